@@ -1,0 +1,23 @@
+#include "core/paths.h"
+
+#include <QDir>
+
+Paths Paths::fromEnvironment()
+{
+    const QString env = qEnvironmentVariable("QUILLMAR_HOME");
+    return Paths(env.isEmpty() ? QDir::home().filePath(QStringLiteral("quillmar")) : QDir(env).absolutePath());
+}
+
+QString Paths::map(QStringView windowsPath) const
+{
+    QString p = windowsPath.toString();
+    p.replace(u'\\', u'/');
+    if (p.size() >= 2 && p[1] == u':') p.remove(0, 2);
+    while (p.startsWith(u'/')) p.remove(0, 1);
+    return file(p);
+}
+
+QString Paths::file(QStringView relative) const
+{
+    return QDir::cleanPath(base_ + u'/' + relative.toString());
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The installation's base folder. The system's Windows paths ("C:\kv\...",
+// "\kv\client.mdb", "c:\meteor\eacq.dat") become the same names under it.
+
+#include <QString>
+
+class Paths {
+public:
+    // The base folder: $QUILLMAR_HOME, or ~/quillmar.
+    static Paths fromEnvironment();
+    explicit Paths(QString base) : base_(std::move(base)) {}
+
+    const QString& base() const { return base_; }
+    // "C:\kv\log_01012026.txt" -> <base>/kv/log_01012026.txt. The drive is
+    // dropped and the folder names keep their case.
+    QString map(QStringView windowsPath) const;
+    // A name relative to the base folder: file("kv/client.db").
+    QString file(QStringView relative) const;
+
+    QString controlDatabase() const { return file(u"kv/client.db"); }
+    QString printerDatabase() const { return file(u"kv/stampanti.db"); }
+
+private:
+    QString base_;
+};

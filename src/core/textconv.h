@@ -1,0 +1,27 @@
+#pragma once
+// Conversions of number texts and the text filters of the export files.
+
+#include <QString>
+#include <QVariant>
+
+class Currency;
+
+// Italian number text to dotted text: dots removed, commas turned into dots.
+// "1.234,56" -> "1234.56". A number is written plainly ("12.5"), Null gives "".
+QString togli_punti(const QVariant& value);
+QString togli_punti(const Currency& value);
+
+// The "." typed in an amount or quantity box becomes ",": the first fifteen
+// characters are kept, dots turned into commas, blanks dropped.
+QString punto_virgola(QStringView importo_testo);
+
+// Reduces a text to what the electronic invoice accepts: upper-case letters
+// A-Z, digits and blanks. Quotes and common punctuation become blanks first.
+// An empty or blank argument is set to "ABCD" (and "ABCD" is returned).
+QString filtra_testo(QString& testo);
+
+// Cleans a text for the web-shop product file: grave-accented vowels lose
+// their accent, quotes, "/", "?", brackets and angle brackets become blanks.
+// The result is written back into the argument and returned; a blank text
+// gives "" and leaves the argument as it was.
+QString pulisci_testo(QString& testo);

@@ -1,0 +1,64 @@
+#pragma once
+// One connection to a company or control database. The address is either a
+// SQLite file path or a PostgreSQL address:
+//   /home/shop/quillmar/dati/alfa.db
+//   postgresql://user:password@host:5432/name
+//   postgresql://user@/name?host=/run/postgresql      (Unix-socket folder)
+// The code and the schema are the same on both engines.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <memory>
+#include <stdexcept>
+
+enum class Engine { Sqlite, Postgres };
+
+// A database failure: what was being done, the SQL text and the driver's message.
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString& message, const QString& sql = QString(),
+            const QString& driverText = QString(), const QString& nativeCode = QString());
+    const QString& message() const { return message_; }
+    const QString& sql() const { return sql_; }
+    const QString& driverText() const { return driverText_; }
+    const QString& nativeCode() const { return nativeCode_; }
+    // A unique or primary key refused a duplicate row.
+    bool isDuplicateKey() const;
+    // Everything, for an error box or a log line.
+    QString fullText() const;
+
+private:
+    QString message_, sql_, driverText_, nativeCode_;
+};
+
+class Database {
+public:
+    enum class Open { Existing, CreateIfMissing };
+
+    // Opens the database at `address`; throws DbError when it cannot.
+    static std::unique_ptr<Database> open(const QString& address, Open mode = Open::Existing);
+    static bool isPostgresAddress(const QString& address);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    Engine engine() const { return engine_; }
+    const QString& address() const { return address_; }
+    QSqlDatabase& connection() { return db_; }
+
+    // Runs a statement that takes no values (DDL, pragmas); throws DbError.
+    void execute(const QString& sql);
+
+    // Transaction nesting, kept by Transaction.
+    int transactionDepth() const { return depth_; }
+
+private:
+    Database(Engine engine, QString address, QSqlDatabase db);
+    friend class Transaction;
+
+    Engine engine_;
+    QString address_;
+    QSqlDatabase db_;
+    int depth_ = 0;
+};

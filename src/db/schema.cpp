@@ -1,0 +1,128 @@
+#include "db/schema.h"
+
+#include "db/query.h"
+#include "db/upgrade.h"
+
+#include <stdexcept>
+
+Table::Table(QString name) : name_(name.toLower()) {}
+
+Table& Table::add(const QString& name, ColumnType type, int size)
+{
+    if (column(name)) throw std::logic_error(("duplicate column " + name_ + "." + name).toStdString());
+    columns_.append(Column{name.toLower(), type, size});
+    return *this;
+}
+
+Table& Table::text(const QString& name, int size) { return add(name, ColumnType::Text, size); }
+Table& Table::memo(const QString& name) { return add(name, ColumnType::Memo); }
+Table& Table::int16(const QString& name) { return add(name, ColumnType::Int16); }
+Table& Table::int32(const QString& name) { return add(name, ColumnType::Int32); }
+Table& Table::int64(const QString& name) { return add(name, ColumnType::Int64); }
+Table& Table::currency(const QString& name) { return add(name, ColumnType::Currency); }
+Table& Table::real(const QString& name) { return add(name, ColumnType::Double); }
+Table& Table::date(const QString& name) { return add(name, ColumnType::Date); }
+Table& Table::dateTime(const QString& name) { return add(name, ColumnType::DateTime); }
+Table& Table::blob(const QString& name) { return add(name, ColumnType::Blob); }
+
+Table& Table::primaryKey(const QStringList& columns)
+{
+    for (const QString& c : columns) {
+        if (!column(c)) throw std::logic_error(("key on unknown column " + name_ + "." + c).toStdString());
+        key_.append(c.toLower());
+    }
+    return *this;
+}
+
+Table& Table::index(const QString& name, const QStringList& columns)
+{
+    QStringList cols;
+    for (const QString& c : columns) cols.append(c.toLower());
+    indexes_.append(Index{name.toLower(), cols, false});
+    return *this;
+}
+
+Table& Table::unique(const QString& name, const QStringList& columns)
+{
+    index(name, columns);
+    indexes_.last().unique = true;
+    return *this;
+}
+
+const Column* Table::column(const QString& name) const
+{
+    for (const Column& c : columns_)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+Table& Schema::add(Table table)
+{
+    if (this->table(table.name()))
+        throw std::logic_error(("table declared twice: " + table.name()).toStdString());
+    tables_.append(std::move(table));
+    return tables_.last();
+}
+
+void Schema::reference(const QString& table, const QString& column, const QString& master,
+                       const QString& masterColumn)
+{
+    references_.append(Reference{table.toLower(), column.toLower(), master.toLower(), masterColumn.toLower()});
+}
+
+const Table* Schema::table(const QString& name) const
+{
+    for (const Table& t : tables_)
+        if (t.name().compare(name, Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
+}
+
+QList<Reference> Schema::referencesTo(const QString& master) const
+{
+    QList<Reference> out;
+    for (const Reference& r : references_)
+        if (r.master.compare(master, Qt::CaseInsensitive) == 0) out.append(r);
+    return out;
+}
+
+std::optional<Reference> referenceInUse(Database& db, const Schema& schema, const QString& master,
+                                        const QVariant& key)
+{
+    const QStringList present = existingTables(db);
+    for (const Reference& r : schema.referencesTo(master)) {
+        QString actual;
+        for (const QString& t : present)
+            if (t.compare(r.table, Qt::CaseInsensitive) == 0) actual = t;
+        if (actual.isEmpty()) continue;
+        const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k").arg(quoted(actual), quoted(r.column));
+        Query q(db, sql);
+        q.bind(QStringLiteral("k"), key).exec();
+        if (q.next()) return r;
+    }
+    return std::nullopt;
+}
+
+QString columnSqlType(const Database& db, const Column& c)
+{
+    const bool pg = db.engine() == Engine::Postgres;
+    switch (c.type) {
+    case ColumnType::Text: return QStringLiteral("VARCHAR(%1)").arg(c.size > 0 ? c.size : 255);
+    case ColumnType::Memo: return QStringLiteral("TEXT");
+    case ColumnType::Int16: return QStringLiteral("SMALLINT");
+    case ColumnType::Int32: return QStringLiteral("INTEGER");
+    case ColumnType::Int64:
+    case ColumnType::Currency: return QStringLiteral("BIGINT");
+    case ColumnType::Double: return pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+    case ColumnType::Date: return QStringLiteral("DATE");
+    case ColumnType::DateTime: return pg ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATETIME");
+    case ColumnType::Blob: return pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
+    }
+    return QStringLiteral("TEXT");
+}
+
+QString quoted(const QString& identifier)
+{
+    QString s = identifier;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The schema is declared once, in C++: each area declares the tables it owns.
+// A new database is created from the declaration and an existing one gains
+// what it lacks (upgradeSchema). Names are lower case; they are matched
+// against an existing database whatever their case.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+class Database;
+
+enum class ColumnType {
+    Text,      // text of at most `size` characters
+    Memo,      // long text
+    Int16,     // 16-bit integer
+    Int32,     // 32-bit integer
+    Int64,     // 64-bit integer
+    Currency,  // money: 64-bit integer of ten-thousandths
+    Double,    // floating point
+    Date,      // calendar date
+    DateTime,  // date and time
+    Blob,      // bytes
+};
+
+struct Column {
+    QString name;
+    ColumnType type = ColumnType::Text;
+    int size = 0;
+};
+
+struct Index {
+    QString name;
+    QStringList columns;
+    bool unique = false;
+};
+
+class Table {
+public:
+    explicit Table(QString name);
+
+    Table& text(const QString& name, int size);
+    Table& memo(const QString& name);
+    Table& int16(const QString& name);
+    Table& int32(const QString& name);
+    Table& int64(const QString& name);
+    Table& currency(const QString& name);
+    Table& real(const QString& name);
+    Table& date(const QString& name);
+    Table& dateTime(const QString& name);
+    Table& blob(const QString& name);
+    Table& primaryKey(const QStringList& columns);
+    Table& index(const QString& name, const QStringList& columns);
+    Table& unique(const QString& name, const QStringList& columns);
+
+    const QString& name() const { return name_; }
+    const QList<Column>& columns() const { return columns_; }
+    const QStringList& key() const { return key_; }
+    const QList<Index>& indexes() const { return indexes_; }
+    const Column* column(const QString& name) const;   // whatever its case
+
+private:
+    Table& add(const QString& name, ColumnType type, int size = 0);
+    QString name_;
+    QList<Column> columns_;
+    QStringList key_;
+    QList<Index> indexes_;
+};
+
+// A column that holds the key of a master record: the master cannot be
+// deleted while a row refers to it.
+struct Reference {
+    QString table;
+    QString column;
+    QString master;
+    QString masterColumn;
+};
+
+class Schema {
+public:
+    // Adds a table; declaring the same name twice is a programming error.
+    Table& add(Table table);
+    void reference(const QString& table, const QString& column, const QString& master, const QString& masterColumn);
+
+    const Table* table(const QString& name) const;   // whatever its case
+    const QList<Table>& tables() const { return tables_; }
+    QList<Reference> referencesTo(const QString& master) const;
+
+private:
+    QList<Table> tables_;
+    QList<Reference> references_;
+};
+
+// The first declared reference that some row still uses for `key` of the
+// master table (tables not yet in the database are passed over).
+std::optional<Reference> referenceInUse(Database& db, const Schema& schema, const QString& master,
+                                        const QVariant& key);
+
+// SQL type of a column on the database's engine.
+QString columnSqlType(const Database& db, const Column& column);
+// An identifier quoted for SQL.
+QString quoted(const QString& identifier);

@@ -1,0 +1,49 @@
+#include "db/transaction.h"
+
+#include <QDebug>
+
+Transaction::Transaction(Database& db) : db_(db), level_(db.depth_)
+{
+    if (level_ == 0) {
+        // On SQLite take the write lock at once: two workstations that both
+        // read first and write later would otherwise deadlock on the upgrade.
+        db_.execute(db_.engine() == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    } else {
+        db_.execute(QStringLiteral("SAVEPOINT qm_sp%1").arg(level_));
+    }
+    ++db_.depth_;
+}
+
+Transaction::~Transaction()
+{
+    if (!open_) return;
+    try {
+        rollback();
+    } catch (const DbError& e) {
+        qWarning() << "Annullamento della transazione non riuscito:" << e.fullText();
+    }
+}
+
+void Transaction::commit()
+{
+    if (!open_) return;
+    open_ = false;
+    --db_.depth_;
+    if (level_ == 0)
+        db_.execute(QStringLiteral("COMMIT"));
+    else
+        db_.execute(QStringLiteral("RELEASE SAVEPOINT qm_sp%1").arg(level_));
+}
+
+void Transaction::rollback()
+{
+    if (!open_) return;
+    open_ = false;
+    --db_.depth_;
+    if (level_ == 0) {
+        db_.execute(QStringLiteral("ROLLBACK"));
+    } else {
+        db_.execute(QStringLiteral("ROLLBACK TO SAVEPOINT qm_sp%1").arg(level_));
+        db_.execute(QStringLiteral("RELEASE SAVEPOINT qm_sp%1").arg(level_));
+    }
+}

@@ -1,0 +1,124 @@
+#include "db/upgrade.h"
+
+#include "db/database.h"
+#include "db/query.h"
+#include "db/schema.h"
+#include "db/transaction.h"
+
+namespace {
+
+QString findName(const QStringList& names, const QString& wanted)
+{
+    for (const QString& n : names)
+        if (n.compare(wanted, Qt::CaseInsensitive) == 0) return n;
+    return QString();
+}
+
+QString indexName(const Table& t, const Index& i)
+{
+    return t.name() + u'_' + i.name;
+}
+
+QString createTableSql(Database& db, const Table& t)
+{
+    QStringList parts;
+    for (const Column& c : t.columns()) parts.append(quoted(c.name) + u' ' + columnSqlType(db, c));
+    if (!t.key().isEmpty()) {
+        QStringList k;
+        for (const QString& c : t.key()) k.append(quoted(c));
+        parts.append(QStringLiteral("PRIMARY KEY (%1)").arg(k.join(QStringLiteral(", "))));
+    }
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(t.name()), parts.join(QStringLiteral(", ")));
+}
+
+QString createIndexSql(const QString& tableName, const QString& name, const Index& i)
+{
+    QStringList cols;
+    for (const QString& c : i.columns) cols.append(quoted(c));
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), quoted(name), quoted(tableName),
+             cols.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+QStringList existingTables(Database& db)
+{
+    const QString sql = db.engine() == Engine::Sqlite
+        ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
+        : QStringLiteral("SELECT table_name FROM information_schema.tables "
+                         "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'");
+    QStringList out;
+    Query q = run(db, sql);
+    while (q.next()) out.append(q.value(0).toString());
+    return out;
+}
+
+QStringList existingColumns(Database& db, const QString& table)
+{
+    QStringList out;
+    if (db.engine() == Engine::Sqlite) {
+        Query q = run(db, QStringLiteral("SELECT name FROM pragma_table_info(:t)"), {{QStringLiteral("t"), table}});
+        while (q.next()) out.append(q.value(0).toString());
+    } else {
+        Query q = run(db,
+                      QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                     "WHERE table_schema = current_schema() AND table_name = :t"),
+                      {{QStringLiteral("t"), table}});
+        while (q.next()) out.append(q.value(0).toString());
+    }
+    return out;
+}
+
+QStringList existingIndexes(Database& db)
+{
+    const QString sql = db.engine() == Engine::Sqlite
+        ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
+        : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()");
+    QStringList out;
+    Query q = run(db, sql);
+    while (q.next()) out.append(q.value(0).toString());
+    return out;
+}
+
+UpgradeReport upgradeSchema(Database& db, const Schema& schema)
+{
+    UpgradeReport report;
+    Transaction tx(db);
+    const QStringList tables = existingTables(db);
+    const QStringList indexes = existingIndexes(db);
+    for (const Table& t : schema.tables()) {
+        QString actual = findName(tables, t.name());
+        const bool created = actual.isEmpty();
+        if (created) {
+            db.execute(createTableSql(db, t));
+            report.createdTables.append(t.name());
+            actual = t.name();
+        } else {
+            const QStringList cols = existingColumns(db, actual);
+            for (const Column& c : t.columns()) {
+                if (!findName(cols, c.name).isEmpty()) continue;
+                db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                               .arg(quoted(actual), quoted(c.name), columnSqlType(db, c)));
+                report.addedColumns.append(t.name() + u'.' + c.name);
+            }
+        }
+        for (const Index& i : t.indexes()) {
+            const QString name = indexName(t, i);
+            if (!findName(indexes, name).isEmpty()) continue;
+            // Old rows may break a unique index: keep the database usable, say so.
+            Transaction step(db);
+            try {
+                db.execute(createIndexSql(actual, name, i));
+                step.commit();
+                report.createdIndexes.append(name);
+            } catch (const DbError& e) {
+                if (created) throw;
+                step.rollback();
+                report.warnings.append(QStringLiteral("Indice %1 non creato: %2").arg(name, e.driverText()));
+            }
+        }
+    }
+    tx.commit();
+    return report;
+}

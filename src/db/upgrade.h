@@ -1,0 +1,25 @@
+#pragma once
+// Brings a database to the declared schema: missing tables are created with
+// all their declared columns, keys and indexes; existing tables gain their
+// missing columns and indexes. Nothing existing is dropped or changed. Runs in
+// one transaction: a failure leaves the database as it was.
+
+#include <QStringList>
+
+class Database;
+class Schema;
+
+struct UpgradeReport {
+    QStringList createdTables;
+    QStringList addedColumns;    // "table.column"
+    QStringList createdIndexes;
+    QStringList warnings;        // e.g. a unique index that old rows violate
+    bool changed() const { return !createdTables.isEmpty() || !addedColumns.isEmpty() || !createdIndexes.isEmpty(); }
+};
+
+UpgradeReport upgradeSchema(Database& db, const Schema& schema);
+
+// Names as the database holds them.
+QStringList existingTables(Database& db);
+QStringList existingColumns(Database& db, const QString& table);
+QStringList existingIndexes(Database& db);

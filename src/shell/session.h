@@ -1,0 +1,66 @@
+#pragma once
+// What is truly process-wide: who is logged in, for which company and year,
+// the installation's folders, the printers and the shared services. One
+// Session is made at start and handed to every window and piece of logic
+// when it is made; there are no globals. Names are the system's own.
+//
+// Types: Integer is qint16, Long is qint32, fixed texts are FixedText<n>
+// (always n characters: padded with blanks or cut on assignment).
+//
+// What a window hands to another (the record it opens, a pick-list's choice)
+// does not live here: see ui/handover.h.
+
+#include "core/clock.h"
+#include "core/fixedtext.h"
+#include "core/messages.h"
+#include "core/paths.h"
+
+#include <QString>
+#include <memory>
+
+class Database;
+
+class Session {
+public:
+    Session(Paths paths, MessageService& messages, const Clock& clock);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Services.
+    Paths paths;
+    MessageService& messages;
+    const Clock& clock;
+
+    // Login identity. Set by the login and the main window's load; only the
+    // years move later (a window working on another year keeps its own copy).
+    QString percorso_client;          // control database
+    QString percorso_dati;            // company data database (file path or postgresql:// address)
+    QString percorso_stampanti;       // workstation printer database
+    QString percorso_log;             // today's log file
+    qint16 cod_utente = 0;            // company code; 0 = no company chosen
+    FixedText<30> des_utente;         // company name
+    qint16 anno_contabile = 0;        // working year
+    qint16 anno_contabile2 = 0;       // ledger year
+    qint16 cod_operatore = 0;         // operator logged in
+    QString nome_operatore;           // operator name as the login list shows it
+    FixedText<30> nome_operatore_com; // sales clerk last chosen
+
+    // Printers: positions in the printer list and device names.
+    qint16 num_stampante1 = 0;
+    qint16 num_stampante2 = 0;
+    qint16 num_stampante_def = 0;
+    QString nome_stampante1;
+    QString nome_stampante2;
+    QString nome_stampante_def;
+    qint16 num_copie = 0;
+
+    bool hasCompany() const { return cod_utente != 0; }
+
+    // The company data database, open while a company is in use.
+    Database* dati() const { return dati_.get(); }
+    void setDati(std::unique_ptr<Database> db);
+
+private:
+    std::unique_ptr<Database> dati_;
+};

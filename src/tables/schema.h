@@ -1,0 +1,6 @@
+#pragma once
+// Tables of the master-table area.
+
+class Schema;
+
+void declareMasterTables(Schema& schema);

@@ -1,0 +1,158 @@
+#include "core/currency.h"
+
+#include <QTest>
+
+class TestMoney : public QObject {
+    Q_OBJECT
+private slots:
+    void fromDouble_data();
+    void fromDouble();
+    void rounded_data();
+    void rounded();
+    void parse_data();
+    void parse();
+    void format_data();
+    void format();
+    void arithmetic();
+    void roundHalfEvenDouble_data();
+    void roundHalfEvenDouble();
+};
+
+void TestMoney::fromDouble_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<qint64>("units");
+    QTest::newRow("exact") << 12.5 << qint64(125000);
+    QTest::newRow("tie down to even") << 2.00005 << qint64(20000);
+    QTest::newRow("tie up to even") << 2.00015 << qint64(20002);
+    QTest::newRow("above tie") << 2.000051 << qint64(20001);
+    QTest::newRow("negative tie") << -2.00015 << qint64(-20002);
+    QTest::newRow("binary noise") << 0.1 + 0.2 << qint64(3000);
+    QTest::newRow("large") << 123456789.1234 << qint64(1234567891234);
+}
+
+void TestMoney::fromDouble()
+{
+    QFETCH(double, value);
+    QFETCH(qint64, units);
+    QCOMPARE(Currency::fromDouble(value).units(), units);
+}
+
+void TestMoney::rounded_data()
+{
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<qint64>("expected");
+    QTest::newRow("0.125 -> 0.12") << qint64(1250) << 2 << qint64(1200);
+    QTest::newRow("0.135 -> 0.14") << qint64(1350) << 2 << qint64(1400);
+    QTest::newRow("0.1251 -> 0.13") << qint64(1251) << 2 << qint64(1300);
+    QTest::newRow("-0.125 -> -0.12") << qint64(-1250) << 2 << qint64(-1200);
+    QTest::newRow("-0.135 -> -0.14") << qint64(-1350) << 2 << qint64(-1400);
+    QTest::newRow("2.5 -> 2") << qint64(25000) << 0 << qint64(20000);
+    QTest::newRow("3.5 -> 4") << qint64(35000) << 0 << qint64(40000);
+    QTest::newRow("four decimals unchanged") << qint64(12345) << 4 << qint64(12345);
+}
+
+void TestMoney::rounded()
+{
+    QFETCH(qint64, units);
+    QFETCH(int, decimals);
+    QFETCH(qint64, expected);
+    QCOMPARE(Currency::fromUnits(units).rounded(decimals).units(), expected);
+}
+
+void TestMoney::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<qint64>("units");
+    QTest::newRow("thousands and decimals") << "1.234,56" << true << qint64(12345600);
+    QTest::newRow("decimal comma") << "12,5" << true << qint64(125000);
+    QTest::newRow("whole") << "7" << true << qint64(70000);
+    QTest::newRow("negative") << "-3,25" << true << qint64(-32500);
+    QTest::newRow("blanks around") << "  12,50 " << true << qint64(125000);
+    QTest::newRow("dot is a thousands mark") << "12.5" << true << qint64(1250000);
+    QTest::newRow("many decimals round to even") << "0,00005" << true << qint64(0);
+    QTest::newRow("only decimals") << ",5" << true << qint64(5000);
+    QTest::newRow("empty") << "" << false << qint64(0);
+    QTest::newRow("letters") << "12a" << false << qint64(0);
+    QTest::newRow("two commas") << "1,2,3" << false << qint64(0);
+    QTest::newRow("sign only") << "-" << false << qint64(0);
+}
+
+void TestMoney::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(qint64, units);
+    const auto c = Currency::parse(text);
+    QCOMPARE(c.has_value(), ok);
+    if (ok) QCOMPARE(c->units(), units);
+}
+
+void TestMoney::format_data()
+{
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("grouped") << qint64(12345000) << "#,###,##0.00" << "1.234,50";
+    QTest::newRow("millions") << qint64(12345678900000) << "#,###,##0.00" << "1.234.567.890,00";
+    QTest::newRow("zero") << qint64(0) << "#,###,##0.00" << "0,00";
+    QTest::newRow("small grouped") << qint64(50000) << "###,##0.00" << "5,00";
+    QTest::newRow("unit price") << qint64(12345) << "###,##0.000" << "1,234";
+    QTest::newRow("unit price tie to even") << qint64(12345) << "###,##0.000" << "1,234";
+    QTest::newRow("unit price tie up") << qint64(12355) << "###,##0.000" << "1,236";
+    QTest::newRow("quantity") << qint64(12000000) << "###,##0" << "1.200";
+    QTest::newRow("tie .xx5 to even down") << qint64(1250) << "#,###,##0.00" << "0,12";
+    QTest::newRow("tie .xx5 to even up") << qint64(1350) << "#,###,##0.00" << "0,14";
+    QTest::newRow("negative") << qint64(-12345000) << "#,###,##0.00" << "-1.234,50";
+    QTest::newRow("negative rounding to zero") << qint64(-10) << "###,##0.00" << "0,00";
+    QTest::newRow("zero padded") << qint64(50000) << "00" << "05";
+    QTest::newRow("no integer zero") << qint64(5000) << "#.00" << ",50";
+}
+
+void TestMoney::format()
+{
+    QFETCH(qint64, units);
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QCOMPARE(Currency::fromUnits(units).format(pattern), text);
+}
+
+void TestMoney::arithmetic()
+{
+    const Currency price = *Currency::parse(u"12,35");
+    QCOMPARE((price * 3).format(u"0.00"), QStringLiteral("37,05"));
+    // Product of two amounts keeps four decimals, ties to even.
+    QCOMPARE((Currency::fromUnits(5) * Currency::fromUnits(5000)).units(), qint64(2));  // 0.00025 -> 0.0002
+    QCOMPARE((Currency::fromUnits(15) * Currency::fromUnits(5000)).units(), qint64(8)); // 0.00075 -> 0.0008
+    // VAT of a line: 100.00 at 22 is 22.0000; 0.05 at 22 is 0.0110.
+    QCOMPARE(Currency::fromWhole(100).percent(22).units(), qint64(220000));
+    QCOMPARE(Currency::fromUnits(500).percent(22).units(), qint64(110));
+    QCOMPARE(Currency::fromUnits(1).percent(50).units(), qint64(0));   // 0.00005 -> 0.0000
+    QCOMPARE(Currency::fromUnits(3).percent(50).units(), qint64(2));   // 0.00015 -> 0.0002
+    QCOMPARE(Currency::fromUnits(-125000).toPlainText(), QStringLiteral("-12.5"));
+    QVERIFY(Currency::fromWhole(2) > Currency::fromUnits(19999));
+}
+
+void TestMoney::roundHalfEvenDouble_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("2.675 reads as a tie") << 2.675 << 2 << 2.68;
+    QTest::newRow("2.665 tie to even") << 2.665 << 2 << 2.66;
+    QTest::newRow("1.005") << 1.005 << 2 << 1.0;
+    QTest::newRow("negative") << -0.125 << 2 << -0.12;
+}
+
+void TestMoney::roundHalfEvenDouble()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(double, expected);
+    QCOMPARE(roundHalfEven(value, decimals), expected);
+}
+
+QTEST_GUILESS_MAIN(TestMoney)
+#include "tst_money.moc"

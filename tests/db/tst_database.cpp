@@ -1,0 +1,277 @@
+// Database layer on both engines: bound values, transactions, schema creation
+// and upgrade, references and error reporting.
+
+#include "db/query.h"
+#include "db/schema.h"
+#include "db/transaction.h"
+#include "db/upgrade.h"
+#include "testinstallation.h"
+
+#include <QTest>
+
+namespace {
+
+Schema sampleSchema()
+{
+    Schema s;
+    s.add(Table(QStringLiteral("clienti"))
+              .int32(QStringLiteral("codcliente"))
+              .text(QStringLiteral("dsccliente"), 45)
+              .currency(QStringLiteral("fido"))
+              .date(QStringLiteral("dataora"))
+              .real(QStringLiteral("sconto"))
+              .primaryKey({QStringLiteral("codcliente")})
+              .index(QStringLiteral("dsccliente"), {QStringLiteral("dsccliente")}));
+    s.add(Table(QStringLiteral("bolte"))
+              .int16(QStringLiteral("codutente"))
+              .int16(QStringLiteral("anno"))
+              .int32(QStringLiteral("numero"))
+              .int32(QStringLiteral("cliente"))
+              .primaryKey({QStringLiteral("codutente"), QStringLiteral("anno"), QStringLiteral("numero")}));
+    s.reference(QStringLiteral("bolte"), QStringLiteral("cliente"), QStringLiteral("clienti"), QStringLiteral("codcliente"));
+    s.reference(QStringLiteral("fatte"), QStringLiteral("cliente"), QStringLiteral("clienti"), QStringLiteral("codcliente"));
+    return s;
+}
+
+void insertCliente(Database& db, int code, const QString& name)
+{
+    run(db, QStringLiteral("INSERT INTO clienti (codcliente, dsccliente) VALUES (:c, :d)"),
+        {{QStringLiteral("c"), code}, {QStringLiteral("d"), name}});
+}
+
+qint64 countRows(Database& db, const QString& table)
+{
+    return scalar(db, QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+}
+
+} // namespace
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void typedTextIsOnlyAValue_data();
+    void typedTextIsOnlyAValue();
+    void valuesRoundTrip();
+    void failedTransactionLeavesNothing();
+    void nestedTransactionIsASavepoint();
+    void duplicateKeyIsRecognised();
+    void errorsCarrySqlAndDriverText();
+    void createFromSchema();
+    void upgradeAddsOnlyWhatIsMissing();
+    void referencesBlockDeletion();
+
+private:
+    std::unique_ptr<TestInstallation> inst_;
+};
+
+void TestDatabase::init()
+{
+    inst_ = std::make_unique<TestInstallation>(sampleSchema());
+    if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
+    qInfo("motore: %s", qPrintable(inst_->engineName()));
+}
+
+void TestDatabase::cleanup()
+{
+    inst_.reset();
+}
+
+void TestDatabase::typedTextIsOnlyAValue_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("quote") << "L'Arte del Libro";
+    QTest::newRow("injection") << "x'); DROP TABLE clienti; --";
+    QTest::newRow("always true") << "' OR '1'='1";
+    QTest::newRow("placeholder look-alike") << ":d :c ?";
+    QTest::newRow("double quotes and backslash") << "\"a\" \\ b";
+}
+
+void TestDatabase::typedTextIsOnlyAValue()
+{
+    QFETCH(QString, typed);
+    Database& db = inst_->db();
+    insertCliente(db, 1, QStringLiteral("ROSSI"));
+    insertCliente(db, 2, typed);
+    // A search with the typed text finds exactly the row holding it.
+    Query q = run(db, QStringLiteral("SELECT codcliente, dsccliente FROM clienti WHERE dsccliente = :d"),
+                  {{QStringLiteral("d"), typed}});
+    QVERIFY(q.next());
+    QCOMPARE(q.integer(QStringLiteral("codcliente")), qint64(2));
+    QCOMPARE(q.text(QStringLiteral("dsccliente")), typed);
+    QVERIFY(!q.next());
+    QCOMPARE(countRows(db, QStringLiteral("clienti")), qint64(2));
+}
+
+void TestDatabase::valuesRoundTrip()
+{
+    Database& db = inst_->db();
+    run(db, QStringLiteral("INSERT INTO clienti (codcliente, dsccliente, fido, dataora, sconto) "
+                           "VALUES (:c, :d, :f, :dt, :s)"),
+        {{QStringLiteral("c"), 7},
+         {QStringLiteral("d"), QStringLiteral("Libreria Città")},
+         {QStringLiteral("f"), QVariant::fromValue(Currency::fromUnits(12345678901234))},
+         {QStringLiteral("dt"), QDate(2026, 2, 28)},
+         {QStringLiteral("s"), 12.5}});
+    run(db, QStringLiteral("INSERT INTO clienti (codcliente) VALUES (:c)"), {{QStringLiteral("c"), 8}});
+    Query q = run(db, QStringLiteral("SELECT * FROM clienti ORDER BY codcliente"));
+    QVERIFY(q.next());
+    QCOMPARE(q.text(QStringLiteral("dsccliente")), QStringLiteral("Libreria Città"));
+    QCOMPARE(q.currency(QStringLiteral("fido")).units(), qint64(12345678901234));
+    QCOMPARE(q.date(QStringLiteral("dataora")), QDate(2026, 2, 28));
+    QCOMPARE(q.number(QStringLiteral("sconto")), 12.5);
+    QVERIFY(q.next());
+    QVERIFY(q.isNull(QStringLiteral("dsccliente")));
+    QCOMPARE(q.text(QStringLiteral("dsccliente")), QString());
+    QCOMPARE(q.currency(QStringLiteral("fido")), Currency());
+    QVERIFY(!q.date(QStringLiteral("dataora")).isValid());
+    // Dates compare as dates on both engines.
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM clienti WHERE dataora BETWEEN :a AND :b"),
+                    {{QStringLiteral("a"), QDate(2026, 2, 1)}, {QStringLiteral("b"), QDate(2026, 2, 28)}})
+                 .toInt(),
+             1);
+    // The same name used twice in one statement.
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM clienti WHERE codcliente = :c OR codcliente + 1 = :c"),
+                    {{QStringLiteral("c"), 8}})
+                 .toInt(),
+             2);
+}
+
+void TestDatabase::failedTransactionLeavesNothing()
+{
+    Database& db = inst_->db();
+    insertCliente(db, 1, QStringLiteral("ROSSI"));
+    try {
+        Transaction tx(db);
+        insertCliente(db, 2, QStringLiteral("BIANCHI"));
+        run(db, QStringLiteral("UPDATE clienti SET dsccliente = :d WHERE codcliente = 1"),
+            {{QStringLiteral("d"), QStringLiteral("CAMBIATO")}});
+        insertCliente(db, 1, QStringLiteral("DOPPIO"));   // duplicate key: fails halfway
+        tx.commit();
+        QFAIL("the duplicate key was accepted");
+    } catch (const DbError& e) {
+        QVERIFY(e.isDuplicateKey());
+    }
+    QCOMPARE(countRows(db, QStringLiteral("clienti")), qint64(1));
+    QCOMPARE(scalar(db, QStringLiteral("SELECT dsccliente FROM clienti WHERE codcliente = 1")).toString(),
+             QStringLiteral("ROSSI"));
+    // The connection is usable again afterwards.
+    {
+        Transaction tx(db);
+        insertCliente(db, 3, QStringLiteral("VERDI"));
+        tx.commit();
+    }
+    QCOMPARE(countRows(db, QStringLiteral("clienti")), qint64(2));
+    QCOMPARE(db.transactionDepth(), 0);
+}
+
+void TestDatabase::nestedTransactionIsASavepoint()
+{
+    Database& db = inst_->db();
+    Transaction outer(db);
+    insertCliente(db, 1, QStringLiteral("ROSSI"));
+    {
+        // A failed inner step (retry on a taken number) leaves the outer work intact.
+        Transaction inner(db);
+        try {
+            insertCliente(db, 1, QStringLiteral("DOPPIO"));
+            QFAIL("duplicate accepted");
+        } catch (const DbError& e) {
+            QVERIFY(e.isDuplicateKey());
+        }
+    }
+    insertCliente(db, 2, QStringLiteral("BIANCHI"));
+    {
+        Transaction inner(db);
+        insertCliente(db, 3, QStringLiteral("VERDI"));
+        inner.commit();
+    }
+    outer.commit();
+    QCOMPARE(countRows(db, QStringLiteral("clienti")), qint64(3));
+}
+
+void TestDatabase::duplicateKeyIsRecognised()
+{
+    Database& db = inst_->db();
+    insertCliente(db, 1, QStringLiteral("ROSSI"));
+    try {
+        insertCliente(db, 1, QStringLiteral("ROSSI"));
+        QFAIL("duplicate accepted");
+    } catch (const DbError& e) {
+        QVERIFY2(e.isDuplicateKey(), qPrintable(e.nativeCode()));
+    }
+}
+
+void TestDatabase::errorsCarrySqlAndDriverText()
+{
+    Database& db = inst_->db();
+    const QString sql = QStringLiteral("SELECT nonesiste FROM clienti WHERE codcliente = :c");
+    try {
+        run(db, sql, {{QStringLiteral("c"), 1}});
+        QFAIL("a wrong column was accepted");
+    } catch (const DbError& e) {
+        QCOMPARE(e.sql(), sql);
+        QVERIFY(!e.driverText().isEmpty());
+        QVERIFY(e.fullText().contains(sql));
+        QVERIFY(!e.isDuplicateKey());
+    }
+    // Nothing of an unknown database is created by opening it.
+    QVERIFY_THROWS_EXCEPTION(DbError, Database::open(inst_->paths().file(u"manca.db")));
+    QVERIFY(!QFile::exists(inst_->paths().file(u"manca.db")));
+}
+
+void TestDatabase::createFromSchema()
+{
+    Database& db = inst_->db();
+    const QStringList tables = existingTables(db);
+    QVERIFY(tables.contains(QStringLiteral("clienti")));
+    QVERIFY(tables.contains(QStringLiteral("bolte")));
+    QCOMPARE(existingColumns(db, QStringLiteral("clienti")).size(), 5);
+    QVERIFY(existingIndexes(db).contains(QStringLiteral("clienti_dsccliente")));
+    // Money columns hold 64-bit integers on both engines.
+    run(db, QStringLiteral("INSERT INTO clienti (codcliente, fido) VALUES (1, :f)"),
+        {{QStringLiteral("f"), Currency::fromUnits(9000000000000000000LL).units()}});
+    QCOMPARE(scalar(db, QStringLiteral("SELECT fido FROM clienti")).toLongLong(), 9000000000000000000LL);
+}
+
+void TestDatabase::upgradeAddsOnlyWhatIsMissing()
+{
+    auto old = inst_->makeEmptyDatabase(QStringLiteral("vecchio"));
+    // An old layout: clienti without two columns and with a name in another case, bolte missing.
+    old->execute(QStringLiteral("CREATE TABLE \"Clienti\" (codcliente INTEGER PRIMARY KEY, dsccliente VARCHAR(45), extra VARCHAR(5))"));
+    run(*old, QStringLiteral("INSERT INTO \"Clienti\" (codcliente, dsccliente, extra) VALUES (1, 'ROSSI', 'x')"));
+
+    const UpgradeReport first = upgradeSchema(*old, sampleSchema());
+    QCOMPARE(first.createdTables, QStringList{QStringLiteral("bolte")});
+    QCOMPARE(first.addedColumns, (QStringList{QStringLiteral("clienti.fido"), QStringLiteral("clienti.dataora"),
+                                             QStringLiteral("clienti.sconto")}));
+    QVERIFY(first.warnings.isEmpty());
+    // Rows and columns that were there stay as they were.
+    Query q = run(*old, QStringLiteral("SELECT * FROM \"Clienti\""));
+    QVERIFY(q.next());
+    QCOMPARE(q.text(QStringLiteral("dsccliente")), QStringLiteral("ROSSI"));
+    QCOMPARE(q.text(QStringLiteral("extra")), QStringLiteral("x"));
+    QVERIFY(q.isNull(QStringLiteral("fido")));
+    QVERIFY(!q.next());
+
+    const UpgradeReport second = upgradeSchema(*old, sampleSchema());
+    QVERIFY(!second.changed());
+}
+
+void TestDatabase::referencesBlockDeletion()
+{
+    Database& db = inst_->db();
+    const Schema schema = sampleSchema();
+    insertCliente(db, 1, QStringLiteral("ROSSI"));
+    insertCliente(db, 2, QStringLiteral("BIANCHI"));
+    run(db, QStringLiteral("INSERT INTO bolte (codutente, anno, numero, cliente) VALUES (1, 2026, 1, 1)"));
+    const auto used = referenceInUse(db, schema, QStringLiteral("clienti"), 1);
+    QVERIFY(used.has_value());
+    QCOMPARE(used->table, QStringLiteral("bolte"));
+    // "fatte" is declared as referring but not in this database: passed over.
+    QVERIFY(!referenceInUse(db, schema, QStringLiteral("clienti"), 2).has_value());
+}
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"

@@ -1,0 +1,43 @@
+#pragma once
+// A throwaway installation for tests: a temporary base folder and a company
+// database built from a schema, on the engine the test run asks for
+// (QUILLMAR_TEST_ENGINE = sqlite | postgresql). PostgreSQL databases are made
+// on the server named by QUILLMAR_TEST_PG and dropped afterwards.
+
+#include "core/paths.h"
+#include "db/database.h"
+#include "db/schema.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+class TestInstallation {
+public:
+    explicit TestInstallation(const Schema& schema = Schema());
+    ~TestInstallation();
+
+    // Non-empty when this engine cannot run here: the test should skip with it.
+    const QString& skipReason() const { return skipReason_; }
+    bool ok() const { return skipReason_.isEmpty() && db_; }
+
+    Engine engine() const { return engine_; }
+    QString engineName() const { return engine_ == Engine::Sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgresql"); }
+    Database& db() { return *db_; }
+    // Address of the company database, for more connections to it.
+    const QString& address() const { return address_; }
+    std::unique_ptr<Database> openAnother() const { return Database::open(address_); }
+    Paths paths() const { return Paths(dir_.path()); }
+    // A further empty database on the same engine (for upgrade tests).
+    std::unique_ptr<Database> makeEmptyDatabase(const QString& name);
+
+private:
+    QString createPostgresDatabase(const QString& name);
+
+    QTemporaryDir dir_;
+    Engine engine_ = Engine::Sqlite;
+    QString skipReason_;
+    QString address_;
+    QString pgServer_;
+    QStringList pgDatabases_;
+    std::unique_ptr<Database> db_;
+};
