@@ -1,11 +1,11 @@
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTextStream>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillmar"));
-    QApplication::setApplicationVersion(QStringLiteral(QUILLMAR_VERSION));
-    QTextStream(stdout) << "Quillmar " << QApplication::applicationVersion() << Qt::endl;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Quillmar"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMAR_VERSION));
+    QTextStream(stdout) << "Quillmar " << QCoreApplication::applicationVersion() << Qt::endl;
     return 0;
 }
