@@ -40,45 +40,38 @@ QString createIndexSql(const QString& tableName, const QString& name, const Inde
              cols.join(QStringLiteral(", ")));
 }
 
+QStringList firstColumn(Database& db, const QString& sql, const QVariantMap& values = {})
+{
+    QStringList out;
+    Query q = run(db, sql, values);
+    while (q.next()) out.append(q.value(0).toString());
+    return out;
+}
+
 } // namespace
 
 QStringList existingTables(Database& db)
 {
-    const QString sql = db.engine() == Engine::Sqlite
-        ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
-        : QStringLiteral("SELECT table_name FROM information_schema.tables "
-                         "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'");
-    QStringList out;
-    Query q = run(db, sql);
-    while (q.next()) out.append(q.value(0).toString());
-    return out;
+    return firstColumn(db, db.engine() == Engine::Sqlite
+                               ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
+                               : QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                                "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'"));
 }
 
 QStringList existingColumns(Database& db, const QString& table)
 {
-    QStringList out;
-    if (db.engine() == Engine::Sqlite) {
-        Query q = run(db, QStringLiteral("SELECT name FROM pragma_table_info(:t)"), {{QStringLiteral("t"), table}});
-        while (q.next()) out.append(q.value(0).toString());
-    } else {
-        Query q = run(db,
-                      QStringLiteral("SELECT column_name FROM information_schema.columns "
-                                     "WHERE table_schema = current_schema() AND table_name = :t"),
-                      {{QStringLiteral("t"), table}});
-        while (q.next()) out.append(q.value(0).toString());
-    }
-    return out;
+    return firstColumn(db, db.engine() == Engine::Sqlite
+                               ? QStringLiteral("SELECT name FROM pragma_table_info(:t)")
+                               : QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                                "WHERE table_schema = current_schema() AND table_name = :t"),
+                       {{QStringLiteral("t"), table}});
 }
 
 QStringList existingIndexes(Database& db)
 {
-    const QString sql = db.engine() == Engine::Sqlite
-        ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
-        : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()");
-    QStringList out;
-    Query q = run(db, sql);
-    while (q.next()) out.append(q.value(0).toString());
-    return out;
+    return firstColumn(db, db.engine() == Engine::Sqlite
+                               ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
+                               : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"));
 }
 
 UpgradeReport upgradeSchema(Database& db, const Schema& schema)
