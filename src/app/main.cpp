@@ -1,11 +1,33 @@
-#include <QCoreApplication>
-#include <QTextStream>
+#include "app/schema.h"
+#include "core/clock.h"
+#include "core/paths.h"
+#include "shell/com02.h"
+#include "shell/main.h"
+#include "shell/session.h"
+#include "ui/entrymanners.h"
+#include "ui/messagebox.h"
+#include "ui/registry.h"
+
+#include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Quillmar"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMAR_VERSION));
-    QTextStream(stdout) << "Quillmar " << QCoreApplication::applicationVersion() << Qt::endl;
-    return 0;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillmar"));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLMAR_VERSION));
+    EntryManners::install(app);
+
+    DialogMessageService messages;
+    SystemClock clock;
+    const Schema schema = companySchema();
+    Session session(Paths::fromEnvironment(), messages, clock, schema);
+    WindowRegistry registry(session, messages);
+    registry.add(QStringLiteral("main"), [](Session& s, WindowRegistry& r) { return new Main(s, r); });
+
+    auto* login = new Com02(session, registry);
+    QObject::connect(login, &Com02::loggedIn, [&] { registry.open(QStringLiteral("main")); });
+    login->show();
+    login->raise();
+    login->activateWindow();
+    return app.exec();
 }

@@ -15,14 +15,16 @@
 #include "core/messages.h"
 #include "core/paths.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 
 class Database;
+class Schema;
 
 class Session {
 public:
-    Session(Paths paths, MessageService& messages, const Clock& clock);
+    Session(Paths paths, MessageService& messages, const Clock& clock, const Schema& schema);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -31,6 +33,7 @@ public:
     Paths paths;
     MessageService& messages;
     const Clock& clock;
+    const Schema& schema;             // the company database as declared
 
     // Login identity. Set by the login and the main window's load; only the
     // years move later (a window working on another year keeps its own copy).
@@ -44,6 +47,8 @@ public:
     qint16 anno_contabile2 = 0;       // ledger year
     qint16 cod_operatore = 0;         // operator logged in
     QString nome_operatore;           // operator name as the login list shows it
+    QString password_operatore;       // the operator's stored password hash
+    QHash<QString, QString> diritti;  // the operator's rights, by area ("articoli", "utenti", "tutto", ...)
     FixedText<30> nome_operatore_com; // sales clerk last chosen
 
     // Printers: positions in the printer list and device names.
@@ -56,6 +61,10 @@ public:
     qint16 num_copie = 0;
 
     bool hasCompany() const { return cod_utente != 0; }
+    // The operator may use the area: its right, or the right to everything.
+    bool abilitato(const QString& area) const;
+    // Forgets the operator and company chosen (a new login).
+    void clearIdentity();
 
     // The company data database, open while a company is in use.
     Database* dati() const { return dati_.get(); }

@@ -1,0 +1,227 @@
+#include "shell/com02.h"
+
+#include "db/database.h"
+#include "db/upgrade.h"
+#include "shell/session.h"
+#include "ui/entrymanners.h"
+#include "ui/registry.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kNoOperator = QStringLiteral("ATTENZIONE ! ! ! .Selezionare L'Operatore desiderato !!!");
+const QString kWrongPassword = QStringLiteral("ATTENZIONE ! ! ! .La Password inserita non è corretta !!!");
+const QString kNoPassword = QStringLiteral("ATTENZIONE ! ! ! .La Password inserita non è corretta!!!");
+const QString kAlreadyActive =
+    QStringLiteral("ATTENZIONE ! ! ! . L'utente selezionato è già attivo da un'altra sessione.Vuoi proseguire ? ");
+
+void paint(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c);
+    p.setColor(QPalette::Button, c);
+    w->setPalette(p);
+}
+
+} // namespace
+
+Com02::Com02(Session& session, WindowRegistry& registry) : FormWindow(session, registry, QStringLiteral("com02"))
+{
+    setWindowTitle(QStringLiteral("Gestione Operatori"));
+    DBCombo1 = new QComboBox(this);
+    DBCombo1->setObjectName(QStringLiteral("DBCombo1"));
+    DBCombo2 = new QComboBox(this);
+    DBCombo2->setObjectName(QStringLiteral("DBCombo2"));
+    DBCombo3 = new QComboBox(this);
+    DBCombo3->setObjectName(QStringLiteral("DBCombo3"));
+    DBCombo3->setEditable(true);
+    passw = new QLineEdit(this);
+    passw->setObjectName(QStringLiteral("passw"));
+    passw->setEchoMode(QLineEdit::Password);
+    EntryManners::setOwnEnter(passw);
+    percorso = new QLabel(this);
+    percorso->setObjectName(QStringLiteral("percorso"));
+    Command4 = new QPushButton(QStringLiteral("Accedi"), this);
+    Command4->setObjectName(QStringLiteral("Command4"));
+    Command1 = new QPushButton(QStringLiteral("Uscita"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("Operatore"), this), 0, 0);
+    grid->addWidget(DBCombo1, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Società"), this), 1, 0);
+    grid->addWidget(DBCombo2, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Password"), this), 2, 0);
+    grid->addWidget(passw, 2, 1);
+    auto* anno = new QGroupBox(QStringLiteral("Anno Contabile"), this);
+    auto* annoLayout = new QHBoxLayout(anno);
+    annoLayout->addWidget(DBCombo3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Command4);
+    buttons->addWidget(Command1);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(grid);
+    main->addWidget(anno);
+    main->addWidget(percorso);
+    main->addLayout(buttons);
+    setBackground(QColor(0, 249, 255), {Command4, Command1});
+
+    connect(DBCombo1, &QComboBox::activated, this, &Com02::sceltaOperatore);
+    connect(DBCombo2, &QComboBox::activated, this, &Com02::sceltaSocieta);
+    connect(passw, &QLineEdit::returnPressed, this, &Com02::accedi);
+    connect(Command4, &QPushButton::clicked, this, &Com02::accedi);
+    connect(Command1, &QPushButton::clicked, this, &QWidget::close);
+    carica();
+}
+
+Com02::~Com02() = default;
+
+bool Com02::apriControllo()
+{
+    try {
+        client_ = Database::open(session().percorso_client);
+        login_ = std::make_unique<LoginService>(*client_);
+        return true;
+    } catch (const DbError& e) {
+        mostra_msg(QStringLiteral("ATTENZIONE !!! Impossibile aprire l'archivio degli operatori %1.\n%2")
+                       .arg(session().percorso_client, e.driverText()),
+                   Msg::Critical);
+        return false;
+    }
+}
+
+void Com02::carica()
+{
+    DBCombo3->setEditText(QString::number(session().clock.today().year()));
+    percorso->clear();
+    if (!apriControllo()) return;
+    try {
+        for (const ListItem& i : login_->operatori()) DBCombo1->addItem(i.text, i.key);
+        for (const ListItem& i : login_->societa()) DBCombo2->addItem(i.text, i.key);
+        for (const ListItem& i : login_->anni()) DBCombo3->addItem(i.text, i.key);
+    } catch (const DbError& e) {
+        mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio degli operatori non leggibile.\n%1").arg(e.driverText()),
+                   Msg::Critical);
+    }
+    DBCombo1->setCurrentIndex(-1);
+    DBCombo2->setCurrentIndex(-1);
+    DBCombo3->setEditText(QString::number(session().clock.today().year()));
+}
+
+void Com02::sceltaOperatore(int index)
+{
+    Command4->setEnabled(true);
+    paint(DBCombo1, palette().color(QPalette::Base));
+    // A new choice forgets everything of the operator chosen before.
+    operatore_.reset();
+    Session& s = session();
+    s.cod_operatore = 0;
+    s.nome_operatore.clear();
+    s.password_operatore.clear();
+    s.diritti.clear();
+    if (index < 0 || !login_) return;
+    s.nome_operatore = DBCombo1->itemText(index);
+    s.cod_operatore = qint16(DBCombo1->itemData(index).toInt());
+    try {
+        operatore_ = login_->operatore(s.cod_operatore);
+    } catch (const DbError& e) {
+        mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio degli operatori non leggibile.\n%1").arg(e.driverText()),
+                   Msg::Critical);
+        return;
+    }
+    if (!operatore_) return;
+    s.password_operatore = operatore_->password;
+    s.diritti = operatore_->diritti;
+    if (!operatore_->password.trimmed().isEmpty()) passw->setFocus();
+}
+
+void Com02::sceltaSocieta(int index)
+{
+    Session& s = session();
+    if (index < 0 || !login_) return;
+    s.des_utente = DBCombo2->itemText(index);
+    s.cod_utente = qint16(DBCombo2->itemData(index).toInt());
+    try {
+        if (auto row = login_->societa(s.cod_utente)) s.percorso_dati = row->database;
+    } catch (const DbError& e) {
+        mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio delle società non leggibile.\n%1").arg(e.driverText()),
+                   Msg::Critical);
+    }
+    percorso->setText(s.percorso_dati);
+}
+
+void Com02::accedi()
+{
+    Session& s = session();
+    if (DBCombo1->currentIndex() < 0 || !operatore_) {
+        mostra_msg(kNoOperator, Msg::Critical);
+        paint(DBCombo1, Qt::yellow);
+        return;
+    }
+    LoginService::Password check;
+    try {
+        check = login_->verifica(*operatore_, passw->text());
+    } catch (const DbError& e) {
+        mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio degli operatori non aggiornabile.\n%1").arg(e.driverText()),
+                   Msg::Critical);
+        return;
+    }
+    switch (check) {
+    case LoginService::Password::NoneStored:
+        mostra_msg(kNoPassword, Msg::Critical);
+        return;
+    case LoginService::Password::Wrong:
+        mostra_msg(kWrongPassword, Msg::Critical);
+        return;
+    case LoginService::Password::Ok:
+        break;
+    }
+    const qint16 anno = qint16(DBCombo3->currentText().trimmed().toInt());
+    try {
+        login_->scriviInizio(s.cod_operatore, s.cod_utente, s.nome_operatore, s.des_utente.str(), anno);
+    } catch (const DbError& e) {
+        mostra_msg(QStringLiteral("ATTENZIONE !!! Impossibile registrare l'accesso.\n%1").arg(e.driverText()),
+                   Msg::Critical);
+        return;
+    }
+    if (s.percorso_dati.trimmed().isEmpty()) return;
+
+    std::unique_ptr<Database> dati;
+    try {
+        dati = Database::open(s.percorso_dati);
+    } catch (const DbError& e) {
+        mostra_msg(QStringLiteral("ATTENZIONE !!! Impossibile aprire l'archivio della società %1.\n%2")
+                       .arg(s.percorso_dati, e.driverText()),
+                   Msg::Critical);
+        return;
+    }
+    try {
+        inserisco_nuovi_campi(*dati, s.schema);
+    } catch (const DbError& e) {
+        mostra_msg(QStringLiteral("ATTENZIONE !!! Aggiornamento dell'archivio della società non riuscito: "
+                                  "l'accesso non è possibile.\n%1")
+                       .arg(e.fullText()),
+                   Msg::Critical);
+        return;
+    }
+    try {
+        if (login_->attivo(s.cod_operatore)) {
+            Command4->setEnabled(false);
+            if (mostra_msg(kAlreadyActive, Msg::YesNo) != Msg::AnswerYes) return;
+        }
+        login_->setAttivo(s.cod_operatore, true);
+    } catch (const DbError& e) {
+        mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio degli operatori non aggiornabile.\n%1").arg(e.driverText()),
+                   Msg::Critical);
+        return;
+    }
+    s.setDati(std::move(dati));
+    emit loggedIn();
+    hide();
+    close();
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The control database kv/client.db, shared by every workstation of the firm:
+// operators, companies with the address of their data database, years, the
+// last login choice of each operator and company. And the workstation's own
+// printer database kv/stampanti.db.
+
+#include "db/schema.h"
+
+Schema controlSchema();
+Schema printerSchema();
+
+// The operators' rights fields, one per area of the system.
+const QStringList& rightsFields();

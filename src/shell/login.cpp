@@ -1,0 +1,108 @@
+#include "shell/login.h"
+
+#include "db/query.h"
+#include "db/transaction.h"
+#include "db/upgrade.h"
+#include "shell/controldb.h"
+#include "shell/passwords.h"
+
+namespace {
+
+QList<ListItem> items(Database& db, const QString& sql)
+{
+    QList<ListItem> out;
+    Query q = run(db, sql);
+    while (q.next()) out.append(ListItem{qint32(q.value(0).toInt()), q.value(1).toString()});
+    return out;
+}
+
+} // namespace
+
+QList<ListItem> LoginService::operatori()
+{
+    return items(client_, QStringLiteral("SELECT codope, desope FROM operatori ORDER BY desope"));
+}
+
+QList<ListItem> LoginService::societa()
+{
+    return items(client_, QStringLiteral("SELECT codute, desute FROM società ORDER BY desute"));
+}
+
+QList<ListItem> LoginService::anni()
+{
+    return items(client_, QStringLiteral("SELECT anno, anno FROM anni ORDER BY anno"));
+}
+
+std::optional<OperatorRow> LoginService::operatore(qint16 codope)
+{
+    Query q = run(client_, QStringLiteral("SELECT * FROM operatori WHERE codope = :c"), {{QStringLiteral("c"), codope}});
+    if (!q.next()) return std::nullopt;
+    OperatorRow r;
+    r.codope = qint16(q.integer(QStringLiteral("codope")));
+    r.desope = q.text(QStringLiteral("desope"));
+    r.password = q.text(QStringLiteral("password"));
+    r.stato = q.text(QStringLiteral("stato"));
+    for (const QString& f : rightsFields()) r.diritti.insert(f, q.text(f));
+    return r;
+}
+
+std::optional<CompanyRow> LoginService::societa(qint16 codute)
+{
+    Query q = run(client_, QStringLiteral("SELECT codute, desute, database FROM società WHERE codute = :c"),
+                  {{QStringLiteral("c"), codute}});
+    if (!q.next()) return std::nullopt;
+    return CompanyRow{qint16(q.integer(QStringLiteral("codute"))), q.text(QStringLiteral("desute")),
+                      q.text(QStringLiteral("database"))};
+}
+
+LoginService::Password LoginService::verifica(const OperatorRow& op, QStringView typed)
+{
+    if (passwordKey(op.password).isEmpty()) return Password::NoneStored;
+    switch (verifyPassword(typed, op.password)) {
+    case PasswordMatch::No: return Password::Wrong;
+    case PasswordMatch::YesButClear:
+        run(client_, QStringLiteral("UPDATE operatori SET password = :p WHERE codope = :c"),
+            {{QStringLiteral("p"), hashPassword(typed)}, {QStringLiteral("c"), op.codope}});
+        break;
+    case PasswordMatch::Yes: break;
+    }
+    return Password::Ok;
+}
+
+void LoginService::scriviInizio(qint16 codope, qint16 codute, const QString& operatore, const QString& desute,
+                                qint16 anno)
+{
+    const QVariantMap v = {{QStringLiteral("o"), codope},
+                           {QStringLiteral("u"), codute},
+                           {QStringLiteral("nome"), fixedText(operatore, 30)},
+                           {QStringLiteral("des"), fixedText(desute, 30)},
+                           {QStringLiteral("anno"), anno}};
+    Transaction tx(client_);
+    Query upd = run(client_,
+                    QStringLiteral("UPDATE inizio SET operatore = :nome, desute = :des, annox = :anno, annoy = :anno "
+                                   "WHERE codope = :o AND codute = :u"),
+                    v);
+    if (upd.rowsAffected() == 0)
+        run(client_,
+            QStringLiteral("INSERT INTO inizio (codope, codute, operatore, desute, annox, annoy) "
+                           "VALUES (:o, :u, :nome, :des, :anno, :anno)"),
+            v);
+    tx.commit();
+}
+
+bool LoginService::attivo(qint16 codope)
+{
+    return scalar(client_, QStringLiteral("SELECT stato FROM operatori WHERE codope = :c"), {{QStringLiteral("c"), codope}})
+               .toString() == u"A";
+}
+
+void LoginService::setAttivo(qint16 codope, bool attivo)
+{
+    run(client_, QStringLiteral("UPDATE operatori SET stato = :s WHERE codope = :c"),
+        {{QStringLiteral("s"), attivo ? QStringLiteral("A") : QString()}, {QStringLiteral("c"), codope}});
+}
+
+UpgradeReport inserisco_nuovi_campi(Database& dati, const Schema& schema)
+{
+    return upgradeSchema(dati, schema);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// What the login window does with the control database, without widgets.
+
+#include "core/fixedtext.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class Database;
+class Schema;
+struct UpgradeReport;
+
+struct ListItem {
+    qint32 key = 0;
+    QString text;
+};
+
+struct OperatorRow {
+    qint16 codope = 0;
+    QString desope;
+    QString password;               // stored hash (or a clear password of an older installation)
+    QString stato;
+    QHash<QString, QString> diritti; // rights field -> its text
+};
+
+struct CompanyRow {
+    qint16 codute = 0;
+    QString desute;
+    QString database;
+};
+
+class LoginService {
+public:
+    explicit LoginService(Database& client) : client_(client) {}
+
+    QList<ListItem> operatori();   // sorted by name
+    QList<ListItem> societa();     // sorted by name
+    QList<ListItem> anni();        // ascending
+
+    std::optional<OperatorRow> operatore(qint16 codope);
+    std::optional<CompanyRow> societa(qint16 codute);
+
+    enum class Password { Ok, Wrong, NoneStored };
+    // Checks the typed password; a clear stored password that matches is
+    // rewritten as a hash.
+    Password verifica(const OperatorRow& op, QStringView typed);
+
+    // Records the choice of an operator for a company (0: none) and a year.
+    void scriviInizio(qint16 codope, qint16 codute, const QString& operatore, const QString& desute, qint16 anno);
+
+    bool attivo(qint16 codope);
+    void setAttivo(qint16 codope, bool attivo);
+
+private:
+    Database& client_;
+};
+
+// Brings a company database up to the declared schema.
+UpgradeReport inserisco_nuovi_campi(Database& dati, const Schema& schema);

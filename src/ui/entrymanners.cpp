@@ -1,0 +1,87 @@
+#include "ui/entrymanners.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyle>
+
+namespace {
+
+const char* kOwnEnter = "qmOwnEnter";
+const char* kDecimal = "qmDecimal";
+
+class Filter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool isField = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)
+                             || qobject_cast<QAbstractSpinBox*>(w);
+        if (!isField) return false;
+        if ((key->key() == Qt::Key_Period || key->key() == Qt::Key_Comma) && key->text() == u"."
+            && w->property(kDecimal).toBool()) {
+            QKeyEvent comma(QEvent::KeyPress, Qt::Key_Comma, key->modifiers(), QStringLiteral(","));
+            QCoreApplication::sendEvent(w, &comma);
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !w->property(kOwnEnter).toBool()) {
+            // An open combo list takes Enter as its choice.
+            if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->view() && combo->view()->isVisible())
+                return false;
+            // The line edit inside an editable combo belongs to the combo.
+            QWidget* field = w;
+            if (auto* combo = qobject_cast<QComboBox*>(w->parentWidget()); combo && combo->lineEdit() == w) {
+                if (combo->property(kOwnEnter).toBool()) return false;
+                field = combo;
+            }
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(field, &tab);
+            return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+namespace EntryManners {
+
+void install(QApplication& app)
+{
+    app.installEventFilter(new Filter(&app));
+    app.setStyleSheet(app.styleSheet() + QStringLiteral(R"(
+QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus { background-color: #ffff00; }
+QLineEdit[readOnly="true"] { background-color: #d3d3d3; }
+QComboBox[qmValid="true"] { background-color: #90ee90; }
+QComboBox[qmValid="true"]:focus { background-color: #ffff00; }
+)"));
+}
+
+void setOwnEnter(QWidget* field, bool own)
+{
+    field->setProperty(kOwnEnter, own);
+}
+
+void setDecimal(QWidget* field, bool decimal)
+{
+    field->setProperty(kDecimal, decimal);
+}
+
+void markValid(QWidget* combo, bool valid)
+{
+    if (combo->property("qmValid").toBool() == valid) return;
+    combo->setProperty("qmValid", valid);
+    combo->style()->unpolish(combo);
+    combo->style()->polish(combo);
+}
+
+} // namespace EntryManners

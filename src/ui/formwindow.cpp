@@ -1,0 +1,42 @@
+#include "ui/formwindow.h"
+
+#include "core/messages.h"
+#include "ui/registry.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+FormWindow::FormWindow(Session& session, WindowRegistry& registry, const QString& name, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session), registry_(registry)
+{
+    setObjectName(name);
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+int FormWindow::mostra_msg(const QString& prompt, int style, const QString& title)
+{
+    return ::mostra_msg(registry_.messages(), prompt, style, title);
+}
+
+void FormWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (centred_) return;
+    centred_ = true;
+    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const QRect frame = frameGeometry();
+        move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+    }
+}
+
+void FormWindow::setBackground(const QColor& colour, const QList<QWidget*>& also)
+{
+    for (QWidget* w : QList<QWidget*>{this} + also) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, colour);
+        p.setColor(QPalette::Button, colour);
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    }
+}

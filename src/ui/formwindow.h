@@ -1,0 +1,46 @@
+#pragma once
+// Base of every window of the system: a top-level window bound to the
+// session, named by its given name, centred on the screen when it first
+// shows, and opened through the WindowRegistry (one instance per name).
+
+#include "ui/handover.h"
+
+#include <QWidget>
+
+class Session;
+class WindowRegistry;
+
+// What an opener hands to the window it opens. A window reads what it needs
+// in prepare(), which runs at every opening, also when the window was already
+// open and is only brought to the front.
+struct OpenRequest {
+    HandBack handBack;       // where a pick-list sends its choice
+    TitleRoute route;        // where a chosen title goes
+    RifDocumento documento;  // the document to open
+    QVariantMap values;      // anything else, by the given names ("cod_cliente", ...)
+};
+
+class FormWindow : public QWidget {
+    Q_OBJECT
+public:
+    FormWindow(Session& session, WindowRegistry& registry, const QString& name, QWidget* parent = nullptr);
+
+    Session& session() const { return session_; }
+    WindowRegistry& registry() const { return registry_; }
+
+    // Takes the opener's request; called before the window is shown.
+    virtual void prepare(const OpenRequest& request) { Q_UNUSED(request); }
+
+    // Shows a message through the session's message service.
+    int mostra_msg(const QString& prompt, int style = 0, const QString& title = QString());
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // Paints the window and the given widgets with one background colour.
+    void setBackground(const QColor& colour, const QList<QWidget*>& also = {});
+
+private:
+    Session& session_;
+    WindowRegistry& registry_;
+    bool centred_ = false;
+};

@@ -1,0 +1,36 @@
+#include "ui/registry.h"
+
+void WindowRegistry::add(const QString& name, Factory factory)
+{
+    factories_.insert(name.toLower(), std::move(factory));
+}
+
+FormWindow* WindowRegistry::open(const QString& name, const OpenRequest& request)
+{
+    const QString key = name.toLower();
+    FormWindow* w = find(key);
+    if (!w) {
+        auto it = factories_.constFind(key);
+        if (it == factories_.cend()) return nullptr;
+        w = it.value()(session_, *this);
+        open_.insert(key, w);
+    }
+    w->prepare(request);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+FormWindow* WindowRegistry::find(const QString& name) const
+{
+    auto it = open_.constFind(name.toLower());
+    return it == open_.cend() ? nullptr : it.value().data();
+}
+
+void WindowRegistry::closeAll()
+{
+    const auto windows = open_.values();
+    for (const QPointer<FormWindow>& w : windows)
+        if (w) w->close();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Opens windows by their given names. Each window exists once: opening a
+// window that is already open hands it the request and brings it to the
+// front without building it again. Areas register their windows at start.
+
+#include "core/messages.h"
+#include "ui/formwindow.h"
+
+#include <QHash>
+#include <QPointer>
+#include <functional>
+
+class WindowRegistry {
+public:
+    using Factory = std::function<FormWindow*(Session&, WindowRegistry&)>;
+
+    WindowRegistry(Session& session, MessageService& messages) : session_(session), messages_(messages) {}
+
+    MessageService& messages() const { return messages_; }
+
+    void add(const QString& name, Factory factory);
+    bool has(const QString& name) const { return factories_.contains(name.toLower()); }
+
+    // Opens (or raises) the window; nullptr when no window has that name.
+    FormWindow* open(const QString& name, const OpenRequest& request = OpenRequest());
+    // The open instance, if any.
+    FormWindow* find(const QString& name) const;
+    // Closes every open window (logout, exit).
+    void closeAll();
+
+private:
+    Session& session_;
+    MessageService& messages_;
+    QHash<QString, Factory> factories_;
+    QHash<QString, QPointer<FormWindow>> open_;
+};

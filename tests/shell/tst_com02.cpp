@@ -1,0 +1,272 @@
+// The login window: checks, messages, the inizio row, the upgrade of the
+// company database, the active flag and the hand-over to the main window.
+
+#include "core/clock.h"
+#include "db/query.h"
+#include "db/upgrade.h"
+#include "scriptedmessages.h"
+#include "shell/com02.h"
+#include "shell/installation.h"
+#include "shell/passwords.h"
+#include "shell/session.h"
+#include "testinstallation.h"
+#include "ui/registry.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString kNoOperator = QStringLiteral("ATTENZIONE ! ! ! .Selezionare L'Operatore desiderato !!!");
+const QString kWrong = QStringLiteral("ATTENZIONE ! ! ! .La Password inserita non è corretta !!!");
+const QString kNone = QStringLiteral("ATTENZIONE ! ! ! .La Password inserita non è corretta!!!");
+
+Schema companySchemaForTest()
+{
+    Schema s;
+    s.add(Table(QStringLiteral("aliquote")).text(QStringLiteral("codali"), 2).primaryKey({QStringLiteral("codali")}));
+    s.add(Table(QStringLiteral("nuova")).int32(QStringLiteral("x")));
+    return s;
+}
+
+} // namespace
+
+class TestCom02 : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void noOperator();
+    void passwords_data();
+    void passwords();
+    void clearPasswordIsRewrittenAsHash();
+    void noCompanyWritesInizioAndStays();
+    void successHandsOver();
+    void activeOperatorIsAsked();
+    void brokenCompanyDatabaseStays();
+    void missingControlDatabase();
+
+private:
+    Com02* window();
+    void choose(QComboBox* combo, const QString& text);
+    qint64 count(const QString& sql, const QVariantMap& v = {});
+
+    std::unique_ptr<TestInstallation> inst_;
+    std::unique_ptr<ScriptedMessages> msgs_;
+    std::unique_ptr<FixedClock> clock_;
+    std::unique_ptr<Schema> schema_;
+    std::unique_ptr<Session> session_;
+    std::unique_ptr<WindowRegistry> registry_;
+    QPointer<Com02> window_;
+};
+
+void TestCom02::init()
+{
+    schema_ = std::make_unique<Schema>(companySchemaForTest());
+    inst_ = std::make_unique<TestInstallation>();   // the company database starts empty
+    if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
+    const Paths paths = inst_->paths();
+    Installation::init(paths);
+    Installation::addYear(paths, 2025);
+    Installation::addYear(paths, 2026);
+    Installation::addOperator(paths, 1, QStringLiteral("MASTER"), QStringLiteral("Segreto"), true);
+    Installation::addOperator(paths, 2, QStringLiteral("LUNGA"), QStringLiteral("abcdefghij"), false);
+    Installation::addOperator(paths, 3, QStringLiteral("VUOTA"), QString(), false);
+    {
+        auto client = Database::open(paths.controlDatabase());
+        run(*client, QStringLiteral("UPDATE operatori SET password = '' WHERE codope = 3"));
+        run(*client, QStringLiteral("INSERT INTO operatori (codope, desope, password) VALUES (4, 'VECCHIO', 'chiaro')"));
+        run(*client, QStringLiteral("INSERT INTO società (codute, desute, database) VALUES (1, 'ALFA', :a), "
+                                    "(2, 'ROTTA', :b)"),
+            {{QStringLiteral("a"), inst_->address()}, {QStringLiteral("b"), paths.file(u"dati/manca.db")}});
+    }
+    msgs_ = std::make_unique<ScriptedMessages>();
+    clock_ = std::make_unique<FixedClock>(QDate(2026, 12, 16));
+    session_ = std::make_unique<Session>(paths, *msgs_, *clock_, *schema_);
+    registry_ = std::make_unique<WindowRegistry>(*session_, *msgs_);
+}
+
+void TestCom02::cleanup()
+{
+    delete window_.data();
+    registry_.reset();
+    session_.reset();
+    inst_.reset();
+}
+
+Com02* TestCom02::window()
+{
+    if (!window_) {
+        window_ = new Com02(*session_, *registry_);
+        window_->show();
+    }
+    return window_;
+}
+
+void TestCom02::choose(QComboBox* combo, const QString& text)
+{
+    const int i = combo->findText(text);
+    QVERIFY2(i >= 0, qPrintable(text));
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+}
+
+qint64 TestCom02::count(const QString& sql, const QVariantMap& v)
+{
+    auto client = Database::open(inst_->paths().controlDatabase());
+    return scalar(*client, sql, v).toLongLong();
+}
+
+void TestCom02::noOperator()
+{
+    Com02* w = window();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Gestione Operatori"));
+    QCOMPARE(w->DBCombo3->currentText(), QStringLiteral("2026"));
+    w->Command4->click();
+    QCOMPARE(msgs_->lastPrompt(), kNoOperator);
+    QCOMPARE(msgs_->shown.last().style, 16);
+    QVERIFY(w->isVisible());
+}
+
+void TestCom02::passwords_data()
+{
+    QTest::addColumn<QString>("operatore");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");   // empty: accepted
+    QTest::newRow("right") << "MASTER" << "Segreto" << "";
+    QTest::newRow("wrong") << "MASTER" << "segreta" << kWrong;
+    QTest::newRow("case differs") << "MASTER" << "segreto" << kWrong;
+    QTest::newRow("empty typed") << "MASTER" << "" << kWrong;
+    QTest::newRow("eleven chars, first ten match") << "LUNGA" << "abcdefghijK" << "";
+    QTest::newRow("nine of ten") << "LUNGA" << "abcdefghi" << kWrong;
+    QTest::newRow("no stored password, empty typed") << "VUOTA" << "" << kNone;
+    QTest::newRow("no stored password, anything typed") << "VUOTA" << "Segreto" << kNone;
+}
+
+void TestCom02::passwords()
+{
+    QFETCH(QString, operatore);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    Com02* w = window();
+    QSignalSpy spy(w, &Com02::loggedIn);
+    choose(w->DBCombo1, operatore);
+    choose(w->DBCombo2, QStringLiteral("ALFA"));
+    w->passw->setText(typed);
+    QTest::keyClick(w->passw, Qt::Key_Return);   // Enter in the password box logs in, as "Accedi"
+    if (message.isEmpty()) {
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(msgs_->shown.isEmpty());
+    } else {
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(msgs_->lastPrompt(), message);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM inizio")), qint64(0));   // nothing written
+    }
+}
+
+void TestCom02::clearPasswordIsRewrittenAsHash()
+{
+    Com02* w = window();
+    QSignalSpy spy(w, &Com02::loggedIn);
+    choose(w->DBCombo1, QStringLiteral("VECCHIO"));
+    choose(w->DBCombo2, QStringLiteral("ALFA"));
+    w->passw->setText(QStringLiteral("chiaro"));
+    w->Command4->click();
+    QCOMPARE(spy.count(), 1);
+    auto client = Database::open(inst_->paths().controlDatabase());
+    const QString stored = scalar(*client, QStringLiteral("SELECT password FROM operatori WHERE codope = 4")).toString();
+    QVERIFY(isPasswordHash(stored));
+    QCOMPARE(verifyPassword(u"chiaro", stored), PasswordMatch::Yes);
+}
+
+void TestCom02::noCompanyWritesInizioAndStays()
+{
+    Com02* w = window();
+    QSignalSpy spy(w, &Com02::loggedIn);
+    choose(w->DBCombo1, QStringLiteral("MASTER"));
+    w->passw->setText(QStringLiteral("Segreto"));
+    w->Command4->click();
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(w->isVisible());
+    QVERIFY(msgs_->shown.isEmpty());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM inizio WHERE codope = 1 AND codute = 0 AND annox = 2026 "
+                                  "AND annoy = 2026")),
+             qint64(1));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM operatori WHERE stato = 'A'")), qint64(0));
+}
+
+void TestCom02::successHandsOver()
+{
+    Com02* w = window();
+    QSignalSpy spy(w, &Com02::loggedIn);
+    choose(w->DBCombo1, QStringLiteral("MASTER"));
+    choose(w->DBCombo2, QStringLiteral("ALFA"));
+    QCOMPARE(w->percorso->text(), inst_->address());   // shown at once
+    w->DBCombo3->setEditText(QStringLiteral("2025"));
+    w->passw->setText(QStringLiteral("Segreto"));
+    w->Command4->click();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM inizio WHERE codope = 1 AND codute = 1 AND annox = 2025 "
+                                  "AND annoy = 2025 AND desute = :d"),
+                   {{QStringLiteral("d"), fixedText(u"ALFA", 30)}}),
+             qint64(1));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM operatori WHERE codope = 1 AND stato = 'A'")), qint64(1));
+    QCOMPARE(session_->cod_utente, qint16(1));
+    QCOMPARE(session_->cod_operatore, qint16(1));
+    QVERIFY(session_->abilitato(QStringLiteral("utenti")));
+    QVERIFY(session_->dati());
+    // The company database was brought up to the declared layout.
+    QVERIFY(existingTables(*session_->dati()).contains(QStringLiteral("nuova")));
+    QTRY_VERIFY(!window_);   // the login window is gone
+}
+
+void TestCom02::activeOperatorIsAsked()
+{
+    {
+        auto client = Database::open(inst_->paths().controlDatabase());
+        run(*client, QStringLiteral("UPDATE operatori SET stato = 'A' WHERE codope = 1"));
+    }
+    Com02* w = window();
+    QSignalSpy spy(w, &Com02::loggedIn);
+    choose(w->DBCombo1, QStringLiteral("MASTER"));
+    choose(w->DBCombo2, QStringLiteral("ALFA"));
+    w->passw->setText(QStringLiteral("Segreto"));
+    msgs_->answers = {Msg::AnswerNo};
+    w->Command4->click();
+    QVERIFY(msgs_->lastPrompt().startsWith(QStringLiteral("ATTENZIONE ! ! ! . L'utente selezionato è già attivo")));
+    QCOMPARE(msgs_->shown.last().style, 4);
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(!w->Command4->isEnabled());
+    choose(w->DBCombo1, QStringLiteral("MASTER"));   // choosing again enables it
+    QVERIFY(w->Command4->isEnabled());
+    msgs_->answers = {Msg::AnswerYes};
+    w->Command4->click();
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestCom02::brokenCompanyDatabaseStays()
+{
+    Com02* w = window();
+    QSignalSpy spy(w, &Com02::loggedIn);
+    choose(w->DBCombo1, QStringLiteral("MASTER"));
+    choose(w->DBCombo2, QStringLiteral("ROTTA"));
+    w->passw->setText(QStringLiteral("Segreto"));
+    w->Command4->click();
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(w->isVisible());
+    QVERIFY(msgs_->lastPrompt().contains(QStringLiteral("manca.db")));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM operatori WHERE stato = 'A'")), qint64(0));
+}
+
+void TestCom02::missingControlDatabase()
+{
+    QFile::remove(inst_->paths().controlDatabase());
+    Com02* w = window();
+    QVERIFY(msgs_->lastPrompt().contains(QStringLiteral("client.db")));
+    QCOMPARE(w->DBCombo1->count(), 0);
+    w->Command4->click();
+    QCOMPARE(msgs_->lastPrompt(), kNoOperator);
+}
+
+QTEST_MAIN(TestCom02)
+#include "tst_com02.moc"
