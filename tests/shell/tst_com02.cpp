@@ -34,6 +34,7 @@ Schema companySchemaForTest()
 class TestCom02 : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void noOperator();
@@ -58,7 +59,19 @@ private:
     std::unique_ptr<Session> session_;
     std::unique_ptr<WindowRegistry> registry_;
     QPointer<Com02> window_;
+    QTemporaryDir template_;   // a control database made once: hashing passwords is slow on purpose
 };
+
+void TestCom02::initTestCase()
+{
+    const Paths paths(template_.path());
+    Installation::init(paths);
+    Installation::addYear(paths, 2025);
+    Installation::addYear(paths, 2026);
+    Installation::addOperator(paths, 1, QStringLiteral("MASTER"), QStringLiteral("Segreto"), true);
+    Installation::addOperator(paths, 2, QStringLiteral("LUNGA"), QStringLiteral("abcdefghij"), false);
+    Installation::addOperator(paths, 3, QStringLiteral("VUOTA"), QString(), false);
+}
 
 void TestCom02::init()
 {
@@ -66,12 +79,8 @@ void TestCom02::init()
     inst_ = std::make_unique<TestInstallation>();   // the company database starts empty
     if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
     const Paths paths = inst_->paths();
-    Installation::init(paths);
-    Installation::addYear(paths, 2025);
-    Installation::addYear(paths, 2026);
-    Installation::addOperator(paths, 1, QStringLiteral("MASTER"), QStringLiteral("Segreto"), true);
-    Installation::addOperator(paths, 2, QStringLiteral("LUNGA"), QStringLiteral("abcdefghij"), false);
-    Installation::addOperator(paths, 3, QStringLiteral("VUOTA"), QString(), false);
+    QDir().mkpath(paths.file(u"kv"));
+    QVERIFY(QFile::copy(Paths(template_.path()).controlDatabase(), paths.controlDatabase()));
     {
         auto client = Database::open(paths.controlDatabase());
         run(*client, QStringLiteral("UPDATE operatori SET password = '' WHERE codope = 3"));
