@@ -1,0 +1,130 @@
+// quillmar-setup: makes an installation (control database, workstation
+// printer database, companies with their databases, operators, years) and the
+// demo installation. Passwords are read from standard input, never taken from
+// the command line.
+
+#include "app/schema.h"
+#include "app/setup.h"
+#include "core/paths.h"
+#include "db/database.h"
+#include "shell/installation.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QTextStream>
+
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+QTextStream out(stdout);
+QTextStream err(stderr);
+
+QString readPassword(const QString& prompt)
+{
+    const bool tty = isatty(STDIN_FILENO);
+    termios old {};
+    if (tty) {
+        err << prompt << Qt::flush;
+        tcgetattr(STDIN_FILENO, &old);
+        termios silent = old;
+        silent.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+    }
+    QTextStream in(stdin);
+    const QString line = in.readLine();
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+        err << Qt::endl;
+    }
+    return line;
+}
+
+int usage()
+{
+    err << "Uso: quillmar-setup [--base CARTELLA] COMANDO\n"
+           "  init                                  crea l'archivio di controllo e quello delle stampanti\n"
+           "  add-year ANNO                         aggiunge un anno\n"
+           "  add-operator CODICE NOME [--all]      aggiunge un operatore (password da standard input);\n"
+           "                                        --all gli dà tutti i diritti\n"
+           "  add-company CODICE NOME [INDIRIZZO]   aggiunge una società e crea il suo archivio\n"
+           "                                        (file SQLite o indirizzo postgresql://)\n"
+           "  demo                                  crea l'installazione dimostrativa (password da standard input)\n"
+           "La cartella base è QUILLMAR_HOME o ~/quillmar, se --base non la indica.\n";
+    return 2;
+}
+
+int run(const QStringList& args)
+{
+    QStringList a = args;
+    Paths paths = Paths::fromEnvironment();
+    if (a.size() >= 2 && a[0] == u"--base") {
+        paths = Paths(a[1]);
+        a = a.mid(2);
+    }
+    if (a.isEmpty()) return usage();
+    const QString cmd = a.takeFirst();
+    if (cmd == u"init" && a.isEmpty()) {
+        Installation::init(paths);
+        out << "Installazione pronta in " << paths.base() << Qt::endl;
+        return 0;
+    }
+    if (cmd == u"add-year" && a.size() == 1) {
+        bool ok = false;
+        const int year = a[0].toInt(&ok);
+        if (!ok || year < 1900 || year > 9999) return usage();
+        Installation::addYear(paths, year);
+        return 0;
+    }
+    if (cmd == u"add-operator" && (a.size() == 2 || (a.size() == 3 && a[2] == u"--all"))) {
+        bool ok = false;
+        const int code = a[0].toInt(&ok);
+        if (!ok) return usage();
+        const QString password = readPassword(QStringLiteral("Password dell'operatore: "));
+        if (password.isEmpty()) {
+            err << "La password non può essere vuota." << Qt::endl;
+            return 1;
+        }
+        Installation::addOperator(paths, code, a[1], password, a.size() == 3);
+        return 0;
+    }
+    if (cmd == u"add-company" && (a.size() == 2 || a.size() == 3)) {
+        bool ok = false;
+        const int code = a[0].toInt(&ok);
+        if (!ok || code <= 0) return usage();
+        const QString address = a.size() == 3 ? a[2] : Installation::defaultCompanyDatabase(paths, code);
+        const Schema schema = companySchema();
+        Installation::addCompany(paths, code, a[1], address, schema,
+                                 [&](Database& db) { seedCompanyDatabase(db, code, a[1]); });
+        out << "Società " << code << " creata: " << address << Qt::endl;
+        return 0;
+    }
+    if (cmd == u"demo" && a.isEmpty()) {
+        const QString password = readPassword(QStringLiteral("Password dell'operatore MASTER: "));
+        if (password.isEmpty()) {
+            err << "La password non può essere vuota." << Qt::endl;
+            return 1;
+        }
+        createDemo(paths, password, QDate::currentDate().year());
+        out << "Installazione dimostrativa pronta in " << paths.base() << Qt::endl;
+        return 0;
+    }
+    return usage();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        return run(app.arguments().mid(1));
+    } catch (const DbError& e) {
+        err << e.fullText() << Qt::endl;
+    } catch (const std::exception& e) {
+        err << e.what() << Qt::endl;
+    }
+    return 1;
+}
