@@ -1,15 +1,54 @@
 #pragma once
-// The main window: caption with company and year; every function opens from
-// its menu and toolbar.
+// The main window: loads the company settings, the working years and the
+// printers, opens the day's log, and opens every function from its menu bar
+// and toolbar. Closing it marks the operator as no longer active.
 
+#include "shell/mainmenu.h"
 #include "ui/formwindow.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolBar>
+
+class QMenuBar;
 
 class Main : public FormWindow {
     Q_OBJECT
 public:
     Main(Session& session, WindowRegistry& registry);
+    ~Main() override;
 
     // "Nebrin - Gestionale", the company code, its name on 30 characters and
     // the working year, separated by two blanks.
     static QString didascalia(int codUtente, const QString& desUtente, int anno);
+
+    // Runs the start-up again: settings, years, printers, log line.
+    void reload() override;
+
+    QGroupBox* Frame1;    // "Anno contabile"
+    QLineEdit* annow;
+    QLabel* l1;           // company
+    QLabel* l5;           // operator
+    QLabel* l12;          // release line
+    QLineEdit* dataw;
+    QLabel* Label2;       // data path
+    QToolBar* Toolbar1;
+    QTimer* Timer1;
+    QMenuBar* menu;
+
+    // Runs a menu item or toolbar button (by its name or key).
+    void esegui(const MenuAction& action);
+    QAction* azione(const QString& name) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void avvio();
+    void lampeggio();
+    void costruisciMenu();
+    void aggiornaAbilitazioni();
+    void liberaOperatore();
 };

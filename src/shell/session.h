@@ -14,6 +14,8 @@
 #include "core/fixedtext.h"
 #include "core/messages.h"
 #include "core/paths.h"
+#include "shell/dailylog.h"
+#include "shell/settings.h"
 
 #include <QHash>
 #include <QString>
@@ -45,11 +47,17 @@ public:
     FixedText<30> des_utente;         // company name
     qint16 anno_contabile = 0;        // working year
     qint16 anno_contabile2 = 0;       // ledger year
+    qint16 anno_carico = 0;           // year of loads: the working year at start
     qint16 cod_operatore = 0;         // operator logged in
     QString nome_operatore;           // operator name as the login list shows it
     QString password_operatore;       // the operator's stored password hash
     QHash<QString, QString> diritti;  // the operator's rights, by area ("articoli", "utenti", "tutto", ...)
     FixedText<30> nome_operatore_com; // sales clerk last chosen
+
+    // The company's settings, loaded by the main window.
+    CompanySettings settings;
+    // The day's activity log.
+    DailyLog log;
 
     // Printers: positions in the printer list and device names.
     qint16 num_stampante1 = 0;

@@ -31,6 +31,10 @@ public:
     // Takes the opener's request; called before the window is shown.
     virtual void prepare(const OpenRequest& request) { Q_UNUSED(request); }
 
+    // Asked by a window that changed what this one loaded at start (the main
+    // window reloads the company settings).
+    virtual void reload() {}
+
     // Shows a message through the session's message service.
     int mostra_msg(const QString& prompt, int style = 0, const QString& title = QString());
 

@@ -1,0 +1,89 @@
+#include "shell/settings.h"
+
+#include "db/query.h"
+#include "shell/secrets.h"
+
+qint64 leadingNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    bool neg = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) neg = t[i++] == u'-';
+    qint64 v = 0;
+    for (; i < t.size() && t[i].isDigit() && v < 100000000000LL; ++i) v = v * 10 + t[i].digitValue();
+    return neg ? -v : v;
+}
+
+std::optional<CompanySettings> loadCompanySettings(Database& db, qint16 cod_utente, const SecretBox& secrets)
+{
+    Query q = run(db, QStringLiteral("SELECT * FROM utenti WHERE codutente = :c"), {{QStringLiteral("c"), cod_utente}});
+    if (!q.next()) return std::nullopt;
+    CompanySettings s;
+    auto i16 = [&](const char* c) { return qint16(q.integer(QString::fromLatin1(c))); };
+    auto dbl = [&](const char* c) { return q.number(QString::fromLatin1(c)); };
+    auto txt = [&](const char* c) { return q.text(QString::fromLatin1(c)); };
+    auto null = [&](const char* c) { return q.isNull(QString::fromLatin1(c)); };
+
+    const QString codlis = txt("codlis");
+    s.cod_listino = null("listino") ? codlis.left(2) : txt("listino");
+    s.porta_stampante_fiscale = qint32(leadingNumber(codlis));
+    s.gruppo_clienti = i16("grcli");
+    s.conto_clienti = i16("cocli");
+    s.gruppo_fornitori = i16("grfor");
+    s.conto_fornitori = i16("cofor");
+    s.gruppo_banca = i16("grban");
+    s.conto_banca = i16("coban");
+    s.sottoconto_banca = dbl("soban");
+    s.gruppo_cassa = i16("grcas");
+    s.conto_cassa = i16("cocas");
+    s.sottoconto_cassa = dbl("socas");
+    s.causale_incasso = i16("cauinc");
+    s.causale_pagamento = i16("caupag");
+    s.gruppo_arrot = i16("grarr");
+    s.conto_arrot = i16("coarr");
+    s.sottoconto_arrot = dbl("soarr");
+    s.iva_bolli = txt("ivabol");
+    s.iva_trasporto = txt("ivatra");
+    s.gruppo_bolli = i16("grbol");
+    s.conto_bolli = i16("cobol");
+    s.sottoconto_bolli = dbl("sobol");
+    s.gruppo_ricavi = i16("grric");
+    s.conto_ricavi = i16("coric");
+    s.sottoconto_ricavi = dbl("soric");
+    s.gruppo_trasporti = i16("grtra");
+    s.conto_trasporti = i16("cotra");
+    s.sottoconto_trasporti = dbl("sotra");
+    s.indirizzo_ip_cassa = txt("indirizzoip").trimmed();
+    s.gruppo_casa = i16("grcasa");
+    s.conto_casa = i16("cocasa");
+    s.sottoconto_casa = dbl("socasa");
+    s.tipo_stampa_fatt = txt("psf");
+    s.tipo_stampa_pren = txt("psp");
+    s.nr_editore_fisso = txt("nrfix").trimmed();
+    s.scadenza_buoni = q.date(QStringLiteral("datascadenzaabb"));
+    s.num_stampante1 = i16("nsp1");
+    s.num_stampante2 = i16("nsp2");
+    s.server_posta = txt("server").trimmed();
+    s.mittente_posta = txt("postad").trimmed();
+    s.utente_posta = txt("postam").trimmed();
+    s.password_posta = secrets.decrypt(txt("passm"));
+    s.prefisso_file = txt("prefifa");
+    s.tipo_statistica = txt("statix");
+    s.flag_attivita = qint32(leadingNumber(txt("attività")));
+    s.nome_stampante1 = txt("stampaf").trimmed();
+    s.pec_mittente = txt("miapec").trimmed();
+    s.pec_server = txt("miaserver").trimmed();
+    s.pec_password = secrets.decrypt(txt("miapas"));
+    s.pec_porta = qint32(q.integer(QStringLiteral("miaporta")));
+    s.pec_ssl = qint16(leadingNumber(txt("miassl")));
+    s.pec_sdi = txt("pecsdi").trimmed();
+    s.cartella_fatture_xml = (null("cartellafe") ? txt("cc") : txt("cartellafe")).trimmed();
+    s.messaggio1 = txt("messa1");
+    s.messaggio2 = txt("messa2");
+    if (!null("arrotprz"))
+        s.flag_arrot_prezzi = i16("arrotprz") == 1 ? 1 : 0;
+    else if (!null("soric"))
+        s.flag_arrot_prezzi = dbl("soric") == 1 ? 1 : 0;
+    s.percorso_copertine = txt("percop").trimmed();
+    return s;
+}
