@@ -50,6 +50,16 @@ PdfInfo pdfInfo(const QString& file)
     return info;
 }
 
+// A page drawn into a PDF file in a folder of its own.
+struct PdfPage {
+    explicit PdfPage(const QString& name)
+        : file(dir.filePath(name)), device(Printers(dir.path()).openPdf(file)), page(*device) {}
+    QTemporaryDir dir;
+    QString file;
+    std::unique_ptr<PrinterDevice> device;
+    Page page;
+};
+
 } // namespace
 
 class TestPagePdf : public QObject {
@@ -67,13 +77,10 @@ private slots:
 
 void TestPagePdf::sampleDocumentReadsBack()
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("fattura.pdf"));
-    Printers printers(dir.path());
-    auto device = printers.openPdf(file);
-    Page page(*device);
-    drawSampleDocument(page, writeSampleLogo(dir.path()));
-    const PrintReport report = page.endDoc();
+    PdfPage pdf(QStringLiteral("fattura.pdf"));
+    const QString& file = pdf.file;
+    drawSampleDocument(pdf.page, writeSampleLogo(pdf.dir.path()));
+    const PrintReport report = pdf.page.endDoc();
     QVERIFY2(report.ok, qPrintable(report.error));
     QCOMPARE(report.pdfFile, file);
     QCOMPARE(report.pages, 2);
@@ -99,10 +106,9 @@ void TestPagePdf::orientationAndPaper()
     QFETCH(double, width);
     QFETCH(double, height);
     QFETCH(bool, landscape);
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("elenco.pdf"));
-    auto device = Printers(dir.path()).openPdf(file);
-    Page page(*device);
+    PdfPage pdf(QStringLiteral("elenco.pdf"));
+    const QString& file = pdf.file;
+    Page& page = pdf.page;
     page.setScale(width, height);
     page.setFontName(QStringLiteral("times new roman"));
     page.moveTo(width - 100, height - 20);
@@ -124,7 +130,7 @@ void TestPagePdf::barcodeDecodes_data()
     QTest::addColumn<QString>("decoded");
     QTest::addColumn<double>("width");
     QTest::newRow("ISBN") << "978881234124" << "9788812341245" << 100.0;
-    QTest::newRow("every left-half set") << "400638133393" << "4006381333931" << 100.0;
+    QTest::newRow("other first digit") << "400638133393" << "4006381333931" << 100.0;
     QTest::newRow("in-house code, label size") << "2000000000053" << "2000000000053" << 80.0;
 }
 
@@ -133,15 +139,12 @@ void TestPagePdf::barcodeDecodes()
     QFETCH(QString, code);
     QFETCH(QString, decoded);
     QFETCH(double, width);
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("etichetta.pdf"));
-    auto device = Printers(dir.path()).openPdf(file);
-    Page page(*device);
-    page.setScale(520, 680);
-    QCOMPARE(page.ean13(code, 50, 50, width, width / 2), decoded);
-    QVERIFY(page.endDoc().ok);
+    PdfPage pdf(QStringLiteral("etichetta.pdf"));
+    const QString& file = pdf.file;
+    QCOMPARE(pdf.page.ean13(code, 50, 50, width, width / 2), decoded);
+    QVERIFY(pdf.page.endDoc().ok);
 
-    const QString png = dir.filePath(QStringLiteral("etichetta"));
+    const QString png = pdf.dir.filePath(QStringLiteral("etichetta"));
     run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
                                      QStringLiteral("-singlefile"), file, png});
     QVERIFY(QFileInfo::exists(png + QStringLiteral(".png")));
@@ -173,11 +176,10 @@ void TestPagePdf::noPrinterInstalledGoesToPdf()
 
 void TestPagePdf::missingPictureStillPrints()
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("scheda.pdf"));
-    auto device = Printers(dir.path()).openPdf(file);
-    Page page(*device);
-    QVERIFY(!page.drawPicture(dir.filePath(QStringLiteral("manca.jpg")), 20, 90, 135, 210));
+    PdfPage pdf(QStringLiteral("scheda.pdf"));
+    const QString& file = pdf.file;
+    Page& page = pdf.page;
+    QVERIFY(!page.drawPicture(pdf.dir.filePath(QStringLiteral("manca.jpg")), 20, 90, 135, 210));
     page.moveTo(170, 90);
     page.printLine(QStringLiteral("Grammatica latina"));
     const PrintReport report = page.endDoc();
