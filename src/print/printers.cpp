@@ -1,0 +1,104 @@
+#include "print/printers.h"
+
+#include <QDir>
+#include <QPrinterInfo>
+
+QStringList SystemPrinterCatalogue::names() const
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString SystemPrinterCatalogue::defaultName() const
+{
+    return QPrinterInfo::defaultPrinterName();
+}
+
+Printers::Printers(QString pdfFolder, std::unique_ptr<PrinterCatalogue> catalogue)
+    : pdfFolder_(std::move(pdfFolder)),
+      catalogue_(catalogue ? std::move(catalogue) : std::make_unique<SystemPrinterCatalogue>())
+{
+}
+
+Printers::~Printers() = default;
+
+QStringList Printers::names() const
+{
+    return catalogue_->names();
+}
+
+QString Printers::defaultName() const
+{
+    const QStringList all = names();
+    const int i = all.indexOf(catalogue_->defaultName());
+    if (i >= 0) return all[i];
+    return all.isEmpty() ? QString() : all.first();
+}
+
+int Printers::find(const QString& name) const
+{
+    const QStringList all = names();
+    for (int i = 0; i < all.size(); ++i)
+        if (all[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QString Printers::current() const
+{
+    const int i = find(current_);
+    return !current_.isEmpty() && i >= 0 ? names()[i] : defaultName();
+}
+
+void Printers::makeCurrent(const QString& name)
+{
+    const int i = find(name);
+    if (i >= 0) current_ = names()[i];
+}
+
+void Printers::restoreDefault()
+{
+    current_.clear();
+}
+
+QString Printers::resolve(const QString& name, QString* warning) const
+{
+    if (warning) warning->clear();
+    if (name.trimmed().isEmpty()) return current();
+    const int i = find(name.trimmed());
+    if (i >= 0) return names()[i];
+    const QString fallback = defaultName();
+    if (warning && !fallback.isEmpty())
+        *warning = QStringLiteral("La stampante \"%1\" non è installata: si usa la stampante predefinita \"%2\".")
+                       .arg(name.trimmed(), fallback);
+    else if (warning)
+        *warning = QStringLiteral("La stampante \"%1\" non è installata.").arg(name.trimmed());
+    return fallback;
+}
+
+std::unique_ptr<PrinterDevice> Printers::open(const QString& name, AfterJob after)
+{
+    QString warning;
+    const QString printer = resolve(name, &warning);
+    std::unique_ptr<PrinterDevice> device;
+    if (printer.isEmpty()) {
+        device = PrinterDevice::toPdfFolder(pdfFolder_);
+        if (!warning.isEmpty()) device->addWarning(warning);
+        device->addWarning(QStringLiteral("Nessuna stampante installata: il documento è salvato come PDF nella cartella %1.")
+                               .arg(QDir::toNativeSeparators(pdfFolder_)));
+        return device;
+    }
+    device = PrinterDevice::toPrinter(printer);
+    if (!warning.isEmpty()) device->addWarning(warning);
+    // Choosing the printer makes it current at once, as on the system the
+    // layouts were written for; a job that restores the default does so
+    // whether or not it printed anything.
+    if (after == AfterJob::KeepPrinter)
+        makeCurrent(printer);
+    else
+        restoreDefault();
+    return device;
+}
+
+std::unique_ptr<PrinterDevice> Printers::openPdf(const QString& path) const
+{
+    return PrinterDevice::toPdf(path);
+}
