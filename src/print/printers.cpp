@@ -26,6 +26,23 @@ QStringList Printers::names() const
     return catalogue_->names();
 }
 
+QString Printers::pdfPrinterName()
+{
+    return QStringLiteral("Stampante PDF");
+}
+
+QStringList Printers::listedNames() const
+{
+    const QStringList all = names();
+    return all.isEmpty() ? QStringList{pdfPrinterName()} : all;
+}
+
+QString Printers::listedDefaultName() const
+{
+    const QString d = defaultName();
+    return d.isEmpty() ? pdfPrinterName() : d;
+}
+
 QString Printers::defaultName() const
 {
     const QStringList all = names();
@@ -76,9 +93,15 @@ QString Printers::resolve(const QString& name, QString* warning) const
 
 std::unique_ptr<PrinterDevice> Printers::open(const QString& name, AfterJob after)
 {
+    std::unique_ptr<PrinterDevice> device;
+    if (name.trimmed().compare(pdfPrinterName(), Qt::CaseInsensitive) == 0 && find(name.trimmed()) < 0) {
+        device = PrinterDevice::toPdfFolder(pdfFolder_);
+        device->addWarning(QStringLiteral("Il documento è salvato come PDF nella cartella %1.")
+                               .arg(QDir::toNativeSeparators(pdfFolder_)));
+        return device;
+    }
     QString warning;
     const QString printer = resolve(name, &warning);
-    std::unique_ptr<PrinterDevice> device;
     if (printer.isEmpty()) {
         device = PrinterDevice::toPdfFolder(pdfFolder_);
         if (!warning.isEmpty()) device->addWarning(warning);

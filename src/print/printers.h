@@ -46,6 +46,13 @@ public:
     ~Printers();
 
     QStringList names() const;
+    // The program's own PDF printer: listed when no printer is installed, and
+    // always usable by name (the job becomes a PDF file in the PDF folder).
+    static QString pdfPrinterName();
+    // The printers a workstation lists: the installed ones, or the PDF printer.
+    QStringList listedNames() const;
+    // The default among listedNames().
+    QString listedDefaultName() const;
     // The system default printer (the first one when the system names none);
     // empty when no printer is installed.
     QString defaultName() const;

@@ -143,9 +143,8 @@ void Main::avvio()
             s.percorso_stampanti = s.paths.printerDatabase();
             auto workstation = Database::open(s.percorso_stampanti, Database::Open::CreateIfMissing);
             upgradeSchema(*workstation, printerSchema());
-            const SystemPrinters printers = systemPrinters();
-            s.nome_stampante_def = printers.defaultName;
-            rebuildPrinterList(*workstation, printers.names);
+            s.nome_stampante_def = s.printers.listedDefaultName();
+            rebuildPrinterList(*workstation, s.printers.listedNames());
             const ResolvedPrinters r = resolvePrinters(*workstation, s.cod_utente, s.nome_stampante1,
                                                        s.num_stampante1, s.nome_stampante_def);
             s.nome_stampante1 = r.nome_stampante1;

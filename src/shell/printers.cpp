@@ -3,26 +3,6 @@
 #include "db/query.h"
 #include "db/transaction.h"
 
-#include <QPrinterInfo>
-
-QString pdfPrinterName()
-{
-    return QStringLiteral("Stampante PDF");
-}
-
-SystemPrinters systemPrinters()
-{
-    SystemPrinters p;
-    p.names = QPrinterInfo::availablePrinterNames();
-    p.defaultName = QPrinterInfo::defaultPrinterName();
-    if (p.names.isEmpty()) {
-        p.names = {pdfPrinterName()};
-        p.defaultName = pdfPrinterName();
-    } else if (p.defaultName.isEmpty()) {
-        p.defaultName = p.names.first();
-    }
-    return p;
-}
 
 void rebuildPrinterList(Database& workstation, const QStringList& names)
 {

@@ -8,17 +8,6 @@
 
 class Database;
 
-// The name under which the program's own PDF printer is listed: a
-// workstation without printers still prints, to PDF files.
-QString pdfPrinterName();
-
-struct SystemPrinters {
-    QStringList names;     // in the system's order
-    QString defaultName;
-};
-// The printers installed; with none, the PDF printer alone.
-SystemPrinters systemPrinters();
-
 // Rewrites the workstation's `stampanti` table: codice 0, 1, 2, ... in order.
 void rebuildPrinterList(Database& workstation, const QStringList& names);
 

@@ -3,7 +3,7 @@
 #include "db/database.h"
 
 Session::Session(Paths p, MessageService& m, const Clock& c, const Schema& s)
-    : paths(std::move(p)), messages(m), clock(c), schema(s), log(paths, c)
+    : paths(std::move(p)), messages(m), clock(c), schema(s), log(paths, c), printers(paths.file(u"stampe"))
 {
     percorso_client = paths.controlDatabase();
 }

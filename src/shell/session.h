@@ -14,6 +14,7 @@
 #include "core/fixedtext.h"
 #include "core/messages.h"
 #include "core/paths.h"
+#include "print/printers.h"
 #include "shell/dailylog.h"
 #include "shell/settings.h"
 
@@ -58,6 +59,10 @@ public:
     CompanySettings settings;
     // The day's activity log.
     DailyLog log;
+
+    // The system's printers and the printer current for the program; jobs
+    // go to PDF files in "stampe" when no printer is installed.
+    Printers printers;
 
     // Printers: positions in the printer list and device names.
     qint16 num_stampante1 = 0;
