@@ -1,12 +1,114 @@
 #include "accounting/schema.h"
 
 #include "db/schema.h"
+#include "db/seed.h"
 
-void declareLedgerTables(Schema& schema)
+#include <QDate>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Years of the calendar rows shipped with a new database.
+const int calendarFirstYear = 2000;
+const int calendarLastYear = 2040;
+
+void declarePnota(Schema& s)
+{
+    // No unique key: the posting run gives every document of a run the same
+    // protocol number, so its registrations may repeat company, date, number
+    // and row; lookups go through the plain indexes.
+    s.add(Table(u"pnota"_s)
+              .int16(u"codutente"_s)
+              .text(u"tipoiva"_s, 1)
+              .date(u"datare"_s)
+              .int32(u"codpnota"_s)
+              .text(u"registro"_s, 2)
+              .int16(u"nriga"_s)
+              .int16(u"annok"_s)
+              .text(u"numdocumento"_s, 20)
+              .date(u"datadocumento"_s)
+              .text(u"numpa"_s, 20)
+              .int16(u"annopa"_s)
+              .date(u"datascadenza"_s)
+              .int16(u"causale"_s)
+              .int16(u"gruppo"_s)
+              .int16(u"conto"_s)
+              .int32(u"sottoco"_s)
+              .text(u"descrizione"_s, 45)
+              .currency(u"importod"_s)
+              .currency(u"importoa"_s)
+              .text(u"da"_s, 1)
+              .text(u"tipmov"_s, 1)
+              .text(u"note"_s, 100)
+              .int16(u"codcategoria"_s)
+              .int32(u"codscadenza"_s)
+              .int16(u"iva"_s)
+              .text(u"tipodoc"_s, 13)
+              .int16(u"nrata"_s)
+              .int32(u"codpagamento"_s)
+              .int16(u"grucp"_s)
+              .int16(u"concp"_s)
+              .int32(u"sotcp"_s)
+              .index(u"registrazione"_s, {u"codutente"_s, u"datare"_s, u"codpnota"_s, u"nriga"_s})
+              .index(u"conto"_s, {u"codutente"_s, u"gruppo"_s, u"conto"_s, u"sottoco"_s})
+              .index(u"codscadenza"_s, {u"codscadenza"_s}));
+    s.reference(u"pnota"_s, u"causale"_s, u"pcausa"_s, u"codcau"_s);
+    s.reference(u"pnota"_s, u"codpagamento"_s, u"tabsca"_s, u"tcod"_s);
+}
+
+} // namespace
+
+void declareLedgerTables(Schema& s)
 {
     // Posting causes, common to every company of the database; read only.
-    schema.add(Table(QStringLiteral("pcausa"))
-                   .int16(QStringLiteral("codcau"))
-                   .text(QStringLiteral("dsccausale"), 60)
-                   .primaryKey({QStringLiteral("codcau")}));
+    s.add(Table(u"pcausa"_s)
+              .int16(u"codcau"_s)
+              .text(u"dsccausale"_s, 60)
+              .primaryKey({u"codcau"_s})
+              .index(u"dsccausale"_s, {u"dsccausale"_s}));
+    // Chart of accounts: groups, accounts and sub-accounts of each company.
+    s.add(Table(u"pconti"_s)
+              .int16(u"codutente"_s)
+              .int16(u"gruppo"_s)
+              .int16(u"conto"_s)
+              .int32(u"sottoco"_s)
+              .text(u"descrizione"_s, 45)
+              .text(u"desgru"_s, 45)
+              .text(u"descon"_s, 45)
+              .text(u"tipo"_s, 1)
+              .text(u"clifo"_s, 1)
+              .text(u"stato"_s, 1)
+              .primaryKey({u"codutente"_s, u"gruppo"_s, u"conto"_s, u"sottoco"_s})
+              .index(u"descrizione"_s, {u"codutente"_s, u"descrizione"_s}));
+    declarePnota(s);
+    // One row per calendar day, read by the month agendas.
+    s.add(Table(u"calendario"_s)
+              .int16(u"anno"_s)
+              .int16(u"mese"_s)
+              .date(u"gdata"_s)
+              .int16(u"giorno"_s)
+              .int16(u"ggsett"_s)
+              .primaryKey({u"gdata"_s})
+              .index(u"mese"_s, {u"anno"_s, u"mese"_s, u"gdata"_s}));
+}
+
+void seedLedgerTables(Database& db)
+{
+    // Every day of the years the agendas may show, weekday 1 Monday .. 7 Sunday.
+    SeedRows days{u"calendario"_s, {u"anno"_s, u"mese"_s, u"gdata"_s, u"giorno"_s, u"ggsett"_s}, {}};
+    for (QDate d(calendarFirstYear, 1, 1); d.year() <= calendarLastYear; d = d.addDays(1))
+        days.rows.append({d.year(), d.month(), d, d.day(), d.dayOfWeek()});
+    seedWhenEmpty(db, QList<SeedRows>{
+        days,
+        {u"pcausa"_s,
+         {u"codcau"_s, u"dsccausale"_s},
+         {{1, u"Fattura di vendita"_s},
+          {2, u"Nota di credito"_s},
+          {5, u"Pagamento"_s},
+          {10, u"Versamento"_s},
+          {11, u"Fondo cassa iniziale"_s},
+          {12, u"Incasso"_s},
+          {51, u"DDT di vendita"_s}}},
+    });
 }

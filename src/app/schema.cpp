@@ -1,12 +1,33 @@
 #include "app/schema.h"
 
 #include "accounting/schema.h"
+#include "documents/schema.h"
+#include "exchange/schema.h"
+#include "parties/schema.h"
+#include "purchasing/schema.h"
+#include "sales/schema.h"
+#include "shell/companyschema.h"
 #include "tables/schema.h"
+#include "titles/schema.h"
 
 Schema companySchema()
 {
     Schema s;
+    declareShellTables(s);
     declareMasterTables(s);
+    declareTitleTables(s);
+    declarePartyTables(s);
+    declareSalesTables(s);
+    declareDocumentTables(s);
+    declarePurchasingTables(s);
     declareLedgerTables(s);
+    declareExchangeTables(s);
     return s;
+}
+
+void seedCodeTables(Database& db)
+{
+    seedMasterTables(db);
+    seedShellTables(db);
+    seedLedgerTables(db);
 }

@@ -87,6 +87,7 @@ public:
     const Table* table(const QString& name) const;   // whatever its case
     const QList<Table>& tables() const { return tables_; }
     QList<Reference> referencesTo(const QString& master) const;
+    const QList<Reference>& references() const { return references_; }
 
 private:
     QList<Table> tables_;

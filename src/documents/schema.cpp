@@ -1,0 +1,273 @@
+#include "documents/schema.h"
+
+#include "db/schema.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString slot(const QString& prefix, int n, int width)
+{
+    return prefix + QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+}
+
+// Key, type, party, site and terms shared by delivery-note and invoice
+// headers. A document is identified by company, year, number and series.
+Table& headerStart(Table& t)
+{
+    return t.int16(u"codutente"_s)
+        .int16(u"anno"_s)
+        .int32(u"numero"_s)
+        .text(u"codtipdoc"_s, 2)
+        .text(u"tipodoc"_s, 13)
+        .date(u"dataor"_s)
+        .int32(u"cliente"_s)
+        .text(u"dsccliente"_s, 45)
+        .int16(u"codsede"_s)
+        .text(u"dscsede"_s, 45)
+        .text(u"codlis"_s, 2)
+        .int32(u"agente"_s)
+        .int16(u"commesso"_s)
+        .int32(u"codtra"_s)
+        .int32(u"codpagamento"_s);
+}
+
+// Transport data; the reasons and terms are kept as their descriptions.
+Table& transport(Table& t)
+{
+    return t.text(u"causa"_s, 25)
+        .text(u"porto"_s, 25)
+        .text(u"aspetto"_s, 25)
+        .text(u"acura"_s, 25)
+        .int32(u"colli"_s)
+        .real(u"peso"_s)
+        .date(u"dataus"_s);
+}
+
+Table& headerKeys(Table& t)
+{
+    return t.primaryKey({u"codutente"_s, u"anno"_s, u"numero"_s, u"codtipdoc"_s})
+        .index(u"cliente"_s, {u"cliente"_s})
+        .index(u"dataor"_s, {u"codutente"_s, u"dataor"_s});
+}
+
+void headerReferences(Schema& s, const QString& table)
+{
+    s.reference(table, u"cliente"_s, u"clienti"_s, u"codcliente"_s);
+    s.reference(table, u"codtra"_s, u"trasportatori"_s, u"codtra"_s);
+    s.reference(table, u"codpagamento"_s, u"tabsca"_s, u"tcod"_s);
+    s.reference(table, u"agente"_s, u"agenti"_s, u"codage"_s);
+    s.reference(table, u"codlis"_s, u"listini"_s, u"codlis"_s);
+    s.reference(table, u"tipodoc"_s, u"tipodoc"_s, u"coddoc"_s);
+    s.reference(table, u"commesso"_s, u"commessi"_s, u"codcommesso"_s);
+}
+
+// A line of a delivery note or invoice: the header's key and a line number.
+Table documentLine(const QString& name)
+{
+    Table t(name);
+    t.int16(u"codute"_s)
+        .int16(u"bannoc"_s)
+        .int32(u"bnumer"_s)
+        .text(u"codtipdoc"_s, 2)
+        .int32(u"bns"_s)
+        .date(u"bdator"_s)
+        .text(u"tipmov"_s, 2)
+        .text(u"articoli"_s, 15)
+        .text(u"eanrig"_s, 13)
+        .text(u"descrizione"_s, 100)
+        .int32(u"quantita"_s)
+        .int32(u"colli"_s)
+        .currency(u"prezzo"_s)
+        .currency(u"przpro"_s)
+        .real(u"sconto"_s)
+        .real(u"scopro"_s)
+        .currency(u"totrig"_s)
+        .text(u"iva"_s, 2)
+        .text(u"unitam"_s, 2)
+        .int32(u"imballo"_s)
+        .currency(u"costof"_s)
+        .currency(u"cosmp"_s)
+        .text(u"bflag1"_s, 1)
+        .text(u"bflag2"_s, 1)
+        .int16(u"commesso"_s)
+        .text(u"dsccolore"_s, 15)
+        .text(u"taglia"_s, 3)
+        .text(u"codafo"_s, 20)
+        .text(u"desfor"_s, 50)
+        .text(u"desgru"_s, 45)
+        .primaryKey({u"codute"_s, u"bannoc"_s, u"bnumer"_s, u"codtipdoc"_s, u"bns"_s})
+        .index(u"articoli"_s, {u"articoli"_s});
+    return t;
+}
+
+void addLine(Schema& s, Table t)
+{
+    const QString name = t.name();
+    s.add(std::move(t));
+    s.reference(name, u"articoli"_s, u"articoli"_s, u"codart"_s);
+    s.reference(name, u"iva"_s, u"aliquote"_s, u"codali"_s);
+    s.reference(name, u"commesso"_s, u"commessi"_s, u"codcommesso"_s);
+}
+
+void declareDeliveryNotes(Schema& s)
+{
+    Table t(u"bolte"_s);
+    headerStart(t)
+        .text(u"flagfa"_s, 1)
+        .text(u"regis"_s, 1)
+        .text(u"fl1ts"_s, 1)
+        .text(u"trxsta"_s, 2)
+        .currency(u"totale"_s)
+        .currency(u"spese"_s);
+    transport(t)
+        .dateTime(u"oraus"_s)
+        .memo(u"note"_s)
+        .int32(u"numord"_s)
+        .int16(u"annobo"_s)
+        .date(u"databo"_s)
+        .int32(u"numbo"_s);
+    headerKeys(t).index(u"flagfa"_s, {u"codutente"_s, u"flagfa"_s, u"codtipdoc"_s});
+    s.add(std::move(t));
+    headerReferences(s, u"bolte"_s);
+
+    Table lines = documentLine(u"bolmo"_s);
+    lines.text(u"lotto"_s, 15);
+    addLine(s, std::move(lines));
+}
+
+void declareInvoices(Schema& s)
+{
+    Table t(u"fatte"_s);
+    headerStart(t)
+        .date(u"datafa"_s)
+        .int16(u"annofa"_s)
+        .int32(u"numfa"_s)
+        .int32(u"codfat"_s);
+    transport(t)
+        .text(u"oraus"_s, 8)
+        .memo(u"note"_s)
+        .text(u"notec"_s, 100)
+        .text(u"numord"_s, 20)
+        .text(u"scontrino"_s, 20)
+        .date(u"datasco"_s)
+        .text(u"cig"_s, 15)
+        .text(u"cup"_s, 15)
+        .currency(u"totimp"_s)
+        .currency(u"totiva"_s)
+        .currency(u"totale"_s)
+        .currency(u"sconto"_s)
+        .currency(u"spese"_s)
+        .text(u"ivaspe"_s, 2)
+        .currency(u"imspes"_s)
+        .currency(u"bolli"_s)
+        .text(u"ivabol"_s, 2)
+        .currency(u"imsbol"_s);
+    // VAT summary: seven slots of sold lines, three of free copies.
+    QStringList vatCodes{u"ivaspe"_s, u"ivabol"_s};
+    const auto summary = [&](const QString& taxable, const QString& vat, const QString& code, int count, int digits) {
+        for (int n = 1; n <= count; ++n) t.currency(slot(taxable, n, digits));
+        for (int n = 1; n <= count; ++n) t.currency(slot(vat, n, digits));
+        for (int n = 1; n <= count; ++n) {
+            t.text(slot(code, n, digits), 2);
+            vatCodes.append(slot(code, n, digits));
+        }
+    };
+    summary(u"imp"_s, u"ims"_s, u"iva"_s, 7, 2);
+    summary(u"impom"_s, u"imsm"_s, u"ivam"_s, 3, 1);
+    t.text(u"fl1ts"_s, 1)
+        .text(u"trxsta"_s, 2)
+        .text(u"trxbloc"_s, 1)
+        .text(u"regis"_s, 1)
+        .text(u"gxml"_s, 1);
+    headerKeys(t);
+    s.add(std::move(t));
+    headerReferences(s, u"fatte"_s);
+    // The party of an invoice of a distributor type is a distributor.
+    s.reference(u"fatte"_s, u"cliente"_s, u"distributori"_s, u"coddistrib"_s);
+    for (const QString& code : vatCodes) s.reference(u"fatte"_s, code, u"aliquote"_s, u"codali"_s);
+
+    // Lines made from a delivery note keep the key of its line.
+    Table lines = documentLine(u"fatmo"_s);
+    lines.int16(u"annobo"_s)
+        .int32(u"numbo"_s)
+        .date(u"databo"_s)
+        .text(u"codtipdocbo"_s, 2)
+        .int32(u"bnsbo"_s)
+        .index(u"bolla"_s, {u"codute"_s, u"annobo"_s, u"numbo"_s, u"codtipdocbo"_s});
+    addLine(s, std::move(lines));
+}
+
+void declareDueDates(Schema& s)
+{
+    s.add(Table(u"scadenze"_s)
+              .int32(u"codscadenza"_s)
+              .int16(u"codutente"_s)
+              .text(u"tipmov"_s, 1)
+              .int16(u"annopa"_s)
+              .text(u"numpa"_s, 12)
+              .text(u"numdocumento"_s, 12)
+              .int16(u"nrata"_s)
+              .int32(u"codclifor"_s)
+              .int32(u"codclifor2"_s)
+              .text(u"ragsoc"_s, 45)
+              .int32(u"agente"_s)
+              .text(u"tipodoc"_s, 13)
+              .text(u"codtipdoc"_s, 2)
+              .date(u"datadocumento"_s)
+              .int32(u"codpagamento"_s)
+              .date(u"datascadenza"_s)
+              .date(u"finescadenza"_s)
+              .currency(u"importo"_s)
+              .currency(u"timporto"_s)
+              .currency(u"impsal"_s)
+              .currency(u"saldare"_s)
+              .text(u"pagato"_s, 2)
+              .date(u"datapagamento"_s)
+              .text(u"tipo"_s, 1)
+              .int16(u"codcategoria"_s)
+              .int32(u"tipopagamento"_s)
+              .date(u"dtscpa"_s)
+              .text(u"riferimento"_s, 50)
+              .text(u"note"_s, 30)
+              .text(u"sel"_s, 1)
+              .int16(u"commesso"_s)
+              .primaryKey({u"codscadenza"_s})
+              .index(u"partita"_s, {u"codutente"_s, u"annopa"_s, u"numpa"_s})
+              .index(u"documento"_s, {u"codutente"_s, u"tipmov"_s, u"annopa"_s, u"numdocumento"_s, u"nrata"_s})
+              .index(u"codclifor"_s, {u"codclifor"_s})
+              .index(u"datascadenza"_s, {u"codutente"_s, u"datascadenza"_s}));
+    s.reference(u"scadenze"_s, u"codclifor"_s, u"clienti"_s, u"codcliente"_s);
+    s.reference(u"scadenze"_s, u"codpagamento"_s, u"tabsca"_s, u"tcod"_s);
+    s.reference(u"scadenze"_s, u"agente"_s, u"agenti"_s, u"codage"_s);
+    s.reference(u"scadenze"_s, u"tipodoc"_s, u"tipodoc"_s, u"coddoc"_s);
+}
+
+} // namespace
+
+void declareDocumentTables(Schema& s)
+{
+    declareDeliveryNotes(s);
+    declareInvoices(s);
+    declareDueDates(s);
+    // Last terms applied per company, customer and title.
+    s.add(Table(u"ultprezzo"_s)
+              .int16(u"codute"_s)
+              .int32(u"codcli"_s)
+              .text(u"articoli"_s, 15)
+              .date(u"bdator"_s)
+              .currency(u"prezzo"_s)
+              .real(u"sconto"_s)
+              .int32(u"quantita"_s)
+              .int32(u"colli"_s)
+              .text(u"descrizione"_s, 100)
+              .text(u"iva"_s, 2)
+              .text(u"eanrig"_s, 13)
+              .text(u"unitam"_s, 2)
+              .int32(u"imballo"_s)
+              .currency(u"costof"_s)
+              .primaryKey({u"codute"_s, u"codcli"_s, u"articoli"_s})
+              .index(u"articoli"_s, {u"articoli"_s}));
+    s.reference(u"ultprezzo"_s, u"codcli"_s, u"clienti"_s, u"codcliente"_s);
+    s.reference(u"ultprezzo"_s, u"articoli"_s, u"articoli"_s, u"codart"_s);
+}

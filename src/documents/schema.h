@@ -1,0 +1,8 @@
+#pragma once
+// Tables of the sales documents: delivery notes, invoices and credit notes
+// with their lines, the customers' due dates and the last price applied to
+// each customer and title.
+
+class Schema;
+
+void declareDocumentTables(Schema& schema);

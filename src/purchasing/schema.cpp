@@ -1,0 +1,119 @@
+#include "purchasing/schema.h"
+
+#include "db/schema.h"
+#include "titles/schema.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void declareSupplierOrders(Schema& s)
+{
+    s.add(Table(u"testao"_s)
+              .int16(u"codutente"_s)
+              .int16(u"anno"_s)
+              .int32(u"numero"_s)
+              .text(u"tipodoc"_s, 13)
+              .date(u"dataor"_s)
+              .int32(u"codfor"_s)
+              .text(u"dscfornitore"_s, 35)
+              .text(u"dscdistrib"_s, 45)
+              .text(u"rifor"_s, 30)
+              .date(u"dataco"_s)
+              .text(u"fl1ts"_s, 1)
+              .text(u"fl2ts"_s, 1)
+              .text(u"fl3ts"_s, 1)
+              .text(u"stampato"_s, 1)
+              .text(u"selezione"_s, 1)
+              .date(u"datbol"_s)
+              .text(u"numbol"_s, 10)
+              .real(u"peso"_s)
+              .int32(u"colli"_s)
+              .text(u"causa"_s, 25)
+              .currency(u"spese"_s)
+              .memo(u"note"_s)
+              .int16(u"annofa"_s)
+              .date(u"datafa"_s)
+              .int32(u"numfa"_s)
+              .currency(u"totimp"_s)
+              .currency(u"totale"_s)
+              .primaryKey({u"codutente"_s, u"anno"_s, u"numero"_s})
+              .index(u"codfor"_s, {u"codfor"_s})
+              .index(u"dataor"_s, {u"codutente"_s, u"dataor"_s}));
+    s.reference(u"testao"_s, u"codfor"_s, u"distributori"_s, u"coddistrib"_s);
+    s.reference(u"testao"_s, u"tipodoc"_s, u"tipodoc"_s, u"coddoc"_s);
+
+    // Lines carry no document type: company, year and number tie them to
+    // their header. Discounts are percentages held as currency.
+    s.add(Table(u"ordini"_s)
+              .int16(u"codutente"_s)
+              .int16(u"bannoc"_s)
+              .int32(u"bnumer"_s)
+              .int32(u"bns"_s)
+              .text(u"tipmov"_s, 2)
+              .text(u"articoli"_s, 15)
+              .text(u"eanrig"_s, 15)
+              .text(u"descrizione"_s, 50)
+              .text(u"autoreo"_s, 50)
+              .text(u"editoreo"_s, 50)
+              .text(u"unitam"_s, 2)
+              .text(u"bflag3"_s, 1)
+              .text(u"codafo"_s, 20)
+              .int32(u"quantita"_s)
+              .int32(u"colli"_s)
+              .int32(u"quanci"_s)
+              .int32(u"collic"_s)
+              .int32(u"qtredi"_s)
+              .int32(u"qtredic"_s)
+              .currency(u"costob"_s)
+              .currency(u"sc1ord"_s)
+              .currency(u"sc2ord"_s)
+              .currency(u"sc3ord"_s)
+              .text(u"bflag2"_s, 5)
+              .currency(u"costof"_s)
+              .currency(u"conai"_s)
+              .text(u"iva"_s, 2)
+              .currency(u"totrig"_s)
+              .int32(u"imballo"_s)
+              .text(u"bflag1"_s, 1)
+              .text(u"desgru"_s, 45)
+              .date(u"bdator"_s)
+              .real(u"scoex"_s)
+              .date(u"datbol"_s)
+              .text(u"numbol"_s, 10)
+              .int16(u"commesso"_s)
+              .primaryKey({u"codutente"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s})
+              .index(u"articoli"_s, {u"articoli"_s, u"bflag1"_s}));
+    s.reference(u"ordini"_s, u"articoli"_s, u"articoli"_s, u"codart"_s);
+    s.reference(u"ordini"_s, u"iva"_s, u"aliquote"_s, u"codali"_s);
+}
+
+} // namespace
+
+void declarePurchasingTables(Schema& s)
+{
+    declareSupplierOrders(s);
+    // A distributor price list: base cost, cascaded discounts, goods
+    // discount ("n+m"), packaging levy and net cost of each title.
+    Table list = priceListTable(u"listi02"_s);
+    list.currency(u"cobart"_s)
+        .real(u"sc1art"_s)
+        .real(u"sc2art"_s)
+        .real(u"sc3art"_s)
+        .text(u"scomag"_s, 10)
+        .currency(u"conan"_s)
+        .date(u"datval"_s)
+        .text(u"codafo"_s, 20)
+        .text(u"desgru"_s, 45)
+        .index(u"desart"_s, {u"desart"_s});
+    s.add(std::move(list));
+    s.reference(u"listi02"_s, u"codart"_s, u"articoli"_s, u"codart"_s);
+    s.reference(u"listi02"_s, u"ivart"_s, u"aliquote"_s, u"codali"_s);
+
+    // The working selection of titles, in the order of the list it came from.
+    s.add(Table(u"selart"_s)
+              .int32(u"cnt"_s)
+              .text(u"codart"_s, 15)
+              .primaryKey({u"cnt"_s})
+              .index(u"codart"_s, {u"codart"_s}));
+}

@@ -1,0 +1,7 @@
+#pragma once
+// Tables of purchasing: supplier orders and supplier delivery notes with
+// their lines, the distributor price list and the working title selection.
+
+class Schema;
+
+void declarePurchasingTables(Schema& schema);

@@ -1,0 +1,175 @@
+#include "sales/schema.h"
+
+#include "db/schema.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Header of a counter sale: the day table `ventet` and the archive `vente`.
+// Numbers run per year over all companies, so year and number are unique.
+void declareSaleHeader(Schema& s, const QString& name)
+{
+    Table t(name);
+    t.int16(u"codutente"_s)
+        .int16(u"anno"_s)
+        .int32(u"numero"_s)
+        .date(u"dataor"_s)
+        .int32(u"cliente"_s)
+        .text(u"dsccliente"_s, 45)
+        .text(u"codlis"_s, 2)
+        .int16(u"commesso"_s)
+        .text(u"regis"_s, 1)
+        .text(u"flagfa"_s, 1)
+        .int32(u"numfa"_s)
+        .text(u"tipopag"_s, 25)
+        .currency(u"totale"_s)
+        .currency(u"totsconto"_s)
+        .currency(u"imponibile"_s)
+        .int32(u"agente"_s)
+        .text(u"codtipdoc"_s, 2)
+        .text(u"tipodoc"_s, 13)
+        .index(u"cliente"_s, {u"cliente"_s})
+        .index(u"dataor"_s, {u"codutente"_s, u"dataor"_s});
+    if (name == u"ventet")
+        t.primaryKey({u"anno"_s, u"numero"_s});
+    else
+        t.primaryKey({u"codutente"_s, u"anno"_s, u"numero"_s}).unique(u"annonumero"_s, {u"anno"_s, u"numero"_s});
+    s.add(std::move(t));
+    s.reference(name, u"cliente"_s, u"clienti"_s, u"codcliente"_s);
+    s.reference(name, u"codlis"_s, u"listini"_s, u"codlis"_s);
+    s.reference(name, u"commesso"_s, u"commessi"_s, u"codcommesso"_s);
+    s.reference(name, u"agente"_s, u"agenti"_s, u"codage"_s);
+}
+
+// A counter-sale line (`venmot`, archived in `venmo`); vouchers are rows of
+// the same shape in `abbuoni`.
+Table saleLine(const QString& name)
+{
+    Table t(name);
+    t.int16(u"codute"_s)
+        .int16(u"bannoc"_s)
+        .int32(u"bnumer"_s)
+        .int32(u"bns"_s)
+        .text(u"articoli"_s, 15)
+        .text(u"descrizione"_s, 50)
+        .int32(u"quantita"_s)
+        .int32(u"colli"_s)
+        .text(u"unitam"_s, 2)
+        .currency(u"prezzo"_s)
+        .real(u"sconto"_s)
+        .currency(u"przsco"_s)
+        .currency(u"totrig"_s)
+        .int32(u"vgia"_s)
+        .text(u"iva"_s, 2)
+        .currency(u"costof"_s)
+        .currency(u"cosmp"_s)
+        .int16(u"commesso"_s)
+        .text(u"autorev"_s, 50)
+        .text(u"settorev"_s, 50)
+        .text(u"editorev"_s, 50)
+        .text(u"distribv"_s, 50)
+        .date(u"bdator"_s)
+        .dateTime(u"bora"_s)
+        .text(u"asterv"_s, 1)
+        .text(u"bflag1"_s, 1)
+        .text(u"usato"_s, 1)
+        .int16(u"annabb"_s)
+        .int32(u"numabb"_s)
+        .int32(u"nseqabb"_s)
+        .int16(u"app18"_s)
+        .text(u"bflag2"_s, 1)
+        .currency(u"przpro"_s)
+        .text(u"codtipdoc"_s, 2)
+        .text(u"eanrig"_s, 13)
+        .primaryKey({u"codute"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s})
+        .index(u"articoli"_s, {u"articoli"_s});
+    return t;
+}
+
+void addSaleLine(Schema& s, Table t)
+{
+    const QString name = t.name();
+    s.add(std::move(t));
+    s.reference(name, u"articoli"_s, u"articoli"_s, u"codart"_s);
+    s.reference(name, u"iva"_s, u"aliquote"_s, u"codali"_s);
+    s.reference(name, u"commesso"_s, u"commessi"_s, u"codcommesso"_s);
+}
+
+void declarePrenotazioni(Schema& s)
+{
+    s.add(Table(u"prenotazioni"_s)
+              .int16(u"codute"_s)
+              .int16(u"bannoc"_s)
+              .int32(u"bnumer"_s)
+              .int16(u"bns"_s)
+              .date(u"bdator"_s)
+              .text(u"articoli"_s, 15)
+              .text(u"descrizione"_s, 100)
+              .currency(u"prezzo"_s)
+              .real(u"sconto"_s)
+              .currency(u"przsco"_s)
+              .int32(u"quantita"_s)
+              .int32(u"colli"_s)
+              .currency(u"totrig"_s)
+              .text(u"unitam"_s, 2)
+              .text(u"iva"_s, 2)
+              .currency(u"costof"_s)
+              .currency(u"cosmp"_s)
+              .int16(u"commesso"_s)
+              .text(u"tipmov"_s, 2)
+              .int32(u"cliente"_s)
+              .text(u"dsccliente"_s, 45)
+              .text(u"bflag1"_s, 1)
+              .text(u"editorev"_s, 50)
+              .text(u"distribv"_s, 50)
+              .text(u"autorev"_s, 60)
+              .text(u"settorev"_s, 255)
+              .currency(u"acconto"_s)
+              .int32(u"numor"_s)
+              .int16(u"annor"_s)
+              .text(u"sel"_s, 1)
+              .primaryKey({u"codute"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s})
+              .index(u"articoli"_s, {u"articoli"_s})
+              .index(u"cliente"_s, {u"cliente"_s, u"bannoc"_s})
+              .index(u"carico"_s, {u"numor"_s, u"annor"_s}));
+    s.reference(u"prenotazioni"_s, u"articoli"_s, u"articoli"_s, u"codart"_s);
+    s.reference(u"prenotazioni"_s, u"cliente"_s, u"clienti"_s, u"codcliente"_s);
+}
+
+} // namespace
+
+void declareSalesTables(Schema& s)
+{
+    declareSaleHeader(s, u"ventet"_s);
+    addSaleLine(s, saleLine(u"venmot"_s));
+    declareSaleHeader(s, u"vente"_s);
+    addSaleLine(s, saleLine(u"venmo"_s));
+
+    // Titles sold at the counter, proposed for reordering.
+    s.add(Table(u"scelta"_s)
+              .text(u"codart"_s, 15)
+              .text(u"desart"_s, 100)
+              .text(u"autore"_s, 60)
+              .text(u"editore"_s, 50)
+              .text(u"distrib"_s, 50)
+              .int32(u"qtario"_s)
+              .int32(u"quantita"_s)
+              .text(u"aster"_s, 1)
+              .date(u"bdator"_s)
+              .dateTime(u"bora"_s)
+              .int32(u"qgia"_s)
+              .currency(u"prezzo"_s)
+              .int32(u"qultord"_s)
+              .text(u"sel"_s, 1)
+              .primaryKey({u"codart"_s}));
+    s.reference(u"scelta"_s, u"codart"_s, u"articoli"_s, u"codart"_s);
+
+    // A voucher is a row of line 1 with the fields of a sale line; the paper
+    // receipt also reads a deposit.
+    Table vouchers = saleLine(u"abbuoni"_s);
+    vouchers.real(u"scopro"_s).currency(u"acconto"_s).index(u"bdator"_s, {u"codute"_s, u"bdator"_s});
+    addSaleLine(s, std::move(vouchers));
+
+    declarePrenotazioni(s);
+}

@@ -1,0 +1,7 @@
+#pragma once
+// Tables of the counter sale: today's sales and their archive, the reorder
+// proposals of titles sold, vouchers and reservations.
+
+class Schema;
+
+void declareSalesTables(Schema& schema);

@@ -1,0 +1,168 @@
+#include "titles/schema.h"
+
+#include "db/schema.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void declareArticoli(Schema& s)
+{
+    Table t(u"articoli"_s);
+    // Identity and description.
+    t.text(u"codart"_s, 15)
+        .text(u"desart"_s, 100)
+        .text(u"autore"_s, 60)
+        .text(u"editore"_s, 50)
+        .text(u"distrib"_s, 50)
+        .text(u"collana"_s, 50)
+        .int16(u"ncollana"_s)
+        .text(u"area"_s, 50)
+        .text(u"docente"_s, 50)
+        .text(u"facolta"_s, 50)
+        .text(u"corsodl"_s, 50)
+        .text(u"settore"_s, 50)
+        .text(u"umart"_s, 2)
+        .text(u"ivart"_s, 2)
+        .int16(u"rivista"_s);
+    // Prices, discounts (percentages) and costs.
+    t.currency(u"prezzo"_s)
+        .real(u"sconto"_s)
+        .currency(u"przpub"_s)
+        .real(u"sco1"_s)
+        .real(u"sco2"_s)
+        .real(u"sco3"_s)
+        .currency(u"addiziona"_s)
+        .currency(u"costo"_s)
+        .currency(u"cosmp"_s)
+        .currency(u"valgia"_s);
+    // Stock counters (copies, may go below zero) and last movements.
+    for (const QString& counter : {u"qinv"_s, u"qacq"_s, u"qven"_s, u"qres"_s, u"qgia"_s, u"usato"_s, u"qpreno"_s})
+        t.int32(counter);
+    for (int month = 1; month <= 12; ++month) t.int32(u"q"_s + QString::number(month));
+    t.int32(u"qp"_s)
+        .text(u"tipges"_s, 1)
+        .date(u"datval"_s)
+        .date(u"dultven"_s)
+        .int32(u"qultven"_s)
+        .date(u"dultcar"_s)
+        .int32(u"qultcar"_s)
+        .date(u"dultord"_s)
+        .int32(u"qultord"_s)
+        .date(u"dultres"_s)
+        .int32(u"qultres"_s);
+    // Proposals and marks.
+    t.int32(u"qtario"_s)
+        .int32(u"qtatre"_s)
+        .int32(u"qtares"_s)
+        .text(u"aster"_s, 1)
+        .text(u"codafo"_s, 10)
+        .text(u"tipart"_s, 1)
+        .text(u"depos"_s, 1)
+        .text(u"aggiornacopertina"_s, 1);
+    // Book and university data.
+    t.int32(u"pagine"_s)
+        .text(u"formato"_s, 15)
+        .text(u"cartaco"_s, 15)
+        .text(u"cartate"_s, 15)
+        .text(u"fcol"_s, 3)
+        .text(u"fdvd"_s, 3)
+        .text(u"annoacc"_s, 10)
+        .int16(u"sem"_s)
+        .int16(u"cfu"_s)
+        .memo(u"abstract"_s)
+        .text(u"copertina"_s, 255)
+        .date(u"datacre"_s)
+        .date(u"datreg"_s);
+    // Catalogue-service data.
+    t.text(u"ar_tipo"_s, 10)
+        .int32(u"ar_numero"_s)
+        .text(u"ar_statoed"_s, 30)
+        .text(u"ar_datapub"_s, 8)
+        .text(u"ar_datafuoricat"_s, 8)
+        .text(u"ar_dispo"_s, 30)
+        .text(u"ar_dettagli"_s, 30)
+        .text(u"ar_ordina"_s, 30)
+        .text(u"ar_dataprev"_s, 8)
+        .text(u"ar_ristampa"_s, 8);
+    // Kept by supplier orders, the catalogue import and the web-shop export.
+    t.currency(u"cobart"_s)
+        .currency(u"cofart"_s)
+        .real(u"sc1art"_s)
+        .real(u"sc2art"_s)
+        .real(u"sc3art"_s)
+        .text(u"scomag"_s, 5)
+        .currency(u"conai"_s)
+        .int32(u"qcont"_s)
+        .text(u"tipo"_s, 2)
+        .int16(u"codedi"_s)
+        .int16(u"codistrib"_s)
+        .date(u"datacaricocopertina"_s);
+    t.primaryKey({u"codart"_s})
+        .index(u"desart"_s, {u"desart"_s})
+        .index(u"autore"_s, {u"autore"_s})
+        .index(u"editore"_s, {u"editore"_s})
+        .index(u"distrib"_s, {u"distrib"_s});
+    s.add(std::move(t));
+    s.reference(u"articoli"_s, u"ivart"_s, u"aliquote"_s, u"codali"_s);
+}
+
+} // namespace
+
+Table priceListTable(const QString& name)
+{
+    Table t(name);
+    t.text(u"codart"_s, 15)
+        .text(u"codlis"_s, 2)
+        .text(u"desart"_s, 100)
+        .currency(u"przart"_s)
+        .text(u"ivart"_s, 2)
+        .text(u"umart"_s, 2)
+        .currency(u"cofart"_s)
+        .int32(u"imbart"_s)
+        .text(u"desfor"_s, 50)
+        .int32(u"colli"_s)
+        .text(u"ea1art"_s, 13)
+        .text(u"tipges"_s, 1)
+        .primaryKey({u"codart"_s, u"codlis"_s})
+        .index(u"codlis"_s, {u"codlis"_s, u"codart"_s});
+    return t;
+}
+
+void declareTitleTables(Schema& s)
+{
+    declareArticoli(s);
+    // Adoptions of a title, numbered within the title in order of entry.
+    s.add(Table(u"adozioni"_s)
+              .text(u"codart"_s, 15)
+              .int32(u"codins"_s)
+              .text(u"desart"_s, 50)
+              .text(u"docente"_s, 50)
+              .text(u"facolta"_s, 50)
+              .text(u"insegna"_s, 50)
+              .text(u"corsodl"_s, 50)
+              .text(u"annoacc"_s, 10)
+              .int16(u"cfu"_s)
+              .int16(u"sem"_s)
+              .text(u"universita"_s, 50)
+              .int32(u"codfac"_s)
+              .int32(u"codcor"_s)
+              .primaryKey({u"codart"_s, u"codins"_s}));
+    // EAN codes of the titles and of their variants, one row per EAN.
+    s.add(Table(u"codean"_s)
+              .text(u"eanare"_s, 13)
+              .text(u"codare"_s, 15)
+              .int32(u"eacq"_s)
+              .int32(u"egia"_s)
+              .int32(u"even"_s)
+              .text(u"flagean"_s, 1)
+              .primaryKey({u"eanare"_s})
+              .index(u"codare"_s, {u"codare"_s}));
+    // Prices of the titles in the customer price lists.
+    s.add(priceListTable(u"listi01"_s));
+    for (const QString& table : {u"adozioni"_s, u"listi01"_s})
+        s.reference(table, u"codart"_s, u"articoli"_s, u"codart"_s);
+    s.reference(u"codean"_s, u"codare"_s, u"articoli"_s, u"codart"_s);
+    s.reference(u"listi01"_s, u"codlis"_s, u"listini"_s, u"codlis"_s);
+    s.reference(u"listi01"_s, u"ivart"_s, u"aliquote"_s, u"codali"_s);
+}
