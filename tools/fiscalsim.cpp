@@ -51,13 +51,13 @@ int main(int argc, char** argv)
 
     FiscalSimulator simulator(parser.value(journal));
     bool refuse = false;
-    for (const QString& spec : parser.values(fail)) {
-        if (spec == u"refuse") {
+    for (const QString& description : parser.values(fail)) {
+        if (description == u"refuse") {
             refuse = true;
             continue;
         }
         QString why;
-        const auto failure = FiscalSimulator::parseFailure(spec, &why);
+        const auto failure = FiscalSimulator::parseFailure(description, &why);
         if (!failure) {
             err << why << Qt::endl;
             return 2;

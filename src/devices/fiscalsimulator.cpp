@@ -343,15 +343,15 @@ private:
     QHostAddress address_;
 };
 
-std::optional<FiscalSimulator::Failure> FiscalSimulator::parseFailure(const QString& spec, QString* error)
+std::optional<FiscalSimulator::Failure> FiscalSimulator::parseFailure(const QString& description, QString* error)
 {
     const auto bad = [&](const QString& why) -> std::optional<Failure> {
         if (error) *error = why;
         return std::nullopt;
     };
-    const qsizetype colon = spec.indexOf(u':');
-    const QString kind = colon < 0 ? spec : spec.left(colon);
-    QString rest = colon < 0 ? QString() : spec.mid(colon + 1);
+    const qsizetype colon = description.indexOf(u':');
+    const QString kind = colon < 0 ? description : description.left(colon);
+    QString rest = colon < 0 ? QString() : description.mid(colon + 1);
     Failure f;
     if (kind == u"err") f.kind = FailureKind::Err;
     else if (kind == u"drop-before") f.kind = FailureKind::DropBeforeReply;

@@ -87,7 +87,7 @@ public:
     };
     // "err:PREFIX[:TIMES]", "drop-before:...", "drop-after:...", "silent:...",
     // "off-after:...". nullopt with an explanation in *error when malformed.
-    static std::optional<Failure> parseFailure(const QString& spec, QString* error = nullptr);
+    static std::optional<Failure> parseFailure(const QString& description, QString* error = nullptr);
 
     explicit FiscalSimulator(const QString& journalPath = QString());
     ~FiscalSimulator();

@@ -4,28 +4,17 @@
 
 #include "devices/fiscalcommands.h"
 #include "devices/fiscalprotocol.h"
+#include "salelines.h"
 
 #include <QTest>
 
 namespace {
 
-Currency eur(const QString& text)
-{
-    return Currency::parse(QString(text).replace(u'.', u',')).value();
-}
-
 // "N:10.00 U:-5.00 A:-50.00": one sale line per word, its `usato` mark and total.
-QList<ReceiptLine> saleLines(const QString& spec)
+QList<ReceiptLine> saleLines(const QString& words)
 {
     QList<ReceiptLine> lines;
-    for (const QString& word : spec.split(u' ', Qt::SkipEmptyParts)) {
-        ReceiptLine l;
-        l.usato = word[0];
-        l.amount = eur(word.mid(2));
-        l.quantity = Currency::fromWhole(l.amount < Currency() ? -1 : 1);
-        l.price = l.amount;
-        lines << l;
-    }
+    for (const QString& word : words.split(u' ', Qt::SkipEmptyParts)) lines << saleLine(word[0], word.mid(2));
     return lines;
 }
 

@@ -5,6 +5,7 @@
 #include "devices/fiscalcommands.h"
 #include "devices/fiscalprinter.h"
 #include "devices/fiscalsimulator.h"
+#include "salelines.h"
 
 #include <QFile>
 #include <QProcess>
@@ -13,21 +14,6 @@
 #include <QTest>
 
 namespace {
-
-Currency eur(const QString& text)
-{
-    return Currency::parse(QString(text).replace(u'.', u',')).value();
-}
-
-ReceiptLine saleLine(QChar usato, const char* amount)
-{
-    ReceiptLine l;
-    l.usato = usato;
-    l.amount = eur(QString::fromLatin1(amount));
-    l.quantity = Currency::fromWhole(l.amount < Currency() ? -1 : 1);
-    l.price = l.amount;
-    return l;
-}
 
 const QString Rule = QStringLiteral("7/1/1/- - - - - - - - - - - - - - - - - - - - -");
 
