@@ -1,0 +1,177 @@
+#include "devices/fiscalprinter.h"
+
+namespace {
+
+QString shown(const QString& command)
+{
+    return command.size() > 60 ? command.left(57) + QStringLiteral("...") : command;
+}
+
+QString jobName(const FiscalJob& job)
+{
+    return job.name.isEmpty() ? QStringLiteral("stampa") : job.name;
+}
+
+const QString NotPrinted = QStringLiteral(" Il documento non è stato stampato.");
+
+} // namespace
+
+FiscalPrinter::FiscalPrinter(std::unique_ptr<FiscalTransport> transport) : transport_(std::move(transport)) {}
+
+FiscalPrinter::~FiscalPrinter() = default;
+
+void FiscalPrinter::setAddress(const QString& host, quint16 port)
+{
+    host_ = host.trimmed();
+    port_ = port;
+}
+
+FiscalResult FiscalPrinter::fail(FiscalResult r, const QString& message, const QString& detail)
+{
+    transport_->close();
+    r.ok = false;
+    r.message = message;
+    r.detail = detail.isEmpty() ? transport_->errorDetail() : detail;
+    return r;
+}
+
+QString FiscalPrinter::openFailureText(TransportStatus s) const
+{
+    const QString where = QStringLiteral("Stampante fiscale non raggiungibile (%1:%2): ").arg(host_).arg(port_);
+    switch (s) {
+    case TransportStatus::Refused:
+        return where + QStringLiteral("connessione rifiutata. Controllare che la stampante sia accesa e collegata alla rete.");
+    case TransportStatus::ConnectTimeout:
+        return where + QStringLiteral("nessuna risposta al collegamento.");
+    default:
+        return where + QStringLiteral("indirizzo non valido o rete non disponibile.");
+    }
+}
+
+QString FiscalPrinter::failureText(const FiscalJob& job, const QString& command, TransportStatus s) const
+{
+    const QString head = QStringLiteral("Stampa non eseguita (%1): ").arg(jobName(job));
+    const QString cmd = shown(command);
+    switch (s) {
+    case TransportStatus::ReplyTimeout:
+        return head + QStringLiteral("la stampante non ha risposto in tempo al comando \"%1\".").arg(cmd);
+    case TransportStatus::BadReply:
+        return head + QStringLiteral("risposta non valida della stampante al comando \"%1\".").arg(cmd);
+    case TransportStatus::BadCommand:
+        return head + QStringLiteral("comando non valido \"%1\".").arg(cmd);
+    default:
+        return head + QStringLiteral("la connessione con la stampante si è interrotta al comando \"%1\".").arg(cmd);
+    }
+}
+
+FiscalResult FiscalPrinter::run(const FiscalJob& job)
+{
+    FiscalResult r;
+    if (job.isEmpty()) {
+        r.ok = true;
+        return r;
+    }
+    const QString head = QStringLiteral("Stampa non eseguita (%1): ").arg(jobName(job));
+    // The builders clean every text; a command that still spans lines is refused
+    // before anything goes out, so it can never become two commands.
+    for (const FiscalCommand& c : job.commands) {
+        if (!FiscalProtocol::isSendable(c.text))
+            return fail(r, failureText(job, c.text, TransportStatus::BadCommand), QStringLiteral("comando su più righe"));
+    }
+    const auto openMessage = [&](TransportStatus s) {
+        return job.openFailureMessage.isEmpty() ? openFailureText(s) : job.openFailureMessage;
+    };
+    if (host_.isEmpty()) {
+        const QString m = job.openFailureMessage.isEmpty()
+                              ? QStringLiteral("Indirizzo della stampante fiscale non impostato nei dati della ditta.")
+                              : job.openFailureMessage;
+        return fail(r, m, QStringLiteral("indirizzo vuoto"));
+    }
+    TransportStatus s = transport_->open(host_, port_);
+    if (s != TransportStatus::Ok) return fail(r, openMessage(s));
+
+    // Before anything is sent: where the printer's documents stand, and what
+    // became of a document left in doubt by an earlier job.
+    qint64 expected = 0;
+    s = transport_->lastDocumentNumber(expected);
+    if (s != TransportStatus::Ok) {
+        r.inDoubt = pending_.has_value();
+        return fail(r, job.openFailureMessage.isEmpty()
+                           ? head + QStringLiteral("la stampante non ha comunicato il numero dell'ultimo documento.")
+                           : job.openFailureMessage);
+    }
+    if (pending_) {
+        if (expected > pending_->lastDocumentBefore && !pending_->key.isEmpty())
+            printedAfterLoss_.insert(pending_->key);
+        pending_.reset();
+    }
+    if (!job.key.isEmpty() && printedAfterLoss_.remove(job.key)) {
+        transport_->close();
+        r.ok = true;
+        r.alreadyPrinted = true;
+        return r;
+    }
+
+    bool documentOpen = false;
+    int resentAt = -1;
+    for (int i = 0; i < job.commands.size(); ++i) {
+        const FiscalCommand& command = job.commands[i];
+        const bool completes = FiscalProtocol::completesDocument(command.text);
+        FiscalProtocol::Reply reply;
+        s = transport_->exchange(command.text, reply);
+        if (s == TransportStatus::Ok) {
+            if (!reply.ok) {
+                const QString m = command.failureMessage.isEmpty()
+                                      ? head + QStringLiteral("la stampante ha rifiutato il comando \"%1\" (errore %2: %3).")
+                                                   .arg(shown(command.text), reply.code, reply.text)
+                                      : command.failureMessage;
+                return fail(r, m, QStringLiteral("ERR %1 %2").arg(reply.code, reply.text));
+            }
+            ++r.confirmed;
+            if (completes) {
+                ++expected;
+                documentOpen = false;
+            } else if (FiscalProtocol::belongsToDocument(command.text)) {
+                documentOpen = true;
+            }
+            continue;
+        }
+        const QString lost = command.failureMessage.isEmpty() ? failureText(job, command.text, s) : command.failureMessage;
+        if (!replyMayBeLost(s)) return fail(r, lost);
+
+        // The reply is lost: ask the printer, over a new connection, what became of the command.
+        const QString cause = transport_->errorDetail();
+        transport_->close();
+        qint64 now = 0;
+        if (transport_->open(host_, port_) != TransportStatus::Ok
+            || transport_->lastDocumentNumber(now) != TransportStatus::Ok) {
+            if (completes) {
+                pending_ = Pending{job.key, expected};
+                r.inDoubt = true;
+                return fail(r, lost + QStringLiteral(" Non è stato possibile verificare se il documento è stato stampato:"
+                                                     " la verifica sarà fatta prima della prossima stampa."), cause);
+            }
+            return fail(r, lost + (documentOpen ? NotPrinted : QString()), cause);
+        }
+        if (completes && now == expected + 1) {
+            // Carried out before the reply was lost: the document is printed.
+            ++r.confirmed;
+            ++expected;
+            documentOpen = false;
+            continue;
+        }
+        if (now != expected) {
+            return fail(r, head + QStringLiteral("il numero dell'ultimo documento della stampante non è quello atteso;"
+                                                 " controllare il giornale elettronico prima di ristampare."),
+                        QStringLiteral("atteso %1, letto %2").arg(expected).arg(now));
+        }
+        // Not carried out; the open document went with the old connection.
+        if (documentOpen || completes || FiscalProtocol::belongsToDocument(command.text) || resentAt == i)
+            return fail(r, lost + (documentOpen || completes ? NotPrinted : QString()), cause);
+        resentAt = i;   // outside any document: send it once more
+        --i;
+    }
+    transport_->close();
+    r.ok = true;
+    return r;
+}
