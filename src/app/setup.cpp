@@ -1,15 +1,92 @@
 #include "app/setup.h"
+#include "core/currency.h"
 
 #include "app/schema.h"
 #include "db/database.h"
 #include "db/query.h"
+#include "db/transaction.h"
 #include "shell/installation.h"
+
+#include <QDate>
+
+namespace {
+
+bool exists(Database& db, const QString& sql, const QVariantMap& values)
+{
+    return scalar(db, sql, values).isValid();
+}
+
+// Group and account rows of the chart that the company settings point at.
+void chartRow(Database& db, int company, int group, int account, const QString& description)
+{
+    const QVariantMap key = {{QStringLiteral("u"), company}, {QStringLiteral("g"), group}, {QStringLiteral("c"), account}};
+    if (exists(db, QStringLiteral("SELECT 1 FROM pconti WHERE codutente = :u AND gruppo = :g AND conto = :c AND sottoco = 0"),
+               key))
+        return;
+    insertRow(db, QStringLiteral("pconti"),
+              {{QStringLiteral("codutente"), company},
+               {QStringLiteral("gruppo"), group},
+               {QStringLiteral("conto"), account},
+               {QStringLiteral("sottoco"), 0},
+               {QStringLiteral("descrizione"), description},
+               {QStringLiteral("stato"), account == 0 ? QStringLiteral("G") : QStringLiteral("C")}});
+}
+
+struct DemoTitle {
+    const char* code;
+    const char* title;
+    const char* author;
+    const char* publisher;
+    qint64 priceCents;
+    int stock;
+};
+
+} // namespace
 
 void seedCompanyDatabase(Database& db, int codUtente, const QString& name)
 {
-    Q_UNUSED(codUtente);
-    Q_UNUSED(name);
-    Q_UNUSED(db);
+    seedCodeTables(db);
+    Transaction tx(db);
+    // Customers under 12.10 and suppliers under 40.10; each gets its own sub-account.
+    chartRow(db, codUtente, 12, 0, QStringLiteral("CREDITI"));
+    chartRow(db, codUtente, 12, 10, QStringLiteral("CLIENTI"));
+    chartRow(db, codUtente, 40, 0, QStringLiteral("DEBITI"));
+    chartRow(db, codUtente, 40, 10, QStringLiteral("FORNITORI"));
+    if (!exists(db, QStringLiteral("SELECT 1 FROM utenti WHERE codutente = :u"), {{QStringLiteral("u"), codUtente}})) {
+        insertRow(db, QStringLiteral("utenti"),
+                  {{QStringLiteral("codutente"), codUtente},
+                   {QStringLiteral("dscutente"), name.left(30)},
+                   {QStringLiteral("psf"), QStringLiteral("1")},
+                   {QStringLiteral("psp"), QStringLiteral("1")},
+                   {QStringLiteral("statix"), QStringLiteral("V")},
+                   {QStringLiteral("grcli"), 12},
+                   {QStringLiteral("cocli"), 10},
+                   {QStringLiteral("grfor"), 40},
+                   {QStringLiteral("cofor"), 10},
+                   {QStringLiteral("cauinc"), 12},
+                   {QStringLiteral("caupag"), 5},
+                   {QStringLiteral("ivatra"), QStringLiteral("22")},
+                   {QStringLiteral("ivabol"), QStringLiteral("50")},
+                   {QStringLiteral("codicesdi"), QStringLiteral("0000000")},
+                   {QStringLiteral("miassl"), QStringLiteral("0")},
+                   {QStringLiteral("miaporta"), 0},
+                   {QStringLiteral("nrvar"), 0},
+                   {QStringLiteral("arrotprz"), 0},
+                   {QStringLiteral("listino"), QStringLiteral("01")}});
+    }
+    // The pseudo-title of store-credit vouchers.
+    if (!exists(db, QStringLiteral("SELECT 1 FROM articoli WHERE codart = :c"), {{QStringLiteral("c"), QStringLiteral("ABBUONO")}})) {
+        insertRow(db, QStringLiteral("articoli"),
+                  {{QStringLiteral("codart"), QStringLiteral("ABBUONO")},
+                   {QStringLiteral("desart"), QStringLiteral("ABBUONO")},
+                   {QStringLiteral("ivart"), QStringLiteral("51")},
+                   {QStringLiteral("umart"), QStringLiteral("PZ")},
+                   {QStringLiteral("prezzo"), 0},
+                   {QStringLiteral("costo"), 0},
+                   {QStringLiteral("cosmp"), 0},
+                   {QStringLiteral("settore"), QString()}});
+    }
+    tx.commit();
 }
 
 void createDemo(const Paths& paths, const QString& password, int year)
@@ -20,6 +97,61 @@ void createDemo(const Paths& paths, const QString& password, int year)
     Installation::addOperator(paths, 1, QStringLiteral("MASTER"), password, true);
     const QString name = QStringLiteral("LIBRERIA QUILLMAR");
     const Schema schema = companySchema();
-    Installation::addCompany(paths, 1, name, Installation::defaultCompanyDatabase(paths, 1), schema,
-                             [&](Database& db) { seedCompanyDatabase(db, 1, name); });
+    Installation::addCompany(paths, 1, name, Installation::defaultCompanyDatabase(paths, 1), schema, [&](Database& db) {
+        seedCompanyDatabase(db, 1, name);
+        Transaction tx(db);
+        run(db, QStringLiteral("UPDATE utenti SET indirizzo = 'Via dei Librai 12', cap = '40121', "
+                               "località = 'Bologna', pr = 'BO', piva = '12345678903', indirizzoip = '127.0.0.1' "
+                               "WHERE codutente = 1"));
+        static const DemoTitle titles[] = {
+            {"9788804668237", "I PROMESSI SPOSI", "MANZONI ALESSANDRO", "MONDADORI", 1200, 8},
+            {"9788806219352", "IL GATTOPARDO", "TOMASI DI LAMPEDUSA GIUSEPPE", "FELTRINELLI", 1100, 5},
+            {"9788807900389", "LA COSCIENZA DI ZENO", "SVEVO ITALO", "FELTRINELLI", 950, 3},
+            {"9788817106405", "IL NOME DELLA ROSA", "ECO UMBERTO", "BOMPIANI", 1400, 6},
+            {"9788845292613", "SE QUESTO E' UN UOMO", "LEVI PRIMO", "EINAUDI", 1300, 4},
+            {"9788858126783", "MANUALE DI DIRITTO PRIVATO", "TORRENTE ANDREA", "GIUFFRE'", 5800, 2},
+        };
+        const QDate today = QDate::currentDate();
+        for (const DemoTitle& t : titles) {
+            const Currency price = Currency::fromUnits(t.priceCents * 100);
+            insertRow(db, QStringLiteral("articoli"),
+                      {{QStringLiteral("codart"), QString::fromLatin1(t.code)},
+                       {QStringLiteral("desart"), QString::fromLatin1(t.title)},
+                       {QStringLiteral("autore"), QString::fromLatin1(t.author)},
+                       {QStringLiteral("editore"), QString::fromLatin1(t.publisher)},
+                       {QStringLiteral("umart"), QStringLiteral("PZ")},
+                       {QStringLiteral("ivart"), QStringLiteral("51")},
+                       {QStringLiteral("prezzo"), QVariant::fromValue(price)},
+                       {QStringLiteral("przpub"), QVariant::fromValue(price)},
+                       {QStringLiteral("sconto"), 0.0},
+                       {QStringLiteral("costo"), QVariant::fromValue(price.mulDiv(70, 100))},
+                       {QStringLiteral("cosmp"), QVariant::fromValue(price.mulDiv(70, 100))},
+                       {QStringLiteral("qgia"), t.stock},
+                       {QStringLiteral("qacq"), t.stock},
+                       {QStringLiteral("valgia"), QVariant::fromValue(price.mulDiv(70, 100) * t.stock)},
+                       {QStringLiteral("datacre"), today},
+                       {QStringLiteral("tipges"), QStringLiteral("M")}});
+        }
+        struct DemoCustomer {
+            int code;
+            const char* name;
+            const char* town;
+        };
+        static const DemoCustomer customers[] = {
+            {1, "CLIENTE GENERICO", ""},
+            {2, "ROSSI MARIO", "Bologna"},
+            {3, "LICEO CLASSICO GALVANI", "Bologna"},
+            {4, "BIANCHI LAURA", "Modena"},
+        };
+        for (const DemoCustomer& c : customers)
+            insertRow(db, QStringLiteral("clienti"),
+                      {{QStringLiteral("codcliente"), c.code},
+                       {QStringLiteral("dsccliente"), QString::fromLatin1(c.name)},
+                       {QStringLiteral("citta"), QString::fromLatin1(c.town)},
+                       {QStringLiteral("stato"), QStringLiteral("A")},
+                       {QStringLiteral("codpagamento"), 12},
+                       {QStringLiteral("sconto"), 0},
+                       {QStringLiteral("dtatti"), today}});
+        tx.commit();
+    });
 }

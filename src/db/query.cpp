@@ -96,6 +96,20 @@ Query run(Database& db, const QString& sql, const QVariantMap& values)
     return q;
 }
 
+void insertRow(Database& db, const QString& table, const QVariantMap& values)
+{
+    QStringList cols, params;
+    QVariantMap bound;
+    int i = 0;
+    for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) {
+        cols.append(u'"' + it.key() + u'"');
+        const QString p = QStringLiteral("v%1").arg(i);
+        params.append(u':' + p);
+        bound.insert(p, it.value());
+    }
+    run(db, QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, cols.join(u','), params.join(u',')), bound);
+}
+
 QVariant scalar(Database& db, const QString& sql, const QVariantMap& values)
 {
     Query q = run(db, sql, values);

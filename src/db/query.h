@@ -54,6 +54,10 @@ private:
 // Prepares, binds and runs one statement: run(db, "UPDATE t SET a = :a", {{"a", 1}}).
 Query run(Database& db, const QString& sql, const QVariantMap& values = {});
 
+// Inserts one row: the map's keys are the column names (fixed by the code,
+// never typed text), its values are bound.
+void insertRow(Database& db, const QString& table, const QVariantMap& values);
+
 // The first column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(Database& db, const QString& sql, const QVariantMap& values = {});
 

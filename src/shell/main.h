@@ -41,13 +41,15 @@ public:
     // Runs a menu item or toolbar button (by its name or key).
     void esegui(const MenuAction& action);
     QAction* azione(const QString& name) const;
+    // The timer's tick: the year frame blinks while the year shown is not
+    // the current calendar year.
+    void lampeggio();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void avvio();
-    void lampeggio();
     void costruisciMenu();
     void aggiornaAbilitazioni();
     void liberaOperatore();

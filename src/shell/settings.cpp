@@ -19,10 +19,10 @@ std::optional<CompanySettings> loadCompanySettings(Database& db, qint16 cod_uten
     Query q = run(db, QStringLiteral("SELECT * FROM utenti WHERE codutente = :c"), {{QStringLiteral("c"), cod_utente}});
     if (!q.next()) return std::nullopt;
     CompanySettings s;
-    auto i16 = [&](const char* c) { return qint16(q.integer(QString::fromLatin1(c))); };
-    auto dbl = [&](const char* c) { return q.number(QString::fromLatin1(c)); };
-    auto txt = [&](const char* c) { return q.text(QString::fromLatin1(c)); };
-    auto null = [&](const char* c) { return q.isNull(QString::fromLatin1(c)); };
+    auto i16 = [&](const char* c) { return qint16(q.integer(QString::fromUtf8(c))); };
+    auto dbl = [&](const char* c) { return q.number(QString::fromUtf8(c)); };
+    auto txt = [&](const char* c) { return q.text(QString::fromUtf8(c)); };
+    auto null = [&](const char* c) { return q.isNull(QString::fromUtf8(c)); };
 
     const QString codlis = txt("codlis");
     s.cod_listino = null("listino") ? codlis.left(2) : txt("listino");

@@ -8,6 +8,7 @@
 #include "core/paths.h"
 #include "db/database.h"
 #include "shell/installation.h"
+#include "shell/secrets.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -52,6 +53,8 @@ int usage()
            "  add-company CODICE NOME [INDIRIZZO]   aggiunge una società e crea il suo archivio\n"
            "                                        (file SQLite o indirizzo postgresql://)\n"
            "  demo                                  crea l'installazione dimostrativa (password da standard input)\n"
+           "  export-key                            scrive la chiave delle password esterne (per un'altra postazione)\n"
+           "  import-key                            installa la chiave letta da standard input\n"
            "La cartella base è QUILLMAR_HOME o ~/quillmar, se --base non la indica.\n";
     return 2;
 }
@@ -109,6 +112,15 @@ int run(const QStringList& args)
         }
         createDemo(paths, password, QDate::currentDate().year());
         out << "Installazione dimostrativa pronta in " << paths.base() << Qt::endl;
+        return 0;
+    }
+    if (cmd == u"export-key" && a.isEmpty()) {
+        out << SecretBox::forInstallation(paths).exportKey() << Qt::endl;
+        return 0;
+    }
+    if (cmd == u"import-key" && a.isEmpty()) {
+        SecretBox::importKey(paths, QTextStream(stdin).readLine());
+        out << "Chiave installata in " << SecretBox::keyFile(paths) << Qt::endl;
         return 0;
     }
     return usage();

@@ -1,0 +1,66 @@
+// A new installation: the demo, and the rows a new company database starts with.
+
+#include "app/schema.h"
+#include "app/setup.h"
+#include "db/query.h"
+#include "shell/passwords.h"
+#include "testinstallation.h"
+
+#include <QTest>
+
+class TestSetup : public QObject {
+    Q_OBJECT
+private slots:
+    void demoIsUsable();
+    void seedingTwiceAddsNothing();
+};
+
+void TestSetup::demoIsUsable()
+{
+    QTemporaryDir dir;
+    const Paths paths(dir.path());
+    createDemo(paths, QStringLiteral("demo"), 2026);
+    auto client = Database::open(paths.controlDatabase());
+    const QString stored = scalar(*client, QStringLiteral("SELECT password FROM operatori WHERE desope = 'MASTER'")).toString();
+    QVERIFY(isPasswordHash(stored));
+    QCOMPARE(verifyPassword(u"demo", stored), PasswordMatch::Yes);
+    QCOMPARE(scalar(*client, QStringLiteral("SELECT tutto FROM operatori WHERE desope = 'MASTER'")).toString(), QStringLiteral("S"));
+    QCOMPARE(scalar(*client, QStringLiteral("SELECT COUNT(*) FROM anni WHERE anno IN (2025, 2026)")).toInt(), 2);
+    const QString address = scalar(*client, QStringLiteral("SELECT database FROM società WHERE codute = 1")).toString();
+    auto dati = Database::open(address);
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT dscutente FROM utenti WHERE codutente = 1")).toString(),
+             QStringLiteral("LIBRERIA QUILLMAR"));
+    QVERIFY(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM articoli")).toInt() > 3);
+    QVERIFY(scalar(*dati, QStringLiteral("SELECT 1 FROM articoli WHERE codart = 'ABBUONO'")).isValid());
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT dsccliente FROM clienti WHERE codcliente = 1")).toString(),
+             QStringLiteral("CLIENTE GENERICO"));
+    // The settings point at chart rows that exist.
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM pconti p JOIN utenti u ON p.codutente = u.codutente "
+                                          "AND ((p.gruppo = u.grcli AND p.conto = u.cocli) OR (p.gruppo = u.grfor AND "
+                                          "p.conto = u.cofor)) AND p.sottoco = 0"))
+                 .toInt(),
+             2);
+}
+
+void TestSetup::seedingTwiceAddsNothing()
+{
+    TestInstallation inst(companySchema());
+    if (!inst.skipReason().isEmpty()) QSKIP(qPrintable(inst.skipReason()));
+    const QStringList tables = {QStringLiteral("utenti"), QStringLiteral("pconti"), QStringLiteral("articoli"),
+                                QStringLiteral("aliquote"), QStringLiteral("pcausa"), QStringLiteral("mesi")};
+    seedCompanyDatabase(inst.db(), 1, QStringLiteral("ALFA"));
+    QList<int> first;
+    for (const QString& t : tables) first.append(scalar(inst.db(), QStringLiteral("SELECT COUNT(*) FROM ") + t).toInt());
+    seedCompanyDatabase(inst.db(), 1, QStringLiteral("ALFA"));
+    for (int i = 0; i < tables.size(); ++i) {
+        QVERIFY2(first[i] > 0, qPrintable(tables[i]));
+        QCOMPARE(scalar(inst.db(), QStringLiteral("SELECT COUNT(*) FROM ") + tables[i]).toInt(), first[i]);
+    }
+    // A second company gets its own settings row and chart.
+    seedCompanyDatabase(inst.db(), 2, QStringLiteral("BETA"));
+    QCOMPARE(scalar(inst.db(), QStringLiteral("SELECT COUNT(*) FROM utenti")).toInt(), 2);
+    QCOMPARE(scalar(inst.db(), QStringLiteral("SELECT COUNT(*) FROM pconti WHERE codutente = 2")).toInt(), 4);
+}
+
+QTEST_GUILESS_MAIN(TestSetup)
+#include "tst_setup.moc"
