@@ -3,9 +3,9 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
-Query::Query(Database& db, const QString& sql) : q_(db.connection()), sql_(sql)
+Query::Query(Database& db, const QString& sql, bool forwardOnly) : q_(db.connection()), sql_(sql)
 {
-    q_.setForwardOnly(true);
+    q_.setForwardOnly(forwardOnly);
     if (!q_.prepare(sql)) {
         const QSqlError e = q_.lastError();
         throw DbError(QStringLiteral("Errore del database nella preparazione dell'istruzione."), sql, e.text(),

@@ -14,8 +14,9 @@
 
 class Query {
 public:
-    // Prepares `sql` on `db`.
-    Query(Database& db, const QString& sql);
+    // Prepares `sql` on `db`. A query that a list model browses is not
+    // forward-only.
+    Query(Database& db, const QString& sql, bool forwardOnly = true);
     Query(Query&&) = default;
     Query& operator=(Query&&) = default;
 

@@ -1,6 +1,7 @@
 #include "ui/messagebox.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QMessageBox>
 
 int DialogMessageService::show(const QString& prompt, int style, const QString& title)
@@ -21,8 +22,8 @@ int DialogMessageService::show(const QString& prompt, int style, const QString& 
     case Msg::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     default: box.setStandardButtons(QMessageBox::Ok); break;
     }
-    box.setButtonText(QMessageBox::Yes, QStringLiteral("Sì"));
-    box.setButtonText(QMessageBox::Cancel, QStringLiteral("Annulla"));
+    if (QAbstractButton* yes = box.button(QMessageBox::Yes)) yes->setText(QStringLiteral("Sì"));
+    if (QAbstractButton* cancel = box.button(QMessageBox::Cancel)) cancel->setText(QStringLiteral("Annulla"));
     switch (box.exec()) {
     case QMessageBox::Cancel: return Msg::AnswerCancel;
     case QMessageBox::Yes: return Msg::AnswerYes;

@@ -1,0 +1,108 @@
+#pragma once
+// The pick-list every lookup window is made of: a code box and a name box
+// above a grid. Each change of a box lists the rows whose code (or name) is
+// not below the typed value, sorted by it; Enter moves from the code box to
+// the name box and from there to the grid, Down arrow goes to the grid, Esc
+// closes without a choice; Enter on the grid (and, where the window allows
+// it, a double-click) picks the row, hands it to the window that opened the
+// pick-list (OpenRequest::handBack) and closes.
+//
+// A pick-list is configured by data (table, columns, the code and name
+// fields); a window with rules of its own overrides the hooks.
+
+#include "ui/formwindow.h"
+
+#include <QLineEdit>
+#include <QTableView>
+
+class Database;
+class QSqlQueryModel;
+
+class PickListWindow : public FormWindow {
+    Q_OBJECT
+public:
+    struct Column {
+        QString field;      // a column of the table (or an expression named `field` by `expression`)
+        QString heading;
+        int twips = 0;      // width; 0 keeps the grid's default
+        QString expression; // when set: "<expression> AS field"
+    };
+    struct Config {
+        QString name;                  // given name of the window
+        QString caption;
+        QString table;                 // FROM
+        QList<Column> columns;
+        QString codeField;             // compared with the code box; empty: the code box does not filter
+        bool numericCode = true;       // the code box's text is read as a number (not a number: 0)
+        QString nameField;             // compared with the name box
+        QString keyField;              // the row's key, re-read when the row is picked (default codeField)
+        QString condition;             // a fixed condition of every list
+        QVariantMap conditionValues;   // the values it binds
+        QString codeLabel = QStringLiteral("Codice ");
+        QString nameLabel = QStringLiteral("Descrizione ");
+        QString codeBoxName = QStringLiteral("codcw");
+        QString nameBoxName = QStringLiteral("ricw");
+        QString gridName = QStringLiteral("flex2");
+        int selectorTwips = 150;       // the narrow fixed first column
+        bool pickOnDoubleClick = true;
+        bool startByName = true;       // the first list is sorted by name
+        int limit = 0;                 // rows listed at most (0: all)
+    };
+
+    PickListWindow(Session& session, WindowRegistry& registry, Config config);
+
+    QLineEdit* codeBox() const { return codeBox_; }
+    QLineEdit* nameBox() const { return nameBox_; }
+    QTableView* grid() const { return grid_; }
+    const Config& config() const { return config_; }
+
+    // Takes the hand-back, then lists as the window opens.
+    void prepare(const OpenRequest& request) override;
+
+    // The value of a field in a row of the list.
+    QVariant cell(int row, const QString& field) const;
+    int rowCount() const;
+    // Picks the current row of the grid (what Enter on the grid does).
+    void pick();
+
+protected:
+    // What one list shows: the configured table and columns, and the
+    // condition and order of this refresh. Only texts of the code go into the
+    // SQL; every value is bound.
+    struct Listing {
+        QList<Column> columns;
+        QString condition;
+        QVariantMap values;
+        QString orderBy;
+    };
+    void showList(const Listing& listing);
+    Listing byCode(const QString& typed) const;
+    Listing byName(const QString& typed) const;
+
+    // Hooks. opened: the first list (default: all rows by name, or by code).
+    virtual void opened(const OpenRequest& request);
+    virtual void codeChanged(const QString& text);
+    virtual void nameChanged(const QString& text);
+    // The picked row, re-read by its key; nullopt when it is gone (nothing is handed back).
+    virtual std::optional<Choice> choiceFor(int row);
+    // Last word on a choice (a suspended record is refused with a message).
+    virtual bool accept(const Choice& choice) { Q_UNUSED(choice); return true; }
+    // After the choice has been handed back, before the window closes.
+    virtual void picked(const Choice& choice) { Q_UNUSED(choice); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    Database& database() const;
+
+    OpenRequest request_;
+
+private:
+    void setWidths(const QList<Column>& columns);
+
+    Config config_;
+    QLineEdit* codeBox_;
+    QLineEdit* nameBox_;
+    QTableView* grid_;
+    QSqlQueryModel* model_;
+    QList<Column> shown_;
+    bool opening_ = false;
+};

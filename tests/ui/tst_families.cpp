@@ -1,0 +1,275 @@
+// The shared window families: the pick-list and the table grid.
+
+#include "core/clock.h"
+#include "db/query.h"
+#include "scriptedmessages.h"
+#include "shell/session.h"
+#include "testinstallation.h"
+#include "ui/picklist.h"
+#include "ui/registry.h"
+#include "ui/tablegrid.h"
+
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+Schema schema()
+{
+    Schema s;
+    s.add(Table(QStringLiteral("vettori"))
+              .int32(QStringLiteral("codtra"))
+              .text(QStringLiteral("dsctraspo"), 45)
+              .text(QStringLiteral("citta"), 20)
+              .text(QStringLiteral("stato"), 1)
+              .currency(QStringLiteral("tariffa"))
+              .date(QStringLiteral("dal"))
+              .primaryKey({QStringLiteral("codtra")}));
+    s.add(Table(QStringLiteral("spedizioni")).int32(QStringLiteral("numero")).int32(QStringLiteral("codtra")));
+    s.reference(QStringLiteral("spedizioni"), QStringLiteral("codtra"), QStringLiteral("vettori"), QStringLiteral("codtra"));
+    return s;
+}
+
+PickListWindow::Config pickConfig()
+{
+    PickListWindow::Config c;
+    c.name = QStringLiteral("tra99");
+    c.caption = QStringLiteral("Selezione Trasportatori");
+    c.table = QStringLiteral("vettori");
+    c.columns = {{QStringLiteral("codtra"), QStringLiteral("Codice"), 1000, {}},
+                 {QStringLiteral("dsctraspo"), QStringLiteral("Descrizione"), 3500, {}},
+                 {QStringLiteral("citta"), QStringLiteral("citta"), 0, {}}};
+    c.codeField = QStringLiteral("codtra");
+    c.nameField = QStringLiteral("dsctraspo");
+    return c;
+}
+
+// Refuses a suspended carrier, as the registry pick-lists do.
+class CarrierPick : public PickListWindow {
+public:
+    using PickListWindow::PickListWindow;
+    bool accept(const Choice& c) override
+    {
+        if (c.text(QStringLiteral("stato")) != u"S") return true;
+        mostra_msg(QStringLiteral("sospeso"));
+        return false;
+    }
+};
+
+} // namespace
+
+class TestFamilies : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void pickListsFromTyped();
+    void pickHandsBackToItsOpenerOnly();
+    void escapeAndRefusalHandNothing();
+    void gridWritesRowsAndReportsDuplicates();
+    void gridRefusesRowsInUse();
+    void gridShowsMoneyAndDates();
+
+private:
+    CarrierPick* openPick(const HandBack& back = HandBack());
+    TableGridWindow* openGrid();
+    QStringList codes(PickListWindow* w);
+
+    std::unique_ptr<Schema> schema_;
+    std::unique_ptr<TestInstallation> inst_;
+    ScriptedMessages msgs_;
+    FixedClock clock_{QDate(2026, 12, 16)};
+    std::unique_ptr<Session> session_;
+    std::unique_ptr<WindowRegistry> registry_;
+};
+
+void TestFamilies::init()
+{
+    schema_ = std::make_unique<Schema>(schema());
+    inst_ = std::make_unique<TestInstallation>(*schema_);
+    if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
+    run(inst_->db(), QStringLiteral("INSERT INTO vettori (codtra, dsctraspo, citta, stato) VALUES "
+                                    "(3, 'BARTOLINI', 'Bologna', 'A'), (7, 'DHL', 'Milano', 'A'), "
+                                    "(12, 'ROSSI', 'Modena', 'A'), (15, 'L''ESPRESSO', 'Roma', 'A'), (20, 'SOSPESI', '', 'S')"));
+    run(inst_->db(), QStringLiteral("INSERT INTO spedizioni (numero, codtra) VALUES (1, 7)"));
+    msgs_.shown.clear();
+    msgs_.answers.clear();
+    session_ = std::make_unique<Session>(inst_->paths(), msgs_, clock_, *schema_);
+    session_->setDati(inst_->openAnother());
+    session_->des_utente = QStringLiteral("ALFA");
+    registry_ = std::make_unique<WindowRegistry>(*session_, msgs_);
+    registry_->add(QStringLiteral("tra99"), [](Session& s, WindowRegistry& r) { return new CarrierPick(s, r, pickConfig()); });
+    registry_->add(QStringLiteral("tab99"), [](Session& s, WindowRegistry& r) {
+        TableGridWindow::Config c;
+        c.name = QStringLiteral("tab99");
+        c.caption = QStringLiteral("Vettori");
+        c.table = QStringLiteral("vettori");
+        c.orderBy = {QStringLiteral("codtra")};
+        c.inUseMessage = QStringLiteral("Questo Vettore non può essere eliminato perchè ha dei movimenti ...");
+        return new TableGridWindow(s, r, c);
+    });
+}
+
+void TestFamilies::cleanup()
+{
+    if (registry_) registry_->closeAll();
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    registry_.reset();
+    session_.reset();
+    inst_.reset();
+}
+
+CarrierPick* TestFamilies::openPick(const HandBack& back)
+{
+    OpenRequest r;
+    r.handBack = back;
+    return dynamic_cast<CarrierPick*>(registry_->open(QStringLiteral("tra99"), r));
+}
+
+TableGridWindow* TestFamilies::openGrid()
+{
+    return dynamic_cast<TableGridWindow*>(registry_->open(QStringLiteral("tab99")));
+}
+
+QStringList TestFamilies::codes(PickListWindow* w)
+{
+    QStringList out;
+    for (int r = 0; r < w->rowCount(); ++r) out.append(w->cell(r, QStringLiteral("codtra")).toString());
+    return out;
+}
+
+void TestFamilies::pickListsFromTyped()
+{
+    CarrierPick* w = openPick();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Selezione Trasportatori"));
+    QCOMPARE(codes(w), (QStringList{"3", "7", "15", "12", "20"}));   // by name
+    QTest::keyClicks(w->codeBox(), QStringLiteral("1"));
+    QCOMPARE(codes(w), (QStringList{"3", "7", "12", "15", "20"}));   // from 1, by code
+    QTest::keyClicks(w->codeBox(), QStringLiteral("2"));
+    QCOMPARE(codes(w), (QStringList{"12", "15", "20"}));
+    w->codeBox()->clear();
+    QTest::keyClicks(w->codeBox(), QStringLiteral("x"));
+    QCOMPARE(codes(w).size(), 5);                                    // not a number: from 0
+    QTest::keyClicks(w->nameBox(), QStringLiteral("L'E"));
+    QCOMPARE(codes(w), (QStringList{"15", "12", "20"}));             // a quote is data
+    QTest::keyClicks(w->nameBox(), QStringLiteral("' OR 1=1 --"));
+    QCOMPARE(codes(w), (QStringList{"15", "12", "20"}));   // "L'E' OR..." sorts before "L'ESPRESSO"
+    // Enter moves from the code box to the name box, and on to the grid.
+    w->codeBox()->setFocus();
+    QTest::keyClick(w->codeBox(), Qt::Key_Return);
+    QVERIFY(w->nameBox()->hasFocus() || !w->isActiveWindow());
+}
+
+void TestFamilies::pickHandsBackToItsOpenerOnly()
+{
+    QWidget opener;
+    QVariantMap got;
+    CarrierPick* w = openPick(HandBack(&opener, [&](const Choice& c) { got = c.fields(); }));
+    QTest::keyClicks(w->codeBox(), QStringLiteral("12"));
+    QTest::keyClick(w->grid(), Qt::Key_Return);
+    QCOMPARE(got.value(QStringLiteral("codtra")).toInt(), 12);
+    QCOMPARE(got.value(QStringLiteral("dsctraspo")).toString(), QStringLiteral("ROSSI"));
+    QTRY_VERIFY(!registry_->find(QStringLiteral("tra99")));
+
+    // An opener closed meanwhile receives nothing.
+    auto* gone = new QWidget;
+    int calls = 0;
+    w = openPick(HandBack(gone, [&](const Choice&) { ++calls; }));
+    delete gone;
+    QTest::keyClick(w->grid(), Qt::Key_Return);
+    QCOMPARE(calls, 0);
+}
+
+void TestFamilies::escapeAndRefusalHandNothing()
+{
+    QWidget opener;
+    int calls = 0;
+    CarrierPick* w = openPick(HandBack(&opener, [&](const Choice&) { ++calls; }));
+    QTest::keyClick(w->nameBox(), Qt::Key_Escape);
+    QTRY_VERIFY(!registry_->find(QStringLiteral("tra99")));
+    QCOMPARE(calls, 0);
+
+    w = openPick(HandBack(&opener, [&](const Choice&) { ++calls; }));
+    QTest::keyClicks(w->codeBox(), QStringLiteral("20"));
+    QTest::keyClick(w->grid(), Qt::Key_Return);
+    QCOMPARE(msgs_.lastPrompt(), QStringLiteral("sospeso"));
+    QCOMPARE(calls, 0);
+    QVERIFY(registry_->find(QStringLiteral("tra99")));   // stays open for another choice
+}
+
+void TestFamilies::gridWritesRowsAndReportsDuplicates()
+{
+    TableGridWindow* w = openGrid();
+    QCOMPARE(w->Label2->text().trimmed(), QStringLiteral("ALFA"));
+    QSqlTableModel* m = w->model();
+    QCOMPARE(m->rowCount(), 5);
+    // Change a row, then move on: the row is written.
+    m->setData(m->index(0, 1), QStringLiteral("BARTOLINI SPA"));
+    w->grid()->setCurrentIndex(m->index(1, 1));
+    QCOMPARE(scalar(inst_->db(), QStringLiteral("SELECT dsctraspo FROM vettori WHERE codtra = 3")).toString(),
+             QStringLiteral("BARTOLINI SPA"));
+    // A new row with a code in use is refused in plain words; nothing else changes.
+    w->addRow();
+    const int row = m->rowCount() - 1;
+    m->setData(m->index(row, 0), 12);
+    m->setData(m->index(row, 1), QStringLiteral("DOPPIO"));
+    QVERIFY(!w->submitRow());
+    QVERIFY(msgs_.lastPrompt().contains(QStringLiteral("esiste già")));
+    QCOMPARE(scalar(inst_->db(), QStringLiteral("SELECT dsctraspo FROM vettori WHERE codtra = 12")).toString(),
+             QStringLiteral("ROSSI"));
+    QCOMPARE(scalar(inst_->db(), QStringLiteral("SELECT COUNT(*) FROM vettori")).toInt(), 5);
+    // Corrected, it goes in.
+    m->setData(m->index(row, 0), 30);
+    QVERIFY(w->submitRow());
+    QCOMPARE(scalar(inst_->db(), QStringLiteral("SELECT dsctraspo FROM vettori WHERE codtra = 30")).toString(),
+             QStringLiteral("DOPPIO"));
+}
+
+void TestFamilies::gridRefusesRowsInUse()
+{
+    TableGridWindow* w = openGrid();
+    QSqlTableModel* m = w->model();
+    auto rowOf = [&](int code) {
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->data(m->index(r, 0)).toInt() == code) return r;
+        return -1;
+    };
+    w->grid()->setCurrentIndex(m->index(rowOf(7), 0));
+    msgs_.answers = {Msg::AnswerYes};
+    w->deleteRow();
+    QCOMPARE(msgs_.lastPrompt(), QStringLiteral("Questo Vettore non può essere eliminato perchè ha dei movimenti ..."));
+    QVERIFY(scalar(inst_->db(), QStringLiteral("SELECT 1 FROM vettori WHERE codtra = 7")).isValid());
+    w->grid()->setCurrentIndex(m->index(rowOf(3), 0));
+    msgs_.answers = {Msg::AnswerYes};
+    w->deleteRow();
+    QVERIFY(!scalar(inst_->db(), QStringLiteral("SELECT 1 FROM vettori WHERE codtra = 3")).isValid());
+    QCOMPARE(m->rowCount(), 4);
+}
+
+void TestFamilies::gridShowsMoneyAndDates()
+{
+    TableGridWindow* w = openGrid();
+    QSqlTableModel* m = w->model();
+    const int tariffa = m->record().indexOf(QStringLiteral("tariffa"));
+    const int dal = m->record().indexOf(QStringLiteral("dal"));
+    QAbstractItemDelegate* d = w->grid()->itemDelegate();
+    QLineEdit editor;
+    editor.setText(QStringLiteral("1.234,5"));
+    d->setModelData(&editor, m, m->index(0, tariffa));
+    editor.setText(QStringLiteral("01/03/2026"));
+    d->setModelData(&editor, m, m->index(0, dal));
+    QVERIFY(w->submitRow());
+    QCOMPARE(scalar(inst_->db(), QStringLiteral("SELECT tariffa FROM vettori WHERE codtra = 3")).toLongLong(), 12345000LL);
+    QCOMPARE(dateFromVariant(scalar(inst_->db(), QStringLiteral("SELECT dal FROM vettori WHERE codtra = 3"))),
+             QDate(2026, 3, 1));
+    d->setEditorData(&editor, m->index(0, tariffa));
+    QCOMPARE(editor.text(), QStringLiteral("1.234,50"));
+    d->setEditorData(&editor, m->index(0, dal));
+    QCOMPARE(editor.text(), QStringLiteral("01/03/2026"));
+}
+
+QTEST_MAIN(TestFamilies)
+#include "tst_families.moc"
