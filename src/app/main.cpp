@@ -1,8 +1,8 @@
 #include "app/schema.h"
+#include "app/windows.h"
 #include "core/clock.h"
 #include "core/paths.h"
 #include "shell/com02.h"
-#include "shell/main.h"
 #include "shell/session.h"
 #include "ui/entrymanners.h"
 #include "ui/messagebox.h"
@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     const Schema schema = companySchema();
     Session session(Paths::fromEnvironment(), messages, clock, schema);
     WindowRegistry registry(session, messages);
-    registry.add(QStringLiteral("main"), [](Session& s, WindowRegistry& r) { return new Main(s, r); });
+    registerAllWindows(registry);
 
     auto* login = new Com02(session, registry);
     QObject::connect(login, &Com02::loggedIn, [&] { registry.open(QStringLiteral("main")); });

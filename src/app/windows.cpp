@@ -1,0 +1,25 @@
+#include "app/windows.h"
+
+#include "accounting/windows.h"
+#include "documents/windows.h"
+#include "exchange/windows.h"
+#include "parties/windows.h"
+#include "purchasing/windows.h"
+#include "sales/windows.h"
+#include "shell/windows.h"
+#include "tables/windows.h"
+#include "titles/windows.h"
+#include "ui/registry.h"
+
+void registerAllWindows(WindowRegistry& registry)
+{
+    registerShellWindows(registry);
+    registerTablesWindows(registry);
+    registerTitlesWindows(registry);
+    registerPartiesWindows(registry);
+    registerSalesWindows(registry);
+    registerDocumentsWindows(registry);
+    registerPurchasingWindows(registry);
+    registerAccountingWindows(registry);
+    registerExchangeWindows(registry);
+}

@@ -1,0 +1,8 @@
+#include "parties/windows.h"
+
+#include "ui/registry.h"
+
+void registerPartiesWindows(WindowRegistry& registry)
+{
+    Q_UNUSED(registry);
+}

@@ -1,0 +1,8 @@
+#include "purchasing/windows.h"
+
+#include "ui/registry.h"
+
+void registerPurchasingWindows(WindowRegistry& registry)
+{
+    Q_UNUSED(registry);
+}

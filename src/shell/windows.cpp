@@ -1,0 +1,9 @@
+#include "shell/windows.h"
+
+#include "shell/main.h"
+#include "ui/registry.h"
+
+void registerShellWindows(WindowRegistry& registry)
+{
+    registry.add(QStringLiteral("main"), [](Session& s, WindowRegistry& r) { return new Main(s, r); });
+}
