@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "shell/clerks.h"
 #include "shell/installation.h"
 
 #include <QDate>
@@ -152,6 +153,9 @@ void createDemo(const Paths& paths, const QString& password, int year)
                        {QStringLiteral("codpagamento"), 12},
                        {QStringLiteral("sconto"), 0},
                        {QStringLiteral("dtatti"), today}});
+        // A sales clerk for the counter, with the demo password.
+        addClerk(db, QStringLiteral("BANCONE"), password,
+                 {{QStringLiteral("vendite"), true}, {QStringLiteral("incassi"), true}, {QStringLiteral("clienti"), true}});
         tx.commit();
     });
 }
