@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/upgrade.h"
 #include "shell/session.h"
+#include "shell/shellwidgets.h"
 #include "ui/entrymanners.h"
 #include "ui/registry.h"
 
@@ -18,14 +19,6 @@ const QString kWrongPassword = QStringLiteral("ATTENZIONE ! ! ! .La Password ins
 const QString kNoPassword = QStringLiteral("ATTENZIONE ! ! ! .La Password inserita non è corretta!!!");
 const QString kAlreadyActive =
     QStringLiteral("ATTENZIONE ! ! ! . L'utente selezionato è già attivo da un'altra sessione.Vuoi proseguire ? ");
-
-void paint(QWidget* w, const QColor& c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, c);
-    p.setColor(QPalette::Button, c);
-    w->setPalette(p);
-}
 
 } // namespace
 
@@ -116,7 +109,7 @@ void Com02::carica()
 void Com02::sceltaOperatore(int index)
 {
     Command4->setEnabled(true);
-    paint(DBCombo1, palette().color(QPalette::Base));
+    paintField(DBCombo1, palette().color(QPalette::Base));
     // A new choice forgets everything of the operator chosen before.
     operatore_.reset();
     Session& s = session();
@@ -160,7 +153,7 @@ void Com02::accedi()
     Session& s = session();
     if (DBCombo1->currentIndex() < 0 || !operatore_) {
         mostra_msg(kNoOperator, Msg::Critical);
-        paint(DBCombo1, Qt::yellow);
+        paintField(DBCombo1, Qt::yellow);
         return;
     }
     LoginService::Password check;

@@ -142,6 +142,13 @@ QLineEdit* Ute07::addBox(QWidget* parent, const QString& name, const QString& co
     return b;
 }
 
+QWidget* Ute07::singleBox(QWidget* page, const QString& caption, const char* name, const char* column)
+{
+    auto* f = frame(caption, page);
+    (new QHBoxLayout(f))->addWidget(addBox(f, QString::fromLatin1(name), QString::fromLatin1(column)));
+    return f;
+}
+
 QWidget* Ute07::generalPage()
 {
     auto* page = new QWidget(this);
@@ -171,9 +178,7 @@ QWidget* Ute07::generalPage()
     bankForm->addRow(QStringLiteral("CAB:"), addBox(bank, QStringLiteral("cabw"), QStringLiteral("cab")));
     bankForm->addRow(QStringLiteral("CIN:"), addBox(bank, QStringLiteral("cinw"), QStringLiteral("cin"), 5));
     auto single = [&](const QString& caption, const char* name, const char* column) {
-        auto* f = frame(caption, page);
-        (new QHBoxLayout(f))->addWidget(addBox(f, QString::fromLatin1(name), QString::fromLatin1(column)));
-        return f;
+        return singleBox(page, caption, name, column);
     };
     auto* phones = frame(QStringLiteral("Telefoni:"), page);
     auto* phoneForm = new QFormLayout(phones);
@@ -201,6 +206,7 @@ QWidget* Ute07::ledgerPage()
     auto number = [&](const char* name, const char* column, int digits, const QString& tip) {
         QLineEdit* b = addBox(page, QString::fromLatin1(name), QString::fromLatin1(column), digits);
         b->setAlignment(Qt::AlignCenter);
+        b->setFixedWidth(digits >= 6 ? 70 : 40);
         b->setValidator(new QIntValidator(0, digits >= 6 ? 999999 : 99, b));
         b->setToolTip(tip);
         numeric_.append(b);
@@ -262,6 +268,7 @@ QWidget* Ute07::ledgerPage()
     grid->addWidget(new QLabel(QStringLiteral("Causale Pag."), page), r, 0);
     grid->addWidget(number("caupagw", "caupag", 2, kCauseTip), r, 1);
     grid->addWidget(description("Text4", 20), r, 4);
+    grid->setColumnStretch(4, 1);
 
     auto* expiry = frame(QStringLiteral("Data Scadenza Abb."), page);
     (new QHBoxLayout(expiry))->addWidget(addBox(expiry, QStringLiteral("datascadenzaabbw"), QString(), 10));
@@ -408,9 +415,7 @@ QWidget* Ute07::webPage()
     miassl->setObjectName(QStringLiteral("miassl"));
     form->addRow(miassl);
     auto single = [&](const QString& caption, const char* name, const char* column) {
-        auto* f = frame(caption, page);
-        (new QHBoxLayout(f))->addWidget(addBox(f, QString::fromLatin1(name), QString::fromLatin1(column)));
-        return f;
+        return singleBox(page, caption, name, column);
     };
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(pec);

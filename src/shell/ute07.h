@@ -72,6 +72,8 @@ private:
     QWidget* mailPage();
     QWidget* webPage();
     QLineEdit* addBox(QWidget* parent, const QString& name, const QString& column = QString(), int max = -1);
+    // A frame holding one box.
+    QWidget* singleBox(QWidget* page, const QString& caption, const char* name, const char* column);
     void fillLists();
     void azzera();
     void carica();
