@@ -74,6 +74,8 @@ const QList<MainMenu>& mainMenus()
              {item("selfile", QStringLiteral("&Selezione Archivio"), open(QStringLiteral("arc01"))),
               item("copiarch", QStringLiteral("&Copia Archivio"), open(QStringLiteral("arc02"))),
               item("canarc", QStringLiteral("&Cancellazione Archivi"), company(QStringLiteral("Uti01"))),
+              item("mnuselprint", QStringLiteral("Selezione S&tampante"), open(QStringLiteral("selprint"))),
+              item("mnuprtscr", QStringLiteral("Stampante co&rrente"), open(QStringLiteral("prtscr"))),
               item("mnuesci", QStringLiteral("&Esci"), exit)}},
             {QStringLiteral("mnuarchivi"), QStringLiteral("&Tabelle"),
              {item("mnute", QStringLiteral("&Società"), open(QStringLiteral("ute08"))),

@@ -5,6 +5,11 @@
 #include "shell/main.h"
 #include "shell/ute07.h"
 #include "shell/ute08.h"
+#include "shell/arc01.h"
+#include "shell/arc02.h"
+#include "shell/arc03.h"
+#include "shell/printerwindows.h"
+#include "shell/uti01.h"
 #include "ui/registry.h"
 
 void registerShellWindows(WindowRegistry& registry)
@@ -15,4 +20,10 @@ void registerShellWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("com01"), [](Session& s, WindowRegistry& r) { return new Com01(s, r); });
     registry.add(QStringLiteral("com01a"), [](Session& s, WindowRegistry& r) { return new Com01a(s, r); });
     registry.add(QStringLiteral("com03"), [](Session& s, WindowRegistry& r) { return new Com03(s, r); });
+    registry.add(QStringLiteral("arc01"), [](Session& s, WindowRegistry& r) { return new Arc01(s, r); });
+    registry.add(QStringLiteral("arc02"), [](Session& s, WindowRegistry& r) { return new Arc02(s, r); });
+    registry.add(QStringLiteral("arc03"), [](Session& s, WindowRegistry& r) { return new Arc03(s, r); });
+    registry.add(QStringLiteral("Uti01"), [](Session& s, WindowRegistry& r) { return new Uti01(s, r); });
+    registry.add(QStringLiteral("selprint"), [](Session& s, WindowRegistry& r) { return new Selprint(s, r); });
+    registry.add(QStringLiteral("prtscr"), [](Session& s, WindowRegistry& r) { return new Prtscr(s, r); });
 }

@@ -1,0 +1,131 @@
+#include "shell/datadeletion.h"
+
+#include "db/query.h"
+#include "db/schema.h"
+#include "db/transaction.h"
+#include "db/upgrade.h"
+
+#include <QDate>
+
+namespace {
+
+bool numeric(const Column* c)
+{
+    if (!c) return false;
+    switch (c->type) {
+    case ColumnType::Int16:
+    case ColumnType::Int32:
+    case ColumnType::Int64:
+    case ColumnType::Currency:
+    case ColumnType::Double: return true;
+    default: return false;
+    }
+}
+
+const Column* declaredColumn(const Schema& schema, const QString& table, const QString& column)
+{
+    const Table* t = schema.table(table);
+    return t ? t->column(column) : nullptr;
+}
+
+int deleteOfYear(Database& db, const QString& sql, const QVariantMap& values, int year)
+{
+    QVariantMap bound = values;
+    // Half-open: a date stored with a time still falls inside its year.
+    bound.insert(QStringLiteral("dal"), QDate(year, 1, 1));
+    bound.insert(QStringLiteral("al"), QDate(year + 1, 1, 1));
+    Transaction tx(db);
+    const int n = run(db, sql, bound).rowsAffected();
+    tx.commit();
+    return n;
+}
+
+} // namespace
+
+bool isDated(DeletionKind kind)
+{
+    return kind == DeletionKind::ScadenzeFornitori || kind == DeletionKind::ScadenzeClienti
+           || kind == DeletionKind::PrimaNota;
+}
+
+QString deletionRight(DeletionKind kind)
+{
+    switch (kind) {
+    case DeletionKind::Fornitori: return QStringLiteral("fornitori");
+    case DeletionKind::Clienti: return QStringLiteral("clienti");
+    default: return QString();
+    }
+}
+
+DeletionResult deleteUnreferenced(Database& db, const Schema& schema, const QString& table, const QString& key)
+{
+    const QStringList present = existingTables(db);
+    auto actualName = [&](const QString& name) {
+        for (const QString& t : present)
+            if (t.compare(name, Qt::CaseInsensitive) == 0) return t;
+        return QString();
+    };
+    const QString master = actualName(table);
+    if (master.isEmpty()) return {};
+
+    // One statement for all rows: a row goes only when no referring table
+    // holds its key. Columns of different kinds are compared as text.
+    const Column* keyColumn = declaredColumn(schema, table, key);
+    const QString masterKey = quoted(master) + u'.' + quoted(key);
+    QStringList unused;
+    for (const Reference& r : schema.referencesTo(table)) {
+        const QString other = actualName(r.table);
+        if (other.isEmpty()) continue;
+        const QString otherColumn = QStringLiteral("r.") + quoted(r.column);
+        const bool sameKind = numeric(declaredColumn(schema, r.table, r.column)) == numeric(keyColumn);
+        const QString test = sameKind ? QStringLiteral("%1 = %2").arg(otherColumn, masterKey)
+                                      : QStringLiteral("CAST(%1 AS VARCHAR(255)) = CAST(%2 AS VARCHAR(255))")
+                                            .arg(otherColumn, masterKey);
+        unused.append(QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 r WHERE %2)").arg(quoted(other), test));
+    }
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(master));
+
+    Transaction tx(db);
+    const int before = scalar(db, count).toInt();
+    QString sql = QStringLiteral("DELETE FROM %1").arg(quoted(master));
+    if (!unused.isEmpty()) sql += QStringLiteral(" WHERE ") + unused.join(QStringLiteral(" AND "));
+    run(db, sql);
+    const int after = scalar(db, count).toInt();
+    tx.commit();
+    return DeletionResult{before - after, after};
+}
+
+DeletionResult deleteData(Database& db, const Schema& schema, DeletionKind kind, qint16 cod_utente, int year)
+{
+    const QVariantMap company{{QStringLiteral("u"), cod_utente}};
+    switch (kind) {
+    case DeletionKind::ScadenzeFornitori:
+    case DeletionKind::ScadenzeClienti: {
+        QVariantMap values = company;
+        values.insert(QStringLiteral("t"), kind == DeletionKind::ScadenzeFornitori ? QStringLiteral("F")
+                                                                                  : QStringLiteral("C"));
+        return DeletionResult{deleteOfYear(db,
+                                           QStringLiteral("DELETE FROM scadenze WHERE codutente = :u AND tipmov = :t "
+                                                          "AND datascadenza >= :dal AND datascadenza < :al"),
+                                           values, year),
+                              0};
+    }
+    case DeletionKind::PrimaNota:
+        return DeletionResult{deleteOfYear(db,
+                                           QStringLiteral("DELETE FROM pnota WHERE codutente = :u "
+                                                          "AND datascadenza >= :dal AND datascadenza < :al"),
+                                           company, year),
+                              0};
+    case DeletionKind::Fornitori: return deleteUnreferenced(db, schema, QStringLiteral("distributori"), QStringLiteral("coddistrib"));
+    case DeletionKind::Clienti: return deleteUnreferenced(db, schema, QStringLiteral("clienti"), QStringLiteral("codcliente"));
+    }
+    return {};
+}
+
+QList<int> deletionYears(Database& db)
+{
+    QList<int> years;
+    Query q = run(db, QStringLiteral("SELECT anno FROM anni WHERE anno >= 2000 ORDER BY anno"));
+    while (q.next()) years.append(int(q.integer(QStringLiteral("anno"))));
+    return years;
+}
