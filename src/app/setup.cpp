@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "parties/customer.h"
 #include "shell/clerks.h"
 #include "shell/installation.h"
 
@@ -144,7 +145,18 @@ void createDemo(const Paths& paths, const QString& password, int year)
             {3, "LICEO CLASSICO GALVANI", "Bologna"},
             {4, "BIANCHI LAURA", "Modena"},
         };
-        for (const DemoCustomer& c : customers)
+        // The customers' editors offer payment terms, nations and agents.
+        if (!exists(db, QStringLiteral("SELECT 1 FROM tabsca WHERE tcod = :c"), {{QStringLiteral("c"), 12}}))
+            insertRow(db, QStringLiteral("tabsca"),
+                      {{QStringLiteral("tcod"), 12}, {QStringLiteral("tdsc"), QStringLiteral("Contanti")}});
+        if (!exists(db, QStringLiteral("SELECT 1 FROM nazioni WHERE sigla = :s"), {{QStringLiteral("s"), QStringLiteral("IT")}}))
+            insertRow(db, QStringLiteral("nazioni"),
+                      {{QStringLiteral("sigla"), QStringLiteral("IT")}, {QStringLiteral("descrizione"), QStringLiteral("ITALIA")}});
+        if (!exists(db, QStringLiteral("SELECT 1 FROM agenti WHERE codage = :c"), {{QStringLiteral("c"), 1}}))
+            insertRow(db, QStringLiteral("agenti"),
+                      {{QStringLiteral("codage"), 1}, {QStringLiteral("dscagente"), QStringLiteral("VENDITA DIRETTA")}});
+        const CustomersLedger ledger = customersLedger(db, 1, 12, 10);
+        for (const DemoCustomer& c : customers) {
             insertRow(db, QStringLiteral("clienti"),
                       {{QStringLiteral("codcliente"), c.code},
                        {QStringLiteral("dsccliente"), QString::fromLatin1(c.name)},
@@ -152,7 +164,10 @@ void createDemo(const Paths& paths, const QString& password, int year)
                        {QStringLiteral("stato"), QStringLiteral("A")},
                        {QStringLiteral("codpagamento"), 12},
                        {QStringLiteral("sconto"), 0},
-                       {QStringLiteral("dtatti"), today}});
+                       {QStringLiteral("dtatti"), today},
+                       {QStringLiteral("bofa"), QStringLiteral("F")}});
+            writeCustomerSubAccount(db, ledger, c.code, QString::fromLatin1(c.name));
+        }
         // A sales clerk for the counter, with the demo password.
         addClerk(db, QStringLiteral("BANCONE"), password,
                  {{QStringLiteral("vendite"), true}, {QStringLiteral("incassi"), true}, {QStringLiteral("clienti"), true}});

@@ -92,7 +92,31 @@ void declareClienti(Schema& s)
     s.reference(u"clienti"_s, u"agente"_s, u"agenti"_s, u"codage"_s);
     s.reference(u"clienti"_s, u"codlis"_s, u"listini"_s, u"codlis"_s);
     s.reference(u"clienti"_s, u"siglanazione"_s, u"nazioni"_s, u"sigla"_s);
+    // `coddocu` is the customer's billing document type (the type of the
+    // invoice made from a counter sale), a key of `tipodoc`, whatever its
+    // name says.
     s.reference(u"clienti"_s, u"coddocu"_s, u"tipodoc"_s, u"coddoc"_s);
+}
+
+// Sales agents, shared by every company of the database. The customer and
+// teacher editors list them; their own windows come with the commissions.
+void declareAgenti(Schema& s)
+{
+    Table t(u"agenti"_s);
+    t.int32(u"codage"_s)
+        .text(u"dscagente"_s, 45)
+        .text(u"codfis"_s, 16)
+        .text(u"piva"_s, 11)
+        .text(u"indirizzo"_s, 30)
+        .text(u"cap"_s, 5)
+        .text(u"citta"_s, 20)
+        .text(u"provincia"_s, 2)
+        .memo(u"note"_s);
+    bank(t)
+        .text(u"cin"_s, 5)
+        .primaryKey({u"codage"_s})
+        .index(u"dscagente"_s, {u"dscagente"_s});
+    s.add(std::move(t));
 }
 
 void declareDocenti(Schema& s)
@@ -180,6 +204,7 @@ void declareSites(Schema& s, const QString& name, const QString& owner, const QS
 void declarePartyTables(Schema& s)
 {
     declareClienti(s);
+    declareAgenti(s);
     declareDocenti(s);
     declareDistributori(s);
     declareEditori(s);

@@ -1,5 +1,5 @@
 #pragma once
-// Tables of the parties: customers and teachers, distributors and their
+// Tables of the parties: customers and teachers, sales agents, distributors and their
 // agents, publishers, and the delivery sites of customers and distributors.
 
 class Schema;

@@ -1,0 +1,434 @@
+// The customer record on both engines: numbering, what a save writes (the row
+// and the sub-account of each company), the checks of the two editors, the
+// load of a row with empty fields, deletion and its refusals, the history.
+
+#include "app/schema.h"
+#include "app/setup.h"
+#include "db/query.h"
+#include "parties/customer.h"
+#include "shell/settings.h"
+#include "testinstallation.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate today(2026, 3, 14);
+
+CustomerSaveContext context(CustomerEditor editor = CustomerEditor::Standard, qint16 company = 1)
+{
+    return CustomerSaveContext{editor, company, 12, 10, today};
+}
+
+// What the editor hands over for a customer named `name` with nothing else typed.
+CustomerEntry entry(const QString& name)
+{
+    CustomerEntry e;
+    e.row.dsccliente = name;
+    e.sconto = u"0"_s;
+    return e;
+}
+
+} // namespace
+
+class TestCustomer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void editorFollowsTheCompany();
+    void numbering_data();
+    void numbering();
+    void newCustomerAndItsSubAccounts();
+    void checks_data();
+    void checks();
+    void vatNumberOfAnotherCustomer();
+    void emptyFieldsLoadOnTheirOwn();
+    void genericCustomerKeepsItsName();
+    void deletion();
+    void historyKeepsLinesWithTheirCompany();
+
+private:
+    qint64 count(const QString& sql, const QVariantMap& values = {})
+    {
+        return scalar(inst_->db(), sql, values).toLongLong();
+    }
+    qint32 save(CustomerEntry e, const CustomerSaveContext& ctx = context())
+    {
+        const std::optional<CustomerRefusal> refused = checkCustomer(e, ctx);
+        if (refused) qWarning("%s", qPrintable(refused->message));
+        if (refused) return -1;
+        const CustomerSaveResult r = saveCustomer(inst_->db(), ctx, e.row);
+        if (r.refusal) qWarning("%s", qPrintable(r.refusal->message));
+        return r.refusal ? -1 : r.code;
+    }
+
+    Schema schema_;
+    std::unique_ptr<TestInstallation> inst_;
+};
+
+void TestCustomer::initTestCase()
+{
+    schema_ = companySchema();
+    inst_ = std::make_unique<TestInstallation>(schema_);
+    if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
+    seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
+    seedCompanyDatabase(inst_->db(), 2, u"BETA"_s);
+}
+
+void TestCustomer::init()
+{
+    Database& db = inst_->db();
+    for (const char* table : {"sedi", "vente", "venmo", "fatte", "fatmo", "bolte", "bolmo", "pnota", "clienti"})
+        run(db, u"DELETE FROM "_s + QString::fromLatin1(table));
+    run(db, u"DELETE FROM pconti WHERE stato = 'S'"_s);
+}
+
+void TestCustomer::cleanupTestCase()
+{
+    inst_.reset();
+}
+
+void TestCustomer::editorFollowsTheCompany()
+{
+    CompanySettings s;
+    QCOMPARE(customerEditorName(s), u"cli05"_s);
+    s.nr_editore_fisso = u"  "_s;
+    QCOMPARE(customerEditorName(s), u"cli05"_s);
+    s.nr_editore_fisso = u"88"_s;
+    QCOMPARE(customerEditorName(s), u"cli05b"_s);
+}
+
+void TestCustomer::numbering_data()
+{
+    QTest::addColumn<QList<int>>("present");
+    QTest::addColumn<int>("expected");
+    QList<int> upTo41;
+    for (int c = 1; c <= 41; ++c) upTo41.append(c);
+    QTest::newRow("empty table") << QList<int>{} << 1;
+    QTest::newRow("1..41 and teacher mirrors") << upTo41 + QList<int>{900000, 900003, 950000} << 42;
+    QTest::newRow("only teacher mirrors") << QList<int>{900001, 900002} << 1;
+    QTest::newRow("holes are not filled") << QList<int>{1, 7} << 8;
+}
+
+void TestCustomer::numbering()
+{
+    QFETCH(QList<int>, present);
+    QFETCH(int, expected);
+    for (int code : present)
+        insertRow(inst_->db(), u"clienti"_s, {{u"codcliente"_s, code}, {u"dsccliente"_s, u"C%1"_s.arg(code)}});
+    QCOMPARE(save(entry(u"NUOVO"_s)), expected);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM clienti WHERE dsccliente = 'NUOVO'"_s), 1);
+}
+
+void TestCustomer::newCustomerAndItsSubAccounts()
+{
+    const QString longName = u"LIBRERIA UNIVERSITARIA DEL CENTRO STORICO DI BOLOGNA SRL"_s;   // 57
+    insertRow(inst_->db(), u"clienti"_s, {{u"codcliente"_s, 1}, {u"dsccliente"_s, u"CLIENTE GENERICO"_s}});
+    CustomerEntry e = entry(longName);
+    e.sconto.clear();
+    const qint32 code = save(e);
+    QCOMPARE(code, 2);
+    const std::optional<Cliente> c = loadCustomer(inst_->db(), code);
+    QVERIFY(c);
+    QCOMPARE(c->dsccliente, longName.left(45));
+    QCOMPARE(c->stato, u"A"_s);
+    QCOMPARE(c->codpagamento, 12);
+    QCOMPARE(c->sconto, Currency());
+    QCOMPARE(c->dtatti, today);
+    QCOMPARE(c->impbol, Currency());
+    QCOMPARE(c->fido, Currency());
+    QCOMPARE(c->codconta, 0);
+    QCOMPARE(scalar(inst_->db(), u"SELECT siglanazione FROM clienti WHERE codcliente = 2"_s).toString(), u"  "_s);
+
+    const auto subAccount = [&](int company) {
+        Query q = run(inst_->db(),
+                      u"SELECT * FROM pconti WHERE codutente = :u AND gruppo = 12 AND conto = 10 AND sottoco = :s"_s,
+                      {{u"u"_s, company}, {u"s"_s, code}});
+        return q.next() ? QStringList{q.text(u"tipo"_s), q.text(u"clifo"_s), q.text(u"stato"_s),
+                                      q.text(u"descrizione"_s), q.text(u"desgru"_s), q.text(u"descon"_s)}
+                        : QStringList();
+    };
+    QCOMPARE(subAccount(1), (QStringList{u"P"_s, u"C"_s, u"S"_s, longName.left(45), u"CREDITI"_s, u"CLIENTI"_s}));
+    QVERIFY(subAccount(2).isEmpty());
+
+    // Saved in a second company, the customer gets that company's own
+    // sub-account; saving again renames it and adds nothing.
+    CustomerEntry again = entry(u"LIBRERIA DEL CENTRO"_s);
+    again.row = *c;
+    again.row.dsccliente = u"LIBRERIA DEL CENTRO"_s;
+    again.paymentShown = true;
+    QCOMPARE(save(again, context(CustomerEditor::Standard, 2)), code);
+    QCOMPARE(subAccount(2).value(3), u"LIBRERIA DEL CENTRO"_s);
+    QCOMPARE(save(again), code);
+    QCOMPARE(subAccount(1).value(3), u"LIBRERIA DEL CENTRO"_s);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM pconti WHERE sottoco = :s"_s, {{u"s"_s, code}}), 2);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM clienti"_s), 2);
+
+    // A chart without the customers' account: nothing is written at all.
+    run(inst_->db(), u"UPDATE pconti SET conto = 11 WHERE codutente = 2 AND gruppo = 12 AND conto = 10 AND stato = 'C'"_s);
+    CustomerEntry third = entry(u"TERZO"_s);
+    CustomerSaveContext ctx = context(CustomerEditor::Standard, 2);
+    QVERIFY(!checkCustomer(third, ctx));
+    const CustomerSaveResult refused = saveCustomer(inst_->db(), ctx, third.row);
+    QVERIFY(refused.refusal);
+    QCOMPARE(refused.refusal->message,
+             u"Attenzione !!!,Il conto clienti non esiste nel piano dei conti, vedi in dati azienda !!!"_s);
+    QCOMPARE(third.row.codcliente, 0);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM clienti"_s), 2);
+    run(inst_->db(), u"UPDATE pconti SET conto = 10 WHERE codutente = 2 AND gruppo = 12 AND conto = 11"_s);
+}
+
+void TestCustomer::checks_data()
+{
+    QTest::addColumn<bool>("publishing");
+    QTest::addColumn<QVariantMap>("typed");
+    QTest::addColumn<int>("gruppo");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("field");
+
+    const QString name = u"dsccliente"_s;
+    const QVariantMap complete{{name, u"ROSSI"_s}, {u"indirizzo"_s, u"VIA ROMA 1"_s}, {u"citta"_s, u"BOLOGNA"_s},
+                               {u"cap"_s, u"40100"_s}, {u"shown"_s, true}};
+    const auto with = [&](QVariantMap m, const QString& k, const QVariant& v) {
+        m.insert(k, v);
+        return m;
+    };
+    const int none = int(CustomerField::None);
+    QTest::newRow("no customers' group") << false << complete << 0
+                                         << u"Attenzione !!!,Il gruppo clienti non può essere zero, vedi in dati azienda !!!"_s
+                                         << none;
+    QTest::newRow("no name") << false << with(complete, name, u"   "_s) << 12
+                             << u"Il campo Ragione Sociale Cliente è obbligatorio !!!"_s << int(CustomerField::desclw);
+    QTest::newRow("SDI code of 6") << false << with(complete, u"codiceae"_s, u"ABC123"_s) << 12
+                                   << u"Il codice SDI non è corretto !!!"_s << int(CustomerField::codiceaew);
+    QTest::newRow("SDI code of 7") << false << with(complete, u"codiceae"_s, u"ABC1234"_s) << 12 << QString() << none;
+    QTest::newRow("no terms: cash") << false << with(complete, u"shown"_s, false) << 12 << QString() << none;
+    QTest::newRow("unknown terms") << false << with(with(complete, u"shown"_s, false), u"codpagamento"_s, 7) << 12
+                                   << u"Inserire il codice Pagamento !!!"_s << int(CustomerField::DBCombo2);
+    QTest::newRow("discount not a number") << false << with(complete, u"sconto"_s, u"10%"_s) << 12
+                                           << u"Sono stati immessi dati numerici non validi !!!"_s
+                                           << int(CustomerField::sconw);
+    QTest::newRow("credit limit with dots") << false << with(complete, u"fido"_s, u"1.500"_s) << 12 << QString() << none;
+    QTest::newRow("publishing: no address") << true << with(complete, u"indirizzo"_s, QString()) << 12
+                                            << u"Il campo Indirizzo è obbligatorio !!!"_s << int(CustomerField::indirw);
+    QTest::newRow("publishing: no town") << true << with(complete, u"citta"_s, QString()) << 12
+                                         << u"Il campo Località/Città è obbligatorio !!!"_s << int(CustomerField::cittaw);
+    QTest::newRow("publishing: no postcode") << true << with(complete, u"cap"_s, QString()) << 12
+                                             << u"Il campo CAP è obbligatorio !!!"_s << int(CustomerField::capw);
+    QTest::newRow("publishing: empty terms box") << true << with(complete, u"shown"_s, false) << 12
+                                                 << u"Inserire il codice Pagamento !!!"_s << int(CustomerField::DBCombo2);
+    QTest::newRow("publishing: wrong VAT number") << true << with(complete, u"piva"_s, u"12345678901"_s) << 12
+                                                  << u"Il campo Partita Iva inserito non è corretto !!!"_s
+                                                  << int(CustomerField::pivaw);
+    QTest::newRow("publishing: short VAT number") << true << with(complete, u"piva"_s, u"1234567890"_s) << 12
+                                                  << u"Il campo Partita Iva inserito non è corretto !!!"_s
+                                                  << int(CustomerField::pivaw);
+    QTest::newRow("publishing: good VAT number") << true << with(complete, u"piva"_s, u"12345678903"_s) << 12
+                                                 << QString() << none;
+    QTest::newRow("publishing: SDI not checked") << true << with(complete, u"codiceae"_s, u"X"_s) << 12 << QString()
+                                                 << none;
+}
+
+void TestCustomer::checks()
+{
+    QFETCH(bool, publishing);
+    QFETCH(QVariantMap, typed);
+    QFETCH(int, gruppo);
+    QFETCH(QString, message);
+    QFETCH(int, field);
+    CustomerEntry e = entry(typed.value(u"dsccliente"_s).toString());
+    e.row.indirizzo = typed.value(u"indirizzo"_s).toString();
+    e.row.citta = typed.value(u"citta"_s).toString();
+    e.row.cap = typed.value(u"cap"_s).toString();
+    e.row.piva = typed.value(u"piva"_s).toString();
+    e.row.codiceae = typed.value(u"codiceae"_s).toString();
+    e.row.codpagamento = typed.value(u"codpagamento"_s).toInt();
+    e.sconto = typed.value(u"sconto"_s, u"0"_s).toString();
+    e.fido = typed.value(u"fido"_s).toString();
+    e.paymentShown = typed.value(u"shown"_s).toBool();
+    CustomerSaveContext ctx = context(publishing ? CustomerEditor::Publishing : CustomerEditor::Standard);
+    ctx.gruppo_clienti = qint16(gruppo);
+    const std::optional<CustomerRefusal> refused = checkCustomer(e, ctx);
+    QCOMPARE(refused ? refused->message : QString(), message);
+    QCOMPARE(refused ? int(refused->field) : int(CustomerField::None), field);
+    if (refused) return;
+    // Terms left at 0 are stored as 12; the standard editor then shows "Contanti".
+    QCOMPARE(e.row.codpagamento, 12);
+    QCOMPARE(e.paymentDefaulted, !publishing);
+    if (!e.fido.isEmpty()) QCOMPARE(e.row.fido, Currency::fromWhole(1500));
+}
+
+void TestCustomer::vatNumberOfAnotherCustomer()
+{
+    const CustomerSaveContext pub = context(CustomerEditor::Publishing);
+    const auto typed = [](const QString& name, const QString& piva) {
+        CustomerEntry e = entry(name);
+        e.row.indirizzo = u"VIA ROMA 1"_s;
+        e.row.citta = u"BOLOGNA"_s;
+        e.row.cap = u"40100"_s;
+        e.row.piva = piva;
+        e.paymentShown = true;
+        return e;
+    };
+    QCOMPARE(save(typed(u"PRIMO"_s, u"12345678903"_s), pub), 1);
+    QCOMPARE(save(typed(u"SENZA PARTITA IVA"_s, QString()), pub), 2);
+    QCOMPARE(save(typed(u"ANCORA SENZA"_s, QString()), pub), 3);
+
+    CustomerEntry other = typed(u"SECONDO"_s, u"12345678903"_s);
+    QVERIFY(!checkCustomer(other, pub));
+    const CustomerSaveResult refused = saveCustomer(inst_->db(), pub, other.row);
+    QVERIFY(refused.refusal);
+    QCOMPARE(refused.refusal->message, u"Il Numero Partita Iva è già stato inserito   !!!"_s);
+    QCOMPARE(refused.refusal->field, CustomerField::pivaw);
+
+    // The customer's own unchanged number passes; a new valid one updates the same row.
+    CustomerEntry own = typed(u"PRIMO SRL"_s, u"12345678903"_s);
+    own.row.codcliente = 1;
+    QCOMPARE(save(own, pub), 1);
+    own.row.piva = u"00000010215"_s;
+    QCOMPARE(save(own, pub), 1);
+    QCOMPARE(scalar(inst_->db(), u"SELECT piva FROM clienti WHERE codcliente = 1"_s).toString(), u"00000010215"_s);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM clienti"_s), 3);
+}
+
+void TestCustomer::emptyFieldsLoadOnTheirOwn()
+{
+    // No bank name, no payment terms, no ledger group: every other field loads.
+    run(inst_->db(),
+        u"INSERT INTO clienti (codcliente, dsccliente, abi, cab, cc, sconto, dtatti, impbol, codlis, agente, codfat, "
+        "desfat, cocon, cosot, stato, bofa, disk, coddocu, siglanazione, pec) VALUES (5, 'BIANCHI', '03069', '02400', "
+        "'1000/12', 125000, :d, 20000, '02', 3, 4, 'ROSSI', 7, 8, 'S', 'B', 'S', 'FATIMM', 'FR', 'b@pec.it')"_s,
+        {{u"d"_s, QDate(2020, 1, 2)}});
+    const std::optional<Cliente> c = loadCustomer(inst_->db(), 5);
+    QVERIFY(c);
+    QCOMPARE(c->banca, QString());
+    QCOMPARE((QStringList{c->abi, c->cab, c->cc}), (QStringList{u"03069"_s, u"02400"_s, u"1000/12"_s}));
+    QCOMPARE(c->codpagamento, 0);
+    QCOMPARE(c->sconto, Currency::fromUnits(125000));
+    QCOMPARE(c->dtatti, QDate(2020, 1, 2));
+    QCOMPARE(c->impbol, Currency::fromWhole(2));
+    QCOMPARE(c->codlis, u"02"_s);
+    QCOMPARE(c->agente, 3);
+    QCOMPARE(c->codfat, 4);
+    QCOMPARE(c->cocon, 0);   // no group: no ledger key
+    QCOMPARE((QStringList{c->stato, c->bofa, c->disk, c->unica, c->arro}),
+             (QStringList{u"S"_s, u"B"_s, u"S"_s, u" "_s, u" "_s}));
+    QVERIFY(!loadCustomer(inst_->db(), 6));
+
+    // Saved back by the publishing editor, the e-invoice fields stay as they were.
+    CustomerEntry e;
+    e.row = *c;
+    e.row.codiceae = u"XXXXXXX"_s;
+    e.sconto = u"12,5"_s;
+    e.impbol = u"2"_s;
+    e.paymentShown = true;
+    QCOMPARE(save(e, context(CustomerEditor::Publishing)), -1);   // no address: refused
+    e.row.indirizzo = u"VIA ROMA 1"_s;
+    e.row.citta = u"BOLOGNA"_s;
+    e.row.cap = u"40100"_s;
+    QCOMPARE(save(e, context(CustomerEditor::Publishing)), 5);
+    const std::optional<Cliente> after = loadCustomer(inst_->db(), 5);
+    QCOMPARE((QStringList{after->abi, after->cab, after->cc, after->codlis, after->coddocu, after->siglanazione,
+                          after->pec, after->codiceae}),
+             (QStringList{u"03069"_s, u"02400"_s, u"1000/12"_s, u"02"_s, u"FATIMM"_s, u"FR"_s, u"b@pec.it"_s, QString()}));
+    QCOMPARE(after->sconto, Currency::fromUnits(125000));
+    QCOMPARE(after->dtatti, QDate(2020, 1, 2));
+    QCOMPARE(after->codpagamento, 12);
+}
+
+void TestCustomer::genericCustomerKeepsItsName()
+{
+    insertRow(inst_->db(), u"clienti"_s, {{u"codcliente"_s, 1}, {u"dsccliente"_s, u"CLIENTE GENERICO"_s}});
+    CustomerEntry e = entry(u"ALTRO NOME"_s);
+    e.row.codcliente = 1;
+    e.row.telefono1 = u"051 123456"_s;
+    QCOMPARE(save(e), 1);
+    const std::optional<Cliente> c = loadCustomer(inst_->db(), 1);
+    QCOMPARE(c->dsccliente, u"CLIENTE GENERICO"_s);
+    QCOMPARE(c->telefono1, u"051 123456"_s);
+    QCOMPARE(deleteCustomer(inst_->db(), schema_, 1), CustomerDeletion::Generic);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM clienti WHERE codcliente = 1"_s), 1);
+}
+
+void TestCustomer::deletion()
+{
+    Database& db = inst_->db();
+    for (const QString& name : {u"UNO"_s, u"CON DDT"_s, u"FATTURATO ALTROVE"_s, u"CON MOVIMENTI"_s, u"LIBERO"_s}) {
+        const qint32 code = save(entry(name));
+        QVERIFY(code > 0);
+        CustomerEntry again = entry(name);
+        again.row.codcliente = code;
+        QCOMPARE(save(again, context(CustomerEditor::Standard, 2)), code);
+    }
+    // 2 has a delivery note; 4's invoices go to 3; 4's sub-account has postings.
+    run(db, u"INSERT INTO bolte (codutente, anno, numero, codtipdoc, tipodoc, cliente) VALUES (1, 2026, 1, 'B1', 'DDTVEN', 2)"_s);
+    run(db, u"UPDATE clienti SET codfat = 3 WHERE codcliente = 1"_s);
+    run(db, u"INSERT INTO pnota (codutente, codpnota, nriga, gruppo, conto, sottoco) VALUES (2, 1, 1, 12, 10, 4)"_s);
+    insertRow(db, u"sedi"_s, {{u"codcliente"_s, 5}, {u"codsed"_s, 1}, {u"desede"_s, u"MAGAZZINO"_s}});
+
+    QCOMPARE(deleteCustomer(db, schema_, 99), CustomerDeletion::NotFound);
+    QCOMPARE(deleteCustomer(db, schema_, 2), CustomerDeletion::InUse);
+    QCOMPARE(deleteCustomer(db, schema_, 3), CustomerDeletion::InUse);
+    QCOMPARE(deleteCustomer(db, schema_, 4), CustomerDeletion::InUse);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM clienti"_s), 5);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM pconti WHERE sottoco = 4"_s), 2);
+
+    // The customer goes with its sites and the sub-accounts of both companies;
+    // the chart's group and account rows stay.
+    QCOMPARE(deleteCustomer(db, schema_, 5), CustomerDeletion::Deleted);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM clienti WHERE codcliente = 5"_s), 0);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM sedi"_s), 0);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM pconti WHERE sottoco = 5"_s), 0);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM pconti WHERE gruppo = 12 AND stato IN ('G', 'C')"_s), 4);
+    // Once nobody sends it invoices, 3 can go.
+    run(db, u"UPDATE clienti SET codfat = 0 WHERE codcliente = 1"_s);
+    QCOMPARE(deleteCustomer(db, schema_, 3), CustomerDeletion::Deleted);
+}
+
+void TestCustomer::historyKeepsLinesWithTheirCompany()
+{
+    Database& db = inst_->db();
+    // Invoice 10 of 2026 exists in both companies, for customers 7 and 8.
+    run(db, u"INSERT INTO fatte (codutente, anno, numero, codtipdoc, tipodoc, cliente) VALUES "
+            "(1, 2026, 10, 'F1', 'FATIMM', 7), (2, 2026, 10, 'F1', 'FATIMM', 8), (2, 2026, 11, 'F1', 'FATIMM', 7)"_s);
+    run(db, u"INSERT INTO fatmo (codute, bannoc, bnumer, codtipdoc, bns, bdator, quantita, prezzo) VALUES "
+            "(1, 2026, 10, 'F1', 1, :d1, 1, 125000), (2, 2026, 10, 'F1', 1, :d2, 2, 0), "
+            "(2, 2026, 11, 'F1', 1, :d3, 3, 12345678)"_s,
+        {{u"d1"_s, QDate(2026, 2, 1)}, {u"d2"_s, QDate(2026, 2, 5)}, {u"d3"_s, QDate(2026, 3, 1)}});
+    HistoryGrid h = customerSales(db, 7, true);
+    QCOMPARE(h.headings, (QStringList{u"Anno"_s, u"Numero"_s, u"Tipodoc"_s, u"CodTipDoc"_s, u"Data"_s,
+                                      u"Quantità"_s, u"PrzVen"_s}));
+    QCOMPARE(h.rows.size(), 2);
+    QCOMPARE(h.rows[0], (QStringList{u"2026"_s, u"11"_s, u"FATIMM"_s, u"F1"_s, u"01/03/2026"_s, u"3"_s,
+                                     u"1.234,57"_s}));
+    QCOMPARE(h.rows[1].value(5), u"1"_s);
+    QCOMPARE(customerSales(db, 8, true).rows.size(), 1);
+
+    // Counter sales: a line of company 2 never attaches to company 1's sale 5.
+    run(db, u"INSERT INTO vente (codutente, anno, numero, cliente) VALUES (1, 2026, 5, 7), (1, 2025, 9, 7)"_s);
+    run(db, u"INSERT INTO venmo (codute, bannoc, bnumer, bns, bdator, quantita, przsco) VALUES "
+            "(1, 2026, 5, 1, :d, 2, 95000), (2, 2026, 5, 1, :d, 9, 10000), (1, 2025, 9, 1, :e, 4, 10000)"_s,
+        {{u"d"_s, QDate(2026, 1, 10)}, {u"e"_s, QDate(2025, 6, 1)}});
+    h = customerSales(db, 7, false);
+    QCOMPARE(h.headings, (QStringList{u"Data"_s, u"Quantità"_s, u"PrzVen"_s}));
+    QCOMPARE(h.rows, (QList<QStringList>{{u"10/01/2026"_s, u"2"_s, u"9,50"_s}, {u"01/06/2025"_s, u"4"_s, u"1,00"_s}}));
+    QVERIFY(customerSales(db, 0, false).rows.isEmpty());
+
+    // Delivery notes: only lines not yet invoiced, of the header's own company.
+    run(db, u"INSERT INTO bolte (codutente, anno, numero, codtipdoc, tipodoc, cliente) VALUES "
+            "(1, 2026, 3, 'B1', 'DDTVEN', 7), (2, 2026, 3, 'B1', 'DDTVEN', 8)"_s);
+    run(db, u"INSERT INTO bolmo (codute, bannoc, bnumer, codtipdoc, bns, quantita, bflag2) VALUES "
+            "(1, 2026, 3, 'B1', 1, 1, 'B'), (1, 2026, 3, 'B1', 2, 2, 'F'), (1, 2026, 3, 'B1', 3, 3, NULL), "
+            "(2, 2026, 3, 'B1', 1, 4, 'B')"_s);
+    h = customerOpenDeliveries(db, 7);
+    QCOMPARE(h.rows.size(), 1);
+    QCOMPARE(h.rows[0].value(5), u"1"_s);
+    QCOMPARE(customerOpenDeliveries(db, 8).rows.size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestCustomer)
+#include "tst_customer.moc"
