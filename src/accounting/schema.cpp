@@ -1,5 +1,6 @@
 #include "accounting/schema.h"
 
+#include "db/query.h"
 #include "db/schema.h"
 #include "db/seed.h"
 
@@ -93,14 +94,30 @@ void declareLedgerTables(Schema& s)
               .index(u"mese"_s, {u"anno"_s, u"mese"_s, u"gdata"_s}));
 }
 
+namespace {
+
+// Every day of the years the agendas may show, weekday 1 Monday .. 7 Sunday,
+// made by the database in one statement (some fifteen thousand rows).
+void seedCalendar(Database& db)
+{
+    if (scalar(db, u"SELECT 1 FROM calendario"_s).isValid()) return;
+    const QString sql = db.engine() == Engine::Sqlite
+        ? u"WITH RECURSIVE g(d) AS (SELECT date(:first) UNION ALL SELECT date(d, '+1 day') FROM g WHERE d < date(:last)) "
+          "INSERT INTO calendario (anno, mese, gdata, giorno, ggsett) "
+          "SELECT CAST(strftime('%Y', d) AS INTEGER), CAST(strftime('%m', d) AS INTEGER), d, "
+          "CAST(strftime('%d', d) AS INTEGER), (CAST(strftime('%w', d) AS INTEGER) + 6) % 7 + 1 FROM g"_s
+        : u"INSERT INTO calendario (anno, mese, gdata, giorno, ggsett) "
+          "SELECT EXTRACT(YEAR FROM d), EXTRACT(MONTH FROM d), d, EXTRACT(DAY FROM d), EXTRACT(ISODOW FROM d) "
+          "FROM generate_series(CAST(:first AS DATE), CAST(:last AS DATE), INTERVAL '1 day') AS g(d)"_s;
+    run(db, sql, {{u"first"_s, QDate(calendarFirstYear, 1, 1)}, {u"last"_s, QDate(calendarLastYear, 12, 31)}});
+}
+
+} // namespace
+
 void seedLedgerTables(Database& db)
 {
-    // Every day of the years the agendas may show, weekday 1 Monday .. 7 Sunday.
-    SeedRows days{u"calendario"_s, {u"anno"_s, u"mese"_s, u"gdata"_s, u"giorno"_s, u"ggsett"_s}, {}};
-    for (QDate d(calendarFirstYear, 1, 1); d.year() <= calendarLastYear; d = d.addDays(1))
-        days.rows.append({d.year(), d.month(), d, d.day(), d.dayOfWeek()});
+    seedCalendar(db);
     seedWhenEmpty(db, QList<SeedRows>{
-        days,
         {u"pcausa"_s,
          {u"codcau"_s, u"dsccausale"_s},
          {{1, u"Fattura di vendita"_s},

@@ -56,6 +56,16 @@ void TestSetup::seedingTwiceAddsNothing()
         QVERIFY2(first[i] > 0, qPrintable(tables[i]));
         QCOMPARE(scalar(inst.db(), QStringLiteral("SELECT COUNT(*) FROM ") + tables[i]).toInt(), first[i]);
     }
+    // The calendar has every day of its years, with the ISO weekday.
+    QCOMPARE(scalar(inst.db(), QStringLiteral("SELECT COUNT(*) FROM calendario")).toInt(),
+             int(QDate(2000, 1, 1).daysTo(QDate(2040, 12, 31)) + 1));
+    Query day = run(inst.db(), QStringLiteral("SELECT anno, mese, giorno, ggsett FROM calendario WHERE gdata = :d"),
+                    {{QStringLiteral("d"), QDate(2026, 12, 16)}});
+    QVERIFY(day.next());
+    QCOMPARE(day.integer(QStringLiteral("anno")) * 10000 + day.integer(QStringLiteral("mese")) * 100
+                 + day.integer(QStringLiteral("giorno")),
+             qint64(20261216));
+    QCOMPARE(day.integer(QStringLiteral("ggsett")), qint64(3));   // a Wednesday
     // A second company gets its own settings row and chart.
     seedCompanyDatabase(inst.db(), 2, QStringLiteral("BETA"));
     QCOMPARE(scalar(inst.db(), QStringLiteral("SELECT COUNT(*) FROM utenti")).toInt(), 2);

@@ -3,6 +3,10 @@
 #include "db/upgrade.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
 
@@ -13,6 +17,50 @@ QString withDatabaseName(const QString& address, const QString& name)
     QUrl url(address);
     url.setPath(u'/' + name);
     return url.toString();
+}
+
+// A fingerprint of a schema: installations of the same schema are cloned
+// from one template instead of being built table by table.
+QString fingerprint(const Schema& schema)
+{
+    QByteArray text;
+    for (const Table& t : schema.tables()) {
+        text += t.name().toUtf8() + '(';
+        for (const Column& c : t.columns()) text += c.name.toUtf8() + ':' + QByteArray::number(int(c.type)) + ':' + QByteArray::number(c.size) + ',';
+        text += ')' + t.key().join(u',').toUtf8();
+        for (const Index& i : t.indexes()) text += '[' + i.name.toUtf8() + (i.unique ? "!" : "") + i.columns.join(u',').toUtf8() + ']';
+        text += ';';
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex().left(12));
+}
+
+// The templates made by this process: SQLite files in a folder of their
+// own, PostgreSQL databases dropped when the process ends.
+struct Templates {
+    QTemporaryDir folder;
+    QHash<QString, QString> sqlite;     // fingerprint -> file
+    QHash<QString, QString> postgres;   // fingerprint -> database name
+    QString server;
+};
+
+Templates& templates()
+{
+    static Templates t;
+    return t;
+}
+
+// Run while the application still exists (the SQL drivers go with it).
+void dropPostgresTemplates()
+{
+    Templates& t = templates();
+    if (t.postgres.isEmpty()) return;
+    try {
+        auto admin = Database::open(t.server);
+        for (const QString& name : std::as_const(t.postgres))
+            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(name)));
+    } catch (const DbError&) {
+    }
+    t.postgres.clear();
 }
 
 } // namespace
@@ -32,14 +80,38 @@ TestInstallation::TestInstallation(const Schema& schema)
         skipReason_ = QStringLiteral("cartella temporanea non creata");
         return;
     }
+    const QString key = fingerprint(schema);
+    Templates& tpl = templates();
     if (engine_ == Engine::Postgres) {
-        address_ = createPostgresDatabase(QStringLiteral("dati"));
+        tpl.server = pgServer_;
+        if (!tpl.postgres.contains(key)) {
+            const QString name = QStringLiteral("qmt_tpl_%1_%2").arg(QCoreApplication::applicationPid()).arg(key);
+            {
+                auto admin = Database::open(pgServer_);
+                admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(name)));
+                admin->execute(QStringLiteral("CREATE DATABASE %1").arg(quoted(name)));
+            }
+            auto made = Database::open(withDatabaseName(pgServer_, name));
+            upgradeSchema(*made, schema);
+            if (tpl.postgres.isEmpty()) qAddPostRoutine(dropPostgresTemplates);
+            tpl.postgres.insert(key, name);
+        }
+        address_ = createPostgresDatabase(QStringLiteral("dati"), tpl.postgres.value(key));
         db_ = Database::open(address_);
     } else {
+        if (!tpl.sqlite.contains(key)) {
+            const QString file = tpl.folder.filePath(key + QStringLiteral(".db"));
+            {
+                auto made = Database::open(file, Database::Open::CreateIfMissing);
+                upgradeSchema(*made, schema);
+                made->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            }
+            tpl.sqlite.insert(key, file);
+        }
         address_ = dir_.filePath(QStringLiteral("dati.db"));
-        db_ = Database::open(address_, Database::Open::CreateIfMissing);
+        QFile::copy(tpl.sqlite.value(key), address_);
+        db_ = Database::open(address_);
     }
-    upgradeSchema(*db_, schema);
 }
 
 TestInstallation::~TestInstallation()
@@ -55,12 +127,14 @@ TestInstallation::~TestInstallation()
     }
 }
 
-QString TestInstallation::createPostgresDatabase(const QString& name)
+QString TestInstallation::createPostgresDatabase(const QString& name, const QString& templateName)
 {
     const QString full = QStringLiteral("qmt_%1_%2")
                              .arg(name, QUuid::createUuid().toString(QUuid::Id128).left(12));
     auto admin = Database::open(pgServer_);
-    admin->execute(QStringLiteral("CREATE DATABASE %1").arg(quoted(full)));
+    admin->execute(templateName.isEmpty()
+                       ? QStringLiteral("CREATE DATABASE %1").arg(quoted(full))
+                       : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quoted(full), quoted(templateName)));
     pgDatabases_.append(full);
     return withDatabaseName(pgServer_, full);
 }

@@ -31,7 +31,7 @@ public:
     std::unique_ptr<Database> makeEmptyDatabase(const QString& name);
 
 private:
-    QString createPostgresDatabase(const QString& name);
+    QString createPostgresDatabase(const QString& name, const QString& templateName = QString());
 
     QTemporaryDir dir_;
     Engine engine_ = Engine::Sqlite;
