@@ -55,6 +55,10 @@ const QList<MainMenu>& mainMenus()
     static const QList<MainMenu> menus = [] {
         MenuAction operators = open(QStringLiteral("com01"));
         operators.right = QStringLiteral("utenti");
+        // Until the password prompt com03 exists, the document types open
+        // directly for an operator with the right to the settings.
+        MenuAction documentTypes = open(QStringLiteral("ali03"));
+        documentTypes.right = QStringLiteral("utenti");
         MenuAction exit;
         exit.kind = MenuAction::Exit;
         MenuAction line;
@@ -66,8 +70,9 @@ const QList<MainMenu>& mainMenus()
             item("modnum", QStringLiteral("&Modifica Numeratori Magazzino"), company(QStringLiteral("num01"))),
             item("creanum", QStringLiteral("&Crea Numeratori Nuovo Anno"), company(QStringLiteral("num02"))),
             item("lineax", QString(40, u'_'), line),
-            item("modcon", QStringLiteral("&Modifica Numeratori Contabili"), open(QStringLiteral("pnu01"))),
-            item("creamodcon", QStringLiteral("&Crea Numeratori Contabili Anno Nuovo"), open(QStringLiteral("pnu02"))),
+            // Without a company there is no data database to read the registers from.
+            item("modcon", QStringLiteral("&Modifica Numeratori Contabili"), company(QStringLiteral("pnu01"))),
+            item("creamodcon", QStringLiteral("&Crea Numeratori Contabili Anno Nuovo"), company(QStringLiteral("pnu02"))),
         };
         return QList<MainMenu>{
             {QStringLiteral("mnufile"), QStringLiteral("&File"),
@@ -83,7 +88,7 @@ const QList<MainMenu>& mainMenus()
               item("mnucat", QStringLiteral("&Tabelle varie"), open(QStringLiteral("tab01"))),
               item("mnucol", QStringLiteral("&Modelli"), inert()),
               numeratori,
-              item("tabdoc", QStringLiteral("&Documenti abilitati"), open(QStringLiteral("com03"), password(1))),
+              item("tabdoc", QStringLiteral("&Documenti abilitati"), documentTypes),
               item("mnucomm", QStringLiteral("&Operatori"), operators),
               item("tab_naz", QStringLiteral("Tabelle Nazioni"), open(QStringLiteral("tab05"))),
               item("eleinv", QStringLiteral("Elenco Librerie per invio NewsLetter"), open(QStringLiteral("ali05"))),
