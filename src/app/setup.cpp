@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "shell/counters.h"
 #include "shell/installation.h"
 
 #include <QDate>
@@ -152,6 +153,9 @@ void createDemo(const Paths& paths, const QString& password, int year)
                        {QStringLiteral("codpagamento"), 12},
                        {QStringLiteral("sconto"), 0},
                        {QStringLiteral("dtatti"), today}});
+        // The year's document counters and registers, as "Crea Numeratori" makes them.
+        NumberCounters::documents(db).createYear(1, qint16(year));
+        NumberCounters::registers(db).createYear(1, qint16(year));
         tx.commit();
     });
 }

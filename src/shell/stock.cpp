@@ -74,8 +74,9 @@ Query& prepared(std::optional<Query>& slot, Database& db, const QString& sql)
     return *slot;
 }
 
-// The title's row, locked for this transaction where the engine locks rows
-// (SQLite's write transaction already holds the whole database).
+// The title's row, locked until the caller's transaction ends where the
+// engine locks rows (SQLite's write transaction already holds the whole
+// database). The key is not changed, so the lighter update lock will do.
 std::optional<Titolo> leggi(Database& db, std::optional<Query>& slot, const CodiceTitolo& code)
 {
     if (code.blank()) return std::nullopt;
@@ -84,33 +85,24 @@ std::optional<Titolo> leggi(Database& db, std::optional<Query>& slot, const Codi
         QStringLiteral("SELECT codart, tipges, qgia, qven, qp, qultven, usato, qcont, qres, qacq, qultord, qultcar, "
                        "valgia, cosmp, prezzo, costo, przpub, sconto, sco1, dultven, dultcar, dultord "
                        "FROM articoli WHERE codart IN (:padded, :trimmed)")
-            + (db.engine() == Engine::Postgres ? QStringLiteral(" FOR UPDATE") : QString()));
+            + (db.engine() == Engine::Postgres ? QStringLiteral(" FOR NO KEY UPDATE") : QString()));
     q.bind(QStringLiteral("padded"), code.padded).bind(QStringLiteral("trimmed"), code.trimmed).exec();
     std::optional<Titolo> found;
     if (q.next()) {
+        // By position, in the order of the select list: a line of a long
+        // document should not look its columns up by name.
+        int c = 0;
+        const auto next = [&q, &c] { return q.value(c++); };
+        const auto count = [&next] { return qint32(next().toLongLong()); };
         Titolo t;
-        t.codart = q.text(QStringLiteral("codart"));
-        t.tipges = q.text(QStringLiteral("tipges"));
-        t.qgia = qint32(q.integer(QStringLiteral("qgia")));
-        t.qven = qint32(q.integer(QStringLiteral("qven")));
-        t.qp = qint32(q.integer(QStringLiteral("qp")));
-        t.qultven = qint32(q.integer(QStringLiteral("qultven")));
-        t.usato = qint32(q.integer(QStringLiteral("usato")));
-        t.qcont = qint32(q.integer(QStringLiteral("qcont")));
-        t.qres = qint32(q.integer(QStringLiteral("qres")));
-        t.qacq = qint32(q.integer(QStringLiteral("qacq")));
-        t.qultord = qint32(q.integer(QStringLiteral("qultord")));
-        t.qultcar = qint32(q.integer(QStringLiteral("qultcar")));
-        t.valgia = q.currency(QStringLiteral("valgia"));
-        t.cosmp = q.currency(QStringLiteral("cosmp"));
-        t.prezzo = q.currency(QStringLiteral("prezzo"));
-        t.costo = q.currency(QStringLiteral("costo"));
-        t.przpub = q.currency(QStringLiteral("przpub"));
-        t.sconto = q.number(QStringLiteral("sconto"));
-        t.sco1 = q.number(QStringLiteral("sco1"));
-        t.dultven = q.date(QStringLiteral("dultven"));
-        t.dultcar = q.date(QStringLiteral("dultcar"));
-        t.dultord = q.date(QStringLiteral("dultord"));
+        t.codart = next().toString();
+        t.tipges = next().toString();
+        for (qint32* f : {&t.qgia, &t.qven, &t.qp, &t.qultven, &t.usato, &t.qcont, &t.qres, &t.qacq, &t.qultord, &t.qultcar})
+            *f = count();
+        for (Currency* f : {&t.valgia, &t.cosmp, &t.prezzo, &t.costo, &t.przpub}) *f = currencyFromVariant(next());
+        t.sconto = next().toDouble();
+        t.sco1 = next().toDouble();
+        for (QDate* f : {&t.dultven, &t.dultcar, &t.dultord}) *f = dateFromVariant(next());
         found = t;
     }
     q.raw().finish();
