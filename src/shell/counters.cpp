@@ -90,32 +90,30 @@ std::optional<qint32> NumberCounters::take(const CounterKey& key)
     return qint32(q.integer(u"ultnum"_s));
 }
 
-NumberCounters::Outcome NumberCounters::exists(const CounterKey& key) const
-{
-    return last(key) ? Outcome::Unchanged : Outcome::NoCounter;
-}
-
-NumberCounters::Outcome NumberCounters::raiseTo(const CounterKey& key, qint32 numero)
+// One statement that changes the counter only when `condition` holds for the
+// number (bound as :n and :n2); tells a counter left as it was from a missing one.
+NumberCounters::Outcome NumberCounters::changeWhen(const CounterKey& key, const QString& change,
+                                                   const QString& condition, qint32 numero)
 {
     QVariantMap values = keyValues(key);
     values.insert(u"n"_s, numero);
     values.insert(u"n2"_s, numero);
     const Query q = run(db_,
-                        u"UPDATE %1 SET ultnum = :n WHERE %2 AND (ultnum IS NULL OR ultnum < :n2)"_s.arg(
-                            kind_.table, keyCondition(kind_.codeColumn)),
+                        u"UPDATE %1 SET %2 WHERE %3 AND %4"_s.arg(kind_.table, change, keyCondition(kind_.codeColumn),
+                                                                 condition),
                         values);
-    return q.rowsAffected() > 0 ? Outcome::Changed : exists(key);
+    if (q.rowsAffected() > 0) return Outcome::Changed;
+    return last(key) ? Outcome::Unchanged : Outcome::NoCounter;
+}
+
+NumberCounters::Outcome NumberCounters::raiseTo(const CounterKey& key, qint32 numero)
+{
+    return changeWhen(key, u"ultnum = :n"_s, u"(ultnum IS NULL OR ultnum < :n2)"_s, numero);
 }
 
 NumberCounters::Outcome NumberCounters::release(const CounterKey& key, qint32 numero)
 {
-    QVariantMap values = keyValues(key);
-    values.insert(u"n"_s, numero);
-    const Query q = run(db_,
-                        u"UPDATE %1 SET ultnum = ultnum - 1 WHERE %2 AND ultnum = :n"_s.arg(
-                            kind_.table, keyCondition(kind_.codeColumn)),
-                        values);
-    return q.rowsAffected() > 0 ? Outcome::Changed : exists(key);
+    return changeWhen(key, u"ultnum = :n - 1"_s, u"ultnum = :n2"_s, numero);
 }
 
 QString NumberCounters::missingMessage(const CounterKey& key) const

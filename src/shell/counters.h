@@ -55,7 +55,7 @@ public:
 private:
     struct Kind;
     NumberCounters(Database& db, const Kind& kind) : db_(db), kind_(kind) {}
-    Outcome exists(const CounterKey& key) const;
+    Outcome changeWhen(const CounterKey& key, const QString& change, const QString& condition, qint32 numero);
 
     Database& db_;
     const Kind& kind_;

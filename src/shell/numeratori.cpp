@@ -74,50 +74,52 @@ void CounterGridWindow::creaNumeratori()
 
 namespace {
 
-TableGridWindow::Config gridConfig(const char* name, const QString& caption, const QString& table,
-                                   const QString& orderBy, QList<int> widths)
-{
-    TableGridWindow::Config c;
-    c.name = QString::fromLatin1(name);
-    c.caption = caption;
-    c.table = table;
-    c.orderBy = {orderBy};
-    c.widthsTwips = std::move(widths);
-    return c;
-}
+// What tells the four windows apart.
+struct CounterWindow {
+    const char* name;
+    const char* caption;
+    const char* table;
+    QList<int> widthsTwips;
+    enum Rows { Template, WorkingYear, LedgerYear } rows;
+    CounterGridWindow::Options options;
+};
 
-// The counters of the company and year: both columns hidden, the rows only changed.
-TableGridWindow::Config yearRows(TableGridWindow::Config c, const Session& s, qint16 anno)
+const QList<CounterWindow>& counterWindows()
 {
-    c.fixed = {{u"codutente"_s, s.cod_utente}, {u"anno"_s, anno}};
-    return c;
+    using Creates = CounterGridWindow::Creates;
+    static const QList<CounterWindow> windows{
+        // Fields of `numeri`: codutente, anno, tipo, descrizione, ultnum.
+        {"num01", "Numeratori", "numeri", {0, 0, 600, 3200, 900}, CounterWindow::WorkingYear,
+         {{u"tipo"_s, u"descrizione"_s}, true, Creates::Nothing}},
+        {"num02", " Crea Numeratori", "numtipo", {600, 4500}, CounterWindow::Template,
+         {{}, false, Creates::DocumentCounters}},
+        // Fields of `pregistri`: codutente, codice, anno, descrizione, ultnum,
+        // then the register's kind, VAT account and posting causes, which can be changed.
+        {"pnu01", "Numeratori", "pregistri", {0, 600, 0, 3200, 900}, CounterWindow::LedgerYear,
+         {{u"codice"_s, u"descrizione"_s}, true, Creates::Nothing}},
+        {"pnu02", " Crea Numeratori", "pnumtipo", {600, 4500}, CounterWindow::Template,
+         {{u"tipo"_s, u"descrizione"_s}, true, Creates::Registers}},
+    };
+    return windows;
 }
 
 } // namespace
 
 void registerCounterWindows(WindowRegistry& registry)
 {
-    using Options = CounterGridWindow::Options;
-    using Creates = CounterGridWindow::Creates;
-    // Fields of `numeri`: codutente, anno, tipo, descrizione, ultnum.
-    registry.add(u"num01"_s, [](Session& s, WindowRegistry& r) {
-        const auto c = yearRows(gridConfig("num01", u"Numeratori"_s, u"numeri"_s, u"tipo"_s, {0, 0, 600, 3200, 900}),
-                                s, s.anno_contabile);
-        return new CounterGridWindow(s, r, c, Options{{u"tipo"_s, u"descrizione"_s}, true, Creates::Nothing});
-    });
-    registry.add(u"num02"_s, [](Session& s, WindowRegistry& r) {
-        const auto c = gridConfig("num02", u" Crea Numeratori"_s, u"numtipo"_s, u"tipo"_s, {600, 4500});
-        return new CounterGridWindow(s, r, c, Options{{}, false, Creates::DocumentCounters});
-    });
-    // Fields of `pregistri`: codutente, codice, anno, descrizione, ultnum, then
-    // the register's kind, VAT account and posting causes, which can be changed.
-    registry.add(u"pnu01"_s, [](Session& s, WindowRegistry& r) {
-        const auto c = yearRows(gridConfig("pnu01", u"Numeratori"_s, u"pregistri"_s, u"tipo"_s, {0, 600, 0, 3200, 900}),
-                                s, s.anno_contabile2);
-        return new CounterGridWindow(s, r, c, Options{{u"codice"_s, u"descrizione"_s}, true, Creates::Nothing});
-    });
-    registry.add(u"pnu02"_s, [](Session& s, WindowRegistry& r) {
-        const auto c = gridConfig("pnu02", u" Crea Numeratori"_s, u"pnumtipo"_s, u"tipo"_s, {600, 4500});
-        return new CounterGridWindow(s, r, c, Options{{u"tipo"_s, u"descrizione"_s}, true, Creates::Registers});
-    });
+    for (const CounterWindow& def : counterWindows()) {
+        registry.add(QString::fromLatin1(def.name), [&def](Session& s, WindowRegistry& r) {
+            TableGridWindow::Config c;
+            c.name = QString::fromLatin1(def.name);
+            c.caption = QString::fromLatin1(def.caption);
+            c.table = QString::fromLatin1(def.table);
+            c.orderBy = {u"tipo"_s};
+            c.widthsTwips = def.widthsTwips;
+            // The counters of the company and year only: both columns hidden.
+            if (def.rows != CounterWindow::Template)
+                c.fixed = {{u"codutente"_s, s.cod_utente},
+                           {u"anno"_s, def.rows == CounterWindow::WorkingYear ? s.anno_contabile : s.anno_contabile2}};
+            return new CounterGridWindow(s, r, c, def.options);
+        });
+    }
 }

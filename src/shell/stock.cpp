@@ -8,6 +8,8 @@
 #include <cmath>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The fields of a title the routines read and write.
@@ -74,6 +76,33 @@ Query& prepared(std::optional<Query>& slot, Database& db, const QString& sql)
     return *slot;
 }
 
+// Writes the named fields of the title back to its row.
+void scrivi(std::optional<Query>& slot, Database& db, const Titolo& t, const QStringList& fields)
+{
+    if (!slot) {
+        QStringList sets;
+        for (const QString& f : fields) sets.append(f + QStringLiteral(" = :") + f);
+        slot.emplace(db, QStringLiteral("UPDATE articoli SET %1 WHERE codart = :codart").arg(sets.join(u", ")));
+    }
+    const QVariantMap values{
+        {QStringLiteral("qgia"), t.qgia},       {QStringLiteral("qven"), t.qven},
+        {QStringLiteral("qp"), t.qp},           {QStringLiteral("qultven"), t.qultven},
+        {QStringLiteral("usato"), t.usato},     {QStringLiteral("qcont"), t.qcont},
+        {QStringLiteral("qres"), t.qres},       {QStringLiteral("qacq"), t.qacq},
+        {QStringLiteral("qultord"), t.qultord}, {QStringLiteral("qultcar"), t.qultcar},
+        {QStringLiteral("valgia"), QVariant::fromValue(t.valgia)},
+        {QStringLiteral("cosmp"), QVariant::fromValue(t.cosmp)},
+        {QStringLiteral("prezzo"), QVariant::fromValue(t.prezzo)},
+        {QStringLiteral("costo"), QVariant::fromValue(t.costo)},
+        {QStringLiteral("przpub"), QVariant::fromValue(t.przpub)},
+        {QStringLiteral("dultven"), dateValue(t.dultven)},
+        {QStringLiteral("dultcar"), dateValue(t.dultcar)},
+        {QStringLiteral("dultord"), dateValue(t.dultord)},
+    };
+    for (const QString& f : fields) slot->bind(f, values.value(f));
+    slot->bind(QStringLiteral("codart"), t.codart).exec();
+}
+
 // The title's row, locked until the caller's transaction ends where the
 // engine locks rows (SQLite's write transaction already holds the whole
 // database). The key is not changed, so the lighter update lock will do.
@@ -133,19 +162,8 @@ bool AggiornaMagazzino::agg_vendita(const TipoMovimento& tipo, QStringView cod_a
         if (usato != Usato::Nessuno) t->usato -= q;
     }
     if (tipo.flag_conto_deposito) t->qcont += q;
-    prepared(st_->vendita, db_,
-             QStringLiteral("UPDATE articoli SET qven = :qven, qp = :qp, dultven = :dultven, qultven = :qultven, "
-                            "qgia = :qgia, valgia = :valgia, usato = :usato, qcont = :qcont WHERE codart = :codart"))
-        .bind(QStringLiteral("qven"), t->qven)
-        .bind(QStringLiteral("qp"), t->qp)
-        .bind(QStringLiteral("dultven"), dateValue(t->dultven))
-        .bind(QStringLiteral("qultven"), t->qultven)
-        .bind(QStringLiteral("qgia"), t->qgia)
-        .bind(QStringLiteral("valgia"), t->valgia)
-        .bind(QStringLiteral("usato"), t->usato)
-        .bind(QStringLiteral("qcont"), t->qcont)
-        .bind(QStringLiteral("codart"), t->codart)
-        .exec();
+    scrivi(st_->vendita, db_, *t,
+           {u"qven"_s, u"qp"_s, u"dultven"_s, u"qultven"_s, u"qgia"_s, u"valgia"_s, u"usato"_s, u"qcont"_s});
     tx.commit();
     return true;
 }
@@ -159,13 +177,7 @@ bool AggiornaMagazzino::agg_reso(const TipoMovimento& tipo, QStringView cod_arti
     t->qres += q;
     t->qgia -= q;
     valoreDopoUscita(*t);
-    prepared(st_->reso, db_,
-             QStringLiteral("UPDATE articoli SET qres = :qres, qgia = :qgia, valgia = :valgia WHERE codart = :codart"))
-        .bind(QStringLiteral("qres"), t->qres)
-        .bind(QStringLiteral("qgia"), t->qgia)
-        .bind(QStringLiteral("valgia"), t->valgia)
-        .bind(QStringLiteral("codart"), t->codart)
-        .exec();
+    scrivi(st_->reso, db_, *t, {u"qres"_s, u"qgia"_s, u"valgia"_s});
     tx.commit();
     return true;
 }
@@ -191,20 +203,8 @@ bool AggiornaMagazzino::agg_carico(const TipoMovimento& tipo, QStringView cod_ar
     t->qultord = 0;
     t->dultcar = clock_.today();
     t->qultcar = q;
-    prepared(st_->carico, db_,
-             QStringLiteral("UPDATE articoli SET qgia = :qgia, valgia = :valgia, qacq = :qacq, cosmp = :cosmp, "
-                            "dultord = :dultord, qultord = :qultord, dultcar = :dultcar, qultcar = :qultcar "
-                            "WHERE codart = :codart"))
-        .bind(QStringLiteral("qgia"), t->qgia)
-        .bind(QStringLiteral("valgia"), t->valgia)
-        .bind(QStringLiteral("qacq"), t->qacq)
-        .bind(QStringLiteral("cosmp"), t->cosmp)
-        .bind(QStringLiteral("dultord"), dateValue(t->dultord))
-        .bind(QStringLiteral("qultord"), t->qultord)
-        .bind(QStringLiteral("dultcar"), dateValue(t->dultcar))
-        .bind(QStringLiteral("qultcar"), t->qultcar)
-        .bind(QStringLiteral("codart"), t->codart)
-        .exec();
+    scrivi(st_->carico, db_, *t,
+           {u"qgia"_s, u"valgia"_s, u"qacq"_s, u"cosmp"_s, u"dultord"_s, u"qultord"_s, u"dultcar"_s, u"qultcar"_s});
     prepared(st_->scelta, db_,
              QStringLiteral("UPDATE scelta SET qultord = COALESCE(qultord, 0) - :q WHERE codart IN (:padded, :trimmed)"))
         .bind(QStringLiteral("q"), q)
@@ -232,16 +232,7 @@ bool AggiornaMagazzino::agg_costo(const TipoMovimento& tipo, QStringView cod_art
         t->przpub = Currency();   // no cover price, no public price
     }
     costoMedio(*t);
-    prepared(st_->costo, db_,
-             QStringLiteral("UPDATE articoli SET valgia = :valgia, prezzo = :prezzo, costo = :costo, przpub = :przpub, "
-                            "cosmp = :cosmp WHERE codart = :codart"))
-        .bind(QStringLiteral("valgia"), t->valgia)
-        .bind(QStringLiteral("prezzo"), t->prezzo)
-        .bind(QStringLiteral("costo"), t->costo)
-        .bind(QStringLiteral("przpub"), t->przpub)
-        .bind(QStringLiteral("cosmp"), t->cosmp)
-        .bind(QStringLiteral("codart"), t->codart)
-        .exec();
+    scrivi(st_->costo, db_, *t, {u"valgia"_s, u"prezzo"_s, u"costo"_s, u"przpub"_s, u"cosmp"_s});
     tx.commit();
     return true;
 }

@@ -56,27 +56,34 @@ PickListWindow::Config ali02Config()
     return c;
 }
 
-TableGridWindow::Config ali01Config()
+TableGridWindow::Config gridConfig(const QString& name, const QString& table, const QString& order,
+                                   QList<int> widthsTwips, const QString& inUseMessage)
 {
     TableGridWindow::Config c;
-    c.name = u"ali01"_s;
+    c.name = name;
+    c.table = table;
+    c.orderBy = {order};
+    c.widthsTwips = std::move(widthsTwips);
+    c.inUseMessage = inUseMessage;
+    return c;
+}
+
+TableGridWindow::Config ali01Config()
+{
+    TableGridWindow::Config c = gridConfig(u"ali01"_s, u"aliquote"_s, u"codali"_s, {500, 2800, 2000, 600},
+                                           u"ATTENZIONE !!! Questa Aliquota Iva non può essere eliminata perchè è "
+                                           "usata in altri archivi ..."_s);
     c.caption = u"Aliquote Iva"_s;
-    c.table = u"aliquote"_s;
-    c.orderBy = {u"codali"_s};
-    c.widthsTwips = {500, 2800, 2000, 600};
-    c.inUseMessage = u"ATTENZIONE !!! Questa Aliquota Iva non può essere eliminata perchè è usata in altri archivi ..."_s;
     return c;
 }
 
 TableGridWindow::Config ali03Config()
 {
-    TableGridWindow::Config c;
-    c.name = u"ali03"_s;
+    // Widths by field name once the grid knows the stored order (Ali03::prepare).
+    TableGridWindow::Config c = gridConfig(u"ali03"_s, u"tipodoc"_s, u"coddoc"_s, {},
+                                           u"ATTENZIONE !!! Questo Tipo Documento non può essere eliminato perchè è "
+                                           "usato in altri archivi ..."_s);
     c.caption = u"Tabella Documenti Abilitati"_s;
-    c.table = u"tipodoc"_s;
-    c.orderBy = {u"coddoc"_s};
-    c.inUseMessage =
-        u"ATTENZIONE !!! Questo Tipo Documento non può essere eliminato perchè è usato in altri archivi ..."_s;
     return c;
 }
 

@@ -11,6 +11,7 @@
 #include "shell/numeratori.h"
 #include "shell/session.h"
 #include "testinstallation.h"
+#include "windowsession.h"
 #include "ui/registry.h"
 
 #include <QAbstractItemDelegate>
@@ -58,8 +59,9 @@ private:
     std::unique_ptr<TestInstallation> inst_;
     ScriptedMessages msgs_;
     FixedClock clock_{QDate(2026, 3, 15)};
-    std::unique_ptr<Session> session_;
-    std::unique_ptr<WindowRegistry> registry_;
+    std::unique_ptr<WindowSession> windows_;
+    WindowRegistry& registry() { return windows_->registry(); }
+    Session& session() { return windows_->session(); }
 };
 
 void TestCounters::initTestCase()
@@ -79,23 +81,15 @@ void TestCounters::init()
     for (const char* t : {"numeri", "numtipo", "pregistri", "pnumtipo"})
         run(inst_->db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
     msgs_.shown.clear();
-    session_ = std::make_unique<Session>(inst_->paths(), msgs_, clock_, schema_);
-    session_->setDati(inst_->openAnother());
-    session_->cod_utente = 1;
-    session_->des_utente = QStringLiteral("LIBRERIA ALFA");
-    session_->anno_contabile = 2026;
-    session_->anno_contabile2 = 2025;
-    registry_ = std::make_unique<WindowRegistry>(*session_, msgs_);
-    registerCounterWindows(*registry_);
+    windows_ = std::make_unique<WindowSession>(*inst_, schema_, clock_, msgs_);
+    session().anno_contabile = 2026;
+    session().anno_contabile2 = 2025;
+    registerCounterWindows(registry());
 }
 
 void TestCounters::cleanup()
 {
-    if (registry_) registry_->closeAll();
-    QTest::qWait(0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    registry_.reset();
-    session_.reset();
+    windows_.reset();
 }
 
 void TestCounters::counter(const CounterKey& k, qint32 ultnum, const QString& table)
@@ -110,7 +104,7 @@ void TestCounters::counter(const CounterKey& k, qint32 ultnum, const QString& ta
 
 CounterGridWindow* TestCounters::open(const QString& name)
 {
-    return dynamic_cast<CounterGridWindow*>(registry_->open(name));
+    return dynamic_cast<CounterGridWindow*>(registry().open(name));
 }
 
 bool TestCounters::editable(CounterGridWindow* w, const QString& field)
@@ -326,14 +320,14 @@ void TestCounters::num02CreatesTheWorkingYear()
     QCOMPARE(count(QStringLiteral("SELECT ultnum FROM numeri WHERE tipo = 'FA'")), 12);
     w->close();
     // No working year: the current one, which becomes the working year.
-    session_->anno_contabile = 0;
+    session().anno_contabile = 0;
     w = open(QStringLiteral("num02"));
     w->creaNumeratori();
-    QCOMPARE(session_->anno_contabile, 2026);
+    QCOMPARE(session().anno_contabile, 2026);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM numeri")), 3);
     // Command2 closes.
     QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
-    QTRY_VERIFY(!registry_->find(QStringLiteral("num02")));
+    QTRY_VERIFY(!registry().find(QStringLiteral("num02")));
 }
 
 void TestCounters::num01CorrectsOnlyTheLastNumber()

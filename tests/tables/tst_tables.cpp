@@ -11,6 +11,7 @@
 #include "tables/tipodoc.h"
 #include "tables/windows.h"
 #include "testinstallation.h"
+#include "windowsession.h"
 #include "ui/picklist.h"
 #include "ui/registry.h"
 
@@ -35,15 +36,16 @@ private slots:
     void typeRead();
 
 private:
-    PickListWindow* pickList() { return dynamic_cast<PickListWindow*>(registry_->find(QStringLiteral("ali02"))); }
+    PickListWindow* pickList() { return dynamic_cast<PickListWindow*>(registry().find(QStringLiteral("ali02"))); }
     QStringList codes(PickListWindow* w);
 
     Schema schema_;
     std::unique_ptr<TestInstallation> inst_;
     ScriptedMessages msgs_;
     FixedClock clock_{QDate(2026, 3, 15)};
-    std::unique_ptr<Session> session_;
-    std::unique_ptr<WindowRegistry> registry_;
+    std::unique_ptr<WindowSession> windows_;
+    WindowRegistry& registry() { return windows_->registry(); }
+    Session& session() { return windows_->session(); }
 };
 
 void TestTables::initTestCase()
@@ -70,21 +72,13 @@ void TestTables::init()
                            "('ORDCLI', 'Ordine cliente', 'NO', 'OC', NULL)"));
     msgs_.shown.clear();
     msgs_.answers.clear();
-    session_ = std::make_unique<Session>(inst_->paths(), msgs_, clock_, schema_);
-    session_->setDati(inst_->openAnother());
-    session_->cod_utente = 1;
-    session_->des_utente = QStringLiteral("LIBRERIA ALFA");
-    registry_ = std::make_unique<WindowRegistry>(*session_, msgs_);
-    registerTablesWindows(*registry_);
+    windows_ = std::make_unique<WindowSession>(*inst_, schema_, clock_, msgs_);
+    registerTablesWindows(registry());
 }
 
 void TestTables::cleanup()
 {
-    if (registry_) registry_->closeAll();
-    QTest::qWait(0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    registry_.reset();
-    session_.reset();
+    windows_.reset();
 }
 
 QStringList TestTables::codes(PickListWindow* w)
@@ -101,7 +95,7 @@ void TestTables::vatPickHandsTheCodeToItsBox()
     QWidget editor, other;
     auto* ivaw = new QLineEdit(&editor);
     auto* otherIvaw = new QLineEdit(&other);
-    apriAliquote(*registry_, ivaw);
+    apriAliquote(registry(), ivaw);
     PickListWindow* w = pickList();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Aliquote Iva"));
@@ -121,7 +115,7 @@ void TestTables::vatSearchFromTyped()
 {
     QWidget editor;
     auto* ivaw = new QLineEdit(&editor);
-    apriAliquote(*registry_, ivaw);
+    apriAliquote(registry(), ivaw);
     PickListWindow* w = pickList();
     // Not only the descriptions beginning with the text: all from it on.
     QTest::keyClicks(w->nameBox(), QStringLiteral("I"));
@@ -137,12 +131,12 @@ void TestTables::vatEscapeOrVanishedCodeLeavesTheBox()
 {
     QWidget editor;
     auto* ivaw = new QLineEdit(QStringLiteral("10"), &editor);
-    apriAliquote(*registry_, ivaw);
+    apriAliquote(registry(), ivaw);
     QTest::keyClick(pickList()->nameBox(), Qt::Key_Escape);
     QTRY_VERIFY(!pickList());
     QCOMPARE(ivaw->text(), QStringLiteral("10"));
 
-    apriAliquote(*registry_, ivaw);
+    apriAliquote(registry(), ivaw);
     PickListWindow* w = pickList();
     QTest::keyClicks(w->nameBox(), QStringLiteral("Aliquota IVA 22"));
     run(inst_->db(), QStringLiteral("DELETE FROM aliquote WHERE codali = '22'"));   // removed meanwhile
@@ -153,7 +147,7 @@ void TestTables::vatEscapeOrVanishedCodeLeavesTheBox()
 
 void TestTables::vatCodeAddedIsListedNextTime()
 {
-    auto* grid = dynamic_cast<TableGridWindow*>(registry_->open(QStringLiteral("ali01")));
+    auto* grid = dynamic_cast<TableGridWindow*>(registry().open(QStringLiteral("ali01")));
     QVERIFY(grid);
     QCOMPARE(grid->windowTitle(), QStringLiteral("Aliquote Iva"));
     QSqlTableModel* m = grid->model();
@@ -165,7 +159,7 @@ void TestTables::vatCodeAddedIsListedNextTime()
     m->setData(m->index(row, m->record().indexOf(QStringLiteral("perce"))), 8);
     QVERIFY(grid->submitRow());
     QWidget editor;
-    apriAliquote(*registry_, new QLineEdit(&editor));
+    apriAliquote(registry(), new QLineEdit(&editor));
     QVERIFY(codes(pickList()).contains(QStringLiteral("08")));
 }
 
@@ -189,7 +183,7 @@ void TestTables::stockSwitchWritten()
     QFETCH(bool, newRow);
     QFETCH(QString, typed);
     QFETCH(QString, stored);
-    auto* w = dynamic_cast<Ali03*>(registry_->open(QStringLiteral("ali03")));
+    auto* w = dynamic_cast<Ali03*>(registry().open(QStringLiteral("ali03")));
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Tabella Documenti Abilitati"));
     QSqlTableModel* m = w->model();
