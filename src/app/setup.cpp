@@ -7,6 +7,7 @@
 #include "db/transaction.h"
 #include "parties/customer.h"
 #include "shell/clerks.h"
+#include "shell/counters.h"
 #include "shell/installation.h"
 
 #include <QDate>
@@ -171,6 +172,9 @@ void createDemo(const Paths& paths, const QString& password, int year)
         // A sales clerk for the counter, with the demo password.
         addClerk(db, QStringLiteral("BANCONE"), password,
                  {{QStringLiteral("vendite"), true}, {QStringLiteral("incassi"), true}, {QStringLiteral("clienti"), true}});
+        // The year's document counters and registers, as "Crea Numeratori" makes them.
+        NumberCounters::documents(db).createYear(1, qint16(year));
+        NumberCounters::registers(db).createYear(1, qint16(year));
         tx.commit();
     });
 }

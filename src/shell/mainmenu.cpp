@@ -66,8 +66,9 @@ const QList<MainMenu>& mainMenus()
             item("modnum", QStringLiteral("&Modifica Numeratori Magazzino"), company(QStringLiteral("num01"))),
             item("creanum", QStringLiteral("&Crea Numeratori Nuovo Anno"), company(QStringLiteral("num02"))),
             item("lineax", QString(40, u'_'), line),
-            item("modcon", QStringLiteral("&Modifica Numeratori Contabili"), open(QStringLiteral("pnu01"))),
-            item("creamodcon", QStringLiteral("&Crea Numeratori Contabili Anno Nuovo"), open(QStringLiteral("pnu02"))),
+            // Without a company there is no data database to read the registers from.
+            item("modcon", QStringLiteral("&Modifica Numeratori Contabili"), company(QStringLiteral("pnu01"))),
+            item("creamodcon", QStringLiteral("&Crea Numeratori Contabili Anno Nuovo"), company(QStringLiteral("pnu02"))),
         };
         return QList<MainMenu>{
             {QStringLiteral("mnufile"), QStringLiteral("&File"),

@@ -10,6 +10,7 @@
 #include "shell/arc03.h"
 #include "shell/printerwindows.h"
 #include "shell/uti01.h"
+#include "shell/numeratori.h"
 #include "ui/registry.h"
 
 void registerShellWindows(WindowRegistry& registry)
@@ -26,4 +27,5 @@ void registerShellWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("Uti01"), [](Session& s, WindowRegistry& r) { return new Uti01(s, r); });
     registry.add(QStringLiteral("selprint"), [](Session& s, WindowRegistry& r) { return new Selprint(s, r); });
     registry.add(QStringLiteral("prtscr"), [](Session& s, WindowRegistry& r) { return new Prtscr(s, r); });
+    registerCounterWindows(registry);
 }

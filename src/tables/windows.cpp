@@ -1,8 +1,9 @@
 #include "tables/windows.h"
 
+#include "tables/aliquote.h"
 #include "ui/registry.h"
 
 void registerTablesWindows(WindowRegistry& registry)
 {
-    Q_UNUSED(registry);
+    registerAliquoteWindows(registry);
 }

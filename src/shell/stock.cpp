@@ -1,0 +1,254 @@
+#include "shell/stock.h"
+
+#include "core/clock.h"
+#include "core/fixedtext.h"
+#include "db/query.h"
+#include "db/transaction.h"
+
+#include <cmath>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The fields of a title the routines read and write.
+struct Titolo {
+    QString codart;   // as stored: the row is written back by it
+    QString tipges;
+    qint32 qgia = 0, qven = 0, qp = 0, qultven = 0, usato = 0, qcont = 0, qres = 0, qacq = 0, qultord = 0, qultcar = 0;
+    Currency valgia, cosmp, prezzo, costo, przpub;
+    double sconto = 0, sco1 = 0;
+    QDate dultven, dultcar, dultord;
+};
+
+// A title code as every writer may have stored it: cut to 15 characters,
+// with or without its trailing blanks.
+struct CodiceTitolo {
+    QString padded, trimmed;
+    explicit CodiceTitolo(QStringView code) : padded(fixedText(code, 15)), trimmed(rightTrimmed(padded)) {}
+    bool blank() const { return padded.front() == u' '; }
+};
+
+QVariant dateValue(QDate d)
+{
+    return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>());
+}
+
+// Stock value after goods went out: the stock at average cost while there is stock.
+void valoreDopoUscita(Titolo& t)
+{
+    t.valgia = t.qgia > 0 ? (t.cosmp * t.qgia).rounded(2) : Currency();
+}
+
+// Average cost after goods came in or the cost changed, and a value never below 0.
+void costoMedio(Titolo& t)
+{
+    if (t.valgia > Currency() && t.qgia > 0) t.cosmp = t.valgia.mulDiv(1, t.qgia);
+    if (t.valgia < Currency()) t.valgia = Currency();
+}
+
+} // namespace
+
+TipoMovimento TipoMovimento::daTipoDoc(const QString& maga, const QString& conto_dep)
+{
+    return TipoMovimento{maga == u"SI", conto_dep == u"SI"};
+}
+
+// Statements prepared once per updater, so a document of many lines (or a
+// run of thousands) does not prepare them again for every line.
+struct AggiornaMagazzino::Statements {
+    std::optional<Query> read, vendita, reso, carico, scelta, costo;
+};
+
+AggiornaMagazzino::AggiornaMagazzino(Database& db, const Clock& clock)
+    : db_(db), clock_(clock), st_(std::make_unique<Statements>())
+{
+}
+
+AggiornaMagazzino::~AggiornaMagazzino() = default;
+
+namespace {
+
+Query& prepared(std::optional<Query>& slot, Database& db, const QString& sql)
+{
+    if (!slot) slot.emplace(db, sql);
+    return *slot;
+}
+
+// Writes the named fields of the title back to its row.
+void scrivi(std::optional<Query>& slot, Database& db, const Titolo& t, const QStringList& fields)
+{
+    if (!slot) {
+        QStringList sets;
+        for (const QString& f : fields) sets.append(f + QStringLiteral(" = :") + f);
+        slot.emplace(db, QStringLiteral("UPDATE articoli SET %1 WHERE codart = :codart").arg(sets.join(u", ")));
+    }
+    const QVariantMap values{
+        {QStringLiteral("qgia"), t.qgia},       {QStringLiteral("qven"), t.qven},
+        {QStringLiteral("qp"), t.qp},           {QStringLiteral("qultven"), t.qultven},
+        {QStringLiteral("usato"), t.usato},     {QStringLiteral("qcont"), t.qcont},
+        {QStringLiteral("qres"), t.qres},       {QStringLiteral("qacq"), t.qacq},
+        {QStringLiteral("qultord"), t.qultord}, {QStringLiteral("qultcar"), t.qultcar},
+        {QStringLiteral("valgia"), QVariant::fromValue(t.valgia)},
+        {QStringLiteral("cosmp"), QVariant::fromValue(t.cosmp)},
+        {QStringLiteral("prezzo"), QVariant::fromValue(t.prezzo)},
+        {QStringLiteral("costo"), QVariant::fromValue(t.costo)},
+        {QStringLiteral("przpub"), QVariant::fromValue(t.przpub)},
+        {QStringLiteral("dultven"), dateValue(t.dultven)},
+        {QStringLiteral("dultcar"), dateValue(t.dultcar)},
+        {QStringLiteral("dultord"), dateValue(t.dultord)},
+    };
+    for (const QString& f : fields) slot->bind(f, values.value(f));
+    slot->bind(QStringLiteral("codart"), t.codart).exec();
+}
+
+// The title's row, locked until the caller's transaction ends where the
+// engine locks rows (SQLite's write transaction already holds the whole
+// database). The key is not changed, so the lighter update lock will do.
+std::optional<Titolo> leggi(Database& db, std::optional<Query>& slot, const CodiceTitolo& code)
+{
+    if (code.blank()) return std::nullopt;
+    Query& q = prepared(
+        slot, db,
+        QStringLiteral("SELECT codart, tipges, qgia, qven, qp, qultven, usato, qcont, qres, qacq, qultord, qultcar, "
+                       "valgia, cosmp, prezzo, costo, przpub, sconto, sco1, dultven, dultcar, dultord "
+                       "FROM articoli WHERE codart IN (:padded, :trimmed)")
+            + (db.engine() == Engine::Postgres ? QStringLiteral(" FOR NO KEY UPDATE") : QString()));
+    q.bind(QStringLiteral("padded"), code.padded).bind(QStringLiteral("trimmed"), code.trimmed).exec();
+    std::optional<Titolo> found;
+    if (q.next()) {
+        // By position, in the order of the select list: a line of a long
+        // document should not look its columns up by name.
+        int c = 0;
+        const auto next = [&q, &c] { return q.value(c++); };
+        const auto count = [&next] { return qint32(next().toLongLong()); };
+        Titolo t;
+        t.codart = next().toString();
+        t.tipges = next().toString();
+        for (qint32* f : {&t.qgia, &t.qven, &t.qp, &t.qultven, &t.usato, &t.qcont, &t.qres, &t.qacq, &t.qultord, &t.qultcar})
+            *f = count();
+        for (Currency* f : {&t.valgia, &t.cosmp, &t.prezzo, &t.costo, &t.przpub}) *f = currencyFromVariant(next());
+        t.sconto = next().toDouble();
+        t.sco1 = next().toDouble();
+        for (QDate* f : {&t.dultven, &t.dultcar, &t.dultord}) *f = dateFromVariant(next());
+        found = t;
+    }
+    q.raw().finish();
+    if (found && found->tipges == u"D") return std::nullopt;   // left out of the stock routines
+    return found;
+}
+
+} // namespace
+
+bool AggiornaMagazzino::agg_vendita(const TipoMovimento& tipo, QStringView cod_articolo, qint32 q, QDate data_doc,
+                                    Usato usato)
+{
+    if (!tipo.flag_magazzino && !tipo.flag_conto_deposito) return false;
+    Transaction tx(db_);
+    std::optional<Titolo> t = leggi(db_, st_->read, CodiceTitolo(cod_articolo));
+    if (!t) return false;
+    const QDate today = clock_.today();
+    if (tipo.flag_magazzino) {
+        if (!tipo.flag_conto_deposito && usato != Usato::Acquisto) {
+            t->qven += q;
+            // The month alone, whatever the year.
+            if (data_doc.isValid() && data_doc.month() == today.month()) t->qp += q;
+            t->dultven = today;
+            t->qultven += q;
+        }
+        t->qgia -= q;
+        valoreDopoUscita(*t);
+        if (usato != Usato::Nessuno) t->usato -= q;
+    }
+    if (tipo.flag_conto_deposito) t->qcont += q;
+    scrivi(st_->vendita, db_, *t,
+           {u"qven"_s, u"qp"_s, u"dultven"_s, u"qultven"_s, u"qgia"_s, u"valgia"_s, u"usato"_s, u"qcont"_s});
+    tx.commit();
+    return true;
+}
+
+bool AggiornaMagazzino::agg_reso(const TipoMovimento& tipo, QStringView cod_articolo, qint32 q)
+{
+    if (!tipo.flag_magazzino) return false;
+    Transaction tx(db_);
+    std::optional<Titolo> t = leggi(db_, st_->read, CodiceTitolo(cod_articolo));
+    if (!t) return false;
+    t->qres += q;
+    t->qgia -= q;
+    valoreDopoUscita(*t);
+    scrivi(st_->reso, db_, *t, {u"qres"_s, u"qgia"_s, u"valgia"_s});
+    tx.commit();
+    return true;
+}
+
+bool AggiornaMagazzino::agg_carico(const TipoMovimento& tipo, QStringView cod_articolo, qint32 q, Currency c)
+{
+    if (!tipo.flag_magazzino) return false;
+    Transaction tx(db_);
+    const CodiceTitolo code(cod_articolo);
+    std::optional<Titolo> t = leggi(db_, st_->read, code);
+    if (!t) return false;
+    // The value left over on an empty or negative stock is replaced, not added to.
+    if (t->qgia <= 0) {
+        t->qgia += q;
+        t->valgia = (c * t->qgia).rounded(2);
+    } else {
+        t->qgia += q;
+        t->valgia += c * q;
+    }
+    t->qacq += q;
+    costoMedio(*t);
+    t->dultord = QDate();   // no order pending once the goods are in
+    t->qultord = 0;
+    t->dultcar = clock_.today();
+    t->qultcar = q;
+    scrivi(st_->carico, db_, *t,
+           {u"qgia"_s, u"valgia"_s, u"qacq"_s, u"cosmp"_s, u"dultord"_s, u"qultord"_s, u"dultcar"_s, u"qultcar"_s});
+    prepared(st_->scelta, db_,
+             QStringLiteral("UPDATE scelta SET qultord = COALESCE(qultord, 0) - :q WHERE codart IN (:padded, :trimmed)"))
+        .bind(QStringLiteral("q"), q)
+        .bind(QStringLiteral("padded"), code.padded)
+        .bind(QStringLiteral("trimmed"), code.trimmed)
+        .exec();
+    tx.commit();
+    return true;
+}
+
+bool AggiornaMagazzino::agg_costo(const TipoMovimento& tipo, QStringView cod_articolo, qint32 q, Currency p,
+                                  Currency costo_prec, Currency costo_nuovo)
+{
+    if (!tipo.flag_magazzino) return false;
+    Transaction tx(db_);
+    std::optional<Titolo> t = leggi(db_, st_->read, CodiceTitolo(cod_articolo));
+    if (!t) return false;
+    t->valgia += (costo_nuovo - costo_prec) * q;
+    t->prezzo = p;
+    if (!p.isZero()) {
+        const double price = p.toDouble();
+        t->costo = Currency::fromDouble(roundHalfEven(price - t->sco1 / 100 * price, 3));
+        t->przpub = Currency::fromDouble(publicPriceEnding(price - t->sconto / 100 * price, price));
+    } else {
+        t->przpub = Currency();   // no cover price, no public price
+    }
+    costoMedio(*t);
+    scrivi(st_->costo, db_, *t, {u"valgia"_s, u"prezzo"_s, u"costo"_s, u"przpub"_s, u"cosmp"_s});
+    tx.commit();
+    return true;
+}
+
+double publicPriceEnding(double pp, double coverPrice)
+{
+    const double whole = std::floor(pp);
+    const double f = pp - whole;   // once, before any change
+    if (std::trunc(coverPrice) > 10) {
+        if (0 < f && f < 0.50) return whole + 0.50;
+        if (f > 0.50) return whole + 1;
+        return pp;
+    }
+    if (0 < f && f < 0.30) return whole + 0.30;
+    if (0.31 < f && f < 0.50) return whole + 0.50;
+    if (0.51 < f && f < 0.80) return whole + 0.80;
+    if (0.81 < f && f < 1) return whole + 1;
+    return pp;
+}

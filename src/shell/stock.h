@@ -1,0 +1,75 @@
+#pragma once
+// The shared stock routines: a title's running counters and values in
+// `articoli` moved by one line of a sale, a return, a load or a cost change.
+// The caller loops over its lines and calls once per line; a movement is
+// reversed by calling the same routine with the quantity negated.
+//
+// Everything the routine needs comes in as arguments. Each call writes inside
+// the caller's transaction (its own guard becomes a savepoint), and takes the
+// title's row for itself while it works, so two workstations moving the same
+// title never lose each other's update. A blank code, a code not in
+// `articoli` or a title whose `tipges` is "D" is passed over in silence: the
+// routines return whether the title was written.
+
+#include "core/currency.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringView>
+#include <memory>
+
+class Clock;
+class Database;
+
+// The stock switches of the current document type.
+struct TipoMovimento {
+    bool flag_magazzino = false;        // `maga` = "SI": documents of the type move stock
+    bool flag_conto_deposito = false;   // `conto_dep` = "SI": a consignment type
+    // From the type's fields as stored; anything but "SI" (Null included) is off.
+    static TipoMovimento daTipoDoc(const QString& maga, const QString& conto_dep);
+};
+
+// A used copy at the counter: the shop buys it from the customer, or sells it.
+enum class Usato { Nessuno, Acquisto, Vendita };
+
+class AggiornaMagazzino {
+public:
+    // `clock` gives today's date for the last-movement fields.
+    AggiornaMagazzino(Database& db, const Clock& clock);
+    ~AggiornaMagazzino();
+    AggiornaMagazzino(const AggiornaMagazzino&) = delete;
+    AggiornaMagazzino& operator=(const AggiornaMagazzino&) = delete;
+
+    // A sale or delivery: stock out, sold counters (not for consignment types
+    // or a used copy bought), the consignment counter for consignment types
+    // (also when the type moves no stock).
+    bool agg_vendita(const TipoMovimento& tipo, QStringView cod_articolo, qint32 quantita_mov, QDate data_doc,
+                     Usato usato = Usato::Nessuno);
+    // A return to a distributor: stock out.
+    bool agg_reso(const TipoMovimento& tipo, QStringView cod_articolo, qint32 quantita_mov);
+    // A purchase load at unit cost `prezzo_mov`: stock in, new average cost;
+    // the title's reorder proposal in `scelta` takes the quantity off.
+    bool agg_carico(const TipoMovimento& tipo, QStringView cod_articolo, qint32 quantita_mov, Currency prezzo_mov);
+    // A change of the unit cost from `costo_prec` to `costo_nuovo` on
+    // `quantita_mov` copies, and the new cover price `prezzo_mov` with the
+    // finished cost and public price that follow from it.
+    bool agg_costo(const TipoMovimento& tipo, QStringView cod_articolo, qint32 quantita_mov, Currency prezzo_mov,
+                   Currency costo_prec, Currency costo_nuovo);
+
+private:
+    struct Statements;
+    Database& db_;
+    const Clock& clock_;
+    std::unique_ptr<Statements> st_;
+};
+
+// The house's price endings. `unrounded` is a public price worked out from
+// the cover price `coverPrice` less the sale discount, in double precision;
+// the whole part of the cover price chooses the band:
+//   above 10:  fraction in (0, 0.50) -> .50; above 0.50 -> next whole;
+//   otherwise: (0, 0.30) -> .30; (0.31, 0.50) -> .50; (0.51, 0.80) -> .80;
+//              (0.81, 1) -> next whole.
+// Every comparison is strict on the fraction as double arithmetic leaves it,
+// so a price on an ending or a hair above it (9,30 whose fraction is
+// 0.3000000000000007) stays as it is; any other fraction leaves it unchanged.
+double publicPriceEnding(double unrounded, double coverPrice);
