@@ -79,6 +79,7 @@ const QList<MainMenu>& mainMenus()
              {item("mnute", QStringLiteral("&Società"), open(QStringLiteral("ute08"))),
               item("mnubaca", QStringLiteral("&Banche e Cassa"), open(QStringLiteral("ban01"))),
               item("mnupag", QStringLiteral("&Pagamenti"), open(QStringLiteral("pag01"))),
+              item("mnumodpag", QStringLiteral("Modalità Pagamenti"), open(QStringLiteral("pag02"))),
               item("mnuali", QStringLiteral("&Aliquote Iva"), open(QStringLiteral("ali01"))),
               item("mnucat", QStringLiteral("&Tabelle varie"), open(QStringLiteral("tab01"))),
               item("mnucol", QStringLiteral("&Modelli"), inert()),

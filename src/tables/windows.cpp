@@ -1,8 +1,31 @@
 #include "tables/windows.h"
 
+#include "tables/ban01.h"
+#include "tables/pag01.h"
+#include "tables/pag02.h"
+#include "tables/tab01.h"
 #include "ui/registry.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <class W>
+WindowRegistry::Factory make()
+{
+    return [](Session& s, WindowRegistry& r) { return new W(s, r); };
+}
+
+} // namespace
 
 void registerTablesWindows(WindowRegistry& registry)
 {
-    Q_UNUSED(registry);
+    registry.add(u"pag01"_s, make<Pag01>());
+    registry.add(u"pag01a"_s, make<Pag01a>());
+    registry.add(u"pag02"_s, make<Pag02>());
+    registry.add(u"pag02a"_s, make<Pag02a>());
+    registry.add(u"ban01"_s, make<Ban01>());
+    registry.add(u"ban01a"_s, make<Ban01a>());
+    registry.add(u"tab01"_s, make<Tab01>());
+    registry.add(u"tab05"_s, [](Session& s, WindowRegistry& r) { return new TableGridWindow(s, r, tab05Config()); });
 }

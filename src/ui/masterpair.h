@@ -85,15 +85,16 @@ public:
     QWidget* body() const { return body_; }
     const MasterTable& table() const { return table_; }
 
-protected:
-    MasterPairWindow(Session& session, WindowRegistry& registry, const QString& name, const QString& caption,
-                     MasterTable table);
-
     // Binds a box to its column; a text box takes the column's width as its limit.
     void addField(RecordField field);
+    // Adds a check, made after those added before it.
     void addCheck(RecordCheck check);
     // Limits a text box to the declared width of a column of the table.
     void limitToColumn(QLineEdit* box, const QString& column) const;
+
+protected:
+    MasterPairWindow(Session& session, WindowRegistry& registry, const QString& name, const QString& caption,
+                     MasterTable table);
 
     // Runs the checks in order; false (with the message shown) at the first that fails.
     bool runChecks();
