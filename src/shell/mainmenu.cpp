@@ -88,6 +88,8 @@ const QList<MainMenu>& mainMenus()
               item("mnucomm", QStringLiteral("&Operatori"), operators),
               item("tab_naz", QStringLiteral("Tabelle Nazioni"), open(QStringLiteral("tab05"))),
               item("eleinv", QStringLiteral("Elenco Librerie per invio NewsLetter"), open(QStringLiteral("ali05"))),
+              item("crealisfor", QStringLiteral("Creazione Listino Fornitore"), open(QStringLiteral("ord07a"))),
+              item("modlisfor", QStringLiteral("Modifica Listino Fornitore"), open(QStringLiteral("ord07"))),
               item("ARI4", QStringLiteral("Parametri Arianna"), open(QStringLiteral("ARI_04")))}},
             {QStringLiteral("mnuart"), QStringLiteral("&Titoli"),
              {item("mnucoli", QStringLiteral("&Gestione Titoli"), open(QStringLiteral("lis01"), titleManagement)),

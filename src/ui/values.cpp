@@ -7,6 +7,7 @@
 
 qint64 leadingWhole(const QString& text, int bits)
 {
+    if (bits >= 64) return leadingNumber(text);
     const qint64 limit = qint64(1) << (bits - 1);
     return std::clamp(leadingNumber(text), -limit, limit - 1);
 }

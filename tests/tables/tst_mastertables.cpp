@@ -147,15 +147,17 @@ void TestMasterTables::termsShownAndSaved()
     QCOMPARE(b.finmew->text(), u"Si"_s);
     w->Command4->click();
     QVERIFY(msgs_.shown.isEmpty());
-    Query q = run(inst_->db(), u"SELECT * FROM tabsca WHERE tcod = 4"_s);
-    QVERIFY(q.next());
-    QCOMPARE(q.integer(u"tprima"_s), 30);
-    QCOMPARE(q.integer(u"tnrate"_s), 1);
-    QCOMPARE(q.integer(u"tseconda"_s), 0);
-    QCOMPARE(q.text(u"finemese"_s), u"Si"_s);
-    QCOMPARE(q.text(u"tip_doc"_s), u"CD"_s);
-    QCOMPARE(q.text(u"tiporata"_s), QString());   // untouched: still prints the total
-    QCOMPARE(q.text(u"tdsc"_s), u"CONTO DEPOSITO"_s);
+    {
+        Query q = run(inst_->db(), u"SELECT * FROM tabsca WHERE tcod = 4"_s);
+        QVERIFY(q.next());
+        QCOMPARE(q.integer(u"tprima"_s), 30);
+        QCOMPARE(q.integer(u"tnrate"_s), 1);
+        QCOMPARE(q.integer(u"tseconda"_s), 0);
+        QCOMPARE(q.text(u"finemese"_s), u"Si"_s);
+        QCOMPARE(q.text(u"tip_doc"_s), u"CD"_s);
+        QCOMPARE(q.text(u"tiporata"_s), QString());   // untouched: still prints the total
+        QCOMPARE(q.text(u"tdsc"_s), u"CONTO DEPOSITO"_s);
+    }
     QVERIFY(!w->chosen());
     QVERIFY(b.nratew->text().isEmpty());
 
@@ -201,15 +203,17 @@ void TestMasterTables::newTermsProposeTheirDays()
     b.isi->click();
     w->Command4->click();
     QVERIFY(msgs_.shown.isEmpty());
-    Query q = run(inst_->db(), u"SELECT * FROM tabsca WHERE tcod = 5"_s);
-    QVERIFY(q.next());
-    QCOMPARE(q.text(u"tdsc"_s), u"RB 30/60/90"_s);
-    QCOMPARE(q.integer(u"tnrate"_s), 3);
-    QCOMPARE(q.integer(u"tterza"_s), 90);
-    QCOMPARE(q.integer(u"tquarta"_s), 0);
-    QCOMPARE(q.text(u"finemese"_s), u"No"_s);
-    QCOMPARE(q.text(u"tiporata"_s), u"S"_s);
-    QCOMPARE(q.text(u"tip_doc"_s), u"VE"_s);
+    {
+        Query q = run(inst_->db(), u"SELECT * FROM tabsca WHERE tcod = 5"_s);
+        QVERIFY(q.next());
+        QCOMPARE(q.text(u"tdsc"_s), u"RB 30/60/90"_s);
+        QCOMPARE(q.integer(u"tnrate"_s), 3);
+        QCOMPARE(q.integer(u"tterza"_s), 90);
+        QCOMPARE(q.integer(u"tquarta"_s), 0);
+        QCOMPARE(q.text(u"finemese"_s), u"No"_s);
+        QCOMPARE(q.text(u"tiporata"_s), u"S"_s);
+        QCOMPARE(q.text(u"tip_doc"_s), u"VE"_s);
+    }
     // The list opens again, with the new terms.
     auto* again = waitFor<Pag01>(u"pag01"_s);
     QVERIFY(again);
@@ -358,13 +362,15 @@ void TestMasterTables::banksShownAndSaved()
     w->DBCombo1->setEditText(u"BANCA DI BOLOGNA SPA"_s);
     w->Command4->click();
     QVERIFY(msgs_.shown.isEmpty());
-    Query q = run(inst_->db(), u"SELECT * FROM banche WHERE codbanca = 2"_s);
-    QVERIFY(q.next());
-    QCOMPARE(q.currency(u"saldo"_s), Currency::fromUnits(12345000));
-    QCOMPARE(q.date(u"datasa"_s), QDate(2026, 1, 31));
-    QCOMPARE(q.text(u"indirizzo"_s), u"Via Rizzoli 1"_s);
-    QCOMPARE(q.text(u"dscbanca"_s), u"BANCA DI BOLOGNA SPA"_s);
-    QCOMPARE(q.text(u"cap"_s), u"40121"_s);
+    {
+        Query q = run(inst_->db(), u"SELECT * FROM banche WHERE codbanca = 2"_s);
+        QVERIFY(q.next());
+        QCOMPARE(q.currency(u"saldo"_s), Currency::fromUnits(12345000));
+        QCOMPARE(q.date(u"datasa"_s), QDate(2026, 1, 31));
+        QCOMPARE(q.text(u"indirizzo"_s), u"Via Rizzoli 1"_s);
+        QCOMPARE(q.text(u"dscbanca"_s), u"BANCA DI BOLOGNA SPA"_s);
+        QCOMPARE(q.text(u"cap"_s), u"40121"_s);
+    }
     QVERIFY(w->DBCombo1->findText(u"BANCA DI BOLOGNA SPA"_s) >= 0);
 }
 
@@ -420,13 +426,15 @@ void TestMasterTables::newBanks()
     e->boxes().datasaw->clear();
     e->boxes().pivaw->setText(u"12345678903"_s);
     e->Command4->click();
-    Query q = run(inst_->db(), u"SELECT * FROM banche"_s);
-    QVERIFY(q.next());
-    QCOMPARE(q.integer(u"codbanca"_s), 1);
-    QCOMPARE(q.text(u"dscbanca"_s), u"CASSA"_s);
-    QCOMPARE(q.currency(u"saldo"_s), Currency());
-    QVERIFY(q.isNull(u"datasa"_s));
-    QCOMPARE(q.text(u"piva"_s), u"12345678903"_s);
+    {
+        Query q = run(inst_->db(), u"SELECT * FROM banche"_s);
+        QVERIFY(q.next());
+        QCOMPARE(q.integer(u"codbanca"_s), 1);
+        QCOMPARE(q.text(u"dscbanca"_s), u"CASSA"_s);
+        QCOMPARE(q.currency(u"saldo"_s), Currency());
+        QVERIFY(q.isNull(u"datasa"_s));
+        QCOMPARE(q.text(u"piva"_s), u"12345678903"_s);
+    }
     QVERIFY(waitFor<Ban01>(u"ban01"_s));   // the list again
 
     // Leaving the entry window without a save does not open the list.
