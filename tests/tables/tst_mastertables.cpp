@@ -1,18 +1,12 @@
 // Payment terms and methods, banks and cash desks, production tables, nations.
 
 #include "app/schema.h"
-#include "core/clock.h"
-#include "db/query.h"
-#include "scriptedmessages.h"
-#include "shell/session.h"
+#include "tables/windows.h"
+#include "windowfixture.h"
 #include "tables/ban01.h"
 #include "tables/lists.h"
-#include "tables/pag01.h"
-#include "tables/pag02.h"
+#include "tables/payments.h"
 #include "tables/tab01.h"
-#include "tables/windows.h"
-#include "testinstallation.h"
-#include "ui/registry.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -23,7 +17,6 @@
 #include <QSqlTableModel>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -35,10 +28,12 @@ const QString kNoTerms = u"ATTENZIONE ! ! ! .Il campo Pagamento deve essere inse
 
 } // namespace
 
-class TestMasterTables : public QObject {
+class TestMasterTables : public QObject, private WindowFixture {
     Q_OBJECT
+public:
+    TestMasterTables() : WindowFixture(QDate(2026, 6, 10)) {}
+
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -64,30 +59,16 @@ private:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return dynamic_cast<W*>(registry_->find(name));
     }
-    QVariant value(const QString& sql, const QVariantMap& values = {}) { return scalar(inst_->db(), sql, values); }
     int count(const QString& table) { return value(u"SELECT COUNT(*) FROM "_s + table).toInt(); }
     static void leaveRow(TableGrid* g, int toRow)
     {
         g->grid()->setCurrentIndex(g->model()->index(toRow, 1));
     }
-
-    Schema schema_;
-    std::unique_ptr<TestInstallation> inst_;
-    ScriptedMessages msgs_;
-    FixedClock clock_{QDate(2026, 6, 10)};
-    std::unique_ptr<Session> session_;
-    std::unique_ptr<WindowRegistry> registry_;
 };
-
-void TestMasterTables::initTestCase()
-{
-    schema_ = companySchema();
-}
 
 void TestMasterTables::init()
 {
-    inst_ = std::make_unique<TestInstallation>(schema_);
-    if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
+    if (!start(companySchema(), registerTablesWindows)) QSKIP(qPrintable(skipReason()));
     Database& db = inst_->db();
     run(db, u"INSERT INTO tabsca (tcod, tdsc, tnrate, tprima, tseconda, finemese, note, tiporata, tip_doc) VALUES "
             "(1, 'RIMESSA DIRETTA', 1, 0, 0, 'No', NULL, 'S', 'VE'), "
@@ -99,23 +80,12 @@ void TestMasterTables::init()
             "(3, 'POSTA', NULL, NULL, NULL, NULL)"_s);
     run(db, u"INSERT INTO pagamenti (codpagamento, dscpagamento, numrate, incgiorni, codbanca) VALUES "
             "(1, 'BONIFICO', 1, 30, 2), (2, 'CONTANTI', 1, 0, 0)"_s);
-    msgs_.shown.clear();
-    msgs_.answers.clear();
-    session_ = std::make_unique<Session>(inst_->paths(), msgs_, clock_, schema_);
-    session_->setDati(inst_->openAnother());
     session_->des_utente = u"LIBRERIA ALFA"_s;
-    registry_ = std::make_unique<WindowRegistry>(*session_, msgs_);
-    registerTablesWindows(*registry_);
 }
 
 void TestMasterTables::cleanup()
 {
-    if (registry_) registry_->closeAll();
-    QTest::qWait(0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    registry_.reset();
-    session_.reset();
-    inst_.reset();
+    stop();
 }
 
 void TestMasterTables::termsShownAndSaved()

@@ -2,17 +2,12 @@
 // production codes, newsletter shops, supplier price lists.
 
 #include "app/schema.h"
-#include "core/clock.h"
-#include "db/query.h"
-#include "scriptedmessages.h"
-#include "shell/session.h"
+#include "tables/windows.h"
+#include "windowfixture.h"
 #include "tables/ali05.h"
 #include "tables/ord07.h"
 #include "tables/picklists.h"
 #include "tables/pricelists.h"
-#include "tables/windows.h"
-#include "testinstallation.h"
-#include "ui/registry.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,7 +15,6 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QSqlTableModel>
-#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -46,10 +40,12 @@ public:
 
 } // namespace
 
-class TestPickLists : public QObject {
+class TestPickLists : public QObject, private WindowFixture {
     Q_OBJECT
+public:
+    TestPickLists() : WindowFixture(QDate(2026, 9, 15)) {}
+
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -75,11 +71,6 @@ private:
         r.handBack = back;
         return dynamic_cast<PickListWindow*>(registry_->open(name, r));
     }
-    bool isOpen(const QString& name)
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return registry_->find(name) != nullptr;
-    }
     static QStringList column(PickListWindow* w, const QString& field)
     {
         QStringList out;
@@ -87,25 +78,12 @@ private:
         return out;
     }
     static int columns(PickListWindow* w) { return w->grid()->model()->columnCount(); }
-    QVariant value(const QString& sql) { return scalar(inst_->db(), sql); }
 
-    Schema schema_;
-    std::unique_ptr<TestInstallation> inst_;
-    ScriptedMessages msgs_;
-    FixedClock clock_{QDate(2026, 9, 15)};
-    std::unique_ptr<Session> session_;
-    std::unique_ptr<WindowRegistry> registry_;
 };
-
-void TestPickLists::initTestCase()
-{
-    schema_ = companySchema();
-}
 
 void TestPickLists::init()
 {
-    inst_ = std::make_unique<TestInstallation>(schema_);
-    if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
+    if (!start(companySchema(), registerTablesWindows)) QSKIP(qPrintable(skipReason()));
     Database& db = inst_->db();
     run(db, u"INSERT INTO trasportatori (codtra, dsctraspo, indirizzo, citta, cap) VALUES "
             "(3, 'BARTOLINI', 'Via Emilia 1', 'Bologna', '40100'), (7, 'DHL', 'Via Po 2', 'Milano', '20100'), "
@@ -118,23 +96,12 @@ void TestPickLists::init()
             "(140, 'D''ANGELO LUCA', 'LETTERE', '', '', '', '', NULL, NULL)"_s);
     run(db, u"INSERT INTO facolta (codice, descrizione) VALUES (1, 'MEDICINA'), (2, 'LETTERE'), (3, 'GIURISPRUDENZA')"_s);
     run(db, u"INSERT INTO aree (codice, descrizione) VALUES (1, 'UMANISTICA'), (31, 'Linguistica')"_s);
-    msgs_.shown.clear();
-    msgs_.answers.clear();
-    session_ = std::make_unique<Session>(inst_->paths(), msgs_, clock_, schema_);
-    session_->setDati(inst_->openAnother());
-    registry_ = std::make_unique<WindowRegistry>(*session_, msgs_);
-    registerTablesWindows(*registry_);
     registry_->add(u"cli06"_s, [](Session& s, WindowRegistry& r) { return new Recorder(s, r); });
 }
 
 void TestPickLists::cleanup()
 {
-    if (registry_) registry_->closeAll();
-    QTest::qWait(0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    registry_.reset();
-    session_.reset();
-    inst_.reset();
+    stop();
 }
 
 void TestPickLists::carriersFromTheCurrentCode()

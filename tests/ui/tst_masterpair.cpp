@@ -1,20 +1,15 @@
 // The list and entry window pair of the small master tables.
 
-#include "core/clock.h"
-#include "db/query.h"
-#include "scriptedmessages.h"
-#include "shell/session.h"
-#include "testinstallation.h"
 #include "ui/masterpair.h"
 #include "ui/registry.h"
 #include "ui/values.h"
+#include "windowfixture.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QVBoxLayout>
 
 namespace {
@@ -128,8 +123,11 @@ private:
 
 } // namespace
 
-class TestMasterPair : public QObject {
+class TestMasterPair : public QObject, private WindowFixture {
     Q_OBJECT
+public:
+    TestMasterPair() : WindowFixture(QDate(2026, 5, 20)) {}
+
 private slots:
     void init();
     void cleanup();
@@ -153,32 +151,18 @@ private:
     template <class T> T* child(QWidget* w, const char* name) { return w->findChild<T*>(QString::fromLatin1(name)); }
     QVariant field(int code, const char* column)
     {
-        return scalar(inst_->db(), QStringLiteral("SELECT %1 FROM zone WHERE codzona = :c").arg(QString::fromLatin1(column)),
-                      {{QStringLiteral("c"), code}});
+        return value(QStringLiteral("SELECT %1 FROM zone WHERE codzona = :c").arg(QString::fromLatin1(column)),
+                     {{QStringLiteral("c"), code}});
     }
-
-    std::unique_ptr<Schema> schema_;
-    std::unique_ptr<TestInstallation> inst_;
-    ScriptedMessages msgs_;
-    FixedClock clock_{QDate(2026, 5, 20)};
-    std::unique_ptr<Session> session_;
-    std::unique_ptr<WindowRegistry> registry_;
 };
 
 void TestMasterPair::init()
 {
-    schema_ = std::make_unique<Schema>(schema());
-    inst_ = std::make_unique<TestInstallation>(*schema_);
-    if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
+    if (!start(schema(), {})) QSKIP(qPrintable(skipReason()));
     run(inst_->db(), QStringLiteral("INSERT INTO zone (codzona, dsczona, giorni, saldo, dal, note) VALUES "
                                     "(1, 'SEDE', 30, 0, NULL, NULL), (2, 'NORD', 60, 12345000, '2026-03-01', 'via mare'), "
                                     "(5, 'CENTRO', NULL, NULL, NULL, NULL)"));
     run(inst_->db(), QStringLiteral("INSERT INTO consegne (numero, codzona) VALUES (1, 5)"));
-    msgs_.shown.clear();
-    msgs_.answers.clear();
-    session_ = std::make_unique<Session>(inst_->paths(), msgs_, clock_, *schema_);
-    session_->setDati(inst_->openAnother());
-    registry_ = std::make_unique<WindowRegistry>(*session_, msgs_);
     setUpWindows(false, true);
 }
 
@@ -192,12 +176,7 @@ void TestMasterPair::setUpWindows(bool closeAfterDelete, bool reopenList)
 
 void TestMasterPair::cleanup()
 {
-    if (registry_) registry_->closeAll();
-    QTest::qWait(0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    registry_.reset();
-    session_.reset();
-    inst_.reset();
+    stop();
 }
 
 ZoneList* TestMasterPair::list()
@@ -383,7 +362,7 @@ void TestMasterPair::newRowTakesTheNextNumber()
     // An empty table starts from 1.
     run(inst_->db(), QStringLiteral("DELETE FROM consegne"));
     run(inst_->db(), QStringLiteral("DELETE FROM zone"));
-    QCOMPARE(MasterRecords(inst_->db(), *schema_, kZone).nextKey(), 1);
+    QCOMPARE(MasterRecords(inst_->db(), schema_, kZone).nextKey(), 1);
 }
 
 void TestMasterPair::numberTakenMeanwhileMovesOn()

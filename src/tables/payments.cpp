@@ -1,8 +1,11 @@
-#include "tables/pag01.h"
+#include "tables/payments.h"
 
+#include "db/database.h"
+#include "shell/session.h"
 #include "shell/settings.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,9 +21,48 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const MasterTable kTerms{u"tabsca"_s, u"tcod"_s, u"tdsc"_s};
+const MasterTable kMethods{u"pagamenti"_s, u"codpagamento"_s, u"dscpagamento"_s};
 const QString kNoTerms = u"ATTENZIONE ! ! ! .Il campo Pagamento deve essere inserito !!!"_s;
-const QString kNoInstalments = u"ATTENZIONE ! ! ! .Il campo Numero Rate deve essere diverso da zero ..."_s;
 const QString kEndOfMonth = u"ATTENZIONE ! ! ! .Il campo Fine mese deve contenere Si o No ..."_s;
+
+// Both pairs refuse terms or methods without instalments.
+RecordCheck instalments(QLineEdit* nratew)
+{
+    return RecordCheck{nratew, [nratew] { return isBlankOrZero(nratew); },
+                       u"ATTENZIONE ! ! ! .Il campo Numero Rate deve essere diverso da zero ..."_s, Msg::Critical};
+}
+
+MasterListWindow::Config listConfig(const QString& name, const QString& caption, const MasterTable& table,
+                                    const QString& newTip, const QString& deleteTip)
+{
+    MasterListWindow::Config c;
+    c.name = name;
+    c.caption = caption;
+    c.table = table;
+    c.entryWindow = name + u'a';
+    c.comboLabel = u"Pagamento"_s;
+    c.nameMissing = kNoTerms;
+    c.deleteQuestion = u"ATTENZIONE ! ! !. Sei sicuro di voler cancellare questo Pagamento..."_s;
+    c.inUseMessage = u"Questo Pagamento non può essere eliminato perchè ha dei movimenti in scadenze ..."_s;
+    c.nuovo.toolTip = newTip;
+    c.elimina.toolTip = deleteTip;
+    c.conferma.toolTip = u"Aggiorna dati inseriti"_s;
+    return c;
+}
+
+MasterEntryWindow::Config entryConfig(const QString& list, const QString& caption, const MasterTable& table)
+{
+    MasterEntryWindow::Config c;
+    c.name = list + u'a';
+    c.caption = caption;
+    c.table = table;
+    c.listWindow = list;
+    c.nameBox = u"despaw"_s;
+    c.nameLabel = u"Pagamento :"_s;
+    c.nameMissing = kNoTerms;
+    c.conferma.toolTip = u"Aggiorna dati inseriti"_s;
+    return c;
+}
 
 QLineEdit* lineBox(QWidget* parent, const QString& name)
 {
@@ -137,50 +179,59 @@ void buildTerms(MasterPairWindow* w, TermsBoxes& b, bool entry)
                                 b.ddtv->setChecked(true);
                             }});
 
-    w->addCheck(RecordCheck{b.nratew, [&b] { return isBlankOrZero(b.nratew); }, kNoInstalments, Msg::Critical});
+    w->addCheck(instalments(b.nratew));
     w->addCheck(RecordCheck{b.finmew, [&b] { return b.finmew->text() != u"No" && b.finmew->text() != u"Si"; },
                             kEndOfMonth, Msg::Critical});
 }
 
-MasterListWindow::Config pag01Config()
+void buildMethod(MasterPairWindow* w, MethodBoxes& b, bool entry)
 {
-    MasterListWindow::Config c;
-    c.name = u"pag01"_s;
-    c.caption = u"Gestione Pagamenti"_s;
-    c.table = kTerms;
-    c.entryWindow = u"pag01a"_s;
-    c.comboLabel = u"Pagamento"_s;
-    c.nameMissing = kNoTerms;
-    c.deleteQuestion = u"ATTENZIONE ! ! !. Sei sicuro di voler cancellare questo Pagamento..."_s;
-    c.inUseMessage = u"Questo Pagamento non può essere eliminato perchè ha dei movimenti in scadenze ..."_s;
-    c.nuovo.toolTip = u"Inserisci nuovo tipo pagamento"_s;
-    c.elimina.toolTip = u"Cancella tipo pagamento"_s;
-    c.conferma.toolTip = u"Aggiorna dati inseriti"_s;
-    return c;
-}
+    QWidget* body = w->body();
+    b.nratew = lineBox(body, u"nratew"_s);
+    b.priw = lineBox(body, u"priw"_s);
+    b.notew = new QPlainTextEdit(body);
+    b.notew->setObjectName(u"notew"_s);
+    b.DBCombo2 = new QComboBox(body);
+    b.DBCombo2->setObjectName(u"DBCombo2"_s);
+    auto* grid = new QGridLayout(body);
+    grid->addWidget(new QLabel(entry ? u"Numeo rate:"_s : u"Numero Rate:"_s, body), 0, 0);
+    grid->addWidget(b.nratew, 0, 1);
+    grid->addWidget(new QLabel(u"Giorni Rate:"_s, body), 1, 0);
+    grid->addWidget(b.priw, 1, 1);
+    grid->addWidget(new QLabel(u"Banca/Cassa"_s, body), 2, 0);
+    grid->addWidget(b.DBCombo2, 2, 1);
+    grid->addWidget(new QLabel(entry ? u"Note :"_s : u"Note"_s, body), 3, 0);
+    grid->addWidget(b.notew, 3, 1);
+    grid->setColumnStretch(1, 1);
 
-MasterEntryWindow::Config pag01aConfig()
-{
-    MasterEntryWindow::Config c;
-    c.name = u"pag01a"_s;
-    c.caption = u"Inserimento  Pagamenti"_s;
-    c.table = kTerms;
-    c.listWindow = u"pag01"_s;
-    c.nameBox = u"despaw"_s;
-    c.nameLabel = u"Pagamento :"_s;
-    c.nameMissing = kNoTerms;
-    c.conferma.toolTip = u"Aggiorna dati inseriti"_s;
-    return c;
+    if (Database* db = w->session().dati()) {
+        try {
+            fillChoices(b.DBCombo2, masterList(*db, u"banche"_s, u"codbanca"_s, u"dscbanca"_s));
+        } catch (const DbError& e) {
+            w->mostra_msg(e.fullText(), Msg::Critical, u"Error!"_s);
+        }
+    }
+
+    w->addField(wholeField(b.nratew, u"numrate"_s, u"1"_s));
+    w->addField(wholeField(b.priw, u"incgiorni"_s));
+    w->addField(memoField(b.notew, u"note"_s));
+    // A method without a bank shows none, so a save keeps it without one.
+    w->addField(choiceField(b.DBCombo2, u"codbanca"_s));
+    w->addCheck(instalments(b.nratew));
 }
 
 } // namespace
 
-Pag01::Pag01(Session& session, WindowRegistry& registry) : MasterListWindow(session, registry, pag01Config())
+Pag01::Pag01(Session& session, WindowRegistry& registry)
+    : MasterListWindow(session, registry,
+                       listConfig(u"pag01"_s, u"Gestione Pagamenti"_s, kTerms, u"Inserisci nuovo tipo pagamento"_s,
+                                  u"Cancella tipo pagamento"_s))
 {
     buildTerms(this, boxes_, false);
 }
 
-Pag01a::Pag01a(Session& session, WindowRegistry& registry) : MasterEntryWindow(session, registry, pag01aConfig())
+Pag01a::Pag01a(Session& session, WindowRegistry& registry)
+    : MasterEntryWindow(session, registry, entryConfig(u"pag01"_s, u"Inserimento  Pagamenti"_s, kTerms))
 {
     buildTerms(this, boxes_, true);
     boxes_.nratew->installEventFilter(this);
@@ -209,4 +260,24 @@ bool Pag01a::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == boxes_.nratew && event->type() == QEvent::MouseButtonPress) proponiGiorni();
     return MasterEntryWindow::eventFilter(watched, event);
+}
+
+Pag02::Pag02(Session& session, WindowRegistry& registry)
+    : MasterListWindow(session, registry,
+                       listConfig(u"pag02"_s, u"Gestione Modalità Pagamenti"_s, kMethods,
+                                  u"Inserimento nuova modalità pagamento"_s, u"Cancella modalità pagamento"_s))
+{
+    buildMethod(this, boxes_, false);
+}
+
+Pag02a::Pag02a(Session& session, WindowRegistry& registry)
+    : MasterEntryWindow(session, registry, entryConfig(u"pag02"_s, u"Inserimento  Modalità Pagamenti"_s, kMethods))
+{
+    buildMethod(this, boxes_, true);
+}
+
+void Pag02a::presetNew()
+{
+    boxes_.nratew->setText(u"1"_s);
+    boxes_.priw->setText(u"0"_s);
 }

@@ -1,8 +1,12 @@
 #pragma once
 // Payment terms (`tabsca`): the list "Gestione Pagamenti" (pag01) and the
-// entry window "Inserimento  Pagamenti" (pag01a), which share their boxes.
+// entry window "Inserimento  Pagamenti" (pag01a). Payment methods
+// (`pagamenti`): the list "Gestione Modalità Pagamenti" (pag02) and the entry
+// window "Inserimento  Modalità Pagamenti" (pag02a). Each pair shares its boxes.
 
 #include "ui/masterpair.h"
+
+class QComboBox;
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -48,4 +52,35 @@ protected:
 
 private:
     TermsBoxes boxes_;
+};
+
+
+struct MethodBoxes {
+    QLineEdit* nratew = nullptr;       // instalments
+    QLineEdit* priw = nullptr;         // days
+    QPlainTextEdit* notew = nullptr;
+    QComboBox* DBCombo2 = nullptr;     // the bank or cash desk that receives the money
+};
+
+class Pag02 : public MasterListWindow {
+    Q_OBJECT
+public:
+    Pag02(Session& session, WindowRegistry& registry);
+    const MethodBoxes& boxes() const { return boxes_; }
+
+private:
+    MethodBoxes boxes_;
+};
+
+class Pag02a : public MasterEntryWindow {
+    Q_OBJECT
+public:
+    Pag02a(Session& session, WindowRegistry& registry);
+    const MethodBoxes& boxes() const { return boxes_; }
+
+protected:
+    void presetNew() override;
+
+private:
+    MethodBoxes boxes_;
 };
