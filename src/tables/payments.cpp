@@ -120,6 +120,7 @@ void buildTerms(MasterPairWindow* w, TermsBoxes& b, bool entry)
         head->setAlignment(Qt::AlignCenter);
         grid->addWidget(head, 1, i + 1);
         grid->addWidget(b.giorni[i], 2, i + 1);
+        grid->setColumnStretch(i + 1, 1);
     }
     grid->addWidget(frame(body, u"Fine Mese"_s, b.osi, b.ono, b.finmew), 3, 0, 1, 3);
     grid->addWidget(frame(body, u"St. importo su etichetta"_s, b.isi, b.ino), 3, 3, 1, 2);

@@ -56,9 +56,8 @@ Tab01::Tab01(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Label2->setObjectName(u"Label2"_s);
     Command4 = new QPushButton(u"Uscita"_s, this);
     Command4->setObjectName(u"Command4"_s);
-    Command9 = new QPushButton(this);
+    Command9 = new QPushButton(u"Uscita"_s, this);
     Command9->setObjectName(u"Command9"_s);
-    Command9->setText(u"Uscita"_s);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Label2, 1);
     for (QPushButton* b : {Command4, Command9}) {

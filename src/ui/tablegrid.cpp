@@ -314,7 +314,7 @@ TableGridWindow::TableGridWindow(Session& session, WindowRegistry& registry, Con
     buttons->addWidget(eliminaRiga);
     Command1 = nullptr;
     for (const QString& name : config.exitButtons) {
-        auto* exit = new QPushButton(Command1 ? QString() : QStringLiteral("Uscita"), this);
+        auto* exit = new QPushButton(QStringLiteral("Uscita"), this);
         exit->setObjectName(name);
         exit->setToolTip(QStringLiteral("Uscita programma"));
         if (!Command1) Command1 = exit;

@@ -75,7 +75,7 @@ public:
     struct Config : TableGrid::Config {
         QString name;                     // given name of the window
         QString caption;
-        // The buttons that close the window (the first is captioned "Uscita").
+        // The buttons that close the window, each captioned "Uscita".
         QStringList exitButtons{QStringLiteral("Command1")};
     };
 
