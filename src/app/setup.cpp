@@ -44,6 +44,52 @@ struct DemoTitle {
     int stock;
 };
 
+// Payment terms, banks, nations, the production tables, carriers, teachers,
+// supplier price lists and newsletter shops of the demo.
+void demoMasterTables(Database& db)
+{
+    const QStringList statements{
+        QStringLiteral("INSERT INTO tabsca (tcod, tdsc, tnrate, tprima, tseconda, tterza, tquarta, tquinta, tsesta, "
+                       "finemese, tiporata, tip_doc) VALUES "
+                       "(1, 'RIMESSA DIRETTA', 1, 0, 0, 0, 0, 0, 0, 'No', 'S', 'VE'), "
+                       "(2, 'RI.BA. 30/60 GG FM', 2, 30, 60, 0, 0, 0, 0, 'Si', 'N', 'VE'), "
+                       "(3, 'CONTO DEPOSITO', 1, 180, 0, 0, 0, 0, 0, 'No', 'N', 'CD'), "
+                       "(12, 'BONIFICO 30 GG DF', 1, 30, 0, 0, 0, 0, 0, 'No', 'S', 'VE')"),
+        QStringLiteral("INSERT INTO banche (codbanca, dscbanca, citta, provincia, saldo) VALUES "
+                       "(1, 'CASSA', 'Bologna', 'BO', 0), (2, 'BANCA DI BOLOGNA', 'Bologna', 'BO', 0)"),
+        QStringLiteral("INSERT INTO pagamenti (codpagamento, dscpagamento, numrate, incgiorni, codbanca) VALUES "
+                       "(1, 'CONTANTI', 1, 0, 1), (2, 'BONIFICO BANCARIO', 1, 30, 2)"),
+        QStringLiteral("INSERT INTO nazioni (sigla, descrizione) VALUES ('IT', 'Italia'), ('FR', 'Francia'), "
+                       "('DE', 'Germania'), ('ES', 'Spagna'), ('SM', 'San Marino')"),
+        QStringLiteral("INSERT INTO facolta (codice, descrizione) VALUES (1, 'LETTERE E FILOSOFIA'), "
+                       "(2, 'GIURISPRUDENZA'), (3, 'MEDICINA E CHIRURGIA')"),
+        QStringLiteral("INSERT INTO corsodl (codice, descrizione) VALUES (1, 'LETTERE MODERNE'), (2, 'GIURISPRUDENZA')"),
+        QStringLiteral("INSERT INTO insegnamenti (codice, descrizione) VALUES (1, 'LETTERATURA ITALIANA'), "
+                       "(2, 'DIRITTO PRIVATO'), (3, 'ANATOMIA UMANA')"),
+        QStringLiteral("INSERT INTO tipo (codice, descrizione) VALUES (1, 'ORDINARIO'), (2, 'ASSOCIATO'), (3, 'RICERCATORE')"),
+        QStringLiteral("INSERT INTO dipartimenti (codice, descrizione) VALUES (1, 'FILOLOGIA CLASSICA E ITALIANISTICA')"),
+        QStringLiteral("INSERT INTO universita (codice, descrizione) VALUES (1, 'UNIVERSITA'' DI BOLOGNA'), "
+                       "(2, 'UNIVERSITA'' DI MODENA E REGGIO EMILIA')"),
+        QStringLiteral("INSERT INTO collane (codice, descrizione) VALUES (1, 'CLASSICI'), (2, 'MANUALI UNIVERSITARI')"),
+        QStringLiteral("INSERT INTO aree (codice, descrizione) VALUES (1, 'UMANISTICA'), (2, 'GIURIDICA'), (3, 'MEDICA')"),
+        QStringLiteral("INSERT INTO trasportatori (codtra, dsctraspo, indirizzo, cap, citta, provincia) VALUES "
+                       "(1, 'MITTENTE', '', '', '', ''), (7, 'BARTOLINI', 'Via Emilia 10', '40100', 'Bologna', 'BO'), "
+                       "(12, 'ROSSI TRASPORTI', 'Via Roma 3', '41100', 'Modena', 'MO')"),
+        QStringLiteral("INSERT INTO docenti (codice, descrizione, facolta, corsodl, insegna, universita, codins, stato) VALUES "
+                       "(1, 'BIANCHI GIOVANNI', 'LETTERE E FILOSOFIA', 'LETTERE MODERNE', 'LETTERATURA ITALIANA', "
+                       "'UNIVERSITA'' DI BOLOGNA', 1, 'A'), "
+                       "(2, 'VERDI ANNA', 'GIURISPRUDENZA', 'GIURISPRUDENZA', 'DIRITTO PRIVATO', "
+                       "'UNIVERSITA'' DI MODENA E REGGIO EMILIA', 2, 'A'), "
+                       "(3, 'NERI PAOLO', 'MEDICINA E CHIRURGIA', '', 'ANATOMIA UMANA', 'UNIVERSITA'' DI BOLOGNA', 3, 'S')"),
+        QStringLiteral("INSERT INTO fistini (codlis, dsclistino, datval, perce, sel) VALUES "
+                       "('01', 'LISTINO FORNITORI GENERALE', '2026-01-01', 0, 'Si')"),
+        QStringLiteral("INSERT INTO email (libreria, email, invia) VALUES "
+                       "('LIBRERIA DEL PORTICO', 'portico@example.it', 'SI'), "
+                       "('LIBRERIA UNIVERSITARIA', 'univ@example.it', 'NO')"),
+    };
+    for (const QString& sql : statements) run(db, sql);
+}
+
 } // namespace
 
 void seedCompanyDatabase(Database& db, int codUtente, const QString& name)
@@ -103,6 +149,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
     Installation::addCompany(paths, 1, name, Installation::defaultCompanyDatabase(paths, 1), schema, [&](Database& db) {
         seedCompanyDatabase(db, 1, name);
         Transaction tx(db);
+        demoMasterTables(db);
         run(db, QStringLiteral("UPDATE utenti SET indirizzo = 'Via dei Librai 12', cap = '40121', "
                                "località = 'Bologna', pr = 'BO', piva = '12345678903', indirizzoip = '127.0.0.1' "
                                "WHERE codutente = 1"));

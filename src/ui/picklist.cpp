@@ -3,6 +3,7 @@
 #include "db/query.h"
 #include "shell/session.h"
 #include "ui/entrymanners.h"
+#include "ui/values.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -52,12 +55,22 @@ PickListWindow::PickListWindow(Session& session, WindowRegistry& registry, Confi
     model_ = new QSqlQueryModel(this);
     grid_->setModel(model_);
 
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(config_.codeLabel, this), 0, 0);
-    layout->addWidget(codeBox_, 0, 1);
-    layout->addWidget(new QLabel(config_.nameLabel, this), 1, 0);
-    layout->addWidget(nameBox_, 1, 1);
-    layout->addWidget(grid_, 2, 0, 1, 2);
+    QWidget* page = this;
+    if (!config_.tabs.isEmpty()) {
+        auto* tabs = new QTabWidget(this);
+        tabs->setObjectName(QStringLiteral("SSTab1"));
+        page = new QWidget(tabs);
+        tabs->addTab(page, config_.tabs.first());
+        for (qsizetype i = 1; i < config_.tabs.size(); ++i) tabs->addTab(new QWidget(tabs), config_.tabs.at(i));
+        auto* outer = new QVBoxLayout(this);
+        outer->addWidget(tabs);
+    }
+    form_ = new QGridLayout(page);
+    form_->addWidget(new QLabel(config_.codeLabel, page), 0, 0);
+    form_->addWidget(codeBox_, 0, 1);
+    form_->addWidget(new QLabel(config_.nameLabel, page), 1, 0);
+    form_->addWidget(nameBox_, 1, 1);
+    form_->addWidget(grid_, 2, 0, 1, 2);
     resize(640, 480);
 
     connect(codeBox_, &QLineEdit::textEdited, this, [this](const QString& t) { codeChanged(t); });
@@ -94,9 +107,7 @@ PickListWindow::Listing PickListWindow::byCode(const QString& typed) const
     const QString cond = config_.codeField + QStringLiteral(" >= :pick_code");
     l.condition = l.condition.isEmpty() ? cond : QStringLiteral("(%1) AND %2").arg(l.condition, cond);
     if (config_.numericCode) {
-        bool ok = false;
-        const double v = typed.trimmed().toDouble(&ok);
-        l.values.insert(QStringLiteral("pick_code"), ok ? qint64(std::llround(v)) : 0);
+        l.values.insert(QStringLiteral("pick_code"), leadingWhole(typed, 64));
     } else {
         l.values.insert(QStringLiteral("pick_code"), typed.isNull() ? QStringLiteral("") : typed);
     }
@@ -191,7 +202,10 @@ void PickListWindow::pick()
     if (row < 0) return;
     const std::optional<Choice> choice = choiceFor(row);
     if (choice) {
-        if (!accept(*choice)) return;
+        if (!accept(*choice)) {
+            if (config_.closeWhenRefused) close();
+            return;
+        }
         request_.handBack.deliver(*choice);
         picked(*choice);
     }
@@ -209,7 +223,7 @@ bool PickListWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (key == Qt::Key_Escape) {
-            close();
+            if (config_.escapeInGrid) close();
             return true;
         }
         return false;

@@ -5,7 +5,8 @@
 // the name box and from there to the grid, Down arrow goes to the grid, Esc
 // closes without a choice; Enter on the grid (and, where the window allows
 // it, a double-click) picks the row, hands it to the window that opened the
-// pick-list (OpenRequest::handBack) and closes.
+// pick-list (OpenRequest::handBack) and closes. A typed code is read as the
+// whole number it begins with (no number: 0).
 //
 // A pick-list is configured by data (table, columns, the code and name
 // fields); a window with rules of its own overrides the hooks.
@@ -16,6 +17,7 @@
 #include <QTableView>
 
 class Database;
+class QGridLayout;
 class QSqlQueryModel;
 
 class PickListWindow : public FormWindow {
@@ -45,13 +47,20 @@ public:
         QString gridName = QStringLiteral("flex2");
         int selectorTwips = 150;       // the narrow fixed first column
         bool pickOnDoubleClick = true;
+        bool escapeInGrid = true;      // Esc in the grid closes (as in the boxes)
+        bool closeWhenRefused = false; // a choice that accept() refuses closes the window all the same
         bool startByName = true;       // the first list is sorted by name
         int limit = 0;                 // rows listed at most (0: all)
+        // Tabs around the boxes and the grid: the first holds them, the
+        // others are empty. None: no tabs.
+        QStringList tabs;
     };
 
     PickListWindow(Session& session, WindowRegistry& registry, Config config);
 
     QLineEdit* codeBox() const { return codeBox_; }
+    // Where a window adds its own buttons, below the grid.
+    QGridLayout* form() const { return form_; }
     QLineEdit* nameBox() const { return nameBox_; }
     QTableView* grid() const { return grid_; }
     const Config& config() const { return config_; }
@@ -76,6 +85,10 @@ protected:
         QString orderBy;
     };
     void showList(const Listing& listing);
+    // The table listed from now on (a window that lists one of several tables).
+    void setTable(const QString& table) { config_.table = table; }
+    // The columns of the last list shown.
+    const QList<Column>& shownColumns() const { return shown_; }
     Listing byCode(const QString& typed) const;
     Listing byName(const QString& typed) const;
 
@@ -99,6 +112,7 @@ private:
     void setWidths(const QList<Column>& columns);
 
     Config config_;
+    QGridLayout* form_;
     QLineEdit* codeBox_;
     QLineEdit* nameBox_;
     QTableView* grid_;

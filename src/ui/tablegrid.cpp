@@ -31,8 +31,10 @@ class GridModel : public QSqlTableModel {
 public:
     using QSqlTableModel::QSqlTableModel;
     std::function<void(bool)> onSubmit;
+    std::function<bool()> canSubmit;   // false: the row stays unwritten (the check said why)
     bool submit() override
     {
+        if (canSubmit && !canSubmit()) return false;
         const bool ok = QSqlTableModel::submit();
         if (onSubmit && (ok || lastError().isValid())) onSubmit(ok);
         return ok;
@@ -42,8 +44,24 @@ public:
 // Money and dates shown and typed as the shop writes them.
 class KindDelegate : public QStyledItemDelegate {
 public:
-    KindDelegate(const Table* table, QSqlTableModel* model, QObject* parent)
-        : QStyledItemDelegate(parent), table_(table), model_(model) {}
+    KindDelegate(const Table* table, QSqlTableModel* model, QMap<QString, int> maxLengths, QObject* parent)
+        : QStyledItemDelegate(parent), table_(table), model_(model), maxLengths_(std::move(maxLengths)) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            const QString name = model_->record().fieldName(index.column());
+            int limit = 0;
+            if (const Column* c = table_ ? table_->column(name) : nullptr; c && c->type == ColumnType::Text)
+                limit = c->size;
+            for (auto it = maxLengths_.cbegin(); it != maxLengths_.cend(); ++it)
+                if (it.key().compare(name, Qt::CaseInsensitive) == 0 && (limit == 0 || it.value() < limit))
+                    limit = it.value();
+            if (limit > 0) line->setMaxLength(limit);
+        }
+        return editor;
+    }
 
     QString displayText(const QVariant& value, const QLocale& locale) const override
     {
@@ -114,44 +132,29 @@ private:
     }
     const Table* table_;
     QSqlTableModel* model_;
+    QMap<QString, int> maxLengths_;
 };
 
 } // namespace
 
-TableGridWindow::TableGridWindow(Session& session, WindowRegistry& registry, Config config)
-    : FormWindow(session, registry, config.name), config_(std::move(config))
+TableGrid::TableGrid(FormWindow* window, Config config, QWidget* parent)
+    : QWidget(parent), window_(window), config_(std::move(config))
 {
-    setWindowTitle(config_.caption);
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
     grid_ = new QTableView(this);
     grid_->setObjectName(config_.gridName);
     grid_->installEventFilter(this);
-    nuovaRiga = new QPushButton(QStringLiteral("Nuova riga"), this);
-    nuovaRiga->setObjectName(QStringLiteral("nuovaRiga"));
-    eliminaRiga = new QPushButton(QStringLiteral("Elimina riga"), this);
-    eliminaRiga->setObjectName(QStringLiteral("eliminaRiga"));
-    Command1 = new QPushButton(QStringLiteral("Uscita"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setToolTip(QStringLiteral("Uscita programma"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Label2, 1);
-    buttons->addWidget(nuovaRiga);
-    buttons->addWidget(eliminaRiga);
-    buttons->addWidget(Command1);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(grid_, 1);
-    layout->addLayout(buttons);
-    resize(800, 500);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grid_);
 
-    auto* model = new GridModel(this, session.dati()->connection());
+    auto* model = new GridModel(this, window_->session().dati()->connection());
     model->onSubmit = [this](bool ok) {
         if (ok)
             pendingNew_ = -1;
         else
             reportFailure();
     };
+    model->canSubmit = [this] { return !keyMissing(); };
     model_ = model;
     model_->setEditStrategy(QSqlTableModel::OnRowChange);
     model_->setTable(config_.table);
@@ -167,45 +170,63 @@ TableGridWindow::TableGridWindow(Session& session, WindowRegistry& registry, Con
         for (auto it = config_.fixed.cbegin(); it != config_.fixed.cend(); ++it) record.setValue(it.key(), it.value());
     });
     grid_->setModel(model_);
-    grid_->setItemDelegate(new KindDelegate(declaration(), model_, this));
+    grid_->setItemDelegate(new KindDelegate(declaration(), model_, config_.maxLengths, this));
     for (auto it = config_.fixed.cbegin(); it != config_.fixed.cend(); ++it)
         grid_->setColumnHidden(model_->record().indexOf(it.key()), true);
-
-    connect(nuovaRiga, &QPushButton::clicked, this, &TableGridWindow::addRow);
-    connect(eliminaRiga, &QPushButton::clicked, this, &TableGridWindow::deleteRow);
-    connect(Command1, &QPushButton::clicked, this, &QWidget::close);
 }
 
-const Table* TableGridWindow::declaration() const
+const Table* TableGrid::declaration() const
 {
-    return session().schema.table(config_.table);
+    return window_->session().schema.table(config_.table);
 }
 
-void TableGridWindow::prepare(const OpenRequest&)
+void TableGrid::load()
 {
-    Label2->setText(session().des_utente.str());
     if (model_->isDirty()) return;   // a row being edited stays as it is
     if (!model_->select())
-        mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio %1 non leggibile.\n%2").arg(config_.table, model_->lastError().text()),
-                   Msg::Critical);
+        window_->mostra_msg(
+            QStringLiteral("ATTENZIONE !!! Archivio %1 non leggibile.\n%2").arg(config_.table, model_->lastError().text()),
+            Msg::Critical);
     for (int i = 0; i < config_.widthsTwips.size() && i < model_->columnCount(); ++i)
         grid_->setColumnWidth(i, config_.widthsTwips[i] / 15);
 }
 
-void TableGridWindow::reportFailure()
+void TableGrid::reportFailure()
 {
     const QSqlError e = model_->lastError();
     if (isDuplicate(e))
-        mostra_msg(QStringLiteral("ATTENZIONE !!! Il codice inserito esiste già: la riga non è stata salvata. "
-                                  "Correggere il codice ..."),
-                   Msg::Exclamation);
+        window_->mostra_msg(QStringLiteral("ATTENZIONE !!! Il codice inserito esiste già: la riga non è stata salvata. "
+                                           "Correggere il codice ..."),
+                            Msg::Exclamation);
     else
-        mostra_msg(QStringLiteral("ATTENZIONE !!! La riga non è stata salvata.\n%1").arg(e.text()), Msg::Exclamation);
+        window_->mostra_msg(QStringLiteral("ATTENZIONE !!! La riga non è stata salvata.\n%1").arg(e.text()),
+                            Msg::Exclamation);
 }
 
-bool TableGridWindow::submitRow()
+bool TableGrid::keyMissing()
+{
+    const Table* t = declaration();
+    if (!t) return false;
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        bool dirty = false;
+        for (int col = 0; col < model_->columnCount() && !dirty; ++col) dirty = model_->isDirty(model_->index(row, col));
+        if (!dirty) continue;
+        for (const QString& key : t->key()) {
+            const QVariant v = model_->data(model_->index(row, model_->record().indexOf(key)), Qt::EditRole);
+            if (v.isNull() || v.toString().trimmed().isEmpty()) {
+                window_->mostra_msg(QStringLiteral("ATTENZIONE !!! Inserire il codice: la riga non è stata salvata."),
+                                    Msg::Exclamation);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool TableGrid::submitRow()
 {
     if (!model_->isDirty()) return true;
+    if (keyMissing()) return false;
     if (model_->submitAll()) {
         pendingNew_ = -1;
         return true;
@@ -214,7 +235,7 @@ bool TableGridWindow::submitRow()
     return false;
 }
 
-void TableGridWindow::addRow()
+void TableGrid::addRow()
 {
     if (!submitRow()) return;
     const int row = model_->rowCount();
@@ -226,7 +247,7 @@ void TableGridWindow::addRow()
     grid_->edit(grid_->currentIndex());
 }
 
-void TableGridWindow::deleteRow()
+void TableGrid::deleteRow()
 {
     const QModelIndex current = grid_->currentIndex();
     if (!current.isValid()) return;
@@ -238,21 +259,22 @@ void TableGridWindow::deleteRow()
         pendingNew_ = -1;
         if (wasNew) return;
     }
-    if (mostra_msg(QStringLiteral("ATTENZIONE ! ! !. Sei sicuro di voler cancellare questa riga ?"), Msg::YesNo)
+    if (window_->mostra_msg(QStringLiteral("ATTENZIONE ! ! !. Sei sicuro di voler cancellare questa riga ?"), Msg::YesNo)
         != Msg::AnswerYes)
         return;
     if (const Table* t = declaration(); t && t->key().size() == 1) {
         const QVariant key = model_->record(row).value(t->key().first());
         try {
-            if (referenceInUse(*session().dati(), session().schema, config_.table, key)) {
-                mostra_msg(config_.inUseMessage.isEmpty()
-                               ? QStringLiteral("ATTENZIONE !!! Questo codice non può essere eliminato perchè è usato in altri archivi ...")
-                               : config_.inUseMessage,
-                           Msg::Exclamation);
+            if (referenceInUse(*window_->session().dati(), window_->session().schema, config_.table, key)) {
+                window_->mostra_msg(
+                    config_.inUseMessage.isEmpty()
+                        ? QStringLiteral("ATTENZIONE !!! Questo codice non può essere eliminato perchè è usato in altri archivi ...")
+                        : config_.inUseMessage,
+                    Msg::Exclamation);
                 return;
             }
         } catch (const DbError& e) {
-            mostra_msg(e.fullText(), Msg::Ok, QStringLiteral("Error!"));
+            window_->mostra_msg(e.fullText(), Msg::Ok, QStringLiteral("Error!"));
             return;
         }
     }
@@ -264,9 +286,59 @@ void TableGridWindow::deleteRow()
     model_->select();
 }
 
+bool TableGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    // While a cell is being edited its editor takes the keys, not the grid.
+    if (watched == grid_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        deleteRow();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+TableGridWindow::TableGridWindow(Session& session, WindowRegistry& registry, Config config)
+    : FormWindow(session, registry, config.name)
+{
+    setWindowTitle(config.caption);
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    table_ = new TableGrid(this, config, this);
+    nuovaRiga = new QPushButton(QStringLiteral("Nuova riga"), this);
+    nuovaRiga->setObjectName(QStringLiteral("nuovaRiga"));
+    eliminaRiga = new QPushButton(QStringLiteral("Elimina riga"), this);
+    eliminaRiga->setObjectName(QStringLiteral("eliminaRiga"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Label2, 1);
+    buttons->addWidget(nuovaRiga);
+    buttons->addWidget(eliminaRiga);
+    Command1 = nullptr;
+    for (const QString& name : config.exitButtons) {
+        auto* exit = new QPushButton(QStringLiteral("Uscita"), this);
+        exit->setObjectName(name);
+        exit->setToolTip(QStringLiteral("Uscita programma"));
+        if (!Command1) Command1 = exit;
+        buttons->addWidget(exit);
+        connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(table_, 1);
+    layout->addLayout(buttons);
+    resize(800, 500);
+
+    connect(nuovaRiga, &QPushButton::clicked, table_, &TableGrid::addRow);
+    connect(eliminaRiga, &QPushButton::clicked, table_, &TableGrid::deleteRow);
+}
+
+void TableGridWindow::prepare(const OpenRequest&)
+{
+    Label2->setText(session().des_utente.str());
+    table_->load();
+}
+
 void TableGridWindow::closeEvent(QCloseEvent* event)
 {
-    if (!submitRow()) {
+    if (!table_->submitRow()) {
         event->ignore();
         return;
     }

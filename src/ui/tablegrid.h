@@ -4,6 +4,11 @@
 // leaves it. A row the database refuses (a code already in use) is reported
 // in plain Italian and stays on screen to be corrected; the other rows are
 // untouched. Money and date columns are shown and typed the Italian way.
+// A text typed into a cell is limited to its column's width. The Delete key
+// deletes the current row (after the question), as the button does.
+//
+// TableGrid is one such grid; TableGridWindow is a window holding one, and a
+// window with several tables (one tab each) holds several.
 
 #include "ui/formwindow.h"
 
@@ -11,15 +16,14 @@
 #include <QPushButton>
 #include <QTableView>
 
+class FormWindow;
 class QSqlTableModel;
 class Table;
 
-class TableGridWindow : public FormWindow {
+class TableGrid : public QWidget {
     Q_OBJECT
 public:
     struct Config {
-        QString name;                     // given name of the window
-        QString caption;
         QString table;
         QStringList orderBy;              // columns of the order
         QList<int> widthsTwips;           // widths of the first columns
@@ -30,35 +34,71 @@ public:
         // The sentence shown when a row in use elsewhere is to be deleted;
         // empty: a generic one.
         QString inUseMessage;
+        // Characters a cell takes at most, where fewer than the column's width.
+        QMap<QString, int> maxLengths;
     };
 
-    TableGridWindow(Session& session, WindowRegistry& registry, Config config);
+    // The grid shows its messages through the window that holds it.
+    TableGrid(FormWindow* window, Config config, QWidget* parent = nullptr);
 
     QTableView* grid() const { return grid_; }
     QSqlTableModel* model() const { return model_; }
-    QLabel* Label2;            // the company name
-    QPushButton* nuovaRiga;
-    QPushButton* eliminaRiga;
-    QPushButton* Command1;     // exit
+    const Config& config() const { return config_; }
 
+    // Reads the table (unless a row is being edited) and sets the widths.
+    void load();
     // Writes the row being edited; false (with the message shown) when refused.
     bool submitRow();
     // Adds an empty row at the end and puts the cursor on it.
     void addRow();
     // Deletes the current row after a question; refuses a row in use.
     void deleteRow();
+    // The table's declaration, for column kinds, widths and keys.
+    const Table* declaration() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void reportFailure();
+    bool keyMissing();
+    FormWindow* window_;
+    Config config_;
+    int pendingNew_ = -1;      // the row added and not yet written
+    QTableView* grid_;
+    QSqlTableModel* model_;
+};
+
+class TableGridWindow : public FormWindow {
+    Q_OBJECT
+public:
+    struct Config : TableGrid::Config {
+        QString name;                     // given name of the window
+        QString caption;
+        // The buttons that close the window, each captioned "Uscita".
+        QStringList exitButtons{QStringLiteral("Command1")};
+    };
+
+    TableGridWindow(Session& session, WindowRegistry& registry, Config config);
+
+    TableGrid* tableGrid() const { return table_; }
+    QTableView* grid() const { return table_->grid(); }
+    QSqlTableModel* model() const { return table_->model(); }
+    QLabel* Label2;            // the company name
+    QPushButton* nuovaRiga;
+    QPushButton* eliminaRiga;
+    QPushButton* Command1;     // exit
+
+    bool submitRow() { return table_->submitRow(); }
+    void addRow() { table_->addRow(); }
+    void deleteRow() { table_->deleteRow(); }
 
     void prepare(const OpenRequest& request) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // The table's declaration, for column kinds and keys.
-    const Table* declaration() const;
+    const Table* declaration() const { return table_->declaration(); }
 
 private:
-    void reportFailure();
-    Config config_;
-    int pendingNew_ = -1;      // the row added and not yet written
-    QTableView* grid_;
-    QSqlTableModel* model_;
+    TableGrid* table_;
 };

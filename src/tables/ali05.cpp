@@ -1,0 +1,98 @@
+#include "tables/ali05.h"
+
+#include "db/query.h"
+#include "db/transaction.h"
+#include "shell/session.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+Ali05::Ali05(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"ali05"_s)
+{
+    setWindowTitle(u"Invio E-mail"_s);
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(u"DBGrid1"_s);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    Command4 = button("Command4", u"Tutti SI"_s);
+    Command5 = button("Command5", u"Tutti NO"_s);
+    Command3 = button("Command3", u"Invia"_s);
+    Command1 = button("Command1", u"Uscita"_s);
+    Command2 = button("Command2", u"Uscita"_s);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {Command4, Command5, Command3}) buttons->addWidget(b);
+    buttons->addStretch();
+    for (QPushButton* b : {Command1, Command2}) {
+        b->setToolTip(u"Uscita programma"_s);
+        buttons->addWidget(b);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(buttons);
+    resize(640, 480);
+
+    model_ = new QSqlTableModel(this, session.dati()->connection());
+    model_->setEditStrategy(QSqlTableModel::OnManualSubmit);
+    model_->setTable(u"email"_s);
+    model_->setSort(model_->record().indexOf(u"libreria"_s), Qt::AscendingOrder);
+    DBGrid1->setModel(model_);
+
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { cambia(i.row()); });
+    connect(Command4, &QPushButton::clicked, this, [this] { tutti(u"SI"_s); });
+    connect(Command5, &QPushButton::clicked, this, [this] { tutti(u"NO"_s); });
+    // The mailing to the shops belongs to the title card; here "Invia" only closes.
+    for (QPushButton* b : {Command3, Command1, Command2}) connect(b, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void Ali05::prepare(const OpenRequest&)
+{
+    if (!model_->select()) {
+        mostra_msg(u"ATTENZIONE !!! Archivio email non leggibile.\n%1"_s.arg(model_->lastError().text()), Msg::Critical);
+        return;
+    }
+    const QSqlRecord fields = model_->record();
+    // libreria, email, invia in this order, whatever the table's own order.
+    DBGrid1->horizontalHeader()->moveSection(DBGrid1->horizontalHeader()->visualIndex(fields.indexOf(u"libreria"_s)), 0);
+    DBGrid1->horizontalHeader()->moveSection(DBGrid1->horizontalHeader()->visualIndex(fields.indexOf(u"email"_s)), 1);
+    DBGrid1->setColumnWidth(fields.indexOf(u"libreria"_s), 3600 / 15);
+    DBGrid1->setColumnWidth(fields.indexOf(u"email"_s), 4900 / 15);
+}
+
+void Ali05::cambia(int row)
+{
+    if (row < 0 || row >= model_->rowCount()) return;
+    const QModelIndex flag = model_->index(row, model_->record().indexOf(u"invia"_s));
+    model_->setData(flag, model_->data(flag).toString() == u"SI" ? u"NO"_s : u"SI"_s);
+    if (!model_->submitAll()) {
+        mostra_msg(u"ATTENZIONE !!! Riga non aggiornata.\n%1"_s.arg(model_->lastError().text()), Msg::Critical);
+        model_->revertAll();
+    }
+}
+
+void Ali05::tutti(const QString& invia)
+{
+    if (model_->rowCount() == 0) return;
+    try {
+        Database& db = *session().dati();
+        Transaction tx(db);
+        run(db, u"UPDATE email SET invia = :i"_s, {{u"i"_s, invia}});
+        tx.commit();
+    } catch (const DbError& e) {
+        mostra_msg(e.fullText(), Msg::Critical, u"Error!"_s);
+    }
+    model_->select();
+}

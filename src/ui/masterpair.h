@@ -1,0 +1,218 @@
+#pragma once
+// The list and entry window pair of a small master table named by a whole
+// number (payment terms, payment methods, banks, clerks...).
+//
+// The list window chooses a row in a combo of the rows' descriptions, shows
+// its fields in the window's boxes, saves the chosen row with its confirm
+// button once the window's checks pass, and deletes it after a Yes/No
+// question unless another table still uses it (the references declared with
+// the schema), giving the window's own sentence. Save and delete act only on
+// the row chosen in this window. Its "new" button closes it and opens the
+// entry window, which gives the new row the last number in key order plus one
+// (1 on an empty table), taken again inside the saving transaction, and opens
+// the list again when it has saved (or, where the window wants it, when it is
+// left).
+//
+// A window of the family is a configuration (table, names, messages) plus its
+// boxes, each bound to a column by a RecordField, and its checks.
+
+#include "core/messages.h"
+#include "ui/formwindow.h"
+#include "ui/masterrecords.h"
+
+#include <QDate>
+#include <functional>
+#include <optional>
+
+class DbError;
+class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// A box of the window and the column it shows and writes.
+struct RecordField {
+    QString column;
+    QWidget* box = nullptr;
+    std::function<void(const QVariant&)> show;        // the stored value (null when the column is empty)
+    std::function<std::optional<QVariant>()> value;   // what a save writes; nullopt leaves the stored value
+    std::function<void()> clear;                      // the box emptied
+};
+
+RecordField textField(QLineEdit* box, const QString& column);
+RecordField memoField(QPlainTextEdit* box, const QString& column);
+// A whole number: an empty column shows `whenEmpty`; a save writes the number
+// the text begins with ("30gg" is 30, no number is 0).
+RecordField wholeField(QLineEdit* box, const QString& column, const QString& whenEmpty = QString(), int bits = 16);
+// Money typed the Italian way ("1.234,50"); an empty box and 0 show "0".
+RecordField moneyField(QLineEdit* box, const QString& column);
+// A date "dd/MM/yyyy". An emptied box leaves the stored date when
+// `keepWhenEmpty`, otherwise it writes no date.
+RecordField dateField(QLineEdit* box, const QString& column, QDate today, bool keepWhenEmpty);
+// A combo of the rows of another master table, bound to their number; no
+// choice writes 0.
+RecordField choiceField(QComboBox* box, const QString& column);
+void fillChoices(QComboBox* box, const QList<MasterItem>& items);
+
+// A check made before a save. The first that fails shows its message and puts
+// the cursor, and so the yellow, on its box.
+struct RecordCheck {
+    QWidget* box = nullptr;
+    std::function<bool()> fails;
+    QString message;
+    int style = Msg::Critical;
+};
+
+// Tests shared by the windows' checks.
+bool isBlank(const QLineEdit* box);
+bool isBlankOrZero(const QLineEdit* box);      // empty, or a text whose number is 0
+bool holdsBadDate(const QLineEdit* box, QDate today);   // not empty and not a date
+bool holdsBadMoney(const QLineEdit* box);      // not empty and not an amount
+
+struct RecordButton {
+    QString caption;
+    QString toolTip;
+};
+
+// What both windows of a pair share: the boxes bound to the row, the checks,
+// the layout (name row, the window's own body, buttons).
+class MasterPairWindow : public FormWindow {
+    Q_OBJECT
+public:
+    // The window's own boxes go here, in a layout the window gives it.
+    QWidget* body() const { return body_; }
+    const MasterTable& table() const { return table_; }
+
+    // Binds a box to its column; a text box takes the column's width as its limit.
+    void addField(RecordField field);
+    // Adds a check, made after those added before it.
+    void addCheck(RecordCheck check);
+    // Limits a text box to the declared width of a column of the table.
+    void limitToColumn(QLineEdit* box, const QString& column) const;
+
+protected:
+    MasterPairWindow(Session& session, WindowRegistry& registry, const QString& name, const QString& caption,
+                     MasterTable table);
+
+    // Runs the checks in order; false (with the message shown) at the first that fails.
+    bool runChecks();
+    void clearFields();
+    void showRow(const QVariantMap& row);
+    // The columns a save writes, from the boxes.
+    QVariantMap rowValues() const;
+    MasterRecords records() const;
+    QPushButton* addButton(const QString& name, const RecordButton& button);
+    void showError(const DbError& e);
+
+    QGridLayout* nameRow_;
+
+private:
+    MasterTable table_;
+    QWidget* body_;
+    QHBoxLayout* buttons_;
+    QList<RecordField> fields_;
+    QList<RecordCheck> checks_;
+};
+
+class MasterListWindow : public MasterPairWindow {
+    Q_OBJECT
+public:
+    struct Config {
+        QString name;                  // given name, "pag01"
+        QString caption;
+        MasterTable table;
+        QString entryWindow;           // opened by "new"
+        QString comboLabel;
+        QString nameMissing;           // the first check: no description in the combo
+        QString deleteQuestion;        // Yes/No before a deletion
+        QString inUseMessage;          // a row that others use
+        int inUseStyle = Msg::Critical;
+        QMap<qint64, QString> fixedRows;   // rows never deleted, with the reason
+        bool closeAfterDelete = false; // the window closes once a row is deleted
+        RecordButton nuovo{QStringLiteral("Nuovo"), QString()};
+        RecordButton elimina{QStringLiteral("Elimina"), QString()};
+        RecordButton conferma{QStringLiteral("Conferma"), QString()};
+        RecordButton uscita{QStringLiteral("Uscita"), QStringLiteral("Uscita programma")};
+    };
+
+    MasterListWindow(Session& session, WindowRegistry& registry, Config config);
+
+    QComboBox* DBCombo1;       // the rows, by description
+    QPushButton* Command1;     // new
+    QPushButton* Command3;     // delete
+    QPushButton* Command4;     // save
+    QPushButton* Command6;     // exit
+
+    // Reads the list the first time the window opens.
+    void prepare(const OpenRequest& request) override;
+
+    // Chooses the row at `index` of the combo's list (what picking it does).
+    void choose(int index);
+    void salva();
+    void elimina();
+    void nuovo();
+    // The number of the row chosen in this window, if any.
+    std::optional<QVariant> chosen() const { return chosen_; }
+
+protected:
+    const Config& config() const { return config_; }
+    // After the boxes show a chosen row: the window's own extras.
+    virtual void rowShown(const QVariantMap& row) { Q_UNUSED(row); }
+    // Empties the boxes and the combo and reads the list again.
+    void restart();
+
+private:
+    void loadList();
+
+    Config config_;
+    std::optional<QVariant> chosen_;
+    bool loaded_ = false;
+};
+
+class MasterEntryWindow : public MasterPairWindow {
+    Q_OBJECT
+public:
+    struct Config {
+        QString name;                  // given name, "pag01a"
+        QString caption;
+        MasterTable table;
+        QString listWindow;            // opened again after a save
+        QString nameBox;               // given name of the description box
+        QString nameLabel;
+        QString nameMissing;           // the first check: no description
+        QString keyBox;                // the box showing the new number; empty: not shown
+        QString keyLabel;
+        bool reopenListOnExit = true;  // leaving without a save opens the list too
+        RecordButton conferma{QStringLiteral("Conferma"), QString()};
+        RecordButton uscita{QStringLiteral("Uscita"), QStringLiteral("Uscita programma")};
+    };
+
+    MasterEntryWindow(Session& session, WindowRegistry& registry, Config config);
+
+    QLineEdit* nameBox;
+    QLineEdit* keyBox = nullptr;
+    QPushButton* Command4;     // save
+    QPushButton* Command6;     // exit
+
+    // Proposes the new number and presets the boxes the first time it opens.
+    void prepare(const OpenRequest& request) override;
+
+    void salva();
+    void esci();
+    // The number proposed when the window opened, and the one the save gave.
+    qint64 proposedKey() const { return proposed_; }
+    std::optional<qint64> savedKey() const { return saved_; }
+
+protected:
+    const Config& config() const { return config_; }
+    // The boxes of a new row (after they are emptied).
+    virtual void presetNew() {}
+
+private:
+    Config config_;
+    qint64 proposed_ = 0;
+    std::optional<qint64> saved_;
+    bool prepared_ = false;
+};
