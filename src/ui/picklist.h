@@ -7,15 +7,23 @@
 // it, a double-click) picks the row, hands it to the window that opened the
 // pick-list (OpenRequest::handBack) and closes.
 //
+// More search boxes (an address...) list the rows whose column is not below
+// the typed text. A pick-list may list, on Enter in the name box, the names
+// that contain the text; and may close when it refuses a choice (the partner
+// pick-lists do, after their message).
+//
 // A pick-list is configured by data (table, columns, the code and name
 // fields); a window with rules of its own overrides the hooks.
 
 #include "ui/formwindow.h"
+#include "ui/listing.h"
 
 #include <QLineEdit>
 #include <QTableView>
 
 class Database;
+class QHBoxLayout;
+class QPushButton;
 class QSqlQueryModel;
 
 class PickListWindow : public FormWindow {
@@ -26,6 +34,12 @@ public:
         QString heading;
         int twips = 0;      // width; 0 keeps the grid's default
         QString expression; // when set: "<expression> AS field"
+    };
+    // A further search box: the rows whose `field` is not below the text, by `field`.
+    struct Search {
+        QString box;        // given name
+        QString label;
+        QString field;
     };
     struct Config {
         QString name;                  // given name of the window
@@ -47,6 +61,9 @@ public:
         bool pickOnDoubleClick = true;
         bool startByName = true;       // the first list is sorted by name
         int limit = 0;                 // rows listed at most (0: all)
+        QList<Search> searches;        // below the name box, in this order
+        bool nameContainsOnEnter = false;   // Enter in the name box: the names containing the text
+        bool closeWhenRefused = false; // a refused choice closes the window too
     };
 
     PickListWindow(Session& session, WindowRegistry& registry, Config config);
@@ -54,6 +71,8 @@ public:
     QLineEdit* codeBox() const { return codeBox_; }
     QLineEdit* nameBox() const { return nameBox_; }
     QTableView* grid() const { return grid_; }
+    // A further search box by its given name.
+    QLineEdit* searchBox(const QString& name) const;
     const Config& config() const { return config_; }
 
     // Takes the hand-back, then lists as the window opens.
@@ -78,6 +97,10 @@ protected:
     void showList(const Listing& listing);
     Listing byCode(const QString& typed) const;
     Listing byName(const QString& typed) const;
+    // The configured condition joined with a search box's.
+    Listing bySearch(const SearchRule& rule, const QString& typed) const;
+    // A button in the row below the grid.
+    QPushButton* addButton(const QString& name, const QString& caption, const QString& toolTip = QString());
 
     // Hooks. opened: the first list (default: all rows by name, or by code).
     virtual void opened(const OpenRequest& request);
@@ -102,6 +125,8 @@ private:
     QLineEdit* codeBox_;
     QLineEdit* nameBox_;
     QTableView* grid_;
+    QList<QLineEdit*> searchBoxes_;
+    QHBoxLayout* buttons_ = nullptr;
     QSqlQueryModel* model_;
     QList<Column> shown_;
     bool opening_ = false;
