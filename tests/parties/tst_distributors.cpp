@@ -46,6 +46,8 @@ private slots:
     void listSelectionIsItsOwn();
     void pickList();
     void pickRefusesSuspended();
+    void quotesAreData_data();
+    void quotesAreData();
 
 private:
     For01* editor(qint64 code) { return p_.open<For01>("for01", {{QStringLiteral("cod_distributore"), code}}); }
@@ -587,6 +589,45 @@ void TestDistributors::pickRefusesSuspended()
     QCOMPARE(p_.msgs.shown.last().style, int(Msg::Information));
     QCOMPARE(calls, 0);
     QTRY_VERIFY(!p_.isOpen("for04"));
+}
+
+void TestDistributors::quotesAreData_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("listed");
+    const QList<int> both{1, 2};
+    const QList<int> second{2};
+    QTest::newRow("list, name") << "for03" << "ricw" << "O'" << both;
+    QTest::newRow("list, name past") << "for03" << "ricw" << "O'BRIEN LIBRI'" << second;
+    QTest::newRow("list, VAT number") << "for03" << "pivaw" << "IT'1" << second;
+    QTest::newRow("list, address") << "for03" << "indw" << "VIA D'Z" << second;
+    QTest::newRow("list, code") << "for03" << "codw" << "2'; DELETE FROM distributori; --" << second;
+    QTest::newRow("pick, name") << "for04" << "desforw" << "O'B" << both;
+    QTest::newRow("pick, address") << "for04" << "indirw" << "VIA D'Z" << second;
+    QTest::newRow("pick, code") << "for04" << "codforw" << "2' OR '1'='1" << second;
+}
+
+void TestDistributors::quotesAreData()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, listed);
+    add(1, QStringLiteral("O'BRIEN LIBRI"), QStringLiteral("A"), QStringLiteral("IT'01"), QStringLiteral("VIA D'AZEGLIO"));
+    add(2, QStringLiteral("ROSSI"), QStringLiteral("A"), QStringLiteral("IT02"), QStringLiteral("VIA ROMA"));
+    FormWindow* w = p_.registry->open(window);
+    auto* line = w->findChild<QLineEdit*>(box);
+    QVERIFY(line);
+    line->clear();
+    QTest::keyClicks(line, typed);
+    QVERIFY2(p_.msgs.shown.isEmpty(), qPrintable(p_.msgs.lastPrompt()));
+    if (auto* list = dynamic_cast<For03*>(w))
+        QCOMPARE(codes(list), listed);
+    else
+        QCOMPARE(codes(dynamic_cast<For04*>(w)), listed);
+    QCOMPARE(p_.value(QStringLiteral("SELECT COUNT(*) FROM distributori")).toInt(), 2);
 }
 
 QTEST_MAIN(TestDistributors)

@@ -40,6 +40,8 @@ private slots:
     void listOpensAndDeletes();
     void pickList();
     void pickRefusesSuspended();
+    void quotesAreData_data();
+    void quotesAreData();
 
 private:
     For05* editor(qint64 code) { return p_.open<For05>("for05", {{QStringLiteral("cod_editore"), code}}); }
@@ -518,6 +520,44 @@ void TestPublishers::pickRefusesSuspended()
     QCOMPARE(p_.msgs.shown.last().style, int(Msg::Information));
     QCOMPARE(calls, 0);
     QTRY_VERIFY(!p_.isOpen("for04a"));
+}
+
+void TestPublishers::quotesAreData_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enter");
+    QTest::addColumn<QList<int>>("listed");
+    QTest::newRow("list, name") << "for07" << "ricw" << "L'OR" << false << QList<int>{3, 4};
+    QTest::newRow("list, name contains") << "for07" << "ricw" << "'OR" << true << QList<int>{3};
+    QTest::newRow("list, distributor") << "for07" << "pivaw" << "GERIE' OR '1'='1" << true << QList<int>{};
+    QTest::newRow("list, address") << "for07" << "indw" << "VIA L'" << false << QList<int>{3, 4};
+    QTest::newRow("list, code") << "for07" << "codw" << "5'--" << false << QList<int>{2};
+    QTest::newRow("pick, code") << "for04a" << "codediw" << "3'" << false << QList<int>{3, 4};
+    QTest::newRow("pick, name") << "for04a" << "desediw" << "L'ORMA'" << false << QList<int>{4};
+    QTest::newRow("pick, address") << "for04a" << "indirw" << "VIA L'ORMA" << false << QList<int>{3, 4};
+}
+
+void TestPublishers::quotesAreData()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
+    QFETCH(QList<int>, listed);
+    addFour();
+    FormWindow* w = p_.registry->open(window);
+    auto* line = w->findChild<QLineEdit*>(box);
+    QVERIFY(line);
+    QTest::keyClicks(line, typed);
+    if (enter) QTest::keyClick(line, Qt::Key_Return);
+    QVERIFY2(p_.msgs.shown.isEmpty(), qPrintable(p_.msgs.lastPrompt()));
+    if (auto* list = dynamic_cast<RecordListWindow*>(w))
+        QCOMPARE(codes(list), listed);
+    else
+        QCOMPARE(codes(dynamic_cast<For04a*>(w)), listed);
+    QCOMPARE(p_.value(QStringLiteral("SELECT COUNT(*) FROM editori")).toInt(), 4);
 }
 
 QTEST_MAIN(TestPublishers)
