@@ -44,8 +44,10 @@ For01::For01(Session& session, WindowRegistry& registry)
     codlibw->setObjectName(QStringLiteral("codlibw"));
     codlibw->setMaxLength(20);
     addField(textField(codlibw, QStringLiteral("codlib")));
-    Command2 = addButton(QStringLiteral("Command2"), RecordButton{QStringLiteral("Pagamenti"),
-                                                                   QStringLiteral("Inserimento nuovo pagamento")});
+    // Beside the payment terms it adds to.
+    Command2 = new QPushButton(QStringLiteral("Pagamenti"), body());
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setToolTip(QStringLiteral("Inserimento nuovo pagamento"));
     connect(Command2, &QPushButton::clicked, this, [this] { this->registry().open(QStringLiteral("pag01")); });
 
     // The company's settings first, as the customer save does, then the record's own.
@@ -64,7 +66,8 @@ For01::For01(Session& session, WindowRegistry& registry)
     place(grid, 2, 2, QStringLiteral("Città"), cittaw);
     place(grid, 3, 0, QStringLiteral("Prov."), provw);
     place(grid, 3, 2, QStringLiteral("e-mail"), naziow);
-    place(grid, 4, 0, QStringLiteral("Pagamento"), DBCombo2, 3);
+    place(grid, 4, 0, QStringLiteral("Pagamento"), DBCombo2, 2);
+    grid->addWidget(Command2, 4, 3);
 
     auto* phones = new QGroupBox(QStringLiteral("Telefoni:"), body());
     auto* pg = new QGridLayout(phones);

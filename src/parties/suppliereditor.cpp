@@ -63,6 +63,9 @@ SupplierEditor::SupplierEditor(Session& session, WindowRegistry& registry, Confi
     codw = centred(box(p, "codw", 2));
     sodw = centred(box(p, "sodw", 6));
     for (QLineEdit* b : {grdw, codw, sodw}) b->setToolTip(tip);
+    grdw->setMaximumWidth(40);
+    codw->setMaximumWidth(40);
+    sodw->setMaximumWidth(80);
     desdw = box(p, "desdw");
     desdw->setReadOnly(true);
     desdw->setFocusPolicy(Qt::NoFocus);
