@@ -1,6 +1,6 @@
 # Helpers so that every library and test is a few lines.
 
-set(QUILLMAR_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+set(QUILLMAR_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
 # The Qt headers each module brings to a library's precompiled header.
 set(QUILLMAR_PCH_Core <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QDate>

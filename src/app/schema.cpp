@@ -30,4 +30,5 @@ void seedCodeTables(Database& db)
     seedMasterTables(db);
     seedShellTables(db);
     seedLedgerTables(db);
+    seedPartyTables(db);
 }

@@ -2,6 +2,7 @@
 #include "core/currency.h"
 
 #include "app/schema.h"
+#include "parties/distributors.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -33,6 +34,14 @@ void chartRow(Database& db, int company, int group, int account, const QString& 
                {QStringLiteral("sottoco"), 0},
                {QStringLiteral("descrizione"), description},
                {QStringLiteral("stato"), account == 0 ? QStringLiteral("G") : QStringLiteral("C")}});
+}
+
+// Adds a row unless its key is there already (a code table the installation may fill first).
+void addIfMissing(Database& db, const QString& table, const QString& key, const QVariantMap& row)
+{
+    if (exists(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k").arg(table, key), {{QStringLiteral("k"), row.value(key)}}))
+        return;
+    insertRow(db, table, row);
 }
 
 struct DemoTitle {
@@ -222,6 +231,39 @@ void createDemo(const Paths& paths, const QString& password, int year)
         // The year's document counters and registers, as "Crea Numeratori" makes them.
         NumberCounters::documents(db).createYear(1, qint16(year));
         NumberCounters::registers(db).createYear(1, qint16(year));
+        addIfMissing(db, QStringLiteral("tabsca"), QStringLiteral("tcod"),
+                     {{QStringLiteral("tcod"), 12}, {QStringLiteral("tdsc"), QStringLiteral("CONTANTI")}});
+        addIfMissing(db, QStringLiteral("tabsca"), QStringLiteral("tcod"),
+                     {{QStringLiteral("tcod"), 30}, {QStringLiteral("tdsc"), QStringLiteral("BONIFICO 30 GG D.F.")}});
+        // Distributors, each with its sub-account under the suppliers' account, and the titles' publishers.
+        const QString distributors[] = {QStringLiteral("MESSAGGERIE LIBRARIE EMILIANE"), QStringLiteral("DISTRIBUZIONE LIBRI NORD")};
+        for (int i = 0; i < 2; ++i)
+            saveDistributor(db, schema, i + 1, false,
+                            {{QStringLiteral("dscdistrib"), distributors[i]},
+                             {QStringLiteral("citta"), i == 0 ? QStringLiteral("Bologna") : QStringLiteral("Milano")},
+                             {QStringLiteral("stato"), QStringLiteral("A")},
+                             {QStringLiteral("codpagamento"), 30},
+                             {QStringLiteral("codlif"), QStringLiteral("0 ")},
+                             {QStringLiteral("agefor"), 0}},
+                            LedgerPlace{1, 40, 10});
+        QStringList publishers;
+        for (const DemoTitle& t : titles)
+            if (!publishers.contains(QString::fromLatin1(t.publisher))) publishers.append(QString::fromLatin1(t.publisher));
+        for (int i = 0; i < publishers.size(); ++i) {
+            const int distributor = i % 2 + 1;
+            insertRow(db, QStringLiteral("editori"),
+                      {{QStringLiteral("codeditore"), i + 1},
+                       {QStringLiteral("dsceditore"), publishers[i]},
+                       {QStringLiteral("stato"), QStringLiteral("A")},
+                       {QStringLiteral("codpagamento"), 30},
+                       {QStringLiteral("codlif"), QStringLiteral("  ")},
+                       {QStringLiteral("agefor"), 0},
+                       {QStringLiteral("cogru"), 1},
+                       {QStringLiteral("coddistrib"), distributor},
+                       {QStringLiteral("dscdistrib"), distributors[distributor - 1]},
+                       {QStringLiteral("sconto"), 30.0},
+                       {QStringLiteral("scoven"), 0.0}});
+        }
         tx.commit();
     });
 }

@@ -1,6 +1,7 @@
 #include "parties/schema.h"
 
 #include "db/schema.h"
+#include "db/seed.h"
 
 using namespace Qt::StringLiterals;
 
@@ -168,8 +169,10 @@ void declareEditori(Schema& s)
 {
     Table t(u"editori"_s);
     t.int32(u"codeditore"_s).text(u"stato"_s, 1).text(u"dsceditore"_s, 50);
-    // `codlif` holds a VAT code here; `cogru` the customer-discount switch.
+    // `codlif` holds a VAT code here; `cogru` the customer-discount switch,
+    // so the group of the counter account has a column of its own, `cogrup`.
     supplierRecord(t)
+        .int16(u"cogrup"_s)
         .int32(u"coddistrib"_s)
         .text(u"dscdistrib"_s, 45)
         .real(u"sconto"_s)
@@ -210,4 +213,10 @@ void declarePartyTables(Schema& s)
     declareEditori(s);
     declareSites(s, u"sedi"_s, u"codcliente"_s, u"dsccliente"_s, u"clienti"_s, u"codcliente"_s);
     declareSites(s, u"sedid"_s, u"coddis"_s, u"dscdis"_s, u"distributori"_s, u"coddistrib"_s);
+}
+
+void seedPartyTables(Database& db)
+{
+    // Agent 0 is "none", the value a distributor or publisher without an agent holds.
+    seedWhenEmpty(db, SeedRows{u"agentif"_s, {u"codage"_s, u"dscagente"_s}, {{0, u"Nessuno"_s}}});
 }

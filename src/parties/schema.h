@@ -2,6 +2,9 @@
 // Tables of the parties: customers and teachers, sales agents, distributors and their
 // agents, publishers, and the delivery sites of customers and distributors.
 
+class Database;
 class Schema;
 
 void declarePartyTables(Schema& schema);
+// The read-only code tables of the area, filled when still empty.
+void seedPartyTables(Database& db);

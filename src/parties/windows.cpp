@@ -1,6 +1,10 @@
 #include "parties/windows.h"
 
 #include "parties/cli05.h"
+#include "parties/for01.h"
+#include "parties/for04.h"
+#include "parties/for05.h"
+#include "parties/partnerlists.h"
 #include "ui/registry.h"
 
 void registerPartiesWindows(WindowRegistry& registry)
@@ -11,4 +15,12 @@ void registerPartiesWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("cli05b"), [](Session& s, WindowRegistry& r) {
         return new Cli05(s, r, CustomerEditor::Publishing);
     });
+    registry.add(QStringLiteral("for01"), [](Session& s, WindowRegistry& r) { return new For01(s, r); });
+    registry.add(QStringLiteral("for02"), makeFor02);
+    registry.add(QStringLiteral("for03"), [](Session& s, WindowRegistry& r) { return new For03(s, r); });
+    registry.add(QStringLiteral("for04"), [](Session& s, WindowRegistry& r) { return new For04(s, r); });
+    registry.add(QStringLiteral("for04a"), [](Session& s, WindowRegistry& r) { return new For04a(s, r); });
+    registry.add(QStringLiteral("for05"), [](Session& s, WindowRegistry& r) { return new For05(s, r); });
+    registry.add(QStringLiteral("for06"), makeFor06);
+    registry.add(QStringLiteral("for07"), makeFor07);
 }

@@ -155,7 +155,10 @@ bool MasterPairWindow::runChecks()
     for (const RecordCheck& c : checks_) {
         if (!c.fails()) continue;
         mostra_msg(c.message, c.style);
-        if (c.box) c.box->setFocus();
+        if (c.onFail)
+            c.onFail();
+        else if (c.box)
+            c.box->setFocus();
         return false;
     }
     return true;
@@ -224,7 +227,7 @@ MasterListWindow::MasterListWindow(Session& session, WindowRegistry& registry, C
     connect(Command6, &QPushButton::clicked, this, &QWidget::close);
 
     addCheck(RecordCheck{DBCombo1, [this] { return DBCombo1->currentText().trimmed().isEmpty(); },
-                         config_.nameMissing, Msg::Critical});
+                         config_.nameMissing, Msg::Critical, {}});
 }
 
 void MasterListWindow::prepare(const OpenRequest&)
@@ -339,7 +342,7 @@ MasterEntryWindow::MasterEntryWindow(Session& session, WindowRegistry& registry,
     connect(Command4, &QPushButton::clicked, this, &MasterEntryWindow::salva);
     connect(Command6, &QPushButton::clicked, this, &MasterEntryWindow::esci);
 
-    addCheck(RecordCheck{nameBox, [this] { return isBlank(nameBox); }, config_.nameMissing, Msg::Critical});
+    addCheck(RecordCheck{nameBox, [this] { return isBlank(nameBox); }, config_.nameMissing, Msg::Critical, {}});
 }
 
 void MasterEntryWindow::prepare(const OpenRequest&)
@@ -380,4 +383,102 @@ void MasterEntryWindow::esci()
     const bool reopen = config_.reopenListOnExit;
     close();
     if (reopen) windows.open(list);
+}
+
+// --- Record editor ------------------------------------------------------------
+
+MasterEditorWindow::MasterEditorWindow(Session& session, WindowRegistry& registry, Config config)
+    : MasterPairWindow(session, registry, config.name, config.caption, config.table), config_(std::move(config))
+{
+    keyBox = new QLineEdit(this);
+    keyBox->setObjectName(config_.keyBox);
+    keyBox->setReadOnly(true);
+    keyBox->setFocusPolicy(Qt::NoFocus);
+    keyBox->setAlignment(Qt::AlignCenter);
+    nameBox = new QLineEdit(this);
+    nameBox->setObjectName(config_.nameBox);
+    if (config_.nameLength > 0) nameBox->setMaxLength(config_.nameLength);
+    limitToColumn(nameBox, config_.table.nameField);
+    nameRow_->addWidget(new QLabel(config_.keyLabel, this), 0, 0);
+    nameRow_->addWidget(keyBox, 0, 1);
+    nameRow_->addWidget(new QLabel(config_.nameLabel, this), 0, 2);
+    nameRow_->addWidget(nameBox, 0, 3);
+    nameRow_->setColumnStretch(3, 1);
+
+    Command4 = addButton(QStringLiteral("Command4"), config_.conferma);
+    Command3 = addButton(QStringLiteral("Command3"), config_.elimina);
+    Command6 = addButton(QStringLiteral("Command6"), config_.uscita);
+    connect(Command4, &QPushButton::clicked, this, &MasterEditorWindow::salva);
+    connect(Command3, &QPushButton::clicked, this, &MasterEditorWindow::elimina);
+    connect(Command6, &QPushButton::clicked, this, &QWidget::close);
+}
+
+RecordCheck MasterEditorWindow::nameCheck()
+{
+    return RecordCheck{nameBox, [this] { return nameBox->text().isEmpty(); }, config_.nameMissing, Msg::Critical, {}};
+}
+
+void MasterEditorWindow::prepare(const OpenRequest& request)
+{
+    if (loaded_ || !session().dati()) return;
+    loaded_ = true;
+    code_ = request.values.value(config_.codeValue).toLongLong();
+    keyBox->setText(QString::number(code_));
+    clearFields();
+    nameBox->clear();
+    std::optional<QVariantMap> row;
+    try {
+        if (code_ > 0) row = records().read(code_);
+    } catch (const DbError& e) {
+        showError(e);
+    }
+    known_ = row.has_value();
+    if (row) {
+        nameBox->setText(row->value(config_.table.nameField.toLower()).toString());
+        showRow(*row);
+    }
+    rowLoaded(row);
+}
+
+qint64 MasterEditorWindow::store(qint64 code, bool known, const QVariantMap& values)
+{
+    return records().store(code, known, values);
+}
+
+void MasterEditorWindow::salva()
+{
+    if (!runChecks()) return;
+    QVariantMap values = rowValues();
+    const QVariantMap held = heldValues();
+    for (auto it = held.cbegin(); it != held.cend(); ++it) values.insert(it.key(), it.value());
+    values.insert(config_.table.nameField, nameBox->text());
+    try {
+        saved_ = store(code_, known_, values);
+    } catch (const DbError& e) {
+        showError(e);
+        return;
+    }
+    code_ = *saved_;
+    known_ = true;
+    close();
+}
+
+void MasterEditorWindow::elimina()
+{
+    if (mostra_msg(config_.deleteQuestion, Msg::YesNo) != Msg::AnswerYes) return;
+    MasterRecords::Deletion done = MasterRecords::Deletion::Missing;
+    try {
+        if (code_ > 0) done = records().remove(code_);
+    } catch (const DbError& e) {
+        showError(e);
+        return;
+    }
+    if (done != MasterRecords::Deletion::Deleted) {
+        // Refused: the record is still there, and so is what the window shows.
+        mostra_msg(config_.refusedMessage, config_.refusedStyle);
+        return;
+    }
+    known_ = false;   // a save from here writes the record again under its number
+    azzera();
+    nameBox->clear();
 }

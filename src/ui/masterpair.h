@@ -15,6 +15,10 @@
 //
 // A window of the family is a configuration (table, names, messages) plus its
 // boxes, each bound to a column by a RecordField, and its checks.
+//
+// The record editor is the third member: a window opened on one row by its
+// number (a number without a row is a new record), which saves it and
+// closes, or deletes it after a Yes/No question unless other tables use it.
 
 #include "core/messages.h"
 #include "ui/formwindow.h"
@@ -63,6 +67,9 @@ struct RecordCheck {
     std::function<bool()> fails;
     QString message;
     int style = Msg::Critical;
+    // When set, runs after the message instead of moving the cursor (a combo
+    // marked in colour while the cursor stays where it was).
+    std::function<void()> onFail;
 };
 
 // Tests shared by the windows' checks.
@@ -215,4 +222,68 @@ private:
     qint64 proposed_ = 0;
     std::optional<qint64> saved_;
     bool prepared_ = false;
+};
+
+class MasterEditorWindow : public MasterPairWindow {
+    Q_OBJECT
+public:
+    struct Config {
+        QString name;                  // given name, "for01"
+        QString caption;
+        MasterTable table;
+        QString codeValue;             // the opener's value naming the row ("cod_distributore")
+        QString keyBox = QStringLiteral("codfow");
+        QString keyLabel = QStringLiteral("Codice");
+        QString nameBox;
+        QString nameLabel;
+        int nameLength = 0;            // entry limit of the name (0: the column's width)
+        QString nameMissing;           // the name check's message (see nameCheck)
+        QString deleteQuestion;        // Yes/No, no icon
+        QString refusedMessage;        // a deletion refused: rows in use, or a record never saved
+        int refusedStyle = Msg::Critical;
+        RecordButton conferma{QStringLiteral("Conferma"), QStringLiteral("Conferma dati modificati")};
+        RecordButton elimina{QStringLiteral("Elimina"), QString()};
+        RecordButton uscita{QStringLiteral("Uscita"), QStringLiteral("Uscita programma")};
+    };
+
+    MasterEditorWindow(Session& session, WindowRegistry& registry, Config config);
+
+    QLineEdit* keyBox;
+    QLineEdit* nameBox;
+    QPushButton* Command4;     // save
+    QPushButton* Command3;     // delete
+    QPushButton* Command6;     // exit
+
+    // Loads the row the first time the window opens; opened again while it
+    // is open, it keeps its record and its edits.
+    void prepare(const OpenRequest& request) override;
+
+    void salva();
+    void elimina();
+
+    qint64 code() const { return code_; }
+    // The row was there when the window loaded it (or it has been saved since).
+    bool known() const { return known_; }
+    std::optional<qint64> savedCode() const { return saved_; }
+
+protected:
+    const Config& config() const { return config_; }
+    // The check of an empty name. Only an empty box fails: a name of blanks
+    // is a name.
+    RecordCheck nameCheck();
+    // After the bound boxes show the row (nullopt: a new record).
+    virtual void rowLoaded(const std::optional<QVariantMap>& row) { Q_UNUSED(row); }
+    // What the save writes besides the bound boxes and the name.
+    virtual QVariantMap heldValues() const { return {}; }
+    // Writes the row in one transaction; returns the number it has.
+    virtual qint64 store(qint64 code, bool known, const QVariantMap& values);
+    // What a done deletion empties (default: every bound box).
+    virtual void azzera() { clearFields(); }
+
+private:
+    Config config_;
+    qint64 code_ = 0;
+    bool known_ = false;
+    bool loaded_ = false;
+    std::optional<qint64> saved_;
 };

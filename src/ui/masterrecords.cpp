@@ -70,9 +70,26 @@ qint64 MasterRecords::nextKey() const
 
 qint64 MasterRecords::insert(const QVariantMap& values)
 {
+    return insertFrom(std::nullopt, values);
+}
+
+qint64 MasterRecords::store(qint64 key, bool known, const QVariantMap& values)
+{
+    Transaction tx(db_);
+    if (known && key > 0 && update(key, values)) {
+        tx.commit();
+        return key;
+    }
+    const qint64 given = insertFrom(key > 0 ? std::optional<qint64>(key) : std::nullopt, values);
+    tx.commit();
+    return given;
+}
+
+qint64 MasterRecords::insertFrom(std::optional<qint64> wanted, const QVariantMap& values)
+{
     Transaction tx(db_);
     for (int attempt = 1;; ++attempt) {
-        const qint64 key = nextKey();
+        const qint64 key = attempt == 1 && wanted ? *wanted : nextKey();
         QVariantMap row = values;
         row.insert(table_.keyField, key);
         Transaction step(db_);   // a refused row rolls back to here, also on PostgreSQL

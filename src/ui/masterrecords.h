@@ -44,6 +44,13 @@ public:
     // a number another workstation has taken meanwhile moves the row on to
     // the following one. Returns the number given.
     qint64 insert(const QVariantMap& values);
+    // Writes the row of a window opened on `key`: rewrites it when the row
+    // was there when the window opened (`known`) and still is; otherwise adds
+    // it under `key`, or, when another workstation has taken that number
+    // meanwhile, under the next free one (never over someone else's row).
+    // A key of 0 or less names no row: the next free number is taken.
+    // Returns the number the row has.
+    qint64 store(qint64 key, bool known, const QVariantMap& values);
 
     enum class Deletion { Deleted, InUse, Missing };
     // Deletes the row unless a row of another table refers to it (the
@@ -51,6 +58,9 @@ public:
     Deletion remove(const QVariant& key);
 
 private:
+    // Adds the row under `wanted` when it is free, else under the next number.
+    qint64 insertFrom(std::optional<qint64> wanted, const QVariantMap& values);
+
     Database& db_;
     const Schema& schema_;
     MasterTable table_;

@@ -6,7 +6,9 @@
 #include "ui/values.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSqlQueryModel>
@@ -15,11 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-int twipsToPixels(int twips)
-{
-    return twips / 15;
-}
 
 QString selectList(const QList<PickListWindow::Column>& columns)
 {
@@ -36,24 +33,10 @@ PickListWindow::PickListWindow(Session& session, WindowRegistry& registry, Confi
 {
     if (config_.keyField.isEmpty()) config_.keyField = config_.codeField;
     setWindowTitle(config_.caption);
-    codeBox_ = new QLineEdit(this);
-    codeBox_->setObjectName(config_.codeBoxName);
-    nameBox_ = new QLineEdit(this);
-    nameBox_->setObjectName(config_.nameBoxName);
-    for (QLineEdit* box : {codeBox_, nameBox_}) {
-        EntryManners::setOwnEnter(box);
-        box->installEventFilter(this);
-    }
-    grid_ = new QTableView(this);
-    grid_->setObjectName(config_.gridName);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->setFixedWidth(twipsToPixels(config_.selectorTwips));
-    grid_->verticalHeader()->setDefaultSectionSize(20);
-    grid_->installEventFilter(this);
+    codeBox_ = makeSearchBox(this, config_.codeBoxName, this);
+    nameBox_ = makeSearchBox(this, config_.nameBoxName, this);
     model_ = new QSqlQueryModel(this);
-    grid_->setModel(model_);
+    grid_ = makeListGrid(this, config_.gridName, config_.selectorTwips, model_, this);
 
     QWidget* page = this;
     if (!config_.tabs.isEmpty()) {
@@ -70,7 +53,20 @@ PickListWindow::PickListWindow(Session& session, WindowRegistry& registry, Confi
     form_->addWidget(codeBox_, 0, 1);
     form_->addWidget(new QLabel(config_.nameLabel, page), 1, 0);
     form_->addWidget(nameBox_, 1, 1);
-    form_->addWidget(grid_, 2, 0, 1, 2);
+    int row = 2;
+    for (const Search& search : config_.searches) {
+        QLineEdit* box = makeSearchBox(this, search.box, this);
+        form_->addWidget(new QLabel(search.label, page), row, 0);
+        form_->addWidget(box, row++, 1);
+        searchBoxes_.append(box);
+        connect(box, &QLineEdit::textEdited, this, [this, search](const QString& t) {
+            showList(bySearch(SearchRule{SearchRule::Match::AtLeast, search.field, {}}, t));
+        });
+    }
+    form_->addWidget(grid_, row++, 0, 1, 2);
+    buttons_ = new QHBoxLayout;
+    buttons_->addStretch();
+    form_->addLayout(buttons_, row, 0, 1, 2);
     resize(640, 480);
 
     connect(codeBox_, &QLineEdit::textEdited, this, [this](const QString& t) { codeChanged(t); });
@@ -99,28 +95,42 @@ void PickListWindow::opened(const OpenRequest&)
 
 PickListWindow::Listing PickListWindow::byCode(const QString& typed) const
 {
-    Listing l{config_.columns, config_.condition, config_.conditionValues, config_.codeField};
-    if (config_.codeField.isEmpty()) {
-        l.orderBy = config_.nameField;
-        return l;
-    }
-    const QString cond = config_.codeField + QStringLiteral(" >= :pick_code");
-    l.condition = l.condition.isEmpty() ? cond : QStringLiteral("(%1) AND %2").arg(l.condition, cond);
-    if (config_.numericCode) {
-        l.values.insert(QStringLiteral("pick_code"), leadingWhole(typed, 64));
-    } else {
-        l.values.insert(QStringLiteral("pick_code"), typed.isNull() ? QStringLiteral("") : typed);
-    }
-    return l;
+    if (config_.codeField.isEmpty())
+        return Listing{config_.columns, config_.condition, config_.conditionValues, config_.nameField};
+    return bySearch(SearchRule{config_.numericCode ? SearchRule::Match::AtLeastNumber : SearchRule::Match::AtLeast,
+                               config_.codeField, {}},
+                    typed);
 }
 
 PickListWindow::Listing PickListWindow::byName(const QString& typed) const
 {
-    Listing l{config_.columns, config_.condition, config_.conditionValues, config_.nameField};
-    const QString cond = config_.nameField + QStringLiteral(" >= :pick_name");
-    l.condition = l.condition.isEmpty() ? cond : QStringLiteral("(%1) AND %2").arg(l.condition, cond);
-    l.values.insert(QStringLiteral("pick_name"), typed.isNull() ? QStringLiteral("") : typed);   // "" lists all, NULL nothing
+    return bySearch(SearchRule{SearchRule::Match::AtLeast, config_.nameField, {}}, typed);
+}
+
+PickListWindow::Listing PickListWindow::bySearch(const SearchRule& rule, const QString& typed) const
+{
+    const SearchCondition c = searchCondition(rule, typed, QStringLiteral("pick_typed"));
+    Listing l{config_.columns, config_.condition, config_.conditionValues, c.orderBy};
+    if (!c.condition.isEmpty())
+        l.condition = l.condition.isEmpty() ? c.condition : QStringLiteral("(%1) AND %2").arg(l.condition, c.condition);
+    for (auto it = c.values.cbegin(); it != c.values.cend(); ++it) l.values.insert(it.key(), it.value());
     return l;
+}
+
+QLineEdit* PickListWindow::searchBox(const QString& name) const
+{
+    for (QLineEdit* box : searchBoxes_)
+        if (box->objectName() == name) return box;
+    return nullptr;
+}
+
+QPushButton* PickListWindow::addButton(const QString& name, const QString& caption, const QString& toolTip)
+{
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    b->setToolTip(toolTip);
+    buttons_->addWidget(b);
+    return b;
 }
 
 void PickListWindow::codeChanged(const QString& text)
@@ -162,15 +172,12 @@ void PickListWindow::setWidths(const QList<Column>& columns)
 
 int PickListWindow::rowCount() const
 {
-    while (model_->canFetchMore()) model_->fetchMore();
-    return model_->rowCount();
+    return fetchedRows(model_);
 }
 
 QVariant PickListWindow::cell(int row, const QString& field) const
 {
-    const int col = model_->record().indexOf(field);
-    if (col < 0 || row < 0) return QVariant();
-    return model_->data(model_->index(row, col));
+    return cellOf(model_, row, field);
 }
 
 std::optional<Choice> PickListWindow::choiceFor(int row)
@@ -232,6 +239,8 @@ bool PickListWindow::eventFilter(QObject* watched, QEvent* event)
         close();
         return true;
     }
+    if (enter && watched == nameBox_ && config_.nameContainsOnEnter)
+        showList(bySearch(SearchRule{SearchRule::Match::Contains, config_.nameField, {}}, nameBox_->text()));
     if (key == Qt::Key_Down || (enter && watched == nameBox_)) {
         grid_->setFocus();
         if (!grid_->currentIndex().isValid() && model_->rowCount() > 0) grid_->selectRow(0);

@@ -8,16 +8,24 @@
 // pick-list (OpenRequest::handBack) and closes. A typed code is read as the
 // whole number it begins with (no number: 0).
 //
+// More search boxes (an address...) list the rows whose column is not below
+// the typed text. A pick-list may list, on Enter in the name box, the names
+// that contain the text; and may close when it refuses a choice (the partner
+// pick-lists do, after their message).
+//
 // A pick-list is configured by data (table, columns, the code and name
 // fields); a window with rules of its own overrides the hooks.
 
 #include "ui/formwindow.h"
+#include "ui/listing.h"
 
 #include <QLineEdit>
 #include <QTableView>
 
 class Database;
 class QGridLayout;
+class QHBoxLayout;
+class QPushButton;
 class QSqlQueryModel;
 
 class PickListWindow : public FormWindow {
@@ -28,6 +36,12 @@ public:
         QString heading;
         int twips = 0;      // width; 0 keeps the grid's default
         QString expression; // when set: "<expression> AS field"
+    };
+    // A further search box: the rows whose `field` is not below the text, by `field`.
+    struct Search {
+        QString box;        // given name
+        QString label;
+        QString field;
     };
     struct Config {
         QString name;                  // given name of the window
@@ -54,6 +68,8 @@ public:
         // Tabs around the boxes and the grid: the first holds them, the
         // others are empty. None: no tabs.
         QStringList tabs;
+        QList<Search> searches;        // below the name box, in this order
+        bool nameContainsOnEnter = false;   // Enter in the name box: the names containing the text
     };
 
     PickListWindow(Session& session, WindowRegistry& registry, Config config);
@@ -63,6 +79,8 @@ public:
     QGridLayout* form() const { return form_; }
     QLineEdit* nameBox() const { return nameBox_; }
     QTableView* grid() const { return grid_; }
+    // A further search box by its given name.
+    QLineEdit* searchBox(const QString& name) const;
     const Config& config() const { return config_; }
 
     // Takes the hand-back, then lists as the window opens.
@@ -91,6 +109,10 @@ protected:
     const QList<Column>& shownColumns() const { return shown_; }
     Listing byCode(const QString& typed) const;
     Listing byName(const QString& typed) const;
+    // The configured condition joined with a search box's.
+    Listing bySearch(const SearchRule& rule, const QString& typed) const;
+    // A button in the row below the grid.
+    QPushButton* addButton(const QString& name, const QString& caption, const QString& toolTip = QString());
 
     // Hooks. opened: the first list (default: all rows by name, or by code).
     virtual void opened(const OpenRequest& request);
@@ -116,6 +138,8 @@ private:
     QLineEdit* codeBox_;
     QLineEdit* nameBox_;
     QTableView* grid_;
+    QList<QLineEdit*> searchBoxes_;
+    QHBoxLayout* buttons_ = nullptr;
     QSqlQueryModel* model_;
     QList<Column> shown_;
     bool opening_ = false;

@@ -34,6 +34,16 @@ void TestSetup::demoIsUsable()
     QVERIFY(scalar(*dati, QStringLiteral("SELECT 1 FROM articoli WHERE codart = 'ABBUONO'")).isValid());
     QCOMPARE(scalar(*dati, QStringLiteral("SELECT dsccliente FROM clienti WHERE codcliente = 1")).toString(),
              QStringLiteral("CLIENTE GENERICO"));
+    // Distributors with their sub-accounts, and the titles' publishers.
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM distributori d JOIN pconti p ON p.codutente = 1 "
+                                          "AND p.gruppo = 40 AND p.conto = 10 AND p.sottoco = d.coddistrib "
+                                          "AND p.stato = 'S' AND p.clifo = 'F' AND p.descrizione = d.dscdistrib"))
+                 .toInt(),
+             2);
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM articoli a WHERE a.codart <> 'ABBUONO' AND NOT EXISTS "
+                                          "(SELECT 1 FROM editori e WHERE e.dsceditore = a.editore)"))
+                 .toInt(),
+             0);
     // The settings point at chart rows that exist.
     QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM pconti p JOIN utenti u ON p.codutente = u.codutente "
                                           "AND ((p.gruppo = u.grcli AND p.conto = u.cocli) OR (p.gruppo = u.grfor AND "
@@ -47,7 +57,7 @@ void TestSetup::seedingTwiceAddsNothing()
     TestInstallation inst(companySchema());
     if (!inst.skipReason().isEmpty()) QSKIP(qPrintable(inst.skipReason()));
     const QStringList tables = {QStringLiteral("utenti"), QStringLiteral("pconti"), QStringLiteral("articoli"),
-                                QStringLiteral("aliquote"), QStringLiteral("pcausa"), QStringLiteral("mesi")};
+                                QStringLiteral("aliquote"), QStringLiteral("pcausa"), QStringLiteral("mesi"), QStringLiteral("agentif")};
     seedCompanyDatabase(inst.db(), 1, QStringLiteral("ALFA"));
     QList<int> first;
     for (const QString& t : tables) first.append(scalar(inst.db(), QStringLiteral("SELECT COUNT(*) FROM ") + t).toInt());

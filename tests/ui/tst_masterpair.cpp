@@ -63,8 +63,8 @@ ZoneBoxes zoneBoxes(Window* w, QDate today, std::function<void(RecordField)> add
     add(moneyField(b.saldow, QStringLiteral("saldo")));
     add(dateField(b.dalw, QStringLiteral("dal"), today, true));
     add(memoField(b.notew, QStringLiteral("note")));
-    check(RecordCheck{b.giorniw, [g = b.giorniw] { return isBlankOrZero(g); }, kZero, Msg::Critical});
-    check(RecordCheck{b.dalw, [d = b.dalw, today] { return holdsBadDate(d, today); }, kBadDate, Msg::Information});
+    check(RecordCheck{b.giorniw, [g = b.giorniw] { return isBlankOrZero(g); }, kZero, Msg::Critical, {}});
+    check(RecordCheck{b.dalw, [d = b.dalw, today] { return holdsBadDate(d, today); }, kBadDate, Msg::Information, {}});
     return b;
 }
 
@@ -138,6 +138,8 @@ private slots:
     void deletionRules();
     void newRowTakesTheNextNumber();
     void numberTakenMeanwhileMovesOn();
+    void storeWritesTheWindowsRow_data();
+    void storeWritesTheWindowsRow();
     void leavingTheEntryWindow_data();
     void leavingTheEntryWindow();
     void leadingNumbers_data();
@@ -378,6 +380,34 @@ void TestMasterPair::numberTakenMeanwhileMovesOn()
     QCOMPARE(*e->savedKey(), 7);
     QCOMPARE(field(6, "dsczona").toString(), QStringLiteral("ALTRA"));
     QCOMPARE(field(7, "dsczona").toString(), QStringLiteral("MIA"));
+}
+
+void TestMasterPair::storeWritesTheWindowsRow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("known");       // the row was there when the window opened
+    QTest::addColumn<QString>("before");   // what the table holds under the key now ("": nothing)
+    QTest::addColumn<int>("given");
+    QTest::newRow("rewrites its row") << 2 << true << "NORD" << 2;
+    QTest::newRow("a new row under its number") << 9 << false << "" << 9;
+    QTest::newRow("number taken meanwhile") << 9 << false << "ALTRA" << 10;
+    QTest::newRow("its row deleted meanwhile") << 2 << true << "" << 2;
+    QTest::newRow("no number") << 0 << false << "" << 6;
+}
+
+void TestMasterPair::storeWritesTheWindowsRow()
+{
+    QFETCH(int, key);
+    QFETCH(bool, known);
+    QFETCH(QString, before);
+    QFETCH(int, given);
+    run(inst_->db(), QStringLiteral("DELETE FROM zone WHERE codzona = :k"), {{QStringLiteral("k"), key}});
+    if (!before.isEmpty())
+        insertRow(inst_->db(), QStringLiteral("zone"), {{QStringLiteral("codzona"), key}, {QStringLiteral("dsczona"), before}});
+    MasterRecords records(inst_->db(), schema_, kZone);
+    QCOMPARE(records.store(key, known, {{QStringLiteral("dsczona"), QStringLiteral("MIA")}}), given);
+    QCOMPARE(field(given, "dsczona").toString(), QStringLiteral("MIA"));
+    if (given != key && !before.isEmpty()) QCOMPARE(field(key, "dsczona").toString(), before);
 }
 
 void TestMasterPair::leavingTheEntryWindow_data()

@@ -1,0 +1,67 @@
+#pragma once
+// What the distributor and publisher editors share: the record's tax codes,
+// address, telephones, bank, notes, payment terms and counter account
+// ("Contropartita"), the state boxes, the save's checks and the Enter chain
+// from box to box. Each editor lays the boxes out and adds its own.
+
+#include "parties/subaccount.h"
+#include "ui/masterpair.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+class SupplierEditor : public MasterEditorWindow {
+    Q_OBJECT
+public:
+    QLineEdit* codfiw;
+    QLineEdit* pivaw;
+    QLineEdit* indirw;
+    QLineEdit* capw;
+    QLineEdit* cittaw;
+    QLineEdit* provw;
+    QLineEdit* naziow;     // the e-mail address
+    QLineEdit* tel1w;
+    QLineEdit* tel2w;
+    QLineEdit* faxw;
+    QLineEdit* bancaw;
+    QLineEdit* abiww;
+    QLineEdit* cabww;
+    QLineEdit* ccw;
+    QPlainTextEdit* notew;
+    QComboBox* DBCombo2;   // payment terms
+    QLineEdit* grdw;       // counter account: group, account, sub-account
+    QLineEdit* codw;
+    QLineEdit* sodw;
+    QLineEdit* desdw;      // the sub-account's description
+    QCheckBox* Check2;     // "Attivo"
+    QCheckBox* Check1;     // "Sospeso"
+
+    // Enter in `sodw`: shows the description of the counter account typed
+    // and moves to the save button.
+    void contropartita();
+    // Shows the description of the counter account typed, when the chart of
+    // the company in use has it; otherwise `desdw` keeps what it showed.
+    void dcont();
+
+protected:
+    // `groupColumn` is the column of the counter account's group.
+    SupplierEditor(Session& session, WindowRegistry& registry, Config config, const QString& groupColumn);
+
+    // Enter moves along the boxes in this order, bringing a box's tab page
+    // to the front; Enter in `sodw` takes the counter account instead.
+    void setEntryChain(const QList<QWidget*>& chain);
+    // The check of the payment terms: the combo is marked and the cursor stays.
+    RecordCheck paymentCheck();
+    // Empties the contact boxes and the payment terms.
+    void azzeraContatti();
+    // A label and its box on a grid row.
+    static void place(class QGridLayout* grid, int row, int column, const QString& label, QWidget* box, int span = 1);
+
+    void rowLoaded(const std::optional<QVariantMap>& row) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QList<QWidget*> chain_;
+};

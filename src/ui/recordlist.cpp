@@ -1,0 +1,380 @@
+#include "ui/recordlist.h"
+
+#include "db/query.h"
+#include "shell/session.h"
+#include "ui/entrymanners.h"
+#include "ui/registry.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+bool isEnter(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+void openNewRecord(FormWindow& from, const MasterTable& table, const QString& editor, const QString& codeValue)
+{
+    if (!from.session().dati()) return;
+    qint64 next = 0;
+    try {
+        next = MasterRecords(*from.session().dati(), from.session().schema, table).nextKey();
+    } catch (const DbError& e) {
+        from.mostra_msg(e.fullText(), Msg::Critical, QStringLiteral("Error!"));
+        return;
+    }
+    OpenRequest r;
+    r.values.insert(codeValue, next);
+    from.close();
+    from.registry().open(editor, r);
+}
+
+QString stateCaption(QChar state)
+{
+    if (state == u'A') return QStringLiteral("           A T T I V I");
+    if (state == u'S') return QStringLiteral("           S O S P E S I ");
+    return QStringLiteral("           T U T T I ");
+}
+
+// --- List ---------------------------------------------------------------------
+
+RecordListWindow::RecordListWindow(Session& session, WindowRegistry& registry, Config config)
+    : FormWindow(session, registry, config.name), config_(std::move(config))
+{
+    setWindowTitle(config_.caption);
+    auto* searches = new QGridLayout;
+    int column = 0;
+    for (const Search& s : config_.searches) {
+        QLineEdit* box = makeSearchBox(this, s.box, this);
+        searches->addWidget(new QLabel(s.label, this), 0, column);
+        searches->addWidget(box, 1, column++);
+        boxes_.append(box);
+        if (s.onChange)
+            connect(box, &QLineEdit::textEdited, this, [this, rule = *s.onChange](const QString& t) { search(rule, t); });
+    }
+    deslisw = new QLineEdit(this);
+    deslisw->setObjectName(QStringLiteral("deslisw"));
+    deslisw->setReadOnly(true);
+    deslisw->setFocusPolicy(Qt::NoFocus);
+    auto* state = new QHBoxLayout;
+    state->addWidget(new QLabel(config_.stateLabel, this));
+    state->addWidget(deslisw, 1);
+
+    model_ = new QSqlQueryModel(this);
+    flex1 = makeListGrid(this, QStringLiteral("flex1"), config_.selectorTwips, model_, this);
+    connect(flex1, &QTableView::clicked, this, [this](const QModelIndex& i) { selectRow(i.row()); });
+    connect(flex1, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (!config_.openOnDoubleClick) return;
+        selectRow(i.row());
+        visualizza();
+    });
+    connect(flex1->horizontalHeader(), &QHeaderView::sectionClicked, this, &RecordListWindow::sortBy);
+
+    buttons_ = new QHBoxLayout;
+    auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        buttons_->addWidget(b);
+        return b;
+    };
+    Command1 = button("Command1", QStringLiteral("Cambia"));
+    command2 = button("command2", QStringLiteral("Nuovo"));
+    Command4 = button("Command4", QStringLiteral("Visualizza/Modifica"));
+    Command6 = button("Command6", QStringLiteral("Elimina"));
+    buttons_->addStretch();
+    Cmdesc = button("Cmdesc", QStringLiteral("Uscita"));
+    Cmdesc->setToolTip(QStringLiteral("Uscita programma"));
+    Command4->installEventFilter(this);
+    connect(Command1, &QPushButton::clicked, this, &RecordListWindow::cambia);
+    connect(command2, &QPushButton::clicked, this, &RecordListWindow::nuovo);
+    connect(Command4, &QPushButton::clicked, this, &RecordListWindow::visualizza);
+    connect(Command6, &QPushButton::clicked, this, &RecordListWindow::elimina);
+    connect(Cmdesc, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(searches);
+    layout->addLayout(state);
+    layout->addWidget(flex1, 1);
+    layout->addLayout(buttons_);
+    resize(900, 520);
+}
+
+QPushButton* RecordListWindow::addButton(const QString& name, const QString& caption, const QString& toolTip)
+{
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    b->setToolTip(toolTip);
+    buttons_->insertWidget(buttons_->indexOf(Command6) + 1, b);
+    return b;
+}
+
+QLineEdit* RecordListWindow::searchBox(const QString& name) const
+{
+    for (QLineEdit* box : boxes_)
+        if (box->objectName() == name) return box;
+    return nullptr;
+}
+
+void RecordListWindow::prepare(const OpenRequest& request)
+{
+    if (loaded_ || !session().dati()) return;
+    loaded_ = true;
+    const QString state = request.values.value(QStringLiteral("filtro_stato")).toString();
+    state_ = state == u"A" || state == u"S" ? state.at(0) : QChar(u' ');
+    condition_.clear();
+    values_.clear();
+    if (state_ != u' ') {
+        condition_ = config_.stateField + QStringLiteral(" = :state");
+        values_.insert(QStringLiteral("state"), QString(state_));
+    }
+    order_ = config_.table.nameField;
+    descending_ = false;
+    requery();
+    deslisw->setText(stateCaption(state_));
+}
+
+void RecordListWindow::requery()
+{
+    QStringList fields;
+    for (const Column& c : config_.columns) fields.append(c.field);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(fields.join(QStringLiteral(", ")), config_.table.table);
+    if (!condition_.isEmpty()) sql += QStringLiteral(" WHERE ") + condition_;
+    sql += QStringLiteral(" ORDER BY %1 %2, %3")
+               .arg(order_, descending_ ? QStringLiteral("DESC") : QStringLiteral("ASC"), config_.table.keyField);
+    try {
+        Query q(*session().dati(), sql, false);
+        q.bind(values_).exec();
+        model_->setQuery(std::move(q.raw()));
+    } catch (const DbError& e) {
+        mostra_msg(e.fullText(), Msg::Critical, QStringLiteral("Error!"));
+        return;
+    }
+    for (int i = 0; i < config_.columns.size(); ++i)
+        model_->setHeaderData(i, Qt::Horizontal, config_.columns[i].heading);
+    vedo();
+}
+
+void RecordListWindow::vedo()
+{
+    for (int i = 0; i < config_.columns.size(); ++i)
+        if (config_.columns[i].twips > 0) flex1->setColumnWidth(i, twipsToPixels(config_.columns[i].twips));
+}
+
+void RecordListWindow::search(const SearchRule& rule, const QString& typed)
+{
+    const SearchCondition c = searchCondition(rule, typed);
+    condition_ = c.condition;
+    values_ = c.values;
+    order_ = c.orderBy;
+    descending_ = false;
+    requery();
+}
+
+void RecordListWindow::sortBy(int section)
+{
+    if (section < 0 || section >= config_.columns.size()) return;
+    const QString field = config_.columns[section].field;
+    if (!config_.sortable.contains(field)) return;
+    // Each click on a heading turns the list's direction, whichever column was sorted before.
+    descending_ = !descending_;
+    order_ = field;
+    requery();
+}
+
+void RecordListWindow::cambia()
+{
+    state_ = state_ == u'A' ? QChar(u'S') : QChar(u'A');
+    condition_ = config_.stateField + QStringLiteral(" = :state");
+    values_ = {{QStringLiteral("state"), QString(state_)}};
+    deslisw->setText(stateCaption(state_));
+    requery();
+}
+
+int RecordListWindow::rowCount() const
+{
+    return fetchedRows(model_);
+}
+
+QVariant RecordListWindow::cell(int row, const QString& field) const
+{
+    return cellOf(model_, row, field);
+}
+
+void RecordListWindow::selectRow(int row)
+{
+    const QVariant code = cell(row, config_.table.keyField);
+    if (!code.isValid() || code.isNull()) return;   // no row there: the choice stays
+    selected_ = code.toLongLong();
+    selectedName_ = cell(row, config_.table.nameField).toString();
+}
+
+bool RecordListWindow::listed(qint64 code) const
+{
+    for (int r = 0; r < rowCount(); ++r)
+        if (cell(r, config_.table.keyField).toLongLong() == code) return true;
+    return false;
+}
+
+void RecordListWindow::nuovo()
+{
+    openNewRecord(*this, config_.table, config_.editor, config_.codeValue);
+}
+
+void RecordListWindow::visualizza()
+{
+    if (!selected_) {
+        mostra_msg(config_.noSelection, Msg::Critical);
+        return;
+    }
+    OpenRequest r;
+    r.values.insert(config_.codeValue, *selected_);
+    registry().open(config_.editor, r);
+}
+
+void RecordListWindow::elimina()
+{
+    if (mostra_msg(config_.deleteQuestion, Msg::YesNo) != Msg::AnswerYes) return;
+    MasterRecords::Deletion done = MasterRecords::Deletion::Missing;
+    // Only a row the list shows can be deleted from it.
+    if (selected_ && listed(*selected_)) {
+        try {
+            done = MasterRecords(*session().dati(), session().schema, config_.table).remove(*selected_);
+        } catch (const DbError& e) {
+            mostra_msg(e.fullText(), Msg::Critical, QStringLiteral("Error!"));
+            return;
+        }
+    }
+    if (done != MasterRecords::Deletion::Deleted) {
+        mostra_msg(config_.refusedMessage, Msg::Critical);
+        return;
+    }
+    selected_.reset();
+    selectedName_.clear();
+    requery();
+}
+
+bool RecordListWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress) return FormWindow::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == flex1) {
+        if (!isEnter(key)) return false;
+        const QModelIndex current = flex1->currentIndex();
+        if (model_->rowCount() == 0) return true;
+        selectRow(current.isValid() ? current.row() : 0);
+        visualizza();
+        return true;
+    }
+    if (watched == Command4) {
+        if (!isEnter(key)) return false;
+        // The window is deleted only once this event is over.
+        if (config_.closeOnButtonEnter) close();
+        visualizza();
+        return true;
+    }
+    const qsizetype i = boxes_.indexOf(qobject_cast<QLineEdit*>(watched));
+    if (i < 0) return false;
+    if (key->key() == Qt::Key_Down) {
+        flex1->setFocus();
+        return true;
+    }
+    if (!isEnter(key)) return false;
+    const Search& s = config_.searches.at(i);
+    if (s.onEnter) search(*s.onEnter, boxes_.at(i)->text());
+    if (!s.nextFocus.isEmpty())
+        if (auto* next = findChild<QWidget*>(s.nextFocus)) next->setFocus();
+    return true;
+}
+
+// --- Entry dialog ---------------------------------------------------------------
+
+StateDialogWindow::StateDialogWindow(Session& session, WindowRegistry& registry, Config config)
+    : FormWindow(session, registry, config.name), config_(std::move(config))
+{
+    setWindowTitle(config_.caption);
+    Label2 = new QLabel(config_.heading, this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    QFont big = Label2->font();
+    big.setPointSize(big.pointSize() + 4);
+    big.setBold(true);
+    Label2->setFont(big);
+    Frame4 = new QGroupBox(QStringLiteral("Selezione"), this);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    Option3 = new QRadioButton(QStringLiteral("Tutti"), Frame4);
+    Option3->setObjectName(QStringLiteral("Option3"));
+    Option1 = new QRadioButton(QStringLiteral("Attivi"), Frame4);
+    Option1->setObjectName(QStringLiteral("Option1"));
+    Option2 = new QRadioButton(QStringLiteral("Sospesi"), Frame4);
+    Option2->setObjectName(QStringLiteral("Option2"));
+    auto* options = new QVBoxLayout(Frame4);
+    options->addWidget(Option3);
+    options->addWidget(Option1);
+    options->addWidget(Option2);
+
+    auto* buttons = new QHBoxLayout;
+    Command1 = new QPushButton(QStringLiteral("Elenco"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    buttons->addWidget(Command1);
+    if (!config_.editor.isEmpty()) {
+        Command3 = new QPushButton(QStringLiteral("Nuovo"), this);
+        Command3->setObjectName(QStringLiteral("Command3"));
+        buttons->addWidget(Command3);
+        connect(Command3, &QPushButton::clicked, this, &StateDialogWindow::nuovo);
+    }
+    buttons->addStretch();
+    Command2 = new QPushButton(QStringLiteral("Uscita"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setToolTip(config_.exitToolTip);
+    buttons->addWidget(Command2);
+    connect(Command1, &QPushButton::clicked, this, &StateDialogWindow::elenco);
+    connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label2, 0, Qt::AlignHCenter);
+    layout->addWidget(Frame4);
+    layout->addLayout(buttons);
+}
+
+void StateDialogWindow::prepare(const OpenRequest&)
+{
+    if (prepared_) return;
+    prepared_ = true;
+    Option3->setChecked(true);
+}
+
+QChar StateDialogWindow::filtro_stato() const
+{
+    if (Option1->isChecked()) return u'A';
+    if (Option2->isChecked()) return u'S';
+    return u' ';
+}
+
+void StateDialogWindow::elenco()
+{
+    WindowRegistry& windows = registry();
+    OpenRequest r;
+    r.values.insert(QStringLiteral("filtro_stato"), QString(filtro_stato()));
+    const QString list = config_.listWindow;
+    close();
+    windows.open(list, r);
+}
+
+void StateDialogWindow::nuovo()
+{
+    openNewRecord(*this, config_.table, config_.editor, config_.codeValue);
+}
