@@ -87,14 +87,7 @@ For03::For03(Session& session, WindowRegistry& registry) : RecordListWindow(sess
 
 void For03::sedi()
 {
-    if (!selected()) {
-        mostra_msg(config().noSelection, Msg::Critical);
-        return;
-    }
-    OpenRequest r;
-    r.values.insert(QStringLiteral("cod_distributore"), *selected());
-    r.values.insert(QStringLiteral("des_distributore"), selectedName());
-    registry().open(QStringLiteral("sed05"), r);
+    openOnChosen(QStringLiteral("sed05"), QStringLiteral("des_distributore"), config().noSelection);
 }
 
 FormWindow* makeFor02(Session& session, WindowRegistry& registry)

@@ -14,8 +14,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStackedWidget>
-#include <QTabWidget>
 
 namespace {
 
@@ -101,14 +99,6 @@ SupplierEditor::SupplierEditor(Session& session, WindowRegistry& registry, Confi
     sodw->installEventFilter(this);
 }
 
-void SupplierEditor::place(QGridLayout* grid, int row, int column, const QString& label, QWidget* box, int span)
-{
-    auto* l = new QLabel(label, box->parentWidget());
-    l->setBuddy(box);
-    grid->addWidget(l, row, column);
-    grid->addWidget(box, row, column + 1, 1, span);
-}
-
 RecordCheck SupplierEditor::paymentCheck()
 {
     return RecordCheck{DBCombo2, [this] { return DBCombo2->currentIndex() < 0; },
@@ -152,34 +142,14 @@ void SupplierEditor::contropartita()
     Command4->setFocus();
 }
 
-void SupplierEditor::setEntryChain(const QList<QWidget*>& chain)
-{
-    chain_ = chain;
-    for (QWidget* w : chain_) {
-        EntryManners::setOwnEnter(w);
-        w->installEventFilter(this);
-    }
-}
-
 bool SupplierEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress) return MasterEditorWindow::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-    if (watched == sodw) {
-        contropartita();
-        return true;
-    }
-    const qsizetype i = chain_.indexOf(qobject_cast<QWidget*>(watched));
-    if (i < 0 || i + 1 >= chain_.size()) return false;
-    if (auto* combo = qobject_cast<QComboBox*>(watched); combo && combo->view()->isVisible()) return false;
-    QWidget* next = chain_.at(i + 1);
-    // A box on another tab page: that page comes to the front first.
-    for (QWidget* w = next; w && w != this; w = w->parentWidget())
-        if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
-            const int page = tabs->indexOf(w);
-            if (page >= 0) tabs->setCurrentIndex(page);
+    if (watched == sodw && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            contropartita();
+            return true;
         }
-    next->setFocus();
-    return true;
+    }
+    return MasterEditorWindow::eventFilter(watched, event);
 }

@@ -49,19 +49,12 @@ protected:
     // `groupColumn` is the column of the counter account's group.
     SupplierEditor(Session& session, WindowRegistry& registry, Config config, const QString& groupColumn);
 
-    // Enter moves along the boxes in this order, bringing a box's tab page
-    // to the front; Enter in `sodw` takes the counter account instead.
-    void setEntryChain(const QList<QWidget*>& chain);
     // The check of the payment terms: the combo is marked and the cursor stays.
     RecordCheck paymentCheck();
     // Empties the contact boxes and the payment terms.
     void azzeraContatti();
-    // A label and its box on a grid row.
-    static void place(class QGridLayout* grid, int row, int column, const QString& label, QWidget* box, int span = 1);
 
     void rowLoaded(const std::optional<QVariantMap>& row) override;
+    // Enter in `sodw` takes the counter account; elsewhere it follows the entry chain.
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QList<QWidget*> chain_;
 };

@@ -3,7 +3,9 @@
 #include "core/messages.h"
 #include "ui/registry.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 
 FormWindow::FormWindow(Session& session, WindowRegistry& registry, const QString& name, QWidget* parent)
@@ -28,6 +30,20 @@ void FormWindow::showEvent(QShowEvent* event)
         const QRect frame = frameGeometry();
         move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
     }
+}
+
+void FormWindow::setCancelButton(QAbstractButton* button)
+{
+    cancel_ = button;
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && cancel_ && cancel_->isEnabled()) {
+        cancel_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FormWindow::setBackground(const QColor& colour, const QList<QWidget*>& also)

@@ -5,8 +5,10 @@
 
 #include "ui/handover.h"
 
+#include <QPointer>
 #include <QWidget>
 
+class QAbstractButton;
 class Session;
 class WindowRegistry;
 
@@ -38,8 +40,12 @@ public:
     // Shows a message through the session's message service.
     int mostra_msg(const QString& prompt, int style = 0, const QString& title = QString());
 
+    // The window's cancel button: Esc, wherever no field takes it, clicks it.
+    void setCancelButton(QAbstractButton* button);
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // Paints the window and the given widgets with one background colour.
     void setBackground(const QColor& colour, const QList<QWidget*>& also = {});
 
@@ -47,4 +53,5 @@ private:
     Session& session_;
     WindowRegistry& registry_;
     bool centred_ = false;
+    QPointer<QAbstractButton> cancel_;
 };

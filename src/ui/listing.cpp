@@ -1,11 +1,12 @@
 #include "ui/listing.h"
 
+#include "core/currency.h"
+#include "db/query.h"
 #include "shell/settings.h"
 #include "ui/entrymanners.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
 
@@ -15,7 +16,7 @@ qint64 typedNumber(const QString& typed)
 {
     bool ok = false;
     const double v = typed.trimmed().toDouble(&ok);
-    if (ok && std::isfinite(v) && std::fabs(v) < 1e15) return qint64(std::llround(v));
+    if (ok && std::isfinite(v) && std::fabs(v) < 1e15) return qint64(roundHalfEven(v, 0));
     return leadingNumber(typed);
 }
 
@@ -51,7 +52,7 @@ int twipsToPixels(int twips)
     return twips / 15;
 }
 
-QTableView* makeListGrid(QWidget* parent, const QString& name, int selectorTwips, QSqlQueryModel* model, QObject* filter)
+QTableView* makeListGrid(QWidget* parent, const QString& name, int selectorTwips, QAbstractItemModel* model, QObject* filter)
 {
     auto* grid = new QTableView(parent);
     grid->setObjectName(name);
@@ -74,15 +75,115 @@ QLineEdit* makeSearchBox(QWidget* parent, const QString& name, QObject* filter)
     return box;
 }
 
-int fetchedRows(QSqlQueryModel* model)
+int fetchedRows(ListModel* model)
 {
     while (model->canFetchMore()) model->fetchMore();
     return model->rowCount();
 }
 
-QVariant cellOf(const QSqlQueryModel* model, int row, const QString& field)
+QVariant cellOf(const ListModel* model, int row, const QString& field)
 {
     const int col = model->record().indexOf(field);
     if (col < 0 || row < 0 || row >= model->rowCount()) return QVariant();
     return model->data(model->index(row, col));
+}
+
+// --- ListModel ------------------------------------------------------------------
+
+void ListModel::setQuery(Database& db, const QString& sql, const QVariantMap& values, int page)
+{
+    beginResetModel();
+    db_ = &db;
+    sql_ = sql;
+    values_ = values;
+    page_ = page;
+    complete_ = false;
+    record_.clear();
+    rows_.clear();
+    headings_.clear();
+    try {
+        rows_ = readPage(0);
+    } catch (...) {
+        complete_ = true;
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+QList<QList<QVariant>> ListModel::readPage(qsizetype offset)
+{
+    QString sql = sql_;
+    // One row more than the page tells whether another page follows.
+    if (page_ > 0) sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(page_ + 1).arg(offset);
+    Query q(*db_, sql);
+    q.bind(values_).exec();
+    if (record_.isEmpty()) record_ = q.raw().record();
+    const int columns = record_.count();
+    QList<QList<QVariant>> rows;
+    while (q.next()) {
+        if (page_ > 0 && rows.size() == page_) return rows;   // more to come
+        QList<QVariant> row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c) row.append(q.value(c));
+        rows.append(std::move(row));
+    }
+    complete_ = true;
+    return rows;
+}
+
+int ListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int ListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : record_.count();
+}
+
+QVariant ListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows_.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    return rows_.at(index.row()).value(index.column());
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < record_.count())
+        return headings_.value(section, record_.fieldName(section));
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool ListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= record_.count()
+        || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return false;
+    headings_.insert(section, value);
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
+bool ListModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !complete_ && db_;
+}
+
+void ListModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent)) return;
+    QList<QList<QVariant>> added;
+    try {
+        added = readPage(rows_.size());
+    } catch (const DbError& e) {
+        complete_ = true;
+        emit failed(e.fullText());
+        return;
+    }
+    if (added.isEmpty()) return;
+    beginInsertRows(QModelIndex(), int(rows_.size()), int(rows_.size() + added.size()) - 1);
+    rows_.append(std::move(added));
+    endInsertRows();
 }

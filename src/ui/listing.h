@@ -4,14 +4,60 @@
 // typed). Only column names of the code go into the SQL; what the user typed
 // is always a bound value.
 
+#include <QAbstractTableModel>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariantMap>
 
+class Database;
 class QLineEdit;
 class QObject;
-class QSqlQueryModel;
 class QTableView;
 class QWidget;
+
+// The rows of a list, read from its query a page at a time: the first page
+// when the query is set, the next ones as the grid scrolls down to them (or
+// as a caller asks for rows further on). A keystroke in a search box over a
+// large table thus reads one page on every engine, where a plain query model
+// on PostgreSQL would read the whole result each time.
+class ListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ListModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+    // Lists `sql` (a whole SELECT; its ORDER BY must give every row one place,
+    // so that the pages follow one another) with the values bound, `page` rows
+    // at a time (0: every row at once). Throws DbError; the list is then empty.
+    void setQuery(Database& db, const QString& sql, const QVariantMap& values, int page);
+    // The columns of the list, by name.
+    const QSqlRecord& record() const { return record_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex& parent = QModelIndex()) const override;
+    void fetchMore(const QModelIndex& parent = QModelIndex()) override;
+
+signals:
+    // A further page could not be read; the list stops where it is.
+    void failed(const QString& message);
+
+private:
+    // The page from row `offset` on (every row when there are no pages);
+    // marks the list complete when no row follows. Throws DbError.
+    QList<QList<QVariant>> readPage(qsizetype offset);
+
+    Database* db_ = nullptr;
+    QString sql_;
+    QVariantMap values_;
+    int page_ = 0;
+    bool complete_ = true;
+    QSqlRecord record_;
+    QList<QList<QVariant>> rows_;
+    QHash<int, QVariant> headings_;
+};
 
 struct SearchRule {
     enum class Match {
@@ -43,11 +89,11 @@ int twipsToPixels(int twips);
 
 // A read-only grid of whole rows over `model`, with a narrow selector column;
 // `filter` sees its keys.
-QTableView* makeListGrid(QWidget* parent, const QString& name, int selectorTwips, QSqlQueryModel* model, QObject* filter);
+QTableView* makeListGrid(QWidget* parent, const QString& name, int selectorTwips, QAbstractItemModel* model, QObject* filter);
 // A search box that handles Enter itself (`filter` sees its keys).
 QLineEdit* makeSearchBox(QWidget* parent, const QString& name, QObject* filter);
 
 // Every row of the query, fetched, and one value of a row by column name
 // (invalid when there is no such row or column).
-int fetchedRows(QSqlQueryModel* model);
-QVariant cellOf(const QSqlQueryModel* model, int row, const QString& field);
+int fetchedRows(ListModel* model);
+QVariant cellOf(const ListModel* model, int row, const QString& field);

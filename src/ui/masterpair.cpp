@@ -5,17 +5,22 @@
 #include "db/query.h"
 #include "db/schema.h"
 #include "shell/session.h"
+#include "ui/entrymanners.h"
 #include "ui/registry.h"
 #include "ui/values.h"
 #include "shell/settings.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 // --- Fields ---------------------------------------------------------------
@@ -87,6 +92,16 @@ RecordField choiceField(QComboBox* box, const QString& column)
                        [box] { box->setCurrentIndex(-1); }};
 }
 
+RecordField choiceTextField(QComboBox* box, const QString& column)
+{
+    return RecordField{column, box, [box](const QVariant& v) { box->setEditText(v.toString()); },
+                       [box]() -> std::optional<QVariant> { return box->currentText(); },
+                       [box] {
+                           box->setCurrentIndex(-1);
+                           box->setEditText(QString());
+                       }};
+}
+
 void fillChoices(QComboBox* box, const QList<MasterItem>& items)
 {
     box->clear();
@@ -116,6 +131,26 @@ bool holdsBadMoney(const QLineEdit* box)
 
 // --- Shared base ----------------------------------------------------------
 
+namespace {
+
+// Brings the tab pages that hold `w` to the front.
+void bringForward(QWidget* w)
+{
+    for (QWidget* page = w; page; page = page->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
+        if (auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr) tabs->setCurrentWidget(page);
+    }
+}
+
+bool isEnter(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
 MasterPairWindow::MasterPairWindow(Session& session, WindowRegistry& registry, const QString& name,
                                    const QString& caption, MasterTable table)
     : FormWindow(session, registry, name), table_(std::move(table))
@@ -137,6 +172,43 @@ void MasterPairWindow::limitToColumn(QLineEdit* box, const QString& column) cons
     const Table* t = session().schema.table(table_.table);
     const Column* c = t ? t->column(column) : nullptr;
     if (c && c->type == ColumnType::Text && c->size > 0 && box->maxLength() > c->size) box->setMaxLength(c->size);
+}
+
+void MasterPairWindow::place(QGridLayout* grid, int row, int column, const QString& label, QWidget* box, int span)
+{
+    auto* l = new QLabel(label, box->parentWidget());
+    l->setBuddy(box);
+    grid->addWidget(l, row, column);
+    grid->addWidget(box, row, column + 1, 1, span);
+}
+
+void MasterPairWindow::setEntryChain(const QList<QWidget*>& chain)
+{
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+        QWidget* w = chain.at(i);
+        EntryManners::setOwnEnter(w);
+        w->installEventFilter(this);
+        if (i + 1 < chain.size())
+            enterNext_.insert(w, chain.at(i + 1));
+        else if (qobject_cast<QAbstractButton*>(w))
+            enterNext_.insert(w, nullptr);   // clicked by Enter
+    }
+}
+
+bool MasterPairWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!isEnter(event)) return FormWindow::eventFilter(watched, event);
+    auto* w = qobject_cast<QWidget*>(watched);
+    const auto it = enterNext_.constFind(w);
+    if (it == enterNext_.cend()) return false;
+    if (QWidget* next = it.value()) {
+        if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->view()->isVisible()) return false;
+        bringForward(next);
+        next->setFocus();
+    } else {
+        static_cast<QAbstractButton*>(w)->click();
+    }
+    return true;
 }
 
 void MasterPairWindow::addField(RecordField field)
@@ -187,12 +259,16 @@ MasterRecords MasterPairWindow::records() const
     return MasterRecords(*session().dati(), session().schema, table_);
 }
 
-QPushButton* MasterPairWindow::addButton(const QString& name, const RecordButton& button)
+QPushButton* MasterPairWindow::addButton(const QString& name, const RecordButton& button, QWidget* before)
 {
     auto* b = new QPushButton(button.caption, this);
     b->setObjectName(name);
     b->setToolTip(button.toolTip);
-    buttons_->addWidget(b);
+    const int at = before ? buttons_->indexOf(before) : -1;
+    if (at >= 0)
+        buttons_->insertWidget(at, b);
+    else
+        buttons_->addWidget(b);
     return b;
 }
 
@@ -410,7 +486,7 @@ MasterEditorWindow::MasterEditorWindow(Session& session, WindowRegistry& registr
     Command6 = addButton(QStringLiteral("Command6"), config_.uscita);
     connect(Command4, &QPushButton::clicked, this, &MasterEditorWindow::salva);
     connect(Command3, &QPushButton::clicked, this, &MasterEditorWindow::elimina);
-    connect(Command6, &QPushButton::clicked, this, &QWidget::close);
+    connect(Command6, &QPushButton::clicked, this, &MasterEditorWindow::esci);
 }
 
 RecordCheck MasterEditorWindow::nameCheck()
@@ -420,9 +496,17 @@ RecordCheck MasterEditorWindow::nameCheck()
 
 void MasterEditorWindow::prepare(const OpenRequest& request)
 {
-    if (loaded_ || !session().dati()) return;
+    if (!session().dati()) return;
+    const qint64 asked = request.values.value(config_.codeValue).toLongLong();
+    if (loaded_ && (!config_.followOpener || asked == code_)) return;
     loaded_ = true;
-    code_ = request.values.value(config_.codeValue).toLongLong();
+    load(asked);
+}
+
+void MasterEditorWindow::load(qint64 code)
+{
+    code_ = code;
+    saved_.reset();
     keyBox->setText(QString::number(code_));
     clearFields();
     nameBox->clear();
@@ -461,10 +545,26 @@ void MasterEditorWindow::salva()
     code_ = *saved_;
     known_ = true;
     close();
+    reloadList();
+}
+
+void MasterEditorWindow::reloadList() const
+{
+    if (config_.listWindow.isEmpty()) return;
+    if (FormWindow* list = registry().find(config_.listWindow)) list->reload();
+}
+
+void MasterEditorWindow::esci()
+{
+    WindowRegistry& windows = registry();
+    const QString list = config_.exitShowsList ? config_.listWindow : QString();
+    close();
+    if (!list.isEmpty()) windows.open(list);
 }
 
 void MasterEditorWindow::elimina()
 {
+    if (config_.keptRows.contains(code_)) return;
     if (mostra_msg(config_.deleteQuestion, Msg::YesNo) != Msg::AnswerYes) return;
     MasterRecords::Deletion done = MasterRecords::Deletion::Missing;
     try {
@@ -481,4 +581,6 @@ void MasterEditorWindow::elimina()
     known_ = false;   // a save from here writes the record again under its number
     azzera();
     nameBox->clear();
+    if (config_.closeAfterDelete) close();
+    reloadList();
 }

@@ -19,12 +19,17 @@
 // The record editor is the third member: a window opened on one row by its
 // number (a number without a row is a new record), which saves it and
 // closes, or deletes it after a Yes/No question unless other tables use it.
+// An open list of the records is reloaded after either.
+//
+// Enter moves along the chains of fields a window sets (setEntryChain),
+// bringing a field's tab page to the front.
 
 #include "core/messages.h"
 #include "ui/formwindow.h"
 #include "ui/masterrecords.h"
 
 #include <QDate>
+#include <QHash>
 #include <functional>
 #include <optional>
 
@@ -58,6 +63,9 @@ RecordField dateField(QLineEdit* box, const QString& column, QDate today, bool k
 // A combo of the rows of another master table, bound to their number; no
 // choice writes 0.
 RecordField choiceField(QComboBox* box, const QString& column);
+// An editable combo of the descriptions of another table, stored as its
+// text: a stored text that the list lacks shows as it is.
+RecordField choiceTextField(QComboBox* box, const QString& column);
 void fillChoices(QComboBox* box, const QList<MasterItem>& items);
 
 // A check made before a save. The first that fails shows its message and puts
@@ -98,6 +106,12 @@ public:
     void addCheck(RecordCheck check);
     // Limits a text box to the declared width of a column of the table.
     void limitToColumn(QLineEdit* box, const QString& column) const;
+    // A label and its box on a grid row.
+    static void place(QGridLayout* grid, int row, int column, const QString& label, QWidget* box, int span = 1);
+    // Enter in each field of `chain` moves to the next, bringing its tab page
+    // to the front; Enter on a button that ends a chain clicks it. Several
+    // chains may lead into one another.
+    void setEntryChain(const QList<QWidget*>& chain);
 
 protected:
     MasterPairWindow(Session& session, WindowRegistry& registry, const QString& name, const QString& caption,
@@ -110,8 +124,10 @@ protected:
     // The columns a save writes, from the boxes.
     QVariantMap rowValues() const;
     MasterRecords records() const;
-    QPushButton* addButton(const QString& name, const RecordButton& button);
+    // A button in the bottom row, at its end or before `before`.
+    QPushButton* addButton(const QString& name, const RecordButton& button, QWidget* before = nullptr);
     void showError(const DbError& e);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QGridLayout* nameRow_;
 
@@ -121,6 +137,7 @@ private:
     QHBoxLayout* buttons_;
     QList<RecordField> fields_;
     QList<RecordCheck> checks_;
+    QHash<QWidget*, QWidget*> enterNext_;
 };
 
 class MasterListWindow : public MasterPairWindow {
@@ -241,6 +258,13 @@ public:
         QString deleteQuestion;        // Yes/No, no icon
         QString refusedMessage;        // a deletion refused: rows in use, or a record never saved
         int refusedStyle = Msg::Critical;
+        QList<qint64> keptRows;        // records never deleted: "Elimina" does nothing on them
+        bool closeAfterDelete = false; // the window closes once its record is deleted
+        QString listWindow;            // the records' list: reloaded after a save or a deletion when open
+        bool exitShowsList = false;    // the exit button shows that list, opening it when it is closed
+        // Opened again on another record while open, the window loads that
+        // one; otherwise it keeps its record and its edits.
+        bool followOpener = false;
         RecordButton conferma{QStringLiteral("Conferma"), QStringLiteral("Conferma dati modificati")};
         RecordButton elimina{QStringLiteral("Elimina"), QString()};
         RecordButton uscita{QStringLiteral("Uscita"), QStringLiteral("Uscita programma")};
@@ -255,11 +279,12 @@ public:
     QPushButton* Command6;     // exit
 
     // Loads the row the first time the window opens; opened again while it
-    // is open, it keeps its record and its edits.
+    // is open, it keeps its record and its edits (see followOpener).
     void prepare(const OpenRequest& request) override;
 
     void salva();
     void elimina();
+    void esci();
 
     qint64 code() const { return code_; }
     // The row was there when the window loaded it (or it has been saved since).
@@ -281,6 +306,9 @@ protected:
     virtual void azzera() { clearFields(); }
 
 private:
+    void load(qint64 code);
+    void reloadList() const;
+
     Config config_;
     qint64 code_ = 0;
     bool known_ = false;

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -35,18 +34,19 @@ PickListWindow::PickListWindow(Session& session, WindowRegistry& registry, Confi
     setWindowTitle(config_.caption);
     codeBox_ = makeSearchBox(this, config_.codeBoxName, this);
     nameBox_ = makeSearchBox(this, config_.nameBoxName, this);
-    model_ = new QSqlQueryModel(this);
+    model_ = new ListModel(this);
+    connect(model_, &ListModel::failed, this, [this](const QString& e) { mostra_msg(e, Msg::Ok, QStringLiteral("Error!")); });
     grid_ = makeListGrid(this, config_.gridName, config_.selectorTwips, model_, this);
 
     QWidget* page = this;
     if (!config_.tabs.isEmpty()) {
-        auto* tabs = new QTabWidget(this);
-        tabs->setObjectName(QStringLiteral("SSTab1"));
-        page = new QWidget(tabs);
-        tabs->addTab(page, config_.tabs.first());
-        for (qsizetype i = 1; i < config_.tabs.size(); ++i) tabs->addTab(new QWidget(tabs), config_.tabs.at(i));
+        tabs_ = new QTabWidget(this);
+        tabs_->setObjectName(QStringLiteral("SSTab1"));
+        page = new QWidget(tabs_);
+        tabs_->addTab(page, config_.tabs.first());
+        for (qsizetype i = 1; i < config_.tabs.size(); ++i) tabs_->addTab(new QWidget(tabs_), config_.tabs.at(i));
         auto* outer = new QVBoxLayout(this);
-        outer->addWidget(tabs);
+        outer->addWidget(tabs_);
     }
     form_ = new QGridLayout(page);
     form_->addWidget(new QLabel(config_.codeLabel, page), 0, 0);
@@ -124,6 +124,11 @@ QLineEdit* PickListWindow::searchBox(const QString& name) const
     return nullptr;
 }
 
+QWidget* PickListWindow::tabPage(int index) const
+{
+    return tabs_ ? tabs_->widget(index) : nullptr;
+}
+
 QPushButton* PickListWindow::addButton(const QString& name, const QString& caption, const QString& toolTip)
 {
     auto* b = new QPushButton(caption, this);
@@ -143,21 +148,28 @@ void PickListWindow::nameChanged(const QString& text)
     showList(byName(text));
 }
 
+void PickListWindow::nameEntered(const QString& text)
+{
+    showList(bySearch(SearchRule{SearchRule::Match::Contains, config_.nameField, {}}, text));
+}
+
 void PickListWindow::showList(const Listing& listing)
 {
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(listing.columns), config_.table);
     if (!listing.condition.isEmpty()) sql += QStringLiteral(" WHERE ") + listing.condition;
-    if (!listing.orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + listing.orderBy;
-    if (config_.limit > 0) sql += QStringLiteral(" LIMIT %1").arg(config_.limit);
+    // The key after the search's order gives every row one place, so the pages follow one another.
+    QStringList order;
+    if (!listing.orderBy.isEmpty()) order.append(listing.orderBy);
+    if (!config_.keyField.isEmpty() && listing.orderBy != config_.keyField) order.append(config_.keyField);
+    if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     try {
-        Query q(database(), sql, false);
-        q.bind(listing.values).exec();
-        model_->setQuery(std::move(q.raw()));
+        model_->setQuery(database(), sql, listing.values, config_.page);
     } catch (const DbError& e) {
         mostra_msg(e.fullText(), Msg::Ok, QStringLiteral("Error!"));
         return;
     }
     shown_ = listing.columns;
+    last_ = listing;
     for (int i = 0; i < listing.columns.size(); ++i)
         model_->setHeaderData(i, Qt::Horizontal, listing.columns[i].heading);
     setWidths(listing.columns);
@@ -168,6 +180,11 @@ void PickListWindow::setWidths(const QList<Column>& columns)
 {
     for (int i = 0; i < columns.size(); ++i)
         if (columns[i].twips > 0) grid_->setColumnWidth(i, twipsToPixels(columns[i].twips));
+}
+
+void PickListWindow::reload()
+{
+    if (last_) showList(*last_);
 }
 
 int PickListWindow::rowCount() const
@@ -207,7 +224,11 @@ void PickListWindow::pick()
     const QModelIndex current = grid_->currentIndex();
     const int row = current.isValid() ? current.row() : (model_->rowCount() > 0 ? 0 : -1);
     if (row < 0) return;
-    const std::optional<Choice> choice = choiceFor(row);
+    hand(choiceFor(row));
+}
+
+void PickListWindow::hand(const std::optional<Choice>& choice)
+{
     if (choice) {
         if (!accept(*choice)) {
             if (config_.closeWhenRefused) close();
@@ -239,8 +260,7 @@ bool PickListWindow::eventFilter(QObject* watched, QEvent* event)
         close();
         return true;
     }
-    if (enter && watched == nameBox_ && config_.nameContainsOnEnter)
-        showList(bySearch(SearchRule{SearchRule::Match::Contains, config_.nameField, {}}, nameBox_->text()));
+    if (enter && watched == nameBox_ && config_.nameContainsOnEnter) nameEntered(nameBox_->text());
     if (key == Qt::Key_Down || (enter && watched == nameBox_)) {
         grid_->setFocus();
         if (!grid_->currentIndex().isValid() && model_->rowCount() > 0) grid_->selectRow(0);

@@ -13,6 +13,9 @@
 // that contain the text; and may close when it refuses a choice (the partner
 // pick-lists do, after their message).
 //
+// The grid reads its rows a page at a time (ListModel), in the order of the
+// search and then of the key, so a keystroke over a large table costs one page.
+//
 // A pick-list is configured by data (table, columns, the code and name
 // fields); a window with rules of its own overrides the hooks.
 
@@ -25,8 +28,9 @@
 class Database;
 class QGridLayout;
 class QHBoxLayout;
+class ListModel;
 class QPushButton;
-class QSqlQueryModel;
+class QTabWidget;
 
 class PickListWindow : public FormWindow {
     Q_OBJECT
@@ -64,7 +68,7 @@ public:
         bool escapeInGrid = true;      // Esc in the grid closes (as in the boxes)
         bool closeWhenRefused = false; // a choice that accept() refuses closes the window all the same
         bool startByName = true;       // the first list is sorted by name
-        int limit = 0;                 // rows listed at most (0: all)
+        int page = 200;                // rows read at a time, more as the grid scrolls (0: all at once)
         // Tabs around the boxes and the grid: the first holds them, the
         // others are empty. None: no tabs.
         QStringList tabs;
@@ -82,6 +86,9 @@ public:
     // A further search box by its given name.
     QLineEdit* searchBox(const QString& name) const;
     const Config& config() const { return config_; }
+    // The tabs around the boxes and the grid (nullptr without tabs), and one page of them.
+    QTabWidget* tabs() const { return tabs_; }
+    QWidget* tabPage(int index) const;
 
     // Takes the hand-back, then lists as the window opens.
     void prepare(const OpenRequest& request) override;
@@ -91,6 +98,8 @@ public:
     int rowCount() const;
     // Picks the current row of the grid (what Enter on the grid does).
     void pick();
+    // Lists the last list again (a record changed meanwhile).
+    void reload() override;
 
 protected:
     // What one list shows: the configured table and columns, and the
@@ -118,12 +127,17 @@ protected:
     virtual void opened(const OpenRequest& request);
     virtual void codeChanged(const QString& text);
     virtual void nameChanged(const QString& text);
+    // Enter in the name box, when the names containing the text are listed then.
+    virtual void nameEntered(const QString& text);
     // The picked row, re-read by its key; nullopt when it is gone (nothing is handed back).
     virtual std::optional<Choice> choiceFor(int row);
     // Last word on a choice (a suspended record is refused with a message).
     virtual bool accept(const Choice& choice) { Q_UNUSED(choice); return true; }
     // After the choice has been handed back, before the window closes.
     virtual void picked(const Choice& choice) { Q_UNUSED(choice); }
+    // Hands a choice back (accept() having the last word) and closes; no
+    // choice (a row gone meanwhile) only closes.
+    void hand(const std::optional<Choice>& choice);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     Database& database() const;
@@ -140,7 +154,8 @@ private:
     QTableView* grid_;
     QList<QLineEdit*> searchBoxes_;
     QHBoxLayout* buttons_ = nullptr;
-    QSqlQueryModel* model_;
+    QTabWidget* tabs_ = nullptr;
+    ListModel* model_;
     QList<Column> shown_;
-    bool opening_ = false;
+    std::optional<Listing> last_;
 };

@@ -1,5 +1,6 @@
 #include "ui/recordlist.h"
 
+#include "core/fixedtext.h"
 #include "db/query.h"
 #include "shell/session.h"
 #include "ui/entrymanners.h"
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -64,18 +64,26 @@ RecordListWindow::RecordListWindow(Session& session, WindowRegistry& registry, C
         searches->addWidget(new QLabel(s.label, this), 0, column);
         searches->addWidget(box, 1, column++);
         boxes_.append(box);
-        if (s.onChange)
-            connect(box, &QLineEdit::textEdited, this, [this, rule = *s.onChange](const QString& t) { search(rule, t); });
+        if (s.onChange || s.clearsChoice)
+            connect(box, &QLineEdit::textEdited, this, [this, s](const QString& t) {
+                if (s.clearsChoice) {
+                    selected_.reset();
+                    selectedName_.clear();
+                }
+                if (s.onChange) search(s, *s.onChange, t);
+            });
     }
     deslisw = new QLineEdit(this);
     deslisw->setObjectName(QStringLiteral("deslisw"));
     deslisw->setReadOnly(true);
     deslisw->setFocusPolicy(Qt::NoFocus);
+    deslisw->setStyleSheet(QStringLiteral("color: #ff0000; font-weight: bold; background-color: #90ee90;"));
     auto* state = new QHBoxLayout;
     state->addWidget(new QLabel(config_.stateLabel, this));
     state->addWidget(deslisw, 1);
 
-    model_ = new QSqlQueryModel(this);
+    model_ = new ListModel(this);
+    connect(model_, &ListModel::failed, this, [this](const QString& e) { mostra_msg(e, Msg::Critical, QStringLiteral("Error!")); });
     flex1 = makeListGrid(this, QStringLiteral("flex1"), config_.selectorTwips, model_, this);
     connect(flex1, &QTableView::clicked, this, [this](const QModelIndex& i) { selectRow(i.row()); });
     connect(flex1, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
@@ -99,6 +107,7 @@ RecordListWindow::RecordListWindow(Session& session, WindowRegistry& registry, C
     buttons_->addStretch();
     Cmdesc = button("Cmdesc", QStringLiteral("Uscita"));
     Cmdesc->setToolTip(QStringLiteral("Uscita programma"));
+    Command1->setVisible(config_.stateSwitch);
     Command4->installEventFilter(this);
     connect(Command1, &QPushButton::clicked, this, &RecordListWindow::cambia);
     connect(command2, &QPushButton::clicked, this, &RecordListWindow::nuovo);
@@ -112,6 +121,8 @@ RecordListWindow::RecordListWindow(Session& session, WindowRegistry& registry, C
     layout->addWidget(flex1, 1);
     layout->addLayout(buttons_);
     resize(900, 520);
+    if (!config_.escapeButton.isEmpty()) setCancelButton(findChild<QPushButton*>(config_.escapeButton));
+    columns_ = config_.columns;
 }
 
 QPushButton* RecordListWindow::addButton(const QString& name, const QString& caption, const QString& toolTip)
@@ -151,32 +162,35 @@ void RecordListWindow::prepare(const OpenRequest& request)
 void RecordListWindow::requery()
 {
     QStringList fields;
-    for (const Column& c : config_.columns) fields.append(c.field);
+    for (const Column& c : columns_) fields.append(c.field);
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(fields.join(QStringLiteral(", ")), config_.table.table);
     if (!condition_.isEmpty()) sql += QStringLiteral(" WHERE ") + condition_;
     sql += QStringLiteral(" ORDER BY %1 %2, %3")
                .arg(order_, descending_ ? QStringLiteral("DESC") : QStringLiteral("ASC"), config_.table.keyField);
     try {
-        Query q(*session().dati(), sql, false);
-        q.bind(values_).exec();
-        model_->setQuery(std::move(q.raw()));
+        model_->setQuery(*session().dati(), sql, values_, config_.page);
     } catch (const DbError& e) {
         mostra_msg(e.fullText(), Msg::Critical, QStringLiteral("Error!"));
         return;
     }
-    for (int i = 0; i < config_.columns.size(); ++i)
-        model_->setHeaderData(i, Qt::Horizontal, config_.columns[i].heading);
+    for (int i = 0; i < columns_.size(); ++i) model_->setHeaderData(i, Qt::Horizontal, columns_[i].heading);
     vedo();
+}
+
+void RecordListWindow::reload()
+{
+    if (loaded_) requery();
 }
 
 void RecordListWindow::vedo()
 {
-    for (int i = 0; i < config_.columns.size(); ++i)
-        if (config_.columns[i].twips > 0) flex1->setColumnWidth(i, twipsToPixels(config_.columns[i].twips));
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].twips > 0) flex1->setColumnWidth(i, twipsToPixels(columns_[i].twips));
 }
 
-void RecordListWindow::search(const SearchRule& rule, const QString& typed)
+void RecordListWindow::search(const Search& box, const SearchRule& rule, const QString& typed)
 {
+    if (box.otherColumns && !config_.otherColumns.isEmpty()) columns_ = config_.otherColumns;
     const SearchCondition c = searchCondition(rule, typed);
     condition_ = c.condition;
     values_ = c.values;
@@ -187,8 +201,8 @@ void RecordListWindow::search(const SearchRule& rule, const QString& typed)
 
 void RecordListWindow::sortBy(int section)
 {
-    if (section < 0 || section >= config_.columns.size()) return;
-    const QString field = config_.columns[section].field;
+    if (section < 0 || section >= columns_.size()) return;
+    const QString field = columns_[section].field;
     if (!config_.sortable.contains(field)) return;
     // Each click on a heading turns the list's direction, whichever column was sorted before.
     descending_ = !descending_;
@@ -225,14 +239,23 @@ void RecordListWindow::selectRow(int row)
 
 bool RecordListWindow::listed(qint64 code) const
 {
-    for (int r = 0; r < rowCount(); ++r)
-        if (cell(r, config_.table.keyField).toLongLong() == code) return true;
-    return false;
+    // Asked of the database: the grid may not have read every page.
+    QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :list_key").arg(config_.table.table, config_.table.keyField);
+    if (!condition_.isEmpty()) sql += QStringLiteral(" AND (%1)").arg(condition_);
+    QVariantMap values = values_;
+    values.insert(QStringLiteral("list_key"), code);
+    return scalar(*session().dati(), sql, values).isValid();
 }
 
 void RecordListWindow::nuovo()
 {
-    openNewRecord(*this, config_.table, config_.editor, config_.codeValue);
+    if (!config_.newNumberedAtSave) {
+        openNewRecord(*this, config_.table, editorName(), config_.codeValue);
+        return;
+    }
+    OpenRequest r;
+    r.values.insert(config_.codeValue, 0);
+    registry().open(editorName(), r);
 }
 
 void RecordListWindow::visualizza()
@@ -243,24 +266,49 @@ void RecordListWindow::visualizza()
     }
     OpenRequest r;
     r.values.insert(config_.codeValue, *selected_);
-    registry().open(config_.editor, r);
+    registry().open(editorName(), r);
+}
+
+void RecordListWindow::openOnChosen(const QString& window, const QString& nameValue, const QString& noSelection,
+                                    int nameWidth)
+{
+    if (!selected_) {
+        mostra_msg(noSelection, Msg::Critical);
+        return;
+    }
+    OpenRequest r;
+    r.values.insert(config_.codeValue, *selected_);
+    r.values.insert(nameValue, nameWidth > 0 ? fixedText(selectedName_, nameWidth) : selectedName_);
+    registry().open(window, r);
+}
+
+std::optional<QString> RecordListWindow::removeRecord(qint64 code)
+{
+    const auto done = MasterRecords(*session().dati(), session().schema, config_.table).remove(code);
+    if (done == MasterRecords::Deletion::Deleted) return std::nullopt;
+    return config_.refusedMessage;
 }
 
 void RecordListWindow::elimina()
 {
-    if (mostra_msg(config_.deleteQuestion, Msg::YesNo) != Msg::AnswerYes) return;
-    MasterRecords::Deletion done = MasterRecords::Deletion::Missing;
-    // Only a row the list shows can be deleted from it.
-    if (selected_ && listed(*selected_)) {
-        try {
-            done = MasterRecords(*session().dati(), session().schema, config_.table).remove(*selected_);
-        } catch (const DbError& e) {
-            mostra_msg(e.fullText(), Msg::Critical, QStringLiteral("Error!"));
+    if (selected_ && config_.keptRows.contains(*selected_)) return;
+    bool chosen = false;
+    std::optional<QString> refusal = config_.refusedMessage;
+    try {
+        // Only a row the list shows can be deleted from it.
+        chosen = selected_ && listed(*selected_);
+        if (!chosen && !config_.withoutChoice.isEmpty()) {
+            mostra_msg(config_.withoutChoice, Msg::Critical);
             return;
         }
+        if (mostra_msg(config_.deleteQuestion, Msg::YesNo) != Msg::AnswerYes) return;
+        if (chosen) refusal = removeRecord(*selected_);
+    } catch (const DbError& e) {
+        mostra_msg(e.fullText(), Msg::Critical, QStringLiteral("Error!"));
+        return;
     }
-    if (done != MasterRecords::Deletion::Deleted) {
-        mostra_msg(config_.refusedMessage, Msg::Critical);
+    if (refusal) {
+        mostra_msg(*refusal, Msg::Critical);
         return;
     }
     selected_.reset();
@@ -295,7 +343,7 @@ bool RecordListWindow::eventFilter(QObject* watched, QEvent* event)
     }
     if (!isEnter(key)) return false;
     const Search& s = config_.searches.at(i);
-    if (s.onEnter) search(*s.onEnter, boxes_.at(i)->text());
+    if (s.onEnter) search(s, *s.onEnter, boxes_.at(i)->text());
     if (!s.nextFocus.isEmpty())
         if (auto* next = findChild<QWidget*>(s.nextFocus)) next->setFocus();
     return true;
@@ -343,6 +391,7 @@ StateDialogWindow::StateDialogWindow(Session& session, WindowRegistry& registry,
     buttons->addWidget(Command2);
     connect(Command1, &QPushButton::clicked, this, &StateDialogWindow::elenco);
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+    if (!config_.escapeButton.isEmpty()) setCancelButton(findChild<QPushButton*>(config_.escapeButton));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label2, 0, Qt::AlignHCenter);
@@ -376,5 +425,11 @@ void StateDialogWindow::elenco()
 
 void StateDialogWindow::nuovo()
 {
-    openNewRecord(*this, config_.table, config_.editor, config_.codeValue);
+    if (!config_.newNumberedAtSave) {
+        openNewRecord(*this, config_.table, config_.editor, config_.codeValue);
+        return;
+    }
+    OpenRequest r;
+    r.values.insert(config_.codeValue, 0);
+    registry().open(config_.editor, r);
 }

@@ -5,11 +5,14 @@
 // The dialog chooses which rows the list shows by their state (all, active
 // or suspended ones), opens the list, and may start a new record. The list
 // narrows its rows through its search boxes (each replaces the whole
-// condition, the state included), switches between active and suspended
+// condition, the state included; a search may also switch the list to its
+// second set of columns for good), switches between active and suspended
 // rows, sorts by the headings it allows (each click turns its own
 // direction), and creates, opens or deletes a record through the record's
 // editor. The row chosen in a list is that list's own: it is what the editor
-// opens and what a deletion removes, and a deletion forgets it.
+// opens and what a deletion removes, and a deletion forgets it. The grid reads
+// its rows a page at a time (ListModel). An editor that has saved or deleted
+// a record asks the list to reload().
 //
 // Both windows are configurations; the record's editor is named, and opened
 // with the record's number under the editor's own value name.
@@ -26,7 +29,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QSqlQueryModel;
 class QTableView;
 
 // "Nuovo": the window closes and the record's editor opens on the next
@@ -52,12 +54,15 @@ public:
         std::optional<SearchRule> onChange;  // each change of the text lists
         std::optional<SearchRule> onEnter;   // Enter lists
         QString nextFocus;                   // where Enter then moves (a box or a button)
+        bool clearsChoice = false;           // each change of the text forgets the chosen row
+        bool otherColumns = false;           // the search lists the second column set, from then on
     };
     struct Config {
         QString name;                  // given name, "for03"
         QString caption;
         MasterTable table;             // key, and the name that orders the first list
         QList<Column> columns;
+        QList<Column> otherColumns;    // the second column set (see Search::otherColumns)
         QList<Search> searches;
         QStringList sortable;          // columns whose heading sorts the list
         QString stateField = QStringLiteral("stato");
@@ -70,6 +75,17 @@ public:
         bool openOnDoubleClick = false;
         bool closeOnButtonEnter = false;   // Enter on "Visualizza/Modifica" closes the list before opening
         int selectorTwips = 300;
+        bool stateSwitch = true;       // the button "Cambia"
+        QList<qint64> keptRows;        // rows never deleted: "Elimina" does nothing on them
+        // "Elimina" with no row chosen among those listed: this message at once
+        // (empty: the question, then refusedMessage).
+        QString withoutChoice;
+        // "Nuovo" hands the editor 0 (its save numbers the record) and the
+        // list stays open under it; otherwise the list closes and the editor
+        // gets the next number.
+        bool newNumberedAtSave = false;
+        QString escapeButton;          // the button Esc acts as (empty: none)
+        int page = 200;                // rows read at a time (0: all at once)
     };
 
     RecordListWindow(Session& session, WindowRegistry& registry, Config config);
@@ -91,6 +107,8 @@ public:
     void elimina();
     // A click on a row: the row becomes the list's chosen one.
     void selectRow(int row);
+    // Lists again with the same condition and order (after an editor's save or deletion).
+    void reload() override;
 
     std::optional<qint64> selected() const { return selected_; }
     QString selectedName() const { return selectedName_; }
@@ -103,17 +121,27 @@ protected:
     const Config& config() const { return config_; }
     // A further button, before "Uscita".
     QPushButton* addButton(const QString& name, const QString& caption, const QString& toolTip = QString());
+    // Opens `window` on the chosen row: its number under the editor's value
+    // name, its name under `nameValue` (cut or filled to `nameWidth` when not
+    // 0). With no row chosen, `noSelection` (critical icon).
+    void openOnChosen(const QString& window, const QString& nameValue, const QString& noSelection, int nameWidth = 0);
+    // The editor opened on a record (default: the configured one).
+    virtual QString editorName() const { return config_.editor; }
+    // Deletes a record listed and chosen here; the refusal to show, or
+    // nullopt once deleted (default: unless other tables use it).
+    virtual std::optional<QString> removeRecord(qint64 code);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void requery();
-    void search(const SearchRule& rule, const QString& typed);
+    void search(const Search& box, const SearchRule& rule, const QString& typed);
     void sortBy(int section);
     void vedo();
     bool listed(qint64 code) const;
 
     Config config_;
-    QSqlQueryModel* model_;
+    QList<Column> columns_;    // the column set in use
+    ListModel* model_;
     QHBoxLayout* buttons_;
     QList<QLineEdit*> boxes_;
     QString condition_;
@@ -138,6 +166,10 @@ public:
         QString codeValue;         // the value naming the new record for the editor
         MasterTable table;         // where the next number comes from
         QString exitToolTip;
+        // "Nuovo" hands the editor 0 (its save numbers the record) and the
+        // dialog stays open under it.
+        bool newNumberedAtSave = false;
+        QString escapeButton;      // the button Esc acts as (empty: none)
     };
 
     StateDialogWindow(Session& session, WindowRegistry& registry, Config config);
