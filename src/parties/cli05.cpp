@@ -2,6 +2,7 @@
 
 #include "core/fixedtext.h"
 #include "core/messages.h"
+#include "parties/customerarchive.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "shell/session.h"
@@ -667,16 +668,16 @@ void Cli05::creo()
 
 void Cli05::handBack(qint32 code)
 {
-    std::optional<Cliente> saved;
+    std::optional<QVariantMap> saved;
     try {
-        saved = loadCustomer(*session().dati(), code);
+        saved = customerChoice(*session().dati(), code);
     } catch (const DbError& e) {
         mostra_msg(e.fullText(), 0, u"Error!"_s);
     }
     const HandBack back = request_.handBack;
     WindowRegistry& windows = registry();
     close();
-    if (saved && back.deliver(Choice(customerFields(*saved)))) return;
+    if (saved && back.deliver(Choice(*saved))) return;
     if (FormWindow* list = windows.find(u"cli03"_s)) list->reload();
 }
 
