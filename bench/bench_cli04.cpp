@@ -1,0 +1,152 @@
+// Keystroke-to-refreshed-list time of the customer pick form (cli04) over
+// 50,000 customers, on SQLite and, when QUILLMAR_TEST_PG names a server, on
+// PostgreSQL: each digit typed in the code box lists from the typed code,
+// each Enter in the name box lists the names containing the text. Prints the
+// medians, and beside them what reading the whole result at every keystroke
+// would cost (the list reads one page and more as the grid scrolls). It is
+// not a test and never fails on time.
+
+#include "app/schema.h"
+#include "core/clock.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "parties/cli04.h"
+#include "parties/windows.h"
+#include "shell/session.h"
+#include "testinstallation.h"
+#include "ui/listing.h"
+#include "ui/registry.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kCustomers = 50000;
+
+class SilentMessages final : public MessageService {
+public:
+    int show(const QString& prompt, int, const QString&) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(prompt));
+        return Msg::AnswerOk;
+    }
+};
+
+void fill(Database& db)
+{
+    static const char* surnames[] = {"ROSSI", "BIANCHI", "VERDI", "NERI", "GALLI", "CONTI", "MARINI", "COSTA",
+                                     "FERRARI", "ESPOSITO", "RICCI", "BRUNO", "GRECO", "LOMBARDI", "MORETTI"};
+    static const char* kinds[] = {"LIBRERIA", "SCUOLA", "STUDIO", "CARTOLERIA", "", "", "", ""};
+    static const char* towns[] = {"Bologna", "Modena", "Milano", "Roma", "Napoli", "Torino"};
+    QRandomGenerator rnd(20261005);
+    Transaction tx(db);
+    Query insert(db, QStringLiteral("INSERT INTO clienti (codcliente, dsccliente, indirizzo, telefono1, cap, citta, "
+                                    "provincia, codlis, sconto, unica, stato) "
+                                    "VALUES (:c, :d, :i, '051 000000', '40100', :t, 'BO', '01', 0, ' ', :s)"));
+    for (int code = 1; code <= kCustomers; ++code) {
+        const QString name = QStringLiteral("%1 %2 %3")
+                                 .arg(QString::fromLatin1(kinds[rnd.bounded(8)]),
+                                      QString::fromLatin1(surnames[rnd.bounded(15)]))
+                                 .arg(code)
+                                 .trimmed();
+        insert.bind(QStringLiteral("c"), code)
+            .bind(QStringLiteral("d"), name)
+            .bind(QStringLiteral("i"), QStringLiteral("Via Roma %1").arg(rnd.bounded(200)))
+            .bind(QStringLiteral("t"), QString::fromLatin1(towns[rnd.bounded(6)]))
+            .bind(QStringLiteral("s"), code % 50 == 0 ? QStringLiteral("S") : QStringLiteral("A"))
+            .exec();
+    }
+    tx.commit();
+    db.execute(QStringLiteral("ANALYZE"));
+}
+
+// One key into a box, then until the list is shown again.
+double keystroke(QWidget* box, int key, const QString& text)
+{
+    QElapsedTimer t;
+    t.start();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(box, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(box, &release);
+    QCoreApplication::processEvents();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+// The code search read whole, as a list without pages would read it.
+double wholeResult(Database& db, qint64 from)
+{
+    ListModel model;
+    QElapsedTimer t;
+    t.start();
+    model.setQuery(db,
+                   QStringLiteral("SELECT codcliente, dsccliente, indirizzo, cap, citta, provincia, codlis, sconto, unica, "
+                                  "stato FROM clienti WHERE codcliente >= :n ORDER BY codcliente"),
+                   {{QStringLiteral("n"), from}}, 0);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void bench(const char* engine, const Schema& schema)
+{
+    qputenv("QUILLMAR_TEST_ENGINE", engine);
+    TestInstallation inst(schema);
+    if (!inst.skipReason().isEmpty()) {
+        std::printf("cli04 %-10s saltato: %s\n", engine, qPrintable(inst.skipReason()));
+        return;
+    }
+    fill(inst.db());
+    SilentMessages messages;
+    SystemClock clock;
+    Session session(inst.paths(), messages, clock, schema);
+    session.setDati(inst.openAnother());
+    WindowRegistry registry(session, messages);
+    registerPartiesWindows(registry);
+    auto* w = dynamic_cast<Cli04*>(registry.open(QStringLiteral("cli04")));
+    QCoreApplication::processEvents();
+
+    QList<double> byCode, byName, whole;
+    for (int round = 0; round < 5; ++round) {
+        for (const QString& code : {QStringLiteral("1"), QStringLiteral("24999"), QStringLiteral("4711"), QStringLiteral("9")}) {
+            for (const QChar c : code) byCode.append(keystroke(w->codcliw, c.unicode(), QString(c)));
+            for (qsizetype i = 0; i < code.size(); ++i) byCode.append(keystroke(w->codcliw, Qt::Key_Backspace, QString()));
+        }
+        for (const QString& name : {QStringLiteral("ROSS"), QStringLiteral("LIBRERIA"), QStringLiteral("GRECO 1234"),
+                                    QStringLiteral("ZETA")}) {
+            w->descliw->setText(name);
+            byName.append(keystroke(w->descliw, Qt::Key_Return, QStringLiteral("\r")));
+            w->descliw->setFocus();
+        }
+        for (qint64 from : {1, 24999, 4711}) whole.append(wholeResult(*session.dati(), from));
+    }
+    std::printf("cli04 su %d clienti (%s)\n", kCustomers, inst.engine() == Engine::Sqlite ? "SQLite" : "PostgreSQL");
+    std::printf("  tasto nel codice        -> lista aggiornata: mediana %.2f ms su %lld tasti\n", median(byCode),
+                qlonglong(byCode.size()));
+    std::printf("  Invio nella descrizione -> lista aggiornata: mediana %.2f ms su %lld ricerche\n", median(byName),
+                qlonglong(byName.size()));
+    std::printf("  (lettura dell'intero risultato per codice, senza pagine: mediana %.2f ms)\n", median(whole));
+    registry.closeAll();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const Schema schema = companySchema();
+    bench("sqlite", schema);
+    bench("postgresql", schema);
+    return 0;
+}
