@@ -1,10 +1,12 @@
-// The shared window families: the pick-list and the table grid.
+// The shared window families: the pick-list and the table grid, and the
+// list that reads its rows a page at a time.
 
 #include "core/clock.h"
 #include "db/query.h"
 #include "scriptedmessages.h"
 #include "shell/session.h"
 #include "testinstallation.h"
+#include "ui/listing.h"
 #include "ui/picklist.h"
 #include "ui/registry.h"
 #include "ui/tablegrid.h"
@@ -12,6 +14,7 @@
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -71,6 +74,8 @@ private slots:
     void gridWritesRowsAndReportsDuplicates();
     void gridRefusesRowsInUse();
     void gridShowsMoneyAndDates();
+    void listReadsAPageAtATime_data();
+    void listReadsAPageAtATime();
 
 private:
     CarrierPick* openPick(const HandBack& back = HandBack());
@@ -139,6 +144,44 @@ QStringList TestFamilies::codes(PickListWindow* w)
     QStringList out;
     for (int r = 0; r < w->rowCount(); ++r) out.append(w->cell(r, QStringLiteral("codtra")).toString());
     return out;
+}
+
+void TestFamilies::listReadsAPageAtATime_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QList<int>>("reads");   // rows listed after the first read and after each further one
+    QTest::newRow("pages of two") << 2 << QList<int>{2, 4, 5};
+    QTest::newRow("a page as long as the list") << 5 << QList<int>{5};
+    QTest::newRow("no pages") << 0 << QList<int>{5};
+}
+
+void TestFamilies::listReadsAPageAtATime()
+{
+    QFETCH(int, page);
+    QFETCH(QList<int>, reads);
+    ListModel model;
+    // The values stay bound for every page.
+    model.setQuery(inst_->db(), QStringLiteral("SELECT codtra, dsctraspo FROM vettori WHERE citta <> :c ORDER BY codtra"),
+                   {{QStringLiteral("c"), QStringLiteral("Parigi")}}, page);
+    model.setHeaderData(1, Qt::Horizontal, QStringLiteral("Descrizione"));
+    for (qsizetype i = 0; i < reads.size(); ++i) {
+        QCOMPARE(model.rowCount(), reads.at(i));
+        QCOMPARE(model.canFetchMore(), i + 1 < reads.size());
+        model.fetchMore();
+    }
+    QCOMPARE(model.rowCount(), 5);
+    QCOMPARE(cellOf(&model, 4, QStringLiteral("codtra")).toInt(), 20);
+    QCOMPARE(cellOf(&model, 2, QStringLiteral("dsctraspo")).toString(), QStringLiteral("ROSSI"));
+    QVERIFY(!cellOf(&model, 5, QStringLiteral("codtra")).isValid());
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("codtra"));
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Descrizione"));
+    // A grid scrolled to the end reads on by itself.
+    model.setQuery(inst_->db(), QStringLiteral("SELECT codtra FROM vettori ORDER BY codtra"), {}, page);
+    QTableView view;
+    view.setModel(&model);
+    view.resize(200, 800);
+    view.show();
+    QTRY_COMPARE(model.rowCount(), 5);
 }
 
 void TestFamilies::pickListsFromTyped()
