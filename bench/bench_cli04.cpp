@@ -6,6 +6,8 @@
 // would cost (the list reads one page and more as the grid scrolls). It is
 // not a test and never fails on time.
 
+#include "keystrokes.h"
+
 #include "app/schema.h"
 #include "core/clock.h"
 #include "db/query.h"
@@ -27,15 +29,6 @@
 namespace {
 
 constexpr int kCustomers = 50000;
-
-class SilentMessages final : public MessageService {
-public:
-    int show(const QString& prompt, int, const QString&) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(prompt));
-        return Msg::AnswerOk;
-    }
-};
 
 void fill(Database& db)
 {
@@ -63,25 +56,6 @@ void fill(Database& db)
     }
     tx.commit();
     db.execute(QStringLiteral("ANALYZE"));
-}
-
-// One key into a box, then until the list is shown again.
-double keystroke(QWidget* box, int key, const QString& text)
-{
-    QElapsedTimer t;
-    t.start();
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(box, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(box, &release);
-    QCoreApplication::processEvents();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
 // The code search read whole, as a list without pages would read it.

@@ -4,6 +4,8 @@
 //
 //   bench_tab04 [database address]   (default: a temporary SQLite file)
 
+#include "keystrokes.h"
+
 #include "app/schema.h"
 #include "core/clock.h"
 #include "db/query.h"
@@ -23,15 +25,6 @@
 #include <cstdio>
 
 namespace {
-
-class SilentMessages final : public MessageService {
-public:
-    int show(const QString& prompt, int, const QString&) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(prompt));
-        return Msg::AnswerOk;
-    }
-};
 
 constexpr int kTeachers = 20000;
 
@@ -59,25 +52,6 @@ void fill(Database& db)
             .exec();
     }
     tx.commit();
-}
-
-// One key into a box, then until the list is shown again.
-double keystroke(QWidget* box, int key, const QString& text)
-{
-    QElapsedTimer t;
-    t.start();
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(box, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(box, &release);
-    QCoreApplication::processEvents();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
 } // namespace

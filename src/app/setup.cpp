@@ -7,6 +7,8 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "parties/customer.h"
+#include "parties/teacher.h"
+#include "ui/masterrecords.h"
 #include "shell/clerks.h"
 #include "shell/counters.h"
 #include "shell/installation.h"
@@ -225,6 +227,16 @@ void createDemo(const Paths& paths, const QString& password, int year)
                        {QStringLiteral("bofa"), QStringLiteral("F")}});
             writeCustomerSubAccount(db, ledger, c.code, QString::fromLatin1(c.name));
         }
+        // A school with a second delivery address, and the teachers' mirror customers.
+        insertRow(db, QStringLiteral("sedi"),
+                  {{QStringLiteral("codcliente"), 3}, {QStringLiteral("codsed"), 1},
+                   {QStringLiteral("dsccliente"), QStringLiteral("LICEO CLASSICO GALVANI")},
+                   {QStringLiteral("desede"), QStringLiteral("SUCCURSALE VIA CASTIGLIONE")},
+                   {QStringLiteral("indirizzo"), QStringLiteral("Via Castiglione 38")}, {QStringLiteral("cap"), QStringLiteral("40124")},
+                   {QStringLiteral("citta"), QStringLiteral("Bologna")}, {QStringLiteral("provincia"), QStringLiteral("BO")}});
+        const MasterRecords teachers(db, schema, {QStringLiteral("docenti"), QStringLiteral("codice"), QStringLiteral("descrizione")});
+        for (const MasterItem& t : teachers.list())
+            if (const auto row = teachers.read(t.key)) writeMirrorCustomer(db, schema, t.key.toInt(), *row);
         // A sales clerk for the counter, with the demo password.
         addClerk(db, QStringLiteral("BANCONE"), password,
                  {{QStringLiteral("vendite"), true}, {QStringLiteral("incassi"), true}, {QStringLiteral("clienti"), true}});

@@ -11,8 +11,6 @@ namespace {
 
 const int nameWidth = 45;
 const int universityWidth = 50;
-// Another workstation may take the same code again and again only in theory.
-const int attempts = 8;
 
 const MasterTable teachers{u"docenti"_s, u"codice"_s, u"descrizione"_s};
 const MasterTable customers{u"clienti"_s, u"codcliente"_s, u"dsccliente"_s};
@@ -90,21 +88,10 @@ qint32 saveTeacher(Database& db, const Schema& schema, qint32 code, bool known, 
     // A new teacher, or one gone meanwhile: stored active, under a code no
     // teacher and no mirror customer has.
     values.insert(u"stato"_s, u"A"_s);
-    const bool keep = code > 0 && !codeTaken(db, code);
-    for (int attempt = 1;; ++attempt) {
-        const qint32 given = attempt == 1 && keep ? code : nextTeacherCode(db);
-        QVariantMap row = values;
-        row.insert(teachers.keyField, given);
-        Transaction step(db);   // a refused row rolls back to here, also on PostgreSQL
-        try {
-            insertRow(db, teachers.table, row);
-            step.commit();
-        } catch (const DbError& e) {
-            if (!e.isDuplicateKey() || attempt >= attempts) throw;
-            continue;
-        }
-        writeMirrorCustomer(db, schema, given, values);
-        tx.commit();
-        return given;
-    }
+    const std::optional<qint64> wanted = code > 0 && !codeTaken(db, code) ? std::optional<qint64>(code) : std::nullopt;
+    const auto given = qint32(
+        MasterRecords(db, schema, teachers).insertFrom(wanted, values, [&db] { return nextTeacherCode(db); }));
+    writeMirrorCustomer(db, schema, given, values);
+    tx.commit();
+    return given;
 }

@@ -70,7 +70,7 @@ qint64 MasterRecords::nextKey() const
 
 qint64 MasterRecords::insert(const QVariantMap& values)
 {
-    return insertFrom(std::nullopt, values);
+    return insertFrom(std::nullopt, values, [this] { return nextKey(); });
 }
 
 qint64 MasterRecords::store(qint64 key, bool known, const QVariantMap& values)
@@ -80,16 +80,18 @@ qint64 MasterRecords::store(qint64 key, bool known, const QVariantMap& values)
         tx.commit();
         return key;
     }
-    const qint64 given = insertFrom(key > 0 ? std::optional<qint64>(key) : std::nullopt, values);
+    const qint64 given =
+        insertFrom(key > 0 ? std::optional<qint64>(key) : std::nullopt, values, [this] { return nextKey(); });
     tx.commit();
     return given;
 }
 
-qint64 MasterRecords::insertFrom(std::optional<qint64> wanted, const QVariantMap& values)
+qint64 MasterRecords::insertFrom(std::optional<qint64> wanted, const QVariantMap& values,
+                                 const std::function<qint64()>& next)
 {
     Transaction tx(db_);
     for (int attempt = 1;; ++attempt) {
-        const qint64 key = attempt == 1 && wanted ? *wanted : nextKey();
+        const qint64 key = attempt == 1 && wanted ? *wanted : next();
         QVariantMap row = values;
         row.insert(table_.keyField, key);
         Transaction step(db_);   // a refused row rolls back to here, also on PostgreSQL

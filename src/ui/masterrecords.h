@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 class Database;
@@ -51,6 +52,10 @@ public:
     // A key of 0 or less names no row: the next free number is taken.
     // Returns the number the row has.
     qint64 store(qint64 key, bool known, const QVariantMap& values);
+    // Adds the row under `wanted` when it is free, else under the number
+    // `next` gives (asked again after each conflict with another
+    // workstation), within one transaction. Returns the number given.
+    qint64 insertFrom(std::optional<qint64> wanted, const QVariantMap& values, const std::function<qint64()>& next);
 
     enum class Deletion { Deleted, InUse, Missing };
     // Deletes the row unless a row of another table refers to it (the
@@ -58,9 +63,6 @@ public:
     Deletion remove(const QVariant& key);
 
 private:
-    // Adds the row under `wanted` when it is free, else under the next number.
-    qint64 insertFrom(std::optional<qint64> wanted, const QVariantMap& values);
-
     Database& db_;
     const Schema& schema_;
     MasterTable table_;

@@ -3,6 +3,8 @@
 // customer's site and price list cleared, the refusal of a suspended
 // customer, and the editor buttons.
 
+#include "openers.h"
+
 #include "app/schema.h"
 #include "parties/cli04.h"
 #include "parties/windows.h"
@@ -18,23 +20,8 @@ namespace {
 
 const QString kSospeso = u" Il cliente selezionato è SOSPESO. Selezionare altro cliente."_s;
 
-// A window that opened the pick form and keeps what it received.
-struct Opener {
-    QWidget widget;
-    QList<Choice> got;
-    HandBack back()
-    {
-        return HandBack(&widget, [this](const Choice& c) { got.append(c); });
-    }
-};
-
-// Stands for a customer editor: what it was opened with.
-class Editor : public FormWindow {
-public:
-    Editor(Session& s, WindowRegistry& r, const QString& name) : FormWindow(s, r, name) {}
-    void prepare(const OpenRequest& request) override { last = request; }
-    OpenRequest last;
-};
+// Stands for a customer editor.
+using Editor = OpenedWindow;
 
 } // namespace
 
@@ -81,7 +68,7 @@ private:
 void TestCli04::init()
 {
     if (!start(companySchema(), registerPartiesWindows)) QSKIP(qPrintable(skipReason()));
-    for (const QString name : {u"cli05"_s, u"cli05b"_s})
+    for (const QString& name : {u"cli05"_s, u"cli05b"_s})
         registry_->add(name, [name](Session& s, WindowRegistry& r) { return new Editor(s, r, name); });
     Database& db = inst_->db();
     run(db, u"INSERT INTO listini (codlis, dsclistino) VALUES ('02', 'LISTINO SCUOLE')"_s);

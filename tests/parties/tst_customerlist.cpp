@@ -3,6 +3,8 @@
 // the editor it opens, the delivery sites, and deletion of the customer
 // chosen in it.
 
+#include "openers.h"
+
 #include "app/schema.h"
 #include "app/setup.h"
 #include "parties/cli05.h"
@@ -27,13 +29,8 @@ const QString kNoChoice = u"ATTENZIONE !!!. Selezionare prima un Cliente ..."_s;
 const QString kDueDates = u"Questo Cliente non può essere eliminato perchè ha dei movimenti in scadenze ..."_s;
 const QString kInUse = u"Questo Cliente non può essere eliminato perchè è presente in altri archivi ..."_s;
 
-// Stands for a window the list opens: what it was opened with.
-class Opened : public FormWindow {
-public:
-    Opened(Session& s, WindowRegistry& r, const QString& name) : FormWindow(s, r, name) {}
-    void prepare(const OpenRequest& request) override { last = request; }
-    OpenRequest last;
-};
+// Stands for a window the list opens.
+using Opened = OpenedWindow;
 
 } // namespace
 
@@ -200,7 +197,7 @@ void TestCustomerList::searchesAndColumnSets()
 
 void TestCustomerList::editorAndSites()
 {
-    for (const QString name : {u"cli05"_s, u"cli05b"_s})
+    for (const QString& name : {u"cli05"_s, u"cli05b"_s})
         registry_->add(name, [name](Session& s, WindowRegistry& r) { return new Opened(s, r, name); });
     Cli03* w = list(u" "_s);
     w->Command4->click();
