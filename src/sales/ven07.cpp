@@ -218,8 +218,9 @@ void Ven07::build()
     DBGrid1->setModel(grid_);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                             | QAbstractItemView::AnyKeyPressed);
+    // A price is edited on purpose only: a code scanned while the grid has
+    // the focus must not land in a cell.
+    DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     DBGrid1->verticalHeader()->hide();
     static const int twips[] = {400, 1600, 4500, 800, 1000, 700, 800, 600, 1100, 1400};
     for (int c = 0; c < SaleGrid::Columns; ++c) DBGrid1->setColumnWidth(c, twips[c] / 15);
@@ -350,7 +351,7 @@ void Ven07::build()
     });
     connect(Timer1, &QTimer::timeout, this, &Ven07::tick);
     for (QWidget* w : {static_cast<QWidget*>(eanw), static_cast<QWidget*>(codcliw), static_cast<QWidget*>(descliw),
-                       static_cast<QWidget*>(Command2)})
+                       static_cast<QWidget*>(Command2), static_cast<QWidget*>(DBGrid1)})
         w->installEventFilter(this);
     Timer1->start();
 }
@@ -1056,6 +1057,23 @@ bool Ven07::eventFilter(QObject* watched, QEvent* event)
     if (watched == descliw && doubleClick) {
         descliwEnter();
         return true;
+    }
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+        // Enter leads back to the code box, and so does a code typed or
+        // scanned while the grid has the focus, which lands there (a cell
+        // being edited has the keys to itself).
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            eanw->setFocus();
+            eanw->selectAll();
+            return true;
+        }
+        const QString text = key->text();
+        if (!text.isEmpty() && text.front().isPrint() && !(key->modifiers() & Qt::ControlModifier)) {
+            eanw->setFocus();
+            eanw->setText(text);
+            return true;
+        }
     }
     if (watched == Command2 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
