@@ -116,11 +116,6 @@ std::optional<qint32> cogru(Database& db, const QString& editore)
     return qint32(q.value(0).toLongLong());
 }
 
-EsitoVariazione::Esito refusal(SaleLock lock)
-{
-    return lock == SaleLock::Registrata ? EsitoVariazione::Esito::Registrata : EsitoVariazione::Esito::Fatturata;
-}
-
 void setVoucherState(Database& db, qint16 codute, const SaleLine& l, const QString& state)
 {
     run(db,
@@ -215,12 +210,20 @@ void withdrawFromReorder(Database& db, const SaleLine& l, std::optional<qint32> 
         v);
 }
 
-// Opens a transaction on the sale and tells whether it may change.
-std::optional<SaleLock> lockedOrMissing(Database& db, const SaleTables& tables, const SaleKey& key)
+using Esito = EsitoVariazione::Esito;
+
+// Whether the sale may change (Fatto), or why not. A sale whose header is
+// gone may still have its lines given back, unless `header` is wanted.
+Esito mayChange(Database& db, const SaleTables& tables, const SaleKey& key, bool header)
 {
     const std::optional<SaleHeader> h = leggiTestata(db, tables, key);
-    if (!h) return std::nullopt;
-    return bloccoVendita(h);
+    if (!h) return header ? Esito::NonTrovata : Esito::Fatto;
+    switch (bloccoVendita(h)) {
+    case SaleLock::Registrata: return Esito::Registrata;
+    case SaleLock::Fatturata: return Esito::Fatturata;
+    case SaleLock::Nessuno: break;
+    }
+    return Esito::Fatto;
 }
 
 } // namespace
@@ -350,11 +353,12 @@ EsitoRiga carica(Database& db, const RichiestaRiga& r)
     if (key.numero != 0) {
         // A sale deleted meanwhile from another workstation has no header:
         // the line starts a new sale rather than lines with no sale.
-        const std::optional<SaleLock> lock = lockedOrMissing(db, r.tabelle, key);
-        if (!lock) key.numero = 0;
-        else if (*lock == SaleLock::Registrata) out.esito = EsitoRiga::Esito::Registrata;
-        else if (*lock == SaleLock::Fatturata) out.esito = EsitoRiga::Esito::Fatturata;
-        if (out.esito != EsitoRiga::Esito::Aggiunta) return out;
+        switch (mayChange(db, r.tabelle, key, true)) {
+        case Esito::NonTrovata: key.numero = 0; break;
+        case Esito::Registrata: out.esito = EsitoRiga::Esito::Registrata; return out;
+        case Esito::Fatturata: out.esito = EsitoRiga::Esito::Fatturata; return out;
+        case Esito::Fatto: break;
+        }
     }
     if (key.numero == 0) key.numero = creot(db, r.tabelle, key, r.testata);
 
@@ -402,67 +406,25 @@ EsitoRiga carica(Database& db, const RichiestaRiga& r)
     return out;
 }
 
-EsitoVariazione eliminaRiga(Database& db, const SaleTables& tables, const SaleKey& key, qint32 bns)
-{
-    EsitoVariazione out;
-    Transaction tx(db);
-    const std::optional<SaleLock> lock = lockedOrMissing(db, tables, key);
-    if (lock && *lock != SaleLock::Nessuno) {
-        out.esito = refusal(*lock);
-        return out;
-    }
-    const QList<SaleLine> lines = leggiRighe(db, tables, key);
-    const auto it = std::find_if(lines.cbegin(), lines.cend(), [bns](const SaleLine& l) { return l.bns == bns; });
-    if (it == lines.cend()) {
-        out.esito = EsitoVariazione::Esito::NonTrovata;
-        return out;
-    }
-    SaleLine l = *it;
-    const FixedClock clock{QDateTime()};   // a reversal writes no date
-    AggiornaMagazzino stock(db, clock);
-    movimentoRiga(db, stock, l, key.codutente, 0, Verso::Indietro, QDateTime());
-    QVariantMap where = keyValues(key);
-    where.insert(u"bns"_s, bns);
-    run(db, sql(u"DELETE FROM {righe} WHERE codute = :codutente AND bannoc = :anno AND bnumer = :numero AND bns = :bns"_s, tables),
-        where);
-    out.totali = scriviTotali(db, tables, key);
-    out.righe = 1;
-    tx.commit();
-    return out;
-}
-
-EsitoVariazione eliminaVendita(Database& db, const SaleTables& tables, const SaleKey& key)
-{
-    EsitoVariazione out;
-    if (key.numero == 0) {
-        out.esito = EsitoVariazione::Esito::NonTrovata;
-        return out;
-    }
-    Transaction tx(db);
-    const std::optional<SaleLock> lock = lockedOrMissing(db, tables, key);
-    if (lock && *lock != SaleLock::Nessuno) {
-        out.esito = refusal(*lock);
-        return out;
-    }
-    const FixedClock clock{QDateTime()};   // a reversal writes no date
-    AggiornaMagazzino stock(db, clock);
-    QList<SaleLine> lines = leggiRighe(db, tables, key);
-    // Last line first: each is given back onto the title as it left it.
-    for (auto l = lines.rbegin(); l != lines.rend(); ++l)
-        movimentoRiga(db, stock, *l, key.codutente, 0, Verso::Indietro, QDateTime());
-    run(db, sql(u"DELETE FROM {righe} WHERE codute = :codutente AND bannoc = :anno AND bnumer = :numero"_s, tables),
-        keyValues(key));
-    run(db, sql(u"DELETE FROM {testata} WHERE codutente = :codutente AND anno = :anno AND numero = :numero"_s, tables),
-        keyValues(key));
-    out.righe = int(lines.size());
-    if (!lock && lines.isEmpty()) out.esito = EsitoVariazione::Esito::NonTrovata;
-    tx.commit();
-    return out;
-}
-
 namespace {
 
-// Writes a line's new price and discount, and the sale's totals.
+std::optional<SaleLine> findLine(Database& db, const SaleTables& tables, const SaleKey& key, qint32 bns)
+{
+    for (const SaleLine& l : leggiRighe(db, tables, key))
+        if (l.bns == bns) return l;
+    return std::nullopt;
+}
+
+// Gives lines back, the last first: each onto the title as it left it.
+void giveBack(Database& db, const SaleKey& key, QList<SaleLine>& lines)
+{
+    const FixedClock clock{QDateTime()};   // a reversal writes no date
+    AggiornaMagazzino stock(db, clock);
+    for (auto l = lines.rbegin(); l != lines.rend(); ++l)
+        movimentoRiga(db, stock, *l, key.codutente, 0, Verso::Indietro, QDateTime());
+}
+
+// Writes a line's new price and discount.
 void reprice(Database& db, const SaleTables& tables, const SaleKey& key, const SaleLine& l, Currency prezzo,
              double sconto, Currency przsco)
 {
@@ -486,30 +448,63 @@ bool keepsItsValue(const SaleLine& l)
 
 } // namespace
 
+EsitoVariazione eliminaRiga(Database& db, const SaleTables& tables, const SaleKey& key, qint32 bns)
+{
+    EsitoVariazione out;
+    Transaction tx(db);
+    out.esito = mayChange(db, tables, key, false);
+    std::optional<SaleLine> l;
+    if (out.esito == Esito::Fatto && !(l = findLine(db, tables, key, bns))) out.esito = Esito::NonTrovata;
+    if (out.esito != Esito::Fatto) return out;
+    QList<SaleLine> lines{*l};
+    giveBack(db, key, lines);
+    QVariantMap where = keyValues(key);
+    where.insert(u"bns"_s, bns);
+    run(db,
+        sql(u"DELETE FROM {righe} WHERE codute = :codutente AND bannoc = :anno AND bnumer = :numero AND bns = :bns"_s,
+            tables),
+        where);
+    out.totali = scriviTotali(db, tables, key);
+    out.righe = 1;
+    tx.commit();
+    return out;
+}
+
+EsitoVariazione eliminaVendita(Database& db, const SaleTables& tables, const SaleKey& key)
+{
+    EsitoVariazione out;
+    out.esito = Esito::NonTrovata;
+    if (key.numero == 0) return out;
+    Transaction tx(db);
+    out.esito = mayChange(db, tables, key, false);
+    if (out.esito != Esito::Fatto) return out;
+    const bool header = leggiTestata(db, tables, key).has_value();
+    QList<SaleLine> lines = leggiRighe(db, tables, key);
+    giveBack(db, key, lines);
+    run(db, sql(u"DELETE FROM {righe} WHERE codute = :codutente AND bannoc = :anno AND bnumer = :numero"_s, tables),
+        keyValues(key));
+    run(db, sql(u"DELETE FROM {testata} WHERE codutente = :codutente AND anno = :anno AND numero = :numero"_s, tables),
+        keyValues(key));
+    out.righe = int(lines.size());
+    if (!header && lines.isEmpty()) out.esito = Esito::NonTrovata;
+    tx.commit();
+    return out;
+}
+
 EsitoVariazione calcola(Database& db, const SaleTables& tables, const SaleKey& key, qint32 bns, Currency prezzo,
                         std::optional<Currency> sconto, bool bandeCliente, bool bandeSocieta)
 {
     EsitoVariazione out;
     Transaction tx(db);
-    const std::optional<SaleLock> lock = lockedOrMissing(db, tables, key);
-    if (!lock) {
-        out.esito = EsitoVariazione::Esito::NonTrovata;
-        return out;
-    }
-    if (*lock != SaleLock::Nessuno) {
-        out.esito = refusal(*lock);
-        return out;
-    }
-    const QList<SaleLine> lines = leggiRighe(db, tables, key);
-    const auto it = std::find_if(lines.cbegin(), lines.cend(), [bns](const SaleLine& l) { return l.bns == bns; });
-    if (it == lines.cend() || keepsItsValue(*it)) {
-        out.esito = EsitoVariazione::Esito::NonTrovata;
-        return out;
-    }
+    out.esito = mayChange(db, tables, key, true);
+    std::optional<SaleLine> l;
+    if (out.esito == Esito::Fatto && (!(l = findLine(db, tables, key, bns)) || keepsItsValue(*l)))
+        out.esito = Esito::NonTrovata;
+    if (out.esito != Esito::Fatto) return out;
     const Currency s = sconto.value_or(Currency());
     // The whole part of the percentage.
     const qint64 whole = s.units() / Currency::Scale;
-    reprice(db, tables, key, *it, prezzo, s.toDouble(), prezzoScontato(prezzo, whole, bandeCliente, bandeSocieta));
+    reprice(db, tables, key, *l, prezzo, s.toDouble(), prezzoScontato(prezzo, whole, bandeCliente, bandeSocieta));
     out.righe = 1;
     out.totali = scriviTotali(db, tables, key);
     tx.commit();
@@ -522,11 +517,8 @@ EsitoVariazione applicaSconto(Database& db, const SaleTables& tables, const Sale
     EsitoVariazione out;
     if (key.numero == 0) return out;
     Transaction tx(db);
-    const std::optional<SaleLock> lock = lockedOrMissing(db, tables, key);
-    if (lock && *lock != SaleLock::Nessuno) {
-        out.esito = refusal(*lock);
-        return out;
-    }
+    out.esito = mayChange(db, tables, key, false);
+    if (out.esito != Esito::Fatto) return out;
     // The nearest whole percent, halves to the even one.
     const qint64 s = percentuale.rounded(0).units() / Currency::Scale;
     for (const SaleLine& l : leggiRighe(db, tables, key)) {

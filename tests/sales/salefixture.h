@@ -7,6 +7,7 @@
 #include "core/currency.h"
 #include "db/database.h"
 #include "db/query.h"
+#include "sales/saleclosing.h"
 
 #include <QDate>
 #include <QString>
@@ -104,6 +105,21 @@ inline void reset(Database& db)
     customer(db, 2, u"ROSSI MARIO"_s, "10", u"F"_s);
     customer(db, 3, u"BIANCHI LAURA"_s, "0", u"B"_s, u"N"_s);
 }
+
+// A receipt that answers as the test says and remembers what it was handed.
+class FakeReceipt final : public SaleReceipt {
+public:
+    ReceiptOutcome next;
+    int calls = 0;
+    ReceiptRequest last;
+    ReceiptOutcome print(Database&, const ReceiptRequest& r) override
+    {
+        ++calls;
+        last = r;
+        return next;
+    }
+    ReceiptOutcome testPrinter() override { return next; }
+};
 
 // The counters a sale line moves, as text ("qven=11 qp=3 ...").
 inline QString counters(Database& db, const QString& code)

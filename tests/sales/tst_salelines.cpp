@@ -21,24 +21,6 @@
 using namespace Qt::StringLiterals;
 using namespace SaleFixture;
 
-namespace {
-
-class FakeReceipt final : public SaleReceipt {
-public:
-    ReceiptOutcome next;
-    int calls = 0;
-    ReceiptRequest last;
-    ReceiptOutcome print(Database&, const ReceiptRequest& r) override
-    {
-        ++calls;
-        last = r;
-        return next;
-    }
-    ReceiptOutcome testPrinter() override { return next; }
-};
-
-} // namespace
-
 class TestSaleLines : public QObject {
     Q_OBJECT
 private slots:

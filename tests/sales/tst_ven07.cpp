@@ -9,10 +9,7 @@
 #include "core/clock.h"
 #include "sales/ven07.h"
 #include "salefixture.h"
-#include "scriptedmessages.h"
-#include "shell/session.h"
-#include "testinstallation.h"
-#include "ui/registry.h"
+#include "windowfixture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,20 +19,6 @@ using namespace Qt::StringLiterals;
 using namespace SaleFixture;
 
 namespace {
-
-class FakeReceipt final : public SaleReceipt {
-public:
-    ReceiptOutcome next;
-    int calls = 0;
-    ReceiptRequest last;
-    ReceiptOutcome print(Database&, const ReceiptRequest& r) override
-    {
-        ++calls;
-        last = r;
-        return next;
-    }
-    ReceiptOutcome testPrinter() override { return next; }
-};
 
 // A window not built here, standing in for the one the sale opens.
 class Dummy : public FormWindow {
@@ -58,13 +41,14 @@ const QString kFatturata = u"ATTENZIONE !!!! La vendita è stata già fatturata 
 
 } // namespace
 
-class TestVen07 : public QObject {
+class TestVen07 : public QObject, private WindowFixture {
     Q_OBJECT
+public:
+    TestVen07() : WindowFixture(kToday) {}
+
 private slots:
-    void initTestCase();
     void init();
-    void cleanup();
-    void cleanupTestCase();
+    void cleanup() { stop(); }
     void loadAndTrace();
     void scanAddsALine();
     void codeBox_data();
@@ -93,54 +77,25 @@ private:
         QTest::qWait(0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    QVariant value(const QString& sql) { return scalar(inst_->db(), sql); }
 
-    Schema schema_;
-    std::unique_ptr<TestInstallation> inst_;
-    ScriptedMessages msgs_;
-    FixedClock clock_{QDateTime(kToday, QTime(10, 30))};
     std::shared_ptr<FakeReceipt> receipt_;
-    std::unique_ptr<Session> session_;
-    std::unique_ptr<WindowRegistry> registry_;
 };
-
-void TestVen07::initTestCase()
-{
-    schema_ = companySchema();
-    inst_ = std::make_unique<TestInstallation>(schema_);
-    if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-    seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
-    run(inst_->db(), u"DELETE FROM anni"_s);
-    run(inst_->db(), u"INSERT INTO anni (anno) VALUES (2024), (2025), (2026)"_s);
-}
 
 void TestVen07::init()
 {
-    reset(inst_->db());
-    msgs_.shown.clear();
-    msgs_.answers.clear();
     receipt_ = std::make_shared<FakeReceipt>();
-    session_ = std::make_unique<Session>(inst_->paths(), msgs_, clock_, schema_);
-    session_->setDati(inst_->openAnother());
+    const auto windows = [this](WindowRegistry& r) {
+        r.add(u"ven07"_s, [this](Session& s, WindowRegistry& w) { return new Ven07(s, w, receipt_); });
+    };
+    if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
+    Database& db = inst_->db();
+    seedCompanyDatabase(db, 1, u"ALFA"_s);
+    run(db, u"DELETE FROM anni"_s);
+    run(db, u"INSERT INTO anni (anno) VALUES (2024), (2025), (2026)"_s);
+    reset(db);
     session_->cod_utente = 1;
     session_->anno_contabile = 2026;
     session_->settings.cod_listino = u"01"_s;
-    registry_ = std::make_unique<WindowRegistry>(*session_, msgs_);
-    registry_->add(u"ven07"_s, [this](Session& s, WindowRegistry& r) { return new Ven07(s, r, receipt_); });
-}
-
-void TestVen07::cleanup()
-{
-    if (registry_) registry_->closeAll();
-    QTest::qWait(0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    registry_.reset();
-    session_.reset();
-}
-
-void TestVen07::cleanupTestCase()
-{
-    inst_.reset();
 }
 
 Ven07* TestVen07::open(const OpenRequest& r)
@@ -185,10 +140,10 @@ void TestVen07::loadAndTrace()
     QCOMPARE(w->focusWidget(), w->eanw);
     const QStringList trace = w->txtStatus->toPlainText().split(u'\n');
     QCOMPARE(trace.size(), 10);
-    QCOMPARE(trace.first(), u"10:30:00: 1 Inizio"_s);
-    QCOMPARE(trace.at(7), u"10:30:00: 8 step"_s);
-    QCOMPARE(trace.at(8), u"10:30:00: 8Bis step"_s);
-    QCOMPARE(trace.last(), u"10:30:00: 9 step"_s);
+    QCOMPARE(trace.first(), u"12:00:00: 1 Inizio"_s);
+    QCOMPARE(trace.at(7), u"12:00:00: 8 step"_s);
+    QCOMPARE(trace.at(8), u"12:00:00: 8Bis step"_s);
+    QCOMPARE(trace.last(), u"12:00:00: 9 step"_s);
     // The buttons of windows still to come stay off.
     QVERIFY(!w->Command1->isEnabled());
     QVERIFY(!w->Command9->isEnabled());
@@ -604,7 +559,7 @@ void TestVen07::invoicing()
     QCOMPARE(value(u"SELECT cliente FROM ventet"_s).toInt(), 2);
     QFile log(session_->log.percorso());
     QVERIFY(log.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(log.readAll()), u"16/03/2026-10:30:00- Creo fattura\n"_s);
+    QCOMPARE(QString::fromUtf8(log.readAll()), u"16/03/2026-12:00:00- Creo fattura\n"_s);
     QTest::qWait(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!registry_->find(u"ven07"_s));
