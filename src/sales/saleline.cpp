@@ -5,7 +5,6 @@
 #include "db/query.h"
 #include "db/transaction.h"
 
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -282,7 +281,7 @@ Currency prezzoScontato(Currency prezzo, qint64 sconto, bool bandeCliente, bool 
     const Currency p = prezzo - prezzo.percent(sconto);
     if (!bandeCliente) return p.rounded(2);
     if (!bandeSocieta) return p;
-    // Whole part and fraction as Int() takes them, downwards.
+    // The whole part, taken downwards, and the fraction left over.
     qint64 whole = p.units() / Currency::Scale;
     if (p.units() < 0 && p.units() % Currency::Scale != 0) --whole;
     const Currency base = Currency::fromWhole(whole);

@@ -15,8 +15,6 @@
 
 #include <QDateTime>
 
-class AggiornaMagazzino;
-
 // What a line reads of its title.
 struct TitoloBanco {
     QString codart, desart, autore, docente, editore, distrib, ivart;
