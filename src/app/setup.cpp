@@ -237,6 +237,24 @@ void createDemo(const Paths& paths, const QString& password, int year)
         const MasterRecords teachers(db, schema, {QStringLiteral("docenti"), QStringLiteral("codice"), QStringLiteral("descrizione")});
         for (const MasterItem& t : teachers.list())
             if (const auto row = teachers.read(t.key)) writeMirrorCustomer(db, schema, t.key.toInt(), *row);
+        // At the counter: a school with its discount, and a reservation of a
+        // customer arrived and ready for sale.
+        run(db, QStringLiteral("UPDATE clienti SET sconto = :s WHERE codcliente = 3"),
+            {{QStringLiteral("s"), QVariant::fromValue(Currency::fromWhole(10))}});
+        insertRow(db, QStringLiteral("prenotazioni"),
+                  {{QStringLiteral("codute"), 1}, {QStringLiteral("bannoc"), year}, {QStringLiteral("bnumer"), 1},
+                   {QStringLiteral("bns"), 1}, {QStringLiteral("bdator"), today},
+                   {QStringLiteral("articoli"), QString::fromLatin1(titles[0].code)},
+                   {QStringLiteral("descrizione"), QString::fromLatin1(titles[0].title)},
+                   {QStringLiteral("prezzo"), QVariant::fromValue(Currency::fromUnits(titles[0].priceCents * 100))},
+                   {QStringLiteral("przsco"), QVariant::fromValue(Currency::fromUnits(titles[0].priceCents * 100))},
+                   {QStringLiteral("quantita"), 1}, {QStringLiteral("colli"), 1}, {QStringLiteral("unitam"), QStringLiteral("PZ")},
+                   {QStringLiteral("tipmov"), QStringLiteral("AR")}, {QStringLiteral("commesso"), 1},
+                   {QStringLiteral("cliente"), 2}, {QStringLiteral("dsccliente"), QStringLiteral("ROSSI MARIO")},
+                   {QStringLiteral("bflag1"), QStringLiteral("A")},
+                   {QStringLiteral("acconto"), QVariant::fromValue(Currency::fromWhole(5))}});
+        run(db, QStringLiteral("UPDATE articoli SET qpreno = 1 WHERE codart = :c"),
+            {{QStringLiteral("c"), QString::fromLatin1(titles[0].code)}});
         // A sales clerk for the counter, with the demo password.
         addClerk(db, QStringLiteral("BANCONE"), password,
                  {{QStringLiteral("vendite"), true}, {QStringLiteral("incassi"), true}, {QStringLiteral("clienti"), true}});

@@ -137,14 +137,24 @@ void declarePrenotazioni(Schema& s)
     s.reference(u"prenotazioni"_s, u"cliente"_s, u"clienti"_s, u"codcliente"_s);
 }
 
+// A line of a counter sale keeps what it moved, so that removing it gives
+// back exactly that: the stock value it took off its title, and the state of
+// the reservation it sold before it sold it.
+Table counterSaleLine(const QString& name)
+{
+    Table t = saleLine(name);
+    t.currency(u"valmov"_s).text(u"statopren"_s, 1);
+    return t;
+}
+
 } // namespace
 
 void declareSalesTables(Schema& s)
 {
     declareSaleHeader(s, u"ventet"_s);
-    addSaleLine(s, saleLine(u"venmot"_s));
+    addSaleLine(s, counterSaleLine(u"venmot"_s));
     declareSaleHeader(s, u"vente"_s);
-    addSaleLine(s, saleLine(u"venmo"_s));
+    addSaleLine(s, counterSaleLine(u"venmo"_s));
 
     // Titles sold at the counter, proposed for reordering.
     s.add(Table(u"scelta"_s)

@@ -1,8 +1,13 @@
 #include "sales/windows.h"
 
+#include "sales/saleclosing.h"
+#include "sales/ven07.h"
 #include "ui/registry.h"
 
 void registerSalesWindows(WindowRegistry& registry)
 {
-    Q_UNUSED(registry);
+    // The receipt of a closed sale: none until a fiscal printer is connected
+    // to the program, so closing a sale registers nothing.
+    auto receipt = std::make_shared<NoFiscalReceipt>();
+    registry.add(QStringLiteral("ven07"), [receipt](Session& s, WindowRegistry& r) { return new Ven07(s, r, receipt); });
 }

@@ -16,18 +16,11 @@ namespace {
 struct Titolo {
     QString codart;   // as stored: the row is written back by it
     QString tipges;
-    qint32 qgia = 0, qven = 0, qp = 0, qultven = 0, usato = 0, qcont = 0, qres = 0, qacq = 0, qultord = 0, qultcar = 0;
+    qint32 qgia = 0, qven = 0, qp = 0, qultven = 0, usato = 0, qcont = 0, qres = 0, qacq = 0, qultord = 0, qultcar = 0,
+           qpreno = 0;
     Currency valgia, cosmp, prezzo, costo, przpub;
     double sconto = 0, sco1 = 0;
     QDate dultven, dultcar, dultord;
-};
-
-// A title code as every writer may have stored it: cut to 15 characters,
-// with or without its trailing blanks.
-struct CodiceTitolo {
-    QString padded, trimmed;
-    explicit CodiceTitolo(QStringView code) : padded(fixedText(code, 15)), trimmed(rightTrimmed(padded)) {}
-    bool blank() const { return padded.front() == u' '; }
 };
 
 QVariant dateValue(QDate d)
@@ -50,6 +43,19 @@ void costoMedio(Titolo& t)
 
 } // namespace
 
+CodiceTitolo::CodiceTitolo(QStringView code) : padded(fixedText(code, 15)), trimmed(rightTrimmed(padded)) {}
+
+MovimentoBanco MovimentoBanco::inverso() const
+{
+    MovimentoBanco m;
+    m.venduto = -venduto;
+    m.giacenza = -giacenza;
+    m.usato = -usato;
+    m.prenotate = -prenotate;
+    m.valore = -valore;
+    return m;
+}
+
 TipoMovimento TipoMovimento::daTipoDoc(const QString& maga, const QString& conto_dep)
 {
     return TipoMovimento{maga == u"SI", conto_dep == u"SI"};
@@ -58,7 +64,7 @@ TipoMovimento TipoMovimento::daTipoDoc(const QString& maga, const QString& conto
 // Statements prepared once per updater, so a document of many lines (or a
 // run of thousands) does not prepare them again for every line.
 struct AggiornaMagazzino::Statements {
-    std::optional<Query> read, vendita, reso, carico, scelta, costo;
+    std::optional<Query> read, vendita, reso, carico, scelta, costo, banco, bancoStorno;
 };
 
 AggiornaMagazzino::AggiornaMagazzino(Database& db, const Clock& clock)
@@ -90,6 +96,7 @@ void scrivi(std::optional<Query>& slot, Database& db, const Titolo& t, const QSt
         {QStringLiteral("usato"), t.usato},     {QStringLiteral("qcont"), t.qcont},
         {QStringLiteral("qres"), t.qres},       {QStringLiteral("qacq"), t.qacq},
         {QStringLiteral("qultord"), t.qultord}, {QStringLiteral("qultcar"), t.qultcar},
+        {QStringLiteral("qpreno"), t.qpreno},   {QStringLiteral("tipges"), t.tipges},
         {QStringLiteral("valgia"), QVariant::fromValue(t.valgia)},
         {QStringLiteral("cosmp"), QVariant::fromValue(t.cosmp)},
         {QStringLiteral("prezzo"), QVariant::fromValue(t.prezzo)},
@@ -106,12 +113,14 @@ void scrivi(std::optional<Query>& slot, Database& db, const Titolo& t, const QSt
 // The title's row, locked until the caller's transaction ends where the
 // engine locks rows (SQLite's write transaction already holds the whole
 // database). The key is not changed, so the lighter update lock will do.
-std::optional<Titolo> leggi(Database& db, std::optional<Query>& slot, const CodiceTitolo& code)
+// A title marked "D" is left out of the shared routines, not of the counter.
+std::optional<Titolo> leggi(Database& db, std::optional<Query>& slot, const CodiceTitolo& code,
+                            bool ancheEsclusi = false)
 {
     if (code.blank()) return std::nullopt;
     Query& q = prepared(
         slot, db,
-        QStringLiteral("SELECT codart, tipges, qgia, qven, qp, qultven, usato, qcont, qres, qacq, qultord, qultcar, "
+        QStringLiteral("SELECT codart, tipges, qgia, qven, qp, qultven, usato, qcont, qres, qacq, qultord, qultcar, qpreno, "
                        "valgia, cosmp, prezzo, costo, przpub, sconto, sco1, dultven, dultcar, dultord "
                        "FROM articoli WHERE codart IN (:padded, :trimmed)")
             + (db.engine() == Engine::Postgres ? QStringLiteral(" FOR NO KEY UPDATE") : QString()));
@@ -126,7 +135,8 @@ std::optional<Titolo> leggi(Database& db, std::optional<Query>& slot, const Codi
         Titolo t;
         t.codart = next().toString();
         t.tipges = next().toString();
-        for (qint32* f : {&t.qgia, &t.qven, &t.qp, &t.qultven, &t.usato, &t.qcont, &t.qres, &t.qacq, &t.qultord, &t.qultcar})
+        for (qint32* f : {&t.qgia, &t.qven, &t.qp, &t.qultven, &t.usato, &t.qcont, &t.qres, &t.qacq, &t.qultord,
+                          &t.qultcar, &t.qpreno})
             *f = count();
         for (Currency* f : {&t.valgia, &t.cosmp, &t.prezzo, &t.costo, &t.przpub}) *f = currencyFromVariant(next());
         t.sconto = next().toDouble();
@@ -135,7 +145,7 @@ std::optional<Titolo> leggi(Database& db, std::optional<Query>& slot, const Codi
         found = t;
     }
     q.raw().finish();
-    if (found && found->tipges == u"D") return std::nullopt;   // left out of the stock routines
+    if (found && found->tipges == u"D" && !ancheEsclusi) return std::nullopt;
     return found;
 }
 
@@ -237,18 +247,50 @@ bool AggiornaMagazzino::agg_costo(const TipoMovimento& tipo, QStringView cod_art
     return true;
 }
 
+std::optional<EsitoBanco> AggiornaMagazzino::agg_banco(QStringView cod_articolo, const MovimentoBanco& m)
+{
+    Transaction tx(db_);
+    std::optional<Titolo> t = leggi(db_, st_->read, CodiceTitolo(cod_articolo), true);
+    if (!t) return std::nullopt;
+    t->qven += m.venduto;
+    t->qp += m.venduto;
+    t->qgia -= m.giacenza;
+    t->usato -= m.usato;
+    t->qpreno -= m.prenotate;
+    const Currency prima = t->valgia;
+    t->valgia -= m.valore;
+    if (t->qgia < 0) t->valgia = Currency();
+    if (m.ultima) {
+        t->dultven = m.ultima->dultven;
+        if (m.ultima->qultven) t->qultven = *m.ultima->qultven;
+        t->tipges = QStringLiteral("M");
+        scrivi(st_->banco, db_, *t,
+               {u"qven"_s, u"qp"_s, u"qgia"_s, u"usato"_s, u"qpreno"_s, u"valgia"_s, u"dultven"_s, u"qultven"_s,
+                u"tipges"_s});
+    } else {
+        scrivi(st_->bancoStorno, db_, *t, {u"qven"_s, u"qp"_s, u"qgia"_s, u"usato"_s, u"qpreno"_s, u"valgia"_s});
+    }
+    tx.commit();
+    return EsitoBanco{prima - t->valgia, t->qgia};
+}
+
+std::optional<double> priceBand(double f, bool aboveTen)
+{
+    if (aboveTen) {
+        if (0 < f && f < 0.50) return 0.50;
+        if (0.50 < f && f < 1) return 1.0;
+        return std::nullopt;
+    }
+    if (0 < f && f < 0.30) return 0.30;
+    if (0.31 < f && f < 0.50) return 0.50;
+    if (0.51 < f && f < 0.80) return 0.80;
+    if (0.81 < f && f < 1) return 1.0;
+    return std::nullopt;
+}
+
 double publicPriceEnding(double pp, double coverPrice)
 {
     const double whole = std::floor(pp);
-    const double f = pp - whole;   // once, before any change
-    if (std::trunc(coverPrice) > 10) {
-        if (0 < f && f < 0.50) return whole + 0.50;
-        if (f > 0.50) return whole + 1;
-        return pp;
-    }
-    if (0 < f && f < 0.30) return whole + 0.30;
-    if (0.31 < f && f < 0.50) return whole + 0.50;
-    if (0.51 < f && f < 0.80) return whole + 0.80;
-    if (0.81 < f && f < 1) return whole + 1;
-    return pp;
+    const std::optional<double> band = priceBand(pp - whole, std::trunc(coverPrice) > 10);
+    return band ? whole + *band : pp;
 }

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringView>
 #include <memory>
+#include <optional>
 
 class Clock;
 class Database;
@@ -31,6 +32,39 @@ struct TipoMovimento {
 
 // A used copy at the counter: the shop buys it from the customer, or sells it.
 enum class Usato { Nessuno, Acquisto, Vendita };
+
+// A title code as every writer may have stored it: cut to 15 characters,
+// with or without its trailing blanks. A look-up matches either form.
+struct CodiceTitolo {
+    QString padded, trimmed;
+    explicit CodiceTitolo(QStringView code);
+    bool blank() const { return padded.front() == u' '; }
+};
+
+// What one line of a counter sale moves on its title. The counter sale
+// moves the title itself, whatever its `tipges`, and marks it "M". A line is
+// given back by the same routine with the movement inverted, which moves
+// every counter back by the same amounts and leaves the last-sale fields.
+struct MovimentoBanco {
+    qint32 venduto = 0;     // sold (`qven`) and sold this month (`qp`) rise by it
+    qint32 giacenza = 0;    // stock (`qgia`) falls by it
+    qint32 usato = 0;       // used copies in stock fall by it
+    qint32 prenotate = 0;   // reserved copies (`qpreno`) fall by it
+    Currency valore;        // stock value falls by it; a stock below zero has no value
+    struct UltimaVendita {
+        QDate dultven;
+        std::optional<qint32> qultven;   // unset: a copy bought back is no sale
+    };
+    std::optional<UltimaVendita> ultima; // set on a new line only
+    MovimentoBanco inverso() const;
+};
+
+// What a counter-sale movement did: the stock value it actually took off
+// (what giving the line back must add again) and the stock it left.
+struct EsitoBanco {
+    Currency valore;
+    qint32 qgia = 0;
+};
 
 class AggiornaMagazzino {
 public:
@@ -55,6 +89,9 @@ public:
     // finished cost and public price that follow from it.
     bool agg_costo(const TipoMovimento& tipo, QStringView cod_articolo, qint32 quantita_mov, Currency prezzo_mov,
                    Currency costo_prec, Currency costo_nuovo);
+    // A line of a counter sale, or its reversal; nullopt when the title is
+    // not in `articoli`.
+    std::optional<EsitoBanco> agg_banco(QStringView cod_articolo, const MovimentoBanco& movimento);
 
 private:
     struct Statements;
@@ -63,12 +100,17 @@ private:
     std::unique_ptr<Statements> st_;
 };
 
-// The house's price endings. `unrounded` is a public price worked out from
-// the cover price `coverPrice` less the sale discount, in double precision;
-// the whole part of the cover price chooses the band:
-//   above 10:  fraction in (0, 0.50) -> .50; above 0.50 -> next whole;
+// The house's price bands: the ending a price whose fraction of a unit is
+// `fraction` moves up to (0.30, 0.50, 0.80 or 1), or nullopt when it stays.
+//   cover price above 10:  (0, 0.50) -> .50; above 0.50 -> next whole;
 //   otherwise: (0, 0.30) -> .30; (0.31, 0.50) -> .50; (0.51, 0.80) -> .80;
 //              (0.81, 1) -> next whole.
+// Every bound is left out. Which bands apply is the caller's rule.
+std::optional<double> priceBand(double fraction, bool aboveTen);
+
+// The house's price endings. `unrounded` is a public price worked out from
+// the cover price `coverPrice` less the sale discount, in double precision;
+// the whole part of the cover price chooses the band (above 10 or not).
 // Every comparison is strict on the fraction as double arithmetic leaves it,
 // so a price on an ending or a hair above it (9,30 whose fraction is
 // 0.3000000000000007) stays as it is; any other fraction leaves it unchanged.

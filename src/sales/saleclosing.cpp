@@ -1,0 +1,63 @@
+#include "sales/saleclosing.h"
+
+#include "core/fixedtext.h"
+#include "db/query.h"
+#include "db/transaction.h"
+
+using namespace Qt::StringLiterals;
+
+ClosingResult closeSale(Database& db, SaleReceipt& receipt, const ReceiptRequest& request,
+                        const QString& mezzo_pagamento)
+{
+    ClosingResult out;
+    const std::optional<SaleHeader> header = leggiTestata(db, request.tables, request.key);
+    if (!header) return out;
+    switch (bloccoVendita(header)) {
+    case SaleLock::Registrata:
+        out.status = ClosingResult::Status::AlreadyRegistered;
+        return out;
+    case SaleLock::Fatturata:
+        // The invoice is its fiscal document: a receipt would be a second one.
+        out.status = ClosingResult::Status::Invoiced;
+        return out;
+    case SaleLock::Nessuno:
+        break;
+    }
+    const ReceiptOutcome printed = receipt.print(db, request);
+    switch (printed.status) {
+    case ReceiptOutcome::Status::NoPrinter:
+        out.status = ClosingResult::Status::NotRegistered;
+        return out;
+    case ReceiptOutcome::Status::Failed:
+        out.status = ClosingResult::Status::Failed;
+        out.message = printed.message;
+        return out;
+    case ReceiptOutcome::Status::Printed:
+        break;
+    }
+    registraVendita(db, request.tables, request.key, mezzo_pagamento, request.contanti);
+    out.status = ClosingResult::Status::Registered;
+    return out;
+}
+
+bool registraVendita(Database& db, const SaleTables& tables, const SaleKey& key, const QString& mezzo_pagamento,
+                     bool contanti)
+{
+    Transaction tx(db);
+    QVariantMap v = keyValues(key);
+    v.insert(u"tipopag"_s, fixedText(fixedText(mezzo_pagamento, 30), 25));
+    Query marked = run(db,
+                       tables.sql(u"UPDATE {testata} SET regis = 'R', tipopag = :tipopag WHERE anno = :anno "
+                                  "AND numero = :numero AND codutente = :codutente "
+                                  "AND (regis IS NULL OR TRIM(regis) = '')"_s),
+                       v);
+    if (marked.rowsAffected() != 1) return false;
+    v = keyValues(key);
+    v.insert(u"app18"_s, contanti ? 1 : 0);
+    run(db,
+        tables.sql(u"UPDATE {righe} SET app18 = :app18 WHERE codute = :codutente AND bannoc = :anno "
+                   "AND bnumer = :numero"_s),
+        v);
+    tx.commit();
+    return true;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Closing a counter sale: the sale is handed to its receipt, and only a
+// receipt the printer confirmed marks the sale registered (`regis` "R", paid
+// in cash). A receipt that fails leaves the sale open, with the reason for
+// the clerk; with no fiscal printer connected to the program nothing is
+// printed and nothing is marked.
+//
+// The receipt is a SaleReceipt the sale window is made with (see
+// sales/windows.cpp): the fiscal printer's receipt, the balance print and
+// the voucher of a negative sale plug in there.
+
+#include "sales/sale.h"
+
+// What the receipt of a closing is handed: the sale and the window's boxes.
+struct ReceiptRequest {
+    SaleTables tables;
+    SaleKey key;
+    bool fromPrintButton = false;   // "Stampa scontrino"; else Enter on the code box
+    Currency net;                   // the net amount (`Txttot`)
+    bool app = false;               // the box "App"
+    bool contanti = false;          // the box "Contanti"
+    QString codiceLotteria;         // the lottery-code box, as typed
+    bool buono_app = false;         // the sale took a voucher
+    bool stampa_ricevuta_usato = false;
+    QString rif_buono;              // holder of the voucher spent
+    QString des_cliente;            // the customer name box
+};
+
+struct ReceiptOutcome {
+    enum class Status {
+        Printed,     // the printer confirmed the fiscal receipt
+        Failed,      // nothing, or not all, was confirmed: `message` says why
+        NoPrinter,   // no fiscal printer is connected to the program
+    };
+    Status status = Status::NoPrinter;
+    QString message;
+};
+
+class SaleReceipt {
+public:
+    virtual ~SaleReceipt() = default;
+    // Prints the receipt of the sale and what follows it (the balance print,
+    // the voucher of a sale below zero). Called outside any transaction:
+    // the sale is registered afterwards, when this reports Printed.
+    virtual ReceiptOutcome print(Database& db, const ReceiptRequest& request) = 0;
+    // The button "Test stampante".
+    virtual ReceiptOutcome testPrinter() = 0;
+};
+
+// The receipt while no fiscal printer is connected to the program.
+class NoFiscalReceipt final : public SaleReceipt {
+public:
+    ReceiptOutcome print(Database&, const ReceiptRequest&) override { return {}; }
+    ReceiptOutcome testPrinter() override { return {}; }
+};
+
+struct ClosingResult {
+    enum class Status {
+        Registered,          // printed and marked "R"
+        NotRegistered,       // no fiscal printer: nothing printed, nothing marked
+        Failed,              // the receipt failed: the sale stays open
+        AlreadyRegistered,   // "ATTENZIONE !!!! La vendita è stata già registrata ..."
+        Invoiced,            // an invoice was made from it: no receipt
+        NoSale,              // a new sale with no header: nothing to close
+    };
+    Status status = Status::NoSale;
+    QString message;         // for Failed
+};
+
+// Closes the sale of the request: checks it, hands it to the receipt, and
+// registers it once the receipt was printed.
+ClosingResult closeSale(Database& db, SaleReceipt& receipt, const ReceiptRequest& request,
+                        const QString& mezzo_pagamento);
+
+// Marks the sale registered and paid by `mezzo_pagamento` (its first 25
+// characters), and stamps every line with the box "Contanti" (`app18`), in
+// one transaction. False when the sale was meanwhile registered elsewhere.
+bool registraVendita(Database& db, const SaleTables& tables, const SaleKey& key, const QString& mezzo_pagamento,
+                     bool contanti);

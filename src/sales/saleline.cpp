@@ -1,0 +1,531 @@
+#include "sales/saleline.h"
+
+#include "core/clock.h"
+#include "core/fixedtext.h"
+#include "db/query.h"
+#include "db/transaction.h"
+
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Clashes tolerated when another workstation takes the same number at the
+// same instant; each one only means trying the next number.
+const int kAttempts = 20;
+
+const QString kAbbuono = u"ABBUONO"_s;
+
+QString sql(const QString& text, const SaleTables& t)
+{
+    return t.sql(text);
+}
+
+QVariantMap codeValues(const CodiceTitolo& code)
+{
+    return {{u"padded"_s, code.padded}, {u"trimmed"_s, code.trimmed}};
+}
+
+QString forUpdate(const Database& db)
+{
+    return db.engine() == Engine::Postgres ? u" FOR NO KEY UPDATE"_s : QString();
+}
+
+// "Last number plus one" under the table's key: the number is read and the
+// row written in a savepoint of the caller's transaction; when another
+// workstation wrote the same number meanwhile the key refuses the row and
+// the next number is taken.
+template <class Insert>
+qint32 insertNumbered(Database& db, const QString& lastSql, const QVariantMap& where, Insert insert)
+{
+    for (int attempt = 1;; ++attempt) {
+        const qint32 n = qint32(scalar(db, lastSql, where).toLongLong()) + 1;
+        Transaction tryInsert(db);
+        try {
+            insert(n);
+            tryInsert.commit();
+            return n;
+        } catch (const DbError& e) {
+            if (!e.isDuplicateKey() || attempt >= kAttempts) throw;
+        }
+    }
+}
+
+// `creot`: the header of a new sale, numbered after the highest number of
+// the year in its table (1 when none).
+qint32 creot(Database& db, const SaleTables& tables, SaleKey key, const DatiTestata& d)
+{
+    return insertNumbered(db, sql(u"SELECT MAX(numero) FROM {testata} WHERE anno = :anno"_s, tables),
+                          {{u"anno"_s, key.anno}}, [&](qint32 numero) {
+                              insertRow(db, tables.testata,
+                                        {{u"anno"_s, key.anno},
+                                         {u"numero"_s, numero},
+                                         {u"dataor"_s, d.dataor},
+                                         {u"dsccliente"_s, fixedText(d.cliente.des_cliente, 45)},
+                                         {u"cliente"_s, d.cliente.cod_cliente},
+                                         {u"codlis"_s, d.codlis},
+                                         {u"codutente"_s, key.codutente},
+                                         {u"regis"_s, QString()},
+                                         {u"commesso"_s, d.commesso},
+                                         {u"flagfa"_s, u"L"_s},
+                                         {u"numfa"_s, 0},
+                                         {u"totale"_s, 0},
+                                         {u"totsconto"_s, 0}});
+                          });
+}
+
+QVariantMap lineValues(const SaleKey& key, const SaleLine& l)
+{
+    const auto money = [](Currency c) { return QVariant::fromValue(c); };
+    return {{u"codute"_s, key.codutente},  {u"bannoc"_s, key.anno},         {u"bnumer"_s, key.numero},
+            {u"bns"_s, l.bns},              {u"articoli"_s, l.articoli},     {u"descrizione"_s, l.descrizione},
+            {u"quantita"_s, l.quantita},    {u"colli"_s, l.colli},           {u"unitam"_s, l.unitam},
+            {u"prezzo"_s, money(l.prezzo)}, {u"sconto"_s, l.sconto},         {u"przsco"_s, money(l.przsco)},
+            {u"totrig"_s, money(l.totrig)}, {u"vgia"_s, l.vgia},             {u"iva"_s, l.iva},
+            {u"costof"_s, money(l.costof)}, {u"cosmp"_s, money(l.cosmp)},    {u"commesso"_s, l.commesso},
+            {u"autorev"_s, l.autorev},      {u"settorev"_s, l.settorev},     {u"editorev"_s, l.editorev},
+            {u"distribv"_s, l.distribv},    {u"bdator"_s, l.bdator},         {u"bora"_s, l.bora},
+            {u"asterv"_s, l.asterv},        {u"bflag1"_s, l.bflag1},         {u"usato"_s, l.usato},
+            {u"annabb"_s, l.annabb},        {u"numabb"_s, l.numabb},         {u"nseqabb"_s, l.nseqabb},
+            {u"app18"_s, l.app18},          {u"valmov"_s, money(l.valmov)},  {u"statopren"_s, l.statopren}};
+}
+
+// The line goes in with the next line number of the sale.
+qint32 insertLine(Database& db, const SaleTables& tables, const SaleKey& key, SaleLine& l)
+{
+    return insertNumbered(db,
+                          sql(u"SELECT MAX(bns) FROM {righe} WHERE codute = :codutente AND bannoc = :anno "
+                              "AND bnumer = :numero"_s,
+                              tables),
+                          keyValues(key), [&](qint32 bns) {
+                              l.bns = bns;
+                              insertRow(db, tables.righe, lineValues(key, l));
+                          });
+}
+
+// The publisher's customer-discount switch, matched by the title's
+// publisher name; nullopt when no publisher has that name.
+std::optional<qint32> cogru(Database& db, const QString& editore)
+{
+    const QString name = rightTrimmed(editore);
+    if (name.isEmpty()) return std::nullopt;
+    Query q = run(db, u"SELECT cogru FROM editori WHERE dsceditore IN (:trimmed, :stored)"_s,
+                  {{u"trimmed"_s, name}, {u"stored"_s, editore}});
+    if (!q.next()) return std::nullopt;
+    return qint32(q.value(0).toLongLong());
+}
+
+void setVoucherState(Database& db, qint16 codute, const SaleLine& l, const QString& state)
+{
+    run(db,
+        u"UPDATE abbuoni SET bflag1 = :s WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero "
+        "AND bns = :bns"_s,
+        {{u"s"_s, state}, {u"codute"_s, codute}, {u"anno"_s, l.annabb}, {u"numero"_s, l.numabb}, {u"bns"_s, l.nseqabb}});
+}
+
+void setReservationState(Database& db, qint16 codute, qint16 anno, qint32 numero, const QString& state)
+{
+    run(db,
+        u"UPDATE prenotazioni SET bflag1 = :s WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero "
+        "AND bns = 1"_s,
+        {{u"s"_s, state}, {u"codute"_s, codute}, {u"anno"_s, anno}, {u"numero"_s, numero}});
+}
+
+// The reservation a line sells forward: the one it took over, or the oldest
+// of the title for the customer ready for sale. Only copies sold close a
+// reservation: a copy bought back from the customer does not.
+void sellReservation(Database& db, SaleLine& l, qint16 codute, qint32 cliente)
+{
+    if (l.presaDaPrenotazione()) {
+        const QString state = scalar(db,
+                                     u"SELECT bflag1 FROM prenotazioni WHERE codute = :codute AND bannoc = :anno "
+                                     "AND bnumer = :numero AND bns = 1"_s,
+                                     {{u"codute"_s, codute}, {u"anno"_s, l.annabb}, {u"numero"_s, l.numabb}})
+                                  .toString();
+        if (state != u"A" && state != u"I") return;
+        setReservationState(db, codute, l.annabb, l.numabb, u"V"_s);
+        l.statopren = state;
+        return;
+    }
+    if (l.numabb != 0 || l.quantita <= 0 || l.buono()) return;
+    const CodiceTitolo code(l.articoli);
+    QVariantMap where = codeValues(code);
+    where.insert(u"codute"_s, codute);
+    where.insert(u"cliente"_s, cliente);
+    Query q = run(db,
+                  u"SELECT bannoc, bnumer, bflag1 FROM prenotazioni WHERE codute = :codute AND cliente = :cliente "
+                  "AND articoli IN (:padded, :trimmed) AND bflag1 IN ('A', 'I') AND bns = 1 "
+                  "ORDER BY bannoc, bnumer"_s,
+                  where);
+    if (!q.next()) return;
+    l.annabb = qint16(q.value(0).toLongLong());
+    l.numabb = qint32(q.value(1).toLongLong());
+    l.nseqabb = 1;
+    l.statopren = q.value(2).toString();
+    q.raw().finish();
+    setReservationState(db, codute, l.annabb, l.numabb, u"V"_s);
+}
+
+void giveReservationBack(Database& db, const SaleLine& l, qint16 codute)
+{
+    if (!l.presaDaPrenotazione()) return;
+    setReservationState(db, codute, l.annabb, l.numabb, l.statopren.trimmed().isEmpty() ? u"A"_s : l.statopren);
+}
+
+// The reorder proposal of the title: made when missing, brought up to date
+// and counting the new copies sold.
+void proposeForReorder(Database& db, const SaleLine& l, const TitoloBanco& t, qint32 qgia, const QDateTime& ora)
+{
+    const CodiceTitolo code(t.codart);
+    if (!scalar(db, u"SELECT 1 FROM scelta WHERE codart IN (:padded, :trimmed)"_s, codeValues(code)).isValid())
+        insertRow(db, u"scelta"_s, {{u"codart"_s, code.trimmed}, {u"quantita"_s, 0}});
+    QVariantMap v = codeValues(code);
+    v.insert(u"desart"_s, t.desart);
+    v.insert(u"autore"_s, t.autore);
+    v.insert(u"editore"_s, t.editore);
+    v.insert(u"distrib"_s, t.distrib);
+    v.insert(u"qtario"_s, t.qtario);
+    v.insert(u"q"_s, l.usata() ? 0 : l.quantita);
+    v.insert(u"bdator"_s, l.bdator);
+    v.insert(u"bora"_s, ora);
+    v.insert(u"qgia"_s, qgia);
+    v.insert(u"prezzo"_s, QVariant::fromValue(t.prezzo));
+    v.insert(u"qultord"_s, t.qultord);
+    run(db,
+        u"UPDATE scelta SET desart = :desart, autore = :autore, editore = :editore, distrib = :distrib, "
+        "qtario = :qtario, quantita = COALESCE(quantita, 0) + :q, aster = 'S', bdator = :bdator, bora = :bora, "
+        "qgia = :qgia, prezzo = :prezzo, qultord = :qultord WHERE codart IN (:padded, :trimmed)"_s,
+        v);
+}
+
+void withdrawFromReorder(Database& db, const SaleLine& l, std::optional<qint32> qgia)
+{
+    QVariantMap v = codeValues(CodiceTitolo(l.articoli));
+    v.insert(u"q"_s, l.usata() ? 0 : l.quantita);
+    v.insert(u"qgia"_s, qgia ? QVariant(*qgia) : QVariant());
+    run(db,
+        u"UPDATE scelta SET quantita = COALESCE(quantita, 0) - :q, qgia = COALESCE(:qgia, qgia) "
+        "WHERE codart IN (:padded, :trimmed)"_s,
+        v);
+}
+
+using Esito = EsitoVariazione::Esito;
+
+// Whether the sale may change (Fatto), or why not. A sale whose header is
+// gone may still have its lines given back, unless `header` is wanted.
+Esito mayChange(Database& db, const SaleTables& tables, const SaleKey& key, bool header)
+{
+    const std::optional<SaleHeader> h = leggiTestata(db, tables, key);
+    if (!h) return header ? Esito::NonTrovata : Esito::Fatto;
+    switch (bloccoVendita(h)) {
+    case SaleLock::Registrata: return Esito::Registrata;
+    case SaleLock::Fatturata: return Esito::Fatturata;
+    case SaleLock::Nessuno: break;
+    }
+    return Esito::Fatto;
+}
+
+} // namespace
+
+std::optional<TitoloBanco> leggiTitolo(Database& db, QStringView code)
+{
+    if (code.size() > 15) return std::nullopt;   // no title code is longer
+    const CodiceTitolo c(code);
+    if (c.blank()) return std::nullopt;
+    Query q = run(db,
+                  u"SELECT codart, desart, autore, docente, editore, distrib, ivart, prezzo, przpub, costo, cosmp, sconto, "
+                  "qgia, qtario, qultord FROM articoli WHERE codart IN (:padded, :trimmed)"_s
+                      + forUpdate(db),
+                  codeValues(c));
+    if (!q.next()) return std::nullopt;
+    TitoloBanco t;
+    t.codart = rightTrimmed(q.text(u"codart"_s));
+    t.desart = q.text(u"desart"_s);
+    t.autore = q.text(u"autore"_s);
+    t.docente = q.text(u"docente"_s);
+    t.editore = q.text(u"editore"_s);
+    t.distrib = q.text(u"distrib"_s);
+    t.ivart = q.text(u"ivart"_s);
+    t.prezzo = q.currency(u"prezzo"_s);
+    t.przpub = q.currency(u"przpub"_s);
+    t.costo = q.currency(u"costo"_s);
+    t.cosmp = q.currency(u"cosmp"_s);
+    t.sconto = q.number(u"sconto"_s);
+    t.qgia = qint32(q.integer(u"qgia"_s));
+    t.qtario = qint32(q.integer(u"qtario"_s));
+    t.qultord = qint32(q.integer(u"qultord"_s));
+    return t;
+}
+
+PrezzoRiga prezzoRiga(const TitoloBanco& t, std::optional<qint32> cogru, Currency sconto_cliente, Usato usato,
+                      qint32 colli)
+{
+    std::optional<Currency> speciale;
+    if (!sconto_cliente.isZero() && (!cogru || *cogru == 1)) speciale = sconto_cliente;
+    if (usato == Usato::Acquisto) speciale = Currency::fromWhole(75);
+    if (usato == Usato::Vendita) speciale = Currency::fromWhole(50);
+    PrezzoRiga p;
+    if (!speciale || speciale->isZero()) {
+        p.sconto = t.sconto;
+        p.przsco = t.przpub;
+    } else {
+        p.sconto = speciale->toDouble();
+        p.przsco = t.prezzo - t.prezzo.mulDiv(speciale->units(), Currency::Scale * 100);
+    }
+    p.totrig = (p.przsco * colli).rounded(2);
+    return p;
+}
+
+Currency prezzoScontato(Currency prezzo, qint64 sconto, bool bandeCliente, bool bandeSocieta)
+{
+    const Currency p = prezzo - prezzo.percent(sconto);
+    if (!bandeCliente) return p.rounded(2);
+    if (!bandeSocieta) return p;
+    // The whole part, taken downwards, and the fraction left over.
+    qint64 whole = p.units() / Currency::Scale;
+    if (p.units() < 0 && p.units() % Currency::Scale != 0) --whole;
+    const Currency base = Currency::fromWhole(whole);
+    const std::optional<double> band = priceBand((p - base).toDouble(), prezzo > Currency::fromWhole(10));
+    return band ? base + Currency::fromDouble(*band) : p;
+}
+
+void movimentoRiga(Database& db, AggiornaMagazzino& stock, SaleLine& l, qint16 codute, qint32 cliente, Verso verso,
+                   const QDateTime& ora, const TitoloBanco* titolo)
+{
+    Transaction tx(db);
+    const bool avanti = verso == Verso::Avanti;
+    if (avanti) {
+        if (l.presaDaBuono())
+            setVoucherState(db, codute, l, u"B"_s);
+        else
+            sellReservation(db, l, codute, cliente);
+    } else {
+        if (l.presaDaBuono())
+            setVoucherState(db, codute, l, u"A"_s);
+        else
+            giveReservationBack(db, l, codute);
+    }
+
+    MovimentoBanco m;
+    m.venduto = l.acquistoUsato() ? 0 : l.quantita;
+    m.giacenza = l.quantita;
+    m.usato = l.usata() ? l.quantita : 0;
+    m.prenotate = l.statopren.trimmed().isEmpty() ? 0 : 1;
+    if (avanti) {
+        // A copy is worth its average cost: the title's for a new copy, a
+        // quarter of the cover price for a used one, for each copy moved.
+        m.valore = l.cosmp * l.quantita;
+        m.ultima = MovimentoBanco::UltimaVendita{
+            l.bdator, l.acquistoUsato() ? std::nullopt : std::optional<qint32>(l.quantita)};
+        const std::optional<EsitoBanco> done = stock.agg_banco(l.articoli, m);
+        l.valmov = done ? done->valore : Currency();
+        if (done) l.vgia = done->qgia;
+        std::optional<TitoloBanco> read;
+        if (!titolo) {
+            read = leggiTitolo(db, l.articoli);
+            titolo = read ? &*read : nullptr;
+        }
+        if (titolo) proposeForReorder(db, l, *titolo, done ? done->qgia : titolo->qgia, ora);
+    } else {
+        m.valore = l.valmov;
+        const std::optional<EsitoBanco> done = stock.agg_banco(l.articoli, m.inverso());
+        withdrawFromReorder(db, l, done ? std::optional<qint32>(done->qgia) : std::nullopt);
+    }
+    tx.commit();
+}
+
+EsitoRiga carica(Database& db, const RichiestaRiga& r)
+{
+    EsitoRiga out;
+    out.chiave = r.chiave;
+    if (!r.testata.dataor.isValid() || r.testata.dataor.year() != r.chiave.anno) {
+        out.esito = EsitoRiga::Esito::AnnoDiverso;
+        return out;
+    }
+    Transaction tx(db);
+    const std::optional<TitoloBanco> t = leggiTitolo(db, r.codice);
+    if (!t) {
+        out.esito = EsitoRiga::Esito::TitoloInesistente;
+        return out;
+    }
+    SaleKey key = r.chiave;
+    if (key.numero != 0) {
+        // A sale deleted meanwhile from another workstation has no header:
+        // the line starts a new sale rather than lines with no sale.
+        switch (mayChange(db, r.tabelle, key, true)) {
+        case Esito::NonTrovata: key.numero = 0; break;
+        case Esito::Registrata: out.esito = EsitoRiga::Esito::Registrata; return out;
+        case Esito::Fatturata: out.esito = EsitoRiga::Esito::Fatturata; return out;
+        case Esito::Fatto: break;
+        }
+    }
+    if (key.numero == 0) key.numero = creot(db, r.tabelle, key, r.testata);
+
+    const qint32 q = r.usato == Usato::Acquisto ? -1 : 1;
+    const PrezzoRiga p = prezzoRiga(*t, cogru(db, t->editore), r.testata.cliente.sconto_cliente, r.usato, q);
+    SaleLine l;
+    l.articoli = t->codart;
+    l.descrizione = t->desart.left(50);
+    l.quantita = q;
+    l.colli = q;
+    l.unitam = u"PZ"_s;
+    l.prezzo = t->prezzo;
+    l.sconto = p.sconto;
+    l.przsco = p.przsco;
+    l.totrig = p.totrig;
+    l.iva = t->ivart;
+    l.costof = t->costo;
+    l.cosmp = t->cosmp;
+    if (r.usato != Usato::Nessuno) l.costof = l.cosmp = t->prezzo.mulDiv(1, 4);
+    l.commesso = r.testata.commesso;
+    l.autorev = t->autore.left(50);
+    l.settorev = t->docente.left(50);
+    l.editorev = t->editore.left(50);
+    l.distribv = t->distrib.left(50);
+    l.bdator = r.testata.dataor;
+    l.bora = r.ora;
+    l.asterv = u"S"_s;
+    l.bflag1 = u"V"_s;
+    l.usato = r.usato == Usato::Nessuno ? u"N"_s : u"U"_s;
+    if (t->codart.startsWith(kAbbuono)) {
+        l.bflag1 = u"B"_s;
+        l.usato = u"A"_s;
+        out.buono = true;
+    }
+    l.vgia = t->qgia - q;
+
+    const FixedClock clock(r.ora);
+    AggiornaMagazzino stock(db, clock);
+    movimentoRiga(db, stock, l, key.codutente, r.testata.cliente.cod_cliente, Verso::Avanti, r.ora, &*t);
+    out.bns = insertLine(db, r.tabelle, key, l);
+    out.totali = scriviTotali(db, r.tabelle, key);
+    tx.commit();
+    out.chiave = key;
+    out.prezzoZero = l.totrig.isZero();
+    return out;
+}
+
+namespace {
+
+std::optional<SaleLine> findLine(Database& db, const SaleTables& tables, const SaleKey& key, qint32 bns)
+{
+    for (const SaleLine& l : leggiRighe(db, tables, key))
+        if (l.bns == bns) return l;
+    return std::nullopt;
+}
+
+// Gives lines back, the last first: each onto the title as it left it.
+void giveBack(Database& db, const SaleKey& key, QList<SaleLine>& lines)
+{
+    const FixedClock clock{QDateTime()};   // a reversal writes no date
+    AggiornaMagazzino stock(db, clock);
+    for (auto l = lines.rbegin(); l != lines.rend(); ++l)
+        movimentoRiga(db, stock, *l, key.codutente, 0, Verso::Indietro, QDateTime());
+}
+
+// Writes a line's new price and discount.
+void reprice(Database& db, const SaleTables& tables, const SaleKey& key, const SaleLine& l, Currency prezzo,
+             double sconto, Currency przsco)
+{
+    QVariantMap v = keyValues(key);
+    v.insert(u"bns"_s, l.bns);
+    v.insert(u"prezzo"_s, QVariant::fromValue(prezzo));
+    v.insert(u"sconto"_s, sconto);
+    v.insert(u"przsco"_s, QVariant::fromValue(przsco));
+    v.insert(u"totrig"_s, QVariant::fromValue(przsco * l.quantita));
+    run(db,
+        sql(u"UPDATE {righe} SET prezzo = :prezzo, sconto = :sconto, przsco = :przsco, totrig = :totrig "
+            "WHERE codute = :codutente AND bannoc = :anno AND bnumer = :numero AND bns = :bns"_s,
+            tables),
+        v);
+}
+
+bool keepsItsValue(const SaleLine& l)
+{
+    return l.usato == u"A" || l.buono() || l.presaDaBuono();
+}
+
+} // namespace
+
+EsitoVariazione eliminaRiga(Database& db, const SaleTables& tables, const SaleKey& key, qint32 bns)
+{
+    EsitoVariazione out;
+    Transaction tx(db);
+    out.esito = mayChange(db, tables, key, false);
+    std::optional<SaleLine> l;
+    if (out.esito == Esito::Fatto && !(l = findLine(db, tables, key, bns))) out.esito = Esito::NonTrovata;
+    if (out.esito != Esito::Fatto) return out;
+    QList<SaleLine> lines{*l};
+    giveBack(db, key, lines);
+    QVariantMap where = keyValues(key);
+    where.insert(u"bns"_s, bns);
+    run(db,
+        sql(u"DELETE FROM {righe} WHERE codute = :codutente AND bannoc = :anno AND bnumer = :numero AND bns = :bns"_s,
+            tables),
+        where);
+    out.totali = scriviTotali(db, tables, key);
+    out.righe = 1;
+    tx.commit();
+    return out;
+}
+
+EsitoVariazione eliminaVendita(Database& db, const SaleTables& tables, const SaleKey& key)
+{
+    EsitoVariazione out;
+    out.esito = Esito::NonTrovata;
+    if (key.numero == 0) return out;
+    Transaction tx(db);
+    out.esito = mayChange(db, tables, key, false);
+    if (out.esito != Esito::Fatto) return out;
+    const bool header = leggiTestata(db, tables, key).has_value();
+    QList<SaleLine> lines = leggiRighe(db, tables, key);
+    giveBack(db, key, lines);
+    run(db, sql(u"DELETE FROM {righe} WHERE codute = :codutente AND bannoc = :anno AND bnumer = :numero"_s, tables),
+        keyValues(key));
+    run(db, sql(u"DELETE FROM {testata} WHERE codutente = :codutente AND anno = :anno AND numero = :numero"_s, tables),
+        keyValues(key));
+    out.righe = int(lines.size());
+    if (!header && lines.isEmpty()) out.esito = Esito::NonTrovata;
+    tx.commit();
+    return out;
+}
+
+EsitoVariazione calcola(Database& db, const SaleTables& tables, const SaleKey& key, qint32 bns, Currency prezzo,
+                        std::optional<Currency> sconto, bool bandeCliente, bool bandeSocieta)
+{
+    EsitoVariazione out;
+    Transaction tx(db);
+    out.esito = mayChange(db, tables, key, true);
+    std::optional<SaleLine> l;
+    if (out.esito == Esito::Fatto && (!(l = findLine(db, tables, key, bns)) || keepsItsValue(*l)))
+        out.esito = Esito::NonTrovata;
+    if (out.esito != Esito::Fatto) return out;
+    const Currency s = sconto.value_or(Currency());
+    // The whole part of the percentage.
+    const qint64 whole = s.units() / Currency::Scale;
+    reprice(db, tables, key, *l, prezzo, s.toDouble(), prezzoScontato(prezzo, whole, bandeCliente, bandeSocieta));
+    out.righe = 1;
+    out.totali = scriviTotali(db, tables, key);
+    tx.commit();
+    return out;
+}
+
+EsitoVariazione applicaSconto(Database& db, const SaleTables& tables, const SaleKey& key, Currency percentuale,
+                              bool bandeCliente, bool bandeSocieta)
+{
+    EsitoVariazione out;
+    if (key.numero == 0) return out;
+    Transaction tx(db);
+    out.esito = mayChange(db, tables, key, false);
+    if (out.esito != Esito::Fatto) return out;
+    // The nearest whole percent, halves to the even one.
+    const qint64 s = percentuale.rounded(0).units() / Currency::Scale;
+    for (const SaleLine& l : leggiRighe(db, tables, key)) {
+        if (l.usata() || keepsItsValue(l)) continue;
+        reprice(db, tables, key, l, l.prezzo, percentuale.toDouble(), prezzoScontato(l.prezzo, s, bandeCliente, bandeSocieta));
+        ++out.righe;
+    }
+    out.totali = scriviTotali(db, tables, key);
+    tx.commit();
+    return out;
+}

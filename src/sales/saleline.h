@@ -1,0 +1,126 @@
+#pragma once
+// The lines of a counter sale: a title added at the counter (`carica`), with
+// its price and discount; what a line moves (the title's counters, the
+// reservation it sells or the voucher it spends, the reorder proposal in
+// `scelta`) and the exact reversal of it; removing a line or the whole
+// sale; re-pricing a line edited in the grid (`calcola`) and the sale
+// discount of the box "% Sco.".
+//
+// Every action is one transaction: a failure leaves the sale, the titles,
+// the reservations and the proposals as they were. A sale whose receipt
+// was printed, or that was invoiced, is not changed.
+
+#include "sales/sale.h"
+#include "shell/stock.h"
+
+#include <QDateTime>
+
+// What a line reads of its title.
+struct TitoloBanco {
+    QString codart, desart, autore, docente, editore, distrib, ivart;
+    Currency prezzo, przpub, costo, cosmp;
+    double sconto = 0;
+    qint32 qgia = 0, qtario = 0, qultord = 0;
+};
+
+// The title with that code, looked up whole (up to 15 characters); inside a
+// transaction its row stays locked until the end of it.
+std::optional<TitoloBanco> leggiTitolo(Database& db, QStringView code);
+
+// ---- Prices ---------------------------------------------------------------
+
+// Discount and price of a title added at the counter. A customer discount
+// applies when the title's publisher grants it (`cogru` 1) or the title's
+// publisher is not among the publishers (`cogru` nullopt); a used copy has
+// its fixed discount (75 bought, 50 sold). With no such discount the line
+// takes the title's own discount and public price. No price bands here.
+struct PrezzoRiga {
+    double sconto = 0;
+    Currency przsco;
+    Currency totrig;   // przsco times the copies, to the cent
+};
+PrezzoRiga prezzoRiga(const TitoloBanco& titolo, std::optional<qint32> cogru, Currency sconto_cliente, Usato usato,
+                      qint32 colli);
+
+// The discounted price of a line recalculated or given the sale discount:
+// the cover price less `sconto` percent; to the cent when the customer keeps
+// out of the price bands (`bandeCliente` false), else with four decimals,
+// moved up to the company's price bands when they are on (`bandeSocieta`,
+// the setting "Arrotondamento Prezzo Vendita"); the cover price chooses the
+// bands (10 or less, above 10).
+Currency prezzoScontato(Currency prezzo, qint64 sconto, bool bandeCliente, bool bandeSocieta);
+
+// ---- Adding a title ---------------------------------------------------------
+
+struct RichiestaRiga {
+    SaleTables tabelle;
+    SaleKey chiave;          // numero 0: the line numbers the sale and writes its header
+    DatiTestata testata;     // the date box, the customer, price list and clerk
+    QString codice;          // the code typed or scanned
+    Usato usato = Usato::Nessuno;
+    QDateTime ora;
+};
+
+struct EsitoRiga {
+    enum class Esito {
+        Aggiunta,
+        AnnoDiverso,          // the date is not of the sale's year
+        TitoloInesistente,
+        Registrata,           // the sale's receipt was printed
+        Fatturata,
+    };
+    Esito esito = Esito::Aggiunta;
+    SaleKey chiave;           // with the number of a sale numbered by this line
+    qint32 bns = 0;
+    bool prezzoZero = false;  // the line's total is 0
+    bool buono = false;       // a title whose code begins "ABBUONO"
+    SaleTotals totali;
+};
+
+// Adds one copy (one bought back in the purchase mode) of the title as a line
+// of the sale: numbers the sale when it has none, closes at most one
+// reservation of the title for the customer, moves the title's counters,
+// records the title among the reorder proposals and rewrites the totals.
+EsitoRiga carica(Database& db, const RichiestaRiga& richiesta);
+
+// ---- What a line moves --------------------------------------------------------
+
+enum class Verso { Avanti, Indietro };
+
+// The one routine of a line's movement and of its exact reversal, inside the
+// caller's transaction. Forward it sells the line's reservation (the one it
+// took over, or else the oldest of the title for `cliente` in state "A" or
+// "I", for copies sold), spends its voucher, moves the title and the reorder
+// proposal, and records on the line what it moved (`valmov`, `statopren`,
+// the reservation's year and number, `vgia`). Backward it gives all of that
+// back from the line as stored. A quantity change is the line moved back,
+// then forward with its new quantity. `titolo`, when given, saves reading it.
+void movimentoRiga(Database& db, AggiornaMagazzino& stock, SaleLine& riga, qint16 codute, qint32 cliente, Verso verso,
+                   const QDateTime& ora, const TitoloBanco* titolo = nullptr);
+
+// ---- Changing a sale ---------------------------------------------------------
+
+struct EsitoVariazione {
+    enum class Esito { Fatto, Registrata, Fatturata, NonTrovata };
+    Esito esito = Esito::Fatto;
+    int righe = 0;            // lines changed
+    SaleTotals totali;
+};
+
+// Removes one line, giving back what it moved.
+EsitoVariazione eliminaRiga(Database& db, const SaleTables& tables, const SaleKey& key, qint32 bns);
+
+// Deletes the sale: every line given back and removed, then the header.
+EsitoVariazione eliminaVendita(Database& db, const SaleTables& tables, const SaleKey& key);
+
+// A line's cover price or discount edited in the grid: the discounted price
+// and the total follow (whole percent; no discount counts as 0). Voucher
+// lines keep their value.
+EsitoVariazione calcola(Database& db, const SaleTables& tables, const SaleKey& key, qint32 bns, Currency prezzo,
+                        std::optional<Currency> sconto, bool bandeCliente, bool bandeSocieta);
+
+// The sale discount: every line of a new title takes the percentage (stored
+// as typed, priced at the nearest whole percent); voucher and used-copy
+// lines keep their prices.
+EsitoVariazione applicaSconto(Database& db, const SaleTables& tables, const SaleKey& key, Currency percentuale,
+                              bool bandeCliente, bool bandeSocieta);

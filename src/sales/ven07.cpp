@@ -1,0 +1,1101 @@
+#include "sales/ven07.h"
+
+#include "core/messages.h"
+#include "db/query.h"
+#include "parties/customer.h"
+#include "shell/session.h"
+#include "ui/entrymanners.h"
+#include "ui/registry.h"
+#include "ui/values.h"
+
+#include <QAbstractTableModel>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kAnnoDiverso = u"ATTENZIONE !!!! Anno contabile diverso da data di registrazione ..."_s;
+const QString kTitoloInesistente = u"ATTENZIONE Codice Testo non esiste in archivio !!!!"_s;
+const QString kPrezzoZero = u"ATTENZIONE !!!! Articolo con prezzo di vendita zero..."_s;
+const QString kPrenotazioneInesistente = u"ATTENZIONE!!! Prenotazione non esiste ..."_s;
+const QString kGiaRegistrata = u"ATTENZIONE !!!! La vendita è stata già registrata ..."_s;
+const QString kGiaFatturata = u"ATTENZIONE !!!! La vendita è stata già fatturata !!!"_s;
+const QString kImportoNonCorretto = u"ATTENZIONE !!!! Importo movimento non corretto ..."_s;
+const QString kImportoZero = u"ATTENZIONE !!!! Importo movimento =0 ..."_s;
+const QString kBuonoApp = u"Attenzione  !!  Questo buono è un APP ?"_s;
+const QString kConfermaElimina = u"Attenzione  !!  Sei sicuro di voler Cancellare questa Vendita ?"_s;
+const QString kNumeroZero = u"ATTENZIONE !!!! Numero ordine = 0 "_s;
+const QString kSocietaZero = u"ATTENZIONE !!!! La Società non è stata selezionata !!!"_s;
+const QString kNonFatturabile = u"ATTENZIONE !!!! Il cliente non è abilitato alla fatturazione. Abilitare prima il "
+                                "cliente da Altri dati su scheda cliente !!!"_s;
+const QString kFatturaNonDisponibile = u"ATTENZIONE !!!! La creazione della fattura da una vendita non è ancora "
+                                       "disponibile ..."_s;
+const QString kNumeriNonValidi = u"Sono stati immessi dati numerici non validi !!!"_s;
+const QString kClienteNonTrovato = u"ATTENZIONE !!!. Codice Cliente non trovato !!!"_s;
+const QString kDataErrata = u"La data inserita non è corretta !!!"_s;
+const QString kNoCompany = u"ATTENZIONE !!!. Società non selezionata"_s;
+const QString kStampanteNonCollegata = u"Stampante Fiscale non collegata,controllare lo stato della stampante"_s;
+
+// The question of a deletion: Yes and No with the stop icon, No the default.
+constexpr int kYesNoStop = 276;
+
+const QString kGrey = u"background-color: rgb(224, 224, 224);"_s;
+const QString kRed = u"background-color: rgb(255, 0, 0);"_s;
+const QString kYellow = u"background-color: rgb(255, 255, 0);"_s;
+
+QString dateText(QDate d)
+{
+    return d.toString(u"dd/MM/yyyy"_s);
+}
+
+bool isWholeNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    return std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+// A percentage or amount in a box ("10", "12,5"); nullopt when it is no number.
+std::optional<Currency> typedAmount(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    return Currency::parse(t);
+}
+
+} // namespace
+
+// The lines of the sale as the grid shows them; the cover price and the
+// discount of a line that is not a voucher can be edited.
+class SaleGrid final : public QAbstractTableModel {
+public:
+    enum Column { Ns, Codice, Descrizione, Quantita, PrzCop, Sconto, Przsco, Gia, Totale, Anno, Columns };
+
+    explicit SaleGrid(QObject* parent) : QAbstractTableModel(parent) {}
+
+    std::function<void(int row, int column, Currency value)> edited;
+
+    void setLines(const QList<SaleLine>* lines)
+    {
+        beginResetModel();
+        lines_ = lines;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() || !lines_ ? 0 : int(lines_->size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : Columns; }
+
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        static const char16_t* const headings[] = {u"Ns",    u"Codice", u"Descrizione", u"Quantita", u"PrzCop",
+                                                   u"Sconto", u"Przsco", u"Gia",         u"Totale",   u"anno"};
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < Columns)
+            return QString::fromUtf16(headings[section]);
+        return {};
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!lines_ || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole))
+            return {};
+        const SaleLine& l = lines_->at(index.row());
+        if (role == Qt::TextAlignmentRole)
+            return index.column() == Codice || index.column() == Descrizione ? QVariant()
+                                                                             : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        switch (index.column()) {
+        case Ns: return l.bns;
+        case Codice: return l.articoli;
+        case Descrizione: return l.descrizione;
+        case Quantita: return l.quantita;
+        case PrzCop: return l.prezzo.format(u"###,##0.00");
+        case Sconto: return Currency::fromDouble(l.sconto).format(u"###,##0.00");
+        case Przsco: return l.przsco.format(u"##0.00");
+        case Gia: return l.vgia;
+        case Totale: return l.totrig.format(u"###,##0.00");
+        case Anno: return key_.anno;
+        default: return {};
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags f = QAbstractTableModel::flags(index);
+        if (lines_ && index.isValid() && (index.column() == PrzCop || index.column() == Sconto)) {
+            const SaleLine& l = lines_->at(index.row());
+            if (l.usato != u"A" && !l.buono()) f |= Qt::ItemIsEditable;
+        }
+        return f;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::EditRole || !edited) return false;
+        const QString text = value.toString().trimmed();
+        const std::optional<Currency> v = text.isEmpty() ? std::optional<Currency>(Currency()) : Currency::parse(text);
+        if (!v) return false;
+        edited(index.row(), index.column(), *v);
+        return true;
+    }
+
+    void setKey(const SaleKey& key) { key_ = key; }
+
+private:
+    const QList<SaleLine>* lines_ = nullptr;
+    SaleKey key_;
+};
+
+Ven07::Ven07(Session& session, WindowRegistry& registry, std::shared_ptr<SaleReceipt> receipt)
+    : FormWindow(session, registry, u"ven07"_s), receipt_(std::move(receipt))
+{
+    setWindowTitle(u"Gestione Vendita "_s);
+    build();
+}
+
+Ven07::~Ven07() = default;
+
+namespace {
+
+QLineEdit* box(const QString& name, QWidget* parent, bool readOnly = false)
+{
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(name);
+    b->setReadOnly(readOnly);
+    return b;
+}
+
+template <class W>
+W* named(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* w = new W(caption, parent);
+    w->setObjectName(name);
+    return w;
+}
+
+QGroupBox* frame(const QString& caption, QWidget* parent, std::initializer_list<QWidget*> widgets)
+{
+    auto* g = new QGroupBox(caption, parent);
+    auto* l = new QHBoxLayout(g);
+    for (QWidget* w : widgets) l->addWidget(w);
+    return g;
+}
+
+} // namespace
+
+void Ven07::build()
+{
+    numerw = box(u"numerw"_s, this, true);
+    dataw = box(u"dataw"_s, this);
+    codcliw = box(u"codcliw"_s, this);
+    descliw = box(u"descliw"_s, this);
+    descliw->setMaxLength(45);
+    perscow = box(u"perscow"_s, this);
+    eanw = box(u"eanw"_s, this);
+    eanw->setMaxLength(15);   // the longest title code
+    descrw = box(u"descrw"_s, this);
+    quantiw = box(u"quantiw"_s, this, true);
+    totcow = box(u"totcow"_s, this, true);
+    totscw = box(u"totscw"_s, this, true);
+    Txttot = box(u"Txttot"_s, this, true);
+    codicelotteriaw = box(u"codicelotteriaw"_s, this);
+    numprew = box(u"numprew"_s, this);
+    for (QLineEdit* b : {eanw, codcliw, descliw, perscow, numprew}) EntryManners::setOwnEnter(b);
+    EntryManners::setDecimal(perscow);
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(u"DBGrid1"_s);
+    grid_ = new SaleGrid(this);
+    grid_->setLines(&lines_);
+    grid_->edited = [this](int row, int column, Currency value) { lineEdited(row, column, value); };
+    DBGrid1->setModel(grid_);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A price is edited on purpose only: a code scanned while the grid has
+    // the focus must not land in a cell.
+    DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    DBGrid1->verticalHeader()->hide();
+    static const int twips[] = {400, 1600, 4500, 800, 1000, 700, 800, 600, 1100, 1400};
+    for (int c = 0; c < SaleGrid::Columns; ++c) DBGrid1->setColumnWidth(c, twips[c] / 15);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!filling_ && current.isValid()) lineSelected(current.row());
+            });
+
+    txtStatus = new QPlainTextEdit(this);
+    txtStatus->setObjectName(u"txtStatus"_s);
+    txtStatus->setReadOnly(true);
+    txtStatus->setMaximumHeight(80);
+
+    Command8 = named<QPushButton>(u"Command8"_s, u"Stampa scontrino"_s, this);
+    appF = named<QCheckBox>(u"appF"_s, u"App"_s, this);
+    arroto = named<QCheckBox>(u"arroto"_s, u"Arrotondamenti"_s, this);
+    conta = named<QCheckBox>(u"conta"_s, u"Contanti"_s, this);
+    Command10 = named<QPushButton>(u"Command10"_s, u"Test stampante"_s, this);
+    Command7 = named<QPushButton>(u"Command7"_s, u"Vendita"_s, this);
+    Command3 = named<QPushButton>(u"Command3"_s, u"Acquisto"_s, this);
+    for (QPushButton* b : {Command7, Command3}) {
+        // A blinking button keeps its place.
+        QSizePolicy p = b->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        b->setSizePolicy(p);
+    }
+    DBCombo4 = new QComboBox(this);
+    DBCombo4->setObjectName(u"DBCombo4"_s);
+    Command9 = named<QPushButton>(u"Command9"_s, u"Tutti"_s, this);
+    Command1 = named<QPushButton>(u"Command1"_s, u"Abbuoni"_s, this);
+    Command4 = named<QPushButton>(u"Command4"_s, u"Stampa"_s, this);
+    Command5 = named<QPushButton>(u"Command5"_s, u"Fattura"_s, this);
+    Command6 = named<QPushButton>(u"Command6"_s, u"Elimina"_s, this);
+    Command2 = named<QPushButton>(u"Command2"_s, u"Uscita"_s, this);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(u"Timer1"_s);
+    Timer1->setInterval(1000);
+
+    auto* top = new QGridLayout;
+    top->addWidget(new QLabel(u"Numero"_s, this), 0, 0);
+    top->addWidget(numerw, 0, 1);
+    top->addWidget(new QLabel(u"Data"_s, this), 0, 2);
+    top->addWidget(dataw, 0, 3);
+    top->addWidget(new QLabel(u"Cliente"_s, this), 1, 0);
+    top->addWidget(codcliw, 1, 1);
+    top->addWidget(descliw, 1, 2, 1, 3);
+    top->addWidget(frame(u"% Sco."_s, this, {perscow}), 0, 4);
+    auto* code = new QGroupBox(u"Codice Titolo e Descrizione"_s, this);
+    auto* codeLayout = new QHBoxLayout(code);
+    codeLayout->addWidget(eanw, 1);
+    codeLayout->addWidget(descrw, 3);
+
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(frame(u"Quantità"_s, this, {quantiw}));
+    totals->addWidget(frame(u"Importo"_s, this, {totcow}));
+    totals->addWidget(frame(u"Tot.Sconto"_s, this, {totscw}));
+    totals->addWidget(frame(u"Importo Netto"_s, this, {Txttot}));
+
+    auto* receiptFrame = new QGroupBox(u"Scontrino"_s, this);
+    auto* rl = new QGridLayout(receiptFrame);
+    rl->addWidget(Command8, 0, 0, 1, 2);
+    rl->addWidget(appF, 1, 0);
+    rl->addWidget(conta, 1, 1);
+    rl->addWidget(arroto, 2, 0, 1, 2);
+    rl->addWidget(Command10, 3, 0, 1, 2);
+    auto* lottery = frame(u"Codice Lotteria degli Scontrini"_s, this, {codicelotteriaw});
+    auto* used = frame(u"Usato"_s, this, {Command7, Command3});
+    auto* reservations = new QGroupBox(u" Prenotazioni"_s, this);
+    auto* pl = new QGridLayout(reservations);
+    pl->addWidget(new QLabel(u"Anno"_s, this), 0, 0);
+    pl->addWidget(DBCombo4, 0, 1);
+    pl->addWidget(new QLabel(u"Numero"_s, this), 1, 0);
+    pl->addWidget(numprew, 1, 1);
+    pl->addWidget(Command9, 2, 0, 1, 2);
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(receiptFrame);
+    side->addWidget(lottery);
+    side->addWidget(used);
+    side->addWidget(reservations);
+    side->addStretch();
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {Command1, Command4, Command5, Command6, Command2}) buttons->addWidget(b);
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(top);
+    left->addWidget(code);
+    left->addWidget(DBGrid1, 1);
+    left->addLayout(totals);
+    left->addLayout(buttons);
+    left->addWidget(txtStatus);
+
+    auto* main = new QHBoxLayout(this);
+    main->addLayout(left, 1);
+    main->addLayout(side);
+    resize(1100, 640);
+
+    // The windows these buttons open come with their own work.
+    Command1->setEnabled(registry().has(u"ven01b"_s));
+    Command9->setEnabled(registry().has(u"ven07p"_s));
+    Command4->setEnabled(false);
+
+    connect(eanw, &QLineEdit::returnPressed, this, &Ven07::eanwEnter);
+    connect(codcliw, &QLineEdit::returnPressed, this, &Ven07::codcliwEnter);
+    connect(descliw, &QLineEdit::returnPressed, this, &Ven07::descliwEnter);
+    connect(perscow, &QLineEdit::returnPressed, this, &Ven07::perscowEnter);
+    connect(numprew, &QLineEdit::returnPressed, this, &Ven07::numprewEnter);
+    connect(Command8, &QPushButton::clicked, this, [this] { chiudi(true); });
+    connect(Command7, &QPushButton::clicked, this, &Ven07::vendita);
+    connect(Command3, &QPushButton::clicked, this, &Ven07::acquisto);
+    connect(Command10, &QPushButton::clicked, this, &Ven07::testStampante);
+    connect(Command1, &QPushButton::clicked, this, &Ven07::abbuoni);
+    connect(Command9, &QPushButton::clicked, this, &Ven07::tutti);
+    connect(Command5, &QPushButton::clicked, this, &Ven07::fattura);
+    connect(Command6, &QPushButton::clicked, this, &Ven07::elimina);
+    connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+    connect(arroto, &QCheckBox::clicked, this,
+            [this](bool ticked) { cliente_.flag_arrotondamento = ticked ? u"S"_s : u"N"_s; });
+    connect(codicelotteriaw, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.size() != 8) return;
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            const QSignalBlocker block(codicelotteriaw);
+            codicelotteriaw->setText(upper);
+        }
+        codice_lotteria_ = upper;
+    });
+    connect(Timer1, &QTimer::timeout, this, &Ven07::tick);
+    for (QWidget* w : {static_cast<QWidget*>(eanw), static_cast<QWidget*>(codcliw), static_cast<QWidget*>(descliw),
+                       static_cast<QWidget*>(Command2), static_cast<QWidget*>(DBGrid1)})
+        w->installEventFilter(this);
+    Timer1->start();
+}
+
+// ---- Opening and loading --------------------------------------------------------
+
+bool Ven07::currentSaleDone() const
+{
+    return key_.numero == 0 || lines_.isEmpty() || bloccoVendita(header_) != SaleLock::Nessuno;
+}
+
+void Ven07::prepare(const OpenRequest& request)
+{
+    if (!session().dati()) {
+        // No company, no sales: the window does not stay.
+        setEnabled(false);
+        mostra_msg(kNoCompany, Msg::Information);
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
+    setEnabled(true);
+    const QVariantMap& v = request.values;
+    qint32 numero = request.documento.num_documento;
+    if (numero == 0) numero = v.value(u"num_doc_nuovo"_s).toInt();
+    // The toolbar asks for a new sale: a sale in progress is not dropped.
+    if (isVisible() && numero == 0 && !currentSaleDone()) return;
+    int archivio = v.value(u"archivio_vendite"_s, 1).toInt();
+    if (archivio == 0) archivio = 1;
+    tables_ = SaleTables::per(archivio);
+    key_ = SaleKey{session().cod_utente,
+                   request.documento.anno_documento != 0 ? request.documento.anno_documento : session().anno_contabile,
+                   numero};
+    doc_nuovo_ = request.documento.doc_nuovo ? u"S"_s : v.value(u"doc_nuovo"_s).toString();
+    da_ven01_ = v.value(u"da_ven01"_s).toString() == u"S";
+    da_ven01a_ = v.value(u"da_ven01a"_s).toString() == u"S";
+    load();
+}
+
+void Ven07::load()
+{
+    txtStatus->clear();
+    cliente_ = clienteGenerico();
+    cod_listino_ = session().settings.cod_listino.trimmed();
+    cod_cli_fattura_ = 0;
+    usato_ = Usato::Nessuno;
+    stampa_ricevuta_usato_ = false;
+    header_.reset();
+    lines_.clear();
+    logstato(u"1 Inizio"_s);
+    const QDate today = session().clock.today();
+    try {
+        Database& db = *session().dati();
+        header_ = leggiTestata(db, tables_, key_);
+        if (!header_) key_.numero = 0;   // no such sale of this company: a new one
+        if (header_) {
+            cliente_.cod_cliente = header_->cliente;
+            cod_cli_fattura_ = header_->numfa;
+            if (!header_->codlis.trimmed().isEmpty()) cod_listino_ = header_->codlis.trimmed();
+            dataw->setText(dateText(header_->dataor.isValid() ? header_->dataor : today));
+        } else {
+            dataw->setText(dateText(today));
+        }
+        logstato(u"2 Leggo testata"_s);
+        if (cliente_.cod_cliente != genericCustomer) {
+            if (std::optional<ClienteVendita> c = ::anagr(db, cliente_.cod_cliente)) {
+                cliente_ = *c;
+            } else {
+                // The sale's customer is gone: its code stays, with no name.
+                const qint32 code = cliente_.cod_cliente;
+                cliente_ = clienteGenerico();
+                cliente_.cod_cliente = code;
+                cliente_.des_cliente.clear();
+            }
+        }
+        showCustomer();
+        logstato(u"3 Leggo movimenti"_s);
+        lines_ = leggiRighe(db, tables_, key_);
+        logstato(u"4 Controllo usato"_s);
+        totcow->clear();
+        if (doc_nuovo_ != u"S") {
+            for (const SaleLine& l : lines_)
+                if (l.acquistoUsato()) {
+                    // The purchase of used copies resumes.
+                    usato_ = Usato::Acquisto;
+                    stampa_ricevuta_usato_ = true;
+                }
+        }
+        logstato(u"5 step"_s);
+        num_riga_ = int(lines_.size()) + 1;
+        vedo();
+        numerw->setText(QString::number(key_.numero));
+        logstato(u"6 step"_s);
+        caltot();
+        logstato(u"7 step"_s);
+        arroto->setChecked(cliente_.flag_arrotondamento != u"N");
+        doc_nuovo_ = u"N"_s;
+        {
+            const QSignalBlocker block(DBCombo4);
+            DBCombo4->clear();
+            Query years = run(db, u"SELECT anno FROM anni ORDER BY anno"_s);
+            while (years.next()) DBCombo4->addItem(years.value(0).toString());
+        }
+        logstato(u"8 step"_s);
+        const QString year = QString::number(today.year());
+        if (DBCombo4->findText(year) < 0) DBCombo4->addItem(year);
+        DBCombo4->setCurrentIndex(DBCombo4->findText(year));
+        logstato(u"8Bis step"_s);
+        logstato(u"9 step"_s);
+    } catch (const DbError& e) {
+        showDbError(e);
+    }
+    paintModes();
+    eanw->clear();
+    descrw->clear();
+    eanw->setFocus();
+}
+
+void Ven07::newSale()
+{
+    tables_ = SaleTables::per(1);
+    key_ = SaleKey{session().cod_utente, session().anno_contabile, 0};
+    doc_nuovo_ = u"S"_s;
+    buono_app_ = false;
+    rif_buono_.clear();
+    appF->setChecked(false);
+    codicelotteriaw->clear();
+    codice_lotteria_.clear();
+    load();
+}
+
+void Ven07::showCustomer()
+{
+    codcliw->setText(QString::number(cliente_.cod_cliente));
+    descliw->setText(cliente_.des_cliente);
+    perscow->setText(cliente_.sconto_cliente.format(u"###,##0.00"));
+    arroto->setChecked(cliente_.flag_arrotondamento != u"N");
+    if (!cliente_.codlis.isEmpty()) cod_listino_ = cliente_.codlis;
+}
+
+void Ven07::logstato(const QString& text)
+{
+    txtStatus->appendPlainText(session().clock.now().time().toString(u"HH:mm:ss"_s) + u": "_s + text);
+    txtStatus->moveCursor(QTextCursor::End);
+}
+
+void Ven07::vedo()
+{
+    filling_ = true;
+    grid_->setKey(key_);
+    grid_->setLines(&lines_);
+    // A long sale shows its last line, a short one its first.
+    if (!lines_.isEmpty()) {
+        const int row = lines_.size() > 24 ? int(lines_.size()) - 1 : 0;
+        DBGrid1->setCurrentIndex(grid_->index(row, 0));
+        DBGrid1->scrollTo(grid_->index(row, 0));
+    }
+    filling_ = false;
+}
+
+void Ven07::reloadLines()
+{
+    lines_ = leggiRighe(*session().dati(), tables_, key_);
+    num_riga_ = int(lines_.size()) + 1;
+    vedo();
+}
+
+void Ven07::caltot()
+{
+    try {
+        showTotals(::caltot(*session().dati(), tables_, key_));
+    } catch (const DbError& e) {
+        showDbError(e);
+    }
+}
+
+void Ven07::showTotals(const SaleTotals& t)
+{
+    quantiw->setText(Currency::fromWhole(t.quantita).format(u"###,##0"));
+    totcow->setText(t.lordo.format(u"#,###,##0.00"));
+    Txttot->setText(t.netto.format(u"#,###,##0.00"));
+    totscw->setText(t.sconto.format(u"###,##0.00"));
+    if (const std::optional<Currency> s = typedAmount(perscow->text())) perscow->setText(s->format(u"###,##0.00"));
+}
+
+std::optional<DatiTestata> Ven07::datiTestata()
+{
+    const std::optional<QDate> date = typedDate(dataw->text(), session().clock.today());
+    if (!date) {
+        mostra_msg(kDataErrata, Msg::Information);
+        dataw->setFocus();
+        return std::nullopt;
+    }
+    DatiTestata d;
+    d.dataor = *date;
+    d.cliente = cliente_;
+    d.codlis = cod_listino_;
+    return d;
+}
+
+void Ven07::showDbError(const DbError& e)
+{
+    mostra_msg(e.fullText(), 0, u"Error!"_s);
+}
+
+// ---- The code box -------------------------------------------------------------------
+
+void Ven07::eanwEnter()
+{
+    const QString text = eanw->text();
+    if (text.isEmpty() || text.front() == u' ') {
+        chiudi(false);
+        return;
+    }
+    if (text.size() >= 9 || !isWholeNumber(text)) {
+        // A code that is no number is a title code whatever its length ("ABBUONO").
+        carica(text);
+        return;
+    }
+    if (text.size() >= 2 && text.size() <= 6) caricap(qint16(session().clock.today().year()), text.toInt());
+    // 1, 7 or 8 digits are nothing.
+}
+
+void Ven07::caricaCodice(const QString& code)
+{
+    eanw->setText(code);
+    carica(code);
+    eanw->setFocus();
+}
+
+void Ven07::carica(const QString& code)
+{
+    const std::optional<DatiTestata> dati = datiTestata();
+    if (!dati) return;
+    RichiestaRiga r;
+    r.tabelle = tables_;
+    r.chiave = key_;
+    r.testata = *dati;
+    r.codice = code;
+    r.usato = usato_;
+    r.ora = session().clock.now();
+    EsitoRiga e;
+    try {
+        e = ::carica(*session().dati(), r);
+    } catch (const DbError& err) {
+        showDbError(err);
+        eanw->selectAll();
+        return;
+    }
+    switch (e.esito) {
+    case EsitoRiga::Esito::AnnoDiverso: mostra_msg(kAnnoDiverso, Msg::Critical); break;
+    case EsitoRiga::Esito::TitoloInesistente: mostra_msg(kTitoloInesistente, Msg::Critical); break;
+    case EsitoRiga::Esito::Registrata: mostra_msg(kGiaRegistrata, Msg::Critical); break;
+    case EsitoRiga::Esito::Fatturata: mostra_msg(kGiaFatturata, Msg::Information); break;
+    case EsitoRiga::Esito::Aggiunta: break;
+    }
+    if (e.esito != EsitoRiga::Esito::Aggiunta) {
+        // The next scan replaces the code refused.
+        eanw->setFocus();
+        eanw->selectAll();
+        return;
+    }
+    try {
+        if (e.chiave.numero != key_.numero) {
+            key_ = e.chiave;
+            numerw->setText(QString::number(key_.numero));
+            header_ = leggiTestata(*session().dati(), tables_, key_);
+        }
+        if (e.buono) buono_app_ = true;
+        reloadLines();
+    } catch (const DbError& err) {
+        showDbError(err);
+    }
+    showTotals(e.totali);
+    eanw->clear();
+    descrw->clear();
+    if (e.prezzoZero) mostra_msg(kPrezzoZero, Msg::Critical);
+    eanw->setFocus();
+}
+
+void Ven07::caricap(qint16 anno, qint32 numero)
+{
+    // Taking a reservation over into the sale comes with its own work.
+    Q_UNUSED(anno);
+    Q_UNUSED(numero);
+    mostra_msg(kPrenotazioneInesistente, Msg::Critical);
+    caltot();
+}
+
+void Ven07::numprewEnter()
+{
+    caricap(qint16(DBCombo4->currentText().toInt()), numprew->text().toInt());
+}
+
+// ---- Closing ---------------------------------------------------------------------------
+
+void Ven07::chiudi(bool fromPrintButton)
+{
+    mezzo_pagamento_ = u"CONTANTI"_s;
+    if (key_.numero == 0) {
+        // A sale with no line has nothing to close.
+        eanw->clear();
+        return;
+    }
+    if (Txttot->text().trimmed().isEmpty()) {
+        mostra_msg(fromPrintButton ? kImportoNonCorretto : kImportoZero, Msg::Critical);
+        return;
+    }
+    if (fromPrintButton && !appF->isChecked() && buono_app_
+        && mostra_msg(kBuonoApp, kYesNoStop, u"Stampa Buono"_s) == Msg::AnswerYes)
+        appF->setChecked(true);
+    ReceiptRequest r;
+    r.tables = tables_;
+    r.key = key_;
+    r.fromPrintButton = fromPrintButton;
+    r.net = typedAmount(Txttot->text()).value_or(Currency());
+    r.app = appF->isChecked();
+    r.contanti = conta->isChecked();
+    r.codiceLotteria = codicelotteriaw->text();
+    r.buono_app = buono_app_;
+    r.stampa_ricevuta_usato = stampa_ricevuta_usato_;
+    r.rif_buono = rif_buono_;
+    r.des_cliente = descliw->text();
+    ClosingResult closed;
+    try {
+        closed = closeSale(*session().dati(), *receipt_, r, mezzo_pagamento_);
+    } catch (const DbError& e) {
+        showDbError(e);
+        return;
+    }
+    switch (closed.status) {
+    case ClosingResult::Status::AlreadyRegistered:
+        mostra_msg(kGiaRegistrata, Msg::Critical);
+        return;
+    case ClosingResult::Status::Invoiced:
+        mostra_msg(kGiaFatturata, Msg::Information);
+        return;
+    case ClosingResult::Status::Failed:
+        // The sale stays open in the window, to be closed again.
+        mostra_msg(closed.message, Msg::Critical);
+        return;
+    case ClosingResult::Status::Registered:
+    case ClosingResult::Status::NotRegistered:
+    case ClosingResult::Status::NoSale:
+        break;
+    }
+    newSale();
+}
+
+// ---- Customer --------------------------------------------------------------------------
+
+bool Ven07::anagr()
+{
+    const qint32 code = codcliw->text().trimmed().toInt();
+    std::optional<ClienteVendita> found;
+    try {
+        found = ::anagr(*session().dati(), code);
+    } catch (const DbError& e) {
+        showDbError(e);
+        return false;
+    }
+    if (!found) {
+        // The sale keeps its customer whole: never the code typed with the
+        // name and discount of another.
+        mostra_msg(kClienteNonTrovato, Msg::Information);
+        codcliw->setText(QString::number(cliente_.cod_cliente));
+        codcliw->setFocus();
+        codcliw->selectAll();
+        return false;
+    }
+    cliente_ = *found;
+    showCustomer();
+    return true;
+}
+
+void Ven07::creota()
+{
+    if (key_.numero == 0) return;
+    const std::optional<DatiTestata> dati = datiTestata();
+    if (!dati) return;
+    try {
+        Database& db = *session().dati();
+        ::creota(db, tables_, key_, *dati);
+        header_ = leggiTestata(db, tables_, key_);
+    } catch (const DbError& e) {
+        showDbError(e);
+    }
+}
+
+void Ven07::codcliwEnter()
+{
+    const QString text = codcliw->text().trimmed();
+    if (!text.isEmpty() && !isWholeNumber(text)) {
+        mostra_msg(kNumeriNonValidi, Msg::Information);
+        codcliw->setFocus();
+        return;
+    }
+    if (text.toInt() == 0) {
+        codcliw->setText(u"0"_s);
+        openCustomerPickList();
+        return;
+    }
+    if (!anagr()) return;
+    creota();
+    eanw->setFocus();
+}
+
+void Ven07::descliwEnter()
+{
+    if (descliw->text().trimmed().isEmpty())
+        openCustomerPickList();
+    else
+        eanw->setFocus();
+}
+
+void Ven07::openCustomerPickList()
+{
+    OpenRequest r;
+    r.handBack = HandBack(this, [this](const Choice& c) { customerChosen(c, false); });
+    registry().open(u"cli04"_s, r);
+}
+
+HandBack Ven07::newCustomerHandBack()
+{
+    return HandBack(this, [this](const Choice& c) { customerChosen(c, true); });
+}
+
+void Ven07::openCustomerEditor()
+{
+    OpenRequest r;
+    r.handBack = newCustomerHandBack();
+    r.values.insert(u"cod_cliente"_s, codcliw->text().trimmed().toInt());
+    registry().open(customerEditorName(session().settings), r);
+}
+
+void Ven07::customerChosen(const Choice& c, bool writeHeader)
+{
+    codcliw->setText(QString::number(c.value(u"codcliente"_s).toInt()));
+    descliw->setText(c.text(u"dsccliente"_s));
+    if (!anagr()) return;
+    // A new customer made for the sale is written into its header at once;
+    // a customer picked reaches it with the next header update.
+    if (writeHeader) creota();
+    show();
+    raise();
+    activateWindow();
+    eanw->setFocus();
+}
+
+// ---- Discount and grid ---------------------------------------------------------------
+
+void Ven07::perscowEnter()
+{
+    const std::optional<Currency> percent = typedAmount(perscow->text());
+    if (!percent) {
+        mostra_msg(kNumeriNonValidi, Msg::Information);
+        perscow->clear();
+        perscow->setFocus();
+        return;
+    }
+    if (key_.numero != 0 && !lines_.isEmpty()) {
+        try {
+            const EsitoVariazione v = applicaSconto(*session().dati(), tables_, key_, *percent, cliente_.bande(),
+                                                   session().settings.flag_arrot_prezzi == 1);
+            if (v.esito == EsitoVariazione::Esito::Registrata) mostra_msg(kGiaRegistrata, Msg::Critical);
+            if (v.esito == EsitoVariazione::Esito::Fatturata) mostra_msg(kGiaFatturata, Msg::Information);
+            reloadLines();
+            caltot();
+        } catch (const DbError& e) {
+            showDbError(e);
+        }
+    }
+    eanw->setFocus();
+}
+
+void Ven07::lineEdited(int row, int column, Currency value)
+{
+    if (row < 0 || row >= lines_.size()) return;
+    const SaleLine l = lines_.at(row);
+    const Currency prezzo = column == SaleGrid::PrzCop ? value : l.prezzo;
+    const Currency sconto = column == SaleGrid::Sconto ? value : Currency::fromDouble(l.sconto);
+    try {
+        const EsitoVariazione v = ::calcola(*session().dati(), tables_, key_, l.bns, prezzo, sconto, cliente_.bande(),
+                                            session().settings.flag_arrot_prezzi == 1);
+        if (v.esito == EsitoVariazione::Esito::Registrata) mostra_msg(kGiaRegistrata, Msg::Critical);
+        if (v.esito == EsitoVariazione::Esito::Fatturata) mostra_msg(kGiaFatturata, Msg::Information);
+        // The grid is laid out again once the edit is over.
+        QMetaObject::invokeMethod(
+            this,
+            [this, row] {
+                reloadLines();
+                caltot();
+                if (row < lines_.size()) {
+                    filling_ = true;
+                    DBGrid1->setCurrentIndex(grid_->index(row, 0));
+                    filling_ = false;
+                }
+                eanw->setFocus();
+            },
+            Qt::QueuedConnection);
+    } catch (const DbError& e) {
+        showDbError(e);
+    }
+}
+
+void Ven07::lineSelected(int row)
+{
+    if (row < 0 || row >= lines_.size()) return;
+    const SaleLine& l = lines_.at(row);
+    eanw->setText(l.articoli.trimmed());
+    descrw->setText(l.descrizione.trimmed());
+    if (!registry().has(u"ven07e"_s)) return;
+    OpenRequest r;
+    r.documento.anno_documento = key_.anno;
+    r.documento.num_documento = key_.numero;
+    r.values = {{u"riga_sel"_s, l.bns},
+                {u"cod_articolo"_s, l.articoli},
+                {u"des_articolo_sel"_s, l.descrizione.left(50)},
+                {u"quantita_riga"_s, l.quantita},
+                {u"data_doc"_s, typedDate(dataw->text(), session().clock.today()).value_or(QDate())},
+                {u"archivio_vendite"_s, tables_.archivio() ? 2 : 1}};
+    registry().open(u"ven07e"_s, r);
+}
+
+// ---- Used copies -----------------------------------------------------------------------
+
+void Ven07::vendita()
+{
+    usato_ = usato_ == Usato::Vendita ? Usato::Nessuno : Usato::Vendita;
+    paintModes();
+    eanw->setFocus();
+}
+
+void Ven07::acquisto()
+{
+    // The next voucher is a used-copy purchase receipt, at every press.
+    stampa_ricevuta_usato_ = true;
+    usato_ = usato_ == Usato::Acquisto ? Usato::Nessuno : Usato::Acquisto;
+    paintModes();
+    eanw->setFocus();
+}
+
+void Ven07::paintModes()
+{
+    Command3->setStyleSheet(usato_ == Usato::Acquisto ? kRed : kGrey);
+    Command7->setStyleSheet(usato_ == Usato::Vendita ? kYellow : kGrey);
+    if (usato_ != Usato::Acquisto) Command3->setVisible(true);
+    if (usato_ != Usato::Vendita) Command7->setVisible(true);
+}
+
+void Ven07::tick()
+{
+    if (usato_ == Usato::Acquisto) Command3->setVisible(!Command3->isVisible());
+    if (usato_ == Usato::Vendita) Command7->setVisible(!Command7->isVisible());
+}
+
+// ---- Buttons -----------------------------------------------------------------------------
+
+void Ven07::testStampante()
+{
+    if (receipt_->testPrinter().status != ReceiptOutcome::Status::Printed)
+        mostra_msg(kStampanteNonCollegata, Msg::Critical);
+}
+
+void Ven07::abbuoni()
+{
+    OpenRequest r;
+    r.values = {{u"num_doc_nuovo"_s, numerw->text().toInt()}, {u"anno_sel"_s, key_.anno}};
+    if (FormWindow* w = registry().open(u"ven01b"_s, r)) w->move(x(), y() + 100);   // 1500 twips below the top
+}
+
+void Ven07::tutti()
+{
+    OpenRequest r;
+    r.values = {{u"anno_vendita_sel"_s, DBCombo4->currentText().toInt()},
+                {u"cod_cliente"_s, cliente_.cod_cliente},
+                {u"num_doc_nuovo"_s, key_.numero}};
+    registry().open(u"ven07p"_s, r);
+}
+
+void Ven07::elimina()
+{
+    try {
+        header_ = leggiTestata(*session().dati(), tables_, key_);
+    } catch (const DbError& e) {
+        showDbError(e);
+        return;
+    }
+    switch (bloccoVendita(header_)) {
+    case SaleLock::Registrata: mostra_msg(kGiaRegistrata, Msg::Critical); return;
+    case SaleLock::Fatturata: mostra_msg(kGiaFatturata, Msg::Information); return;
+    case SaleLock::Nessuno: break;
+    }
+    if (mostra_msg(kConfermaElimina, kYesNoStop, u"Cancellazione Vendita"_s) != Msg::AnswerYes) return;
+    if (key_.numero != 0) {
+        try {
+            const EsitoVariazione v = eliminaVendita(*session().dati(), tables_, key_);
+            if (v.esito == EsitoVariazione::Esito::Registrata) {
+                mostra_msg(kGiaRegistrata, Msg::Critical);
+                return;
+            }
+            if (v.esito == EsitoVariazione::Esito::Fatturata) {
+                mostra_msg(kGiaFatturata, Msg::Information);
+                return;
+            }
+        } catch (const DbError& e) {
+            showDbError(e);
+            return;
+        }
+    }
+    newSale();
+}
+
+void Ven07::fattura()
+{
+    Database& db = *session().dati();
+    // The invoice is made for the customer in the box.
+    if (codcliw->text().trimmed().toInt() != cliente_.cod_cliente && !anagr()) return;
+    try {
+        header_ = leggiTestata(db, tables_, key_);
+    } catch (const DbError& e) {
+        showDbError(e);
+        return;
+    }
+    switch (controllaFattura(key_, cliente_, header_)) {
+    case InvoiceCheck::NumeroZero: mostra_msg(kNumeroZero, Msg::Information); return;
+    case InvoiceCheck::SocietaZero: mostra_msg(kSocietaZero, Msg::Information); return;
+    case InvoiceCheck::ClienteNonFatturabile: mostra_msg(kNonFatturabile, Msg::Information); return;
+    case InvoiceCheck::GiaFatturata: mostra_msg(kGiaFatturata, Msg::Information); return;
+    case InvoiceCheck::Ok: break;
+    }
+    if (!registry().has(u"bol02"_s)) {
+        mostra_msg(kFatturaNonDisponibile, Msg::Information);
+        return;
+    }
+    session().log.scrivi(u"- Creo fattura"_s);
+    if (!anagr()) return;
+    creota();
+    if (FormWindow* print = registry().find(u"prt10"_s)) print->close();
+    OpenRequest r;
+    r.documento.cod_tipo_doc = u"FATTIMM"_s;
+    r.documento.anno_documento = key_.anno;
+    r.documento.num_documento = key_.numero;
+    r.values = {{u"num_doc_nuovo"_s, key_.numero},
+                {u"archivio_vendite"_s, tables_.archivio() ? 2 : 1},
+                {u"cod_cliente"_s, cliente_.cod_cliente},
+                {u"cod_docente_txt"_s, cliente_.cod_docente_txt}};
+    WindowRegistry& windows = registry();
+    close();
+    windows.open(u"bol02"_s, r);
+}
+
+// ---- Events ----------------------------------------------------------------------------
+
+void Ven07::openTitleSearch()
+{
+    OpenRequest r;
+    r.route.modo_vendita = TitleRoute::Sale::VenditaBanco;
+    r.route.target = HandBack(this, [this](const Choice& c) { titleChosen(c); });
+    registry().open(u"lis01"_s, r);
+}
+
+void Ven07::titleChosen(const Choice& c)
+{
+    const QString code = rightTrimmed(c.text(u"codart"_s));
+    QString description = c.text(u"desart"_s);
+    try {
+        if (const std::optional<TitoloBanco> t = leggiTitolo(*session().dati(), code)) description = t->desart;
+    } catch (const DbError& e) {
+        showDbError(e);
+    }
+    eanw->setText(code);
+    descrw->setText(description.trimmed());
+    show();
+    raise();
+    activateWindow();
+    eanw->setFocus();
+}
+
+bool Ven07::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool f3 = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3;
+    const bool f4 = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4;
+    const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
+    if (watched == eanw && (f3 || doubleClick)) {
+        openTitleSearch();
+        return true;
+    }
+    if (watched == codcliw && (f3 || doubleClick)) {
+        const QString text = codcliw->text().trimmed();
+        if (!text.isEmpty() && !isWholeNumber(text)) {
+            mostra_msg(kNumeriNonValidi, Msg::Information);
+            codcliw->setFocus();
+            return true;
+        }
+        if (text.isEmpty()) codcliw->setText(u"0"_s);
+        openCustomerPickList();
+        return true;
+    }
+    if (watched == codcliw && f4) {
+        openCustomerEditor();
+        return true;
+    }
+    if (watched == descliw && doubleClick) {
+        descliwEnter();
+        return true;
+    }
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+        // Enter leads back to the code box, and so does a code typed or
+        // scanned while the grid has the focus, which lands there (a cell
+        // being edited has the keys to itself).
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            eanw->setFocus();
+            eanw->selectAll();
+            return true;
+        }
+        const QString text = key->text();
+        if (!text.isEmpty() && text.front().isPrint() && !(key->modifiers() & Qt::ControlModifier)) {
+            eanw->setFocus();
+            eanw->setText(text);
+            return true;
+        }
+    }
+    if (watched == Command2 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            creota();
+            return true;
+        }
+    }
+    return FormWindow::eventFilter(watched, event);
+}
+
+void Ven07::closeEvent(QCloseEvent* event)
+{
+    Timer1->stop();
+    WindowRegistry& windows = registry();
+    const bool ven01 = da_ven01_, ven01a = da_ven01a_;
+    FormWindow::closeEvent(event);
+    for (const auto& [shown, name] : {std::pair{ven01, u"ven01"_s}, std::pair{ven01a, u"ven01a"_s}})
+        if (shown)
+            if (FormWindow* list = windows.find(name)) {
+                list->show();
+                list->raise();
+                list->activateWindow();
+            }
+}

@@ -1,0 +1,161 @@
+#pragma once
+// The counter sale "Gestione Vendita " (ven07): the clerk scans or types
+// title codes, each a line of the sale with its counters moved at once, and
+// closes the sale with its receipt.
+//
+// What an opener hands over (OpenRequest):
+//   documento.num_documento or values["num_doc_nuovo"]: the sale to show,
+//     0 (or none) for a new sale;
+//   documento.anno_documento: the sale's year when it is not the working
+//     year; the window works on that year, the session keeps its own;
+//   values["archivio_vendite"]: 2 for the archive `vente`/`venmo`;
+//   values["doc_nuovo"] "S": no line needs looking at when it loads;
+//   values["da_ven01"], values["da_ven01a"] "S": the sales list to show
+//     again when the window closes.
+// A request for a new sale while the window holds an open sale with lines
+// only brings the window to the front.
+//
+// Everything the sale holds (its customer, the used-copy and voucher modes,
+// the lottery code) lives in the window. The logic is in sale.h,
+// saleline.h and saleclosing.h.
+
+#include "sales/saleclosing.h"
+#include "sales/saleline.h"
+#include "ui/formwindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <memory>
+
+class DbError;
+class SaleGrid;
+
+class Ven07 : public FormWindow {
+    Q_OBJECT
+public:
+    Ven07(Session& session, WindowRegistry& registry, std::shared_ptr<SaleReceipt> receipt);
+    ~Ven07() override;
+
+    void prepare(const OpenRequest& request) override;
+
+    // The sale shown and what the window holds for it.
+    const SaleKey& chiave() const { return key_; }
+    const SaleTables& tabelle() const { return tables_; }
+    const ClienteVendita& cliente() const { return cliente_; }
+    Usato usato() const { return usato_; }
+    bool stampa_ricevuta_usato() const { return stampa_ricevuta_usato_; }
+    bool buono_app() const { return buono_app_; }
+    const QString& codice_lotteria() const { return codice_lotteria_; }
+    const QList<SaleLine>& righe() const { return lines_; }
+
+    // Procedures other windows call on the sale.
+    void caltot();                             // the totals shown again (after a line changed elsewhere)
+    bool anagr();                              // the customer in `codcliw` becomes the sale's
+    void creota();                             // the header takes the window's customer and date
+    void caricaCodice(const QString& code);    // the code into `eanw`, added as a line
+    void logstato(const QString& text);        // one line of the load trace
+    void tick();                               // Timer1: the active used-copy button blinks
+    // Where the customer editor, opened for the sale, hands the saved customer.
+    HandBack newCustomerHandBack();
+
+    // Frame of the sale.
+    QLineEdit* numerw;
+    QLineEdit* dataw;
+    QLineEdit* codcliw;
+    QLineEdit* descliw;
+    QLineEdit* perscow;     // "% Sco."
+    QLineEdit* eanw;        // "Codice Titolo e Descrizione"
+    QLineEdit* descrw;
+    QLineEdit* quantiw;     // "Quantità"
+    QLineEdit* totcow;      // "Importo"
+    QLineEdit* totscw;      // "Tot.Sconto"
+    QLineEdit* Txttot;      // "Importo Netto"
+    QTableView* DBGrid1;
+    QPlainTextEdit* txtStatus;
+    // "Scontrino".
+    QPushButton* Command8;  // "Stampa scontrino"
+    QCheckBox* appF;        // "App"
+    QCheckBox* arroto;      // "Arrotondamenti"
+    QCheckBox* conta;       // "Contanti"
+    QPushButton* Command10; // "Test stampante"
+    QLineEdit* codicelotteriaw;
+    // "Usato".
+    QPushButton* Command7;  // "Vendita"
+    QPushButton* Command3;  // "Acquisto"
+    QTimer* Timer1;
+    // " Prenotazioni".
+    QComboBox* DBCombo4;
+    QLineEdit* numprew;
+    QPushButton* Command9;  // "Tutti"
+    // Buttons.
+    QPushButton* Command1;  // "Abbuoni"
+    QPushButton* Command4;  // "Stampa"
+    QPushButton* Command5;  // "Fattura"
+    QPushButton* Command6;  // "Elimina"
+    QPushButton* Command2;  // "Uscita"
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build();
+    void load();
+    void newSale();
+    void vedo();
+    void showTotals(const SaleTotals& t);
+    void reloadLines();
+    std::optional<DatiTestata> datiTestata();
+    bool currentSaleDone() const;
+
+    void eanwEnter();
+    void carica(const QString& code);
+    void caricap(qint16 anno, qint32 numero);
+    void chiudi(bool fromPrintButton);
+    void codcliwEnter();
+    void descliwEnter();
+    void perscowEnter();
+    void numprewEnter();
+    void openCustomerPickList();
+    void openCustomerEditor();
+    void openTitleSearch();
+    void titleChosen(const Choice& choice);
+    void customerChosen(const Choice& choice, bool writeHeader);
+    void showCustomer();
+    void vendita();
+    void acquisto();
+    void paintModes();
+    void testStampante();
+    void abbuoni();
+    void tutti();
+    void elimina();
+    void fattura();
+    void lineEdited(int row, int column, Currency value);
+    void lineSelected(int row);
+    void showDbError(const DbError& e);
+
+    std::shared_ptr<SaleReceipt> receipt_;
+    SaleTables tables_ = SaleTables::per(1);
+    SaleKey key_;
+    std::optional<SaleHeader> header_;
+    QList<SaleLine> lines_;
+    ClienteVendita cliente_;
+    QString cod_listino_;
+    qint32 cod_cli_fattura_ = 0;   // the sale's invoice number
+    qint32 num_riga_ = 1;
+    QString doc_nuovo_;
+    QString mezzo_pagamento_;
+    Usato usato_ = Usato::Nessuno;
+    bool stampa_ricevuta_usato_ = false;
+    bool buono_app_ = false;
+    QString rif_buono_;
+    QString codice_lotteria_;
+    bool da_ven01_ = false, da_ven01a_ = false;
+    SaleGrid* grid_ = nullptr;
+    bool filling_ = false;
+};

@@ -1,0 +1,680 @@
+// The counter-sale window ven07 offscreen: its load and trace, the code box
+// and what it dispatches, the customer boxes and the pick-lists they open,
+// the used-copy modes and their blink, the closing through the receipt, the
+// deletion, the sale discount and the grid, "Fattura", the archive and a
+// sale of another year.
+
+#include "app/schema.h"
+#include "app/setup.h"
+#include "core/clock.h"
+#include "sales/ven07.h"
+#include "salefixture.h"
+#include "windowfixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace SaleFixture;
+
+namespace {
+
+// A window not built here, standing in for the one the sale opens.
+class Dummy : public FormWindow {
+public:
+    Dummy(Session& s, WindowRegistry& r, const QString& name) : FormWindow(s, r, name) {}
+    void prepare(const OpenRequest& r) override
+    {
+        last = r;
+        ++opened;
+    }
+    OpenRequest last;
+    int opened = 0;
+};
+
+const QString kNonTrovato = u"ATTENZIONE Codice Testo non esiste in archivio !!!!"_s;
+const QString kPrenotazione = u"ATTENZIONE!!! Prenotazione non esiste ..."_s;
+const QString kNumeri = u"Sono stati immessi dati numerici non validi !!!"_s;
+const QString kRegistrata = u"ATTENZIONE !!!! La vendita è stata già registrata ..."_s;
+const QString kFatturata = u"ATTENZIONE !!!! La vendita è stata già fatturata !!!"_s;
+
+} // namespace
+
+class TestVen07 : public QObject, private WindowFixture {
+    Q_OBJECT
+public:
+    TestVen07() : WindowFixture(kToday) {}
+
+private slots:
+    void init();
+    void cleanup() { stop(); }
+    void loadAndTrace();
+    void scanAddsALine();
+    void codeBox_data();
+    void codeBox();
+    void customerBox();
+    void customerPickListAndEditor();
+    void usedModesAndBlink();
+    void closingStartsANewSale();
+    void closingWithTheReceipt();
+    void deletion();
+    void saleDiscountAndGrid();
+    void invoicing();
+    void titleSearch();
+    void archiveSaleOfAnotherYear();
+    void lotteryCode();
+    void newSaleRequestKeepsTheSaleInProgress();
+
+private:
+    Ven07* open(const OpenRequest& r = OpenRequest());
+    Ven07* openSale(qint32 numero);
+    void scan(Ven07* w, const QString& code);
+    Dummy* dummy(const QString& name);
+    void closeAll()
+    {
+        registry_->closeAll();
+        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::shared_ptr<FakeReceipt> receipt_;
+};
+
+void TestVen07::init()
+{
+    receipt_ = std::make_shared<FakeReceipt>();
+    const auto windows = [this](WindowRegistry& r) {
+        r.add(u"ven07"_s, [this](Session& s, WindowRegistry& w) { return new Ven07(s, w, receipt_); });
+    };
+    if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
+    Database& db = inst_->db();
+    seedCompanyDatabase(db, 1, u"ALFA"_s);
+    run(db, u"DELETE FROM anni"_s);
+    run(db, u"INSERT INTO anni (anno) VALUES (2024), (2025), (2026)"_s);
+    reset(db);
+    session_->cod_utente = 1;
+    session_->anno_contabile = 2026;
+    session_->settings.cod_listino = u"01"_s;
+}
+
+Ven07* TestVen07::open(const OpenRequest& r)
+{
+    return qobject_cast<Ven07*>(registry_->open(u"ven07"_s, r));
+}
+
+Ven07* TestVen07::openSale(qint32 numero)
+{
+    OpenRequest r;
+    r.values.insert(u"num_doc_nuovo"_s, numero);
+    return open(r);
+}
+
+void TestVen07::scan(Ven07* w, const QString& code)
+{
+    w->eanw->setFocus();
+    w->eanw->setText(code);
+    QTest::keyClick(w->eanw, Qt::Key_Return);
+}
+
+// Registers a stand-in for a window the sale opens.
+Dummy* TestVen07::dummy(const QString& name)
+{
+    registry_->add(name, [name](Session& s, WindowRegistry& r) { return new Dummy(s, r, name); });
+    return nullptr;
+}
+
+void TestVen07::loadAndTrace()
+{
+    Ven07* w = open();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), u"Gestione Vendita "_s);
+    QCOMPARE(w->numerw->text(), u"0"_s);
+    QCOMPARE(w->dataw->text(), u"16/03/2026"_s);
+    QCOMPARE(w->codcliw->text(), u"1"_s);
+    QCOMPARE(w->descliw->text(), u"CLIENTE GENERICO"_s);
+    QCOMPARE(w->perscow->text(), u"0,00"_s);
+    QCOMPARE(w->Txttot->text(), u"0,00"_s);
+    QVERIFY(w->arroto->isChecked());
+    QCOMPARE(w->DBCombo4->currentText(), u"2026"_s);
+    QCOMPARE(w->focusWidget(), w->eanw);
+    const QStringList trace = w->txtStatus->toPlainText().split(u'\n');
+    QCOMPARE(trace.size(), 10);
+    QCOMPARE(trace.first(), u"12:00:00: 1 Inizio"_s);
+    QCOMPARE(trace.at(7), u"12:00:00: 8 step"_s);
+    QCOMPARE(trace.at(8), u"12:00:00: 8Bis step"_s);
+    QCOMPARE(trace.last(), u"12:00:00: 9 step"_s);
+    // The buttons of windows still to come stay off.
+    QVERIFY(!w->Command1->isEnabled());
+    QVERIFY(!w->Command9->isEnabled());
+    QVERIFY(!w->Command4->isEnabled());
+    QVERIFY(msgs_.shown.isEmpty());
+    // Without a company the window does not stay.
+    closeAll();
+    session_->setDati(nullptr);
+    open();
+    QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!. Società non selezionata"_s);
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!registry_->find(u"ven07"_s));
+}
+
+void TestVen07::scanAddsALine()
+{
+    Ven07* w = open();
+    scan(w, kUno);
+    QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
+    QCOMPARE(w->numerw->text(), u"1"_s);
+    QCOMPARE(w->eanw->text(), QString());
+    QCOMPARE(w->DBGrid1->model()->rowCount(), 1);
+    QCOMPARE(w->DBGrid1->model()->index(0, 1).data().toString(), kUno);
+    QCOMPARE(w->DBGrid1->model()->index(0, 6).data().toString(), u"19,00"_s);
+    QCOMPARE(w->quantiw->text(), u"1"_s);
+    QCOMPARE(w->totcow->text(), u"20,00"_s);
+    QCOMPARE(w->totscw->text(), u"1,00"_s);
+    QCOMPARE(w->Txttot->text(), u"19,00"_s);
+    QCOMPARE(counters(inst_->db(), kUno), u"qven=11 qp=3 qgia=4 usato=2 qpreno=3 valgia=56,00"_s);
+    // The customer typed: his discount for the next lines, and the header.
+    w->codcliw->setText(u"2"_s);
+    QTest::keyClick(w->codcliw, Qt::Key_Return);
+    QCOMPARE(w->descliw->text(), u"ROSSI MARIO"_s);
+    QCOMPARE(w->perscow->text(), u"10,00"_s);
+    QCOMPARE(w->focusWidget(), w->eanw);
+    QCOMPARE(value(u"SELECT cliente FROM ventet"_s).toInt(), 2);
+    scan(w, kUno);
+    QCOMPARE(w->DBGrid1->model()->rowCount(), 2);
+    QCOMPARE(w->Txttot->text(), u"37,00"_s);
+    QCOMPARE(value(u"SELECT totale FROM ventet"_s).toLongLong(), eur("37").units());
+    // A title with no price: the line is written, with a warning.
+    w->codcliw->setText(u"1"_s);
+    QTest::keyClick(w->codcliw, Qt::Key_Return);
+    scan(w, kGratis);
+    QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Articolo con prezzo di vendita zero..."_s);
+    QCOMPARE(msgs_.shown.last().style, int(Msg::Critical));
+    QCOMPARE(w->DBGrid1->model()->rowCount(), 3);
+}
+
+void TestVen07::codeBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("2 digits: a reservation") << "12" << kPrenotazione << 0;
+    QTest::newRow("6 digits: a reservation") << "123456" << kPrenotazione << 0;
+    QTest::newRow("1 digit: nothing") << "1" << QString() << 0;
+    QTest::newRow("7 digits: nothing") << "1234567" << QString() << 0;
+    QTest::newRow("8 digits: nothing") << "12345678" << QString() << 0;
+    QTest::newRow("9 characters: a title") << "978880000" << kNonTrovato << 0;
+    QTest::newRow("unknown title") << "9999999999999" << kNonTrovato << 0;
+    QTest::newRow("15 characters, whole") << kLungo << QString() << 1;
+    QTest::newRow("a code that is no number") << "ABBUONO" << u"ATTENZIONE !!!! Articolo con prezzo di vendita zero..."_s << 1;
+}
+
+void TestVen07::codeBox()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(int, lines);
+    Ven07* w = open();
+    scan(w, text);
+    QCOMPARE(msgs_.lastPrompt(), message);
+    if (!message.isEmpty()) QCOMPARE(msgs_.shown.last().style, int(Msg::Critical));
+    QCOMPARE(w->DBGrid1->model()->rowCount(), lines);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), lines);
+    if (lines > 0) QCOMPARE(w->righe().first().articoli, text);
+    if (message == kNonTrovato) {
+        // The next scan replaces the code refused.
+        QCOMPARE(w->eanw->selectedText(), text);
+    }
+}
+
+void TestVen07::customerBox()
+{
+    Ven07* w = open();
+    scan(w, kUno);
+    w->codcliw->setText(u"abc"_s);
+    QTest::keyClick(w->codcliw, Qt::Key_Return);
+    QCOMPARE(msgs_.lastPrompt(), kNumeri);
+    QCOMPARE(msgs_.shown.last().style, int(Msg::Information));
+    QCOMPARE(w->focusWidget(), w->codcliw);
+    // Keys are not checked one by one.
+    msgs_.shown.clear();
+    w->codcliw->clear();
+    QTest::keyClicks(w->codcliw, u"2x"_s);
+    QVERIFY(msgs_.shown.isEmpty());
+    w->codcliw->setText(u"2"_s);
+    QTest::keyClick(w->codcliw, Qt::Key_Return);
+    QCOMPARE(w->cliente().cod_cliente, 2);
+    QCOMPARE(w->cliente().sconto_cliente, eur("10"));
+    // An unknown code is refused: the sale keeps its customer whole.
+    w->codcliw->setText(u"999"_s);
+    QTest::keyClick(w->codcliw, Qt::Key_Return);
+    QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!. Codice Cliente non trovato !!!"_s);
+    QCOMPARE(w->codcliw->text(), u"2"_s);
+    QCOMPARE(w->descliw->text(), u"ROSSI MARIO"_s);
+    QCOMPARE(w->cliente().cod_cliente, 2);
+    QCOMPARE(value(u"SELECT cliente FROM ventet"_s).toInt(), 2);
+    scan(w, kUno);
+    QCOMPARE(w->righe().last().przsco, eur("18"));
+    // A customer who keeps out of the price bands clears "Arrotondamenti".
+    w->codcliw->setText(u"3"_s);
+    QTest::keyClick(w->codcliw, Qt::Key_Return);
+    QVERIFY(!w->arroto->isChecked());
+    QCOMPARE(w->perscow->text(), u"0,00"_s);
+    QTest::mouseClick(w->arroto, Qt::LeftButton);
+    QCOMPARE(w->cliente().flag_arrotondamento, u"S"_s);
+    // A name box with a name leads to the code box.
+    w->descliw->setFocus();
+    QTest::keyClick(w->descliw, Qt::Key_Return);
+    QCOMPARE(w->focusWidget(), w->eanw);
+}
+
+void TestVen07::customerPickListAndEditor()
+{
+    dummy(u"cli04"_s);
+    dummy(u"cli05"_s);
+    Ven07* w = open();
+    scan(w, kUno);
+    w->codcliw->setText(u"0"_s);
+    QTest::keyClick(w->codcliw, Qt::Key_Return);
+    auto* pick = dynamic_cast<Dummy*>(registry_->find(u"cli04"_s));
+    QVERIFY(pick);
+    QVERIFY(pick->last.handBack.isLive());
+    QVERIFY(pick->last.handBack.deliver(
+        Choice({{u"codcliente"_s, 2}, {u"dsccliente"_s, u"ROSSI MARIO"_s}, {u"sconto"_s, 10}})));
+    QCOMPARE(w->codcliw->text(), u"2"_s);
+    QCOMPARE(w->descliw->text(), u"ROSSI MARIO"_s);
+    QCOMPARE(w->perscow->text(), u"10,00"_s);
+    QCOMPARE(w->cliente().cod_docente_txt, u"DOC2"_s);
+    // A customer picked reaches the header with its next update.
+    QCOMPARE(value(u"SELECT cliente FROM ventet"_s).toInt(), 1);
+    // Double-click in the code box, and an empty name box, open the pick-list too.
+    QTest::mouseDClick(w->codcliw, Qt::LeftButton);
+    QCOMPARE(pick->opened, 2);
+    w->descliw->clear();
+    w->descliw->setFocus();
+    QTest::keyClick(w->descliw, Qt::Key_Return);
+    QCOMPARE(pick->opened, 3);
+    // F4 opens the customer editor; the customer saved there is the sale's at once.
+    w->codcliw->setText(u"3"_s);
+    QTest::keyClick(w->codcliw, Qt::Key_F4);
+    auto* editor = dynamic_cast<Dummy*>(registry_->find(u"cli05"_s));
+    QVERIFY(editor);
+    QCOMPARE(editor->last.values.value(u"cod_cliente"_s).toInt(), 3);
+    QVERIFY(editor->last.handBack.deliver(Choice({{u"codcliente"_s, 3}, {u"dsccliente"_s, u"BIANCHI LAURA"_s}})));
+    QCOMPARE(w->cliente().cod_cliente, 3);
+    QCOMPARE(value(u"SELECT cliente FROM ventet"_s).toInt(), 3);
+    // A closed sale window receives nothing.
+    const HandBack back = pick->last.handBack;
+    w->close();
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!back.deliver(Choice({{u"codcliente"_s, 2}})));
+}
+
+void TestVen07::usedModesAndBlink()
+{
+    Ven07* w = open();
+    w->show();
+    const auto red = [](QWidget* b) { return b->styleSheet().contains(u"255, 0, 0"_s); };
+    const auto yellow = [](QWidget* b) { return b->styleSheet().contains(u"255, 255, 0"_s); };
+    const auto grey = [](QWidget* b) { return b->styleSheet().contains(u"224, 224, 224"_s); };
+    QVERIFY(grey(w->Command3) && grey(w->Command7));
+    // With neither mode on the timer changes nothing.
+    w->tick();
+    QVERIFY(w->Command3->isVisible() && w->Command7->isVisible());
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QCOMPARE(int(w->usato()), int(Usato::Acquisto));
+    QVERIFY(w->stampa_ricevuta_usato());
+    QVERIFY(red(w->Command3));
+    QCOMPARE(w->focusWidget(), w->eanw);
+    w->tick();
+    QVERIFY(!w->Command3->isVisible());
+    w->tick();
+    QVERIFY(w->Command3->isVisible());
+    QVERIFY(w->Command7->isVisible());
+    // "Vendita" switches the purchase off.
+    w->tick();
+    QTest::mouseClick(w->Command7, Qt::LeftButton);
+    QCOMPARE(int(w->usato()), int(Usato::Vendita));
+    QVERIFY(w->Command3->isVisible() && grey(w->Command3));
+    QVERIFY(yellow(w->Command7));
+    // "Acquisto" twice: no mode, but the next voucher is still a purchase receipt.
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QCOMPARE(int(w->usato()), int(Usato::Nessuno));
+    QVERIFY(w->stampa_ricevuta_usato());
+    QVERIFY(grey(w->Command3) && grey(w->Command7));
+    // A used copy bought: the mode resumes when the sale is opened again.
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    scan(w, kUno);
+    QCOMPARE(w->righe().first().quantita, -1);
+    QCOMPARE(w->Txttot->text(), u"-5,00"_s);
+    closeAll();
+    Ven07* again = openSale(1);
+    QCOMPARE(int(again->usato()), int(Usato::Acquisto));
+    QVERIFY(again->stampa_ricevuta_usato());
+    QVERIFY(red(again->Command3));
+}
+
+void TestVen07::closingStartsANewSale()
+{
+    Ven07* w = open();
+    w->codcliw->setText(u"3"_s);
+    QTest::keyClick(w->codcliw, Qt::Key_Return);
+    QTest::mouseClick(w->Command7, Qt::LeftButton);
+    w->codicelotteriaw->setText(u"ABCDEFGH"_s);
+    scan(w, kUno);
+    // Enter on an empty code box closes it; with no fiscal printer nothing is marked.
+    scan(w, QString());
+    QCOMPARE(receipt_->calls, 1);
+    QCOMPARE(receipt_->last.key.numero, 1);
+    QVERIFY(!receipt_->last.fromPrintButton);
+    QCOMPARE(receipt_->last.codiceLotteria, u"ABCDEFGH"_s);
+    QCOMPARE(value(u"SELECT regis FROM ventet"_s).toString().trimmed(), QString());
+    // The next sale starts on the generic customer completely.
+    QCOMPARE(w->numerw->text(), u"0"_s);
+    QCOMPARE(w->codcliw->text(), u"1"_s);
+    QCOMPARE(w->descliw->text(), u"CLIENTE GENERICO"_s);
+    QCOMPARE(w->perscow->text(), u"0,00"_s);
+    QVERIFY(w->arroto->isChecked());
+    QCOMPARE(w->cliente().flag_arrotondamento, QString());
+    QCOMPARE(w->cliente().flag_bolla_fattura, QString());
+    QCOMPARE(w->cliente().sconto_cliente, Currency());
+    QCOMPARE(int(w->usato()), int(Usato::Nessuno));
+    QCOMPARE(w->codicelotteriaw->text(), QString());
+    QCOMPARE(w->DBGrid1->model()->rowCount(), 0);
+    scan(w, kUno);
+    QCOMPARE(w->numerw->text(), u"2"_s);
+    QCOMPARE(w->righe().first().przsco, eur("19"));
+    // A code beginning with a blank closes it as well; a new sale has nothing to close.
+    scan(w, u" 1"_s);
+    QCOMPARE(receipt_->calls, 2);
+    scan(w, QString());
+    QCOMPARE(receipt_->calls, 2);
+    QVERIFY(msgs_.shown.isEmpty());
+}
+
+void TestVen07::closingWithTheReceipt()
+{
+    Ven07* w = open();
+    scan(w, kUno);
+    // The receipt failed: the sale stays open in the window, and the clerk is told why.
+    receipt_->next = {ReceiptOutcome::Status::Failed, u"Stampante fiscale non raggiungibile"_s};
+    QTest::mouseClick(w->Command8, Qt::LeftButton);
+    QCOMPARE(msgs_.lastPrompt(), u"Stampante fiscale non raggiungibile"_s);
+    QCOMPARE(w->numerw->text(), u"1"_s);
+    QCOMPARE(value(u"SELECT regis FROM ventet"_s).toString().trimmed(), QString());
+    // A voucher title in the sale: asked whether it is an app voucher.
+    scan(w, kBuono);
+    QVERIFY(w->buono_app());
+    receipt_->next = {ReceiptOutcome::Status::Printed, QString()};
+    msgs_.answers = {Msg::AnswerYes};
+    w->conta->setChecked(true);
+    QTest::mouseClick(w->Command8, Qt::LeftButton);
+    QCOMPARE(msgs_.shown.last().prompt, u"Attenzione  !!  Questo buono è un APP ?"_s);
+    QCOMPARE(msgs_.shown.last().title, u"Stampa Buono"_s);
+    QVERIFY(receipt_->last.app);
+    QVERIFY(receipt_->last.fromPrintButton);
+    QVERIFY(receipt_->last.buono_app);
+    QCOMPARE(receipt_->last.net, eur("29"));
+    QCOMPARE(value(u"SELECT regis FROM ventet"_s).toString(), u"R"_s);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE app18 = 1"_s).toInt(), 2);
+    QCOMPARE(w->numerw->text(), u"0"_s);
+    QVERIFY(!w->buono_app());
+    QVERIFY(!w->appF->isChecked());
+    // Reopened from a list, the registered sale closes no more and does not change.
+    const QString before = shop(inst_->db());
+    w = openSale(1);
+    QCOMPARE(w->numerw->text(), u"1"_s);
+    scan(w, QString());
+    QCOMPARE(msgs_.lastPrompt(), kRegistrata);
+    QCOMPARE(msgs_.shown.last().style, int(Msg::Critical));
+    scan(w, kUno);
+    QCOMPARE(msgs_.lastPrompt(), kRegistrata);
+    w->perscow->setText(u"50"_s);
+    QTest::keyClick(w->perscow, Qt::Key_Return);
+    QCOMPARE(msgs_.lastPrompt(), kRegistrata);
+    QCOMPARE(shop(inst_->db()), before);
+    QCOMPARE(receipt_->calls, 2);
+    // "Test stampante" without a printer.
+    receipt_->next = {};
+    QTest::mouseClick(w->Command10, Qt::LeftButton);
+    QCOMPARE(msgs_.lastPrompt(), u"Stampante Fiscale non collegata,controllare lo stato della stampante"_s);
+}
+
+void TestVen07::deletion()
+{
+    Database& db = inst_->db();
+    reservation(db, 10, kUno, 2, u"I"_s);
+    const QString before = shop(db);
+    Ven07* w = open();
+    w->codcliw->setText(u"2"_s);
+    QTest::keyClick(w->codcliw, Qt::Key_Return);
+    scan(w, kUno);
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    scan(w, kZero);
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    scan(w, kBuono);
+    QVERIFY(shop(db) != before);
+    // No: nothing happens.
+    QTest::mouseClick(w->Command6, Qt::LeftButton);
+    QCOMPARE(msgs_.shown.last().prompt, u"Attenzione  !!  Sei sicuro di voler Cancellare questa Vendita ?"_s);
+    QCOMPARE(msgs_.shown.last().title, u"Cancellazione Vendita"_s);
+    QCOMPARE(msgs_.shown.last().style, 276);
+    QCOMPARE(w->numerw->text(), u"1"_s);
+    msgs_.answers = {Msg::AnswerYes};
+    QTest::mouseClick(w->Command6, Qt::LeftButton);
+    QCOMPARE(shop(db), before);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), 0);
+    QCOMPARE(w->numerw->text(), u"0"_s);
+    QCOMPARE(w->codcliw->text(), u"1"_s);
+    // A new sale: the question, and nothing to delete.
+    msgs_.answers = {Msg::AnswerYes};
+    QTest::mouseClick(w->Command6, Qt::LeftButton);
+    QCOMPARE(w->numerw->text(), u"0"_s);
+    // A registered sale is not deleted, and not asked about.
+    scan(w, kUno);
+    run(db, u"UPDATE ventet SET regis = 'R'"_s);
+    const int shown = int(msgs_.shown.size());
+    QTest::mouseClick(w->Command6, Qt::LeftButton);
+    QCOMPARE(msgs_.shown.size(), shown + 1);
+    QCOMPARE(msgs_.lastPrompt(), kRegistrata);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), 1);
+}
+
+void TestVen07::saleDiscountAndGrid()
+{
+    Ven07* w = open();
+    w->perscow->setText(u"abc"_s);
+    QTest::keyClick(w->perscow, Qt::Key_Return);
+    QCOMPARE(msgs_.lastPrompt(), kNumeri);
+    QCOMPARE(w->perscow->text(), QString());
+    // No lines: only the focus moves.
+    msgs_.shown.clear();
+    w->perscow->setText(u"10"_s);
+    QTest::keyClick(w->perscow, Qt::Key_Return);
+    QVERIFY(msgs_.shown.isEmpty());
+    QCOMPARE(w->focusWidget(), w->eanw);
+    scan(w, kUno);
+    QTest::mouseClick(w->Command7, Qt::LeftButton);
+    scan(w, kZero);
+    w->perscow->setText(u"12,5"_s);
+    QTest::keyClick(w->perscow, Qt::Key_Return);
+    QCOMPARE(w->righe().at(0).sconto, 12.5);
+    QCOMPARE(w->righe().at(0).przsco, eur("17,6"));
+    QCOMPARE(w->righe().at(1).przsco, eur("10"));
+    QCOMPARE(w->Txttot->text(), u"27,60"_s);
+    QCOMPARE(w->perscow->text(), u"12,50"_s);
+    QCOMPARE(w->focusWidget(), w->eanw);
+    // The cover price edited in the grid: the line is priced again.
+    QAbstractItemModel* m = w->DBGrid1->model();
+    QVERIFY(m->flags(m->index(0, 4)) & Qt::ItemIsEditable);
+    QVERIFY(!(m->flags(m->index(0, 6)) & Qt::ItemIsEditable));
+    QVERIFY(m->setData(m->index(0, 4), u"10,00"_s, Qt::EditRole));
+    QTest::qWait(0);
+    QCOMPARE(w->righe().at(0).prezzo, eur("10"));
+    QCOMPARE(w->righe().at(0).przsco, eur("8,8"));
+    QCOMPARE(w->Txttot->text(), u"18,80"_s);
+    QCOMPARE(m->index(0, 6).data().toString(), u"8,80"_s);
+    // A voucher line is not edited.
+    scan(w, kBuono);
+    QVERIFY(!(m->flags(m->index(2, 4)) & Qt::ItemIsEditable));
+    // A code scanned while the grid has the focus lands in the code box, not in a price.
+    w->DBGrid1->setFocus();
+    w->DBGrid1->setCurrentIndex(m->index(0, 4));
+    QTest::keyClick(w->DBGrid1, kZero.at(0).toLatin1());
+    QCOMPARE(w->focusWidget(), w->eanw);
+    QCOMPARE(w->eanw->text(), kZero.left(1));
+    QTest::keyClicks(w->eanw, kZero.mid(1));
+    QTest::keyClick(w->eanw, Qt::Key_Return);
+    QCOMPARE(w->righe().size(), 4);
+    QCOMPARE(w->righe().at(0).prezzo, eur("10"));
+}
+
+void TestVen07::invoicing()
+{
+    Ven07* w = open();
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Numero ordine = 0 "_s);
+    QCOMPARE(msgs_.shown.last().style, int(Msg::Information));
+    scan(w, kUno);
+    // The generic customer of a new sale is not invoiced.
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Il cliente non è abilitato alla fatturazione. Abilitare prima il "
+                                 "cliente da Altri dati su scheda cliente !!!"_s);
+    // The invoice is made for the customer in the box, confirmed or not.
+    w->codcliw->setText(u"2"_s);
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! La creazione della fattura da una vendita non è ancora disponibile ..."_s);
+    QCOMPARE(w->cliente().cod_cliente, 2);
+    dummy(u"bol02"_s);
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    auto* invoice = dynamic_cast<Dummy*>(registry_->find(u"bol02"_s));
+    QVERIFY(invoice);
+    QCOMPARE(invoice->last.documento.cod_tipo_doc, u"FATTIMM"_s);
+    QCOMPARE(invoice->last.documento.num_documento, 1);
+    QCOMPARE(invoice->last.documento.anno_documento, 2026);
+    QCOMPARE(invoice->last.values.value(u"cod_docente_txt"_s).toString(), u"DOC2"_s);
+    QCOMPARE(value(u"SELECT cliente FROM ventet"_s).toInt(), 2);
+    QFile log(session_->log.percorso());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(log.readAll()), u"16/03/2026-12:00:00- Creo fattura\n"_s);
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!registry_->find(u"ven07"_s));
+    // Invoiced (the number the invoicing writes): not again.
+    run(inst_->db(), u"UPDATE ventet SET numfa = 12"_s);
+    w = openSale(1);
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    QCOMPARE(msgs_.lastPrompt(), kFatturata);
+    QCOMPARE(invoice->opened, 1);
+    // Nor closed with a receipt.
+    scan(w, QString());
+    QCOMPARE(msgs_.lastPrompt(), kFatturata);
+    QCOMPARE(receipt_->calls, 0);
+}
+
+void TestVen07::titleSearch()
+{
+    dummy(u"lis01"_s);
+    Ven07* w = open();
+    QTest::keyClick(w->eanw, Qt::Key_F3);
+    auto* search = dynamic_cast<Dummy*>(registry_->find(u"lis01"_s));
+    QVERIFY(search);
+    QCOMPARE(char(search->last.route.modo_vendita), 'V');
+    QVERIFY(search->last.route.target.isLive());
+    w->codcliw->setFocus();
+    QVERIFY(search->last.route.target.deliver(Choice({{u"codart"_s, kLungo}})));
+    QCOMPARE(w->eanw->text(), kLungo);
+    QCOMPARE(w->descrw->text(), u"TITOLO "_s + kLungo);
+    QCOMPARE(w->focusWidget(), w->eanw);
+    QCOMPARE(w->DBGrid1->model()->rowCount(), 0);
+    QTest::keyClick(w->eanw, Qt::Key_Return);
+    QCOMPARE(w->righe().size(), 1);
+    QCOMPARE(w->righe().first().articoli, kLungo);
+    QTest::mouseDClick(w->eanw, Qt::LeftButton);
+    QCOMPARE(search->opened, 2);
+}
+
+void TestVen07::archiveSaleOfAnotherYear()
+{
+    Database& db = inst_->db();
+    insertRow(db, u"vente"_s,
+              {{u"codutente"_s, 1}, {u"anno"_s, 2025}, {u"numero"_s, 30}, {u"cliente"_s, 2},
+               {u"dataor"_s, QDate(2025, 6, 10)}, {u"flagfa"_s, u"L"_s}});
+    insertRow(db, u"venmo"_s,
+              {{u"codute"_s, 1}, {u"bannoc"_s, 2025}, {u"bnumer"_s, 30}, {u"bns"_s, 1}, {u"articoli"_s, kZero},
+               {u"quantita"_s, 2}, {u"prezzo"_s, QVariant::fromValue(eur("20"))},
+               {u"totrig"_s, QVariant::fromValue(eur("38"))}, {u"usato"_s, u"N"_s}});
+    OpenRequest r;
+    r.documento.anno_documento = 2025;
+    r.documento.num_documento = 30;
+    r.values.insert(u"archivio_vendite"_s, 2);
+    Ven07* w = open(r);
+    QVERIFY(w->tabelle().archivio());
+    QCOMPARE(w->chiave().anno, 2025);
+    QCOMPARE(w->numerw->text(), u"30"_s);
+    QCOMPARE(w->dataw->text(), u"10/06/2025"_s);
+    QCOMPARE(w->descliw->text(), u"ROSSI MARIO"_s);
+    QCOMPARE(w->DBGrid1->model()->rowCount(), 1);
+    QCOMPARE(w->DBGrid1->model()->index(0, 9).data().toInt(), 2025);
+    QCOMPARE(w->Txttot->text(), u"38,00"_s);
+    QCOMPARE(w->quantiw->text(), u"2"_s);
+    scan(w, kUno);
+    QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmo WHERE bannoc = 2025 AND bnumer = 30"_s).toInt(), 2);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), 0);
+    QCOMPARE(value(u"SELECT totale FROM vente"_s).toLongLong(), eur("56").units());
+    // The session keeps its own year.
+    QCOMPARE(session_->anno_contabile, qint16(2026));
+    // A date of another year than the sale's is refused.
+    w->dataw->setText(u"16/03/2026"_s);
+    scan(w, kUno);
+    QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Anno contabile diverso da data di registrazione ..."_s);
+    w->dataw->setText(u"31/02/2025"_s);
+    scan(w, kUno);
+    QCOMPARE(msgs_.lastPrompt(), u"La data inserita non è corretta !!!"_s);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmo"_s).toInt(), 2);
+    // Deleted: the window goes on with a new sale of today's tables and year.
+    msgs_.answers = {Msg::AnswerYes};
+    QTest::mouseClick(w->Command6, Qt::LeftButton);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM vente"_s).toInt(), 0);
+    QVERIFY(!w->tabelle().archivio());
+    QCOMPARE(w->chiave().anno, 2026);
+    scan(w, kUno);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), 1);
+}
+
+void TestVen07::lotteryCode()
+{
+    Ven07* w = open();
+    QTest::keyClicks(w->codicelotteriaw, u"abc1234"_s);
+    QCOMPARE(w->codicelotteriaw->text(), u"abc1234"_s);
+    QTest::keyClicks(w->codicelotteriaw, u"x"_s);
+    QCOMPARE(w->codicelotteriaw->text(), u"ABC1234X"_s);
+    QCOMPARE(w->codice_lotteria(), u"ABC1234X"_s);
+    w->codicelotteriaw->setText(u"abcdefghi"_s);
+    QCOMPARE(w->codicelotteriaw->text(), u"abcdefghi"_s);
+}
+
+void TestVen07::newSaleRequestKeepsTheSaleInProgress()
+{
+    OpenRequest toolbar;
+    toolbar.route.modo_vendita = TitleRoute::Sale::VenditaBanco;
+    toolbar.values = {{u"num_doc_nuovo"_s, 0}, {u"archivio_vendite"_s, 1}, {u"flag_magazzino"_s, u"SI"_s}};
+    Ven07* w = open(toolbar);
+    w->show();
+    scan(w, kUno);
+    QCOMPARE(open(toolbar), w);
+    QCOMPARE(w->numerw->text(), u"1"_s);
+    QCOMPARE(w->righe().size(), 1);
+    // A sale asked for by number is shown.
+    scan(w, QString());
+    scan(w, kZero);
+    QCOMPARE(w->numerw->text(), u"2"_s);
+    QCOMPARE(openSale(1)->numerw->text(), u"1"_s);
+}
+
+QTEST_MAIN(TestVen07)
+#include "tst_ven07.moc"
