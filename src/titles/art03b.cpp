@@ -717,7 +717,15 @@ void Art03b::chiaro()
 void Art03b::contro()
 {
     const QString text = dtregw->text().trimmed();
-    if (!text.isEmpty() && !parseItalianDate(text)) mostra_msg(kDataNonCorretta, Msg::Information);
+    if (text.isEmpty() || parseItalianDate(text)) {
+        warnedDate_.clear();
+        return;
+    }
+    // Once for each wrong date: the focus coming back from the message box
+    // would otherwise ask again, for ever.
+    if (text == warnedDate_) return;
+    warnedDate_ = text;
+    mostra_msg(kDataNonCorretta, Msg::Information);
 }
 
 bool Art03b::key(QWidget* w, QKeyEvent* k)

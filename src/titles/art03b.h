@@ -243,6 +243,7 @@ private:
     bool closed_ = false;
     std::optional<QVariantMap> record_;
     std::optional<qint32> cnt_selezione_;
+    QString warnedDate_;                   // the wrong registration date last reported
     QString unita_misura_, cod_iva_, flag_asterisco_, flag_allegato_, des_articolo_sel_, file_copertina_;
     qint16 flag_rivista_ = 0;
     int vedo_in_corso_ = 0;

@@ -855,6 +855,12 @@ void TestArt03b::registrationDateCheck()
     w->chiaro();
     QCOMPARE(msgs_.lastPrompt(), u"La data registrazione inserita non è corretta !!!"_s);
     QCOMPARE(msgs_.shown.last().style, int(Msg::Information));
+    // The focus coming back does not ask again about the same date.
+    w->chiaro();
+    QCOMPARE(msgs_.shown.size(), 1);
+    w->dtregw->setText(u"32/01/2026"_s);
+    w->chiaro();
+    QCOMPARE(msgs_.shown.size(), 2);
 }
 
 QTEST_MAIN(TestArt03b)
