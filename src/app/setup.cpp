@@ -94,6 +94,9 @@ void demoMasterTables(Database& db)
                        "(3, 'NERI PAOLO', 'MEDICINA E CHIRURGIA', '', 'ANATOMIA UMANA', 'UNIVERSITA'' DI BOLOGNA', 3, 'S')"),
         QStringLiteral("INSERT INTO fistini (codlis, dsclistino, datval, perce, sel) VALUES "
                        "('01', 'LISTINO FORNITORI GENERALE', '2026-01-01', 0, 'Si')"),
+        QStringLiteral("INSERT INTO annoacc (anno) VALUES ('2025/2026'), ('2026/2027')"),
+        QStringLiteral("INSERT INTO formati (sel, descrizione) VALUES ('A', '12x19'), ('A', '14x21'), ('A', '17x24'), "
+                       "('B', 'Cartoncino'), ('B', 'Patinata opaca'), ('C', 'Usomano'), ('C', 'Patinata')"),
         QStringLiteral("INSERT INTO email (libreria, email, invia) VALUES "
                        "('LIBRERIA DEL PORTICO', 'portico@example.it', 'SI'), "
                        "('LIBRERIA UNIVERSITARIA', 'univ@example.it', 'NO')"),
@@ -294,6 +297,9 @@ void createDemo(const Paths& paths, const QString& password, int year)
                        {QStringLiteral("sconto"), 30.0},
                        {QStringLiteral("scoven"), 0.0}});
         }
+        // Each title with its publisher's usual distributor.
+        run(db, QStringLiteral("UPDATE articoli SET distrib = (SELECT MIN(e.dscdistrib) FROM editori e "
+                               "WHERE e.dsceditore = articoli.editore) WHERE editore IS NOT NULL"));
         tx.commit();
     });
 }

@@ -75,7 +75,7 @@ void declareArticoli(Schema& s)
         .date(u"datacre"_s)
         .date(u"datreg"_s);
     // Catalogue-service data.
-    t.text(u"ar_tipo"_s, 10)
+    t.text(u"ar_tipo"_s, 255)   // written whole by the catalogue update
         .int32(u"ar_numero"_s)
         .text(u"ar_statoed"_s, 30)
         .text(u"ar_datapub"_s, 8)

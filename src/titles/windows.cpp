@@ -1,8 +1,9 @@
 #include "titles/windows.h"
 
+#include "titles/art03b.h"
 #include "ui/registry.h"
 
 void registerTitlesWindows(WindowRegistry& registry)
 {
-    Q_UNUSED(registry);
+    registry.add(QStringLiteral("art03b"), [](Session& s, WindowRegistry& r) { return new Art03b(s, r); });
 }

@@ -1,0 +1,945 @@
+#include "titles/art03b.h"
+
+#include "core/dates.h"
+#include "core/fixedtext.h"
+#include "core/messages.h"
+#include "db/query.h"
+#include "db/schema.h"
+#include "shell/session.h"
+#include "titles/titlecover.h"
+#include "titles/titledisplay.h"
+#include "ui/entrymanners.h"
+#include "ui/registry.h"
+#include "ui/values.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kDataNonCorretta = u"La data registrazione inserita non è corretta !!!"_s;
+const QStringList kMesi{u"Gen"_s, u"Feb"_s, u"Mar"_s, u"Apr"_s, u"Mag"_s, u"Giu"_s,
+                        u"Lug"_s, u"Ago"_s, u"Set"_s, u"Ott"_s, u"Nov"_s, u"Dic"_s};
+
+// Background colours of the boxes (the focused box is yellow whatever its colour).
+const QColor kPrezzi(255, 192, 192);
+const QColor kGrigio(224, 224, 224);
+const QColor kGiacenza(255, 128, 128);
+const QColor kUsato(255, 255, 0);
+const QColor kPrenotati(192, 255, 192);
+const QColor kBianco(255, 255, 255);
+const QColor kMeseCorrente(255, 128, 128);
+
+void paint(QWidget* w, const QColor& c)
+{
+    const QString type = QString::fromLatin1(w->metaObject()->className());
+    w->setStyleSheet(u"%1 { background-color: %2; } %1:focus { background-color: #ffff00; }"_s.arg(type, c.name()));
+}
+
+QGroupBox* frame(const QString& title, QWidget* parent, const QString& name = QString())
+{
+    auto* f = new QGroupBox(title, parent);
+    if (!name.isEmpty()) f->setObjectName(name);
+    return f;
+}
+
+template <class W>
+W* named(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* w = new W(caption, parent);
+    w->setObjectName(name);
+    return w;
+}
+
+QTableView* grid(const QString& name, QWidget* parent)
+{
+    auto* g = new QTableView(parent);
+    g->setObjectName(name);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->verticalHeader()->hide();   // the grid's fixed first column, zero wide
+    return g;
+}
+
+// Labels above their boxes, one column each.
+void above(QGridLayout* g, int row, int col, const QString& label, QWidget* w)
+{
+    g->addWidget(new QLabel(label, g->parentWidget()), row, col);
+    g->addWidget(w, row + 1, col);
+}
+
+// A label before its box.
+void before(QGridLayout* g, int row, int col, const QString& label, QWidget* w, int span = 1)
+{
+    g->addWidget(new QLabel(label, g->parentWidget()), row, col);
+    g->addWidget(w, row, col + 1, 1, span);
+}
+
+bool blank(const QVariant& v)
+{
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+} // namespace
+
+Art03b::Art03b(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"art03b"_s)
+{
+    setWindowTitle(u"Gestione Testi"_s);
+    build();
+}
+
+QLineEdit* Art03b::box(const QString& name, int maxLength, QWidget* parent, bool readOnly)
+{
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(name);
+    if (maxLength > 0) b->setMaxLength(maxLength);
+    b->setReadOnly(readOnly);
+    return b;
+}
+
+QComboBox* Art03b::list(const QString& name, QWidget* parent, bool editable)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(editable);
+    if (editable) c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+void Art03b::build()
+{
+    auto* menu = new QMenuBar(this);
+    menu->addMenu(u"File"_s)->addAction(u"Uscita"_s);   // as it always was, bound to nothing
+
+    // Toolbar: a button without a procedure stays disabled until the work
+    // that builds its procedure connects it here.
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(u"Toolbar1"_s);
+    struct Tool {
+        QString key, caption;
+        void (Art03b::*run)();
+    };
+    const Tool tools[] = {
+        {u"usci"_s, u"Uscita"_s, &Art03b::uscita},  {u"cal"_s, u"Calcola"_s, nullptr},
+        {u"ind"_s, u"Indietro"_s, nullptr},          {u"ava"_s, u"Avanti"_s, nullptr},
+        {u"pre"_s, u"Prenotazioni"_s, &Art03b::prenotazioni},
+        {u"eli"_s, u"Elimina"_s, nullptr},           {u"con"_s, u"Conferma"_s, nullptr},
+        {u"bar"_s, u"Barcode"_s, nullptr},
+    };
+    for (const Tool& t : tools) {
+        QAction* a = Toolbar1->addAction(t.caption);
+        a->setObjectName(t.key);
+        if (t.run)
+            connect(a, &QAction::triggered, this, t.run);
+        else
+            a->setEnabled(false);
+    }
+
+    // Frame "Testo".
+    auto* testo = frame(u"Testo"_s, this);
+    codarw = box(u"codarw"_s, kTitleCodeLength, testo);
+    desarw = box(u"desarw"_s, 100, testo);
+    autorew = box(u"autorew"_s, 50, testo);
+    collanaw = box(u"collanaw"_s, 35, testo);
+    ncollanaw = list(u"ncollanaw"_s, testo, false);
+    editorew = box(u"editorew"_s, 50, testo, true);
+    distribw = box(u"distribw"_s, 35, testo, true);
+    areaw = box(u"areaw"_s, 35, testo, true);
+    auto* tg = new QGridLayout(testo);
+    before(tg, 0, 0, u"Codice"_s, codarw);
+    before(tg, 0, 2, u"Titolo"_s, desarw, 3);
+    before(tg, 1, 0, u"Autore"_s, autorew);
+    before(tg, 1, 2, u"Collana"_s, collanaw);
+    before(tg, 1, 4, u"N° "_s, ncollanaw);
+    before(tg, 2, 0, u"Editore"_s, editorew);
+    before(tg, 2, 2, u"Distributore"_s, distribw);
+    before(tg, 2, 4, u"SSD"_s, areaw);
+    tg->setColumnStretch(1, 1);
+    tg->setColumnStretch(3, 1);
+    tg->setRowStretch(3, 1);
+
+    auto* prezzi = frame(u" Prezzo  di Vendita"_s, this);
+    przcow = box(u"przcow"_s, 9, prezzi);
+    scontow = box(u"scontow"_s, 9, prezzi);
+    przpuw = box(u"przpuw"_s, 9, prezzi);
+    blk = named<QCheckBox>(u"blk"_s, u"Blocc."_s, prezzi);
+    auto* pg = new QGridLayout(prezzi);
+    above(pg, 0, 0, u"Prezzo Copertina"_s, przcow);
+    above(pg, 0, 1, u"Sconto"_s, scontow);
+    above(pg, 0, 2, u"Prezzo al Pubblico"_s, przpuw);
+    pg->addWidget(blk, 1, 3);
+
+    auto* abstract = frame(u"Abstract"_s, this);
+    box1 = new QTextEdit(abstract);
+    box1->setObjectName(u"box1"_s);
+    box1->setAcceptRichText(false);
+    (new QVBoxLayout(abstract))->addWidget(box1);
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(u"SSTab1"_s);
+    auto* generale = new QWidget;
+    auto* movimenti = new QWidget;
+    auto* altro = new QWidget;
+    auto* adozioni = new QWidget;
+    SSTab1->addTab(generale, u"Generale"_s);
+    SSTab1->addTab(movimenti, u"Movimenti"_s);
+    SSTab1->addTab(altro, u"Altro"_s);
+    SSTab1->addTab(adozioni, u"Adozioni"_s);
+
+    // --- "Generale" -----------------------------------------------------------
+    auto* gl = new QGridLayout(generale);
+    auto* quantita = frame(u"Quantità Movimentate"_s, generale);
+    qinvw = box(u"qinvw"_s, 0, quantita, true);
+    qacqw = box(u"qacqw"_s, 0, quantita, true);
+    qresw = box(u"qresw"_s, 0, quantita, true);
+    qvenw = box(u"qvenw"_s, 0, quantita, true);
+    qgiaw = box(u"qgiaw"_s, 0, quantita, true);
+    usatow = box(u"usatow"_s, 0, quantita, true);
+    prenow = box(u"prenow"_s, 0, quantita, true);
+    auto* qg = new QGridLayout(quantita);
+    above(qg, 0, 0, u"Inventariate"_s, qinvw);
+    above(qg, 0, 1, u"Acquistate"_s, qacqw);
+    above(qg, 0, 2, u"Rese"_s, qresw);
+    above(qg, 0, 3, u"Vendute"_s, qvenw);
+    above(qg, 0, 4, u"Giacenza"_s, qgiaw);
+    above(qg, 0, 5, u"Usato "_s, usatow);
+    above(qg, 0, 6, u"Prenotati"_s, prenow);
+    auto* variazioni = frame(u"Variaz. Inventariali"_s, quantita);
+    variaw = box(u"variaw"_s, 3, variazioni);
+    variauw = box(u"variauw"_s, 3, variazioni);
+    auto* vg = new QGridLayout(variazioni);
+    above(vg, 0, 0, u"Giac."_s, variaw);
+    above(vg, 0, 1, u"Usato "_s, variauw);
+    qg->addWidget(variazioni, 2, 0, 1, 4);
+    auto* mese = frame(u"Vendita del mese"_s, quantita);
+    venmesw = box(u"venmesw"_s, 0, mese, true);
+    (new QVBoxLayout(mese))->addWidget(venmesw);
+    qg->addWidget(mese, 2, 4, 1, 3);
+    gl->addWidget(quantita, 0, 0, 1, 2);
+
+    auto* vendite12 = frame(u"Vendite "_s, generale);
+    auto* mg = new QGridLayout(vendite12);
+    for (int m = 0; m < 12; ++m) {
+        auto* value = new QLabel(vendite12);
+        value->setObjectName(u"q%1w"_s.arg(m + 1));
+        value->setAlignment(Qt::AlignCenter);
+        mesi.append(value);
+        above(mg, 0, m, kMesi.at(m), value);
+    }
+    gl->addWidget(vendite12, 1, 0, 1, 2);
+
+    auto* movimentiUltimi = new QWidget(generale);
+    auto* ml = new QGridLayout(movimentiUltimi);
+    ml->setContentsMargins(0, 0, 0, 0);
+    auto* carico = frame(u"CARICO"_s, movimentiUltimi);
+    qultcarw = box(u"qultcarw"_s, 0, carico, true);
+    dultcarw = box(u"dultcarw"_s, 0, carico, true);
+    auto* cg = new QGridLayout(carico);
+    before(cg, 0, 0, u"Ultimo"_s, qultcarw);
+    cg->addWidget(dultcarw, 0, 2);
+    auto* vendita = frame(u"VENDITA"_s, movimentiUltimi);
+    qultvenw = box(u"qultvenw"_s, 0, vendita, true);
+    dultvenw = box(u"dultvenw"_s, 0, vendita, true);
+    auto* sg = new QGridLayout(vendita);
+    sg->addWidget(qultvenw, 0, 0);
+    before(sg, 0, 1, u"Del  giorno"_s, dultvenw);
+    auto* ordine = frame(u"ORDINE"_s, movimentiUltimi);
+    qultordw = box(u"qultordw"_s, 0, ordine, true);
+    dultordw = box(u"dultordw"_s, 0, ordine, true);
+    qtariow = box(u"qtariow"_s, 0, ordine);
+    qtatrew = box(u"qtatrew"_s, 0, ordine);
+    auto* og = new QGridLayout(ordine);
+    before(og, 0, 0, u"Ultimo inoltrato"_s, qultordw);
+    og->addWidget(dultordw, 0, 2);
+    before(og, 1, 0, u"Proposta d'ordine"_s, qtariow);
+    auto* piu = new QHBoxLayout;
+    piu->addWidget(new QLabel(u"+"_s, ordine));
+    piu->addWidget(qtatrew);
+    og->addLayout(piu, 1, 2);
+    auto* rese = frame(u"R E S E"_s, movimentiUltimi);
+    qtaresw = box(u"qtaresw"_s, 0, rese);
+    qultresw = box(u"qultresw"_s, 0, rese, true);
+    dultresw = box(u"dultresw"_s, 0, rese, true);
+    auto* rg = new QGridLayout(rese);
+    before(rg, 0, 0, u"Prop. di Resa"_s, qtaresw);
+    rg->addWidget(qultresw, 1, 1);
+    before(rg, 1, 2, u"Del  giorno"_s, dultresw);
+    ml->addWidget(carico, 0, 0);
+    ml->addWidget(vendita, 0, 1);
+    ml->addWidget(ordine, 1, 0);
+    ml->addWidget(rese, 1, 1);
+    gl->addWidget(movimentiUltimi, 2, 0, 1, 2);
+
+    auto* copertina = new QWidget(generale);
+    auto* cl = new QGridLayout(copertina);
+    cl->setContentsMargins(0, 0, 0, 0);
+    Picdest = new QLabel(copertina);
+    Picdest->setObjectName(u"Picdest"_s);
+    Picdest->setFixedSize(150, 210);
+    Picdest->setFrameShape(QFrame::Box);
+    Picdest->setScaledContents(true);   // the picture fills the box, whatever its proportions
+    Command1 = named<QPushButton>(u"Command1"_s, u"Selezione immagine"_s, copertina);
+    Command2 = named<QPushButton>(u"Command2"_s, u"Crea Scheda "_s, copertina);
+    Command4 = named<QPushButton>(u"Command4"_s, u"Invia Mail"_s, copertina);
+    txtStatus = new QPlainTextEdit(copertina);
+    txtStatus->setObjectName(u"txtStatus"_s);
+    txtStatus->setReadOnly(true);
+    cl->addWidget(Picdest, 0, 0, 4, 1);
+    cl->addWidget(Command1, 0, 1);
+    cl->addWidget(Command2, 1, 1);
+    cl->addWidget(Command4, 2, 1);
+    cl->addWidget(txtStatus, 3, 1);
+    gl->addWidget(copertina, 0, 2, 2, 1);
+
+    auto* arianna = frame(u"Arianna"_s, generale);
+    auto* al = new QGridLayout(arianna);
+    auto* statoEd = frame(u"Stato editoriale"_s, arianna);
+    auto* sl = new QVBoxLayout(statoEd);
+    const auto tipped = [this](const QString& name, QWidget* parent, const QString& tip, bool readOnly) {
+        QLineEdit* b = box(name, 30, parent, readOnly);
+        if (!tip.isEmpty()) b->setToolTip(tip);
+        return b;
+    };
+    ARStatoEdW = tipped(u"ARStatoEdW"_s, statoEd, u"Stato editoriale Arianna"_s, true);
+    ARDisponW = tipped(u"ARDisponW"_s, statoEd, u"Disponibilità Arianna"_s, true);
+    TipoProdW = tipped(u"TipoProdW"_s, statoEd, u"Tipologia di prodotto Arianna"_s, true);
+    ARDettW = tipped(u"ARDettW"_s, statoEd, u"Dettagli della disponibilità Arianna"_s, false);
+    ARordinaW = tipped(u"ARordinaW"_s, statoEd, u"Dettagli della ordinabilità"_s, true);
+    for (QWidget* w : {ARStatoEdW, ARDisponW, TipoProdW, ARDettW, ARordinaW}) sl->addWidget(w);
+    al->addWidget(statoEd, 0, 0, 3, 1);
+    NumPezW = box(u"NumPezW"_s, 0, arianna, true);
+    Text10 = box(u"Text10"_s, 0, arianna, true);
+    auto* nl = new QGridLayout;
+    before(nl, 0, 0, u"Numero pezzi"_s, NumPezW);
+    before(nl, 1, 0, u"Tipo prodotto"_s, Text10);
+    al->addLayout(nl, 0, 1);
+    auto* date = frame(u"Date"_s, arianna);
+    DataPubW = tipped(u"DataPubW"_s, date, u"Data di pubblicazione"_s, false);
+    DataFuoriCatW = tipped(u"DataFuoriCatW"_s, date, u"Data di Fuori Catalogo"_s, true);
+    DataDispW = tipped(u"DataDispW"_s, date, u"Data di disponibilità prevista"_s, true);
+    RistampaW = tipped(u"RistampaW"_s, date, QString(), true);
+    auto* dl = new QGridLayout(date);
+    before(dl, 0, 0, u"Pubblicazione"_s, DataPubW);
+    before(dl, 1, 0, u"Fuori Catalogo"_s, DataFuoriCatW);
+    before(dl, 2, 0, u"Disponibilità"_s, DataDispW);
+    before(dl, 3, 0, u"Ristampa"_s, RistampaW);
+    al->addWidget(date, 1, 1, 2, 1);
+    gl->addWidget(arianna, 2, 2);
+    gl->setRowStretch(3, 1);
+
+    // --- "Movimenti" -------------------------------------------------------------
+    auto* mvl = new QGridLayout(movimenti);
+    Frame11 = frame(u"Prenotazioni Clienti"_s, movimenti, u"Frame11"_s);
+    flex1 = grid(u"flex1"_s, Frame11);
+    Command3 = named<QPushButton>(u"Command3"_s, u"Inserimento nuova prenotazione"_s, Frame11);
+    auto* fl = new QVBoxLayout(Frame11);
+    fl->addWidget(flex1);
+    fl->addWidget(Command3);
+    const auto listed = [&](const QString& title, QTableView*& view, const QString& name) {
+        auto* f = frame(title, movimenti);
+        view = grid(name, f);
+        auto* l = new QVBoxLayout(f);
+        l->addWidget(view);
+        return f;
+    };
+    mvl->addWidget(Frame11, 0, 0);
+    mvl->addWidget(listed(u"Variazioni Inventariali"_s, inve, u"inve"_s), 0, 1);
+    mvl->addWidget(listed(u"Ordini in corso "_s, fordini, u"fordini"_s), 1, 0);
+    QGroupBox* venditeFrame = listed(u"Vendite"_s, vendite, u"vendite"_s);
+    Command5 = named<QPushButton>(u"Command5"_s, u"Ricalcola Statistiche annuali per mese"_s, venditeFrame);
+    venditeFrame->layout()->addWidget(Command5);
+    mvl->addWidget(venditeFrame, 1, 1);
+    mvl->addWidget(listed(u"Carichi"_s, carichi, u"carichi"_s), 2, 0, 1, 2);
+    for (QTableView* g : {flex1, inve, fordini, vendite, carichi}) g->setMinimumHeight(90);
+
+    // --- "Altro" -------------------------------------------------------------------
+    auto* xl = new QGridLayout(altro);
+    auto* costo = frame(u"Costo Acquisto"_s, altro);
+    cosbaw = box(u"cosbaw"_s, 0, costo);
+    sco1w = box(u"sco1w"_s, 0, costo);
+    sco2w = box(u"sco2w"_s, 0, costo);
+    sco3w = box(u"sco3w"_s, 0, costo);
+    smw = box(u"smw"_s, 0, costo);
+    addizw = box(u"addizw"_s, 0, costo);
+    cosfiw = box(u"cosfiw"_s, 0, costo);
+    auto* kg = new QGridLayout(costo);
+    above(kg, 0, 0, u"Prezzo Copertina"_s, cosbaw);
+    above(kg, 0, 1, u"1° Sconto"_s, sco1w);
+    above(kg, 0, 2, u"2° Sconto"_s, sco2w);
+    above(kg, 0, 3, u"3° Sconto"_s, sco3w);
+    above(kg, 0, 4, u"Sconto M."_s, smw);
+    above(kg, 0, 5, u"Addizion."_s, addizw);
+    above(kg, 0, 6, u"Costo Finito"_s, cosfiw);
+    xl->addWidget(costo, 0, 0, 1, 3);
+    auto* cmp = frame(u"Costi M.P."_s, altro);
+    cosmpw = box(u"cosmpw"_s, 0, cmp, true);
+    dtcmpw = box(u"dtcmpw"_s, 0, cmp, true);
+    auto* pl = new QGridLayout(cmp);
+    above(pl, 0, 0, u"Ultimo C.M.P."_s, cosmpw);
+    above(pl, 0, 1, u"Data aggiornamento"_s, dtcmpw);
+    xl->addWidget(cmp, 1, 0);
+    const auto single = [&](const QString& title, QWidget* w) {
+        auto* f = frame(title, altro);
+        w->setParent(f);
+        (new QVBoxLayout(f))->addWidget(w);
+        return f;
+    };
+    dtregw = box(u"dtregw"_s, 0, altro, true);
+    datacrew = box(u"datacrew"_s, 0, altro, true);
+    DBCombo4 = list(u"DBCombo4"_s, altro, false);
+    xl->addWidget(single(u"Data ultima modifica"_s, dtregw), 1, 1);
+    xl->addWidget(single(u"Data creazione "_s, datacrew), 1, 2);
+    xl->addWidget(single(u"Aliquota Iva"_s, DBCombo4), 2, 0, 1, 3);
+    auto* varie = frame(u"Varie"_s, altro);
+    paginew = box(u"paginew"_s, 0, varie);
+    DBCombo5 = list(u"DBCombo5"_s, varie, true);
+    DBCombo2 = list(u"DBCombo2"_s, varie, true);
+    DBCombo3 = list(u"DBCombo3"_s, varie, true);
+    pagcol = named<QCheckBox>(u"pagcol"_s, u"Pagine a colori"_s, varie);
+    depos = named<QCheckBox>(u"depos"_s, u"Deposito"_s, varie);
+    auto* allegato = frame(u"Allegato"_s, varie);
+    cd = named<QRadioButton>(u"cd"_s, u"CD-ROM"_s, allegato);
+    dvdd = named<QRadioButton>(u"dvdd"_s, u"DVD"_s, allegato);
+    nes = named<QRadioButton>(u"nes"_s, u"Nessuno"_s, allegato);
+    auto* ol = new QHBoxLayout(allegato);
+    for (QRadioButton* r : {cd, dvdd, nes}) ol->addWidget(r);
+    Frame30 = frame(QString(), varie, u"Frame30"_s);
+    (new QVBoxLayout(Frame30))->addWidget(new QLabel(u"Attendere Prego..."_s, Frame30));
+    Frame30->hide();
+    auto* wl = new QGridLayout(varie);
+    before(wl, 0, 0, u"Nr.pag."_s, paginew);
+    before(wl, 0, 2, u"Formato(in cm)"_s, DBCombo5);
+    before(wl, 1, 0, u"Tipo carta Copertina"_s, DBCombo2);
+    before(wl, 1, 2, u"Tipo carta Testo"_s, DBCombo3);
+    wl->addWidget(pagcol, 2, 0, 1, 2);
+    wl->addWidget(depos, 2, 2, 1, 2);
+    wl->addWidget(allegato, 3, 0, 1, 4);
+    wl->addWidget(Frame30, 4, 0, 1, 4);
+    wl->setColumnStretch(1, 1);
+    wl->setColumnStretch(3, 1);
+    xl->addWidget(varie, 3, 0, 1, 3);
+    xl->setRowStretch(4, 1);
+
+    // --- "Adozioni" ----------------------------------------------------------------
+    auto* dl2 = new QGridLayout(adozioni);
+    const auto width = [this](const QString& table, const QString& column) {
+        const Table* t = this->session().schema.table(table);
+        const Column* c = t ? t->column(column) : nullptr;
+        return c ? c->size : 0;
+    };
+    docentew = box(u"docentew"_s, width(u"articoli"_s, u"docente"_s), adozioni);
+    insegnaw = box(u"insegnaw"_s, width(u"adozioni"_s, u"insegna"_s), adozioni);
+    facoltaw = box(u"facoltaw"_s, width(u"articoli"_s, u"facolta"_s), adozioni);
+    corsodlw = box(u"corsodlw"_s, width(u"articoli"_s, u"corsodl"_s), adozioni);
+    Universitaw = box(u"Universitaw"_s, width(u"adozioni"_s, u"universita"_s), adozioni);
+    before(dl2, 0, 0, u"Docente"_s, docentew, 3);
+    before(dl2, 1, 0, u"Insegnamento"_s, insegnaw, 3);
+    before(dl2, 2, 0, u"Facoltà"_s, facoltaw);
+    before(dl2, 2, 2, u"C.d.L."_s, corsodlw);
+    before(dl2, 3, 0, u"Università"_s, Universitaw, 3);
+    auto* altri = frame(u"Altri dati"_s, adozioni);
+    DBCombo1 = list(u"DBCombo1"_s, altri, true);
+    cfuw = list(u"cfuw"_s, altri, false);
+    semw = list(u"semw"_s, altri, false);
+    auto* ag = new QGridLayout(altri);
+    above(ag, 0, 0, u"Anno Acc."_s, DBCombo1);
+    above(ag, 0, 1, u"C.F.U."_s, cfuw);
+    above(ag, 0, 2, u"Nr. Sem."_s, semw);
+    dl2->addWidget(altri, 4, 0, 1, 4);
+    auto* elenco = frame(u"Adozioni"_s, adozioni);
+    adoz = grid(u"adoz"_s, elenco);
+    Command8 = named<QPushButton>(u"Command8"_s, QString(), elenco);
+    Command8->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    Command8->setToolTip(u"Conferma dati adozione"_s);
+    Command9 = named<QPushButton>(u"Command9"_s, QString(), elenco);
+    Command9->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    Command9->setToolTip(u"Elimina adozione"_s);
+    auto* el = new QGridLayout(elenco);
+    el->addWidget(adoz, 0, 0, 3, 1);
+    el->addWidget(Command8, 0, 1);
+    el->addWidget(Command9, 1, 1);
+    el->setRowStretch(2, 1);
+    dl2->addWidget(elenco, 5, 0, 1, 4);
+    dl2->setRowStretch(5, 1);
+
+    // The buttons whose work is not built yet stay disabled until it connects them.
+    for (QPushButton* b : {Command2, Command3, Command4, Command5, Command8, Command9}) b->setEnabled(false);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(testo, 3);
+    auto* right = new QVBoxLayout;
+    right->addWidget(prezzi);
+    right->addWidget(abstract, 1);
+    top->addLayout(right, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(menu);
+    layout->addWidget(Toolbar1);
+    layout->addLayout(top);
+    layout->addWidget(SSTab1, 1);
+
+    // Colours.
+    for (QWidget* w : {przcow, scontow, przpuw}) paint(w, kPrezzi);
+    for (QWidget* w : {qinvw, qacqw, qresw, qvenw, venmesw, qultcarw, dultcarw, qultvenw, dultvenw, qultordw, dultordw,
+                       qultresw, dultresw, cosbaw, cosfiw, cosmpw, dtcmpw, dtregw, datacrew})
+        paint(w, kGrigio);
+    paint(qgiaw, kGiacenza);
+    paint(usatow, kUsato);
+    paint(prenow, kPrenotati);
+    for (QWidget* w : {qtariow, qtatrew, qtaresw, variaw, variauw}) paint(w, kBianco);
+
+    // The boxes filled by name, and the keys and clicks the window handles.
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        if (!e->objectName().isEmpty()) shown_.insert(e->objectName(), e);
+    for (QLabel* l : std::as_const(mesi)) shown_.insert(l->objectName(), l);
+    const QList<QPair<QWidget*, QWidget*>> chain{
+        {codarw, desarw},     {desarw, autorew},     {autorew, collanaw}, {collanaw, ncollanaw},
+        {ncollanaw, editorew}, {docentew, insegnaw}, {insegnaw, facoltaw}, {facoltaw, corsodlw},
+    };
+    for (const auto& [from, to] : chain) enterNext_.insert(from, to);
+    enterNothing_ = {areaw, corsodlw, Universitaw, paginew, DBCombo1, DBCombo2, DBCombo3, DBCombo4, DBCombo5};
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || w == box1) w->installEventFilter(this);
+    }
+    box1->viewport()->installEventFilter(this);
+    for (QWidget* w : enterNext_.keys() + enterNothing_ + QList<QWidget*>{editorew, distribw})
+        EntryManners::setOwnEnter(w);
+
+    connect(Command1, &QPushButton::clicked, this, &Art03b::selezioneImmagine);
+    const QList<QPair<QRadioButton*, Allegato>> options{{nes, Allegato::Nessuno}, {cd, Allegato::CdRom}, {dvdd, Allegato::Dvd}};
+    for (const auto& [option, allegato] : options)
+        connect(option, &QRadioButton::toggled, this, [this, a = allegato](bool on) {
+            if (on) flag_allegato_ = flagAllegato(a);
+        });
+}
+
+QAction* Art03b::toolButton(const QString& key) const
+{
+    return Toolbar1->findChild<QAction*>(key);
+}
+
+void Art03b::prepare(const OpenRequest& request)
+{
+    toolButton(u"pre"_s)->setEnabled(registry().has(u"ven02p"_s));
+    // An editor already open keeps the title it shows.
+    if (loaded_) return;
+    loaded_ = true;
+    carica(request.values.value(u"cod_articolo"_s).toString());
+}
+
+// --- Load --------------------------------------------------------------------------
+
+void Art03b::pulisci()
+{
+    const int current = session().clock.today().month();
+    for (int m = 0; m < mesi.size(); ++m) {
+        QLabel* l = mesi.at(m);
+        l->setText(u"0"_s);
+        l->setAutoFillBackground(m + 1 == current);
+        if (m + 1 == current) {
+            QPalette p = l->palette();
+            p.setColor(QPalette::Window, kMeseCorrente);
+            l->setPalette(p);
+        }
+    }
+    flag_allegato_ = u"   "_s;
+    Frame30->hide();
+    vedo_in_corso_ = 0;
+    unita_misura_.clear();
+    cod_iva_.clear();
+}
+
+void Art03b::carica(const QString& given)
+{
+    pulisci();
+    code_ = TitleCode::of(given);
+    stato_ = Stato::Vuoto;
+    record_.reset();
+    Database* db = session().dati();
+    if (db) {
+        try {
+            riempiListe();
+            if (const std::optional<qint32> cnt = selectionPosition(*db, code_)) cnt_selezione_ = cnt;
+            if (code_.nuovo) {
+                stato_ = Stato::Nuovo;
+                nuovo();
+            } else if ((record_ = readTitle(*db, code_))) {
+                stato_ = Stato::Esistente;
+                mostra(*record_);
+            }
+            // The VAT list shows the title's code; with none it shows what it showed.
+            const int vat = cod_iva_.trimmed().isEmpty() ? -1 : DBCombo4->findData(cod_iva_.trimmed());
+            if (vat >= 0) DBCombo4->setCurrentIndex(vat);
+        } catch (const DbError& e) {
+            mostra_msg(e.fullText(), 0, u"Error!"_s);
+        }
+    }
+    vedo_arianna();
+}
+
+void Art03b::riempiListe()
+{
+    Database& db = *session().dati();
+    const auto fill = [&db](QComboBox* combo, const QString& sql, const QVariantMap& values, bool keyed) {
+        const QSignalBlocker block(combo);
+        combo->clear();
+        Query q = run(db, sql, values);
+        while (q.next()) combo->addItem(q.value(keyed ? 1 : 0).toString(), q.value(0).toString().trimmed());
+        combo->setCurrentIndex(-1);
+    };
+    fill(DBCombo4, u"SELECT codali, dscaliquo FROM aliquote ORDER BY dscaliquo"_s, {}, true);
+    fill(DBCombo1, u"SELECT anno FROM annoacc ORDER BY anno"_s, {}, false);
+    const QString formati = u"SELECT descrizione FROM formati WHERE sel = :sel ORDER BY descrizione"_s;
+    fill(DBCombo5, formati, {{u"sel"_s, u"A"_s}}, false);
+    fill(DBCombo2, formati, {{u"sel"_s, u"B"_s}}, false);
+    fill(DBCombo3, formati, {{u"sel"_s, u"C"_s}}, false);
+}
+
+void Art03b::numberLists()
+{
+    const QList<QPair<QComboBox*, int>> lists{{ncollanaw, 20}, {semw, 2}, {cfuw, 14}};
+    for (const auto& [combo, items] : lists) {
+        const QSignalBlocker block(combo);
+        combo->clear();
+        for (int i = 1; i <= items; ++i) combo->addItem(QString::number(i));
+        combo->setCurrentIndex(-1);
+    }
+}
+
+void Art03b::nuovo()
+{
+    numberLists();
+    for (QComboBox* combo : {ncollanaw, semw, cfuw}) combo->setCurrentIndex(0);
+}
+
+void Art03b::calcola()
+{
+}
+
+void Art03b::calc_vend()
+{
+}
+
+void Art03b::mostra(const QVariantMap& stored)
+{
+    numberLists();
+    if (salesRecountDue(stored.value(u"tipges"_s).toString(), dateFromVariant(stored.value(u"datval"_s)),
+                        session().clock.today()))
+        calc_vend();
+    // What the recount left in the record is what is shown.
+    const QVariantMap row = record_.value_or(stored);
+    const auto field = [&row](const char* name) { return row.value(QString::fromLatin1(name)); };
+
+    if (!blank(field("umart"))) unita_misura_ = field("umart").toString();
+    if (!blank(field("ivart"))) cod_iva_ = field("ivart").toString();
+    for (const ShownField& f : titleTextBoxes())
+        if (const std::optional<QString> text = shownText(f, row.value(f.field))) showText(f.box, *text);
+    if (!field("desart").isNull()) des_articolo_sel_ = field("desart").toString().left(50);
+    if (!blank(field("aster"))) flag_asterisco_ = field("aster").toString();
+    if (!field("rivista").isNull()) flag_rivista_ = qint16(field("rivista").toInt());
+
+    mostraCopertina();
+
+    ncollanaw->setCurrentIndex(listIndex(field("ncollana"), ncollanaw->count()));
+    semw->setCurrentIndex(listIndex(field("sem"), semw->count()));
+    cfuw->setCurrentIndex(listIndex(field("cfu"), cfuw->count()));
+    const QList<QPair<QComboBox*, const char*>> combos{
+        {DBCombo1, "annoacc"}, {DBCombo5, "formato"}, {DBCombo2, "cartaco"}, {DBCombo3, "cartate"}};
+    for (const auto& [combo, name] : combos)
+        if (!field(name).isNull()) combo->setCurrentText(field(name).toString());
+    if (!field("abstract").isNull()) box1->setPlainText(field("abstract").toString());
+
+    pagcol->setChecked(field("fcol").toString().trimmed() == u"COL");
+    depos->setChecked(field("depos").toString().trimmed() == u"S");
+    blk->setChecked(field("codafo").toString().trimmed() == u"XXXXXXXXXX");
+    nes->setChecked(true);
+    switch (allegatoOf(field("fdvd"))) {
+    case Allegato::CdRom: cd->setChecked(true); break;
+    case Allegato::Dvd: dvdd->setChecked(true); break;
+    case Allegato::Nessuno: break;
+    }
+
+    // A stored cost of zero is worked out again from the prices.
+    if (!field("costo").isNull() && currencyFromVariant(field("costo")).isZero()) calcola();
+
+    codarw->setText(code_.trimmed);
+}
+
+void Art03b::showText(const QString& name, const QString& text)
+{
+    QWidget* w = shown_.value(name);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        // A stored value is shown whole; the box's limit holds for typing.
+        if (text.size() > e->maxLength()) e->setMaxLength(int(text.size()));
+        e->setText(text);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(text);
+    }
+}
+
+void Art03b::mostraCopertina()
+{
+    const QString stored = record_ ? record_->value(u"copertina"_s).toString() : QString();
+    file_copertina_ = coverFile(stored, session().paths.map(kCoverFolder), code_);
+    Picdest->clear();
+    if (file_copertina_.isEmpty()) return;
+    // A file that is not a picture the program can read shows nothing.
+    QImageReader reader(file_copertina_);
+    reader.setDecideFormatFromContent(true);
+    const QImage picture = reader.read();
+    if (!picture.isNull()) Picdest->setPixmap(QPixmap::fromImage(picture));
+}
+
+void Art03b::vedo_arianna()
+{
+    for (const BoxText& b : ::vedo_arianna(stato_ == Stato::Esistente ? record_ : std::nullopt)) showText(b.box, b.text);
+}
+
+// --- Manners --------------------------------------------------------------------------
+
+void Art03b::chiaro()
+{
+    // The shared entry manners give every box back its own colour when the
+    // focus leaves it.
+    contro();
+}
+
+void Art03b::contro()
+{
+    const QString text = dtregw->text().trimmed();
+    if (text.isEmpty() || parseItalianDate(text)) {
+        warnedDate_.clear();
+        return;
+    }
+    // Once for each wrong date: the focus coming back from the message box
+    // would otherwise ask again, for ever.
+    if (text == warnedDate_) return;
+    warnedDate_ = text;
+    mostra_msg(kDataNonCorretta, Msg::Information);
+}
+
+bool Art03b::key(QWidget* w, QKeyEvent* k)
+{
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    if (w == editorew) {
+        if (!enter) return false;
+        if (editorew->text().trimmed().isEmpty())
+            cercaEditore();
+        else
+            distribw->setFocus();
+        return true;
+    }
+    if (w == distribw) {
+        if (enter) {
+            if (distribw->text().trimmed().isEmpty())
+                cercaDistributore();
+            else
+                przcow->setFocus();
+            return true;
+        }
+        // Any other character leaves the read-only box for the cover price.
+        if (!k->text().isEmpty() && k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) {
+            przcow->setFocus();
+            return true;
+        }
+        return false;
+    }
+    if (!enter) return false;
+    if (QWidget* next = enterNext_.value(w)) {
+        next->setFocus();
+        return true;
+    }
+    return enterNothing_.contains(w);
+}
+
+bool Art03b::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (watched == box1->viewport()) w = box1;
+    if (!w) return FormWindow::eventFilter(watched, event);
+    // The text part of a combo is the combo.
+    if (auto* combo = qobject_cast<QComboBox*>(w->parentWidget()); combo && combo->lineEdit() == w) w = combo;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        chiaro();
+        break;
+    case QEvent::KeyPress:
+        if (key(w, static_cast<QKeyEvent*>(event))) return true;
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (w == autorew || w == docentew) {
+            cercaAutore();
+            return true;
+        }
+        if (w == editorew) {
+            cercaEditore();
+            return true;
+        }
+        if (w == distribw) {
+            cercaDistributore();
+            return true;
+        }
+        if (w == areaw || w == collanaw || w == corsodlw || w == facoltaw || w == insegnaw || w == Universitaw) {
+            cercaTabella(static_cast<QLineEdit*>(w));
+            return true;
+        }
+        if (w == box1) {
+            apriAbstract();
+            return true;
+        }
+        break;
+    default: break;
+    }
+    return FormWindow::eventFilter(watched, event);
+}
+
+bool Art03b::event(QEvent* event)
+{
+    // The editor comes back to the middle of the screen whenever it is activated.
+    if (event->type() == QEvent::WindowActivate) centre();
+    return FormWindow::event(event);
+}
+
+void Art03b::centre()
+{
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+}
+
+void Art03b::closeEvent(QCloseEvent* event)
+{
+    // Nothing is saved on closing; a pick that comes later lands nowhere.
+    closed_ = true;
+    FormWindow::closeEvent(event);
+}
+
+void Art03b::uscita()
+{
+    close();
+}
+
+// --- Other windows --------------------------------------------------------------------
+
+HandBack Art03b::toMe(std::function<void(const Choice&)> take)
+{
+    return HandBack(this, [this, take = std::move(take)](const Choice& c) {
+        if (!closed_) take(c);
+    });
+}
+
+void Art03b::open(const QString& name, OpenRequest request)
+{
+    // A window not built yet opens nothing.
+    registry().open(name, request);
+}
+
+void Art03b::prenotazioni()
+{
+    OpenRequest r;
+    r.documento.num_documento = 0;
+    r.documento.anno_documento = session().anno_contabile;
+    r.values = {{u"cod_articolo"_s, code_.trimmed},
+                {u"titolo_conferma"_s, desarw->text()},
+                {u"giacenza_sel"_s, qint16(leadingWhole(qgiaw->text(), 16))},
+                {u"qta_riordino_sel"_s, qint16(leadingWhole(qtariow->text(), 16))},
+                {u"des_distrib_sel"_s, distribw->text()},
+                {u"cod_cliente"_s, 0},
+                {u"des_cliente"_s, QString()}};
+    open(u"ven02p"_s, r);
+}
+
+void Art03b::selezioneImmagine()
+{
+    OpenRequest r;
+    // The chooser writes the row under its stored key.
+    r.values.insert(u"cod_articolo"_s, record_ ? record_->value(u"codart"_s).toString() : code_.trimmed);
+    r.handBack = toMe([this](const Choice& c) {
+        if (!record_ || TitleCode::of(c.text(u"codart"_s)).trimmed != code_.trimmed) return;
+        record_->insert(u"copertina"_s, c.text(u"copertina"_s));
+        mostraCopertina();
+    });
+    open(u"arc03"_s, r);
+}
+
+void Art03b::cercaAutore()
+{
+    OpenRequest r;
+    r.handBack = toMe([this](const Choice& c) {
+        autorew->setText(c.text(u"descrizione"_s));
+        docentew->setText(c.text(u"descrizione"_s));
+        facoltaw->setText(c.text(u"facolta"_s));
+        corsodlw->setText(c.text(u"corsodl"_s));
+        insegnaw->setText(c.text(u"insegna"_s));
+        Universitaw->setText(c.text(u"universita"_s));
+        cod_insegnamento_ = qint32(c.value(u"codins"_s).toLongLong());
+    });
+    open(u"tab04"_s, r);
+}
+
+void Art03b::cercaPartner(const QString& window, const QString& codeValue, std::function<void(const Choice&)> take)
+{
+    // With no code the list opens by name, not at a partner.
+    OpenRequest r;
+    r.values.insert(codeValue, 0);
+    r.handBack = toMe(std::move(take));
+    open(window, r);
+}
+
+void Art03b::cercaEditore()
+{
+    cod_editore_ = 0;
+    cercaPartner(u"for04a"_s, u"cod_editore"_s, [this](const Choice& c) {
+        editorew->setText(c.text(u"dsceditore"_s));
+        cod_editore_ = qint32(c.value(u"codeditore"_s).toLongLong());
+        // The publisher's discounts and usual distributor, where it has them.
+        static const ShownField percent{{}, {}, Shown::Plain, {}};
+        if (const std::optional<QString> t = shownText(percent, c.value(u"sconto"_s))) sco1w->setText(*t);
+        if (const std::optional<QString> t = shownText(percent, c.value(u"scoven"_s))) scontow->setText(*t);
+        if (!blank(c.value(u"dscdistrib"_s))) distribw->setText(c.text(u"dscdistrib"_s));
+        sconto1_distrib_ = c.value(u"sconto1_distrib"_s).toDouble();
+        sconto_distrib_ = c.value(u"sconto_distrib"_s).toDouble();
+    });
+}
+
+void Art03b::cercaDistributore()
+{
+    cod_distributore_ = 0;
+    cercaPartner(u"for04"_s, u"cod_distributore"_s, [this](const Choice& c) {
+        distribw->setText(c.text(u"dscdistrib"_s));
+        cod_distributore_ = qint32(c.value(u"coddistrib"_s).toLongLong());
+    });
+}
+
+void Art03b::cercaTabella(QLineEdit* target)
+{
+    static const QHash<QString, QString> tables{
+        {u"areaw"_s, u"aree"_s},         {u"collanaw"_s, u"collane"_s},  {u"corsodlw"_s, u"corsodl"_s},
+        {u"facoltaw"_s, u"facolta"_s},   {u"insegnaw"_s, u"insegnamenti"_s},
+        {u"Universitaw"_s, u"universita"_s},
+    };
+    OpenRequest r;
+    r.values.insert(u"tabella"_s, tables.value(target->objectName()));
+    r.handBack = toMe([target](const Choice& c) { target->setText(c.text(u"descrizione"_s)); });
+    open(u"ali04"_s, r);
+}
+
+void Art03b::apriAbstract()
+{
+    OpenRequest r;
+    r.values = {{u"cod_articolo"_s, code_.trimmed}, {u"des_articolo_sel"_s, fixedText(desarw->text(), 50)}};
+    r.handBack = toMe([this](const Choice& c) { box1->setPlainText(c.text(u"abstract"_s)); });
+    open(u"art03c"_s, r);
+}

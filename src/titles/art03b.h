@@ -1,0 +1,255 @@
+#pragma once
+// The title editor "Gestione Testi" (art03b): one title of `articoli` with
+// its descriptive and university data, prices and costs, stock counters,
+// last movements, monthly sales, cover picture, abstract and the data of the
+// catalogue service.
+//
+// Opening. The opener names the title in OpenRequest::values["cod_articolo"];
+// a code that is empty or begins with a blank opens the editor on a new
+// title, and a code with no title opens an empty editor without a message.
+// An editor already open only comes to the front, still showing its title:
+// an opener that must show another title closes it first.
+//
+// What the editor works on lives in the window: the code of the title it
+// opened, the row it read, and the values the system kept process-wide (unit
+// and VAT code, reorder mark, magazine flag, attachment, cover file, the
+// publisher and distributor picked, the publisher's discounts).
+//
+// Pick-lists opened from the boxes hand their choice back to this window
+// only; a choice made after the editor was closed lands nowhere.
+//  - ali04 (values["tabella"]: aree, collane, corsodl, facolta,
+//    insegnamenti, universita): the row's `descrizione` into its box;
+//  - tab04: the author/teacher with faculty, degree course, course and
+//    university;
+//  - for04a: the publisher, with its discounts and usual distributor;
+//  - for04: the distributor;
+//  - arc03 (values["cod_articolo"]): hands back "codart" and "copertina";
+//    the editor shows the new cover at once;
+//  - art03c, the abstract editor (values["cod_articolo"],
+//    values["des_articolo_sel"]): hands back "abstract".
+
+#include "titles/titlerecord.h"
+#include "ui/formwindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolBar>
+#include <optional>
+
+class Art03b : public FormWindow {
+    Q_OBJECT
+public:
+    Art03b(Session& session, WindowRegistry& registry);
+
+    // Loads the title at the first opening only.
+    void prepare(const OpenRequest& request) override;
+
+    // What the window is showing.
+    enum class Stato { Vuoto, Esistente, Nuovo };
+    Stato stato() const { return stato_; }
+    // The code of the title opened, without trailing blanks.
+    const QString& cod_articolo() const { return code_.trimmed; }
+    // The stored row of the title shown (its fields by lower-case names).
+    const std::optional<QVariantMap>& record() const { return record_; }
+
+    // The editor's working values.
+    std::optional<qint32> cnt_selezione() const { return cnt_selezione_; }
+    const QString& unita_misura() const { return unita_misura_; }
+    const QString& cod_iva() const { return cod_iva_; }
+    const QString& flag_asterisco() const { return flag_asterisco_; }
+    qint16 flag_rivista() const { return flag_rivista_; }
+    const QString& flag_allegato() const { return flag_allegato_; }
+    const QString& des_articolo_sel() const { return des_articolo_sel_; }
+    int vedo_in_corso() const { return vedo_in_corso_; }
+    const QString& file_copertina() const { return file_copertina_; }
+    qint32 cod_editore() const { return cod_editore_; }
+    qint32 cod_distributore() const { return cod_distributore_; }
+    qint32 cod_insegnamento() const { return cod_insegnamento_; }
+    double sconto1_distrib() const { return sconto1_distrib_; }
+    double sconto_distrib() const { return sconto_distrib_; }
+
+    // Toolbar, by key: "usci", "cal", "ind", "ava", "pre", "eli", "con", "bar".
+    QToolBar* Toolbar1;
+    QAction* toolButton(const QString& key) const;
+
+    // Frame "Testo".
+    QLineEdit* codarw;
+    QLineEdit* desarw;
+    QLineEdit* autorew;
+    QLineEdit* collanaw;
+    QComboBox* ncollanaw;
+    QLineEdit* editorew;
+    QLineEdit* distribw;
+    QLineEdit* areaw;
+    // Frame " Prezzo  di Vendita".
+    QLineEdit* przcow;
+    QLineEdit* scontow;
+    QLineEdit* przpuw;
+    QCheckBox* blk;
+    // Frame "Abstract".
+    QTextEdit* box1;
+
+    QTabWidget* SSTab1;
+    // "Generale": quantities.
+    QLineEdit* qinvw;
+    QLineEdit* qacqw;
+    QLineEdit* qresw;
+    QLineEdit* qvenw;
+    QLineEdit* qgiaw;
+    QLineEdit* usatow;
+    QLineEdit* prenow;
+    QLineEdit* variaw;
+    QLineEdit* variauw;
+    QLineEdit* venmesw;
+    // The monthly sales under "Gen" .. "Dic" (q1w .. q12w).
+    QList<QLabel*> mesi;
+    // Last movements and proposals.
+    QLineEdit* qultcarw;
+    QLineEdit* dultcarw;
+    QLineEdit* qultvenw;
+    QLineEdit* dultvenw;
+    QLineEdit* qultordw;
+    QLineEdit* dultordw;
+    QLineEdit* qtariow;
+    QLineEdit* qtatrew;
+    QLineEdit* qtaresw;
+    QLineEdit* qultresw;
+    QLineEdit* dultresw;
+    // Cover, title card and mail.
+    QLabel* Picdest;
+    QPushButton* Command1;   // "Selezione immagine"
+    QPushButton* Command2;   // "Crea Scheda "
+    QPushButton* Command4;   // "Invia Mail"
+    QPlainTextEdit* txtStatus;
+    // Frame "Arianna".
+    QLineEdit* ARStatoEdW;
+    QLineEdit* ARDisponW;
+    QLineEdit* TipoProdW;
+    QLineEdit* ARDettW;
+    QLineEdit* ARordinaW;
+    QLineEdit* NumPezW;
+    QLineEdit* Text10;
+    QLineEdit* DataPubW;
+    QLineEdit* DataFuoriCatW;
+    QLineEdit* DataDispW;
+    QLineEdit* RistampaW;
+    // "Movimenti".
+    QGroupBox* Frame11;      // "Prenotazioni Clienti"
+    QTableView* flex1;
+    QPushButton* Command3;   // "Inserimento nuova prenotazione"
+    QTableView* inve;
+    QTableView* fordini;
+    QTableView* vendite;
+    QPushButton* Command5;   // "Ricalcola Statistiche annuali per mese"
+    QTableView* carichi;
+    // "Altro".
+    QLineEdit* cosbaw;
+    QLineEdit* sco1w;
+    QLineEdit* sco2w;
+    QLineEdit* sco3w;
+    QLineEdit* smw;
+    QLineEdit* addizw;
+    QLineEdit* cosfiw;
+    QLineEdit* cosmpw;
+    QLineEdit* dtcmpw;
+    QLineEdit* dtregw;
+    QLineEdit* datacrew;
+    QComboBox* DBCombo4;     // VAT code
+    QLineEdit* paginew;
+    QComboBox* DBCombo5;     // format
+    QComboBox* DBCombo2;     // cover paper
+    QComboBox* DBCombo3;     // text paper
+    QCheckBox* pagcol;
+    QCheckBox* depos;
+    QRadioButton* cd;
+    QRadioButton* dvdd;
+    QRadioButton* nes;
+    QGroupBox* Frame30;      // "Attendere Prego..."
+    // "Adozioni".
+    QLineEdit* docentew;
+    QLineEdit* insegnaw;
+    QLineEdit* facoltaw;
+    QLineEdit* corsodlw;
+    QLineEdit* Universitaw;
+    QComboBox* DBCombo1;     // academic year
+    QComboBox* cfuw;
+    QComboBox* semw;
+    QTableView* adoz;
+    QPushButton* Command8;   // "Conferma dati adozione"
+    QPushButton* Command9;   // "Elimina adozione"
+
+    // Procedures.
+    void chiaro();           // normal colours back (the shared manners keep them), then contro
+    void contro();           // the registration-date check
+    void uscita();
+    void prenotazioni();     // a new reservation of the title (ven02p)
+    void selezioneImmagine();
+    // Cost calculation, run by the load when the stored cost is zero. The
+    // cost-calculation work connects here (and enables "Calcola"); until
+    // then the stored figures stay as shown.
+    void calcola();
+    // Sales recount, run by the load when the monthly figures are not this
+    // month's. The recount work connects here; until then the stored
+    // figures are shown.
+    void calc_vend();
+    // Prepares a new title (house code, unit, VAT code, dates, proposals).
+    // The new-title work connects here; until then only the plain lists are
+    // prepared, as for every new title.
+    void nuovo();
+
+    // Opens a pick-list on behalf of a box (what a double-click does).
+    void cercaAutore();
+    void cercaEditore();
+    void cercaDistributore();
+    void cercaTabella(QLineEdit* box);
+    void apriAbstract();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build();
+    QLineEdit* box(const QString& name, int maxLength, QWidget* parent, bool readOnly = false);
+    QComboBox* list(const QString& name, QWidget* parent, bool editable);
+    void carica(const QString& code);
+    void pulisci();
+    void riempiListe();
+    void mostra(const QVariantMap& row);
+    void showText(const QString& box, const QString& text);
+    void mostraCopertina();
+    void vedo_arianna();
+    void numberLists();
+    bool key(QWidget* w, QKeyEvent* k);
+    void open(const QString& name, OpenRequest request);
+    void cercaPartner(const QString& window, const QString& codeValue, std::function<void(const Choice&)> take);
+    HandBack toMe(std::function<void(const Choice&)> take);
+    void centre();
+
+    TitleCode code_;
+    Stato stato_ = Stato::Vuoto;
+    bool loaded_ = false;
+    bool closed_ = false;
+    std::optional<QVariantMap> record_;
+    std::optional<qint32> cnt_selezione_;
+    QString warnedDate_;                   // the wrong registration date last reported
+    QString unita_misura_, cod_iva_, flag_asterisco_, flag_allegato_, des_articolo_sel_, file_copertina_;
+    qint16 flag_rivista_ = 0;
+    int vedo_in_corso_ = 0;
+    qint32 cod_editore_ = 0, cod_distributore_ = 0, cod_insegnamento_ = 0;
+    double sconto1_distrib_ = 0, sconto_distrib_ = 0;
+    QHash<QString, QWidget*> shown_;       // the boxes and labels filled by name
+    QHash<QWidget*, QWidget*> enterNext_;  // where Enter leads
+    QList<QWidget*> enterNothing_;         // boxes where Enter does nothing
+};

@@ -1,0 +1,52 @@
+#pragma once
+// The title record (`articoli`) as the title editor reads it: finding a title
+// by its code, its place in the working selection, and whether its monthly
+// sales are due for a recount. No widgets here.
+//
+// Title codes are held and written without trailing blanks. Stored codes
+// carry whatever trailing blanks their writer gave them (this system's old
+// editor padded them to 15 characters, imports did not), so every lookup
+// compares codes without their trailing blanks.
+
+#include <QDate>
+#include <QString>
+#include <QStringView>
+#include <QVariantMap>
+#include <optional>
+
+class Database;
+
+constexpr int kTitleCodeLength = 15;
+
+// A title code as an opener hands it over.
+struct TitleCode {
+    // Without trailing blanks, cut to 15 characters.
+    QString trimmed;
+    // Empty or beginning with a blank: it names no stored title, so the
+    // editor opens on a new one.
+    bool nuovo = true;
+
+    static TitleCode of(QStringView given);
+    // The code filled with blanks to 15 characters.
+    QString padded() const;
+};
+
+// The condition that finds `column` equal to the code whatever trailing
+// blanks it was stored with; it binds ":code", ":codepad" and ":codetrim"
+// (codeValues).
+// The range keeps the lookup on the column's index.
+QString codeCondition(const QString& column);
+QVariantMap codeValues(const TitleCode& code);
+
+// The whole row of the title, by lower-case column names; nullopt when no
+// title has the code (or the code names none). Throws DbError.
+std::optional<QVariantMap> readTitle(Database& db, const TitleCode& code);
+
+// The title's position (`cnt`) in the working selection `selart`, the first
+// when it is there twice; nullopt when it is not there. Throws DbError.
+std::optional<qint32> selectionPosition(Database& db, const TitleCode& code);
+
+// The monthly sales of a title are recounted when it is opened unless the
+// editor's recount ("H") ran in the current calendar month; only the month
+// of the recount is compared, not its year.
+bool salesRecountDue(const QString& tipges, QDate datval, QDate today);
