@@ -21,6 +21,7 @@ struct Titolo {
     Currency valgia, cosmp, prezzo, costo, przpub;
     double sconto = 0, sco1 = 0;
     QDate dultven, dultcar, dultord;
+    QDateTime dultora;   // time of the last counter sale
 };
 
 QVariant dateValue(QDate d)
@@ -105,6 +106,7 @@ void scrivi(std::optional<Query>& slot, Database& db, const Titolo& t, const QSt
         {QStringLiteral("dultven"), dateValue(t.dultven)},
         {QStringLiteral("dultcar"), dateValue(t.dultcar)},
         {QStringLiteral("dultord"), dateValue(t.dultord)},
+        {QStringLiteral("dultora"), t.dultora.isValid() ? QVariant(t.dultora) : QVariant(QMetaType::fromType<QDateTime>())},
     };
     for (const QString& f : fields) slot->bind(f, values.value(f));
     slot->bind(QStringLiteral("codart"), t.codart).exec();
@@ -264,9 +266,10 @@ std::optional<EsitoBanco> AggiornaMagazzino::agg_banco(QStringView cod_articolo,
         t->dultven = m.ultima->dultven;
         if (m.ultima->qultven) t->qultven = *m.ultima->qultven;
         t->tipges = QStringLiteral("M");
+        t->dultora = clock_.now();
         scrivi(st_->banco, db_, *t,
                {u"qven"_s, u"qp"_s, u"qgia"_s, u"usato"_s, u"qpreno"_s, u"valgia"_s, u"dultven"_s, u"qultven"_s,
-                u"tipges"_s});
+                u"tipges"_s, u"dultora"_s});
     } else {
         scrivi(st_->bancoStorno, db_, *t, {u"qven"_s, u"qp"_s, u"qgia"_s, u"usato"_s, u"qpreno"_s, u"valgia"_s});
     }

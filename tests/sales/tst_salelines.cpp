@@ -175,6 +175,7 @@ void TestSaleLines::newCopyCounters()
     QCOMPARE(counters(inst_->db(), kUno), u"qven=11 qp=3 qgia=4 usato=2 qpreno=3 valgia=56,00"_s);
     QCOMPARE(value(u"SELECT qultven FROM articoli WHERE codart = :c"_s, {{u"c"_s, kUno}}).toInt(), 1);
     QCOMPARE(dateFromVariant(value(u"SELECT dultven FROM articoli WHERE codart = :c"_s, {{u"c"_s, kUno}})), kToday);
+    QCOMPARE(dateFromVariant(value(u"SELECT dultora FROM articoli WHERE codart = :c"_s, {{u"c"_s, kUno}})), kToday);
     QCOMPARE(value(u"SELECT tipges FROM articoli WHERE codart = :c"_s, {{u"c"_s, kUno}}).toString(), u"M"_s);
     const SaleLine l = line(e.chiave.numero, e.bns);
     QCOMPARE(l.quantita, 1);
