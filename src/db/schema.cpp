@@ -49,6 +49,12 @@ Table& Table::unique(const QString& name, const QStringList& columns)
     return *this;
 }
 
+Table& Table::engineIndex(Engine engine, const QString& name, const QStringList& statements)
+{
+    engineIndexes_.append(EngineIndex{engine, name.toLower(), statements});
+    return *this;
+}
+
 const Column* Table::column(const QString& name) const
 {
     for (const Column& c : columns_)

@@ -4,6 +4,8 @@
 // what it lacks (upgradeSchema). Names are lower case; they are matched
 // against an existing database whatever their case.
 
+#include "db/database.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,6 +39,18 @@ struct Index {
     bool unique = false;
 };
 
+// An index that only one engine offers (a full-text table kept by triggers on
+// SQLite, a trigram index on PostgreSQL): tables and columns stay the same on
+// both engines, only the lookups get faster. The statements build it from
+// nothing, taking in the rows already there; they run when the database holds
+// no object named `name`. An engine that refuses them (an extension missing)
+// leaves the database usable without the index, with a warning.
+struct EngineIndex {
+    Engine engine = Engine::Sqlite;
+    QString name;
+    QStringList statements;
+};
+
 class Table {
 public:
     explicit Table(QString name);
@@ -54,11 +68,13 @@ public:
     Table& primaryKey(const QStringList& columns);
     Table& index(const QString& name, const QStringList& columns);
     Table& unique(const QString& name, const QStringList& columns);
+    Table& engineIndex(Engine engine, const QString& name, const QStringList& statements);
 
     const QString& name() const { return name_; }
     const QList<Column>& columns() const { return columns_; }
     const QStringList& key() const { return key_; }
     const QList<Index>& indexes() const { return indexes_; }
+    const QList<EngineIndex>& engineIndexes() const { return engineIndexes_; }
     const Column* column(const QString& name) const;   // whatever its case
 
 private:
@@ -67,6 +83,7 @@ private:
     QList<Column> columns_;
     QStringList key_;
     QList<Index> indexes_;
+    QList<EngineIndex> engineIndexes_;
 };
 
 // A column that holds the key of a master record: the master cannot be

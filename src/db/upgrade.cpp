@@ -67,6 +67,14 @@ QStringList existingColumns(Database& db, const QString& table)
                        {{QStringLiteral("t"), table}});
 }
 
+QStringList existingObjects(Database& db)
+{
+    return firstColumn(db, db.engine() == Engine::Sqlite
+                               ? QStringLiteral("SELECT name FROM sqlite_master")
+                               : QStringLiteral("SELECT relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                                "WHERE n.nspname = current_schema()"));
+}
+
 QStringList existingIndexes(Database& db)
 {
     return firstColumn(db, db.engine() == Engine::Sqlite
@@ -80,6 +88,7 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema)
     Transaction tx(db);
     const QStringList tables = existingTables(db);
     const QStringList indexes = existingIndexes(db);
+    const QStringList objects = existingObjects(db);
     for (const Table& t : schema.tables()) {
         QString actual = findName(tables, t.name());
         const bool created = actual.isEmpty();
@@ -109,6 +118,18 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema)
                 if (created) throw;
                 step.rollback();
                 report.warnings.append(QStringLiteral("Indice %1 non creato: %2").arg(name, e.driverText()));
+            }
+        }
+        for (const EngineIndex& i : t.engineIndexes()) {
+            if (i.engine != db.engine() || !findName(objects, i.name).isEmpty()) continue;
+            Transaction step(db);
+            try {
+                for (const QString& sql : i.statements) db.execute(sql);
+                step.commit();
+                report.createdIndexes.append(i.name);
+            } catch (const DbError& e) {
+                step.rollback();
+                report.warnings.append(QStringLiteral("Indice %1 non creato: %2").arg(i.name, e.driverText()));
             }
         }
     }

@@ -23,3 +23,5 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema);
 QStringList existingTables(Database& db);
 QStringList existingColumns(Database& db, const QString& table);
 QStringList existingIndexes(Database& db);
+// Every table, index, view and trigger (and sequence on PostgreSQL).
+QStringList existingObjects(Database& db);

@@ -104,6 +104,28 @@ void declareArticoli(Schema& s)
         .index(u"autore"_s, {u"autore"_s})
         .index(u"editore"_s, {u"editore"_s})
         .index(u"distrib"_s, {u"distrib"_s});
+    // Searches of a word anywhere in the title or the author. SQLite: a
+    // trigram full-text table over the two columns, kept in step with the
+    // titles by triggers; its rows are the titles' rowids (nothing vacuums a
+    // company database; a vacuum must be followed by a 'rebuild').
+    t.engineIndex(Engine::Sqlite, kTitleFullText,
+                  {u"CREATE VIRTUAL TABLE articoli_fts USING fts5(desart, autore, content='articoli', "
+                   "content_rowid='rowid', tokenize='trigram')"_s,
+                   u"CREATE TRIGGER articoli_fts_ai AFTER INSERT ON articoli BEGIN "
+                   "INSERT INTO articoli_fts (rowid, desart, autore) VALUES (new.rowid, new.desart, new.autore); END"_s,
+                   u"CREATE TRIGGER articoli_fts_ad AFTER DELETE ON articoli BEGIN "
+                   "INSERT INTO articoli_fts (articoli_fts, rowid, desart, autore) "
+                   "VALUES ('delete', old.rowid, old.desart, old.autore); END"_s,
+                   u"CREATE TRIGGER articoli_fts_au AFTER UPDATE OF desart, autore ON articoli BEGIN "
+                   "INSERT INTO articoli_fts (articoli_fts, rowid, desart, autore) "
+                   "VALUES ('delete', old.rowid, old.desart, old.autore); "
+                   "INSERT INTO articoli_fts (rowid, desart, autore) VALUES (new.rowid, new.desart, new.autore); END"_s,
+                   u"INSERT INTO articoli_fts (articoli_fts) VALUES ('rebuild')"_s});
+    // PostgreSQL: trigram indexes on the upper-case texts the searches compare.
+    for (const QString& column : {u"desart"_s, u"autore"_s})
+        t.engineIndex(Engine::Postgres, u"articoli_%1_trgm"_s.arg(column),
+                      {u"CREATE EXTENSION IF NOT EXISTS pg_trgm"_s,
+                       u"CREATE INDEX articoli_%1_trgm ON articoli USING gin (upper(%1) gin_trgm_ops)"_s.arg(column)});
     s.add(std::move(t));
     s.reference(u"articoli"_s, u"ivart"_s, u"aliquote"_s, u"codali"_s);
 }

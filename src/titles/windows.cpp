@@ -1,9 +1,21 @@
 #include "titles/windows.h"
 
 #include "titles/art03b.h"
+#include "titles/art06.h"
+#include "titles/art14.h"
+#include "titles/art17.h"
+#include "titles/lis01.h"
+#include "titles/lis02.h"
+#include "titles/lis09.h"
 #include "ui/registry.h"
 
 void registerTitlesWindows(WindowRegistry& registry)
 {
     registry.add(QStringLiteral("art03b"), [](Session& s, WindowRegistry& r) { return new Art03b(s, r); });
+    registry.add(QStringLiteral("lis01"), [](Session& s, WindowRegistry& r) { return new Lis01(s, r); });
+    registry.add(QStringLiteral("art06"), [](Session& s, WindowRegistry& r) { return new Art06(s, r); });
+    registry.add(QStringLiteral("Art14"), [](Session& s, WindowRegistry& r) { return new Art14(s, r); });
+    registry.add(QStringLiteral("lis02"), [](Session& s, WindowRegistry& r) { return new Lis02(s, r); });
+    registry.add(QStringLiteral("lis09"), [](Session& s, WindowRegistry& r) { return new Lis09(s, r); });
+    registry.add(QStringLiteral("art17"), [](Session& s, WindowRegistry& r) { return new Art17(s, r); });
 }

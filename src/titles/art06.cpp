@@ -1,0 +1,235 @@
+#include "titles/art06.h"
+
+#include "core/fixedtext.h"
+#include "core/messages.h"
+#include "db/query.h"
+#include "shell/session.h"
+#include "titles/titlerecord.h"
+#include "ui/listing.h"
+#include "ui/registry.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kSelezionaArticolo = u"ATTENZIONE !!!. Selezionare prima un articolo ..."_s;
+const QString kSelezionaTesto = u"ATTENZIONE !!!. Selezionare prima un Testo ..."_s;
+
+struct Colonna {
+    QString field;
+    QString heading;
+    int twips;
+};
+
+const QList<Colonna>& colonne()
+{
+    static const QList<Colonna> c{
+        {u"codart"_s, u"Codice"_s, 1800},      {u"desart"_s, u"Descrizione"_s, 4500}, {u"umart"_s, u"UM"_s, 400},
+        {u"autore"_s, u"Autore"_s, 2500},      {u"editore"_s, u"Editore"_s, 2000},   {u"distrib"_s, u"Distributore"_s, 2000},
+        {u"qgia"_s, u"Giacenza"_s, 900},       {u"qven"_s, u"Venduto"_s, 900},
+    };
+    return c;
+}
+
+} // namespace
+
+QVariantMap valoriCriteri(const CriteriTitoli& k)
+{
+    return {
+        {u"cod_articolo"_s, k.cod_articolo},           {u"filtro_titolo"_s, k.filtro_titolo},
+        {u"filtro_autore"_s, k.filtro_autore},         {u"des_editore_filtro"_s, k.des_editore_filtro},
+        {u"filtro_settore"_s, k.filtro_settore},       {u"filtro_collana"_s, k.filtro_collana},
+        {u"filtro_settore_art"_s, k.filtro_settore_art}, {u"flag_non_inviati"_s, k.flag_non_inviati},
+        {u"flag_non_depositati"_s, k.flag_non_depositati}, {u"anno_sel"_s, int(k.anno_sel)},
+        {u"mese_sel"_s, int(k.mese_sel)},              {u"filtro_giacenza"_s, k.filtro_giacenza},
+        {u"filtro_giacenza2"_s, k.filtro_giacenza2},   {u"filtro_venduto"_s, k.filtro_venduto},
+        {u"filtro_acquistato"_s, k.filtro_acquistato}, {u"filtro_resa"_s, k.filtro_resa},
+    };
+}
+
+CriteriTitoli criteriDa(const QVariantMap& v)
+{
+    CriteriTitoli k;
+    k.cod_articolo = v.value(u"cod_articolo"_s).toString();
+    k.filtro_titolo = v.value(u"filtro_titolo"_s).toString();
+    k.filtro_autore = v.value(u"filtro_autore"_s).toString();
+    k.des_editore_filtro = v.value(u"des_editore_filtro"_s).toString();
+    k.filtro_settore = v.value(u"filtro_settore"_s).toString();
+    k.filtro_collana = v.value(u"filtro_collana"_s).toString();
+    k.filtro_settore_art = v.value(u"filtro_settore_art"_s).toString();
+    k.flag_non_inviati = v.value(u"flag_non_inviati"_s).toString();
+    k.flag_non_depositati = v.value(u"flag_non_depositati"_s).toString();
+    k.anno_sel = qint16(v.value(u"anno_sel"_s).toInt());
+    k.mese_sel = qint16(v.value(u"mese_sel"_s).toInt());
+    k.filtro_giacenza = v.value(u"filtro_giacenza"_s).toString();
+    k.filtro_giacenza2 = v.value(u"filtro_giacenza2"_s).toString();
+    k.filtro_venduto = v.value(u"filtro_venduto"_s).toString();
+    k.filtro_acquistato = v.value(u"filtro_acquistato"_s).toString();
+    k.filtro_resa = v.value(u"filtro_resa"_s).toString();
+    return k;
+}
+
+Art06::Art06(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"art06"_s)
+{
+    setWindowTitle(u"Gestione Testi - Vendita"_s);
+    Label1 = new QLabel(u"TOTALE"_s, this);
+    Label1->setObjectName(u"Label1"_s);
+    QFont f = Label1->font();
+    f.setBold(true);
+    Label1->setFont(f);
+    model_ = new ListModel(this);
+    connect(model_, &ListModel::failed, this, [this](const QString& e) { mostra_msg(e, Msg::Ok, u"Error!"_s); });
+    flex1 = makeListGrid(this, u"flex1"_s, 300, model_, this);
+    connect(flex1, &QTableView::doubleClicked, this, [this] { visualizza(); });
+    Command1 = new QPushButton(u"Visualizza/Modifica"_s, this);
+    Command1->setObjectName(u"Command1"_s);
+    Command2 = new QPushButton(u"Uscita"_s, this);
+    Command2->setObjectName(u"Command2"_s);
+    connect(Command1, &QPushButton::clicked, this, [this] { visualizza(); });
+    connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+    setCancelButton(Command2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(flex1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    layout->addLayout(buttons);
+    resize(1000, 560);
+}
+
+void Art06::prepare(const OpenRequest& request)
+{
+    criteri_ = criteriDa(request.values);
+    route_ = request.route;
+    handsBack_ = route_.target.isLive();
+    elenca();
+}
+
+void Art06::reload()
+{
+    elenca();
+}
+
+void Art06::elenca()
+{
+    Label1->setText(criteri_.parziale() ? u"PARZIALE"_s : u"TOTALE"_s);
+    Database* db = session().dati();
+    if (!db) return;
+    try {
+        const SearchCondition c = condizioneTitoli(ricercaTesto(*db), criteri_);
+        QStringList fields;
+        for (const Colonna& col : colonne()) fields.append(col.field);
+        QString sql = u"SELECT %1 FROM articoli"_s.arg(fields.join(u", "_s));
+        if (!c.condition.isEmpty()) sql += u" WHERE "_s + c.condition;
+        sql += u" ORDER BY desart, codart"_s;
+        model_->setQuery(*db, sql, c.values, 200);
+    } catch (const DbError& e) {
+        mostra_msg(e.fullText(), Msg::Ok, u"Error!"_s);
+        return;
+    }
+    for (int i = 0; i < colonne().size(); ++i) {
+        model_->setHeaderData(i, Qt::Horizontal, colonne().at(i).heading);
+        flex1->setColumnWidth(i, twipsToPixels(colonne().at(i).twips));
+    }
+    if (model_->rowCount() > 0) flex1->selectRow(0);
+}
+
+int Art06::rowCount() const
+{
+    return fetchedRows(model_);
+}
+
+QVariant Art06::cell(int row, const QString& field) const
+{
+    return cellOf(model_, row, field);
+}
+
+int Art06::currentRow() const
+{
+    const QModelIndex i = flex1->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void Art06::scegli()
+{
+    const int row = currentRow();
+    const TitleCode code = TitleCode::of(cell(row, u"codart"_s).toString());
+    if (code.nuovo) {
+        mostra_msg(kSelezionaArticolo);
+        return;
+    }
+    if (!handsBack_) {
+        apriEditor(row);
+        return;
+    }
+    std::optional<QVariantMap> title;
+    try {
+        title = readTitle(*session().dati(), code);
+    } catch (const DbError& e) {
+        mostra_msg(e.fullText(), Msg::Ok, u"Error!"_s);
+        return;
+    }
+    // A title deleted meanwhile goes back as the list showed it.
+    QVariantMap fields = title.value_or(QVariantMap{});
+    for (const Colonna& col : colonne())
+        if (!fields.contains(col.field)) fields.insert(col.field, cell(row, col.field));
+    fields.insert(u"codart"_s, code.trimmed);
+    const TitleRoute route = route_;
+    WindowRegistry& windows = registry();
+    close();
+    if (route.modo_ricerca_art == TitleRoute::Mode::Gestione)
+        if (FormWindow* search = windows.find(u"lis01"_s)) search->close();
+    route.target.deliver(Choice(fields));
+}
+
+void Art06::visualizza()
+{
+    const int row = currentRow();
+    riga_griglia_sel_ = row;
+    if (TitleCode::of(cell(row, u"codart"_s).toString()).nuovo) {
+        mostra_msg(kSelezionaTesto, Msg::Critical);
+        return;
+    }
+    if (!session().settings.nr_editore_fisso.trimmed().isEmpty()) return;
+    apriEditor(row);
+}
+
+void Art06::apriEditor(int row)
+{
+    riga_griglia_sel_ = row;
+    // An editor already open keeps its title: close it to show this one.
+    if (FormWindow* editor = registry().find(u"art03b"_s)) editor->close();
+    OpenRequest r;
+    r.route.modo_ricerca_art = TitleRoute::Mode::Gestione;
+    r.values.insert(u"cod_articolo"_s, rightTrimmed(cell(row, u"codart"_s).toString()));
+    r.values.insert(u"des_articolo_cerca"_s, cell(row, u"desart"_s).toString());
+    r.values.insert(u"unita_misura"_s, cell(row, u"umart"_s).toString());
+    r.values.insert(u"riga_griglia_sel"_s, row);
+    registry().open(u"art03b"_s, r);
+}
+
+bool Art06::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == flex1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            scegli();
+            return true;
+        }
+    }
+    return FormWindow::eventFilter(watched, event);
+}
+
+void Art06::closeEvent(QCloseEvent* event)
+{
+    FormWindow::closeEvent(event);
+    if (event->isAccepted()) emit chiusa();
+}

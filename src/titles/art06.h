@@ -1,0 +1,74 @@
+#pragma once
+// The title list "Gestione Testi - Vendita" (art06): the titles that match
+// the criteria of a title search, in description order, read a page at a
+// time. Its heading reads "TOTALE" when only a code (or nothing) was asked
+// for, "PARZIALE" otherwise.
+//
+// Opening. The opener hands the criteria in OpenRequest::values under their
+// given names (valoriCriteri) and the route of the chosen title in
+// OpenRequest::route. Opening again (a new search while the list is open)
+// lists afresh; reload() lists the same criteria again (the title editor
+// after a save or a delete).
+//
+// Enter on a row chooses the title: when the opener named a receiver
+// (route.target), the title's stored row goes to it and the list closes,
+// closing the title search too when the search opened it (mode "L"; the
+// code change, mode "R", shows itself again). With no receiver the title
+// editor opens on the title and the list stays beneath it, for the editor to
+// return to. "Visualizza/Modifica" and a double-click always open the editor.
+// A row without a code is refused.
+
+#include "titles/titlesearch.h"
+#include "ui/formwindow.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+class ListModel;
+
+// The criteria under their given names, and back.
+QVariantMap valoriCriteri(const CriteriTitoli& criteri);
+CriteriTitoli criteriDa(const QVariantMap& values);
+
+class Art06 : public FormWindow {
+    Q_OBJECT
+public:
+    Art06(Session& session, WindowRegistry& registry);
+
+    void prepare(const OpenRequest& request) override;
+    void reload() override;
+
+    QLabel* Label1;          // "TOTALE" / "PARZIALE"
+    QTableView* flex1;
+    QPushButton* Command1;   // "Visualizza/Modifica"
+    QPushButton* Command2;   // "Uscita"
+
+    const CriteriTitoli& criteri() const { return criteri_; }
+    int rowCount() const;    // every row, read to the end
+    QVariant cell(int row, const QString& field) const;
+    int riga_griglia_sel() const { return riga_griglia_sel_; }
+
+    // Enter on the current row; the editor on the current row.
+    void scegli();
+    void visualizza();
+
+signals:
+    // The list has closed (the search enables its buttons again).
+    void chiusa();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void elenca();
+    int currentRow() const;
+    void apriEditor(int row);
+
+    ListModel* model_;
+    CriteriTitoli criteri_;
+    TitleRoute route_;
+    bool handsBack_ = false;
+    int riga_griglia_sel_ = -1;
+};
