@@ -38,6 +38,15 @@ const QList<Colonna>& colonne()
 
 } // namespace
 
+bool chiudiEditore(WindowRegistry& registry)
+{
+    FormWindow* editor = registry.find(u"art03b"_s);
+    if (!editor) return true;
+    if (!editor->close()) return false;
+    delete editor;
+    return true;
+}
+
 QVariantMap valoriCriteri(const CriteriTitoli& k)
 {
     return {
@@ -205,8 +214,7 @@ void Art06::visualizza()
 void Art06::apriEditor(int row)
 {
     riga_griglia_sel_ = row;
-    // An editor already open keeps its title: close it to show this one.
-    if (FormWindow* editor = registry().find(u"art03b"_s)) editor->close();
+    if (!chiudiEditore(registry())) return;
     OpenRequest r;
     r.route.modo_ricerca_art = TitleRoute::Mode::Gestione;
     r.values.insert(u"cod_articolo"_s, rightTrimmed(cell(row, u"codart"_s).toString()));

@@ -27,6 +27,10 @@
 
 class ListModel;
 
+// Closes the title editor, if open, at once, so that it can open afresh on
+// another title (an open editor keeps its title); false when it stays open.
+bool chiudiEditore(WindowRegistry& registry);
+
 // The criteria under their given names, and back.
 QVariantMap valoriCriteri(const CriteriTitoli& criteri);
 CriteriTitoli criteriDa(const QVariantMap& values);

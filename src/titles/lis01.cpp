@@ -183,7 +183,7 @@ void Lis01::selez()
         abilita(true);
         return;
     }
-    connect(list, &Art06::chiusa, this, [this] { abilita(true); }, Qt::UniqueConnection);
+    connect(list, &Art06::chiusa, this, &Lis01::listaChiusa, Qt::UniqueConnection);
 }
 
 void Lis01::nuovo()
@@ -191,7 +191,7 @@ void Lis01::nuovo()
     WindowRegistry& windows = registry();
     const qint16 rivista = flag_rivista_;
     close();
-    if (FormWindow* editor = windows.find(u"art03b"_s)) editor->close();
+    if (!chiudiEditore(windows)) return;
     OpenRequest r;
     r.route.modo_ricerca_art = TitleRoute::Mode::Gestione;
     r.values.insert(u"cod_articolo"_s, QString(kTitleCodeLength, u' '));

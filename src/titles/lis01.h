@@ -61,6 +61,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private slots:
+    void listaChiusa() { abilita(true); }
+
 private:
     void abilita(bool on);
     QList<QWidget*> ordine() const;

@@ -22,10 +22,10 @@ bool CriteriTitoli::parziale() const
 
 RicercaTesto ricercaTesto(Database& db)
 {
-    if (db.engine() == Engine::Postgres) return RicercaTesto::Indice;
+    if (db.engine() == Engine::Postgres) return RicercaTesto::Trigrammi;
     const QVariant found = scalar(db, u"SELECT 1 FROM sqlite_master WHERE name = :n"_s,
                                   {{u"n"_s, kTitleFullText}});
-    return found.isValid() ? RicercaTesto::Indice : RicercaTesto::Scansione;
+    return found.isValid() ? RicercaTesto::TestoPieno : RicercaTesto::Scansione;
 }
 
 SearchCondition titoloContiene(RicercaTesto how, const QString& column, const QString& typed, const QString& param)
@@ -33,7 +33,7 @@ SearchCondition titoloContiene(RicercaTesto how, const QString& column, const QS
     // The literal comparison holds on both engines; on PostgreSQL the trigram
     // index serves it as it stands.
     SearchCondition c = searchCondition(SearchRule{SearchRule::Match::Contains, column, {}}, typed, param);
-    if (c.condition.isEmpty() || how != RicercaTesto::Indice || typed.size() < 3) return c;
+    if (c.condition.isEmpty() || how != RicercaTesto::TestoPieno || typed.size() < 3) return c;
     // On SQLite the full-text table finds the candidates: a phrase of the
     // typed text (its quotes doubled) in this column, which for trigrams is
     // the text anywhere; the literal comparison then keeps the exact matches.

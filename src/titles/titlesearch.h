@@ -42,7 +42,8 @@ struct CriteriTitoli {
 
 // How this database searches words in titles and authors.
 enum class RicercaTesto {
-    Indice,     // through the full-text table (SQLite) or the trigram indexes (PostgreSQL)
+    TestoPieno, // SQLite: the full-text table finds the candidates
+    Trigrammi,  // PostgreSQL: the trigram indexes serve the comparison as it stands
     Scansione,  // row by row (a SQLite database whose full-text table could not be made)
 };
 RicercaTesto ricercaTesto(Database& db);

@@ -1,0 +1,425 @@
+// The title search lis01 and its list art06: every criterion alone and
+// together, literal matching of typed text, the indexes that serve the word
+// searches and stay in step with the titles, and where a chosen title goes.
+
+#include "app/schema.h"
+#include "app/setup.h"
+#include "app/windows.h"
+#include "catalogue.h"
+#include "titles/art03b.h"
+#include "titles/art06.h"
+#include "titles/lis01.h"
+#include "titles/titlesearch.h"
+#include "windowfixture.h"
+
+#include <QApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using Catalogue::title;
+
+namespace {
+
+// Stands for a window that receives the chosen title (the counter sale).
+class Receiver : public FormWindow {
+public:
+    Receiver(Session& s, WindowRegistry& r) : FormWindow(s, r, u"ricevente"_s) {}
+    QList<Choice> got;
+};
+
+} // namespace
+
+class TestTitleSearch : public QObject, private WindowFixture {
+    Q_OBJECT
+public:
+    TestTitleSearch() : WindowFixture(QDate(2026, 3, 15)) {}
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase() { stop(); }
+
+    void elencoListsEveryTitle();
+    void criteria_data();
+    void criteria();
+    void quantityOperators_data();
+    void quantityOperators();
+    void wordsIndexedAndKeptInStep();
+    void indexServesTheWordSearch();
+    void enterInABoxSearchesAndArrowsMove();
+    void choiceGoesToTheReceiver();
+    void choiceWithoutReceiverOpensTheEditor();
+    void rowWithoutCodeRefused();
+    void newMagazine();
+
+private:
+    Lis01* openSearch(const TitleRoute& route = {})
+    {
+        OpenRequest r;
+        r.route = route;
+        return dynamic_cast<Lis01*>(registry_->open(u"lis01"_s, r));
+    }
+    Art06* list() { return dynamic_cast<Art06*>(registry_->find(u"art06"_s)); }
+    QStringList codes(Art06* w)
+    {
+        QStringList out;
+        for (int r = 0; r < w->rowCount(); ++r) out.append(w->cell(r, u"codart"_s).toString().trimmed());
+        return out;
+    }
+    QStringList everyCode()
+    {
+        QStringList out;
+        Query q = run(inst_->db(), u"SELECT codart FROM articoli ORDER BY desart, codart"_s);
+        while (q.next()) out.append(q.value(0).toString().trimmed());
+        return out;
+    }
+};
+
+void TestTitleSearch::initTestCase()
+{
+    if (!start(companySchema(), nullptr)) QSKIP(qPrintable(skipReason()));
+    seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
+    run(inst_->db(), u"DELETE FROM anni"_s);
+    run(inst_->db(), u"DELETE FROM collane"_s);
+    run(inst_->db(), u"INSERT INTO anni (anno) VALUES (2024), (2025), (2026)"_s);
+    run(inst_->db(), u"INSERT INTO collane (codice, descrizione) VALUES (1, 'CLASSICI'), (2, 'SAGGI')"_s);
+    session_->cod_utente = 1;
+}
+
+void TestTitleSearch::init()
+{
+    Database& db = inst_->db();
+    run(db, u"DELETE FROM articoli"_s);
+    title(db, u"A1"_s, u"I PROMESSI SPOSI"_s,
+          {{u"autore"_s, u"MANZONI ALESSANDRO"_s}, {u"editore"_s, u"MONDADORI"_s}, {u"collana"_s, u"CLASSICI"_s},
+           {u"qgia"_s, 5}, {u"qven"_s, 0}, {u"datacre"_s, QDate(2025, 3, 10)}, {u"tipart"_s, u"E"_s},
+           {u"depos"_s, u"S"_s}, {u"settore"_s, u"NARRATIVA"_s}});
+    // Stored with trailing blanks, as older writers left codes.
+    title(db, u"A2             "_s, u"L'ISOLA DI ARTURO"_s,
+          {{u"autore"_s, u"MORANTE ELSA"_s}, {u"editore"_s, u"EINAUDI"_s}, {u"distrib"_s, u"FASTBOOK"_s},
+           {u"qgia"_s, 4}, {u"qven"_s, 2}, {u"datacre"_s, QDate(2025, 11, 2)}, {u"depos"_s, u""_s}});
+    title(db, u"A3"_s, u"100% ITALIANO"_s,
+          {{u"autore"_s, u"ROSSI"_s}, {u"qgia"_s, 3}, {u"qven"_s, 0}, {u"datacre"_s, QDate(2026, 3, 1)},
+           {u"tipart"_s, u"N"_s}});
+    title(db, u"A4"_s, u"100 ITALIANI"_s, {{u"autore"_s, u"BIANCHI_VERDI"_s}, {u"qgia"_s, 10}, {u"qven"_s, 0}});
+    title(db, u"A5"_s, u"ABC_DEF"_s,
+          {{u"autore"_s, u"NERI"_s}, {u"qgia"_s, -1}, {u"usato"_s, 2}, {u"qacq"_s, 7}, {u"qtares"_s, 1},
+           {u"collana"_s, u"SAGGI"_s}});
+    title(db, u"A6"_s, u"ABCXDEF"_s, {{u"autore"_s, u"D'ANNUNZIO"_s}, {u"qgia"_s, 0}});
+    msgs_.shown.clear();
+    registry_ = std::make_unique<WindowRegistry>(*session_, msgs_);
+    registerAllWindows(*registry_);
+    registry_->add(u"ricevente"_s, [](Session& s, WindowRegistry& r) { return new Receiver(s, r); });
+}
+
+void TestTitleSearch::cleanup()
+{
+    if (registry_) registry_->closeAll();
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    registry_.reset();
+}
+
+void TestTitleSearch::elencoListsEveryTitle()
+{
+    Lis01* w = openSearch();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), u"Gestione Testi"_s);
+    QVERIFY(w->tut->isChecked());
+    QVERIFY(w->Option2->isChecked());
+    QTest::mouseClick(w->Command1, Qt::LeftButton);
+    Art06* l = list();
+    QVERIFY(l);
+    QCOMPARE(l->windowTitle(), u"Gestione Testi - Vendita"_s);
+    QCOMPARE(l->Label1->text(), u"TOTALE"_s);
+    QCOMPARE(codes(l), everyCode());
+    // The search's buttons wait for the list, and come back when it closes.
+    QVERIFY(!w->Command1->isEnabled() && !w->Command2->isEnabled() && !w->Command3->isEnabled());
+    l->close();
+    QVERIFY(w->Command1->isEnabled() && w->Command2->isEnabled() && w->Command3->isEnabled());
+}
+
+void TestTitleSearch::criteria_data()
+{
+    QTest::addColumn<QVariantMap>("boxes");      // box name -> text
+    QTest::addColumn<QString>("option");         // a selection option clicked
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");              // -1: none clicked
+    QTest::addColumn<QStringList>("expected");   // in description order
+
+    const QVariantMap none;
+    QTest::newRow("stock >3 and nothing sold") << QVariantMap{{u"giaw"_s, u">3"_s}, {u"venw"_s, u"=0"_s}} << QString()
+                                               << 0 << -1 << QStringList{u"A4"_s, u"A1"_s};
+    QTest::newRow("no operator: no condition") << QVariantMap{{u"giaw"_s, u"5"_s}} << QString() << 0 << -1
+                                               << QStringList{u"A4"_s, u"A3"_s, u"A6"_s, u"A5"_s, u"A1"_s, u"A2"_s};
+    QTest::newRow("year and month") << none << QString() << 2025 << 11 << QStringList{u"A2"_s};
+    QTest::newRow("year without month: the whole year") << none << QString() << 2025 << -1
+                                                        << QStringList{u"A1"_s, u"A2"_s};
+    QTest::newRow("year, month 0: the whole year") << none << QString() << 2025 << 0 << QStringList{u"A1"_s, u"A2"_s};
+    QTest::newRow("non inviati") << none << u"pnoinv"_s << 0 << -1
+                                 << QStringList{u"A4"_s, u"A3"_s, u"A6"_s, u"A5"_s, u"A2"_s};
+    QTest::newRow("non depositati") << none << u"dep"_s << 0 << -1
+                                    << QStringList{u"A4"_s, u"A3"_s, u"A6"_s, u"A5"_s, u"A2"_s};
+    QTest::newRow("non inviati then tutti") << none << u"tut"_s << 0 << -1
+                                            << QStringList{u"A4"_s, u"A3"_s, u"A6"_s, u"A5"_s, u"A1"_s, u"A2"_s};
+    QTest::newRow("code, stored with blanks") << QVariantMap{{u"codw"_s, u"A2"_s}} << QString() << 0 << -1
+                                              << QStringList{u"A2"_s};
+    QTest::newRow("title contains, any case") << QVariantMap{{u"titw"_s, u"promessi"_s}} << QString() << 0 << -1
+                                              << QStringList{u"A1"_s};
+    QTest::newRow("title contains, short word") << QVariantMap{{u"titw"_s, u"sp"_s}} << QString() << 0 << -1
+                                                << QStringList{u"A1"_s};
+    QTest::newRow("author contains") << QVariantMap{{u"autw"_s, u"ANZON"_s}} << QString() << 0 << -1
+                                     << QStringList{u"A1"_s};
+    QTest::newRow("publisher contains") << QVariantMap{{u"ediw"_s, u"naud"_s}} << QString() << 0 << -1
+                                        << QStringList{u"A2"_s};
+    QTest::newRow("distributor contains") << QVariantMap{{u"setw"_s, u"FAST"_s}} << QString() << 0 << -1
+                                          << QStringList{u"A2"_s};
+    QTest::newRow("series") << QVariantMap{{u"collanaw"_s, u"SAGGI"_s}} << QString() << 0 << -1 << QStringList{u"A5"_s};
+    QTest::newRow("% is a percent sign") << QVariantMap{{u"titw"_s, u"100%"_s}} << QString() << 0 << -1
+                                         << QStringList{u"A3"_s};
+    QTest::newRow("% alone") << QVariantMap{{u"titw"_s, u"%"_s}} << QString() << 0 << -1 << QStringList{u"A3"_s};
+    QTest::newRow("_ is an underscore") << QVariantMap{{u"titw"_s, u"C_D"_s}} << QString() << 0 << -1
+                                        << QStringList{u"A5"_s};
+    QTest::newRow("_ in the author") << QVariantMap{{u"autw"_s, u"I_V"_s}} << QString() << 0 << -1
+                                     << QStringList{u"A4"_s};
+    QTest::newRow("quote") << QVariantMap{{u"titw"_s, u"L'IS"_s}} << QString() << 0 << -1 << QStringList{u"A2"_s};
+    QTest::newRow("quote in the author") << QVariantMap{{u"autw"_s, u"D'A"_s}} << QString() << 0 << -1
+                                         << QStringList{u"A6"_s};
+    QTest::newRow("double quote finds nothing") << QVariantMap{{u"titw"_s, u"\"ISOLA"_s}} << QString() << 0 << -1
+                                                << QStringList{};
+    QTest::newRow("all together") << QVariantMap{{u"titw"_s, u"100"_s}, {u"giaw"_s, u"<5"_s}} << u"pnoinv"_s << 2026
+                                  << 3 << QStringList{u"A3"_s};
+}
+
+void TestTitleSearch::criteria()
+{
+    QFETCH(QVariantMap, boxes);
+    QFETCH(QString, option);
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(QStringList, expected);
+
+    Lis01* w = openSearch();
+    for (auto it = boxes.cbegin(); it != boxes.cend(); ++it) {
+        if (auto* box = w->findChild<QLineEdit*>(it.key())) box->setText(it.value().toString());
+        else if (auto* combo = w->findChild<QComboBox*>(it.key())) combo->setEditText(it.value().toString());
+        else QFAIL(qPrintable(it.key()));
+    }
+    if (option == u"tut") w->pnoinv->click();
+    if (!option.isEmpty()) w->findChild<QRadioButton*>(option)->click();
+    if (year != 0) {
+        const int i = w->DBCombo2->findText(QString::number(year));
+        QVERIFY(i >= 0);
+        w->DBCombo2->setCurrentIndex(i);
+        emit w->DBCombo2->activated(i);
+    }
+    if (month >= 0) emit w->mesew->itemClicked(w->mesew->item(month));
+    QTest::mouseClick(w->Command1, Qt::LeftButton);
+    Art06* l = list();
+    QVERIFY(l);
+    QCOMPARE(codes(l), expected);
+    const bool onlyCode = boxes.keys() == QStringList{u"codw"_s} || (boxes.isEmpty() && year == 0 && option.isEmpty());
+    QCOMPARE(l->Label1->text(), onlyCode || option == u"tut" || (boxes.value(u"giaw"_s) == u"5"_s) ? u"TOTALE"_s
+                                                                                                  : u"PARZIALE"_s);
+    QVERIFY(msgs_.shown.isEmpty());
+}
+
+void TestTitleSearch::quantityOperators_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("used copies") << u"giauw"_s << u">1"_s << QStringList{u"A5"_s};
+    QTest::newRow("purchased") << u"acqw"_s << u"=7"_s << QStringList{u"A5"_s};
+    QTest::newRow("return proposal") << u"resaw"_s << u">0"_s << QStringList{u"A5"_s};
+    QTest::newRow("stock below zero") << u"giaw"_s << u"<0"_s << QStringList{u"A5"_s};
+    QTest::newRow("operator without number reads 0") << u"giaw"_s << u"="_s << QStringList{u"A6"_s};
+    QTest::newRow("sold more than a 16-bit number") << u"venw"_s << u"<99999"_s
+                                                   << QStringList{u"A4"_s, u"A3"_s, u"A6"_s, u"A5"_s, u"A1"_s, u"A2"_s};
+}
+
+void TestTitleSearch::quantityOperators()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    Lis01* w = openSearch();
+    w->findChild<QLineEdit*>(box)->setText(text);
+    w->selez();
+    QCOMPARE(codes(list()), expected);
+}
+
+void TestTitleSearch::wordsIndexedAndKeptInStep()
+{
+    Database& db = inst_->db();
+    const auto found = [this](const QString& word) {
+        CriteriTitoli k;
+        k.filtro_titolo = word;
+        const SearchCondition c = condizioneTitoli(ricercaTesto(inst_->db()), k);
+        QStringList out;
+        Query q = run(inst_->db(), u"SELECT codart FROM articoli WHERE "_s + c.condition + u" ORDER BY codart"_s, c.values);
+        while (q.next()) out.append(q.value(0).toString().trimmed());
+        return out;
+    };
+    QCOMPARE(ricercaTesto(db), db.engine() == Engine::Sqlite ? RicercaTesto::TestoPieno : RicercaTesto::Trigrammi);
+    QCOMPARE(found(u"ISOLA"_s), QStringList{u"A2"_s});
+    title(db, u"B1"_s, u"ISOLA MISTERIOSA"_s);
+    QCOMPARE(found(u"isola"_s), (QStringList{u"A2"_s, u"B1"_s}));
+    run(db, u"UPDATE articoli SET desart = 'LA CITTA' WHERE codart = 'B1'"_s);
+    QCOMPARE(found(u"ISOLA"_s), QStringList{u"A2"_s});
+    QCOMPARE(found(u"CITT"_s), QStringList{u"B1"_s});
+    // A counter that changes leaves the words where they were.
+    run(db, u"UPDATE articoli SET qgia = 9 WHERE codart = 'B1'"_s);
+    QCOMPARE(found(u"CITT"_s), QStringList{u"B1"_s});
+    run(db, u"DELETE FROM articoli WHERE codart = 'B1'"_s);
+    QCOMPARE(found(u"CITT"_s), QStringList{});
+    if (db.engine() == Engine::Sqlite) {
+        // The full-text table agrees with the titles.
+        run(db, u"INSERT INTO articoli_fts (articoli_fts, rank) VALUES ('integrity-check', 1)"_s);
+    }
+}
+
+void TestTitleSearch::indexServesTheWordSearch()
+{
+    Database& db = inst_->db();
+    for (const QString& column : {u"desart"_s, u"autore"_s}) {
+        CriteriTitoli k;
+        (column == u"desart" ? k.filtro_titolo : k.filtro_autore) = u"ISOLA"_s;
+        const SearchCondition c = condizioneTitoli(ricercaTesto(db), k);
+        QStringList plan;
+        if (db.engine() == Engine::Postgres) {
+            // EXPLAIN takes no bound values, nor can it be prepared: the
+            // test's own fixed word goes in as a literal.
+            QString condition = c.condition;
+            for (auto it = c.values.cbegin(); it != c.values.cend(); ++it)
+                condition.replace(u':' + it.key(), u'\'' + it.value().toString() + u'\'');
+            // With scans ruled out the plan shows whether the index fits the expression.
+            db.execute(u"SET enable_seqscan = off"_s);
+            QSqlQuery q(db.connection());
+            QVERIFY2(q.exec(u"EXPLAIN SELECT codart FROM articoli WHERE "_s + condition), qPrintable(q.lastError().text()));
+            while (q.next()) plan.append(q.value(0).toString());
+            db.execute(u"SET enable_seqscan = on"_s);
+            QVERIFY2(plan.join(u' ').contains(u"articoli_%1_trgm"_s.arg(column)), qPrintable(plan.join(u'\n')));
+        } else {
+            Query q = run(db, u"EXPLAIN QUERY PLAN SELECT codart FROM articoli WHERE "_s + c.condition, c.values);
+            while (q.next()) plan.append(q.value(3).toString());
+            QVERIFY2(plan.join(u' ').contains(u"VIRTUAL TABLE INDEX"_s), qPrintable(plan.join(u'\n')));
+        }
+    }
+}
+
+void TestTitleSearch::enterInABoxSearchesAndArrowsMove()
+{
+    Lis01* w = openSearch();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->codw->setFocus();
+    QTest::keyClick(w->codw, Qt::Key_Down);
+    QCOMPARE(w->focusWidget(), w->titw);
+    QTest::keyClick(w->titw, Qt::Key_Up);
+    QCOMPARE(w->focusWidget(), w->codw);
+    QTest::keyClick(w->codw, Qt::Key_Up);
+    QCOMPARE(w->focusWidget(), w->codw);
+    w->setw->setFocus();
+    QTest::keyClick(w->setw, Qt::Key_Down);
+    QCOMPARE(w->focusWidget(), w->collanaw);
+    QTest::keyClick(w->collanaw, Qt::Key_Down);
+    QCOMPARE(w->focusWidget(), w->giaw);
+    w->venw->setText(u">1"_s);
+    QTest::keyClick(w->venw, Qt::Key_Return);
+    QCOMPARE(codes(list()), QStringList{u"A2"_s});
+    // A new Enter lists the new criteria.
+    w->venw->setText(u"=2"_s);
+    w->giaw->setText(u">4"_s);
+    QTest::keyClick(w->giaw, Qt::Key_Return);
+    QCOMPARE(codes(list()), QStringList{});
+}
+
+void TestTitleSearch::choiceGoesToTheReceiver()
+{
+    auto* sale = dynamic_cast<Receiver*>(registry_->open(u"ricevente"_s));
+    TitleRoute route;
+    route.modo_vendita = TitleRoute::Sale::VenditaBanco;
+    route.target = HandBack(sale, [sale](const Choice& c) { sale->got.append(c); });
+    Lis01* w = openSearch(route);
+    w->titw->setText(u"arturo"_s);
+    w->selez();
+    Art06* l = list();
+    QCOMPARE(l->rowCount(), 1);
+    l->flex1->setFocus();
+    QTest::keyClick(l->flex1, Qt::Key_Return);
+    QCOMPARE(sale->got.size(), 1);
+    QCOMPARE(sale->got.first().text(u"codart"_s), u"A2"_s);
+    QCOMPARE(sale->got.first().text(u"desart"_s), u"L'ISOLA DI ARTURO"_s);
+    QCOMPARE(sale->got.first().text(u"autore"_s), u"MORANTE ELSA"_s);
+    QVERIFY(!isOpen(u"art06"_s));
+    QVERIFY(!isOpen(u"lis01"_s));
+    QVERIFY(!isOpen(u"art03b"_s));
+}
+
+void TestTitleSearch::choiceWithoutReceiverOpensTheEditor()
+{
+    Lis01* w = openSearch();
+    w->codw->setText(u"A2"_s);
+    w->selez();
+    Art06* l = list();
+    QTest::keyClick(l->flex1, Qt::Key_Return);
+    auto* editor = dynamic_cast<Art03b*>(registry_->find(u"art03b"_s));
+    QVERIFY(editor);
+    QCOMPARE(editor->cod_articolo(), u"A2"_s);
+    QCOMPARE(editor->stato(), Art03b::Stato::Esistente);
+    QVERIFY(isOpen(u"lis01"_s));
+    QVERIFY(isOpen(u"art06"_s));
+    // Another title: the editor is opened afresh on it.
+    w->codw->setText(u"A1"_s);
+    w->selez();
+    QTest::mouseClick(l->Command1, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    editor = dynamic_cast<Art03b*>(registry_->find(u"art03b"_s));
+    QCOMPARE(editor->cod_articolo(), u"A1"_s);
+    QCOMPARE(l->riga_griglia_sel(), 0);
+    // The editor shows the list again after a save: it lists afresh.
+    run(inst_->db(), u"UPDATE articoli SET codart = 'A1X' WHERE codart = 'A1'"_s);
+    l->reload();
+    QCOMPARE(l->rowCount(), 0);
+    QVERIFY(msgs_.shown.isEmpty());
+}
+
+void TestTitleSearch::rowWithoutCodeRefused()
+{
+    title(inst_->db(), u" "_s, u"0 SENZA CODICE"_s);
+    Lis01* w = openSearch();
+    w->selez();
+    Art06* l = list();
+    QCOMPARE(l->cell(0, u"desart"_s).toString(), u"0 SENZA CODICE"_s);
+    l->flex1->selectRow(0);
+    QTest::keyClick(l->flex1, Qt::Key_Return);
+    QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!. Selezionare prima un articolo ..."_s);
+    QTest::mouseClick(l->Command1, Qt::LeftButton);
+    QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!. Selezionare prima un Testo ..."_s);
+    QCOMPARE(msgs_.shown.last().style, int(Msg::Critical));
+    QVERIFY(!isOpen(u"art03b"_s));
+    QVERIFY(isOpen(u"art06"_s));
+}
+
+void TestTitleSearch::newMagazine()
+{
+    Lis01* w = openSearch();
+    w->Option1->click();
+    QCOMPARE(w->flag_rivista(), 1);
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QVERIFY(!isOpen(u"lis01"_s));
+    auto* editor = dynamic_cast<Art03b*>(registry_->find(u"art03b"_s));
+    QVERIFY(editor);
+    QCOMPARE(editor->stato(), Art03b::Stato::Nuovo);
+    // Reopened, the search starts again from "Testo" and "Tutti".
+    w = openSearch();
+    QVERIFY(w->Option2->isChecked() && w->tut->isChecked());
+    QCOMPARE(w->flag_rivista(), 0);
+}
+
+QTEST_MAIN(TestTitleSearch)
+#include "tst_titlesearch.moc"
