@@ -1,5 +1,7 @@
 #include "titles/lis09.h"
 
+#include "core/fixedtext.h"
+
 #include <QKeyEvent>
 
 using namespace Qt::StringLiterals;
@@ -29,7 +31,8 @@ Lis09::Lis09(Session& session, WindowRegistry& registry)
 
 void Lis09::opened(const OpenRequest& request)
 {
-    const QString code = request.values.value(u"cod_listino"_s).toString();
+    // A code handed over blank-padded would stand before what is typed.
+    const QString code = rightTrimmed(request.values.value(u"cod_listino"_s).toString());
     codlisw()->setText(code);
     showList(byCode(code));
 }
