@@ -1,0 +1,278 @@
+// The title code change lis02: the whole record moves to the new code with
+// its reservations, adoptions, reorder proposal and place in the working
+// selection, in one transaction; document lines keep the old code; a code
+// that another title has is refused.
+
+#include "app/schema.h"
+#include "app/setup.h"
+#include "app/windows.h"
+#include "catalogue.h"
+#include "core/currency.h"
+#include "titles/art06.h"
+#include "titles/codechange.h"
+#include "titles/lis02.h"
+#include "windowfixture.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using Catalogue::title;
+
+namespace {
+
+const QString kOld = u"9788804000011"_s;
+const QString kNew = u"9788804999990"_s;
+const QString kOther = u"9788806000019"_s;
+const QString kDone = u"ATTENZIONE !!!. elaborazione terminata con successo ..."_s;
+
+} // namespace
+
+class TestCodeChange : public QObject, private WindowFixture {
+    Q_OBJECT
+public:
+    TestCodeChange() : WindowFixture(QDate(2026, 3, 15)) {}
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase() { stop(); }
+
+    void missingCodes_data();
+    void missingCodes();
+    void movesTheTitleAndWhatFollowsIt();
+    void codeInUseRefused();
+    void sameCodeRefused();
+    void unknownCodeDoesNothing();
+    void oldCodeStoredWithBlanks();
+    void orphanRowsUnderTheNewCode();
+    void searchFillsTheCriteria();
+
+private:
+    Lis02* open() { return dynamic_cast<Lis02*>(registry_->open(u"lis02"_s)); }
+    QVariant field(const QString& code, const QString& column)
+    {
+        return value(u"SELECT %1 FROM articoli WHERE rtrim(codart) = :c"_s.arg(column), {{u"c"_s, code}});
+    }
+    int count(const QString& sql, const QString& code) { return value(sql, {{u"c"_s, code}}).toInt(); }
+};
+
+void TestCodeChange::initTestCase()
+{
+    if (!start(companySchema(), nullptr)) QSKIP(qPrintable(skipReason()));
+    seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
+    session_->cod_utente = 1;
+}
+
+void TestCodeChange::init()
+{
+    Database& db = inst_->db();
+    for (const char* table : {"articoli", "prenotazioni", "adozioni", "scelta", "selart", "venmo"})
+        run(db, u"DELETE FROM %1"_s.arg(QString::fromLatin1(table)));
+    QVariantMap full{{u"autore"_s, u"ECO UMBERTO"_s}, {u"editore"_s, u"BOMPIANI"_s},
+                     {u"prezzo"_s, QVariant::fromValue(Currency::parse(u"22,5").value())},
+                     {u"costo"_s, QVariant::fromValue(Currency::parse(u"13,5").value())},
+                     {u"sconto"_s, 5.0}, {u"qgia"_s, 7}, {u"qven"_s, 12}, {u"qacq"_s, 19}, {u"usato"_s, 2},
+                     {u"qtares"_s, 1}, {u"datacre"_s, QDate(2020, 9, 1)}, {u"collana"_s, u"ROMANZI"_s},
+                     {u"abstract"_s, u"Un'abbazia, sette giorni."_s}, {u"dultven"_s, QDate(2026, 3, 10)},
+                     {u"ar_numero"_s, 4}, {u"depos"_s, u"S"_s}};
+    for (int m = 1; m <= 12; ++m) full.insert(u"q%1"_s.arg(m), m);
+    title(db, kOld, u"IL NOME DELLA ROSA"_s, full);
+    title(db, kOther, u"IL BARONE RAMPANTE"_s, {{u"qgia"_s, 3}});
+    for (int n = 1; n <= 3; ++n)
+        insertRow(db, u"prenotazioni"_s,
+                  {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, n}, {u"bns"_s, 1}, {u"articoli"_s, kOld},
+                   {u"descrizione"_s, u"IL NOME DELLA ROSA"_s}, {u"quantita"_s, 1}, {u"cliente"_s, 10 + n}});
+    insertRow(db, u"prenotazioni"_s,
+              {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 9}, {u"bns"_s, 1}, {u"articoli"_s, kOther},
+               {u"quantita"_s, 1}});
+    insertRow(db, u"adozioni"_s, {{u"codart"_s, kOld}, {u"codins"_s, 1}, {u"docente"_s, u"BIANCHI"_s}});
+    insertRow(db, u"scelta"_s, {{u"codart"_s, kOld}, {u"qtario"_s, 4}});
+    insertRow(db, u"selart"_s, {{u"cnt"_s, 1}, {u"codart"_s, kOther}});
+    insertRow(db, u"selart"_s, {{u"cnt"_s, 2}, {u"codart"_s, kOld}});
+    // A counter sale that sold the title.
+    insertRow(db, u"venmo"_s, {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 1}, {u"bns"_s, 1},
+                               {u"articoli"_s, kOld}, {u"quantita"_s, 1}});
+    msgs_.shown.clear();
+    registry_ = std::make_unique<WindowRegistry>(*session_, msgs_);
+    registerAllWindows(*registry_);
+}
+
+void TestCodeChange::cleanup()
+{
+    if (registry_) registry_->closeAll();
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    registry_.reset();
+}
+
+void TestCodeChange::missingCodes_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("newCode");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("both empty") << QString() << QString()
+                                << u"ATTENZIONE !!!. Devi prima inserire il Nuovo codice Testo da sostituire ..."_s
+                                << u"codw"_s;
+    QTest::newRow("new code empty") << kOld << QString()
+                                    << u"ATTENZIONE !!!. Devi prima inserire il Nuovo codice ISBN ..."_s << u"newcodw"_s;
+}
+
+void TestCodeChange::missingCodes()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, newCode);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    Lis02* w = open();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->codw->setText(code);
+    w->newcodw->setText(newCode);
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QCOMPARE(msgs_.shown.size(), 1);
+    QCOMPARE(msgs_.lastPrompt(), message);
+    QCOMPARE(msgs_.shown.last().style, int(Msg::Critical));
+    QCOMPARE(w->focusWidget()->objectName(), focus);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM articoli WHERE codart = :c"_s, kOld), 1);
+}
+
+void TestCodeChange::movesTheTitleAndWhatFollowsIt()
+{
+    Lis02* w = open();
+    QCOMPARE(w->windowTitle(), u"Gestione Testi"_s);
+    // A code typed without a search is the one changed.
+    w->codw->setText(kOld);
+    w->newcodw->setText(kNew);
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QCOMPARE(msgs_.lastPrompt(), kDone);
+    QCOMPARE(msgs_.shown.last().style, int(Msg::Information));
+    QVERIFY(w->Frame1->isHidden());
+
+    QCOMPARE(count(u"SELECT COUNT(*) FROM articoli WHERE rtrim(codart) = :c"_s, kOld), 0);
+    // The whole record, not only the fields the old window copied.
+    const QList<std::pair<QString, QVariant>> kept{
+        {u"desart"_s, u"IL NOME DELLA ROSA"_s}, {u"qgia"_s, 7}, {u"qven"_s, 12}, {u"qacq"_s, 19}, {u"usato"_s, 2},
+        {u"qtares"_s, 1}, {u"q12"_s, 12}, {u"collana"_s, u"ROMANZI"_s}, {u"abstract"_s, u"Un'abbazia, sette giorni."_s},
+        {u"ar_numero"_s, 4}, {u"depos"_s, u"S"_s}, {u"sconto"_s, 5.0},
+        {u"prezzo"_s, Currency::parse(u"22,5").value().units()}, {u"costo"_s, Currency::parse(u"13,5").value().units()},
+    };
+    for (const auto& [column, expected] : kept) QCOMPARE(field(kNew, column).toString(), expected.toString());
+    QCOMPARE(dateFromVariant(field(kNew, u"datacre"_s)), QDate(2020, 9, 1));
+    QCOMPARE(dateFromVariant(field(kNew, u"dultven"_s)), QDate(2026, 3, 10));
+
+    QCOMPARE(count(u"SELECT COUNT(*) FROM prenotazioni WHERE articoli = :c"_s, kNew), 3);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM prenotazioni WHERE articoli = :c"_s, kOld), 0);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM prenotazioni WHERE articoli = :c"_s, kOther), 1);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM adozioni WHERE codart = :c"_s, kNew), 1);
+    QCOMPARE(count(u"SELECT qtario FROM scelta WHERE codart = :c"_s, kNew), 4);
+    QCOMPARE(count(u"SELECT cnt FROM selart WHERE codart = :c"_s, kNew), 2);
+    QCOMPARE(count(u"SELECT cnt FROM selart WHERE codart = :c"_s, kOther), 1);
+    // The sale that sold it keeps the code it was sold under.
+    QCOMPARE(count(u"SELECT COUNT(*) FROM venmo WHERE articoli = :c"_s, kOld), 1);
+    // The word index follows the title to its new row.
+    QCOMPARE(value(u"SELECT COUNT(*) FROM articoli WHERE rtrim(codart) = :c"_s, {{u"c"_s, kNew}}).toInt(), 1);
+    if (inst_->db().engine() == Engine::Sqlite) {
+        QCOMPARE(value(u"SELECT COUNT(*) FROM articoli_fts WHERE articoli_fts MATCH '\"ROSA\"'"_s).toInt(), 1);
+        run(inst_->db(), u"INSERT INTO articoli_fts (articoli_fts, rank) VALUES ('integrity-check', 1)"_s);
+    }
+}
+
+void TestCodeChange::codeInUseRefused()
+{
+    Lis02* w = open();
+    w->codw->setText(kOld);
+    w->newcodw->setText(kOther);
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!. Il nuovo codice appartiene già ad un altro Testo ..."_s);
+    QVERIFY(!w->Frame1->isHidden());
+    // Both titles as they were, and everything that names them.
+    QCOMPARE(field(kOld, u"qgia"_s).toInt(), 7);
+    QCOMPARE(field(kOther, u"qgia"_s).toInt(), 3);
+    QCOMPARE(field(kOther, u"desart"_s).toString(), u"IL BARONE RAMPANTE"_s);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM prenotazioni WHERE articoli = :c"_s, kOld), 3);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM selart WHERE codart = :c"_s, kOld), 1);
+    // A code stored with blanks is the same code.
+    QCOMPARE(cambiaCodice(inst_->db(), kOld, kOther + u"  "_s).esito, CambioCodice::Esito::InUso);
+}
+
+void TestCodeChange::sameCodeRefused()
+{
+    Lis02* w = open();
+    w->codw->setText(kOld);
+    w->newcodw->setText(kOld + u" "_s);
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!. Il nuovo codice è uguale al codice da sostituire ..."_s);
+    QCOMPARE(field(kOld, u"qgia"_s).toInt(), 7);
+}
+
+void TestCodeChange::unknownCodeDoesNothing()
+{
+    Lis02* w = open();
+    w->codw->setText(u"000"_s);
+    w->newcodw->setText(kNew);
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QVERIFY(msgs_.shown.isEmpty());
+    QCOMPARE(count(u"SELECT COUNT(*) FROM articoli WHERE codart = :c"_s, kNew), 0);
+    QVERIFY(!w->Frame1->isHidden());
+}
+
+void TestCodeChange::oldCodeStoredWithBlanks()
+{
+    Database& db = inst_->db();
+    run(db, u"UPDATE articoli SET codart = :p WHERE codart = :c"_s, {{u"p"_s, kOld + u"  "_s}, {u"c"_s, kOld}});
+    run(db, u"UPDATE prenotazioni SET articoli = :p WHERE articoli = :c"_s, {{u"p"_s, kOld + u"  "_s}, {u"c"_s, kOld}});
+    const CambioCodice r = cambiaCodice(db, kOld, kNew);
+    QCOMPARE(r.esito, CambioCodice::Esito::Fatto);
+    QCOMPARE(r.prenotazioni, 3);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM articoli WHERE rtrim(codart) = :c"_s, kOld), 0);
+    QCOMPARE(field(kNew, u"codart"_s).toString(), kNew);
+}
+
+void TestCodeChange::orphanRowsUnderTheNewCode()
+{
+    // Rows of a title deleted long ago under the new code stand in the way
+    // of the keys: they go, and the title's own rows take their place.
+    Database& db = inst_->db();
+    insertRow(db, u"adozioni"_s, {{u"codart"_s, kNew}, {u"codins"_s, 1}, {u"docente"_s, u"VECCHIO"_s}});
+    insertRow(db, u"scelta"_s, {{u"codart"_s, kNew}, {u"qtario"_s, 99}});
+    QCOMPARE(cambiaCodice(db, kOld, kNew).esito, CambioCodice::Esito::Fatto);
+    QCOMPARE(value(u"SELECT docente FROM adozioni WHERE codart = :c"_s, {{u"c"_s, kNew}}).toString(), u"BIANCHI"_s);
+    QCOMPARE(count(u"SELECT qtario FROM scelta WHERE codart = :c"_s, kNew), 4);
+}
+
+void TestCodeChange::searchFillsTheCriteria()
+{
+    Lis02* w = open();
+    w->titw->setText(u"nome della"_s);
+    w->ediw->setText(u"BOMP"_s);
+    QTest::keyClick(w->titw, Qt::Key_Return);
+    auto* list = dynamic_cast<Art06*>(registry_->find(u"art06"_s));
+    QVERIFY(list);
+    QCOMPARE(list->rowCount(), 1);
+    QTest::keyClick(list->flex1, Qt::Key_Return);
+    QVERIFY(!isOpen(u"art06"_s));
+    QVERIFY(isOpen(u"lis02"_s));
+    QCOMPARE(w->codw->text(), kOld);
+    QCOMPARE(w->titw->text(), u"IL NOME DELLA ROSA"_s);
+    QCOMPARE(w->autw->text(), u"ECO UMBERTO"_s);
+    QCOMPARE(w->ediw->text(), u"BOMPIANI"_s);
+    // The distributor and sector boxes search their own fields.
+    w->codw->clear();
+    w->titw->clear();
+    w->autw->clear();
+    w->ediw->clear();
+    w->disbw->setText(u"MESSAG"_s);
+    w->Command1->click();
+    list = dynamic_cast<Art06*>(registry_->find(u"art06"_s));
+    QCOMPARE(list->rowCount(), 2);
+    w->setw->setText(u"nessuno"_s);
+    w->Command1->click();
+    QCOMPARE(list->rowCount(), 0);
+    QVERIFY(msgs_.shown.isEmpty());
+}
+
+QTEST_MAIN(TestCodeChange)
+#include "tst_codechange.moc"
