@@ -95,6 +95,8 @@ void demoMasterTables(Database& db)
         QStringLiteral("INSERT INTO fistini (codlis, dsclistino, datval, perce, sel) VALUES "
                        "('01', 'LISTINO FORNITORI GENERALE', '2026-01-01', 0, 'Si')"),
         QStringLiteral("INSERT INTO annoacc (anno) VALUES ('2025/2026'), ('2026/2027')"),
+        // Price lists beside the public one of the code tables.
+        QStringLiteral("INSERT INTO listini (codlis, dsclistino) VALUES ('02', 'SCUOLE E BIBLIOTECHE'), ('05', 'AGENTI')"),
         QStringLiteral("INSERT INTO formati (sel, descrizione) VALUES ('A', '12x19'), ('A', '14x21'), ('A', '17x24'), "
                        "('B', 'Cartoncino'), ('B', 'Patinata opaca'), ('C', 'Usomano'), ('C', 'Patinata')"),
         QStringLiteral("INSERT INTO email (libreria, email, invia) VALUES "
@@ -102,6 +104,10 @@ void demoMasterTables(Database& db)
                        "('LIBRERIA UNIVERSITARIA', 'univ@example.it', 'NO')"),
     };
     for (const QString& sql : statements) run(db, sql);
+    // The years the title search offers for a creation date.
+    for (int year : {2024, 2025, 2026})
+        run(db, QStringLiteral("INSERT INTO anni (anno) SELECT :a WHERE NOT EXISTS (SELECT 1 FROM anni WHERE anno = :b)"),
+            {{QStringLiteral("a"), year}, {QStringLiteral("b"), year}});
 }
 
 } // namespace
