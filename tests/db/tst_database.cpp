@@ -61,6 +61,7 @@ private slots:
     void createFromSchema();
     void upgradeAddsOnlyWhatIsMissing();
     void referencesBlockDeletion();
+    void engineIndexes();
 
 private:
     std::unique_ptr<TestInstallation> inst_;
@@ -271,6 +272,33 @@ void TestDatabase::referencesBlockDeletion()
     QCOMPARE(used->table, QStringLiteral("bolte"));
     // "fatte" is declared as referring but not in this database: passed over.
     QVERIFY(!referenceInUse(db, schema, QStringLiteral("clienti"), 2).has_value());
+}
+
+void TestDatabase::engineIndexes()
+{
+    // An index of the running engine only; the other engine's is never tried.
+    const Engine other = inst_->db().engine() == Engine::Sqlite ? Engine::Postgres : Engine::Sqlite;
+    const auto schema = [other](const QString& statement) {
+        const Engine mine = other == Engine::Sqlite ? Engine::Postgres : Engine::Sqlite;
+        Schema s;
+        s.add(Table(QStringLiteral("voci"))
+                  .text(QStringLiteral("testo"), 50)
+                  .engineIndex(other, QStringLiteral("voci_altro"), {QStringLiteral("NOT SQL AT ALL")})
+                  .engineIndex(mine, QStringLiteral("voci_testo_up"), {statement}));
+        return s;
+    };
+    auto db = inst_->makeEmptyDatabase(QStringLiteral("indici"));
+    // One the engine refuses: the database stays usable, with a warning.
+    const UpgradeReport refused = upgradeSchema(*db, schema(QStringLiteral("CREATE INDEX voci_testo_up ON nessuna (x)")));
+    QCOMPARE(refused.createdTables, QStringList{QStringLiteral("voci")});
+    QVERIFY(refused.createdIndexes.isEmpty());
+    QCOMPARE(refused.warnings.size(), 1);
+    run(*db, QStringLiteral("INSERT INTO voci (testo) VALUES ('uno')"));
+    // Built from the rows there; once only.
+    const QString good = QStringLiteral("CREATE INDEX voci_testo_up ON voci (UPPER(testo))");
+    QCOMPARE(upgradeSchema(*db, schema(good)).createdIndexes, QStringList{QStringLiteral("voci_testo_up")});
+    QVERIFY(existingObjects(*db).contains(QStringLiteral("voci_testo_up")));
+    QVERIFY(!upgradeSchema(*db, schema(good)).changed());
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
