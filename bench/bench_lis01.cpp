@@ -145,13 +145,14 @@ void bench(const char* engine)
     db.execute(QStringLiteral("ANALYZE"));
     std::printf("lis01 su %d titoli (%s): caricati in %.1f s, indici di parole (%s) in %.1f s\n", kTitles, engine,
                 filled, qPrintable(report.createdIndexes.join(u", ")), indexed);
+    std::printf("  mediane su %d ricerche; rapporto = tempo della query semplice / tempo della ricerca\n", kRuns);
 
-    // Probes: the middle of made-up words (each in about 200 titles), and code prefixes.
+    // Probes: made-up words less their first letter (each in about 200 titles), and code prefixes.
     QRandomGenerator rnd(11);
     QStringList parts, prefixes;
     for (int i = 0; i < kRuns; ++i) {
         const QString w = words.at(int(rnd.bounded(kWords)));
-        parts.append(w.mid(1, 4));
+        parts.append(w.mid(1));
         prefixes.append(code(int(rnd.bounded(kTitles))).left(10));
     }
     const RicercaTesto how = ricercaTesto(db);
@@ -208,6 +209,7 @@ void bench(const char* engine)
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication app(argc, argv);
     bench("sqlite");
     bench("postgresql");
