@@ -10,6 +10,7 @@
 #include "titles/art06.h"
 #include "titles/lis01.h"
 #include "titles/titlesearch.h"
+#include "ui/picklist.h"
 #include "windowfixture.h"
 
 #include <QApplication>
@@ -54,6 +55,7 @@ private slots:
     void choiceWithoutReceiverOpensTheEditor();
     void rowWithoutCodeRefused();
     void newMagazine();
+    void publisherAndDistributorPicks();
 
 private:
     Lis01* openSearch(const TitleRoute& route = {})
@@ -419,6 +421,36 @@ void TestTitleSearch::newMagazine()
     w = openSearch();
     QVERIFY(w->Option2->isChecked() && w->tut->isChecked());
     QCOMPARE(w->flag_rivista(), 0);
+}
+
+void TestTitleSearch::publisherAndDistributorPicks()
+{
+    Database& db = inst_->db();
+    run(db, u"DELETE FROM editori"_s);
+    run(db, u"DELETE FROM distributori"_s);
+    run(db, u"INSERT INTO editori (codeditore, dsceditore, stato) VALUES (1, 'ADELPHI', 'A')"_s);
+    run(db, u"INSERT INTO distributori (coddistrib, dscdistrib, stato) VALUES (4, 'MESSAGGERIE', 'A')"_s);
+    Lis01* w = openSearch();
+    const QList<std::pair<QLineEdit*, QString>> boxes{{w->ediw, u"for04a"_s}, {w->setw, u"for04"_s}};
+    for (const auto& [box, window] : boxes) {
+        QTest::mouseDClick(box, Qt::LeftButton);
+        auto* pick = dynamic_cast<PickListWindow*>(registry_->find(window));
+        QVERIFY(pick);
+        pick->grid()->setFocus();
+        QTest::keyClick(pick->grid(), Qt::Key_Return);
+        QVERIFY(!isOpen(window));
+    }
+    QCOMPARE(w->ediw->text(), u"ADELPHI"_s);
+    QCOMPARE(w->setw->text(), u"MESSAGGERIE"_s);
+    w->ediw->clear();
+    // A choice made after the search has closed lands nowhere.
+    QTest::mouseDClick(w->ediw, Qt::LeftButton);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* pick = dynamic_cast<PickListWindow*>(registry_->find(u"for04a"_s));
+    pick->grid()->setFocus();
+    QTest::keyClick(pick->grid(), Qt::Key_Return);
+    QVERIFY(!isOpen(u"lis01"_s));
 }
 
 QTEST_MAIN(TestTitleSearch)
