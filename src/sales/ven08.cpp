@@ -194,7 +194,12 @@ void Ven08::logstato(const QString& text)
 {
     txtStatus->appendPlainText(session().clock.now().time().toString(u"HH:mm:ss"_s) + u": "_s + text);
     txtStatus->verticalScrollBar()->setValue(txtStatus->verticalScrollBar()->maximum());
-    txtStatus->repaint();
+    // Shown as it grows, but a closing of thousands of lines does not wait
+    // for a repaint at every line.
+    if (!repainted_.isValid() || repainted_.elapsed() >= 50) {
+        txtStatus->repaint();
+        repainted_.start();
+    }
 }
 
 void Ven08::selezione()

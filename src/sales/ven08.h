@@ -11,6 +11,7 @@
 
 #include "ui/formwindow.h"
 
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,4 +92,5 @@ private:
     std::shared_ptr<FiscalPrinter> printer_;
     FtpClientMaker ftp_;
     QString nome_file_arianna_;
+    QElapsedTimer repainted_;
 };
