@@ -149,48 +149,59 @@ struct DayLine {
     qint32 quantita = 0;
 };
 
+// The statements that move one sale, prepared once for the whole closing.
+struct ArchiveStatements {
+    explicit ArchiveStatements(Database& db)
+        : lock(db, u"SELECT numero FROM ventet WHERE anno = :anno AND numero = :numero"_s + lockForUpdate(db)),
+          last(db, u"SELECT MAX(numero) FROM vente WHERE anno = :anno"_s),
+          header(db, u"INSERT INTO vente ("_s + columnsOf(u"vente"_s).join(u", "_s) + u") SELECT "_s
+                         + selectList(columnsOf(u"ventet"_s), {{u"numero"_s, u"CAST(:nuovo AS INTEGER)"_s}})
+                         + u" FROM ventet WHERE anno = :anno AND numero = :numero"_s),
+          lines(db, u"SELECT articoli, descrizione, quantita FROM venmot WHERE bannoc = :anno AND bnumer = :numero "
+                    "ORDER BY bns"_s),
+          copyLines(db, u"INSERT INTO venmo ("_s + columnsOf(u"venmo"_s).join(u", "_s) + u") SELECT "_s
+                            + selectList(columnsOf(u"venmot"_s),
+                                         {{u"bnumer"_s, u"CAST(:nuovo AS INTEGER)"_s},
+                                          {u"bns"_s, u"CAST(ROW_NUMBER() OVER (ORDER BY bns) AS INTEGER)"_s}})
+                            + u" FROM venmot WHERE bannoc = :anno AND bnumer = :numero"_s),
+          deleteLines(db, u"DELETE FROM venmot WHERE bannoc = :anno AND bnumer = :numero"_s),
+          deleteHeader(db, u"DELETE FROM ventet WHERE anno = :anno AND numero = :numero"_s)
+    {
+    }
+    Query lock, last, header, lines, copyLines, deleteLines, deleteHeader;
+};
+
 // Moves one day sale into the archive; nullopt when another closing took it
 // first. The new number is taken under the archive's unique key.
-std::optional<qint32> archiviaVendita(Database& db, qint16 anno, qint32 numero, QList<DayLine>& lines)
+std::optional<qint32> archiviaVendita(Database& db, ArchiveStatements& st, qint16 anno, qint32 numero,
+                                      QList<DayLine>& lines)
 {
     const QVariantMap day{{u"anno"_s, anno}, {u"numero"_s, numero}};
-    const QString headerColumns = columnsOf(u"vente"_s).join(u", "_s);
-    const QString headerSelect = selectList(columnsOf(u"ventet"_s), {{u"numero"_s, u"CAST(:nuovo AS INTEGER)"_s}});
-    const QString lineColumns = columnsOf(u"venmo"_s).join(u", "_s);
-    const QString lineSelect =
-        selectList(columnsOf(u"venmot"_s),
-                   {{u"bnumer"_s, u"CAST(:nuovo AS INTEGER)"_s},
-                    {u"bns"_s, u"CAST(ROW_NUMBER() OVER (ORDER BY bns) AS INTEGER)"_s}});
-
     for (int attempt = 1;; ++attempt) {
         Transaction t(db);
         try {
             // The row is locked: a closing run at the same time elsewhere
             // waits here and then finds it gone.
-            if (!run(db, u"SELECT numero FROM ventet WHERE anno = :anno AND numero = :numero"_s + lockForUpdate(db), day)
-                     .next())
-                return std::nullopt;
-            const qint32 nuovo =
-                qint32(scalar(db, u"SELECT MAX(numero) FROM vente WHERE anno = :anno"_s, {{u"anno"_s, anno}}).toLongLong())
-                + 1;
+            // Each result is read to its end before the next statement: a
+            // PostgreSQL connection carries one result at a time.
+            const bool present = st.lock.bind(day).exec().next();
+            st.lock.raw().finish();
+            if (!present) return std::nullopt;
+            st.last.bind(u"anno"_s, anno).exec();
+            const qint32 nuovo = qint32((st.last.next() ? st.last.value(0).toLongLong() : 0) + 1);
+            st.last.raw().finish();
             QVariantMap moved = day;
             moved.insert(u"nuovo"_s, nuovo);
-            run(db, u"INSERT INTO vente ("_s + headerColumns + u") SELECT "_s + headerSelect
-                    + u" FROM ventet WHERE anno = :anno AND numero = :numero"_s,
-                moved);
+            st.header.bind(moved).exec();
 
             lines.clear();
-            Query q = run(db, u"SELECT articoli, descrizione, quantita FROM venmot WHERE bannoc = :anno AND bnumer = :numero "
-                              "ORDER BY bns"_s,
-                          day);
-            while (q.next())
-                lines.append({q.text(u"articoli"_s), q.text(u"descrizione"_s), qint32(q.integer(u"quantita"_s))});
-            run(db, u"INSERT INTO venmo ("_s + lineColumns + u") SELECT "_s + lineSelect
-                    + u" FROM venmot WHERE bannoc = :anno AND bnumer = :numero"_s,
-                moved);
-            run(db, u"DELETE FROM venmot WHERE bannoc = :anno AND bnumer = :numero"_s, day);
-            if (run(db, u"DELETE FROM ventet WHERE anno = :anno AND numero = :numero"_s, day).rowsAffected() != 1)
-                return std::nullopt;
+            st.lines.bind(day).exec();
+            while (st.lines.next())
+                lines.append({st.lines.text(u"articoli"_s), st.lines.text(u"descrizione"_s),
+                              qint32(st.lines.integer(u"quantita"_s))});
+            st.copyLines.bind(moved).exec();
+            st.deleteLines.bind(day).exec();
+            if (st.deleteHeader.bind(day).exec().rowsAffected() != 1) return std::nullopt;
             t.commit();
             return nuovo;
         } catch (const DbError& e) {
@@ -216,9 +227,10 @@ EsitoArchiviazione archiviaGiornata(Database& db, SlsrptReport& report, const St
                       "ORDER BY anno, numero"_s);
     while (q.next()) sales.append({qint16(q.integer(u"anno"_s)), qint32(q.integer(u"numero"_s))});
 
+    ArchiveStatements statements(db);
     QList<DayLine> lines;
     for (const auto& [anno, numero] : sales) {
-        const std::optional<qint32> nuovo = archiviaVendita(db, anno, numero, lines);
+        const std::optional<qint32> nuovo = archiviaVendita(db, statements, anno, numero, lines);
         if (!nuovo) continue;
         ++e.vendite;
         e.numeri.append(*nuovo);
