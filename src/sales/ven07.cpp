@@ -722,6 +722,9 @@ bool Ven07::anagr()
         return false;
     }
     cliente_ = *found;
+    // A new customer brings his own price list, or the shop's: never the
+    // previous customer's.
+    cod_listino_ = session().settings.cod_listino.trimmed();
     showCustomer();
     return true;
 }

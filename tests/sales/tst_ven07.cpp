@@ -256,9 +256,18 @@ void TestVen07::customerBox()
     QCOMPARE(value(u"SELECT cliente FROM ventet"_s).toInt(), 2);
     scan(w, kUno);
     QCOMPARE(w->righe().last().przsco, eur("18"));
+    // A customer with his own price list brings it; the next customer, who has
+    // none, gets the shop's, not the previous customer's.
+    run(inst_->db(), u"UPDATE clienti SET codlis = '02' WHERE codcliente = 2"_s);
+    w->codcliw->setText(u"2"_s);
+    QTest::keyClick(w->codcliw, Qt::Key_Return);
+    scan(w, kUno);
+    QCOMPARE(value(u"SELECT codlis FROM ventet"_s).toString().trimmed(), u"02"_s);
     // A customer who keeps out of the price bands clears "Arrotondamenti".
     w->codcliw->setText(u"3"_s);
     QTest::keyClick(w->codcliw, Qt::Key_Return);
+    scan(w, kUno);
+    QCOMPARE(value(u"SELECT codlis FROM ventet"_s).toString().trimmed(), u"01"_s);
     QVERIFY(!w->arroto->isChecked());
     QCOMPARE(w->perscow->text(), u"0,00"_s);
     QTest::mouseClick(w->arroto, Qt::LeftButton);
