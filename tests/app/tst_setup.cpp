@@ -3,6 +3,7 @@
 #include "app/schema.h"
 #include "app/setup.h"
 #include "db/query.h"
+#include "shell/installation.h"
 #include "shell/passwords.h"
 #include "testinstallation.h"
 
@@ -13,6 +14,7 @@ class TestSetup : public QObject {
 private slots:
     void demoIsUsable();
     void seedingTwiceAddsNothing();
+    void firstMasterGetsEveryRight();
 };
 
 void TestSetup::demoIsUsable()
@@ -50,6 +52,24 @@ void TestSetup::demoIsUsable()
                                           "p.conto = u.cofor)) AND p.sottoco = 0"))
                  .toInt(),
              2);
+}
+
+void TestSetup::firstMasterGetsEveryRight()
+{
+    QTemporaryDir dir;
+    const Paths paths(dir.path());
+    Installation::init(paths);
+    Installation::addOperator(paths, 1, QStringLiteral("MASTER"), QStringLiteral("x"), false);
+    Installation::addOperator(paths, 2, QStringLiteral("master"), QStringLiteral("x"), false);
+    Installation::addOperator(paths, 3, QStringLiteral("CASSA"), QStringLiteral("x"), false);
+    auto client = Database::open(paths.controlDatabase());
+    const auto right = [&](int code) {
+        return scalar(*client, QStringLiteral("SELECT tutto FROM operatori WHERE codope = :c"), {{QStringLiteral("c"), code}})
+            .toString();
+    };
+    QCOMPARE(right(1), QStringLiteral("S"));
+    QCOMPARE(right(2), QStringLiteral("N"));   // a second MASTER is not the installation's first
+    QCOMPARE(right(3), QStringLiteral("N"));
 }
 
 void TestSetup::seedingTwiceAddsNothing()
