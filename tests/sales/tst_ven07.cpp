@@ -419,6 +419,9 @@ void TestVen07::closingWithTheReceipt()
     QVERIFY(receipt_->last.fromPrintButton);
     QVERIFY(receipt_->last.buono_app);
     QCOMPARE(receipt_->last.net, eur("29"));
+    // What a voucher of the sale would be written with.
+    QCOMPARE(receipt_->last.dataor, kToday);
+    QCOMPARE(receipt_->last.cod_cliente, 1);
     QCOMPARE(value(u"SELECT regis FROM ventet"_s).toString(), u"R"_s);
     QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE app18 = 1"_s).toInt(), 2);
     QCOMPARE(w->numerw->text(), u"0"_s);
