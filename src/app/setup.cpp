@@ -167,6 +167,9 @@ void createDemo(const Paths& paths, const QString& password, int year)
         run(db, QStringLiteral("UPDATE utenti SET indirizzo = 'Via dei Librai 12', cap = '40121', "
                                "località = 'Bologna', pr = 'BO', piva = '12345678903', indirizzoip = '127.0.0.1' "
                                "WHERE codutente = 1"));
+        // The vouchers the demo's counter issues are valid to the end of the year.
+        run(db, QStringLiteral("UPDATE utenti SET datascadenzaabb = :d WHERE codutente = 1"),
+            {{QStringLiteral("d"), QDate(year, 12, 31)}});
         static const DemoTitle titles[] = {
             {"9788804668237", "I PROMESSI SPOSI", "MANZONI ALESSANDRO", "MONDADORI", 1200, 8},
             {"9788806219352", "IL GATTOPARDO", "TOMASI DI LAMPEDUSA GIUSEPPE", "FELTRINELLI", 1100, 5},

@@ -37,6 +37,8 @@ ClosingResult closeSale(Database& db, SaleReceipt& receipt, const ReceiptRequest
     }
     registraVendita(db, request.tables, request.key, mezzo_pagamento, request.contanti);
     out.status = ClosingResult::Status::Registered;
+    out.warning = printed.warning;
+    out.voucherPending = printed.voucherPending;
     return out;
 }
 
