@@ -43,8 +43,9 @@ struct SoldLineRow {
     qint32 numero = 0;
     QDate data;
     QString descrizione, codice, autore, editore;
-    Currency prezzo, przsco, totale;
+    Currency prezzo, przsco;
     qint64 quantita = 0;
+    Currency totale;
 };
 
 // The totals texts of the sold-lines window.
