@@ -31,7 +31,7 @@ QVariant SalesGridModel::data(const QModelIndex& index, int role) const
     const QString name = record().fieldName(index.column());
     if (shown_ && name.compare(shownName_, Qt::CaseInsensitive) == 0) return shown_(index.row());
     const QVariant v = ListModel::data(index, role);
-    if (v.isNull()) return v;
+    if (v.isNull()) return QVariant();   // an empty field shows nothing
     for (const QString& m : money_)
         if (name.compare(m, Qt::CaseInsensitive) == 0) return currencyFromVariant(v).format(u"###,##0.00");
     for (const QString& d : dates_)
