@@ -6,6 +6,7 @@
 
 #include "app/schema.h"
 #include "app/setup.h"
+#include "app/windows.h"
 #include "print/page.h"
 #include "print/recordingdevice.h"
 #include "sales/saleslists.h"
@@ -13,6 +14,7 @@
 #include "sales/ven01a.h"
 #include "sales/ven03.h"
 #include "sales/ven07.h"
+#include "shell/mainmenu.h"
 #include "salefixture.h"
 #include "windowfixture.h"
 
@@ -107,6 +109,7 @@ public:
 private slots:
     void init();
     void cleanup() { stop(); }
+    void menuItemOpensTheSelection();
     void selectionPresets_data();
     void selectionPresets();
     void dateCompletion_data();
@@ -178,6 +181,20 @@ SalesSelection TestSalesLists::today() const
     SalesSelection s;
     s.anno_sel = 2026;
     return s;
+}
+
+void TestSalesLists::menuItemOpensTheSelection()
+{
+    std::optional<MenuAction> action;
+    for (const MainMenu& menu : mainMenus())
+        for (const MenuItem& item : menu.items)
+            if (item.caption == u"&Vendita diretta") action = item.action;
+    QVERIFY(action);
+    QCOMPARE(action->window, u"ven03"_s);
+    QVERIFY(action->companyRequired);
+    WindowRegistry all(*session_, msgs_);
+    registerAllWindows(all);
+    for (const QString& name : {u"ven03"_s, u"ven01"_s, u"ven01a"_s, u"ven07"_s}) QVERIFY2(all.has(name), qPrintable(name));
 }
 
 void TestSalesLists::selectionPresets_data()
