@@ -124,10 +124,13 @@ void SalesListWindow::stampa()
     Page page(*device);
     stampa(page);
     const PrintReport report = page.endDoc();
+    QStringList notes = report.warnings;
+    // With no printer installed the list becomes a PDF file: say where.
+    if (report.ok && !report.pdfFile.isEmpty()) notes.append(u"Elenco salvato nel file "_s + report.pdfFile);
     if (!report.ok)
         mostra_msg(report.error, Msg::Critical);
-    else if (!report.warnings.isEmpty())
-        mostra_msg(report.warnings.join(u'\n'), Msg::Information);
+    else if (!notes.isEmpty())
+        mostra_msg(notes.join(u'\n'), Msg::Information);
 }
 
 void SalesListWindow::closeEvent(QCloseEvent* event)

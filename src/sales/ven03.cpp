@@ -6,6 +6,7 @@
 #include "db/query.h"
 #include "shell/session.h"
 #include "ui/entrymanners.h"
+#include "ui/listing.h"
 #include "ui/registry.h"
 #include "ui/values.h"
 
@@ -75,6 +76,8 @@ void Ven03::build()
     data2w = named(u"data2w"_s, Frame1);
     numer1w = named(u"numer1w"_s, Frame1);
     numer2w = named(u"numer2w"_s, Frame1);
+    // Boxes 1455 twips wide: a whole date shows.
+    for (QLineEdit* b : {data1w, data2w, numer1w, numer2w}) b->setMinimumWidth(twipsToPixels(1455));
     auto* g1 = new QGridLayout(Frame1);
     g1->addWidget(new QLabel(u"Anno"_s, Frame1), 0, 0);
     g1->addWidget(DBCombo1, 0, 1);
