@@ -306,13 +306,7 @@ void Ven03::nuovo()
     r.route.modo_vendita = TitleRoute::Sale::VenditaBanco;
     r.documento.num_documento = 0;
     r.documento.doc_nuovo = true;
-    r.values = {{u"num_doc_nuovo"_s, 0},
-                {u"doc_nuovo"_s, u"S"_s},
-                {u"archivio_vendite"_s, 1},
-                {u"cod_cliente"_s, 0},
-                {u"cod_sede_sel"_s, 0},
-                {u"tipo_riga"_s, u"AR"_s},
-                {u"anno_doc_stampa"_s, anno_sel_}};
+    r.values = {{u"num_doc_nuovo"_s, 0}, {u"doc_nuovo"_s, u"S"_s}, {u"archivio_vendite"_s, 1}};
     WindowRegistry& windows = registry();
     close();
     windows.open(u"ven07"_s, r);
