@@ -2,6 +2,9 @@
 
 #include "devices/fiscaltransport.h"
 #include "sales/fiscalreceipt.h"
+#include "sales/ven01.h"
+#include "sales/ven01a.h"
+#include "sales/ven03.h"
 #include "sales/ven07.h"
 #include "ui/registry.h"
 
@@ -15,4 +18,7 @@ void registerSalesWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("ven07"), [fiscalPrinter](Session& s, WindowRegistry& r) {
         return new Ven07(s, r, std::make_shared<FiscalSaleReceipt>(s, fiscalPrinter));
     });
+    registry.add(QStringLiteral("ven01"), [](Session& s, WindowRegistry& r) { return new Ven01(s, r); });
+    registry.add(QStringLiteral("ven01a"), [](Session& s, WindowRegistry& r) { return new Ven01a(s, r); });
+    registry.add(QStringLiteral("ven03"), [](Session& s, WindowRegistry& r) { return new Ven03(s, r); });
 }
