@@ -538,6 +538,7 @@ void Art03b::build()
         EntryManners::setOwnEnter(w);
 
     connect(Command1, &QPushButton::clicked, this, &Art03b::selezioneImmagine);
+    connect(DBCombo4, &QComboBox::activated, this, &Art03b::sceltaIva);
     const QList<QPair<QRadioButton*, Allegato>> options{{nes, Allegato::Nessuno}, {cd, Allegato::CdRom}, {dvdd, Allegato::Dvd}};
     for (const auto& [option, allegato] : options)
         connect(option, &QRadioButton::toggled, this, [this, a = allegato](bool on) {
@@ -674,6 +675,22 @@ void Art03b::nuovo()
     scontow->setText(plain(sconto_distrib_));
     desarw->clear();
     codarw->setText(proposta);
+}
+
+void Art03b::sceltaIva(int index)
+{
+    chiaro();
+    DBCombo4->setStyleSheet(u"QComboBox { background-color: #ffff00; }"_s);
+    cod_iva_ = DBCombo4->itemData(index).toString();
+    perc_iva_ = 0;
+    if (Database* db = session().dati()) {
+        try {
+            const QVariant perce = scalar(*db, u"SELECT perce FROM aliquote WHERE codali = :c"_s, {{u"c"_s, cod_iva_}});
+            if (perce.isValid()) perc_iva_ = int(perce.toDouble());
+        } catch (const DbError& e) {
+            mostra_msg(e.fullText(), 0, u"Error!"_s);
+        }
+    }
 }
 
 void Art03b::azzera()

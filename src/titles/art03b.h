@@ -81,6 +81,7 @@ public:
     std::optional<qint32> cnt_selezione() const { return cnt_selezione_; }
     const QString& unita_misura() const { return unita_misura_; }
     const QString& cod_iva() const { return cod_iva_; }
+    int perc_iva() const { return perc_iva_; }
     const QString& flag_asterisco() const { return flag_asterisco_; }
     qint16 flag_rivista() const { return flag_rivista_; }
     const QString& flag_allegato() const { return flag_allegato_; }
@@ -220,13 +221,17 @@ public:
     void aggart();
     // Deletes the title after a question, unless it has movements.
     void elimina();
+    // A VAT code chosen in DBCombo4: the title's code and its percentage;
+    // no figure is worked out again.
+    void sceltaIva(int index);
     // Clears the price and discount boxes and the discount proposals.
     void azzera();
     // The house number prepared for a new title (0: none).
     qint32 nr_variabile_nuovo() const { return nr_variabile_nuovo_; }
     // Sales recount, run by the load when the monthly figures are not this
     // month's. The recount work connects here; until then the stored
-    // figures are shown.
+    // figures are shown. The recount sets ricontato_, so that the save
+    // writes back the monthly figures; otherwise it keeps the stored ones.
     void calc_vend();
     // Prepares a new title (house code, unit, VAT code, dates, proposals).
     void nuovo();
@@ -285,6 +290,7 @@ private:
     QHash<QWidget*, std::function<void()>> enterRun_;   // boxes whose Enter runs a procedure
     OpenRequest opener_;                   // where the editor hands back
     qint32 nr_variabile_nuovo_ = 0;
+    int perc_iva_ = 0;
     QString codiceProposto_;               // the house code proposed to a new title
     bool ricontato_ = false;               // the monthly figures shown were recounted here
     QHash<QString, QString> adozioneAperta_;   // the teacher boxes as the title opened

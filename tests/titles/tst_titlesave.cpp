@@ -57,6 +57,7 @@ private slots:
     void deleteHandsBack();
     void reorderChoiceGetsTheQuantity();
     void enterKeysWorkTheFigures();
+    void vatChoiceIsSaved();
 
 private:
     Art03b* open(const QString& code, OpenRequest r = OpenRequest())
@@ -543,6 +544,22 @@ void TestTitleSave::enterKeysWorkTheFigures()
     // A stored title keeps its average cost.
     QCOMPARE(w->cosmpw->text(), u"14,20"_s);
     session_->settings.flag_arrot_prezzi = 0;
+}
+
+void TestTitleSave::vatChoiceIsSaved()
+{
+    Art03b* w = open(kCode);
+    const int i = w->DBCombo4->findData(u"22"_s);
+    QVERIFY(i >= 0);
+    w->DBCombo4->setCurrentIndex(i);
+    emit w->DBCombo4->activated(i);
+    QCOMPARE(w->cod_iva(), u"22"_s);
+    QCOMPARE(w->perc_iva(), 22);
+    // The choice works nothing out again.
+    QCOMPARE(w->przpuw->text(), u"21,38"_s);
+    w->aggart();
+    QVERIFY(closed());
+    QCOMPARE(field(u"ivart"_s).toString(), u"22"_s);
 }
 
 QTEST_MAIN(TestTitleSave)
