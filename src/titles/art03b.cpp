@@ -1065,6 +1065,10 @@ bool Art03b::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
         if (key(w, static_cast<QKeyEvent*>(event))) return true;
         break;
+    case QEvent::MouseButtonPress:
+        // A click on the cost base empties it, to type another base.
+        if (w == cosbaw) cosbaw->clear();
+        break;
     case QEvent::MouseButtonDblClick:
         if (w == autorew || w == docentew) {
             cercaAutore();
