@@ -543,6 +543,7 @@ bool MasterEditorWindow::scrivi()
     }
     code_ = *saved_;
     known_ = true;
+    reloadList();
     return true;
 }
 
@@ -550,7 +551,6 @@ void MasterEditorWindow::salva()
 {
     if (!runChecks() || !scrivi()) return;
     close();
-    reloadList();
 }
 
 void MasterEditorWindow::reloadList() const

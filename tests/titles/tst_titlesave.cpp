@@ -46,6 +46,7 @@ private slots:
     void exhaustedBlockProposesNothing();
     void magazineRaisesNoCounter();
     void twoWorkstationsGetDifferentCodes();
+    void lastHouseNumberTakenMeanwhile();
     void refusals_data();
     void refusals();
     void emptyBoxesSavedAsZero();
@@ -292,6 +293,22 @@ void TestTitleSave::twoWorkstationsGetDifferentCodes()
     QCOMPARE(field(u"desart"_s, u"978881234124"_s).toString(), u"ALTRA POSTAZIONE"_s);
     QCOMPARE(field(u"desart"_s, u"978881234125"_s).toString(), u"NUOVO TITOLO"_s);
     QCOMPARE(nrvar(), 125);
+}
+
+void TestTitleSave::lastHouseNumberTakenMeanwhile()
+{
+    setCompany(u"1234"_s, 998);
+    Art03b* w = open(u" "_s);
+    QCOMPARE(w->codarw->text(), u"978881234999"_s);
+    setCompany(u"1234"_s, 999);
+    addTitle(u"978881234999"_s);
+    fillNew(w);
+    w->aggart();
+    // Nothing is written, and nothing lands on the other title.
+    QCOMPARE(msgs_.lastPrompt(), kNumeriCasaEsauriti);
+    QVERIFY(!closed());
+    QCOMPARE(field(u"desart"_s, u"978881234999"_s).toString(), u"I PROMESSI SPOSI"_s);
+    QCOMPARE(nrvar(), 999);
 }
 
 void TestTitleSave::refusals_data()
