@@ -134,7 +134,7 @@ EsitoSalvataggio salvaTitolo(Database& db, qint16 cod_utente, QDate today, const
 
     const std::optional<QVariantMap> stored = readTitle(db, code);
     const bool stessoTitolo = !t.codiceAperto.isEmpty() && TitleCode::of(t.codiceAperto).trimmed == code.trimmed;
-    if (stored && stessoTitolo) {
+    if (stored && stessoTitolo && !abbozzo(*stored)) {
         aggiorna(db, code, t.campi);
     } else {
         // Never over another title: a new code must be free.

@@ -453,6 +453,21 @@ void TestTitleSave::abstractRowCompletedAsNew()
     QCOMPARE(dateFromVariant(field(u"datacre"_s, code)), kToday);
     QCOMPARE(field(u"qgia"_s, code).toInt(), 0);
     QCOMPARE(nrvar(), 11);
+
+    // Opened on such a row, the editor completes it as a new title too.
+    insertRow(inst_->db(), u"articoli"_s, {{u"codart"_s, u"9788800000017"_s}, {u"desart"_s, u"BOZZA"_s}});
+    w = open(u"9788800000017"_s);
+    QCOMPARE(w->stato(), Art03b::Stato::Esistente);
+    fillNew(w);
+    for (QLineEdit* b : {w->sco1w, w->sco2w, w->sco3w}) b->setText(u"0"_s);
+    w->DBCombo4->setCurrentIndex(w->DBCombo4->findData(u"51"_s));
+    emit w->DBCombo4->activated(w->DBCombo4->currentIndex());
+    w->aggart();
+    QVERIFY(closed());
+    QCOMPARE(dateFromVariant(field(u"datacre"_s, u"9788800000017"_s)), kToday);
+    QCOMPARE(field(u"qven"_s, u"9788800000017"_s).toInt(), 0);
+    QCOMPARE(field(u"q5"_s, u"9788800000017"_s).toInt(), 0);
+    QCOMPARE(nrvar(), 11);
 }
 
 void TestTitleSave::deleteRefusedWithMovements_data()
