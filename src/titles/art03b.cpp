@@ -24,8 +24,8 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
-#include <cmath>
 #include <QVBoxLayout>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
