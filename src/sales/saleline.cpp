@@ -281,12 +281,7 @@ Currency prezzoScontato(Currency prezzo, qint64 sconto, bool bandeCliente, bool 
     const Currency p = prezzo - prezzo.percent(sconto);
     if (!bandeCliente) return p.rounded(2);
     if (!bandeSocieta) return p;
-    // The whole part, taken downwards, and the fraction left over.
-    qint64 whole = p.units() / Currency::Scale;
-    if (p.units() < 0 && p.units() % Currency::Scale != 0) --whole;
-    const Currency base = Currency::fromWhole(whole);
-    const std::optional<double> band = priceBand((p - base).toDouble(), prezzo > Currency::fromWhole(10));
-    return band ? base + Currency::fromDouble(*band) : p;
+    return priceEnding(p, prezzo > Currency::fromWhole(10));
 }
 
 void movimentoRiga(Database& db, AggiornaMagazzino& stock, SaleLine& l, qint16 codute, qint32 cliente, Verso verso,
