@@ -116,14 +116,6 @@ TotaliGiornata totaliGiornata(Database& db, qint16 cod_utente, qint16 anno)
 
 // ---- Fiscal printer --------------------------------------------------------------
 
-std::optional<CompanyHeader> intestazioneSocieta(Database& db, qint16 cod_utente)
-{
-    Query q = run(db, u"SELECT * FROM utenti WHERE codutente = :c"_s, {{u"c"_s, cod_utente}});
-    if (!q.next()) return std::nullopt;
-    return CompanyHeader{q.text(u"dscutente"_s), q.text(u"indirizzo"_s), q.text(u"cap"_s), q.text(u"località"_s),
-                         q.text(u"piva"_s),      q.text(u"codfis"_s),    q.text(u"tel1"_s)};
-}
-
 EsitoChiusuraFiscale chiusuraFiscale(FiscalPrinter& printer, const std::optional<CompanyHeader>& company,
                                      const std::array<Currency, 4>& reparti, const QString& nome_operatore)
 {

@@ -51,9 +51,6 @@ TotaliGiornata totaliGiornata(Database& db, qint16 cod_utente, qint16 anno);
 
 // ---- Fiscal printer ------------------------------------------------------------
 
-// The company's header of the non-fiscal prints; nullopt without its row.
-std::optional<CompanyHeader> intestazioneSocieta(Database& db, qint16 cod_utente);
-
 struct EsitoChiusuraFiscale {
     bool repartiStampati = false;   // the printer confirmed the department print
     bool chiusuraInviata = false;   // ... and the closing commands

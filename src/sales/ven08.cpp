@@ -1,11 +1,12 @@
 #include "sales/ven08.h"
 
+#include "core/messages.h"
 #include "core/paths.h"
 #include "db/database.h"
-#include "core/messages.h"
 #include "devices/fiscalprinter.h"
 #include "net/curlftpclient.h"
 #include "sales/dailyclosing.h"
+#include "sales/fiscalreceipt.h"
 #include "shell/secrets.h"
 #include "shell/session.h"
 #include "ui/values.h"
@@ -45,11 +46,6 @@ std::optional<SlsrptIdentity> identita(const std::optional<ParametriArianna>& p)
 }
 
 } // namespace
-
-std::shared_ptr<FiscalPrinter> networkFiscalPrinter()
-{
-    return std::make_shared<FiscalPrinter>(std::make_unique<TcpFiscalTransport>());
-}
 
 FtpClientMaker networkFtp()
 {
@@ -254,17 +250,13 @@ void Ven08::sta_Reparti()
     std::optional<CompanyHeader> company;
     try {
         totals = totaliGiornata(*db, s.cod_utente, s.anno_contabile);
-        company = intestazioneSocieta(*db, s.cod_utente);
+        company = companyHeader(*db, s.cod_utente);
     } catch (const DbError& e) {
         mostra_msg(e.fullText(), 0, u"Error!"_s);
         return;
     }
     showTotals(totals);
-    if (!s.settings.indirizzo_ip_cassa.isEmpty())
-        printer_->setAddress(s.settings.indirizzo_ip_cassa, s.settings.porta_stampante_fiscale > 0
-                                                               ? quint16(s.settings.porta_stampante_fiscale)
-                                                               : FiscalProtocol::DefaultPort);
-    const EsitoChiusuraFiscale e = chiusuraFiscale(*printer_, company, totals.reparti, s.nome_operatore_com.str());
+    const EsitoChiusuraFiscale e = chiusuraFiscale(atCompanyAddress(*printer_, s), company, totals.reparti, s.nome_operatore_com.str());
     if (!e.chiusuraInviata) mostra_msg(e.messaggio, Msg::Critical);
 }
 

@@ -5,8 +5,9 @@
 // service, and the report of an earlier day sent again. The logic is in
 // sales/dailyclosing.h.
 //
-// The fiscal printer is the program's one FiscalPrinter, handed in when the
-// window is made (none: no fiscal printer connected). The FTP client comes
+// The fiscal printer is the program's one FiscalPrinter (sales/windows.cpp),
+// handed in when the window is made (none: no fiscal printer connected); each
+// job takes the address from the company settings. The FTP client comes
 // from a maker, so a test can point it at its own server.
 
 #include "ui/formwindow.h"
@@ -30,9 +31,7 @@ struct TotaliGiornata;
 
 using FtpClientMaker = std::function<std::unique_ptr<FtpClient>()>;
 
-// The fiscal printer on the network (its address is set from the company
-// settings when a job runs) and FTP clients on the network.
-std::shared_ptr<FiscalPrinter> networkFiscalPrinter();
+// FTP clients on the network.
 FtpClientMaker networkFtp();
 
 class Ven08 : public FormWindow {

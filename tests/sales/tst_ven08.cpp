@@ -8,6 +8,7 @@
 #include "app/setup.h"
 #include "devices/fiscalprinter.h"
 #include "devices/fiscalsimulator.h"
+#include "devices/fiscaltransport.h"
 #include "exchange/arianna.h"
 #include "ftptestserver.h"
 #include "net/curlftpclient.h"
@@ -101,7 +102,8 @@ void TestVen08::init()
 {
     sim_ = std::make_unique<FiscalSimulator>();
     QVERIFY(sim_->start());
-    printer_ = networkFiscalPrinter();
+    printer_ = std::make_shared<FiscalPrinter>(std::make_unique<TcpFiscalTransport>());
+    printer_->setAddress(u"127.0.0.1"_s, sim_->port());
     const auto windows = [this](WindowRegistry& r) {
         r.add(u"ven08"_s, [this](Session& s, WindowRegistry& w) { return new Ven08(s, w, printer_, networkFtp()); });
     };
@@ -113,7 +115,6 @@ void TestVen08::init()
     session_->anno_contabile = 2026;
     session_->nome_operatore_com = u"MARIA BIANCHI"_s;
     session_->settings.indirizzo_ip_cassa = u"127.0.0.1"_s;
-    session_->settings.porta_stampante_fiscale = sim_->port();
     QDir inbox(work_.filePath(u"server/inbox"_s));
     QVERIFY(inbox.removeRecursively());
     QVERIFY(QDir().mkpath(inbox.path()));
