@@ -2,7 +2,6 @@
 #include "app/windows.h"
 #include "core/clock.h"
 #include "core/paths.h"
-#include "shell/com02.h"
 #include "shell/session.h"
 #include "ui/entrymanners.h"
 #include "ui/messagebox.h"
@@ -24,10 +23,6 @@ int main(int argc, char** argv)
     WindowRegistry registry(session, messages);
     registerAllWindows(registry);
 
-    auto* login = new Com02(session, registry);
-    QObject::connect(login, &Com02::loggedIn, [&] { registry.open(QStringLiteral("main")); });
-    login->show();
-    login->raise();
-    login->activateWindow();
+    startProgram(session, registry);
     return app.exec();
 }

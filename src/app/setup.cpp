@@ -12,6 +12,8 @@
 #include "shell/clerks.h"
 #include "shell/counters.h"
 #include "shell/installation.h"
+#include "exchange/arianna.h"
+#include "shell/secrets.h"
 
 #include <QDate>
 
@@ -173,6 +175,20 @@ void createDemo(const Paths& paths, const QString& password, int year)
         run(db, QStringLiteral("UPDATE utenti SET indirizzo = 'Via dei Librai 12', cap = '40121', "
                                "località = 'Bologna', pr = 'BO', piva = '12345678903', indirizzoip = '127.0.0.1' "
                                "WHERE codutente = 1"));
+        // The vouchers the demo's counter issues are valid to the end of the year.
+        run(db, QStringLiteral("UPDATE utenti SET datascadenzaabb = :d WHERE codutente = 1"),
+            {{QStringLiteral("d"), QDate(year, 12, 31)}});
+        // The catalogue service's account: a local FTP server with a folder
+        // "inbox" takes the daily sales report (python3 -m pyftpdlib -p 2121).
+        ParametriArianna arianna;
+        arianna.codice_produttore = QStringLiteral("8030000000016");
+        arianna.ean_arianna = QStringLiteral("8012345678907");
+        arianna.sito_ftp = QStringLiteral("127.0.0.1:2121");
+        arianna.utenza_ftp = QStringLiteral("libreria");
+        arianna.password = QStringLiteral("arianna");
+        arianna.cartella = QStringLiteral("ARIANNA/Outbox");
+        arianna.cartella_l = QStringLiteral("C:\\KV_OK");
+        salvaParametriArianna(db, SecretBox::forInstallation(paths), arianna);
         static const DemoTitle titles[] = {
             {"9788804668237", "I PROMESSI SPOSI", "MANZONI ALESSANDRO", "MONDADORI", 1200, 8},
             {"9788806219352", "IL GATTOPARDO", "TOMASI DI LAMPEDUSA GIUSEPPE", "FELTRINELLI", 1100, 5},

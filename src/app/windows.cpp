@@ -6,6 +6,7 @@
 #include "parties/windows.h"
 #include "purchasing/windows.h"
 #include "sales/windows.h"
+#include "shell/com02.h"
 #include "shell/windows.h"
 #include "tables/windows.h"
 #include "titles/windows.h"
@@ -22,4 +23,14 @@ void registerAllWindows(WindowRegistry& registry)
     registerPurchasingWindows(registry);
     registerAccountingWindows(registry);
     registerExchangeWindows(registry);
+}
+
+Com02* startProgram(Session& session, WindowRegistry& registry)
+{
+    auto* login = new Com02(session, registry);
+    QObject::connect(login, &Com02::loggedIn, login, [&registry] { registry.open(QStringLiteral("main")); });
+    login->show();
+    login->raise();
+    login->activateWindow();
+    return login;
 }

@@ -25,3 +25,8 @@ QString filtra_testo(QString& testo);
 // The result is written back into the argument and returned; a blank text
 // gives "" and leaves the argument as it was.
 QString pulisci_testo(QString& testo);
+
+// Text in the single-byte Windows code page of the files other systems read
+// (1252: Latin-1 plus the euro sign and the typographic marks in 0x80-0x9F).
+// A character outside it becomes "?".
+QByteArray toWindows1252(QStringView text);

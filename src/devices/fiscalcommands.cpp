@@ -100,9 +100,9 @@ QStringList companyHeaderCommands(const std::optional<CompanyHeader>& company)
     };
 }
 
-SaleReceipt fiscalReceipt(const SaleReceiptInput& input)
+ReceiptJob fiscalReceipt(const SaleReceiptInput& input)
 {
-    SaleReceipt r;
+    ReceiptJob r;
     r.job.name = QStringLiteral("scontrino fiscale");
     r.orderedLines = input.lines;
     // Largest line total first; lines of equal total keep their entry order.

@@ -112,7 +112,7 @@ struct SaleReceiptInput {
     QString lotteryCode;        // the lottery-code box, as typed
 };
 
-struct SaleReceipt {
+struct ReceiptJob {
     // Empty when no line goes to the printer: then no receipt is opened at all.
     FiscalJob job;
     // The lines as the receipt walked them, largest total first; the balance
@@ -126,7 +126,7 @@ struct SaleReceipt {
 
 // The full receipt of a sale (`sta_scoAxon`): "q/1", "q/4", "W/", the
 // department amounts, the lottery code, the total, "q/5", "q/1".
-SaleReceipt fiscalReceipt(const SaleReceiptInput& input);
+ReceiptJob fiscalReceipt(const SaleReceiptInput& input);
 
 // The App receipt (`sta_scoAxon_App`, and the voucher window's copy): "q/1",
 // "W/", department 1 with the amount, the total. Empty for an amount that is
@@ -176,7 +176,7 @@ struct SaleClosingInput {
 };
 
 struct SaleClosingPlan {
-    SaleReceipt receipt;            // full or App receipt (check receipt.issued())
+    ReceiptJob receipt;             // full or App receipt (check receipt.issued())
     bool appReceipt = false;
     std::optional<FiscalJob> balance;   // the balance print, when it follows
     std::optional<FiscalJob> voucher;   // the voucher print, for a net amount below zero

@@ -3,6 +3,7 @@
 #include "core/currency.h"
 #include "db/query.h"
 #include "parties/distributors.h"
+#include "parties/publishertitles.h"
 #include "shell/session.h"
 #include "shell/settings.h"
 #include "ui/entrymanners.h"
@@ -16,10 +17,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -204,6 +207,18 @@ For05::For05(Session& session, WindowRegistry& registry)
     o->setRowStretch(1, 1);
     SSTab1->addTab(other, QStringLiteral("Altri dati"));
 
+    Command2 = addButton(QStringLiteral("Command2"),
+                         RecordButton{QString(), QStringLiteral("Aggiorna sconti e Dsitributore  su tutti i Testi dell'Editore")},
+                         Command4);
+    Command2->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    connect(Command2, &QPushButton::clicked, this, &For05::aggiornaTitoli);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 1100);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+    nameRow_->addWidget(ProgressBar1, 1, 0, 1, 4);
+
     setEntryChain({nameBox, codfiw, pivaw, indirw, capw, cittaw, provw, naziow, DBCombo2, tel1w, tel2w, faxw, bancaw,
                    abiww, cabww, ccw, notew, grdw, codw, sodw});
     resize(760, 520);
@@ -260,4 +275,49 @@ void For05::azzera()
     azzeraContatti();
     agent_ = 0;
     DBCombo1->setCurrentIndex(-1);
+}
+
+void For05::aggiornaTitoli()
+{
+    if (mostra_msg(QStringLiteral("Sei sicuro di voler aggiornare sconti e distributori di questo editore ..."),
+                   Msg::YesNo) != Msg::AnswerYes)
+        return;
+    // Titles without a publisher are no publisher's titles.
+    const QString editore = nameBox->text();
+    if (editore.trimmed().isEmpty()) {
+        mostra_msg(QStringLiteral("ATTENZIONE !!! Inserire il nome dell'Editore: senza nome non si aggiornano i Testi."),
+                   Msg::Critical);
+        nameBox->setFocus();
+        return;
+    }
+    for (QLineEdit* b : {sco1w, scovenw})
+        if (b->text().isEmpty()) b->setText(QStringLiteral("0"));
+    if (!scrivi()) return;
+
+    CondizioniEditore c;
+    c.editore = editore;
+    c.sco1 = discountValue(sco1w);
+    c.scoven = Currency::fromDouble(discountValue(scovenw));
+    c.coddistrib = distributor_;
+    c.dscdistrib = distributorName_;
+    c.arrotonda = session().settings.flag_arrot_prezzi == 1;
+    // The bar runs to 1000 over the titles and starts again past 1100.
+    Currency step, position;
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+    int titoli = 0;
+    try {
+        titoli = aggiornaTitoliEditore(*session().dati(), c, [&](int, int total) {
+            if (step.isZero()) step = Currency::fromWhole(1000).mulDiv(1, total);
+            position = (position + step).rounded(0);
+            if (position > Currency::fromWhole(1100)) position = Currency();
+            ProgressBar1->setValue(int(position.units() / Currency::Scale));
+        });
+    } catch (const DbError& e) {
+        ProgressBar1->hide();
+        showError(e);
+        return;
+    }
+    ProgressBar1->hide();
+    if (titoli > 0) close();
 }

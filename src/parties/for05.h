@@ -7,6 +7,7 @@
 
 #include "parties/suppliereditor.h"
 
+class QProgressBar;
 class QRadioButton;
 class QTabWidget;
 
@@ -25,6 +26,13 @@ public:
     QRadioButton* fino;
     QRadioButton* scosi;       // "Applica sconto cliente su vendite": "Si", "No"
     QRadioButton* scono;
+    QPushButton* Command2;     // carries the discounts and distributor into the publisher's titles
+    QProgressBar* ProgressBar1;
+
+    // Saves the publisher and rewrites all of its titles with its discounts,
+    // the costs and public prices that follow, and its distributor; closes
+    // the editor when there were titles.
+    void aggiornaTitoli();
 
 protected:
     void rowLoaded(const std::optional<QVariantMap>& row) override;

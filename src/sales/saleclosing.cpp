@@ -35,8 +35,14 @@ ClosingResult closeSale(Database& db, SaleReceipt& receipt, const ReceiptRequest
     case ReceiptOutcome::Status::Printed:
         break;
     }
-    registraVendita(db, request.tables, request.key, mezzo_pagamento, request.contanti);
+    if (!registraVendita(db, request.tables, request.key, mezzo_pagamento, request.contanti)) {
+        // Registered meanwhile at another workstation: never report it as ours.
+        out.status = ClosingResult::Status::AlreadyRegistered;
+        return out;
+    }
     out.status = ClosingResult::Status::Registered;
+    out.warning = printed.warning;
+    out.voucherPending = printed.voucherPending;
     return out;
 }
 

@@ -24,6 +24,11 @@ struct ReceiptRequest {
     bool stampa_ricevuta_usato = false;
     QString rif_buono;              // holder of the voucher spent
     QString des_cliente;            // the customer name box
+    // What the header of a voucher issued by the sale is written with.
+    qint32 cod_cliente = 1;
+    QString codlis;                 // `cod_listino`
+    QDate dataor;                   // the date box
+    qint16 commesso = 0;            // `cod_commesso`
 };
 
 struct ReceiptOutcome {
@@ -34,6 +39,12 @@ struct ReceiptOutcome {
     };
     Status status = Status::NoPrinter;
     QString message;
+    // Printed, but a print that follows the receipt failed: what the clerk
+    // is told once the sale is registered.
+    QString warning;
+    // The voucher of a sale below zero was not issued and can be printed
+    // again with printVoucher().
+    bool voucherPending = false;
 };
 
 class SaleReceipt {
@@ -43,6 +54,8 @@ public:
     // the voucher of a sale below zero). Called outside any transaction:
     // the sale is registered afterwards, when this reports Printed.
     virtual ReceiptOutcome print(Database& db, const ReceiptRequest& request) = 0;
+    // The voucher of the same sale again, after print() left it pending.
+    virtual ReceiptOutcome printVoucher(Database&, const ReceiptRequest&) { return {}; }
     // The button "Test stampante".
     virtual ReceiptOutcome testPrinter() = 0;
 };
@@ -65,6 +78,8 @@ struct ClosingResult {
     };
     Status status = Status::NoSale;
     QString message;         // for Failed
+    QString warning;         // Registered, but a print after the receipt failed
+    bool voucherPending = false;
 };
 
 // Closes the sale of the request: checks it, hands it to the receipt, and

@@ -31,49 +31,6 @@ QString forUpdate(const Database& db)
     return db.engine() == Engine::Postgres ? u" FOR NO KEY UPDATE"_s : QString();
 }
 
-// "Last number plus one" under the table's key: the number is read and the
-// row written in a savepoint of the caller's transaction; when another
-// workstation wrote the same number meanwhile the key refuses the row and
-// the next number is taken.
-template <class Insert>
-qint32 insertNumbered(Database& db, const QString& lastSql, const QVariantMap& where, Insert insert)
-{
-    for (int attempt = 1;; ++attempt) {
-        const qint32 n = qint32(scalar(db, lastSql, where).toLongLong()) + 1;
-        Transaction tryInsert(db);
-        try {
-            insert(n);
-            tryInsert.commit();
-            return n;
-        } catch (const DbError& e) {
-            if (!e.isDuplicateKey() || attempt >= kAttempts) throw;
-        }
-    }
-}
-
-// `creot`: the header of a new sale, numbered after the highest number of
-// the year in its table (1 when none).
-qint32 creot(Database& db, const SaleTables& tables, SaleKey key, const DatiTestata& d)
-{
-    return insertNumbered(db, sql(u"SELECT MAX(numero) FROM {testata} WHERE anno = :anno"_s, tables),
-                          {{u"anno"_s, key.anno}}, [&](qint32 numero) {
-                              insertRow(db, tables.testata,
-                                        {{u"anno"_s, key.anno},
-                                         {u"numero"_s, numero},
-                                         {u"dataor"_s, d.dataor},
-                                         {u"dsccliente"_s, fixedText(d.cliente.des_cliente, 45)},
-                                         {u"cliente"_s, d.cliente.cod_cliente},
-                                         {u"codlis"_s, d.codlis},
-                                         {u"codutente"_s, key.codutente},
-                                         {u"regis"_s, QString()},
-                                         {u"commesso"_s, d.commesso},
-                                         {u"flagfa"_s, u"L"_s},
-                                         {u"numfa"_s, 0},
-                                         {u"totale"_s, 0},
-                                         {u"totsconto"_s, 0}});
-                          });
-}
-
 QVariantMap lineValues(const SaleKey& key, const SaleLine& l)
 {
     const auto money = [](Currency c) { return QVariant::fromValue(c); };
@@ -88,19 +45,6 @@ QVariantMap lineValues(const SaleKey& key, const SaleLine& l)
             {u"asterv"_s, l.asterv},        {u"bflag1"_s, l.bflag1},         {u"usato"_s, l.usato},
             {u"annabb"_s, l.annabb},        {u"numabb"_s, l.numabb},         {u"nseqabb"_s, l.nseqabb},
             {u"app18"_s, l.app18},          {u"valmov"_s, money(l.valmov)},  {u"statopren"_s, l.statopren}};
-}
-
-// The line goes in with the next line number of the sale.
-qint32 insertLine(Database& db, const SaleTables& tables, const SaleKey& key, SaleLine& l)
-{
-    return insertNumbered(db,
-                          sql(u"SELECT MAX(bns) FROM {righe} WHERE codute = :codutente AND bannoc = :anno "
-                              "AND bnumer = :numero"_s,
-                              tables),
-                          keyValues(key), [&](qint32 bns) {
-                              l.bns = bns;
-                              insertRow(db, tables.righe, lineValues(key, l));
-                          });
 }
 
 // The publisher's customer-discount switch, matched by the title's
@@ -172,32 +116,6 @@ void giveReservationBack(Database& db, const SaleLine& l, qint16 codute)
     setReservationState(db, codute, l.annabb, l.numabb, l.statopren.trimmed().isEmpty() ? u"A"_s : l.statopren);
 }
 
-// The reorder proposal of the title: made when missing, brought up to date
-// and counting the new copies sold.
-void proposeForReorder(Database& db, const SaleLine& l, const TitoloBanco& t, qint32 qgia, const QDateTime& ora)
-{
-    const CodiceTitolo code(t.codart);
-    if (!scalar(db, u"SELECT 1 FROM scelta WHERE codart IN (:padded, :trimmed)"_s, codeValues(code)).isValid())
-        insertRow(db, u"scelta"_s, {{u"codart"_s, code.trimmed}, {u"quantita"_s, 0}});
-    QVariantMap v = codeValues(code);
-    v.insert(u"desart"_s, t.desart);
-    v.insert(u"autore"_s, t.autore);
-    v.insert(u"editore"_s, t.editore);
-    v.insert(u"distrib"_s, t.distrib);
-    v.insert(u"qtario"_s, t.qtario);
-    v.insert(u"q"_s, l.usata() ? 0 : l.quantita);
-    v.insert(u"bdator"_s, l.bdator);
-    v.insert(u"bora"_s, ora);
-    v.insert(u"qgia"_s, qgia);
-    v.insert(u"prezzo"_s, QVariant::fromValue(t.prezzo));
-    v.insert(u"qultord"_s, t.qultord);
-    run(db,
-        u"UPDATE scelta SET desart = :desart, autore = :autore, editore = :editore, distrib = :distrib, "
-        "qtario = :qtario, quantita = COALESCE(quantita, 0) + :q, aster = 'S', bdator = :bdator, bora = :bora, "
-        "qgia = :qgia, prezzo = :prezzo, qultord = :qultord WHERE codart IN (:padded, :trimmed)"_s,
-        v);
-}
-
 void withdrawFromReorder(Database& db, const SaleLine& l, std::optional<qint32> qgia)
 {
     QVariantMap v = codeValues(CodiceTitolo(l.articoli));
@@ -226,6 +144,88 @@ Esito mayChange(Database& db, const SaleTables& tables, const SaleKey& key, bool
 }
 
 } // namespace
+
+// "Last number plus one" under the table's key: the number is read and the
+// row written in a savepoint of the caller's transaction; when another
+// workstation wrote the same number meanwhile the key refuses the row and
+// the next number is taken.
+qint32 insertNumbered(Database& db, const QString& lastSql, const QVariantMap& where,
+                      const std::function<void(qint32)>& insert)
+{
+    for (int attempt = 1;; ++attempt) {
+        const qint32 n = qint32(scalar(db, lastSql, where).toLongLong()) + 1;
+        Transaction tryInsert(db);
+        try {
+            insert(n);
+            tryInsert.commit();
+            return n;
+        } catch (const DbError& e) {
+            if (!e.isDuplicateKey() || attempt >= kAttempts) throw;
+        }
+    }
+}
+
+// `creot`: the header of a new sale, numbered after the highest number of
+// the year in its table (1 when none).
+qint32 creot(Database& db, const SaleTables& tables, SaleKey key, const DatiTestata& d)
+{
+    return insertNumbered(db, sql(u"SELECT MAX(numero) FROM {testata} WHERE anno = :anno"_s, tables),
+                          {{u"anno"_s, key.anno}}, [&](qint32 numero) {
+                              insertRow(db, tables.testata,
+                                        {{u"anno"_s, key.anno},
+                                         {u"numero"_s, numero},
+                                         {u"dataor"_s, d.dataor},
+                                         {u"dsccliente"_s, fixedText(d.cliente.des_cliente, 45)},
+                                         {u"cliente"_s, d.cliente.cod_cliente},
+                                         {u"codlis"_s, d.codlis},
+                                         {u"codutente"_s, key.codutente},
+                                         {u"regis"_s, QString()},
+                                         {u"commesso"_s, d.commesso},
+                                         {u"flagfa"_s, u"L"_s},
+                                         {u"numfa"_s, 0},
+                                         {u"totale"_s, 0},
+                                         {u"totsconto"_s, 0}});
+                          });
+}
+
+// The line goes in with the next line number of the sale.
+qint32 insertLine(Database& db, const SaleTables& tables, const SaleKey& key, SaleLine& l)
+{
+    return insertNumbered(db,
+                          sql(u"SELECT MAX(bns) FROM {righe} WHERE codute = :codutente AND bannoc = :anno "
+                              "AND bnumer = :numero"_s,
+                              tables),
+                          keyValues(key), [&](qint32 bns) {
+                              l.bns = bns;
+                              insertRow(db, tables.righe, lineValues(key, l));
+                          });
+}
+
+// The reorder proposal of the title: made when missing, brought up to date
+// and counting the new copies sold.
+void proposeForReorder(Database& db, const SaleLine& l, const TitoloBanco& t, qint32 qgia, const QDateTime& ora)
+{
+    const CodiceTitolo code(t.codart);
+    if (!scalar(db, u"SELECT 1 FROM scelta WHERE codart IN (:padded, :trimmed)"_s, codeValues(code)).isValid())
+        insertRow(db, u"scelta"_s, {{u"codart"_s, code.trimmed}, {u"quantita"_s, 0}});
+    QVariantMap v = codeValues(code);
+    v.insert(u"desart"_s, t.desart);
+    v.insert(u"autore"_s, t.autore);
+    v.insert(u"editore"_s, t.editore);
+    v.insert(u"distrib"_s, t.distrib);
+    v.insert(u"qtario"_s, t.qtario);
+    v.insert(u"q"_s, l.usata() ? 0 : l.quantita);
+    v.insert(u"bdator"_s, l.bdator);
+    v.insert(u"bora"_s, ora);
+    v.insert(u"qgia"_s, qgia);
+    v.insert(u"prezzo"_s, QVariant::fromValue(t.prezzo));
+    v.insert(u"qultord"_s, t.qultord);
+    run(db,
+        u"UPDATE scelta SET desart = :desart, autore = :autore, editore = :editore, distrib = :distrib, "
+        "qtario = :qtario, quantita = COALESCE(quantita, 0) + :q, aster = 'S', bdator = :bdator, bora = :bora, "
+        "qgia = :qgia, prezzo = :prezzo, qultord = :qultord WHERE codart IN (:padded, :trimmed)"_s,
+        v);
+}
 
 std::optional<TitoloBanco> leggiTitolo(Database& db, QStringView code)
 {
@@ -281,12 +281,7 @@ Currency prezzoScontato(Currency prezzo, qint64 sconto, bool bandeCliente, bool 
     const Currency p = prezzo - prezzo.percent(sconto);
     if (!bandeCliente) return p.rounded(2);
     if (!bandeSocieta) return p;
-    // The whole part, taken downwards, and the fraction left over.
-    qint64 whole = p.units() / Currency::Scale;
-    if (p.units() < 0 && p.units() % Currency::Scale != 0) --whole;
-    const Currency base = Currency::fromWhole(whole);
-    const std::optional<double> band = priceBand((p - base).toDouble(), prezzo > Currency::fromWhole(10));
-    return band ? base + Currency::fromDouble(*band) : p;
+    return priceEnding(p, prezzo > Currency::fromWhole(10));
 }
 
 void movimentoRiga(Database& db, AggiornaMagazzino& stock, SaleLine& l, qint16 codute, qint32 cliente, Verso verso,

@@ -14,6 +14,7 @@
 #include "shell/stock.h"
 
 #include <QDateTime>
+#include <functional>
 
 // What a line reads of its title.
 struct TitoloBanco {
@@ -49,6 +50,25 @@ PrezzoRiga prezzoRiga(const TitoloBanco& titolo, std::optional<qint32> cogru, Cu
 // the setting "Arrotondamento Prezzo Vendita"); the cover price chooses the
 // bands (10 or less, above 10).
 Currency prezzoScontato(Currency prezzo, qint64 sconto, bool bandeCliente, bool bandeSocieta);
+
+// ---- Writing a sale -----------------------------------------------------------
+// Shared by the writers of sale rows (a title added, a voucher issued), each
+// inside the caller's transaction.
+
+// "Last number plus one" under the table's key: the number is read with
+// `lastSql` (MAX of the number over `where`) and `insert` writes the row with
+// it in a savepoint; when another workstation took the same number meanwhile
+// the key refuses the row and the next number is taken.
+qint32 insertNumbered(Database& db, const QString& lastSql, const QVariantMap& where,
+                      const std::function<void(qint32)>& insert);
+// `creot`: the header of a new sale of `key`'s company and year, numbered
+// after the highest number of the year in its table (1 when none).
+qint32 creot(Database& db, const SaleTables& tables, SaleKey key, const DatiTestata& d);
+// The line goes in with the next line number of the sale (set into `l.bns`).
+qint32 insertLine(Database& db, const SaleTables& tables, const SaleKey& key, SaleLine& l);
+// The reorder proposal of the title: made when missing, brought up to date
+// and counting the new copies the line sold.
+void proposeForReorder(Database& db, const SaleLine& l, const TitoloBanco& t, qint32 qgia, const QDateTime& ora);
 
 // ---- Adding a title ---------------------------------------------------------
 

@@ -182,4 +182,15 @@ void declareSalesTables(Schema& s)
     addSaleLine(s, std::move(vouchers));
 
     declarePrenotazioni(s);
+
+    // The sales reports sent to the catalogue service, one row per file, so
+    // a day whose report did not go can be found and sent again.
+    s.add(Table(u"invii_arianna"_s)
+              .text(u"file"_s, 40)
+              .date(u"giorno"_s)
+              .dateTime(u"momento"_s)
+              .int16(u"inviato"_s)
+              .text(u"esito"_s, 100)
+              .primaryKey({u"file"_s})
+              .index(u"giorno"_s, {u"giorno"_s}));
 }

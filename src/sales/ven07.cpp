@@ -45,6 +45,7 @@ const QString kClienteNonTrovato = u"ATTENZIONE !!!. Codice Cliente non trovato 
 const QString kDataErrata = u"La data inserita non è corretta !!!"_s;
 const QString kNoCompany = u"ATTENZIONE !!!. Società non selezionata"_s;
 const QString kStampanteNonCollegata = u"Stampante Fiscale non collegata,controllare lo stato della stampante"_s;
+const QString kRipetiBuono = u"Ripetere la stampa del buono ?"_s;
 
 // The question of a deletion: Yes and No with the stop icon, No the default.
 constexpr int kYesNoStop = 276;
@@ -674,6 +675,9 @@ void Ven07::chiudi(bool fromPrintButton)
     r.stampa_ricevuta_usato = stampa_ricevuta_usato_;
     r.rif_buono = rif_buono_;
     r.des_cliente = descliw->text();
+    r.cod_cliente = cliente_.cod_cliente;
+    r.codlis = cod_listino_;
+    r.dataor = typedDate(dataw->text(), session().clock.today()).value_or(QDate());
     ClosingResult closed;
     try {
         closed = closeSale(*session().dati(), *receipt_, r, mezzo_pagamento_);
@@ -693,11 +697,35 @@ void Ven07::chiudi(bool fromPrintButton)
         mostra_msg(closed.message, Msg::Critical);
         return;
     case ClosingResult::Status::Registered:
+        if (!closed.warning.isEmpty()) afterReceipt(closed, r);
+        break;
     case ClosingResult::Status::NotRegistered:
     case ClosingResult::Status::NoSale:
         break;
     }
     newSale();
+}
+
+// The receipt was printed and the sale registered, but a print after it
+// failed: the clerk is told, and a voucher not issued can be printed again.
+void Ven07::afterReceipt(const ClosingResult& closed, const ReceiptRequest& r)
+{
+    if (!closed.voucherPending) {
+        mostra_msg(closed.warning, Msg::Critical);
+        return;
+    }
+    QString warning = closed.warning;
+    while (mostra_msg(warning + u"\n\n"_s + kRipetiBuono, kYesNoStop, u"Stampa Buono"_s) == Msg::AnswerYes) {
+        ReceiptOutcome again;
+        try {
+            again = receipt_->printVoucher(*session().dati(), r);
+        } catch (const DbError& e) {
+            showDbError(e);
+            return;
+        }
+        if (again.status == ReceiptOutcome::Status::Printed) return;
+        warning = again.message;
+    }
 }
 
 // ---- Customer --------------------------------------------------------------------------
@@ -722,6 +750,9 @@ bool Ven07::anagr()
         return false;
     }
     cliente_ = *found;
+    // A new customer brings his own price list, or the shop's: never the
+    // previous customer's.
+    cod_listino_ = session().settings.cod_listino.trimmed();
     showCustomer();
     return true;
 }
@@ -911,8 +942,9 @@ void Ven07::tick()
 
 void Ven07::testStampante()
 {
-    if (receipt_->testPrinter().status != ReceiptOutcome::Status::Printed)
-        mostra_msg(kStampanteNonCollegata, Msg::Critical);
+    const ReceiptOutcome tested = receipt_->testPrinter();
+    if (tested.status != ReceiptOutcome::Status::Printed)
+        mostra_msg(tested.message.isEmpty() ? kStampanteNonCollegata : tested.message, Msg::Critical);
 }
 
 void Ven07::abbuoni()

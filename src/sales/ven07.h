@@ -117,6 +117,7 @@ private:
     void carica(const QString& code);
     void caricap(qint16 anno, qint32 numero);
     void chiudi(bool fromPrintButton);
+    void afterReceipt(const ClosingResult& closed, const ReceiptRequest& r);
     void codcliwEnter();
     void descliwEnter();
     void perscowEnter();

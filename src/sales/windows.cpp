@@ -1,13 +1,31 @@
 #include "sales/windows.h"
 
-#include "sales/saleclosing.h"
+#include "devices/fiscaltransport.h"
+#include "sales/fiscalreceipt.h"
+#include "sales/ven01.h"
+#include "sales/ven01a.h"
+#include "sales/ven03.h"
 #include "sales/ven07.h"
+#include "sales/ven08.h"
 #include "ui/registry.h"
 
 void registerSalesWindows(WindowRegistry& registry)
 {
-    // The receipt of a closed sale: none until a fiscal printer is connected
-    // to the program, so closing a sale registers nothing.
-    auto receipt = std::make_shared<NoFiscalReceipt>();
-    registry.add(QStringLiteral("ven07"), [receipt](Session& s, WindowRegistry& r) { return new Ven07(s, r, receipt); });
+    // The program's one network fiscal printer, shared by every window that
+    // prints on it: a document left in doubt by a lost reply is then checked
+    // before the next job, whichever window runs it. Each job takes the
+    // address from the company settings (atCompanyAddress).
+    auto fiscalPrinter = std::make_shared<FiscalPrinter>(std::make_unique<TcpFiscalTransport>());
+    registry.add(QStringLiteral("ven07"), [fiscalPrinter](Session& s, WindowRegistry& r) {
+        return new Ven07(s, r, std::make_shared<FiscalSaleReceipt>(s, fiscalPrinter));
+    });
+    registry.add(QStringLiteral("ven01"), [](Session& s, WindowRegistry& r) { return new Ven01(s, r); });
+    registry.add(QStringLiteral("ven01a"), [](Session& s, WindowRegistry& r) { return new Ven01a(s, r); });
+    registry.add(QStringLiteral("ven03"), [](Session& s, WindowRegistry& r) { return new Ven03(s, r); });
+
+    // The daily closing prints on the same fiscal printer; its sales report
+    // goes by FTP.
+    registry.add(QStringLiteral("ven08"), [fiscalPrinter](Session& s, WindowRegistry& r) {
+        return new Ven08(s, r, fiscalPrinter, networkFtp());
+    });
 }

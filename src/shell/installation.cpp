@@ -44,6 +44,14 @@ void addOperator(const Paths& paths, int code, const QString& name, const QStrin
 {
     auto client = openControl(paths);
     Transaction tx(*client);
+    // The first operator of a new installation named MASTER may do everything,
+    // as the shop expects of its master operator.
+    if (name.trimmed().compare(QStringLiteral("MASTER"), Qt::CaseInsensitive) == 0
+        && scalar(*client, QStringLiteral("SELECT COUNT(*) FROM operatori WHERE codope <> :c"),
+                  {{QStringLiteral("c"), code}})
+                   .toInt()
+               == 0)
+        allRights = true;
     run(*client, QStringLiteral("DELETE FROM operatori WHERE codope = :c"), {{QStringLiteral("c"), code}});
     QStringList cols = {QStringLiteral("codope"), QStringLiteral("desope"), QStringLiteral("password"),
                         QStringLiteral("stato")};

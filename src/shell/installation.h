@@ -20,7 +20,8 @@ void init(const Paths& paths);
 void addYear(const Paths& paths, int year);
 
 // Adds or replaces an operator; the password is stored as a hash. With
-// allRights every rights field is granted.
+// allRights every rights field is granted; so it is for an operator named
+// MASTER when he is the installation's first.
 void addOperator(const Paths& paths, int code, const QString& name, const QString& password, bool allRights);
 
 // The default address of a company's SQLite database.

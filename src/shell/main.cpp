@@ -218,7 +218,8 @@ void Main::aggiornaAbilitazioni()
 {
     auto apply = [&](const QString& name, const MenuAction& action) {
         if (action.kind != MenuAction::Open) return;
-        if (QAction* a = azione(name)) a->setEnabled(registry().has(action.window));
+        if (QAction* a = azione(name))
+            a->setEnabled(registry().has(action.window) && (action.behind.isEmpty() || registry().has(action.behind)));
     };
     std::function<void(const QList<MenuItem>&)> walk = [&](const QList<MenuItem>& items) {
         for (const MenuItem& it : items) {

@@ -43,9 +43,14 @@ void counterSale(OpenRequest& r)
     r.values.insert(QStringLiteral("flag_magazzino"), QStringLiteral("SI"));
 }
 
-std::function<void(OpenRequest&)> password(int destination)
+// The password prompt, then the window it guards.
+MenuAction password(int destination, const QString& behind)
 {
-    return [destination](OpenRequest& r) { r.values.insert(QStringLiteral("dest_password"), destination); };
+    MenuAction a = open(QStringLiteral("com03"), [destination](OpenRequest& r) {
+        r.values.insert(QStringLiteral("dest_password"), destination);
+    });
+    a.behind = behind;
+    return a;
 }
 
 } // namespace
@@ -87,7 +92,7 @@ const QList<MainMenu>& mainMenus()
               item("mnucat", QStringLiteral("&Tabelle varie"), open(QStringLiteral("tab01"))),
               item("mnucol", QStringLiteral("&Modelli"), inert()),
               numeratori,
-              item("tabdoc", QStringLiteral("&Documenti abilitati"), open(QStringLiteral("com03"), password(1))),
+              item("tabdoc", QStringLiteral("&Documenti abilitati"), password(1, QStringLiteral("ali03"))),
               item("mnucomm", QStringLiteral("&Operatori"), operators),
               item("tab_naz", QStringLiteral("Tabelle Nazioni"), open(QStringLiteral("tab05"))),
               item("eleinv", QStringLiteral("Elenco Librerie per invio NewsLetter"), open(QStringLiteral("ali05"))),
@@ -150,7 +155,7 @@ const QList<MainMenu>& mainMenus()
               item("mnusela", QStringLiteral("Selezioni"), company(QStringLiteral("FIL04"))),
               item("cancord", QStringLiteral("Cancellazione Ordini Distributori"), company(QStringLiteral("ord16")))}},
             {QStringLiteral("Mnugrafici"), QStringLiteral("&Statistiche"),
-             {item("stafor", QStringLiteral("&Statistica periodica per Editore"), open(QStringLiteral("com03"), password(2))),
+             {item("stafor", QStringLiteral("&Statistica periodica per Editore"), password(2, QStringLiteral("sta03"))),
               item("stadis", QStringLiteral("&Statistiche Distributori"), open(QStringLiteral("sta01"))),
               item("artcli", QStringLiteral("Stampa Vendite Articolo/Cliente"), open(QStringLiteral("FIL05")))}},
             {QStringLiteral("mnustampe"), QStringLiteral("&Stampe"),

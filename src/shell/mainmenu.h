@@ -13,6 +13,7 @@ struct MenuAction {
     enum Kind { Open, Inert, Exit, Separator, Submenu };
     Kind kind = Inert;
     QString window;                                 // for Open
+    QString behind;                                 // the window a password prompt leads to, if any
     bool companyRequired = false;                   // refuses while no company is chosen
     QString right;                                  // the operator's right it needs, if any
     std::function<void(OpenRequest&)> preset;       // what the item hands the window

@@ -115,3 +115,7 @@ std::optional<double> priceBand(double fraction, bool aboveTen);
 // so a price on an ending or a hair above it (9,30 whose fraction is
 // 0.3000000000000007) stays as it is; any other fraction leaves it unchanged.
 double publicPriceEnding(double unrounded, double coverPrice);
+
+// The same bands on a four-decimal price, its fraction compared exactly:
+// `aboveTen` chooses the table (the caller's rule on its cover price).
+Currency priceEnding(Currency price, bool aboveTen);

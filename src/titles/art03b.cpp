@@ -8,6 +8,7 @@
 #include "shell/session.h"
 #include "titles/titlecover.h"
 #include "titles/titledisplay.h"
+#include "titles/titlesave.h"
 #include "ui/entrymanners.h"
 #include "ui/registry.h"
 #include "ui/values.h"
@@ -22,7 +23,9 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -131,10 +134,10 @@ void Art03b::build()
         void (Art03b::*run)();
     };
     const Tool tools[] = {
-        {u"usci"_s, u"Uscita"_s, &Art03b::uscita},  {u"cal"_s, u"Calcola"_s, nullptr},
+        {u"usci"_s, u"Uscita"_s, &Art03b::uscita},  {u"cal"_s, u"Calcola"_s, &Art03b::calcola},
         {u"ind"_s, u"Indietro"_s, nullptr},          {u"ava"_s, u"Avanti"_s, nullptr},
         {u"pre"_s, u"Prenotazioni"_s, &Art03b::prenotazioni},
-        {u"eli"_s, u"Elimina"_s, nullptr},           {u"con"_s, u"Conferma"_s, nullptr},
+        {u"eli"_s, u"Elimina"_s, &Art03b::elimina}, {u"con"_s, u"Conferma"_s, &Art03b::aggart},
         {u"bar"_s, u"Barcode"_s, nullptr},
     };
     for (const Tool& t : tools) {
@@ -508,14 +511,34 @@ void Art03b::build()
     };
     for (const auto& [from, to] : chain) enterNext_.insert(from, to);
     enterNothing_ = {areaw, corsodlw, Universitaw, paginew, DBCombo1, DBCombo2, DBCombo3, DBCombo4, DBCombo5};
+    // Enter in the price and cost boxes works the figures out, then moves on.
+    const auto then = [this](void (Art03b::*procedure)(), QWidget* next) {
+        return [this, procedure, next] {
+            (this->*procedure)();
+            if (next) next->setFocus();
+        };
+    };
+    enterRun_ = {
+        {przcow, then(&Art03b::calprz, scontow)}, {scontow, then(&Art03b::calprz, nullptr)},
+        {przpuw, then(&Art03b::calcola, nullptr)}, {cosbaw, then(&Art03b::calcola, sco1w)},
+        {sco1w, then(&Art03b::calcola, sco2w)},   {sco2w, then(&Art03b::calcola, sco3w)},
+        {sco3w, then(&Art03b::calcola, smw)},     {smw, then(&Art03b::calcola, addizw)},
+        {addizw, then(&Art03b::calcola, nullptr)}, {qtatrew, [this] { aggart(); }},
+        {qtariow, [this] {
+             // A reorder quantity typed by hand clears the title's reorder mark.
+             flag_asterisco_ = u" "_s;
+             aggart();
+         }},
+    };
     for (QWidget* w : findChildren<QWidget*>()) {
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || w == box1) w->installEventFilter(this);
     }
     box1->viewport()->installEventFilter(this);
-    for (QWidget* w : enterNext_.keys() + enterNothing_ + QList<QWidget*>{editorew, distribw})
+    for (QWidget* w : enterNext_.keys() + enterNothing_ + enterRun_.keys() + QList<QWidget*>{editorew, distribw})
         EntryManners::setOwnEnter(w);
 
     connect(Command1, &QPushButton::clicked, this, &Art03b::selezioneImmagine);
+    connect(DBCombo4, &QComboBox::activated, this, &Art03b::sceltaIva);
     const QList<QPair<QRadioButton*, Allegato>> options{{nes, Allegato::Nessuno}, {cd, Allegato::CdRom}, {dvdd, Allegato::Dvd}};
     for (const auto& [option, allegato] : options)
         connect(option, &QRadioButton::toggled, this, [this, a = allegato](bool on) {
@@ -534,6 +557,10 @@ void Art03b::prepare(const OpenRequest& request)
     // An editor already open keeps the title it shows.
     if (loaded_) return;
     loaded_ = true;
+    opener_ = request;
+    flag_rivista_ = qint16(request.values.value(u"flag_rivista"_s).toInt());
+    sconto1_distrib_ = request.values.value(u"sconto1_distrib"_s).toDouble();
+    sconto_distrib_ = request.values.value(u"sconto_distrib"_s).toDouble();
     carica(request.values.value(u"cod_articolo"_s).toString());
 }
 
@@ -585,6 +612,7 @@ void Art03b::carica(const QString& given)
         }
     }
     vedo_arianna();
+    for (QLineEdit* b : {docentew, facoltaw, corsodlw}) adozioneAperta_.insert(b->objectName(), b->text());
 }
 
 void Art03b::riempiListe()
@@ -618,12 +646,264 @@ void Art03b::numberLists()
 
 void Art03b::nuovo()
 {
+    QString proposta;
+    if (Database* db = session().dati()) {
+        try {
+            if (const std::optional<PropostaCasa> p = propostaCodiceCasa(*db, session().cod_utente, flag_rivista_ != 0)) {
+                if (p->esaurito()) {
+                    mostra_msg(TitleMessages::kNumeriCasaEsauriti, Msg::Information);
+                } else {
+                    proposta = p->codice;
+                    nr_variabile_nuovo_ = p->numero;
+                }
+            }
+        } catch (const DbError& e) {
+            mostra_msg(e.fullText(), 0, u"Error!"_s);
+        }
+    }
+    codiceProposto_ = proposta;
+    unita_misura_ = u"PZ"_s;
+    cod_iva_ = u"51"_s;
     numberLists();
     for (QComboBox* combo : {ncollanaw, semw, cfuw}) combo->setCurrentIndex(0);
+    const QString today = session().clock.today().toString(u"dd/MM/yyyy"_s);
+    dtregw->setText(today);
+    datacrew->setText(today);
+    const auto plain = [](double v) { return QString::number(v, 'g', 15).replace(u'.', u','); };
+    for (QLineEdit* b : {przpuw, cosbaw, cosmpw, sco2w, sco3w, cosfiw, qinvw, qacqw, qvenw, qgiaw}) b->setText(u"0"_s);
+    sco1w->setText(plain(sconto1_distrib_));
+    scontow->setText(plain(sconto_distrib_));
+    desarw->clear();
+    codarw->setText(proposta);
+}
+
+void Art03b::sceltaIva(int index)
+{
+    chiaro();
+    DBCombo4->setStyleSheet(u"QComboBox { background-color: #ffff00; }"_s);
+    cod_iva_ = DBCombo4->itemData(index).toString();
+    perc_iva_ = 0;
+    if (Database* db = session().dati()) {
+        try {
+            const QVariant perce = scalar(*db, u"SELECT perce FROM aliquote WHERE codali = :c"_s, {{u"c"_s, cod_iva_}});
+            if (perce.isValid()) perc_iva_ = int(perce.toDouble());
+        } catch (const DbError& e) {
+            mostra_msg(e.fullText(), 0, u"Error!"_s);
+        }
+    }
+}
+
+void Art03b::azzera()
+{
+    desarw->clear();
+    sconto1_distrib_ = 0;
+    sconto_distrib_ = 0;
+    DBCombo4->setCurrentIndex(-1);
+    dtregw->clear();
+    for (QLineEdit* b : {cosbaw, sco1w, sco2w, sco3w, cosfiw, przpuw}) b->setText(u"0"_s);
+}
+
+BoxTexts Art03b::boxTexts() const
+{
+    BoxTexts texts;
+    for (auto it = shown_.cbegin(); it != shown_.cend(); ++it)
+        if (auto* e = qobject_cast<QLineEdit*>(it.value())) texts.insert(it.key(), e->text());
+    return texts;
+}
+
+void Art03b::showTexts(const BoxTexts& texts)
+{
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        auto* e = qobject_cast<QLineEdit*>(shown_.value(it.key()));
+        if (e && e->text() != it.value()) e->setText(it.value());
+    }
+}
+
+void Art03b::rifiuta(const Rifiuto& r)
+{
+    mostra_msg(r.message, r.style);
+    if (QWidget* w = shown_.value(r.box)) w->setFocus();
 }
 
 void Art03b::calcola()
 {
+    BoxTexts texts = boxTexts();
+    const std::optional<Rifiuto> r = ::calcola(texts, stato_ == Stato::Nuovo, session().clock.today());
+    showTexts(texts);
+    if (r) rifiuta(*r);
+}
+
+void Art03b::calprz()
+{
+    BoxTexts texts = boxTexts();
+    const std::optional<Rifiuto> r = ::calprz(texts, session().settings.flag_arrot_prezzi == 1);
+    showTexts(texts);
+    if (r) rifiuta(*r);
+}
+
+QVariantMap Art03b::campiDaSalvare(bool webMark) const
+{
+    const auto amount = [](const QLineEdit* b) { return QVariant::fromValue(numeroBox(b->text()).value_or(Currency())); };
+    const auto percent = [](const QLineEdit* b) { return numeroBox(b->text()).value_or(Currency()).toDouble(); };
+    const auto whole = [](const QString& text) {
+        return qint32(std::nearbyint(numeroBox(text).value_or(Currency()).toDouble()));
+    };
+    const auto position = [](const QComboBox* c) { return c->currentIndex() + 1; };
+    QVariantMap f{
+        {u"desart"_s, desarw->text()},
+        {u"umart"_s, unita_misura_},
+        {u"prezzo"_s, amount(przcow)},
+        {u"sconto"_s, percent(scontow)},
+        {u"przpub"_s, amount(przpuw)},
+        {u"ivart"_s, cod_iva_},
+        {u"datreg"_s, session().clock.today()},
+        {u"sco1"_s, percent(sco1w)},
+        {u"sco2"_s, percent(sco2w)},
+        {u"sco3"_s, percent(sco3w)},
+        {u"costo"_s, amount(cosfiw)},
+        {u"autore"_s, autorew->text()},
+        {u"editore"_s, editorew->text()},
+        {u"collana"_s, collanaw->text()},
+        {u"area"_s, areaw->text()},
+        {u"ncollana"_s, position(ncollanaw)},
+        {u"distrib"_s, distribw->text()},
+        {u"qtario"_s, qint32(valoreNumerico(qtariow->text()))},
+        {u"aster"_s, flag_asterisco_},
+        {u"sem"_s, position(semw)},
+        {u"cfu"_s, position(cfuw)},
+        {u"pagine"_s, qint32(valoreNumerico(paginew->text()))},
+        {u"annoacc"_s, DBCombo1->currentText().left(10)},
+        {u"formato"_s, DBCombo5->currentText().left(15)},
+        {u"qtares"_s, whole(qtaresw->text())},
+        {u"depos"_s, depos->isChecked() ? u"S"_s : u" "_s},
+        {u"qtatre"_s, whole(qtatrew->text())},
+        {u"abstract"_s, box1->toPlainText()},
+        {u"fcol"_s, pagcol->isChecked() ? u"COL"_s : u"B/N"_s},
+        {u"fdvd"_s, flag_allegato_},
+        {u"cartaco"_s, DBCombo2->currentText().left(15)},
+        {u"cartate"_s, DBCombo3->currentText().left(15)},
+        {u"rivista"_s, flag_rivista_},
+        {u"codafo"_s, blk->isChecked() ? u"XXXXXXXXXX"_s : QString()},
+    };
+    if (webMark) f.insert(u"aggiornacopertina"_s, u"A"_s);
+    // The teacher boxes of the adoptions: what the user set, not the empty
+    // boxes of a title whose stored teacher is not shown.
+    const QList<QPair<QLineEdit*, const char*>> adozione{{docentew, "docente"}, {facoltaw, "facolta"}, {corsodlw, "corsodl"}};
+    for (const auto& [b, field] : adozione)
+        if (stato_ != Stato::Esistente || b->text() != adozioneAperta_.value(b->objectName()))
+            f.insert(QString::fromLatin1(field), b->text());
+    // The monthly figures only when they were recounted here.
+    if (ricontato_)
+        for (int m = 0; m < mesi.size(); ++m) f.insert(u"q%1"_s.arg(m + 1), qint32(leadingWhole(mesi.at(m)->text())));
+    return f;
+}
+
+void Art03b::aggart()
+{
+    BoxTexts texts = boxTexts();
+    std::optional<Rifiuto> r = controllaNumeri(texts);
+    showTexts(texts);
+    if (r) {
+        rifiuta(*r);
+        return;
+    }
+    if ((r = controllaTitolo(texts, cod_iva_))) {
+        mostra_msg(r->message, r->style);
+        chiaro();
+        if (QWidget* w = shown_.value(r->box)) w->setFocus();
+        return;
+    }
+    Database* db = session().dati();
+    if (!db) return;
+    const bool web = mostra_msg(u"Vuoi anche inviare questo articolo su internet ?"_s, Msg::YesNo) == Msg::AnswerYes;
+
+    TitoloDaSalvare t;
+    t.code = TitleCode::of(codarw->text());
+    if (stato_ == Stato::Esistente) t.codiceAperto = code_.trimmed;
+    t.campi = campiDaSalvare(web);
+    t.allaCreazione = {{u"cosmp"_s, QVariant::fromValue(numeroBox(cosmpw->text()).value_or(Currency()))},
+                       {u"tipart"_s, u" "_s}};
+    t.rivista = flag_rivista_ != 0;
+    t.nr_variabile_nuovo = nr_variabile_nuovo_;
+    t.codiceProposto = !codiceProposto_.isEmpty() && t.code.trimmed == codiceProposto_;
+    if (opener_.values.value(u"da_art06a"_s).toString() == u"S")
+        t.qtarioScelta = qint32(valoreNumerico(qtariow->text()));
+
+    EsitoSalvataggio esito;
+    try {
+        esito = salvaTitolo(*db, session().cod_utente, session().clock.today(), t);
+    } catch (const DbError&) {
+        mostra_msg(TitleMessages::kDatiNonCorretti, Msg::Critical);
+        return;
+    }
+    switch (esito.stato) {
+    case EsitoSalvataggio::Stato::CodiceEsistente:
+        mostra_msg(TitleMessages::kCodiceEsistente, Msg::Critical);
+        codarw->setFocus();
+        return;
+    case EsitoSalvataggio::Stato::NumeriEsauriti:
+        mostra_msg(TitleMessages::kNumeriCasaEsauriti, Msg::Critical);
+        codarw->setFocus();
+        return;
+    case EsitoSalvataggio::Stato::Salvato: break;
+    }
+    if (esito.codart != t.code.trimmed) mostra_msg(TitleMessages::kCodiceCambiato.arg(esito.codart), Msg::Information);
+    code_ = TitleCode::of(esito.codart);
+    consegna(false);
+    azzera();
+    close();
+    if (opener_.route.modo_ricerca_art == TitleRoute::Mode::Gestione)
+        mostraFinestra(u"art06"_s);
+    else if (opener_.values.value(u"da_art06a"_s).toString() == u"S")
+        mostraFinestra(u"art06a"_s);
+    else if (opener_.values.value(u"modo_scheda_art"_s).toString() == u"1")
+        mostraFinestra(u"ord13"_s);
+}
+
+void Art03b::elimina()
+{
+    if (mostra_msg(u"Sei sicuro di voler cancellare questo Titolo ..."_s, Msg::YesNo) != Msg::AnswerYes) return;
+    Database* db = session().dati();
+    if (!db || stato_ != Stato::Esistente) return;   // a title never saved has nothing to delete
+    EsitoEliminazione esito = EsitoEliminazione::NonTrovato;
+    try {
+        esito = eliminaTitolo(*db, code_);
+    } catch (const DbError& e) {
+        mostra_msg(e.fullText(), 0, u"Error!"_s);
+        return;
+    }
+    switch (esito) {
+    case EsitoEliminazione::NonTrovato: return;
+    case EsitoEliminazione::Movimentato:
+        mostra_msg(u"Questo Titolo non può essere eliminato perchè è movimentato ..."_s, Msg::Critical);
+        return;
+    case EsitoEliminazione::Eliminato: break;
+    }
+    mostra_msg(u"Il Testo è stato eliminato ..."_s, Msg::Critical);
+    consegna(true);
+    azzera();
+    desarw->clear();
+    close();
+    mostraFinestra(u"art06"_s, true);
+}
+
+void Art03b::consegna(bool eliminato)
+{
+    opener_.handBack.deliver(Choice({{u"codart"_s, code_.trimmed},
+                                     {u"desart"_s, desarw->text()},
+                                     {u"qtario"_s, qint32(valoreNumerico(qtariow->text()))},
+                                     {u"riga_griglia_sel"_s, opener_.values.value(u"riga_griglia_sel"_s)},
+                                     {u"eliminato"_s, eliminato}}));
+}
+
+void Art03b::mostraFinestra(const QString& name, bool reload)
+{
+    FormWindow* w = registry().find(name);
+    if (!w) return;
+    if (reload) w->reload();
+    w->show();
+    w->raise();
+    w->activateWindow();
 }
 
 void Art03b::calc_vend()
@@ -755,6 +1035,11 @@ bool Art03b::key(QWidget* w, QKeyEvent* k)
         return false;
     }
     if (!enter) return false;
+    if (const auto run = enterRun_.find(w); run != enterRun_.end()) {
+        const std::function<void()> procedure = run.value();   // the window may close while it runs
+        procedure();
+        return true;
+    }
     if (QWidget* next = enterNext_.value(w)) {
         next->setFocus();
         return true;
@@ -772,9 +1057,17 @@ bool Art03b::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::FocusIn:
         chiaro();
+        if (w == przcow || w == scontow || w == przpuw) {
+            auto* e = static_cast<QLineEdit*>(w);
+            QTimer::singleShot(0, e, [e] { e->selectAll(); });
+        }
         break;
     case QEvent::KeyPress:
         if (key(w, static_cast<QKeyEvent*>(event))) return true;
+        break;
+    case QEvent::MouseButtonPress:
+        // A click on the cost base empties it, to type another base.
+        if (w == cosbaw) cosbaw->clear();
         break;
     case QEvent::MouseButtonDblClick:
         if (w == autorew || w == docentew) {

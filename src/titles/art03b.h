@@ -27,8 +27,23 @@
 //    the editor shows the new cover at once;
 //  - art03c, the abstract editor (values["cod_articolo"],
 //    values["des_articolo_sel"]): hands back "abstract".
+//
+// What the opener may add to its request:
+//  - values["flag_rivista"] (1: a new title is a magazine) and
+//    values["sconto1_distrib"], values["sconto_distrib"] (the discounts of
+//    the publisher last chosen, proposed for a new title);
+//  - route.modo_ricerca_art Gestione: opened from the title list art06;
+//  - values["da_art06a"] "S" and values["riga_griglia_sel"]: opened from the
+//    reorder choice art06a, whose `scelta` row the save also gives the
+//    reorder quantity;
+//  - values["modo_scheda_art"] "1": opened by the load-line editor Ord13;
+//  - handBack: after a save or a deletion it receives "codart", "desart",
+//    "qtario", "riga_griglia_sel" and "eliminato" (true after a deletion).
+// After a save the editor closes and brings art06, or else art06a, or else
+// Ord13 to the front; after a deletion it has art06 read its rows again.
 
 #include "titles/titlerecord.h"
+#include "titles/titleprice.h"
 #include "ui/formwindow.h"
 
 #include <QCheckBox>
@@ -66,6 +81,7 @@ public:
     std::optional<qint32> cnt_selezione() const { return cnt_selezione_; }
     const QString& unita_misura() const { return unita_misura_; }
     const QString& cod_iva() const { return cod_iva_; }
+    int perc_iva() const { return perc_iva_; }
     const QString& flag_asterisco() const { return flag_asterisco_; }
     qint16 flag_rivista() const { return flag_rivista_; }
     const QString& flag_allegato() const { return flag_allegato_; }
@@ -194,17 +210,30 @@ public:
     void uscita();
     void prenotazioni();     // a new reservation of the title (ven02p)
     void selezioneImmagine();
-    // Cost calculation, run by the load when the stored cost is zero. The
-    // cost-calculation work connects here (and enables "Calcola"); until
-    // then the stored figures stay as shown.
+    // Cost calculation (toolbar "Calcola", Enter in the cost boxes, and the
+    // load when the stored cost is zero).
     void calcola();
+    // The public price from the cover price and the sale discount (Enter in
+    // przcow and scontow).
+    void calprz();
+    // Checks and saves the title (toolbar "Conferma", Enter in qtatrew and
+    // qtariow); closes the editor once saved.
+    void aggart();
+    // Deletes the title after a question, unless it has movements.
+    void elimina();
+    // A VAT code chosen in DBCombo4: the title's code and its percentage;
+    // no figure is worked out again.
+    void sceltaIva(int index);
+    // Clears the price and discount boxes and the discount proposals.
+    void azzera();
+    // The house number prepared for a new title (0: none).
+    qint32 nr_variabile_nuovo() const { return nr_variabile_nuovo_; }
     // Sales recount, run by the load when the monthly figures are not this
     // month's. The recount work connects here; until then the stored
-    // figures are shown.
+    // figures are shown. The recount sets ricontato_, so that the save
+    // writes back the monthly figures; otherwise it keeps the stored ones.
     void calc_vend();
     // Prepares a new title (house code, unit, VAT code, dates, proposals).
-    // The new-title work connects here; until then only the plain lists are
-    // prepared, as for every new title.
     void nuovo();
 
     // Opens a pick-list on behalf of a box (what a double-click does).
@@ -236,6 +265,13 @@ private:
     void cercaPartner(const QString& window, const QString& codeValue, std::function<void(const Choice&)> take);
     HandBack toMe(std::function<void(const Choice&)> take);
     void centre();
+    BoxTexts boxTexts() const;
+    void showTexts(const BoxTexts& texts);
+    // Shows a refusal: its message, then the cursor on its box.
+    void rifiuta(const Rifiuto& r);
+    QVariantMap campiDaSalvare(bool webMark) const;
+    void mostraFinestra(const QString& name, bool reload = false);
+    void consegna(bool eliminato);
 
     TitleCode code_;
     Stato stato_ = Stato::Vuoto;
@@ -251,5 +287,12 @@ private:
     double sconto1_distrib_ = 0, sconto_distrib_ = 0;
     QHash<QString, QWidget*> shown_;       // the boxes and labels filled by name
     QHash<QWidget*, QWidget*> enterNext_;  // where Enter leads
+    QHash<QWidget*, std::function<void()>> enterRun_;   // boxes whose Enter runs a procedure
+    OpenRequest opener_;                   // where the editor hands back
+    qint32 nr_variabile_nuovo_ = 0;
+    int perc_iva_ = 0;
+    QString codiceProposto_;               // the house code proposed to a new title
+    bool ricontato_ = false;               // the monthly figures shown were recounted here
+    QHash<QString, QString> adozioneAperta_;   // the teacher boxes as the title opened
     QList<QWidget*> enterNothing_;         // boxes where Enter does nothing
 };

@@ -529,9 +529,8 @@ qint64 MasterEditorWindow::store(qint64 code, bool known, const QVariantMap& val
     return records().store(code, known, values);
 }
 
-void MasterEditorWindow::salva()
+bool MasterEditorWindow::scrivi()
 {
-    if (!runChecks()) return;
     QVariantMap values = rowValues();
     const QVariantMap held = heldValues();
     for (auto it = held.cbegin(); it != held.cend(); ++it) values.insert(it.key(), it.value());
@@ -540,12 +539,18 @@ void MasterEditorWindow::salva()
         saved_ = store(code_, known_, values);
     } catch (const DbError& e) {
         showError(e);
-        return;
+        return false;
     }
     code_ = *saved_;
     known_ = true;
-    close();
     reloadList();
+    return true;
+}
+
+void MasterEditorWindow::salva()
+{
+    if (!runChecks() || !scrivi()) return;
+    close();
 }
 
 void MasterEditorWindow::reloadList() const

@@ -302,6 +302,10 @@ protected:
     virtual QVariantMap heldValues() const { return {}; }
     // Writes the row in one transaction; returns the number it has.
     virtual qint64 store(qint64 code, bool known, const QVariantMap& values);
+    // Writes the record from the boxes without the checks, the window staying
+    // open, and has the records' list read again; false when the database
+    // refused it (the error shown).
+    bool scrivi();
     // What a done deletion empties (default: every bound box).
     virtual void azzera() { clearFields(); }
 

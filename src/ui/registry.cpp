@@ -30,7 +30,9 @@ FormWindow* WindowRegistry::find(const QString& name) const
 
 void WindowRegistry::closeAll()
 {
+    closingAll_ = true;
     const auto windows = open_.values();
     for (const QPointer<FormWindow>& w : windows)
         if (w) w->close();
+    closingAll_ = false;
 }

@@ -27,10 +27,14 @@ public:
     FormWindow* find(const QString& name) const;
     // Closes every open window (logout, exit).
     void closeAll();
+    // True while closeAll() runs: a window that shows another when it
+    // closes does not then.
+    bool closingAll() const { return closingAll_; }
 
 private:
     Session& session_;
     MessageService& messages_;
     QHash<QString, Factory> factories_;
     QHash<QString, QPointer<FormWindow>> open_;
+    bool closingAll_ = false;
 };

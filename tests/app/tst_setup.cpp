@@ -2,10 +2,21 @@
 
 #include "app/schema.h"
 #include "app/setup.h"
+#include "app/windows.h"
+#include "core/clock.h"
+#include "scriptedmessages.h"
+#include "shell/com02.h"
+#include "shell/session.h"
+#include "ui/registry.h"
 #include "db/query.h"
+#include "shell/installation.h"
 #include "shell/passwords.h"
 #include "testinstallation.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPointer>
 #include <QTest>
 
 class TestSetup : public QObject {
@@ -13,6 +24,8 @@ class TestSetup : public QObject {
 private slots:
     void demoIsUsable();
     void seedingTwiceAddsNothing();
+    void firstMasterGetsEveryRight();
+    void demoLogsInToTheMainWindow();
 };
 
 void TestSetup::demoIsUsable()
@@ -52,6 +65,55 @@ void TestSetup::demoIsUsable()
              2);
 }
 
+void TestSetup::firstMasterGetsEveryRight()
+{
+    QTemporaryDir dir;
+    const Paths paths(dir.path());
+    Installation::init(paths);
+    Installation::addOperator(paths, 1, QStringLiteral("MASTER"), QStringLiteral("x"), false);
+    Installation::addOperator(paths, 2, QStringLiteral("master"), QStringLiteral("x"), false);
+    Installation::addOperator(paths, 3, QStringLiteral("CASSA"), QStringLiteral("x"), false);
+    auto client = Database::open(paths.controlDatabase());
+    const auto right = [&](int code) {
+        return scalar(*client, QStringLiteral("SELECT tutto FROM operatori WHERE codope = :c"), {{QStringLiteral("c"), code}})
+            .toString();
+    };
+    QCOMPARE(right(1), QStringLiteral("S"));
+    QCOMPARE(right(2), QStringLiteral("N"));   // a second MASTER is not the installation's first
+    QCOMPARE(right(3), QStringLiteral("N"));
+}
+
+void TestSetup::demoLogsInToTheMainWindow()
+{
+    QTemporaryDir dir;
+    const Paths paths(dir.path());
+    createDemo(paths, QStringLiteral("demo"), 2026);
+    ScriptedMessages messages;
+    FixedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    const Schema schema = companySchema();
+    Session session(paths, messages, clock, schema);
+    WindowRegistry registry(session, messages);
+    registerAllWindows(registry);
+    QPointer<Com02> login = startProgram(session, registry);
+    QVERIFY(login && login->isVisible());
+    const auto choose = [](QComboBox* combo, const QString& text) {
+        const int i = combo->findText(text, Qt::MatchStartsWith);
+        QVERIFY2(i >= 0, qPrintable(text));
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    };
+    choose(login->DBCombo1, QStringLiteral("MASTER"));
+    choose(login->DBCombo2, QStringLiteral("LIBRERIA QUILLMAR"));
+    login->passw->setText(QStringLiteral("demo"));
+    login->Command4->click();
+    QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.lastPrompt()));
+    FormWindow* main = registry.find(QStringLiteral("main"));
+    QVERIFY(main);
+    QVERIFY(main->isVisible());
+    QTRY_VERIFY(!login);
+    main->close();
+}
+
 void TestSetup::seedingTwiceAddsNothing()
 {
     TestInstallation inst(companySchema());
@@ -82,5 +144,5 @@ void TestSetup::seedingTwiceAddsNothing()
     QCOMPARE(scalar(inst.db(), QStringLiteral("SELECT COUNT(*) FROM pconti WHERE codutente = 2")).toInt(), 4);
 }
 
-QTEST_GUILESS_MAIN(TestSetup)
+QTEST_MAIN(TestSetup)
 #include "tst_setup.moc"

@@ -144,7 +144,7 @@ void TestFiscalCommands::receiptLines()
     QFETCH(bool, app);
     QFETCH(QStringList, departments);
     QFETCH(QString, total);
-    const SaleReceipt r = fiscalReceipt({saleLines(lines), eur(net), app, QString()});
+    const ReceiptJob r = fiscalReceipt({saleLines(lines), eur(net), app, QString()});
     QCOMPARE(departmentLines(r.job), departments);
     QCOMPARE(r.job.texts().mid(0, 3), (QStringList{"q/1", "q/4", "W/"}));
     QCOMPARE(r.job.texts().mid(r.job.commands.size() - 3),
@@ -156,7 +156,7 @@ void TestFiscalCommands::noReceiptWithoutLines()
 {
     // Only a used title with App, and a lottery code: nothing to sell, so no
     // receipt is opened and the code is not sent on its own.
-    const SaleReceipt r = fiscalReceipt({saleLines("U:8.00"), eur("8.00"), true, "ABCDEFGH"});
+    const ReceiptJob r = fiscalReceipt({saleLines("U:8.00"), eur("8.00"), true, "ABCDEFGH"});
     QVERIFY(!r.issued());
     QVERIFY(r.job.isEmpty());
     QVERIFY(!r.lotteryCodeSent);

@@ -217,7 +217,7 @@ void TestFiscalPrinter::lotteryCodeInsideReceipt()
 {
     SaleReceiptInput in = twoTitles();
     in.lotteryCode = "AB12C";
-    const SaleReceipt receipt = fiscalReceipt(in);
+    const ReceiptJob receipt = fiscalReceipt(in);
     QVERIFY(receipt.lotteryCodeSent);
     QVERIFY(run(receipt.job).ok);
     QStringList expected = TwoTitlesVector;

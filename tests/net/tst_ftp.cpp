@@ -4,6 +4,7 @@
 
 #include "net/curlftpclient.h"
 #include "net/memoryftpclient.h"
+#include "ftptestserver.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,7 +110,7 @@ private:
     int loginCount() const;
 
     QTemporaryDir work_;
-    QProcess server_;
+    FtpTestServer server_;
     int port_ = 0;
     QString skipReason_;
     std::unique_ptr<CurlFtpClient> curl_;
@@ -121,37 +122,16 @@ void TestFtp::initTestCase()
     QVERIFY(work_.isValid());
     const QString root = work_.filePath(QStringLiteral("server"));
     QVERIFY(QDir().mkpath(root));
-    server_.setProgram(QStringLiteral("/usr/bin/python3"));
-    server_.setArguments({QStringLiteral(FTP_SERVER_SCRIPT), root, kUser, kPassword,
-                          work_.filePath(QStringLiteral("logins"))});
-    server_.start();
-    QByteArray said;
-    if (server_.waitForStarted(5000)) {
-        while (!said.contains('\n') && server_.state() == QProcess::Running && server_.waitForReadyRead(10000))
-            said += server_.readAllStandardOutput();
-    }
-    if (said.startsWith("PORT ")) {
-        port_ = said.mid(5).trimmed().toInt();
-    } else {
-        server_.kill();
-        server_.waitForFinished(2000);
-        // The last line of a Python failure names it ("ModuleNotFoundError: ...").
-        const QStringList err = QString::fromLocal8Bit(server_.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-        skipReason_ = QStringLiteral("server FTP di prova (python3-pyftpdlib) non avviato: ")
-            + (err.isEmpty() ? server_.errorString() : err.last().trimmed());
-    }
+    if (server_.start(QStringLiteral(FTP_SERVER_SCRIPT), root, kUser, kPassword, work_.filePath(QStringLiteral("logins"))))
+        port_ = server_.port();
+    else
+        skipReason_ = server_.skipReason();
 }
 
 void TestFtp::cleanupTestCase()
 {
     curl_.reset();
-    if (server_.state() != QProcess::NotRunning) {
-        server_.terminate();
-        if (!server_.waitForFinished(5000)) {
-            server_.kill();
-            server_.waitForFinished(2000);
-        }
-    }
+    server_.stop();
 }
 
 void TestFtp::init()

@@ -119,6 +119,13 @@ public:
         return next;
     }
     ReceiptOutcome testPrinter() override { return next; }
+    // The voucher printed again: answers from `vouchers`, in order.
+    QList<ReceiptOutcome> vouchers;
+    int voucherCalls = 0;
+    ReceiptOutcome printVoucher(Database&, const ReceiptRequest&) override
+    {
+        return vouchers.value(voucherCalls++);
+    }
 };
 
 // The counters a sale line moves, as text ("qven=11 qp=3 ...").

@@ -620,6 +620,17 @@ void TestSaleLines::closing()
     // A new sale has nothing to close.
     r.key = key(0);
     QCOMPARE(int(closeSale(db, receipt, r, u"CONTANTI"_s).status), int(ClosingResult::Status::NoSale));
+    // Registered at another workstation while the receipt printed: not reported as ours.
+    struct RegisteredMeanwhile final : SaleReceipt {
+        ReceiptOutcome print(Database& d, const ReceiptRequest& q) override
+        {
+            run(d, u"UPDATE ventet SET regis = 'R' WHERE numero = :n"_s, {{u"n"_s, q.key.numero}});
+            return {ReceiptOutcome::Status::Printed, QString()};
+        }
+        ReceiptOutcome testPrinter() override { return {}; }
+    } meanwhile;
+    r.key = add(kUno).chiave;
+    QCOMPARE(int(closeSale(db, meanwhile, r, u"CONTANTI"_s).status), int(ClosingResult::Status::AlreadyRegistered));
 }
 
 void TestSaleLines::failureLeavesTheSaleAsItWas()

@@ -58,6 +58,7 @@ private slots:
     void usedModesAndBlink();
     void closingStartsANewSale();
     void closingWithTheReceipt();
+    void voucherNotPrinted();
     void deletion();
     void saleDiscountAndGrid();
     void invoicing();
@@ -256,9 +257,18 @@ void TestVen07::customerBox()
     QCOMPARE(value(u"SELECT cliente FROM ventet"_s).toInt(), 2);
     scan(w, kUno);
     QCOMPARE(w->righe().last().przsco, eur("18"));
+    // A customer with his own price list brings it; the next customer, who has
+    // none, gets the shop's, not the previous customer's.
+    run(inst_->db(), u"UPDATE clienti SET codlis = '02' WHERE codcliente = 2"_s);
+    w->codcliw->setText(u"2"_s);
+    QTest::keyClick(w->codcliw, Qt::Key_Return);
+    scan(w, kUno);
+    QCOMPARE(value(u"SELECT codlis FROM ventet"_s).toString().trimmed(), u"02"_s);
     // A customer who keeps out of the price bands clears "Arrotondamenti".
     w->codcliw->setText(u"3"_s);
     QTest::keyClick(w->codcliw, Qt::Key_Return);
+    scan(w, kUno);
+    QCOMPARE(value(u"SELECT codlis FROM ventet"_s).toString().trimmed(), u"01"_s);
     QVERIFY(!w->arroto->isChecked());
     QCOMPARE(w->perscow->text(), u"0,00"_s);
     QTest::mouseClick(w->arroto, Qt::LeftButton);
@@ -418,6 +428,9 @@ void TestVen07::closingWithTheReceipt()
     QVERIFY(receipt_->last.fromPrintButton);
     QVERIFY(receipt_->last.buono_app);
     QCOMPARE(receipt_->last.net, eur("29"));
+    // What a voucher of the sale would be written with.
+    QCOMPARE(receipt_->last.dataor, kToday);
+    QCOMPARE(receipt_->last.cod_cliente, 1);
     QCOMPARE(value(u"SELECT regis FROM ventet"_s).toString(), u"R"_s);
     QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE app18 = 1"_s).toInt(), 2);
     QCOMPARE(w->numerw->text(), u"0"_s);
@@ -441,6 +454,43 @@ void TestVen07::closingWithTheReceipt()
     receipt_->next = {};
     QTest::mouseClick(w->Command10, Qt::LeftButton);
     QCOMPARE(msgs_.lastPrompt(), u"Stampante Fiscale non collegata,controllare lo stato della stampante"_s);
+    // The printer's own sentence when the test print fails.
+    receipt_->next = {ReceiptOutcome::Status::Failed, u" Stampante Fiscale spenta,controllare tasto accensione"_s};
+    QTest::mouseClick(w->Command10, Qt::LeftButton);
+    QCOMPARE(msgs_.lastPrompt(), u" Stampante Fiscale spenta,controllare tasto accensione"_s);
+    QCOMPARE(msgs_.shown.last().style, int(Msg::Critical));
+}
+
+void TestVen07::voucherNotPrinted()
+{
+    // The receipt printed, the voucher's print failed: the sale is registered
+    // and the clerk may print the voucher again until it is confirmed.
+    Ven07* w = open();
+    scan(w, kUno);
+    ReceiptOutcome printed{ReceiptOutcome::Status::Printed, QString()};
+    printed.warning = u"Stampa non eseguita (stampa del buono). Il buono non è stato emesso."_s;
+    printed.voucherPending = true;
+    receipt_->next = printed;
+    receipt_->vouchers = {{ReceiptOutcome::Status::Failed, u"Ancora no. Il buono non è stato emesso."_s},
+                          {ReceiptOutcome::Status::Printed, QString()}};
+    msgs_.answers = {Msg::AnswerYes, Msg::AnswerYes};
+    scan(w, u" "_s);
+    QCOMPARE(receipt_->voucherCalls, 2);
+    QCOMPARE(msgs_.shown.size(), 2);
+    QCOMPARE(msgs_.shown.at(0).prompt, printed.warning + u"\n\nRipetere la stampa del buono ?"_s);
+    QCOMPARE(msgs_.shown.at(1).prompt, u"Ancora no. Il buono non è stato emesso.\n\nRipetere la stampa del buono ?"_s);
+    QCOMPARE(msgs_.shown.at(1).title, u"Stampa Buono"_s);
+    QCOMPARE(value(u"SELECT regis FROM ventet"_s).toString(), u"R"_s);
+    QCOMPARE(w->numerw->text(), u"0"_s);
+    // Answered No: asked once, nothing printed again.
+    scan(w, kUno);
+    receipt_->vouchers.clear();
+    receipt_->voucherCalls = 0;
+    msgs_.shown.clear();
+    msgs_.answers = {Msg::AnswerNo};
+    scan(w, u" "_s);
+    QCOMPARE(receipt_->voucherCalls, 0);
+    QCOMPARE(msgs_.shown.size(), 1);
 }
 
 void TestVen07::deletion()

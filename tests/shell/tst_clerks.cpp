@@ -319,6 +319,14 @@ void TestClerks::deletion()
     QVERIFY(value(2, QStringLiteral("dsccommesso")).isValid());
     QCOMPARE(w->DBCombo1->findText(QStringLiteral("ANNA")), -1);
     QVERIFY(w->DBCombo1->currentText().isEmpty());
+    // A clerk named by a sale stays, with the system's sentence.
+    run(inst_->db(), QStringLiteral("INSERT INTO ventet (anno, numero, codutente, commesso) VALUES (2026, 1, 1, 2)"));
+    choose(w, QStringLiteral("BRUNO"));
+    msgs_->answers = {Msg::AnswerYes};
+    w->Command3->click();
+    QCOMPARE(msgs_->lastPrompt(),
+             QStringLiteral("Questo operatore non può essere eliminato perchè ha dei movimenti in scadenze ..."));
+    QVERIFY(value(2, QStringLiteral("dsccommesso")).isValid());
 }
 
 void TestClerks::rightsRequired()

@@ -150,6 +150,9 @@ void TestCom02::passwords_data()
     QTest::newRow("nine of ten") << "LUNGA" << "abcdefghi" << kWrong;
     QTest::newRow("no stored password, empty typed") << "VUOTA" << "" << kNone;
     QTest::newRow("no stored password, anything typed") << "VUOTA" << "Segreto" << kNone;
+    // The operator chosen first leaves nothing behind: "MASTER|VUOTA" chooses MASTER, then VUOTA.
+    QTest::newRow("chosen after an operator with a password") << "MASTER|VUOTA" << "Segreto" << kNone;
+    QTest::newRow("chosen after one without") << "VUOTA|LUNGA" << "abcdefghij" << "";
 }
 
 void TestCom02::passwords()
@@ -159,7 +162,7 @@ void TestCom02::passwords()
     QFETCH(QString, message);
     Com02* w = window();
     QSignalSpy spy(w, &Com02::loggedIn);
-    choose(w->DBCombo1, operatore);
+    for (const QString& o : operatore.split(u'|')) choose(w->DBCombo1, o);
     choose(w->DBCombo2, QStringLiteral("ALFA"));
     w->passw->setText(typed);
     QTest::keyClick(w->passw, Qt::Key_Return);   // Enter in the password box logs in, as "Accedi"

@@ -93,7 +93,7 @@ void TestMain::init()
     clock_ = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 16), QTime(9, 5, 31)));
     session_ = std::make_unique<Session>(paths, *msgs_, *clock_, *schema_);
     registry_ = std::make_unique<WindowRegistry>(*session_, *msgs_);
-    for (const char* name : {"ute08", "ven07", "com01", "lis01", "cli02"})
+    for (const char* name : {"ute08", "ven07", "com01", "lis01", "cli02", "com03", "ali03"})
         registry_->add(QString::fromLatin1(name), [name](Session& s, WindowRegistry& r) {
             return new Dummy(s, r, QString::fromLatin1(name));
         });
@@ -231,6 +231,9 @@ void TestMain::itemsOpenRegisteredWindows()
     Main* w = open();
     QVERIFY(w->azione(QStringLiteral("mnute"))->isEnabled());
     QVERIFY(!w->azione(QStringLiteral("mnubaca"))->isEnabled());   // not built: disabled
+    // A password prompt is offered only when the window behind it is there.
+    QVERIFY(w->azione(QStringLiteral("tabdoc"))->isEnabled());
+    QVERIFY(!w->azione(QStringLiteral("stafor"))->isEnabled());
     w->azione(QStringLiteral("cont"))->trigger();
     auto* sale = dynamic_cast<Dummy*>(registry_->find(QStringLiteral("ven07")));
     QVERIFY(sale);

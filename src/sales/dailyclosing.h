@@ -1,0 +1,103 @@
+#pragma once
+// The end of the day at the counter, without widgets (the window is ven08):
+//   - the day's totals and the four department totals ("Calcola Totali");
+//   - the department print and the fiscal printer's closing commands;
+//   - the archiving of the day's closed sales into `vente`/`venmo`,
+//     renumbered, while the sales report is formed ("Invio+Confermi");
+//   - the report of an archived day ("Invio a Arianna");
+//   - the report's upload into the service's "inbox" folder, and the record
+//     of which days were sent.
+
+#include "core/currency.h"
+#include "devices/fiscalcommands.h"
+#include "exchange/arianna.h"
+#include "sales/slsrpt.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+
+class Database;
+class FiscalPrinter;
+class FtpClient;
+struct FiscalResult;
+
+// A line for the window's status log.
+using StatusLog = std::function<void(const QString&)>;
+
+// ---- Totals of the day --------------------------------------------------------
+
+struct TotaliGiornata {
+    Currency importo;       // "Totale importo": cover prices of the titles and used copies sold
+    Currency scontato;      // "Totale Importo Scontato": departments 1 to 3
+    Currency sconto;        // "Totale Sconto": importo less scontato
+    qint64 copie = 0;       // "Totale copie vendute": copies that are not used copies
+    Currency usato;         // "Importo Usato": used copies sold and bought
+    qint64 quantitaUsato = 0;
+    Currency abbuoni;       // "Totale Abbuoni": vouchers spent (negative)
+    Currency app18;         // "Totale App18"
+    // Department 1 new titles (and vouchers spent), 2 nothing, 3 used copies
+    // sold, 4 used copies bought (negative).
+    std::array<Currency, 4> reparti;
+    int righe = 0;          // lines read
+};
+
+// The totals of the day's lines of the company and year (every company when
+// cod_utente is 0).
+TotaliGiornata totaliGiornata(Database& db, qint16 cod_utente, qint16 anno);
+
+// ---- Fiscal printer ------------------------------------------------------------
+
+struct EsitoChiusuraFiscale {
+    bool repartiStampati = false;   // the printer confirmed the department print
+    bool chiusuraInviata = false;   // ... and the closing commands
+    QString messaggio;              // why not, for the operator
+};
+
+// Prints the department totals and then, only once the printer confirmed
+// them, sends the closing commands of the day.
+EsitoChiusuraFiscale chiusuraFiscale(FiscalPrinter& printer, const std::optional<CompanyHeader>& company,
+                                     const std::array<Currency, 4>& reparti, const QString& nome_operatore);
+
+// ---- Archiving -----------------------------------------------------------------
+
+struct EsitoArchiviazione {
+    int vendite = 0;        // sales moved
+    int righe = 0;          // lines moved
+    int aperte = 0;         // sales left in the day tables: still open
+    QList<qint32> numeri;   // the archive numbers given, in order
+};
+
+// Moves every closed sale of the day tables (receipt printed, invoiced, or a
+// voucher booked as a sale) into the archive, numbered after the highest
+// archive number of its year, its lines numbered from 1; each sale in one
+// transaction. Sales still open stay where they are. Every line moved is
+// added to `report`. Throws DbError; the sales moved before the error stay moved.
+EsitoArchiviazione archiviaGiornata(Database& db, SlsrptReport& report, const StatusLog& log);
+
+// Adds the lines of the sales archived with the date `day` (every company) to `report`.
+void reportGiornoArchiviato(Database& db, QDate day, SlsrptReport& report, const StatusLog& log);
+
+// ---- Upload ----------------------------------------------------------------------
+
+struct EsitoInvio {
+    enum class Stato { Inviato, SenzaParametri, Collegamento, Cartella, Trasmissione };
+    Stato stato = Stato::SenzaParametri;
+    QString messaggio;   // the status line
+    QString dettaglio;   // what the server or the connection said
+    bool inviato() const { return stato == Stato::Inviato; }
+};
+
+// Uploads the report at `localPath` into the folder "inbox" of the service's
+// account, under its own name. A report without the settings row is not sent.
+EsitoInvio via_ftp(FtpClient& ftp, const std::optional<ParametriArianna>& parametri, const QString& localPath,
+                   const StatusLog& log);
+
+// Remembers a report and whether it went.
+void registraInvio(Database& db, QDate giorno, const QString& file, const QDateTime& momento,
+                   const EsitoInvio& esito);
+// The days whose reports all failed, oldest first.
+QList<QDate> giorniNonInviati(Database& db);

@@ -1,0 +1,159 @@
+#include "titles/titleprice.h"
+
+#include "shell/stock.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using namespace TitleMessages;
+
+namespace {
+
+const QString kImporto = u"###,###,##0.00"_s;
+
+// The goods discount's numbers are whole numbers of 16 bits, as the house
+// always wrote them.
+constexpr qint64 kMaxCopie = 32767;
+
+QString& box(BoxTexts& boxes, const QString& name)
+{
+    return boxes[name];
+}
+
+void zeroWhenEmpty(BoxTexts& boxes, std::initializer_list<QString> names)
+{
+    for (const QString& n : names)
+        if (box(boxes, n).isEmpty()) box(boxes, n) = u"0"_s;
+}
+
+bool discountOutOfRange(Currency c)
+{
+    return c < Currency() || c > Currency::fromWhole(100);
+}
+
+} // namespace
+
+std::optional<Currency> numeroBox(QStringView text)
+{
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    return Currency::parse(text);
+}
+
+double valoreNumerico(QStringView text)
+{
+    QString digits;
+    bool point = false;
+    bool any = false;
+    for (const QChar c : text) {
+        if (c == u' ' || c == u'\t') continue;
+        if ((c == u'-' || c == u'+') && digits.isEmpty()) {
+            digits += c;
+            continue;
+        }
+        if (c.isDigit() && c.unicode() < 128) {
+            digits += c;
+            any = true;
+        } else if (c == u'.' && !point) {
+            digits += c;
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!any) return 0;
+    return digits.toDouble();
+}
+
+ScontoMerce leggiScontoMerce(QStringView text)
+{
+    ScontoMerce s;
+    const qsizetype plus = text.indexOf(u'+');
+    if (plus < 0) return s;
+    const double n = std::nearbyint(valoreNumerico(text.left(plus)));
+    const double m = std::nearbyint(valoreNumerico(text.mid(plus + 1)));
+    if (n < 0 || m < 0 || n > kMaxCopie || m > kMaxCopie || n + m <= 0) {
+        s.esito = ScontoMerce::Esito::NonValido;
+        return s;
+    }
+    s.n = qint64(n);
+    s.m = qint64(m);
+    s.esito = s.n == 0 ? ScontoMerce::Esito::Nessuno : ScontoMerce::Esito::Applica;
+    return s;
+}
+
+Currency costoFinito(Currency base, const double (&sconti)[3], const ScontoMerce& merce, Currency addizionale)
+{
+    Currency cost = base;
+    for (const double discount : sconti) cost -= Currency::fromDouble(cost.toDouble() * discount / 100);
+    if (merce.esito == ScontoMerce::Esito::Applica) {
+        const double share = double(merce.n) * cost.toDouble() / double(merce.n + merce.m);
+        cost = Currency::fromDouble(roundHalfEven(share, 5));
+    }
+    return cost + addizionale;
+}
+
+std::optional<Rifiuto> calcola(BoxTexts& boxes, bool doc_nuovo, QDate today)
+{
+    zeroWhenEmpty(boxes, {u"przcow"_s, u"sco1w"_s, u"sco2w"_s, u"sco3w"_s, u"cosmpw"_s, u"cosfiw"_s, u"addizw"_s,
+                          u"scontow"_s});
+    const QList<QPair<QString, QString>> checks{
+        {u"przcow"_s, kPrezzoCopertina}, {u"scontow"_s, kSconto},    {u"przpuw"_s, kPrezzoPubblico},
+        {u"cosfiw"_s, kDatiNumerici},    {u"sco1w"_s, kDatiNumerici}, {u"sco2w"_s, kDatiNumerici},
+        {u"sco3w"_s, kDatiNumerici},     {u"addizw"_s, kDatiNumerici},
+    };
+    for (const auto& [name, message] : checks)
+        if (!numeroBox(box(boxes, name))) return Rifiuto{name, message};
+    // A percentage beyond 0-100 would make the cost grow or go below zero.
+    for (const QString& name : {u"scontow"_s, u"sco1w"_s, u"sco2w"_s, u"sco3w"_s})
+        if (discountOutOfRange(*numeroBox(box(boxes, name)))) return Rifiuto{name, kScontoFuoriMisura};
+    const ScontoMerce merce = leggiScontoMerce(box(boxes, u"smw"_s));
+    if (merce.esito == ScontoMerce::Esito::NonValido) return Rifiuto{u"smw"_s, kScontoMerce};
+
+    box(boxes, u"cosbaw"_s) = box(boxes, u"przcow"_s);
+    const Currency base = numeroBox(box(boxes, u"cosbaw"_s)).value_or(Currency());
+    const double sconti[3]{numeroBox(box(boxes, u"sco1w"_s))->toDouble(), numeroBox(box(boxes, u"sco2w"_s))->toDouble(),
+                           numeroBox(box(boxes, u"sco3w"_s))->toDouble()};
+    const Currency addizionale = *numeroBox(box(boxes, u"addizw"_s));
+    const Currency cost = costoFinito(base, sconti, merce, addizionale);
+
+    box(boxes, u"cosfiw"_s) = cost.format(kImporto);
+    box(boxes, u"addizw"_s) = addizionale.format(u"##0.000");
+    box(boxes, u"cosbaw"_s) = base.format(kImporto);
+    const Currency medio = numeroBox(box(boxes, u"cosmpw"_s)).value_or(Currency());
+    if (medio.isZero() || doc_nuovo) {
+        box(boxes, u"cosmpw"_s) = cost.format(kImporto);
+        box(boxes, u"dtcmpw"_s) = today.toString(u"dd/MM/yyyy"_s);
+    } else {
+        box(boxes, u"cosmpw"_s) = medio.format(kImporto);
+    }
+    box(boxes, u"przpuw"_s) = numeroBox(box(boxes, u"przpuw"_s))->format(kImporto);
+    return std::nullopt;
+}
+
+double prezzoPubblico(double p, double s, bool arrotonda)
+{
+    const double v = p - p * (s / 100);
+    if (!arrotonda) return roundHalfEven(v, 2);
+    // The price goes through its text, as the box holds it, before the bands.
+    const double x = QString::number(v, 'g', 15).toDouble();
+    return publicPriceEnding(x, p);
+}
+
+std::optional<Rifiuto> calprz(BoxTexts& boxes, bool arrotonda)
+{
+    const std::optional<Currency> p = numeroBox(box(boxes, u"przcow"_s));
+    if (!p) return Rifiuto{u"przcow"_s, kPrezzoCopertina};
+    if (box(boxes, u"scontow"_s).isEmpty()) box(boxes, u"scontow"_s) = u"0"_s;
+    const std::optional<Currency> s = numeroBox(box(boxes, u"scontow"_s));
+    if (!s) return Rifiuto{u"scontow"_s, kScontoVendita};
+    if (discountOutOfRange(*s)) return Rifiuto{u"scontow"_s, kScontoFuoriMisura};
+
+    if (!p->isZero()) {
+        box(boxes, u"przpuw"_s) = formatNumber(prezzoPubblico(p->toDouble(), s->toDouble(), arrotonda), kImporto);
+    } else if (const std::optional<Currency> shown = numeroBox(box(boxes, u"przpuw"_s))) {
+        box(boxes, u"przpuw"_s) = shown->format(kImporto);
+    }
+    box(boxes, u"przcow"_s) = p->format(u"###,##0.00");
+    box(boxes, u"scontow"_s) = s->isZero() ? QString() : s->format(u"##0.00");
+    return std::nullopt;
+}

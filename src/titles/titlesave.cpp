@@ -1,0 +1,182 @@
+#include "titles/titlesave.h"
+
+#include "db/query.h"
+#include "db/transaction.h"
+#include "shell/settings.h"
+
+using namespace Qt::StringLiterals;
+using namespace TitleMessages;
+
+namespace {
+
+struct Blocco {
+    QString nrfix;
+    qint32 nrvar = 0;
+};
+
+// The company's block and counter; nullopt without its row or its block.
+// `lock`: the row is held until the transaction ends.
+std::optional<Blocco> bloccoCasa(Database& db, qint16 cod_utente, bool lock)
+{
+    const QVariantMap key{{u"c"_s, cod_utente}};
+    if (lock) run(db, u"UPDATE utenti SET nrvar = COALESCE(nrvar, 0) WHERE codutente = :c"_s, key);
+    Query q = run(db, u"SELECT nrfix, nrvar FROM utenti WHERE codutente = :c"_s, key);
+    if (!q.next()) return std::nullopt;
+    Blocco b{q.text(u"nrfix"_s), qint32(q.integer(u"nrvar"_s))};
+    if (leadingNumber(b.nrfix) == 0) return std::nullopt;
+    return b;
+}
+
+// A row that the abstract editor started before the title was saved.
+bool abbozzo(const QVariantMap& row)
+{
+    const auto zero = [&row](const char* f) { return row.value(QString::fromLatin1(f)).toLongLong() == 0; };
+    return row.value(u"datacre"_s).isNull() && row.value(u"autore"_s).toString().trimmed().isEmpty() && zero("qgia") &&
+           zero("qven") && zero("qacq");
+}
+
+bool esiste(Database& db, const QString& code)
+{
+    const std::optional<QVariantMap> row = readTitle(db, TitleCode::of(code));
+    return row && !abbozzo(*row);
+}
+
+void aggiorna(Database& db, const TitleCode& code, const QVariantMap& values)
+{
+    QStringList sets;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) sets << u"%1 = :v_%1"_s.arg(it.key());
+    Query q(db, u"UPDATE articoli SET "_s + sets.join(u", "_s) + u" WHERE "_s + codeCondition(u"codart"_s));
+    for (auto it = values.cbegin(); it != values.cend(); ++it) q.bind(u"v_"_s + it.key(), it.value());
+    q.bind(codeValues(code)).exec();
+}
+
+} // namespace
+
+QString codiceCasa(const QString& nrfix, qint32 numero)
+{
+    return u"97888"_s + nrfix + u"%1"_s.arg(numero, 3, 10, QChar(u'0'));
+}
+
+std::optional<PropostaCasa> propostaCodiceCasa(Database& db, qint16 cod_utente, bool rivista)
+{
+    if (rivista) return std::nullopt;
+    const std::optional<Blocco> b = bloccoCasa(db, cod_utente, false);
+    if (!b) return std::nullopt;
+    PropostaCasa p;
+    p.numero = b->nrvar + 1;
+    if (p.numero <= kUltimoNumeroCasa) p.codice = codiceCasa(b->nrfix, p.numero);
+    return p;
+}
+
+std::optional<Rifiuto> controllaNumeri(BoxTexts& boxes)
+{
+    struct Check {
+        QString box;
+        bool zeroWhenEmpty;
+        QString message;
+    };
+    static const QList<Check> checks{
+        {u"przcow"_s, false, kPrezzoCopertina}, {u"scontow"_s, true, kSconto},
+        {u"przpuw"_s, false, kPrezzoPubblico},  {u"cosfiw"_s, false, kDatiNumerici},
+        {u"sco1w"_s, false, kDatiNumerici},     {u"sco2w"_s, false, kDatiNumerici},
+        {u"sco3w"_s, false, kDatiNumerici},     {u"addizw"_s, true, kDatiNumerici},
+        {u"qtatrew"_s, true, kDatiNumerici},    {u"qtaresw"_s, true, kDatiNumerici},
+        {u"paginew"_s, true, kDatiNumerici},
+    };
+    for (const Check& c : checks) {
+        QString& text = boxes[c.box];
+        if (c.zeroWhenEmpty && text.isEmpty()) text = u"0"_s;
+        if (!numeroBox(text)) return Rifiuto{c.box, c.message};
+    }
+    for (const QString& name : {u"scontow"_s, u"sco1w"_s, u"sco2w"_s, u"sco3w"_s}) {
+        const Currency c = *numeroBox(boxes.value(name));
+        if (c < Currency() || c > Currency::fromWhole(100)) return Rifiuto{name, kScontoFuoriMisura};
+    }
+    return std::nullopt;
+}
+
+std::optional<Rifiuto> controllaTitolo(const BoxTexts& boxes, const QString& cod_iva)
+{
+    const QString code = boxes.value(u"codarw"_s);
+    if (boxes.value(u"desarw"_s).isEmpty())
+        return Rifiuto{u"desarw"_s, u"ATTENZIONE !!!.La Descrizione articolo deve essere inserito !!!"_s, Msg::Critical};
+    if (code.isEmpty() || code.front().isSpace())
+        return Rifiuto{QString(), u"ATTENZIONE !!!. Il codice articolo non può essere nullo..."_s, Msg::Critical};
+    if (valoreNumerico(cod_iva) == 0)
+        return Rifiuto{QString(), u"ATTENZIONE !!!. L'aliquota iva  non può essere nulla..."_s, Msg::Critical};
+    if (boxes.value(u"autorew"_s).isEmpty())
+        return Rifiuto{u"autorew"_s, u"ATTENZIONE !!!. L'Autore  deve essere inserito..."_s, Msg::Critical};
+    if (numeroBox(boxes.value(u"cosfiw"_s)).value_or(Currency()).isZero())
+        return Rifiuto{QString(), u"ATTENZIONE !!!. Il Costo Finito non può essere zero..."_s, Msg::Critical};
+    return std::nullopt;
+}
+
+EsitoSalvataggio salvaTitolo(Database& db, qint16 cod_utente, QDate today, const TitoloDaSalvare& t)
+{
+    Transaction tx(db);
+    EsitoSalvataggio esito;
+    TitleCode code = t.code;
+    qint32 numero = t.nr_variabile_nuovo;
+    const std::optional<Blocco> blocco = t.rivista ? std::nullopt : bloccoCasa(db, cod_utente, true);
+
+    // The house code proposed may have gone to another workstation meanwhile:
+    // the title takes the next number no title uses.
+    if (t.codiceProposto && blocco) {
+        numero = blocco->nrvar + 1;
+        while (numero <= kUltimoNumeroCasa && esiste(db, codiceCasa(blocco->nrfix, numero))) ++numero;
+        if (numero > kUltimoNumeroCasa) {
+            esito.stato = EsitoSalvataggio::Stato::NumeriEsauriti;
+            return esito;
+        }
+        code = TitleCode::of(codiceCasa(blocco->nrfix, numero));
+    }
+    esito.codart = code.trimmed;
+
+    const std::optional<QVariantMap> stored = readTitle(db, code);
+    const bool stessoTitolo = !t.codiceAperto.isEmpty() && TitleCode::of(t.codiceAperto).trimmed == code.trimmed;
+    if (stored && stessoTitolo && !abbozzo(*stored)) {
+        aggiorna(db, code, t.campi);
+    } else {
+        // Never over another title: a new code must be free.
+        if (stored && !abbozzo(*stored)) {
+            esito.stato = EsitoSalvataggio::Stato::CodiceEsistente;
+            return esito;
+        }
+        QVariantMap row = t.campi;
+        for (auto it = t.allaCreazione.cbegin(); it != t.allaCreazione.cend(); ++it) row.insert(it.key(), it.value());
+        for (const char* counter : {"qinv", "qacq", "qven", "qgia", "qres"}) row.insert(QString::fromLatin1(counter), 0);
+        for (int m = 1; m <= 12; ++m) row.insert(u"q%1"_s.arg(m), 0);
+        row.insert(u"datacre"_s, today);
+        if (stored) {
+            aggiorna(db, code, row);
+        } else {
+            row.insert(u"codart"_s, code.trimmed);
+            insertRow(db, u"articoli"_s, row);
+        }
+        esito.creato = true;
+        // The counter only goes up: a number typed by hand never gives back
+        // numbers already used.
+        if (blocco && numero > 0)
+            run(db, u"UPDATE utenti SET nrvar = :n WHERE codutente = :c AND COALESCE(nrvar, 0) < :m"_s,
+                {{u"n"_s, numero}, {u"m"_s, numero}, {u"c"_s, cod_utente}});
+    }
+    if (t.qtarioScelta) {
+        QVariantMap values = codeValues(code);
+        values.insert(u"q"_s, *t.qtarioScelta);
+        run(db, u"UPDATE scelta SET qtario = :q WHERE "_s + codeCondition(u"codart"_s), values);
+    }
+    tx.commit();
+    return esito;
+}
+
+EsitoEliminazione eliminaTitolo(Database& db, const TitleCode& code)
+{
+    Transaction tx(db);
+    const std::optional<QVariantMap> row = readTitle(db, code);
+    if (!row) return EsitoEliminazione::NonTrovato;
+    for (const char* counter : {"qgia", "qven", "qacq"})
+        if (row->value(QString::fromLatin1(counter)).toLongLong() != 0) return EsitoEliminazione::Movimentato;
+    run(db, u"DELETE FROM articoli WHERE "_s + codeCondition(u"codart"_s), codeValues(code));
+    tx.commit();
+    return EsitoEliminazione::Eliminato;
+}

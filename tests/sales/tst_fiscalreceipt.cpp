@@ -1,0 +1,562 @@
+// The counter sale's receipt on the fiscal printer simulator over a real TCP
+// connection on 127.0.0.1, on both engines: the commands of each kind of
+// receipt, the sale registered only when the printer confirmed its receipt,
+// the balance print and the voucher of a sale below zero (written only when
+// its print was confirmed), a lost reply that must not print a second
+// receipt, and the test print.
+
+#include "app/schema.h"
+#include "app/setup.h"
+#include "core/clock.h"
+#include "db/query.h"
+#include "devices/fiscalsimulator.h"
+#include "devices/fiscaltransport.h"
+#include "sales/fiscalreceipt.h"
+#include "sales/saleline.h"
+#include "salefixture.h"
+#include "scriptedmessages.h"
+#include "shell/installation.h"
+#include "shell/secrets.h"
+#include "shell/settings.h"
+#include "shell/session.h"
+#include "testinstallation.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace SaleFixture;
+
+namespace {
+
+// "N:10.00" a new title of 10.00, "U:5.00" a used copy, "A:-50.00" a spent voucher.
+using LineSpecs = QStringList;
+
+const QStringList kTwoTitles = {u"q/1"_s, u"q/4"_s, u"W/"_s, u"3/S/REPARTO 01//1/20.00/1//"_s,
+                                u"3/S/REPARTO 01//1/10.00/1//"_s, u"5/1/30.00////"_s, u"q/5"_s, u"q/1"_s};
+
+} // namespace
+
+class TestFiscalReceipt : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void receipts_data();
+    void receipts();
+    void voucherSale_data();
+    void voucherSale();
+    void receiptFailures_data();
+    void receiptFailures();
+    void voucherPrintFails();
+    void voucherOnlySale();
+    void voucherNotRecordable();
+    void lostReplyAfterTotal();
+    void testPrint_data();
+    void testPrint();
+    void demoSale();
+
+private:
+    // A sale of the company's working year with these lines (header and lines only).
+    SaleKey sale(const LineSpecs& lines);
+    ReceiptRequest request(const SaleKey& key, const char* net, bool app = false, bool fromPrintButton = false);
+    ClosingResult close(const ReceiptRequest& r) { return closeSale(inst_->db(), *receipt_, r, u"CONTANTI"_s); }
+    QStringList printed() const;
+    int journalCount(const QString& what) const;
+    QVariant value(const QString& sql, const QVariantMap& v = {}) { return scalar(inst_->db(), sql, v); }
+    QString regis(const SaleKey& k)
+    {
+        return value(u"SELECT regis FROM ventet WHERE numero = :n"_s, {{u"n"_s, k.numero}}).toString().trimmed();
+    }
+
+    Schema schema_;
+    std::unique_ptr<TestInstallation> inst_;
+    ScriptedMessages msgs_;
+    FixedClock clock_{QDateTime(kToday, QTime(11, 15))};
+    std::unique_ptr<Session> session_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<FiscalSimulator> sim_;
+    std::shared_ptr<FiscalPrinter> printer_;
+    std::unique_ptr<FiscalSaleReceipt> receipt_;
+    QString journal_;
+};
+
+void TestFiscalReceipt::initTestCase()
+{
+    schema_ = companySchema();
+    inst_ = std::make_unique<TestInstallation>(schema_);
+    if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
+    seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
+    session_ = std::make_unique<Session>(inst_->paths(), msgs_, clock_, schema_);
+    session_->cod_utente = 1;
+    session_->anno_contabile = 2026;
+    session_->settings.indirizzo_ip_cassa = u"127.0.0.1"_s;
+    session_->settings.scadenza_buoni = QDate(2026, 12, 31);
+}
+
+void TestFiscalReceipt::init()
+{
+    reset(inst_->db());
+    if (!value(u"SELECT 1 FROM articoli WHERE codart = 'ABBUONO'"_s).isValid())
+        insertRow(inst_->db(), u"articoli"_s, {{u"codart"_s, u"ABBUONO"_s}, {u"desart"_s, u"ABBUONO"_s}, {u"ivart"_s, u"51"_s}});
+    customer(inst_->db(), 4, u"VERDI/ANNA"_s, "0", u"F"_s);
+    dir_ = std::make_unique<QTemporaryDir>();
+    journal_ = dir_->filePath(u"giornale.txt"_s);
+    sim_ = std::make_unique<FiscalSimulator>(journal_);
+    QVERIFY2(sim_->start(), qPrintable(sim_->errorString()));
+    // One printer for the whole test, as for the whole program.
+    printer_ = std::make_shared<FiscalPrinter>(std::make_unique<TcpFiscalTransport>(3000, 2000));
+    printer_->setAddress(u"0.0.0.0"_s, sim_->port());   // the host comes from the company settings
+    receipt_ = std::make_unique<FiscalSaleReceipt>(*session_, printer_);
+}
+
+void TestFiscalReceipt::cleanup()
+{
+    receipt_.reset();
+    printer_.reset();
+    sim_.reset();
+    dir_.reset();
+}
+
+void TestFiscalReceipt::cleanupTestCase()
+{
+    session_.reset();
+    inst_.reset();
+}
+
+SaleKey TestFiscalReceipt::sale(const LineSpecs& lines)
+{
+    Database& db = inst_->db();
+    SaleKey key{1, 2026, 0};
+    DatiTestata d;
+    d.dataor = kToday;
+    d.cliente = *anagr(db, 4);
+    key.numero = creot(db, SaleTables::per(1), key, d);
+    for (const QString& spec : lines) {
+        const QStringList parts = spec.split(u':');
+        SaleLine l;
+        l.usato = parts[0];
+        const bool voucher = l.usato == u"A";
+        l.articoli = voucher ? u"ABBUONO"_s : kUno;
+        l.quantita = l.colli = parts[1].startsWith(u'-') && !voucher ? -1 : 1;
+        l.totrig = eur(qPrintable(QString(parts[1]).replace(u'.', u',')));
+        l.prezzo = l.przsco = l.totrig;
+        l.bflag1 = voucher ? u"B"_s : u"V"_s;
+        l.bdator = kToday;
+        insertLine(db, SaleTables::per(1), key, l);
+    }
+    scriviTotali(db, SaleTables::per(1), key);
+    return key;
+}
+
+ReceiptRequest TestFiscalReceipt::request(const SaleKey& key, const char* net, bool app, bool fromPrintButton)
+{
+    ReceiptRequest r;
+    r.tables = SaleTables::per(1);
+    r.key = key;
+    r.net = eur(net);
+    r.app = app;
+    r.fromPrintButton = fromPrintButton;
+    r.contanti = true;
+    r.cod_cliente = 4;
+    r.des_cliente = u"VERDI/ANNA"_s;
+    r.codlis = u"01"_s;
+    r.dataor = kToday;
+    return r;
+}
+
+QStringList TestFiscalReceipt::printed() const
+{
+    QStringList out = sim_->received();
+    out.removeAll(u"N/"_s);
+    return out;
+}
+
+int TestFiscalReceipt::journalCount(const QString& what) const
+{
+    QFile f(journal_);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    return int(QString::fromUtf8(f.readAll()).count(what));
+}
+
+void TestFiscalReceipt::receipts_data()
+{
+    QTest::addColumn<LineSpecs>("lines");
+    QTest::addColumn<QString>("net");
+    QTest::addColumn<bool>("app");
+    QTest::addColumn<bool>("fromPrintButton");
+    QTest::addColumn<QString>("lottery");
+    QTest::addColumn<QStringList>("commands");
+
+    QTest::newRow("two titles, the larger first") << LineSpecs{u"N:10.00"_s, u"N:20.00"_s} << u"30"_s << false
+                                                  << false << QString() << kTwoTitles;
+    QStringList lottery = kTwoTitles;
+    lottery.insert(5, u"I/AB12C   /0/"_s);
+    QTest::newRow("lottery code of 5 characters") << LineSpecs{u"N:10.00"_s, u"N:20.00"_s} << u"30"_s << false
+                                                  << true << u"AB12C"_s << lottery;
+    QTest::newRow("used copy in department 3")
+        << LineSpecs{u"N:12.00"_s, u"U:5.00"_s} << u"17"_s << false << false << QString()
+        << QStringList{u"q/1"_s, u"q/4"_s, u"W/"_s, u"3/S/REPARTO 01//1/12.00/1//"_s,
+                       u"3/S/REPARTO 03//1/5.00/3//"_s, u"5/1/17.00////"_s, u"q/5"_s, u"q/1"_s};
+    QTest::newRow("App receipt") << LineSpecs{u"N:10.00"_s, u"N:20.00"_s} << u"30"_s << true << true << u"AB12C"_s
+                                 << QStringList{u"q/1"_s, u"W/"_s, u"3/S/REPARTO 01//1/30.00/1//"_s,
+                                                u"5/1/30.00////"_s};
+    // Nothing to send: no receipt is opened, no lottery code goes out, and
+    // the sale is registered with nothing printed.
+    QTest::newRow("net zero") << LineSpecs{u"N:10.00"_s, u"A:-10.00"_s} << u"0"_s << false << false << u"AB12C"_s
+                              << QStringList{};
+}
+
+void TestFiscalReceipt::receipts()
+{
+    QFETCH(LineSpecs, lines);
+    QFETCH(QString, net);
+    QFETCH(bool, app);
+    QFETCH(bool, fromPrintButton);
+    QFETCH(QString, lottery);
+    QFETCH(QStringList, commands);
+    const SaleKey key = sale(lines);
+    ReceiptRequest r = request(key, qPrintable(net), app, fromPrintButton);
+    r.codiceLotteria = lottery;
+    const ClosingResult c = close(r);
+    QCOMPARE(int(c.status), int(ClosingResult::Status::Registered));
+    QCOMPARE(c.warning, QString());
+    QCOMPARE(printed(), commands);
+    QCOMPARE(regis(key), u"R"_s);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE app18 = 1"_s).toInt(), lines.size());
+    QCOMPARE(journalCount(u"SCONTRINO FISCALE"_s), commands.isEmpty() ? 0 : 1);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM abbuoni"_s).toInt(), 0);
+}
+
+void TestFiscalReceipt::voucherSale_data()
+{
+    QTest::addColumn<bool>("app");
+    QTest::addColumn<bool>("usedPurchase");
+    QTest::addColumn<QStringList>("receipt");
+    QTest::addColumn<bool>("balance");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("voucher spent, book return")
+        << false << false
+        << QStringList{u"q/1"_s, u"q/4"_s, u"W/"_s, u"3/S/REPARTO 01//1/30.00/1//"_s, u"5/1/30.00////"_s, u"q/5"_s,
+                       u"q/1"_s}
+        << true << u"7/1/1/          BUONO PER RESO LIBRO"_s;
+    // The used-copy purchase keeps its own title, balance print or not.
+    QTest::newRow("used-copy purchase")
+        << false << true
+        << QStringList{u"q/1"_s, u"q/4"_s, u"W/"_s, u"3/S/REPARTO 01//1/30.00/1//"_s, u"5/1/30.00////"_s, u"q/5"_s,
+                       u"q/1"_s}
+        << true << u"7/1/1/          RICEVUTA ACQUISTO USATO"_s;
+    // The App case: the title against the voucher, a total of 0.00, which
+    // the printer accepts; no balance print.
+    QTest::newRow("App")
+        << true << false
+        << QStringList{u"q/1"_s, u"q/4"_s, u"W/"_s, u"3/S/REPARTO 01//1/-30.00/1//"_s, u"5/1/0.00////"_s, u"q/5"_s,
+                       u"q/1"_s}
+        << false << u"7/1/1/********   BUONO PER APP      *********"_s;
+}
+
+void TestFiscalReceipt::voucherSale()
+{
+    QFETCH(bool, app);
+    QFETCH(bool, usedPurchase);
+    QFETCH(QStringList, receipt);
+    QFETCH(bool, balance);
+    QFETCH(QString, title);
+    Database& db = inst_->db();
+    insertRow(db, u"abbuoni"_s, {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 7}, {u"bns"_s, 1},
+                                 {u"articoli"_s, u"ABBUONO"_s}, {u"bflag1"_s, u"B"_s}});
+    insertRow(db, u"abbuoni"_s, {{u"codute"_s, 2}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 30}, {u"bns"_s, 1},
+                                 {u"articoli"_s, u"ABBUONO"_s}, {u"bflag1"_s, u"A"_s}});
+    const qint64 qven = value(u"SELECT qven FROM articoli WHERE codart = 'ABBUONO'"_s).toLongLong();
+    const SaleKey key = sale({u"N:30.00"_s, u"A:-50.00"_s});
+    ReceiptRequest r = request(key, "-20", app);
+    r.buono_app = true;
+    r.stampa_ricevuta_usato = usedPurchase;
+    r.rif_buono = u"ROSSI MARIO"_s;
+    const ClosingResult c = close(r);
+    QCOMPARE(int(c.status), int(ClosingResult::Status::Registered));
+    QCOMPARE(c.warning, QString());
+    QCOMPARE(regis(key), u"R"_s);
+
+    const QStringList all = printed();
+    QCOMPARE(all.mid(0, receipt.size()), receipt);
+    QStringList rest = all.mid(receipt.size());
+    if (balance) {
+        const qsizetype end = rest.indexOf(u"m/"_s);
+        QVERIFY(end > 0);
+        const QStringList b = rest.mid(0, end + 1);
+        QCOMPARE(b.at(1), u"7/1/2/SALDO SCONTRINO PER AMMINISTRAZIONE"_s);
+        QCOMPARE(b.at(2), u"7/1/1/ROSSI MARIO"_s);
+        QVERIFY(b.contains(u"7/1/1/TOT.  VENDITE  30,00"_s));
+        QVERIFY(b.contains(u"7/1/1/ABBUONO       50,00"_s));
+        QCOMPARE(b.mid(b.size() - 3), (QStringList{u"7/1/1/SALDO BUONO    -20,00"_s, u"w/1/1"_s, u"m/"_s}));
+        rest = rest.mid(end + 1);
+    }
+    // The voucher: under the company header, its title, the customer (whose
+    // "/" cannot open a field) and its value.
+    QCOMPARE(rest.first(), u"7/1/2/ALFA"_s);
+    QVERIFY2(rest.contains(title), qPrintable(rest.join(u" | "_s)));
+    QVERIFY(rest.contains(u"7/1/1/     fino al 31-12-2026"_s));
+    QVERIFY(rest.contains(u"7/1/2/VERDI-ANNA"_s));
+    QCOMPARE(rest.mid(rest.size() - 2), (QStringList{u"7/1/2/Valore € 20,00"_s, u"m/"_s}));
+    QCOMPARE(journalCount(u"DOCUMENTO NON FISCALE"_s), balance ? 2 : 1);
+
+    // The voucher's sale: the next number of the year, one "ABBUONO" line of 20,00.
+    const SaleKey voucherSale{1, 2026, key.numero + 1};
+    const QList<SaleLine> lines = leggiRighe(db, SaleTables::per(1), voucherSale);
+    QCOMPARE(lines.size(), 1);
+    const SaleLine& l = lines.first();
+    QCOMPARE(l.bns, 1);
+    QCOMPARE(l.articoli.trimmed(), u"ABBUONO"_s);
+    QCOMPARE(l.quantita, 1);
+    QCOMPARE(l.prezzo, eur("20"));
+    QCOMPARE(l.przsco, eur("20"));
+    QCOMPARE(l.totrig, eur("20"));
+    QCOMPARE(l.usato, u"A"_s);
+    QCOMPARE(l.bflag1, u"A"_s);
+    QCOMPARE(l.autorev.trimmed(), u"VERDI/ANNA"_s);
+    QCOMPARE(l.distribv.trimmed(), u"VERDI/ANNA"_s);
+    QCOMPARE(l.app18, qint16(app ? 1 : 0));
+    QCOMPARE(leggiTestata(db, SaleTables::per(1), voucherSale)->totale, eur("20"));
+    QCOMPARE(regis(voucherSale), QString());
+    // The open voucher: after the company's last of the year (another company's do not count).
+    Query v = run(db, u"SELECT bnumer, prezzo, totrig, costof, bflag1, app18, autorev, unitam FROM abbuoni "
+                      "WHERE codute = 1 AND bflag1 = 'A'"_s);
+    QVERIFY(v.next());
+    QCOMPARE(v.integer(u"bnumer"_s), 8);
+    QCOMPARE(v.currency(u"prezzo"_s), eur("20"));
+    QCOMPARE(v.currency(u"totrig"_s), eur("20"));
+    QCOMPARE(v.currency(u"costof"_s), eur("20"));
+    QCOMPARE(v.integer(u"app18"_s), app ? 1 : 0);
+    QCOMPARE(v.text(u"autorev"_s).trimmed(), u"VERDI/ANNA"_s);
+    QCOMPARE(v.text(u"unitam"_s), u"PZ"_s);
+    QVERIFY(!v.next());
+    QCOMPARE(value(u"SELECT qven FROM articoli WHERE codart = 'ABBUONO'"_s).toLongLong(), qven + 1);
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = 'ABBUONO'"_s).toInt(), 0);
+    QCOMPARE(value(u"SELECT quantita FROM scelta WHERE codart = 'ABBUONO'"_s).toInt(), 1);
+}
+
+void TestFiscalReceipt::receiptFailures_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("printer off") << u"refuse"_s << u"connessione rifiutata"_s;
+    QTest::newRow("receipt refused") << u"err:W/"_s << u"ERRORE SIMULATO"_s;
+    QTest::newRow("dropped before a line") << u"drop-before:3/S/REPARTO 01//1/10.00"_s << u"si è interrotta"_s;
+    QTest::newRow("dropped after a line") << u"drop-after:3/S/REPARTO 01//1/20.00"_s << u"non è stato stampato"_s;
+}
+
+void TestFiscalReceipt::receiptFailures()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, message);
+    if (failure == u"refuse")
+        sim_->setRefusing(true);
+    else
+        sim_->addFailure(*FiscalSimulator::parseFailure(failure));
+    const SaleKey key = sale({u"N:10.00"_s, u"N:20.00"_s, u"A:-50.00"_s});
+    ReceiptRequest r = request(key, "-20");
+    r.buono_app = true;
+    const ClosingResult c = close(r);
+    QCOMPARE(int(c.status), int(ClosingResult::Status::Failed));
+    QVERIFY2(c.message.contains(message), qPrintable(c.message));
+    // The sale stays open; nothing was printed, and no voucher was issued.
+    QCOMPARE(regis(key), QString());
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE app18 = 1"_s).toInt(), 0);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM abbuoni"_s).toInt(), 0);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), 1);
+    QCOMPARE(sim_->printer().receiptNumber(), 0);
+    QVERIFY(!printed().contains(u"m/"_s));
+    // Closed again once the printer answers: printed once, registered.
+    sim_->setRefusing(false);
+    sim_->clearFailures();
+    QCOMPARE(int(close(r).status), int(ClosingResult::Status::Registered));
+    QCOMPARE(regis(key), u"R"_s);
+    QCOMPARE(journalCount(u"SCONTRINO FISCALE"_s), 1);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM abbuoni"_s).toInt(), 1);
+}
+
+void TestFiscalReceipt::voucherPrintFails()
+{
+    // The receipt is printed, the voucher's print is refused: the sale is
+    // registered, the voucher is not issued until its print is confirmed.
+    sim_->addFailure(*FiscalSimulator::parseFailure(u"err:7/1/2/Valore"_s));
+    const SaleKey key = sale({u"N:30.00"_s, u"A:-50.00"_s});
+    const ReceiptRequest r = request(key, "-20");
+    const ClosingResult c = close(r);
+    QCOMPARE(int(c.status), int(ClosingResult::Status::Registered));
+    QVERIFY(c.voucherPending);
+    QVERIFY2(c.warning.contains(u"Il buono non è stato emesso."_s), qPrintable(c.warning));
+    QCOMPARE(regis(key), u"R"_s);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM abbuoni"_s).toInt(), 0);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), 1);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE articoli = 'ABBUONO' AND bflag1 = 'A'"_s).toInt(), 0);
+    // Printed again: issued once.
+    QCOMPARE(int(receipt_->printVoucher(inst_->db(), r).status), int(ReceiptOutcome::Status::Printed));
+    QCOMPARE(value(u"SELECT COUNT(*) FROM abbuoni"_s).toInt(), 1);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), 2);
+    QCOMPARE(journalCount(u"SCONTRINO FISCALE"_s), 1);
+    QCOMPARE(journalCount(u"DOCUMENTO NON FISCALE"_s), 1);
+}
+
+void TestFiscalReceipt::voucherOnlySale()
+{
+    // A returned book only: no receipt, only the voucher. Until its print is
+    // confirmed the sale stays open.
+    sim_->setRefusing(true);
+    const SaleKey key = sale({u"N:-12.50"_s});
+    const ReceiptRequest r = request(key, "-12,50");
+    ClosingResult c = close(r);
+    QCOMPARE(int(c.status), int(ClosingResult::Status::Failed));
+    QVERIFY2(c.message.endsWith(u"Il buono non è stato emesso."_s), qPrintable(c.message));
+    QCOMPARE(regis(key), QString());
+    QCOMPARE(value(u"SELECT COUNT(*) FROM abbuoni"_s).toInt(), 0);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), 1);
+    sim_->setRefusing(false);
+    c = close(r);
+    QCOMPARE(int(c.status), int(ClosingResult::Status::Registered));
+    QCOMPARE(regis(key), u"R"_s);
+    QVERIFY(!printed().contains(u"W/"_s));
+    Query v = run(inst_->db(), u"SELECT prezzo FROM abbuoni"_s);
+    QVERIFY(v.next());
+    QCOMPARE(v.currency(u"prezzo"_s), eur("12,5"));
+}
+
+void TestFiscalReceipt::voucherNotRecordable()
+{
+    // A voucher that could not be recorded is not printed, nor is its
+    // sale's receipt: the sale stays open. A date out of the working year:
+    const SaleKey key = sale({u"N:30.00"_s, u"N:-50.00"_s});
+    ReceiptRequest r = request(key, "-20");
+    r.dataor = QDate(2025, 12, 31);
+    ClosingResult c = close(r);
+    QCOMPARE(int(c.status), int(ClosingResult::Status::Failed));
+    QCOMPARE(c.message, u"ATTENZIONE !!!! Anno contabile diverso da data di registrazione ..."_s);
+    // No "ABBUONO" title:
+    run(inst_->db(), u"UPDATE articoli SET codart = 'ABBUONOX' WHERE codart = 'ABBUONO'"_s);
+    c = close(request(key, "-20"));
+    QCOMPARE(int(c.status), int(ClosingResult::Status::Failed));
+    QCOMPARE(c.message, u"ATTENZIONE Codice  ABBUONO   non esiste in archivio !!!!"_s);
+    QCOMPARE(sim_->received(), QStringList());
+    QCOMPARE(regis(key), QString());
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), 1);
+}
+
+void TestFiscalReceipt::lostReplyAfterTotal()
+{
+    // The printer prints the receipt and switches off before answering the
+    // total: the sale stays open; closed again once the printer is back, the
+    // receipt is found printed and not printed a second time.
+    sim_->addFailure(*FiscalSimulator::parseFailure(u"off-after:5/"_s));
+    const SaleKey key = sale({u"N:10.00"_s, u"N:20.00"_s});
+    const ReceiptRequest r = request(key, "30");
+    ClosingResult c = close(r);
+    QCOMPARE(int(c.status), int(ClosingResult::Status::Failed));
+    QVERIFY2(c.message.contains(u"prossima stampa"_s), qPrintable(c.message));
+    QCOMPARE(regis(key), QString());
+    QCOMPARE(sim_->printer().receiptNumber(), 1);
+    sim_->setRefusing(false);
+    sim_->clearReceived();
+    c = close(r);
+    QCOMPARE(int(c.status), int(ClosingResult::Status::Registered));
+    QCOMPARE(regis(key), u"R"_s);
+    QCOMPARE(printed(), QStringList());
+    QCOMPARE(sim_->printer().receiptNumber(), 1);
+    QCOMPARE(journalCount(u"SCONTRINO FISCALE"_s), 1);
+}
+
+void TestFiscalReceipt::testPrint_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("works") << QString() << QString();
+    QTest::newRow("printer off") << u"refuse"_s
+                                 << u"Stampante Fiscale non collegata,controllare lo stato della stampante"_s;
+    QTest::newRow("check refused") << u"err:7/0/1/"_s
+                                   << u"Stampante Fiscale non collegata,controllare lo stato della stampante"_s;
+    QTest::newRow("status refused")
+        << u"err:a/"_s
+        << u" Stampante Fiscale spenta o non collegata ,controllare stampante o spegnere/accendere la stampante"_s;
+    QTest::newRow("first line refused") << u"err:7/1/1/       VANDREL"_s
+                                        << u" Stampante Fiscale spenta,controllare tasto accensione"_s;
+}
+
+void TestFiscalReceipt::testPrint()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, message);
+    if (failure == u"refuse")
+        sim_->setRefusing(true);
+    else if (!failure.isEmpty())
+        sim_->addFailure(*FiscalSimulator::parseFailure(failure));
+    const ReceiptOutcome o = receipt_->testPrinter();
+    QCOMPARE(o.message, message);
+    QCOMPARE(int(o.status), int(message.isEmpty() ? ReceiptOutcome::Status::Printed : ReceiptOutcome::Status::Failed));
+    if (message.isEmpty()) {
+        QCOMPARE(journalCount(u"7/1/1/VANDREL TEST CASSA OK"_s), 1);
+        QCOMPARE(journalCount(u"7/1/1/DISPOSITIVO : 127.0.0.1:%1"_s.arg(sim_->port())), 1);
+    }
+}
+
+void TestFiscalReceipt::demoSale()
+{
+    // The demo installation, its company's printer being the simulator
+    // program: a sale rung up there is printed in the simulator's journal.
+    QTemporaryDir base;
+    const Paths paths(base.path());
+    createDemo(paths, u"demo"_s, 2026);
+    auto dati = Database::open(Installation::defaultCompanyDatabase(paths, 1));
+    ScriptedMessages msgs;
+    Session demo(paths, msgs, clock_, schema_);
+    demo.cod_utente = 1;
+    demo.anno_contabile = 2026;
+    demo.settings = *loadCompanySettings(*dati, 1, SecretBox::forInstallation(paths));
+    QCOMPARE(demo.settings.indirizzo_ip_cassa, u"127.0.0.1"_s);
+
+    const QString journal = base.filePath(u"giornale_fiscale.txt"_s);
+    QProcess process;
+    process.start(QStringLiteral(QUILLMAR_FISCALSIM), {u"--port"_s, u"0"_s, u"--journal"_s, journal});
+    QVERIFY2(process.waitForStarted(5000), qPrintable(process.errorString()));
+    process.setReadChannel(QProcess::StandardOutput);
+    while (!process.canReadLine() && process.waitForReadyRead(5000)) {}
+    const QString banner = QString::fromUtf8(process.readLine());
+    const auto m = QRegularExpression(u":(\\d+)\\s*$"_s).match(banner);
+    QVERIFY2(m.hasMatch(), qPrintable(banner));
+    // The demo's port is the printer's own (9101); here a free one.
+    auto printer = std::make_shared<FiscalPrinter>(std::make_unique<TcpFiscalTransport>(3000, 2000));
+    printer->setAddress(QString(), quint16(m.captured(1).toUInt()));
+    FiscalSaleReceipt receipt(demo, printer);
+
+    RichiestaRiga riga;
+    riga.tabelle = SaleTables::per(1);
+    riga.chiave = SaleKey{1, 2026, 0};
+    riga.testata.dataor = kToday;
+    riga.testata.cliente = clienteGenerico();
+    riga.codice = u"9788804668237"_s;
+    riga.ora = clock_.now();
+    const EsitoRiga added = carica(*dati, riga);
+    QCOMPARE(int(added.esito), int(EsitoRiga::Esito::Aggiunta));
+    ReceiptRequest r;
+    r.tables = SaleTables::per(1);
+    r.key = added.chiave;
+    r.net = added.totali.netto;
+    r.dataor = kToday;
+    const ClosingResult c = closeSale(*dati, receipt, r, u"CONTANTI"_s);
+    process.kill();
+    process.waitForFinished(5000);
+    QVERIFY2(c.status == ClosingResult::Status::Registered, qPrintable(c.message));
+    QFile f(journal);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    QCOMPARE(text.count(u"SCONTRINO FISCALE N. 1"_s), 1);
+    QVERIFY2(text.contains(u"3/S/REPARTO 01//1/"_s + fiscalAmount(added.totali.netto) + u"/1//"_s), qPrintable(text));
+}
+
+QTEST_GUILESS_MAIN(TestFiscalReceipt)
+#include "tst_fiscalreceipt.moc"
