@@ -417,6 +417,7 @@ void TestTitleSearch::newMagazine()
     auto* editor = dynamic_cast<Art03b*>(registry_->find(u"art03b"_s));
     QVERIFY(editor);
     QCOMPARE(editor->stato(), Art03b::Stato::Nuovo);
+    QCOMPARE(editor->flag_rivista(), 1);
     // Reopened, the search starts again from "Testo" and "Tutti".
     w = openSearch();
     QVERIFY(w->Option2->isChecked() && w->tut->isChecked());
