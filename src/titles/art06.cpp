@@ -111,7 +111,7 @@ Art06::Art06(Session& session, WindowRegistry& registry) : FormWindow(session, r
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
     layout->addLayout(buttons);
-    resize(1000, 560);
+    resize(1080, 560);
 }
 
 void Art06::prepare(const OpenRequest& request)

@@ -147,6 +147,7 @@ Art14::Art14(Session& session, WindowRegistry& registry)
           return c;
       }())
 {
+    resize(720, 480);
 }
 
 void Art14::opened(const OpenRequest& request)

@@ -46,6 +46,7 @@ Lis01::Lis01(Session& session, WindowRegistry& registry) : FormWindow(session, r
     collanaw = new QComboBox(criteria);
     collanaw->setObjectName(u"collanaw"_s);
     collanaw->setEditable(true);
+    collanaw->setInsertPolicy(QComboBox::NoInsert);
     collanaw->installEventFilter(this);
     grid->addWidget(new QLabel(u"Collana"_s, criteria), row, 0);
     grid->addWidget(collanaw, row++, 1);
