@@ -127,6 +127,7 @@ ReceiptOutcome FiscalSaleReceipt::print(Database& db, const ReceiptRequest& requ
         if (!r.ok) return failed(r.message);
     }
     ReceiptOutcome out{ReceiptOutcome::Status::Printed, QString()};
+    out.stampsLines = !p.appReceipt;
     QStringList warnings;
     if (p.balance) {
         // The balance is a print for the shop's administration: the receipt

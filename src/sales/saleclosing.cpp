@@ -35,7 +35,8 @@ ClosingResult closeSale(Database& db, SaleReceipt& receipt, const ReceiptRequest
     case ReceiptOutcome::Status::Printed:
         break;
     }
-    if (!registraVendita(db, request.tables, request.key, mezzo_pagamento, request.contanti)) {
+    const std::optional<bool> contanti = printed.stampsLines ? std::optional(request.contanti) : std::nullopt;
+    if (!registraVendita(db, request.tables, request.key, mezzo_pagamento, contanti)) {
         // Registered meanwhile at another workstation: never report it as ours.
         out.status = ClosingResult::Status::AlreadyRegistered;
         return out;
@@ -47,7 +48,7 @@ ClosingResult closeSale(Database& db, SaleReceipt& receipt, const ReceiptRequest
 }
 
 bool registraVendita(Database& db, const SaleTables& tables, const SaleKey& key, const QString& mezzo_pagamento,
-                     bool contanti)
+                     std::optional<bool> contanti)
 {
     Transaction tx(db);
     QVariantMap v = keyValues(key);
@@ -58,12 +59,14 @@ bool registraVendita(Database& db, const SaleTables& tables, const SaleKey& key,
                                   "AND (regis IS NULL OR TRIM(regis) = '')"_s),
                        v);
     if (marked.rowsAffected() != 1) return false;
-    v = keyValues(key);
-    v.insert(u"app18"_s, contanti ? 1 : 0);
-    run(db,
-        tables.sql(u"UPDATE {righe} SET app18 = :app18 WHERE codute = :codutente AND bannoc = :anno "
-                   "AND bnumer = :numero"_s),
-        v);
+    if (contanti) {
+        v = keyValues(key);
+        v.insert(u"app18"_s, *contanti ? 1 : 0);
+        run(db,
+            tables.sql(u"UPDATE {righe} SET app18 = :app18 WHERE codute = :codutente AND bannoc = :anno "
+                       "AND bnumer = :numero"_s),
+            v);
+    }
     tx.commit();
     return true;
 }

@@ -11,6 +11,8 @@
 
 #include "sales/sale.h"
 
+#include <optional>
+
 // What the receipt of a closing is handed: the sale and the window's boxes.
 struct ReceiptRequest {
     SaleTables tables;
@@ -45,6 +47,9 @@ struct ReceiptOutcome {
     // The voucher of a sale below zero was not issued and can be printed
     // again with printVoucher().
     bool voucherPending = false;
+    // The full receipt stamps the sale's lines with the box "Contanti"
+    // (`app18`); the App receipt leaves them as they are.
+    bool stampsLines = true;
 };
 
 class SaleReceipt {
@@ -88,7 +93,8 @@ ClosingResult closeSale(Database& db, SaleReceipt& receipt, const ReceiptRequest
                         const QString& mezzo_pagamento);
 
 // Marks the sale registered and paid by `mezzo_pagamento` (its first 25
-// characters), and stamps every line with the box "Contanti" (`app18`), in
-// one transaction. False when the sale was meanwhile registered elsewhere.
+// characters), and stamps every line with the box "Contanti" (`app18`) when
+// one is given, in one transaction. False when the sale was meanwhile
+// registered elsewhere.
 bool registraVendita(Database& db, const SaleTables& tables, const SaleKey& key, const QString& mezzo_pagamento,
-                     bool contanti);
+                     std::optional<bool> contanti);

@@ -228,7 +228,9 @@ void TestFiscalReceipt::receipts()
     QCOMPARE(c.warning, QString());
     QCOMPARE(printed(), commands);
     QCOMPARE(regis(key), u"R"_s);
-    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE app18 = 1"_s).toInt(), lines.size());
+    // The full receipt stamps every line with the box "Contanti"; the App receipt leaves them.
+    const bool appReceipt = commands.size() > 1 && commands.at(1) == u"W/"_s;
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE app18 = 1"_s).toInt(), appReceipt ? 0 : lines.size());
     QCOMPARE(journalCount(u"SCONTRINO FISCALE"_s), commands.isEmpty() ? 0 : 1);
     QCOMPARE(value(u"SELECT COUNT(*) FROM abbuoni"_s).toInt(), 0);
 }
