@@ -103,10 +103,15 @@ SaleClosingPlan FiscalSaleReceipt::plan(Database& db, const ReceiptRequest& requ
     in.voucherExpiry = session_.settings.scadenza_buoni;
     in.customerName = request.des_cliente;
     SaleClosingPlan p = saleClosing(in);
-    // A receipt whose reply goes missing is known by its sale, so closing the
-    // sale again after the check never prints it twice; the same for its voucher.
-    p.receipt.job.key = u"scontrino "_s + saleKeyText(request.key);
-    if (p.voucher) p.voucher->key = u"buono "_s + saleKeyText(request.key);
+    // A print whose reply goes missing is known by its sale and by what it
+    // prints: closing the same sale again after the check never prints it
+    // twice, while a sale changed meanwhile, or a new sale that took the
+    // number of one deleted meanwhile, is printed, never taken as done.
+    const auto key = [&](const QString& what, const FiscalJob& job) {
+        return what + saleKeyText(request.key) + u'\n' + job.texts().join(u'\n');
+    };
+    p.receipt.job.key = key(u"scontrino "_s, p.receipt.job);
+    if (p.voucher) p.voucher->key = key(u"buono "_s, *p.voucher);
     return p;
 }
 

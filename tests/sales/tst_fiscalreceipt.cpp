@@ -56,6 +56,7 @@ private slots:
     void voucherPrintFails();
     void voucherOnlySale();
     void voucherNotRecordable();
+    void lostReplyAfterTotal_data();
     void lostReplyAfterTotal();
     void testPrint_data();
     void testPrint();
@@ -450,14 +451,24 @@ void TestFiscalReceipt::voucherNotRecordable()
     QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), 1);
 }
 
+void TestFiscalReceipt::lostReplyAfterTotal_data()
+{
+    QTest::addColumn<bool>("numberReused");
+    QTest::newRow("the same sale closed again") << false;
+    QTest::newRow("its number taken by a new sale") << true;
+}
+
 void TestFiscalReceipt::lostReplyAfterTotal()
 {
     // The printer prints the receipt and switches off before answering the
     // total: the sale stays open; closed again once the printer is back, the
-    // receipt is found printed and not printed a second time.
+    // receipt is found printed and not printed a second time. A sale deleted
+    // instead, whose number a new sale takes, does not pass the new sale off
+    // as printed.
+    QFETCH(bool, numberReused);
     sim_->addFailure(*FiscalSimulator::parseFailure(u"off-after:5/"_s));
-    const SaleKey key = sale({u"N:10.00"_s, u"N:20.00"_s});
-    const ReceiptRequest r = request(key, "30");
+    SaleKey key = sale({u"N:10.00"_s, u"N:20.00"_s});
+    ReceiptRequest r = request(key, "30");
     ClosingResult c = close(r);
     QCOMPARE(int(c.status), int(ClosingResult::Status::Failed));
     QVERIFY2(c.message.contains(u"prossima stampa"_s), qPrintable(c.message));
@@ -465,12 +476,23 @@ void TestFiscalReceipt::lostReplyAfterTotal()
     QCOMPARE(sim_->printer().receiptNumber(), 1);
     sim_->setRefusing(false);
     sim_->clearReceived();
+    if (numberReused) {
+        const QVariantMap k{{u"n"_s, key.numero}};
+        run(inst_->db(), u"DELETE FROM venmot WHERE bnumer = :n"_s, k);
+        run(inst_->db(), u"DELETE FROM ventet WHERE numero = :n"_s, k);
+        const SaleKey again = sale({u"N:12.00"_s});
+        QCOMPARE(again.numero, key.numero);
+        key = again;
+        r = request(key, "12");
+    }
     c = close(r);
     QCOMPARE(int(c.status), int(ClosingResult::Status::Registered));
     QCOMPARE(regis(key), u"R"_s);
-    QCOMPARE(printed(), QStringList());
-    QCOMPARE(sim_->printer().receiptNumber(), 1);
-    QCOMPARE(journalCount(u"SCONTRINO FISCALE"_s), 1);
+    const QStringList reprinted{u"q/1"_s, u"q/4"_s, u"W/"_s, u"3/S/REPARTO 01//1/12.00/1//"_s, u"5/1/12.00////"_s,
+                                u"q/5"_s, u"q/1"_s};
+    QCOMPARE(printed(), numberReused ? reprinted : QStringList());
+    QCOMPARE(sim_->printer().receiptNumber(), numberReused ? 2 : 1);
+    QCOMPARE(journalCount(u"SCONTRINO FISCALE"_s), numberReused ? 2 : 1);
 }
 
 void TestFiscalReceipt::testPrint_data()
