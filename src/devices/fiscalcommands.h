@@ -62,11 +62,7 @@ QString lotteryCodeField(QStringView code);
 
 // One line of the open sale (a `venmot` row), as the receipt needs it.
 struct ReceiptLine {
-    QString description;
     QChar usato = u'N';   // 'N' new copy, 'U' used copy, 'A' voucher line
-    Currency quantity;
-    Currency price;       // cover price
-    Currency discount;    // discount percentage
     Currency amount;      // `totrig`: the line total with its discount
 
     bool isUsed() const { return usato == u'U'; }

@@ -54,8 +54,6 @@ public:
     // A document was left in doubt and is checked before anything else is sent.
     bool hasUnverifiedDocument() const { return pending_.has_value(); }
 
-    FiscalTransport& transport() { return *transport_; }
-
 private:
     struct Pending {
         QString key;

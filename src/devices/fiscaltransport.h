@@ -55,8 +55,6 @@ public:
     void close() override;
     QString errorDetail() const override { return detail_; }
 
-    int replyTimeoutMs() const { return replyTimeoutMs_; }
-
 private:
     TransportStatus readLine(QString& line);
 

@@ -26,12 +26,8 @@ ReceiptOutcome failed(const QString& message)
 ReceiptLine receiptLine(const SaleLine& l)
 {
     ReceiptLine r;
-    r.description = l.descrizione;
     const QString usato = l.usato.trimmed();
     r.usato = usato.isEmpty() ? QChar(u'N') : usato.at(0);
-    r.quantity = Currency::fromWhole(l.quantita);
-    r.price = l.prezzo;
-    r.discount = Currency::fromDouble(l.sconto);
     r.amount = l.totrig;
     return r;
 }

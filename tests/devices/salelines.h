@@ -15,7 +15,5 @@ inline ReceiptLine saleLine(QChar usato, const QString& amount)
     ReceiptLine l;
     l.usato = usato;
     l.amount = eur(amount);
-    l.quantity = Currency::fromWhole(l.amount < Currency() ? -1 : 1);
-    l.price = l.amount;
     return l;
 }
