@@ -326,10 +326,24 @@ void Ven08::concludi(const SlsrptReport& report, const std::optional<ParametriAr
 {
     Session& s = session();
     Database& db = *s.dati();
+    // Every report is remembered, sent or not, so a day that did not go is
+    // listed at the next opening and sent with "Invio a Arianna".
+    const auto remember = [&](const EsitoInvio& esito) {
+        try {
+            registraInvio(db, report.day(), QFileInfo(nome_file_arianna_).fileName(), s.clock.now(), esito);
+        } catch (const DbError& e) {
+            mostra_msg(e.fullText(), 0, u"Error!"_s);
+        }
+    };
     QString error;
     QDir().mkpath(QFileInfo(nome_file_arianna_).absolutePath());
     if (!report.write(nome_file_arianna_, &error)) {
-        mostra_msg(u"Impossibile scrivere il file "_s + nome_file_arianna_ + u": "_s + error, Msg::Critical);
+        EsitoInvio unwritten;
+        unwritten.stato = EsitoInvio::Stato::Trasmissione;
+        unwritten.messaggio = u"Impossibile scrivere il file "_s + nome_file_arianna_ + u": "_s + error;
+        logstato(unwritten.messaggio);
+        remember(unwritten);
+        mostra_msg(unwritten.messaggio, Msg::Critical);
         return;
     }
     logstato(u"File preparato...... "_s);
@@ -343,11 +357,7 @@ void Ven08::concludi(const SlsrptReport& report, const std::optional<ParametriAr
         esito.stato = EsitoInvio::Stato::Trasmissione;
         logstato(esito.messaggio);
     }
-    try {
-        registraInvio(db, report.day(), QFileInfo(nome_file_arianna_).fileName(), s.clock.now(), esito);
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), 0, u"Error!"_s);
-    }
+    remember(esito);
     if (!esito.inviato()) {
         QString text = esito.messaggio.trimmed();
         if (!esito.dettaglio.isEmpty()) text += u"\n"_s + esito.dettaglio;

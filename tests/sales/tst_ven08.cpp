@@ -77,6 +77,7 @@ private slots:
     void closingSendsTheReport();
     void failedUploadToldAndSentAgain();
     void withoutSettingsNotSent();
+    void reportNotWrittenRemembered();
 
 private:
     Ven08* open();
@@ -333,6 +334,26 @@ void TestVen08::withoutSettingsNotSent()
     QFile local(w->nome_file_arianna());
     QVERIFY(local.open(QIODevice::ReadOnly));
     QCOMPARE(local.readAll(), QByteArray("LINE,PublicUniqueEAN,9788806301026,1,\r\nEND,1\r\n"));
+    QVERIFY(QDir(work_.filePath(u"server/inbox"_s)).entryList(QDir::Files).isEmpty());
+    QCOMPARE(value(u"SELECT COUNT(*) FROM vente"_s).toInt(), 1);
+    QCOMPARE(giorniNonInviati(inst_->db()), QList<QDate>{kToday});
+}
+
+void TestVen08::reportNotWrittenRemembered()
+{
+    // The report cannot be written (a folder stands where the file goes):
+    // the operator is told, and the day is listed as not sent.
+    settings(kPassword);
+    saleOfOneTitle(inst_->db(), 1, "18");
+    const QString path = session_->paths.file(u"kv/"_s + SlsrptReport::fileName(kToday, session_->clock.now()));
+    QFile::remove(path);
+    QVERIFY(QDir().mkpath(path));
+    Ven08* w = open();
+    answerYes();
+    w->Command4->click();
+    QCOMPARE(msgs_.shown.size(), 2);
+    QVERIFY2(msgs_.lastPrompt().startsWith(u"Impossibile scrivere il file "_s), qPrintable(msgs_.lastPrompt()));
+    QVERIFY(!statusLines(w).contains(u"File preparato...... "_s));
     QVERIFY(QDir(work_.filePath(u"server/inbox"_s)).entryList(QDir::Files).isEmpty());
     QCOMPARE(value(u"SELECT COUNT(*) FROM vente"_s).toInt(), 1);
     QCOMPARE(giorniNonInviati(inst_->db()), QList<QDate>{kToday});
