@@ -179,7 +179,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         run(db, QStringLiteral("UPDATE utenti SET datascadenzaabb = :d WHERE codutente = 1"),
             {{QStringLiteral("d"), QDate(year, 12, 31)}});
         // The catalogue service's account: a local FTP server with a folder
-        // "inbox" takes the daily sales report (python3 -m pyftpdlib -p 2121).
+        // "inbox" takes the daily sales report; scripts/run starts it.
         ParametriArianna arianna;
         arianna.codice_produttore = QStringLiteral("8030000000016");
         arianna.ean_arianna = QStringLiteral("8012345678907");
