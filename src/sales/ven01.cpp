@@ -48,6 +48,8 @@ Ven01::Ven01(Session& session, WindowRegistry& registry) : SalesListWindow(sessi
 
     timpw = totalBox(u"timpw"_s, this);
     totaw = totalBox(u"totaw"_s, this);
+    // Room for a six-figure amount, as in the payment boxes.
+    for (QLineEdit* box : {timpw, totaw}) box->setMinimumWidth(twipsToPixels(1455));
     Label2 = new QLabel(u"Totale Sconto"_s, this);
     Label2->setObjectName(u"Label2"_s);
     Label3 = new QLabel(u"Totale Importo"_s, this);

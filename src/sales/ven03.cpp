@@ -138,6 +138,9 @@ void Ven03::build()
     g4->addWidget(cittaw, 2, 3);
     g4->addWidget(new QLabel(u"Prov."_s, Frame4), 2, 4);
     g4->addWidget(provw, 2, 5);
+    // The code, postcode and province boxes stay narrow; names and town take the room.
+    g4->setColumnStretch(3, 1);
+    for (QLineEdit* b : {codforw, Text1, provw}) b->setMaximumWidth(twipsToPixels(1455));
 
     Command2 = button(u"Command2"_s, u"Nuovo"_s, u"Nuova vendita"_s, this);
     Command1 = button(u"Command1"_s, u"Gestione"_s, QString(), this);

@@ -170,6 +170,9 @@ void Art03b::build()
     before(tg, 2, 4, u"SSD"_s, areaw);
     tg->setColumnStretch(1, 1);
     tg->setColumnStretch(3, 1);
+    // A whole 13-digit code shows, and the names beside it get as much room.
+    const int codeWidth = codarw->fontMetrics().horizontalAdvance(QString(13, u'9')) + 16;
+    for (QLineEdit* b : {codarw, autorew, editorew, distribw, collanaw}) b->setMinimumWidth(codeWidth);
     tg->setRowStretch(3, 1);
 
     auto* prezzi = frame(u" Prezzo  di Vendita"_s, this);

@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 #include <QTableView>
 
+#include <algorithm>
 #include <cmath>
 
 qint64 typedNumber(const QString& typed)
@@ -50,6 +51,15 @@ SearchCondition searchCondition(const SearchRule& rule, const QString& typed, co
 int twipsToPixels(int twips)
 {
     return twips / 15;
+}
+
+void setListColumnWidth(QTableView* grid, int column, int twips, bool fitValues)
+{
+    const int given = twipsToPixels(twips);
+    int width = std::max(given, grid->horizontalHeader()->sectionSizeHint(column));
+    if (fitValues)
+        width = std::max(width, std::min(static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(column), given * 3 / 2));
+    grid->setColumnWidth(column, width);
 }
 
 QTableView* makeListGrid(QWidget* parent, const QString& name, int selectorTwips, QAbstractItemModel* model, QObject* filter)

@@ -87,6 +87,11 @@ qint64 typedNumber(const QString& typed);
 // Widths are given in twips, as the layouts name them.
 int twipsToPixels(int twips);
 
+// A grid column `twips` wide, or as wide as its heading when that would not
+// show whole; with `fitValues` the values shown widen it too, up to half as
+// wide again (dates and codes whole, long names still cut).
+void setListColumnWidth(QTableView* grid, int column, int twips, bool fitValues = false);
+
 // A read-only grid of whole rows over `model`, with a narrow selector column;
 // `filter` sees its keys.
 QTableView* makeListGrid(QWidget* parent, const QString& name, int selectorTwips, QAbstractItemModel* model, QObject* filter);

@@ -179,7 +179,7 @@ void PickListWindow::showList(const Listing& listing)
 void PickListWindow::setWidths(const QList<Column>& columns)
 {
     for (int i = 0; i < columns.size(); ++i)
-        if (columns[i].twips > 0) grid_->setColumnWidth(i, twipsToPixels(columns[i].twips));
+        if (columns[i].twips > 0) setListColumnWidth(grid_, i, columns[i].twips);
 }
 
 void PickListWindow::reload()

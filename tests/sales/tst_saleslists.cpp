@@ -509,6 +509,7 @@ void TestSalesLists::openingASale()
     header(db, u"vente"_s, 2025, 3, QDate(2025, 6, 1), 2, u"ROSSI MARIO"_s);
     header(db, u"vente"_s, 2025, 0, QDate(2025, 6, 1), 2, u"ROSSI MARIO"_s);
     line(db, u"venmo"_s, {3, 1, kUno, u"EDITORE UNO"_s, "20", "19", 1}, 2025, QDate(2025, 6, 1));
+    line(db, u"venmo"_s, {0, 1, kUno, u"EDITORE UNO"_s, "20", "19", 1}, 2025, QDate(2025, 6, 1));
     SalesSelection s = today();
     s.archivio_vendite = 2;
     s.anno_sel = 2025;
@@ -519,18 +520,26 @@ void TestSalesLists::openingASale()
         QVERIFY(w);
         const int row = column(w, u"Numero"_s).indexOf(u"3"_s);
         QVERIFY(row >= 0);
-        if (name == u"ven01") {
-            // A row without a sale number says so and opens nothing.
-            w->flex1->setCurrentIndex(w->model()->index(column(w, u"Numero"_s).indexOf(u"0"_s), 0));
-            w->Command4->click();
-            QCOMPARE(msgs_.lastPrompt(), kNessunaVendita);
-            QVERIFY(!isOpen(u"ven07"_s));
-        }
-        // A double-click on the row (the view wants the press before it).
-        const QPoint at = w->flex1->visualRect(w->model()->index(row, 1)).center();
-        QTest::mousePress(w->flex1->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseRelease(w->flex1->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(w->flex1->viewport(), Qt::LeftButton, {}, at);
+        // A double-click on a row (the view wants the press before it).
+        const auto doubleClick = [w](int r) {
+            const QPoint at = w->flex1->visualRect(w->model()->index(r, 1)).center();
+            QTest::mousePress(w->flex1->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(w->flex1->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(w->flex1->viewport(), Qt::LeftButton, {}, at);
+        };
+        // A row without a sale number says so and opens nothing, by
+        // "Gestione " and by a double-click alike.
+        const int empty = column(w, u"Numero"_s).indexOf(u"0"_s);
+        QVERIFY(empty >= 0);
+        w->flex1->setCurrentIndex(w->model()->index(empty, 0));
+        w->Command4->click();
+        QCOMPARE(msgs_.lastPrompt(), kNessunaVendita);
+        msgs_.shown.clear();
+        doubleClick(empty);
+        QCOMPARE(msgs_.shown.size(), 1);
+        QCOMPARE(msgs_.lastPrompt(), kNessunaVendita);
+        QVERIFY(!isOpen(u"ven07"_s));
+        doubleClick(row);
         auto* sale = qobject_cast<Ven07*>(registry_->find(u"ven07"_s));
         QVERIFY(sale);
         // The sale opens in its own year and tables; the working year stays.
@@ -659,6 +668,14 @@ void TestSalesLists::soldLinesWindow()
     QCOMPARE(w->uscitaw->text(), u"-5,00"_s);
     QCOMPARE(w->quantiw->text(), u"3,00"_s);
     QCOMPARE(shownColumn(w, u"Progr"_s), (QStringList{u"12,00"_s, u"20,00"_s, u"10,00"_s, u"7,00"_s, u"2,00"_s}));
+    // Dates, codes and the quantity heading show whole in their columns.
+    const QFontMetrics metrics(w->flex1->font());
+    for (const QString& field : {u"Data"_s, u"Codice"_s}) {
+        const int col = w->model()->record().indexOf(field);
+        QVERIFY2(w->flex1->columnWidth(col) > metrics.horizontalAdvance(shownColumn(w, field).first()), qPrintable(field));
+    }
+    QVERIFY(w->flex1->columnWidth(w->model()->record().indexOf(u"quantita"_s))
+            > metrics.horizontalAdvance(u"quantita"_s));
     // Shown only: the lines keep what they had.
     QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE przpro = 99"_s).toInt(), 5);
     QCOMPARE(w->windowTitle(), u"Gestione Vendite Clienti  1  %1  2026"_s.arg(u"LIBRERIA ALFA"_s.leftJustified(30)));

@@ -297,6 +297,9 @@ void TestTitlePicks::priceListStartsAtTheCode()
         return out;
     };
     QCOMPARE(listed(), (QStringList{u"01"_s, u"02"_s, u"05"_s, u"A'"_s}));
+    // The narrow code column still shows its heading whole.
+    QVERIFY(w->grid()->columnWidth(0) >= 500 / 15);
+    QVERIFY(w->grid()->columnWidth(0) >= w->grid()->fontMetrics().horizontalAdvance(u"Codice"_s));
     QTest::keyClicks(w->codlisw(), u"03"_s);
     QCOMPARE(listed(), (QStringList{u"05"_s, u"A'"_s}));
     QTest::keyClicks(w->codlisw(), u"9"_s);
