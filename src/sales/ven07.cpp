@@ -5,6 +5,7 @@
 #include "parties/customer.h"
 #include "shell/session.h"
 #include "ui/entrymanners.h"
+#include "ui/listing.h"
 #include "ui/registry.h"
 #include "ui/values.h"
 
@@ -224,7 +225,7 @@ void Ven07::build()
     DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     DBGrid1->verticalHeader()->hide();
     static const int twips[] = {400, 1600, 4500, 800, 1000, 700, 800, 600, 1100, 1400};
-    for (int c = 0; c < SaleGrid::Columns; ++c) DBGrid1->setColumnWidth(c, twips[c] / 15);
+    for (int c = 0; c < SaleGrid::Columns; ++c) setListColumnWidth(DBGrid1, c, twips[c]);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (!filling_ && current.isValid()) lineSelected(current.row());
