@@ -56,6 +56,7 @@ private slots:
     void rowWithoutCodeRefused();
     void newMagazine();
     void publisherAndDistributorPicks();
+    void newTitleProposesThePublishersDiscounts();
 
 private:
     Lis01* openSearch(const TitleRoute& route = {})
@@ -452,6 +453,34 @@ void TestTitleSearch::publisherAndDistributorPicks()
     pick->grid()->setFocus();
     QTest::keyClick(pick->grid(), Qt::Key_Return);
     QVERIFY(!isOpen(u"lis01"_s));
+}
+
+void TestTitleSearch::newTitleProposesThePublishersDiscounts()
+{
+    Database& db = inst_->db();
+    run(db, u"DELETE FROM editori"_s);
+    run(db, u"INSERT INTO editori (codeditore, dsceditore, stato, sconto, scoven) VALUES (1, 'ADELPHI', 'A', 32.5, 15)"_s);
+    Lis01* w = openSearch();
+    QTest::mouseDClick(w->ediw, Qt::LeftButton);
+    auto* pick = dynamic_cast<PickListWindow*>(registry_->find(u"for04a"_s));
+    QVERIFY(pick);
+    pick->grid()->setFocus();
+    QTest::keyClick(pick->grid(), Qt::Key_Return);
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    auto* editor = dynamic_cast<Art03b*>(registry_->find(u"art03b"_s));
+    QVERIFY(editor);
+    QCOMPARE(editor->stato(), Art03b::Stato::Nuovo);
+    QCOMPARE(editor->sco1w->text(), u"32,5"_s);
+    QCOMPARE(editor->scontow->text(), u"15"_s);
+    // A search that chose no publisher proposes none.
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = openSearch();
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    editor = dynamic_cast<Art03b*>(registry_->find(u"art03b"_s));
+    QVERIFY(editor);
+    QCOMPARE(editor->sco1w->text(), u"0"_s);
+    QCOMPARE(editor->scontow->text(), u"0"_s);
 }
 
 QTEST_MAIN(TestTitleSearch)
