@@ -124,7 +124,11 @@ void Art06::prepare(const OpenRequest& request)
 
 void Art06::reload()
 {
+    // Back on the row the editor was working on, where it still is.
+    const int row = currentRow();
     elenca();
+    while (row >= model_->rowCount() && model_->canFetchMore()) model_->fetchMore();
+    if (row >= 0 && row < model_->rowCount()) flex1->selectRow(row);
 }
 
 void Art06::elenca()

@@ -7,8 +7,8 @@
 // Opening. The opener hands the criteria in OpenRequest::values under their
 // given names (valoriCriteri) and the route of the chosen title in
 // OpenRequest::route. Opening again (a new search while the list is open)
-// lists afresh; reload() lists the same criteria again (the title editor
-// after a save or a delete).
+// lists afresh; reload() lists the same criteria again, staying on the
+// current row (the title editor after a save or a delete).
 //
 // Enter on a row chooses the title: when the opener named a receiver
 // (route.target), the title's stored row goes to it and the list closes,

@@ -53,6 +53,7 @@ private slots:
     void enterInABoxSearchesAndArrowsMove();
     void choiceGoesToTheReceiver();
     void choiceWithoutReceiverOpensTheEditor();
+    void listReadAgainAfterASave();
     void rowWithoutCodeRefused();
     void newMagazine();
     void publisherAndDistributorPicks();
@@ -389,6 +390,29 @@ void TestTitleSearch::choiceWithoutReceiverOpensTheEditor()
     l->reload();
     QCOMPARE(l->rowCount(), 0);
     QVERIFY(msgs_.shown.isEmpty());
+}
+
+void TestTitleSearch::listReadAgainAfterASave()
+{
+    Lis01* w = openSearch();
+    w->selez();
+    Art06* l = list();
+    QCOMPARE(l->cell(4, u"codart"_s).toString(), u"A1"_s);
+    l->flex1->selectRow(4);
+    QTest::keyClick(l->flex1, Qt::Key_Return);
+    auto* editor = dynamic_cast<Art03b*>(registry_->find(u"art03b"_s));
+    QVERIFY(editor);
+    editor->desarw->setText(u"I PROMESSI SPOSI - EDIZIONE SCOLASTICA"_s);
+    for (QLineEdit* b : {editor->przcow, editor->przpuw, editor->sco1w, editor->sco2w, editor->sco3w})
+        b->setText(u"10"_s);
+    editor->cosfiw->setText(u"7"_s);
+    editor->aggart();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!isOpen(u"art03b"_s));
+    // The list shows the title as saved, on the row it was opened from.
+    QVERIFY(isOpen(u"art06"_s));
+    QCOMPARE(l->cell(4, u"desart"_s).toString(), u"I PROMESSI SPOSI - EDIZIONE SCOLASTICA"_s);
+    QCOMPARE(l->flex1->currentIndex().row(), 4);
 }
 
 void TestTitleSearch::rowWithoutCodeRefused()
