@@ -54,6 +54,7 @@ private slots:
     void choiceGoesToTheReceiver();
     void choiceWithoutReceiverOpensTheEditor();
     void listReadAgainAfterASave();
+    void buttonOpensTheEditorInAPublishingHouse();
     void rowWithoutCodeRefused();
     void newMagazine();
     void publisherAndDistributorPicks();
@@ -413,6 +414,24 @@ void TestTitleSearch::listReadAgainAfterASave()
     QVERIFY(isOpen(u"art06"_s));
     QCOMPARE(l->cell(4, u"desart"_s).toString(), u"I PROMESSI SPOSI - EDIZIONE SCOLASTICA"_s);
     QCOMPARE(l->flex1->currentIndex().row(), 4);
+}
+
+void TestTitleSearch::buttonOpensTheEditorInAPublishingHouse()
+{
+    // A company with its own ISBN block still reaches its titles.
+    session_->settings.nr_editore_fisso = u"1234"_s;
+    Lis01* w = openSearch();
+    w->codw->setText(u"A2"_s);
+    w->selez();
+    Art06* l = list();
+    l->flex1->selectRow(0);
+    emit l->flex1->doubleClicked(l->flex1->model()->index(0, 1));
+    QVERIFY(!isOpen(u"art03b"_s));
+    QTest::mouseClick(l->Command1, Qt::LeftButton);
+    session_->settings.nr_editore_fisso.clear();
+    auto* editor = dynamic_cast<Art03b*>(registry_->find(u"art03b"_s));
+    QVERIFY(editor);
+    QCOMPARE(editor->cod_articolo(), u"A2"_s);
 }
 
 void TestTitleSearch::rowWithoutCodeRefused()
