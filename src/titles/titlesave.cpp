@@ -91,11 +91,7 @@ std::optional<Rifiuto> controllaNumeri(BoxTexts& boxes)
         if (c.zeroWhenEmpty && text.isEmpty()) text = u"0"_s;
         if (!numeroBox(text)) return Rifiuto{c.box, c.message};
     }
-    for (const QString& name : {u"scontow"_s, u"sco1w"_s, u"sco2w"_s, u"sco3w"_s}) {
-        const Currency c = *numeroBox(boxes.value(name));
-        if (c < Currency() || c > Currency::fromWhole(100)) return Rifiuto{name, kScontoFuoriMisura};
-    }
-    return std::nullopt;
+    return controllaSconti(boxes);
 }
 
 std::optional<Rifiuto> controllaTitolo(const BoxTexts& boxes, const QString& cod_iva)
