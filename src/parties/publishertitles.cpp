@@ -30,7 +30,7 @@ Currency costoEditore(Currency prezzo, double sco1)
 
 int aggiornaTitoliEditore(Database& db, const CondizioniEditore& c, const std::function<void(int, int)>& progress)
 {
-    if (c.editore.isEmpty()) return 0;
+    if (c.editore.trimmed().isEmpty()) return 0;
     Transaction tx(db);
     struct Titolo {
         QString codart;

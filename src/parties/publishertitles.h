@@ -15,7 +15,7 @@
 class Database;
 
 struct CondizioniEditore {
-    QString editore;        // the name the titles carry; an empty name names no title
+    QString editore;        // the name the titles carry; an empty or blank name names no title
     double sco1 = 0;        // purchase discount, percent
     Currency scoven;        // sale discount, percent
     qint32 coddistrib = 0;  // the publisher's distributor

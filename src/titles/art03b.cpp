@@ -856,7 +856,7 @@ void Art03b::aggart()
     azzera();
     close();
     if (opener_.route.modo_ricerca_art == TitleRoute::Mode::Gestione)
-        mostraFinestra(u"art06"_s);
+        mostraFinestra(u"art06"_s, true);   // the list shows the title as saved
     else if (opener_.values.value(u"da_art06a"_s).toString() == u"S")
         mostraFinestra(u"art06a"_s);
     else if (opener_.values.value(u"modo_scheda_art"_s).toString() == u"1")

@@ -39,8 +39,9 @@
 //  - values["modo_scheda_art"] "1": opened by the load-line editor Ord13;
 //  - handBack: after a save or a deletion it receives "codart", "desart",
 //    "qtario", "riga_griglia_sel" and "eliminato" (true after a deletion).
-// After a save the editor closes and brings art06, or else art06a, or else
-// Ord13 to the front; after a deletion it has art06 read its rows again.
+// After a save the editor closes and brings art06 (its rows read again), or
+// else art06a, or else Ord13 to the front; after a deletion it has art06 read
+// its rows again.
 
 #include "titles/titlerecord.h"
 #include "titles/titleprice.h"

@@ -94,7 +94,10 @@ Art06::Art06(Session& session, WindowRegistry& registry) : FormWindow(session, r
     model_ = new ListModel(this);
     connect(model_, &ListModel::failed, this, [this](const QString& e) { mostra_msg(e, Msg::Ok, u"Error!"_s); });
     flex1 = makeListGrid(this, u"flex1"_s, 300, model_, this);
-    connect(flex1, &QTableView::doubleClicked, this, [this] { visualizza(); });
+    connect(flex1, &QTableView::doubleClicked, this, [this] {
+        // A house with its own ISBN block opens its titles with the button.
+        if (this->session().settings.nr_editore_fisso.trimmed().isEmpty()) visualizza();
+    });
     Command1 = new QPushButton(u"Visualizza/Modifica"_s, this);
     Command1->setObjectName(u"Command1"_s);
     Command2 = new QPushButton(u"Uscita"_s, this);
@@ -124,7 +127,11 @@ void Art06::prepare(const OpenRequest& request)
 
 void Art06::reload()
 {
+    // Back on the row the editor was working on, where it still is.
+    const int row = currentRow();
     elenca();
+    while (row >= model_->rowCount() && model_->canFetchMore()) model_->fetchMore();
+    if (row >= 0 && row < model_->rowCount()) flex1->selectRow(row);
 }
 
 void Art06::elenca()
@@ -207,7 +214,6 @@ void Art06::visualizza()
         mostra_msg(kSelezionaTesto, Msg::Critical);
         return;
     }
-    if (!session().settings.nr_editore_fisso.trimmed().isEmpty()) return;
     apriEditor(row);
 }
 

@@ -7,15 +7,16 @@
 // Opening. The opener hands the criteria in OpenRequest::values under their
 // given names (valoriCriteri) and the route of the chosen title in
 // OpenRequest::route. Opening again (a new search while the list is open)
-// lists afresh; reload() lists the same criteria again (the title editor
-// after a save or a delete).
+// lists afresh; reload() lists the same criteria again, staying on the
+// current row (the title editor after a save or a delete).
 //
 // Enter on a row chooses the title: when the opener named a receiver
 // (route.target), the title's stored row goes to it and the list closes,
 // closing the title search too when the search opened it (mode "L"; the
 // code change, mode "R", shows itself again). With no receiver the title
 // editor opens on the title and the list stays beneath it, for the editor to
-// return to. "Visualizza/Modifica" and a double-click always open the editor.
+// return to. "Visualizza/Modifica" always opens the editor, a double-click
+// only in a company without its own ISBN block (nr_editore_fisso empty).
 // A row without a code is refused.
 
 #include "titles/titlesearch.h"

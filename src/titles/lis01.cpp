@@ -191,6 +191,7 @@ void Lis01::nuovo()
 {
     WindowRegistry& windows = registry();
     const qint16 rivista = flag_rivista_;
+    const double sconto1 = sconto1_distrib_, sconto = sconto_distrib_;
     close();
     if (!chiudiEditore(windows)) return;
     OpenRequest r;
@@ -200,6 +201,8 @@ void Lis01::nuovo()
     r.values.insert(u"des_articolo_sel"_s, QString());
     r.values.insert(u"doc_nuovo"_s, u"S"_s);
     r.values.insert(u"flag_rivista"_s, int(rivista));
+    r.values.insert(u"sconto1_distrib"_s, sconto1);
+    r.values.insert(u"sconto_distrib"_s, sconto);
     windows.open(u"art03b"_s, r);
 }
 
@@ -210,8 +213,13 @@ bool Lis01::eventFilter(QObject* watched, QEvent* event)
         const bool publisher = box == ediw;
         OpenRequest r;
         r.values.insert(publisher ? u"cod_editore"_s : u"cod_distributore"_s, 0);
-        r.handBack = HandBack(box, [box, publisher](const Choice& c) {
+        // Opening the publisher pick-list drops the discounts of the one before.
+        if (publisher) sconto1_distrib_ = sconto_distrib_ = 0;
+        r.handBack = HandBack(box, [this, box, publisher](const Choice& c) {
             box->setText(c.text(publisher ? u"dsceditore"_s : u"dscdistrib"_s));
+            if (!publisher) return;
+            sconto1_distrib_ = c.value(u"sconto1_distrib"_s).toDouble();
+            sconto_distrib_ = c.value(u"sconto_distrib"_s).toDouble();
         });
         registry().open(publisher ? u"for04a"_s : u"for04"_s, r);
         return true;

@@ -11,7 +11,9 @@
 // are disabled; a new Enter in a box lists the new criteria.
 //
 // A double-click on "Editore" or "Distributore" opens the publisher (for04a)
-// or distributor (for04) pick-list, whose choice lands in that box only.
+// or distributor (for04) pick-list, whose choice lands in that box only. The
+// discounts of the publisher chosen there are proposed to a title started
+// with "Nuovo".
 
 #include "titles/titlesearch.h"
 #include "ui/formwindow.h"
@@ -74,4 +76,6 @@ private:
     qint16 mese_sel_ = 0;
     QString flag_non_depositati_;
     QString flag_non_inviati_;
+    // The purchase and sale discounts of the publisher last chosen here.
+    double sconto1_distrib_ = 0, sconto_distrib_ = 0;
 };

@@ -33,6 +33,15 @@ bool discountOutOfRange(Currency c)
 
 } // namespace
 
+std::optional<Rifiuto> controllaSconti(const BoxTexts& boxes)
+{
+    // A percentage beyond 0-100 would make the cost grow or go below zero.
+    for (const QString& name : {u"scontow"_s, u"sco1w"_s, u"sco2w"_s, u"sco3w"_s})
+        if (discountOutOfRange(numeroBox(boxes.value(name)).value_or(Currency())))
+            return Rifiuto{name, kScontoFuoriMisura};
+    return std::nullopt;
+}
+
 std::optional<Currency> numeroBox(QStringView text)
 {
     if (text.trimmed().isEmpty()) return std::nullopt;
@@ -103,9 +112,7 @@ std::optional<Rifiuto> calcola(BoxTexts& boxes, bool doc_nuovo, QDate today)
     };
     for (const auto& [name, message] : checks)
         if (!numeroBox(box(boxes, name))) return Rifiuto{name, message};
-    // A percentage beyond 0-100 would make the cost grow or go below zero.
-    for (const QString& name : {u"scontow"_s, u"sco1w"_s, u"sco2w"_s, u"sco3w"_s})
-        if (discountOutOfRange(*numeroBox(box(boxes, name)))) return Rifiuto{name, kScontoFuoriMisura};
+    if (std::optional<Rifiuto> r = controllaSconti(boxes)) return r;
     const ScontoMerce merce = leggiScontoMerce(box(boxes, u"smw"_s));
     if (merce.esito == ScontoMerce::Esito::NonValido) return Rifiuto{u"smw"_s, kScontoMerce};
 

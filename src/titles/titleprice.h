@@ -49,6 +49,10 @@ std::optional<Currency> numeroBox(QStringView text);
 // the number. A text that does not begin with a number is 0.
 double valoreNumerico(QStringView text);
 
+// The sale discount and the three purchase discounts, each a number by now:
+// the first that lies beyond 0-100.
+std::optional<Rifiuto> controllaSconti(const BoxTexts& boxes);
+
 // A goods discount "n+m": n copies paid out of n + m received. A text without
 // "+", or with nothing before it, charges every copy.
 struct ScontoMerce {

@@ -27,12 +27,15 @@ std::optional<Blocco> bloccoCasa(Database& db, qint16 cod_utente, bool lock)
     return b;
 }
 
-// A row that the abstract editor started before the title was saved.
+// A row that the abstract editor started before the title was saved: it
+// holds the code, the description and the abstract only. Every other writer
+// of titles gives them a VAT code (the voucher pseudo-title included).
 bool abbozzo(const QVariantMap& row)
 {
     const auto zero = [&row](const char* f) { return row.value(QString::fromLatin1(f)).toLongLong() == 0; };
-    return row.value(u"datacre"_s).isNull() && row.value(u"autore"_s).toString().trimmed().isEmpty() && zero("qgia") &&
-           zero("qven") && zero("qacq");
+    const auto empty = [&row](const char* f) { return row.value(QString::fromLatin1(f)).toString().trimmed().isEmpty(); };
+    return row.value(u"datacre"_s).isNull() && empty("autore") && empty("ivart") && zero("qgia") && zero("qven") &&
+           zero("qacq");
 }
 
 bool esiste(Database& db, const QString& code)
@@ -88,11 +91,7 @@ std::optional<Rifiuto> controllaNumeri(BoxTexts& boxes)
         if (c.zeroWhenEmpty && text.isEmpty()) text = u"0"_s;
         if (!numeroBox(text)) return Rifiuto{c.box, c.message};
     }
-    for (const QString& name : {u"scontow"_s, u"sco1w"_s, u"sco2w"_s, u"sco3w"_s}) {
-        const Currency c = *numeroBox(boxes.value(name));
-        if (c < Currency() || c > Currency::fromWhole(100)) return Rifiuto{name, kScontoFuoriMisura};
-    }
-    return std::nullopt;
+    return controllaSconti(boxes);
 }
 
 std::optional<Rifiuto> controllaTitolo(const BoxTexts& boxes, const QString& cod_iva)

@@ -85,7 +85,7 @@ struct EsitoSalvataggio {
 // its stock counters, stock value, last movements, monthly sales and average
 // cost; a new one with its counters and monthly sales at 0 and today as
 // creation date, raising the company's house counter for a book. A row that
-// the abstract editor started (no creation date, no author, no movement) is
+// the abstract editor started (no creation date, author, VAT code or movement) is
 // completed as a new title. Saving over another stored title is refused.
 // Throws DbError.
 EsitoSalvataggio salvaTitolo(Database& db, qint16 cod_utente, QDate today, const TitoloDaSalvare& titolo);

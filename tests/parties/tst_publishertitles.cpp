@@ -162,10 +162,14 @@ void TestPublisherTitles::changesExactlyThePublishersTitles()
         QCOMPARE(currencyFromVariant(field(code, "costo")), money("88"));
         QCOMPARE(field(code, "distrib").toString(), u"FASTBOOK"_s);
     }
-    // An empty name names no title.
-    c.editore.clear();
-    QCOMPARE(aggiornaTitoliEditore(p_.db(), c), 0);
+    // An empty or blank name names no title, not even one stored blank.
+    addTitle(u"BLANK"_s, u"   "_s, twelve, QString());
+    for (const QString& name : {QString(), u"   "_s}) {
+        c.editore = name;
+        QCOMPARE(aggiornaTitoliEditore(p_.db(), c), 0);
+    }
     QCOMPARE(field(u"NONE"_s, "distrib").toString(), u"FASTBOOK"_s);
+    QCOMPARE(field(u"BLANK"_s, "distrib").toString(), u"FASTBOOK"_s);
 }
 
 void TestPublisherTitles::editorButton()

@@ -426,6 +426,13 @@ void TestTitleSave::typedCodeOverAnotherTitleRefused()
     QCOMPARE(msgs_.lastPrompt(), kCodiceEsistente);
     QVERIFY(!closed());
     QCOMPARE(field(u"desart"_s, u"9788806219352"_s).toString(), u"IL GATTOPARDO"_s);
+    // Nor over the vouchers' pseudo-title, which has no author or creation date.
+    w->codarw->setText(u"ABBUONO"_s);
+    w->aggart();
+    QCOMPARE(msgs_.lastPrompt(), kCodiceEsistente);
+    QVERIFY(!closed());
+    QCOMPARE(field(u"desart"_s, u"ABBUONO"_s).toString(), u"ABBUONO"_s);
+    QVERIFY(field(u"datacre"_s, u"ABBUONO"_s).isNull());
 
     // A free code makes a new title with the window's data; the one shown stays.
     w->codarw->setText(u"9788806219999"_s);

@@ -53,9 +53,12 @@ private slots:
     void enterInABoxSearchesAndArrowsMove();
     void choiceGoesToTheReceiver();
     void choiceWithoutReceiverOpensTheEditor();
+    void listReadAgainAfterASave();
+    void buttonOpensTheEditorInAPublishingHouse();
     void rowWithoutCodeRefused();
     void newMagazine();
     void publisherAndDistributorPicks();
+    void newTitleProposesThePublishersDiscounts();
 
 private:
     Lis01* openSearch(const TitleRoute& route = {})
@@ -390,6 +393,47 @@ void TestTitleSearch::choiceWithoutReceiverOpensTheEditor()
     QVERIFY(msgs_.shown.isEmpty());
 }
 
+void TestTitleSearch::listReadAgainAfterASave()
+{
+    Lis01* w = openSearch();
+    w->selez();
+    Art06* l = list();
+    QCOMPARE(l->cell(4, u"codart"_s).toString(), u"A1"_s);
+    l->flex1->selectRow(4);
+    QTest::keyClick(l->flex1, Qt::Key_Return);
+    auto* editor = dynamic_cast<Art03b*>(registry_->find(u"art03b"_s));
+    QVERIFY(editor);
+    editor->desarw->setText(u"I PROMESSI SPOSI - EDIZIONE SCOLASTICA"_s);
+    for (QLineEdit* b : {editor->przcow, editor->przpuw, editor->sco1w, editor->sco2w, editor->sco3w})
+        b->setText(u"10"_s);
+    editor->cosfiw->setText(u"7"_s);
+    editor->aggart();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!isOpen(u"art03b"_s));
+    // The list shows the title as saved, on the row it was opened from.
+    QVERIFY(isOpen(u"art06"_s));
+    QCOMPARE(l->cell(4, u"desart"_s).toString(), u"I PROMESSI SPOSI - EDIZIONE SCOLASTICA"_s);
+    QCOMPARE(l->flex1->currentIndex().row(), 4);
+}
+
+void TestTitleSearch::buttonOpensTheEditorInAPublishingHouse()
+{
+    // A company with its own ISBN block still reaches its titles.
+    session_->settings.nr_editore_fisso = u"1234"_s;
+    Lis01* w = openSearch();
+    w->codw->setText(u"A2"_s);
+    w->selez();
+    Art06* l = list();
+    l->flex1->selectRow(0);
+    emit l->flex1->doubleClicked(l->flex1->model()->index(0, 1));
+    QVERIFY(!isOpen(u"art03b"_s));
+    QTest::mouseClick(l->Command1, Qt::LeftButton);
+    session_->settings.nr_editore_fisso.clear();
+    auto* editor = dynamic_cast<Art03b*>(registry_->find(u"art03b"_s));
+    QVERIFY(editor);
+    QCOMPARE(editor->cod_articolo(), u"A2"_s);
+}
+
 void TestTitleSearch::rowWithoutCodeRefused()
 {
     title(inst_->db(), u" "_s, u"0 SENZA CODICE"_s);
@@ -452,6 +496,34 @@ void TestTitleSearch::publisherAndDistributorPicks()
     pick->grid()->setFocus();
     QTest::keyClick(pick->grid(), Qt::Key_Return);
     QVERIFY(!isOpen(u"lis01"_s));
+}
+
+void TestTitleSearch::newTitleProposesThePublishersDiscounts()
+{
+    Database& db = inst_->db();
+    run(db, u"DELETE FROM editori"_s);
+    run(db, u"INSERT INTO editori (codeditore, dsceditore, stato, sconto, scoven) VALUES (1, 'ADELPHI', 'A', 32.5, 15)"_s);
+    Lis01* w = openSearch();
+    QTest::mouseDClick(w->ediw, Qt::LeftButton);
+    auto* pick = dynamic_cast<PickListWindow*>(registry_->find(u"for04a"_s));
+    QVERIFY(pick);
+    pick->grid()->setFocus();
+    QTest::keyClick(pick->grid(), Qt::Key_Return);
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    auto* editor = dynamic_cast<Art03b*>(registry_->find(u"art03b"_s));
+    QVERIFY(editor);
+    QCOMPARE(editor->stato(), Art03b::Stato::Nuovo);
+    QCOMPARE(editor->sco1w->text(), u"32,5"_s);
+    QCOMPARE(editor->scontow->text(), u"15"_s);
+    // A search that chose no publisher proposes none.
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = openSearch();
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    editor = dynamic_cast<Art03b*>(registry_->find(u"art03b"_s));
+    QVERIFY(editor);
+    QCOMPARE(editor->sco1w->text(), u"0"_s);
+    QCOMPARE(editor->scontow->text(), u"0"_s);
 }
 
 QTEST_MAIN(TestTitleSearch)
