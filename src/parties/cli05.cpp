@@ -674,6 +674,10 @@ void Cli05::handBack(qint32 code)
     } catch (const DbError& e) {
         mostra_msg(e.fullText(), 0, u"Error!"_s);
     }
+    // Marked as saved here: a window that took the pick form's hand-back
+    // (the counter sale) treats a customer saved by the editor the pick form
+    // opened as one made for it.
+    if (saved) saved->insert(u"da_editore"_s, true);
     const HandBack back = request_.handBack;
     WindowRegistry& windows = registry();
     close();

@@ -3,8 +3,8 @@
 // variant "Editoria-Gestione Clienti" (cli05b). One window shows one customer
 // to view, change, create or delete it. The opener names the customer in
 // OpenRequest::values["cod_cliente"] (absent or 0: a new customer) and may
-// pass a hand-back, which receives the saved customer's row; with none, an
-// open customer list is refreshed.
+// pass a hand-back, which receives the saved customer's row (customerChoice,
+// with `da_editore` true); with none, an open customer list is refreshed.
 //
 // What the editor is working on lives in the window: the boxes' texts and its
 // own choices (payment terms, agent, invoice customer, switches, ledger key).

@@ -823,9 +823,10 @@ void Ven07::customerChosen(const Choice& c, bool writeHeader)
     codcliw->setText(QString::number(c.value(u"codcliente"_s).toInt()));
     descliw->setText(c.text(u"dsccliente"_s));
     if (!anagr()) return;
-    // A new customer made for the sale is written into its header at once;
-    // a customer picked reaches it with the next header update.
-    if (writeHeader) creota();
+    // A customer saved in an editor opened for the sale (by F4, or by "Nuovo"
+    // of the pick form) is written into its header at once; a customer
+    // picked reaches it with the next header update.
+    if (writeHeader || c.value(u"da_editore"_s).toBool()) creota();
     show();
     raise();
     activateWindow();

@@ -138,6 +138,7 @@ void TestCli05::newCustomerSavedFromTheKeyboard()
     QCOMPARE(got.value(u"codcliente"_s).toInt(), 1);
     QCOMPARE(got.value(u"dsccliente"_s).toString(), u"LIBRERIA ROSSI"_s);
     QCOMPARE(got.value(u"telefono1"_s).toString(), u"051 222333"_s);
+    QVERIFY(got.value(u"da_editore"_s).toBool());
     QTRY_VERIFY(!registry_->find(u"cli05"_s));
     QCOMPARE(stored(u"codpagamento"_s, 1), u"12"_s);
     QCOMPARE(stored(u"stato"_s, 1), u"A"_s);

@@ -298,6 +298,11 @@ void TestVen07::customerPickListAndEditor()
     QCOMPARE(w->cliente().cod_docente_txt, u"DOC2"_s);
     // A customer picked reaches the header with its next update.
     QCOMPARE(value(u"SELECT cliente FROM ventet"_s).toInt(), 1);
+    // One saved in the editor that the pick form's "Nuovo" opened is the
+    // sale's at once.
+    QVERIFY(pick->last.handBack.deliver(Choice(
+        {{u"codcliente"_s, 2}, {u"dsccliente"_s, u"ROSSI MARIO"_s}, {u"da_editore"_s, true}})));
+    QCOMPARE(value(u"SELECT cliente FROM ventet"_s).toInt(), 2);
     // Double-click in the code box, and an empty name box, open the pick-list too.
     QTest::mouseDClick(w->codcliw, Qt::LeftButton);
     QCOMPARE(pick->opened, 2);
