@@ -7,6 +7,9 @@
 #include "app/schema.h"
 #include "app/setup.h"
 #include "core/clock.h"
+#include "parties/cli04.h"
+#include "parties/cli05.h"
+#include "parties/windows.h"
 #include "sales/ven07.h"
 #include "salefixture.h"
 #include "windowfixture.h"
@@ -66,6 +69,7 @@ private slots:
     void archiveSaleOfAnotherYear();
     void lotteryCode();
     void newSaleRequestKeepsTheSaleInProgress();
+    void customerThroughTheCustomerWindows();
 
 private:
     Ven07* open(const OpenRequest& r = OpenRequest());
@@ -729,6 +733,47 @@ void TestVen07::newSaleRequestKeepsTheSaleInProgress()
     scan(w, kZero);
     QCOMPARE(w->numerw->text(), u"2"_s);
     QCOMPARE(openSale(1)->numerw->text(), u"1"_s);
+}
+
+// The customer windows themselves, as the clerk reaches them from the sale.
+void TestVen07::customerThroughTheCustomerWindows()
+{
+    registerPartiesWindows(*registry_);
+    session_->settings.gruppo_clienti = 12;
+    session_->settings.conto_clienti = 10;
+    Ven07* w = open();
+    scan(w, kUno);
+    // Enter on code 0 opens the pick form; the customer picked there comes
+    // into the sale and reaches its header with the next update.
+    w->codcliw->setText(u"0"_s);
+    QTest::keyClick(w->codcliw, Qt::Key_Return);
+    auto* pick = qobject_cast<Cli04*>(registry_->find(u"cli04"_s));
+    QVERIFY(pick);
+    QTest::keyClicks(pick->codcliw, u"2"_s);
+    pick->flex1->setFocus();
+    QTest::keyClick(pick->flex1, Qt::Key_Return);
+    QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
+    QCOMPARE(w->cliente().cod_cliente, 2);
+    QCOMPARE(w->descliw->text(), u"ROSSI MARIO"_s);
+    QCOMPARE(value(u"SELECT cliente FROM ventet"_s).toInt(), 1);
+
+    // "Nuovo" of the pick form: the customer saved in the editor is the
+    // sale's, header included.
+    w->codcliw->setText(u"0"_s);
+    QTest::keyClick(w->codcliw, Qt::Key_Return);
+    pick = qobject_cast<Cli04*>(registry_->find(u"cli04"_s));
+    QVERIFY(pick);
+    pick->Command2->click();
+    auto* editor = qobject_cast<Cli05*>(registry_->find(u"cli05"_s));
+    QVERIFY(editor);
+    QTest::keyClicks(editor->desclw, u"LIBRERIA NUOVA"_s);
+    editor->Command4->click();
+    QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
+    const qint32 code = w->cliente().cod_cliente;
+    QCOMPARE(value(u"SELECT dsccliente FROM clienti WHERE codcliente = :c"_s, {{u"c"_s, code}}).toString(),
+             u"LIBRERIA NUOVA"_s);
+    QCOMPARE(w->descliw->text(), u"LIBRERIA NUOVA"_s);
+    QCOMPARE(value(u"SELECT cliente FROM ventet"_s).toInt(), code);
 }
 
 QTEST_MAIN(TestVen07)
