@@ -10,6 +10,9 @@
 #include "parties/cli04.h"
 #include "parties/cli05.h"
 #include "parties/windows.h"
+#include "titles/art06.h"
+#include "titles/lis01.h"
+#include "titles/windows.h"
 #include "sales/ven07.h"
 #include "salefixture.h"
 #include "windowfixture.h"
@@ -70,6 +73,7 @@ private slots:
     void lotteryCode();
     void newSaleRequestKeepsTheSaleInProgress();
     void customerThroughTheCustomerWindows();
+    void titleThroughTheTitleSearch();
 
 private:
     Ven07* open(const OpenRequest& r = OpenRequest());
@@ -774,6 +778,29 @@ void TestVen07::customerThroughTheCustomerWindows()
              u"LIBRERIA NUOVA"_s);
     QCOMPARE(w->descliw->text(), u"LIBRERIA NUOVA"_s);
     QCOMPARE(value(u"SELECT cliente FROM ventet"_s).toInt(), code);
+}
+
+// The title search and its list, as the clerk reaches them from the code box.
+void TestVen07::titleThroughTheTitleSearch()
+{
+    registerTitlesWindows(*registry_);
+    Ven07* w = open();
+    QTest::keyClick(w->eanw, Qt::Key_F3);
+    auto* search = qobject_cast<Lis01*>(registry_->find(u"lis01"_s));
+    QVERIFY(search);
+    QTest::keyClicks(search->codw, kLungo);
+    search->Command1->click();
+    auto* list = qobject_cast<Art06*>(registry_->find(u"art06"_s));
+    QVERIFY(list);
+    QVERIFY(list->flex1->model()->rowCount() > 0);
+    list->flex1->setFocus();
+    QTest::keyClick(list->flex1, Qt::Key_Return);
+    QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
+    QCOMPARE(w->eanw->text(), kLungo);
+    QCOMPARE(w->descrw->text(), u"TITOLO "_s + kLungo);
+    QTest::keyClick(w->eanw, Qt::Key_Return);
+    QCOMPARE(w->righe().size(), 1);
+    QCOMPARE(w->righe().first().articoli, kLungo);
 }
 
 QTEST_MAIN(TestVen07)
