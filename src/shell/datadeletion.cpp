@@ -78,9 +78,10 @@ DeletionResult deleteUnreferenced(Database& db, const Schema& schema, const QStr
         if (other.isEmpty()) continue;
         const QString otherColumn = QStringLiteral("r.") + quoted(r.column);
         const bool sameKind = numeric(declaredColumn(schema, r.table, r.column)) == numeric(keyColumn);
-        const QString test = sameKind ? QStringLiteral("%1 = %2").arg(otherColumn, masterKey)
-                                      : QStringLiteral("CAST(%1 AS VARCHAR(255)) = CAST(%2 AS VARCHAR(255))")
-                                            .arg(otherColumn, masterKey);
+        QString test = sameKind ? QStringLiteral("%1 = %2").arg(otherColumn, masterKey)
+                                : QStringLiteral("CAST(%1 AS VARCHAR(255)) = CAST(%2 AS VARCHAR(255))")
+                                      .arg(otherColumn, masterKey);
+        if (!r.only.isEmpty()) test += QStringLiteral(" AND (%1)").arg(r.only);
         unused.append(QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 r WHERE %2)").arg(quoted(other), test));
     }
     const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(master));
