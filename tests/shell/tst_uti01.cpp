@@ -42,6 +42,7 @@ private slots:
     void customersInUseAreKept();
     void distributorsInUseAreKept();
     void dueDatesKeepTheirOwnKindOfParty();
+    void customersKeptByTheirOwnRules();
     void mastersNeedAnswerAndRight_data();
     void mastersNeedAnswerAndRight();
     void failureShowsNoFatto();
@@ -283,6 +284,33 @@ void TestUti01::dueDatesKeepTheirOwnKindOfParty()
     QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM distributori WHERE coddistrib = 10")), 1);
     QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM clienti WHERE codcliente = 4")), 0);
     QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM clienti WHERE codcliente IN (1, 2, 3)")), 3);
+}
+
+// Beyond the documents: the generic counter customer, a customer another one
+// is invoiced to and one with postings on its ledger account stay; a customer
+// that goes takes its unused ledger account with it.
+void TestUti01::customersKeptByTheirOwnRules()
+{
+    Database& db = f_.inst->db();
+    run(db, QStringLiteral("DELETE FROM scadenze WHERE codclifor = 1"));
+    run(db, QStringLiteral("INSERT INTO clienti (codcliente, dsccliente, codfat) VALUES (5, 'Cinque', 5), "
+                           "(6, 'Sei', 5), (7, 'Sette', 7), (8, 'Otto', 8)"));
+    run(db, QStringLiteral("INSERT INTO pconti (codutente, gruppo, conto, sottoco, descrizione, clifo, stato) "
+                           "VALUES (1, 12, 10, 7, 'Sette', 'C', 'S'), (1, 12, 10, 8, 'Otto', 'C', 'S')"));
+    run(db, QStringLiteral("INSERT INTO pnota (codutente, codpnota, nriga, datare, gruppo, conto, sottoco) "
+                           "VALUES (1, 90, 1, :d, 12, 10, 7)"),
+        {{QStringLiteral("d"), QDate(2024, 1, 15)}});
+    Uti01* w = open();
+    w->Check1->setChecked(true);
+    f_.msgs->answers = {Msg::AnswerYes};
+    w->Command1->click();
+    QCOMPARE(f_.msgs->lastPrompt(), QStringLiteral("Clienti cancellati: 3. Mantenuti perché in uso: 5."));
+    Query q = run(db, QStringLiteral("SELECT codcliente FROM clienti ORDER BY codcliente"));
+    QList<int> left;
+    while (q.next()) left.append(int(q.integer(QStringLiteral("codcliente"))));
+    QCOMPARE(left, (QList<int>{1, 2, 3, 5, 7}));
+    QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM pconti WHERE clifo = 'C' AND sottoco = 7")), 1);
+    QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM pconti WHERE clifo = 'C' AND sottoco = 8")), 0);
 }
 
 void TestUti01::mastersNeedAnswerAndRight_data()
