@@ -71,9 +71,10 @@ Table& Schema::add(Table table)
 }
 
 void Schema::reference(const QString& table, const QString& column, const QString& master,
-                       const QString& masterColumn)
+                       const QString& masterColumn, const QString& only)
 {
-    references_.append(Reference{table.toLower(), column.toLower(), master.toLower(), masterColumn.toLower()});
+    references_.append(
+        Reference{table.toLower(), column.toLower(), master.toLower(), masterColumn.toLower(), only});
 }
 
 const Table* Schema::table(const QString& name) const
@@ -100,7 +101,8 @@ std::optional<Reference> referenceInUse(Database& db, const Schema& schema, cons
         for (const QString& t : present)
             if (t.compare(r.table, Qt::CaseInsensitive) == 0) actual = t;
         if (actual.isEmpty()) continue;
-        const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k").arg(quoted(actual), quoted(r.column));
+        QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k").arg(quoted(actual), quoted(r.column));
+        if (!r.only.isEmpty()) sql += QStringLiteral(" AND (%1)").arg(r.only);
         Query q(db, sql);
         q.bind(QStringLiteral("k"), key).exec();
         if (q.next()) return r;

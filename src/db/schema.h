@@ -87,19 +87,23 @@ private:
 };
 
 // A column that holds the key of a master record: the master cannot be
-// deleted while a row refers to it.
+// deleted while a row refers to it. `only`, when given, is a fixed condition
+// on the referring row's own columns that says which rows hold this master's
+// key (a due date holds a customer's or a supplier's code by its kind).
 struct Reference {
     QString table;
     QString column;
     QString master;
     QString masterColumn;
+    QString only;
 };
 
 class Schema {
 public:
     // Adds a table; declaring the same name twice is a programming error.
     Table& add(Table table);
-    void reference(const QString& table, const QString& column, const QString& master, const QString& masterColumn);
+    void reference(const QString& table, const QString& column, const QString& master, const QString& masterColumn,
+                   const QString& only = QString());
 
     const Table* table(const QString& name) const;   // whatever its case
     const QList<Table>& tables() const { return tables_; }

@@ -237,7 +237,10 @@ void declareDueDates(Schema& s)
               .index(u"documento"_s, {u"codutente"_s, u"tipmov"_s, u"annopa"_s, u"numdocumento"_s, u"nrata"_s})
               .index(u"codclifor"_s, {u"codclifor"_s})
               .index(u"datascadenza"_s, {u"codutente"_s, u"datascadenza"_s}));
-    s.reference(u"scadenze"_s, u"codclifor"_s, u"clienti"_s, u"codcliente"_s);
+    // A supplier's due date (kind "F", returns to distributors) holds the
+    // distributor's code; every other kind holds a customer's.
+    s.reference(u"scadenze"_s, u"codclifor"_s, u"clienti"_s, u"codcliente"_s, u"COALESCE(tipmov, '') <> 'F'"_s);
+    s.reference(u"scadenze"_s, u"codclifor"_s, u"distributori"_s, u"coddistrib"_s, u"tipmov = 'F'"_s);
     s.reference(u"scadenze"_s, u"codpagamento"_s, u"tabsca"_s, u"tcod"_s);
     s.reference(u"scadenze"_s, u"agente"_s, u"agenti"_s, u"codage"_s);
     s.reference(u"scadenze"_s, u"tipodoc"_s, u"tipodoc"_s, u"coddoc"_s);

@@ -57,7 +57,8 @@ QString deletionRight(DeletionKind kind)
     }
 }
 
-DeletionResult deleteUnreferenced(Database& db, const Schema& schema, const QString& table, const QString& key)
+DeletionResult deleteUnreferenced(Database& db, const Schema& schema, const QString& table, const QString& key,
+                                  const UnreferencedRules& rules)
 {
     const QStringList present = existingTables(db);
     auto actualName = [&](const QString& name) {
@@ -78,18 +79,35 @@ DeletionResult deleteUnreferenced(Database& db, const Schema& schema, const QStr
         if (other.isEmpty()) continue;
         const QString otherColumn = QStringLiteral("r.") + quoted(r.column);
         const bool sameKind = numeric(declaredColumn(schema, r.table, r.column)) == numeric(keyColumn);
-        const QString test = sameKind ? QStringLiteral("%1 = %2").arg(otherColumn, masterKey)
-                                      : QStringLiteral("CAST(%1 AS VARCHAR(255)) = CAST(%2 AS VARCHAR(255))")
-                                            .arg(otherColumn, masterKey);
+        QString test = sameKind ? QStringLiteral("%1 = %2").arg(otherColumn, masterKey)
+                                : QStringLiteral("CAST(%1 AS VARCHAR(255)) = CAST(%2 AS VARCHAR(255))")
+                                      .arg(otherColumn, masterKey);
+        if (!r.only.isEmpty()) test += QStringLiteral(" AND (%1)").arg(r.only);
         unused.append(QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 r WHERE %2)").arg(quoted(other), test));
     }
+    QVariantMap values;
+    for (int i = 0; i < rules.keptKeys.size(); ++i) {
+        const QString name = QStringLiteral("kept%1").arg(i);
+        unused.append(QStringLiteral("%1 <> :%2").arg(masterKey, name));
+        values.insert(name, rules.keptKeys[i]);
+    }
+    for (const UnreferencedRules::Use& use : rules.alsoUsedBy) {
+        bool there = true;
+        for (const QString& t : use.tables) there = there && !actualName(t).isEmpty();
+        if (there) unused.append(QStringLiteral("NOT EXISTS (%1)").arg(use.select.arg(masterKey)));
+    }
+    const QString where = unused.isEmpty() ? QString() : QStringLiteral(" WHERE ") + unused.join(QStringLiteral(" AND "));
     const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(master));
 
     Transaction tx(db);
     const int before = scalar(db, count).toInt();
-    QString sql = QStringLiteral("DELETE FROM %1").arg(quoted(master));
-    if (!unused.isEmpty()) sql += QStringLiteral(" WHERE ") + unused.join(QStringLiteral(" AND "));
-    run(db, sql);
+    for (const UnreferencedRules::Use& rows : rules.ownRows) {
+        bool there = true;
+        for (const QString& t : rows.tables) there = there && !actualName(t).isEmpty();
+        if (there)
+            run(db, rows.select.arg(QStringLiteral("SELECT %1 FROM %2%3").arg(masterKey, quoted(master), where)), values);
+    }
+    run(db, QStringLiteral("DELETE FROM %1").arg(quoted(master)) + where, values);
     const int after = scalar(db, count).toInt();
     tx.commit();
     return DeletionResult{before - after, after};
@@ -117,7 +135,25 @@ DeletionResult deleteData(Database& db, const Schema& schema, DeletionKind kind,
                                            company, year),
                               0};
     case DeletionKind::Fornitori: return deleteUnreferenced(db, schema, QStringLiteral("distributori"), QStringLiteral("coddistrib"));
-    case DeletionKind::Clienti: return deleteUnreferenced(db, schema, QStringLiteral("clienti"), QStringLiteral("codcliente"));
+    case DeletionKind::Clienti: {
+        UnreferencedRules rules;
+        // Customer 1 is the generic counter customer of anonymous sales.
+        rules.keptKeys = {1};
+        rules.alsoUsedBy = {
+            // The customer another one is invoiced to.
+            {{QStringLiteral("clienti")},
+             QStringLiteral("SELECT 1 FROM clienti f WHERE f.codfat = %1 AND f.codcliente <> f.codfat")},
+            // Postings on the customer's own ledger account.
+            {{QStringLiteral("pconti"), QStringLiteral("pnota")},
+             QStringLiteral("SELECT 1 FROM pconti c JOIN pnota p ON p.codutente = c.codutente AND p.gruppo = c.gruppo "
+                            "AND p.conto = c.conto AND p.sottoco = c.sottoco "
+                            "WHERE c.sottoco = %1 AND c.stato = 'S' AND c.clifo = 'C'")},
+        };
+        // The ledger account of a customer goes with it.
+        rules.ownRows = {{{QStringLiteral("pconti")},
+                          QStringLiteral("DELETE FROM pconti WHERE stato = 'S' AND clifo = 'C' AND sottoco IN (%1)")}};
+        return deleteUnreferenced(db, schema, QStringLiteral("clienti"), QStringLiteral("codcliente"), rules);
+    }
     }
     return {};
 }

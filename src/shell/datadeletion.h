@@ -5,6 +5,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 class Database;
 class Schema;
@@ -32,9 +34,22 @@ struct DeletionResult {
 // Throws DbError; then nothing of the kind is deleted.
 DeletionResult deleteData(Database& db, const Schema& schema, DeletionKind kind, qint16 cod_utente, int year);
 
+// What else keeps a master row, beyond the registered references.
+struct UnreferencedRules {
+    struct Use {
+        QStringList tables;   // the rule applies when these tables exist
+        QString select;       // fixed SQL; %1 is the master row's key
+    };
+    QVariantList keptKeys;    // rows never deleted
+    QList<Use> alsoUsedBy;    // a row is kept when this select finds a row
+    // Statements run first on the rows that go; %1 is a select of their keys.
+    QList<Use> ownRows;
+};
+
 // Deletes the rows of `table` whose `key` no registered reference to the
-// table uses.
-DeletionResult deleteUnreferenced(Database& db, const Schema& schema, const QString& table, const QString& key);
+// table uses, nor a rule.
+DeletionResult deleteUnreferenced(Database& db, const Schema& schema, const QString& table, const QString& key,
+                                  const UnreferencedRules& rules = {});
 
 // The years offered: those of `anni` from 2000 on.
 QList<int> deletionYears(Database& db);

@@ -39,6 +39,7 @@ private slots:
     void loginUpgradeFieldsExist();
     void referencesNameDeclaredColumns();
     void customerInUseOnADeliveryNote();
+    void dueDateRefersByItsKind();
     void seedFillsEmptyTablesOnce();
 
 private:
@@ -170,6 +171,20 @@ void TestCompanySchema::customerInUseOnADeliveryNote()
     QCOMPARE(used->table, QStringLiteral("bolte"));
     QCOMPARE(used->column, QStringLiteral("cliente"));
     QVERIFY(!referenceInUse(db, schema_, QStringLiteral("clienti"), 43));
+}
+
+// A supplier's due date (kind "F") holds a distributor's code, any other a
+// customer's: the same number must not make the other party look used.
+void TestCompanySchema::dueDateRefersByItsKind()
+{
+    Database& db = inst_->db();
+    run(db, QStringLiteral("INSERT INTO scadenze (codscadenza, codutente, tipmov, codclifor) "
+                           "VALUES (1, 1, 'F', 7), (2, 1, 'C', 8), (3, 1, NULL, 9)"));
+    QVERIFY(referenceInUse(db, schema_, QStringLiteral("distributori"), 7));
+    QVERIFY(!referenceInUse(db, schema_, QStringLiteral("clienti"), 7));
+    QVERIFY(referenceInUse(db, schema_, QStringLiteral("clienti"), 8));
+    QVERIFY(!referenceInUse(db, schema_, QStringLiteral("distributori"), 8));
+    QVERIFY(referenceInUse(db, schema_, QStringLiteral("clienti"), 9));
 }
 
 void TestCompanySchema::seedFillsEmptyTablesOnce()

@@ -5,6 +5,7 @@
 #include "app/setup.h"
 #include "core/clock.h"
 #include "db/query.h"
+#include "golden.h"
 #include "scriptedmessages.h"
 #include "shell/installation.h"
 #include "shell/main.h"
@@ -14,6 +15,7 @@
 #include "ui/registry.h"
 
 #include <QFile>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 
@@ -39,6 +41,7 @@ private slots:
     void blinkOnlyWhenYearsDiffer();
     void menusAndToolbar_data();
     void menusAndToolbar();
+    void wholeMenuAndToolbar();
     void itemsOpenRegisteredWindows();
     void companyRequired();
     void operatorsNeedTheRight();
@@ -224,6 +227,34 @@ void TestMain::menusAndToolbar()
     QStringList keys;
     for (QAction* b : w->Toolbar1->actions()) keys.append(b->objectName());
     QCOMPARE(keys, (QStringList{"usci", "soc", "lis", "cli", "ven", "bol", "fat", "cont", "for", "orf", "cafor", "inv"}));
+}
+
+// Every menu, item and toolbar button with its name and caption, in order.
+// Items added later may sit between them.
+void TestMain::wholeMenuAndToolbar()
+{
+    Main* w = open();
+    QStringList tree;
+    std::function<void(const QList<QAction*>&, int)> walk = [&](const QList<QAction*>& actions, int depth) {
+        for (QAction* a : actions) {
+            tree.append(QString(depth * 2, u' ') + a->objectName() + QStringLiteral(" \"") + a->text() + u'"');
+            if (a->menu()) walk(a->menu()->actions(), depth + 1);
+        }
+    };
+    walk(w->menu->actions(), 0);
+    tree.append(QStringLiteral("Toolbar1"));
+    walk(w->Toolbar1->actions(), 1);
+
+    QFile f(fixturePath(QStringLiteral("shell/main_menu.txt")));
+    QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList expected = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(expected.size(), 84 + 14 + 1 + 12);
+    qsizetype at = 0;
+    for (const QString& line : expected) {
+        while (at < tree.size() && tree[at] != line) ++at;
+        QVERIFY2(at < tree.size(), qPrintable(QStringLiteral("missing or out of order: ") + line));
+        ++at;
+    }
 }
 
 void TestMain::itemsOpenRegisteredWindows()

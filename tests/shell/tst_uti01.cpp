@@ -41,6 +41,8 @@ private slots:
     void nothingTicked();
     void customersInUseAreKept();
     void distributorsInUseAreKept();
+    void dueDatesKeepTheirOwnKindOfParty();
+    void customersKeptByTheirOwnRules();
     void mastersNeedAnswerAndRight_data();
     void mastersNeedAnswerAndRight();
     void failureShowsNoFatto();
@@ -104,7 +106,7 @@ void TestUti01::init()
     run(db, QStringLiteral("INSERT INTO clienti (codcliente, dsccliente) VALUES (1, 'Uno'), (2, 'Due'), (3, 'Tre'), "
                            "(4, 'Quattro')"));
     run(db, QStringLiteral("INSERT INTO prenotazioni (codute, bannoc, bnumer, bns, cliente) VALUES (1, 2024, 1, 1, 3)"));
-    // Distributors 10-12: 11 has a supplier order.
+    // Distributors 10-12: 10 has supplier due dates, 11 a supplier order.
     run(db, QStringLiteral("INSERT INTO distributori (coddistrib, dscdistrib) VALUES (10, 'Dieci'), (11, 'Undici'), "
                            "(12, 'Dodici')"));
     run(db, QStringLiteral("INSERT INTO testao (codutente, anno, numero, codfor) VALUES (1, 2024, 1, 11)"));
@@ -258,10 +260,57 @@ void TestUti01::distributorsInUseAreKept()
     w->Check2->setChecked(true);
     f_.msgs->answers = {Msg::AnswerYes};
     w->Command1->click();
-    QCOMPARE(f_.msgs->lastPrompt(), QStringLiteral("Fornitori (distributori) cancellati: 2. Mantenuti perché in uso: 1."));
-    QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM distributori WHERE coddistrib = 11")), 1);
-    QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM distributori")), 1);
+    QCOMPARE(f_.msgs->lastPrompt(), QStringLiteral("Fornitori (distributori) cancellati: 1. Mantenuti perché in uso: 2."));
+    QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM distributori WHERE coddistrib IN (10, 11)")), 2);
+    QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM distributori")), 2);
     QVERIFY(w->Label1->isVisible());
+}
+
+// A due date holds a supplier's code when its kind is "F" and a customer's
+// otherwise: each keeps only its own master record.
+void TestUti01::dueDatesKeepTheirOwnKindOfParty()
+{
+    Database& db = f_.inst->db();
+    run(db, QStringLiteral("INSERT INTO scadenze (codscadenza, codutente, tipmov, datascadenza, codclifor) "
+                           "VALUES (100, 1, 'F', :d, 4), (101, 1, 'C', :d, 12)"),
+        {{QStringLiteral("d"), QDate(2022, 5, 1)}});
+    Uti01* w = open();
+    w->Check2->setChecked(true);
+    w->Check1->setChecked(true);
+    // The question and the count of each kind.
+    f_.msgs->answers = {Msg::AnswerYes, Msg::AnswerOk, Msg::AnswerYes, Msg::AnswerOk};
+    w->Command1->click();
+    QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM distributori WHERE coddistrib = 12")), 0);
+    QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM distributori WHERE coddistrib = 10")), 1);
+    QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM clienti WHERE codcliente = 4")), 0);
+    QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM clienti WHERE codcliente IN (1, 2, 3)")), 3);
+}
+
+// Beyond the documents: the generic counter customer, a customer another one
+// is invoiced to and one with postings on its ledger account stay; a customer
+// that goes takes its unused ledger account with it.
+void TestUti01::customersKeptByTheirOwnRules()
+{
+    Database& db = f_.inst->db();
+    run(db, QStringLiteral("DELETE FROM scadenze WHERE codclifor = 1"));
+    run(db, QStringLiteral("INSERT INTO clienti (codcliente, dsccliente, codfat) VALUES (5, 'Cinque', 5), "
+                           "(6, 'Sei', 5), (7, 'Sette', 7), (8, 'Otto', 8)"));
+    run(db, QStringLiteral("INSERT INTO pconti (codutente, gruppo, conto, sottoco, descrizione, clifo, stato) "
+                           "VALUES (1, 12, 10, 7, 'Sette', 'C', 'S'), (1, 12, 10, 8, 'Otto', 'C', 'S')"));
+    run(db, QStringLiteral("INSERT INTO pnota (codutente, codpnota, nriga, datare, gruppo, conto, sottoco) "
+                           "VALUES (1, 90, 1, :d, 12, 10, 7)"),
+        {{QStringLiteral("d"), QDate(2024, 1, 15)}});
+    Uti01* w = open();
+    w->Check1->setChecked(true);
+    f_.msgs->answers = {Msg::AnswerYes};
+    w->Command1->click();
+    QCOMPARE(f_.msgs->lastPrompt(), QStringLiteral("Clienti cancellati: 3. Mantenuti perché in uso: 5."));
+    Query q = run(db, QStringLiteral("SELECT codcliente FROM clienti ORDER BY codcliente"));
+    QList<int> left;
+    while (q.next()) left.append(int(q.integer(QStringLiteral("codcliente"))));
+    QCOMPARE(left, (QList<int>{1, 2, 3, 5, 7}));
+    QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM pconti WHERE clifo = 'C' AND sottoco = 7")), 1);
+    QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM pconti WHERE clifo = 'C' AND sottoco = 8")), 0);
 }
 
 void TestUti01::mastersNeedAnswerAndRight_data()
