@@ -409,7 +409,7 @@ CustomerDeletion deleteCustomer(Database& db, const Schema& schema, qint32 code)
     // The customer's own delivery sites go with it; every other user refuses.
     Schema users;
     for (const Reference& r : schema.referencesTo(u"clienti"_s))
-        if (r.table != u"sedi") users.reference(r.table, r.column, r.master, r.masterColumn);
+        if (r.table != u"sedi") users.reference(r.table, r.column, r.master, r.masterColumn, r.only);
     if (referenceInUse(db, users, u"clienti"_s, code)) return CustomerDeletion::InUse;
     if (exists(db, u"SELECT 1 FROM clienti WHERE codfat = :k AND codcliente <> :k"_s, key))
         return CustomerDeletion::InUse;

@@ -369,6 +369,8 @@ void TestCustomer::deletion()
     run(db, u"UPDATE clienti SET codfat = 3 WHERE codcliente = 1"_s);
     run(db, u"INSERT INTO pnota (codutente, codpnota, nriga, gruppo, conto, sottoco) VALUES (2, 1, 1, 12, 10, 4)"_s);
     insertRow(db, u"sedi"_s, {{u"codcliente"_s, 5}, {u"codsed"_s, 1}, {u"desede"_s, u"MAGAZZINO"_s}});
+    // A supplier's due date under the same number is no customer's.
+    run(db, u"INSERT INTO scadenze (codscadenza, codutente, codclifor, tipmov) VALUES (1, 1, 5, 'F')"_s);
 
     QCOMPARE(deleteCustomer(db, schema_, 99), CustomerDeletion::NotFound);
     QCOMPARE(deleteCustomer(db, schema_, 2), CustomerDeletion::InUse);
