@@ -39,6 +39,8 @@ private slots:
     void loginUpgradeFieldsExist();
     void referencesNameDeclaredColumns();
     void customerInUseOnADeliveryNote();
+    void documentTypeInUsePaddedOrNot_data();
+    void documentTypeInUsePaddedOrNot();
     void seedFillsEmptyTablesOnce();
 
 private:
@@ -170,6 +172,30 @@ void TestCompanySchema::customerInUseOnADeliveryNote()
     QCOMPARE(used->table, QStringLiteral("bolte"));
     QCOMPARE(used->column, QStringLiteral("cliente"));
     QVERIFY(!referenceInUse(db, schema_, QStringLiteral("clienti"), 43));
+}
+
+void TestCompanySchema::documentTypeInUsePaddedOrNot_data()
+{
+    QTest::addColumn<QString>("held");    // the type as the document holds it
+    QTest::addColumn<QString>("asked");   // the type's key as the grid gives it
+    QTest::newRow("padded in the document") << "DDTVEN       " << "DDTVEN";
+    QTest::newRow("as typed in both") << "DDTVEN" << "DDTVEN";
+    QTest::newRow("padded in the type table") << "DDTVEN" << "DDTVEN       ";
+}
+
+void TestCompanySchema::documentTypeInUsePaddedOrNot()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, asked);
+    Database& db = inst_->db();
+    run(db, QStringLiteral("DELETE FROM bolte"));
+    run(db, QStringLiteral("INSERT INTO bolte (codutente, anno, numero, codtipdoc, tipodoc) VALUES (1, 2026, 7, 'B1', :t)"),
+        {{QStringLiteral("t"), held}});
+    const std::optional<Reference> used = referenceInUse(db, schema_, QStringLiteral("tipodoc"), asked);
+    QVERIFY(used);
+    QCOMPARE(used->table, QStringLiteral("bolte"));
+    QVERIFY(!referenceInUse(db, schema_, QStringLiteral("tipodoc"), QStringLiteral("DDTVEN4")));
+    run(db, QStringLiteral("DELETE FROM bolte"));
 }
 
 void TestCompanySchema::seedFillsEmptyTablesOnce()
