@@ -1,5 +1,6 @@
 #include "db/schema.h"
 
+#include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/upgrade.h"
 
@@ -101,10 +102,20 @@ std::optional<Reference> referenceInUse(Database& db, const Schema& schema, cons
         for (const QString& t : present)
             if (t.compare(r.table, Qt::CaseInsensitive) == 0) actual = t;
         if (actual.isEmpty()) continue;
-        QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k").arg(quoted(actual), quoted(r.column));
+        // A text code may be kept padded to the width of the referring
+        // column (document types are) or trimmed: either form is a use.
+        QVariant trimmed = key, padded = key;
+        if (key.typeId() == QMetaType::QString) {
+            trimmed = rightTrimmed(key.toString());
+            const Table* t = schema.table(r.table);
+            const Column* c = t ? t->column(r.column) : nullptr;
+            const int width = c && c->type == ColumnType::Text ? c->size : 0;
+            padded = width > 0 ? fixedText(trimmed.toString(), width) : trimmed;
+        }
+        QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 IN (:k1, :k2)").arg(quoted(actual), quoted(r.column));
         if (!r.only.isEmpty()) sql += QStringLiteral(" AND (%1)").arg(r.only);
         Query q(db, sql);
-        q.bind(QStringLiteral("k"), key).exec();
+        q.bind(QStringLiteral("k1"), trimmed).bind(QStringLiteral("k2"), padded).exec();
         if (q.next()) return r;
     }
     return std::nullopt;

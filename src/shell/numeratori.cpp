@@ -32,10 +32,6 @@ CounterGridWindow::CounterGridWindow(Session& session, WindowRegistry& registry,
         const int i = model()->record().indexOf(column);
         if (i >= 0) grid()->setItemDelegateForColumn(i, readOnly);
     }
-    if (options_.rowsFixed) {
-        nuovaRiga->hide();
-        eliminaRiga->hide();
-    }
     if (options_.creates == Creates::Nothing) return;
 
     // The template windows: Command1 makes the counters, Command2 closes.
@@ -115,6 +111,7 @@ void registerCounterWindows(WindowRegistry& registry)
             c.table = QString::fromLatin1(def.table);
             c.orderBy = {u"tipo"_s};
             c.widthsTwips = def.widthsTwips;
+            c.rowsFixed = def.options.rowsFixed;
             // The counters of the company and year only: both columns hidden.
             if (def.rows != CounterWindow::Template)
                 c.fixed = {{u"codutente"_s, s.cod_utente},

@@ -237,7 +237,7 @@ bool TableGrid::submitRow()
 
 void TableGrid::addRow()
 {
-    if (!submitRow()) return;
+    if (config_.rowsFixed || !submitRow()) return;
     const int row = model_->rowCount();
     model_->insertRow(row);
     pendingNew_ = row;
@@ -250,7 +250,7 @@ void TableGrid::addRow()
 void TableGrid::deleteRow()
 {
     const QModelIndex current = grid_->currentIndex();
-    if (!current.isValid()) return;
+    if (config_.rowsFixed || !current.isValid()) return;
     const int row = current.row();
     if (model_->isDirty()) {
         // An unsaved change goes first; a row never written simply goes away.
@@ -326,6 +326,10 @@ TableGridWindow::TableGridWindow(Session& session, WindowRegistry& registry, Con
     layout->addLayout(buttons);
     resize(800, 500);
 
+    if (config.rowsFixed) {
+        nuovaRiga->hide();
+        eliminaRiga->hide();
+    }
     connect(nuovaRiga, &QPushButton::clicked, table_, &TableGrid::addRow);
     connect(eliminaRiga, &QPushButton::clicked, table_, &TableGrid::deleteRow);
 }

@@ -36,6 +36,8 @@ public:
         QString inUseMessage;
         // Characters a cell takes at most, where fewer than the column's width.
         QMap<QString, int> maxLengths;
+        // Rows may be changed, never added or deleted (neither by button nor by key).
+        bool rowsFixed = false;
     };
 
     // The grid shows its messages through the window that holds it.

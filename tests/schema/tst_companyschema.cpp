@@ -40,6 +40,8 @@ private slots:
     void referencesNameDeclaredColumns();
     void customerInUseOnADeliveryNote();
     void dueDateRefersByItsKind();
+    void documentTypeInUsePaddedOrNot_data();
+    void documentTypeInUsePaddedOrNot();
     void seedFillsEmptyTablesOnce();
 
 private:
@@ -185,6 +187,30 @@ void TestCompanySchema::dueDateRefersByItsKind()
     QVERIFY(referenceInUse(db, schema_, QStringLiteral("clienti"), 8));
     QVERIFY(!referenceInUse(db, schema_, QStringLiteral("distributori"), 8));
     QVERIFY(referenceInUse(db, schema_, QStringLiteral("clienti"), 9));
+}
+
+void TestCompanySchema::documentTypeInUsePaddedOrNot_data()
+{
+    QTest::addColumn<QString>("held");    // the type as the document holds it
+    QTest::addColumn<QString>("asked");   // the type's key as the grid gives it
+    QTest::newRow("padded in the document") << "DDTVEN       " << "DDTVEN";
+    QTest::newRow("as typed in both") << "DDTVEN" << "DDTVEN";
+    QTest::newRow("padded in the type table") << "DDTVEN" << "DDTVEN       ";
+}
+
+void TestCompanySchema::documentTypeInUsePaddedOrNot()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, asked);
+    Database& db = inst_->db();
+    run(db, QStringLiteral("DELETE FROM bolte"));
+    run(db, QStringLiteral("INSERT INTO bolte (codutente, anno, numero, codtipdoc, tipodoc) VALUES (1, 2026, 7, 'B1', :t)"),
+        {{QStringLiteral("t"), held}});
+    const std::optional<Reference> used = referenceInUse(db, schema_, QStringLiteral("tipodoc"), asked);
+    QVERIFY(used);
+    QCOMPARE(used->table, QStringLiteral("bolte"));
+    QVERIFY(!referenceInUse(db, schema_, QStringLiteral("tipodoc"), QStringLiteral("DDTVEN4")));
+    run(db, QStringLiteral("DELETE FROM bolte"));
 }
 
 void TestCompanySchema::seedFillsEmptyTablesOnce()

@@ -353,6 +353,14 @@ void TestCounters::num01CorrectsOnlyTheLastNumber()
     m->setData(m->index(0, column(w, QStringLiteral("ultnum"))), 15);
     w->grid()->setCurrentIndex(m->index(1, column(w, QStringLiteral("ultnum"))));
     QCOMPARE(NumberCounters::documents(inst_->db()).last(kB1), std::optional<qint32>(15));
+    // Nor does the Delete key take a counter away, whatever the answer would be.
+    msgs_.answers = {Msg::AnswerYes};
+    QTest::keyClick(w->grid(), Qt::Key_Delete);
+    w->deleteRow();
+    QVERIFY(msgs_.shown.isEmpty());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM numeri")), 4);
+    w->addRow();
+    QCOMPARE(m->rowCount(), 2);
 }
 
 void TestCounters::pnuWindowsWorkOnTheLedgerYear()

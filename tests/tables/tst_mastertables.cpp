@@ -4,7 +4,8 @@
 #include "tables/windows.h"
 #include "windowfixture.h"
 #include "tables/ban01.h"
-#include "tables/lists.h"
+#include "parties/cli05.h"
+#include "parties/windows.h"
 #include "tables/payments.h"
 #include "tables/tab01.h"
 
@@ -510,14 +511,16 @@ void TestMasterTables::nations()
     QCOMPARE(count(u"nazioni"_s), 2);
     QCOMPARE(value(u"SELECT descrizione FROM nazioni WHERE sigla = 'IT'"_s).toString(), u"Italia"_s);
 
-    // Corrected, it is written, and the customer editor's list offers it.
+    // Corrected, it is written, and the customer editor offers it the next time it loads.
     m->setData(m->index(row, sigla), u"FR"_s);
     m->setData(m->index(row, 1), u"Francia"_s);
     QVERIFY(w->submitRow());
-    bool found = false;
-    for (const MasterItem& i : listaNazioni(inst_->db()))
-        found = found || (i.key.toString() == u"FR" && i.name == u"Francia");
-    QVERIFY(found);
+    registerPartiesWindows(*registry_);
+    auto* customer = open<Cli05>(u"cli05"_s);
+    QVERIFY(customer && customer->DBCombo5);
+    const int fr = customer->DBCombo5->findData(u"FR"_s);
+    QVERIFY(fr >= 0);
+    QCOMPARE(customer->DBCombo5->itemText(fr), u"Francia"_s);
 }
 
 QTEST_MAIN(TestMasterTables)
