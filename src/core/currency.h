@@ -26,6 +26,8 @@ public:
     static std::optional<Currency> parse(QStringView text);
 
     constexpr qint64 units() const { return units_; }
+    // The whole part, taken downwards (-9,31 gives -10).
+    constexpr qint64 wholeFloor() const { return units_ / Scale - (units_ < 0 && units_ % Scale != 0 ? 1 : 0); }
     double toDouble() const { return double(units_) / Scale; }
     bool isZero() const { return units_ == 0; }
 

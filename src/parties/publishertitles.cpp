@@ -17,9 +17,7 @@ Currency prezzoPubblicoEditore(Currency prezzo, Currency scoven, bool arrotonda)
     if (prezzo.isZero()) return prezzo;
     const Currency p = prezzo - prezzo.mulDiv(scoven.units(), Currency::Scale * 100);
     if (!arrotonda) return p;
-    qint64 whole = prezzo.units() / Currency::Scale;
-    if (prezzo.units() < 0 && prezzo.units() % Currency::Scale != 0) --whole;
-    return priceEnding(p, whole > 10);
+    return priceEnding(p, prezzo.wholeFloor() > 10);
 }
 
 Currency costoEditore(Currency prezzo, double sco1)

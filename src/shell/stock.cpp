@@ -301,9 +301,7 @@ double publicPriceEnding(double pp, double coverPrice)
 Currency priceEnding(Currency p, bool aboveTen)
 {
     // The whole part, taken downwards, and the fraction left over.
-    qint64 whole = p.units() / Currency::Scale;
-    if (p.units() < 0 && p.units() % Currency::Scale != 0) --whole;
-    const Currency base = Currency::fromWhole(whole);
+    const Currency base = Currency::fromWhole(p.wholeFloor());
     const std::optional<double> band = priceBand((p - base).toDouble(), aboveTen);
     return band ? base + Currency::fromDouble(*band) : p;
 }

@@ -121,6 +121,11 @@ void TestMoney::format()
 
 void TestMoney::arithmetic()
 {
+    // The whole part is taken downwards, below zero too.
+    QCOMPARE(Currency::fromDouble(9.31).wholeFloor(), qint64(9));
+    QCOMPARE(Currency::fromDouble(10).wholeFloor(), qint64(10));
+    QCOMPARE(Currency::fromDouble(-9.31).wholeFloor(), qint64(-10));
+    QCOMPARE(Currency::fromDouble(-9).wholeFloor(), qint64(-9));
     const Currency price = *Currency::parse(u"12,35");
     QCOMPARE((price * 3).format(u"0.00"), QStringLiteral("37,05"));
     // Product of two amounts keeps four decimals, ties to even.
