@@ -142,7 +142,8 @@ void declareDocenti(Schema& s)
         .int32(u"codins"_s)
         .int32(u"codcor"_s)
         .primaryKey({u"codice"_s})
-        .index(u"descrizione"_s, {u"descrizione"_s});
+        .index(u"descrizione"_s, {u"descrizione"_s})
+        .caselessIndex(u"descrizione_upper"_s, {u"descrizione"_s, u"codice"_s});
     s.add(std::move(t));
     s.reference(u"docenti"_s, u"agente"_s, u"agenti"_s, u"codage"_s);
     s.reference(u"docenti"_s, u"codins"_s, u"insegnamenti"_s, u"codice"_s);

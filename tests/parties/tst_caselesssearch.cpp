@@ -148,6 +148,7 @@ void TestCaselessSearch::indexServesTheSearch_data()
     QTest::newRow("customer name") << u"clienti"_s << u"dsccliente"_s << u"codcliente"_s;
     QTest::newRow("customer address") << u"clienti"_s << u"indirizzo"_s << u"codcliente"_s;
     QTest::newRow("customer VAT number") << u"clienti"_s << u"piva"_s << u"codcliente"_s;
+    QTest::newRow("teacher") << u"docenti"_s << u"descrizione"_s << u"codice"_s;
     QTest::newRow("title") << u"articoli"_s << u"desart"_s << u"codart"_s;
     QTest::newRow("title code") << u"articoli"_s << u"codart"_s << u"codart"_s;
     QTest::newRow("author") << u"articoli"_s << u"autore"_s << u"codart"_s;
