@@ -1,7 +1,9 @@
 // Keystroke-to-refreshed-list time of the customer pick form (cli04) over
 // 50,000 customers, on SQLite and, when QUILLMAR_TEST_PG names a server, on
 // PostgreSQL: each digit typed in the code box lists from the typed code,
-// each Enter in the name box lists the names containing the text. Prints the
+// each Enter in the name box lists the names containing the text, and each
+// letter typed in the customer list's (cli03) address box lists from the
+// address typed so far. Prints the
 // medians, and beside them what reading the whole result at every keystroke
 // would cost (the list reads one page and more as the grid scrolls). It is
 // not a test and never fails on time.
@@ -17,11 +19,13 @@
 #include "shell/session.h"
 #include "testinstallation.h"
 #include "ui/listing.h"
+#include "ui/recordlist.h"
 #include "ui/registry.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstdio>
@@ -87,9 +91,10 @@ void bench(const char* engine, const Schema& schema)
     WindowRegistry registry(session, messages);
     registerPartiesWindows(registry);
     auto* w = dynamic_cast<Cli04*>(registry.open(QStringLiteral("cli04")));
+    auto* list = dynamic_cast<RecordListWindow*>(registry.open(QStringLiteral("cli03")));
     QCoreApplication::processEvents();
 
-    QList<double> byCode, byName, whole;
+    QList<double> byCode, byName, typedAddress, whole;
     for (int round = 0; round < 5; ++round) {
         for (const QString& code : {QStringLiteral("1"), QStringLiteral("24999"), QStringLiteral("4711"), QStringLiteral("9")}) {
             for (const QChar c : code) byCode.append(keystroke(w->codcliw, c.unicode(), QString(c)));
@@ -101,6 +106,13 @@ void bench(const char* engine, const Schema& schema)
             byName.append(keystroke(w->descliw, Qt::Key_Return, QStringLiteral("\r")));
             w->descliw->setFocus();
         }
+        // Letters typed in the address box of the customer list: each lists from the address typed so far.
+        for (const QString& address : {QStringLiteral("VIA R"), QStringLiteral("via roma 1"), QStringLiteral("Via Roma 19")}) {
+            QLineEdit* box = list->searchBox(QStringLiteral("indw"));
+            box->clear();
+            box->setFocus();
+            for (const QChar c : address) typedAddress.append(keystroke(box, c.toUpper().unicode(), QString(c)));
+        }
         for (qint64 from : {1, 24999, 4711}) whole.append(wholeResult(*session.dati(), from));
     }
     std::printf("cli04 su %d clienti (%s)\n", kCustomers, inst.engine() == Engine::Sqlite ? "SQLite" : "PostgreSQL");
@@ -108,6 +120,8 @@ void bench(const char* engine, const Schema& schema)
                 qlonglong(byCode.size()));
     std::printf("  Invio nella descrizione -> lista aggiornata: mediana %.2f ms su %lld ricerche\n", median(byName),
                 qlonglong(byName.size()));
+    std::printf("  cli03: lettera nell'indirizzo -> lista aggiornata: mediana %.2f ms su %lld tasti\n", median(typedAddress),
+                qlonglong(typedAddress.size()));
     std::printf("  (lettura dell'intero risultato per codice, senza pagine: mediana %.2f ms)\n", median(whole));
     registry.closeAll();
     QCoreApplication::processEvents();

@@ -14,6 +14,7 @@
 #include "db/upgrade.h"
 #include "testinstallation.h"
 #include "titles/titlesearch.h"
+#include "ui/listing.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -196,13 +197,27 @@ void bench(const char* engine)
     const Timing code = timed(db, prefixes, [&](const QString& p) {
         const SearchCondition c = searchCondition(SearchRule{SearchRule::Match::AtLeast, QStringLiteral("codart"), {}}, p,
                                                   QStringLiteral("t"));
-        return std::pair{page(c.condition, QStringLiteral("codart")), c.values};
+        return std::pair{page(c.condition, c.orderBy + QStringLiteral(", codart")), c.values};
     });
     const Timing codeScan = timed(db, prefixes, [&](const QString& p) {
         return std::pair{page(QStringLiteral("UPPER(codart || '') LIKE :t"), QStringLiteral("codart || ''")),
                          QVariantMap{{QStringLiteral("t"), p + u'%'}}};
     });
     line("codice da prefisso (prima pagina)", code, "LIKE su tutte le righe", codeScan);
+
+    // Title from the letters typed, in lower case: the pick-list's name box.
+    QStringList starts;
+    for (const QString& p : prefixes) starts.append(words.at(int(qHash(p) % kWords)).left(4).toLower());
+    const Timing title = timed(db, starts, [&](const QString& p) {
+        const SearchCondition c = searchCondition(SearchRule{SearchRule::Match::AtLeast, QStringLiteral("desart"), {}}, p,
+                                                  QStringLiteral("t"));
+        return std::pair{page(c.condition, c.orderBy + QStringLiteral(", codart")), c.values};
+    });
+    const Timing titleScan = timed(db, starts, [&](const QString& p) {
+        return std::pair{page(QStringLiteral("UPPER(desart || '') >= UPPER(:t)"), QStringLiteral("UPPER(desart || ''), codart")),
+                         QVariantMap{{QStringLiteral("t"), p}}};
+    });
+    line("titolo da lettere (prima pagina)", title, "senza indice", titleScan);
 }
 
 } // namespace

@@ -52,6 +52,8 @@ void fill(Database& db)
             .exec();
     }
     tx.commit();
+    // As on a database in use: the planner knows the table's size and values.
+    db.execute(QStringLiteral("ANALYZE"));
 }
 
 } // namespace

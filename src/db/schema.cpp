@@ -50,6 +50,13 @@ Table& Table::unique(const QString& name, const QStringList& columns)
     return *this;
 }
 
+Table& Table::caselessIndex(const QString& name, const QStringList& columns)
+{
+    index(name, columns);
+    indexes_.last().caseless = true;
+    return *this;
+}
+
 Table& Table::engineIndex(Engine engine, const QString& name, const QStringList& statements)
 {
     engineIndexes_.append(EngineIndex{engine, name.toLower(), statements});
@@ -137,6 +144,11 @@ QString columnSqlType(const Database& db, const Column& c)
     case ColumnType::Blob: return pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
     }
     return QStringLiteral("TEXT");
+}
+
+QString caseless(const QString& expression)
+{
+    return QStringLiteral("UPPER(%1)").arg(expression);
 }
 
 QString quoted(const QString& identifier)

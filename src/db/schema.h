@@ -37,6 +37,7 @@ struct Index {
     QString name;
     QStringList columns;
     bool unique = false;
+    bool caseless = false;   // the first column is indexed as caseless(column)
 };
 
 // An index that only one engine offers (a full-text table kept by triggers on
@@ -68,6 +69,10 @@ public:
     Table& primaryKey(const QStringList& columns);
     Table& index(const QString& name, const QStringList& columns);
     Table& unique(const QString& name, const QStringList& columns);
+    // An index on caseless(first column), then the others as they are: it
+    // serves the searches and the lists that compare and sort a text
+    // whatever its case.
+    Table& caselessIndex(const QString& name, const QStringList& columns);
     Table& engineIndex(Engine engine, const QString& name, const QStringList& statements);
 
     const QString& name() const { return name_; }
@@ -124,3 +129,8 @@ std::optional<Reference> referenceInUse(Database& db, const Schema& schema, cons
 QString columnSqlType(const Database& db, const Column& column);
 // An identifier quoted for SQL.
 QString quoted(const QString& identifier);
+// A text column (or a bound value, ":name") as compared and sorted whatever
+// its case. The same SQL function folds both sides, so what is typed and what
+// is stored fold alike on each engine (SQLite folds ASCII letters only), and
+// the expression matches the caseless indexes.
+QString caseless(const QString& expression);

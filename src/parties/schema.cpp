@@ -86,7 +86,11 @@ void declareClienti(Schema& s)
         .primaryKey({u"codcliente"_s})
         .index(u"dsccliente"_s, {u"dsccliente"_s})
         .index(u"piva"_s, {u"piva"_s})
-        .index(u"agente"_s, {u"agente"_s, u"sgiro"_s});
+        .index(u"agente"_s, {u"agente"_s, u"sgiro"_s})
+        // The lists and searches by name, VAT number and address, whatever the case.
+        .caselessIndex(u"dsccliente_upper"_s, {u"dsccliente"_s, u"codcliente"_s})
+        .caselessIndex(u"piva_upper"_s, {u"piva"_s, u"codcliente"_s})
+        .caselessIndex(u"indirizzo_upper"_s, {u"indirizzo"_s, u"codcliente"_s});
     s.add(std::move(t));
     s.reference(u"clienti"_s, u"codpagamento"_s, u"tabsca"_s, u"tcod"_s);
     s.reference(u"clienti"_s, u"codpagamento2"_s, u"tabsca"_s, u"tcod"_s);
@@ -138,7 +142,8 @@ void declareDocenti(Schema& s)
         .int32(u"codins"_s)
         .int32(u"codcor"_s)
         .primaryKey({u"codice"_s})
-        .index(u"descrizione"_s, {u"descrizione"_s});
+        .index(u"descrizione"_s, {u"descrizione"_s})
+        .caselessIndex(u"descrizione_upper"_s, {u"descrizione"_s, u"codice"_s});
     s.add(std::move(t));
     s.reference(u"docenti"_s, u"agente"_s, u"agenti"_s, u"codage"_s);
     s.reference(u"docenti"_s, u"codins"_s, u"insegnamenti"_s, u"codice"_s);
@@ -153,7 +158,8 @@ void declareDistributori(Schema& s)
         .text(u"codlib"_s, 20)
         .text(u"stato"_s, 1)
         .primaryKey({u"coddistrib"_s})
-        .index(u"dscdistrib"_s, {u"dscdistrib"_s});
+        .index(u"dscdistrib"_s, {u"dscdistrib"_s})
+        .caselessIndex(u"dscdistrib_upper"_s, {u"dscdistrib"_s, u"coddistrib"_s});
     s.add(std::move(t));
     supplierReferences(s, u"distributori"_s);
     s.reference(u"distributori"_s, u"codlif"_s, u"fistini"_s, u"codlis"_s);
@@ -180,7 +186,8 @@ void declareEditori(Schema& s)
         .text(u"sel"_s, 1)
         .primaryKey({u"codeditore"_s})
         .index(u"dsceditore"_s, {u"dsceditore"_s})
-        .index(u"coddistrib"_s, {u"coddistrib"_s});
+        .index(u"coddistrib"_s, {u"coddistrib"_s})
+        .caselessIndex(u"dsceditore_upper"_s, {u"dsceditore"_s, u"codeditore"_s});
     s.add(std::move(t));
     supplierReferences(s, u"editori"_s);
     s.reference(u"editori"_s, u"codlif"_s, u"aliquote"_s, u"codali"_s);

@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/query.h"
+#include "db/schema.h"
 #include "shell/companies.h"
 #include "shell/session.h"
 #include "shell/settings.h"
@@ -152,9 +153,12 @@ void Ute08::ricerca(QLineEdit* box, const QString& column, const QVariant& value
     session().cod_utente = 0;
     for (QLineEdit* b : {ricw, pivaw, indw, codw}) clearField(b);
     paintField(box, Qt::yellow);
-    listing_.condition = column + QStringLiteral(" >= :v");
+    // Names and addresses whatever their case; the code as a number.
+    const bool text = value.typeId() == QMetaType::QString;
+    listing_.condition = text ? caseless(column) + QStringLiteral(" >= ") + caseless(QStringLiteral(":v"))
+                              : column + QStringLiteral(" >= :v");
     listing_.value = value;
-    listing_.order = column;
+    listing_.order = text ? caseless(column) : column;
     elenca();
 }
 

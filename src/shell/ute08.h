@@ -47,7 +47,7 @@ private:
     struct Listing {
         QString condition;   // on fixed column names, value bound as :v
         QVariant value;
-        QString order = QStringLiteral("dscutente");
+        QString order = QStringLiteral("UPPER(dscutente)");   // alphabetical, whatever the case
     };
     void elenca();
     void ricerca(QLineEdit* box, const QString& column, const QVariant& value);

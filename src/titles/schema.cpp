@@ -104,6 +104,9 @@ void declareArticoli(Schema& s)
         .index(u"autore"_s, {u"autore"_s})
         .index(u"editore"_s, {u"editore"_s})
         .index(u"distrib"_s, {u"distrib"_s});
+    // The pick-list's searches from the typed text, whatever the case.
+    for (const QString& column : {u"codart"_s, u"desart"_s, u"autore"_s, u"distrib"_s})
+        t.caselessIndex(column + u"_upper"_s, {column, u"codart"_s});
     // Searches of a word anywhere in the title or the author. SQLite: a
     // trigram full-text table over the two columns, kept in step with the
     // titles by triggers; its rows are the titles' rowids (nothing vacuums a

@@ -2,6 +2,7 @@
 
 #include "core/currency.h"
 #include "db/query.h"
+#include "db/schema.h"
 #include "shell/settings.h"
 #include "ui/entrymanners.h"
 
@@ -24,10 +25,13 @@ qint64 typedNumber(const QString& typed)
 SearchCondition searchCondition(const SearchRule& rule, const QString& typed, const QString& param)
 {
     SearchCondition c;
-    c.orderBy = rule.orderBy.isEmpty() ? rule.field : rule.orderBy;
+    // Texts are listed in alphabetical order whatever their case; numbers as they are.
+    const bool text = rule.match != SearchRule::Match::AtLeastNumber;
+    c.orderBy = !rule.orderBy.isEmpty() ? rule.orderBy : text ? caseless(rule.field) : rule.field;
     switch (rule.match) {
     case SearchRule::Match::AtLeast:
-        c.condition = QStringLiteral("%1 >= :%2").arg(rule.field, param);
+        // Both sides folded by the same SQL function; the caseless index on the column serves it.
+        c.condition = QStringLiteral("%1 >= %2").arg(caseless(rule.field), caseless(u':' + param));
         c.values.insert(param, typed.isNull() ? QStringLiteral("") : typed);   // "" lists every named row, NULL none
         break;
     case SearchRule::Match::AtLeastNumber:

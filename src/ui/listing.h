@@ -61,13 +61,13 @@ private:
 
 struct SearchRule {
     enum class Match {
-        AtLeast,        // the column is not below the text (text order of the database)
+        AtLeast,        // the text column is not below the text, whatever the case of either
         AtLeastNumber,  // the column is not below the number the text begins with (none: 0)
         Contains,       // the column contains the text anywhere, whatever its case; empty: every row
     };
     Match match = Match::AtLeast;
     QString field;      // the column compared
-    QString orderBy;    // the order of the list (default: the column)
+    QString orderBy;    // the order of the list (default: the column, a text whatever its case)
 };
 
 struct SearchCondition {

@@ -1,6 +1,7 @@
 #include "ui/picklist.h"
 
 #include "db/query.h"
+#include "db/schema.h"
 #include "shell/session.h"
 #include "ui/entrymanners.h"
 #include "ui/values.h"
@@ -96,7 +97,7 @@ void PickListWindow::opened(const OpenRequest&)
 PickListWindow::Listing PickListWindow::byCode(const QString& typed) const
 {
     if (config_.codeField.isEmpty())
-        return Listing{config_.columns, config_.condition, config_.conditionValues, config_.nameField};
+        return Listing{config_.columns, config_.condition, config_.conditionValues, caseless(config_.nameField)};
     return bySearch(SearchRule{config_.numericCode ? SearchRule::Match::AtLeastNumber : SearchRule::Match::AtLeast,
                                config_.codeField, {}},
                     typed);

@@ -2,6 +2,7 @@
 
 #include "core/fixedtext.h"
 #include "db/query.h"
+#include "db/schema.h"
 #include "shell/session.h"
 #include "ui/entrymanners.h"
 #include "ui/registry.h"
@@ -24,6 +25,14 @@ namespace {
 bool isEnter(const QKeyEvent* key)
 {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+// A list sorted by a text column is in alphabetical order whatever the case.
+QString listOrder(const Schema& schema, const QString& table, const QString& field)
+{
+    const Table* t = schema.table(table);
+    const Column* c = t ? t->column(field) : nullptr;
+    return c && (c->type == ColumnType::Text || c->type == ColumnType::Memo) ? caseless(field) : field;
 }
 
 } // namespace
@@ -153,7 +162,7 @@ void RecordListWindow::prepare(const OpenRequest& request)
         condition_ = config_.stateField + QStringLiteral(" = :state");
         values_.insert(QStringLiteral("state"), QString(state_));
     }
-    order_ = config_.table.nameField;
+    order_ = listOrder(session().schema, config_.table.table, config_.table.nameField);
     descending_ = false;
     requery();
     deslisw->setText(stateCaption(state_));
@@ -206,7 +215,7 @@ void RecordListWindow::sortBy(int section)
     if (!config_.sortable.contains(field)) return;
     // Each click on a heading turns the list's direction, whichever column was sorted before.
     descending_ = !descending_;
-    order_ = field;
+    order_ = listOrder(session().schema, config_.table.table, field);
     requery();
 }
 

@@ -28,7 +28,7 @@ QString fingerprint(const Schema& schema)
         text += t.name().toUtf8() + '(';
         for (const Column& c : t.columns()) text += c.name.toUtf8() + ':' + QByteArray::number(int(c.type)) + ':' + QByteArray::number(c.size) + ',';
         text += ')' + t.key().join(u',').toUtf8();
-        for (const Index& i : t.indexes()) text += '[' + i.name.toUtf8() + (i.unique ? "!" : "") + i.columns.join(u',').toUtf8() + ']';
+        for (const Index& i : t.indexes()) text += '[' + i.name.toUtf8() + (i.unique ? "!" : "") + (i.caseless ? "^" : "") + i.columns.join(u',').toUtf8() + ']';
         for (const EngineIndex& i : t.engineIndexes()) text += '{' + i.name.toUtf8() + i.statements.join(u';').toUtf8() + '}';
         text += ';';
     }
