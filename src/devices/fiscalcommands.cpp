@@ -241,11 +241,16 @@ SaleClosingPlan saleClosing(const SaleClosingInput& input)
     return plan;
 }
 
+QString printerNotConnectedMessage()
+{
+    return QStringLiteral("Stampante Fiscale non collegata,controllare lo stato della stampante");
+}
+
 FiscalJob connectionCheck()
 {
     FiscalJob job;
     job.name = QStringLiteral("controllo della stampante");
-    const QString message = QStringLiteral("Stampante Fiscale non collegata,controllare lo stato della stampante");
+    const QString message = printerNotConnectedMessage();
     job.openFailureMessage = message;
     job.add(QStringLiteral("7/0/1/CONTROLLO STAMPANTE"), message);
     return job;

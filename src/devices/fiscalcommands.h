@@ -185,6 +185,8 @@ SaleClosingPlan saleClosing(const SaleClosingInput& input);
 // ---- Test print ----------------------------------------------------------------
 
 // The "Test stampante" button's connection check ("7/0/1/CONTROLLO STAMPANTE").
+// What the clerk reads when the printer cannot be reached.
+QString printerNotConnectedMessage();
 FiscalJob connectionCheck();
 // The test print; device is printed after "DISPOSITIVO : " (may be empty).
 FiscalJob testPrint(const QString& device = QString());

@@ -1,6 +1,7 @@
 #include "sales/ven07.h"
 
 #include "core/messages.h"
+#include "devices/fiscalcommands.h"
 #include "db/query.h"
 #include "parties/customer.h"
 #include "shell/session.h"
@@ -45,7 +46,6 @@ const QString kNumeriNonValidi = u"Sono stati immessi dati numerici non validi !
 const QString kClienteNonTrovato = u"ATTENZIONE !!!. Codice Cliente non trovato !!!"_s;
 const QString kDataErrata = u"La data inserita non è corretta !!!"_s;
 const QString kNoCompany = u"ATTENZIONE !!!. Società non selezionata"_s;
-const QString kStampanteNonCollegata = u"Stampante Fiscale non collegata,controllare lo stato della stampante"_s;
 const QString kRipetiBuono = u"Ripetere la stampa del buono ?"_s;
 
 // The question of a deletion: Yes and No with the stop icon, No the default.
@@ -946,7 +946,7 @@ void Ven07::testStampante()
 {
     const ReceiptOutcome tested = receipt_->testPrinter();
     if (tested.status != ReceiptOutcome::Status::Printed)
-        mostra_msg(tested.message.isEmpty() ? kStampanteNonCollegata : tested.message, Msg::Critical);
+        mostra_msg(tested.message.isEmpty() ? printerNotConnectedMessage() : tested.message, Msg::Critical);
 }
 
 void Ven07::abbuoni()

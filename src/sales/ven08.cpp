@@ -6,6 +6,7 @@
 #include "devices/fiscalprinter.h"
 #include "net/curlftpclient.h"
 #include "sales/dailyclosing.h"
+#include "devices/fiscalcommands.h"
 #include "sales/fiscalreceipt.h"
 #include "shell/secrets.h"
 #include "shell/session.h"
@@ -24,7 +25,6 @@ namespace {
 
 const QString kConfermaChiusura = u"Attenzione  !!  Sei sicuro di voler procedere alla chiusura Giornaliera ?"_s;
 const QString kConfermaInvio = u"Attenzione  !!  Sei sicuro di voler procedere all'invio dei dati ad Arianna ?"_s;
-const QString kStampanteNonCollegata = u"Stampante Fiscale non collegata,controllare lo stato della stampante"_s;
 const QString kRiprova = u"Il file resta nella cartella kv: inviarlo di nuovo con \"Invio a Arianna\"."_s;
 // Yes and No with the stop icon, No the default.
 constexpr int kYesNoStop = 276;
@@ -241,7 +241,7 @@ void Ven08::sta_Reparti()
     Database* db = s.dati();
     if (!db) return;
     if (!printer_) {
-        mostra_msg(kStampanteNonCollegata, Msg::Critical);
+        mostra_msg(printerNotConnectedMessage(), Msg::Critical);
         return;
     }
     // The totals printed are the day's as they stand now, not what the boxes
