@@ -5,6 +5,7 @@
 #include "shell/session.h"
 #include "titles/art06.h"
 #include "titles/titlerecord.h"
+#include "ui/entrymanners.h"
 #include "ui/listing.h"
 #include "ui/registry.h"
 
@@ -227,12 +228,8 @@ bool Lis01::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const QList<QWidget*> order = ordine();
+        if (EntryManners::stepWithArrows(order, watched, key)) return true;
         const qsizetype at = order.indexOf(static_cast<QWidget*>(watched));
-        if (at >= 0 && (key == Qt::Key_Up || key == Qt::Key_Down)) {
-            const qsizetype next = at + (key == Qt::Key_Down ? 1 : -1);
-            if (next >= 0 && next < order.size()) order.at(next)->setFocus();
-            return true;
-        }
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && at >= 0 && watched != collanaw) {
             selez();
             return true;

@@ -7,6 +7,7 @@
 #include "titles/art06.h"
 #include "titles/codechange.h"
 #include "titles/titlerecord.h"
+#include "ui/entrymanners.h"
 #include "ui/listing.h"
 #include "ui/registry.h"
 
@@ -146,13 +147,10 @@ bool Lis02::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        const QList<QLineEdit*> order = ordine();
-        const qsizetype at = order.indexOf(static_cast<QLineEdit*>(watched));
-        if (at >= 0 && (key == Qt::Key_Up || key == Qt::Key_Down)) {
-            const qsizetype next = at + (key == Qt::Key_Down ? 1 : -1);
-            if (next >= 0 && next < order.size()) order.at(next)->setFocus();
-            return true;
-        }
+        const QList<QLineEdit*> boxes = ordine();
+        const QList<QWidget*> order(boxes.begin(), boxes.end());
+        if (EntryManners::stepWithArrows(order, watched, key)) return true;
+        const qsizetype at = order.indexOf(static_cast<QWidget*>(watched));
         if (at >= 0 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             selez();
             return true;

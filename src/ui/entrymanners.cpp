@@ -84,4 +84,14 @@ void markValid(QWidget* combo, bool valid)
     combo->style()->polish(combo);
 }
 
+bool stepWithArrows(const QList<QWidget*>& order, QObject* field, int key)
+{
+    if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
+    const qsizetype at = order.indexOf(qobject_cast<QWidget*>(field));
+    if (at < 0) return false;
+    const qsizetype next = at + (key == Qt::Key_Down ? 1 : -1);
+    if (next >= 0 && next < order.size()) order.at(next)->setFocus();
+    return true;
+}
+
 } // namespace EntryManners

@@ -6,6 +6,7 @@
 //    itself (setOwnEnter);
 //  - in a price or quantity field (setDecimal) a typed "." becomes ",".
 
+#include <QList>
 #include <QObject>
 
 class QApplication;
@@ -21,5 +22,8 @@ void setOwnEnter(QWidget* field, bool own = true);
 void setDecimal(QWidget* field, bool decimal = true);
 // A combo showing a valid choice turns light green.
 void markValid(QWidget* combo, bool valid);
+// Up and Down in a field of `order` move the focus to the field before or
+// after it (the ends stay put); returns whether the key was taken.
+bool stepWithArrows(const QList<QWidget*>& order, QObject* field, int key);
 
 } // namespace EntryManners
