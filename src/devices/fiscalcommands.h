@@ -31,11 +31,6 @@ struct FiscalJob {
     QString name;                 // what is printed, for messages ("scontrino fiscale")
     QList<FiscalCommand> commands;
     QString openFailureMessage;   // shown when no connection can be opened
-    // Identifies the document across runs (for instance the sale it prints).
-    // When a reply went missing and could not be checked at once, running a job
-    // with the same key later does not print the document again if the printer
-    // shows it was printed. Empty: no such check for this job.
-    QString key;
 
     bool isEmpty() const { return commands.isEmpty(); }
     QStringList texts() const;

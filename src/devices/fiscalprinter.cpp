@@ -64,7 +64,39 @@ QString FiscalPrinter::failureText(const FiscalJob& job, const QString& command,
     }
 }
 
-FiscalResult FiscalPrinter::run(const FiscalJob& job)
+QString describeDocument(const PrinterDocument& document)
+{
+    if (document.kind == PrinterDocument::Kind::None) return QStringLiteral("nessun documento");
+    const QString number = QStringLiteral("n. %1").arg(document.number);
+    switch (document.kind) {
+    case PrinterDocument::Kind::Receipt:
+        return number + QStringLiteral(", scontrino fiscale di € ")
+               + document.total.value_or(Currency()).format(u"#,###,##0.00");
+    case PrinterDocument::Kind::NonFiscal: return number + QStringLiteral(", documento non fiscale");
+    case PrinterDocument::Kind::Closure: return number + QStringLiteral(", chiusura giornaliera");
+    case PrinterDocument::Kind::None:
+    case PrinterDocument::Kind::Unknown: break;
+    }
+    return number;
+}
+
+FiscalResult FiscalPrinter::lastDocument(PrinterDocument& document)
+{
+    FiscalResult r;
+    if (host_.isEmpty())
+        return fail(r, QStringLiteral("Indirizzo della stampante fiscale non impostato nei dati della ditta."),
+                    QStringLiteral("indirizzo vuoto"));
+    const TransportStatus s = transport_->open(host_, port_);
+    if (s != TransportStatus::Ok) return fail(r, openFailureText(s));
+    if (transport_->lastDocument(document) != TransportStatus::Ok)
+        return fail(r, QStringLiteral("La stampante fiscale non ha comunicato il suo ultimo documento."));
+    transport_->close();
+    r.ok = true;
+    r.before = document;
+    return r;
+}
+
+FiscalResult FiscalPrinter::run(const FiscalJob& job, const BeforeSending& beforeSending)
 {
     FiscalResult r;
     if (job.isEmpty()) {
@@ -90,27 +122,18 @@ FiscalResult FiscalPrinter::run(const FiscalJob& job)
     TransportStatus s = transport_->open(host_, port_);
     if (s != TransportStatus::Ok) return fail(r, openMessage(s));
 
-    // Before anything is sent: where the printer's documents stand, and what
-    // became of a document left in doubt by an earlier job.
-    qint64 expected = 0;
-    s = transport_->lastDocumentNumber(expected);
+    // Before anything is sent: where the printer's documents stand.
+    s = transport_->lastDocument(r.before);
     if (s != TransportStatus::Ok) {
-        r.inDoubt = pending_.has_value();
         return fail(r, job.openFailureMessage.isEmpty()
-                           ? head + QStringLiteral("la stampante non ha comunicato il numero dell'ultimo documento.")
+                           ? head + QStringLiteral("la stampante non ha comunicato il suo ultimo documento.")
                            : job.openFailureMessage);
     }
-    if (pending_) {
-        if (expected > pending_->lastDocumentBefore && !pending_->key.isEmpty())
-            printedAfterLoss_.insert(pending_->key);
-        pending_.reset();
+    if (beforeSending) {
+        const QString refused = beforeSending(r.before);
+        if (!refused.isEmpty()) return fail(r, refused, QStringLiteral("stampa non iniziata"));
     }
-    if (!job.key.isEmpty() && printedAfterLoss_.remove(job.key)) {
-        transport_->close();
-        r.ok = true;
-        r.alreadyPrinted = true;
-        return r;
-    }
+    qint64 expected = r.before.number;
 
     bool documentOpen = false;
     int resentAt = -1;
@@ -130,6 +153,7 @@ FiscalResult FiscalPrinter::run(const FiscalJob& job)
             ++r.confirmed;
             if (completes) {
                 ++expected;
+                ++r.documents;
                 documentOpen = false;
             } else if (FiscalProtocol::belongsToDocument(command.text)) {
                 documentOpen = true;
@@ -142,32 +166,39 @@ FiscalResult FiscalPrinter::run(const FiscalJob& job)
         // The reply is lost: ask the printer, over a new connection, what became of the command.
         const QString cause = transport_->errorDetail();
         transport_->close();
-        qint64 now = 0;
+        PrinterDocument now;
         if (transport_->open(host_, port_) != TransportStatus::Ok
-            || transport_->lastDocumentNumber(now) != TransportStatus::Ok) {
+            || transport_->lastDocument(now) != TransportStatus::Ok) {
             if (completes) {
-                pending_ = Pending{job.key, expected};
                 r.inDoubt = true;
                 return fail(r, lost + QStringLiteral(" Non è stato possibile verificare se il documento è stato stampato:"
-                                                     " la verifica sarà fatta prima della prossima stampa."), cause);
+                                                     " va verificato prima di stamparlo di nuovo."), cause);
             }
             return fail(r, lost + (documentOpen ? NotPrinted : QString()), cause);
         }
-        if (completes && now == expected + 1) {
-            // Carried out before the reply was lost: the document is printed.
-            ++r.confirmed;
-            ++expected;
-            documentOpen = false;
-            continue;
+        if (completes) {
+            if (now.number == expected + 1 && FiscalProtocol::sameDocument(FiscalProtocol::documentMadeBy(command.text), now)) {
+                // Carried out before the reply was lost: the document is printed.
+                ++r.confirmed;
+                ++r.documents;
+                ++expected;
+                documentOpen = false;
+                continue;
+            }
+            if (now.number == expected) return fail(r, lost + NotPrinted, cause);   // voided with the old connection
+            r.inDoubt = true;
+            r.printerLast = now;
+            return fail(r, head + QStringLiteral("la risposta della stampante è andata persa e il suo ultimo documento (%1)"
+                                                 " non dice se il documento è stato stampato; controllare il giornale"
+                                                 " elettronico prima di ristampare.").arg(describeDocument(now)),
+                        QStringLiteral("ultimo documento atteso %1, letto %2").arg(expected + 1).arg(now.number));
         }
-        if (now != expected) {
-            return fail(r, head + QStringLiteral("il numero dell'ultimo documento della stampante non è quello atteso;"
-                                                 " controllare il giornale elettronico prima di ristampare."),
-                        QStringLiteral("atteso %1, letto %2").arg(expected).arg(now));
-        }
-        // Not carried out; the open document went with the old connection.
-        if (documentOpen || completes || FiscalProtocol::belongsToDocument(command.text) || resentAt == i)
-            return fail(r, lost + (documentOpen || completes ? NotPrinted : QString()), cause);
+        // Not a completing command: nothing of ours was completed meanwhile, so
+        // what the number shows now is the printer's, other tills' included.
+        expected = now.number;
+        // The open document went with the old connection.
+        if (documentOpen || FiscalProtocol::belongsToDocument(command.text) || resentAt == i)
+            return fail(r, lost + (documentOpen ? NotPrinted : QString()), cause);
         resentAt = i;   // outside any document: send it once more
         --i;
     }

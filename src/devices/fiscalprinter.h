@@ -3,25 +3,28 @@
 // one command at a time over a FiscalTransport and checks every reply.
 //
 // A job counts as printed only when the printer confirmed every one of its
-// commands. When a reply goes missing (time-out, connection dropped, unreadable
-// reply) the client asks the printer for the number of its last document before
-// it sends anything else, so that a receipt is never printed twice:
-//   - the number moved on: the command that completes the document was carried
-//     out, and the job goes on over a new connection;
-//   - it did not: whatever document was open was voided by the printer, and the
-//     job fails (a command outside any document is simply sent again once);
-//   - the printer cannot be asked: the job fails, and the next job first asks
-//     for the number; a job with the same key as the one left in doubt is then
-//     not printed again when the printer shows the document was completed.
+// commands. Before sending anything the client asks the printer for its last
+// document. When a reply goes missing (time-out, connection dropped,
+// unreadable reply) it asks again, over a new connection, before it sends
+// anything else, so that a document is never printed twice:
+//   - the number moved by exactly one and the last document is the one the
+//     command completes (for a receipt, of the same total): it was carried
+//     out, and the job goes on;
+//   - the number did not move: whatever document was open was voided by the
+//     printer, and the job fails (a command outside any document is simply
+//     sent again once);
+//   - anything else (another till sharing the printer printed meanwhile), or
+//     the printer cannot be asked: the job fails in doubt. The client keeps
+//     nothing of it: the caller keeps the doubt with what it printed (a sale
+//     keeps it in the database) and settles it before printing it again.
 //
-// Keep one FiscalPrinter for the whole program, so that what is left in doubt
-// is known to the next job. Every wait is bounded by the transport's time-outs.
+// Every wait is bounded by the transport's time-outs.
 
 #include "devices/fiscalcommands.h"
 #include "devices/fiscaltransport.h"
 
-#include <QSet>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,13 +33,19 @@ struct FiscalResult {
     QString message;          // for the clerk, Italian; empty when ok
     QString detail;           // the technical cause, when there is one
     int confirmed = 0;        // commands of the job the printer confirmed
-    // The job's document had already been completed by an earlier run whose
-    // reply went missing: nothing was sent again.
-    bool alreadyPrinted = false;
-    // A reply went missing and the printer could not be asked whether the
-    // document was completed: it is checked before the next job sends anything.
+    // Documents of the job the printer completed (a job that failed after its
+    // receipt was completed still printed that receipt).
+    int documents = 0;
+    // The reply to a command that completes a document went missing and the
+    // printer's answer does not tell whether it was carried out.
     bool inDoubt = false;
+    PrinterDocument before;   // the printer's last document when the job began
+    // What the printer showed when the doubt arose; nullopt when it could not be asked.
+    std::optional<PrinterDocument> printerLast;
 };
+
+// The printer's document for the clerk: "n. 43, scontrino fiscale di € 12,00".
+QString describeDocument(const PrinterDocument& document);
 
 class FiscalPrinter {
 public:
@@ -48,17 +57,18 @@ public:
     QString host() const { return host_; }
     quint16 port() const { return port_; }
 
-    // Runs a job over a connection of its own. An empty job prints nothing and succeeds.
-    FiscalResult run(const FiscalJob& job);
+    // Called with the printer's last document once it is known and before any
+    // command of the job goes out; a text it returns stops the job unsent
+    // (the caller could not keep a record of what it is about to print).
+    using BeforeSending = std::function<QString(const PrinterDocument& last)>;
 
-    // A document was left in doubt and is checked before anything else is sent.
-    bool hasUnverifiedDocument() const { return pending_.has_value(); }
+    // Runs a job over a connection of its own. An empty job prints nothing and succeeds.
+    FiscalResult run(const FiscalJob& job, const BeforeSending& beforeSending = {});
+
+    // Asks the printer for its last document over a connection of its own.
+    FiscalResult lastDocument(PrinterDocument& document);
 
 private:
-    struct Pending {
-        QString key;
-        qint64 lastDocumentBefore = 0;
-    };
     FiscalResult fail(FiscalResult r, const QString& message, const QString& detail = QString());
     QString failureText(const FiscalJob& job, const QString& command, TransportStatus s) const;
     QString openFailureText(TransportStatus s) const;
@@ -66,6 +76,4 @@ private:
     std::unique_ptr<FiscalTransport> transport_;
     QString host_;
     quint16 port_ = FiscalProtocol::DefaultPort;
-    std::optional<Pending> pending_;
-    QSet<QString> printedAfterLoss_;   // keys whose document turned out completed
 };

@@ -25,14 +25,6 @@ const QString NoDocument = FiscalProtocol::errReply(QStringLiteral("16"), QStrin
 const QString NoClosure = FiscalProtocol::errReply(QStringLiteral("17"), QStringLiteral("CHIUSURA NON PREDISPOSTA"));
 const QString Simulated = FiscalProtocol::errReply(QStringLiteral("90"), QStringLiteral("ERRORE SIMULATO"));
 
-// An amount field: optional minus, digits, point, two decimals.
-std::optional<Currency> amountField(const QString& s)
-{
-    static const QRegularExpression form(QStringLiteral("^-?[0-9]{1,12}\\.[0-9]{2}$"));
-    if (!form.match(s).hasMatch()) return std::nullopt;
-    return Currency::parse(QString(s).replace(u'.', u','));
-}
-
 bool allEmpty(const QStringList& f, qsizetype from, qsizetype to)
 {
     for (qsizetype i = from; i < to; ++i)
@@ -117,8 +109,23 @@ QString SimulatedPrinter::execute(const QString& command)
     const QStringList f = FiscalProtocol::fields(command);
     const QString code = f.first();
 
-    if (command == QLatin1String(FiscalProtocol::LastDocumentQuery))
-        return FiscalProtocol::okReply(QString::number(lastDocument_));
+    if (command == QLatin1String(FiscalProtocol::LastDocumentQuery)) {
+        PrinterDocument last;
+        last.kind = PrinterDocument::Kind::None;
+        if (!documents_.isEmpty()) {
+            const SimulatedDocument& d = documents_.last();
+            last.number = d.number;
+            switch (d.kind) {
+            case SimulatedDocument::Receipt:
+                last.kind = PrinterDocument::Kind::Receipt;
+                last.total = d.total;
+                break;
+            case SimulatedDocument::NonFiscal: last.kind = PrinterDocument::Kind::NonFiscal; break;
+            case SimulatedDocument::Closure: last.kind = PrinterDocument::Kind::Closure; break;
+            }
+        }
+        return FiscalProtocol::okReply(FiscalProtocol::lastDocumentData(last));
+    }
     if (code == u"a") {   // status: ready
         return command == u"a/" ? FiscalProtocol::okReply() : BadFormat;
     }
@@ -159,7 +166,7 @@ QString SimulatedPrinter::execute(const QString& command)
         if (f.size() != 9 || f[1] != u"S" || f[2].trimmed().isEmpty() || !f[3].isEmpty() || f[4] != u"1"
             || !allEmpty(f, 7, 9))
             return BadFormat;
-        const auto amount = amountField(f[5]);
+        const auto amount = FiscalProtocol::amount(f[5]);
         bool ok = false;
         const int department = f[6].toInt(&ok);
         if (!amount || !ok || department < 1 || department > 99) return BadFormat;
@@ -180,7 +187,7 @@ QString SimulatedPrinter::execute(const QString& command)
     }
     if (code == u"5") {   // the total: prints and closes the receipt
         if (f.size() != 7 || f[1] != u"1" || !allEmpty(f, 3, 7)) return BadFormat;
-        const auto total = amountField(f[2]);
+        const auto total = FiscalProtocol::amount(f[2]);
         if (!total) return BadFormat;
         if (open_ != Open::Receipt) return NoReceipt;
         if (lines_.isEmpty()) return EmptyReceipt;
@@ -292,7 +299,7 @@ private:
             QByteArray raw = socket->readLine();
             while (raw.endsWith('\n') || raw.endsWith('\r')) raw.chop(1);
             const QString command = QString::fromUtf8(raw);
-            std::optional<FailureKind> failure;
+            std::optional<Failure> failure;
             QString reply;
             {
                 QMutexLocker lock(&owner_.mutex_);
@@ -302,39 +309,62 @@ private:
                     const bool query = command == QLatin1String(FiscalProtocol::LastDocumentQuery);
                     const bool hit = f.prefix.isEmpty() ? !query : command.startsWith(f.prefix);
                     if (!hit) continue;
-                    failure = f.kind;
+                    failure = f;
                     if (f.times > 0 && --f.times == 0) owner_.failures_.removeAt(i);
                     break;
                 }
-                const bool carriedOut = !failure || (*failure != FailureKind::Err && *failure != FailureKind::Silent);
-                reply = failure == FailureKind::Err ? Simulated
-                        : carriedOut                ? owner_.printer_.execute(command)
-                                                    : QString();
+                const bool carriedOut = !failure || failure->kind == FailureKind::DropBeforeReply
+                                        || failure->kind == FailureKind::DropAfterReply
+                                        || failure->kind == FailureKind::SwitchOff;
+                if (carriedOut)
+                    reply = owner_.printer_.execute(command);
+                else if (failure->kind == FailureKind::Err)
+                    reply = Simulated;
             }
             if (!failure) {
                 socket->write(reply.toUtf8() + "\r\n");
                 continue;
             }
-            switch (*failure) {
+            bool ended = true;
+            switch (failure->kind) {
             case FailureKind::Err:
                 socket->write(reply.toUtf8() + "\r\n");
+                ended = false;
                 break;
             case FailureKind::Silent:
+                ended = false;
                 break;
             case FailureKind::DropAfterReply:
                 socket->write(reply.toUtf8() + "\r\n");
                 endConnection(true);
-                return;
+                break;
             case FailureKind::DropBeforeReply:
+            case FailureKind::Lost:
                 endConnection(false);
-                return;
+                break;
             case FailureKind::SwitchOff:
+            case FailureKind::SwitchOffBefore:
                 setRefusing(true);
-                return;
+                break;
             }
+            if (!failure->otherTill.isEmpty()) otherTill(failure->otherTill);
+            if (ended) return;
         }
         // A line with no end in sight is not a command of this printer.
         if (client_ == socket && socket->bytesAvailable() > 65536) endConnection(false);
+    }
+
+    // Another till sharing the printer sends these commands over a connection
+    // of its own, ended when they are done.
+    void otherTill(const QStringList& commands)
+    {
+        QMutexLocker lock(&owner_.mutex_);
+        SimulatedPrinter& p = owner_.printer_;
+        // A document another connection holds open keeps the printer busy: the
+        // other till's commands are refused, and that document is not voided.
+        const bool busy = p.documentOpen();
+        for (const QString& c : commands) p.execute(c);
+        if (!busy) p.connectionEnded();
     }
 
     FiscalSimulator& owner_;
@@ -358,6 +388,8 @@ std::optional<FiscalSimulator::Failure> FiscalSimulator::parseFailure(const QStr
     else if (kind == u"drop-after") f.kind = FailureKind::DropAfterReply;
     else if (kind == u"silent") f.kind = FailureKind::Silent;
     else if (kind == u"off-after") f.kind = FailureKind::SwitchOff;
+    else if (kind == u"lose") f.kind = FailureKind::Lost;
+    else if (kind == u"off-before") f.kind = FailureKind::SwitchOffBefore;
     else return bad(QStringLiteral("tipo di guasto sconosciuto: %1").arg(kind));
     // A trailing ":N" counts the commands hit; the prefix itself may hold ":".
     static const QRegularExpression times(QStringLiteral(":([0-9]+)$"));

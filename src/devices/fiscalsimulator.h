@@ -79,14 +79,21 @@ public:
         DropAfterReply,   // carries out and answers, then drops the connection
         Silent,           // carries out nothing and never answers
         SwitchOff,        // carries out, drops unanswered, then refuses every connection
+        Lost,             // the command is lost on the way: nothing carried out, the connection dropped
+        SwitchOffBefore,  // goes off as the command arrives: nothing carried out, every connection refused
     };
     struct Failure {
         FailureKind kind = FailureKind::Err;
         QString prefix;   // commands starting with this text; empty: any but the "N/" query
         int times = 1;    // how many commands it hits; 0: every one
+        // Two tills on one printer: the moment the failure strikes, another
+        // till sends these commands over a connection of its own (a receipt
+        // of its own, say) before the client can ask what became of its command.
+        QStringList otherTill;
     };
     // "err:PREFIX[:TIMES]", "drop-before:...", "drop-after:...", "silent:...",
-    // "off-after:...". nullopt with an explanation in *error when malformed.
+    // "off-after:...", "lose:...", "off-before:...". nullopt with an explanation
+    // in *error when malformed.
     static std::optional<Failure> parseFailure(const QString& description, QString* error = nullptr);
 
     explicit FiscalSimulator(const QString& journalPath = QString());
@@ -105,7 +112,8 @@ public:
     void addFailure(const Failure& failure);
     void clearFailures();
 
-    // Every command line received, in order, the "N/" queries included.
+    // Every command line received, in order, the "N/" queries included (not
+    // the commands of another till played by a failure).
     QStringList received() const;
     void clearReceived();
     int connectionsAccepted() const;

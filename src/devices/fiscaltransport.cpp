@@ -96,17 +96,17 @@ TransportStatus TcpFiscalTransport::exchange(const QString& command, FiscalProto
     return TransportStatus::Ok;
 }
 
-TransportStatus TcpFiscalTransport::lastDocumentNumber(qint64& number)
+TransportStatus TcpFiscalTransport::lastDocument(PrinterDocument& document)
 {
     FiscalProtocol::Reply reply;
     const TransportStatus s = exchange(QString::fromLatin1(FiscalProtocol::LastDocumentQuery), reply);
     if (s != TransportStatus::Ok) return s;
-    bool ok = false;
-    number = reply.text.toLongLong(&ok);
-    if (!reply.ok || !ok || number < 0) {
+    const std::optional<PrinterDocument> d = reply.ok ? FiscalProtocol::parseLastDocument(reply.text) : std::nullopt;
+    if (!d) {
         detail_ = QStringLiteral("risposta non valida alla richiesta dell'ultimo documento");
         return TransportStatus::BadReply;
     }
+    document = *d;
     return TransportStatus::Ok;
 }
 

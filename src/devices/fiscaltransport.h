@@ -35,8 +35,8 @@ public:
     virtual TransportStatus open(const QString& host, quint16 port) = 0;
     // Sends one command and waits for its reply.
     virtual TransportStatus exchange(const QString& command, FiscalProtocol::Reply& reply) = 0;
-    // The number of the last document the printer completed.
-    virtual TransportStatus lastDocumentNumber(qint64& number) = 0;
+    // The last document the printer completed: its number, kind and a receipt's total.
+    virtual TransportStatus lastDocument(PrinterDocument& document) = 0;
     virtual void close() = 0;
     // The system's own words for the last failure, for the detail of a message.
     virtual QString errorDetail() const = 0;
@@ -51,7 +51,7 @@ public:
 
     TransportStatus open(const QString& host, quint16 port) override;
     TransportStatus exchange(const QString& command, FiscalProtocol::Reply& reply) override;
-    TransportStatus lastDocumentNumber(qint64& number) override;
+    TransportStatus lastDocument(PrinterDocument& document) override;
     void close() override;
     QString errorDetail() const override { return detail_; }
 

@@ -12,15 +12,48 @@ namespace {
 const QString kAnnoDiverso = u"ATTENZIONE !!!! Anno contabile diverso da data di registrazione ..."_s;
 const QString kAbbuonoInesistente = u"ATTENZIONE Codice  ABBUONO   non esiste in archivio !!!!"_s;
 const QString kBuonoNonEmesso = u" Il buono non è stato emesso."_s;
-
-QString saleKeyText(const SaleKey& key)
-{
-    return u"%1/%2/%3"_s.arg(key.codutente).arg(key.anno).arg(key.numero);
-}
+const QString kBuonoDovuto = u" Il buono n. %1 è registrato e resta da stampare: riaprendo la vendita se ne può "
+                             "ripetere la stampa."_s;
+const QString kDubbio = u"ATTENZIONE !!!! Non si può stabilire se lo scontrino della vendita n. %1 è stato stampato.\n"
+                        "Lo scontrino inviato era di € %2; prima dell'invio l'ultimo documento della stampante era "
+                        "il n. %3.\nUltimo documento della stampante ora: %4.\n\n"
+                        "Controllare il giornale della stampante: lo scontrino della vendita è stato stampato ?\n"
+                        "Sì: la vendita è registrata senza ristampare. No: lo scontrino viene stampato ora. "
+                        "Annulla: la vendita resta aperta."_s;
+const QString kDubbioNonVerificato = u"\nLo scontrino della vendita n. %1 resta da verificare: la verifica sarà "
+                                     "fatta alla prossima chiusura della vendita."_s;
 
 ReceiptOutcome failed(const QString& message)
 {
     return {ReceiptOutcome::Status::Failed, message};
+}
+
+ReceiptOutcome printed()
+{
+    return {ReceiptOutcome::Status::Printed, QString()};
+}
+
+ReceiptOutcome inDoubt(const SaleKey& key, const ScontrinoInDubbio& d, const PrinterDocument& now)
+{
+    return {ReceiptOutcome::Status::InDoubt, kDubbio.arg(key.numero)
+                                                 .arg(d.totale.format(u"#,###,##0.00"))
+                                                 .arg(d.documento)
+                                                 .arg(describeDocument(now))};
+}
+
+// The total a receipt job sends.
+Currency receiptTotal(const FiscalJob& job)
+{
+    for (const FiscalCommand& c : job.commands)
+        if (FiscalProtocol::completesDocument(c.text))
+            return FiscalProtocol::documentMadeBy(c.text).total.value_or(Currency());
+    return Currency();
+}
+
+bool confirmed(const FiscalResult& r)
+{
+    // The document was completed even when a command after it failed.
+    return r.ok || r.documents > 0;
 }
 
 ReceiptLine receiptLine(const SaleLine& l)
@@ -45,6 +78,8 @@ RichiestaBuono voucherRequest(const ReceiptRequest& request, Currency value, con
     r.codlis = request.codlis;
     r.commesso = request.commesso;
     r.ora = now;
+    r.tabelle = request.tables;
+    r.vendita = request.key;
     return r;
 }
 
@@ -98,17 +133,44 @@ SaleClosingPlan FiscalSaleReceipt::plan(Database& db, const ReceiptRequest& requ
     in.company = companyHeader(db, request.key.codutente);
     in.voucherExpiry = session_.settings.scadenza_buoni;
     in.customerName = request.des_cliente;
-    SaleClosingPlan p = saleClosing(in);
-    // A print whose reply goes missing is known by its sale and by what it
-    // prints: closing the same sale again after the check never prints it
-    // twice, while a sale changed meanwhile, or a new sale that took the
-    // number of one deleted meanwhile, is printed, never taken as done.
-    const auto key = [&](const QString& what, const FiscalJob& job) {
-        return what + saleKeyText(request.key) + u'\n' + job.texts().join(u'\n');
-    };
-    p.receipt.job.key = key(u"scontrino "_s, p.receipt.job);
-    if (p.voucher) p.voucher->key = key(u"buono "_s, *p.voucher);
-    return p;
+    return saleClosing(in);
+}
+
+ReceiptOutcome FiscalSaleReceipt::printReceipt(Database& db, const ReceiptRequest& request, const FiscalJob& job)
+{
+    if (const std::optional<ScontrinoInDubbio> d = leggiDubbio(db, request.tables, request.key)) {
+        switch (request.verdict) {
+        case ReceiptVerdict::Printed: return printed();
+        case ReceiptVerdict::NotPrinted: break;
+        case ReceiptVerdict::Ask: {
+            PrinterDocument now;
+            const FiscalResult asked = printer().lastDocument(now);
+            if (!asked.ok) return failed(asked.message + kDubbioNonVerificato.arg(request.key.numero));
+            if (now.number == d->documento + 1 && now.kind == PrinterDocument::Kind::Receipt && now.total
+                && *now.total == d->totale)
+                return printed();
+            // Nothing printed since it was sent: it was not printed.
+            if (now.number != d->documento) return inDoubt(request.key, *d, now);
+            break;
+        }
+        }
+    }
+    const Currency total = receiptTotal(job);
+    bool recorded = false;
+    const FiscalResult r = printer().run(job, [&](const PrinterDocument& last) {
+        try {
+            segnaDubbio(db, request.tables, request.key, {last.number, total});
+        } catch (const DbError& e) {
+            return e.fullText();
+        }
+        recorded = true;
+        return QString();
+    });
+    if (confirmed(r)) return printed();
+    if (r.inDoubt && r.printerLast) return inDoubt(request.key, {r.before.number, total}, *r.printerLast);
+    if (r.inDoubt) return failed(r.message);   // the doubt stays with the sale, settled at the next closing
+    if (recorded) togliDubbio(db, request.tables, request.key);
+    return failed(r.message);
 }
 
 ReceiptOutcome FiscalSaleReceipt::print(Database& db, const ReceiptRequest& request)
@@ -124,10 +186,10 @@ ReceiptOutcome FiscalSaleReceipt::print(Database& db, const ReceiptRequest& requ
         }
     }
     if (p.receipt.issued()) {
-        const FiscalResult r = printer().run(p.receipt.job);
-        if (!r.ok) return failed(r.message);
+        const ReceiptOutcome r = printReceipt(db, request, p.receipt.job);
+        if (r.status != ReceiptOutcome::Status::Printed) return r;
     }
-    ReceiptOutcome out{ReceiptOutcome::Status::Printed, QString()};
+    ReceiptOutcome out = printed();
     out.stampsLines = !p.appReceipt;
     QStringList warnings;
     if (p.balance) {
@@ -137,10 +199,10 @@ ReceiptOutcome FiscalSaleReceipt::print(Database& db, const ReceiptRequest& requ
         if (!r.ok) warnings << r.message;
     }
     if (p.voucher) {
-        const ReceiptOutcome v = issueVoucher(db, request, p);
+        // With no receipt printed nothing happened yet when the voucher's
+        // print fails: the sale stays open and is closed again whole.
+        const ReceiptOutcome v = issueVoucher(db, request, p, p.receipt.issued());
         if (v.status != ReceiptOutcome::Status::Printed) {
-            // With no receipt printed nothing happened yet: the sale stays
-            // open and is closed again whole.
             if (!p.receipt.issued()) return v;
             warnings << v.message;
             out.voucherPending = true;
@@ -152,12 +214,19 @@ ReceiptOutcome FiscalSaleReceipt::print(Database& db, const ReceiptRequest& requ
 
 ReceiptOutcome FiscalSaleReceipt::printVoucher(Database& db, const ReceiptRequest& request)
 {
-    const SaleClosingPlan p = plan(db, request);
-    if (!p.voucher) return {ReceiptOutcome::Status::Printed, QString()};
-    return issueVoucher(db, request, p);
+    const std::optional<BuonoDovuto> b = buonoDovuto(db, request.tables, request.key);
+    if (!b) return printed();
+    const FiscalJob job = voucherPrint({companyHeader(db, request.key.codutente),
+                                        saleVoucherTitle(b->app, request.stampa_ricevuta_usato),
+                                        session_.settings.scadenza_buoni, b->intestatario, b->valore});
+    const FiscalResult r = printer().run(job);
+    if (!confirmed(r)) return failed(r.message + kBuonoDovuto.arg(b->numero));
+    buonoStampato(db, request.key.codutente, request.key.anno, b->numero);
+    return printed();
 }
 
-ReceiptOutcome FiscalSaleReceipt::issueVoucher(Database& db, const ReceiptRequest& request, const SaleClosingPlan& p)
+ReceiptOutcome FiscalSaleReceipt::issueVoucher(Database& db, const ReceiptRequest& request, const SaleClosingPlan& p,
+                                               bool owed)
 {
     Transaction tx(db);
     const EsitoBuono e = emettiBuono(db, voucherRequest(request, p.voucherValue, session_.clock.now()));
@@ -166,10 +235,12 @@ ReceiptOutcome FiscalSaleReceipt::issueVoucher(Database& db, const ReceiptReques
     case EsitoBuono::Esito::TitoloInesistente: return failed(kAbbuonoInesistente);
     case EsitoBuono::Esito::Emesso: break;
     }
+    if (owed) tx.commit();   // recorded before it is printed: never lost, whatever its print
     const FiscalResult r = printer().run(*p.voucher);
-    if (!r.ok) return failed(r.message + kBuonoNonEmesso);   // the transaction rolls back
-    tx.commit();
-    return {ReceiptOutcome::Status::Printed, QString()};
+    if (!confirmed(r)) return failed(r.message + (owed ? kBuonoDovuto.arg(e.numero) : kBuonoNonEmesso));
+    buonoStampato(db, request.key.codutente, request.key.anno, e.numero);
+    if (!owed) tx.commit();
+    return printed();
 }
 
 ReceiptOutcome FiscalSaleReceipt::testPrinter()

@@ -3,15 +3,22 @@
 // closed sale, the balance print of a sale that spent a voucher, the voucher
 // of a sale below zero, and the printer's test print.
 //
-// Nothing is registered or issued unless the printer confirmed it: the sale
-// is registered only after its receipt was confirmed (sales/saleclosing.h),
-// and the voucher of a sale below zero is written in a transaction that is
-// committed only once its print was confirmed.
+// The sale is registered only once its receipt was confirmed, or found
+// printed when it was left in doubt (sales/saleclosing.h). A receipt in doubt
+// is settled from the printer's last document before anything else goes out
+// for the sale: found printed only when the printer moved on by exactly one
+// document and that document is a receipt of the total sent; not printed when
+// the printer did not move on; anything else (another till shares the
+// printer) is the clerk's to settle, shown the printer's last document.
+//
+// The voucher of a sale below zero is recorded before it is printed and stays
+// owed until its print is confirmed; only a sale that printed no receipt
+// (a voucher alone) records its voucher once printed, the sale staying open
+// until then.
 //
 // The program keeps one FiscalPrinter (made in sales/windows.cpp and shared by
-// every window that prints on it), so that a document left in doubt by a lost
-// reply is checked by the next job whatever window runs it. Each job takes
-// the printer's address from the company settings as they stand.
+// every window that prints on it). Each job takes the printer's address from
+// the company settings as they stand.
 
 #include "devices/fiscalprinter.h"
 #include "sales/saleclosing.h"
@@ -38,8 +45,11 @@ public:
 
 private:
     SaleClosingPlan plan(Database& db, const ReceiptRequest& request) const;
-    // Writes the voucher, prints it and commits only when the print was confirmed.
-    ReceiptOutcome issueVoucher(Database& db, const ReceiptRequest& request, const SaleClosingPlan& plan);
+    // The receipt of the sale, a doubt left by an earlier one settled first.
+    ReceiptOutcome printReceipt(Database& db, const ReceiptRequest& request, const FiscalJob& job);
+    // Writes the voucher and prints it. With `owed` the voucher stays recorded
+    // whatever its print; otherwise it is written only when printed.
+    ReceiptOutcome issueVoucher(Database& db, const ReceiptRequest& request, const SaleClosingPlan& plan, bool owed);
     FiscalPrinter& printer();
 
     Session& session_;

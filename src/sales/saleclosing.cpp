@@ -32,6 +32,10 @@ ClosingResult closeSale(Database& db, SaleReceipt& receipt, const ReceiptRequest
         out.status = ClosingResult::Status::Failed;
         out.message = printed.message;
         return out;
+    case ReceiptOutcome::Status::InDoubt:
+        out.status = ClosingResult::Status::InDoubt;
+        out.message = printed.message;
+        return out;
     case ReceiptOutcome::Status::Printed:
         break;
     }
@@ -54,7 +58,8 @@ bool registraVendita(Database& db, const SaleTables& tables, const SaleKey& key,
     QVariantMap v = keyValues(key);
     v.insert(u"tipopag"_s, fixedText(fixedText(mezzo_pagamento, 30), 25));
     Query marked = run(db,
-                       tables.sql(u"UPDATE {testata} SET regis = 'R', tipopag = :tipopag WHERE anno = :anno "
+                       tables.sql(u"UPDATE {testata} SET regis = 'R', tipopag = :tipopag, dubbiodoc = NULL, "
+                                  "dubbiotot = NULL WHERE anno = :anno "
                                   "AND numero = :numero AND codutente = :codutente "
                                   "AND (regis IS NULL OR TRIM(regis) = '')"_s),
                        v);
@@ -69,4 +74,33 @@ bool registraVendita(Database& db, const SaleTables& tables, const SaleKey& key,
     }
     tx.commit();
     return true;
+}
+
+std::optional<ScontrinoInDubbio> leggiDubbio(Database& db, const SaleTables& tables, const SaleKey& key)
+{
+    Query q = run(db,
+                  tables.sql(u"SELECT dubbiodoc, dubbiotot FROM {testata} WHERE anno = :anno AND numero = :numero "
+                             "AND codutente = :codutente"_s),
+                  keyValues(key));
+    if (!q.next() || q.isNull(u"dubbiodoc"_s)) return std::nullopt;
+    return ScontrinoInDubbio{q.integer(u"dubbiodoc"_s), q.currency(u"dubbiotot"_s)};
+}
+
+void segnaDubbio(Database& db, const SaleTables& tables, const SaleKey& key, const ScontrinoInDubbio& dubbio)
+{
+    QVariantMap v = keyValues(key);
+    v.insert(u"doc"_s, dubbio.documento);
+    v.insert(u"tot"_s, QVariant::fromValue(dubbio.totale));
+    run(db,
+        tables.sql(u"UPDATE {testata} SET dubbiodoc = :doc, dubbiotot = :tot WHERE anno = :anno AND numero = :numero "
+                   "AND codutente = :codutente"_s),
+        v);
+}
+
+void togliDubbio(Database& db, const SaleTables& tables, const SaleKey& key)
+{
+    run(db,
+        tables.sql(u"UPDATE {testata} SET dubbiodoc = NULL, dubbiotot = NULL WHERE anno = :anno AND numero = :numero "
+                   "AND codutente = :codutente"_s),
+        keyValues(key));
 }

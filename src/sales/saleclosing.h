@@ -8,10 +8,23 @@
 // The receipt is a SaleReceipt the sale window is made with (see
 // sales/windows.cpp): the fiscal printer's receipt, the balance print and
 // the voucher of a negative sale plug in there.
+//
+// A receipt sent whose printing the printer could not confirm (a reply lost)
+// stays in doubt with its sale, in the database: a restart, another
+// workstation or a change to the sale's boxes does not forget it, and it is
+// settled before anything else is printed for the sale. When the printer
+// cannot settle it the clerk does, after looking at the printer's journal.
 
 #include "sales/sale.h"
 
 #include <optional>
+
+// The clerk's answer about a receipt in doubt, read in the printer's journal.
+enum class ReceiptVerdict {
+    Ask,          // no answer: the printer is asked, and the clerk when it cannot tell
+    Printed,      // the receipt is in the journal: the sale is registered, nothing printed again
+    NotPrinted,   // it is not: the receipt is printed now
+};
 
 // What the receipt of a closing is handed: the sale and the window's boxes.
 struct ReceiptRequest {
@@ -31,6 +44,7 @@ struct ReceiptRequest {
     QString codlis;                 // `cod_listino`
     QDate dataor;                   // the date box
     qint16 commesso = 0;            // `cod_commesso`
+    ReceiptVerdict verdict = ReceiptVerdict::Ask;
 };
 
 struct ReceiptOutcome {
@@ -38,14 +52,15 @@ struct ReceiptOutcome {
         Printed,     // the printer confirmed the fiscal receipt
         Failed,      // nothing, or not all, was confirmed: `message` says why
         NoPrinter,   // no fiscal printer is connected to the program
+        InDoubt,     // the receipt in doubt needs the clerk's verdict: `message` asks
     };
     Status status = Status::NoPrinter;
     QString message;
     // Printed, but a print that follows the receipt failed: what the clerk
     // is told once the sale is registered.
     QString warning;
-    // The voucher of a sale below zero was not issued and can be printed
-    // again with printVoucher().
+    // The voucher of a sale below zero is recorded but its print failed: it
+    // is owed, and printVoucher() prints it.
     bool voucherPending = false;
     // The full receipt stamps the sale's lines with the box "Contanti"
     // (`app18`); the App receipt leaves them as they are.
@@ -59,7 +74,8 @@ public:
     // the voucher of a sale below zero). Called outside any transaction:
     // the sale is registered afterwards, when this reports Printed.
     virtual ReceiptOutcome print(Database& db, const ReceiptRequest& request) = 0;
-    // The voucher of the same sale again, after print() left it pending.
+    // The voucher the sale owes (recorded, its print not confirmed), printed
+    // again; Printed when the sale owes none.
     virtual ReceiptOutcome printVoucher(Database&, const ReceiptRequest&) { return {}; }
     // The button "Test stampante".
     virtual ReceiptOutcome testPrinter() = 0;
@@ -80,9 +96,10 @@ struct ClosingResult {
         AlreadyRegistered,   // "ATTENZIONE !!!! La vendita è stata già registrata ..."
         Invoiced,            // an invoice was made from it: no receipt
         NoSale,              // a new sale with no header: nothing to close
+        InDoubt,             // its receipt is in doubt: `message` asks the clerk for a verdict
     };
     Status status = Status::NoSale;
-    QString message;         // for Failed
+    QString message;         // for Failed and InDoubt
     QString warning;         // Registered, but a print after the receipt failed
     bool voucherPending = false;
 };
@@ -93,8 +110,18 @@ ClosingResult closeSale(Database& db, SaleReceipt& receipt, const ReceiptRequest
                         const QString& mezzo_pagamento);
 
 // Marks the sale registered and paid by `mezzo_pagamento` (its first 25
-// characters), and stamps every line with the box "Contanti" (`app18`) when
-// one is given, in one transaction. False when the sale was meanwhile
-// registered elsewhere.
+// characters), its receipt no longer in doubt, and stamps every line with the
+// box "Contanti" (`app18`) when one is given, in one transaction. False when
+// the sale was meanwhile registered elsewhere.
 bool registraVendita(Database& db, const SaleTables& tables, const SaleKey& key, const QString& mezzo_pagamento,
                      std::optional<bool> contanti);
+
+// A receipt of the sale sent to the printer and not confirmed printed.
+struct ScontrinoInDubbio {
+    qint64 documento = 0;   // the printer's last document number before it was sent (`dubbiodoc`)
+    Currency totale;        // the total it sent (`dubbiotot`)
+};
+std::optional<ScontrinoInDubbio> leggiDubbio(Database& db, const SaleTables& tables, const SaleKey& key);
+// Written before the receipt goes out, so that not even a crash forgets it.
+void segnaDubbio(Database& db, const SaleTables& tables, const SaleKey& key, const ScontrinoInDubbio& dubbio);
+void togliDubbio(Database& db, const SaleTables& tables, const SaleKey& key);

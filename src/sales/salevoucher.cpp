@@ -96,8 +96,42 @@ EsitoBuono emettiBuono(Database& db, const RichiestaBuono& r)
                        {u"editorev"_s, nome},         {u"distribv"_s, nome},
                        {u"bdator"_s, r.dataor},       {u"bora"_s, r.ora},
                        {u"asterv"_s, u"S"_s},         {u"bflag1"_s, u"A"_s},
-                       {u"app18"_s, r.app ? 1 : 0}});
+                       {u"app18"_s, r.app ? 1 : 0},   {u"dastampare"_s, u"S"_s}});
         });
+    if (r.vendita.numero != 0) {
+        QVariantMap v = keyValues(r.vendita);
+        v.insert(u"buono"_s, out.numero);
+        run(db,
+            r.tabelle.sql(u"UPDATE {testata} SET numbuono = :buono WHERE anno = :anno AND numero = :numero "
+                          "AND codutente = :codutente"_s),
+            v);
+    }
     tx.commit();
     return out;
+}
+
+std::optional<BuonoDovuto> buonoDovuto(Database& db, const SaleTables& tables, const SaleKey& key)
+{
+    if (key.numero == 0) return std::nullopt;
+    Query q = run(db,
+                  tables.sql(u"SELECT a.bnumer, a.prezzo, a.app18, a.autorev FROM {testata} t JOIN abbuoni a "
+                             "ON a.codute = t.codutente AND a.bannoc = t.anno AND a.bnumer = t.numbuono AND a.bns = 1 "
+                             "WHERE t.anno = :anno AND t.numero = :numero AND t.codutente = :codutente "
+                             "AND a.dastampare = 'S' AND a.bflag1 = 'A'"_s),
+                  keyValues(key));
+    if (!q.next()) return std::nullopt;
+    BuonoDovuto b;
+    b.numero = qint32(q.integer(u"bnumer"_s));
+    b.valore = q.currency(u"prezzo"_s);
+    b.app = q.integer(u"app18"_s) == 1;
+    b.intestatario = q.text(u"autorev"_s);
+    return b;
+}
+
+void buonoStampato(Database& db, qint16 codute, qint16 anno, qint32 numero)
+{
+    run(db,
+        u"UPDATE abbuoni SET dastampare = NULL WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero "
+        "AND bns = 1"_s,
+        {{u"codute"_s, codute}, {u"anno"_s, anno}, {u"numero"_s, numero}});
 }

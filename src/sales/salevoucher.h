@@ -6,9 +6,10 @@
 // `abbuoni`, numbered after the company's vouchers of the year, where a later
 // sale can spend it.
 //
-// Both rows are written inside the caller's transaction: the counter sale
-// prints the voucher while that transaction is open and commits it only
-// once the printer confirmed the print.
+// Both rows are written inside the caller's transaction. The voucher is
+// recorded waiting for its print (`dastampare` "S") and the sale that issued
+// it keeps its number (`numbuono`): a voucher whose print failed is owed, never
+// lost, and is found again from its sale to be printed.
 
 #include "sales/sale.h"
 
@@ -26,6 +27,9 @@ struct RichiestaBuono {
     QString codlis;             // `cod_listino`
     qint16 commesso = 0;        // `cod_commesso`
     QDateTime ora;
+    // The sale that issues the voucher (numero 0: none).
+    SaleTables tabelle = SaleTables::per(1);
+    SaleKey vendita;
 };
 
 struct EsitoBuono {
@@ -45,3 +49,17 @@ EsitoBuono::Esito controllaBuono(Database& db, const RichiestaBuono& r);
 // Writes the voucher's sale (header, line, the title's counters and reorder
 // proposal) and the open voucher; inside the caller's transaction.
 EsitoBuono emettiBuono(Database& db, const RichiestaBuono& r);
+
+// A voucher recorded and still open whose print was not confirmed.
+struct BuonoDovuto {
+    qint32 numero = 0;          // among the company's vouchers of the sale's year
+    Currency valore;
+    bool app = false;           // `app18`
+    QString intestatario;       // the customer's name it was issued to
+};
+
+// The voucher the sale owes, if any.
+std::optional<BuonoDovuto> buonoDovuto(Database& db, const SaleTables& tables, const SaleKey& key);
+
+// The printer confirmed the voucher's print.
+void buonoStampato(Database& db, qint16 codute, qint16 anno, qint32 numero);

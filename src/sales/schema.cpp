@@ -29,6 +29,14 @@ void declareSaleHeader(Schema& s, const QString& name)
         .int32(u"agente"_s)
         .text(u"codtipdoc"_s, 2)
         .text(u"tipodoc"_s, 13)
+        // A receipt sent whose printing could not be confirmed: the printer's
+        // last document number before it was sent and the total it sent, kept
+        // until the doubt is settled (empty otherwise).
+        .int64(u"dubbiodoc"_s)
+        .currency(u"dubbiotot"_s)
+        // The voucher the sale issued (closed below zero), among the
+        // company's vouchers of the sale's year.
+        .int32(u"numbuono"_s)
         .index(u"cliente"_s, {u"cliente"_s})
         .index(u"dataor"_s, {u"codutente"_s, u"dataor"_s});
     if (name == u"ventet")
@@ -176,9 +184,13 @@ void declareSalesTables(Schema& s)
     s.reference(u"scelta"_s, u"codart"_s, u"articoli"_s, u"codart"_s);
 
     // A voucher is a row of line 1 with the fields of a sale line; the paper
-    // receipt also reads a deposit.
+    // receipt also reads a deposit. A voucher issued by a sale is recorded
+    // before it is printed: `dastampare` "S" until its print is confirmed.
     Table vouchers = saleLine(u"abbuoni"_s);
-    vouchers.real(u"scopro"_s).currency(u"acconto"_s).index(u"bdator"_s, {u"codute"_s, u"bdator"_s});
+    vouchers.real(u"scopro"_s)
+        .currency(u"acconto"_s)
+        .text(u"dastampare"_s, 1)
+        .index(u"bdator"_s, {u"codute"_s, u"bdator"_s});
     addSaleLine(s, std::move(vouchers));
 
     declarePrenotazioni(s);

@@ -4,6 +4,7 @@
 #include "devices/fiscalcommands.h"
 #include "db/query.h"
 #include "parties/customer.h"
+#include "sales/salevoucher.h"
 #include "shell/session.h"
 #include "ui/entrymanners.h"
 #include "ui/listing.h"
@@ -47,9 +48,13 @@ const QString kClienteNonTrovato = u"ATTENZIONE !!!. Codice Cliente non trovato 
 const QString kDataErrata = u"La data inserita non è corretta !!!"_s;
 const QString kNoCompany = u"ATTENZIONE !!!. Società non selezionata"_s;
 const QString kRipetiBuono = u"Ripetere la stampa del buono ?"_s;
+const QString kBuonoDovuto = u"ATTENZIONE !!!! Questa vendita deve ancora al cliente il buono n. %1 di € %2, "
+                             "registrato ma non stampato.\nStampare il buono ?"_s;
 
 // The question of a deletion: Yes and No with the stop icon, No the default.
 constexpr int kYesNoStop = 276;
+// Yes, No and Cancel with the question icon, Cancel the default.
+constexpr int kYesNoCancelQuestion = 3 + Msg::Question + 512;
 
 const QString kGrey = u"background-color: rgb(224, 224, 224);"_s;
 const QString kRed = u"background-color: rgb(255, 0, 0);"_s;
@@ -390,6 +395,7 @@ void Ven07::prepare(const OpenRequest& request)
     da_ven01_ = v.value(u"da_ven01"_s).toString() == u"S";
     da_ven01a_ = v.value(u"da_ven01a"_s).toString() == u"S";
     load();
+    offriBuonoDovuto();
 }
 
 void Ven07::load()
@@ -682,6 +688,16 @@ void Ven07::chiudi(bool fromPrintButton)
     ClosingResult closed;
     try {
         closed = closeSale(*session().dati(), *receipt_, r, mezzo_pagamento_);
+        // A receipt in doubt the printer cannot settle: the clerk does, from the printer's journal.
+        while (closed.status == ClosingResult::Status::InDoubt) {
+            const int answer = mostra_msg(closed.message, kYesNoCancelQuestion, u"Stampa Scontrino"_s);
+            if (answer != Msg::AnswerYes && answer != Msg::AnswerNo) {
+                eanw->setFocus();   // the sale stays open
+                return;
+            }
+            r.verdict = answer == Msg::AnswerYes ? ReceiptVerdict::Printed : ReceiptVerdict::NotPrinted;
+            closed = closeSale(*session().dati(), *receipt_, r, mezzo_pagamento_);
+        }
     } catch (const DbError& e) {
         showDbError(e);
         return;
@@ -702,6 +718,7 @@ void Ven07::chiudi(bool fromPrintButton)
         break;
     case ClosingResult::Status::NotRegistered:
     case ClosingResult::Status::NoSale:
+    case ClosingResult::Status::InDoubt:
         break;
     }
     newSale();
@@ -715,8 +732,14 @@ void Ven07::afterReceipt(const ClosingResult& closed, const ReceiptRequest& r)
         mostra_msg(closed.warning, Msg::Critical);
         return;
     }
-    QString warning = closed.warning;
-    while (mostra_msg(warning + u"\n\n"_s + kRipetiBuono, kYesNoStop, u"Stampa Buono"_s) == Msg::AnswerYes) {
+    if (mostra_msg(closed.warning + u"\n\n"_s + kRipetiBuono, kYesNoStop, u"Stampa Buono"_s) == Msg::AnswerYes)
+        stampaBuono(r);
+}
+
+// Prints the voucher the sale owes, as often as the clerk asks after a failure.
+void Ven07::stampaBuono(const ReceiptRequest& r)
+{
+    for (;;) {
         ReceiptOutcome again;
         try {
             again = receipt_->printVoucher(*session().dati(), r);
@@ -725,8 +748,31 @@ void Ven07::afterReceipt(const ClosingResult& closed, const ReceiptRequest& r)
             return;
         }
         if (again.status == ReceiptOutcome::Status::Printed) return;
-        warning = again.message;
+        if (mostra_msg(again.message + u"\n\n"_s + kRipetiBuono, kYesNoStop, u"Stampa Buono"_s) != Msg::AnswerYes)
+            return;
     }
+}
+
+// A sale reopened that still owes its voucher says so and offers to print it.
+void Ven07::offriBuonoDovuto()
+{
+    std::optional<BuonoDovuto> b;
+    try {
+        b = buonoDovuto(*session().dati(), tables_, key_);
+    } catch (const DbError& e) {
+        showDbError(e);
+        return;
+    }
+    if (!b) return;
+    const QString prompt = kBuonoDovuto.arg(b->numero).arg(b->valore.format(u"###,##0.00"));
+    if (mostra_msg(prompt, Msg::YesNo + Msg::Question, u"Stampa Buono"_s) == Msg::AnswerYes) {
+        ReceiptRequest r;
+        r.tables = tables_;
+        r.key = key_;
+        r.stampa_ricevuta_usato = stampa_ricevuta_usato_;   // the voucher's title
+        stampaBuono(r);
+    }
+    eanw->setFocus();
 }
 
 // ---- Customer --------------------------------------------------------------------------

@@ -118,6 +118,8 @@ private:
     void caricap(qint16 anno, qint32 numero);
     void chiudi(bool fromPrintButton);
     void afterReceipt(const ClosingResult& closed, const ReceiptRequest& r);
+    void stampaBuono(const ReceiptRequest& r);
+    void offriBuonoDovuto();
     void codcliwEnter();
     void descliwEnter();
     void perscowEnter();

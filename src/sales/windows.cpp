@@ -12,9 +12,8 @@
 void registerSalesWindows(WindowRegistry& registry)
 {
     // The program's one network fiscal printer, shared by every window that
-    // prints on it: a document left in doubt by a lost reply is then checked
-    // before the next job, whichever window runs it. Each job takes the
-    // address from the company settings (atCompanyAddress).
+    // prints on it. Each job takes the address from the company settings
+    // (atCompanyAddress); a receipt left in doubt is kept with its sale.
     auto fiscalPrinter = std::make_shared<FiscalPrinter>(std::make_unique<TcpFiscalTransport>());
     registry.add(QStringLiteral("ven07"), [fiscalPrinter](Session& s, WindowRegistry& r) {
         return new Ven07(s, r, std::make_shared<FiscalSaleReceipt>(s, fiscalPrinter));

@@ -44,6 +44,10 @@ private slots:
     void closingOperator();
     void closingPlan();
     void forgedHeaderStaysInItsField();
+    void lastDocumentAnswer_data();
+    void lastDocumentAnswer();
+    void documentMadeByItsCommand_data();
+    void documentMadeByItsCommand();
 };
 
 void TestFiscalCommands::amounts_data()
@@ -227,6 +231,72 @@ void TestFiscalCommands::forgedHeaderStaysInItsField()
     QCOMPARE(header[0], QStringLiteral("7/1/2/LIBRERIA-X5-1--100.00----"));
     QCOMPARE(header[1], QStringLiteral("7/1/1/VIA ROMA 1-B 00100 ROMA"));
     QCOMPARE(companyHeaderCommands(std::nullopt), QStringList());
+}
+
+void TestFiscalCommands::lastDocumentAnswer_data()
+{
+    // The data of the printer's answer to "N/"; kind -1: refused as malformed.
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qint64>("number");
+    QTest::addColumn<QString>("total");
+    using K = PrinterDocument::Kind;
+    QTest::newRow("nothing printed yet") << "0" << int(K::None) << qint64(0) << "";
+    QTest::newRow("a receipt") << "42 S 1234.50" << int(K::Receipt) << qint64(42) << "1234.50";
+    QTest::newRow("a receipt of nothing") << "42 S 0.00" << int(K::Receipt) << qint64(42) << "0.00";
+    QTest::newRow("a non-fiscal print") << "7 N" << int(K::NonFiscal) << qint64(7) << "";
+    QTest::newRow("a daily closure") << "8 C" << int(K::Closure) << qint64(8) << "";
+    QTest::newRow("a number alone") << "9" << int(K::Unknown) << qint64(9) << "";
+    QTest::newRow("empty") << "" << -1 << qint64(0) << "";
+    QTest::newRow("not a number") << "x S 1.00" << -1 << qint64(0) << "";
+    QTest::newRow("negative number") << "-1" << -1 << qint64(0) << "";
+    QTest::newRow("receipt without total") << "3 S" << -1 << qint64(0) << "";
+    QTest::newRow("total with a comma") << "3 S 30,00" << -1 << qint64(0) << "";
+    QTest::newRow("unknown kind") << "3 Z" << -1 << qint64(0) << "";
+    QTest::newRow("trailing field") << "3 N 1.00" << -1 << qint64(0) << "";
+}
+
+void TestFiscalCommands::lastDocumentAnswer()
+{
+    QFETCH(QString, data);
+    QFETCH(int, kind);
+    QFETCH(qint64, number);
+    QFETCH(QString, total);
+    const std::optional<PrinterDocument> d = FiscalProtocol::parseLastDocument(data);
+    QCOMPARE(d.has_value(), kind >= 0);
+    if (!d) return;
+    QCOMPARE(int(d->kind), kind);
+    QCOMPARE(d->number, number);
+    QCOMPARE(d->total.has_value(), !total.isEmpty());
+    if (d->total) QCOMPARE(*d->total, eur(total));
+    // What the simulator answers reads back the same.
+    if (d->kind != PrinterDocument::Kind::Unknown) QCOMPARE(FiscalProtocol::lastDocumentData(*d), data);
+}
+
+void TestFiscalCommands::documentMadeByItsCommand_data()
+{
+    // Whether the printer's last document is the one a command completes.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("printed");   // the data of the answer to "N/"
+    QTest::addColumn<bool>("same");
+    QTest::newRow("receipt of the same total") << "5/1/30.00////" << "4 S 30.00" << true;
+    QTest::newRow("receipt of another total") << "5/1/30.00////" << "4 S 12.00" << false;
+    QTest::newRow("receipt, a print instead") << "5/1/0.00////" << "4 N" << false;
+    QTest::newRow("receipt, the printer does not say") << "5/1/30.00////" << "4" << false;
+    QTest::newRow("non-fiscal print") << "m/" << "4 N" << true;
+    QTest::newRow("non-fiscal print, a receipt instead") << "m/" << "4 S 0.00" << false;
+    QTest::newRow("daily closure") << "j/OPERATORE: A/CASSA NUM. ///////0" << "4 C" << true;
+}
+
+void TestFiscalCommands::documentMadeByItsCommand()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, printed);
+    QFETCH(bool, same);
+    QVERIFY(FiscalProtocol::completesDocument(command));
+    QCOMPARE(FiscalProtocol::sameDocument(FiscalProtocol::documentMadeBy(command),
+                                          *FiscalProtocol::parseLastDocument(printed)),
+             same);
 }
 
 QTEST_GUILESS_MAIN(TestFiscalCommands)

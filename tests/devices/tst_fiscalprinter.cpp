@@ -91,6 +91,8 @@ private slots:
     void lostReplyPrinterSwitchedOff();
     void lostReplyNotCarriedOut();
     void lostReplyOutsideDocument();
+    void lostReplyTwoTills_data();
+    void lostReplyTwoTills();
     void noAddress();
     void forgedTextCannotAddFields();
     void printerRefusals_data();
@@ -350,7 +352,7 @@ void TestFiscalPrinter::receiptFailures()
     QVERIFY(!r.ok);
     QVERIFY2(r.message.contains(says), qPrintable(r.message));
     QVERIFY(!r.inDoubt);
-    QVERIFY(!printer->hasUnverifiedDocument());
+    QCOMPARE(r.documents, 0);
     QCOMPARE(sim->printer().receiptNumber(), 0);
     // The client hung up: the printer voids the receipt it left open.
     QTRY_VERIFY(!sim->printer().documentOpen());
@@ -379,34 +381,32 @@ void TestFiscalPrinter::lostReplyAfterTotal()
 void TestFiscalPrinter::lostReplyPrinterSwitchedOff()
 {
     // The printer prints the receipt and goes off before answering: the client
-    // cannot tell, says so, and checks before sending anything again.
-    FiscalJob job = fiscalReceipt(twoTitles()).job;
-    job.key = "vendita 2025/17";
+    // cannot tell and says so, with where the printer stood before the job;
+    // settling the doubt is the caller's (a sale keeps it with itself).
     sim->addFailure(*FiscalSimulator::parseFailure("off-after:5/"));
-    FiscalResult r = run(job);
+    FiscalResult r = run(fiscalReceipt(twoTitles()).job);
     QVERIFY(!r.ok);
     QVERIFY(r.inDoubt);
+    QVERIFY(!r.printerLast);
+    QCOMPARE(r.documents, 0);
+    QCOMPARE(r.before.number, 0);
+    QCOMPARE(int(r.before.kind), int(PrinterDocument::Kind::None));
     QVERIFY2(r.message.contains("Non è stato possibile verificare"), qPrintable(r.message));
-    QVERIFY(printer->hasUnverifiedDocument());
 
-    // Still off: nothing goes out, the doubt remains.
-    r = run(job);
-    QVERIFY(!r.ok);
-    QVERIFY(printer->hasUnverifiedDocument());
-
+    // Still off: the printer cannot be asked.
+    PrinterDocument last;
+    QVERIFY(!printer->lastDocument(last).ok);
+    // Back on, it tells its last document: the receipt, with its total.
     sim->setRefusing(false);
     sim->clearReceived();
-    r = run(job);   // the clerk prints the same sale again
-    QVERIFY2(r.ok, qPrintable(r.message));
-    QVERIFY(r.alreadyPrinted);
-    QVERIFY(!printer->hasUnverifiedDocument());
+    const FiscalResult asked = printer->lastDocument(last);
+    QVERIFY2(asked.ok, qPrintable(asked.message));
+    QCOMPARE(last.number, 1);
+    QCOMPARE(int(last.kind), int(PrinterDocument::Kind::Receipt));
+    QCOMPARE(*last.total, eur("30.00"));
+    QCOMPARE(describeDocument(last), QStringLiteral("n. 1, scontrino fiscale di € 30,00"));
     QCOMPARE(sim->received(), QStringList{"N/"});
     QCOMPARE(journalCount("SCONTRINO FISCALE"), 1);
-
-    // The next sale prints normally.
-    r = run(fiscalReceipt(twoTitles()).job);
-    QVERIFY2(r.ok && !r.alreadyPrinted, qPrintable(r.message));
-    QCOMPARE(journalCount("SCONTRINO FISCALE"), 2);
 }
 
 void TestFiscalPrinter::lostReplyNotCarriedOut()
@@ -432,6 +432,55 @@ void TestFiscalPrinter::lostReplyOutsideDocument()
     QVERIFY2(r.ok, qPrintable(r.message));
     QCOMPARE(printed().count("q/5"), 2);
     QCOMPARE(journalCount("SCONTRINO FISCALE"), 1);
+}
+
+void TestFiscalPrinter::lostReplyTwoTills_data()
+{
+    // Another till shares the printer and prints, in the moment between our
+    // lost reply and our question: a number that moved on is no proof.
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QStringList>("otherTill");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("inDoubt");
+    QTest::addColumn<QString>("printerLast");   // what the printer showed, for the clerk
+    QTest::addColumn<int>("ourReceipts");   // printed on paper
+    const QStringList receipt{"W/", "3/S/REPARTO 01//1/12.00/1//", "5/1/12.00////"};
+    QTest::newRow("ours printed, no other till") << "drop-before:5/" << QStringList() << true << false << "" << 1;
+    QTest::newRow("ours lost, no other till") << "lose:5/" << QStringList() << false << false << "" << 0;
+    QTest::newRow("ours lost, another till's receipt")
+        << "lose:5/" << receipt << false << true << "n. 1, scontrino fiscale di € 12,00" << 0;
+    // Printed, but the printer cannot show it was ours.
+    QTest::newRow("ours printed, another till's receipt after it")
+        << "drop-before:5/" << receipt << false << true << "n. 2, scontrino fiscale di € 12,00" << 1;
+    QTest::newRow("ours lost, another till's print")
+        << "lose:5/" << QStringList{"7/1/1/ALTRA CASSA", "m/"} << false << true << "n. 1, documento non fiscale" << 0;
+}
+
+void TestFiscalPrinter::lostReplyTwoTills()
+{
+    QFETCH(QString, failure);
+    QFETCH(QStringList, otherTill);
+    QFETCH(bool, ok);
+    QFETCH(bool, inDoubt);
+    QFETCH(QString, printerLast);
+    QFETCH(int, ourReceipts);
+    FiscalSimulator::Failure f = *FiscalSimulator::parseFailure(failure);
+    f.otherTill = otherTill;
+    sim->addFailure(f);
+    const FiscalResult r = run(fiscalReceipt(twoTitles()).job);
+    QCOMPARE(r.ok, ok);
+    QCOMPARE(r.inDoubt, inDoubt);
+    QCOMPARE(r.documents, ok ? 1 : 0);
+    QCOMPARE(r.printerLast ? describeDocument(*r.printerLast) : QString(), printerLast);
+    if (!ok && !inDoubt) QVERIFY2(r.message.contains("non è stato stampato"), qPrintable(r.message));
+    if (inDoubt) QVERIFY2(r.message.contains(printerLast), qPrintable(r.message));
+    // Nothing was sent again after the question.
+    QCOMPARE(printed().count("5/1/30.00////"), 1);
+    int ours = 0;
+    const SimulatedPrinter p = sim->printer();
+    for (const SimulatedDocument& d : p.documents())
+        if (d.kind == SimulatedDocument::Receipt && d.total == eur("30.00")) ++ours;
+    QCOMPARE(ours, ourReceipts);
 }
 
 void TestFiscalPrinter::noAddress()
@@ -494,7 +543,11 @@ void TestFiscalPrinter::printerRefusals_data()
     QTest::newRow("closure inside a receipt") << QStringList{"W/", "x/7////"} << "ERR 15 DOCUMENTO APERTO";
     QTest::newRow("end with nothing open") << QStringList{"m/"} << "ERR 16 NESSUN DOCUMENTO APERTO";
     QTest::newRow("unknown command") << QStringList{"Z/1"} << "ERR 01 COMANDO SCONOSCIUTO";
-    QTest::newRow("last document") << QStringList{"7/1/1/A", "m/", "N/"} << "OK 1";
+    QTest::newRow("last document, none yet") << QStringList{"N/"} << "OK 0";
+    QTest::newRow("last document, a print") << QStringList{"7/1/1/A", "m/", "N/"} << "OK 1 N";
+    QTest::newRow("last document, a receipt") << QStringList{"W/", line, "5/1/10.00////", "N/"} << "OK 1 S 10.00";
+    QTest::newRow("last document, a closure")
+        << QStringList{"x/7////", "j/OPERATORE: A/CASSA NUM. ///////0", "N/"} << "OK 1 C";
 }
 
 void TestFiscalPrinter::printerRefusals()

@@ -110,20 +110,23 @@ inline void reset(Database& db)
 class FakeReceipt final : public SaleReceipt {
 public:
     ReceiptOutcome next;
+    QList<ReceiptOutcome> queue;   // answered first, in order, before `next`
     int calls = 0;
     ReceiptRequest last;
     ReceiptOutcome print(Database&, const ReceiptRequest& r) override
     {
         ++calls;
         last = r;
-        return next;
+        return queue.isEmpty() ? next : queue.takeFirst();
     }
     ReceiptOutcome testPrinter() override { return next; }
     // The voucher printed again: answers from `vouchers`, in order.
     QList<ReceiptOutcome> vouchers;
     int voucherCalls = 0;
-    ReceiptOutcome printVoucher(Database&, const ReceiptRequest&) override
+    ReceiptRequest lastVoucher;
+    ReceiptOutcome printVoucher(Database&, const ReceiptRequest& r) override
     {
+        lastVoucher = r;
         return vouchers.value(voucherCalls++);
     }
 };

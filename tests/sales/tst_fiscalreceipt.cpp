@@ -3,7 +3,8 @@
 // receipt, the sale registered only when the printer confirmed its receipt,
 // the balance print and the voucher of a sale below zero (written only when
 // its print was confirmed), a lost reply that must not print a second
-// receipt, and the test print.
+// receipt (across a restart, a change of the sale's boxes, two tills on one
+// printer), the voucher owed when its print failed, and the test print.
 
 #include "app/schema.h"
 #include "app/setup.h"
@@ -13,6 +14,7 @@
 #include "devices/fiscaltransport.h"
 #include "sales/fiscalreceipt.h"
 #include "sales/saleline.h"
+#include "sales/salevoucher.h"
 #include "salefixture.h"
 #include "scriptedmessages.h"
 #include "shell/installation.h"
@@ -58,6 +60,8 @@ private slots:
     void voucherNotRecordable();
     void lostReplyAfterTotal_data();
     void lostReplyAfterTotal();
+    void twoTillsOnePrinter_data();
+    void twoTillsOnePrinter();
     void testPrint_data();
     void testPrint();
     void demoSale();
@@ -73,6 +77,23 @@ private:
     QString regis(const SaleKey& k)
     {
         return value(u"SELECT regis FROM ventet WHERE numero = :n"_s, {{u"n"_s, k.numero}}).toString().trimmed();
+    }
+    // A till of its own on the same printer and company database: the
+    // program as another workstation, or as this one after a restart.
+    std::unique_ptr<FiscalSaleReceipt> till()
+    {
+        auto printer = std::make_shared<FiscalPrinter>(std::make_unique<TcpFiscalTransport>(3000, 2000));
+        printer->setAddress(u"0.0.0.0"_s, sim_->port());
+        return std::make_unique<FiscalSaleReceipt>(*session_, printer);
+    }
+    // Receipts of this total on the printer's paper.
+    int receiptsOf(const char* total) const
+    {
+        int n = 0;
+        const SimulatedPrinter p = sim_->printer();
+        for (const SimulatedDocument& d : p.documents())
+            if (d.kind == SimulatedDocument::Receipt && d.total == eur(total)) ++n;
+        return n;
     }
 
     Schema schema_;
@@ -388,22 +409,43 @@ void TestFiscalReceipt::receiptFailures()
 void TestFiscalReceipt::voucherPrintFails()
 {
     // The receipt is printed, the voucher's print is refused: the sale is
-    // registered, the voucher is not issued until its print is confirmed.
+    // registered and the voucher recorded, open and owed until its print is
+    // confirmed; the clerk answering No or the program restarting loses
+    // nothing: from its sale the owed voucher is printed, once.
+    Database& db = inst_->db();
     sim_->addFailure(*FiscalSimulator::parseFailure(u"err:7/1/2/Valore"_s));
     const SaleKey key = sale({u"N:30.00"_s, u"A:-50.00"_s});
     const ReceiptRequest r = request(key, "-20");
     const ClosingResult c = close(r);
     QCOMPARE(int(c.status), int(ClosingResult::Status::Registered));
     QVERIFY(c.voucherPending);
-    QVERIFY2(c.warning.contains(u"Il buono non è stato emesso."_s), qPrintable(c.warning));
+    QVERIFY2(c.warning.contains(u"Il buono n. 1 è registrato e resta da stampare"_s), qPrintable(c.warning));
     QCOMPARE(regis(key), u"R"_s);
-    QCOMPARE(value(u"SELECT COUNT(*) FROM abbuoni"_s).toInt(), 0);
-    QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), 1);
-    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE articoli = 'ABBUONO' AND bflag1 = 'A'"_s).toInt(), 0);
-    // Printed again: issued once.
-    QCOMPARE(int(receipt_->printVoucher(inst_->db(), r).status), int(ReceiptOutcome::Status::Printed));
-    QCOMPARE(value(u"SELECT COUNT(*) FROM abbuoni"_s).toInt(), 1);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM abbuoni WHERE bnumer = 1 AND bflag1 = 'A' AND dastampare = 'S'"_s).toInt(), 1);
     QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), 2);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE articoli = 'ABBUONO' AND bflag1 = 'A'"_s).toInt(), 1);
+    const std::optional<BuonoDovuto> owed = buonoDovuto(db, SaleTables::per(1), key);
+    QVERIFY(owed);
+    QCOMPARE(owed->numero, 1);
+    QCOMPARE(owed->valore, eur("20"));
+    QCOMPARE(owed->intestatario.trimmed(), u"VERDI/ANNA"_s);
+
+    // Another start of the program: the sale reopened prints its voucher.
+    receipt_ = till();
+    sim_->clearReceived();
+    QCOMPARE(int(receipt_->printVoucher(db, r).status), int(ReceiptOutcome::Status::Printed));
+    const QStringList voucher = printed();
+    QVERIFY2(voucher.contains(u"7/1/1/          BUONO PER RESO LIBRO"_s), qPrintable(voucher.join(u" | "_s)));
+    QVERIFY(voucher.contains(u"7/1/2/VERDI-ANNA"_s));
+    QCOMPARE(voucher.mid(voucher.size() - 2), (QStringList{u"7/1/2/Valore € 20,00"_s, u"m/"_s}));
+    QVERIFY(!buonoDovuto(db, SaleTables::per(1), key));
+    QCOMPARE(value(u"SELECT COUNT(*) FROM abbuoni"_s).toInt(), 1);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM abbuoni WHERE dastampare = 'S'"_s).toInt(), 0);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), 2);
+    // Owed no more: nothing is printed again.
+    sim_->clearReceived();
+    QCOMPARE(int(receipt_->printVoucher(db, r).status), int(ReceiptOutcome::Status::Printed));
+    QCOMPARE(sim_->received(), QStringList());
     QCOMPARE(journalCount(u"SCONTRINO FISCALE"_s), 1);
     QCOMPARE(journalCount(u"DOCUMENTO NON FISCALE"_s), 1);
 }
@@ -453,33 +495,61 @@ void TestFiscalReceipt::voucherNotRecordable()
 
 void TestFiscalReceipt::lostReplyAfterTotal_data()
 {
-    QTest::addColumn<bool>("numberReused");
-    QTest::newRow("the same sale closed again") << false;
-    QTest::newRow("its number taken by a new sale") << true;
+    // The printer switches off as the total arrives, after printing it or
+    // before; the sale is closed again once the printer is back.
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("printedAgain");
+    QTest::newRow("printed, the same sale closed again") << u"off-after:5/"_s << QString() << false;
+    QTest::newRow("printed, the program restarted") << u"off-after:5/"_s << u"restart"_s << false;
+    QTest::newRow("printed, lottery code changed") << u"off-after:5/"_s << u"lottery"_s << false;
+    QTest::newRow("printed, App ticked") << u"off-after:5/"_s << u"app"_s << false;
+    QTest::newRow("not printed, the program restarted") << u"off-before:5/"_s << u"restart"_s << true;
+    QTest::newRow("its number taken by a new sale") << u"off-after:5/"_s << u"reuse"_s << true;
 }
 
 void TestFiscalReceipt::lostReplyAfterTotal()
 {
-    // The printer prints the receipt and switches off before answering the
-    // total: the sale stays open; closed again once the printer is back, the
-    // receipt is found printed and not printed a second time. A sale deleted
-    // instead, whose number a new sale takes, does not pass the new sale off
-    // as printed.
-    QFETCH(bool, numberReused);
-    sim_->addFailure(*FiscalSimulator::parseFailure(u"off-after:5/"_s));
+    // The sale stays open with its receipt in doubt, kept in the database:
+    // closed again, by this program or after a restart, whatever box changed,
+    // the receipt found printed is not printed a second time, and the one not
+    // printed is printed once. A sale deleted instead, whose number a new
+    // sale takes, does not pass the new sale off as printed.
+    QFETCH(QString, failure);
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, printedAgain);
+    Database& db = inst_->db();
+    sim_->addFailure(*FiscalSimulator::parseFailure(failure));
     SaleKey key = sale({u"N:10.00"_s, u"N:20.00"_s});
     ReceiptRequest r = request(key, "30");
     ClosingResult c = close(r);
     QCOMPARE(int(c.status), int(ClosingResult::Status::Failed));
-    QVERIFY2(c.message.contains(u"prossima stampa"_s), qPrintable(c.message));
+    QVERIFY2(c.message.contains(u"Non è stato possibile verificare"_s), qPrintable(c.message));
     QCOMPARE(regis(key), QString());
-    QCOMPARE(sim_->printer().receiptNumber(), 1);
+    const std::optional<ScontrinoInDubbio> d = leggiDubbio(db, SaleTables::per(1), key);
+    QVERIFY(d);
+    QCOMPARE(d->documento, 0);
+    QCOMPARE(d->totale, eur("30"));
+    // Still off: the doubt stays, nothing goes out.
+    sim_->clearReceived();
+    c = close(r);
+    QCOMPARE(int(c.status), int(ClosingResult::Status::Failed));
+    QVERIFY2(c.message.contains(u"resta da verificare"_s), qPrintable(c.message));
+    QVERIFY(leggiDubbio(db, SaleTables::per(1), key));
+
     sim_->setRefusing(false);
     sim_->clearReceived();
-    if (numberReused) {
+    if (meanwhile == u"restart") {
+        receipt_ = till();
+    } else if (meanwhile == u"lottery") {
+        r.codiceLotteria = u"AB12CD34"_s;
+    } else if (meanwhile == u"app") {
+        r.app = true;
+        r.fromPrintButton = true;
+    } else if (meanwhile == u"reuse") {
         const QVariantMap k{{u"n"_s, key.numero}};
-        run(inst_->db(), u"DELETE FROM venmot WHERE bnumer = :n"_s, k);
-        run(inst_->db(), u"DELETE FROM ventet WHERE numero = :n"_s, k);
+        run(db, u"DELETE FROM venmot WHERE bnumer = :n"_s, k);
+        run(db, u"DELETE FROM ventet WHERE numero = :n"_s, k);
         const SaleKey again = sale({u"N:12.00"_s});
         QCOMPARE(again.numero, key.numero);
         key = again;
@@ -488,11 +558,84 @@ void TestFiscalReceipt::lostReplyAfterTotal()
     c = close(r);
     QCOMPARE(int(c.status), int(ClosingResult::Status::Registered));
     QCOMPARE(regis(key), u"R"_s);
-    const QStringList reprinted{u"q/1"_s, u"q/4"_s, u"W/"_s, u"3/S/REPARTO 01//1/12.00/1//"_s, u"5/1/12.00////"_s,
-                                u"q/5"_s, u"q/1"_s};
-    QCOMPARE(printed(), numberReused ? reprinted : QStringList());
-    QCOMPARE(sim_->printer().receiptNumber(), numberReused ? 2 : 1);
-    QCOMPARE(journalCount(u"SCONTRINO FISCALE"_s), numberReused ? 2 : 1);
+    QVERIFY(!leggiDubbio(db, SaleTables::per(1), key));
+    const QStringList reprinted = meanwhile == u"reuse"
+                                      ? QStringList{u"q/1"_s, u"q/4"_s, u"W/"_s, u"3/S/REPARTO 01//1/12.00/1//"_s,
+                                                    u"5/1/12.00////"_s, u"q/5"_s, u"q/1"_s}
+                                      : kTwoTitles;
+    QCOMPARE(printed(), printedAgain ? reprinted : QStringList());
+    QCOMPARE(receiptsOf("30"), 1);
+    QCOMPARE(journalCount(u"SCONTRINO FISCALE"_s), meanwhile == u"reuse" ? 2 : 1);
+}
+
+void TestFiscalReceipt::twoTillsOnePrinter_data()
+{
+    // Till A's receipt of 30,00 is left in doubt; till B, on the same printer,
+    // prints a receipt of 12,00 before A closes its sale again. B prints over
+    // its own connection once the printer is back, or in the very moment A's
+    // reply is lost.
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("meanwhile");   // B prints while A's reply is lost
+    QTest::addColumn<bool>("aPrinted");    // A's receipt is on paper
+    QTest::addColumn<QString>("printerLast");
+    QTest::newRow("A's receipt lost, then B's") << u"off-before:5/1/30.00"_s << false << false
+                                               << u"n. 1, scontrino fiscale di € 12,00"_s;
+    QTest::newRow("A's receipt printed, then B's") << u"off-after:5/1/30.00"_s << false << true
+                                                  << u"n. 2, scontrino fiscale di € 12,00"_s;
+    QTest::newRow("A's total lost while B prints") << u"lose:5/1/30.00"_s << true << false
+                                                  << u"n. 1, scontrino fiscale di € 12,00"_s;
+}
+
+void TestFiscalReceipt::twoTillsOnePrinter()
+{
+    // The printer's number moved on, but not because of A's receipt, or not
+    // only: A's sale is neither registered nor printed again on a guess; the
+    // clerk is shown the printer's last document and says what the journal shows.
+    QFETCH(QString, failure);
+    QFETCH(bool, meanwhile);
+    QFETCH(bool, aPrinted);
+    QFETCH(QString, printerLast);
+    Database& db = inst_->db();
+    const SaleKey a = sale({u"N:10.00"_s, u"N:20.00"_s});
+    const SaleKey b = sale({u"N:12.00"_s});
+    const std::unique_ptr<FiscalSaleReceipt> tillB = till();
+    FiscalSimulator::Failure f = *FiscalSimulator::parseFailure(failure);
+    if (meanwhile)
+        f.otherTill = QStringList{u"q/1"_s, u"q/4"_s, u"W/"_s, u"3/S/REPARTO 01//1/12.00/1//"_s, u"5/1/12.00////"_s,
+                                  u"q/5"_s, u"q/1"_s};
+    sim_->addFailure(f);
+    ReceiptRequest r = request(a, "30");
+    ClosingResult c = close(r);
+    if (!meanwhile) {
+        QCOMPARE(int(c.status), int(ClosingResult::Status::Failed));
+        sim_->setRefusing(false);
+        const ClosingResult cb = closeSale(db, *tillB, request(b, "12"), u"CONTANTI"_s);
+        QCOMPARE(int(cb.status), int(ClosingResult::Status::Registered));
+        sim_->clearReceived();
+        c = close(r);
+    }
+    QCOMPARE(int(c.status), int(ClosingResult::Status::InDoubt));
+    QVERIFY2(c.message.contains(u"Ultimo documento della stampante ora: "_s + printerLast), qPrintable(c.message));
+    QVERIFY2(c.message.contains(u"inviato era di € 30,00"_s), qPrintable(c.message));
+    QCOMPARE(regis(a), QString());
+    QVERIFY(leggiDubbio(db, SaleTables::per(1), a));
+    QCOMPARE(receiptsOf("12"), 1);
+    QCOMPARE(receiptsOf("30"), aPrinted ? 1 : 0);
+    // No verdict yet: asked again, nothing printed.
+    sim_->clearReceived();
+    c = close(r);
+    QCOMPARE(int(c.status), int(ClosingResult::Status::InDoubt));
+    QCOMPARE(printed(), QStringList());
+
+    // The clerk reads the journal.
+    r.verdict = aPrinted ? ReceiptVerdict::Printed : ReceiptVerdict::NotPrinted;
+    c = close(r);
+    QCOMPARE(int(c.status), int(ClosingResult::Status::Registered));
+    QCOMPARE(regis(a), u"R"_s);
+    QVERIFY(!leggiDubbio(db, SaleTables::per(1), a));
+    QCOMPARE(printed(), aPrinted ? QStringList() : kTwoTitles);
+    QCOMPARE(receiptsOf("30"), 1);
+    QCOMPARE(receiptsOf("12"), 1);
 }
 
 void TestFiscalReceipt::testPrint_data()

@@ -65,6 +65,9 @@ private slots:
     void closingStartsANewSale();
     void closingWithTheReceipt();
     void voucherNotPrinted();
+    void receiptInDoubt_data();
+    void receiptInDoubt();
+    void owedVoucherOnReopening();
     void deletion();
     void saleDiscountAndGrid();
     void invoicing();
@@ -504,6 +507,73 @@ void TestVen07::voucherNotPrinted()
     scan(w, u" "_s);
     QCOMPARE(receipt_->voucherCalls, 0);
     QCOMPARE(msgs_.shown.size(), 1);
+}
+
+void TestVen07::receiptInDoubt_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("verdict");
+    QTest::newRow("found in the journal") << int(Msg::AnswerYes) << int(ReceiptVerdict::Printed);
+    QTest::newRow("not in the journal") << int(Msg::AnswerNo) << int(ReceiptVerdict::NotPrinted);
+}
+
+void TestVen07::receiptInDoubt()
+{
+    // The printer cannot settle a receipt in doubt: the clerk is asked.
+    // Cancel leaves the sale open; Yes and No close it again with the verdict.
+    QFETCH(int, answer);
+    QFETCH(int, verdict);
+    Ven07* w = open();
+    scan(w, kUno);
+    const ReceiptOutcome doubt{ReceiptOutcome::Status::InDoubt, u"Lo scontrino è stato stampato ?"_s};
+    receipt_->queue = {doubt};
+    msgs_.answers = {Msg::AnswerCancel};
+    scan(w, u" "_s);
+    QCOMPARE(msgs_.lastPrompt(), doubt.message);
+    QCOMPARE(msgs_.shown.last().style, 3 + Msg::Question + 512);
+    QCOMPARE(receipt_->calls, 1);
+    QCOMPARE(int(receipt_->last.verdict), int(ReceiptVerdict::Ask));
+    QCOMPARE(w->numerw->text(), u"1"_s);
+    QCOMPARE(value(u"SELECT regis FROM ventet"_s).toString().trimmed(), QString());
+
+    receipt_->queue = {doubt, {ReceiptOutcome::Status::Printed, QString()}};
+    msgs_.answers = {answer};
+    scan(w, u" "_s);
+    QCOMPARE(receipt_->calls, 3);
+    QCOMPARE(int(receipt_->last.verdict), verdict);
+    QCOMPARE(value(u"SELECT regis FROM ventet"_s).toString(), u"R"_s);
+    QCOMPARE(w->numerw->text(), u"0"_s);
+}
+
+void TestVen07::owedVoucherOnReopening()
+{
+    // A sale whose voucher was recorded but never printed says so when it is
+    // opened again, and prints it on Yes.
+    Database& db = inst_->db();
+    insertRow(db, u"ventet"_s, {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, 5}, {u"dataor"_s, kToday},
+                                {u"cliente"_s, 1}, {u"regis"_s, u"R"_s}, {u"numbuono"_s, 3}});
+    insertRow(db, u"abbuoni"_s, {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 3}, {u"bns"_s, 1},
+                                 {u"articoli"_s, u"ABBUONO"_s}, {u"prezzo"_s, QVariant::fromValue(eur("12,5"))},
+                                 {u"bflag1"_s, u"A"_s}, {u"dastampare"_s, u"S"_s}, {u"autorev"_s, u"ROSSI MARIO"_s}});
+    const QString prompt = u"ATTENZIONE !!!! Questa vendita deve ancora al cliente il buono n. 3 di € 12,50, "
+                           "registrato ma non stampato.\nStampare il buono ?"_s;
+    Ven07* w = openSale(5);
+    QCOMPARE(msgs_.lastPrompt(), prompt);
+    QCOMPARE(msgs_.shown.last().title, u"Stampa Buono"_s);
+    QCOMPARE(receipt_->voucherCalls, 0);   // answered No
+    msgs_.answers = {Msg::AnswerYes};
+    receipt_->vouchers = {{ReceiptOutcome::Status::Printed, QString()}};
+    w = openSale(5);
+    QCOMPARE(msgs_.lastPrompt(), prompt);
+    QCOMPARE(receipt_->voucherCalls, 1);
+    QCOMPARE(receipt_->lastVoucher.key.numero, 5);
+    QCOMPARE(receipt_->lastVoucher.key.anno, qint16(2026));
+    // A sale that owes nothing says nothing.
+    run(db, u"UPDATE abbuoni SET dastampare = NULL"_s);
+    msgs_.shown.clear();
+    w = openSale(5);
+    QVERIFY(msgs_.shown.isEmpty());
+    QCOMPARE(w->numerw->text(), u"5"_s);
 }
 
 void TestVen07::deletion()
