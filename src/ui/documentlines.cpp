@@ -172,13 +172,18 @@ void DocumentLines::editCell(int line, int column)
     if (model_->isEditable(line, column)) grid_->edit(index);
 }
 
+void DocumentLines::editLine(int line)
+{
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (model_->isEditable(line, c)) return editCell(line, c);
+    editCell(line, 0);
+}
+
 void DocumentLines::enterLines()
 {
     int last = model_->rowCount() - 1;
     if (last < 0 || !model_->isBlank(last)) last = model_->insertLine(model_->rowCount());
-    for (int c = 0; c < model_->columnCount(); ++c)
-        if (model_->isEditable(last, c)) return editCell(last, c);
-    editCell(last, 0);
+    editLine(last);
 }
 
 void DocumentLines::nextCell()
@@ -196,9 +201,7 @@ void DocumentLines::nextCell()
 
 void DocumentLines::insertLine()
 {
-    const int at = model_->insertLine(currentLine() < 0 ? model_->rowCount() : currentLine());
-    for (int c = 0; c < model_->columnCount(); ++c)
-        if (model_->isEditable(at, c)) return editCell(at, c);
+    editLine(model_->insertLine(currentLine() < 0 ? model_->rowCount() : currentLine()));
 }
 
 void DocumentLines::deleteLine()

@@ -76,6 +76,7 @@ protected:
 private:
     int currentLine() const;
     void editCell(int line, int column);
+    void editLine(int line);   // its first editable cell
 
     FormWindow* window_;
     RecordForm* header_;

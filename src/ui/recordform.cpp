@@ -315,6 +315,7 @@ void RecordForm::refuse(const Refusal& refusal)
     ++refusals_;
     unmarkAll();
     window_->mostra_msg(refusal.message, refusal.style);
+    if (refusal.column.isEmpty()) return;
     const Place place = places_.value(refusal.column.toLower());
     if (place.refused) {
         place.refused();

@@ -3,6 +3,7 @@
 // input, checks and refusals landing on their box, Enter chains.
 
 #include "shell/lookups.h"
+#include "ui/entrymanners.h"
 #include "ui/formkit.h"
 #include "ui/recordform.h"
 #include "windowfixture.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -142,6 +144,7 @@ public:
     TestRecordForm() : WindowFixture(kToday) {}
 
 private slots:
+    void initTestCase() { EntryManners::install(*qApp); }
     void init();
     void cleanup();
     void showThenValues_data();
@@ -433,6 +436,16 @@ void TestRecordForm::marksComeAndGo()
     w->form->refuse(Refusal{QStringLiteral("fido"), kBadMoney});
     w->form->clear();
     QVERIFY(!Form::isMarked(w->fidow));
+
+    // The mark shows under the application's colours, the cursor elsewhere.
+    w->form->refuse(Refusal{QStringLiteral("nome"), kNoName});
+    w->startw->setFocus();
+    w->tabs->setCurrentIndex(1);
+    const QImage marked = w->nomew->grab().toImage();
+    QCOMPARE(marked.pixelColor(marked.width() / 2, marked.height() / 2), QColor(Qt::yellow));
+    w->form->clear();
+    const QImage plain = w->nomew->grab().toImage();
+    QVERIFY(plain.pixelColor(plain.width() / 2, plain.height() / 2) != QColor(Qt::yellow));
 }
 
 void TestRecordForm::yearsFillACombo()
