@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -119,9 +118,7 @@ MasterRecords MasterPairWindow::records() const
 
 QPushButton* MasterPairWindow::addButton(const QString& name, const RecordButton& button, QWidget* before)
 {
-    auto* b = new QPushButton(button.caption, this);
-    b->setObjectName(name);
-    b->setToolTip(button.toolTip);
+    QPushButton* b = Form::button(this, name, button.caption, button.toolTip);
     const int at = before ? buttons_->indexOf(before) : -1;
     if (at >= 0)
         buttons_->insertWidget(at, b);
@@ -140,14 +137,10 @@ void MasterPairWindow::showError(const DbError& e)
 MasterListWindow::MasterListWindow(Session& session, WindowRegistry& registry, Config config)
     : MasterPairWindow(session, registry, config.name, config.caption, config.table), config_(std::move(config))
 {
-    DBCombo1 = new QComboBox(this);
-    DBCombo1->setObjectName(QStringLiteral("DBCombo1"));
-    DBCombo1->setEditable(true);
-    DBCombo1->setInsertPolicy(QComboBox::NoInsert);
-    if (DBCombo1->lineEdit()) limitToColumn(DBCombo1->lineEdit(), config_.table.nameField);
+    DBCombo1 = Form::comboBox(this, QStringLiteral("DBCombo1"), true);
+    limitToColumn(DBCombo1->lineEdit(), config_.table.nameField);
     form()->addBox(config_.table.nameField, DBCombo1);
-    nameRow_->addWidget(new QLabel(config_.comboLabel, this), 0, 0);
-    nameRow_->addWidget(DBCombo1, 0, 1);
+    Form::place(nameRow_, 0, 0, config_.comboLabel, DBCombo1);
     nameRow_->setColumnStretch(1, 1);
 
     Command1 = addButton(QStringLiteral("Command1"), config_.nuovo);
@@ -242,19 +235,13 @@ MasterEntryWindow::MasterEntryWindow(Session& session, WindowRegistry& registry,
 {
     int row = 0;
     if (!config_.keyBox.isEmpty()) {
-        keyBox = new QLineEdit(this);
-        keyBox->setObjectName(config_.keyBox);
-        keyBox->setReadOnly(true);
-        keyBox->setFocusPolicy(Qt::NoFocus);
-        nameRow_->addWidget(new QLabel(config_.keyLabel, this), row, 0);
-        nameRow_->addWidget(keyBox, row++, 1);
+        keyBox = Form::shownBox(this, config_.keyBox);
+        Form::place(nameRow_, row++, 0, config_.keyLabel, keyBox);
     }
-    nameBox = new QLineEdit(this);
-    nameBox->setObjectName(config_.nameBox);
+    nameBox = Form::lineBox(this, config_.nameBox);
     limitToColumn(nameBox, config_.table.nameField);
     form()->addBox(config_.table.nameField, nameBox);
-    nameRow_->addWidget(new QLabel(config_.nameLabel, this), row, 0);
-    nameRow_->addWidget(nameBox, row, 1);
+    Form::place(nameRow_, row, 0, config_.nameLabel, nameBox);
     nameRow_->setColumnStretch(1, 1);
 
     Command4 = addButton(QStringLiteral("Command4"), config_.conferma);
@@ -301,20 +288,13 @@ void MasterEntryWindow::esci()
 MasterEditorWindow::MasterEditorWindow(Session& session, WindowRegistry& registry, Config config)
     : MasterPairWindow(session, registry, config.name, config.caption, config.table), config_(std::move(config))
 {
-    keyBox = new QLineEdit(this);
-    keyBox->setObjectName(config_.keyBox);
-    keyBox->setReadOnly(true);
-    keyBox->setFocusPolicy(Qt::NoFocus);
+    keyBox = Form::shownBox(this, config_.keyBox);
     keyBox->setAlignment(Qt::AlignCenter);
-    nameBox = new QLineEdit(this);
-    nameBox->setObjectName(config_.nameBox);
-    if (config_.nameLength > 0) nameBox->setMaxLength(config_.nameLength);
+    nameBox = Form::lineBox(this, config_.nameBox, config_.nameLength);
     limitToColumn(nameBox, config_.table.nameField);
     form()->addBox(config_.table.nameField, nameBox);
-    nameRow_->addWidget(new QLabel(config_.keyLabel, this), 0, 0);
-    nameRow_->addWidget(keyBox, 0, 1);
-    nameRow_->addWidget(new QLabel(config_.nameLabel, this), 0, 2);
-    nameRow_->addWidget(nameBox, 0, 3);
+    Form::place(nameRow_, 0, 0, config_.keyLabel, keyBox);
+    Form::place(nameRow_, 0, 2, config_.nameLabel, nameBox);
     nameRow_->setColumnStretch(3, 1);
 
     Command4 = addButton(QStringLiteral("Command4"), config_.conferma);

@@ -144,9 +144,10 @@ public:
     TestRecordForm() : WindowFixture(kToday) {}
 
 private slots:
-    void initTestCase() { EntryManners::install(*qApp); }
+    void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase() { stop(); }
     void showThenValues_data();
     void showThenValues();
     void typedInput_data();
@@ -163,17 +164,26 @@ private:
     CardWindow* card();
 };
 
-void TestRecordForm::init()
+// One database for the whole run; every case opens the window afresh.
+void TestRecordForm::initTestCase()
 {
+    EntryManners::install(*qApp);
     if (!start(schema(), [](WindowRegistry& r) {
             r.add(QStringLiteral("card"), [](Session& s, WindowRegistry& r) { return new CardWindow(s, r); });
         }))
         QSKIP(qPrintable(skipReason()));
 }
 
+void TestRecordForm::init()
+{
+    msgs_.shown.clear();
+    msgs_.answers.clear();
+}
+
 void TestRecordForm::cleanup()
 {
-    stop();
+    registry_->closeAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 CardWindow* TestRecordForm::card()
