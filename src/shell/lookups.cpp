@@ -16,3 +16,14 @@ QString des_causale(Database& db, int cod_causale)
                   {{QStringLiteral("c"), cod_causale}})
         .toString();
 }
+
+QList<MasterItem> yearList(Database& db)
+{
+    QList<MasterItem> years;
+    Query q = run(db, QStringLiteral("SELECT anno FROM anni ORDER BY anno"));
+    while (q.next()) {
+        const qint64 year = q.integer(QStringLiteral("anno"));
+        years.append(MasterItem{year, QString::number(year)});
+    }
+    return years;
+}

@@ -1,6 +1,10 @@
 #pragma once
-// Lookups of the shared code tables that document windows call line by line.
+// Look-ups of the shared code tables: those the document windows call line by
+// line, and the lists the windows offer.
 
+#include "core/masteritem.h"
+
+#include <QList>
 #include <QString>
 
 class Database;
@@ -11,3 +15,7 @@ bool ctr_iva(Database& db, QStringView cod_iva);
 
 // Description of a posting cause, or "" when the cause is not in `pcausa`.
 QString des_causale(Database& db, int cod_causale);
+
+// The years of the `anni` table, oldest first: each year as its number and
+// its text. The company and the control database hold the same table.
+QList<MasterItem> yearList(Database& db);

@@ -1,6 +1,7 @@
 #include "ui/formwindow.h"
 
 #include "core/messages.h"
+#include "db/database.h"
 #include "ui/registry.h"
 
 #include <QAbstractButton>
@@ -18,6 +19,22 @@ FormWindow::FormWindow(Session& session, WindowRegistry& registry, const QString
 int FormWindow::mostra_msg(const QString& prompt, int style, const QString& title)
 {
     return ::mostra_msg(registry_.messages(), prompt, style, title);
+}
+
+bool FormWindow::attempt(const std::function<void()>& work, int style)
+{
+    try {
+        work();
+        return true;
+    } catch (const DbError& e) {
+        showDbError(e, style);
+        return false;
+    }
+}
+
+void FormWindow::showDbError(const DbError& error, int style)
+{
+    mostra_msg(error.fullText(), style, QStringLiteral("Error!"));
 }
 
 void FormWindow::showEvent(QShowEvent* event)

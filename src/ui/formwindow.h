@@ -3,11 +3,14 @@
 // session, named by its given name, centred on the screen when it first
 // shows, and opened through the WindowRegistry (one instance per name).
 
+#include "core/messages.h"
 #include "ui/handover.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
+class DbError;
 class QAbstractButton;
 class Session;
 class WindowRegistry;
@@ -39,6 +42,11 @@ public:
 
     // Shows a message through the session's message service.
     int mostra_msg(const QString& prompt, int style = 0, const QString& title = QString());
+
+    // Runs `work`; when the database fails, shows what failed as every window
+    // does (its full text, titled "Error!") and returns false.
+    bool attempt(const std::function<void()>& work, int style = Msg::Ok);
+    void showDbError(const DbError& error, int style = Msg::Ok);
 
     // The window's cancel button: Esc, wherever no field takes it, clicks it.
     void setCancelButton(QAbstractButton* button);

@@ -21,12 +21,13 @@
 // closes, or deletes it after a Yes/No question unless other tables use it.
 // An open list of the records is reloaded after either.
 //
-// Enter moves along the chains of fields a window sets (setEntryChain),
-// bringing a field's tab page to the front.
+// The boxes, checks and Enter chains are the window's RecordForm (form()).
 
 #include "core/messages.h"
 #include "ui/formwindow.h"
+#include "ui/formkit.h"
 #include "ui/masterrecords.h"
+#include "ui/recordform.h"
 
 #include <QDate>
 #include <QHash>
@@ -41,35 +42,11 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// A box of the window and the column it shows and writes.
-struct RecordField {
-    QString column;
-    QWidget* box = nullptr;
-    std::function<void(const QVariant&)> show;        // the stored value (null when the column is empty)
-    std::function<std::optional<QVariant>()> value;   // what a save writes; nullopt leaves the stored value
-    std::function<void()> clear;                      // the box emptied
-};
+// The windows of the family call the kit's combo fill by its old name.
+using Form::fillChoices;
 
-RecordField textField(QLineEdit* box, const QString& column);
-RecordField memoField(QPlainTextEdit* box, const QString& column);
-// A whole number: an empty column shows `whenEmpty`; a save writes the number
-// the text begins with ("30gg" is 30, no number is 0).
-RecordField wholeField(QLineEdit* box, const QString& column, const QString& whenEmpty = QString(), int bits = 16);
-// Money typed the Italian way ("1.234,50"); an empty box and 0 show "0".
-RecordField moneyField(QLineEdit* box, const QString& column);
-// A date "dd/MM/yyyy". An emptied box leaves the stored date when
-// `keepWhenEmpty`, otherwise it writes no date.
-RecordField dateField(QLineEdit* box, const QString& column, QDate today, bool keepWhenEmpty);
-// A combo of the rows of another master table, bound to their number; no
-// choice writes 0.
-RecordField choiceField(QComboBox* box, const QString& column);
-// An editable combo of the descriptions of another table, stored as its
-// text: a stored text that the list lacks shows as it is.
-RecordField choiceTextField(QComboBox* box, const QString& column);
-void fillChoices(QComboBox* box, const QList<MasterItem>& items);
-
-// A check made before a save. The first that fails shows its message and puts
-// the cursor, and so the yellow, on its box.
+// A check made before a save, naming its box. The first that fails refuses
+// the record through the window's form (message, cursor and mark on the box).
 struct RecordCheck {
     QWidget* box = nullptr;
     std::function<bool()> fails;
@@ -100,6 +77,8 @@ public:
     QWidget* body() const { return body_; }
     const MasterTable& table() const { return table_; }
 
+    // The boxes bound to the row, the checks and the Enter chains.
+    RecordForm* form() const { return form_; }
     // Binds a box to its column; a text box takes the column's width as its limit.
     void addField(RecordField field);
     // Adds a check, made after those added before it.
@@ -127,17 +106,14 @@ protected:
     // A button in the bottom row, at its end or before `before`.
     QPushButton* addButton(const QString& name, const RecordButton& button, QWidget* before = nullptr);
     void showError(const DbError& e);
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QGridLayout* nameRow_;
 
 private:
     MasterTable table_;
+    RecordForm* form_;
     QWidget* body_;
     QHBoxLayout* buttons_;
-    QList<RecordField> fields_;
-    QList<RecordCheck> checks_;
-    QHash<QWidget*, QWidget*> enterNext_;
 };
 
 class MasterListWindow : public MasterPairWindow {

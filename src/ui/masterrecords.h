@@ -3,6 +3,8 @@
 // a whole number, listed by its description. No widgets here: the windows
 // call these and show what comes back.
 
+#include "core/masteritem.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -17,12 +19,6 @@ struct MasterTable {
     QString table;       // "tabsca"
     QString keyField;    // "tcod": a whole number
     QString nameField;   // "tdsc": the text of the list, and its order
-};
-
-// One entry of a list: the row's number and its description.
-struct MasterItem {
-    QVariant key;
-    QString name;
 };
 
 class MasterRecords {

@@ -1,0 +1,195 @@
+#include "ui/formkit.h"
+
+#include "ui/entrymanners.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+
+const char* kMarked = "qmMarked";
+const char* kUnmarkedPalette = "qmUnmarkedPalette";
+
+template <class W>
+W* named(W* w, const QString& name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
+} // namespace
+
+namespace Form {
+
+QLineEdit* lineBox(QWidget* parent, const QString& name, int maxLength)
+{
+    auto* box = named(new QLineEdit(parent), name);
+    if (maxLength > 0) box->setMaxLength(maxLength);
+    return box;
+}
+
+QLineEdit* shownBox(QWidget* parent, const QString& name)
+{
+    QLineEdit* box = lineBox(parent, name);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+
+QLineEdit* numberBox(QWidget* parent, const QString& name, int maxLength)
+{
+    QLineEdit* box = lineBox(parent, name, maxLength);
+    box->setAlignment(Qt::AlignRight);
+    EntryManners::setDecimal(box);
+    return box;
+}
+
+QLineEdit* totalBox(QWidget* parent, const QString& name)
+{
+    QLineEdit* box = lineBox(parent, name);
+    box->setReadOnly(true);
+    box->setAlignment(Qt::AlignRight);
+    return box;
+}
+
+QPlainTextEdit* memoBox(QWidget* parent, const QString& name)
+{
+    return named(new QPlainTextEdit(parent), name);
+}
+
+QComboBox* comboBox(QWidget* parent, const QString& name, bool editable)
+{
+    auto* combo = named(new QComboBox(parent), name);
+    if (editable) {
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+    }
+    return combo;
+}
+
+QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption)
+{
+    return named(new QCheckBox(caption, parent), name);
+}
+
+QRadioButton* option(QWidget* parent, const QString& name, const QString& caption)
+{
+    return named(new QRadioButton(caption, parent), name);
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QString& toolTip)
+{
+    auto* b = named(new QPushButton(caption, parent), name);
+    b->setToolTip(toolTip);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text)
+{
+    return named(new QLabel(text, parent), name);
+}
+
+QTableView* readOnlyGrid(QWidget* parent, const QString& name)
+{
+    auto* grid = named(new QTableView(parent), name);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->verticalHeader()->hide();
+    return grid;
+}
+
+QGroupBox* frame(QWidget* parent, const QString& caption, const QList<QWidget*>& widgets, Qt::Orientation orientation)
+{
+    auto* f = new QGroupBox(caption, parent);
+    if (widgets.isEmpty()) return f;
+    QBoxLayout* l = orientation == Qt::Vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(f)) : new QHBoxLayout(f);
+    for (QWidget* w : widgets) l->addWidget(w);
+    return f;
+}
+
+void place(QGridLayout* grid, int row, int column, const QString& label, QWidget* box, int span)
+{
+    auto* l = new QLabel(label, box->parentWidget());
+    l->setBuddy(box);
+    grid->addWidget(l, row, column);
+    grid->addWidget(box, row, column + 1, 1, span);
+}
+
+void placeAbove(QGridLayout* grid, int row, int column, const QString& label, QWidget* box)
+{
+    auto* l = new QLabel(label, box->parentWidget());
+    l->setBuddy(box);
+    grid->addWidget(l, row, column);
+    grid->addWidget(box, row + 1, column);
+}
+
+QHBoxLayout* buttonRow(const QList<QWidget*>& buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget* b : buttons) row->addWidget(b);
+    return row;
+}
+
+void paint(QWidget* box, const QColor& colour)
+{
+    const QString type = QString::fromLatin1(box->metaObject()->className());
+    box->setStyleSheet(QStringLiteral("%1 { background-color: %2; } %1:focus { background-color: #ffff00; }")
+                           .arg(type, colour.name()));
+}
+
+void mark(QWidget* box)
+{
+    if (isMarked(box)) return;
+    box->setProperty(kUnmarkedPalette, QVariant::fromValue(box->palette()));
+    box->setProperty(kMarked, true);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, Qt::yellow);
+    p.setColor(QPalette::Button, Qt::yellow);
+    box->setPalette(p);
+}
+
+void unmark(QWidget* box)
+{
+    if (!isMarked(box)) return;
+    box->setPalette(box->property(kUnmarkedPalette).value<QPalette>());
+    box->setProperty(kMarked, false);
+}
+
+bool isMarked(const QWidget* box)
+{
+    return box && box->property(kMarked).toBool();
+}
+
+void bringForward(QWidget* widget)
+{
+    for (QWidget* page = widget; page; page = page->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
+        if (auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr) tabs->setCurrentWidget(page);
+    }
+}
+
+void fillChoices(QComboBox* combo, const QList<MasterItem>& items)
+{
+    combo->clear();
+    for (const MasterItem& i : items) {
+        // Numbers as one type, so that a bound number finds its row whatever the engine gave.
+        const bool number = i.key.typeId() != QMetaType::QString && i.key.canConvert<qlonglong>();
+        combo->addItem(i.name, number ? QVariant(i.key.toLongLong()) : i.key);
+    }
+    combo->setCurrentIndex(-1);
+}
+
+} // namespace Form
