@@ -67,7 +67,7 @@ void demoMasterTables(Database& db)
                        "(1, 'RIMESSA DIRETTA', 1, 0, 0, 0, 0, 0, 0, 'No', 'S', 'VE'), "
                        "(2, 'RI.BA. 30/60 GG FM', 2, 30, 60, 0, 0, 0, 0, 'Si', 'N', 'VE'), "
                        "(3, 'CONTO DEPOSITO', 1, 180, 0, 0, 0, 0, 0, 'No', 'N', 'CD'), "
-                       "(12, 'BONIFICO 30 GG DF', 1, 30, 0, 0, 0, 0, 0, 'No', 'S', 'VE')"),
+                       "(12, 'Contanti', 1, 0, 0, 0, 0, 0, 0, 'No', 'S', 'VE')"),
         QStringLiteral("INSERT INTO banche (codbanca, dscbanca, citta, provincia, saldo) VALUES "
                        "(1, 'CASSA', 'Bologna', 'BO', 0), (2, 'BANCA DI BOLOGNA', 'Bologna', 'BO', 0)"),
         QStringLiteral("INSERT INTO pagamenti (codpagamento, dscpagamento, numrate, incgiorni, codbanca) VALUES "
@@ -188,7 +188,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         arianna.password = QStringLiteral("arianna");
         arianna.cartella = QStringLiteral("ARIANNA/Outbox");
         arianna.cartella_l = QStringLiteral("C:\\KV_OK");
-        salvaParametriArianna(db, SecretBox::forInstallation(paths), arianna);
+        salvaParametriArianna(db, SecretBox::forStoring(paths, {{&db, &schema}}), arianna);
         static const DemoTitle titles[] = {
             {"9788804668237", "I PROMESSI SPOSI", "MANZONI ALESSANDRO", "MONDADORI", 1200, 8},
             {"9788806219352", "IL GATTOPARDO", "TOMASI DI LAMPEDUSA GIUSEPPE", "FELTRINELLI", 1100, 5},
@@ -230,9 +230,6 @@ void createDemo(const Paths& paths, const QString& password, int year)
             {4, "BIANCHI LAURA", "Modena"},
         };
         // The customers' editors offer payment terms, nations and agents.
-        if (!exists(db, QStringLiteral("SELECT 1 FROM tabsca WHERE tcod = :c"), {{QStringLiteral("c"), 12}}))
-            insertRow(db, QStringLiteral("tabsca"),
-                      {{QStringLiteral("tcod"), 12}, {QStringLiteral("tdsc"), QStringLiteral("Contanti")}});
         if (!exists(db, QStringLiteral("SELECT 1 FROM nazioni WHERE sigla = :s"), {{QStringLiteral("s"), QStringLiteral("IT")}}))
             insertRow(db, QStringLiteral("nazioni"),
                       {{QStringLiteral("sigla"), QStringLiteral("IT")}, {QStringLiteral("descrizione"), QStringLiteral("ITALIA")}});
@@ -286,8 +283,6 @@ void createDemo(const Paths& paths, const QString& password, int year)
         // The year's document counters and registers, as "Crea Numeratori" makes them.
         NumberCounters::documents(db).createYear(1, qint16(year));
         NumberCounters::registers(db).createYear(1, qint16(year));
-        addIfMissing(db, QStringLiteral("tabsca"), QStringLiteral("tcod"),
-                     {{QStringLiteral("tcod"), 12}, {QStringLiteral("tdsc"), QStringLiteral("CONTANTI")}});
         addIfMissing(db, QStringLiteral("tabsca"), QStringLiteral("tcod"),
                      {{QStringLiteral("tcod"), 30}, {QStringLiteral("tdsc"), QStringLiteral("BONIFICO 30 GG D.F.")}});
         // Distributors, each with its sub-account under the suppliers' account, and the titles' publishers.

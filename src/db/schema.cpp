@@ -85,6 +85,14 @@ void Schema::reference(const QString& table, const QString& column, const QStrin
         Reference{table.toLower(), column.toLower(), master.toLower(), masterColumn.toLower(), only});
 }
 
+void Schema::secret(const QString& table, const QString& column)
+{
+    const Table* t = this->table(table);
+    if (!t || !t->column(column))
+        throw std::logic_error(("secret on unknown column " + table + "." + column).toStdString());
+    secrets_.append(SecretColumn{table.toLower(), column.toLower()});
+}
+
 const Table* Schema::table(const QString& name) const
 {
     for (const Table& t : tables_)

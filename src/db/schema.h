@@ -103,6 +103,13 @@ struct Reference {
     QString only;
 };
 
+// A text column that may hold a value encrypted with the installation's key
+// (a password, or an address with its password).
+struct SecretColumn {
+    QString table;
+    QString column;
+};
+
 class Schema {
 public:
     // Adds a table; declaring the same name twice is a programming error.
@@ -114,10 +121,13 @@ public:
     const QList<Table>& tables() const { return tables_; }
     QList<Reference> referencesTo(const QString& master) const;
     const QList<Reference>& references() const { return references_; }
+    void secret(const QString& table, const QString& column);
+    const QList<SecretColumn>& secrets() const { return secrets_; }
 
 private:
     QList<Table> tables_;
     QList<Reference> references_;
+    QList<SecretColumn> secrets_;
 };
 
 // The first declared reference that some row still uses for `key` of the

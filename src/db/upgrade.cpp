@@ -5,6 +5,8 @@
 #include "db/schema.h"
 #include "db/transaction.h"
 
+#include <QHash>
+
 namespace {
 
 QString findName(const QStringList& names, const QString& wanted)
@@ -47,6 +49,25 @@ QStringList firstColumn(Database& db, const QString& sql, const QVariantMap& val
     Query q = run(db, sql, values);
     while (q.next()) out.append(q.value(0).toString());
     return out;
+}
+
+// The declared sizes of a table's text columns where the engine holds text
+// to them (PostgreSQL); none on SQLite, which never cuts a text.
+QHash<QString, int> textWidths(Database& db, const QString& table)
+{
+    QHash<QString, int> out;
+    if (db.engine() != Engine::Postgres) return out;
+    Query q = run(db, QStringLiteral("SELECT column_name, character_maximum_length FROM information_schema.columns "
+                                     "WHERE table_schema = current_schema() AND table_name = :t "
+                                     "AND character_maximum_length IS NOT NULL"),
+                  {{QStringLiteral("t"), table}});
+    while (q.next()) out.insert(q.value(0).toString(), q.value(1).toInt());
+    return out;
+}
+
+int declaredWidth(const Column& c)
+{
+    return c.size > 0 ? c.size : 255;
 }
 
 } // namespace
@@ -99,11 +120,29 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema)
             actual = t.name();
         } else {
             const QStringList cols = existingColumns(db, actual);
+            const QHash<QString, int> widths = textWidths(db, actual);
             for (const Column& c : t.columns()) {
-                if (!findName(cols, c.name).isEmpty()) continue;
-                db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                               .arg(quoted(actual), quoted(c.name), columnSqlType(db, c)));
-                report.addedColumns.append(t.name() + u'.' + c.name);
+                const QString existing = findName(cols, c.name);
+                if (existing.isEmpty()) {
+                    db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                   .arg(quoted(actual), quoted(c.name), columnSqlType(db, c)));
+                    report.addedColumns.append(t.name() + u'.' + c.name);
+                    continue;
+                }
+                const int width = widths.value(existing);
+                if (c.type != ColumnType::Text || width <= 0 || width >= declaredWidth(c)) continue;
+                // A column an older view depends on cannot change: keep the database usable, say so.
+                Transaction step(db);
+                try {
+                    db.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3")
+                                   .arg(quoted(actual), quoted(existing), columnSqlType(db, c)));
+                    step.commit();
+                    report.widenedColumns.append(t.name() + u'.' + c.name);
+                } catch (const DbError& e) {
+                    step.rollback();
+                    report.warnings.append(
+                        QStringLiteral("Colonna %1.%2 non allargata: %3").arg(t.name(), c.name, e.driverText()));
+                }
             }
         }
         for (const Index& i : t.indexes()) {

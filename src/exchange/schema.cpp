@@ -19,4 +19,5 @@ void declareExchangeTables(Schema& s)
         .text(u"cartella"_s, 20)
         .text(u"cartella_l"_s, 20);
     s.add(std::move(t));
+    s.secret(u"parametri_arianna"_s, u"password"_s);
 }

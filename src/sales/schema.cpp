@@ -39,10 +39,14 @@ void declareSaleHeader(Schema& s, const QString& name)
         .int32(u"numbuono"_s)
         .index(u"cliente"_s, {u"cliente"_s})
         .index(u"dataor"_s, {u"codutente"_s, u"dataor"_s});
-    if (name == u"ventet")
+    if (name == u"ventet") {
         t.primaryKey({u"anno"_s, u"numero"_s});
-    else
+    } else {
+        // The day of the closing that archived the sale: a report sent again
+        // for that day covers every sale the closing moved, whatever its date.
+        t.date(u"datachiusura"_s).index(u"datachiusura"_s, {u"datachiusura"_s, u"dataor"_s});
         t.primaryKey({u"codutente"_s, u"anno"_s, u"numero"_s}).unique(u"annonumero"_s, {u"anno"_s, u"numero"_s});
+    }
     s.add(std::move(t));
     s.reference(name, u"cliente"_s, u"clienti"_s, u"codcliente"_s);
     s.reference(name, u"codlis"_s, u"listini"_s, u"codlis"_s);
@@ -203,6 +207,7 @@ void declareSalesTables(Schema& s)
               .dateTime(u"momento"_s)
               .int16(u"inviato"_s)
               .text(u"esito"_s, 100)
+              .int16(u"giornata"_s)   // 1: the report of the whole day ("Invio a Arianna"), 0: a closing's
               .primaryKey({u"file"_s})
               .index(u"giorno"_s, {u"giorno"_s}));
 }

@@ -60,6 +60,8 @@ private slots:
     void errorsCarrySqlAndDriverText();
     void createFromSchema();
     void upgradeAddsOnlyWhatIsMissing();
+    void upgradeWidensNarrowerText();
+    void commitsAreDurable();
     void referencesBlockDeletion();
     void engineIndexes();
 
@@ -258,6 +260,43 @@ void TestDatabase::upgradeAddsOnlyWhatIsMissing()
 
     const UpgradeReport second = upgradeSchema(*old, sampleSchema());
     QVERIFY(!second.changed());
+}
+
+// Passwords kept encrypted need more room than an older layout gave them.
+void TestDatabase::upgradeWidensNarrowerText()
+{
+    auto old = inst_->makeEmptyDatabase(QStringLiteral("stretto"));
+    old->execute(QStringLiteral("CREATE TABLE utenti (codutente SMALLINT PRIMARY KEY, passm VARCHAR(50), "
+                                "miapas VARCHAR(50), postam VARCHAR(60))"));
+    run(*old, QStringLiteral("INSERT INTO utenti (codutente, passm) VALUES (1, 'chiaro')"));
+    Schema wider;
+    wider.add(Table(QStringLiteral("utenti"))
+                  .int16(QStringLiteral("codutente"))
+                  .text(QStringLiteral("passm"), 200)
+                  .text(QStringLiteral("miapas"), 200)
+                  .text(QStringLiteral("postam"), 50)
+                  .primaryKey({QStringLiteral("codutente")}));
+    const UpgradeReport report = upgradeSchema(*old, wider);
+    // SQLite holds any length whatever the declared size: nothing to widen there.
+    const QStringList widened = inst_->engine() == Engine::Postgres
+                                    ? QStringList{QStringLiteral("utenti.passm"), QStringLiteral("utenti.miapas")}
+                                    : QStringList();
+    QCOMPARE(report.widenedColumns, widened);
+    const QString encrypted = QStringLiteral("$sb1$") + QString(150, u'A');
+    run(*old, QStringLiteral("UPDATE utenti SET passm = :p, miapas = :p WHERE codutente = 1"),
+        {{QStringLiteral("p"), encrypted}});
+    QCOMPARE(scalar(*old, QStringLiteral("SELECT passm FROM utenti")).toString(), encrypted);
+    QCOMPARE(scalar(*old, QStringLiteral("SELECT miapas FROM utenti")).toString(), encrypted);
+    // A column wider than declared is never narrowed.
+    QVERIFY(!upgradeSchema(*old, wider).changed());
+}
+
+void TestDatabase::commitsAreDurable()
+{
+    if (inst_->engine() != Engine::Sqlite) return;   // the server's own settings rule there
+    QCOMPARE(scalar(inst_->db(), QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    // 2: FULL, the log is synced at each commit (NORMAL, 1, may lose the last ones on a power cut).
+    QCOMPARE(scalar(inst_->db(), QStringLiteral("PRAGMA synchronous")).toInt(), 2);
 }
 
 void TestDatabase::referencesBlockDeletion()
