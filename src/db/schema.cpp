@@ -5,6 +5,7 @@
 #include "db/upgrade.h"
 
 #include <stdexcept>
+#include <utility>
 
 Table::Table(QString name) : name_(name.toLower()) {}
 
@@ -54,6 +55,12 @@ Table& Table::caselessIndex(const QString& name, const QStringList& columns)
 {
     index(name, columns);
     indexes_.last().caseless = true;
+    return *this;
+}
+
+Table& Table::retiredIndex(const QString& name)
+{
+    retiredIndexes_.append(name.toLower());
     return *this;
 }
 
@@ -154,9 +161,34 @@ QString columnSqlType(const Database& db, const Column& c)
     return QStringLiteral("TEXT");
 }
 
+namespace {
+
+// The accented letters of Italian, lower and upper case.
+constexpr std::pair<char16_t, char16_t> kAccented[] = {
+    {u'à', u'À'}, {u'è', u'È'}, {u'é', u'É'}, {u'ì', u'Ì'}, {u'í', u'Í'},
+    {u'î', u'Î'}, {u'ò', u'Ò'}, {u'ó', u'Ó'}, {u'ù', u'Ù'}, {u'ú', u'Ú'},
+};
+
+QString folded(const QString& expression, const QString* typed)
+{
+    QString e = expression;
+    for (const auto& [lower, upper] : kAccented) {
+        if (typed && !typed->contains(QChar(lower)) && !typed->contains(QChar(upper))) continue;
+        e = QStringLiteral("REPLACE(%1, '%2', '%3')").arg(e, QChar(lower), QChar(upper));
+    }
+    return QStringLiteral("UPPER(%1)").arg(e);
+}
+
+} // namespace
+
 QString caseless(const QString& expression)
 {
-    return QStringLiteral("UPPER(%1)").arg(expression);
+    return folded(expression, nullptr);
+}
+
+QString caselessFor(const QString& expression, const QString& typed)
+{
+    return folded(expression, &typed);
 }
 
 QString quoted(const QString& identifier)

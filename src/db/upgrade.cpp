@@ -145,6 +145,12 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema)
                 }
             }
         }
+        for (const QString& retired : t.retiredIndexes()) {
+            const QString found = findName(indexes, retired);
+            if (found.isEmpty()) continue;
+            db.execute(QStringLiteral("DROP INDEX %1").arg(quoted(found)));
+            report.droppedIndexes.append(found);
+        }
         for (const Index& i : t.indexes()) {
             const QString name = indexName(t, i);
             if (!findName(indexes, name).isEmpty()) continue;

@@ -140,7 +140,7 @@ void Art06::elenca()
     Database* db = session().dati();
     if (!db) return;
     try {
-        const SearchCondition c = condizioneTitoli(ricercaTesto(*db), criteri_);
+        const SearchCondition c = condizioneTitoli(ricercaTesto(*db, criteri_), criteri_);
         QStringList fields;
         for (const Colonna& col : colonne()) fields.append(col.field);
         QString sql = u"SELECT %1 FROM articoli"_s.arg(fields.join(u", "_s));

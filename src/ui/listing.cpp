@@ -41,10 +41,12 @@ SearchCondition searchCondition(const SearchRule& rule, const QString& typed, co
     case SearchRule::Match::Contains:
         if (typed.isEmpty()) break;
         {
-            // The typed text is matched literally: its own % and _ are not wildcards.
-            QString pattern = typed.toUpper();
+            // The typed text is matched literally: its own % and _ are not
+            // wildcards. Both sides folded by the same SQL, as the column is.
+            QString pattern = typed;
             pattern.replace(u'!', QStringLiteral("!!")).replace(u'%', QStringLiteral("!%")).replace(u'_', QStringLiteral("!_"));
-            c.condition = QStringLiteral("UPPER(%1) LIKE :%2 ESCAPE '!'").arg(rule.field, param);
+            const auto fold = [&](const QString& e) { return rule.foldedWhole ? caseless(e) : caselessFor(e, typed); };
+            c.condition = QStringLiteral("%1 LIKE %2 ESCAPE '!'").arg(fold(rule.field), fold(u':' + param));
             c.values.insert(param, QStringLiteral("%") + pattern + QStringLiteral("%"));
         }
         break;

@@ -68,6 +68,9 @@ struct SearchRule {
     Match match = Match::AtLeast;
     QString field;      // the column compared
     QString orderBy;    // the order of the list (default: the column, a text whatever its case)
+    // Contains: the column folded whole, as an index on it holds it (a
+    // trigram index), rather than for the letters typed only.
+    bool foldedWhole = false;
 };
 
 struct SearchCondition {

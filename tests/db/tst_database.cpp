@@ -64,6 +64,9 @@ private slots:
     void commitsAreDurable();
     void referencesBlockDeletion();
     void engineIndexes();
+    void retiredIndexesDropped();
+    void caselessFoldsItalianLetters_data();
+    void caselessFoldsItalianLetters();
 
 private:
     std::unique_ptr<TestInstallation> inst_;
@@ -338,6 +341,68 @@ void TestDatabase::engineIndexes()
     QCOMPARE(upgradeSchema(*db, schema(good)).createdIndexes, QStringList{QStringLiteral("voci_testo_up")});
     QVERIFY(existingObjects(*db).contains(QStringLiteral("voci_testo_up")));
     QVERIFY(!upgradeSchema(*db, schema(good)).changed());
+}
+
+void TestDatabase::retiredIndexesDropped()
+{
+    Database& db = inst_->db();
+    db.execute(QStringLiteral("CREATE INDEX clienti_dsccliente_upper ON clienti (UPPER(dsccliente))"));
+    Schema s = sampleSchema();
+    Schema retiring;
+    for (Table t : s.tables()) {
+        if (t.name() == u"clienti")
+            t.caselessIndex(QStringLiteral("dsccliente_fold"), {QStringLiteral("dsccliente")})
+                .retiredIndex(QStringLiteral("clienti_dsccliente_upper"))
+                .retiredIndex(QStringLiteral("clienti_mai_esistito"));
+        retiring.add(t);
+    }
+    const UpgradeReport report = upgradeSchema(db, retiring);
+    QCOMPARE(report.droppedIndexes, QStringList{QStringLiteral("clienti_dsccliente_upper")});
+    QCOMPARE(report.createdIndexes, QStringList{QStringLiteral("clienti_dsccliente_fold")});
+    const QStringList indexes = existingIndexes(db);
+    QVERIFY(!indexes.contains(QStringLiteral("clienti_dsccliente_upper")));
+    QVERIFY(indexes.contains(QStringLiteral("clienti_dsccliente_fold")));
+    QVERIFY(!upgradeSchema(db, retiring).changed());
+}
+
+void TestDatabase::caselessFoldsItalianLetters_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("ASCII") << QStringLiteral("Rossi") << QStringLiteral("rOSSI") << true;
+    QTest::newRow("every accented vowel, lower and upper")
+        << QStringLiteral("àèéìíîòóùú") << QStringLiteral("ÀÈÉÌÍÎÒÓÙÚ") << true;
+    QTest::newRow("università") << QStringLiteral("Università") << QStringLiteral("UNIVERSITÀ") << true;
+    QTest::newRow("mixed") << QStringLiteral("PERCHé Sì") << QStringLiteral("perché SÌ") << true;
+    // Case only: an accent is a letter of its own.
+    QTest::newRow("accent kept") << QStringLiteral("UNIVERSITA") << QStringLiteral("università") << false;
+    QTest::newRow("grave and acute differ") << QStringLiteral("perchè") << QStringLiteral("PERCHÉ") << false;
+}
+
+void TestDatabase::caselessFoldsItalianLetters()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, same);
+    Database& db = inst_->db();
+    insertCliente(db, 1, stored);
+    const QVariantMap t{{QStringLiteral("t"), typed}};
+    const auto count = [&](const QString& condition, const QVariantMap& values) {
+        return scalar(db, QStringLiteral("SELECT COUNT(*) FROM clienti WHERE ") + condition, values).toInt();
+    };
+    // The whole folding, both ways round.
+    QCOMPARE(count(caseless(QStringLiteral("dsccliente")) + QStringLiteral(" = ") + caseless(QStringLiteral(":t")), t),
+             same ? 1 : 0);
+    // Contained, folding only the letters typed: the same answer, for the
+    // whole text and for its middle.
+    for (const QString& part : {typed, typed.mid(1, typed.size() - 2)}) {
+        const QString c = QStringLiteral("%1 LIKE %2").arg(caselessFor(QStringLiteral("dsccliente"), part),
+                                                           caselessFor(QStringLiteral(":t"), part));
+        QCOMPARE(count(c, {{QStringLiteral("t"), u'%' + part + u'%'}}),
+                 count(caseless(QStringLiteral("dsccliente")) + QStringLiteral(" LIKE ") + caseless(QStringLiteral(":t")),
+                       {{QStringLiteral("t"), u'%' + part + u'%'}}));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
