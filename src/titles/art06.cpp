@@ -220,7 +220,8 @@ void Art06::visualizza()
 void Art06::apriEditor(int row)
 {
     riga_griglia_sel_ = row;
-    if (!chiudiEditore(registry())) return;
+    // An editor already open comes to the front still showing its title, with
+    // whatever was typed in it: closing it here would lose unsaved edits.
     OpenRequest r;
     r.route.modo_ricerca_art = TitleRoute::Mode::Gestione;
     r.values.insert(u"cod_articolo"_s, rightTrimmed(cell(row, u"codart"_s).toString()));
