@@ -234,6 +234,8 @@ void TestCustomerList::deletion()
 {
     Database& db = inst_->db();
     run(db, u"INSERT INTO scadenze (codscadenza, codutente, codclifor) VALUES (1, 1, 12)"_s);
+    // A supplier's due date under customer 20's number does not keep him.
+    run(db, u"INSERT INTO scadenze (codscadenza, codutente, codclifor, tipmov) VALUES (2, 1, 20, 'F')"_s);
     run(db, u"INSERT INTO sedi (codcliente, codsed, desede) VALUES (20, 1, 'MAGAZZINO')"_s);
     run(db, u"INSERT INTO pconti (codutente, gruppo, conto, sottoco, stato, clifo, descrizione) "
             "VALUES (1, 12, 10, 20, 'S', 'C', 'ZETA SRL')"_s);
