@@ -153,7 +153,7 @@ void Art06::elenca()
     }
     for (int i = 0; i < colonne().size(); ++i) {
         model_->setHeaderData(i, Qt::Horizontal, colonne().at(i).heading);
-        flex1->setColumnWidth(i, twipsToPixels(colonne().at(i).twips));
+        setListColumnWidth(flex1, i, colonne().at(i).twips);
     }
     if (model_->rowCount() > 0) flex1->selectRow(0);
 }

@@ -50,6 +50,7 @@ private slots:
     void editorAndSites();
     void deletion();
     void listFollowsTheEditor();
+    void codesShowWhole();
 
 private:
     Cli03* list(const QString& state)
@@ -314,6 +315,15 @@ void TestCustomerList::listFollowsTheEditor()
     msgs_.answers = {Msg::AnswerYes};
     editor->elimina();
     QVERIFY(!codes(w).contains(QString::number(code)));
+}
+
+void TestCustomerList::codesShowWhole()
+{
+    // A teacher's mirror customer has a six-digit code.
+    run(inst_->db(), u"INSERT INTO clienti (codcliente, dsccliente, stato) VALUES (900001, 'PROF. NERI', 'A')"_s);
+    Cli03* w = list(u" "_s);
+    QVERIFY(codes(w).contains(u"900001"_s));
+    QVERIFY(w->flex1->columnWidth(0) > w->flex1->fontMetrics().horizontalAdvance(u"900001"_s));
 }
 
 QTEST_MAIN(TestCustomerList)
