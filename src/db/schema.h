@@ -25,6 +25,7 @@ enum class ColumnType {
     Date,      // calendar date
     DateTime,  // date and time
     Blob,      // bytes
+    RowId,     // the row's identity: a 64-bit key the database numbers itself
 };
 
 struct Column {
@@ -66,6 +67,10 @@ public:
     Table& date(const QString& name);
     Table& dateTime(const QString& name);
     Table& blob(const QString& name);
+    // A key the database gives every row, for a table whose rows may
+    // otherwise be alike. It is the table's key; the upgrade adds it to an
+    // older table, numbering the rows already there.
+    Table& rowId(const QString& name);
     Table& primaryKey(const QStringList& columns);
     Table& index(const QString& name, const QStringList& columns);
     Table& unique(const QString& name, const QStringList& columns);

@@ -7,6 +7,7 @@
 #include "db/upgrade.h"
 #include "testinstallation.h"
 
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -62,6 +63,7 @@ private slots:
     void upgradeAddsOnlyWhatIsMissing();
     void upgradeWidensNarrowerText();
     void commitsAreDurable();
+    void rowIdentityNumbersEveryRow();
     void referencesBlockDeletion();
     void engineIndexes();
     void retiredIndexesDropped();
@@ -300,6 +302,59 @@ void TestDatabase::commitsAreDurable()
     QCOMPARE(scalar(inst_->db(), QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     // 2: FULL, the log is synced at each commit (NORMAL, 1, may lose the last ones on a power cut).
     QCOMPARE(scalar(inst_->db(), QStringLiteral("PRAGMA synchronous")).toInt(), 2);
+}
+
+void TestDatabase::rowIdentityNumbersEveryRow()
+{
+    const auto ids = [](Database& db) {
+        QList<qint64> out;
+        Query q = run(db, QStringLiteral("SELECT id FROM negozi ORDER BY libreria, id"));
+        while (q.next()) out.append(q.value(0).toLongLong());
+        return out;
+    };
+    Schema schema;
+    schema.add(Table(QStringLiteral("negozi"))
+                   .text(QStringLiteral("libreria"), 50)
+                   .text(QStringLiteral("invia"), 2)
+                   .rowId(QStringLiteral("id"))
+                   .index(QStringLiteral("libreria"), {QStringLiteral("libreria")}));
+    // An older table without it: two rows alike, an index of its own.
+    auto old = inst_->makeEmptyDatabase(QStringLiteral("identita"));
+    old->execute(QStringLiteral("CREATE TABLE negozi (libreria VARCHAR(50) NOT NULL, invia VARCHAR(2) DEFAULT 'NO')"));
+    old->execute(QStringLiteral("CREATE INDEX negozi_invia ON negozi (invia)"));
+    run(*old, QStringLiteral("INSERT INTO negozi (libreria, invia) VALUES ('BETA', 'SI'), ('ALFA', 'SI'), ('ALFA', 'SI')"));
+    const UpgradeReport report = upgradeSchema(*old, schema);
+    QCOMPARE(report.addedColumns, QStringList{QStringLiteral("negozi.id")});
+    QCOMPARE(report.createdIndexes, QStringList{QStringLiteral("negozi_libreria")});
+    QVERIFY(report.warnings.isEmpty());
+    // Every row numbered, each its own; what was there stays.
+    const QList<qint64> numbered = ids(*old);
+    QCOMPARE(numbered.size(), 3);
+    QCOMPARE(QSet<qint64>(numbered.begin(), numbered.end()).size(), 3);
+    QVERIFY(!numbered.contains(0));
+    QVERIFY(existingIndexes(*old).contains(QStringLiteral("negozi_invia")));
+    QCOMPARE(scalar(*old, QStringLiteral("SELECT COUNT(*) FROM negozi WHERE libreria = 'ALFA' AND invia = 'SI'")).toInt(), 2);
+    // One of two rows alike changes alone.
+    run(*old, QStringLiteral("UPDATE negozi SET invia = 'NO' WHERE id = :id"), {{QStringLiteral("id"), numbered.first()}});
+    QCOMPARE(scalar(*old, QStringLiteral("SELECT COUNT(*) FROM negozi WHERE libreria = 'ALFA' AND invia = 'SI'")).toInt(), 1);
+    QVERIFY(!upgradeSchema(*old, schema).changed());
+    // Rows added later, there and in a table made from the declaration, are numbered too.
+    auto made = inst_->makeEmptyDatabase(QStringLiteral("identita2"));
+    upgradeSchema(*made, schema);
+    for (Database* db : {old.get(), made.get()}) {
+        run(*db, QStringLiteral("INSERT INTO negozi (libreria, invia) VALUES ('ALFA', 'SI'), ('ALFA', 'SI')"));
+        const QList<qint64> all = ids(*db);
+        QCOMPARE(QSet<qint64>(all.begin(), all.end()).size(), all.size());
+        QVERIFY(!all.contains(0));
+    }
+    // The identity is the key: a number in use is refused.
+    try {
+        run(*made, QStringLiteral("INSERT INTO negozi (libreria, id) VALUES ('GAMMA', :id)"),
+            {{QStringLiteral("id"), ids(*made).first()}});
+        QFAIL("a second row took the same number");
+    } catch (const DbError& e) {
+        QVERIFY(e.isDuplicateKey());
+    }
 }
 
 void TestDatabase::referencesBlockDeletion()

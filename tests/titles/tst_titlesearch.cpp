@@ -15,6 +15,7 @@
 #include "windowfixture.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -488,14 +489,33 @@ void TestTitleSearch::choiceWithoutReceiverOpensTheEditor()
     QCOMPARE(editor->stato(), Art03b::Stato::Esistente);
     QVERIFY(isOpen(u"lis01"_s));
     QVERIFY(isOpen(u"art06"_s));
-    // Another title: the editor is opened afresh on it.
+    // Another title while the editor holds unsaved edits: the editor comes to
+    // the front as it is, still on its title and with what was typed.
+    editor->desarw->setText(u"L'ISOLA DI ARTURO - NUOVA EDIZIONE"_s);
+    const QPointer<Art03b> kept = editor;
     w->codw->setText(u"A1"_s);
     w->selez();
     QTest::mouseClick(l->Command1, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(kept);
+    QCOMPARE(dynamic_cast<Art03b*>(registry_->find(u"art03b"_s)), editor);
+    QCOMPARE(editor->cod_articolo(), u"A2"_s);
+    QCOMPARE(editor->desarw->text(), u"L'ISOLA DI ARTURO - NUOVA EDIZIONE"_s);
+    QCOMPARE(l->riga_griglia_sel(), 0);
+    // Enter on the row and a double-click do the same.
+    QTest::keyClick(l->flex1, Qt::Key_Return);
+    emit l->flex1->doubleClicked(l->flex1->model()->index(0, 1));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(kept);
+    QCOMPARE(dynamic_cast<Art03b*>(registry_->find(u"art03b"_s)), editor);
+    QCOMPARE(editor->cod_articolo(), u"A2"_s);
+    QCOMPARE(editor->desarw->text(), u"L'ISOLA DI ARTURO - NUOVA EDIZIONE"_s);
+    // Once closed, the next opening shows the title chosen.
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::mouseClick(l->Command1, Qt::LeftButton);
     editor = dynamic_cast<Art03b*>(registry_->find(u"art03b"_s));
     QCOMPARE(editor->cod_articolo(), u"A1"_s);
-    QCOMPARE(l->riga_griglia_sel(), 0);
     // The editor shows the list again after a save: it lists afresh.
     run(inst_->db(), u"UPDATE articoli SET codart = 'A1X' WHERE codart = 'A1'"_s);
     l->reload();
