@@ -351,7 +351,8 @@ EsitoRiga carica(Database& db, const RichiestaRiga& r)
         case Esito::NonTrovata: key.numero = 0; break;
         case Esito::Registrata: out.esito = EsitoRiga::Esito::Registrata; return out;
         case Esito::Fatturata: out.esito = EsitoRiga::Esito::Fatturata; return out;
-        case Esito::Fatto: break;
+        case Esito::Fatto:
+        case Esito::ScontoNonValido: break;
         }
     }
     if (key.numero == 0) key.numero = creot(db, r.tabelle, key, r.testata);
@@ -397,6 +398,7 @@ EsitoRiga carica(Database& db, const RichiestaRiga& r)
     tx.commit();
     out.chiave = key;
     out.prezzoZero = l.totrig.isZero();
+    out.riga = l;
     return out;
 }
 
@@ -505,10 +507,19 @@ EsitoVariazione calcola(Database& db, const SaleTables& tables, const SaleKey& k
     return out;
 }
 
+bool scontoAmmesso(Currency percentuale)
+{
+    return Currency() <= percentuale && percentuale <= Currency::fromWhole(100);
+}
+
 EsitoVariazione applicaSconto(Database& db, const SaleTables& tables, const SaleKey& key, Currency percentuale,
                               bool bandeCliente, bool bandeSocieta)
 {
     EsitoVariazione out;
+    if (!scontoAmmesso(percentuale)) {
+        out.esito = Esito::ScontoNonValido;
+        return out;
+    }
     if (key.numero == 0) return out;
     Transaction tx(db);
     out.esito = mayChange(db, tables, key, false);

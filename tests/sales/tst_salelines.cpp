@@ -46,6 +46,7 @@ private slots:
     void recalculation();
     void saleDiscount_data();
     void saleDiscount();
+    void saleDiscountOutsideItsRange();
     void totalsRoundHalfToEven();
     void registeredSaleIsLocked();
     void invoicedSale();
@@ -505,6 +506,21 @@ void TestSaleLines::saleDiscount()
     QCOMPARE(v.totali.netto, l.totrig + eur("20"));
 }
 
+void TestSaleLines::saleDiscountOutsideItsRange()
+{
+    Database& db = inst_->db();
+    const EsitoRiga e = add(kUno);
+    for (const char* refused : {"150", "-5", "100,01"}) {
+        const EsitoVariazione v = applicaSconto(db, SaleTables::per(1), e.chiave, eur(refused), true, false);
+        QCOMPARE(int(v.esito), int(EsitoVariazione::Esito::ScontoNonValido));
+        QCOMPARE(v.righe, 0);
+        QCOMPARE(line(e.chiave.numero, 1).totrig, eur("19"));
+    }
+    QCOMPARE(value(u"SELECT totale FROM ventet"_s).toLongLong(), eur("19").units());
+    QCOMPARE(applicaSconto(db, SaleTables::per(1), e.chiave, eur("100"), true, false).righe, 1);
+    QCOMPARE(line(e.chiave.numero, 1).totrig, Currency());
+}
+
 void TestSaleLines::totalsRoundHalfToEven()
 {
     Database& db = inst_->db();
@@ -538,13 +554,20 @@ void TestSaleLines::registeredSaleIsLocked()
              int(EsitoVariazione::Esito::Registrata));
     QCOMPARE(shop(db), before);
     QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), 1);
-    // A new customer for the invoice does not open the sale again.
+    // The sale keeps the day and customer of its receipt.
     DatiTestata d;
-    d.dataor = kToday;
+    d.dataor = kToday.addDays(3);
     d.cliente = rossi();
-    QVERIFY(creota(db, SaleTables::per(1), e.chiave, d));
-    const std::optional<SaleHeader> h = leggiTestata(db, SaleTables::per(1), e.chiave);
+    QVERIFY(!creota(db, SaleTables::per(1), e.chiave, d));
+    std::optional<SaleHeader> h = leggiTestata(db, SaleTables::per(1), e.chiave);
+    QCOMPARE(h->cliente, 1);
+    QCOMPARE(h->dataor, kToday);
+    // The invoice made from it records its customer, and does not open it again.
+    QVERIFY(creota(db, SaleTables::per(1), e.chiave, d, Riscrittura::Fattura));
+    h = leggiTestata(db, SaleTables::per(1), e.chiave);
     QCOMPARE(h->cliente, 2);
+    QCOMPARE(h->dsccliente.trimmed(), u"ROSSI MARIO"_s);
+    QCOMPARE(h->dataor, kToday);
     QCOMPARE(h->regis, u"R"_s);
     QVERIFY(h->registrata());
 }
