@@ -21,3 +21,12 @@ private:
     int level_;
     bool open_ = true;
 };
+
+// Serialises the taking of numbers of one series (a table's numbers of one
+// year) across workstations, until the end of the current transaction: the
+// next one to read "the last number" waits until this one has committed its
+// row, so the numbers never collide and leave no gap. SQLite's write lock,
+// taken when the transaction began, already serialises every writer;
+// PostgreSQL takes a transaction lock named by the series and the scope.
+// Called inside a transaction.
+void lockNumbering(Database& db, QStringView series, qint32 scope);

@@ -169,6 +169,7 @@ qint32 insertNumbered(Database& db, const QString& lastSql, const QVariantMap& w
 // the year in its table (1 when none).
 qint32 creot(Database& db, const SaleTables& tables, SaleKey key, const DatiTestata& d)
 {
+    lockNumbering(db, tables.testata, key.anno);
     return insertNumbered(db, sql(u"SELECT MAX(numero) FROM {testata} WHERE anno = :anno"_s, tables),
                           {{u"anno"_s, key.anno}}, [&](qint32 numero) {
                               insertRow(db, tables.testata,

@@ -62,7 +62,9 @@ Currency prezzoScontato(Currency prezzo, qint64 sconto, bool bandeCliente, bool 
 qint32 insertNumbered(Database& db, const QString& lastSql, const QVariantMap& where,
                       const std::function<void(qint32)>& insert);
 // `creot`: the header of a new sale of `key`'s company and year, numbered
-// after the highest number of the year in its table (1 when none).
+// after the highest number of the year in its table (1 when none). Tills
+// numbering sales at the same moment wait for each other here (see
+// lockNumbering), so a number is never lost to another till.
 qint32 creot(Database& db, const SaleTables& tables, SaleKey key, const DatiTestata& d);
 // The line goes in with the next line number of the sale (set into `l.bns`).
 qint32 insertLine(Database& db, const SaleTables& tables, const SaleKey& key, SaleLine& l);

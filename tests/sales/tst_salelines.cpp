@@ -15,6 +15,7 @@
 #include "testinstallation.h"
 
 #include <QTest>
+#include <array>
 #include <latch>
 #include <thread>
 
@@ -54,6 +55,7 @@ private slots:
     void failureLeavesTheSaleAsItWas();
     void archiveTables();
     void twoWorkstationsNumberSales();
+    void eightTillsNumberSalesAtOnce();
 
 private:
     EsitoRiga add(const QString& code, qint32 numero = 0, Usato usato = Usato::Nessuno,
@@ -763,6 +765,76 @@ void TestSaleLines::twoWorkstationsNumberSales()
     }
     QCOMPARE(sales, 2 * kRounds);
     QCOMPARE(counters(db, kUno).section(u' ', 2, 2), u"qgia=%1"_s.arg(5 - kRounds * kLines));
+}
+
+// Eight tills ring up sales of one line each as fast as they can, each on
+// its own connection and title, so that every line numbers a sale: no line
+// fails, and the numbers run from 1 with no duplicate and no gap.
+// QUILLMAR_CONTENTION_LINES sets the lines per till (1000 for the full run).
+void TestSaleLines::eightTillsNumberSalesAtOnce()
+{
+    constexpr int kTills = 8;
+    const int lines = qEnvironmentVariableIntValue("QUILLMAR_CONTENTION_LINES") > 0
+                          ? qEnvironmentVariableIntValue("QUILLMAR_CONTENTION_LINES")
+                          : 60;
+    Database& db = inst_->db();
+    QStringList codes;
+    for (int i = 0; i < kTills; ++i) {
+        codes.append(u"97888100000%1"_s.arg(i, 2, 10, QChar(u'0')));
+        title(db, codes.last(), u"EDITORE UNO"_s, "19", 0, "0");
+    }
+    const QString address = inst_->address();
+    std::latch start(kTills);
+    std::array<QList<qint32>, kTills> numbers;
+    std::array<QStringList, kTills> errors;
+    const auto till = [&](int which) {
+        std::unique_ptr<Database> own;
+        try {
+            own = Database::open(address);
+        } catch (const DbError& e) {
+            errors[which].append(e.fullText());
+            start.count_down();
+            return;
+        }
+        RichiestaRiga r;
+        r.tabelle = SaleTables::per(1);
+        r.testata.dataor = kToday;
+        r.testata.cliente = clienteGenerico();
+        r.codice = codes.at(which);
+        r.ora = QDateTime(kToday, QTime(9, 0));
+        start.arrive_and_wait();
+        for (int i = 0; i < lines; ++i) {
+            r.chiave = key(0);
+            try {
+                const EsitoRiga e = carica(*own, r);
+                if (e.esito == EsitoRiga::Esito::Aggiunta)
+                    numbers[which].append(e.chiave.numero);
+                else
+                    errors[which].append(u"esito %1"_s.arg(int(e.esito)));
+            } catch (const DbError& e) {
+                errors[which].append(e.fullText());
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kTills; ++i) threads.emplace_back(till, i);
+    for (std::thread& t : threads) t.join();
+    QStringList failed;
+    QList<qint32> all;
+    for (int i = 0; i < kTills; ++i) {
+        failed += errors[i];
+        all += numbers[i];
+    }
+    qInfo("%d casse x %d righe: %lld righe non scritte", kTills, lines, qlonglong(failed.size()));
+    QVERIFY2(failed.isEmpty(), qPrintable(u"%1 righe non scritte; la prima: %2"_s.arg(failed.size()).arg(failed.value(0))));
+    const int total = kTills * lines;
+    std::sort(all.begin(), all.end());
+    QCOMPARE(all.size(), total);
+    QVERIFY(std::adjacent_find(all.begin(), all.end()) == all.end());
+    QCOMPARE(all.first(), 1);
+    QCOMPARE(all.last(), total);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), total);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), total);
 }
 
 QTEST_GUILESS_MAIN(TestSaleLines)
