@@ -62,3 +62,13 @@ void lockNumbering(Database& db, QStringView series, qint32 scope)
     run(db, QStringLiteral("SELECT pg_advisory_xact_lock(CAST(:name AS INTEGER), CAST(:scope AS INTEGER))"),
         {{QStringLiteral("name"), qint32(name)}, {QStringLiteral("scope"), scope}});
 }
+
+void writeBackJournal(Database& db)
+{
+    if (db.engine() != Engine::Sqlite || db.transactionDepth() > 0) return;
+    try {
+        db.execute(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    } catch (const DbError& e) {
+        qWarning() << "Checkpoint del giornale non eseguito:" << e.fullText();
+    }
+}

@@ -30,3 +30,11 @@ private:
 // PostgreSQL takes a transaction lock named by the series and the scope.
 // Called inside a transaction.
 void lockNumbering(Database& db, QStringView series, qint32 scope);
+
+// Moves what SQLite's write-ahead journal holds into the database file now,
+// without waiting for any reader or writer (a passive checkpoint), so that
+// the commits that follow do not stop for it; nothing on PostgreSQL. Called
+// outside any transaction, where nobody waits on the program (a closed sale,
+// while its receipt is handed over). Never fails: what it cannot move now is
+// moved later.
+void writeBackJournal(Database& db);
