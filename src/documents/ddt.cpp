@@ -164,6 +164,73 @@ QList<QVariantMap> leggiRighe(Database& db, const RifBolla& rif)
     return rows;
 }
 
+Anagrafica anagr(Database& db, qint32 cliente, qint16 sede, const QString& codlis, qint32 codtra, qint32 codpag)
+{
+    Anagrafica a;
+    Query c = run(db, u"SELECT dsccliente, sconto, codlis, agente, codpagamento, codpagamento2 FROM clienti "
+                      "WHERE codcliente = :c"_s, {{u"c"_s, cliente}});
+    if (c.next()) {
+        a.cliente = true;
+        a.dsccliente = c.text(u"dsccliente"_s);
+        a.sconto = c.number(u"sconto"_s);
+        a.codlis = c.text(u"codlis"_s);
+        a.agente = qint32(c.integer(u"agente"_s));
+        a.codpagamento = qint32(c.integer(u"codpagamento"_s));
+        a.codpagamento2 = qint32(c.integer(u"codpagamento2"_s));
+    }
+    Query s = run(db, u"SELECT desede, indirizzo FROM sedi WHERE codcliente = :c AND codsed = :s"_s,
+                  {{u"c"_s, cliente}, {u"s"_s, sede}});
+    if (s.next()) {
+        a.sede = true;
+        a.desede = s.text(u"desede"_s);
+        a.indirizzo = s.text(u"indirizzo"_s);
+    }
+    const QString lis = a.cliente ? a.codlis : codlis;
+    a.dsclistino = scalar(db, u"SELECT dsclistino FROM listini WHERE codlis = :l"_s, {{u"l"_s, lis}}).toString();
+    if (codtra != 0) {
+        const QVariant t = scalar(db, u"SELECT dsctraspo FROM trasportatori WHERE codtra = :t"_s, {{u"t"_s, codtra}});
+        a.trasportatore = t.isValid();
+        a.dsctraspo = t.toString();
+    }
+    if (codpag != 0) {
+        Query p = run(db, u"SELECT tdsc, tip_doc FROM tabsca WHERE tcod = :p"_s, {{u"p"_s, codpag}});
+        a.pagamento = p.next();
+        if (a.pagamento) {
+            a.tdsc = p.text(u"tdsc"_s);
+            a.tip_doc = p.text(u"tip_doc"_s);
+        }
+    }
+    return a;
+}
+
+std::optional<QVariantMap> titolo(Database& db, const QString& codice)
+{
+    const CodiceTitolo c(codice);
+    Query q = run(db, u"SELECT desart, ivart, prezzo, sconto FROM articoli WHERE codart = :c OR codart = :p"_s,
+                  {{u"c"_s, c.trimmed}, {u"p"_s, c.padded}});
+    if (!q.next()) return std::nullopt;
+    return QVariantMap{{u"desart"_s, q.text(u"desart"_s)}, {u"ivart"_s, q.text(u"ivart"_s)},
+                       {u"prezzo"_s, q.currency(u"prezzo"_s).units()}, {u"sconto"_s, q.number(u"sconto"_s)}};
+}
+
+QList<std::pair<qint32, QString>> terminiPagamento(Database& db)
+{
+    QList<std::pair<qint32, QString>> out;
+    Query q = run(db, u"SELECT tcod, tdsc FROM tabsca ORDER BY tdsc"_s);
+    while (q.next()) out.append({qint32(q.integer(u"tcod"_s)), q.text(u"tdsc"_s)});
+    return out;
+}
+
+QString noteCliente(Database& db, qint32 cliente)
+{
+    return scalar(db, u"SELECT note FROM clienti WHERE codcliente = :c"_s, {{u"c"_s, cliente}}).toString();
+}
+
+QString listinoDi(const Anagrafica& a, const QString& current)
+{
+    return a.cliente ? a.codlis : current;
+}
+
 Totali caltot(const QList<QVariantMap>& righe)
 {
     Totali t;

@@ -79,6 +79,33 @@ QList<QVariantMap> leggiRighe(Database& db, const RifBolla& rif);
 // The columns of the row view, in order.
 const QStringList& colonneRighe();
 
+// `anagr`: the descriptions of the header's codes. Each part is set only
+// when its code was found.
+struct Anagrafica {
+    bool cliente = false;
+    QString dsccliente, codlis;
+    double sconto = 0;
+    qint32 agente = 0, codpagamento = 0, codpagamento2 = 0;
+    bool sede = false;
+    QString desede, indirizzo;
+    QString dsclistino;
+    bool trasportatore = true;   // false: a carrier code not in the table
+    QString dsctraspo;
+    bool pagamento = true;       // false: a payment code not in the table
+    QString tdsc, tip_doc;
+};
+Anagrafica anagr(Database& db, qint32 cliente, qint16 sede, const QString& codlis, qint32 codtra, qint32 codpag);
+// The customer's price list, when the customer is found (anagr's part 1).
+QString listinoDi(const Anagrafica& a, const QString& current);
+
+// The title of a row code (`dear`): desart, ivart, prezzo (ten-thousandths),
+// sconto; nullopt when missing.
+std::optional<QVariantMap> titolo(Database& db, const QString& codice);
+// The payment terms by description: code and description.
+QList<std::pair<qint32, QString>> terminiPagamento(Database& db);
+// The customer's note shown by the order-to-note window.
+QString noteCliente(Database& db, qint32 cliente);
+
 // --- Totals ---------------------------------------------------------------------
 struct Totali {
     qint64 quantita = 0, qfatt = 0;   // delivered, to invoice

@@ -18,6 +18,15 @@ QList<TipoOfferto> tipiOfferti(Database& db)
     return out;
 }
 
+std::optional<QVariantMap> clienteSelezione(Database& db, qint32 codcliente)
+{
+    Query q = run(db, u"SELECT dsccliente, indirizzo, cap, citta FROM clienti WHERE codcliente = :c"_s,
+                  {{u"c"_s, codcliente}});
+    if (!q.next()) return std::nullopt;
+    return QVariantMap{{u"dsccliente"_s, q.text(u"dsccliente"_s)}, {u"indirizzo"_s, q.text(u"indirizzo"_s)},
+                       {u"cap"_s, q.text(u"cap"_s)}, {u"citta"_s, q.text(u"citta"_s)}};
+}
+
 std::optional<qint32> ultimoNumero(Database& db, qint16 codutente, const QString& serie, qint16 anno)
 {
     return NumberCounters::documents(db).last(CounterKey{codutente, serie, anno});

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <optional>
 
 class Database;
@@ -28,6 +29,9 @@ struct TipoOfferto {
 QList<TipoOfferto> tipiOfferti(Database& db);
 // The last number of the series in the year; nullopt without a counter row.
 std::optional<qint32> ultimoNumero(Database& db, qint16 codutente, const QString& serie, qint16 anno);
+
+// A customer chosen by code in the selection: dsccliente, indirizzo, cap, citta.
+std::optional<QVariantMap> clienteSelezione(Database& db, qint32 codcliente);
 
 // What the selection hands to the list.
 struct Selezione {
