@@ -1,5 +1,7 @@
 #include "db/transaction.h"
 
+#include "db/query.h"
+
 #include <QDebug>
 
 Transaction::Transaction(Database& db) : db_(db), level_(db.depth_)
@@ -45,5 +47,28 @@ void Transaction::rollback()
     } else {
         db_.execute(QStringLiteral("ROLLBACK TO SAVEPOINT qm_sp%1").arg(level_));
         db_.execute(QStringLiteral("RELEASE SAVEPOINT qm_sp%1").arg(level_));
+    }
+}
+
+void lockNumbering(Database& db, QStringView series, qint32 scope)
+{
+    if (db.engine() != Engine::Postgres) return;
+    // The same name in every process: FNV-1a of the series.
+    quint32 name = 2166136261u;
+    for (const QChar c : series) {
+        name ^= c.unicode();
+        name *= 16777619u;
+    }
+    run(db, QStringLiteral("SELECT pg_advisory_xact_lock(CAST(:name AS INTEGER), CAST(:scope AS INTEGER))"),
+        {{QStringLiteral("name"), qint32(name)}, {QStringLiteral("scope"), scope}});
+}
+
+void writeBackJournal(Database& db)
+{
+    if (db.engine() != Engine::Sqlite || db.transactionDepth() > 0) return;
+    try {
+        db.execute(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    } catch (const DbError& e) {
+        qWarning() << "Checkpoint del giornale non eseguito:" << e.fullText();
     }
 }

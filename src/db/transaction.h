@@ -21,3 +21,20 @@ private:
     int level_;
     bool open_ = true;
 };
+
+// Serialises the taking of numbers of one series (a table's numbers of one
+// year) across workstations, until the end of the current transaction: the
+// next one to read "the last number" waits until this one has committed its
+// row, so the numbers never collide and leave no gap. SQLite's write lock,
+// taken when the transaction began, already serialises every writer;
+// PostgreSQL takes a transaction lock named by the series and the scope.
+// Called inside a transaction.
+void lockNumbering(Database& db, QStringView series, qint32 scope);
+
+// Moves what SQLite's write-ahead journal holds into the database file now,
+// without waiting for any reader or writer (a passive checkpoint), so that
+// the commits that follow do not stop for it; nothing on PostgreSQL. Called
+// outside any transaction, where nobody waits on the program (a closed sale,
+// while its receipt is handed over). Never fails: what it cannot move now is
+// moved later.
+void writeBackJournal(Database& db);
