@@ -190,7 +190,7 @@ void Bol04::build()
     v->addWidget(Form::frame(this, u"Totali"_s, {}));
     v->itemAt(v->count() - 1)->widget()->setLayout(totals);
     v->addWidget(Frame4);
-    resize(1300, 720);
+    resize(1300, 690);
 
     // The header's boxes by the columns the logic names in its refusals.
     h->add(textField(numerw, u"numero"_s));
