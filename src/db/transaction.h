@@ -6,9 +6,16 @@
 
 #include "db/database.h"
 
+// How a commit reaches the disk. Every commit is durable (on SQLite the
+// journal is synced at each commit), but for the steps of a document still
+// being rung up at the counter: losing the last of those on a power cut loses
+// nothing the fiscal printer or anyone else has seen, and the next durable
+// commit of the connection (the sale's registration) syncs them too.
+enum class Durability { Full, UntilNextFull };
+
 class Transaction {
 public:
-    explicit Transaction(Database& db);
+    explicit Transaction(Database& db, Durability durability = Durability::Full);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -20,6 +27,8 @@ private:
     Database& db_;
     int level_;
     bool open_ = true;
+    bool relaxed_ = false;
+    void endRelaxed();
 };
 
 // Serialises the taking of numbers of one series (a table's numbers of one

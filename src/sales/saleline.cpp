@@ -338,7 +338,7 @@ EsitoRiga carica(Database& db, const RichiestaRiga& r)
         out.esito = EsitoRiga::Esito::AnnoDiverso;
         return out;
     }
-    Transaction tx(db);
+    Transaction tx(db, Durability::UntilNextFull);   // the sale is still being rung up
     const std::optional<TitoloBanco> t = leggiTitolo(db, r.codice);
     if (!t) {
         out.esito = EsitoRiga::Esito::TitoloInesistente;
@@ -448,7 +448,7 @@ bool keepsItsValue(const SaleLine& l)
 EsitoVariazione eliminaRiga(Database& db, const SaleTables& tables, const SaleKey& key, qint32 bns)
 {
     EsitoVariazione out;
-    Transaction tx(db);
+    Transaction tx(db, Durability::UntilNextFull);   // the sale is still being rung up
     out.esito = mayChange(db, tables, key, false);
     std::optional<SaleLine> l;
     if (out.esito == Esito::Fatto && !(l = findLine(db, tables, key, bns))) out.esito = Esito::NonTrovata;
@@ -492,7 +492,7 @@ EsitoVariazione calcola(Database& db, const SaleTables& tables, const SaleKey& k
                         std::optional<Currency> sconto, bool bandeCliente, bool bandeSocieta)
 {
     EsitoVariazione out;
-    Transaction tx(db);
+    Transaction tx(db, Durability::UntilNextFull);   // the sale is still being rung up
     out.esito = mayChange(db, tables, key, true);
     std::optional<SaleLine> l;
     if (out.esito == Esito::Fatto && (!(l = findLine(db, tables, key, bns)) || keepsItsValue(*l)))
@@ -522,7 +522,7 @@ EsitoVariazione applicaSconto(Database& db, const SaleTables& tables, const Sale
         return out;
     }
     if (key.numero == 0) return out;
-    Transaction tx(db);
+    Transaction tx(db, Durability::UntilNextFull);   // the sale is still being rung up
     out.esito = mayChange(db, tables, key, false);
     if (out.esito != Esito::Fatto) return out;
     // The nearest whole percent, halves to the even one.

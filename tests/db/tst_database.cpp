@@ -302,6 +302,29 @@ void TestDatabase::commitsAreDurable()
     QCOMPARE(scalar(inst_->db(), QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     // 2: FULL, the log is synced at each commit (NORMAL, 1, may lose the last ones on a power cut).
     QCOMPARE(scalar(inst_->db(), QStringLiteral("PRAGMA synchronous")).toInt(), 2);
+
+    // A counter step relaxes only its own commit; whatever way it ends, the
+    // connection is durable again, and a nested guard changes nothing.
+    Database& db = inst_->db();
+    const auto synchronous = [&db] { return scalar(db, QStringLiteral("PRAGMA synchronous")).toInt(); };
+    {
+        Transaction step(db, Durability::UntilNextFull);
+        QCOMPARE(synchronous(), 1);
+        step.commit();
+    }
+    QCOMPARE(synchronous(), 2);
+    {
+        Transaction step(db, Durability::UntilNextFull);
+    }
+    QCOMPARE(synchronous(), 2);
+    {
+        Transaction outer(db);
+        Transaction inner(db, Durability::UntilNextFull);
+        QCOMPARE(synchronous(), 2);
+        inner.commit();
+        outer.commit();
+    }
+    QCOMPARE(synchronous(), 2);
 }
 
 void TestDatabase::rowIdentityNumbersEveryRow()
