@@ -1,5 +1,7 @@
 #include "db/transaction.h"
 
+#include "db/query.h"
+
 #include <QDebug>
 
 Transaction::Transaction(Database& db) : db_(db), level_(db.depth_)
@@ -45,5 +47,29 @@ void Transaction::rollback()
     } else {
         db_.execute(QStringLiteral("ROLLBACK TO SAVEPOINT qm_sp%1").arg(level_));
         db_.execute(QStringLiteral("RELEASE SAVEPOINT qm_sp%1").arg(level_));
+    }
+}
+
+namespace {
+
+// Clashes tolerated when another workstation takes the same number at the
+// same instant; each one only means trying the next number.
+const int kNumberAttempts = 20;
+
+} // namespace
+
+qint32 insertNumbered(Database& db, const QString& lastSql, const QVariantMap& where,
+                      const std::function<void(qint32)>& insert)
+{
+    for (int attempt = 1;; ++attempt) {
+        const qint32 n = qint32(scalar(db, lastSql, where).toLongLong()) + 1;
+        Transaction tryInsert(db);
+        try {
+            insert(n);
+            tryInsert.commit();
+            return n;
+        } catch (const DbError& e) {
+            if (!e.isDuplicateKey() || attempt >= kNumberAttempts) throw;
+        }
     }
 }

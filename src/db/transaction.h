@@ -6,6 +6,10 @@
 
 #include "db/database.h"
 
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -21,3 +25,11 @@ private:
     int level_;
     bool open_ = true;
 };
+
+// "Last number plus one" under a table's unique key, inside the caller's
+// transaction: the number is read with `lastSql` (the MAX of the number over
+// the values `where` binds; none gives 1) and `insert` writes with it in a
+// savepoint. When another workstation took the same number meanwhile the key
+// refuses the writing and the next number is taken.
+qint32 insertNumbered(Database& db, const QString& lastSql, const QVariantMap& where,
+                      const std::function<void(qint32)>& insert);

@@ -64,6 +64,7 @@ private slots:
     void commitsAreDurable();
     void referencesBlockDeletion();
     void engineIndexes();
+    void partialUniqueKey();
 
 private:
     std::unique_ptr<TestInstallation> inst_;
@@ -338,6 +339,30 @@ void TestDatabase::engineIndexes()
     QCOMPARE(upgradeSchema(*db, schema(good)).createdIndexes, QStringList{QStringLiteral("voci_testo_up")});
     QVERIFY(existingObjects(*db).contains(QStringLiteral("voci_testo_up")));
     QVERIFY(!upgradeSchema(*db, schema(good)).changed());
+}
+
+void TestDatabase::partialUniqueKey()
+{
+    // The key holds among the rows of its condition only; the others may repeat it.
+    Schema s;
+    s.add(Table(QStringLiteral("righe"))
+              .text(QStringLiteral("tipo"), 1)
+              .int32(QStringLiteral("numero"))
+              .int16(QStringLiteral("riga"))
+              .unique(QStringLiteral("manuali"), {QStringLiteral("numero"), QStringLiteral("riga")}, QStringLiteral("tipo = ' '")));
+    auto db = inst_->makeEmptyDatabase(QStringLiteral("parziale"));
+    QCOMPARE(upgradeSchema(*db, s).createdIndexes, QStringList{QStringLiteral("righe_manuali")});
+    const QString insert = QStringLiteral("INSERT INTO righe (tipo, numero, riga) VALUES (:t, 5, 1)");
+    run(*db, insert, {{QStringLiteral("t"), QStringLiteral(" ")}});
+    run(*db, insert, {{QStringLiteral("t"), QStringLiteral("I")}});
+    run(*db, insert, {{QStringLiteral("t"), QStringLiteral("I")}});
+    try {
+        run(*db, insert, {{QStringLiteral("t"), QStringLiteral(" ")}});
+        QFAIL("a second row under the key was accepted");
+    } catch (const DbError& e) {
+        QVERIFY2(e.isDuplicateKey(), qPrintable(e.nativeCode()));
+    }
+    QCOMPARE(countRows(*db, QStringLiteral("righe")), 3);
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
