@@ -164,13 +164,16 @@ struct Written {
     std::optional<Instalment> settled;
 };
 
-Written writeRows(Database& db, const Registration& reg, const Entry& entry, const Line& line)
+// Writes the rows of one save. A new registration's rows (`fresh`) are
+// only ever added: a row already under its number is another
+// workstation's, and its key refuses them.
+Written writeRows(Database& db, const Registration& reg, const Entry& entry, const Line& line, bool fresh)
 {
     const QVariantMap& typed = entry.typed;
     Written out;
     QVariantMap key = registrationValues(reg);
     key.insert(u"r"_s, line.nriga);
-    ::Query existing = run(db, u"SELECT * FROM pnota WHERE "_s + kManualRow, key);
+    ::Query existing = run(db, u"SELECT * FROM pnota WHERE "_s + kManualRow + (fresh ? u" AND 1 = 0"_s : QString()), key);
     if (existing.next()) {
         // A row saved again first gives back what it settled: its new amount settles anew.
         takeBack(db, reg.company, existing.row());
@@ -209,7 +212,7 @@ Written writeRows(Database& db, const Registration& reg, const Entry& entry, con
         key.insert(u"r"_s, qint16(line.nriga + 1));
         out.lastRow = qint16(line.nriga + 1);
         // A row already there after it is left as it is.
-        if (!scalar(db, u"SELECT 1 FROM pnota WHERE "_s + kManualRow, key).isValid()) {
+        if (fresh || !scalar(db, u"SELECT 1 FROM pnota WHERE "_s + kManualRow, key).isValid()) {
             insertRow(db, u"pnota"_s,
                       {{u"codutente"_s, reg.company}, {u"tipoiva"_s, u" "_s}, {u"datare"_s, reg.date},
                        {u"codpnota"_s, reg.number}, {u"nriga"_s, qint16(line.nriga + 1)}, {u"registro"_s, u"  "_s},
@@ -298,10 +301,10 @@ std::optional<Refusal> cpnota(Database& db, Registration& reg, bool isNew, const
                                     {{u"u"_s, reg.company}, {u"d"_s, reg.date}}, [&](qint32 number) {
                                         Registration numbered = reg;
                                         numbered.number = number;
-                                        written = writeRows(db, numbered, entry, line);
+                                        written = writeRows(db, numbered, entry, line, true);
                                     });
     } else {
-        written = writeRows(db, reg, entry, line);
+        written = writeRows(db, reg, entry, line, false);
     }
     tx.commit();
     if (saved) *saved = Saved{reg.number, written.lastRow, written.settled};

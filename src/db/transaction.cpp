@@ -2,6 +2,8 @@
 
 #include "db/query.h"
 
+#include <algorithm>
+
 #include <QDebug>
 
 Transaction::Transaction(Database& db) : db_(db), level_(db.depth_)
@@ -61,8 +63,11 @@ const int kNumberAttempts = 20;
 qint32 insertNumbered(Database& db, const QString& lastSql, const QVariantMap& where,
                       const std::function<void(qint32)>& insert)
 {
+    qint32 tried = 0;
     for (int attempt = 1;; ++attempt) {
-        const qint32 n = qint32(scalar(db, lastSql, where).toLongLong()) + 1;
+        // Past the number refused, even when the row that holds it is not among those counted.
+        const qint32 n = std::max(qint32(scalar(db, lastSql, where).toLongLong()) + 1, tried + 1);
+        tried = n;
         Transaction tryInsert(db);
         try {
             insert(n);

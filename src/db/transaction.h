@@ -30,6 +30,6 @@ private:
 // transaction: the number is read with `lastSql` (the MAX of the number over
 // the values `where` binds; none gives 1) and `insert` writes with it in a
 // savepoint. When another workstation took the same number meanwhile the key
-// refuses the writing and the next number is taken.
+// refuses the writing and the next number is taken (past the one refused).
 qint32 insertNumbered(Database& db, const QString& lastSql, const QVariantMap& where,
                       const std::function<void(qint32)>& insert);
