@@ -8,7 +8,6 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QSqlField>
 #include <QSqlRecord>
 #include <QTableView>
 
@@ -182,11 +181,11 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rows_.size()) return QVariant();
     if (role == Qt::TextAlignmentRole) {
-        const auto shown = shown_.constFind(record_.fieldName(index.column()).toLower());
-        const int type = record_.field(index.column()).metaType().id();
+        // A number shown its way (an amount) stands to the right.
+        if (!shown_.contains(record_.fieldName(index.column()).toLower())) return QVariant();
+        const int type = rows_.at(index.row()).value(index.column()).typeId();
         const bool number = type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double;
-        if (shown != shown_.cend() && number) return int(Qt::AlignRight | Qt::AlignVCenter);
-        return QVariant();
+        return number ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole) return QVariant();
     const QVariant stored = rows_.at(index.row()).value(index.column());

@@ -65,6 +65,7 @@ private slots:
     void referencesBlockDeletion();
     void engineIndexes();
     void partialUniqueKey();
+    void numberTakenUnderTheKey();
 
 private:
     std::unique_ptr<TestInstallation> inst_;
@@ -363,6 +364,23 @@ void TestDatabase::partialUniqueKey()
         QVERIFY2(e.isDuplicateKey(), qPrintable(e.nativeCode()));
     }
     QCOMPARE(countRows(*db, QStringLiteral("righe")), 3);
+}
+
+void TestDatabase::numberTakenUnderTheKey()
+{
+    // The next number of a year; one taken meanwhile by a row not counted moves it on.
+    Database& db = inst_->db();
+    const QString last = QStringLiteral("SELECT MAX(numero) FROM bolte WHERE codutente = 1 AND anno = :a");
+    const auto insert = [&](qint32 n) {
+        run(db, QStringLiteral("INSERT INTO bolte (codutente, anno, numero) VALUES (1, 2026, :n)"), {{QStringLiteral("n"), n}});
+    };
+    Transaction tx(db);
+    QCOMPARE(insertNumbered(db, last, {{QStringLiteral("a"), 2026}}, insert), 1);
+    QCOMPARE(insertNumbered(db, last, {{QStringLiteral("a"), 2026}}, insert), 2);
+    // Counted from another year: 1 and 2 are refused by the key, 3 is taken, all in one transaction.
+    QCOMPARE(insertNumbered(db, last, {{QStringLiteral("a"), 2025}}, insert), 3);
+    tx.commit();
+    QCOMPARE(countRows(db, QStringLiteral("bolte")), 3);
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
