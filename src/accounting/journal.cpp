@@ -338,38 +338,28 @@ int deleteRegistration(Database& db, const Registration& reg)
 
 namespace {
 
-void addValue(QVariantMap& m, const QString& key, const QVariant& v, bool when)
-{
-    if (when) m.insert(key, v);
-}
-
 std::pair<QString, QVariantMap> selectionWhere(qint16 company, const Selection& sel)
 {
     QString where = u"codutente = :u AND tipoiva = ' '"_s;
     QVariantMap values{{u"u"_s, company}};
-    if (sel.data_dal.isValid()) {
-        where += u" AND datare >= :dal"_s;
-        values.insert(u"dal"_s, sel.data_dal);
-    }
-    if (sel.data_al.isValid()) {
-        where += u" AND datare <= :al"_s;
-        values.insert(u"al"_s, sel.data_al);
-    }
-    if (sel.numero_dal != 0) {
-        where += u" AND codpnota >= :ndal"_s;
-        values.insert(u"ndal"_s, sel.numero_dal);
-    }
-    if (sel.numero_al != 0) {
-        where += u" AND codpnota <= :nal"_s;
-        values.insert(u"nal"_s, sel.numero_al);
-    }
-    if (sel.cod_causale != 0) {
-        where += u" AND causale = :cau"_s;
-        values.insert(u"cau"_s, sel.cod_causale);
-    }
-    if (sel.sottoconto != 0) {
-        where += u" AND gruppo = :gr AND conto = :co AND sottoco = :so"_s;
-        values.insert({{u"gr"_s, sel.gruppo}, {u"co"_s, sel.conto}, {u"so"_s, sel.sottoconto}});
+    // Each bound given (a valid date, a number not 0) narrows the rows.
+    const struct {
+        bool given;
+        QString condition;
+        QVariantMap values;
+    } bounds[] = {
+        {sel.data_dal.isValid(), u"datare >= :dal"_s, {{u"dal"_s, sel.data_dal}}},
+        {sel.data_al.isValid(), u"datare <= :al"_s, {{u"al"_s, sel.data_al}}},
+        {sel.numero_dal != 0, u"codpnota >= :ndal"_s, {{u"ndal"_s, sel.numero_dal}}},
+        {sel.numero_al != 0, u"codpnota <= :nal"_s, {{u"nal"_s, sel.numero_al}}},
+        {sel.cod_causale != 0, u"causale = :cau"_s, {{u"cau"_s, sel.cod_causale}}},
+        {sel.sottoconto != 0, u"gruppo = :gr AND conto = :co AND sottoco = :so"_s,
+         {{u"gr"_s, sel.gruppo}, {u"co"_s, sel.conto}, {u"so"_s, sel.sottoconto}}},
+    };
+    for (const auto& b : bounds) {
+        if (!b.given) continue;
+        where += u" AND "_s + b.condition;
+        values.insert(b.values);
     }
     return {where, values};
 }
@@ -379,8 +369,8 @@ std::pair<QString, QVariantMap> selectionWhere(qint16 company, const Selection& 
 QVariantMap Selection::toValues() const
 {
     QVariantMap m;
-    addValue(m, u"data_dal"_s, data_dal, data_dal.isValid());
-    addValue(m, u"data_al"_s, data_al, data_al.isValid());
+    if (data_dal.isValid()) m.insert(u"data_dal"_s, data_dal);
+    if (data_al.isValid()) m.insert(u"data_al"_s, data_al);
     m.insert({{u"numero_dal"_s, numero_dal}, {u"numero_al"_s, numero_al}, {u"cod_causale"_s, cod_causale},
               {u"pc_gruppo"_s, gruppo}, {u"pc_conto"_s, conto}, {u"pc_sottoconto"_s, sottoconto}});
     return m;

@@ -141,11 +141,16 @@ void Pco04::gestione()
     sel.conto = conto_;
     sel.sottoconto = sottoconto_;
     sel.cod_causale = cod_causale_;
+    handOver(u"pco05"_s, sel.toValues());
+}
+
+void Pco04::handOver(const QString& window, const QVariantMap& values)
+{
     OpenRequest r;
-    r.values = sel.toValues();
+    r.values = values;
     WindowRegistry& windows = registry();
     close();
-    windows.open(u"pco05"_s, r);
+    windows.open(window, r);
 }
 
 void Pco04::nuovo(bool pagamento)
@@ -170,11 +175,7 @@ void Pco04::nuovo(bool pagamento)
     opening.data_registrazione = *date;
     opening.cod_causale = cod_causale_;
     opening.tipo_mov_pnota = tipo_mov_;
-    OpenRequest r;
-    r.values = opening.toValues();
-    WindowRegistry& windows = registry();
-    close();
-    windows.open(u"pco06"_s, r);
+    handOver(u"pco06"_s, opening.toValues());
 }
 
 void Pco04::anagr()

@@ -49,6 +49,8 @@ private:
     // The date of a box: invalid when empty; nullopt (message shown) when it is no date.
     std::optional<QDate> boxDate(QLineEdit* box, const QString& message);
     void takeSubAccount();
+    // This window closes and `window` opens with the values handed.
+    void handOver(const QString& window, const QVariantMap& values);
 
     RecordForm* form_;
     qint16 cod_causale_ = 0;
