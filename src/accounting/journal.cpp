@@ -15,6 +15,8 @@ namespace {
 const QString kRegistration = u"codutente = :u AND datare = :d AND codpnota = :n AND tipoiva <> 'I' AND tipoiva <> ''"_s;
 // A manual or cash row written by the entry window.
 const QString kManualRow = u"codutente = :u AND datare = :d AND codpnota = :n AND nriga = :r AND tipoiva = ' '"_s;
+// The day's last manual or cash registration number (the VAT register numbers on its own).
+const QString kLastNumber = u"SELECT MAX(codpnota) FROM pnota WHERE codutente = :u AND datare = :d AND registro = '  '"_s;
 
 QVariantMap registrationValues(const Registration& reg)
 {
@@ -248,10 +250,7 @@ Written writeRows(Database& db, const Registration& reg, const Entry& entry, con
 
 qint32 apnota(Database& db, qint16 company, QDate date)
 {
-    const qint32 last = qint32(scalar(db, u"SELECT MAX(codpnota) FROM pnota WHERE codutente = :u AND datare = :d "
-                                          "AND registro = '  '"_s,
-                                      {{u"u"_s, company}, {u"d"_s, date}})
-                                   .toLongLong());
+    const qint32 last = qint32(scalar(db, kLastNumber, {{u"u"_s, company}, {u"d"_s, date}}).toLongLong());
     return last + 1 > 0 ? last + 1 : 1;
 }
 
@@ -295,14 +294,11 @@ std::optional<Refusal> cpnota(Database& db, Registration& reg, bool isNew, const
     Written written;
     if (isNew) {
         // Numbered again as it is written: another workstation may have taken the number shown.
-        reg.number = insertNumbered(db,
-                                    u"SELECT MAX(codpnota) FROM pnota WHERE codutente = :u AND datare = :d "
-                                    "AND registro = '  '"_s,
-                                    {{u"u"_s, reg.company}, {u"d"_s, reg.date}}, [&](qint32 number) {
-                                        Registration numbered = reg;
-                                        numbered.number = number;
-                                        written = writeRows(db, numbered, entry, line, true);
-                                    });
+        reg.number = insertNumbered(db, kLastNumber, {{u"u"_s, reg.company}, {u"d"_s, reg.date}}, [&](qint32 number) {
+            Registration numbered = reg;
+            numbered.number = number;
+            written = writeRows(db, numbered, entry, line, true);
+        });
     } else {
         written = writeRows(db, reg, entry, line, false);
     }

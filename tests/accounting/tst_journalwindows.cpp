@@ -138,8 +138,13 @@ void TestJournalWindows::saveBothSides()
 {
     Pco06* w = entry();
     w->causaw->setText(u"1"_s);
+    QCOMPARE(w->numerw->text(), u"1"_s);
+    // Another workstation saves number 1 of the day meanwhile: this one takes 2 and shows it.
+    journalRow(kToday, 1, 1, 40, 10, 1);
     type(w->importaw, u"100,00"_s);
     w->Command5->click();
+    QCOMPARE(w->numerw->text(), u"2"_s);
+    QCOMPARE(w->registration().number, 2);
     QCOMPARE(w->rowCount(), 2);
     QCOMPARE(w->cell(0, u"da"_s).toString(), u"D"_s);
     QCOMPARE(w->cell(1, u"da"_s).toString(), u"A"_s);
@@ -260,6 +265,10 @@ void TestJournalWindows::entryManners()
     // The print, until its window is there.
     w->Command4->click();
     QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!! Stampa non ancora disponibile ..."_s);
+    // "Piano dei Conti" opens the chooser beside the entry window.
+    w->Command10->click();
+    QVERIFY(isOpen(u"pco03"_s));
+    QVERIFY(isOpen(u"pco06"_s));
 }
 
 void TestJournalWindows::lookupsFillTheSides()
@@ -524,6 +533,9 @@ void TestJournalWindows::listAndItsDeletion()
     QCOMPARE(l->timpw->text(), u"80,00"_s);
     QCOMPARE(l->tivaw->text(), u"30,00"_s);
     QCOMPARE(l->totaw->text(), u"50,00"_s);
+    // The daily cash print, until its window is there.
+    l->Command1->click();
+    QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!! Stampa non ancora disponibile ..."_s);
     // "Gestione " opens the current row's registration.
     l->flex1->selectRow(2);
     l->Command4->click();
