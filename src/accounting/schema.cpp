@@ -88,9 +88,9 @@ void declareLedgerTables(Schema& s)
               .primaryKey({u"codutente"_s, u"gruppo"_s, u"conto"_s, u"sottoco"_s})
               .index(u"descrizione"_s, {u"codutente"_s, u"descrizione"_s})
               // The lists' and the lookup's searches from the typed text onward.
-              .caselessIndex(u"descrizione_upper"_s, {u"descrizione"_s, u"gruppo"_s, u"conto"_s, u"sottoco"_s})
-              .caselessIndex(u"desgru_upper"_s, {u"desgru"_s, u"gruppo"_s, u"conto"_s, u"sottoco"_s})
-              .caselessIndex(u"descon_upper"_s, {u"descon"_s, u"gruppo"_s, u"conto"_s, u"sottoco"_s})
+              .caselessIndex(u"descrizione_fold"_s, {u"descrizione"_s, u"gruppo"_s, u"conto"_s, u"sottoco"_s})
+              .caselessIndex(u"desgru_fold"_s, {u"desgru"_s, u"gruppo"_s, u"conto"_s, u"sottoco"_s})
+              .caselessIndex(u"descon_fold"_s, {u"descon"_s, u"gruppo"_s, u"conto"_s, u"sottoco"_s})
               .index(u"livello"_s, {u"codutente"_s, u"stato"_s, u"sottoco"_s}));
     declarePnota(s);
     // One row per calendar day, read by the month agendas.

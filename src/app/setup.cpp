@@ -1,4 +1,7 @@
 #include "app/setup.h"
+
+#include "core/clock.h"
+#include "documents/ddt.h"
 #include "core/currency.h"
 
 #include "app/schema.h"
@@ -163,6 +166,53 @@ void demoMasterTables(Database& db)
     for (int year : {2024, 2025, 2026})
         run(db, QStringLiteral("INSERT INTO anni (anno) SELECT :a WHERE NOT EXISTS (SELECT 1 FROM anni WHERE anno = :b)"),
             {{QStringLiteral("a"), year}, {QStringLiteral("b"), year}});
+}
+
+// The delivery-note types the selection offers, and a few notes of the year:
+// one to invoice with two titles and a text row, one blocked.
+void demoDeliveryNotes(Database& db, qint16 year, QDate today)
+{
+    run(db, QStringLiteral("INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, segno, conto_dep, archi, testos, "
+                           "posi, causale, porto) VALUES "
+                           "('DDTVEN', 'DDT vendita', 'SI', 'B1', '', 'NO', 'C', 'DOCUMENTO DI TRASPORTO', 'B', 1, 0), "
+                           "('DDTCONDEP', 'DDT conto deposito', 'NO', 'B4', '', 'SI', 'C', 'DDT CONTO DEPOSITO', 'B', "
+                           "1, 0)"));
+    const FixedClock clock(today);
+    const Ddt::TipoBolla tipo = Ddt::leggiTipo(db, QStringLiteral("DDTVEN"));
+    const struct {
+        qint32 cliente;
+        const char* nome;
+        QList<std::pair<const char*, const char*>> righe;
+        bool bloccata;
+    } notes[] = {
+        {3, "LICEO CLASSICO GALVANI", {{"9788804668237", "2"}, {"9788817106405", "1"}, {"", "1"}}, false},
+        {2, "ROSSI MARIO", {{"9788806219352", "1"}}, true},
+    };
+    for (const auto& n : notes) {
+        Ddt::Testata t;
+        t.rif = Ddt::RifBolla{1, year, 0, tipo.numeratore};
+        t.cod_tipo_doc = QStringLiteral("DDTVEN");
+        t.dataor = today;
+        t.cliente = n.cliente;
+        t.dsccliente = QString::fromLatin1(n.nome);
+        t.codtra = 7;
+        if (Ddt::creot(db, t)) continue;
+        for (const auto& [code, q] : n.righe) {
+            Ddt::Riga r;
+            r.codice = QString::fromLatin1(code);
+            r.tipo_riga = r.codice.isEmpty() ? QStringLiteral("NO") : QStringLiteral("AR");
+            if (r.codice.isEmpty()) r.descrizione = QStringLiteral("Consegna presso la segreteria");
+            if (const auto title = Ddt::titolo(db, r.codice)) {
+                r.descrizione = title->value(QStringLiteral("desart")).toString();
+                r.prezzo = Currency::fromUnits(title->value(QStringLiteral("prezzo")).toLongLong()).toPlainText().replace(u'.', u',');
+                r.iva = title->value(QStringLiteral("ivart")).toString();
+            }
+            r.quantita = QString::fromLatin1(q);
+            r.unitam = QStringLiteral("PZ");
+            Ddt::salvaRiga(db, clock, t, tipo, r);
+        }
+        if (n.bloccata) Ddt::bloccaSblocca(db, t.rif);
+    }
 }
 
 } // namespace
@@ -335,6 +385,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         addClerk(db, QStringLiteral("BANCONE"), password,
                  {{QStringLiteral("vendite"), true}, {QStringLiteral("incassi"), true}, {QStringLiteral("clienti"), true}});
         // The year's document counters and registers, as "Crea Numeratori" makes them.
+        NumberCounters::documents(db).createYear(1, qint16(year - 1));
         NumberCounters::documents(db).createYear(1, qint16(year));
         NumberCounters::registers(db).createYear(1, qint16(year));
         addIfMissing(db, QStringLiteral("tabsca"), QStringLiteral("tcod"),
@@ -371,6 +422,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         // Each title with its publisher's usual distributor.
         run(db, QStringLiteral("UPDATE articoli SET distrib = (SELECT MIN(e.dscdistrib) FROM editori e "
                                "WHERE e.dsceditore = articoli.editore) WHERE editore IS NOT NULL"));
+        demoDeliveryNotes(db, qint16(year), today);
         tx.commit();
     });
 }

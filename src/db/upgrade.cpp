@@ -72,6 +72,51 @@ int declaredWidth(const Column& c)
     return c.size > 0 ? c.size : 255;
 }
 
+// SQLite adds no key column to a table: the table is built again with the
+// row identity after its own columns, each row keeping its own number, and
+// its indexes and triggers made again as they were.
+void rebuildWithRowId(Database& db, const QString& table, const Column& id)
+{
+    const QVariantMap named{{QStringLiteral("t"), table}};
+    QStringList columns, definitions;
+    Query info = run(db, QStringLiteral("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(:t) ORDER BY cid"),
+                     named);
+    while (info.next()) {
+        const QString name = info.value(0).toString();
+        QString definition = quoted(name) + u' ' + info.value(1).toString();
+        if (info.value(2).toInt() != 0) definition += QStringLiteral(" NOT NULL");
+        if (!info.value(3).isNull()) definition += QStringLiteral(" DEFAULT ") + info.value(3).toString();
+        columns.append(quoted(name));
+        definitions.append(definition);
+    }
+    const QStringList remade = firstColumn(
+        db, QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = :t AND type IN ('index', 'trigger') "
+                           "AND sql IS NOT NULL"),
+        named);
+    const QString building = table + QStringLiteral("__riga");
+    definitions.append(quoted(id.name) + QStringLiteral(" INTEGER PRIMARY KEY"));
+    db.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(building), definitions.join(QStringLiteral(", "))));
+    const QString list = columns.join(QStringLiteral(", "));
+    db.execute(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %2, rowid FROM %4 ORDER BY rowid")
+                   .arg(quoted(building), list, quoted(id.name), quoted(table)));
+    db.execute(QStringLiteral("DROP TABLE %1").arg(quoted(table)));
+    db.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(building), quoted(table)));
+    for (const QString& sql : remade) db.execute(sql);
+}
+
+// A missing column added to an existing table; a row identity numbers the
+// rows already there.
+void addColumn(Database& db, const QString& table, const Column& c)
+{
+    if (c.type == ColumnType::RowId && db.engine() == Engine::Sqlite) {
+        rebuildWithRowId(db, table, c);
+        return;
+    }
+    QString sql = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoted(table), quoted(c.name), columnSqlType(db, c));
+    if (c.type == ColumnType::RowId) sql += QStringLiteral(" PRIMARY KEY");
+    db.execute(sql);
+}
+
 } // namespace
 
 QStringList existingTables(Database& db)
@@ -126,8 +171,7 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema)
             for (const Column& c : t.columns()) {
                 const QString existing = findName(cols, c.name);
                 if (existing.isEmpty()) {
-                    db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                                   .arg(quoted(actual), quoted(c.name), columnSqlType(db, c)));
+                    addColumn(db, actual, c);
                     report.addedColumns.append(t.name() + u'.' + c.name);
                     continue;
                 }
@@ -146,6 +190,12 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema)
                         QStringLiteral("Colonna %1.%2 non allargata: %3").arg(t.name(), c.name, e.driverText()));
                 }
             }
+        }
+        for (const QString& retired : t.retiredIndexes()) {
+            const QString found = findName(indexes, retired);
+            if (found.isEmpty()) continue;
+            db.execute(QStringLiteral("DROP INDEX %1").arg(quoted(found)));
+            report.droppedIndexes.append(found);
         }
         for (const Index& i : t.indexes()) {
             const QString name = indexName(t, i);

@@ -4,7 +4,8 @@
 // missing columns and indexes, and a text column that an older declaration
 // made narrower is widened to the declared size (PostgreSQL holds text to its
 // declared size; SQLite never cuts it). Nothing existing is dropped or
-// narrowed. Runs in one transaction: a failure leaves the database as it was.
+// narrowed, but for the indexes a table declares retired. Runs in one
+// transaction: a failure leaves the database as it was.
 
 #include <QStringList>
 
@@ -16,11 +17,12 @@ struct UpgradeReport {
     QStringList addedColumns;    // "table.column"
     QStringList widenedColumns;  // "table.column"
     QStringList createdIndexes;
+    QStringList droppedIndexes;  // retired ones
     QStringList warnings;        // e.g. a unique index that old rows violate
     bool changed() const
     {
         return !createdTables.isEmpty() || !addedColumns.isEmpty() || !widenedColumns.isEmpty()
-               || !createdIndexes.isEmpty();
+               || !createdIndexes.isEmpty() || !droppedIndexes.isEmpty();
     }
 };
 

@@ -27,7 +27,7 @@ const QString kConfermaChiusura = u"Attenzione  !!  Sei sicuro di voler proceder
 const QString kConfermaInvio = u"Attenzione  !!  Sei sicuro di voler procedere all'invio dei dati ad Arianna ?"_s;
 const QString kRiprova = u"Il file resta nella cartella kv: inviarlo di nuovo con \"Invio a Arianna\"."_s;
 // Yes and No with the stop icon, No the default.
-constexpr int kYesNoStop = 276;
+constexpr int kYesNoStop = Msg::YesNo | Msg::Critical | Msg::DefaultButton2;
 const QString kPattern = u"###,##0.00"_s;
 
 QLineEdit* totalBox(QWidget* parent, const char* name)
