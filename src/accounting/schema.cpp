@@ -16,9 +16,11 @@ const int calendarLastYear = 2040;
 
 void declarePnota(Schema& s)
 {
-    // No unique key: the posting run gives every document of a run the same
-    // protocol number, so its registrations may repeat company, date, number
-    // and row; lookups go through the plain indexes.
+    // The manual and cash rows (`tipoiva` " ") are unique by company, date,
+    // number and row: two workstations saving a registration of the same day
+    // cannot both take one number. The VAT register's rows stay outside the
+    // key: the posting run may give every document of a run the same protocol
+    // number, so they may repeat company, date, number and row.
     s.add(Table(u"pnota"_s)
               .int16(u"codutente"_s)
               .text(u"tipoiva"_s, 1)
@@ -51,7 +53,10 @@ void declarePnota(Schema& s)
               .int16(u"grucp"_s)
               .int16(u"concp"_s)
               .int32(u"sotcp"_s)
+              .text(u"fiva"_s, 1)
               .index(u"registrazione"_s, {u"codutente"_s, u"datare"_s, u"codpnota"_s, u"nriga"_s})
+              .unique(u"manuale"_s, {u"codutente"_s, u"datare"_s, u"codpnota"_s, u"nriga"_s}, u"tipoiva = ' '"_s)
+              .index(u"numerazione"_s, {u"codutente"_s, u"datare"_s, u"registro"_s, u"codpnota"_s})
               .index(u"conto"_s, {u"codutente"_s, u"gruppo"_s, u"conto"_s, u"sottoco"_s})
               .index(u"codscadenza"_s, {u"codscadenza"_s}));
     s.reference(u"pnota"_s, u"causale"_s, u"pcausa"_s, u"codcau"_s);
@@ -81,7 +86,12 @@ void declareLedgerTables(Schema& s)
               .text(u"clifo"_s, 1)
               .text(u"stato"_s, 1)
               .primaryKey({u"codutente"_s, u"gruppo"_s, u"conto"_s, u"sottoco"_s})
-              .index(u"descrizione"_s, {u"codutente"_s, u"descrizione"_s}));
+              .index(u"descrizione"_s, {u"codutente"_s, u"descrizione"_s})
+              // The lists' and the lookup's searches from the typed text onward.
+              .caselessIndex(u"descrizione_fold"_s, {u"descrizione"_s, u"gruppo"_s, u"conto"_s, u"sottoco"_s})
+              .caselessIndex(u"desgru_fold"_s, {u"desgru"_s, u"gruppo"_s, u"conto"_s, u"sottoco"_s})
+              .caselessIndex(u"descon_fold"_s, {u"descon"_s, u"gruppo"_s, u"conto"_s, u"sottoco"_s})
+              .index(u"livello"_s, {u"codutente"_s, u"stato"_s, u"sottoco"_s}));
     declarePnota(s);
     // One row per calendar day, read by the month agendas.
     s.add(Table(u"calendario"_s)

@@ -1,8 +1,29 @@
 #include "accounting/windows.h"
 
+#include "accounting/chartedit.h"
+#include "accounting/chartlists.h"
+#include "accounting/lookups.h"
+#include "accounting/pco03.h"
+#include "accounting/pco04.h"
+#include "accounting/pco05.h"
+#include "accounting/pco06.h"
 #include "ui/registry.h"
+
+using namespace Qt::StringLiterals;
+using Chart::Level;
 
 void registerAccountingWindows(WindowRegistry& registry)
 {
-    Q_UNUSED(registry);
+    registry.add(u"pco01"_s, [](Session& s, WindowRegistry& r) { return new Pco01(s, r); });
+    registry.add(u"pco01c"_s, [](Session& s, WindowRegistry& r) { return new ChartNodeEditor(s, r, Level::Account); });
+    registry.add(u"pco01g"_s, [](Session& s, WindowRegistry& r) { return new ChartNodeEditor(s, r, Level::Group); });
+    registry.add(u"pco02"_s, [](Session& s, WindowRegistry& r) { return new ChartList(s, r, Level::SubAccount); });
+    registry.add(u"pco02c"_s, [](Session& s, WindowRegistry& r) { return new ChartList(s, r, Level::Account); });
+    registry.add(u"pco02g"_s, [](Session& s, WindowRegistry& r) { return new ChartList(s, r, Level::Group); });
+    registry.add(u"pco03"_s, [](Session& s, WindowRegistry& r) { return new Pco03(s, r); });
+    registry.add(u"pco04"_s, [](Session& s, WindowRegistry& r) { return new Pco04(s, r); });
+    registry.add(u"pco05"_s, [](Session& s, WindowRegistry& r) { return new Pco05(s, r); });
+    registry.add(u"pco06"_s, [](Session& s, WindowRegistry& r) { return new Pco06(s, r); });
+    registry.add(u"pco07a"_s, [](Session& s, WindowRegistry& r) { return new Pco07a(s, r); });
+    registry.add(u"pco08"_s, makePco08);
 }

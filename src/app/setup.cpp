@@ -27,20 +27,73 @@ bool exists(Database& db, const QString& sql, const QVariantMap& values)
     return scalar(db, sql, values).isValid();
 }
 
-// Group and account rows of the chart that the company settings point at.
+// Group and account rows of the chart that the company settings point at,
+// each with the copies of its group's (and an account's own) description
+// the chart's lists and editors show.
 void chartRow(Database& db, int company, int group, int account, const QString& description)
 {
     const QVariantMap key = {{QStringLiteral("u"), company}, {QStringLiteral("g"), group}, {QStringLiteral("c"), account}};
     if (exists(db, QStringLiteral("SELECT 1 FROM pconti WHERE codutente = :u AND gruppo = :g AND conto = :c AND sottoco = 0"),
                key))
         return;
+    const QString groupName = account == 0 ? description
+                                           : scalar(db, QStringLiteral("SELECT descrizione FROM pconti WHERE codutente = :u "
+                                                                       "AND gruppo = :g AND conto = 0 AND sottoco = 0"),
+                                                    {{QStringLiteral("u"), company}, {QStringLiteral("g"), group}})
+                                                 .toString();
     insertRow(db, QStringLiteral("pconti"),
               {{QStringLiteral("codutente"), company},
                {QStringLiteral("gruppo"), group},
                {QStringLiteral("conto"), account},
                {QStringLiteral("sottoco"), 0},
                {QStringLiteral("descrizione"), description},
+               {QStringLiteral("desgru"), groupName},
+               {QStringLiteral("descon"), account == 0 ? QStringLiteral(" ") : description},
+               {QStringLiteral("tipo"), QStringLiteral(" ")},
                {QStringLiteral("stato"), account == 0 ? QStringLiteral("G") : QStringLiteral("C")}});
+}
+
+// A sub-account made by hand (as the sub-account editor makes it), under a
+// group and account already there.
+void chartSubAccount(Database& db, int company, int group, int account, int sub, const QString& description,
+                     const QString& kind)
+{
+    const QVariantMap parent = {{QStringLiteral("u"), company}, {QStringLiteral("g"), group}, {QStringLiteral("c"), account}};
+    if (exists(db, QStringLiteral("SELECT 1 FROM pconti WHERE codutente = :u AND gruppo = :g AND conto = :c AND sottoco = :s"),
+               {{QStringLiteral("u"), company}, {QStringLiteral("g"), group}, {QStringLiteral("c"), account},
+                {QStringLiteral("s"), sub}}))
+        return;
+    Query q = run(db, QStringLiteral("SELECT desgru, descon FROM pconti WHERE codutente = :u AND gruppo = :g AND conto = :c "
+                                     "AND sottoco = 0"),
+                  parent);
+    const bool found = q.next();
+    insertRow(db, QStringLiteral("pconti"),
+              {{QStringLiteral("codutente"), company}, {QStringLiteral("gruppo"), group},
+               {QStringLiteral("conto"), account}, {QStringLiteral("sottoco"), sub},
+               {QStringLiteral("descrizione"), description},
+               {QStringLiteral("desgru"), found ? q.text(QStringLiteral("desgru")) : QString()},
+               {QStringLiteral("descon"), found ? q.text(QStringLiteral("descon")) : QString()},
+               {QStringLiteral("tipo"), kind}, {QStringLiteral("clifo"), QStringLiteral("E")},
+               {QStringLiteral("stato"), QStringLiteral("S")}});
+}
+
+// The demo's cash and bank, revenue, transport and stamp-duty accounts, and
+// the settings that name them: the journal's entry window credits the cash
+// account of a new registration.
+void demoLedger(Database& db, int company)
+{
+    chartRow(db, company, 12, 30, QStringLiteral("CASSA E BANCHE"));
+    chartSubAccount(db, company, 12, 30, 1, QStringLiteral("CASSA CONTANTI"), QStringLiteral("P"));
+    chartSubAccount(db, company, 12, 30, 2, QStringLiteral("BANCA DI BOLOGNA C/C"), QStringLiteral("P"));
+    chartRow(db, company, 60, 0, QStringLiteral("RICAVI"));
+    chartRow(db, company, 60, 10, QStringLiteral("RICAVI DELLE VENDITE"));
+    chartSubAccount(db, company, 60, 10, 1, QStringLiteral("VENDITE LIBRI"), QStringLiteral("R"));
+    chartSubAccount(db, company, 60, 10, 2, QStringLiteral("RIMBORSO SPESE DI TRASPORTO"), QStringLiteral("R"));
+    chartSubAccount(db, company, 60, 10, 3, QStringLiteral("RIMBORSO IMPOSTA DI BOLLO"), QStringLiteral("R"));
+    run(db, QStringLiteral("UPDATE utenti SET grcas = 12, cocas = 30, socas = 1, grban = 12, coban = 30, soban = 2, "
+                           "grric = 60, coric = 10, soric = 1, grtra = 60, cotra = 10, sotra = 2, "
+                           "grbol = 60, cobol = 10, sobol = 3 WHERE codutente = :u"),
+        {{QStringLiteral("u"), company}});
 }
 
 // Adds a row unless its key is there already (a code table the installation may fill first).
@@ -222,6 +275,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         seedCompanyDatabase(db, 1, name);
         Transaction tx(db);
         demoMasterTables(db);
+        demoLedger(db, 1);
         run(db, QStringLiteral("UPDATE utenti SET indirizzo = 'Via dei Librai 12', cap = '40121', "
                                "località = 'Bologna', pr = 'BO', piva = '12345678903', indirizzoip = '127.0.0.1' "
                                "WHERE codutente = 1"));

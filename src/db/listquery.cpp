@@ -48,7 +48,28 @@ QVariant cellOf(const ListModel* model, int row, const QString& field)
 {
     const int col = model->record().indexOf(field);
     if (col < 0 || row < 0 || row >= model->rowCount()) return QVariant();
-    return model->data(model->index(row, col));
+    return model->data(model->index(row, col), Qt::EditRole);
+}
+
+std::function<QVariant(const QVariant&)> shownAsMoney(const QString& pattern)
+{
+    return [pattern](const QVariant& v) -> QVariant {
+        if (v.isNull()) return QVariant();
+        return currencyFromVariant(v).format(pattern);
+    };
+}
+
+std::function<QVariant(const QVariant&)> shownAsDate()
+{
+    return [](const QVariant& v) -> QVariant {
+        const QDate d = dateFromVariant(v);
+        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QVariant();
+    };
+}
+
+void ListModel::setShownAs(const QString& field, std::function<QVariant(const QVariant&)> shown)
+{
+    shown_.insert(field.toLower(), std::move(shown));
 }
 
 // --- ListModel ------------------------------------------------------------------
@@ -107,9 +128,23 @@ int ListModel::columnCount(const QModelIndex& parent) const
 
 QVariant ListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= rows_.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return QVariant();
-    return rows_.at(index.row()).value(index.column());
+    if (!index.isValid() || index.row() >= rows_.size()) return QVariant();
+    if (role == Qt::TextAlignmentRole) {
+        // A number shown its way (an amount) stands to the right.
+        if (!shown_.contains(record_.fieldName(index.column()).toLower())) return QVariant();
+        const int type = rows_.at(index.row()).value(index.column()).typeId();
+        // PostgreSQL's driver gives a positive 64-bit value as unsigned.
+        const bool number = type == QMetaType::LongLong || type == QMetaType::ULongLong || type == QMetaType::Int
+                            || type == QMetaType::UInt || type == QMetaType::Double;
+        return number ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return QVariant();
+    const QVariant stored = rows_.at(index.row()).value(index.column());
+    if (role == Qt::DisplayRole && !shown_.isEmpty()) {
+        const auto shown = shown_.constFind(record_.fieldName(index.column()).toLower());
+        if (shown != shown_.cend()) return shown.value()(stored);
+    }
+    return stored;
 }
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 
 class Database;
 
@@ -27,6 +28,9 @@ public:
     void setQuery(Database& db, const QString& sql, const QVariantMap& values, int page);
     // The columns of the list, by name.
     const QSqlRecord& record() const { return record_; }
+    // How a column shows its stored values (money, dates); the stored value
+    // stays what the list reads back (EditRole, cellOf). Kept across queries.
+    void setShownAs(const QString& field, std::function<QVariant(const QVariant& stored)> shown);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -53,7 +57,13 @@ private:
     QSqlRecord record_;
     QList<QList<QVariant>> rows_;
     QHash<int, QVariant> headings_;
+    QHash<QString, std::function<QVariant(const QVariant&)>> shown_;   // by lower-case field
 };
+
+// Money through a pattern ("###,###,##0.00"), a date as dd/MM/yyyy; an empty
+// field shows nothing.
+std::function<QVariant(const QVariant&)> shownAsMoney(const QString& pattern);
+std::function<QVariant(const QVariant&)> shownAsDate();
 
 struct SearchRule {
     enum class Match {

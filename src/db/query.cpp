@@ -55,6 +55,14 @@ QVariant Query::value(int index) const
     return q_.value(index);
 }
 
+QVariantMap Query::row() const
+{
+    QVariantMap out;
+    const QSqlRecord rec = q_.record();
+    for (int i = 0; i < rec.count(); ++i) out.insert(rec.fieldName(i).toLower(), q_.value(i));
+    return out;
+}
+
 QString Query::text(const QString& column) const
 {
     return value(column).toString();

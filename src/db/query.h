@@ -41,6 +41,8 @@ public:
     Currency currency(const QString& column) const;   // NULL reads as 0
     QDate date(const QString& column) const;          // NULL reads as an invalid date
     QDateTime dateTime(const QString& column) const;
+    // The current row, by lower-case column names.
+    QVariantMap row() const;
 
     int rowsAffected() const { return q_.numRowsAffected(); }
     QVariant lastInsertId() const { return q_.lastInsertId(); }

@@ -52,10 +52,11 @@ Table& Table::index(const QString& name, const QStringList& columns)
     return *this;
 }
 
-Table& Table::unique(const QString& name, const QStringList& columns)
+Table& Table::unique(const QString& name, const QStringList& columns, const QString& where)
 {
     index(name, columns);
     indexes_.last().unique = true;
+    indexes_.last().where = where;
     return *this;
 }
 

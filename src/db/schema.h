@@ -39,6 +39,7 @@ struct Index {
     QStringList columns;
     bool unique = false;
     bool caseless = false;   // the first column is indexed as caseless(column)
+    QString where;           // a partial index: only the rows that meet this fixed condition
 };
 
 // An index that only one engine offers (a full-text table kept by triggers on
@@ -73,7 +74,9 @@ public:
     Table& rowId(const QString& name);
     Table& primaryKey(const QStringList& columns);
     Table& index(const QString& name, const QStringList& columns);
-    Table& unique(const QString& name, const QStringList& columns);
+    // A unique key; with `where`, over the rows that meet that fixed condition
+    // only (the others may repeat the columns' values).
+    Table& unique(const QString& name, const QStringList& columns, const QString& where = QString());
     // An index on caseless(first column), then the others as they are: it
     // serves the searches and the lists that compare and sort a text
     // whatever its case.

@@ -6,6 +6,10 @@
 
 #include "db/database.h"
 
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
 // How a commit reaches the disk. Every commit is durable (on SQLite the
 // journal is synced at each commit), but for the steps of a document still
 // being rung up at the counter: losing the last of those on a power cut loses
@@ -30,6 +34,14 @@ private:
     bool relaxed_ = false;
     void endRelaxed();
 };
+
+// "Last number plus one" under a table's unique key, inside the caller's
+// transaction: the number is read with `lastSql` (the MAX of the number over
+// the values `where` binds; none gives 1) and `insert` writes with it in a
+// savepoint. When another workstation took the same number meanwhile the key
+// refuses the writing and the next number is taken (past the one refused).
+qint32 insertNumbered(Database& db, const QString& lastSql, const QVariantMap& where,
+                      const std::function<void(qint32)>& insert);
 
 // Serialises the taking of numbers of one series (a table's numbers of one
 // year) across workstations, until the end of the current transaction: the

@@ -38,9 +38,11 @@ QString createIndexSql(const QString& tableName, const QString& name, const Inde
     QStringList cols;
     for (const QString& c : i.columns) cols.append(quoted(c));
     if (i.caseless && !cols.isEmpty()) cols.first() = caseless(cols.first());
-    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-        .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), quoted(name), quoted(tableName),
-             cols.join(QStringLiteral(", ")));
+    QString sql = QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                      .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), quoted(name), quoted(tableName),
+                           cols.join(QStringLiteral(", ")));
+    if (!i.where.isEmpty()) sql += QStringLiteral(" WHERE ") + i.where;
+    return sql;
 }
 
 QStringList firstColumn(Database& db, const QString& sql, const QVariantMap& values = {})

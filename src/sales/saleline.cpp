@@ -10,10 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Clashes tolerated when another workstation takes the same number at the
-// same instant; each one only means trying the next number.
-const int kAttempts = 20;
-
 const QString kAbbuono = u"ABBUONO"_s;
 
 QString sql(const QString& text, const SaleTables& t)
@@ -144,26 +140,6 @@ Esito mayChange(Database& db, const SaleTables& tables, const SaleKey& key, bool
 }
 
 } // namespace
-
-// "Last number plus one" under the table's key: the number is read and the
-// row written in a savepoint of the caller's transaction; when another
-// workstation wrote the same number meanwhile the key refuses the row and
-// the next number is taken.
-qint32 insertNumbered(Database& db, const QString& lastSql, const QVariantMap& where,
-                      const std::function<void(qint32)>& insert)
-{
-    for (int attempt = 1;; ++attempt) {
-        const qint32 n = qint32(scalar(db, lastSql, where).toLongLong()) + 1;
-        Transaction tryInsert(db);
-        try {
-            insert(n);
-            tryInsert.commit();
-            return n;
-        } catch (const DbError& e) {
-            if (!e.isDuplicateKey() || attempt >= kAttempts) throw;
-        }
-    }
-}
 
 // `creot`: the header of a new sale, numbered after the highest number of
 // the year in its table (1 when none).

@@ -12,6 +12,7 @@
 
 #include "sales/sale.h"
 #include "common/stock.h"
+#include "db/transaction.h"
 
 #include <QDateTime>
 #include <functional>
@@ -55,12 +56,6 @@ Currency prezzoScontato(Currency prezzo, qint64 sconto, bool bandeCliente, bool 
 // Shared by the writers of sale rows (a title added, a voucher issued), each
 // inside the caller's transaction.
 
-// "Last number plus one" under the table's key: the number is read with
-// `lastSql` (MAX of the number over `where`) and `insert` writes the row with
-// it in a savepoint; when another workstation took the same number meanwhile
-// the key refuses the row and the next number is taken.
-qint32 insertNumbered(Database& db, const QString& lastSql, const QVariantMap& where,
-                      const std::function<void(qint32)>& insert);
 // `creot`: the header of a new sale of `key`'s company and year, numbered
 // after the highest number of the year in its table (1 when none). Tills
 // numbering sales at the same moment wait for each other here (see

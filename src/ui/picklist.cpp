@@ -161,7 +161,10 @@ void PickListWindow::showList(const Listing& listing)
     // The key after the search's order gives every row one place, so the pages follow one another.
     QStringList order;
     if (!listing.orderBy.isEmpty()) order.append(listing.orderBy);
-    if (!config_.keyField.isEmpty() && listing.orderBy != config_.keyField) order.append(config_.keyField);
+    if (!config_.keyFields.isEmpty())
+        order.append(config_.keyFields);
+    else if (!config_.keyField.isEmpty() && listing.orderBy != config_.keyField)
+        order.append(config_.keyField);
     if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     try {
         model_->setQuery(database(), sql, listing.values, config_.page);
@@ -200,15 +203,25 @@ QVariant PickListWindow::cell(int row, const QString& field) const
 
 std::optional<Choice> PickListWindow::choiceFor(int row)
 {
-    const QVariant key = cell(row, config_.keyField);
-    if (!key.isValid()) return std::nullopt;
-    QStringList fields;
-    for (const auto& c : config_.columns)
-        fields.append(c.expression.isEmpty() ? c.field : c.expression + QStringLiteral(" AS ") + c.field);
+    QStringList conditions;
+    QVariantMap values;
+    const QStringList key = config_.keyFields.isEmpty() ? QStringList{config_.keyField} : config_.keyFields;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const QVariant v = cell(row, key.at(i));
+        if (!v.isValid()) return std::nullopt;
+        conditions.append(QStringLiteral("%1 = :pick_key%2").arg(key.at(i)).arg(i));
+        values.insert(QStringLiteral("pick_key%1").arg(i), v);
+    }
+    if (!config_.keyFields.isEmpty() && !config_.condition.isEmpty()) {
+        // The key is unique only among the rows the window lists (one company's).
+        conditions.append(QStringLiteral("(%1)").arg(config_.condition));
+        for (auto it = config_.conditionValues.cbegin(); it != config_.conditionValues.cend(); ++it)
+            values.insert(it.key(), it.value());
+    }
     try {
         Query q = run(database(),
-                      QStringLiteral("SELECT * FROM %1 WHERE %2 = :k").arg(config_.table, config_.keyField),
-                      {{QStringLiteral("k"), key}});
+                      QStringLiteral("SELECT * FROM %1 WHERE %2").arg(config_.table, conditions.join(QStringLiteral(" AND "))),
+                      values);
         if (!q.next()) return std::nullopt;
         QVariantMap values;
         const QSqlRecord rec = q.raw().record();

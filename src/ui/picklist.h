@@ -56,6 +56,10 @@ public:
         bool numericCode = true;       // the code box's text is read as a number (not a number: 0)
         QString nameField;             // compared with the name box
         QString keyField;              // the row's key, re-read when the row is picked (default codeField)
+        // A key of several fields (a chart of accounts: group, account,
+        // sub-account), in place of keyField: the row picked is re-read by
+        // them among the rows of the window's condition.
+        QStringList keyFields;
         QString condition;             // a fixed condition of every list
         QVariantMap conditionValues;   // the values it binds
         QString codeLabel = QStringLiteral("Codice ");
@@ -114,6 +118,12 @@ protected:
     void showList(const Listing& listing);
     // The table listed from now on (a window that lists one of several tables).
     void setTable(const QString& table) { config_.table = table; }
+    // The fixed condition of the lists from now on (one the opener decides).
+    void setCondition(const QString& condition, const QVariantMap& values)
+    {
+        config_.condition = condition;
+        config_.conditionValues = values;
+    }
     // The columns of the last list shown.
     const QList<Column>& shownColumns() const { return shown_; }
     Listing byCode(const QString& typed) const;

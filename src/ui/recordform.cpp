@@ -1,6 +1,7 @@
 #include "ui/recordform.h"
 
 #include "core/currency.h"
+#include "core/dates.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "session/session.h"
@@ -275,6 +276,18 @@ bool RecordForm::eventFilter(QObject* watched, QEvent* event)
         enter.next->setFocus();
     }
     return true;
+}
+
+void RecordForm::dayMonthDate(QLineEdit* box)
+{
+    connect(box, &QLineEdit::textEdited, this, [this, box](const QString& text) {
+        if (text.size() != 4) return;
+        const CtrData r = ctr_data(text, window_->session().clock.today());
+        if (r.esito == CtrData::Valida)
+            box->setText(r.normalizzata.trimmed());
+        else
+            window_->mostra_msg(r.messaggio(), Msg::Information);
+    });
 }
 
 void RecordForm::show(const QVariantMap& row)

@@ -109,6 +109,10 @@ public:
     // the procedure refused or put the cursor elsewhere. With neither, Enter
     // does nothing there.
     void onEnter(QWidget* box, std::function<void()> procedure, QWidget* next = nullptr);
+    // A date box where day and month typed as four digits ("1503") become
+    // the date of this year ("15/03/2026") as the fourth digit is typed; four
+    // characters that are no date show the date message, the text staying.
+    void dayMonthDate(QLineEdit* box);
 
     // --- The record ---
     // Every bound box shows its column of `row` (matched whatever its case);

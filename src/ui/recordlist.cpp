@@ -73,13 +73,22 @@ RecordListWindow::RecordListWindow(Session& session, WindowRegistry& registry, C
         searches->addWidget(new QLabel(s.label, this), 0, column);
         searches->addWidget(box, 1, column++);
         boxes_.append(box);
-        if (s.onChange || s.clearsChoice)
-            connect(box, &QLineEdit::textEdited, this, [this, s](const QString& t) {
+        if (s.onChange || s.build || s.clearsChoice)
+            connect(box, &QLineEdit::textEdited, this, [this, s, box](const QString& typed) {
+                QString t = typed;
+                if (t.isEmpty() && !s.emptyText.isEmpty()) {
+                    box->setText(s.emptyText);
+                    t = s.emptyText;
+                }
                 if (s.clearsChoice) {
                     selected_.reset();
+                    selectedKey_.reset();
                     selectedName_.clear();
                 }
-                if (s.onChange) search(s, *s.onChange, t);
+                if (s.build)
+                    search(s, SearchRule(), t);
+                else if (s.onChange)
+                    search(s, *s.onChange, t);
             });
     }
     deslisw = new QLineEdit(this);
@@ -125,6 +134,15 @@ RecordListWindow::RecordListWindow(Session& session, WindowRegistry& registry, C
     connect(Cmdesc, &QPushButton::clicked, this, &QWidget::close);
 
     auto* layout = new QVBoxLayout(this);
+    if (!config_.heading.isEmpty()) {
+        Label1 = new QLabel(config_.heading, this);
+        Label1->setObjectName(QStringLiteral("Label1"));
+        QFont big = Label1->font();
+        big.setPointSize(big.pointSize() + 4);
+        big.setBold(true);
+        Label1->setFont(big);
+        layout->addWidget(Label1, 0, Qt::AlignHCenter);
+    }
     layout->addLayout(searches);
     layout->addLayout(state);
     layout->addWidget(flex1, 1);
@@ -132,6 +150,12 @@ RecordListWindow::RecordListWindow(Session& session, WindowRegistry& registry, C
     resize(900, 520);
     if (!config_.escapeButton.isEmpty()) setCancelButton(findChild<QPushButton*>(config_.escapeButton));
     columns_ = config_.columns;
+    if (config_.keyFields.isEmpty()) config_.keyFields = QStringList{config_.table.keyField};
+}
+
+const QStringList& RecordListWindow::keyFields() const
+{
+    return config_.keyFields;
 }
 
 QPushButton* RecordListWindow::addButton(const QString& name, const QString& caption, const QString& toolTip)
@@ -156,10 +180,11 @@ void RecordListWindow::prepare(const OpenRequest& request)
     loaded_ = true;
     const QString state = request.values.value(QStringLiteral("filtro_stato")).toString();
     state_ = state == u"A" || state == u"S" ? state.at(0) : QChar(u' ');
-    condition_.clear();
+    condition_ = config_.firstCondition;
     values_.clear();
-    if (state_ != u' ') {
-        condition_ = config_.stateField + QStringLiteral(" = :state");
+    if (state_ != u' ' && !config_.stateField.isEmpty()) {
+        const QString byState = config_.stateField + QStringLiteral(" = :state");
+        condition_ = condition_.isEmpty() ? byState : QStringLiteral("(%1) AND %2").arg(condition_, byState);
         values_.insert(QStringLiteral("state"), QString(state_));
     }
     order_ = listOrder(session().schema, config_.table.table, config_.table.nameField);
@@ -173,11 +198,17 @@ void RecordListWindow::requery()
     QStringList fields;
     for (const Column& c : columns_) fields.append(c.field);
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(fields.join(QStringLiteral(", ")), config_.table.table);
-    if (!condition_.isEmpty()) sql += QStringLiteral(" WHERE ") + condition_;
+    const SearchCondition fixed = scope();
+    QStringList conditions;
+    if (!fixed.condition.isEmpty()) conditions.append(QStringLiteral("(%1)").arg(fixed.condition));
+    if (!condition_.isEmpty()) conditions.append(QStringLiteral("(%1)").arg(condition_));
+    if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY %1 %2, %3")
-               .arg(order_, descending_ ? QStringLiteral("DESC") : QStringLiteral("ASC"), config_.table.keyField);
+               .arg(order_, descending_ ? QStringLiteral("DESC") : QStringLiteral("ASC"), keyFields().join(QStringLiteral(", ")));
+    QVariantMap values = values_;
+    for (auto it = fixed.values.cbegin(); it != fixed.values.cend(); ++it) values.insert(it.key(), it.value());
     try {
-        model_->setQuery(*session().dati(), sql, values_, config_.page);
+        model_->setQuery(*session().dati(), sql, values, config_.page);
     } catch (const DbError& e) {
         mostra_msg(e.fullText(), Msg::Critical, QStringLiteral("Error!"));
         return;
@@ -200,7 +231,7 @@ void RecordListWindow::vedo()
 void RecordListWindow::search(const Search& box, const SearchRule& rule, const QString& typed)
 {
     if (box.otherColumns && !config_.otherColumns.isEmpty()) columns_ = config_.otherColumns;
-    const SearchCondition c = searchCondition(rule, typed);
+    const SearchCondition c = box.build ? box.build(typed) : searchCondition(rule, typed);
     condition_ = c.condition;
     values_ = c.values;
     order_ = c.orderBy;
@@ -240,19 +271,49 @@ QVariant RecordListWindow::cell(int row, const QString& field) const
 
 void RecordListWindow::selectRow(int row)
 {
-    const QVariant code = cell(row, config_.table.keyField);
-    if (!code.isValid() || code.isNull()) return;   // no row there: the choice stays
-    selected_ = code.toLongLong();
+    QVariantMap key;
+    for (const QString& field : keyFields()) {
+        const QVariant v = cell(row, field);
+        if (!v.isValid() || v.isNull()) return;   // no row there: the choice stays
+        key.insert(field, v);
+    }
+    const qint64 own = key.value(keyFields().first()).toLongLong();
+    if (keyFields().size() > 1 && own == 0) {
+        // A row without the list's own value (an account row in a list of sub-accounts) is no choice.
+        selected_.reset();
+        selectedKey_.reset();
+        selectedName_.clear();
+        return;
+    }
+    selected_ = own;
+    selectedKey_ = key;
     selectedName_ = cell(row, config_.table.nameField).toString();
 }
 
-bool RecordListWindow::listed(qint64 code) const
+void RecordListWindow::takeCurrent()
+{
+    selected_.reset();
+    selectedKey_.reset();
+    selectedName_.clear();
+    const QModelIndex current = flex1->currentIndex();
+    if (current.isValid()) selectRow(current.row());
+}
+
+bool RecordListWindow::listed(const QVariantMap& key) const
 {
     // Asked of the database: the grid may not have read every page.
-    QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :list_key").arg(config_.table.table, config_.table.keyField);
-    if (!condition_.isEmpty()) sql += QStringLiteral(" AND (%1)").arg(condition_);
+    QStringList conditions;
     QVariantMap values = values_;
-    values.insert(QStringLiteral("list_key"), code);
+    int n = 0;
+    for (auto it = key.cbegin(); it != key.cend(); ++it, ++n) {
+        conditions.append(QStringLiteral("%1 = :list_key%2").arg(it.key()).arg(n));
+        values.insert(QStringLiteral("list_key%1").arg(n), it.value());
+    }
+    const SearchCondition fixed = scope();
+    if (!fixed.condition.isEmpty()) conditions.append(QStringLiteral("(%1)").arg(fixed.condition));
+    for (auto it = fixed.values.cbegin(); it != fixed.values.cend(); ++it) values.insert(it.key(), it.value());
+    if (!condition_.isEmpty()) conditions.append(QStringLiteral("(%1)").arg(condition_));
+    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(config_.table.table, conditions.join(QStringLiteral(" AND ")));
     return scalar(*session().dati(), sql, values).isValid();
 }
 
@@ -263,18 +324,21 @@ void RecordListWindow::nuovo()
         return;
     }
     OpenRequest r;
-    r.values.insert(config_.codeValue, 0);
+    if (!config_.codeValue.isEmpty()) r.values.insert(config_.codeValue, 0);
     registry().open(editorName(), r);
 }
 
 void RecordListWindow::visualizza()
 {
+    if (config_.takeCurrentRow) takeCurrent();
     if (!selected_) {
         mostra_msg(config_.noSelection, Msg::Critical);
         return;
     }
     OpenRequest r;
-    r.values.insert(config_.codeValue, *selected_);
+    if (!config_.codeValue.isEmpty()) r.values.insert(config_.codeValue, *selected_);
+    // The row's key by field name too (an editor of rows with several key fields reads them so).
+    for (auto it = selectedKey_->cbegin(); it != selectedKey_->cend(); ++it) r.values.insert(it.key(), it.value());
     registry().open(editorName(), r);
 }
 
@@ -298,20 +362,26 @@ std::optional<QString> RecordListWindow::removeRecord(qint64 code)
     return config_.refusedMessage;
 }
 
+std::optional<QString> RecordListWindow::removeRow(const QVariantMap& key)
+{
+    return removeRecord(key.value(keyFields().first()).toLongLong());
+}
+
 void RecordListWindow::elimina()
 {
+    if (config_.takeCurrentRow) takeCurrent();
     if (selected_ && config_.keptRows.contains(*selected_)) return;
     bool chosen = false;
     std::optional<QString> refusal = config_.refusedMessage;
     try {
         // Only a row the list shows can be deleted from it.
-        chosen = selected_ && listed(*selected_);
+        chosen = selectedKey_ && listed(*selectedKey_);
         if (!chosen && !config_.withoutChoice.isEmpty()) {
             mostra_msg(config_.withoutChoice, Msg::Critical);
             return;
         }
         if (mostra_msg(config_.deleteQuestion, Msg::YesNo) != Msg::AnswerYes) return;
-        if (chosen) refusal = removeRecord(*selected_);
+        if (chosen) refusal = removeRow(*selectedKey_);
     } catch (const DbError& e) {
         mostra_msg(e.fullText(), Msg::Critical, QStringLiteral("Error!"));
         return;
@@ -321,6 +391,7 @@ void RecordListWindow::elimina()
         return;
     }
     selected_.reset();
+    selectedKey_.reset();
     selectedName_.clear();
     requery();
 }
@@ -334,6 +405,10 @@ bool RecordListWindow::eventFilter(QObject* watched, QEvent* event)
         const QModelIndex current = flex1->currentIndex();
         if (model_->rowCount() == 0) return true;
         selectRow(current.isValid() ? current.row() : 0);
+        if (!selected_ && !config_.enterNoSelection.isEmpty()) {
+            mostra_msg(config_.enterNoSelection, config_.enterNoSelectionStyle);
+            return true;
+        }
         visualizza();
         return true;
     }
@@ -346,12 +421,12 @@ bool RecordListWindow::eventFilter(QObject* watched, QEvent* event)
     }
     const qsizetype i = boxes_.indexOf(qobject_cast<QLineEdit*>(watched));
     if (i < 0) return false;
-    if (key->key() == Qt::Key_Down) {
+    const Search& s = config_.searches.at(i);
+    if (key->key() == Qt::Key_Down && s.downToGrid) {
         flex1->setFocus();
         return true;
     }
     if (!isEnter(key)) return false;
-    const Search& s = config_.searches.at(i);
     if (s.onEnter) search(s, *s.onEnter, boxes_.at(i)->text());
     if (!s.nextFocus.isEmpty())
         if (auto* next = findChild<QWidget*>(s.nextFocus)) next->setFocus();

@@ -16,6 +16,14 @@
 //
 // Both windows are configurations; the record's editor is named, and opened
 // with the record's number under the editor's own value name.
+//
+// A list of rows keyed by several fields (a chart of accounts: group, account,
+// sub-account) names them in `keyFields`: a row taken is the map of those
+// fields, the first being the list's own value (a row where it is 0 is no
+// choice). The editor gets each key field under its field name (besides the
+// own value under `codeValue`, when set). A list that
+// shows part of a table only (one company's rows, one level) gives that fixed
+// condition through scope(); every list and search keeps to it.
 
 #include "ui/formwindow.h"
 #include "db/masterrecords.h"
@@ -56,6 +64,12 @@ public:
         QString nextFocus;                   // where Enter then moves (a box or a button)
         bool clearsChoice = false;           // each change of the text forgets the chosen row
         bool otherColumns = false;           // the search lists the second column set, from then on
+        // A search whose condition and order depend on what was typed beyond
+        // one rule (a number searches one column, a text another); takes the
+        // place of onChange.
+        std::function<SearchCondition(const QString& typed)> build;
+        QString emptyText;                   // an emptied box takes this text, and lists by it
+        bool downToGrid = true;              // Down arrow moves into the grid
     };
     struct Config {
         QString name;                  // given name, "for03"
@@ -86,11 +100,21 @@ public:
         bool newNumberedAtSave = false;
         QString escapeButton;          // the button Esc acts as (empty: none)
         int page = 200;                // rows read at a time (0: all at once)
+        QStringList keyFields;         // a key of several fields (see above); empty: table.keyField
+        QString heading;               // a title above the search boxes (Label1); empty: none
+        QString firstCondition;        // a further condition of the list as it opens; searches drop it
+        // "Visualizza/Modifica" and "Elimina" take the grid's current row
+        // first (no current row: nothing taken).
+        bool takeCurrentRow = false;
+        // Enter on the grid when the row holds no choice; empty: noSelection.
+        QString enterNoSelection;
+        int enterNoSelectionStyle = Msg::Critical;
     };
 
     RecordListWindow(Session& session, WindowRegistry& registry, Config config);
 
     QTableView* flex1;
+    QLabel* Label1 = nullptr;  // the heading, when configured
     QLineEdit* deslisw;
     QPushButton* Command1;     // "Cambia"
     QPushButton* command2;     // "Nuovo"
@@ -110,7 +134,9 @@ public:
     // Lists again with the same condition and order (after an editor's save or deletion).
     void reload() override;
 
+    // The row taken: its own value, and its whole key by field name.
     std::optional<qint64> selected() const { return selected_; }
+    std::optional<QVariantMap> selectedKey() const { return selectedKey_; }
     QString selectedName() const { return selectedName_; }
     QChar filtro_stato() const { return state_; }
     QLineEdit* searchBox(const QString& name) const;
@@ -130,6 +156,10 @@ protected:
     // Deletes a record listed and chosen here; the refusal to show, or
     // nullopt once deleted (default: unless other tables use it).
     virtual std::optional<QString> removeRecord(qint64 code);
+    // The same for a row of several key fields (default: removeRecord of its own value).
+    virtual std::optional<QString> removeRow(const QVariantMap& key);
+    // The fixed condition of every list (default: none).
+    virtual SearchCondition scope() const { return {}; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -137,7 +167,9 @@ private:
     void search(const Search& box, const SearchRule& rule, const QString& typed);
     void sortBy(int section);
     void vedo();
-    bool listed(qint64 code) const;
+    bool listed(const QVariantMap& key) const;
+    void takeCurrent();
+    const QStringList& keyFields() const;
 
     Config config_;
     QList<Column> columns_;    // the column set in use
@@ -150,6 +182,7 @@ private:
     bool descending_ = false;
     QChar state_ = u' ';
     std::optional<qint64> selected_;
+    std::optional<QVariantMap> selectedKey_;
     QString selectedName_;
     bool loaded_ = false;
 };

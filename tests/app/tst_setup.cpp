@@ -70,6 +70,20 @@ void TestSetup::demoIsUsable()
                                           "p.conto = u.cofor)) AND p.sottoco = 0"))
                  .toInt(),
              2);
+    // The cash, bank, revenue, transport and stamp-duty sub-accounts the settings name are in the chart.
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM pconti p JOIN utenti u ON p.codutente = u.codutente "
+                                          "AND p.stato = 'S' AND p.clifo = 'E' AND ("
+                                          "(p.gruppo = u.grcas AND p.conto = u.cocas AND p.sottoco = u.socas) OR "
+                                          "(p.gruppo = u.grban AND p.conto = u.coban AND p.sottoco = u.soban) OR "
+                                          "(p.gruppo = u.grric AND p.conto = u.coric AND p.sottoco = u.soric) OR "
+                                          "(p.gruppo = u.grtra AND p.conto = u.cotra AND p.sottoco = u.sotra) OR "
+                                          "(p.gruppo = u.grbol AND p.conto = u.cobol AND p.sottoco = u.sobol))"))
+                 .toInt(),
+             5);
+    // Every account carries its group's description, as the sub-account editor's lists show it.
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM pconti WHERE stato = 'C' AND (desgru IS NULL OR descon IS NULL)"))
+                 .toInt(),
+             0);
 }
 
 void TestSetup::firstMasterGetsEveryRight()

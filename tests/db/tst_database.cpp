@@ -66,6 +66,8 @@ private slots:
     void rowIdentityNumbersEveryRow();
     void referencesBlockDeletion();
     void engineIndexes();
+    void partialUniqueKey();
+    void numberTakenUnderTheKey();
     void retiredIndexesDropped();
     void caselessFoldsItalianLetters_data();
     void caselessFoldsItalianLetters();
@@ -419,6 +421,47 @@ void TestDatabase::engineIndexes()
     QCOMPARE(upgradeSchema(*db, schema(good)).createdIndexes, QStringList{QStringLiteral("voci_testo_up")});
     QVERIFY(existingObjects(*db).contains(QStringLiteral("voci_testo_up")));
     QVERIFY(!upgradeSchema(*db, schema(good)).changed());
+}
+
+void TestDatabase::partialUniqueKey()
+{
+    // The key holds among the rows of its condition only; the others may repeat it.
+    Schema s;
+    s.add(Table(QStringLiteral("righe"))
+              .text(QStringLiteral("tipo"), 1)
+              .int32(QStringLiteral("numero"))
+              .int16(QStringLiteral("riga"))
+              .unique(QStringLiteral("manuali"), {QStringLiteral("numero"), QStringLiteral("riga")}, QStringLiteral("tipo = ' '")));
+    auto db = inst_->makeEmptyDatabase(QStringLiteral("parziale"));
+    QCOMPARE(upgradeSchema(*db, s).createdIndexes, QStringList{QStringLiteral("righe_manuali")});
+    const QString insert = QStringLiteral("INSERT INTO righe (tipo, numero, riga) VALUES (:t, 5, 1)");
+    run(*db, insert, {{QStringLiteral("t"), QStringLiteral(" ")}});
+    run(*db, insert, {{QStringLiteral("t"), QStringLiteral("I")}});
+    run(*db, insert, {{QStringLiteral("t"), QStringLiteral("I")}});
+    try {
+        run(*db, insert, {{QStringLiteral("t"), QStringLiteral(" ")}});
+        QFAIL("a second row under the key was accepted");
+    } catch (const DbError& e) {
+        QVERIFY2(e.isDuplicateKey(), qPrintable(e.nativeCode()));
+    }
+    QCOMPARE(countRows(*db, QStringLiteral("righe")), 3);
+}
+
+void TestDatabase::numberTakenUnderTheKey()
+{
+    // The next number of a year; one taken meanwhile by a row not counted moves it on.
+    Database& db = inst_->db();
+    const QString last = QStringLiteral("SELECT MAX(numero) FROM bolte WHERE codutente = 1 AND anno = :a");
+    const auto insert = [&](qint32 n) {
+        run(db, QStringLiteral("INSERT INTO bolte (codutente, anno, numero) VALUES (1, 2026, :n)"), {{QStringLiteral("n"), n}});
+    };
+    Transaction tx(db);
+    QCOMPARE(insertNumbered(db, last, {{QStringLiteral("a"), 2026}}, insert), 1);
+    QCOMPARE(insertNumbered(db, last, {{QStringLiteral("a"), 2026}}, insert), 2);
+    // Counted from another year: 1 and 2 are refused by the key, 3 is taken, all in one transaction.
+    QCOMPARE(insertNumbered(db, last, {{QStringLiteral("a"), 2025}}, insert), 3);
+    tx.commit();
+    QCOMPARE(countRows(db, QStringLiteral("bolte")), 3);
 }
 
 void TestDatabase::retiredIndexesDropped()

@@ -1,5 +1,5 @@
-// The shared window families: the pick-list and the table grid, and the
-// list that reads its rows a page at a time.
+// The shared window families: the pick-list, the record list and the table
+// grid, and the list that reads its rows a page at a time.
 
 #include "core/clock.h"
 #include "db/query.h"
@@ -8,6 +8,7 @@
 #include "testinstallation.h"
 #include "ui/listing.h"
 #include "ui/picklist.h"
+#include "ui/recordlist.h"
 #include "ui/registry.h"
 #include "ui/tablegrid.h"
 
@@ -15,6 +16,7 @@
 #include <QSqlTableModel>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -32,6 +34,14 @@ Schema schema()
               .date(QStringLiteral("dal"))
               .primaryKey({QStringLiteral("codtra")}));
     s.add(Table(QStringLiteral("spedizioni")).int32(QStringLiteral("numero")).int32(QStringLiteral("codtra")));
+    // Rows keyed by two fields within a company, as a chart of accounts is.
+    s.add(Table(QStringLiteral("voci"))
+              .int16(QStringLiteral("ditta"))
+              .int16(QStringLiteral("gruppo"))
+              .int16(QStringLiteral("conto"))
+              .text(QStringLiteral("nome"), 30)
+              .text(QStringLiteral("stato"), 1)
+              .primaryKey({QStringLiteral("ditta"), QStringLiteral("gruppo"), QStringLiteral("conto")}));
     s.reference(QStringLiteral("spedizioni"), QStringLiteral("codtra"), QStringLiteral("vettori"), QStringLiteral("codtra"));
     return s;
 }
@@ -62,6 +72,88 @@ public:
     }
 };
 
+// The rows of company 1 only, keyed by account and group.
+class ItemList : public RecordListWindow {
+public:
+    static Config config()
+    {
+        Config c;
+        c.name = QStringLiteral("voc99");
+        c.caption = QStringLiteral("Voci");
+        c.table = {QStringLiteral("voci"), QStringLiteral("conto"), QStringLiteral("nome")};
+        c.keyFields = {QStringLiteral("conto"), QStringLiteral("gruppo")};
+        c.columns = {{QStringLiteral("gruppo"), QStringLiteral("Gruppo"), 600}, {QStringLiteral("conto"), QStringLiteral("Conto"), 600},
+                     {QStringLiteral("nome"), QStringLiteral("Nome"), 2000}};
+        c.stateField.clear();
+        c.firstCondition = QStringLiteral("stato = 'A'");
+        c.heading = QStringLiteral("V O C I");
+        c.newNumberedAtSave = true;
+        c.codeValue.clear();
+        c.editor = QStringLiteral("voc98");
+        c.takeCurrentRow = true;
+        c.noSelection = QStringLiteral("Selezionare prima una voce");
+        c.deleteQuestion = QStringLiteral("Cancellare?");
+        c.refusedMessage = QStringLiteral("Non cancellabile");
+        // A number searches the group, a text the name; emptied, the box shows "0".
+        Search s{QStringLiteral("ricw"), QStringLiteral("Ricerca"), {}, {}, {}, false, false, {}, QStringLiteral("0"), false};
+        s.build = [](const QString& typed) {
+            const qint64 n = typedNumber(typed);
+            if (n != 0)
+                return SearchCondition{QStringLiteral("gruppo >= :typed"), {{QStringLiteral("typed"), n}}, QStringLiteral("gruppo")};
+            return searchCondition(SearchRule{SearchRule::Match::AtLeast, QStringLiteral("nome"), {}}, typed);
+        };
+        c.searches = {s};
+        return c;
+    }
+    ItemList(Session& s, WindowRegistry& r) : RecordListWindow(s, r, config()) {}
+    QList<QVariantMap> removed;
+
+protected:
+    SearchCondition scope() const override
+    {
+        return SearchCondition{QStringLiteral("ditta = :scope_d"), {{QStringLiteral("scope_d"), 1}}, {}};
+    }
+    std::optional<QString> removeRow(const QVariantMap& key) override
+    {
+        removed.append(key);
+        return std::nullopt;
+    }
+};
+
+// An editor that keeps what it was opened with.
+class Receiver : public FormWindow {
+public:
+    Receiver(Session& s, WindowRegistry& r, const QString& name) : FormWindow(s, r, name) {}
+    void prepare(const OpenRequest& request) override { last = request; }
+    OpenRequest last;
+};
+
+// The rows of the company its opener names, picked by their two-field key.
+class ItemPick : public PickListWindow {
+public:
+    static Config config()
+    {
+        Config c;
+        c.name = QStringLiteral("voc97");
+        c.table = QStringLiteral("voci");
+        c.columns = {{QStringLiteral("gruppo"), QStringLiteral("Gruppo"), 600, {}},
+                     {QStringLiteral("conto"), QStringLiteral("Conto"), 600, {}},
+                     {QStringLiteral("nome"), QStringLiteral("Nome"), 2000, {}}};
+        c.codeField = QStringLiteral("conto");
+        c.nameField = QStringLiteral("nome");
+        c.keyFields = {QStringLiteral("gruppo"), QStringLiteral("conto")};
+        return c;
+    }
+    ItemPick(Session& s, WindowRegistry& r) : PickListWindow(s, r, config()) {}
+
+protected:
+    void opened(const OpenRequest& request) override
+    {
+        setCondition(QStringLiteral("ditta = :d"), {{QStringLiteral("d"), request.values.value(QStringLiteral("ditta"))}});
+        PickListWindow::opened(request);
+    }
+};
+
 } // namespace
 
 class TestFamilies : public QObject {
@@ -77,6 +169,9 @@ private slots:
     void gridShowsMoneyAndDates();
     void listReadsAPageAtATime_data();
     void listReadsAPageAtATime();
+    void listShowsStoredValuesItsWay();
+    void listOfRowsWithTwoFieldKeys();
+    void pickOfRowsWithTwoFieldKeys();
     void columnsShowTheirValuesWhole();
 
 private:
@@ -101,6 +196,9 @@ void TestFamilies::init()
                                     "(3, 'BARTOLINI', 'Bologna', 'A'), (7, 'DHL', 'Milano', 'A'), "
                                     "(12, 'ROSSI', 'Modena', 'A'), (15, 'L''ESPRESSO', 'Roma', 'A'), (20, 'SOSPESI', '', 'S')"));
     run(inst_->db(), QStringLiteral("INSERT INTO spedizioni (numero, codtra) VALUES (1, 7)"));
+    run(inst_->db(), QStringLiteral("INSERT INTO voci (ditta, gruppo, conto, nome, stato) VALUES "
+                                    "(1, 12, 10, 'CLIENTI', 'A'), (1, 40, 10, 'FORNITORI', 'A'), (1, 12, 30, 'CASSA', 'S'), "
+                                    "(1, 60, 0, 'RICAVI', 'A'), (2, 12, 10, 'CLIENTI DI BETA', 'A')"));
     msgs_.shown.clear();
     msgs_.answers.clear();
     session_ = std::make_unique<Session>(inst_->paths(), msgs_, clock_, *schema_);
@@ -108,6 +206,9 @@ void TestFamilies::init()
     session_->des_utente = QStringLiteral("ALFA");
     registry_ = std::make_unique<WindowRegistry>(*session_, msgs_);
     registry_->add(QStringLiteral("tra99"), [](Session& s, WindowRegistry& r) { return new CarrierPick(s, r, pickConfig()); });
+    registry_->add(QStringLiteral("voc99"), [](Session& s, WindowRegistry& r) { return new ItemList(s, r); });
+    registry_->add(QStringLiteral("voc98"), [](Session& s, WindowRegistry& r) { return new Receiver(s, r, QStringLiteral("voc98")); });
+    registry_->add(QStringLiteral("voc97"), [](Session& s, WindowRegistry& r) { return new ItemPick(s, r); });
     registry_->add(QStringLiteral("tab99"), [](Session& s, WindowRegistry& r) {
         TableGridWindow::Config c;
         c.name = QStringLiteral("tab99");
@@ -184,6 +285,96 @@ void TestFamilies::listReadsAPageAtATime()
     view.resize(200, 800);
     view.show();
     QTRY_COMPARE(model.rowCount(), 5);
+}
+
+void TestFamilies::listShowsStoredValuesItsWay()
+{
+    run(inst_->db(), QStringLiteral("UPDATE vettori SET tariffa = 12345000, dal = :d WHERE codtra = 3"),
+        {{QStringLiteral("d"), QDate(2026, 3, 1)}});
+    ListModel model;
+    model.setShownAs(QStringLiteral("TARIFFA"), shownAsMoney(QStringLiteral("###,###,##0.00")));
+    model.setShownAs(QStringLiteral("dal"), shownAsDate());
+    model.setQuery(inst_->db(), QStringLiteral("SELECT codtra, tariffa, dal FROM vettori ORDER BY codtra"), {}, 0);
+    QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("1.234,50"));
+    QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("01/03/2026"));
+    QCOMPARE(model.index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    // An empty field shows nothing; what the list reads back is the stored value.
+    QVERIFY(model.index(1, 1).data().isNull());
+    QCOMPARE(cellOf(&model, 0, QStringLiteral("tariffa")).toLongLong(), 12345000LL);
+    QCOMPARE(model.index(0, 0).data().toInt(), 3);
+}
+
+void TestFamilies::listOfRowsWithTwoFieldKeys()
+{
+    auto* w = dynamic_cast<ItemList*>(registry_->open(QStringLiteral("voc99")));
+    const auto names = [w] {
+        QStringList out;
+        for (int r = 0; r < w->rowCount(); ++r) out.append(w->cell(r, QStringLiteral("nome")).toString());
+        return out;
+    };
+    QCOMPARE(w->Label1->text(), QStringLiteral("V O C I"));
+    // Opened on its first condition within its scope; a search keeps the scope only.
+    QCOMPARE(names(), (QStringList{"CLIENTI", "FORNITORI", "RICAVI"}));
+    QLineEdit* box = w->searchBox(QStringLiteral("ricw"));
+    QTest::keyClicks(box, QStringLiteral("40"));
+    QCOMPARE(names(), (QStringList{"FORNITORI", "RICAVI"}));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(box->text(), QStringLiteral("0"));
+    QCOMPARE(names(), (QStringList{"CASSA", "CLIENTI", "FORNITORI", "RICAVI"}));
+    box->setText(QStringLiteral("ZZ"));
+    emit box->textEdited(box->text());
+    QVERIFY(names().isEmpty());
+    box->setText(QStringLiteral("C"));
+    emit box->textEdited(box->text());
+    QCOMPARE(names(), (QStringList{"CASSA", "CLIENTI", "FORNITORI", "RICAVI"}));
+    // A row taken is its whole key; one whose own value is 0 is no choice.
+    w->selectRow(1);
+    QCOMPARE(*w->selected(), 10);
+    QCOMPARE(w->selectedKey()->value(QStringLiteral("gruppo")).toInt(), 12);
+    w->selectRow(3);
+    QVERIFY(!w->selectedKey());
+    // The editor gets the key of the grid's current row under the fields' names.
+    w->flex1->selectRow(0);
+    w->Command4->click();
+    auto* editor = dynamic_cast<Receiver*>(registry_->find(QStringLiteral("voc98")));
+    QVERIFY(editor);
+    QCOMPARE(editor->last.values.value(QStringLiteral("gruppo")).toInt(), 12);
+    QCOMPARE(editor->last.values.value(QStringLiteral("conto")).toInt(), 30);
+    // "Nuovo" opens it with nothing.
+    w->command2->click();
+    QVERIFY(editor->last.values.isEmpty());
+    // "Elimina" hands the whole key over.
+    w->flex1->selectRow(2);
+    msgs_.answers = {Msg::AnswerYes};
+    w->Command6->click();
+    QCOMPARE(w->removed.size(), 1);
+    QCOMPARE(w->removed.first().value(QStringLiteral("gruppo")).toInt(), 40);
+    QCOMPARE(w->removed.first().value(QStringLiteral("conto")).toInt(), 10);
+    // No current row: nothing taken, the message.
+    w->flex1->setCurrentIndex(QModelIndex());
+    w->Command4->click();
+    QCOMPARE(msgs_.lastPrompt(), QStringLiteral("Selezionare prima una voce"));
+}
+
+void TestFamilies::pickOfRowsWithTwoFieldKeys()
+{
+    QWidget opener;
+    QVariantMap got;
+    OpenRequest r;
+    r.values.insert(QStringLiteral("ditta"), 2);
+    r.handBack = HandBack(&opener, [&](const Choice& c) { got = c.fields(); });
+    auto* w = dynamic_cast<PickListWindow*>(registry_->open(QStringLiteral("voc97"), r));
+    QCOMPARE(w->rowCount(), 1);
+    // The row is read again by its key within the opener's company.
+    w->pick();
+    QCOMPARE(got.value(QStringLiteral("nome")).toString(), QStringLiteral("CLIENTI DI BETA"));
+    r.values.insert(QStringLiteral("ditta"), 1);
+    w = dynamic_cast<PickListWindow*>(registry_->open(QStringLiteral("voc97"), r));
+    QTest::keyClicks(w->codeBox(), QStringLiteral("10"));
+    QCOMPARE(w->rowCount(), 3);
+    w->pick();
+    QCOMPARE(got.value(QStringLiteral("nome")).toString(), QStringLiteral("CLIENTI"));
 }
 
 void TestFamilies::columnsShowTheirValuesWhole()

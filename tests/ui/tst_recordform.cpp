@@ -159,6 +159,7 @@ private slots:
     void enterChains();
     void marksComeAndGo();
     void yearsFillACombo();
+    void dayAndMonthBecomeADate();
 
 private:
     CardWindow* card();
@@ -470,6 +471,26 @@ void TestRecordForm::yearsFillACombo()
     w->form->show({{QStringLiteral("agente"), 2025}});
     QCOMPARE(w->DBCombo1->currentText(), u"2025"_s);
     QCOMPARE(w->form->values().value(QStringLiteral("agente")), QVariant(qint64(2025)));
+}
+
+void TestRecordForm::dayAndMonthBecomeADate()
+{
+    CardWindow* w = card();
+    w->form->dayMonthDate(w->dataw);
+    QTest::keyClicks(w->dataw, QStringLiteral("1503"));
+    QCOMPARE(w->dataw->text(), QStringLiteral("15/03/%1").arg(kToday.year()));
+    QVERIFY(msgs_.shown.isEmpty());
+    // Four characters that are no date: the message, the text staying to be corrected.
+    w->dataw->clear();
+    QTest::keyClicks(w->dataw, QStringLiteral("3102"));
+    QCOMPARE(msgs_.lastPrompt(), QStringLiteral("La data inserita non è corretta !!!"));
+    QCOMPARE(msgs_.shown.last().style, int(Msg::Information));
+    QCOMPARE(w->dataw->text(), QStringLiteral("3102"));
+    // Typed on past four characters, the text is left alone.
+    msgs_.shown.clear();
+    QTest::keyClicks(w->dataw, QStringLiteral("2026"));
+    QCOMPARE(w->dataw->text(), QStringLiteral("31022026"));
+    QVERIFY(msgs_.shown.isEmpty());
 }
 
 QTEST_MAIN(TestRecordForm)

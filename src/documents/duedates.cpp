@@ -1,0 +1,82 @@
+#include "documents/duedates.h"
+
+#include "db/query.h"
+#include "db/transaction.h"
+
+#include <QDate>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Whether a settled amount covers an instalment (a credit note's instalments are negative).
+bool reaches(Currency impsal, Currency importo)
+{
+    return importo >= Currency() ? impsal >= importo : impsal <= importo;
+}
+
+struct Row {
+    Instalment key;
+    Currency importo, impsal;
+};
+
+std::optional<Row> readRow(Query& q)
+{
+    if (!q.next()) return std::nullopt;
+    return Row{Instalment{qint32(q.integer(u"codscadenza"_s)), qint16(q.integer(u"nrata"_s))},
+               q.currency(u"importo"_s), q.currency(u"impsal"_s)};
+}
+
+const QString kColumns = u"SELECT codscadenza, nrata, importo, impsal FROM scadenze "_s;
+
+void write(Database& db, qint16 company, const Row& r, Currency impsal, const QString& pagato, bool clearNote)
+{
+    QString sql = u"UPDATE scadenze SET impsal = :i, saldare = :s, pagato = :p, datapagamento = :d"_s;
+    if (clearNote) sql += u", note = ''"_s;
+    sql += u" WHERE codutente = :u AND codscadenza = :k AND nrata = :n"_s;
+    run(db, sql,
+        {{u"i"_s, QVariant::fromValue(impsal)}, {u"s"_s, QVariant::fromValue(r.importo - impsal)},
+         {u"p"_s, pagato}, {u"d"_s, QVariant(QMetaType::fromType<QDate>())}, {u"u"_s, company},
+         {u"k"_s, r.key.codscadenza}, {u"n"_s, r.key.nrata}});
+}
+
+} // namespace
+
+std::optional<Instalment> settleInstalment(Database& db, qint16 company, qint16 annopa, const QString& numpa,
+                                           qint32 codclifor, Currency amount, std::optional<Instalment> named)
+{
+    Transaction tx(db);
+    std::optional<Row> chosen;
+    if (named) {
+        Query q = run(db, kColumns + u"WHERE codutente = :u AND codscadenza = :k AND nrata = :n"_s,
+                      {{u"u"_s, company}, {u"k"_s, named->codscadenza}, {u"n"_s, named->nrata}});
+        chosen = readRow(q);
+    }
+    if (!chosen) {
+        Query q = run(db, kColumns + u"WHERE codutente = :u AND annopa = :a AND RTRIM(numpa) = :p AND codclifor = :c "
+                                     "ORDER BY nrata, codscadenza"_s,
+                      {{u"u"_s, company}, {u"a"_s, annopa}, {u"p"_s, numpa.trimmed()}, {u"c"_s, codclifor}});
+        while (const std::optional<Row> r = readRow(q)) {
+            chosen = r;
+            if (!reaches(r->impsal, r->importo)) break;
+        }
+    }
+    if (!chosen) return std::nullopt;
+    const Currency impsal = chosen->impsal + amount;
+    write(db, company, *chosen, impsal, reaches(impsal, chosen->importo) ? u"Si"_s : u"No"_s, false);
+    tx.commit();
+    return chosen->key;
+}
+
+bool reverseSettlement(Database& db, qint16 company, const Instalment& instalment, Currency amount)
+{
+    Transaction tx(db);
+    Query q = run(db, kColumns + u"WHERE codutente = :u AND codscadenza = :k AND nrata = :n"_s,
+                  {{u"u"_s, company}, {u"k"_s, instalment.codscadenza}, {u"n"_s, instalment.nrata}});
+    const std::optional<Row> r = readRow(q);
+    if (!r) return false;
+    write(db, company, *r, std::max(r->impsal - amount, Currency()), u"No"_s, true);
+    tx.commit();
+    return true;
+}

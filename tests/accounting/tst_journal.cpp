@@ -1,0 +1,415 @@
+// The journal's rows: registration numbering, the save of an entry line with
+// the settlement of the customer's instalment it pays, the deletions that
+// take settlements back, and the journal list's selection and bulk deletion.
+
+#include "accounting/journal.h"
+#include "ledgerfixture.h"
+
+using namespace Qt::StringLiterals;
+using namespace Journal;
+
+namespace {
+
+const QDate kDay(2026, 3, 20);
+
+// An entry line as typed: debit 40/10/1 and credit 12/30/1 unless changed.
+struct Typed {
+    QVariantMap m{{u"nriga"_s, u"1"_s},         {u"importo"_s, u"100,00"_s}, {u"causale"_s, u"1"_s},
+                  {u"gruppod"_s, u"40"_s},      {u"contod"_s, u"10"_s},      {u"sottocod"_s, u"1"_s},
+                  {u"descrizioned"_s, u"FORNITORE"_s}, {u"gruppoa"_s, u"12"_s}, {u"contoa"_s, u"30"_s},
+                  {u"sottocoa"_s, u"1"_s},      {u"descrizionea"_s, u"CASSA"_s}};
+    Typed& set(const QString& k, const QString& v)
+    {
+        m.insert(k, v);
+        return *this;
+    }
+    Typed& noDebit() { return set(u"gruppod"_s, {}).set(u"contod"_s, {}).set(u"sottocod"_s, {}).set(u"descrizioned"_s, {}); }
+    Typed& noCredit() { return set(u"gruppoa"_s, {}).set(u"contoa"_s, {}).set(u"sottocoa"_s, {}).set(u"descrizionea"_s, {}); }
+    // A credit on customer 7's sub-account, paying document "F/12" of 2026.
+    Typed& payment(const QString& amount)
+    {
+        return set(u"importo"_s, amount).set(u"sottocoa"_s, u"7"_s).set(u"gruppoa"_s, u"12"_s).set(u"contoa"_s, u"10"_s)
+            .set(u"numpa"_s, u"F/12"_s).set(u"annopa"_s, u"2026"_s);
+    }
+};
+
+} // namespace
+
+class TestJournal : public QObject, LedgerFixture {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { stop(); }
+    void numbering();
+    void numberTakenAtTheSave();
+    void rowsOfASave();
+    void saveRefusals_data();
+    void saveRefusals();
+    void settlement_data();
+    void settlement();
+    void handedInstalment();
+    void resavingSettlesOnce();
+    void deletionsTakeBack();
+    void failedDeletionLeavesEverything_data();
+    void failedDeletionLeavesEverything();
+    void selection();
+
+private:
+    Saved save(Registration& reg, const Typed& t, bool isNew = false, const HandedInstalment& handed = {})
+    {
+        Saved saved;
+        std::optional<Refusal> r;
+        try {
+            r = cpnota(db(), reg, isNew, Entry{t.m, u"F"_s, handed}, kDay, &saved);
+        } catch (const DbError& e) {
+            qWarning() << e.fullText();
+            throw;
+        }
+        if (r) qWarning() << r->column << r->message;
+        return saved;
+    }
+    Registration reg(int number, QDate date = kDay) { return Registration{1, date, number}; }
+    QStringList rows(const Registration& r)
+    {
+        QStringList out;
+        Query q = run(db(), u"SELECT nriga, da, importod, importoa FROM pnota WHERE codutente = 1 AND datare = :d "
+                            "AND codpnota = :n AND tipoiva = ' ' ORDER BY nriga"_s,
+                      {{u"d"_s, r.date}, {u"n"_s, r.number}});
+        while (q.next())
+            out.append(u"%1%2%3"_s.arg(q.integer(u"nriga"_s)).arg(q.text(u"da"_s))
+                           .arg(cents(q.value(q.text(u"da"_s) == u"D" ? u"importod"_s : u"importoa"_s))));
+        return out;
+    }
+    void failOnDelete();
+};
+
+void TestJournal::init()
+{
+    if (!startLedger()) QSKIP(qPrintable(skipReason()));
+}
+
+void TestJournal::numbering()
+{
+    QCOMPARE(apnota(db(), 1, kDay), 1);
+    journalRow(kDay, 1, 1, 40, 10, 1);
+    QCOMPARE(apnota(db(), 1, kDay), 2);
+    QCOMPARE(apnota(db(), 1, kDay.addDays(1)), 1);
+    // The cash closing's registrations share the day's numbering.
+    journalRow(kDay.addDays(1), 1, 1, 12, 30, 1, {{u"tipodoc"_s, u"INCASSO"_s}});
+    journalRow(kDay.addDays(1), 2, 1, 12, 30, 1, {{u"tipodoc"_s, u"INCASSO"_s}});
+    QCOMPARE(apnota(db(), 1, kDay.addDays(1)), 3);
+    // A VAT-register posting numbered 5 moves nothing, and is not among manual registration 5's rows.
+    journalRow(kDay.addDays(2), 5, 1, 12, 10, 7, {{u"tipoiva"_s, u"I"_s}, {u"registro"_s, u"RV"_s}});
+    QCOMPARE(apnota(db(), 1, kDay.addDays(2)), 1);
+    QCOMPARE(registrationTotals(db(), reg(5, kDay.addDays(2))).rows, 0);
+    // Another company's day is its own.
+    QCOMPARE(apnota(db(), 2, kDay), 1);
+}
+
+void TestJournal::numberTakenAtTheSave()
+{
+    // Two workstations open a new registration of the same day: both are shown 1.
+    auto other = inst_->openAnother();
+    Registration a = reg(apnota(db(), 1, kDay));
+    Registration b = reg(apnota(*other, 1, kDay));
+    QCOMPARE(b.number, 1);
+    save(a, Typed(), true);
+    Saved s;
+    QVERIFY(!cpnota(*other, b, true, Entry{Typed().m, u" "_s, {}}, kDay, &s));
+    QCOMPARE(a.number, 1);
+    QCOMPARE(b.number, 2);
+    QCOMPARE(s.number, 2);
+    // A number held under the key by a row outside the day's count is passed over.
+    journalRow(kDay.addDays(1), 1, 1, 40, 10, 1, {{u"registro"_s, u"XX"_s}});
+    Registration c = reg(apnota(db(), 1, kDay.addDays(1)), kDay.addDays(1));
+    QCOMPARE(c.number, 1);
+    save(c, Typed(), true);
+    QCOMPARE(c.number, 2);
+    QCOMPARE(rows(c), (QStringList{u"1D10000"_s, u"2A10000"_s}));
+}
+
+void TestJournal::rowsOfASave()
+{
+    Registration r = reg(1);
+    // Both sides: a debit row and the credit row after it.
+    Saved s = save(r, Typed(), true);
+    QCOMPARE(s.lastRow, 2);
+    QCOMPARE(rows(r), (QStringList{u"1D10000"_s, u"2A10000"_s}));
+    QCOMPARE(value(u"SELECT annok FROM pnota WHERE nriga = 1"_s).toInt(), 2026);
+    QVERIFY(value(u"SELECT annok FROM pnota WHERE nriga = 2"_s).isNull());
+    QCOMPARE(value(u"SELECT tipmov FROM pnota WHERE nriga = 1"_s).toString(), u"F"_s);
+    QCOMPARE(value(u"SELECT registro FROM pnota WHERE nriga = 2"_s).toString(), u"  "_s);
+    QCOMPARE(value(u"SELECT descrizione FROM pnota WHERE nriga = 2"_s).toString(), u"CASSA"_s);
+    QVERIFY(value(u"SELECT datadocumento FROM pnota WHERE nriga = 1"_s).isNull());
+    // One side: one row.
+    save(r, Typed().noDebit().set(u"nriga"_s, u"3"_s).set(u"importo"_s, u"5"_s));
+    QCOMPARE(rows(r).last(), u"3A500"_s);
+    QCOMPARE(value(u"SELECT importod FROM pnota WHERE nriga = 3"_s).toLongLong(), 0);
+    // Rows 1-3 with 2 deleted: the next is 4.
+    QVERIFY(deleteRow(db(), r, 2));
+    QCOMPARE(registrationTotals(db(), r).nextRow, 4);
+    // Two sides at 4: rows 4 and 5; rewriting 4 later leaves 5 as it is.
+    save(r, Typed().set(u"nriga"_s, u"4"_s));
+    save(r, Typed().set(u"nriga"_s, u"4"_s).set(u"importo"_s, u"30"_s).set(u"datadocumento"_s, u"0103"_s));
+    QCOMPARE(rows(r), (QStringList{u"1D10000"_s, u"3A500"_s, u"4D3000"_s, u"5A10000"_s}));
+    QCOMPARE(value(u"SELECT datadocumento FROM pnota WHERE nriga = 4"_s).toDate(), QDate(2026, 3, 1));
+    const Totals t = registrationTotals(db(), r);
+    QCOMPARE(t.dare.units(), 1300000);
+    QCOMPARE(t.avere.units(), 1050000);
+    QCOMPARE(t.sbilancio.units(), 250000);
+    QCOMPARE(t.nextRow, 6);
+}
+
+void TestJournal::saveRefusals_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refused");   // the column refused
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty amount") << "importo" << "" << "importo" << "ATTENZIONE !!!! Importo immesso  è zero ...";
+    QTest::newRow("zero amount") << "importo" << "0,00" << "importo" << "ATTENZIONE !!!! Importo immesso  è zero ...";
+    QTest::newRow("no amount") << "importo" << "12a" << "importo" << "ATTENZIONE !!!! Importo immesso non valido ...";
+    QTest::newRow("no cause") << "causale" << "" << "causale" << "ATTENZIONE !!!! Causale non inserita ...";
+    QTest::newRow("a cause that is no number") << "causale" << "1x" << "causale"
+                                               << "ATTENZIONE !!!! Inserire un numero intero senza segno ...";
+    QTest::newRow("a sub-account too long") << "sottocod" << "1234567" << "sottocod"
+                                            << "ATTENZIONE !!!! Inserire un numero intero senza segno ...";
+    QTest::newRow("a group that is no number") << "gruppoa" << "-1" << "gruppoa"
+                                               << "ATTENZIONE !!!! Inserire un numero intero senza segno ...";
+    QTest::newRow("a year that is no number") << "annopa" << "26a" << "annopa"
+                                              << "ATTENZIONE !!!! Inserire un numero intero senza segno ...";
+    QTest::newRow("a document date that is no date") << "datadocumento" << "31/02/2026" << "datadocumento"
+                                                     << "La data inserita non è corretta !!!";
+    QTest::newRow("a due date that is no date") << "datascadenza" << "abc" << "datascadenza"
+                                                << "La data inserita non è corretta !!!";
+}
+
+void TestJournal::saveRefusals()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, refused);
+    QFETCH(QString, message);
+    Registration r = reg(1);
+    const std::optional<Refusal> got = cpnota(db(), r, true, Entry{Typed().set(column, typed).m, u" "_s, {}}, kDay);
+    QVERIFY(got);
+    QCOMPARE(got->column, refused);
+    QCOMPARE(got->message, message);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 0);
+    // Both sub-accounts empty: refused even with groups and accounts typed.
+    const std::optional<Refusal> sides =
+        cpnota(db(), r, true, Entry{Typed().set(u"sottocod"_s, {}).set(u"sottocoa"_s, u" "_s).m, u" "_s, {}}, kDay);
+    QCOMPARE(sides->message, u"ATTENZIONE !!!! Almeno un conto Dare/avere va inserito ..."_s);
+    QCOMPARE(sides->column, u"gruppod"_s);
+}
+
+void TestJournal::settlement_data()
+{
+    QTest::addColumn<QList<qint64>>("instalments");   // each instalment's amount, cents
+    QTest::addColumn<QStringList>("payments");         // amounts saved one after the other
+    QTest::addColumn<QList<qint64>>("impsal");         // then, per instalment
+    QTest::addColumn<QList<qint64>>("saldare");
+    QTest::addColumn<QStringList>("pagato");
+    QTest::newRow("paid in full") << QList<qint64>{10000} << QStringList{"100,00"} << QList<qint64>{10000}
+                                  << QList<qint64>{0} << QStringList{"Si"};
+    QTest::newRow("paid in part") << QList<qint64>{25000} << QStringList{"100,00"} << QList<qint64>{10000}
+                                  << QList<qint64>{15000} << QStringList{"No"};
+    QTest::newRow("three instalments paid twice")
+        << QList<qint64>{5000, 5000, 5000} << QStringList{"50,00", "50,00"} << QList<qint64>{5000, 5000, 0}
+        << QList<qint64>{0, 0, 5000} << QStringList{"Si", "Si", "No"};
+    QTest::newRow("more than the instalment goes whole on it")
+        << QList<qint64>{5000, 5000, 5000} << QStringList{"150,00"} << QList<qint64>{15000, 0, 0}
+        << QList<qint64>{-10000, 5000, 5000} << QStringList{"Si", "No", "No"};
+    QTest::newRow("all settled: the last one") << QList<qint64>{5000, 5000} << QStringList{"50", "50", "10"}
+                                               << QList<qint64>{5000, 6000} << QList<qint64>{0, -1000}
+                                               << QStringList{"Si", "Si"};
+}
+
+void TestJournal::settlement()
+{
+    QFETCH(QList<qint64>, instalments);
+    QFETCH(QStringList, payments);
+    QFETCH(QList<qint64>, impsal);
+    QFETCH(QList<qint64>, saldare);
+    QFETCH(QStringList, pagato);
+    qint64 total = 0;
+    for (qint64 a : instalments) total += a;
+    for (int i = 0; i < instalments.size(); ++i) instalment(i + 1, 7, u"F/12"_s, 2026, i + 1, instalments[i], total);
+    // Another customer's document of the same number and a debit row settle nothing.
+    instalment(9, 8, u"F/12"_s, 2026, 1, 10000, 10000);
+    Registration r = reg(1);
+    save(r, Typed().noCredit().set(u"numpa"_s, u"F/12"_s).set(u"annopa"_s, u"2026"_s), true);
+    for (int p = 0; p < payments.size(); ++p) {
+        const Saved s = save(r, Typed().noDebit().payment(payments[p]).set(u"nriga"_s, QString::number(p + 2)));
+        QVERIFY(s.settled);
+        // The credit row keeps the instalment it settled.
+        QCOMPARE(value(u"SELECT codscadenza FROM pnota WHERE nriga = :r"_s, {{u"r"_s, p + 2}}).toInt(),
+                 s.settled->codscadenza);
+    }
+    for (int i = 0; i < instalments.size(); ++i) {
+        QCOMPARE(cents(instalmentField(i + 1, "impsal")), impsal[i]);
+        QCOMPARE(cents(instalmentField(i + 1, "saldare")), saldare[i]);
+        QCOMPARE(instalmentField(i + 1, "pagato").toString(), pagato[i]);
+        QVERIFY(instalmentField(i + 1, "datapagamento").isNull());
+    }
+    QCOMPARE(cents(instalmentField(9, "impsal")), 0);
+}
+
+void TestJournal::handedInstalment()
+{
+    for (int i = 1; i <= 3; ++i) instalment(i, 7, u"F/12"_s, 2026, i, 5000, 15000);
+    Registration r = reg(1);
+    // "Salda" on instalment 3 while 1 is open: 3 is settled.
+    const HandedInstalment handed{Instalment{3, 3}, u"F/12"_s, 2026};
+    Saved s = save(r, Typed().noDebit().payment(u"50,00"_s), true, handed);
+    QCOMPARE(s.settled->nrata, 3);
+    QCOMPARE(instalmentField(3, "pagato").toString(), u"Si"_s);
+    QCOMPARE(cents(instalmentField(1, "impsal")), 0);
+    // A link changed since: the document's lowest open instalment.
+    instalment(4, 7, u"F/13"_s, 2026, 1, 5000, 5000);
+    s = save(r, Typed().noDebit().payment(u"50,00"_s).set(u"numpa"_s, u"F/13"_s).set(u"nriga"_s, u"2"_s), false, handed);
+    QCOMPARE(s.settled->codscadenza, 4);
+}
+
+void TestJournal::resavingSettlesOnce()
+{
+    instalment(1, 7, u"F/12"_s, 2026, 1, 10000, 10000);
+    Registration r = reg(1);
+    save(r, Typed().noDebit().payment(u"60,00"_s), true);
+    QCOMPARE(cents(instalmentField(1, "impsal")), 6000);
+    // The row chosen and saved again with another amount: what it settled is taken back first.
+    save(r, Typed().noDebit().payment(u"80,00"_s));
+    QCOMPARE(cents(instalmentField(1, "impsal")), 8000);
+    QCOMPARE(cents(instalmentField(1, "saldare")), 2000);
+    // Saved again as a debit row, it settles nothing and keeps nothing.
+    save(r, Typed().noCredit().set(u"numpa"_s, u"F/12"_s).set(u"annopa"_s, u"2026"_s));
+    QCOMPARE(cents(instalmentField(1, "impsal")), 0);
+    QCOMPARE(value(u"SELECT codscadenza FROM pnota WHERE nriga = 1"_s).toInt(), 0);
+}
+
+void TestJournal::deletionsTakeBack()
+{
+    instalment(1, 7, u"F/12"_s, 2026, 1, 10000, 10000);
+    instalment(2, 7, u"F/14"_s, 2026, 1, 10000, 10000, 3000);
+    Registration r = reg(1);
+    save(r, Typed().payment(u"100,00"_s), true);
+    QCOMPARE(instalmentField(1, "pagato").toString(), u"Si"_s);
+    // "Cancella riga" on the credit row gives it all back.
+    QVERIFY(deleteRow(db(), r, 2));
+    QCOMPARE(cents(instalmentField(1, "impsal")), 0);
+    QCOMPARE(cents(instalmentField(1, "saldare")), 10000);
+    QCOMPARE(instalmentField(1, "pagato").toString(), u"No"_s);
+    QCOMPARE(instalmentField(1, "note").toString(), QString());
+    QVERIFY(!deleteRow(db(), r, 2));
+    // Taking back more than was settled never leaves impsal below 0.
+    journalRow(kDay, 1, 5, 12, 10, 7, {{u"codscadenza"_s, 2}, {u"nrata"_s, 1}, {u"numpa"_s, u"F/14"_s},
+                                       {u"annopa"_s, 2026}, {u"importoa"_s, 500000}, {u"da"_s, u"A"_s}});
+    QVERIFY(deleteRow(db(), r, 5));
+    QCOMPARE(cents(instalmentField(2, "impsal")), 0);
+    QCOMPARE(cents(instalmentField(2, "saldare")), 10000);
+    // A cash-closing row names instalment 1 of document "1": deleting it leaves instalment code 1 alone.
+    save(r, Typed().payment(u"40,00"_s).set(u"nriga"_s, u"6"_s));
+    journalRow(kDay, 1, 9, 12, 30, 2, {{u"tipodoc"_s, u"INCASSO"_s}, {u"codscadenza"_s, 1}, {u"nrata"_s, 1},
+                                       {u"numpa"_s, u"1"_s}, {u"annopa"_s, 2026}, {u"importod"_s, 990000}});
+    QVERIFY(deleteRow(db(), r, 9));
+    QCOMPARE(cents(instalmentField(1, "impsal")), 4000);
+    // The whole registration: every row goes, each settlement taken back; a VAT-register row stays.
+    journalRow(kDay, 1, 1, 12, 10, 7, {{u"tipoiva"_s, u"I"_s}, {u"registro"_s, u"RV"_s}});
+    QCOMPARE(deleteRegistration(db(), r), 3);
+    QCOMPARE(cents(instalmentField(1, "impsal")), 0);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 1);
+}
+
+// The database refuses to delete row 2 of any registration, as when another workstation holds it.
+void TestJournal::failOnDelete()
+{
+    if (db().engine() == Engine::Sqlite) {
+        db().execute(u"CREATE TRIGGER rifiuta BEFORE DELETE ON pnota WHEN OLD.nriga = 2 "
+                     "BEGIN SELECT RAISE(ABORT, 'riga trattenuta'); END"_s);
+        return;
+    }
+    db().execute(u"CREATE FUNCTION rifiuta() RETURNS trigger AS $$ BEGIN IF OLD.nriga = 2 THEN "
+                 "RAISE EXCEPTION 'riga trattenuta'; END IF; RETURN OLD; END $$ LANGUAGE plpgsql"_s);
+    db().execute(u"CREATE TRIGGER rifiuta BEFORE DELETE ON pnota FOR EACH ROW EXECUTE FUNCTION rifiuta()"_s);
+}
+
+void TestJournal::failedDeletionLeavesEverything_data()
+{
+    QTest::addColumn<bool>("wholeSelection");
+    QTest::newRow("the registration") << false;
+    QTest::newRow("the list's selection") << true;
+}
+
+void TestJournal::failedDeletionLeavesEverything()
+{
+    QFETCH(bool, wholeSelection);
+    instalment(1, 7, u"F/12"_s, 2026, 1, 10000, 10000);
+    instalment(2, 7, u"F/13"_s, 2026, 1, 10000, 10000);
+    Registration r = reg(1);
+    save(r, Typed().noDebit().payment(u"70,00"_s), true);
+    save(r, Typed().noDebit().payment(u"20,00"_s).set(u"numpa"_s, u"F/13"_s).set(u"nriga"_s, u"2"_s));
+    failOnDelete();
+    if (wholeSelection)
+        QVERIFY_THROWS_EXCEPTION(DbError, deleteSelection(db(), 1, Selection()));
+    else
+        QVERIFY_THROWS_EXCEPTION(DbError, deleteRegistration(db(), r));
+    QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 2);
+    QCOMPARE(cents(instalmentField(1, "impsal")), 7000);
+    QCOMPARE(cents(instalmentField(2, "impsal")), 2000);
+    QCOMPARE(instalmentField(1, "note").toString(), u"x"_s);
+}
+
+void TestJournal::selection()
+{
+    instalment(1, 7, u"F/12"_s, 2026, 1, 10000, 10000);
+    Registration a = reg(1, QDate(2026, 3, 1));
+    save(a, Typed(), true);
+    save(a, Typed().payment(u"30,00"_s).set(u"nriga"_s, u"3"_s).set(u"causale"_s, u"12"_s));
+    Registration b = reg(1, QDate(2026, 3, 2));
+    save(b, Typed(), true);
+    journalRow(QDate(2026, 3, 2), 1, 5, 12, 10, 7, {{u"tipoiva"_s, u"I"_s}, {u"registro"_s, u"RV"_s}});
+    const auto listed = [&](const Selection& s) {
+        const RowsQuery q = selectionRows(1, s);
+        Query rowsQuery = run(db(), q.sql, q.values);
+        QStringList out;
+        while (rowsQuery.next())
+            out.append(u"%1/%2/%3"_s.arg(rowsQuery.date(u"datare"_s).day()).arg(rowsQuery.integer(u"codpnota"_s))
+                           .arg(rowsQuery.integer(u"nriga"_s)));
+        return out;
+    };
+    // By date, number and row; the register's rows never.
+    QCOMPARE(listed(Selection()), (QStringList{"1/1/1", "1/1/2", "1/1/3", "1/1/4", "2/1/1", "2/1/2"}));
+    Selection from2;
+    from2.data_dal = QDate(2026, 3, 2);
+    QCOMPARE(listed(from2), (QStringList{"2/1/1", "2/1/2"}));
+    Selection byCause;
+    byCause.cod_causale = 12;
+    QCOMPARE(listed(byCause), (QStringList{"1/1/3", "1/1/4"}));
+    Selection byAccount;
+    byAccount.gruppo = 12;
+    byAccount.conto = 10;
+    byAccount.sottoconto = 7;
+    QCOMPARE(listed(byAccount), QStringList{"1/1/4"});
+    const Totals t = selectionTotals(db(), 1, Selection());
+    QCOMPARE(t.dare.units(), 2300000);
+    QCOMPARE(t.avere.units(), 2300000);
+    // The selection by sub-account deletes only its rows, and takes back what they settled.
+    QCOMPARE(deleteSelection(db(), 1, byAccount), 1);
+    QCOMPARE(cents(instalmentField(1, "impsal")), 0);
+    QCOMPARE(listed(Selection()), (QStringList{"1/1/1", "1/1/2", "1/1/3", "2/1/1", "2/1/2"}));
+    QCOMPARE(value(u"SELECT COUNT(*) FROM pnota WHERE tipoiva = 'I'"_s).toInt(), 1);
+    // What the selection hands over comes back whole.
+    Selection all;
+    all.data_dal = QDate(2026, 1, 1);
+    all.numero_al = 9;
+    all.gruppo = 1;
+    all.sottoconto = 3;
+    const Selection back = Selection::fromValues(all.toValues());
+    QCOMPARE(back.data_dal, all.data_dal);
+    QVERIFY(!back.data_al.isValid());
+    QCOMPARE(back.numero_al, 9);
+    QCOMPARE(back.sottoconto, 3);
+}
+
+QTEST_MAIN(TestJournal)
+#include "tst_journal.moc"
