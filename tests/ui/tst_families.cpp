@@ -1,6 +1,7 @@
 // The shared window families: the pick-list, the record list and the table
 // grid, and the list that reads its rows a page at a time.
 
+#include "core/boxvalues.h"
 #include "core/clock.h"
 #include "db/query.h"
 #include "scriptedmessages.h"
