@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "scriptedmessages.h"
 #include "shell/com02.h"
+#include "shell/main.h"
 #include "shell/session.h"
 #include "ui/registry.h"
 #include "db/query.h"
@@ -14,6 +15,7 @@
 #include "shell/passwords.h"
 #include "testinstallation.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,6 +115,12 @@ void TestSetup::demoLogsInToTheMainWindow()
     QVERIFY(main);
     QVERIFY(main->isVisible());
     QTRY_VERIFY(!login);
+    // The first load of the catalogue, from the menu Titoli.
+    QAction* firstLoad = static_cast<Main*>(main)->azione(QStringLiteral("Invio_sito"));
+    QVERIFY(firstLoad && firstLoad->isEnabled());
+    firstLoad->trigger();
+    QTRY_VERIFY(registry.find(QStringLiteral("Aggcat_03")));
+    registry.find(QStringLiteral("Aggcat_03"))->close();
     main->close();
 }
 
