@@ -1,20 +1,28 @@
-// Scan-to-line time of the counter sale (ven07) over a catalogue of
-// 1,000,000 titles: a code typed into the code box and Enter, until the line
-// is saved with the title's counters, the reorder proposal and the totals,
-// and shown in the grid. Sales of 200 lines each; prints the median and the
-// 99th percentile, on SQLite and, when QUILLMAR_TEST_PG names a server, on
-// PostgreSQL. It is not a test and never fails on time.
+// The sale line of the counter sale over a catalogue of 1,000,000 titles,
+// measured twice: through the logic alone (carica: the line saved with the
+// title's counters, the reorder proposal and the totals) and through the
+// window ven07 (a code typed into the code box and Enter, until the line is
+// also shown in the grid). Sales of 200 lines each, every one closed with its
+// receipt on the fiscal printer simulator, so each sale starts afresh as at
+// the counter. Prints the median and the 99th percentile beside the figures
+// measured before the window stopped reading the whole sale again after each
+// line, on SQLite and, when QUILLMAR_TEST_PG names a server, on PostgreSQL.
+// It is not a test and never fails on time.
 //
-//   bench_ven07 [titles] [sales]   (default 1000000 titles, 5 sales of 200 lines)
+//   bench_ven07 [titles] [sales]   (default 1000000 titles, 5 sales of 200 lines each way)
 
 #include "app/schema.h"
 #include "app/setup.h"
 #include "core/clock.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "devices/fiscalsimulator.h"
+#include "devices/fiscaltransport.h"
+#include "sales/fiscalreceipt.h"
+#include "sales/saleline.h"
 #include "sales/ven07.h"
-#include "sales/windows.h"
 #include "shell/session.h"
+#include "shell/settings.h"
 #include "testinstallation.h"
 #include "ui/registry.h"
 
@@ -22,8 +30,10 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -97,23 +107,129 @@ void fill(Database& db, int titles)
     tx.commit();
 }
 
-// A code typed into the box and Enter; the time until the line is shown.
-double scan(Ven07* w, const QString& text)
-{
-    QElapsedTimer t;
-    t.start();
-    w->eanw->setText(text);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(w->eanw, &press);
-    QCoreApplication::processEvents();
-    return double(t.nsecsElapsed()) / 1e6;
-}
+// The figures measured on SQLite before the window appended the new line
+// instead of reading the whole sale again (median, 99th percentile, in ms).
+struct Anchor {
+    double mediana, p99;
+};
+constexpr Anchor kLogicBefore{0.95, 3.0};
+constexpr Anchor kWindowBefore{6.7, 14.5};
+// The aim: the logic under 2 ms at the 99th percentile, the window within
+// twice the logic.
+constexpr double kLogicAim = 2.0;
 
 double percentile(QList<double> v, double p)
 {
     if (v.isEmpty()) return 0;
     std::sort(v.begin(), v.end());
     return v.at(std::min<qsizetype>(v.size() - 1, qsizetype(p * double(v.size()))));
+}
+
+// The times of the lines of a run: all, the first of each sale (which numbers
+// it) and the last.
+struct Times {
+    QList<double> all, first, last;
+    QList<double> handled;   // through the window: until its Enter handler returned, before painting
+    int closed = 0;   // sales registered after their receipt was printed
+    int refused = 0;  // lines not added
+
+    void add(int line, double ms)
+    {
+        all.append(ms);
+        if (line == 0) first.append(ms);
+        if (line == kLinesPerSale - 1) last.append(ms);
+    }
+};
+
+// Each sale through the logic: a line at a time, then closed with its receipt.
+Times throughLogic(Database& db, SaleReceipt& receipt, const Clock& clock, int titles, int sales,
+                   QRandomGenerator& rnd)
+{
+    Times t;
+    const QDate today = clock.today();
+    for (int s = 0; s < sales; ++s) {
+        RichiestaRiga r;
+        r.tabelle = SaleTables::per(1);
+        r.chiave = SaleKey{1, qint16(today.year()), 0};
+        r.testata.dataor = today;
+        r.testata.cliente = clienteGenerico();
+        EsitoRiga e;
+        for (int l = 0; l < kLinesPerSale; ++l) {
+            r.codice = code(int(rnd.bounded(titles)));
+            r.ora = clock.now();
+            QElapsedTimer timer;
+            timer.start();
+            e = carica(db, r);
+            t.add(l, double(timer.nsecsElapsed()) / 1e6);
+            if (e.esito != EsitoRiga::Esito::Aggiunta) ++t.refused;
+            r.chiave = e.chiave;
+        }
+        ReceiptRequest q;
+        q.tables = r.tabelle;
+        q.key = r.chiave;
+        q.net = e.totali.netto;
+        q.contanti = true;
+        q.des_cliente = r.testata.cliente.des_cliente;
+        q.dataor = today;
+        const ClosingResult c = closeSale(db, receipt, q, QStringLiteral("CONTANTI"));
+        if (c.status == ClosingResult::Status::Registered)
+            ++t.closed;
+        else
+            std::fprintf(stderr, "vendita %d non chiusa: %s\n", q.key.numero, qPrintable(c.message));
+    }
+    return t;
+}
+
+// A code typed into the box and Enter; the time until the line is shown,
+// and (in *handled) until the window's handler returned, before painting.
+double scan(Ven07* w, const QString& text, double* handled = nullptr)
+{
+    QElapsedTimer t;
+    t.start();
+    w->eanw->setText(text);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->eanw, &press);
+    if (handled) *handled = double(t.nsecsElapsed()) / 1e6;
+    QCoreApplication::processEvents();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Each sale through the window: codes scanned, then Enter on the empty code
+// box closes it with its receipt and the window starts the next sale.
+Times throughWindow(Ven07* w, Database& db, int titles, int sales, QRandomGenerator& rnd)
+{
+    Times t;
+    const auto registered = [&db] {
+        return int(scalar(db, QStringLiteral("SELECT COUNT(*) FROM ventet WHERE regis = 'R'")).toLongLong());
+    };
+    const int before = registered();
+    for (int s = 0; s < sales; ++s) {
+        for (int l = 0; l < kLinesPerSale; ++l) {
+            const qsizetype lines = w->righe().size();
+            double handled = 0;
+            t.add(l, scan(w, code(int(rnd.bounded(titles))), &handled));
+            t.handled.append(handled);
+            if (w->righe().size() != lines + 1) ++t.refused;
+        }
+        scan(w, QString());
+    }
+    t.closed = registered() - before;
+    return t;
+}
+
+void print(const char* way, const Times& t, const Anchor* before, double aim)
+{
+    const double mediana = percentile(t.all, 0.5), p99 = percentile(t.all, 0.99);
+    std::printf("  %-9s mediana %.2f ms", way, mediana);
+    if (before) std::printf(" (prima %.2f)", before->mediana);
+    std::printf(", 99%% %.2f ms", p99);
+    if (before) std::printf(" (prima %.2f; obiettivo sotto %.2f)", before->p99, aim);
+    std::printf(", massimo %.2f ms\n", percentile(t.all, 1.0));
+    std::printf("            prima riga (numera la vendita) mediana %.2f ms; duecentesima mediana %.2f ms\n",
+                percentile(t.first, 0.5), percentile(t.last, 0.5));
+    if (!t.handled.isEmpty())
+        std::printf("            fino al ritorno dal tasto Invio (prima del disegno) mediana %.2f ms, 99%% %.2f ms\n",
+                    percentile(t.handled, 0.5), percentile(t.handled, 0.99));
 }
 
 void bench(const char* engine, int titles, int sales)
@@ -133,38 +249,52 @@ void bench(const char* engine, int titles, int sales)
     inst.db().execute(QStringLiteral("ANALYZE"));
     std::printf("ven07 %-10s %d titoli generati in %.1f s\n", engine, titles, double(timer.elapsed()) / 1000);
 
+    // The fiscal printer: the simulator on a free port of this machine.
+    QTemporaryDir folder;
+    FiscalSimulator simulator(folder.filePath(QStringLiteral("giornale.txt")));
+    if (!simulator.start()) {
+        std::printf("ven07 %-10s saltato: simulatore non avviato: %s\n", engine, qPrintable(simulator.errorString()));
+        return;
+    }
+    auto printer = std::make_shared<FiscalPrinter>(std::make_unique<TcpFiscalTransport>());
+    printer->setAddress(QStringLiteral("127.0.0.1"), simulator.port());
+
     SilentMessages messages;
     SystemClock clock;
     Session session(inst.paths(), messages, clock, schema);
     session.setDati(inst.openAnother());
     session.cod_utente = 1;
     session.anno_contabile = qint16(clock.today().year());
+    session.settings.indirizzo_ip_cassa = QStringLiteral("127.0.0.1");
+    QRandomGenerator rnd(20260316);
+
+    FiscalSaleReceipt receipt(session, printer);
+    const Times logic = throughLogic(*session.dati(), receipt, clock, titles, sales, rnd);
+
     WindowRegistry registry(session, messages);
-    registerSalesWindows(registry);
+    registry.add(QStringLiteral("ven07"), [printer](Session& s, WindowRegistry& r) {
+        return new Ven07(s, r, std::make_shared<FiscalSaleReceipt>(s, printer));
+    });
     auto* w = qobject_cast<Ven07*>(registry.open(QStringLiteral("ven07")));
     QCoreApplication::processEvents();
-
-    QRandomGenerator rnd(20260316);
-    QList<double> all, firstLines, lastLines;
-    for (int s = 0; s < sales; ++s) {
-        for (int l = 0; l < kLinesPerSale; ++l) {
-            const double ms = scan(w, code(int(rnd.bounded(titles))));
-            all.append(ms);
-            if (l == 0) firstLines.append(ms);
-            if (l == kLinesPerSale - 1) lastLines.append(ms);
-        }
-        if (w->righe().size() != kLinesPerSale) std::fprintf(stderr, "righe: %lld\n", qlonglong(w->righe().size()));
-        scan(w, QString());   // closes the sale: the next one begins
-    }
-    std::printf("ven07 %-10s codice + Invio -> riga salvata e mostrata, %d vendite da %d righe:\n", engine, sales,
-                kLinesPerSale);
-    std::printf("  mediana %.2f ms, 99%% %.2f ms, massimo %.2f ms (%lld righe)\n", percentile(all, 0.5),
-                percentile(all, 0.99), percentile(all, 1.0), qlonglong(all.size()));
-    std::printf("  prima riga (numera la vendita) mediana %.2f ms; duecentesima riga mediana %.2f ms\n",
-                percentile(firstLines, 0.5), percentile(lastLines, 0.5));
-    if (messages.shown > 0) std::printf("  ATTENZIONE: %d messaggi durante la prova\n", messages.shown);
+    const Times window = throughWindow(w, *session.dati(), titles, sales, rnd);
     registry.closeAll();
     QCoreApplication::processEvents();
+
+    int receipts = 0;
+    const SimulatedPrinter printed = simulator.printer();
+    for (const SimulatedDocument& d : printed.documents())
+        if (d.kind == SimulatedDocument::Receipt) ++receipts;
+    const bool anchored = std::strcmp(engine, "sqlite") == 0;
+    std::printf("ven07 %-10s riga di vendita, %d vendite da %d righe per via (scontrini sul simulatore: %d):\n",
+                engine, sales, kLinesPerSale, receipts);
+    print("logica:", logic, anchored ? &kLogicBefore : nullptr, kLogicAim);
+    print("finestra:", window, anchored ? &kWindowBefore : nullptr, 2 * percentile(logic.all, 0.99));
+    std::printf("  vendite chiuse e registrate: logica %d di %d, finestra %d di %d\n", logic.closed, sales,
+                window.closed, sales);
+    if (logic.refused + window.refused > 0)
+        std::printf("  ATTENZIONE: righe non aggiunte: logica %d, finestra %d\n", logic.refused, window.refused);
+    if (messages.shown > 0) std::printf("  ATTENZIONE: %d messaggi durante la prova\n", messages.shown);
 }
 
 } // namespace

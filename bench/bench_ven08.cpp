@@ -163,7 +163,7 @@ void bench(const char* engine, int sales, int lines, int archived)
     p.utenza_ftp = QStringLiteral("libreria");
     p.password = QStringLiteral("segreta");
     p.ean_arianna = QStringLiteral("8012345678907");
-    salvaParametriArianna(db, SecretBox::forInstallation(session.paths), p);
+    salvaParametriArianna(db, SecretBox::forStoring(session.paths, {}), p);
 
     timer.restart();
     const TotaliGiornata totals = totaliGiornata(db, 1, session.anno_contabile);

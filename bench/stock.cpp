@@ -1,6 +1,9 @@
 // Times 10,000 sale lines through agg_vendita in one transaction, on SQLite
-// and, when QUILLMAR_TEST_PG names a server, on PostgreSQL. Prints figures;
-// it is not a test and never fails on time.
+// and, when QUILLMAR_TEST_PG names a server, on PostgreSQL; and, on SQLite,
+// what durable commits cost: sale lines each committed on its own, as the
+// counter registers them, with synchronous=FULL (what the program uses, so a
+// power cut cannot take back a registered sale) beside NORMAL. Prints
+// figures; it is not a test and never fails on time.
 
 #include "core/clock.h"
 #include "db/query.h"
@@ -12,8 +15,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -67,6 +72,43 @@ void bench(const char* engine)
                 static_cast<long long>(ms), kLines * 1000.0 / ms, static_cast<long long>(sold));
 }
 
+void commits()
+{
+    qputenv("QUILLMAR_TEST_ENGINE", "sqlite");
+    Schema schema;
+    declareTitleTables(schema);
+    declareSalesTables(schema);
+    TestInstallation inst(schema);
+    Database& db = inst.db();
+    {
+        Transaction tx(db);
+        Query insert(db, QStringLiteral("INSERT INTO articoli (codart, desart, qgia, qven, qp, tipges) "
+                                        "VALUES (:c, 'TITOLO', 100, 0, 0, 'M')"));
+        for (int i = 0; i < kTitles; ++i) insert.bind(QStringLiteral("c"), code(i)).exec();
+        tx.commit();
+    }
+    db.execute(QStringLiteral("ANALYZE articoli"));
+    const FixedClock clock(QDate(2026, 3, 15));
+    AggiornaMagazzino stock(db, clock);
+    const TipoMovimento tipo{true, false};
+    constexpr int kCommits = 1000;
+    std::printf("commit      sqlite     %d righe, una transazione ciascuna, in %s\n", kCommits,
+                qPrintable(QFileInfo(inst.address()).absolutePath()));
+    for (const char* mode : {"FULL", "NORMAL"}) {
+        db.execute(QStringLiteral("PRAGMA synchronous=") + QLatin1String(mode));
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < kCommits; ++i) {
+            Transaction tx(db);
+            stock.agg_vendita(tipo, code(i % kTitles), 1, clock.today());
+            tx.commit();
+        }
+        const double ms = std::max(double(timer.nsecsElapsed()) / 1e6, 0.001);
+        std::printf("commit      synchronous=%-6s %8.0f ms: %.3f ms/commit, %.0f commit/s%s\n", mode, ms,
+                    ms / kCommits, kCommits * 1000.0 / ms, std::strcmp(mode, "FULL") == 0 ? "  (in uso)" : "");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -74,5 +116,6 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     bench("sqlite");
     bench("postgresql");
+    commits();
     return 0;
 }

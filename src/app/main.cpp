@@ -11,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    Paths::keepNewFilesPrivate();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmar"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLMAR_VERSION));

@@ -1,4 +1,7 @@
 #include "app/setup.h"
+
+#include "core/clock.h"
+#include "documents/ddt.h"
 #include "core/currency.h"
 
 #include "app/schema.h"
@@ -67,7 +70,7 @@ void demoMasterTables(Database& db)
                        "(1, 'RIMESSA DIRETTA', 1, 0, 0, 0, 0, 0, 0, 'No', 'S', 'VE'), "
                        "(2, 'RI.BA. 30/60 GG FM', 2, 30, 60, 0, 0, 0, 0, 'Si', 'N', 'VE'), "
                        "(3, 'CONTO DEPOSITO', 1, 180, 0, 0, 0, 0, 0, 'No', 'N', 'CD'), "
-                       "(12, 'BONIFICO 30 GG DF', 1, 30, 0, 0, 0, 0, 0, 'No', 'S', 'VE')"),
+                       "(12, 'Contanti', 1, 0, 0, 0, 0, 0, 0, 'No', 'S', 'VE')"),
         QStringLiteral("INSERT INTO banche (codbanca, dscbanca, citta, provincia, saldo) VALUES "
                        "(1, 'CASSA', 'Bologna', 'BO', 0), (2, 'BANCA DI BOLOGNA', 'Bologna', 'BO', 0)"),
         QStringLiteral("INSERT INTO pagamenti (codpagamento, dscpagamento, numrate, incgiorni, codbanca) VALUES "
@@ -110,6 +113,53 @@ void demoMasterTables(Database& db)
     for (int year : {2024, 2025, 2026})
         run(db, QStringLiteral("INSERT INTO anni (anno) SELECT :a WHERE NOT EXISTS (SELECT 1 FROM anni WHERE anno = :b)"),
             {{QStringLiteral("a"), year}, {QStringLiteral("b"), year}});
+}
+
+// The delivery-note types the selection offers, and a few notes of the year:
+// one to invoice with two titles and a text row, one blocked.
+void demoDeliveryNotes(Database& db, qint16 year, QDate today)
+{
+    run(db, QStringLiteral("INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, segno, conto_dep, archi, testos, "
+                           "posi, causale, porto) VALUES "
+                           "('DDTVEN', 'DDT vendita', 'SI', 'B1', '', 'NO', 'C', 'DOCUMENTO DI TRASPORTO', 'B', 1, 0), "
+                           "('DDTCONDEP', 'DDT conto deposito', 'NO', 'B4', '', 'SI', 'C', 'DDT CONTO DEPOSITO', 'B', "
+                           "1, 0)"));
+    const FixedClock clock(today);
+    const Ddt::TipoBolla tipo = Ddt::leggiTipo(db, QStringLiteral("DDTVEN"));
+    const struct {
+        qint32 cliente;
+        const char* nome;
+        QList<std::pair<const char*, const char*>> righe;
+        bool bloccata;
+    } notes[] = {
+        {3, "LICEO CLASSICO GALVANI", {{"9788804668237", "2"}, {"9788817106405", "1"}, {"", "1"}}, false},
+        {2, "ROSSI MARIO", {{"9788806219352", "1"}}, true},
+    };
+    for (const auto& n : notes) {
+        Ddt::Testata t;
+        t.rif = Ddt::RifBolla{1, year, 0, tipo.numeratore};
+        t.cod_tipo_doc = QStringLiteral("DDTVEN");
+        t.dataor = today;
+        t.cliente = n.cliente;
+        t.dsccliente = QString::fromLatin1(n.nome);
+        t.codtra = 7;
+        if (Ddt::creot(db, t)) continue;
+        for (const auto& [code, q] : n.righe) {
+            Ddt::Riga r;
+            r.codice = QString::fromLatin1(code);
+            r.tipo_riga = r.codice.isEmpty() ? QStringLiteral("NO") : QStringLiteral("AR");
+            if (r.codice.isEmpty()) r.descrizione = QStringLiteral("Consegna presso la segreteria");
+            if (const auto title = Ddt::titolo(db, r.codice)) {
+                r.descrizione = title->value(QStringLiteral("desart")).toString();
+                r.prezzo = Currency::fromUnits(title->value(QStringLiteral("prezzo")).toLongLong()).toPlainText().replace(u'.', u',');
+                r.iva = title->value(QStringLiteral("ivart")).toString();
+            }
+            r.quantita = QString::fromLatin1(q);
+            r.unitam = QStringLiteral("PZ");
+            Ddt::salvaRiga(db, clock, t, tipo, r);
+        }
+        if (n.bloccata) Ddt::bloccaSblocca(db, t.rif);
+    }
 }
 
 } // namespace
@@ -188,7 +238,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         arianna.password = QStringLiteral("arianna");
         arianna.cartella = QStringLiteral("ARIANNA/Outbox");
         arianna.cartella_l = QStringLiteral("C:\\KV_OK");
-        salvaParametriArianna(db, SecretBox::forInstallation(paths), arianna);
+        salvaParametriArianna(db, SecretBox::forStoring(paths, {{&db, &schema}}), arianna);
         static const DemoTitle titles[] = {
             {"9788804668237", "I PROMESSI SPOSI", "MANZONI ALESSANDRO", "MONDADORI", 1200, 8},
             {"9788806219352", "IL GATTOPARDO", "TOMASI DI LAMPEDUSA GIUSEPPE", "FELTRINELLI", 1100, 5},
@@ -230,9 +280,6 @@ void createDemo(const Paths& paths, const QString& password, int year)
             {4, "BIANCHI LAURA", "Modena"},
         };
         // The customers' editors offer payment terms, nations and agents.
-        if (!exists(db, QStringLiteral("SELECT 1 FROM tabsca WHERE tcod = :c"), {{QStringLiteral("c"), 12}}))
-            insertRow(db, QStringLiteral("tabsca"),
-                      {{QStringLiteral("tcod"), 12}, {QStringLiteral("tdsc"), QStringLiteral("Contanti")}});
         if (!exists(db, QStringLiteral("SELECT 1 FROM nazioni WHERE sigla = :s"), {{QStringLiteral("s"), QStringLiteral("IT")}}))
             insertRow(db, QStringLiteral("nazioni"),
                       {{QStringLiteral("sigla"), QStringLiteral("IT")}, {QStringLiteral("descrizione"), QStringLiteral("ITALIA")}});
@@ -284,10 +331,9 @@ void createDemo(const Paths& paths, const QString& password, int year)
         addClerk(db, QStringLiteral("BANCONE"), password,
                  {{QStringLiteral("vendite"), true}, {QStringLiteral("incassi"), true}, {QStringLiteral("clienti"), true}});
         // The year's document counters and registers, as "Crea Numeratori" makes them.
+        NumberCounters::documents(db).createYear(1, qint16(year - 1));
         NumberCounters::documents(db).createYear(1, qint16(year));
         NumberCounters::registers(db).createYear(1, qint16(year));
-        addIfMissing(db, QStringLiteral("tabsca"), QStringLiteral("tcod"),
-                     {{QStringLiteral("tcod"), 12}, {QStringLiteral("tdsc"), QStringLiteral("CONTANTI")}});
         addIfMissing(db, QStringLiteral("tabsca"), QStringLiteral("tcod"),
                      {{QStringLiteral("tcod"), 30}, {QStringLiteral("tdsc"), QStringLiteral("BONIFICO 30 GG D.F.")}});
         // Distributors, each with its sub-account under the suppliers' account, and the titles' publishers.
@@ -330,6 +376,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         // Each title with its publisher's usual distributor.
         run(db, QStringLiteral("UPDATE articoli SET distrib = (SELECT MIN(e.dscdistrib) FROM editori e "
                                "WHERE e.dsceditore = articoli.editore) WHERE editore IS NOT NULL"));
+        demoDeliveryNotes(db, qint16(year), today);
         tx.commit();
     });
 }

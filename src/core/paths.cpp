@@ -2,10 +2,17 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+
 Paths Paths::fromEnvironment()
 {
     const QString env = qEnvironmentVariable("QUILLMAR_HOME");
     return Paths(env.isEmpty() ? QDir::home().filePath(QStringLiteral("quillmar")) : QDir(env).absolutePath());
+}
+
+void Paths::keepNewFilesPrivate()
+{
+    ::umask(S_IRWXG | S_IRWXO);
 }
 
 QString Paths::map(QStringView windowsPath) const

@@ -8,6 +8,10 @@ class Paths {
 public:
     // The base folder: $QUILLMAR_HOME, or ~/quillmar.
     static Paths fromEnvironment();
+    // From now on the files and folders this process makes (databases and
+    // their journals, logs, reports, keys, copies) are readable and writable
+    // by their owner only. Called once by each program at its start.
+    static void keepNewFilesPrivate();
     explicit Paths(QString base) : base_(std::move(base)) {}
 
     const QString& base() const { return base_; }

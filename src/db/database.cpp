@@ -1,6 +1,7 @@
 #include "db/database.h"
 
 #include <QAtomicInteger>
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -42,6 +43,12 @@ bool Database::isPostgresAddress(const QString& address)
     return address.startsWith(u"postgresql://") || address.startsWith(u"postgres://");
 }
 
+QString Database::shownAddress(const QString& address)
+{
+    if (!isPostgresAddress(address)) return QDir::toNativeSeparators(address);
+    return QUrl(address).toDisplayString(QUrl::RemovePassword);
+}
+
 std::unique_ptr<Database> Database::open(const QString& address, Open mode)
 {
     const QString name = nextConnectionName();
@@ -52,7 +59,7 @@ std::unique_ptr<Database> Database::open(const QString& address, Open mode)
             engine = Engine::Postgres;
             const QUrl url(address);
             if (!url.isValid())
-                throw DbError(QStringLiteral("Indirizzo del database non valido: %1").arg(address));
+                throw DbError(QStringLiteral("Indirizzo del database non valido: %1").arg(shownAddress(address)));
             db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
             const QUrlQuery q(url);
             QString host = url.host();
@@ -82,16 +89,16 @@ std::unique_ptr<Database> Database::open(const QString& address, Open mode)
             const QSqlError e = db.lastError();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
-            // The address may carry a password: name the database by its file or path only.
-            const QString shown = engine == Engine::Postgres ? QUrl(address).path() : address;
-            throw DbError(QStringLiteral("Impossibile aprire il database %1.").arg(shown), QString(),
+            throw DbError(QStringLiteral("Impossibile aprire il database %1.").arg(shownAddress(address)), QString(),
                           e.text(), e.nativeErrorCode());
         }
         auto self = std::unique_ptr<Database>(new Database(engine, address, db));
         db = QSqlDatabase();
         if (engine == Engine::Sqlite) {
             self->execute(QStringLiteral("PRAGMA journal_mode=WAL"));
-            self->execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            // A registered sale stays registered after a power cut: the
+            // fiscal printer may have printed it already.
+            self->execute(QStringLiteral("PRAGMA synchronous=FULL"));
         }
         return self;
     }

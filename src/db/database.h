@@ -38,6 +38,9 @@ public:
     // Opens the database at `address`; throws DbError when it cannot.
     static std::unique_ptr<Database> open(const QString& address, Open mode = Open::Existing);
     static bool isPostgresAddress(const QString& address);
+    // The address as a label, a message or a log line shows it: a
+    // PostgreSQL address without its password, a file path as it is.
+    static QString shownAddress(const QString& address);
 
     ~Database();
     Database(const Database&) = delete;

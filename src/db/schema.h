@@ -25,6 +25,7 @@ enum class ColumnType {
     Date,      // calendar date
     DateTime,  // date and time
     Blob,      // bytes
+    RowId,     // the row's identity: a 64-bit key the database numbers itself
 };
 
 struct Column {
@@ -66,6 +67,10 @@ public:
     Table& date(const QString& name);
     Table& dateTime(const QString& name);
     Table& blob(const QString& name);
+    // A key the database gives every row, for a table whose rows may
+    // otherwise be alike. It is the table's key; the upgrade adds it to an
+    // older table, numbering the rows already there.
+    Table& rowId(const QString& name);
     Table& primaryKey(const QStringList& columns);
     Table& index(const QString& name, const QStringList& columns);
     Table& unique(const QString& name, const QStringList& columns);
@@ -74,12 +79,17 @@ public:
     // whatever its case.
     Table& caselessIndex(const QString& name, const QStringList& columns);
     Table& engineIndex(Engine engine, const QString& name, const QStringList& statements);
+    // An index this table no longer has, by its name in the database (one
+    // built on an expression the searches no longer use): the upgrade drops
+    // it, so that writes stop paying for it.
+    Table& retiredIndex(const QString& name);
 
     const QString& name() const { return name_; }
     const QList<Column>& columns() const { return columns_; }
     const QStringList& key() const { return key_; }
     const QList<Index>& indexes() const { return indexes_; }
     const QList<EngineIndex>& engineIndexes() const { return engineIndexes_; }
+    const QStringList& retiredIndexes() const { return retiredIndexes_; }
     const Column* column(const QString& name) const;   // whatever its case
 
 private:
@@ -89,6 +99,7 @@ private:
     QStringList key_;
     QList<Index> indexes_;
     QList<EngineIndex> engineIndexes_;
+    QStringList retiredIndexes_;
 };
 
 // A column that holds the key of a master record: the master cannot be
@@ -103,6 +114,13 @@ struct Reference {
     QString only;
 };
 
+// A text column that may hold a value encrypted with the installation's key
+// (a password, or an address with its password).
+struct SecretColumn {
+    QString table;
+    QString column;
+};
+
 class Schema {
 public:
     // Adds a table; declaring the same name twice is a programming error.
@@ -114,10 +132,13 @@ public:
     const QList<Table>& tables() const { return tables_; }
     QList<Reference> referencesTo(const QString& master) const;
     const QList<Reference>& references() const { return references_; }
+    void secret(const QString& table, const QString& column);
+    const QList<SecretColumn>& secrets() const { return secrets_; }
 
 private:
     QList<Table> tables_;
     QList<Reference> references_;
+    QList<SecretColumn> secrets_;
 };
 
 // The first declared reference that some row still uses for `key` of the
@@ -130,7 +151,15 @@ QString columnSqlType(const Database& db, const Column& column);
 // An identifier quoted for SQL.
 QString quoted(const QString& identifier);
 // A text column (or a bound value, ":name") as compared and sorted whatever
-// its case. The same SQL function folds both sides, so what is typed and what
-// is stored fold alike on each engine (SQLite folds ASCII letters only), and
-// the expression matches the caseless indexes.
+// its case. The same SQL folds both sides: the accented letters of Italian
+// turned to upper case one by one, then the engine's UPPER (SQLite's folds
+// ASCII letters only), so "università" and "UNIVERSITÀ" are one text on both
+// engines. Built-in functions only: an index on it leaves the company file
+// readable by any SQLite tool, and the engine keeps it in step with every
+// write. The expression matches the caseless indexes.
 QString caseless(const QString& expression);
+// The same folding for a search of `typed` inside the text, with less work on
+// each row: only the accented letters that `typed` holds are turned, since a
+// letter the typed text lacks cannot decide whether it is contained. Both
+// sides of the comparison take it with the same `typed`.
+QString caselessFor(const QString& expression, const QString& typed);

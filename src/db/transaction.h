@@ -6,9 +6,16 @@
 
 #include "db/database.h"
 
+// How a commit reaches the disk. Every commit is durable (on SQLite the
+// journal is synced at each commit), but for the steps of a document still
+// being rung up at the counter: losing the last of those on a power cut loses
+// nothing the fiscal printer or anyone else has seen, and the next durable
+// commit of the connection (the sale's registration) syncs them too.
+enum class Durability { Full, UntilNextFull };
+
 class Transaction {
 public:
-    explicit Transaction(Database& db);
+    explicit Transaction(Database& db, Durability durability = Durability::Full);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -20,4 +27,23 @@ private:
     Database& db_;
     int level_;
     bool open_ = true;
+    bool relaxed_ = false;
+    void endRelaxed();
 };
+
+// Serialises the taking of numbers of one series (a table's numbers of one
+// year) across workstations, until the end of the current transaction: the
+// next one to read "the last number" waits until this one has committed its
+// row, so the numbers never collide and leave no gap. SQLite's write lock,
+// taken when the transaction began, already serialises every writer;
+// PostgreSQL takes a transaction lock named by the series and the scope.
+// Called inside a transaction.
+void lockNumbering(Database& db, QStringView series, qint32 scope);
+
+// Moves what SQLite's write-ahead journal holds into the database file now,
+// without waiting for any reader or writer (a passive checkpoint), so that
+// the commits that follow do not stop for it; nothing on PostgreSQL. Called
+// outside any transaction, where nobody waits on the program (a closed sale,
+// while its receipt is handed over). Never fails: what it cannot move now is
+// moved later.
+void writeBackJournal(Database& db);

@@ -5,6 +5,8 @@
 #include "db/schema.h"
 #include "db/transaction.h"
 
+#include <QHash>
+
 namespace {
 
 QString findName(const QStringList& names, const QString& wanted)
@@ -47,6 +49,70 @@ QStringList firstColumn(Database& db, const QString& sql, const QVariantMap& val
     Query q = run(db, sql, values);
     while (q.next()) out.append(q.value(0).toString());
     return out;
+}
+
+// The declared sizes of a table's text columns where the engine holds text
+// to them (PostgreSQL); none on SQLite, which never cuts a text.
+QHash<QString, int> textWidths(Database& db, const QString& table)
+{
+    QHash<QString, int> out;
+    if (db.engine() != Engine::Postgres) return out;
+    Query q = run(db, QStringLiteral("SELECT column_name, character_maximum_length FROM information_schema.columns "
+                                     "WHERE table_schema = current_schema() AND table_name = :t "
+                                     "AND character_maximum_length IS NOT NULL"),
+                  {{QStringLiteral("t"), table}});
+    while (q.next()) out.insert(q.value(0).toString(), q.value(1).toInt());
+    return out;
+}
+
+int declaredWidth(const Column& c)
+{
+    return c.size > 0 ? c.size : 255;
+}
+
+// SQLite adds no key column to a table: the table is built again with the
+// row identity after its own columns, each row keeping its own number, and
+// its indexes and triggers made again as they were.
+void rebuildWithRowId(Database& db, const QString& table, const Column& id)
+{
+    const QVariantMap named{{QStringLiteral("t"), table}};
+    QStringList columns, definitions;
+    Query info = run(db, QStringLiteral("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(:t) ORDER BY cid"),
+                     named);
+    while (info.next()) {
+        const QString name = info.value(0).toString();
+        QString definition = quoted(name) + u' ' + info.value(1).toString();
+        if (info.value(2).toInt() != 0) definition += QStringLiteral(" NOT NULL");
+        if (!info.value(3).isNull()) definition += QStringLiteral(" DEFAULT ") + info.value(3).toString();
+        columns.append(quoted(name));
+        definitions.append(definition);
+    }
+    const QStringList remade = firstColumn(
+        db, QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = :t AND type IN ('index', 'trigger') "
+                           "AND sql IS NOT NULL"),
+        named);
+    const QString building = table + QStringLiteral("__riga");
+    definitions.append(quoted(id.name) + QStringLiteral(" INTEGER PRIMARY KEY"));
+    db.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(building), definitions.join(QStringLiteral(", "))));
+    const QString list = columns.join(QStringLiteral(", "));
+    db.execute(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %2, rowid FROM %4 ORDER BY rowid")
+                   .arg(quoted(building), list, quoted(id.name), quoted(table)));
+    db.execute(QStringLiteral("DROP TABLE %1").arg(quoted(table)));
+    db.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(building), quoted(table)));
+    for (const QString& sql : remade) db.execute(sql);
+}
+
+// A missing column added to an existing table; a row identity numbers the
+// rows already there.
+void addColumn(Database& db, const QString& table, const Column& c)
+{
+    if (c.type == ColumnType::RowId && db.engine() == Engine::Sqlite) {
+        rebuildWithRowId(db, table, c);
+        return;
+    }
+    QString sql = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoted(table), quoted(c.name), columnSqlType(db, c));
+    if (c.type == ColumnType::RowId) sql += QStringLiteral(" PRIMARY KEY");
+    db.execute(sql);
 }
 
 } // namespace
@@ -122,12 +188,35 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema)
             actual = t.name();
         } else {
             const QStringList cols = existingColumns(db, actual);
+            const QHash<QString, int> widths = textWidths(db, actual);
             for (const Column& c : t.columns()) {
-                if (!findName(cols, c.name).isEmpty()) continue;
-                db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                               .arg(quoted(actual), quoted(c.name), columnSqlType(db, c)));
-                report.addedColumns.append(t.name() + u'.' + c.name);
+                const QString existing = findName(cols, c.name);
+                if (existing.isEmpty()) {
+                    addColumn(db, actual, c);
+                    report.addedColumns.append(t.name() + u'.' + c.name);
+                    continue;
+                }
+                const int width = widths.value(existing);
+                if (c.type != ColumnType::Text || width <= 0 || width >= declaredWidth(c)) continue;
+                // A column an older view depends on cannot change: keep the database usable, say so.
+                Transaction step(db);
+                try {
+                    db.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3")
+                                   .arg(quoted(actual), quoted(existing), columnSqlType(db, c)));
+                    step.commit();
+                    report.widenedColumns.append(t.name() + u'.' + c.name);
+                } catch (const DbError& e) {
+                    step.rollback();
+                    report.warnings.append(
+                        QStringLiteral("Colonna %1.%2 non allargata: %3").arg(t.name(), c.name, e.driverText()));
+                }
             }
+        }
+        for (const QString& retired : t.retiredIndexes()) {
+            const QString found = findName(indexes, retired);
+            if (found.isEmpty()) continue;
+            db.execute(QStringLiteral("DROP INDEX %1").arg(quoted(found)));
+            report.droppedIndexes.append(found);
         }
         for (const Index& i : t.indexes()) {
             const QString name = indexName(t, i);

@@ -1,8 +1,11 @@
 #pragma once
 // Brings a database to the declared schema: missing tables are created with
 // all their declared columns, keys and indexes; existing tables gain their
-// missing columns and indexes. Nothing existing is dropped or changed. Runs in
-// one transaction: a failure leaves the database as it was.
+// missing columns and indexes, and a text column that an older declaration
+// made narrower is widened to the declared size (PostgreSQL holds text to its
+// declared size; SQLite never cuts it). Nothing existing is dropped or
+// narrowed, but for the indexes a table declares retired. Runs in one
+// transaction: a failure leaves the database as it was.
 
 #include <QStringList>
 
@@ -12,9 +15,15 @@ class Schema;
 struct UpgradeReport {
     QStringList createdTables;
     QStringList addedColumns;    // "table.column"
+    QStringList widenedColumns;  // "table.column"
     QStringList createdIndexes;
+    QStringList droppedIndexes;  // retired ones
     QStringList warnings;        // e.g. a unique index that old rows violate
-    bool changed() const { return !createdTables.isEmpty() || !addedColumns.isEmpty() || !createdIndexes.isEmpty(); }
+    bool changed() const
+    {
+        return !createdTables.isEmpty() || !addedColumns.isEmpty() || !widenedColumns.isEmpty()
+               || !createdIndexes.isEmpty() || !droppedIndexes.isEmpty();
+    }
 };
 
 UpgradeReport upgradeSchema(Database& db, const Schema& schema);

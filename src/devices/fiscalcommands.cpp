@@ -281,7 +281,7 @@ FiscalJob testPrint(const QString& device)
     return job;
 }
 
-FiscalJob departmentTotals(const std::optional<CompanyHeader>& company, const std::array<Currency, 4>& totals)
+FiscalJob departmentTotals(const std::optional<CompanyHeader>& company, const std::array<QString, 4>& totals)
 {
     FiscalJob job;
     job.name = QStringLiteral("stampa dei totali per reparto");
@@ -289,7 +289,7 @@ FiscalJob departmentTotals(const std::optional<CompanyHeader>& company, const st
     job.add(line(QStringLiteral("      TOTALI PER REPARTO ")));
     job.add(rule());
     for (int i = 0; i < 4; ++i)
-        job.add(line(QStringLiteral("REPARTO %1  IMPORTO :").arg(i + 1) + totals[size_t(i)].format(VoucherPattern)));
+        job.add(line(QStringLiteral("REPARTO %1  IMPORTO :").arg(i + 1) + totals[size_t(i)]));
     job.add(rule());
     job.add(QString::fromUtf16(FiscalText::EndNonFiscal));
     return job;

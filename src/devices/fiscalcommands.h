@@ -188,9 +188,9 @@ FiscalJob testPrint(const QString& device = QString());
 
 // ---- End of the day --------------------------------------------------------------
 
-// The four department totals of the day under the company header (`sta_Reparti`).
-FiscalJob departmentTotals(const std::optional<CompanyHeader>& company,
-                           const std::array<Currency, 4>& totals);
+// The four department totals of the day under the company header
+// (`sta_Reparti`), each as the text its box shows.
+FiscalJob departmentTotals(const std::optional<CompanyHeader>& company, const std::array<QString, 4>& totals);
 // The closing commands of the day (`chiusura_fiscale`): "x/7////" and the
 // operator's "j/" command; the operator name is cut or filled to 20 characters.
 FiscalJob closingCommands(const QString& operatorName);

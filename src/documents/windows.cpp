@@ -1,8 +1,15 @@
 #include "documents/windows.h"
 
+#include "documents/bol01.h"
+#include "documents/bol04.h"
+#include "documents/bol05.h"
 #include "ui/registry.h"
 
 void registerDocumentsWindows(WindowRegistry& registry)
 {
-    Q_UNUSED(registry);
+    registry.add(QStringLiteral("bol05"), [](Session& s, WindowRegistry& r) { return new Bol05(s, r); });
+    registry.add(QStringLiteral("bol10"), [](Session& s, WindowRegistry& r) { return new Bol10(s, r); });
+    registry.add(QStringLiteral("bol04"), [](Session& s, WindowRegistry& r) { return new Bol04(s, r); });
+    registry.add(QStringLiteral("bol01"), [](Session& s, WindowRegistry& r) { return new Bol01(s, r); });
+    registry.add(QStringLiteral("bol01a"), [](Session& s, WindowRegistry& r) { return new Bol01a(s, r); });
 }

@@ -19,6 +19,7 @@ void declareExchangeTables(Schema& s)
         .text(u"cartella"_s, 20)
         .text(u"cartella_l"_s, 20);
     s.add(std::move(t));
+    s.secret(u"parametri_arianna"_s, u"password"_s);
 
     // The register of the catalogue update files, one row per name ever
     // listed: "N" registered, "S" applied; the day of registration, then the

@@ -1,30 +1,13 @@
 #include "net/curlftpclient.h"
 
+#include "net/netsupport.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QUrl>
 
 #include <curl/curl.h>
 
-#include <algorithm>
-
-namespace {
-
-void initialiseCurlOnce()
-{
-    static const bool done = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
-
-long wholeSeconds(std::chrono::milliseconds ms)
-{
-    return std::max<long>(1, static_cast<long>((ms.count() + 999) / 1000));
-}
-
-} // namespace
 
 struct CurlFtpClient::Handle {
     Handle() : curl(curl_easy_init()) {}
@@ -85,7 +68,7 @@ struct CurlFtpClient::Request {
 
 CurlFtpClient::CurlFtpClient(const FtpTimeouts& timeouts) : timeouts_(timeouts)
 {
-    initialiseCurlOnce();
+    NetSupport::initialiseCurl();
 }
 
 CurlFtpClient::~CurlFtpClient() = default;
@@ -241,17 +224,10 @@ bool CurlFtpClient::perform(Request& request)
     handle_->errorText[0] = 0;
     const QByteArray user = user_.toUtf8();
     const QByteArray password = password_.toUtf8();
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+    NetSupport::setCallOptions(curl, request.url.constData(), "ftp", handle_->errorText, timeouts_.connect,
+                               timeouts_.response, timeouts_.total);
     curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, handle_->errorText);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(timeouts_.connect.count()));
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, wholeSeconds(timeouts_.response));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(timeouts_.total.count()));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, wholeSeconds(timeouts_.response));
 
     switch (request.kind) {
     case Call::Probe:

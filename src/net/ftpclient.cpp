@@ -1,20 +1,10 @@
 #include "net/ftpclient.h"
 
+#include "net/netsupport.h"
+
 #include <QRegularExpression>
 
-namespace {
-
-// Control characters would break the operator's message: show them as '?'.
-QString printable(QString text)
-{
-    for (QChar& c : text) {
-        if (c.category() == QChar::Other_Control)
-            c = u'?';
-    }
-    return text;
-}
-
-} // namespace
+using NetSupport::printable;
 
 bool FtpClient::admitLogin(const QString& host, int port, const QString& user, const QString& password,
                            QString& hostName)
@@ -161,11 +151,7 @@ QString nameOf(const QString& resolved)
 
 bool isSafe(const QString& text)
 {
-    for (QChar c : text) {
-        if (c == u'\r' || c == u'\n' || c == QChar(0))
-            return false;
-    }
-    return true;
+    return NetSupport::fitsOnOneLine(text);
 }
 
 QStringList filter(const QStringList& names, const QString& pattern, Qt::CaseSensitivity cs)

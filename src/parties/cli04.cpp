@@ -180,7 +180,7 @@ void Cli04::listSites()
     const int twips[] = {1500, 3500, 3500};
     for (int i = 0; i < headings.size(); ++i) {
         sites_->setHeaderData(i, Qt::Horizontal, headings.at(i));
-        flex2->setColumnWidth(i, twipsToPixels(twips[i]));
+        setListColumnWidth(flex2, i, twips[i]);
     }
     if (sites_->rowCount() > 0) flex2->selectRow(0);
 }

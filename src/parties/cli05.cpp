@@ -7,6 +7,7 @@
 #include "db/schema.h"
 #include "shell/session.h"
 #include "ui/entrymanners.h"
+#include "ui/listing.h"
 #include "ui/registry.h"
 
 #include <QGridLayout>
@@ -81,7 +82,7 @@ void fillGrid(QTableWidget* grid, const HistoryGrid& h)
     for (int r = 0; r < h.rows.size(); ++r)
         for (int c = 0; c < h.rows[r].size(); ++c) grid->setItem(r, c, new QTableWidgetItem(h.rows[r][c]));
     for (int c = 0; c < grid->columnCount() && c < int(std::size(historyTwips)); ++c)
-        grid->setColumnWidth(c, historyTwips[c] / 15);
+        setListColumnWidth(grid, c, historyTwips[c]);
 }
 
 QTableWidget* historyGrid(const QString& name, QWidget* parent)

@@ -400,6 +400,15 @@ CustomerSaveResult saveCustomer(Database& db, const CustomerSaveContext& context
     return {std::nullopt, saving.codcliente};
 }
 
+std::optional<Reference> customerInUse(Database& db, const Schema& schema, qint32 code,
+                                       const std::function<bool(const QString& table)>& which)
+{
+    Schema users;
+    for (const Reference& r : schema.referencesTo(u"clienti"_s))
+        if (which(r.table)) users.reference(r.table, r.column, r.master, r.masterColumn, r.only);
+    return referenceInUse(db, users, u"clienti"_s, code);
+}
+
 CustomerDeletion deleteCustomer(Database& db, const Schema& schema, qint32 code)
 {
     if (code == genericCustomer) return CustomerDeletion::Generic;
@@ -407,10 +416,8 @@ CustomerDeletion deleteCustomer(Database& db, const Schema& schema, qint32 code)
     Transaction tx(db);
     if (!exists(db, u"SELECT 1 FROM clienti WHERE codcliente = :k"_s, key)) return CustomerDeletion::NotFound;
     // The customer's own delivery sites go with it; every other user refuses.
-    Schema users;
-    for (const Reference& r : schema.referencesTo(u"clienti"_s))
-        if (r.table != u"sedi") users.reference(r.table, r.column, r.master, r.masterColumn, r.only);
-    if (referenceInUse(db, users, u"clienti"_s, code)) return CustomerDeletion::InUse;
+    if (customerInUse(db, schema, code, [](const QString& table) { return table != u"sedi"; }))
+        return CustomerDeletion::InUse;
     if (exists(db, u"SELECT 1 FROM clienti WHERE codfat = :k AND codcliente <> :k"_s, key))
         return CustomerDeletion::InUse;
     if (exists(db,

@@ -10,16 +10,16 @@
 // teachers' mirror customers, written by the teacher editor only.
 
 #include "core/currency.h"
+#include "db/schema.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
-class Database;
-class Schema;
 struct CompanySettings;
 
 // The standard editor, with the electronic-invoice addressing, and the
@@ -134,6 +134,13 @@ enum class CustomerDeletion {
     NotFound,
     InUse,      // other rows refer to it, or its sub-account has postings
 };
+// The first declared user of customers (a table and column that hold a
+// customer's code, each with its own condition: a due date holds a customer's
+// code only when it is of the customer kind) that still names `code`, among
+// the tables `which` lets through.
+std::optional<Reference> customerInUse(Database& db, const Schema& schema, qint32 code,
+                                       const std::function<bool(const QString& table)>& which);
+
 // Deletes the customer with its delivery sites and its sub-accounts, in one
 // transaction, unless a row registered as a user of customers refers to it,
 // another customer sends it its invoices, or one of its sub-accounts has

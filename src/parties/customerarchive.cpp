@@ -42,8 +42,8 @@ CustomerRemoval removeCustomer(Database& db, const Schema& schema, qint32 code)
 {
     if (code == genericCustomer) return CustomerRemoval::Generic;
     Transaction tx(db);
-    if (schema.table(u"scadenze"_s)
-        && scalar(db, u"SELECT 1 FROM scadenze WHERE codclifor = :k"_s, {{u"k"_s, code}}).isValid())
+    // A supplier's due date under the same number is not the customer's.
+    if (customerInUse(db, schema, code, [](const QString& table) { return table == u"scadenze"; }))
         return CustomerRemoval::HasDueDates;
     const CustomerDeletion done = deleteCustomer(db, schema, code);
     tx.commit();

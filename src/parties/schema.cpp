@@ -88,9 +88,12 @@ void declareClienti(Schema& s)
         .index(u"piva"_s, {u"piva"_s})
         .index(u"agente"_s, {u"agente"_s, u"sgiro"_s})
         // The lists and searches by name, VAT number and address, whatever the case.
-        .caselessIndex(u"dsccliente_upper"_s, {u"dsccliente"_s, u"codcliente"_s})
-        .caselessIndex(u"piva_upper"_s, {u"piva"_s, u"codcliente"_s})
-        .caselessIndex(u"indirizzo_upper"_s, {u"indirizzo"_s, u"codcliente"_s});
+        .caselessIndex(u"dsccliente_fold"_s, {u"dsccliente"_s, u"codcliente"_s})
+        .caselessIndex(u"piva_fold"_s, {u"piva"_s, u"codcliente"_s})
+        .caselessIndex(u"indirizzo_fold"_s, {u"indirizzo"_s, u"codcliente"_s});
+    // The same on upper-case ASCII letters only, before the accented ones were folded.
+    for (const QString& column : {u"dsccliente"_s, u"piva"_s, u"indirizzo"_s})
+        t.retiredIndex(u"clienti_%1_upper"_s.arg(column));
     s.add(std::move(t));
     s.reference(u"clienti"_s, u"codpagamento"_s, u"tabsca"_s, u"tcod"_s);
     s.reference(u"clienti"_s, u"codpagamento2"_s, u"tabsca"_s, u"tcod"_s);
@@ -143,7 +146,8 @@ void declareDocenti(Schema& s)
         .int32(u"codcor"_s)
         .primaryKey({u"codice"_s})
         .index(u"descrizione"_s, {u"descrizione"_s})
-        .caselessIndex(u"descrizione_upper"_s, {u"descrizione"_s, u"codice"_s});
+        .caselessIndex(u"descrizione_fold"_s, {u"descrizione"_s, u"codice"_s})
+        .retiredIndex(u"docenti_descrizione_upper"_s);
     s.add(std::move(t));
     s.reference(u"docenti"_s, u"agente"_s, u"agenti"_s, u"codage"_s);
     s.reference(u"docenti"_s, u"codins"_s, u"insegnamenti"_s, u"codice"_s);
@@ -159,7 +163,8 @@ void declareDistributori(Schema& s)
         .text(u"stato"_s, 1)
         .primaryKey({u"coddistrib"_s})
         .index(u"dscdistrib"_s, {u"dscdistrib"_s})
-        .caselessIndex(u"dscdistrib_upper"_s, {u"dscdistrib"_s, u"coddistrib"_s});
+        .caselessIndex(u"dscdistrib_fold"_s, {u"dscdistrib"_s, u"coddistrib"_s})
+        .retiredIndex(u"distributori_dscdistrib_upper"_s);
     s.add(std::move(t));
     supplierReferences(s, u"distributori"_s);
     s.reference(u"distributori"_s, u"codlif"_s, u"fistini"_s, u"codlis"_s);
@@ -187,7 +192,8 @@ void declareEditori(Schema& s)
         .primaryKey({u"codeditore"_s})
         .index(u"dsceditore"_s, {u"dsceditore"_s})
         .index(u"coddistrib"_s, {u"coddistrib"_s})
-        .caselessIndex(u"dsceditore_upper"_s, {u"dsceditore"_s, u"codeditore"_s});
+        .caselessIndex(u"dsceditore_fold"_s, {u"dsceditore"_s, u"codeditore"_s})
+        .retiredIndex(u"editori_dsceditore_upper"_s);
     s.add(std::move(t));
     supplierReferences(s, u"editori"_s);
     s.reference(u"editori"_s, u"codlif"_s, u"aliquote"_s, u"codali"_s);

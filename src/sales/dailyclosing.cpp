@@ -82,7 +82,9 @@ TotaliGiornata totaliGiornata(Database& db, qint16 cod_utente, qint16 anno)
             // A voucher bought as a sale is no takings of the day.
             if (voucher && totrig > Currency()) continue;
             const Currency lordo = q.currency(u"prezzo"_s) * quantita;
+            t.repartiScritti[0] = true;
             if (usato == u"U") {
+                t.repartiScritti[2] = t.repartiScritti[3] = true;
                 if (totrig > Currency()) {
                     t.reparti[2] += totrig;
                     t.importo += lordo;
@@ -114,10 +116,18 @@ TotaliGiornata totaliGiornata(Database& db, qint16 cod_utente, qint16 anno)
     return t;
 }
 
+std::array<QString, 4> testiReparti(const TotaliGiornata& t)
+{
+    std::array<QString, 4> out;
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = t.repartiScritti[i] ? t.reparti[i].format(u"###,##0.00") : u"0"_s;
+    return out;
+}
+
 // ---- Fiscal printer --------------------------------------------------------------
 
 EsitoChiusuraFiscale chiusuraFiscale(FiscalPrinter& printer, const std::optional<CompanyHeader>& company,
-                                     const std::array<Currency, 4>& reparti, const QString& nome_operatore)
+                                     const std::array<QString, 4>& reparti, const QString& nome_operatore)
 {
     EsitoChiusuraFiscale e;
     const FiscalResult totals = printer.run(departmentTotals(company, reparti));
@@ -146,9 +156,10 @@ struct ArchiveStatements {
     explicit ArchiveStatements(Database& db)
         : lock(db, u"SELECT numero FROM ventet WHERE anno = :anno AND numero = :numero"_s + lockForUpdate(db)),
           last(db, u"SELECT MAX(numero) FROM vente WHERE anno = :anno"_s),
-          header(db, u"INSERT INTO vente ("_s + columnsOf(u"vente"_s).join(u", "_s) + u") SELECT "_s
+          header(db, u"INSERT INTO vente ("_s + columnsOf(u"ventet"_s).join(u", "_s) + u") SELECT "_s
                          + selectList(columnsOf(u"ventet"_s), {{u"numero"_s, u"CAST(:nuovo AS INTEGER)"_s}})
                          + u" FROM ventet WHERE anno = :anno AND numero = :numero"_s),
+          closingDay(db, u"UPDATE vente SET datachiusura = :chiusura WHERE anno = :anno AND numero = :nuovo"_s),
           lines(db, u"SELECT articoli, descrizione, quantita FROM venmot WHERE bannoc = :anno AND bnumer = :numero "
                     "ORDER BY bns"_s),
           copyLines(db, u"INSERT INTO venmo ("_s + columnsOf(u"venmo"_s).join(u", "_s) + u") SELECT "_s
@@ -160,12 +171,12 @@ struct ArchiveStatements {
           deleteHeader(db, u"DELETE FROM ventet WHERE anno = :anno AND numero = :numero"_s)
     {
     }
-    Query lock, last, header, lines, copyLines, deleteLines, deleteHeader;
+    Query lock, last, header, closingDay, lines, copyLines, deleteLines, deleteHeader;
 };
 
 // Moves one day sale into the archive; nullopt when another closing took it
 // first. The new number is taken under the archive's unique key.
-std::optional<qint32> archiviaVendita(Database& db, ArchiveStatements& st, qint16 anno, qint32 numero,
+std::optional<qint32> archiviaVendita(Database& db, ArchiveStatements& st, qint16 anno, qint32 numero, QDate chiusura,
                                       QList<DayLine>& lines)
 {
     const QVariantMap day{{u"anno"_s, anno}, {u"numero"_s, numero}};
@@ -185,6 +196,7 @@ std::optional<qint32> archiviaVendita(Database& db, ArchiveStatements& st, qint1
             QVariantMap moved = day;
             moved.insert(u"nuovo"_s, nuovo);
             st.header.bind(moved).exec();
+            st.closingDay.bind(u"chiusura"_s, chiusura).bind(u"anno"_s, anno).bind(u"nuovo"_s, nuovo).exec();
 
             lines.clear();
             st.lines.bind(day).exec();
@@ -219,10 +231,21 @@ EsitoArchiviazione archiviaGiornata(Database& db, SlsrptReport& report, const St
                       "ORDER BY anno, numero"_s);
     while (q.next()) sales.append({qint16(q.integer(u"anno"_s)), qint32(q.integer(u"numero"_s))});
 
+    if (!sales.isEmpty()) {
+        EsitoInvio inCorso;
+        inCorso.stato = EsitoInvio::Stato::Interrotta;
+        inCorso.messaggio = u"Chiusura giornaliera non completata"_s;
+        try {
+            registraInvio(db, report.day(), report.fileName(), report.now(), inCorso, Copertura::Chiusura);
+        } catch (const DbError& e) {
+            // Another closing started in the same second recorded the same report.
+            if (!e.isDuplicateKey()) throw;
+        }
+    }
     ArchiveStatements statements(db);
     QList<DayLine> lines;
     for (const auto& [anno, numero] : sales) {
-        const std::optional<qint32> nuovo = archiviaVendita(db, statements, anno, numero, lines);
+        const std::optional<qint32> nuovo = archiviaVendita(db, statements, anno, numero, report.day(), lines);
         if (!nuovo) continue;
         ++e.vendite;
         e.numeri.append(*nuovo);
@@ -240,7 +263,8 @@ void reportGiornoArchiviato(Database& db, QDate day, SlsrptReport& report, const
 {
     Query q = run(db, u"SELECT m.articoli, m.descrizione, m.quantita FROM vente t "
                       "JOIN venmo m ON m.bannoc = t.anno AND m.bnumer = t.numero "
-                      "WHERE t.dataor = :day ORDER BY t.anno, t.numero, m.bns"_s,
+                      "WHERE t.datachiusura = :day OR (t.datachiusura IS NULL AND t.dataor = :day) "
+                      "ORDER BY t.anno, t.numero, m.bns"_s,
                   {{u"day"_s, day}});
     while (q.next()) {
         if (log) log(u"Articolo : "_s + q.text(u"descrizione"_s));
@@ -276,7 +300,8 @@ EsitoInvio via_ftp(FtpClient& ftp, const std::optional<ParametriArianna>& parame
     return done(EsitoInvio::Stato::Inviato, u"Il File è stato  trasmesso con successo "_s, false);
 }
 
-void registraInvio(Database& db, QDate giorno, const QString& file, const QDateTime& momento, const EsitoInvio& esito)
+void registraInvio(Database& db, QDate giorno, const QString& file, const QDateTime& momento, const EsitoInvio& esito,
+                   Copertura copertura)
 {
     Transaction t(db);
     run(db, u"DELETE FROM invii_arianna WHERE file = :file"_s, {{u"file"_s, file}});
@@ -285,6 +310,7 @@ void registraInvio(Database& db, QDate giorno, const QString& file, const QDateT
                {u"giorno"_s, giorno},
                {u"momento"_s, momento},
                {u"inviato"_s, esito.inviato() ? 1 : 0},
+               {u"giornata"_s, copertura == Copertura::Giornata ? 1 : 0},
                {u"esito"_s, esito.messaggio.trimmed().left(100)}});
     t.commit();
 }
@@ -292,7 +318,10 @@ void registraInvio(Database& db, QDate giorno, const QString& file, const QDateT
 QList<QDate> giorniNonInviati(Database& db)
 {
     QList<QDate> days;
-    Query q = run(db, u"SELECT giorno FROM invii_arianna GROUP BY giorno HAVING MAX(inviato) = 0 ORDER BY giorno"_s);
+    // Rows of older installations have no coverage: each counted for its whole day.
+    Query q = run(db, u"SELECT DISTINCT f.giorno FROM invii_arianna f WHERE f.inviato = 0 AND NOT EXISTS "
+                      "(SELECT 1 FROM invii_arianna g WHERE g.giorno = f.giorno AND g.inviato = 1 "
+                      "AND COALESCE(g.giornata, 1) = 1 AND g.momento >= f.momento) ORDER BY f.giorno"_s);
     while (q.next()) days.append(q.date(u"giorno"_s));
     return days;
 }

@@ -42,8 +42,17 @@ struct TotaliGiornata {
     // Department 1 new titles (and vouchers spent), 2 nothing, 3 used copies
     // sold, 4 used copies bought (negative).
     std::array<Currency, 4> reparti;
+    // The department boxes a line wrote: a line with a price writes
+    // department 1, a used copy with a price departments 3 and 4; department
+    // 2 is never written. A box no line wrote keeps the "0" it starts with.
+    std::array<bool, 4> repartiScritti{};
     int righe = 0;          // lines read
 };
+
+// The texts of the four department boxes as the window shows them and the
+// fiscal printer prints them: "###,##0.00" where a line wrote the box, "0"
+// where none did.
+std::array<QString, 4> testiReparti(const TotaliGiornata& t);
 
 // The totals of the day's lines of the company and year (every company when
 // cod_utente is 0).
@@ -57,10 +66,10 @@ struct EsitoChiusuraFiscale {
     QString messaggio;              // why not, for the operator
 };
 
-// Prints the department totals and then, only once the printer confirmed
-// them, sends the closing commands of the day.
+// Prints the department boxes' texts and then, only once the printer
+// confirmed them, sends the closing commands of the day.
 EsitoChiusuraFiscale chiusuraFiscale(FiscalPrinter& printer, const std::optional<CompanyHeader>& company,
-                                     const std::array<Currency, 4>& reparti, const QString& nome_operatore);
+                                     const std::array<QString, 4>& reparti, const QString& nome_operatore);
 
 // ---- Archiving -----------------------------------------------------------------
 
@@ -73,18 +82,26 @@ struct EsitoArchiviazione {
 
 // Moves every closed sale of the day tables (receipt printed, invoiced, or a
 // voucher booked as a sale) into the archive, numbered after the highest
-// archive number of its year, its lines numbered from 1; each sale in one
-// transaction. Sales still open stay where they are. Every line moved is
-// added to `report`. Throws DbError; the sales moved before the error stay moved.
+// archive number of its year, its lines numbered from 1, marked with the
+// report's day as the day of its closing; each sale in one transaction.
+// Sales still open stay where they are. Every line moved is added to
+// `report`. Before the first sale moves, the report's day is recorded as not
+// sent under the report's file name: a closing stopped halfway (an error, a
+// killed program) leaves its day listed for "Invio a Arianna", and the end of
+// the closing records the outcome under the same name. Throws DbError; the
+// sales moved before the error stay moved.
 EsitoArchiviazione archiviaGiornata(Database& db, SlsrptReport& report, const StatusLog& log);
 
-// Adds the lines of the sales archived with the date `day` (every company) to `report`.
+// Adds to `report` the lines of the sales (every company) that the closings
+// of `day` archived; for sales archived before the day of the closing was
+// kept, those dated `day`.
 void reportGiornoArchiviato(Database& db, QDate day, SlsrptReport& report, const StatusLog& log);
 
 // ---- Upload ----------------------------------------------------------------------
 
 struct EsitoInvio {
-    enum class Stato { Inviato, SenzaParametri, Collegamento, Cartella, Trasmissione };
+    // Interrotta: recorded as a closing starts; the closing's end replaces it.
+    enum class Stato { Inviato, SenzaParametri, Collegamento, Cartella, Trasmissione, Interrotta };
     Stato stato = Stato::SenzaParametri;
     QString messaggio;   // the status line
     QString dettaglio;   // what the server or the connection said
@@ -96,8 +113,14 @@ struct EsitoInvio {
 EsitoInvio via_ftp(FtpClient& ftp, const std::optional<ParametriArianna>& parametri, const QString& localPath,
                    const StatusLog& log);
 
-// Remembers a report and whether it went.
+// What a report covers: the sales one closing moved, or every sale the
+// closings of its day archived ("Invio a Arianna").
+enum class Copertura { Chiusura, Giornata };
+
+// Remembers a report and whether it went (a report of the same file name is replaced).
 void registraInvio(Database& db, QDate giorno, const QString& file, const QDateTime& momento,
-                   const EsitoInvio& esito);
-// The days whose reports all failed, oldest first.
+                   const EsitoInvio& esito, Copertura copertura);
+// The days with a report that did not go and was not followed by a report of
+// the whole day that went, oldest first: a later closing of the same day
+// sends only its own sales.
 QList<QDate> giorniNonInviati(Database& db);

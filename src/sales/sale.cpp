@@ -78,12 +78,15 @@ std::optional<ClienteVendita> anagr(Database& db, qint32 code)
     return c;
 }
 
-bool creota(Database& db, const SaleTables& tables, const SaleKey& key, const DatiTestata& d)
+bool creota(Database& db, const SaleTables& tables, const SaleKey& key, const DatiTestata& d, Riscrittura per)
 {
     const std::optional<SaleHeader> h = leggiTestata(db, tables, key);
     if (!h || h->fatturata()) return false;
+    // The receipt printed the sale on its day for its customer: the lists
+    // and the catalogue service's report go by them.
+    if (h->registrata() && per != Riscrittura::Fattura) return false;
     QVariantMap values = keyValues(key);
-    values.insert(u"dataor"_s, d.dataor);
+    values.insert(u"dataor"_s, h->registrata() ? h->dataor : d.dataor);
     values.insert(u"dsccliente"_s, fixedText(d.cliente.des_cliente, 45));
     values.insert(u"cliente"_s, d.cliente.cod_cliente);
     values.insert(u"codlis"_s, d.codlis);

@@ -88,11 +88,20 @@ struct DatiTestata {
     qint16 commesso = 0;     // `cod_commesso`, which no window sets
 };
 
+// Who rewrites a header: the sale window (its customer box, Enter on
+// "Uscita", a customer saved for the sale), or "Fattura" for the invoice
+// made from the sale.
+enum class Riscrittura { Vendita, Fattura };
+
 // Rewrites the customer, date, price list, company and clerk of an existing
 // header (`creota`). Its registration mark stays: changing the customer of a
-// sale whose receipt was printed does not open it again. False when there
-// is no header, or the sale was invoiced (its customer is the invoice's).
-bool creota(Database& db, const SaleTables& tables, const SaleKey& key, const DatiTestata& dati);
+// sale whose receipt was printed does not open it again. A registered sale
+// keeps the date and customer of its receipt; only "Fattura" records on it
+// the customer it invoices (its date stays). False when nothing was written:
+// no header, a registered sale outside "Fattura", or an invoiced sale (its
+// customer is the invoice's).
+bool creota(Database& db, const SaleTables& tables, const SaleKey& key, const DatiTestata& dati,
+            Riscrittura per = Riscrittura::Vendita);
 
 struct SaleTotals {
     qint64 quantita = 0;

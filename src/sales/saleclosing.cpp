@@ -40,6 +40,10 @@ ClosingResult closeSale(Database& db, SaleReceipt& receipt, const ReceiptRequest
         break;
     }
     const std::optional<bool> contanti = printed.stampsLines ? std::optional(request.contanti) : std::nullopt;
+    // The sale is over: the journal is written back now, and the commit of
+    // its registration, the first after it, pays for starting the journal
+    // afresh (a disk sync), not the first line of the next sale.
+    writeBackJournal(db);
     if (!registraVendita(db, request.tables, request.key, mezzo_pagamento, contanti)) {
         // Registered meanwhile at another workstation: never report it as ours.
         out.status = ClosingResult::Status::AlreadyRegistered;

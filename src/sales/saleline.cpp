@@ -169,6 +169,7 @@ qint32 insertNumbered(Database& db, const QString& lastSql, const QVariantMap& w
 // the year in its table (1 when none).
 qint32 creot(Database& db, const SaleTables& tables, SaleKey key, const DatiTestata& d)
 {
+    lockNumbering(db, tables.testata, key.anno);
     return insertNumbered(db, sql(u"SELECT MAX(numero) FROM {testata} WHERE anno = :anno"_s, tables),
                           {{u"anno"_s, key.anno}}, [&](qint32 numero) {
                               insertRow(db, tables.testata,
@@ -337,7 +338,7 @@ EsitoRiga carica(Database& db, const RichiestaRiga& r)
         out.esito = EsitoRiga::Esito::AnnoDiverso;
         return out;
     }
-    Transaction tx(db);
+    Transaction tx(db, Durability::UntilNextFull);   // the sale is still being rung up
     const std::optional<TitoloBanco> t = leggiTitolo(db, r.codice);
     if (!t) {
         out.esito = EsitoRiga::Esito::TitoloInesistente;
@@ -351,7 +352,8 @@ EsitoRiga carica(Database& db, const RichiestaRiga& r)
         case Esito::NonTrovata: key.numero = 0; break;
         case Esito::Registrata: out.esito = EsitoRiga::Esito::Registrata; return out;
         case Esito::Fatturata: out.esito = EsitoRiga::Esito::Fatturata; return out;
-        case Esito::Fatto: break;
+        case Esito::Fatto:
+        case Esito::ScontoNonValido: break;
         }
     }
     if (key.numero == 0) key.numero = creot(db, r.tabelle, key, r.testata);
@@ -397,6 +399,7 @@ EsitoRiga carica(Database& db, const RichiestaRiga& r)
     tx.commit();
     out.chiave = key;
     out.prezzoZero = l.totrig.isZero();
+    out.riga = l;
     return out;
 }
 
@@ -445,7 +448,7 @@ bool keepsItsValue(const SaleLine& l)
 EsitoVariazione eliminaRiga(Database& db, const SaleTables& tables, const SaleKey& key, qint32 bns)
 {
     EsitoVariazione out;
-    Transaction tx(db);
+    Transaction tx(db, Durability::UntilNextFull);   // the sale is still being rung up
     out.esito = mayChange(db, tables, key, false);
     std::optional<SaleLine> l;
     if (out.esito == Esito::Fatto && !(l = findLine(db, tables, key, bns))) out.esito = Esito::NonTrovata;
@@ -489,7 +492,7 @@ EsitoVariazione calcola(Database& db, const SaleTables& tables, const SaleKey& k
                         std::optional<Currency> sconto, bool bandeCliente, bool bandeSocieta)
 {
     EsitoVariazione out;
-    Transaction tx(db);
+    Transaction tx(db, Durability::UntilNextFull);   // the sale is still being rung up
     out.esito = mayChange(db, tables, key, true);
     std::optional<SaleLine> l;
     if (out.esito == Esito::Fatto && (!(l = findLine(db, tables, key, bns)) || keepsItsValue(*l)))
@@ -505,12 +508,21 @@ EsitoVariazione calcola(Database& db, const SaleTables& tables, const SaleKey& k
     return out;
 }
 
+bool scontoAmmesso(Currency percentuale)
+{
+    return Currency() <= percentuale && percentuale <= Currency::fromWhole(100);
+}
+
 EsitoVariazione applicaSconto(Database& db, const SaleTables& tables, const SaleKey& key, Currency percentuale,
                               bool bandeCliente, bool bandeSocieta)
 {
     EsitoVariazione out;
+    if (!scontoAmmesso(percentuale)) {
+        out.esito = Esito::ScontoNonValido;
+        return out;
+    }
     if (key.numero == 0) return out;
-    Transaction tx(db);
+    Transaction tx(db, Durability::UntilNextFull);   // the sale is still being rung up
     out.esito = mayChange(db, tables, key, false);
     if (out.esito != Esito::Fatto) return out;
     // The nearest whole percent, halves to the even one.

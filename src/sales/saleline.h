@@ -62,7 +62,9 @@ Currency prezzoScontato(Currency prezzo, qint64 sconto, bool bandeCliente, bool 
 qint32 insertNumbered(Database& db, const QString& lastSql, const QVariantMap& where,
                       const std::function<void(qint32)>& insert);
 // `creot`: the header of a new sale of `key`'s company and year, numbered
-// after the highest number of the year in its table (1 when none).
+// after the highest number of the year in its table (1 when none). Tills
+// numbering sales at the same moment wait for each other here (see
+// lockNumbering), so a number is never lost to another till.
 qint32 creot(Database& db, const SaleTables& tables, SaleKey key, const DatiTestata& d);
 // The line goes in with the next line number of the sale (set into `l.bns`).
 qint32 insertLine(Database& db, const SaleTables& tables, const SaleKey& key, SaleLine& l);
@@ -95,6 +97,7 @@ struct EsitoRiga {
     bool prezzoZero = false;  // the line's total is 0
     bool buono = false;       // a title whose code begins "ABBUONO"
     SaleTotals totali;
+    SaleLine riga;            // the line as written
 };
 
 // Adds one copy (one bought back in the purchase mode) of the title as a line
@@ -121,7 +124,7 @@ void movimentoRiga(Database& db, AggiornaMagazzino& stock, SaleLine& riga, qint1
 // ---- Changing a sale ---------------------------------------------------------
 
 struct EsitoVariazione {
-    enum class Esito { Fatto, Registrata, Fatturata, NonTrovata };
+    enum class Esito { Fatto, Registrata, Fatturata, NonTrovata, ScontoNonValido };
     Esito esito = Esito::Fatto;
     int righe = 0;            // lines changed
     SaleTotals totali;
@@ -139,8 +142,12 @@ EsitoVariazione eliminaVendita(Database& db, const SaleTables& tables, const Sal
 EsitoVariazione calcola(Database& db, const SaleTables& tables, const SaleKey& key, qint32 bns, Currency prezzo,
                         std::optional<Currency> sconto, bool bandeCliente, bool bandeSocieta);
 
+// A sale discount the box "% Sco." takes: 0 to 100 percent.
+bool scontoAmmesso(Currency percentuale);
+
 // The sale discount: every line of a new title takes the percentage (stored
 // as typed, priced at the nearest whole percent); voucher and used-copy
-// lines keep their prices.
+// lines keep their prices. A percentage outside 0-100 changes nothing
+// (ScontoNonValido).
 EsitoVariazione applicaSconto(Database& db, const SaleTables& tables, const SaleKey& key, Currency percentuale,
                               bool bandeCliente, bool bandeSocieta);

@@ -93,7 +93,7 @@ bool SalesListWindow::fill(const ListQuery& query)
 void SalesListWindow::setWidths(const QList<int>& twips)
 {
     for (int c = 0; c < twips.size() && c < model_->columnCount(); ++c)
-        if (twips[c] > 0) setListColumnWidth(flex1, c, twips[c], true);
+        if (twips[c] > 0) setListColumnWidth(flex1, c, twips[c]);
 }
 
 void SalesListWindow::gestione()

@@ -6,6 +6,7 @@
 // with the totals as the window shows them.
 
 #include "core/currency.h"
+#include "print/boxedlist.h"
 
 #include <QDate>
 #include <QList>
@@ -16,11 +17,7 @@
 class Page;
 
 // What both lists print besides their rows.
-struct SalesPrintHeading {
-    QDate oggi;
-    QString des_utente;      // the company name; its first 25 characters print
-    QDate data_dal, data_al; // the period chosen; invalid: no bound
-};
+using SalesPrintHeading = ListHeading;
 
 // One sale of the header list, as the list holds it.
 struct SalesHeaderRow {

@@ -39,10 +39,14 @@ void declareSaleHeader(Schema& s, const QString& name)
         .int32(u"numbuono"_s)
         .index(u"cliente"_s, {u"cliente"_s})
         .index(u"dataor"_s, {u"codutente"_s, u"dataor"_s});
-    if (name == u"ventet")
+    if (name == u"ventet") {
         t.primaryKey({u"anno"_s, u"numero"_s});
-    else
+    } else {
+        // The day of the closing that archived the sale: a report sent again
+        // for that day covers every sale the closing moved, whatever its date.
+        t.date(u"datachiusura"_s).index(u"datachiusura"_s, {u"datachiusura"_s, u"dataor"_s});
         t.primaryKey({u"codutente"_s, u"anno"_s, u"numero"_s}).unique(u"annonumero"_s, {u"anno"_s, u"numero"_s});
+    }
     s.add(std::move(t));
     s.reference(name, u"cliente"_s, u"clienti"_s, u"codcliente"_s);
     s.reference(name, u"codlis"_s, u"listini"_s, u"codlis"_s);
@@ -157,8 +161,78 @@ Table counterSaleLine(const QString& name)
 
 } // namespace
 
+static void declareCustomerOrders(Schema& s)
+{
+    // Customer orders: one header per company, year and number, its lines
+    // numbered within the order. The delivery notes made from an order copy
+    // its lines and leave the undelivered rest as a new open line.
+    s.add(Table(u"testa"_s)
+              .int16(u"codutente"_s)
+              .int16(u"anno"_s)
+              .int32(u"numero"_s)
+              .date(u"dataor"_s)
+              .text(u"dsccliente"_s, 45)
+              .int32(u"cliente"_s)
+              .int16(u"codsede"_s)
+              .text(u"dscsede"_s, 45)
+              .text(u"regis"_s, 1)
+              .int16(u"commesso"_s)
+              .text(u"codlis"_s, 2)
+              .int32(u"agente"_s)
+              .text(u"flagfa"_s, 1)
+              .int32(u"codpagamento"_s)
+              .int32(u"codtra"_s)
+              .text(u"oracreaz"_s, 5)
+              .primaryKey({u"codutente"_s, u"anno"_s, u"numero"_s})
+              .index(u"cliente"_s, {u"cliente"_s}));
+    s.reference(u"testa"_s, u"cliente"_s, u"clienti"_s, u"codcliente"_s);
+    s.reference(u"testa"_s, u"codtra"_s, u"trasportatori"_s, u"codtra"_s);
+    s.reference(u"testa"_s, u"codpagamento"_s, u"tabsca"_s, u"tcod"_s);
+    s.reference(u"testa"_s, u"agente"_s, u"agenti"_s, u"codage"_s);
+    s.reference(u"testa"_s, u"commesso"_s, u"commessi"_s, u"codcommesso"_s);
+    addSaleLine(s, Table(u"movimenti"_s)
+                       .int16(u"codute"_s)
+                       .int16(u"bannoc"_s)
+                       .int32(u"bnumer"_s)
+                       .int32(u"bns"_s)
+                       .text(u"articoli"_s, 15)
+                       .text(u"eanrig"_s, 13)
+                       .text(u"descrizione"_s, 100)
+                       .text(u"unitam"_s, 2)
+                       .text(u"formato"_s, 15)
+                       .int32(u"colli"_s)
+                       .currency(u"quantita"_s)
+                       .currency(u"prezzo"_s)
+                       .real(u"sconto"_s)
+                       .real(u"sconto2"_s)
+                       .currency(u"totrig"_s)
+                       .text(u"iva"_s, 2)
+                       .text(u"bflag1"_s, 1)
+                       .text(u"bflag2"_s, 1)
+                       .currency(u"przpro"_s)
+                       .currency(u"costof"_s)
+                       .currency(u"cosmp"_s)
+                       .real(u"scopro"_s)
+                       .int16(u"commesso"_s)
+                       .text(u"dsccolore"_s, 15)
+                       .text(u"taglia"_s, 3)
+                       .text(u"tipmov"_s, 2)
+                       .date(u"bdator"_s)
+                       .text(u"desgru"_s, 45)
+                       .text(u"desfor"_s, 50)
+                       .text(u"cartaco"_s, 15)
+                       .text(u"cartate"_s, 15)
+                       .text(u"fcol"_s, 3)
+                       .text(u"fdvd"_s, 3)
+                       .int32(u"imballo"_s)
+                       .text(u"codafo"_s, 20)
+                       .primaryKey({u"codute"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s})
+                       .index(u"articoli"_s, {u"articoli"_s}));
+}
+
 void declareSalesTables(Schema& s)
 {
+    declareCustomerOrders(s);
     declareSaleHeader(s, u"ventet"_s);
     addSaleLine(s, counterSaleLine(u"venmot"_s));
     declareSaleHeader(s, u"vente"_s);
@@ -203,6 +277,7 @@ void declareSalesTables(Schema& s)
               .dateTime(u"momento"_s)
               .int16(u"inviato"_s)
               .text(u"esito"_s, 100)
+              .int16(u"giornata"_s)   // 1: the report of the whole day ("Invio a Arianna"), 0: a closing's
               .primaryKey({u"file"_s})
               .index(u"giorno"_s, {u"giorno"_s}));
 }

@@ -45,6 +45,7 @@ public:
     int linesRead() const { return read_; }
     int linesReported() const { return int(lines_.size()); }
     QDate day() const { return day_; }
+    const QDateTime& now() const { return now_; }
 
     // Every record, END included.
     QStringList records() const;

@@ -155,6 +155,15 @@ public:
 
     void setKey(const SaleKey& key) { key_ = key; }
 
+    // A line added at the end of the lines shown: the rows above stay as they are.
+    void append(QList<SaleLine>& lines, const SaleLine& l)
+    {
+        const int row = int(lines.size());
+        beginInsertRows(QModelIndex(), row, row);
+        lines.append(l);
+        endInsertRows();
+    }
+
 private:
     const QList<SaleLine>* lines_ = nullptr;
     SaleKey key_;
@@ -526,6 +535,19 @@ void Ven07::reloadLines()
     vedo();
 }
 
+// The line scanned joins the grid, current and in view, without reading the
+// sale again.
+void Ven07::showScanned(const SaleLine& line)
+{
+    grid_->append(lines_, line);
+    num_riga_ = int(lines_.size()) + 1;
+    const QModelIndex last = grid_->index(int(lines_.size()) - 1, 0);
+    filling_ = true;
+    DBGrid1->setCurrentIndex(last);
+    DBGrid1->scrollTo(last);
+    filling_ = false;
+}
+
 void Ven07::caltot()
 {
     try {
@@ -557,6 +579,13 @@ std::optional<DatiTestata> Ven07::datiTestata()
     d.cliente = cliente_;
     d.codlis = cod_listino_;
     return d;
+}
+
+int Ven07::mostra_msg(const QString& prompt, int style, const QString& title)
+{
+    const int answer = FormWindow::mostra_msg(prompt, style, title);
+    eanw->setFocus();
+    return answer;
 }
 
 void Ven07::showDbError(const DbError& e)
@@ -621,17 +650,21 @@ void Ven07::carica(const QString& code)
         eanw->selectAll();
         return;
     }
-    try {
-        if (e.chiave.numero != key_.numero) {
-            key_ = e.chiave;
-            numerw->setText(QString::number(key_.numero));
+    if (e.chiave.numero != key_.numero) {
+        // A sale numbered by this line: it holds this line only.
+        key_ = e.chiave;
+        numerw->setText(QString::number(key_.numero));
+        lines_.clear();
+        grid_->setKey(key_);
+        grid_->setLines(&lines_);
+        try {
             header_ = leggiTestata(*session().dati(), tables_, key_);
+        } catch (const DbError& err) {
+            showDbError(err);
         }
-        if (e.buono) buono_app_ = true;
-        reloadLines();
-    } catch (const DbError& err) {
-        showDbError(err);
     }
+    if (e.buono) buono_app_ = true;
+    showScanned(e.riga);
     showTotals(e.totali);
     eanw->clear();
     descrw->clear();
@@ -804,14 +837,14 @@ bool Ven07::anagr()
     return true;
 }
 
-void Ven07::creota()
+void Ven07::creota(Riscrittura per)
 {
     if (key_.numero == 0) return;
     const std::optional<DatiTestata> dati = datiTestata();
     if (!dati) return;
     try {
         Database& db = *session().dati();
-        ::creota(db, tables_, key_, *dati);
+        ::creota(db, tables_, key_, *dati, per);
         header_ = leggiTestata(db, tables_, key_);
     } catch (const DbError& e) {
         showDbError(e);
@@ -884,10 +917,9 @@ void Ven07::customerChosen(const Choice& c, bool writeHeader)
 void Ven07::perscowEnter()
 {
     const std::optional<Currency> percent = typedAmount(perscow->text());
-    if (!percent) {
+    if (!percent || !scontoAmmesso(*percent)) {
         mostra_msg(kNumeriNonValidi, Msg::Information);
         perscow->clear();
-        perscow->setFocus();
         return;
     }
     if (key_.numero != 0 && !lines_.isEmpty()) {
@@ -1068,7 +1100,7 @@ void Ven07::fattura()
     }
     session().log.scrivi(u"- Creo fattura"_s);
     if (!anagr()) return;
-    creota();
+    creota(Riscrittura::Fattura);
     if (FormWindow* print = registry().find(u"prt10"_s)) print->close();
     OpenRequest r;
     r.documento.cod_tipo_doc = u"FATTIMM"_s;

@@ -56,12 +56,17 @@ public:
     // Procedures other windows call on the sale.
     void caltot();                             // the totals shown again (after a line changed elsewhere)
     bool anagr();                              // the customer in `codcliw` becomes the sale's
-    void creota();                             // the header takes the window's customer and date
+    void creota(Riscrittura per = Riscrittura::Vendita);   // the header takes the window's customer and date
     void caricaCodice(const QString& code);    // the code into `eanw`, added as a line
     void logstato(const QString& text);        // one line of the load trace
     void tick();                               // Timer1: the active used-copy button blinks
     // Where the customer editor, opened for the sale, hands the saved customer.
     HandBack newCustomerHandBack();
+
+    // Every message of the sale leaves the focus in the code box, where the
+    // next scan goes (never on a button just clicked); a handler that wants
+    // the clerk in another box moves the focus there after the message.
+    int mostra_msg(const QString& prompt, int style = 0, const QString& title = QString());
 
     // Frame of the sale.
     QLineEdit* numerw;
@@ -110,6 +115,7 @@ private:
     void vedo();
     void showTotals(const SaleTotals& t);
     void reloadLines();
+    void showScanned(const SaleLine& line);
     std::optional<DatiTestata> datiTestata();
     bool currentSaleDone() const;
 

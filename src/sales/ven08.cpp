@@ -27,7 +27,7 @@ const QString kConfermaChiusura = u"Attenzione  !!  Sei sicuro di voler proceder
 const QString kConfermaInvio = u"Attenzione  !!  Sei sicuro di voler procedere all'invio dei dati ad Arianna ?"_s;
 const QString kRiprova = u"Il file resta nella cartella kv: inviarlo di nuovo con \"Invio a Arianna\"."_s;
 // Yes and No with the stop icon, No the default.
-constexpr int kYesNoStop = 276;
+constexpr int kYesNoStop = Msg::YesNo | Msg::Critical | Msg::DefaultButton2;
 const QString kPattern = u"###,##0.00"_s;
 
 QLineEdit* totalBox(QWidget* parent, const char* name)
@@ -215,10 +215,11 @@ void Ven08::showTotals(const TotaliGiornata& t)
     qusatow->setText(Currency::fromWhole(t.quantitaUsato).format(kPattern));
     abbuoniw->setText(t.abbuoni.format(kPattern));
     app18w->setText(t.app18.format(kPattern));
-    rep1w->setText(t.reparti[0].format(kPattern));
-    rep2w->setText(u"0"_s);   // nothing is sold in department 2
-    rep3w->setText(t.reparti[2].format(kPattern));
-    rep4w->setText(t.reparti[3].format(kPattern));
+    const std::array<QString, 4> reparti = testiReparti(t);
+    rep1w->setText(reparti[0]);
+    rep2w->setText(reparti[1]);
+    rep3w->setText(reparti[2]);
+    rep4w->setText(reparti[3]);
     timpw->setEnabled(true);
     totaw->setEnabled(true);
     ftot->setEnabled(true);
@@ -256,7 +257,10 @@ void Ven08::sta_Reparti()
         return;
     }
     showTotals(totals);
-    const EsitoChiusuraFiscale e = chiusuraFiscale(atCompanyAddress(*printer_, s), company, totals.reparti, s.nome_operatore_com.str());
+    // The boxes' texts as shown, so paper and screen agree.
+    const EsitoChiusuraFiscale e = chiusuraFiscale(atCompanyAddress(*printer_, s), company,
+                                                   {rep1w->text(), rep2w->text(), rep3w->text(), rep4w->text()},
+                                                   s.nome_operatore_com.str());
     if (!e.chiusuraInviata) mostra_msg(e.messaggio, Msg::Critical);
 }
 
@@ -283,6 +287,10 @@ void Ven08::invioConfermi()
     } catch (const DbError& e) {
         mostra_msg(e.fullText(), 0, u"Error!"_s);
         return;
+    } catch (const SecretKeyMissing& e) {
+        // Nothing is archived: the day is closed once the key is in place.
+        mostra_msg(e.message(), Msg::Critical);
+        return;
     }
     if (parametri) logstato(u"File per Arianna impostato... "_s);
     SlsrptReport report(now.date(), now, identita(parametri));
@@ -296,7 +304,7 @@ void Ven08::invioConfermi()
     } catch (const DbError& e) {
         error = e.fullText();
     }
-    concludi(report, parametri);
+    concludi(report, parametri, Copertura::Chiusura);
     if (!error.isEmpty()) mostra_msg(error, 0, u"Error!"_s);
 }
 
@@ -316,13 +324,15 @@ void Ven08::invioArianna()
         if (parametri) logstato(u"File per Arianna impostato... "_s);
         SlsrptReport report(*day, now, identita(parametri));
         reportGiornoArchiviato(*db, *day, report, [this](const QString& t) { logstato(t); });
-        concludi(report, parametri);
+        concludi(report, parametri, Copertura::Giornata);
     } catch (const DbError& e) {
         mostra_msg(e.fullText(), 0, u"Error!"_s);
+    } catch (const SecretKeyMissing& e) {
+        mostra_msg(e.message(), Msg::Critical);
     }
 }
 
-void Ven08::concludi(const SlsrptReport& report, const std::optional<ParametriArianna>& parametri)
+void Ven08::concludi(const SlsrptReport& report, const std::optional<ParametriArianna>& parametri, Copertura copertura)
 {
     Session& s = session();
     Database& db = *s.dati();
@@ -330,7 +340,7 @@ void Ven08::concludi(const SlsrptReport& report, const std::optional<ParametriAr
     // listed at the next opening and sent with "Invio a Arianna".
     const auto remember = [&](const EsitoInvio& esito) {
         try {
-            registraInvio(db, report.day(), QFileInfo(nome_file_arianna_).fileName(), s.clock.now(), esito);
+            registraInvio(db, report.day(), QFileInfo(nome_file_arianna_).fileName(), s.clock.now(), esito, copertura);
         } catch (const DbError& e) {
             mostra_msg(e.fullText(), 0, u"Error!"_s);
         }

@@ -28,6 +28,7 @@ class FtpClient;
 class SlsrptReport;
 struct ParametriArianna;
 struct TotaliGiornata;
+enum class Copertura;
 
 using FtpClientMaker = std::function<std::unique_ptr<FtpClient>()>;
 
@@ -85,7 +86,7 @@ private:
     void invioConfermi();
     void invioArianna();
     // Writes the report and sends it; the day is remembered as sent or not.
-    void concludi(const SlsrptReport& report, const std::optional<ParametriArianna>& parametri);
+    void concludi(const SlsrptReport& report, const std::optional<ParametriArianna>& parametri, Copertura copertura);
     void attendere();
 
     std::shared_ptr<FiscalPrinter> printer_;

@@ -27,7 +27,7 @@ QString refusalText(const ArchiveCopy& plan)
         return QStringLiteral("Attenzione !!! Il nuovo archivio coincide con quello da copiare.");
     case R::ReplacesInUse:
         return QStringLiteral("Attenzione !!! %1 è l'archivio in uso: non può essere sostituito.")
-            .arg(shownAddress(plan.destination));
+            .arg(Database::shownAddress(plan.destination));
     case R::Exists:
         return QStringLiteral("Attenzione !!! L'archivio %1 esiste già: scegliere un altro nome.").arg(plan.newName);
     }
@@ -61,7 +61,7 @@ Arc02::Arc02(Session& session, WindowRegistry& registry)
     const QString inUse = session.percorso_dati.trimmed();
     if (Database::isPostgresAddress(inUse)) {
         fileScelto_ = inUse;
-        copiaw->setText(shownAddress(inUse));
+        copiaw->setText(Database::shownAddress(inUse));
     }
     liste->vaiA(cartellaDi(QString()));
 }
@@ -107,7 +107,7 @@ void Arc02::copia()
     if (!copied) {
         mostra_msg(QStringLiteral("Attenzione !!! L'archivio %1 è in uso da altre sessioni: "
                                   "non può essere copiato finché sono collegate.")
-                       .arg(shownAddress(plan.source)),
+                       .arg(Database::shownAddress(plan.source)),
                    Msg::Critical);
         return;
     }
@@ -135,7 +135,7 @@ void Arc02::riapriArchivioInUso()
         s.setDati(Database::open(s.percorso_dati));
     } catch (const DbError& e) {
         mostra_msg(QStringLiteral("ATTENZIONE !!! Impossibile aprire l'archivio della società %1.\n%2")
-                       .arg(shownAddress(s.percorso_dati), e.driverText()),
+                       .arg(Database::shownAddress(s.percorso_dati), e.driverText()),
                    Msg::Critical);
     }
 }

@@ -266,9 +266,3 @@ bool copyArchive(const ArchiveCopy& plan)
     copySqlite(plan.source, plan.destination);
     return true;
 }
-
-QString shownAddress(const QString& address)
-{
-    if (!Database::isPostgresAddress(address)) return QDir::toNativeSeparators(address);
-    return QUrl(address).toDisplayString(QUrl::RemovePassword);
-}

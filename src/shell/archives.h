@@ -66,6 +66,3 @@ ArchiveCopy planArchiveCopy(const QString& source, const QString& typed, const Q
 // Returns false, copying nothing, when a PostgreSQL source is in use by other
 // sessions.
 bool copyArchive(const ArchiveCopy& plan);
-
-// The address shown to the user: a PostgreSQL address without its password.
-QString shownAddress(const QString& address);

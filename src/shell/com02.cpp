@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/upgrade.h"
+#include "shell/secrets.h"
 #include "shell/session.h"
 #include "shell/shellwidgets.h"
 #include "ui/entrymanners.h"
@@ -17,6 +18,8 @@ namespace {
 const QString kNoOperator = QStringLiteral("ATTENZIONE ! ! ! .Selezionare L'Operatore desiderato !!!");
 const QString kWrongPassword = QStringLiteral("ATTENZIONE ! ! ! .La Password inserita non è corretta !!!");
 const QString kNoPassword = QStringLiteral("ATTENZIONE ! ! ! .La Password inserita non è corretta!!!");
+const QString kBadYear =
+    QStringLiteral("ATTENZIONE ! ! ! .L'anno contabile deve essere un numero di quattro cifre, per esempio %1 !!!");
 const QString kAlreadyActive =
     QStringLiteral("ATTENZIONE ! ! ! . L'utente selezionato è già attivo da un'altra sessione.Vuoi proseguire ? ");
 
@@ -145,7 +148,8 @@ void Com02::sceltaSocieta(int index)
         mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio delle società non leggibile.\n%1").arg(e.driverText()),
                    Msg::Critical);
     }
-    percorso->setText(s.percorso_dati);
+    // The address as stored, shown without its password.
+    percorso->setText(Database::shownAddress(s.percorso_dati));
 }
 
 void Com02::accedi()
@@ -174,9 +178,15 @@ void Com02::accedi()
     case LoginService::Password::Ok:
         break;
     }
-    const qint16 anno = qint16(DBCombo3->currentText().trimmed().toInt());
+    const std::optional<qint16> anno = annoContabile(DBCombo3->currentText());
+    if (!anno) {
+        mostra_msg(kBadYear.arg(s.clock.today().year()), Msg::Critical);
+        DBCombo3->setFocus();
+        DBCombo3->lineEdit()->selectAll();
+        return;
+    }
     try {
-        login_->scriviInizio(s.cod_operatore, s.cod_utente, s.nome_operatore, s.des_utente.str(), anno);
+        login_->scriviInizio(s.cod_operatore, s.cod_utente, s.nome_operatore, s.des_utente.str(), *anno);
     } catch (const DbError& e) {
         mostra_msg(QStringLiteral("ATTENZIONE !!! Impossibile registrare l'accesso.\n%1").arg(e.driverText()),
                    Msg::Critical);
@@ -184,12 +194,21 @@ void Com02::accedi()
     }
     if (s.percorso_dati.trimmed().isEmpty()) return;
 
+    // The password of a PostgreSQL address is stored encrypted and lives in
+    // the clear in memory only.
+    QString indirizzo;
+    try {
+        indirizzo = clearAddress(SecretBox::forInstallation(s.paths), s.percorso_dati);
+    } catch (const std::exception& e) {
+        mostra_msg(QString::fromUtf8(e.what()), Msg::Critical);
+        return;
+    }
     std::unique_ptr<Database> dati;
     try {
-        dati = Database::open(s.percorso_dati);
+        dati = Database::open(indirizzo);
     } catch (const DbError& e) {
         mostra_msg(QStringLiteral("ATTENZIONE !!! Impossibile aprire l'archivio della società %1.\n%2")
-                       .arg(s.percorso_dati, e.driverText()),
+                       .arg(Database::shownAddress(s.percorso_dati), e.driverText()),
                    Msg::Critical);
         return;
     }
@@ -203,6 +222,14 @@ void Com02::accedi()
         return;
     }
     try {
+        login_->proteggiIndirizzo(s.cod_utente, s.percorso_dati, s.paths, {dati.get(), &s.schema});
+    } catch (const std::exception& e) {
+        // The login goes on with the address as it was stored.
+        mostra_msg(QStringLiteral("ATTENZIONE !!! La password dell'archivio della società non è stata cifrata.\n%1")
+                       .arg(QString::fromUtf8(e.what())),
+                   Msg::Critical);
+    }
+    try {
         if (login_->attivo(s.cod_operatore)) {
             Command4->setEnabled(false);
             if (mostra_msg(kAlreadyActive, Msg::YesNo) != Msg::AnswerYes) return;
@@ -213,6 +240,7 @@ void Com02::accedi()
                    Msg::Critical);
         return;
     }
+    s.percorso_dati = indirizzo;
     s.setDati(std::move(dati));
     emit loggedIn();
     hide();

@@ -105,6 +105,8 @@ void declareUtenti(Schema& s)
     s.reference(u"utenti"_s, u"ivatra"_s, u"aliquote"_s, u"codali"_s);
     s.reference(u"utenti"_s, u"cauinc"_s, u"pcausa"_s, u"codcau"_s);
     s.reference(u"utenti"_s, u"caupag"_s, u"pcausa"_s, u"codcau"_s);
+    s.secret(u"utenti"_s, u"passm"_s);
+    s.secret(u"utenti"_s, u"miapas"_s);
 }
 
 void declareCommessi(Schema& s)

@@ -28,6 +28,8 @@ Schema controlSchema()
               .text(QStringLiteral("stampante1"), 100)
               .text(QStringLiteral("stampante2"), 100)
               .primaryKey({QStringLiteral("codute")}));
+    // A PostgreSQL address keeps its password encrypted (shell/secrets.h).
+    s.secret(QStringLiteral("società"), QStringLiteral("database"));
     s.add(Table(QStringLiteral("anni")).int16(QStringLiteral("anno")).primaryKey({QStringLiteral("anno")}));
     s.add(Table(QStringLiteral("inizio"))
               .int16(QStringLiteral("codope"))

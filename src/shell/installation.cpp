@@ -6,6 +6,7 @@
 #include "db/upgrade.h"
 #include "shell/controldb.h"
 #include "shell/passwords.h"
+#include "shell/secrets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -78,17 +79,19 @@ QString defaultCompanyDatabase(const Paths& paths, int code)
 void addCompany(const Paths& paths, int code, const QString& name, const QString& address, const Schema& schema,
                 const std::function<void(Database&)>& seed)
 {
-    {
-        if (!Database::isPostgresAddress(address)) QDir().mkpath(QFileInfo(address).absolutePath());
-        auto dati = Database::open(address, Database::Open::CreateIfMissing);
-        upgradeSchema(*dati, schema);
-        if (seed) seed(*dati);
-    }
+    if (!Database::isPostgresAddress(address)) QDir().mkpath(QFileInfo(address).absolutePath());
+    auto dati = Database::open(address, Database::Open::CreateIfMissing);
+    upgradeSchema(*dati, schema);
+    if (seed) seed(*dati);
     auto client = openControl(paths);
+    const Schema control = controlSchema();
+    const QString stored = hasClearPassword(address)
+                               ? protectedAddress(SecretBox::forStoring(paths, {{client.get(), &control}, {dati.get(), &schema}}), address)
+                               : address;
     Transaction tx(*client);
     run(*client, QStringLiteral("DELETE FROM società WHERE codute = :c"), {{QStringLiteral("c"), code}});
     run(*client, QStringLiteral("INSERT INTO società (codute, desute, database) VALUES (:c, :d, :a)"),
-        {{QStringLiteral("c"), code}, {QStringLiteral("d"), name}, {QStringLiteral("a"), address}});
+        {{QStringLiteral("c"), code}, {QStringLiteral("d"), name}, {QStringLiteral("a"), stored}});
     tx.commit();
 }
 

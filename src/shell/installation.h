@@ -29,6 +29,7 @@ QString defaultCompanyDatabase(const Paths& paths, int code);
 
 // Registers a company and creates (or upgrades) its database at `address`
 // from the schema; `seed` then fills it (code tables, settings row, ...).
+// A password in a PostgreSQL address is stored encrypted.
 void addCompany(const Paths& paths, int code, const QString& name, const QString& address, const Schema& schema,
                 const std::function<void(Database&)>& seed);
 

@@ -5,6 +5,9 @@
 #include "db/upgrade.h"
 #include "shell/controldb.h"
 #include "shell/passwords.h"
+#include "shell/secrets.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -90,6 +93,22 @@ void LoginService::scriviInizio(qint16 codope, qint16 codute, const QString& ope
     tx.commit();
 }
 
+void LoginService::proteggiIndirizzo(qint16 codute, const QString& stored, const Paths& paths, SecretStore dati)
+{
+    if (!hasClearPassword(stored)) return;
+    const Schema control = controlSchema();
+    const SecretBox box = SecretBox::forStoring(paths, {{&client_, &control}, dati});
+    if (!box.hasKey()) return;
+    // The clear password must not stay behind in the file's free space or journal.
+    const bool sqlite = client_.engine() == Engine::Sqlite;
+    if (sqlite) client_.execute(QStringLiteral("PRAGMA secure_delete=ON"));
+    run(client_, QStringLiteral("UPDATE società SET database = :nuovo WHERE codute = :c AND database = :vecchio"),
+        {{QStringLiteral("nuovo"), protectedAddress(box, stored)},
+         {QStringLiteral("c"), codute},
+         {QStringLiteral("vecchio"), stored}});
+    if (sqlite) client_.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
 bool LoginService::attivo(qint16 codope)
 {
     return scalar(client_, QStringLiteral("SELECT stato FROM operatori WHERE codope = :c"), {{QStringLiteral("c"), codope}})
@@ -100,6 +119,14 @@ void LoginService::setAttivo(qint16 codope, bool attivo)
 {
     run(client_, QStringLiteral("UPDATE operatori SET stato = :s WHERE codope = :c"),
         {{QStringLiteral("s"), attivo ? QStringLiteral("A") : QString()}, {QStringLiteral("c"), codope}});
+}
+
+std::optional<qint16> annoContabile(const QString& text)
+{
+    static const QRegularExpression fourDigits(QStringLiteral("^[1-9][0-9]{3}$"));
+    const QString t = text.trimmed();
+    if (!fourDigits.match(t).hasMatch()) return std::nullopt;
+    return qint16(t.toInt());
 }
 
 UpgradeReport inserisco_nuovi_campi(Database& dati, const Schema& schema)

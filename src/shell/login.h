@@ -9,7 +9,9 @@
 #include <optional>
 
 class Database;
+class Paths;
 class Schema;
+struct SecretStore;
 struct UpgradeReport;
 
 struct ListItem {
@@ -50,12 +52,22 @@ public:
     // Records the choice of an operator for a company (0: none) and a year.
     void scriviInizio(qint16 codope, qint16 codute, const QString& operatore, const QString& desute, qint16 anno);
 
+    // The company's address as an older row stored it, with its PostgreSQL
+    // password in the clear: stored now with the password encrypted. Nothing
+    // is done for an address without a clear password, or where values
+    // encrypted with a key missing here are present (a new key would leave
+    // them unreadable). `dati` is the company database, looked at for such values.
+    void proteggiIndirizzo(qint16 codute, const QString& stored, const Paths& paths, SecretStore dati);
+
     bool attivo(qint16 codope);
     void setAttivo(qint16 codope, bool attivo);
 
 private:
     Database& client_;
 };
+
+// The working year typed at login: four digits; nullopt for anything else.
+std::optional<qint16> annoContabile(const QString& text);
 
 // Brings a company database up to the declared schema.
 UpgradeReport inserisco_nuovi_campi(Database& dati, const Schema& schema);

@@ -51,6 +51,10 @@ Main::Main(Session& session, WindowRegistry& registry) : FormWindow(session, reg
     annow = new QLineEdit(Frame1);
     annow->setObjectName(QStringLiteral("annow"));
     (new QHBoxLayout(Frame1))->addWidget(annow);
+    // Only the frame blinks: hidden, it keeps its place and the panel stays put.
+    QSizePolicy keepPlace = Frame1->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    Frame1->setSizePolicy(keepPlace);
     l1 = new QLabel(picture2);
     l1->setObjectName(QStringLiteral("l1"));
     l5 = new QLabel(picture2);
@@ -105,13 +109,16 @@ void Main::avvio()
     s.log.apri();
     s.percorso_log = s.log.percorso();
     s.log.scrivi(QStringLiteral("- Avvio programma"));
-    Label2->setText(QStringLiteral("   ") + s.percorso_dati);
+    Label2->setText(QStringLiteral("   ") + Database::shownAddress(s.percorso_dati));
 
+    QString keyMissing;
     try {
         if (s.dati()) {
-            if (auto loaded = loadCompanySettings(*s.dati(), s.cod_utente, SecretBox::forInstallation(s.paths)))
+            if (auto loaded =
+                    loadCompanySettings(*s.dati(), s.cod_utente, SecretBox::forInstallation(s.paths), &keyMissing))
                 s.settings = *loaded;
         }
+        if (!keyMissing.isEmpty()) mostra_msg(keyMissing, Msg::Critical);
     } catch (const std::exception& e) {
         mostra_msg(QStringLiteral("ATTENZIONE !!! Impostazioni della società non leggibili.\n%1")
                        .arg(QString::fromLocal8Bit(e.what())),

@@ -14,7 +14,8 @@ qint64 leadingNumber(const QString& text)
     return neg ? -v : v;
 }
 
-std::optional<CompanySettings> loadCompanySettings(Database& db, qint16 cod_utente, const SecretBox& secrets)
+std::optional<CompanySettings> loadCompanySettings(Database& db, qint16 cod_utente, const SecretBox& secrets,
+                                                   QString* keyMissing)
 {
     Query q = run(db, QStringLiteral("SELECT * FROM utenti WHERE codutente = :c"), {{QStringLiteral("c"), cod_utente}});
     if (!q.next()) return std::nullopt;
@@ -23,6 +24,14 @@ std::optional<CompanySettings> loadCompanySettings(Database& db, qint16 cod_uten
     auto dbl = [&](const char* c) { return q.number(QString::fromUtf8(c)); };
     auto txt = [&](const char* c) { return q.text(QString::fromUtf8(c)); };
     auto null = [&](const char* c) { return q.isNull(QString::fromUtf8(c)); };
+    auto secret = [&](const char* c) {
+        try {
+            return secrets.decrypt(txt(c));
+        } catch (const SecretKeyMissing& e) {
+            if (keyMissing) *keyMissing = e.message();
+            return QString();
+        }
+    };
 
     const QString codlis = txt("codlis");
     s.cod_listino = null("listino") ? codlis.left(2) : txt("listino");
@@ -66,14 +75,14 @@ std::optional<CompanySettings> loadCompanySettings(Database& db, qint16 cod_uten
     s.server_posta = txt("server").trimmed();
     s.mittente_posta = txt("postad").trimmed();
     s.utente_posta = txt("postam").trimmed();
-    s.password_posta = secrets.decrypt(txt("passm"));
+    s.password_posta = secret("passm");
     s.prefisso_file = txt("prefifa");
     s.tipo_statistica = txt("statix");
     s.flag_attivita = qint32(leadingNumber(txt("attività")));
     s.nome_stampante1 = txt("stampaf").trimmed();
     s.pec_mittente = txt("miapec").trimmed();
     s.pec_server = txt("miaserver").trimmed();
-    s.pec_password = secrets.decrypt(txt("miapas"));
+    s.pec_password = secret("miapas");
     s.pec_porta = qint32(q.integer(QStringLiteral("miaporta")));
     s.pec_ssl = qint16(leadingNumber(txt("miassl")));
     s.pec_sdi = txt("pecsdi").trimmed();

@@ -70,8 +70,12 @@ struct CompanySettings {
     QString percorso_copertine;
 };
 
-// The settings of a company, or nullopt when it has no `utenti` row.
-std::optional<CompanySettings> loadCompanySettings(Database& db, qint16 cod_utente, const SecretBox& secrets);
+// The settings of a company, or nullopt when it has no `utenti` row. A
+// password encrypted with a key whose file is missing here reads as empty,
+// and *keyMissing (when given) receives what to tell the user: the file
+// missing and how to import the key.
+std::optional<CompanySettings> loadCompanySettings(Database& db, qint16 cod_utente, const SecretBox& secrets,
+                                                   QString* keyMissing = nullptr);
 
 // The numeric value of a text: its leading digits (after blanks and a sign), 0 when none.
 qint64 leadingNumber(const QString& text);

@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "db/schema.h"
 #include "shell/companies.h"
+#include "shell/controldb.h"
 #include "shell/secrets.h"
 #include "shell/session.h"
 #include "shell/settings.h"
@@ -11,6 +12,7 @@
 #include "ui/entrymanners.h"
 #include "ui/registry.h"
 
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -518,13 +520,16 @@ void Ute07::carica()
     if (!s.dati()) return;
     std::optional<QVariantMap> found;
     std::optional<CompanySettings> settings;
+    QString keyMissing;
     try {
         if (!nuova_) found = loadCompany(*s.dati(), cod_utente_);
-        if (found) settings = loadCompanySettings(*s.dati(), cod_utente_, SecretBox::forInstallation(s.paths));
+        if (found)
+            settings = loadCompanySettings(*s.dati(), cod_utente_, SecretBox::forInstallation(s.paths), &keyMissing);
     } catch (const std::exception& e) {
         mostra_msg(QString::fromLocal8Bit(e.what()), Msg::Ok, QStringLiteral("Error!"));
         return;
     }
+    if (!keyMissing.isEmpty()) mostra_msg(keyMissing, Msg::Critical);
     CompanySettings& st = s.settings;
     if (!found) {
         // A new company: the transport VAT of the list is the one in use.
@@ -689,7 +694,11 @@ void Ute07::conferma()
 
     qint16 saved = 0;
     try {
-        const SecretBox secrets = SecretBox::forInstallation(s.paths);
+        // The control database holds the companies' addresses, whose passwords share the key.
+        std::unique_ptr<Database> client;
+        if (QFileInfo::exists(s.percorso_client)) client = Database::open(s.percorso_client);
+        const Schema control = controlSchema();
+        const SecretBox secrets = SecretBox::forStoring(s.paths, {{s.dati(), &s.schema}, {client.get(), &control}});
         auto typed = [this](const char* name, bool edited) {
             return edited ? std::optional<QString>(box(QString::fromLatin1(name))->text()) : std::nullopt;
         };

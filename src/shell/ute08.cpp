@@ -7,6 +7,7 @@
 #include "shell/session.h"
 #include "shell/settings.h"
 #include "shell/shellwidgets.h"
+#include "ui/listing.h"
 #include "ui/registry.h"
 
 #include <QGridLayout>
@@ -21,11 +22,6 @@ namespace {
 
 const QString kNoUtente = QStringLiteral("ATTENZIONE !!!. Selezionare prima un Utente ...");
 const QString kNoCliente = QStringLiteral("ATTENZIONE !!!. Selezionare prima un Cliente ...");
-
-int pixels(int twips)
-{
-    return twips / 15;
-}
 
 struct GridColumn {
     const char* heading;
@@ -56,7 +52,7 @@ Ute08::Ute08(Session& session, WindowRegistry& registry) : FormWindow(session, r
     flex1->setSelectionBehavior(QAbstractItemView::SelectRows);
     flex1->setSelectionMode(QAbstractItemView::SingleSelection);
     flex1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    flex1->verticalHeader()->setFixedWidth(pixels(300));
+    flex1->verticalHeader()->setFixedWidth(twipsToPixels(300));
     flex1->verticalHeader()->setDefaultSectionSize(20);
     flex1->installEventFilter(this);
     model_ = new QSqlQueryModel(this);
@@ -143,7 +139,7 @@ void Ute08::elenca()
     }
     for (int i = 0; i < int(std::size(kColumns)); ++i) {
         model_->setHeaderData(i, Qt::Horizontal, QString::fromLatin1(kColumns[i].heading));
-        flex1->setColumnWidth(i, pixels(kColumns[i].twips));
+        setListColumnWidth(flex1, i, kColumns[i].twips);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "shell/session.h"
+#include "ui/listing.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +15,19 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The shops by name; the same shop imported twice keeps its place.
+class ShopsModel : public QSqlTableModel {
+public:
+    using QSqlTableModel::QSqlTableModel;
+
+protected:
+    QString orderByClause() const override { return u"ORDER BY libreria, id"_s; }
+};
+
+} // namespace
 
 Ali05::Ali05(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"ali05"_s)
 {
@@ -45,10 +59,9 @@ Ali05::Ali05(Session& session, WindowRegistry& registry) : FormWindow(session, r
     layout->addLayout(buttons);
     resize(640, 480);
 
-    model_ = new QSqlTableModel(this, session.dati()->connection());
+    model_ = new ShopsModel(this, session.dati()->connection());
     model_->setEditStrategy(QSqlTableModel::OnManualSubmit);
     model_->setTable(u"email"_s);
-    model_->setSort(model_->record().indexOf(u"libreria"_s), Qt::AscendingOrder);
     DBGrid1->setModel(model_);
 
     connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { cambia(i.row()); });
@@ -68,19 +81,27 @@ void Ali05::prepare(const OpenRequest&)
     // libreria, email, invia in this order, whatever the table's own order.
     DBGrid1->horizontalHeader()->moveSection(DBGrid1->horizontalHeader()->visualIndex(fields.indexOf(u"libreria"_s)), 0);
     DBGrid1->horizontalHeader()->moveSection(DBGrid1->horizontalHeader()->visualIndex(fields.indexOf(u"email"_s)), 1);
-    DBGrid1->setColumnWidth(fields.indexOf(u"libreria"_s), 3600 / 15);
-    DBGrid1->setColumnWidth(fields.indexOf(u"email"_s), 4900 / 15);
+    setListColumnWidth(DBGrid1, fields.indexOf(u"libreria"_s), 3600);
+    setListColumnWidth(DBGrid1, fields.indexOf(u"email"_s), 4900);
+    DBGrid1->setColumnHidden(fields.indexOf(u"id"_s), true);
 }
 
 void Ali05::cambia(int row)
 {
     if (row < 0 || row >= model_->rowCount()) return;
-    const QModelIndex flag = model_->index(row, model_->record().indexOf(u"invia"_s));
-    model_->setData(flag, model_->data(flag).toString() == u"SI" ? u"NO"_s : u"SI"_s);
-    if (!model_->submitAll()) {
-        mostra_msg(u"ATTENZIONE !!! Riga non aggiornata.\n%1"_s.arg(model_->lastError().text()), Msg::Critical);
-        model_->revertAll();
+    // The row by its identity: a shop listed twice switches once.
+    const QSqlRecord shop = model_->record(row);
+    const QVariant id = shop.value(u"id"_s);
+    try {
+        run(*session().dati(), u"UPDATE email SET invia = :i WHERE id = :id"_s,
+            {{u"i"_s, shop.value(u"invia"_s).toString() == u"SI" ? u"NO"_s : u"SI"_s}, {u"id"_s, id}});
+    } catch (const DbError& e) {
+        mostra_msg(u"ATTENZIONE !!! Riga non aggiornata.\n%1"_s.arg(e.fullText()), Msg::Critical);
     }
+    model_->select();
+    const int idColumn = model_->record().indexOf(u"id"_s);
+    for (int r = 0; r < model_->rowCount(); ++r)
+        if (model_->data(model_->index(r, idColumn)) == id) DBGrid1->selectRow(r);
 }
 
 void Ali05::tutti(const QString& invia)

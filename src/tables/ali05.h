@@ -2,8 +2,8 @@
 // "Invio E-mail" (ali05): the newsletter shops of `email` with their send
 // flags. A double-click on a row switches its flag between "SI" and "NO"
 // ("OK", a shop already mailed, becomes "SI"); "Tutti SI" and "Tutti NO" set
-// every row. The table has no key: identical rows (the same shop imported
-// twice) switch together.
+// every row. A shop imported twice is two rows: each switches on its own,
+// told apart by the table's row identity.
 
 #include "ui/formwindow.h"
 

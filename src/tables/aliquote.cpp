@@ -101,7 +101,7 @@ void Ali03::prepare(const OpenRequest& request)
     TableGridWindow::prepare(request);
     const QSqlRecord fields = model()->record();
     for (int i = 0; i < fields.count(); ++i)
-        grid()->setColumnWidth(i, typeColumnTwips(fields.fieldName(i).toLower()) / 15);
+        setListColumnWidth(grid(), i, typeColumnTwips(fields.fieldName(i).toLower()));
 }
 
 void registerAliquoteWindows(WindowRegistry& registry)

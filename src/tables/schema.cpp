@@ -176,12 +176,14 @@ void declareMasterTables(Schema& s)
               .text(u"sel"_s, 2)
               .primaryKey({u"codlis"_s})
               .index(u"dsclistino"_s, {u"dsclistino"_s}));
-    // Newsletter shops. No key: the import appends the rows of a spreadsheet
-    // as they come, the same shop more than once included.
+    // Newsletter shops. The import appends the rows of a spreadsheet as they
+    // come, the same shop more than once included: only the row identity
+    // tells two such rows apart.
     s.add(Table(u"email"_s)
               .text(u"libreria"_s, 50)
               .text(u"email"_s, 50)
               .text(u"invia"_s, 2)
+              .rowId(u"id"_s)
               .index(u"libreria"_s, {u"libreria"_s}));
     s.add(Table(u"nazioni"_s)
               .text(u"sigla"_s, 5)

@@ -232,7 +232,7 @@ void Art03b::build()
     venmesw = box(u"venmesw"_s, 0, mese, true);
     (new QVBoxLayout(mese))->addWidget(venmesw);
     qg->addWidget(mese, 2, 4, 1, 3);
-    gl->addWidget(quantita, 0, 0, 1, 2);
+    gl->addWidget(quantita, 0, 0);
 
     auto* vendite12 = frame(u"Vendite "_s, generale);
     auto* mg = new QGridLayout(vendite12);
@@ -243,7 +243,7 @@ void Art03b::build()
         mesi.append(value);
         above(mg, 0, m, kMesi.at(m), value);
     }
-    gl->addWidget(vendite12, 1, 0, 1, 2);
+    gl->addWidget(vendite12, 1, 0);
 
     auto* movimentiUltimi = new QWidget(generale);
     auto* ml = new QGridLayout(movimentiUltimi);
@@ -285,7 +285,7 @@ void Art03b::build()
     ml->addWidget(vendita, 0, 1);
     ml->addWidget(ordine, 1, 0);
     ml->addWidget(rese, 1, 1);
-    gl->addWidget(movimentiUltimi, 2, 0, 1, 2);
+    gl->addWidget(movimentiUltimi, 2, 0);
 
     auto* copertina = new QWidget(generale);
     auto* cl = new QGridLayout(copertina);
@@ -306,7 +306,7 @@ void Art03b::build()
     cl->addWidget(Command2, 1, 1);
     cl->addWidget(Command4, 2, 1);
     cl->addWidget(txtStatus, 3, 1);
-    gl->addWidget(copertina, 0, 2, 2, 1);
+    gl->addWidget(copertina, 0, 1, 3, 1);
 
     auto* arianna = frame(u"Arianna"_s, generale);
     auto* al = new QGridLayout(arianna);
@@ -341,7 +341,7 @@ void Art03b::build()
     before(dl, 2, 0, u"Disponibilità"_s, DataDispW);
     before(dl, 3, 0, u"Ristampa"_s, RistampaW);
     al->addWidget(date, 1, 1, 2, 1);
-    gl->addWidget(arianna, 2, 2);
+    gl->addWidget(arianna, 0, 2, 3, 1);
     gl->setRowStretch(3, 1);
 
     // --- "Movimenti" -------------------------------------------------------------
@@ -361,12 +361,12 @@ void Art03b::build()
     };
     mvl->addWidget(Frame11, 0, 0);
     mvl->addWidget(listed(u"Variazioni Inventariali"_s, inve, u"inve"_s), 0, 1);
-    mvl->addWidget(listed(u"Ordini in corso "_s, fordini, u"fordini"_s), 1, 0);
+    mvl->addWidget(listed(u"Ordini in corso "_s, fordini, u"fordini"_s), 0, 2);
     QGroupBox* venditeFrame = listed(u"Vendite"_s, vendite, u"vendite"_s);
     Command5 = named<QPushButton>(u"Command5"_s, u"Ricalcola Statistiche annuali per mese"_s, venditeFrame);
     venditeFrame->layout()->addWidget(Command5);
-    mvl->addWidget(venditeFrame, 1, 1);
-    mvl->addWidget(listed(u"Carichi"_s, carichi, u"carichi"_s), 2, 0, 1, 2);
+    mvl->addWidget(venditeFrame, 1, 0);
+    mvl->addWidget(listed(u"Carichi"_s, carichi, u"carichi"_s), 1, 1, 1, 2);
     for (QTableView* g : {flex1, inve, fordini, vendite, carichi}) g->setMinimumHeight(90);
 
     // --- "Altro" -------------------------------------------------------------------
@@ -434,8 +434,8 @@ void Art03b::build()
     wl->addWidget(Frame30, 4, 0, 1, 4);
     wl->setColumnStretch(1, 1);
     wl->setColumnStretch(3, 1);
-    xl->addWidget(varie, 3, 0, 1, 3);
-    xl->setRowStretch(4, 1);
+    xl->addWidget(varie, 0, 3, 3, 1);
+    xl->setRowStretch(3, 1);
 
     // --- "Adozioni" ----------------------------------------------------------------
     auto* dl2 = new QGridLayout(adozioni);
@@ -482,12 +482,12 @@ void Art03b::build()
     // The buttons whose work is not built yet stay disabled until it connects them.
     for (QPushButton* b : {Command2, Command3, Command4, Command5, Command8, Command9}) b->setEnabled(false);
 
+    // Side by side, tabs and frames in columns: the editor fits a 1366x768
+    // screen whatever tab shows.
     auto* top = new QHBoxLayout;
     top->addWidget(testo, 3);
-    auto* right = new QVBoxLayout;
-    right->addWidget(prezzi);
-    right->addWidget(abstract, 1);
-    top->addLayout(right, 2);
+    top->addWidget(prezzi, 0, Qt::AlignTop);
+    top->addWidget(abstract, 2);
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menu);
     layout->addWidget(Toolbar1);

@@ -140,7 +140,7 @@ void Art06::elenca()
     Database* db = session().dati();
     if (!db) return;
     try {
-        const SearchCondition c = condizioneTitoli(ricercaTesto(*db), criteri_);
+        const SearchCondition c = condizioneTitoli(ricercaTesto(*db, criteri_), criteri_);
         QStringList fields;
         for (const Colonna& col : colonne()) fields.append(col.field);
         QString sql = u"SELECT %1 FROM articoli"_s.arg(fields.join(u", "_s));
@@ -153,7 +153,7 @@ void Art06::elenca()
     }
     for (int i = 0; i < colonne().size(); ++i) {
         model_->setHeaderData(i, Qt::Horizontal, colonne().at(i).heading);
-        flex1->setColumnWidth(i, twipsToPixels(colonne().at(i).twips));
+        setListColumnWidth(flex1, i, colonne().at(i).twips);
     }
     if (model_->rowCount() > 0) flex1->selectRow(0);
 }
@@ -220,7 +220,8 @@ void Art06::visualizza()
 void Art06::apriEditor(int row)
 {
     riga_griglia_sel_ = row;
-    if (!chiudiEditore(registry())) return;
+    // An editor already open comes to the front still showing its title, with
+    // whatever was typed in it: closing it here would lose unsaved edits.
     OpenRequest r;
     r.route.modo_ricerca_art = TitleRoute::Mode::Gestione;
     r.values.insert(u"cod_articolo"_s, rightTrimmed(cell(row, u"codart"_s).toString()));

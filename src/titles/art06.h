@@ -15,7 +15,8 @@
 // closing the title search too when the search opened it (mode "L"; the
 // code change, mode "R", shows itself again). With no receiver the title
 // editor opens on the title and the list stays beneath it, for the editor to
-// return to. "Visualizza/Modifica" always opens the editor, a double-click
+// return to; an editor already open only comes to the front, keeping the
+// title it shows and what was typed in it. "Visualizza/Modifica" always opens the editor, a double-click
 // only in a company without its own ISBN block (nr_editore_fisso empty).
 // A row without a code is refused.
 

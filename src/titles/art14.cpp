@@ -164,8 +164,10 @@ void Art14::codeChanged(const QString&)
 
 void Art14::nameEntered(const QString& text)
 {
-    const SearchCondition c = titoloContiene(ricercaTesto(database()), u"desart"_s, text, u"pick_typed"_s);
-    showList(Listing{config().columns, c.condition, c.values, u"desart"_s});
+    CriteriTitoli k;
+    k.filtro_titolo = text;
+    const SearchCondition c = condizioneTitoli(ricercaTesto(database(), k), k);
+    showList(Listing{config().columns, c.condition, c.values, c.orderBy});
 }
 
 std::optional<Choice> Art14::choiceFor(int row)

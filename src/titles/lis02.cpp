@@ -121,14 +121,26 @@ void Lis02::modifica()
     Database* db = session().dati();
     if (!db) return;
     CambioCodice result;
-    try {
-        result = cambiaCodice(*db, codw->text(), newcodw->text());
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Critical, u"Error!"_s);
-        return;
+    CambioCodice::RigheSottoNuovo accettate;
+    for (;;) {
+        try {
+            result = cambiaCodice(*db, codw->text(), newcodw->text(), accettate);
+        } catch (const DbError& e) {
+            mostra_msg(e.fullText(), Msg::Critical, u"Error!"_s);
+            return;
+        }
+        if (result.esito != CambioCodice::Esito::DaConfermare) break;
+        // Rows under the new code go only once the user has read how many.
+        if (mostra_msg(domandaRigheSottoNuovo(result.daTogliere), Msg::YesNo | Msg::Critical | Msg::DefaultButton2)
+            != Msg::AnswerYes) {
+            newcodw->setFocus();
+            return;
+        }
+        accettate = result.daTogliere;
     }
     switch (result.esito) {
-    case CambioCodice::Esito::NonTrovato: return;
+    case CambioCodice::Esito::NonTrovato:
+    case CambioCodice::Esito::DaConfermare: return;
     case CambioCodice::Esito::Uguale:
         mostra_msg(u"ATTENZIONE !!!. Il nuovo codice è uguale al codice da sostituire ..."_s, Msg::Critical);
         newcodw->setFocus();

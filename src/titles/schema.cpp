@@ -104,9 +104,10 @@ void declareArticoli(Schema& s)
         .index(u"autore"_s, {u"autore"_s})
         .index(u"editore"_s, {u"editore"_s})
         .index(u"distrib"_s, {u"distrib"_s});
-    // The pick-list's searches from the typed text, whatever the case.
+    // The pick-list's searches from the typed text, whatever the case (the
+    // "_upper" ones folded ASCII letters only).
     for (const QString& column : {u"codart"_s, u"desart"_s, u"autore"_s, u"distrib"_s})
-        t.caselessIndex(column + u"_upper"_s, {column, u"codart"_s});
+        t.caselessIndex(column + u"_fold"_s, {column, u"codart"_s}).retiredIndex(u"articoli_%1_upper"_s.arg(column));
     // Searches of a word anywhere in the title or the author. SQLite: a
     // trigram full-text table over the two columns, kept in step with the
     // titles by triggers; its rows are the titles' rowids (nothing vacuums a
@@ -124,11 +125,14 @@ void declareArticoli(Schema& s)
                    "VALUES ('delete', old.rowid, old.desart, old.autore); "
                    "INSERT INTO articoli_fts (rowid, desart, autore) VALUES (new.rowid, new.desart, new.autore); END"_s,
                    u"INSERT INTO articoli_fts (articoli_fts) VALUES ('rebuild')"_s});
-    // PostgreSQL: trigram indexes on the upper-case texts the searches compare.
+    // PostgreSQL: trigram indexes on the folded texts the searches compare
+    // (the "_trgm" ones held the upper case only).
     for (const QString& column : {u"desart"_s, u"autore"_s})
-        t.engineIndex(Engine::Postgres, u"articoli_%1_trgm"_s.arg(column),
+        t.engineIndex(Engine::Postgres, u"articoli_%1_fold_trgm"_s.arg(column),
                       {u"CREATE EXTENSION IF NOT EXISTS pg_trgm"_s,
-                       u"CREATE INDEX articoli_%1_trgm ON articoli USING gin (upper(%1) gin_trgm_ops)"_s.arg(column)});
+                       u"CREATE INDEX articoli_%1_fold_trgm ON articoli USING gin ((%2) gin_trgm_ops)"_s.arg(
+                           column, caseless(column))})
+            .retiredIndex(u"articoli_%1_trgm"_s.arg(column));
     s.add(std::move(t));
     s.reference(u"articoli"_s, u"ivart"_s, u"aliquote"_s, u"codali"_s);
 }

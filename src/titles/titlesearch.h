@@ -1,14 +1,20 @@
 #pragma once
 // Searching the title catalogue: the criteria of the title search and how
 // each becomes a condition on `articoli`, with every typed text a bound value
-// matched literally (quotes, % and _ included).
+// matched literally (quotes, % and _ included) and whatever its case, the
+// accented letters included.
 //
 // A word searched anywhere in the description or the author goes through an
-// index on both engines: the full-text table of trigrams on SQLite, the
-// trigram indexes on PostgreSQL (see titles/schema.cpp). A word shorter than
-// three characters has no trigram: it is compared row by row, which the
-// lists read a page at a time in description order, so a common short word
-// still fills its first page quickly.
+// index on both engines: the full-text table of trigrams on SQLite, one query
+// for every word typed, the trigram indexes on PostgreSQL (see
+// titles/schema.cpp). A word shorter than three characters has no trigram: it
+// is compared row by row, which the lists read a page at a time in
+// description order, so a common short word still fills its first page
+// quickly. For the same reason a common word (on a million titles, one in
+// seventy has it or more) is searched on SQLite by walking the titles in
+// description order: the first page is there after a few thousand titles at
+// most, where the full-text query would list every match before the first
+// page could be sorted out of them.
 
 #include "ui/listing.h"
 
@@ -40,19 +46,23 @@ struct CriteriTitoli {
     bool parziale() const;
 };
 
-// How this database searches words in titles and authors.
+// How the words typed are searched.
 enum class RicercaTesto {
-    TestoPieno, // SQLite: the full-text table finds the candidates
-    Trigrammi,  // PostgreSQL: the trigram indexes serve the comparison as it stands
-    Scansione,  // row by row (a SQLite database whose full-text table could not be made)
+    TestoPieno, // SQLite: one full-text query finds the candidates of every word
+    Trigrammi,  // PostgreSQL: the trigram indexes serve the comparisons as they stand
+    Scansione,  // row by row, in the list's order: common words on SQLite, or a
+                // SQLite database whose full-text table could not be made
 };
+// What this database offers.
 RicercaTesto ricercaTesto(Database& db);
+// What suits these criteria: on SQLite, Scansione when a sample of titles
+// spread over the catalogue says the matches are common enough that walking
+// the description order fills a page sooner than the full-text query lists
+// every match.
+RicercaTesto ricercaTesto(Database& db, const CriteriTitoli& criteri);
 
-// `column` (desart or autore) contains `typed`, whatever its case; empty
-// text: no condition. `param` names the bound values.
-SearchCondition titoloContiene(RicercaTesto how, const QString& column, const QString& typed, const QString& param);
-
-// Every criterion that is set, joined with AND (empty: every title).
+// Every criterion that is set, joined with AND (empty: every title). The
+// condition is on `articoli` as the query names it; its order is `desart`.
 SearchCondition condizioneTitoli(RicercaTesto how, const CriteriTitoli& criteri);
 
 // A quantity criterion: the comparison and its number; nullopt when the text

@@ -138,6 +138,9 @@ DocumentLines::DocumentLines(FormWindow* window, LinesSpec spec, QWidget* gridPa
         if (!view->takeRefusal(r)) refuse(r);
     });
     connect(model_, &LinesModel::totalsChanged, header_, &RecordForm::showValues);
+    connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) emit linePicked(index.row());
+    });
 }
 
 void DocumentLines::show(const QVariantMap& header, QList<QVariantMap> lines)
@@ -156,6 +159,13 @@ int DocumentLines::currentLine() const
 {
     const QModelIndex current = grid_->currentIndex();
     return current.isValid() ? current.row() : -1;
+}
+
+void DocumentLines::setCurrentLine(int line)
+{
+    if (line < 0 || line >= model_->rowCount()) return;
+    grid_->setCurrentIndex(model_->index(line, 0));
+    grid_->scrollTo(model_->index(line, 0));
 }
 
 void DocumentLines::editCell(int line, int column)

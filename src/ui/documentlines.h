@@ -55,6 +55,11 @@ public:
     // cells; past the last line's last cell a new line is added.
     void nextCell();
 
+    // The line the grid's cursor is on (-1: none), and the cursor put on a
+    // line (its first cell), scrolled into view.
+    int currentLine() const;
+    void setCurrentLine(int line);
+
     // Asked before a line is deleted ("" asks nothing).
     void setDeleteQuestion(const QString& question) { deleteQuestion_ = question; }
 
@@ -73,8 +78,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+signals:
+    // The user clicked a line (a document whose lines are edited one at a
+    // time in boxes of their own takes the line there).
+    void linePicked(int line);
+
 private:
-    int currentLine() const;
     void editCell(int line, int column);
     void editLine(int line);   // its first editable cell
 

@@ -4,6 +4,7 @@
 #include "ui/values.h"
 
 #include <QColor>
+#include <QFont>
 
 namespace {
 
@@ -215,6 +216,19 @@ QVariant LinesModel::data(const QModelIndex& index, int role) const
                                                                           : QVariant();
     case Qt::BackgroundRole:
         return index.row() == markedLine_ && index.column() == markedColumn_ ? QVariant(QColor(Qt::yellow)) : QVariant();
+    case Qt::ForegroundRole:
+        if (spec_.look) {
+            const QColor c = spec_.look(lines_.at(index.row())).text;
+            if (c.isValid()) return c;
+        }
+        return {};
+    case Qt::FontRole:
+        if (spec_.look && spec_.look(lines_.at(index.row())).bold) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return {};
     default: return {};
     }
 }

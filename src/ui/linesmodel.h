@@ -14,6 +14,7 @@
 #include "core/refusal.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QList>
 #include <QVariantMap>
 #include <functional>
@@ -30,6 +31,12 @@ struct LineColumn {
     int maxLength = 0;          // characters a text cell takes (0: no limit)
 };
 
+// How a whole line stands out in the grid (an invoiced line in red bold).
+struct LineLook {
+    bool bold = false;
+    QColor text;                // invalid: the grid's own colour
+};
+
 struct LinesSpec {
     QList<LineColumn> columns;
     // Works a line out again after the cell of `changed` took a new value.
@@ -39,6 +46,8 @@ struct LinesSpec {
     // A cell that its column makes editable may be closed on some lines (a
     // voucher's price): false closes it.
     std::function<bool(const QVariantMap& line, const QString& column)> cellEditable;
+    // How a line stands out; unset: every line plain.
+    std::function<LineLook(const QVariantMap& line)> look;
     // What a new line holds before anything is typed, besides each kind's empty value.
     QVariantMap blank;
     // A number cell given text that is no number.

@@ -8,6 +8,10 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QSqlRecord>
 #include <QTableView>
 
@@ -41,10 +45,12 @@ SearchCondition searchCondition(const SearchRule& rule, const QString& typed, co
     case SearchRule::Match::Contains:
         if (typed.isEmpty()) break;
         {
-            // The typed text is matched literally: its own % and _ are not wildcards.
-            QString pattern = typed.toUpper();
+            // The typed text is matched literally: its own % and _ are not
+            // wildcards. Both sides folded by the same SQL, as the column is.
+            QString pattern = typed;
             pattern.replace(u'!', QStringLiteral("!!")).replace(u'%', QStringLiteral("!%")).replace(u'_', QStringLiteral("!_"));
-            c.condition = QStringLiteral("UPPER(%1) LIKE :%2 ESCAPE '!'").arg(rule.field, param);
+            const auto fold = [&](const QString& e) { return rule.foldedWhole ? caseless(e) : caselessFor(e, typed); };
+            c.condition = QStringLiteral("%1 LIKE %2 ESCAPE '!'").arg(fold(rule.field), fold(u':' + param));
             c.values.insert(param, QStringLiteral("%") + pattern + QStringLiteral("%"));
         }
         break;
@@ -57,13 +63,105 @@ int twipsToPixels(int twips)
     return twips / 15;
 }
 
-void setListColumnWidth(QTableView* grid, int column, int twips, bool fitValues)
+namespace {
+
+// Keeps every column of a grid at least as wide as the widest value it shows,
+// in the grid's font, as rows come in and values change: a code or a date is
+// never cut. Columns only widen; the widths a window gives are the floor.
+class ColumnFitter : public QObject {
+public:
+    static constexpr const char* kName = "columnFitter";
+
+    // It lives with the grid's heading, which goes before the grid's own
+    // model when the grid is destroyed: a model that still signals then
+    // reaches no fitter.
+    explicit ColumnFitter(QTableView* grid) : QObject(grid->horizontalHeader()), grid_(grid)
+    {
+        setObjectName(QLatin1String(kName));
+    }
+
+    static ColumnFitter* of(QTableView* grid)
+    {
+        auto* f = static_cast<ColumnFitter*>(
+            grid->horizontalHeader()->findChild<QObject*>(QLatin1String(kName), Qt::FindDirectChildrenOnly));
+        if (!f) f = new ColumnFitter(grid);
+        f->bind();
+        return f;
+    }
+
+    // The width the values of `column` need (0 for a hidden column).
+    int needed(int column) const { return widest(column, 0, model_ ? model_->rowCount() - 1 : -1); }
+
+private:
+    // Follows the grid's model, also when the grid is given another.
+    void bind()
+    {
+        QAbstractItemModel* m = grid_->model();
+        if (m == model_) return;
+        if (model_) disconnect(model_, nullptr, this, nullptr);
+        model_ = m;
+        if (!m) return;
+        connect(m, &QAbstractItemModel::modelReset, this, [this] { widen(0, model_->rowCount() - 1, 0, -1); });
+        connect(m, &QAbstractItemModel::layoutChanged, this, [this] { widen(0, model_->rowCount() - 1, 0, -1); });
+        connect(m, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
+            if (!parent.isValid()) widen(first, last, 0, -1);
+        });
+        connect(m, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                    widen(topLeft.row(), bottomRight.row(), topLeft.column(), bottomRight.column());
+                });
+        widen(0, m->rowCount() - 1, 0, -1);
+    }
+
+    int widest(int column, int first, int last) const
+    {
+        if (!model_ || grid_->isColumnHidden(column)) return 0;
+        const QFontMetrics metrics(grid_->font());
+        // The text's margins in a cell, and the grid line.
+        const int margin = 2 * (grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1) + 2;
+        const QLocale locale = grid_->locale();
+        // A page of rows at a time is enough: the rows come in pages.
+        last = std::min(last, first + 999);
+        int width = 0;
+        for (int row = first; row <= last; ++row) {
+            const QModelIndex index = model_->index(row, column);
+            const QVariant value = index.data(Qt::DisplayRole);
+            if (value.isNull()) continue;
+            auto* delegate = qobject_cast<QStyledItemDelegate*>(grid_->itemDelegateForIndex(index));
+            const QString text = delegate ? delegate->displayText(value, locale) : value.toString();
+            width = std::max(width, metrics.horizontalAdvance(text) + margin);
+        }
+        // No wider than the screen: a longer text cannot show whole anyway.
+        if (const QScreen* screen = grid_->screen()) width = std::min(width, screen->availableGeometry().width());
+        return width;
+    }
+
+    void widen(int first, int last, int firstColumn, int lastColumn)
+    {
+        if (!model_ || first > last) return;
+        if (lastColumn < 0) lastColumn = model_->columnCount() - 1;
+        for (int column = std::max(firstColumn, 0); column <= lastColumn; ++column) {
+            const int width = widest(column, first, last);
+            if (width > grid_->columnWidth(column)) grid_->setColumnWidth(column, width);
+        }
+    }
+
+    QTableView* grid_;
+    QPointer<QAbstractItemModel> model_;
+};
+
+} // namespace
+
+void fitColumns(QTableView* grid)
 {
-    const int given = twipsToPixels(twips);
-    int width = std::max(given, grid->horizontalHeader()->sectionSizeHint(column));
-    if (fitValues)
-        width = std::max(width, std::min(static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(column), given * 3 / 2));
-    grid->setColumnWidth(column, width);
+    ColumnFitter::of(grid);
+}
+
+void setListColumnWidth(QTableView* grid, int column, int twips)
+{
+    const int needed = ColumnFitter::of(grid)->needed(column);
+    grid->setColumnWidth(column,
+                         std::max({twipsToPixels(twips), grid->horizontalHeader()->sectionSizeHint(column), needed}));
 }
 
 QTableView* makeListGrid(QWidget* parent, const QString& name, int selectorTwips, QAbstractItemModel* model, QObject* filter)
@@ -77,6 +175,7 @@ QTableView* makeListGrid(QWidget* parent, const QString& name, int selectorTwips
     grid->verticalHeader()->setDefaultSectionSize(20);
     grid->installEventFilter(filter);
     grid->setModel(model);
+    fitColumns(grid);
     return grid;
 }
 

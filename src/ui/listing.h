@@ -68,6 +68,9 @@ struct SearchRule {
     Match match = Match::AtLeast;
     QString field;      // the column compared
     QString orderBy;    // the order of the list (default: the column, a text whatever its case)
+    // Contains: the column folded whole, as an index on it holds it (a
+    // trigram index), rather than for the letters typed only.
+    bool foldedWhole = false;
 };
 
 struct SearchCondition {
@@ -87,10 +90,13 @@ qint64 typedNumber(const QString& typed);
 // Widths are given in twips, as the layouts name them.
 int twipsToPixels(int twips);
 
-// A grid column `twips` wide, or as wide as its heading when that would not
-// show whole; with `fitValues` the values shown widen it too, up to half as
-// wide again (dates and codes whole, long names still cut).
-void setListColumnWidth(QTableView* grid, int column, int twips, bool fitValues = false);
+// Keeps every column of the grid at least as wide as the widest value it
+// shows in the grid's font, as rows come and go and values change (a code or
+// a date is never cut); columns only widen. Once per grid is enough.
+void fitColumns(QTableView* grid);
+// A grid column `twips` wide, or as wide as its heading or its widest value
+// when that would not show whole; the grid's columns then fit their values.
+void setListColumnWidth(QTableView* grid, int column, int twips);
 
 // A read-only grid of whole rows over `model`, with a narrow selector column;
 // `filter` sees its keys.

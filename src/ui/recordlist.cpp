@@ -194,7 +194,7 @@ void RecordListWindow::reload()
 void RecordListWindow::vedo()
 {
     for (int i = 0; i < columns_.size(); ++i)
-        if (columns_[i].twips > 0) flex1->setColumnWidth(i, twipsToPixels(columns_[i].twips));
+        if (columns_[i].twips > 0) setListColumnWidth(flex1, i, columns_[i].twips);
 }
 
 void RecordListWindow::search(const Search& box, const SearchRule& rule, const QString& typed)

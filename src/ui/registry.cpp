@@ -5,6 +5,13 @@ void WindowRegistry::add(const QString& name, Factory factory)
     factories_.insert(name.toLower(), std::move(factory));
 }
 
+QStringList WindowRegistry::names() const
+{
+    QStringList out = factories_.keys();
+    out.sort();
+    return out;
+}
+
 FormWindow* WindowRegistry::open(const QString& name, const OpenRequest& request)
 {
     const QString key = name.toLower();

@@ -20,6 +20,8 @@ public:
 
     void add(const QString& name, Factory factory);
     bool has(const QString& name) const { return factories_.contains(name.toLower()); }
+    // Every name registered (lower case), in order.
+    QStringList names() const;
 
     // Opens (or raises) the window; nullptr when no window has that name.
     FormWindow* open(const QString& name, const OpenRequest& request = OpenRequest());

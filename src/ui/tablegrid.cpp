@@ -4,12 +4,15 @@
 #include "db/database.h"
 #include "db/schema.h"
 #include "shell/session.h"
+#include "ui/listing.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -39,6 +42,105 @@ public:
         if (onSubmit && (ok || lastError().isValid())) onSubmit(ok);
         return ok;
     }
+};
+
+} // namespace
+
+// The rows of the table and, below them, the empty row where a new row is
+// typed. The empty row is no row of the table until an editor opens on it:
+// the grid then makes it one (TableGrid::startRow) and a new empty row shows
+// below.
+class TableGridRows : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    bool enabled = true;
+
+    int foot() const { return sourceModel()->rowCount(); }
+    bool isFoot(const QModelIndex& i) const { return enabled && i.isValid() && i.model() == this && i.row() == foot(); }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : sourceModel()->rowCount() + (enabled ? 1 : 0);
+    }
+    bool hasChildren(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return !parent.isValid() && rowCount() > 0;
+    }
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override
+    {
+        if (!parent.isValid() && enabled && row == foot() && column >= 0 && column < columnCount())
+            return createIndex(row, column);
+        return QIdentityProxyModel::index(row, column, parent);
+    }
+    QModelIndex parent(const QModelIndex& child) const override
+    {
+        return isFoot(child) ? QModelIndex() : QIdentityProxyModel::parent(child);
+    }
+    QModelIndex sibling(int row, int column, const QModelIndex& idx) const override
+    {
+        return index(row, column, idx.parent());
+    }
+    QModelIndex mapToSource(const QModelIndex& proxy) const override
+    {
+        return isFoot(proxy) ? QModelIndex() : QIdentityProxyModel::mapToSource(proxy);
+    }
+    QVariant data(const QModelIndex& i, int role = Qt::DisplayRole) const override
+    {
+        return isFoot(i) ? QVariant() : QIdentityProxyModel::data(i, role);
+    }
+    bool setData(const QModelIndex& i, const QVariant& value, int role = Qt::EditRole) override
+    {
+        return !isFoot(i) && QIdentityProxyModel::setData(i, value, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex& i) const override
+    {
+        return isFoot(i) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : QIdentityProxyModel::flags(i);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override
+    {
+        if (orientation == Qt::Vertical && enabled && section == foot())
+            return role == Qt::DisplayRole ? QVariant(QStringLiteral("*")) : QVariant();
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+};
+
+namespace {
+
+// A grid whose editing on the empty foot row first makes it a new row.
+class FootGridView : public QTableView {
+public:
+    FootGridView(TableGridRows* rows, std::function<QModelIndex(int column)> startRow, QWidget* parent)
+        : QTableView(parent), rows_(rows), startRow_(std::move(startRow)) {}
+
+    // What is typed in a cell still being edited goes into its row.
+    void commitEditing()
+    {
+        if (state() != EditingState) return;
+        if (QWidget* editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
+    {
+        if (rows_->isFoot(index) && state() != EditingState && opensEditor(trigger)) {
+            const QModelIndex cell = startRow_(index.column());
+            return cell.isValid() && QTableView::edit(cell, trigger, event);
+        }
+        return QTableView::edit(index, trigger, event);
+    }
+
+private:
+    // Whether the trigger opens an editor at once (a click on a selected cell
+    // opens it later, through here again).
+    bool opensEditor(EditTrigger trigger) const
+    {
+        return trigger == AllEditTriggers || (trigger != SelectedClicked && (editTriggers() & trigger));
+    }
+    TableGridRows* rows_;
+    std::function<QModelIndex(int column)> startRow_;
 };
 
 // Money and dates shown and typed as the shop writes them.
@@ -140,13 +242,6 @@ private:
 TableGrid::TableGrid(FormWindow* window, Config config, QWidget* parent)
     : QWidget(parent), window_(window), config_(std::move(config))
 {
-    grid_ = new QTableView(this);
-    grid_->setObjectName(config_.gridName);
-    grid_->installEventFilter(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(grid_);
-
     auto* model = new GridModel(this, window_->session().dati()->connection());
     model->onSubmit = [this](bool ok) {
         if (ok)
@@ -154,7 +249,8 @@ TableGrid::TableGrid(FormWindow* window, Config config, QWidget* parent)
         else
             reportFailure();
     };
-    model->canSubmit = [this] { return !keyMissing(); };
+    // A new row left empty is the empty foot row again, not a row to write.
+    model->canSubmit = [this] { return !starting_ && !removing_ && !dropUntouchedNew() && !keyMissing(); };
     model_ = model;
     model_->setEditStrategy(QSqlTableModel::OnRowChange);
     model_->setTable(config_.table);
@@ -169,7 +265,29 @@ TableGrid::TableGrid(FormWindow* window, Config config, QWidget* parent)
     connect(model_, &QSqlTableModel::primeInsert, this, [this](int, QSqlRecord& record) {
         for (auto it = config_.fixed.cbegin(); it != config_.fixed.cend(); ++it) record.setValue(it.key(), it.value());
     });
-    grid_->setModel(model_);
+    // A new row dropped (Esc, or the table read again) is no longer pending.
+    // While rows go, the cursor moving off them writes nothing: these
+    // handlers run before the grid hears of the change.
+    connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
+        removing_ = true;
+        if (pendingNew_ >= first && pendingNew_ <= last) pendingNew_ = -1;
+    });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { removing_ = false; });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { pendingNew_ = -1; });
+
+    rows_ = new TableGridRows(this);
+    rows_->enabled = !config_.rowsFixed;
+    rows_->setSourceModel(model_);
+    grid_ = new FootGridView(rows_, [this](int column) { return startRow(column); }, this);
+    grid_->setObjectName(config_.gridName);
+    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                           | QAbstractItemView::AnyKeyPressed);
+    grid_->installEventFilter(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grid_);
+    grid_->setModel(rows_);
+    fitColumns(grid_);
     grid_->setItemDelegate(new KindDelegate(declaration(), model_, config_.maxLengths, this));
     for (auto it = config_.fixed.cbegin(); it != config_.fixed.cend(); ++it)
         grid_->setColumnHidden(model_->record().indexOf(it.key()), true);
@@ -187,8 +305,42 @@ void TableGrid::load()
         window_->mostra_msg(
             QStringLiteral("ATTENZIONE !!! Archivio %1 non leggibile.\n%2").arg(config_.table, model_->lastError().text()),
             Msg::Critical);
+    // Every row, so that the empty row for a new one is at the real foot.
+    while (model_->canFetchMore()) model_->fetchMore();
     for (int i = 0; i < config_.widthsTwips.size() && i < model_->columnCount(); ++i)
-        grid_->setColumnWidth(i, config_.widthsTwips[i] / 15);
+        setListColumnWidth(grid_, i, config_.widthsTwips[i]);
+}
+
+QModelIndex TableGrid::footIndex(int column) const
+{
+    return rows_->enabled ? rows_->index(rows_->foot(), column) : QModelIndex();
+}
+
+QModelIndex TableGrid::startRow(int column)
+{
+    if (config_.rowsFixed || !submitRow()) return QModelIndex();
+    const int row = model_->rowCount();
+    if (!model_->insertRow(row)) return QModelIndex();
+    pendingNew_ = row;
+    // The cursor goes from the empty row, now below, to the new one: a move
+    // between rows that has nothing to write yet.
+    const QModelIndex cell = rows_->index(row, column);
+    const QScopedValueRollback starting(starting_, true);
+    grid_->setCurrentIndex(cell);
+    return cell;
+}
+
+bool TableGrid::dropUntouchedNew()
+{
+    if (pendingNew_ < 0 || pendingNew_ >= model_->rowCount()) return false;
+    for (int col = 0; col < model_->columnCount(); ++col) {
+        if (grid_->isColumnHidden(col)) continue;
+        const QVariant v = model_->data(model_->index(pendingNew_, col), Qt::EditRole);
+        if (!v.isNull() && !v.toString().trimmed().isEmpty()) return false;
+    }
+    model_->revertRow(pendingNew_);
+    pendingNew_ = -1;
+    return true;
 }
 
 void TableGrid::reportFailure()
@@ -225,6 +377,8 @@ bool TableGrid::keyMissing()
 
 bool TableGrid::submitRow()
 {
+    static_cast<FootGridView*>(grid_)->commitEditing();
+    dropUntouchedNew();
     if (!model_->isDirty()) return true;
     if (keyMissing()) return false;
     if (model_->submitAll()) {
@@ -237,20 +391,19 @@ bool TableGrid::submitRow()
 
 void TableGrid::addRow()
 {
-    if (config_.rowsFixed || !submitRow()) return;
-    const int row = model_->rowCount();
-    model_->insertRow(row);
-    pendingNew_ = row;
+    if (config_.rowsFixed) return;
     int first = 0;
     while (first < model_->columnCount() && grid_->isColumnHidden(first)) ++first;
-    grid_->setCurrentIndex(model_->index(row, first));
-    grid_->edit(grid_->currentIndex());
+    const QModelIndex foot = footIndex(first);
+    grid_->setCurrentIndex(foot);
+    grid_->setFocus();
+    grid_->edit(foot);
 }
 
 void TableGrid::deleteRow()
 {
     const QModelIndex current = grid_->currentIndex();
-    if (config_.rowsFixed || !current.isValid()) return;
+    if (config_.rowsFixed || !current.isValid() || rows_->isFoot(current)) return;
     const int row = current.row();
     if (model_->isDirty()) {
         // An unsaved change goes first; a row never written simply goes away.

@@ -1,7 +1,9 @@
 #pragma once
 // A table edited in a grid: every field of the table as a column, rows
 // changed, added and deleted in place, each row written when the cursor
-// leaves it. A row the database refuses (a code already in use) is reported
+// leaves it. A new row is typed into the empty row at the foot of the grid
+// (marked "*"): typing there makes it a row of the table, and a new empty
+// row shows below; a row started and left empty is dropped without a word. A row the database refuses (a code already in use) is reported
 // in plain Italian and stays on screen to be corrected; the other rows are
 // untouched. Money and date columns are shown and typed the Italian way.
 // A text typed into a cell is limited to its column's width. The Delete key
@@ -19,6 +21,7 @@
 class FormWindow;
 class QSqlTableModel;
 class Table;
+class TableGridRows;
 
 class TableGrid : public QWidget {
     Q_OBJECT
@@ -51,8 +54,10 @@ public:
     void load();
     // Writes the row being edited; false (with the message shown) when refused.
     bool submitRow();
-    // Adds an empty row at the end and puts the cursor on it.
+    // Starts a new row in the empty row at the foot, the cursor in its first cell.
     void addRow();
+    // A cell of the empty row at the foot (invalid when rows are fixed).
+    QModelIndex footIndex(int column) const;
     // Deletes the current row after a question; refuses a row in use.
     void deleteRow();
     // The table's declaration, for column kinds, widths and keys.
@@ -64,11 +69,20 @@ protected:
 private:
     void reportFailure();
     bool keyMissing();
+    // Makes the empty foot row a new row of the table (after writing the row
+    // being edited) and puts the cursor on its `column`; that cell, or an
+    // invalid index when it cannot start.
+    QModelIndex startRow(int column);
+    // Drops the new row when nothing was typed in it; true when dropped.
+    bool dropUntouchedNew();
     FormWindow* window_;
     Config config_;
     int pendingNew_ = -1;      // the row added and not yet written
+    bool starting_ = false;    // the cursor is moving onto a row just started
+    bool removing_ = false;    // rows are leaving the model
     QTableView* grid_;
     QSqlTableModel* model_;
+    TableGridRows* rows_;      // the table's rows and the empty row at the foot
 };
 
 class TableGridWindow : public FormWindow {

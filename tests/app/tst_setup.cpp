@@ -13,10 +13,13 @@
 #include "exchange/catalogueimport.h"
 #include "shell/installation.h"
 #include "shell/passwords.h"
+#include "shell/secrets.h"
 #include "testinstallation.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDirIterator>
+#include <QUrl>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPointer>
@@ -29,6 +32,7 @@ private slots:
     void seedingTwiceAddsNothing();
     void firstMasterGetsEveryRight();
     void demoLogsInToTheMainWindow();
+    void companyAddressPasswordEncrypted();
     void demoLoadsTheSampleCatalogue();
 };
 
@@ -51,6 +55,9 @@ void TestSetup::demoIsUsable()
     QVERIFY(scalar(*dati, QStringLiteral("SELECT 1 FROM articoli WHERE codart = 'ABBUONO'")).isValid());
     QCOMPARE(scalar(*dati, QStringLiteral("SELECT dsccliente FROM clienti WHERE codcliente = 1")).toString(),
              QStringLiteral("CLIENTE GENERICO"));
+    // Payment code 12 is cash, the terms a customer saved without any gets.
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT tdsc FROM tabsca WHERE tcod = 12")).toString(), QStringLiteral("Contanti"));
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT tprima FROM tabsca WHERE tcod = 12")).toInt(), 0);
     // Distributors with their sub-accounts, and the titles' publishers.
     QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM distributori d JOIN pconti p ON p.codutente = 1 "
                                           "AND p.gruppo = 40 AND p.conto = 10 AND p.sottoco = d.coddistrib "
@@ -87,8 +94,11 @@ void TestSetup::firstMasterGetsEveryRight()
     QCOMPARE(right(3), QStringLiteral("N"));
 }
 
+// The demo made and logged in to as the program does it: every file and
+// folder made under the base folder is readable by its owner only.
 void TestSetup::demoLogsInToTheMainWindow()
 {
+    Paths::keepNewFilesPrivate();
     QTemporaryDir dir;
     const Paths paths(dir.path());
     createDemo(paths, QStringLiteral("demo"), 2026);
@@ -122,6 +132,41 @@ void TestSetup::demoLogsInToTheMainWindow()
     QTRY_VERIFY(registry.find(QStringLiteral("Aggcat_03")));
     registry.find(QStringLiteral("Aggcat_03"))->close();
     main->close();
+    QStringList seen;
+    QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo f(it.next());
+        seen.append(f.fileName());
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QVERIFY2((f.permissions() & others) == QFileDevice::Permissions(), qPrintable(f.filePath()));
+    }
+    for (const QString& made : {QStringLiteral("client.db"), QStringLiteral("stampanti.db"), QStringLiteral("chiave.key"),
+                                QStringLiteral("societa1.db"), QStringLiteral("log_16122026.txt")})
+        QVERIFY2(seen.contains(made), qPrintable(made));
+}
+
+// A company on PostgreSQL: its address is stored with the password
+// encrypted; a company in a SQLite file has no password and makes no key.
+void TestSetup::companyAddressPasswordEncrypted()
+{
+    TestInstallation inst(companySchema());
+    if (!inst.skipReason().isEmpty()) QSKIP(qPrintable(inst.skipReason()));
+    QTemporaryDir dir;
+    const Paths paths(dir.path());
+    Installation::init(paths);
+    const bool postgres = inst.engine() == Engine::Postgres;
+    QUrl withPassword(inst.address());
+    withPassword.setPassword(QStringLiteral("Segreto-DB-42"));
+    const QString address = postgres ? withPassword.toString() : inst.address();
+    Installation::addCompany(paths, 1, QStringLiteral("ALFA"), address, companySchema(), nullptr);
+    auto client = Database::open(paths.controlDatabase());
+    const QString stored = scalar(*client, QStringLiteral("SELECT database FROM società WHERE codute = 1")).toString();
+    QVERIFY(!stored.contains(QStringLiteral("Segreto-DB-42")));
+    QCOMPARE(QFile::exists(SecretBox::keyFile(paths)), postgres);
+    QCOMPARE(QUrl(clearAddress(SecretBox::forInstallation(paths), stored)), QUrl(address));
+    Database::open(clearAddress(SecretBox::forInstallation(paths), stored));   // it connects
 }
 
 // The catalogue file scripts/run offers for the first load finds the demo's

@@ -7,6 +7,7 @@
 #include "db/upgrade.h"
 #include "testinstallation.h"
 
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -60,8 +61,14 @@ private slots:
     void errorsCarrySqlAndDriverText();
     void createFromSchema();
     void upgradeAddsOnlyWhatIsMissing();
+    void upgradeWidensNarrowerText();
+    void commitsAreDurable();
+    void rowIdentityNumbersEveryRow();
     void referencesBlockDeletion();
     void engineIndexes();
+    void retiredIndexesDropped();
+    void caselessFoldsItalianLetters_data();
+    void caselessFoldsItalianLetters();
 
 private:
     std::unique_ptr<TestInstallation> inst_;
@@ -260,6 +267,119 @@ void TestDatabase::upgradeAddsOnlyWhatIsMissing()
     QVERIFY(!second.changed());
 }
 
+// Passwords kept encrypted need more room than an older layout gave them.
+void TestDatabase::upgradeWidensNarrowerText()
+{
+    auto old = inst_->makeEmptyDatabase(QStringLiteral("stretto"));
+    old->execute(QStringLiteral("CREATE TABLE utenti (codutente SMALLINT PRIMARY KEY, passm VARCHAR(50), "
+                                "miapas VARCHAR(50), postam VARCHAR(60))"));
+    run(*old, QStringLiteral("INSERT INTO utenti (codutente, passm) VALUES (1, 'chiaro')"));
+    Schema wider;
+    wider.add(Table(QStringLiteral("utenti"))
+                  .int16(QStringLiteral("codutente"))
+                  .text(QStringLiteral("passm"), 200)
+                  .text(QStringLiteral("miapas"), 200)
+                  .text(QStringLiteral("postam"), 50)
+                  .primaryKey({QStringLiteral("codutente")}));
+    const UpgradeReport report = upgradeSchema(*old, wider);
+    // SQLite holds any length whatever the declared size: nothing to widen there.
+    const QStringList widened = inst_->engine() == Engine::Postgres
+                                    ? QStringList{QStringLiteral("utenti.passm"), QStringLiteral("utenti.miapas")}
+                                    : QStringList();
+    QCOMPARE(report.widenedColumns, widened);
+    const QString encrypted = QStringLiteral("$sb1$") + QString(150, u'A');
+    run(*old, QStringLiteral("UPDATE utenti SET passm = :p, miapas = :p WHERE codutente = 1"),
+        {{QStringLiteral("p"), encrypted}});
+    QCOMPARE(scalar(*old, QStringLiteral("SELECT passm FROM utenti")).toString(), encrypted);
+    QCOMPARE(scalar(*old, QStringLiteral("SELECT miapas FROM utenti")).toString(), encrypted);
+    // A column wider than declared is never narrowed.
+    QVERIFY(!upgradeSchema(*old, wider).changed());
+}
+
+void TestDatabase::commitsAreDurable()
+{
+    if (inst_->engine() != Engine::Sqlite) return;   // the server's own settings rule there
+    QCOMPARE(scalar(inst_->db(), QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    // 2: FULL, the log is synced at each commit (NORMAL, 1, may lose the last ones on a power cut).
+    QCOMPARE(scalar(inst_->db(), QStringLiteral("PRAGMA synchronous")).toInt(), 2);
+
+    // A counter step relaxes only its own commit; whatever way it ends, the
+    // connection is durable again, and a nested guard changes nothing.
+    Database& db = inst_->db();
+    const auto synchronous = [&db] { return scalar(db, QStringLiteral("PRAGMA synchronous")).toInt(); };
+    {
+        Transaction step(db, Durability::UntilNextFull);
+        QCOMPARE(synchronous(), 1);
+        step.commit();
+    }
+    QCOMPARE(synchronous(), 2);
+    {
+        Transaction step(db, Durability::UntilNextFull);
+    }
+    QCOMPARE(synchronous(), 2);
+    {
+        Transaction outer(db);
+        Transaction inner(db, Durability::UntilNextFull);
+        QCOMPARE(synchronous(), 2);
+        inner.commit();
+        outer.commit();
+    }
+    QCOMPARE(synchronous(), 2);
+}
+
+void TestDatabase::rowIdentityNumbersEveryRow()
+{
+    const auto ids = [](Database& db) {
+        QList<qint64> out;
+        Query q = run(db, QStringLiteral("SELECT id FROM negozi ORDER BY libreria, id"));
+        while (q.next()) out.append(q.value(0).toLongLong());
+        return out;
+    };
+    Schema schema;
+    schema.add(Table(QStringLiteral("negozi"))
+                   .text(QStringLiteral("libreria"), 50)
+                   .text(QStringLiteral("invia"), 2)
+                   .rowId(QStringLiteral("id"))
+                   .index(QStringLiteral("libreria"), {QStringLiteral("libreria")}));
+    // An older table without it: two rows alike, an index of its own.
+    auto old = inst_->makeEmptyDatabase(QStringLiteral("identita"));
+    old->execute(QStringLiteral("CREATE TABLE negozi (libreria VARCHAR(50) NOT NULL, invia VARCHAR(2) DEFAULT 'NO')"));
+    old->execute(QStringLiteral("CREATE INDEX negozi_invia ON negozi (invia)"));
+    run(*old, QStringLiteral("INSERT INTO negozi (libreria, invia) VALUES ('BETA', 'SI'), ('ALFA', 'SI'), ('ALFA', 'SI')"));
+    const UpgradeReport report = upgradeSchema(*old, schema);
+    QCOMPARE(report.addedColumns, QStringList{QStringLiteral("negozi.id")});
+    QCOMPARE(report.createdIndexes, QStringList{QStringLiteral("negozi_libreria")});
+    QVERIFY(report.warnings.isEmpty());
+    // Every row numbered, each its own; what was there stays.
+    const QList<qint64> numbered = ids(*old);
+    QCOMPARE(numbered.size(), 3);
+    QCOMPARE(QSet<qint64>(numbered.begin(), numbered.end()).size(), 3);
+    QVERIFY(!numbered.contains(0));
+    QVERIFY(existingIndexes(*old).contains(QStringLiteral("negozi_invia")));
+    QCOMPARE(scalar(*old, QStringLiteral("SELECT COUNT(*) FROM negozi WHERE libreria = 'ALFA' AND invia = 'SI'")).toInt(), 2);
+    // One of two rows alike changes alone.
+    run(*old, QStringLiteral("UPDATE negozi SET invia = 'NO' WHERE id = :id"), {{QStringLiteral("id"), numbered.first()}});
+    QCOMPARE(scalar(*old, QStringLiteral("SELECT COUNT(*) FROM negozi WHERE libreria = 'ALFA' AND invia = 'SI'")).toInt(), 1);
+    QVERIFY(!upgradeSchema(*old, schema).changed());
+    // Rows added later, there and in a table made from the declaration, are numbered too.
+    auto made = inst_->makeEmptyDatabase(QStringLiteral("identita2"));
+    upgradeSchema(*made, schema);
+    for (Database* db : {old.get(), made.get()}) {
+        run(*db, QStringLiteral("INSERT INTO negozi (libreria, invia) VALUES ('ALFA', 'SI'), ('ALFA', 'SI')"));
+        const QList<qint64> all = ids(*db);
+        QCOMPARE(QSet<qint64>(all.begin(), all.end()).size(), all.size());
+        QVERIFY(!all.contains(0));
+    }
+    // The identity is the key: a number in use is refused.
+    try {
+        run(*made, QStringLiteral("INSERT INTO negozi (libreria, id) VALUES ('GAMMA', :id)"),
+            {{QStringLiteral("id"), ids(*made).first()}});
+        QFAIL("a second row took the same number");
+    } catch (const DbError& e) {
+        QVERIFY(e.isDuplicateKey());
+    }
+}
+
 void TestDatabase::referencesBlockDeletion()
 {
     Database& db = inst_->db();
@@ -299,6 +419,68 @@ void TestDatabase::engineIndexes()
     QCOMPARE(upgradeSchema(*db, schema(good)).createdIndexes, QStringList{QStringLiteral("voci_testo_up")});
     QVERIFY(existingObjects(*db).contains(QStringLiteral("voci_testo_up")));
     QVERIFY(!upgradeSchema(*db, schema(good)).changed());
+}
+
+void TestDatabase::retiredIndexesDropped()
+{
+    Database& db = inst_->db();
+    db.execute(QStringLiteral("CREATE INDEX clienti_dsccliente_upper ON clienti (UPPER(dsccliente))"));
+    Schema s = sampleSchema();
+    Schema retiring;
+    for (Table t : s.tables()) {
+        if (t.name() == u"clienti")
+            t.caselessIndex(QStringLiteral("dsccliente_fold"), {QStringLiteral("dsccliente")})
+                .retiredIndex(QStringLiteral("clienti_dsccliente_upper"))
+                .retiredIndex(QStringLiteral("clienti_mai_esistito"));
+        retiring.add(t);
+    }
+    const UpgradeReport report = upgradeSchema(db, retiring);
+    QCOMPARE(report.droppedIndexes, QStringList{QStringLiteral("clienti_dsccliente_upper")});
+    QCOMPARE(report.createdIndexes, QStringList{QStringLiteral("clienti_dsccliente_fold")});
+    const QStringList indexes = existingIndexes(db);
+    QVERIFY(!indexes.contains(QStringLiteral("clienti_dsccliente_upper")));
+    QVERIFY(indexes.contains(QStringLiteral("clienti_dsccliente_fold")));
+    QVERIFY(!upgradeSchema(db, retiring).changed());
+}
+
+void TestDatabase::caselessFoldsItalianLetters_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("ASCII") << QStringLiteral("Rossi") << QStringLiteral("rOSSI") << true;
+    QTest::newRow("every accented vowel, lower and upper")
+        << QStringLiteral("àèéìíîòóùú") << QStringLiteral("ÀÈÉÌÍÎÒÓÙÚ") << true;
+    QTest::newRow("università") << QStringLiteral("Università") << QStringLiteral("UNIVERSITÀ") << true;
+    QTest::newRow("mixed") << QStringLiteral("PERCHé Sì") << QStringLiteral("perché SÌ") << true;
+    // Case only: an accent is a letter of its own.
+    QTest::newRow("accent kept") << QStringLiteral("UNIVERSITA") << QStringLiteral("università") << false;
+    QTest::newRow("grave and acute differ") << QStringLiteral("perchè") << QStringLiteral("PERCHÉ") << false;
+}
+
+void TestDatabase::caselessFoldsItalianLetters()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, same);
+    Database& db = inst_->db();
+    insertCliente(db, 1, stored);
+    const QVariantMap t{{QStringLiteral("t"), typed}};
+    const auto count = [&](const QString& condition, const QVariantMap& values) {
+        return scalar(db, QStringLiteral("SELECT COUNT(*) FROM clienti WHERE ") + condition, values).toInt();
+    };
+    // The whole folding, both ways round.
+    QCOMPARE(count(caseless(QStringLiteral("dsccliente")) + QStringLiteral(" = ") + caseless(QStringLiteral(":t")), t),
+             same ? 1 : 0);
+    // Contained, folding only the letters typed: the same answer, for the
+    // whole text and for its middle.
+    for (const QString& part : {typed, typed.mid(1, typed.size() - 2)}) {
+        const QString c = QStringLiteral("%1 LIKE %2").arg(caselessFor(QStringLiteral("dsccliente"), part),
+                                                           caselessFor(QStringLiteral(":t"), part));
+        QCOMPARE(count(c, {{QStringLiteral("t"), u'%' + part + u'%'}}),
+                 count(caseless(QStringLiteral("dsccliente")) + QStringLiteral(" LIKE ") + caseless(QStringLiteral(":t")),
+                       {{QStringLiteral("t"), u'%' + part + u'%'}}));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -17,3 +17,11 @@ inline ReceiptLine saleLine(QChar usato, const QString& amount)
     l.amount = eur(amount);
     return l;
 }
+
+// "N:10.00 U:-5.00 A:-50.00": one sale line per word, its `usato` mark and total.
+inline QList<ReceiptLine> saleLines(const QString& words)
+{
+    QList<ReceiptLine> lines;
+    for (const QString& word : words.split(u' ', Qt::SkipEmptyParts)) lines << saleLine(word[0], word.mid(2));
+    return lines;
+}

@@ -10,14 +10,6 @@
 
 namespace {
 
-// "N:10.00 U:-5.00 A:-50.00": one sale line per word, its `usato` mark and total.
-QList<ReceiptLine> saleLines(const QString& words)
-{
-    QList<ReceiptLine> lines;
-    for (const QString& word : words.split(u' ', Qt::SkipEmptyParts)) lines << saleLine(word[0], word.mid(2));
-    return lines;
-}
-
 QStringList departmentLines(const FiscalJob& job)
 {
     QStringList out;

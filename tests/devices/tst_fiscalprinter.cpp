@@ -241,7 +241,7 @@ void TestFiscalPrinter::departmentTotalsAndClosing()
     QCOMPARE(sim->printer().departmentTotals().value(1), eur("30.00"));
     sim->clearReceived();
 
-    const FiscalJob totals = departmentTotals(company(), {eur("30.00"), eur("0"), eur("1234.5"), eur("-8.00")});
+    const FiscalJob totals = departmentTotals(company(), {"30,00", "0", "1.234,50", "-8,00"});
     const FiscalJob closing = closingCommands("MARIA BIANCHI");
     for (int press = 1; press <= 2; ++press) {
         FiscalResult r = run(totals);
@@ -257,7 +257,7 @@ void TestFiscalPrinter::departmentTotalsAndClosing()
         "7/1/1/      TOTALI PER REPARTO ",
         Rule,
         "7/1/1/REPARTO 1  IMPORTO :30,00",
-        "7/1/1/REPARTO 2  IMPORTO :0,00",
+        "7/1/1/REPARTO 2  IMPORTO :0",
         "7/1/1/REPARTO 3  IMPORTO :1.234,50",
         "7/1/1/REPARTO 4  IMPORTO :-8,00",
         Rule,

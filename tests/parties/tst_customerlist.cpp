@@ -50,6 +50,7 @@ private slots:
     void editorAndSites();
     void deletion();
     void listFollowsTheEditor();
+    void codesShowWhole();
 
 private:
     Cli03* list(const QString& state)
@@ -234,6 +235,8 @@ void TestCustomerList::deletion()
 {
     Database& db = inst_->db();
     run(db, u"INSERT INTO scadenze (codscadenza, codutente, codclifor) VALUES (1, 1, 12)"_s);
+    // A supplier's due date under customer 20's number does not keep him.
+    run(db, u"INSERT INTO scadenze (codscadenza, codutente, codclifor, tipmov) VALUES (2, 1, 20, 'F')"_s);
     run(db, u"INSERT INTO sedi (codcliente, codsed, desede) VALUES (20, 1, 'MAGAZZINO')"_s);
     run(db, u"INSERT INTO pconti (codutente, gruppo, conto, sottoco, stato, clifo, descrizione) "
             "VALUES (1, 12, 10, 20, 'S', 'C', 'ZETA SRL')"_s);
@@ -312,6 +315,15 @@ void TestCustomerList::listFollowsTheEditor()
     msgs_.answers = {Msg::AnswerYes};
     editor->elimina();
     QVERIFY(!codes(w).contains(QString::number(code)));
+}
+
+void TestCustomerList::codesShowWhole()
+{
+    // A teacher's mirror customer has a six-digit code.
+    run(inst_->db(), u"INSERT INTO clienti (codcliente, dsccliente, stato) VALUES (900001, 'PROF. NERI', 'A')"_s);
+    Cli03* w = list(u" "_s);
+    QVERIFY(codes(w).contains(u"900001"_s));
+    QVERIFY(w->flex1->columnWidth(0) > w->flex1->fontMetrics().horizontalAdvance(u"900001"_s));
 }
 
 QTEST_MAIN(TestCustomerList)

@@ -168,6 +168,7 @@ private slots:
     void totals_data();
     void totals();
     void sentDaysRemembered();
+    void stoppedClosingListedAndSentAgain();
 
 private:
     Database& db() { return inst_->db(); }
@@ -343,19 +344,26 @@ void TestDailyClosing::companiesShareOneSequence()
     QCOMPARE(value(u"SELECT codute FROM venmo WHERE bnumer = 1"_s).toInt(), 2);
 }
 
+// The report of a day sent again covers the sales its closings archived,
+// also one left open from the day before; an archived sale whose closing day
+// was never recorded (an older installation's) counts for its own date.
 void TestDailyClosing::reportOfAnArchivedDay()
 {
     sale(db(), 1, 3);
     sale(db(), 2, 2, Header{.dataor = kToday.addDays(-1)});
     SlsrptReport closing = newReport();
     archiviaGiornata(db(), closing, {});
+    sale(db(), 3, 2, Header{.dataor = kToday.addDays(-1)});
+    SlsrptReport older = newReport();
+    archiviaGiornata(db(), older, {});
+    run(db(), u"UPDATE vente SET datachiusura = NULL WHERE numero = 3"_s);
 
     SlsrptReport today = newReport();
     QStringList log;
     reportGiornoArchiviato(db(), kToday, today, [&](const QString& t) { log.append(t); });
-    QCOMPARE(today.linesRead(), 3);
-    QCOMPARE(today.linesReported(), 3);
-    QCOMPARE(log.size(), 3);
+    QCOMPARE(today.linesRead(), 5);
+    QCOMPARE(today.linesReported(), 5);
+    QCOMPARE(log.size(), 5);
     SlsrptReport yesterday(kToday.addDays(-1), kNow, std::nullopt);
     reportGiornoArchiviato(db(), kToday.addDays(-1), yesterday, {});
     QCOMPARE(yesterday.records(), (QStringList{u"LINE,PublicUniqueEAN,9788806301026,1,"_s,
@@ -364,7 +372,7 @@ void TestDailyClosing::reportOfAnArchivedDay()
     reportGiornoArchiviato(db(), QDate(2026, 1, 2), none, {});
     QCOMPARE(none.records().last(), u"END,0"_s);
     // Reading the archive changes nothing.
-    QCOMPARE(archive(db()), u"2026/1:1,2,3 2026/2:1,2"_s);
+    QCOMPARE(archive(db()), u"2026/1:1,2,3 2026/2:1,2 2026/3:1,2"_s);
 }
 
 void TestDailyClosing::twoClosingsAtOnce()
@@ -405,47 +413,59 @@ void TestDailyClosing::totals_data()
 {
     QTest::addColumn<QList<Line>>("lines");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("boxes");   // the department boxes: "0" where no line wrote
     const Line title{};
     QTest::newRow("three titles at -10%")
         << QList<Line>{title, title, title}
         << u"rep=54,00/0,00/0,00/0,00 importo=60,00 scontato=54,00 sconto=6,00 copie=3 usato=0,00 qusato=0 "
-           "abbuoni=0,00 app18=0,00"_s;
+           "abbuoni=0,00 app18=0,00"_s
+        << u"54,00|0|0|0"_s;
     QTest::newRow("used sold and bought")
         << QList<Line>{Line{.prezzo = "15,00", .totrig = "7,50", .usato = u"U"_s},
                        Line{.quantita = -1, .totrig = "-5,00", .usato = u"U"_s}}
         << u"rep=0,00/0,00/7,50/-5,00 importo=15,00 scontato=7,50 sconto=7,50 copie=0 usato=2,50 qusato=0 "
-           "abbuoni=0,00 app18=0,00"_s;
+           "abbuoni=0,00 app18=0,00"_s
+        << u"0,00|0|7,50|-5,00"_s;
     QTest::newRow("voucher spent")
         << QList<Line>{Line{.articoli = u"ABBUONO"_s, .prezzo = "-10,00", .totrig = "-10,00", .usato = u"A"_s}}
         << u"rep=-10,00/0,00/0,00/0,00 importo=-10,00 scontato=-10,00 sconto=0,00 copie=1 usato=0,00 qusato=0 "
-           "abbuoni=-10,00 app18=0,00"_s;
+           "abbuoni=-10,00 app18=0,00"_s
+        << u"-10,00|0|0|0"_s;
     QTest::newRow("voucher booked as a sale counts nowhere")
         << QList<Line>{Line{.articoli = u"ABBUONO"_s, .prezzo = "10,00", .totrig = "10,00", .usato = u"A"_s,
                             .bflag1 = u"A"_s}}
         << u"rep=0,00/0,00/0,00/0,00 importo=0,00 scontato=0,00 sconto=0,00 copie=0 usato=0,00 qusato=0 "
-           "abbuoni=0,00 app18=0,00"_s;
+           "abbuoni=0,00 app18=0,00"_s
+        << u"0|0|0|0"_s;
     QTest::newRow("app and a line without price")
         << QList<Line>{Line{.app18 = 1}, Line{.prezzo = nullptr, .totrig = "3,00"}}
         << u"rep=18,00/0,00/0,00/0,00 importo=20,00 scontato=18,00 sconto=2,00 copie=2 usato=0,00 qusato=0 "
-           "abbuoni=0,00 app18=18,00"_s;
+           "abbuoni=0,00 app18=18,00"_s
+        << u"18,00|0|0|0"_s;
     QTest::newRow("other company and year left out")
         << QList<Line>{title, Line{.codute = 2}}
         << u"rep=18,00/0,00/0,00/0,00 importo=20,00 scontato=18,00 sconto=2,00 copie=1 usato=0,00 qusato=0 "
-           "abbuoni=0,00 app18=0,00"_s;
+           "abbuoni=0,00 app18=0,00"_s
+        << u"18,00|0|0|0"_s;
     QTest::newRow("no lines")
         << QList<Line>{}
         << u"rep=0,00/0,00/0,00/0,00 importo=0,00 scontato=0,00 sconto=0,00 copie=0 usato=0,00 qusato=0 "
-           "abbuoni=0,00 app18=0,00"_s;
+           "abbuoni=0,00 app18=0,00"_s
+        << u"0|0|0|0"_s;
 }
 
 void TestDailyClosing::totals()
 {
     QFETCH(QList<Line>, lines);
     QFETCH(QString, expected);
+    QFETCH(QString, boxes);
     header(db(), Header{.numero = 1, .regis = QString()});
     for (int i = 0; i < lines.size(); ++i) dayLine(db(), 2026, 1, i + 1, lines[i]);
     dayLine(db(), 2025, 1, 1, Line{});   // another year
-    QCOMPARE(totalsText(totaliGiornata(db(), 1, 2026)), expected);
+    const TotaliGiornata t = totaliGiornata(db(), 1, 2026);
+    QCOMPARE(totalsText(t), expected);
+    const std::array<QString, 4> texts = testiReparti(t);
+    QCOMPARE(QStringList(texts.begin(), texts.end()).join(u'|'), boxes);
     // Nothing is written.
     QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), lines.size() + 1);
 }
@@ -457,11 +477,60 @@ void TestDailyClosing::sentDaysRemembered()
     failed.messaggio = u"Trasmissione non riuscita,riprovare .... "_s;
     EsitoInvio sent;
     sent.stato = EsitoInvio::Stato::Inviato;
-    registraInvio(db(), kToday, u"slsrpt.std.20260316193005.001.txt"_s, kNow, failed);
-    registraInvio(db(), kToday.addDays(-1), u"slsrpt.std.20260315193005.001.txt"_s, kNow, failed);
+    registraInvio(db(), kToday, u"slsrpt.std.20260316193005.001.txt"_s, kNow, failed, Copertura::Chiusura);
+    registraInvio(db(), kToday.addDays(-1), u"slsrpt.std.20260315193005.001.txt"_s, kNow, failed, Copertura::Chiusura);
     QCOMPARE(giorniNonInviati(db()), (QList<QDate>{kToday.addDays(-1), kToday}));
-    registraInvio(db(), kToday, u"slsrpt.std.20260316200000.001.txt"_s, kNow.addSecs(1800), sent);
+    // A later closing of the same day that went sends its own sales only.
+    registraInvio(db(), kToday, u"slsrpt.std.20260316194000.001.txt"_s, kNow.addSecs(600), sent, Copertura::Chiusura);
+    QCOMPARE(giorniNonInviati(db()), (QList<QDate>{kToday.addDays(-1), kToday}));
+    registraInvio(db(), kToday, u"slsrpt.std.20260316200000.001.txt"_s, kNow.addSecs(1800), sent, Copertura::Giornata);
     QCOMPARE(giorniNonInviati(db()), QList<QDate>{kToday.addDays(-1)});
+    // A closing that fails after the whole day went lists the day again.
+    registraInvio(db(), kToday, u"slsrpt.std.20260316210000.001.txt"_s, kNow.addSecs(5400), failed, Copertura::Chiusura);
+    QCOMPARE(giorniNonInviati(db()), (QList<QDate>{kToday.addDays(-1), kToday}));
+}
+
+// A closing stopped halfway (an injected failure after two sales stands in
+// for a killed program): the day is listed as not sent, its report sent
+// again covers every sale the closing moved, also one of an earlier date,
+// and a later closing of the same day does not hide it.
+void TestDailyClosing::stoppedClosingListedAndSentAgain()
+{
+    sale(db(), 1, 2, Header{.dataor = kToday.addDays(-1)});   // left open yesterday, closed today
+    sale(db(), 2, 1);
+    sale(db(), 3, 1);
+    sale(db(), 4, 1);
+    SlsrptReport stopped = newReport();
+    // Each sale's lines are logged once it is archived: the third line is the second sale's.
+    int logged = 0;
+    const auto stopAfterTwoSales = [&](const QString&) {
+        if (++logged == 3) throw DbError(u"Interrotto"_s);
+    };
+    QVERIFY_THROWS_EXCEPTION(DbError, archiviaGiornata(db(), stopped, stopAfterTwoSales));
+    QCOMPARE(archive(db()), u"2026/1:1,2 2026/2:1"_s);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM vente WHERE datachiusura = :d"_s, {{u"d"_s, kToday}}).toInt(), 2);
+    QCOMPARE(giorniNonInviati(db()), QList<QDate>{kToday});
+    QCOMPARE(value(u"SELECT file FROM invii_arianna"_s).toString(), stopped.fileName());
+
+    // The rest closed later the same day, and its report went.
+    const QDateTime later = kNow.addSecs(600);
+    SlsrptReport rest(kToday, later, std::nullopt);
+    QCOMPARE(archiviaGiornata(db(), rest, {}).vendite, 2);
+    EsitoInvio sent;
+    sent.stato = EsitoInvio::Stato::Inviato;
+    registraInvio(db(), kToday, rest.fileName(), later, sent, Copertura::Chiusura);
+    QCOMPARE(giorniNonInviati(db()), QList<QDate>{kToday});
+
+    // Sent again, the day covers the four sales the two closings moved.
+    SlsrptReport again(kToday, later.addSecs(60), std::nullopt);
+    reportGiornoArchiviato(db(), kToday, again, {});
+    QCOMPARE(again.linesRead(), 5);
+    registraInvio(db(), kToday, again.fileName(), later.addSecs(60), sent, Copertura::Giornata);
+    QVERIFY(giorniNonInviati(db()).isEmpty());
+    // The sale dated yesterday belongs to today's report only.
+    SlsrptReport yesterday(kToday.addDays(-1), later, std::nullopt);
+    reportGiornoArchiviato(db(), kToday.addDays(-1), yesterday, {});
+    QCOMPARE(yesterday.linesRead(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDailyClosing)

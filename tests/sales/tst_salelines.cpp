@@ -15,6 +15,7 @@
 #include "testinstallation.h"
 
 #include <QTest>
+#include <array>
 #include <latch>
 #include <thread>
 
@@ -46,6 +47,7 @@ private slots:
     void recalculation();
     void saleDiscount_data();
     void saleDiscount();
+    void saleDiscountOutsideItsRange();
     void totalsRoundHalfToEven();
     void registeredSaleIsLocked();
     void invoicedSale();
@@ -53,6 +55,7 @@ private slots:
     void failureLeavesTheSaleAsItWas();
     void archiveTables();
     void twoWorkstationsNumberSales();
+    void eightTillsNumberSalesAtOnce();
 
 private:
     EsitoRiga add(const QString& code, qint32 numero = 0, Usato usato = Usato::Nessuno,
@@ -505,6 +508,21 @@ void TestSaleLines::saleDiscount()
     QCOMPARE(v.totali.netto, l.totrig + eur("20"));
 }
 
+void TestSaleLines::saleDiscountOutsideItsRange()
+{
+    Database& db = inst_->db();
+    const EsitoRiga e = add(kUno);
+    for (const char* refused : {"150", "-5", "100,01"}) {
+        const EsitoVariazione v = applicaSconto(db, SaleTables::per(1), e.chiave, eur(refused), true, false);
+        QCOMPARE(int(v.esito), int(EsitoVariazione::Esito::ScontoNonValido));
+        QCOMPARE(v.righe, 0);
+        QCOMPARE(line(e.chiave.numero, 1).totrig, eur("19"));
+    }
+    QCOMPARE(value(u"SELECT totale FROM ventet"_s).toLongLong(), eur("19").units());
+    QCOMPARE(applicaSconto(db, SaleTables::per(1), e.chiave, eur("100"), true, false).righe, 1);
+    QCOMPARE(line(e.chiave.numero, 1).totrig, Currency());
+}
+
 void TestSaleLines::totalsRoundHalfToEven()
 {
     Database& db = inst_->db();
@@ -538,13 +556,20 @@ void TestSaleLines::registeredSaleIsLocked()
              int(EsitoVariazione::Esito::Registrata));
     QCOMPARE(shop(db), before);
     QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), 1);
-    // A new customer for the invoice does not open the sale again.
+    // The sale keeps the day and customer of its receipt.
     DatiTestata d;
-    d.dataor = kToday;
+    d.dataor = kToday.addDays(3);
     d.cliente = rossi();
-    QVERIFY(creota(db, SaleTables::per(1), e.chiave, d));
-    const std::optional<SaleHeader> h = leggiTestata(db, SaleTables::per(1), e.chiave);
+    QVERIFY(!creota(db, SaleTables::per(1), e.chiave, d));
+    std::optional<SaleHeader> h = leggiTestata(db, SaleTables::per(1), e.chiave);
+    QCOMPARE(h->cliente, 1);
+    QCOMPARE(h->dataor, kToday);
+    // The invoice made from it records its customer, and does not open it again.
+    QVERIFY(creota(db, SaleTables::per(1), e.chiave, d, Riscrittura::Fattura));
+    h = leggiTestata(db, SaleTables::per(1), e.chiave);
     QCOMPARE(h->cliente, 2);
+    QCOMPARE(h->dsccliente.trimmed(), u"ROSSI MARIO"_s);
+    QCOMPARE(h->dataor, kToday);
     QCOMPARE(h->regis, u"R"_s);
     QVERIFY(h->registrata());
 }
@@ -740,6 +765,76 @@ void TestSaleLines::twoWorkstationsNumberSales()
     }
     QCOMPARE(sales, 2 * kRounds);
     QCOMPARE(counters(db, kUno).section(u' ', 2, 2), u"qgia=%1"_s.arg(5 - kRounds * kLines));
+}
+
+// Eight tills ring up sales of one line each as fast as they can, each on
+// its own connection and title, so that every line numbers a sale: no line
+// fails, and the numbers run from 1 with no duplicate and no gap.
+// QUILLMAR_CONTENTION_LINES sets the lines per till (1000 for the full run).
+void TestSaleLines::eightTillsNumberSalesAtOnce()
+{
+    constexpr int kTills = 8;
+    const int lines = qEnvironmentVariableIntValue("QUILLMAR_CONTENTION_LINES") > 0
+                          ? qEnvironmentVariableIntValue("QUILLMAR_CONTENTION_LINES")
+                          : 60;
+    Database& db = inst_->db();
+    QStringList codes;
+    for (int i = 0; i < kTills; ++i) {
+        codes.append(u"97888100000%1"_s.arg(i, 2, 10, QChar(u'0')));
+        title(db, codes.last(), u"EDITORE UNO"_s, "19", 0, "0");
+    }
+    const QString address = inst_->address();
+    std::latch start(kTills);
+    std::array<QList<qint32>, kTills> numbers;
+    std::array<QStringList, kTills> errors;
+    const auto till = [&](int which) {
+        std::unique_ptr<Database> own;
+        try {
+            own = Database::open(address);
+        } catch (const DbError& e) {
+            errors[which].append(e.fullText());
+            start.count_down();
+            return;
+        }
+        RichiestaRiga r;
+        r.tabelle = SaleTables::per(1);
+        r.testata.dataor = kToday;
+        r.testata.cliente = clienteGenerico();
+        r.codice = codes.at(which);
+        r.ora = QDateTime(kToday, QTime(9, 0));
+        start.arrive_and_wait();
+        for (int i = 0; i < lines; ++i) {
+            r.chiave = key(0);
+            try {
+                const EsitoRiga e = carica(*own, r);
+                if (e.esito == EsitoRiga::Esito::Aggiunta)
+                    numbers[which].append(e.chiave.numero);
+                else
+                    errors[which].append(u"esito %1"_s.arg(int(e.esito)));
+            } catch (const DbError& e) {
+                errors[which].append(e.fullText());
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kTills; ++i) threads.emplace_back(till, i);
+    for (std::thread& t : threads) t.join();
+    QStringList failed;
+    QList<qint32> all;
+    for (int i = 0; i < kTills; ++i) {
+        failed += errors[i];
+        all += numbers[i];
+    }
+    qInfo("%d casse x %d righe: %lld righe non scritte", kTills, lines, qlonglong(failed.size()));
+    QVERIFY2(failed.isEmpty(), qPrintable(u"%1 righe non scritte; la prima: %2"_s.arg(failed.size()).arg(failed.value(0))));
+    const int total = kTills * lines;
+    std::sort(all.begin(), all.end());
+    QCOMPARE(all.size(), total);
+    QVERIFY(std::adjacent_find(all.begin(), all.end()) == all.end());
+    QCOMPARE(all.first(), 1);
+    QCOMPARE(all.last(), total);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), total);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), total);
 }
 
 QTEST_GUILESS_MAIN(TestSaleLines)

@@ -77,6 +77,12 @@ private slots:
     void newSaleRequestKeepsTheSaleInProgress();
     void customerThroughTheCustomerWindows();
     void titleThroughTheTitleSearch();
+    void registeredSaleKeepsDateAndCustomer();
+    void saleDiscountOutsideItsRange_data();
+    void saleDiscountOutsideItsRange();
+    void scannedLineStaysInView();
+    void focusBackToTheCodeBoxAfterAMessage_data();
+    void focusBackToTheCodeBoxAfterAMessage();
 
 private:
     Ven07* open(const OpenRequest& r = OpenRequest());
@@ -871,6 +877,138 @@ void TestVen07::titleThroughTheTitleSearch()
     QTest::keyClick(w->eanw, Qt::Key_Return);
     QCOMPARE(w->righe().size(), 1);
     QCOMPARE(w->righe().first().articoli, kLungo);
+}
+
+// A sale whose receipt was printed keeps the day and customer of its receipt;
+// only the invoice made from it records the customer it invoices.
+void TestVen07::registeredSaleKeepsDateAndCustomer()
+{
+    Ven07* w = open();
+    scan(w, kUno);
+    receipt_->next = {ReceiptOutcome::Status::Printed, QString()};
+    scan(w, QString());
+    QCOMPARE(value(u"SELECT regis FROM ventet"_s).toString(), u"R"_s);
+    const auto header = [this] {
+        return value(u"SELECT cliente FROM ventet"_s).toString() + u" "_s
+            + value(u"SELECT dataor FROM ventet"_s).toDate().toString(Qt::ISODate);
+    };
+    QCOMPARE(header(), u"1 2026-03-16"_s);
+    w = openSale(1);
+    w->dataw->setText(u"20/03/2026"_s);
+    w->codcliw->setText(u"2"_s);
+    QTest::keyClick(w->codcliw, Qt::Key_Return);
+    QCOMPARE(w->cliente().cod_cliente, 2);
+    QCOMPARE(header(), u"1 2026-03-16"_s);
+    w->Command2->setFocus();
+    QTest::keyClick(w->Command2, Qt::Key_Return);
+    QCOMPARE(header(), u"1 2026-03-16"_s);
+    // A customer saved in the editor opened for the sale: the same.
+    QVERIFY(w->newCustomerHandBack().deliver(Choice({{u"codcliente"_s, 3}, {u"dsccliente"_s, u"BIANCHI LAURA"_s}})));
+    QCOMPARE(header(), u"1 2026-03-16"_s);
+    // "Fattura": the invoiced customer is recorded, the receipt's day stays.
+    dummy(u"bol02"_s);
+    w->codcliw->setText(u"2"_s);
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    QVERIFY(registry_->find(u"bol02"_s));
+    QCOMPARE(header(), u"2 2026-03-16"_s);
+    QCOMPARE(value(u"SELECT dsccliente FROM ventet"_s).toString().trimmed(), u"ROSSI MARIO"_s);
+    QCOMPARE(value(u"SELECT regis FROM ventet"_s).toString(), u"R"_s);
+}
+
+void TestVen07::saleDiscountOutsideItsRange_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("netto");
+    QTest::newRow("150 refused") << "150" << "19,00";
+    QTest::newRow("below 0 refused") << "-5" << "19,00";
+    QTest::newRow("just above 100 refused") << "100,01" << "19,00";
+    QTest::newRow("100 taken") << "100" << "0,00";
+    QTest::newRow("0 taken") << "0" << "20,00";
+}
+
+void TestVen07::saleDiscountOutsideItsRange()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, netto);
+    Ven07* w = open();
+    scan(w, kUno);
+    w->perscow->setFocus();
+    w->perscow->setText(text);
+    QTest::keyClick(w->perscow, Qt::Key_Return);
+    if (netto == u"19,00") {
+        QCOMPARE(msgs_.lastPrompt(), kNumeri);
+        QCOMPARE(msgs_.shown.last().style, int(Msg::Information));
+        QCOMPARE(w->perscow->text(), QString());
+    } else {
+        QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
+    }
+    QCOMPARE(w->Txttot->text(), netto);
+    QCOMPARE(value(u"SELECT totale FROM ventet"_s).toLongLong(), eur(qPrintable(netto)).units());
+    QCOMPARE(w->focusWidget(), w->eanw);
+}
+
+// After each scan the line scanned is the grid's current line, in view; a
+// sale reopened shows its last line from 25 lines, else its first.
+void TestVen07::scannedLineStaysInView()
+{
+    Ven07* w = open();
+    w->show();
+    const auto inView = [&w](int row) {
+        const QRect r = w->DBGrid1->visualRect(w->DBGrid1->model()->index(row, 1));
+        return !r.isEmpty() && w->DBGrid1->viewport()->rect().contains(r);
+    };
+    for (int i = 0; i < 30; ++i) {
+        scan(w, i % 2 ? kZero : kUno);
+        QCOMPARE(w->DBGrid1->model()->rowCount(), i + 1);
+        QCOMPARE(w->DBGrid1->currentIndex().row(), i);
+        QVERIFY2(inView(i), qPrintable(u"riga %1"_s.arg(i + 1)));
+    }
+    QCOMPARE(w->righe().last().bns, 30);
+    QCOMPARE(w->DBGrid1->model()->index(29, 0).data().toInt(), 30);
+    scan(w, QString());
+    for (int i = 0; i < 24; ++i) scan(w, kUno);
+    QVERIFY(!inView(0));
+    closeAll();
+    w = openSale(1);
+    w->show();
+    QCOMPARE(w->DBGrid1->currentIndex().row(), 29);
+    QVERIFY(inView(29));
+    closeAll();
+    w = openSale(2);
+    w->show();
+    QCOMPARE(w->DBGrid1->currentIndex().row(), 0);
+    QVERIFY(inView(0));
+}
+
+void TestVen07::focusBackToTheCodeBoxAfterAMessage_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("line");
+    QTest::newRow("Test stampante: printer error") << "Command10" << false;
+    QTest::newRow("Stampa scontrino: printer error") << "Command8" << true;
+    QTest::newRow("Fattura: no sale yet") << "Command5" << false;
+    QTest::newRow("Elimina: answered No") << "Command6" << true;
+}
+
+// A message raised by a clicked button leaves the focus in the code box: the
+// next scan is a line, not keys lost on the button.
+void TestVen07::focusBackToTheCodeBoxAfterAMessage()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, line);
+    Ven07* w = open();
+    w->show();
+    if (line) scan(w, kUno);
+    receipt_->next = {ReceiptOutcome::Status::Failed, u"Stampante fiscale non raggiungibile"_s};
+    msgs_.shown.clear();
+    auto* b = w->findChild<QPushButton*>(button);
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(msgs_.shown.size(), 1);
+    QCOMPARE(w->focusWidget(), w->eanw);
+    QTest::keyClicks(w->focusWidget(), kZero);
+    QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+    QCOMPARE(w->righe().size(), line ? 2 : 1);
 }
 
 QTEST_MAIN(TestVen07)

@@ -78,6 +78,7 @@ private slots:
     void failedUploadToldAndSentAgain();
     void withoutSettingsNotSent();
     void reportNotWrittenRemembered();
+    void missingKeyStopsTheClosing();
 
 private:
     Ven08* open();
@@ -133,7 +134,7 @@ void TestVen08::settings(const QString& password)
     p.sito_ftp = u"127.0.0.1:"_s + QString::number(server_.port());
     p.utenza_ftp = kUser;
     p.password = password;
-    salvaParametriArianna(inst_->db(), SecretBox::forInstallation(session_->paths), p);
+    salvaParametriArianna(inst_->db(), SecretBox::forStoring(session_->paths, {}), p);
 }
 
 QString TestVen08::sent(const QString& name) const
@@ -147,7 +148,8 @@ void TestVen08::loadAndSelection()
     EsitoInvio failed;
     failed.messaggio = u"Collegamento non riuscito,riprovare .... "_s;
     failed.stato = EsitoInvio::Stato::Collegamento;
-    registraInvio(inst_->db(), QDate(2026, 3, 14), u"slsrpt.std.20260314190000.001.txt"_s, QDateTime(), failed);
+    registraInvio(inst_->db(), QDate(2026, 3, 14), u"slsrpt.std.20260314190000.001.txt"_s, QDateTime(), failed,
+                  Copertura::Chiusura);
 
     Ven08* w = open();
     QVERIFY(w);
@@ -177,8 +179,10 @@ void TestVen08::calcolaTotali()
     Ven08* w = open();
     w->Command5->click();
     QCOMPARE(w->rep1w->text(), u"54,00"_s);
+    // Boxes no line wrote keep their "0".
     QCOMPARE(w->rep2w->text(), u"0"_s);
-    QCOMPARE(w->rep3w->text(), u"0,00"_s);
+    QCOMPARE(w->rep3w->text(), u"0"_s);
+    QCOMPARE(w->rep4w->text(), u"0"_s);
     QCOMPARE(w->contaw->text(), u"60,00"_s);
     QCOMPARE(w->totaw->text(), u"54,00"_s);
     QCOMPARE(w->timpw->text(), u"6,00"_s);
@@ -200,7 +204,10 @@ void TestVen08::chiusuraOnTheSimulator()
     w->Command2->click();
     QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
     const QStringList received = sim_->received();
-    QVERIFY(received.contains(u"7/1/1/REPARTO 1  IMPORTO :18,00"_s));
+    // Printed as the boxes show them.
+    QCOMPARE(received.filter(u"IMPORTO :"_s),
+             (QStringList{u"7/1/1/REPARTO 1  IMPORTO :18,00"_s, u"7/1/1/REPARTO 2  IMPORTO :0"_s,
+                          u"7/1/1/REPARTO 3  IMPORTO :0"_s, u"7/1/1/REPARTO 4  IMPORTO :0"_s}));
     QCOMPARE(received.filter(u"7/1/2/"_s), QStringList{u"7/1/2/ALFA"_s});   // the company header
     QCOMPARE(received.filter(u"x/"_s), QStringList{u"x/7////"_s});
     QCOMPARE(received.filter(u"j/"_s), QStringList{u"j/OPERATORE: MARIA BIANCHI       /CASSA NUM. ///////0"_s});
@@ -357,6 +364,26 @@ void TestVen08::reportNotWrittenRemembered()
     QVERIFY(QDir(work_.filePath(u"server/inbox"_s)).entryList(QDir::Files).isEmpty());
     QCOMPARE(value(u"SELECT COUNT(*) FROM vente"_s).toInt(), 1);
     QCOMPARE(giorniNonInviati(inst_->db()), QList<QDate>{kToday});
+}
+
+// The FTP password stored encrypted and the key file gone: the operator is
+// told which file is missing and how to import it, nothing is archived and
+// no key is made (a new one would never read the password).
+void TestVen08::missingKeyStopsTheClosing()
+{
+    settings(kPassword);
+    saleOfOneTitle(inst_->db(), 1, "18");
+    const QString keyFile = SecretBox::keyFile(session_->paths);
+    QVERIFY(QFile::remove(keyFile));
+    Ven08* w = open();
+    answerYes();
+    w->Command4->click();
+    QCOMPARE(msgs_.shown.size(), 2);
+    QVERIFY(msgs_.lastPrompt().contains(QDir::toNativeSeparators(keyFile)));
+    QVERIFY(msgs_.lastPrompt().contains(u"quillmar-setup import-key"_s));
+    QVERIFY(!QFile::exists(keyFile));
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), 1);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM vente"_s).toInt(), 0);
 }
 
 QTEST_MAIN(TestVen08)

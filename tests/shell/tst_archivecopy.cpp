@@ -148,7 +148,7 @@ void TestArchiveCopy::copyOfOpenDatabase()
 
     Arc02* w = openCopy();
     QPointer<Arc02> guard(w);
-    QCOMPARE(w->copiaw->text(), shownAddress(source));
+    QCOMPARE(w->copiaw->text(), Database::shownAddress(source));
     w->nuovow->setText(name);
     w->Command1->click();
     QVERIFY2(f_.msgs->shown.isEmpty(), qPrintable(f_.msgs->lastPrompt()));
@@ -173,7 +173,7 @@ void TestArchiveCopy::refusedWhileOthersUseIt()
     QCOMPARE(f_.msgs->lastPrompt(),
              QStringLiteral("Attenzione !!! L'archivio %1 è in uso da altre sessioni: non può essere copiato finché "
                             "sono collegate.")
-                 .arg(shownAddress(f_.inst->address())));
+                 .arg(Database::shownAddress(f_.inst->address())));
     QVERIFY(w->isVisible());
     QVERIFY(!serverHas(name));
     // The program's own connection is back.

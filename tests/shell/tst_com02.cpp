@@ -8,18 +8,29 @@
 #include "shell/com02.h"
 #include "shell/installation.h"
 #include "shell/passwords.h"
+#include "shell/secrets.h"
 #include "shell/session.h"
 #include "testinstallation.h"
 #include "ui/registry.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
 const QString kNoOperator = QStringLiteral("ATTENZIONE ! ! ! .Selezionare L'Operatore desiderato !!!");
 const QString kWrong = QStringLiteral("ATTENZIONE ! ! ! .La Password inserita non è corretta !!!");
 const QString kNone = QStringLiteral("ATTENZIONE ! ! ! .La Password inserita non è corretta!!!");
+const QString kDbPassword = QStringLiteral("Segreto-DB-42");
+
+// The address with a password put in.
+QString withPassword(const QString& address, const QString& password)
+{
+    QUrl url(address);
+    url.setPassword(password);
+    return url.toString();
+}
 
 Schema companySchemaForTest()
 {
@@ -46,10 +57,17 @@ private slots:
     void activeOperatorIsAsked();
     void brokenCompanyDatabaseStays();
     void missingControlDatabase();
+    void yearNotANumberRefused_data();
+    void yearNotANumberRefused();
+    void addressPasswordNeverShownAndStoredEncrypted();
+    void encryptedAddressWithoutKey();
 
 private:
     Com02* window();
     void choose(QComboBox* combo, const QString& text);
+    // MASTER with his password, for the company named.
+    void fill(Com02* w, const QString& company);
+    void addRemoteCompany(const QString& stored);
     qint64 count(const QString& sql, const QVariantMap& v = {});
 
     std::unique_ptr<TestInstallation> inst_;
@@ -118,6 +136,21 @@ void TestCom02::choose(QComboBox* combo, const QString& text)
     QVERIFY2(i >= 0, qPrintable(text));
     combo->setCurrentIndex(i);
     emit combo->activated(i);
+}
+
+void TestCom02::fill(Com02* w, const QString& company)
+{
+    choose(w->DBCombo1, QStringLiteral("MASTER"));
+    choose(w->DBCombo2, company);
+    w->passw->setText(QStringLiteral("Segreto"));
+}
+
+// Company 3 "REMOTA" with its address as stored.
+void TestCom02::addRemoteCompany(const QString& stored)
+{
+    auto client = Database::open(inst_->paths().controlDatabase());
+    run(*client, QStringLiteral("INSERT INTO società (codute, desute, database) VALUES (3, 'REMOTA', :a)"),
+        {{QStringLiteral("a"), stored}});
 }
 
 qint64 TestCom02::count(const QString& sql, const QVariantMap& v)
@@ -278,6 +311,116 @@ void TestCom02::missingControlDatabase()
     QCOMPARE(w->DBCombo1->count(), 0);
     w->Command4->click();
     QCOMPARE(msgs_->lastPrompt(), kNoOperator);
+}
+
+void TestCom02::yearNotANumberRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("letters") << "anno";
+    QTest::newRow("empty") << "";
+    QTest::newRow("digits and a letter") << "202a";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("five digits") << "20260";
+    QTest::newRow("two digits") << "26";
+}
+
+void TestCom02::yearNotANumberRefused()
+{
+    QFETCH(QString, typed);
+    Com02* w = window();
+    QSignalSpy spy(w, &Com02::loggedIn);
+    fill(w, QStringLiteral("ALFA"));
+    w->DBCombo3->setEditText(typed);
+    w->Command4->click();
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(w->isVisible());
+    QCOMPARE(msgs_->lastPrompt(),
+             QStringLiteral("ATTENZIONE ! ! ! .L'anno contabile deve essere un numero di quattro cifre, per esempio 2026 !!!"));
+    QCOMPARE(msgs_->shown.last().style, 16);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM inizio")), qint64(0));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM operatori WHERE stato = 'A'")), qint64(0));
+    // Typed right, the same window logs in.
+    w->DBCombo3->setEditText(QStringLiteral(" 2025 "));
+    w->Command4->click();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM inizio WHERE annox = 2025 AND annoy = 2025")), qint64(1));
+}
+
+// A PostgreSQL address as an older installation stored it, with its password
+// in the clear: never shown, and stored encrypted once the login opened it.
+// On SQLite runs the address names a server that does not answer.
+void TestCom02::addressPasswordNeverShownAndStoredEncrypted()
+{
+    const bool postgres = inst_->engine() == Engine::Postgres;
+    const QString clear = withPassword(
+        postgres ? inst_->address() : QStringLiteral("postgresql://utente@127.0.0.1:1/nessuno"), kDbPassword);
+    const Paths paths = inst_->paths();
+    auto stored = [&] {
+        auto client = Database::open(paths.controlDatabase());
+        return scalar(*client, QStringLiteral("SELECT database FROM società WHERE codute = 3")).toString();
+    };
+    addRemoteCompany(clear);
+    Com02* w = window();
+    QSignalSpy spy(w, &Com02::loggedIn);
+    fill(w, QStringLiteral("REMOTA"));
+    QCOMPARE(w->percorso->text(), Database::shownAddress(clear));
+    QVERIFY(w->percorso->text().startsWith(QStringLiteral("postgresql://")));
+    QVERIFY(!w->percorso->text().contains(kDbPassword));
+    w->Command4->click();
+    for (const ScriptedMessages::Shown& m : std::as_const(msgs_->shown)) QVERIFY2(!m.prompt.contains(kDbPassword), qPrintable(m.prompt));
+    if (!postgres) {
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(msgs_->lastPrompt().contains(Database::shownAddress(clear)));
+        return;
+    }
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(msgs_->shown.isEmpty());
+    // Stored encrypted with the installation's key; in the clear in memory only.
+    const QString now = stored();
+    QVERIFY2(!now.contains(kDbPassword), qPrintable(now));
+    QVERIFY(!hasClearPassword(now));
+    QCOMPARE(clearAddress(SecretBox::forInstallation(paths), now), QUrl(clear).toString(QUrl::FullyEncoded));
+    QCOMPARE(session_->percorso_dati, clearAddress(SecretBox::forInstallation(paths), now));
+    QByteArray bytes;
+    for (const QString& f : {paths.controlDatabase(), paths.controlDatabase() + QStringLiteral("-wal")}) {
+        QFile file(f);
+        if (file.open(QIODevice::ReadOnly)) bytes += file.readAll();
+    }
+    QVERIFY(!bytes.contains(kDbPassword.toUtf8()));
+
+    // The encrypted address logs in again.
+    delete window_.data();
+    session_->percorso_dati.clear();
+    w = window();
+    QSignalSpy again(w, &Com02::loggedIn);
+    fill(w, QStringLiteral("REMOTA"));
+    QVERIFY(!w->percorso->text().contains(kDbPassword));
+    QVERIFY(!w->percorso->text().contains(QStringLiteral("$sb1$")));
+    msgs_->answers = {Msg::AnswerYes};   // still marked active from the first login
+    w->Command4->click();
+    QCOMPARE(again.count(), 1);
+    QCOMPARE(stored(), now);
+}
+
+// An address whose password was encrypted on another workstation, and no key
+// file here: the user is told which file is missing and how to import it, no
+// key is made, and the login stays open.
+void TestCom02::encryptedAddressWithoutKey()
+{
+    const Paths paths = inst_->paths();
+    const QString address = withPassword(QStringLiteral("postgresql://utente@127.0.0.1:1/nessuno"), kDbPassword);
+    addRemoteCompany(protectedAddress(SecretBox::forStoring(paths, {}), address));
+    QVERIFY(QFile::remove(SecretBox::keyFile(paths)));
+    Com02* w = window();
+    QSignalSpy spy(w, &Com02::loggedIn);
+    fill(w, QStringLiteral("REMOTA"));
+    w->Command4->click();
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(w->isVisible());
+    QVERIFY(msgs_->lastPrompt().contains(QDir::toNativeSeparators(SecretBox::keyFile(paths))));
+    QVERIFY(msgs_->lastPrompt().contains(QStringLiteral("quillmar-setup import-key")));
+    QVERIFY(!msgs_->lastPrompt().contains(kDbPassword));
+    QVERIFY(!QFile::exists(SecretBox::keyFile(paths)));
 }
 
 QTEST_MAIN(TestCom02)

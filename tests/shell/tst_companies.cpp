@@ -51,6 +51,7 @@ private slots:
     void confermaStoresEveryBox();
     void olderRowLoaded();
     void mailPasswordsProtected();
+    void passwordsWithoutTheKey();
     void accountRows();
     void uscitaReloadsMain();
     void deletion();
@@ -445,7 +446,7 @@ void TestCompanies::olderRowLoaded()
 
 void TestCompanies::mailPasswordsProtected()
 {
-    const SecretBox box = SecretBox::forInstallation(inst_->paths());
+    const SecretBox box = SecretBox::forStoring(inst_->paths(), {});
     addCompany(1, QStringLiteral("ALFA"),
                {{QStringLiteral("passm"), box.encrypt(QStringLiteral("Segreta-1"))},
                 {QStringLiteral("miapas"), QStringLiteral("inchiaro")},
@@ -479,6 +480,38 @@ void TestCompanies::mailPasswordsProtected()
     QVERIFY(!stored.contains(QStringLiteral("Nuova-2")));
     QCOMPARE(box.decrypt(stored), QStringLiteral("Nuova-2"));
     QCOMPARE(column(1, QStringLiteral("miapas")).toString(), QString());
+}
+
+// The key file missing while encrypted passwords are stored: the editor says
+// so and refuses to store a new password (a new key would lose the others);
+// with nothing encrypted yet, the first password stored makes the key.
+void TestCompanies::passwordsWithoutTheKey()
+{
+    const Paths paths = inst_->paths();
+    const QString keyFile = SecretBox::keyFile(paths);
+    addCompany(1, QStringLiteral("ALFA"), {{QStringLiteral("postam"), QStringLiteral("libreria")}, {QStringLiteral("annoc"), 2026}});
+    Ute07* e = editor(1);
+    QVERIFY(msgs_->shown.isEmpty());
+    QTest::keyClicks(e->box(QStringLiteral("passmw")), QStringLiteral("Prima-1"));
+    e->Command4->click();
+    flushClosed();
+    QVERIFY(QFile::exists(keyFile));
+    const QString first = column(1, QStringLiteral("passm")).toString();
+    QCOMPARE(SecretBox::forInstallation(paths).decrypt(first), QStringLiteral("Prima-1"));
+
+    QVERIFY(QFile::remove(keyFile));
+    msgs_->shown.clear();
+    e = editor(1);
+    QCOMPARE(msgs_->shown.size(), 1);
+    QVERIFY(msgs_->lastPrompt().contains(QDir::toNativeSeparators(keyFile)));
+    QVERIFY(msgs_->lastPrompt().contains(QStringLiteral("quillmar-setup import-key")));
+    QTest::keyClicks(e->box(QStringLiteral("miapasw")), QStringLiteral("Seconda-2"));
+    e->Command4->click();
+    QCOMPARE(msgs_->shown.size(), 2);
+    QVERIFY(msgs_->lastPrompt().contains(QStringLiteral("quillmar-setup import-key")));
+    QVERIFY(!QFile::exists(keyFile));
+    QCOMPARE(column(1, QStringLiteral("passm")).toString(), first);
+    QVERIFY(column(1, QStringLiteral("miapas")).toString().isEmpty());
 }
 
 void TestCompanies::accountRows()

@@ -351,7 +351,7 @@ void TestCounters::num01CorrectsOnlyTheLastNumber()
     QVERIFY(!editable(w, QStringLiteral("descrizione")));
     QVERIFY(editable(w, QStringLiteral("ultnum")));
     m->setData(m->index(0, column(w, QStringLiteral("ultnum"))), 15);
-    w->grid()->setCurrentIndex(m->index(1, column(w, QStringLiteral("ultnum"))));
+    w->grid()->setCurrentIndex(w->grid()->model()->index(1, column(w, QStringLiteral("ultnum"))));
     QCOMPARE(NumberCounters::documents(inst_->db()).last(kB1), std::optional<qint32>(15));
     // Nor does the Delete key take a counter away, whatever the answer would be.
     msgs_.answers = {Msg::AnswerYes};

@@ -15,6 +15,7 @@
 #include "ui/registry.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -39,6 +40,9 @@ private slots:
     void caption();
     void logLines();
     void blinkOnlyWhenYearsDiffer();
+    void blinkKeepsThePanelStill();
+    void addressShownWithoutPassword();
+    void missingKeyToldAndNoneMade();
     void menusAndToolbar_data();
     void menusAndToolbar();
     void wholeMenuAndToolbar();
@@ -193,6 +197,76 @@ void TestMain::blinkOnlyWhenYearsDiffer()
     QVERIFY(!w->Frame1->isVisibleTo(w));
 }
 
+void TestMain::blinkKeepsThePanelStill()
+{
+    Main* w = open();
+    clock_->set(QDate(2027, 1, 2));
+    auto* panel = w->findChild<QWidget*>(QStringLiteral("Picture2"));
+    QVERIFY(panel);
+    // A hidden or shown child asks its layouts again, from the panel up to the window.
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
+    settle();
+    const QRect panelAt = panel->geometry();
+    const QRect companyAt = w->l1->geometry();
+    const QRect frameAt = w->Frame1->geometry();
+    for (int tick = 0; tick < 2; ++tick) {
+        w->lampeggio();
+        settle();
+        QCOMPARE(w->Frame1->isVisibleTo(w), tick == 1);
+        QCOMPARE(panel->geometry(), panelAt);
+        QCOMPARE(w->l1->geometry(), companyAt);
+        QCOMPARE(w->Frame1->geometry(), frameAt);
+    }
+}
+
+// The address of a company on PostgreSQL carries its password in memory: the
+// bottom label, the messages and the day's log never show it.
+void TestMain::addressShownWithoutPassword()
+{
+    const QString password = QStringLiteral("Segreto-DB-42");
+    session_->percorso_dati = QStringLiteral("postgresql://utente:%1@db.libreria.it:5432/alfa").arg(password);
+    Main* w = open();
+    QCOMPARE(w->Label2->text(), QStringLiteral("   postgresql://utente@db.libreria.it:5432/alfa"));
+    for (QLabel* label : w->findChildren<QLabel*>()) QVERIFY(!label->text().contains(password));
+    QVERIFY(!w->windowTitle().contains(password));
+    for (const ScriptedMessages::Shown& m : std::as_const(msgs_->shown)) QVERIFY(!m.prompt.contains(password));
+    QFile log(session_->percorso_log);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(!log.readAll().contains(password.toUtf8()));
+}
+
+// Encrypted passwords stored and the key file gone: the user is told which
+// file and how to import it; no new key is made, so the passwords read again
+// once the key is imported; the other settings load.
+void TestMain::missingKeyToldAndNoneMade()
+{
+    const QString keyFile = SecretBox::keyFile(inst_->paths());
+    const SecretBox box = SecretBox::forStoring(inst_->paths(), {});
+    const QString key = box.exportKey();
+    setCompany({{QStringLiteral("server"), QStringLiteral("smtp.alfa.it")},
+                {QStringLiteral("passm"), box.encrypt(QStringLiteral("segreta"))}},
+               1);
+    QVERIFY(QFile::remove(keyFile));
+    open();
+    QCOMPARE(msgs_->shown.size(), 1);
+    QVERIFY(msgs_->lastPrompt().contains(QDir::toNativeSeparators(keyFile)));
+    QVERIFY(msgs_->lastPrompt().contains(QStringLiteral("quillmar-setup import-key")));
+    QVERIFY(!QFile::exists(keyFile));
+    QCOMPARE(session_->settings.server_posta, QStringLiteral("smtp.alfa.it"));
+    QVERIFY(session_->settings.password_posta.isEmpty());
+    // Nor does storing a password make one while encrypted values are there.
+    QVERIFY(!SecretBox::forStoring(inst_->paths(), {{&inst_->db(), schema_.get()}}).hasKey());
+    QVERIFY(!QFile::exists(keyFile));
+
+    SecretBox::importKey(inst_->paths(), key);
+    msgs_->shown.clear();
+    main_->reload();
+    QVERIFY(msgs_->shown.isEmpty());
+    QCOMPARE(session_->settings.password_posta, QStringLiteral("segreta"));
+}
+
 void TestMain::menusAndToolbar_data()
 {
     QTest::addColumn<QString>("name");
@@ -303,7 +377,7 @@ void TestMain::operatorsNeedTheRight()
 
 void TestMain::settingsOfAnotherCompanyDoNotStay()
 {
-    const SecretBox box = SecretBox::forInstallation(inst_->paths());
+    const SecretBox box = SecretBox::forStoring(inst_->paths(), {});
     setCompany({{QStringLiteral("server"), QStringLiteral("smtp.alfa.it")},
                 {QStringLiteral("passm"), box.encrypt(QStringLiteral("segreta"))},
                 {QStringLiteral("cartellafe"), QStringLiteral("/srv/fatture")},
@@ -351,7 +425,7 @@ void TestMain::olderRowsStillRead()
 
 void TestMain::passwordsEncrypted()
 {
-    const SecretBox box = SecretBox::forInstallation(inst_->paths());
+    const SecretBox box = SecretBox::forStoring(inst_->paths(), {});
     const QString plain = QStringLiteral("Pec-Password-42");
     const QString stored = box.encrypt(plain);
     QVERIFY(SecretBox::isEncrypted(stored));
@@ -360,7 +434,7 @@ void TestMain::passwordsEncrypted()
     QVERIFY(box.encrypt(plain) != stored);   // a fresh nonce each time
     // Another installation's key cannot read it.
     QTemporaryDir other;
-    QVERIFY(SecretBox::forInstallation(Paths(other.path())).decrypt(stored).isEmpty());
+    QVERIFY(SecretBox::forStoring(Paths(other.path()), {}).decrypt(stored).isEmpty());
     // The key file is readable by its owner only.
     QCOMPARE(QFile(SecretBox::keyFile(inst_->paths())).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
              QFileDevice::Permissions());

@@ -9,6 +9,7 @@
 #include "tables/payments.h"
 #include "tables/tab01.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -63,7 +64,12 @@ private:
     int count(const QString& table) { return value(u"SELECT COUNT(*) FROM "_s + table).toInt(); }
     static void leaveRow(TableGrid* g, int toRow)
     {
-        g->grid()->setCurrentIndex(g->model()->index(toRow, 1));
+        g->grid()->setCurrentIndex(g->grid()->model()->index(toRow, 1));
+    }
+    // Typed a key at a time where the focus is, as a clerk types.
+    static void typeIn(const QString& text)
+    {
+        for (const QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
     }
 };
 
@@ -443,42 +449,84 @@ void TestMasterTables::productionTables()
     QCOMPARE(w->grid(u"collane"_s)->grid()->columnWidth(2), 4200 / 15);
 
     // A changed row is written when the cursor leaves it.
-    fac->grid()->setCurrentIndex(fac->model()->index(0, 1));
+    fac->grid()->setCurrentIndex(fac->grid()->model()->index(0, 1));
     fac->model()->setData(fac->model()->index(0, 1), u"MEDICINA E CHIRURGIA"_s);
     leaveRow(fac, 1);
     QCOMPARE(value(u"SELECT descrizione FROM facolta WHERE codice = 1"_s).toString(), u"MEDICINA E CHIRURGIA"_s);
 
-    // A new area, then another tab: the row is written on the way.
+    // A new area typed into the empty row at the foot of its grid; another
+    // tab writes it on the way.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
     w->tab1->setCurrentIndex(7);
     TableGrid* aree = w->grid(u"aree"_s);
-    aree->addRow();
-    aree->model()->setData(aree->model()->index(0, 0), 31);
-    aree->model()->setData(aree->model()->index(0, 1), u"Linguistica"_s);
+    QAbstractItemModel* shown = aree->grid()->model();
+    QCOMPARE(shown->rowCount(), aree->model()->rowCount() + 1);
+    QCOMPARE(shown->headerData(shown->rowCount() - 1, Qt::Vertical).toString(), u"*"_s);
+    aree->grid()->setFocus();
+    QTest::keyClick(aree->grid(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(aree->grid(), Qt::Key_Home);
+    typeIn(u"31"_s);
+    QCOMPARE(shown->rowCount(), aree->model()->rowCount() + 1);   // a new empty row below the one typed
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    typeIn(u"Linguistica"_s);
     w->tab1->setCurrentIndex(0);
     QCOMPARE(value(u"SELECT descrizione FROM aree WHERE codice = 31"_s).toString(), u"Linguistica"_s);
+    QVERIFY(msgs_.shown.isEmpty());
+
+    // Another, closed with Enter.
+    w->tab1->setCurrentIndex(7);
+    aree->grid()->setFocus();
+    QTest::keyClick(aree->grid(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(aree->grid(), Qt::Key_Home);
+    typeIn(u"32"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    typeIn(u"Filologia"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();   // the grid takes the cell after the key
+    QCOMPARE(value(u"SELECT descrizione FROM aree WHERE codice = 32"_s).toString(), u"Filologia"_s);
+    QCOMPARE(count(u"aree"_s), 2);
+
+    // The empty row entered and left as it was writes nothing and says nothing.
+    QTest::keyClick(aree->grid(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(aree->grid(), Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(aree->grid(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(aree->grid(), Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(shown->rowCount(), 3);
+    w->tab1->setCurrentIndex(0);
+    QCOMPARE(w->tab1->currentIndex(), 0);
+    QCOMPARE(count(u"aree"_s), 2);
+    QVERIFY(msgs_.shown.isEmpty());
 
     // A row without its code is refused in plain words and stays to be completed.
     w->tab1->setCurrentIndex(3);
     TableGrid* tipo = w->grid(u"tipo"_s);
-    tipo->addRow();
-    tipo->model()->setData(tipo->model()->index(0, 1), u"ORDINARIO"_s);
+    tipo->grid()->setFocus();
+    QTest::keyClick(tipo->grid(), Qt::Key_End, Qt::ControlModifier);
+    typeIn(u"ORDINARIO"_s);
     w->tab1->setCurrentIndex(0);
     QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!! Inserire il codice: la riga non è stata salvata."_s);
     QCOMPARE(w->tab1->currentIndex(), 3);
     QCOMPARE(count(u"tipo"_s), 0);
-    tipo->model()->setData(tipo->model()->index(0, 0), 1);
-    QVERIFY(tipo->submitRow());
+    tipo->grid()->setFocus();
+    QTest::keyClick(tipo->grid(), Qt::Key_Home);
+    typeIn(u"1"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
     QCOMPARE(count(u"tipo"_s), 1);
+    QCOMPARE(value(u"SELECT descrizione FROM tipo WHERE codice = 1"_s).toString(), u"ORDINARIO"_s);
 
     // The Delete key deletes, after the question; a subject a teacher holds stays.
     w->tab1->setCurrentIndex(2);
-    ins->grid()->setCurrentIndex(ins->model()->index(1, 0));   // STORIA
+    ins->grid()->setCurrentIndex(ins->grid()->model()->index(1, 0));   // STORIA
     msgs_.answers = {Msg::AnswerYes};
     QTest::keyClick(ins->grid(), Qt::Key_Delete);
     QCOMPARE(msgs_.lastPrompt(),
              u"ATTENZIONE !!! Questo codice non può essere eliminato perchè è usato in altri archivi ..."_s);
     QCOMPARE(count(u"insegnamenti"_s), 2);
-    ins->grid()->setCurrentIndex(ins->model()->index(0, 0));   // ANATOMIA
+    ins->grid()->setCurrentIndex(ins->grid()->model()->index(0, 0));   // ANATOMIA
     msgs_.answers = {Msg::AnswerYes};
     QTest::keyClick(ins->grid(), Qt::Key_Delete);
     QCOMPARE(count(u"insegnamenti"_s), 1);

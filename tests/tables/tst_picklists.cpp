@@ -330,6 +330,19 @@ void TestPickLists::newsletterFlags()
     w->Command4->click();
     QCOMPARE(value(u"SELECT COUNT(*) FROM email WHERE invia = 'SI'"_s).toInt(), 4);
     QCOMPARE(m->data(m->index(rowOf(u"GAMMA"_s), invia)).toString(), u"SI"_s);
+    // A shop imported twice is two rows: the one clicked switches alone.
+    run(inst_->db(), u"INSERT INTO email (libreria, email, invia) VALUES ('EPSILON', 'e@x.it', 'SI'), "
+                     "('EPSILON', 'e@x.it', 'SI')"_s);
+    m->select();
+    QVERIFY(w->DBGrid1->isColumnHidden(m->record().indexOf(u"id"_s)));
+    const int first = rowOf(u"EPSILON"_s);
+    emit w->DBGrid1->doubleClicked(m->index(first, invia));
+    QCOMPARE(value(u"SELECT COUNT(*) FROM email WHERE libreria = 'EPSILON' AND invia = 'NO'"_s).toInt(), 1);
+    QCOMPARE(m->data(m->index(first, invia)).toString(), u"NO"_s);
+    QCOMPARE(m->data(m->index(first + 1, invia)).toString(), u"SI"_s);
+    QCOMPARE(w->DBGrid1->currentIndex().row(), first);
+    emit w->DBGrid1->doubleClicked(m->index(first + 1, invia));
+    QCOMPARE(value(u"SELECT COUNT(*) FROM email WHERE libreria = 'EPSILON' AND invia = 'NO'"_s).toInt(), 2);
     w->Command3->click();
     QVERIFY(!isOpen(u"ali05"_s));
 }

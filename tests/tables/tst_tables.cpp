@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QSqlRecord>
 #include <QSqlTableModel>
+#include <QHeaderView>
 #include <QTest>
 
 class TestTables : public QObject {
@@ -191,7 +192,9 @@ void TestTables::stockSwitchWritten()
     const int magaCol = m->record().indexOf(QStringLiteral("maga"));
     QCOMPARE(w->grid()->columnWidth(codeCol), 1800 / 15);
     QCOMPARE(w->grid()->columnWidth(m->record().indexOf(QStringLiteral("testos"))), 2000 / 15);
-    QCOMPARE(w->grid()->columnWidth(magaCol), 500 / 15);
+    // At least as given, wider where the heading needs it.
+    QVERIFY(w->grid()->columnWidth(magaCol) >= 500 / 15);
+    QVERIFY(w->grid()->columnWidth(magaCol) >= w->grid()->horizontalHeader()->sectionSizeHint(magaCol));
     QString code = QStringLiteral("ORDCLI");
     int row = 0;
     if (newRow) {

@@ -234,13 +234,45 @@ void TestCodeChange::oldCodeStoredWithBlanks()
 void TestCodeChange::orphanRowsUnderTheNewCode()
 {
     // Rows of a title deleted long ago under the new code stand in the way
-    // of the keys: they go, and the title's own rows take their place.
+    // of the keys: the user is told how many of which table go, and only Yes
+    // removes them for the title's own rows.
     Database& db = inst_->db();
     insertRow(db, u"adozioni"_s, {{u"codart"_s, kNew}, {u"codins"_s, 1}, {u"docente"_s, u"VECCHIO"_s}});
+    insertRow(db, u"adozioni"_s, {{u"codart"_s, kNew}, {u"codins"_s, 2}, {u"docente"_s, u"ALTRO"_s}});
     insertRow(db, u"scelta"_s, {{u"codart"_s, kNew}, {u"qtario"_s, 99}});
-    QCOMPARE(cambiaCodice(db, kOld, kNew).esito, CambioCodice::Esito::Fatto);
+    const QString question = u"ATTENZIONE !!!. Sotto il nuovo codice ci sono già 1 riga della tabella scelta "
+                             "(proposte di riordino) e 2 righe della tabella adozioni di un Testo non più in "
+                             "archivio: verranno cancellate. Vuoi proseguire ?"_s;
+    const auto unchanged = [&] {
+        QCOMPARE(count(u"SELECT COUNT(*) FROM articoli WHERE codart = :c"_s, kOld), 1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM articoli WHERE codart = :c"_s, kNew), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM adozioni WHERE codart = :c"_s, kNew), 2);
+        QCOMPARE(count(u"SELECT qtario FROM scelta WHERE codart = :c"_s, kNew), 99);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM prenotazioni WHERE articoli = :c"_s, kOld), 3);
+    };
+    Lis02* w = open();
+    w->codw->setText(kOld);
+    w->newcodw->setText(kNew);
+    // No (the default of the question) changes nothing.
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QCOMPARE(msgs_.shown.size(), 1);
+    QCOMPARE(msgs_.lastPrompt(), question);
+    QCOMPARE(msgs_.shown.last().style, int(Msg::YesNo | Msg::Critical | Msg::DefaultButton2));
+    unchanged();
+    QVERIFY(!w->Frame1->isHidden());
+    // Rows other than those the user agreed to: asked again, nothing changed.
+    CambioCodice asked = cambiaCodice(db, kOld, kNew, {1, 1});
+    QCOMPARE(asked.esito, CambioCodice::Esito::DaConfermare);
+    QCOMPARE(asked.daTogliere, (CambioCodice::RigheSottoNuovo{1, 2}));
+    unchanged();
+    // Yes: they go, and the title's own rows take their place.
+    msgs_.answers = {Msg::AnswerYes};
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QCOMPARE(msgs_.lastPrompt(), kDone);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM adozioni WHERE codart = :c"_s, kNew), 1);
     QCOMPARE(value(u"SELECT docente FROM adozioni WHERE codart = :c"_s, {{u"c"_s, kNew}}).toString(), u"BIANCHI"_s);
     QCOMPARE(count(u"SELECT qtario FROM scelta WHERE codart = :c"_s, kNew), 4);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM prenotazioni WHERE articoli = :c"_s, kNew), 3);
 }
 
 void TestCodeChange::searchFillsTheCriteria()

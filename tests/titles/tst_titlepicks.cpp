@@ -78,8 +78,8 @@ private slots:
 private:
     LineWindow* line(const QString& name)
     {
-        if (!registry_->has(name))
-            registry_->add(name, [name](Session& s, WindowRegistry& r) { return new LineWindow(s, r, name); });
+        // A stand-in for the receiving window, also where the real one is registered.
+        registry_->add(name, [name](Session& s, WindowRegistry& r) { return new LineWindow(s, r, name); });
         auto* w = dynamic_cast<LineWindow*>(registry_->open(name));
         w->activateWindow();
         return w;

@@ -6,6 +6,7 @@
 #include "app/setup.h"
 #include "app/windows.h"
 #include "catalogue.h"
+#include "db/transaction.h"
 #include "titles/art03b.h"
 #include "titles/art06.h"
 #include "titles/lis01.h"
@@ -14,6 +15,7 @@
 #include "windowfixture.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -50,6 +52,9 @@ private slots:
     void quantityOperators();
     void wordsIndexedAndKeptInStep();
     void indexServesTheWordSearch();
+    void accentedText_data();
+    void accentedText();
+    void commonWordsWalkTheTitleOrder();
     void enterInABoxSearchesAndArrowsMove();
     void choiceGoesToTheReceiver();
     void choiceWithoutReceiverOpensTheEditor();
@@ -72,6 +77,17 @@ private:
     {
         QStringList out;
         for (int r = 0; r < w->rowCount(); ++r) out.append(w->cell(r, u"codart"_s).toString().trimmed());
+        return out;
+    }
+    // The codes a condition keeps, in the list's order.
+    QStringList listed(const SearchCondition& c)
+    {
+        QStringList out;
+        Query q = run(inst_->db(),
+                      u"SELECT codart FROM articoli WHERE %1 ORDER BY desart, codart"_s.arg(
+                          c.condition.isEmpty() ? u"1 = 1"_s : c.condition),
+                      c.values);
+        while (q.next()) out.append(q.value(0).toString().trimmed());
         return out;
     }
     QStringList everyCode()
@@ -307,13 +323,108 @@ void TestTitleSearch::indexServesTheWordSearch()
             QVERIFY2(q.exec(u"EXPLAIN SELECT codart FROM articoli WHERE "_s + condition), qPrintable(q.lastError().text()));
             while (q.next()) plan.append(q.value(0).toString());
             db.execute(u"SET enable_seqscan = on"_s);
-            QVERIFY2(plan.join(u' ').contains(u"articoli_%1_trgm"_s.arg(column)), qPrintable(plan.join(u'\n')));
+            QVERIFY2(plan.join(u' ').contains(u"articoli_%1_fold_trgm"_s.arg(column)), qPrintable(plan.join(u'\n')));
         } else {
             Query q = run(db, u"EXPLAIN QUERY PLAN SELECT codart FROM articoli WHERE "_s + c.condition, c.values);
             while (q.next()) plan.append(q.value(3).toString());
             QVERIFY2(plan.join(u' ').contains(u"VIRTUAL TABLE INDEX"_s), qPrintable(plan.join(u'\n')));
         }
     }
+}
+
+void TestTitleSearch::accentedText_data()
+{
+    QTest::addColumn<QVariantMap>("boxes");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList both{u"B2"_s, u"B1"_s};   // "UNIVERSITÀ DI PISA" sorts before "Università e società"
+    QTest::newRow("title, lower case") << QVariantMap{{u"titw"_s, u"università"_s}} << both;
+    QTest::newRow("title, upper case") << QVariantMap{{u"titw"_s, u"UNIVERSITÀ"_s}} << both;
+    QTest::newRow("title, capitalised") << QVariantMap{{u"titw"_s, u"Società"_s}} << QStringList{u"B1"_s};
+    QTest::newRow("title, short word") << QVariantMap{{u"titw"_s, u"TÀ"_s}} << both;
+    QTest::newRow("title without the accent") << QVariantMap{{u"titw"_s, u"universita"_s}} << QStringList{u"B3"_s};
+    QTest::newRow("author, upper case") << QVariantMap{{u"autw"_s, u"NICCOLÒ"_s}} << QStringList{u"B1"_s};
+    QTest::newRow("author, lower case") << QVariantMap{{u"autw"_s, u"niccolò"_s}} << QStringList{u"B1"_s};
+    QTest::newRow("publisher") << QVariantMap{{u"ediw"_s, u"CITTÀ"_s}} << QStringList{u"B1"_s};
+    QTest::newRow("distributor, acute accent") << QVariantMap{{u"setw"_s, u"perché"_s}} << QStringList{u"B2"_s};
+    QTest::newRow("title and author") << QVariantMap{{u"titw"_s, u"università"_s}, {u"autw"_s, u"foscolo"_s}}
+                                      << QStringList{u"B2"_s};
+    QTest::newRow("title and author, one without the accent")
+        << QVariantMap{{u"titw"_s, u"università"_s}, {u"autw"_s, u"niccolo"_s}} << QStringList{};
+}
+
+void TestTitleSearch::accentedText()
+{
+    QFETCH(QVariantMap, boxes);
+    QFETCH(QStringList, expected);
+    Database& db = inst_->db();
+    title(db, u"B1"_s, u"Università e società"_s,
+          {{u"autore"_s, u"Niccolò Ammaniti"_s}, {u"editore"_s, u"edizioni città nuova"_s}});
+    title(db, u"B2"_s, u"UNIVERSITÀ DI PISA"_s, {{u"autore"_s, u"FOSCOLO UGO"_s}, {u"distrib"_s, u"PERCHÉ NO"_s}});
+    title(db, u"B3"_s, u"UNIVERSITA SENZA ACCENTO"_s, {{u"autore"_s, u"NICCOLO SENZA"_s}});
+    // Through the window, as the search chooses its way.
+    Lis01* w = openSearch();
+    for (auto it = boxes.cbegin(); it != boxes.cend(); ++it) w->findChild<QLineEdit*>(it.key())->setText(it.value().toString());
+    w->selez();
+    QCOMPARE(codes(list()), expected);
+    // Every way gives the same titles: the words compared row by row, and on
+    // SQLite through the full-text table first.
+    const CriteriTitoli k = w->criteri();
+    QCOMPARE(listed(condizioneTitoli(RicercaTesto::Scansione, k)), expected);
+    QCOMPARE(listed(condizioneTitoli(ricercaTesto(db), k)), expected);
+    // The title pick-list's "Titolo": containing the text on Enter.
+    if (boxes.size() == 1 && boxes.contains(u"titw"_s)) {
+        auto* pick = dynamic_cast<PickListWindow*>(registry_->open(u"Art14"_s));
+        QVERIFY(pick);
+        pick->nameBox()->setText(boxes.value(u"titw"_s).toString());
+        QTest::keyClick(pick->nameBox(), Qt::Key_Return);
+        QStringList picked;
+        for (int r = 0; r < pick->rowCount(); ++r) picked.append(pick->cell(r, u"codart"_s).toString().trimmed());
+        QCOMPARE(picked, expected);
+    }
+    QVERIFY(msgs_.shown.isEmpty());
+}
+
+void TestTitleSearch::commonWordsWalkTheTitleOrder()
+{
+    Database& db = inst_->db();
+    {
+        Transaction tx(db);
+        for (int i = 0; i < 600; ++i)
+            title(db, u"S%1"_s.arg(i, 3, 10, QLatin1Char('0')), u"STORIA %1"_s.arg(599 - i, 3, 10, QLatin1Char('0')),
+                  {{u"autore"_s, i % 10 ? u"ROSSI MARIO"_s : u"BIANCHI"_s}});
+        tx.commit();
+    }
+    db.execute(u"ANALYZE"_s);
+    CriteriTitoli common, rare, both;
+    common.filtro_titolo = u"storia"_s;
+    rare.filtro_titolo = u"arturo"_s;
+    both.filtro_titolo = u"storia"_s;
+    both.filtro_autore = u"ross"_s;
+    if (db.engine() == Engine::Postgres) {
+        // The planner weighs the words by the statistics of the trigram indexes.
+        for (const CriteriTitoli* k : {&common, &rare, &both}) QCOMPARE(ricercaTesto(db, *k), RicercaTesto::Trigrammi);
+        return;
+    }
+    // A word in nearly every title: the list walks the description order.
+    QCOMPARE(ricercaTesto(db, common), RicercaTesto::Scansione);
+    QCOMPARE(ricercaTesto(db, both), RicercaTesto::Scansione);
+    QCOMPARE(ricercaTesto(db, rare), RicercaTesto::TestoPieno);
+    // Two words: one full-text query for both.
+    const SearchCondition fts = condizioneTitoli(RicercaTesto::TestoPieno, both);
+    QCOMPARE(fts.condition.count(u"MATCH"_s), 1);
+    QCOMPARE(fts.values.value(u"parole"_s).toString(), u"desart : \"storia\" AND autore : \"ross\""_s);
+    // The same first page either way.
+    const SearchCondition walk = condizioneTitoli(RicercaTesto::Scansione, both);
+    QCOMPARE(listed(walk), listed(fts));
+    QCOMPARE(listed(walk).size(), 540);
+    QCOMPARE(listed(walk).first(), u"S599"_s);
+    // The walk reads the description index in its order: no sort of every match.
+    QStringList plan;
+    Query q = run(db, u"EXPLAIN QUERY PLAN SELECT codart FROM articoli WHERE %1 ORDER BY desart, codart LIMIT 201"_s.arg(walk.condition),
+                  walk.values);
+    while (q.next()) plan.append(q.value(3).toString());
+    QVERIFY2(plan.join(u' ').contains(u"USING INDEX articoli_desart"_s), qPrintable(plan.join(u'\n')));
+    QVERIFY2(!plan.join(u' ').contains(u"TEMP B-TREE FOR ORDER BY"_s), qPrintable(plan.join(u'\n')));
 }
 
 void TestTitleSearch::enterInABoxSearchesAndArrowsMove()
@@ -378,14 +489,33 @@ void TestTitleSearch::choiceWithoutReceiverOpensTheEditor()
     QCOMPARE(editor->stato(), Art03b::Stato::Esistente);
     QVERIFY(isOpen(u"lis01"_s));
     QVERIFY(isOpen(u"art06"_s));
-    // Another title: the editor is opened afresh on it.
+    // Another title while the editor holds unsaved edits: the editor comes to
+    // the front as it is, still on its title and with what was typed.
+    editor->desarw->setText(u"L'ISOLA DI ARTURO - NUOVA EDIZIONE"_s);
+    const QPointer<Art03b> kept = editor;
     w->codw->setText(u"A1"_s);
     w->selez();
     QTest::mouseClick(l->Command1, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(kept);
+    QCOMPARE(dynamic_cast<Art03b*>(registry_->find(u"art03b"_s)), editor);
+    QCOMPARE(editor->cod_articolo(), u"A2"_s);
+    QCOMPARE(editor->desarw->text(), u"L'ISOLA DI ARTURO - NUOVA EDIZIONE"_s);
+    QCOMPARE(l->riga_griglia_sel(), 0);
+    // Enter on the row and a double-click do the same.
+    QTest::keyClick(l->flex1, Qt::Key_Return);
+    emit l->flex1->doubleClicked(l->flex1->model()->index(0, 1));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(kept);
+    QCOMPARE(dynamic_cast<Art03b*>(registry_->find(u"art03b"_s)), editor);
+    QCOMPARE(editor->cod_articolo(), u"A2"_s);
+    QCOMPARE(editor->desarw->text(), u"L'ISOLA DI ARTURO - NUOVA EDIZIONE"_s);
+    // Once closed, the next opening shows the title chosen.
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::mouseClick(l->Command1, Qt::LeftButton);
     editor = dynamic_cast<Art03b*>(registry_->find(u"art03b"_s));
     QCOMPARE(editor->cod_articolo(), u"A1"_s);
-    QCOMPARE(l->riga_griglia_sel(), 0);
     // The editor shows the list again after a save: it lists afresh.
     run(inst_->db(), u"UPDATE articoli SET codart = 'A1X' WHERE codart = 'A1'"_s);
     l->reload();

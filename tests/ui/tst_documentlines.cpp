@@ -10,6 +10,9 @@
 #include "windowfixture.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QFont>
+#include <QSignalSpy>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -121,6 +124,10 @@ public:
                         {u"importo"_s, u"Importo"_s, LineColumn::Money, false, 1200}};
         spec.recalculate = [&db](QVariantMap& line, const QString& changed) { return order::workOut(db, line, changed); };
         spec.totals = order::totals;
+        // Ten copies or more stand out.
+        spec.look = [](const QVariantMap& line) {
+            return line.value(u"quantita"_s).toLongLong() >= 10 ? LineLook{true, QColor(255, 0, 0)} : LineLook{};
+        };
         // A line taken from a title keeps the title's price.
         spec.cellEditable = [](const QVariantMap& line, const QString& column) {
             return column != u"prezzo" || line.value(u"codice"_s).toString().isEmpty();
@@ -182,6 +189,7 @@ private slots:
     void refusedSaveWritesNothing_data();
     void refusedSaveWritesNothing();
     void failedSaveLeavesNothingWritten();
+    void lineLookPickAndCurrentLine();
 
 private:
     OrderWindow* window();
@@ -452,3 +460,24 @@ void TestDocumentLines::failedSaveLeavesNothingWritten()
 
 QTEST_MAIN(TestDocumentLines)
 #include "tst_documentlines.moc"
+
+void TestDocumentLines::lineLookPickAndCurrentLine()
+{
+    OrderWindow* w = window();
+    LinesModel* m = w->doc->lines();
+    m->setLines({{{u"codice"_s, u"9788800000011"_s}, {u"quantita"_s, qint64(1)}},
+                 {{u"codice"_s, u"9788800000028"_s}, {u"quantita"_s, qint64(12)}}});
+    QVERIFY(!m->data(m->index(0, 1), Qt::FontRole).isValid());
+    QVERIFY(!m->data(m->index(0, 1), Qt::ForegroundRole).isValid());
+    QVERIFY(m->data(m->index(1, 1), Qt::FontRole).value<QFont>().bold());
+    QCOMPARE(m->data(m->index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+    QSignalSpy picked(w->doc, &DocumentLines::linePicked);
+    QTableView* grid = w->doc->grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(m->index(1, 0)).center());
+    QCOMPARE(picked.size(), 1);
+    QCOMPARE(picked.first().first().toInt(), 1);
+    w->doc->setCurrentLine(0);
+    QCOMPARE(w->doc->currentLine(), 0);
+    w->doc->setCurrentLine(5);   // no such line: the cursor stays
+    QCOMPARE(w->doc->currentLine(), 0);
+}

@@ -13,6 +13,7 @@
 
 #include <QSqlRecord>
 #include <QSqlTableModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -76,6 +77,7 @@ private slots:
     void gridShowsMoneyAndDates();
     void listReadsAPageAtATime_data();
     void listReadsAPageAtATime();
+    void columnsShowTheirValuesWhole();
 
 private:
     CarrierPick* openPick(const HandBack& back = HandBack());
@@ -184,6 +186,39 @@ void TestFamilies::listReadsAPageAtATime()
     QTRY_COMPARE(model.rowCount(), 5);
 }
 
+void TestFamilies::columnsShowTheirValuesWhole()
+{
+    const QString code = QStringLiteral("123456789");
+    const QString name = QStringLiteral("SPEDIZIONI INTERNAZIONALI BARTOLINI");
+    run(inst_->db(), QStringLiteral("INSERT INTO vettori (codtra, dsctraspo) VALUES (%1, :n)").arg(code),
+        {{QStringLiteral("n"), name}});
+    const auto whole = [](QTableView* g, int column, const QString& text) {
+        return g->columnWidth(column) > g->fontMetrics().horizontalAdvance(text);
+    };
+    // A list: the widths given are a floor; the rows of every page widen the
+    // columns to their values, the heading too.
+    ListModel model;
+    model.setQuery(inst_->db(), QStringLiteral("SELECT codtra, dsctraspo FROM vettori ORDER BY codtra"), {}, 2);
+    QWidget window;
+    QTableView* grid = makeListGrid(&window, QStringLiteral("flex1"), 300, &model, &window);
+    setListColumnWidth(grid, 0, 150);
+    setListColumnWidth(grid, 1, 3000);
+    QCOMPARE(grid->columnWidth(1), 3000 / 15);
+    QVERIFY(grid->columnWidth(0) >= grid->horizontalHeader()->sectionSizeHint(0));
+    QVERIFY(!whole(grid, 0, code));
+    fetchedRows(&model);
+    QVERIFY(whole(grid, 0, code));
+    QVERIFY(whole(grid, 1, name));
+    // A table grid: a value typed in widens its column.
+    TableGridWindow* w = openGrid();
+    QSqlTableModel* m = w->model();
+    QVERIFY(whole(w->grid(), 0, code));
+    const QString longer = name + QStringLiteral(" E FIGLI");
+    QVERIFY(!whole(w->grid(), 1, longer));
+    m->setData(m->index(0, 1), longer);
+    QVERIFY(whole(w->grid(), 1, longer));
+}
+
 void TestFamilies::pickListsFromTyped()
 {
     CarrierPick* w = openPick();
@@ -251,7 +286,7 @@ void TestFamilies::gridWritesRowsAndReportsDuplicates()
     QCOMPARE(m->rowCount(), 5);
     // Change a row, then move on: the row is written.
     m->setData(m->index(0, 1), QStringLiteral("BARTOLINI SPA"));
-    w->grid()->setCurrentIndex(m->index(1, 1));
+    w->grid()->setCurrentIndex(w->grid()->model()->index(1, 1));
     QCOMPARE(scalar(inst_->db(), QStringLiteral("SELECT dsctraspo FROM vettori WHERE codtra = 3")).toString(),
              QStringLiteral("BARTOLINI SPA"));
     // A new row with a code in use is refused in plain words; nothing else changes.
@@ -280,12 +315,12 @@ void TestFamilies::gridRefusesRowsInUse()
             if (m->data(m->index(r, 0)).toInt() == code) return r;
         return -1;
     };
-    w->grid()->setCurrentIndex(m->index(rowOf(7), 0));
+    w->grid()->setCurrentIndex(w->grid()->model()->index(rowOf(7), 0));
     msgs_.answers = {Msg::AnswerYes};
     w->deleteRow();
     QCOMPARE(msgs_.lastPrompt(), QStringLiteral("Questo Vettore non può essere eliminato perchè ha dei movimenti ..."));
     QVERIFY(scalar(inst_->db(), QStringLiteral("SELECT 1 FROM vettori WHERE codtra = 7")).isValid());
-    w->grid()->setCurrentIndex(m->index(rowOf(3), 0));
+    w->grid()->setCurrentIndex(w->grid()->model()->index(rowOf(3), 0));
     msgs_.answers = {Msg::AnswerYes};
     w->deleteRow();
     QVERIFY(!scalar(inst_->db(), QStringLiteral("SELECT 1 FROM vettori WHERE codtra = 3")).isValid());

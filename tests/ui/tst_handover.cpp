@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 class TestHandover : public QObject {
     Q_OBJECT
@@ -58,16 +59,28 @@ void TestHandover::emptyHandBackWritesNowhere()
 
 void TestHandover::messageBox_data()
 {
+    // `press` is clicked and gives `answer`; Enter presses the default button
+    // the style names and gives `enterAnswer`.
     QTest::addColumn<int>("style");
     QTest::addColumn<int>("press");
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("icon");
-    QTest::newRow("ok, no icon") << 0 << int(QMessageBox::Ok) << 1 << int(QMessageBox::NoIcon);
-    QTest::newRow("stop") << 16 << int(QMessageBox::Ok) << 1 << int(QMessageBox::Critical);
-    QTest::newRow("yes/no yes") << 4 << int(QMessageBox::Yes) << 6 << int(QMessageBox::NoIcon);
-    QTest::newRow("yes/no no, stop") << 20 << int(QMessageBox::No) << 7 << int(QMessageBox::Critical);
-    QTest::newRow("ok/cancel cancel") << 1 << int(QMessageBox::Cancel) << 2 << int(QMessageBox::NoIcon);
-    QTest::newRow("information") << 64 << int(QMessageBox::Ok) << 1 << int(QMessageBox::Information);
+    QTest::addColumn<int>("enterAnswer");
+    QTest::newRow("ok, no icon") << 0 << int(QMessageBox::Ok) << 1 << int(QMessageBox::NoIcon) << 1;
+    QTest::newRow("stop") << 16 << int(QMessageBox::Ok) << 1 << int(QMessageBox::Critical) << 1;
+    QTest::newRow("yes/no yes") << 4 << int(QMessageBox::Yes) << 6 << int(QMessageBox::NoIcon) << 6;
+    QTest::newRow("yes/no no, stop") << 20 << int(QMessageBox::No) << 7 << int(QMessageBox::Critical) << 6;
+    QTest::newRow("yes/no, question") << 36 << int(QMessageBox::No) << 7 << int(QMessageBox::Question) << 6;
+    QTest::newRow("yes/no, stop, No the default") << 276 << int(QMessageBox::Yes) << 6 << int(QMessageBox::Critical) << 7;
+    QTest::newRow("yes/no, No the default") << 260 << int(QMessageBox::No) << 7 << int(QMessageBox::NoIcon) << 7;
+    QTest::newRow("ok/cancel cancel") << 1 << int(QMessageBox::Cancel) << 2 << int(QMessageBox::NoIcon) << 1;
+    QTest::newRow("ok/cancel, Cancel the default") << 257 << int(QMessageBox::Ok) << 1 << int(QMessageBox::NoIcon) << 2;
+    QTest::newRow("yes/no/cancel") << 3 << int(QMessageBox::No) << 7 << int(QMessageBox::NoIcon) << 6;
+    QTest::newRow("yes/no/cancel, No the default") << 3 + 256 << int(QMessageBox::Cancel) << 2 << int(QMessageBox::NoIcon) << 7;
+    QTest::newRow("yes/no/cancel, Cancel the default, exclamation")
+        << 3 + 48 + 512 << int(QMessageBox::Yes) << 6 << int(QMessageBox::Warning) << 2;
+    QTest::newRow("ok alone, a second default it has not") << 64 + 256 << int(QMessageBox::Ok) << 1
+                                                             << int(QMessageBox::Information) << 1;
 }
 
 void TestHandover::messageBox()
@@ -76,19 +89,24 @@ void TestHandover::messageBox()
     QFETCH(int, press);
     QFETCH(int, answer);
     QFETCH(int, icon);
+    QFETCH(int, enterAnswer);
     DialogMessageService service;
     QString seenTitle;
     int seenIcon = -1;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        seenTitle = box->windowTitle();
-        seenIcon = box->icon();
-        box->button(QMessageBox::StandardButton(press))->click();
-    });
-    QCOMPARE(mostra_msg(service, QStringLiteral("Prova"), style), answer);
+    const auto answerWith = [&](const std::function<void(QMessageBox*)>& act) {
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            seenTitle = box->windowTitle();
+            seenIcon = box->icon();
+            act(box);
+        });
+        return mostra_msg(service, QStringLiteral("Prova"), style);
+    };
+    QCOMPARE(answerWith([&](QMessageBox* box) { box->button(QMessageBox::StandardButton(press))->click(); }), answer);
     QCOMPARE(seenTitle, applicationTitle());
     QCOMPARE(seenIcon, icon);
+    QCOMPARE(answerWith([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }), enterAnswer);
 }
 
 QTEST_MAIN(TestHandover)

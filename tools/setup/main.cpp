@@ -101,7 +101,7 @@ int run(const QStringList& args)
         const Schema schema = companySchema();
         Installation::addCompany(paths, code, a[1], address, schema,
                                  [&](Database& db) { seedCompanyDatabase(db, code, a[1]); });
-        out << "Società " << code << " creata: " << address << Qt::endl;
+        out << "Società " << code << " creata: " << Database::shownAddress(address) << Qt::endl;
         return 0;
     }
     if (cmd == u"demo" && a.isEmpty()) {
@@ -115,7 +115,12 @@ int run(const QStringList& args)
         return 0;
     }
     if (cmd == u"export-key" && a.isEmpty()) {
-        out << SecretBox::forInstallation(paths).exportKey() << Qt::endl;
+        const SecretBox box = SecretBox::forInstallation(paths);
+        if (!box.hasKey()) {
+            err << "Nessuna chiave in " << SecretBox::keyFile(paths) << Qt::endl;
+            return 1;
+        }
+        out << box.exportKey() << Qt::endl;
         return 0;
     }
     if (cmd == u"import-key" && a.isEmpty()) {
@@ -130,6 +135,7 @@ int run(const QStringList& args)
 
 int main(int argc, char** argv)
 {
+    Paths::keepNewFilesPrivate();
     QCoreApplication app(argc, argv);
     try {
         return run(app.arguments().mid(1));

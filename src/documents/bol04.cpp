@@ -1,0 +1,767 @@
+#include "documents/bol04.h"
+
+#include "core/fixedtext.h"
+#include "documents/ddtlist.h"
+#include "parties/customer.h"
+#include "shell/session.h"
+#include "titles/art14.h"
+#include "ui/documentlines.h"
+#include "ui/formkit.h"
+#include "ui/recordform.h"
+#include "ui/registry.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using namespace Ddt;
+
+namespace {
+
+const QString kNonDisponibile = u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s;
+const QString kBloccaDomanda = u"Attenzione  !!  Sei sicuro di voler Bloccare o Sbloccare questa Bolla ?"_s;
+const QString kBloccata = u" DDT Sbloccata/Bloccata ?"_s;
+const QString kEliminaDomanda = u"Attenzione  !!  Sei sicuro di voler Cancellare questa Bolla ?"_s;
+const int kYesNoStop = Msg::YesNo | Msg::Critical | 256;   // No preselected
+const QColor kYellow(255, 255, 0);
+const QColor kPaleYellow(255, 255, 192);
+
+QString money(qint64 units)
+{
+    return Currency::fromUnits(units).toPlainText().replace(u'.', u',');
+}
+
+LinesSpec rowsSpec()
+{
+    LinesSpec spec;
+    // The row view, read-only: rows are written one at a time from the frame.
+    static const QList<int> widths{400, 1500, 10, 4800, 900, 800, 1200, 900, 900, 1500, 500, 900, 500, 500};
+    const QStringList& names = colonneRighe();
+    for (int i = 0; i < names.size(); ++i) {
+        LineColumn c;
+        c.column = names[i];
+        c.heading = names[i];
+        const QString& n = names[i];
+        c.kind = n == u"Prezzo" || n == u"Totale" || n == u"costof" || n == u"cosmp" || n == u"PrezzoP"
+                     ? LineColumn::Money
+                 : n == u"bdator" ? LineColumn::Date
+                 : n == u"Ns" || n == u"Q_cons" || n == u"Q_fatt" || n == u"anno" || n == u"numero" || n == u"codute"
+                         || n == u"commesso" || n == u"imballo"
+                     ? LineColumn::Whole
+                     : LineColumn::Text;
+        if (c.kind == LineColumn::Money) c.pattern = u"#,###,##0.00##"_s;
+        c.widthTwips = i < widths.size() ? widths[i] : 900;
+        spec.columns.append(c);
+    }
+    spec.totals = [](const QList<QVariantMap>& rows) {
+        const Totali t = caltot(rows);
+        return QVariantMap{{u"quantiw"_s, Currency::fromWhole(t.quantita).format(u"###,##0")},
+                           {u"qfatw"_s, Currency::fromWhole(t.qfatt).format(u"###,##0")},
+                           {u"imporw"_s, t.lordo.format(u"#,###,##0.00")},
+                           {u"totscw"_s, t.sconto.format(u"###,##0.00")},
+                           {u"impnew"_s, t.netto.format(u"#,###,##0.00")}};
+    };
+    spec.look = [](const QVariantMap& line) {
+        return line.value(u"bflag2"_s).toString() == u"F" ? LineLook{true, QColor(255, 0, 0)} : LineLook{};
+    };
+    return spec;
+}
+
+} // namespace
+
+Bol04::Bol04(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"bol04"_s)
+{
+    build();
+}
+
+void Bol04::build()
+{
+    doc_ = new DocumentLines(this, rowsSpec(), this, u"flex1"_s, u"bolte"_s);
+    row_ = new RecordForm(this, u"bolmo"_s);
+    RecordForm* h = doc_->header();
+
+    tipdocw = Form::shownBox(this, u"tipdocw"_s);
+    tipnumw = Form::shownBox(this, u"tipnumw"_s);
+    numerw = Form::lineBox(this, u"numerw"_s, 9);
+    dataw = Form::lineBox(this, u"dataw"_s, 10);
+    codcliw = Form::lineBox(this, u"codcliw"_s, 9);
+    descliw = Form::lineBox(this, u"descliw"_s, 45);
+    codpagw = Form::shownBox(this, u"codpagw"_s);
+    DBCombo5 = Form::comboBox(this, u"DBCombo5"_s);
+    codsedw = Form::lineBox(this, u"codsedw"_s, 5);
+    desedew = Form::shownBox(this, u"desedew"_s);
+    indsedw = Form::shownBox(this, u"indsedw"_s);
+    codtraw = Form::lineBox(this, u"codtraw"_s, 9);
+    destraw = Form::shownBox(this, u"destraw"_s);
+    codlisw = Form::lineBox(this, u"codlisw"_s, 2);
+    deslisw = Form::shownBox(this, u"deslisw"_s);
+
+    Frame7 = Form::frame(this, u"Riga selezionata"_s);
+    Frame7->setObjectName(u"Frame7"_s);
+    bnsw = Form::shownBox(Frame7, u"bnsw"_s);
+    codarw = Form::lineBox(Frame7, u"codarw"_s, 15);
+    descrw = Form::lineBox(Frame7, u"descrw"_s, 100);
+    quanw = Form::numberBox(Frame7, u"quanw"_s, 15);
+    colliw = Form::numberBox(Frame7, u"colliw"_s, 15);
+    lottow = Form::lineBox(Frame7, u"lottow"_s, 15);
+    prezzow = Form::numberBox(Frame7, u"prezzow"_s, 15);
+    scow = Form::numberBox(Frame7, u"scow"_s, 6);
+    ivaw = Form::lineBox(Frame7, u"ivaw"_s, 2);
+    umw = Form::lineBox(Frame7, u"umw"_s, 2);
+    statow = Form::lineBox(Frame7, u"statow"_s, 1);
+    Command3 = Form::button(Frame7, u"Command3"_s, u"Cancella"_s);
+    Command7 = Form::button(Frame7, u"Command7"_s, u"Annulla"_s);
+    eanw = Form::lineBox(this, u"eanw"_s, 13);
+    auto* rg = new QGridLayout(Frame7);
+    Form::placeAbove(rg, 0, 0, u" Ns"_s, bnsw);
+    Form::placeAbove(rg, 0, 1, u" Codice"_s, codarw);
+    Form::placeAbove(rg, 0, 2, u" Descrizione Articolo"_s, descrw);
+    Form::placeAbove(rg, 0, 3, u" Q.Cons."_s, quanw);
+    Form::placeAbove(rg, 0, 4, u"Lotto"_s, lottow);
+    Form::placeAbove(rg, 0, 5, u"Q.Fatt."_s, colliw);
+    Form::placeAbove(rg, 0, 6, u"Prezzo V."_s, prezzow);
+    Form::placeAbove(rg, 0, 7, u"Scon."_s, scow);
+    Form::placeAbove(rg, 0, 8, u"Iva"_s, ivaw);
+    Form::placeAbove(rg, 0, 9, u"UM"_s, umw);
+    Form::placeAbove(rg, 0, 10, u"St"_s, statow);
+    rg->addWidget(Command3, 1, 11);
+    rg->addWidget(Command7, 1, 12);
+    rg->setColumnStretch(2, 4);
+
+    quantiw = Form::totalBox(this, u"quantiw"_s);
+    qfatw = Form::totalBox(this, u"qfatw"_s);
+    imporw = Form::totalBox(this, u"imporw"_s);
+    totscw = Form::totalBox(this, u"totscw"_s);
+    impnew = Form::totalBox(this, u"impnew"_s);
+
+    Command5 = Form::button(this, u"Command5"_s, u"B/S"_s);
+    Command6 = Form::button(this, u"Command6"_s, u"Elimina"_s);
+    Command8 = Form::button(this, u"Command8"_s, u"Note"_s);
+    Command1 = Form::button(this, u"Command1"_s, u"Fattura"_s);
+    Command4 = Form::button(this, u"Command4"_s, u"Stampa"_s);
+    Command2 = Form::button(this, u"Command2"_s, u"Invio e-mail"_s);
+    Frame4 = Form::frame(this, u"Funzioni"_s, {Command5, Command6, Command8, Command1, Command4, Command2});
+
+    auto* top = new QGridLayout;
+    auto* numbers = Form::frame(this, u"Numero e Data documento"_s);
+    auto* ng = new QGridLayout(numbers);
+    ng->addWidget(tipdocw, 0, 0, 1, 2);
+    Form::place(ng, 1, 0, u"Serie"_s, tipnumw);
+    Form::place(ng, 2, 0, u"Numero"_s, numerw);
+    Form::place(ng, 3, 0, u"Data"_s, dataw);
+    auto* customer = Form::frame(this, u"Cliente"_s);
+    auto* cg = new QGridLayout(customer);
+    cg->addWidget(codcliw, 0, 0);
+    cg->addWidget(descliw, 0, 1, 1, 3);
+    Form::place(cg, 1, 0, u"Cod.pag."_s, codpagw);
+    cg->addWidget(DBCombo5, 1, 2, 1, 2);
+    Form::place(cg, 2, 0, u"Listino"_s, codlisw);
+    cg->addWidget(deslisw, 2, 2, 1, 2);
+    auto* site = Form::frame(this, u"Sede di consegna"_s);
+    auto* sg = new QGridLayout(site);
+    sg->addWidget(codsedw, 0, 0);
+    sg->addWidget(desedew, 0, 1);
+    sg->addWidget(indsedw, 1, 0, 1, 2);
+    auto* carrier = Form::frame(this, u"Trasportatore"_s, {codtraw, destraw});
+    top->addWidget(numbers, 0, 0, 2, 1);
+    top->addWidget(customer, 0, 1, 2, 1);
+    top->addWidget(site, 0, 2);
+    top->addWidget(carrier, 1, 2);
+    top->setColumnStretch(1, 2);
+
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(Form::frame(this, u"Quantità"_s, {quantiw, qfatw}));
+    totals->addWidget(Form::frame(this, u"Importo"_s, {imporw}));
+    totals->addWidget(Form::frame(this, u"Sconto"_s, {totscw}));
+    totals->addWidget(Form::frame(this, u"Importo Netto"_s, {impnew}));
+    auto* eanRow = new QHBoxLayout;
+    eanRow->addWidget(Form::label(this, u"Label20"_s, u" Codice Ean"_s));
+    eanRow->addWidget(eanw);
+    eanRow->addStretch();
+
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(top);
+    v->addWidget(doc_->grid(), 1);
+    v->addWidget(Frame7);
+    v->addLayout(eanRow);
+    v->addWidget(Form::frame(this, u"Totali"_s, {}));
+    v->itemAt(v->count() - 1)->widget()->setLayout(totals);
+    v->addWidget(Frame4);
+    resize(1300, 690);
+
+    // The header's boxes by the columns the logic names in its refusals.
+    h->add(textField(numerw, u"numero"_s));
+    h->add(textField(dataw, u"dataor"_s));
+    h->add(textField(codcliw, u"cliente"_s));
+    h->add(textField(descliw, u"dsccliente"_s));
+    h->add(textField(codsedw, u"codsede"_s));
+    h->add(textField(codtraw, u"codtra"_s));
+    h->add(textField(codlisw, u"codlis"_s));
+    for (QLineEdit* b : {quantiw, qfatw, imporw, totscw, impnew}) h->add(shownField(b, b->objectName()));
+    row_->add(textField(codarw, u"codice"_s));
+    row_->add(textField(descrw, u"descrizione"_s));
+    row_->add(textField(quanw, u"quantita"_s));
+    row_->add(textField(colliw, u"colli"_s));
+    row_->add(textField(lottow, u"lotto"_s));
+    row_->add(textField(prezzow, u"prezzo"_s));
+    row_->add(textField(scow, u"sconto"_s));
+    row_->add(textField(ivaw, u"iva"_s));
+    row_->add(textField(umw, u"unitam"_s));
+    row_->add(textField(statow, u"stato"_s));
+    row_->add(textField(eanw, u"eanrig"_s));
+
+    // Enter.
+    h->setEntryChain({numerw, dataw});
+    h->onEnter(dataw, [this] { ctrnum(); if (creot()) codcliw->setFocus(); });
+    h->onEnter(codcliw, [this] {
+        t_.cliente = codcliw->text().trimmed().toInt();
+        anagr();
+        creot();
+        descliw->setFocus();
+    });
+    h->setEntryChain({descliw, codsedw});
+    h->onEnter(codsedw, [this] {
+        t_.codsede = qint16(codsedw->text().trimmed().toInt());
+        anagr();
+        if (creot()) codarw->setFocus();
+    });
+    h->onEnter(codtraw, [this] { anagr(); }, codcliw);
+    h->setEntryChain({codlisw, codarw});
+    row_->onEnter(codarw, [this] { dear(); }, lottow);
+    row_->setEntryChain({descrw, quanw, colliw});
+    row_->setEntryChain({lottow, colliw, prezzow});
+    row_->onEnter(prezzow, [this] { caricaRiga(); });
+    row_->setEntryChain({scow, ivaw});
+    row_->onEnter(ivaw, [this] { caricaRiga(); });
+    row_->onEnter(umw, [this] { caricaRiga(); });
+    row_->onEnter(statow, [this] { caricaRiga(); });
+    row_->onEnter(eanw, [this] {
+        if (!eanw->text().trimmed().isEmpty()) caricaRiga();
+    });
+    for (QWidget* w : {codcliw, descliw, codsedw, codtraw, codarw, ivaw}) w->installEventFilter(this);
+
+    connect(doc_, &DocumentLines::linePicked, this, &Bol04::selezionaRiga);
+    connect(Command3, &QPushButton::clicked, this, &Bol04::cancella);
+    connect(Command7, &QPushButton::clicked, this, &Bol04::annulla);
+    connect(Command8, &QPushButton::clicked, this, &Bol04::note);
+    connect(Command5, &QPushButton::clicked, this, &Bol04::bloccaSblocca);
+    connect(Command6, &QPushButton::clicked, this, &Bol04::elimina);
+    connect(Command1, &QPushButton::clicked, this, &Bol04::fattura);
+    connect(Command2, &QPushButton::clicked, this, &Bol04::nonDisponibile);
+    connect(Command4, &QPushButton::clicked, this, [this] {
+        OpenRequest r;
+        r.documento = RifDocumento{t_.cod_tipo_doc, t_.rif.serie, t_.rif.anno, t_.rif.numero, false};
+        r.values.insert(u"tipo_ddt_pagamento"_s, tipo_ddt_pagamento_);
+        registry().open(u"bol01a"_s, r);
+    });
+    connect(DBCombo5, &QComboBox::activated, this, &Bol04::scegliPagamento);
+}
+
+void Bol04::prepare(const OpenRequest& request)
+{
+    carica(request.documento, request.values.value(u"da_bol05"_s).toBool());
+}
+
+// --- Opening ------------------------------------------------------------------------------
+
+void Bol04::carica(const RifDocumento& d, bool daSelezione)
+{
+    da_bol05_ = daSelezione;
+    Database& db = *session().dati();
+    t_ = Testata();
+    t_.rif = RifBolla{session().cod_utente, d.anno_documento, d.num_documento, d.serie_num_doc};
+    t_.cod_tipo_doc = d.cod_tipo_doc;
+    tipo_ddt_pagamento_.clear();
+    riga_sel_ = 0;
+    cod_articolo2_.clear();
+    tipo_riga_ = u"AR"_s;
+    std::optional<QVariantMap> stored;
+    QList<QVariantMap> rows;
+    QList<std::pair<qint32, QString>> terms;
+    if (!attempt([&] {
+            stored = leggiTestata(db, t_.rif);
+            tipo_ = leggiTipo(db, d.cod_tipo_doc);
+            rows = stored ? leggiRighe(db, t_.rif) : QList<QVariantMap>{};
+            terms = terminiPagamento(db);
+        }))
+        return;
+    doc_->header()->clear();
+    row_->clear();
+    DBCombo5->clear();
+    for (const auto& [code, text] : terms) DBCombo5->addItem(text, code);
+    DBCombo5->setCurrentIndex(-1);
+    t_.nuovo = !stored;
+    codtraw->clear();
+    codpagw->clear();
+    if (stored) {
+        const QVariantMap& s = *stored;
+        t_.cliente = qint32(s.value(u"cliente"_s).toLongLong());
+        t_.codsede = qint16(s.value(u"codsede"_s).toInt());
+        t_.codlis = s.value(u"codlis"_s).toString();
+        if (!s.value(u"flagfa"_s).toString().isEmpty()) t_.stato_bolla = s.value(u"flagfa"_s).toString();
+        t_.dataor = s.value(u"dataor"_s).toDate();
+        t_.codpagamento = qint32(s.value(u"codpagamento"_s).toLongLong());
+        t_.agente = qint32(s.value(u"agente"_s).toLongLong());
+        t_.codtra = qint32(s.value(u"codtra"_s).toLongLong());
+        t_.dsccliente = s.value(u"dsccliente"_s).toString();
+        t_.dscsede = s.value(u"dscsede"_s).toString();
+        if (t_.codtra != 0) codtraw->setText(QString::number(t_.codtra));
+        if (t_.codpagamento != 0) codpagw->setText(QString::number(t_.codpagamento));
+        codcliw->setText(QString::number(t_.cliente));
+        descliw->setText(t_.dsccliente);
+        codsedw->setText(QString::number(t_.codsede));
+        desedew->setText(t_.dscsede);
+    }
+    if (tipo_.trovato) {
+        t_.rif.serie = tipo_.numeratore;
+        tipdocw->setText(tipo_.dscdoc);
+    }
+    anagr();
+    numerw->setText(QString::number(t_.nuovo ? 0 : t_.rif.numero));
+    numerw->setReadOnly(!t_.nuovo);
+    dataw->setText((t_.nuovo ? session().clock.today() : t_.dataor).toString(u"dd/MM/yyyy"_s));
+    tipnumw->setText(t_.rif.serie);
+    Command3->hide();
+    Command7->hide();
+    Frame7->setEnabled(true);
+    doc_->lines()->setLines(rows);
+    caltot();
+    setWindowTitle(u"Gestione bolle  "_s + QString::number(session().cod_utente) + u' '
+                   + fixedText(session().des_utente.str(), 30) + u' ' + QString::number(t_.rif.anno));
+    Command8->setText(u"Note"_s);
+    svuotaRiga(false);
+}
+
+void Bol04::anagr()
+{
+    Database& db = *session().dati();
+    const qint32 codtra = codtraw->text().trimmed().toInt();
+    Anagrafica a;
+    if (!attempt([&] {
+            a = Ddt::anagr(db, t_.cliente, t_.codsede, t_.codlis, codtra, t_.codpagamento);
+            if (a.cliente && t_.codpagamento == 0 && a.codpagamento != 0) {
+                t_.codpagamento = a.codpagamento;
+                a = Ddt::anagr(db, t_.cliente, t_.codsede, t_.codlis, codtra, t_.codpagamento);
+            }
+        }))
+        return;
+    if (a.cliente) {
+        codcliw->setText(QString::number(t_.cliente));
+        descliw->setText(a.dsccliente);
+        t_.dsccliente = a.dsccliente;
+        sconto_cliente_ = a.sconto;
+        t_.codlis = a.codlis;
+        t_.agente = a.agente;
+        codpagamento2_ = a.codpagamento2;
+        if (t_.codpagamento != 0) codpagw->setText(QString::number(t_.codpagamento));
+    }
+    if (a.sede) {
+        desedew->setText(a.desede);
+        indsedw->setText(a.indirizzo);
+        codsedw->setText(QString::number(t_.codsede));
+    }
+    codlisw->setText(t_.codlis);
+    deslisw->setText(a.dsclistino);
+    t_.codtra = codtra;
+    if (!a.trasportatore) {
+        mostra_msg(kTrasportatore, Msg::Critical);
+        if (t_.nuovo) codtraw->setFocus();
+        return;
+    }
+    destraw->setText(a.dsctraspo);
+    if (t_.codpagamento != 0) {
+        if (!a.pagamento) {
+            mostra_msg(kPagamento, Msg::Critical);
+        } else {
+            DBCombo5->setCurrentIndex(DBCombo5->findData(t_.codpagamento));
+            if (!a.tip_doc.isEmpty()) tipo_ddt_pagamento_ = a.tip_doc;
+        }
+    }
+}
+
+// --- Header -------------------------------------------------------------------------------
+
+void Bol04::headerFromBoxes()
+{
+    t_.rif.numero = numerw->text().trimmed().toInt();
+    t_.dataor = leggiData(dataw->text()).value_or(QDate());
+    t_.cliente = codcliw->text().trimmed().toInt();
+    t_.dsccliente = descliw->text();
+    t_.codsede = qint16(codsedw->text().trimmed().toInt());
+    t_.dscsede = desedew->text();
+    t_.codlis = codlisw->text();
+    t_.codtra = codtraw->text().trimmed().toInt();
+}
+
+void Bol04::ctrnum()
+{
+    headerFromBoxes();
+    bool used = false;
+    if (t_.nuovo && t_.rif.numero != 0 && attempt([&] { used = numeroUsato(*session().dati(), t_.rif); }) && used)
+        mostra_msg(kNumeroEsiste, Msg::Critical);
+}
+
+bool Bol04::creot()
+{
+    headerFromBoxes();
+    if (!leggiData(dataw->text())) {
+        doc_->header()->refuse(Refusal{u"dataor"_s, kDataErrata, Msg::Information});
+        return false;
+    }
+    std::optional<Refusal> r;
+    if (!attempt([&] { r = Ddt::creot(*session().dati(), t_); })) return false;
+    if (r) {
+        doc_->header()->refuse(*r);
+        return false;
+    }
+    numerw->setText(QString::number(t_.rif.numero));
+    numerw->setReadOnly(true);
+    return true;
+}
+
+// --- Rows ---------------------------------------------------------------------------------
+
+void Bol04::dear()
+{
+    const QString code = codarw->text();
+    if (code.startsWith(u"  "_s) || code.trimmed().isEmpty()) return;
+    std::optional<QVariantMap> title;
+    if (!attempt([&] { title = titolo(*session().dati(), code); })) return;
+    if (!title) return;
+    descrw->setText(title->value(u"desart"_s).toString());
+    ivaw->setText(title->value(u"ivart"_s).toString());
+    umw->setText(u"PZ"_s);
+    statow->setText(u"V"_s);
+    const auto zero = [](const QString& t) { return Currency::parse(t.trimmed()).value_or(Currency()).isZero(); };
+    if (zero(scow->text())) scow->setText(QString::number(title->value(u"sconto"_s).toDouble()).replace(u'.', u','));
+    if (zero(scow->text()) && sconto_cliente_ != 0) scow->setText(QString::number(sconto_cliente_).replace(u'.', u','));
+    prezzow->setText(money(title->value(u"prezzo"_s).toLongLong()));
+}
+
+void Bol04::caricaRiga()
+{
+    // A row taken from the grid whose code was changed: warned once.
+    if (!cod_articolo2_.isEmpty() && !cod_articolo2_.startsWith(u' ')
+        && codarw->text().trimmed() != cod_articolo2_.trimmed()) {
+        mostra_msg(kCodiciDiversi, Msg::Critical);
+        cod_articolo2_.clear();
+        return;
+    }
+    headerFromBoxes();
+    Riga r;
+    r.riga_sel = riga_sel_;
+    r.tipo_riga = tipo_riga_;
+    r.codice = codarw->text();
+    r.eanrig = eanw->text();
+    r.descrizione = descrw->text();
+    r.lotto = lottow->text();
+    r.quantita = quanw->text().left(15).replace(u'.', u',');
+    r.colli = colliw->text();
+    r.prezzo = prezzow->text().left(15).replace(u'.', u',');
+    r.sconto = scow->text();
+    r.iva = ivaw->text();
+    r.unitam = umw->text();
+    r.stato = statow->text();
+    EsitoRiga e;
+    const bool ok = attempt([&] { e = salvaRiga(*session().dati(), session().clock, t_, tipo_, r); });
+    caltot();
+    if (!ok) return;
+    if (e.rifiuto) {
+        const QString& c = e.rifiuto->column;
+        if (c == u"cliente" || c == u"dataor" || c == u"numero" || c.isEmpty())
+            doc_->header()->refuse(*e.rifiuto);
+        else
+            row_->refuse(*e.rifiuto);
+        return;
+    }
+    numerw->setText(QString::number(t_.rif.numero));
+    numerw->setReadOnly(true);
+    svuotaRiga(false);
+    (tipo_riga_ == u"NO" ? descrw : codarw)->setFocus();
+}
+
+void Bol04::caltot()
+{
+    QList<QVariantMap> rows;
+    if (!t_.nuovo && !attempt([&] { rows = leggiRighe(*session().dati(), t_.rif); })) return;
+    doc_->lines()->setLines(rows);
+    int counted = 0;
+    for (const QVariantMap& r : rows)
+        if (r.value(u"Stato"_s).toString() != u"S") ++counted;
+    if (!rows.isEmpty()) doc_->setCurrentLine(counted > 13 ? int(rows.size()) - 1 : 0);
+}
+
+void Bol04::svuotaRiga(bool keepBatch)
+{
+    const QString batch = lottow->text();
+    const QString colli = colliw->text();
+    row_->clear();
+    bnsw->clear();
+    if (keepBatch) {
+        lottow->setText(batch);
+        colliw->setText(colli);
+    }
+    prezzow->setText(u"0"_s);
+    scow->setText(u"0"_s);
+    statow->setText(u"V"_s);
+    riga_sel_ = 0;
+    cod_articolo2_.clear();
+    Command3->hide();
+    Command7->hide();
+}
+
+void Bol04::selezionaRiga(int line)
+{
+    const QVariantMap& r = doc_->lines()->line(line);
+    svuotaRiga(false);
+    riga_sel_ = qint32(r.value(u"Ns"_s).toLongLong());
+    bnsw->setText(QString::number(riga_sel_));
+    codarw->setText(r.value(u"Codice"_s).toString());
+    eanw->setText(r.value(u"CodiceEan"_s).toString());
+    descrw->setText(r.value(u"Descrizione"_s).toString());
+    lottow->setText(r.value(u"Lotto"_s).toString());
+    quanw->setText(QString::number(r.value(u"Q_cons"_s).toLongLong()));
+    colliw->setText(QString::number(r.value(u"Q_fatt"_s).toLongLong()));
+    prezzow->setText(money(r.value(u"Prezzo"_s).toLongLong()));
+    scow->setText(QString::number(r.value(u"Sconto"_s).toDouble()).replace(u'.', u','));
+    statow->setText(r.value(u"Stato"_s).toString());
+    ivaw->setText(r.value(u"Iva"_s).toString());
+    umw->setText(r.value(u"unitam"_s).toString());
+    Frame7->setEnabled(r.value(u"bflag2"_s).toString() != u"F");
+    cod_articolo2_ = codarw->text().isEmpty() ? u" "_s : codarw->text();
+    tipo_riga_ = r.value(u"tipmov"_s).toString() == u"NO" ? u"NO"_s : u"AR"_s;
+    Command3->show();
+    Command7->show();
+    if (Frame7->isEnabled()) (tipo_riga_ == u"NO" ? descrw : codarw)->setFocus();
+}
+
+void Bol04::cancella()
+{
+    std::optional<Refusal> r;
+    if (attempt([&] { r = cancellaRiga(*session().dati(), session().clock, t_.rif, t_.stato_bolla, tipo_, riga_sel_); })
+        && r) {
+        mostra_msg(r->message, r->style);
+        return;
+    }
+    svuotaRiga(true);
+    Frame7->setEnabled(true);
+    caltot();
+}
+
+void Bol04::annulla()
+{
+    svuotaRiga(true);
+    prezzow->clear();
+    scow->clear();
+    Frame7->setEnabled(true);
+}
+
+void Bol04::note()
+{
+    if (tipo_riga_ == u"AR") {
+        tipo_riga_ = u"NO"_s;
+        descrw->setFocus();
+        ivaw->setText(u"0"_s);
+        prezzow->setText(u"0"_s);
+        quanw->setText(u"0"_s);
+        umw->setText(u".."_s);
+        Form::paint(Command8, kYellow);
+        eanw->clear();
+    } else {
+        tipo_riga_ = u"AR"_s;
+        codarw->setFocus();
+        ivaw->clear();
+        quanw->clear();
+        prezzow->clear();
+        Form::paint(Command8, kPaleYellow);
+        Command8->setText(u"Note"_s);
+    }
+}
+
+void Bol04::titleChosen(const Choice& c)
+{
+    scriviRiga(this, c);
+}
+
+// --- Functions ----------------------------------------------------------------------------
+
+void Bol04::closeToList()
+{
+    WindowRegistry& windows = registry();
+    close();
+    if (FormWindow* list = windows.find(u"bol10"_s)) list->reload();
+}
+
+void Bol04::bloccaSblocca()
+{
+    if (mostra_msg(kBloccaDomanda, kYesNoStop, u"Blocca/Sblocca  Bolla"_s) == Msg::AnswerYes) {
+        if (attempt([&] { Ddt::bloccaSblocca(*session().dati(), t_.rif); })) {
+            mostra_msg(kBloccata, kYesNoStop, u"Blocca/Sblocca  Bolla"_s);
+            closeToList();
+            return;
+        }
+    }
+    mostra_msg(kBloccata, kYesNoStop, u"Blocca/Sblocca  Bolla"_s);
+}
+
+void Bol04::elimina()
+{
+    if (t_.stato_bolla != u"B") {
+        mostra_msg(kNonModificabile, Msg::Critical);
+        return;
+    }
+    if (mostra_msg(kEliminaDomanda, kYesNoStop, u"Cancellazione Bolla"_s) != Msg::AnswerYes) return;
+    std::optional<Refusal> r;
+    if (!attempt([&] { r = Ddt::elimina(*session().dati(), session().clock, t_.rif, t_.stato_bolla, tipo_); })) return;
+    if (r) {
+        mostra_msg(r->message, r->style);
+        return;
+    }
+    closeToList();
+}
+
+void Bol04::fattura()
+{
+    if (t_.stato_bolla == u"F") {
+        mostra_msg(kGiaFatturata, Msg::Critical);
+        return;
+    }
+    nonDisponibile();
+}
+
+void Bol04::nonDisponibile()
+{
+    mostra_msg(kNonDisponibile, Msg::Information);
+}
+
+void Bol04::scegliPagamento()
+{
+    t_.codpagamento = DBCombo5->currentData().toInt();
+    codpagw->setText(QString::number(t_.codpagamento));
+    Form::paint(DBCombo5, kYellow);
+    if (t_.codpagamento == 0) return;
+    Anagrafica a;
+    if (!attempt([&] { a = Ddt::anagr(*session().dati(), 0, 0, QString(), 0, t_.codpagamento); })) return;
+    if (!a.pagamento) return;
+    if (!a.tip_doc.isEmpty()) tipo_ddt_pagamento_ = a.tip_doc;
+    // A stored note keeps the terms chosen.
+    if (!t_.nuovo && t_.stato_bolla == u"B") creot();
+}
+
+void Bol04::registraPagamento()
+{
+    std::optional<Refusal> r;
+    const Registrazione reg{t_.cliente, 0, t_.codpagamento, 0};
+    if (!attempt([&] { r = registra(*session().dati(), session().clock, t_.rif, reg); })) return;
+    if (r) {
+        mostra_msg(r->message, r->style);
+        return;
+    }
+    RifDocumento next{t_.cod_tipo_doc, t_.rif.serie, t_.rif.anno, t_.rif.numero + 1, true};
+    carica(next, da_bol05_);
+}
+
+bool Bol04::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool dbl = event->type() == QEvent::MouseButtonDblClick;
+    const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
+    const bool f3 = key == Qt::Key_F3 || dbl;
+    if (watched == codcliw && f3) {
+        OpenRequest r;
+        r.handBack = HandBack(this, [this](const Choice& c) {
+            codcliw->setText(QString::number(c.value(u"codcliente"_s).toInt()));
+            descliw->setText(c.text(u"dsccliente"_s));
+            codlisw->setText(c.text(u"codlis"_s));
+            sconto_cliente_ = c.value(u"sconto"_s).toDouble();
+        });
+        r.values.insert(u"cod_cliente"_s, codcliw->text().trimmed().toInt());
+        registry().open(u"cli04"_s, r);
+        return true;
+    }
+    if (watched == descliw && key == Qt::Key_F3) {
+        OpenRequest r;
+        r.handBack = HandBack(this, [this](const Choice& c) {
+            codcliw->setText(QString::number(c.value(u"codcliente"_s).toInt()));
+            descliw->setText(c.text(u"dsccliente"_s));
+        });
+        r.values.insert(u"des_cliente"_s, descliw->text());
+        registry().open(u"cli04"_s, r);
+        return true;
+    }
+    if ((watched == codcliw || watched == descliw) && key == Qt::Key_F4) {
+        OpenRequest r;
+        r.handBack = HandBack(this, [this](const Choice& c) {
+            codcliw->setText(QString::number(c.value(u"codcliente"_s).toInt()));
+            descliw->setText(c.text(u"dsccliente"_s));
+        });
+        r.values.insert(u"cod_cliente"_s, codcliw->text().trimmed().toInt());
+        registry().open(customerEditorName(session().settings), r);
+        return true;
+    }
+    if (watched == codsedw && f3) {
+        if (codcliw->text().trimmed().toInt() == 0) {
+            mostra_msg(kNessunCliente, Msg::Critical);
+            return true;
+        }
+        OpenRequest r;
+        r.handBack = HandBack(this, [this](const Choice& c) {
+            codsedw->setText(QString::number(c.value(u"codsed"_s).toInt()));
+            desedew->setText(c.text(u"desede"_s));
+        });
+        r.values.insert(u"cod_cliente"_s, codcliw->text().trimmed().toInt());
+        if (!registry().open(u"sed03"_s, r)) nonDisponibile();
+        return true;
+    }
+    if (watched == codtraw && f3) {
+        OpenRequest r;
+        r.handBack = HandBack(this, [this](const Choice& c) {
+            codtraw->setText(QString::number(c.value(u"codtra"_s).toInt()));
+            destraw->setText(c.text(u"dsctraspo"_s));
+        });
+        r.values.insert(u"cod_trasp_sel"_s, codtraw->text().trimmed().toInt());
+        registry().open(u"tra04"_s, r);
+        return true;
+    }
+    if (watched == codtraw && key == Qt::Key_F4) {
+        nonDisponibile();
+        return true;
+    }
+    if (watched == codarw && f3) {
+        OpenRequest r;
+        r.handBack = HandBack(this, [this](const Choice& c) { titleChosen(c); });
+        r.values = {{u"cod_articolo"_s, codarw->text()}, {u"ricevente"_s, u"bol04"_s},
+                    {u"sconto_cliente"_s, sconto_cliente_}, {u"scow"_s, scow->text()}};
+        registry().open(u"Art14"_s, r);
+        return true;
+    }
+    if (watched == codarw && key == Qt::Key_F4) {
+        OpenRequest r;
+        r.route.modo_ricerca_art = TitleRoute::Mode::RigaDocumento;
+        r.route.target = HandBack(this, [this](const Choice& c) {
+            const RiceventeTitolo* rt = riceventeTitolo(u"bol04"_s);
+            QVariantMap fields = c.fields();
+            fields.insert(u"caselle"_s, caselleRiga(*rt, c.fields(), sconto_cliente_, scow->text()));
+            fields.insert(u"fuoco"_s, rt->fuoco);
+            titleChosen(Choice(fields));
+        });
+        registry().open(u"lis01"_s, r);
+        return true;
+    }
+    if (watched == codarw && key == Qt::Key_F12) {
+        const bool back = da_bol05_;
+        WindowRegistry& windows = registry();
+        close();
+        if (back) windows.open(u"bol05"_s);
+        return true;
+    }
+    if (watched == ivaw && key == Qt::Key_F3) {
+        OpenRequest r;
+        r.handBack = HandBack(this, [this](const Choice& c) { ivaw->setText(c.text(u"codali"_s)); });
+        registry().open(u"ali02"_s, r);
+        return true;
+    }
+    return FormWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,592 @@
+#include "documents/ddt.h"
+
+#include "core/clock.h"
+#include "core/dates.h"
+#include "core/fixedtext.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "shell/counters.h"
+#include "shell/lookups.h"
+#include "tables/tipodoc.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlRecord>
+
+using namespace Qt::StringLiterals;
+
+namespace Ddt {
+
+namespace {
+
+const QString kKey = u"codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s;
+const QString kRowKey = u"codute = :u AND bannoc = :a AND bnumer = :n AND codtipdoc = :s"_s;
+
+QVariantMap keyValues(const RifBolla& r)
+{
+    return {{u"u"_s, r.codutente}, {u"a"_s, r.anno}, {u"n"_s, r.numero}, {u"s"_s, fixedText(r.serie, 2)}};
+}
+
+CounterKey counterKey(const RifBolla& r)
+{
+    return CounterKey{r.codutente, r.serie, r.anno};
+}
+
+bool headerExists(Database& db, const RifBolla& r)
+{
+    return scalar(db, u"SELECT 1 FROM bolte WHERE "_s + kKey, keyValues(r)).isValid();
+}
+
+// A typed amount: empty reads as 0, a leading blank is allowed.
+std::optional<Currency> amount(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return Currency();
+    return Currency::parse(t);
+}
+
+std::optional<qint64> whole(const QString& text, bool emptyIsNumber)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return emptyIsNumber ? std::optional<qint64>(0) : std::nullopt;
+    const std::optional<Currency> c = Currency::parse(t);
+    if (!c || c->units() % Currency::Scale != 0) return std::nullopt;
+    return c->units() / Currency::Scale;
+}
+
+Refusal refusal(const QString& column, const QString& message, int style = Msg::Critical)
+{
+    return Refusal{column, message, style, -1};
+}
+
+// The selected row as stored: its code and delivered quantity.
+struct Stored {
+    QString codice, tipmov, bflag2;
+    qint64 quantita = 0;
+};
+
+std::optional<Stored> storedRow(Database& db, const RifBolla& rif, qint32 bns)
+{
+    QVariantMap v = keyValues(rif);
+    v.insert(u"b"_s, bns);
+    Query q = run(db, u"SELECT articoli, tipmov, bflag2, quantita FROM bolmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
+    if (!q.next()) return std::nullopt;
+    return Stored{q.text(u"articoli"_s), q.text(u"tipmov"_s), q.text(u"bflag2"_s), q.integer(u"quantita"_s)};
+}
+
+void recalcTotal(Database& db, const RifBolla& rif)
+{
+    salvaTotale(db, rif, caltot(leggiRighe(db, rif)).netto);
+}
+
+} // namespace
+
+std::optional<QDate> leggiData(const QString& text)
+{
+    static const QRegularExpression form(u"^\\s*\\d{1,2}[/.-]\\d{1,2}[/.-]\\d{1,4}\\s*$"_s);
+    if (!form.match(text).hasMatch()) return std::nullopt;
+    QString t = text.trimmed();
+    t.replace(u'-', u'/').replace(u'.', u'/');
+    return parseItalianDate(t);
+}
+
+TipoBolla leggiTipo(Database& db, const QString& cod_tipo_doc)
+{
+    TipoBolla t;
+    const std::optional<TipoDoc> d = leggiTipoDoc(db, cod_tipo_doc);
+    if (!d) return t;
+    t.trovato = true;
+    t.coddoc = d->coddoc;
+    t.dscdoc = d->dscdoc;
+    t.numeratore = d->numeratore;
+    t.segno = d->segno;
+    t.movimento = d->movimento();
+    t.causale = d->causale;
+    t.porto = d->porto;
+    return t;
+}
+
+std::optional<QVariantMap> leggiTestata(Database& db, const RifBolla& rif)
+{
+    Query q = run(db, u"SELECT * FROM bolte WHERE "_s + kKey, keyValues(rif));
+    if (!q.next()) return std::nullopt;
+    QVariantMap row;
+    const QSqlRecord rec = q.raw().record();
+    for (int i = 0; i < rec.count(); ++i) row.insert(rec.fieldName(i).toLower(), q.value(i));
+    return row;
+}
+
+const QStringList& colonneRighe()
+{
+    static const QStringList c{u"Ns"_s,      u"Codice"_s,  u"CodiceEan"_s, u"Descrizione"_s, u"Lotto"_s,  u"Q_cons"_s,
+                               u"Q_fatt"_s,  u"Prezzo"_s,  u"Sconto"_s,    u"Totale"_s,      u"Stato"_s,  u"anno"_s,
+                               u"numero"_s,  u"codute"_s,  u"Iva"_s,       u"unitam"_s,      u"costof"_s, u"cosmp"_s,
+                               u"scopro"_s,  u"commesso"_s, u"colore"_s,   u"Taglia"_s,      u"tipmov"_s, u"codtipdoc"_s,
+                               u"imballo"_s, u"PrezzoP"_s, u"bdator"_s,    u"bflag2"_s};
+    return c;
+}
+
+QList<QVariantMap> leggiRighe(Database& db, const RifBolla& rif)
+{
+    // The fields behind the view's names, in the view's order.
+    static const QStringList fields{u"bns"_s,     u"articoli"_s, u"eanrig"_s,  u"descrizione"_s, u"lotto"_s,  u"quantita"_s,
+                                    u"colli"_s,   u"prezzo"_s,   u"sconto"_s,  u"totrig"_s,      u"bflag1"_s, u"bannoc"_s,
+                                    u"bnumer"_s,  u"codute"_s,   u"iva"_s,     u"unitam"_s,      u"costof"_s, u"cosmp"_s,
+                                    u"scopro"_s,  u"commesso"_s, u"dsccolore"_s, u"taglia"_s,    u"tipmov"_s, u"codtipdoc"_s,
+                                    u"imballo"_s, u"przpro"_s,   u"bdator"_s,  u"bflag2"_s};
+    static const QString sql = u"SELECT "_s + fields.join(u", "_s) + u" FROM bolmo WHERE "_s + kRowKey
+                               + u" ORDER BY bannoc, bnumer, bns"_s;
+    static const QSet<QString> money{u"prezzo"_s, u"totrig"_s, u"costof"_s, u"cosmp"_s, u"przpro"_s};
+    static const QSet<QString> numbers{u"bns"_s,   u"quantita"_s, u"colli"_s,    u"bannoc"_s, u"bnumer"_s,
+                                       u"codute"_s, u"commesso"_s, u"imballo"_s};
+    QList<QVariantMap> rows;
+    Query q = run(db, sql, keyValues(rif));
+    const QStringList& names = colonneRighe();
+    while (q.next()) {
+        QVariantMap row;
+        for (int i = 0; i < fields.size(); ++i) {
+            const QString& f = fields[i];
+            QVariant v;
+            if (money.contains(f))
+                v = q.currency(f).units();
+            else if (numbers.contains(f))
+                v = q.integer(f);
+            else if (f == u"sconto" || f == u"scopro")
+                v = q.number(f);
+            else if (f == u"bdator")
+                v = q.date(f);
+            else
+                v = q.text(f);
+            row.insert(names[i], v);
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+Anagrafica anagr(Database& db, qint32 cliente, qint16 sede, const QString& codlis, qint32 codtra, qint32 codpag)
+{
+    Anagrafica a;
+    Query c = run(db, u"SELECT dsccliente, sconto, codlis, agente, codpagamento, codpagamento2 FROM clienti "
+                      "WHERE codcliente = :c"_s, {{u"c"_s, cliente}});
+    if (c.next()) {
+        a.cliente = true;
+        a.dsccliente = c.text(u"dsccliente"_s);
+        a.sconto = c.number(u"sconto"_s);
+        a.codlis = c.text(u"codlis"_s);
+        a.agente = qint32(c.integer(u"agente"_s));
+        a.codpagamento = qint32(c.integer(u"codpagamento"_s));
+        a.codpagamento2 = qint32(c.integer(u"codpagamento2"_s));
+    }
+    Query s = run(db, u"SELECT desede, indirizzo FROM sedi WHERE codcliente = :c AND codsed = :s"_s,
+                  {{u"c"_s, cliente}, {u"s"_s, sede}});
+    if (s.next()) {
+        a.sede = true;
+        a.desede = s.text(u"desede"_s);
+        a.indirizzo = s.text(u"indirizzo"_s);
+    }
+    const QString lis = a.cliente ? a.codlis : codlis;
+    a.dsclistino = scalar(db, u"SELECT dsclistino FROM listini WHERE codlis = :l"_s, {{u"l"_s, lis}}).toString();
+    if (codtra != 0) {
+        const QVariant t = scalar(db, u"SELECT dsctraspo FROM trasportatori WHERE codtra = :t"_s, {{u"t"_s, codtra}});
+        a.trasportatore = t.isValid();
+        a.dsctraspo = t.toString();
+    }
+    if (codpag != 0) {
+        Query p = run(db, u"SELECT tdsc, tip_doc FROM tabsca WHERE tcod = :p"_s, {{u"p"_s, codpag}});
+        a.pagamento = p.next();
+        if (a.pagamento) {
+            a.tdsc = p.text(u"tdsc"_s);
+            a.tip_doc = p.text(u"tip_doc"_s);
+        }
+    }
+    return a;
+}
+
+std::optional<QVariantMap> titolo(Database& db, const QString& codice)
+{
+    const CodiceTitolo c(codice);
+    Query q = run(db, u"SELECT desart, ivart, prezzo, sconto FROM articoli WHERE codart = :c OR codart = :p"_s,
+                  {{u"c"_s, c.trimmed}, {u"p"_s, c.padded}});
+    if (!q.next()) return std::nullopt;
+    return QVariantMap{{u"desart"_s, q.text(u"desart"_s)}, {u"ivart"_s, q.text(u"ivart"_s)},
+                       {u"prezzo"_s, q.currency(u"prezzo"_s).units()}, {u"sconto"_s, q.number(u"sconto"_s)}};
+}
+
+QList<std::pair<qint32, QString>> terminiPagamento(Database& db)
+{
+    QList<std::pair<qint32, QString>> out;
+    Query q = run(db, u"SELECT tcod, tdsc FROM tabsca ORDER BY tdsc"_s);
+    while (q.next()) out.append({qint32(q.integer(u"tcod"_s)), q.text(u"tdsc"_s)});
+    return out;
+}
+
+QString noteCliente(Database& db, qint32 cliente)
+{
+    return scalar(db, u"SELECT note FROM clienti WHERE codcliente = :c"_s, {{u"c"_s, cliente}}).toString();
+}
+
+QString listinoDi(const Anagrafica& a, const QString& current)
+{
+    return a.cliente ? a.codlis : current;
+}
+
+Totali caltot(const QList<QVariantMap>& righe)
+{
+    Totali t;
+    Currency netto, lordo, sconto;
+    for (const QVariantMap& r : righe) {
+        if (r.value(u"Stato"_s).toString() == u"S") continue;
+        ++t.righe;
+        const Currency totale = Currency::fromUnits(r.value(u"Totale"_s).toLongLong());
+        netto += totale;
+        const Currency pp = Currency::fromUnits(r.value(u"PrezzoP"_s).toLongLong());
+        const Currency p = pp.isZero() ? Currency::fromUnits(r.value(u"Prezzo"_s).toLongLong()) : pp;
+        const qint64 qcons = r.value(u"Q_cons"_s).toLongLong();
+        const qint64 qfatt = r.value(u"Q_fatt"_s).toLongLong();
+        t.quantita += qcons;
+        t.qfatt += qfatt;
+        const Currency valore = p * (qfatt != 0 ? qfatt : qcons);
+        lordo += valore.rounded(2);
+        if (r.value(u"Sconto"_s).toDouble() != 0) sconto += valore - totale;
+    }
+    t.netto = netto.rounded(2);
+    t.lordo = lordo.rounded(2);
+    t.sconto = sconto.rounded(2);
+    return t;
+}
+
+void salvaTotale(Database& db, const RifBolla& rif, Currency netto)
+{
+    QVariantMap v = keyValues(rif);
+    v.insert(u"t"_s, QVariant::fromValue(netto));
+    run(db, u"UPDATE bolte SET totale = :t WHERE "_s + kKey, v);
+}
+
+bool numeroUsato(Database& db, const RifBolla& rif)
+{
+    return rif.numero != 0 && headerExists(db, rif);
+}
+
+std::optional<Refusal> creot(Database& db, Testata& t)
+{
+    if (t.stato_bolla != u"B") return refusal(QString(), kNonModificabile);
+    NumberCounters counters = NumberCounters::documents(db);
+    Transaction tx(db);
+    if (t.rif.numero != 0) {
+        counters.raiseTo(counterKey(t.rif), t.rif.numero);
+        if (t.nuovo && headerExists(db, t.rif)) {
+            // The raise stands: the number is taken anyway.
+            tx.commit();
+            return refusal(u"numero"_s, kNumeroCreato);
+        }
+    } else {
+        if (t.rif.anno == 0) return refusal(QString(), kAnnoZero);
+        // A counter lagging behind the stored notes would give a taken
+        // number: the next free one is given instead.
+        for (;;) {
+            const std::optional<qint32> n = counters.take(counterKey(t.rif));
+            if (!n) return refusal(u"numero"_s, kNumeroZero);
+            t.rif.numero = *n;
+            if (!headerExists(db, t.rif)) break;
+        }
+    }
+    if (t.rif.anno == 0) return refusal(QString(), kAnnoZero);
+
+    QVariantMap v = keyValues(t.rif);
+    v.insert(u"dataor"_s, t.dataor.isValid() ? QVariant(t.dataor) : QVariant(QMetaType::fromType<QDate>()));
+    v.insert(u"dsccliente"_s, fixedText(t.dsccliente, 45));
+    v.insert(u"cliente"_s, t.cliente);
+    v.insert(u"codsede"_s, t.codsede);
+    v.insert(u"dscsede"_s, t.dscsede.left(45));
+    v.insert(u"commesso"_s, t.commesso);
+    v.insert(u"tipodoc"_s, fixedText(t.cod_tipo_doc, 13));
+    v.insert(u"codlis"_s, t.codlis.left(2));
+    v.insert(u"agente"_s, t.agente);
+    v.insert(u"codtra"_s, t.codtra);
+    v.insert(u"codpagamento"_s, t.codpagamento);
+    const bool exists = headerExists(db, t.rif);
+    if (exists) {
+        run(db,
+            u"UPDATE bolte SET dataor = :dataor, dsccliente = :dsccliente, cliente = :cliente, codsede = :codsede, "
+            "dscsede = :dscsede, regis = '', commesso = :commesso, tipodoc = :tipodoc, codlis = :codlis, "
+            "flagfa = 'B', agente = :agente, codtra = :codtra, codpagamento = :codpagamento WHERE "_s
+                + kKey,
+            v);
+    } else {
+        try {
+            run(db,
+                u"INSERT INTO bolte (codutente, anno, numero, codtipdoc, trxsta, dataor, dsccliente, cliente, codsede, "
+                "dscsede, regis, commesso, tipodoc, codlis, flagfa, agente, codtra, codpagamento, totale) VALUES "
+                "(:u, :a, :n, :s, 'S', :dataor, :dsccliente, :cliente, :codsede, :dscsede, '', :commesso, :tipodoc, "
+                ":codlis, 'B', :agente, :codtra, :codpagamento, 0)"_s,
+                v);
+        } catch (const DbError& e) {
+            // Another workstation stored the same typed number meanwhile.
+            if (!e.isDuplicateKey()) throw;
+            tx.rollback();
+            return refusal(u"numero"_s, kNumeroCreato);
+        }
+    }
+    tx.commit();
+    t.nuovo = false;
+    return std::nullopt;
+}
+
+Currency totaleRiga(Currency prezzo, qint64 quantita, qint64 colli, double sconto)
+{
+    Currency totale = (prezzo * (colli != 0 ? colli : quantita)).rounded(2);
+    if (sconto != 0) totale -= (totale * Currency::fromDouble(sconto)).mulDiv(1, 100).rounded(2);
+    return totale;
+}
+
+EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBolla& tipo, const Riga& r)
+{
+    EsitoRiga out;
+    const auto refuse = [&](const QString& column, const QString& message, int style = Msg::Critical) {
+        out.rifiuto = refusal(column, message, style);
+        return out;
+    };
+    if (t.stato_bolla != u"B") return refuse(QString(), kNonModificabile);
+    const std::optional<Currency> prezzo = amount(r.prezzo);
+    if (!prezzo) return refuse(u"prezzo"_s, kPrezzo, Msg::Information);
+    const std::optional<qint64> quantita = whole(r.quantita, false);
+    if (!quantita) return refuse(u"quantita"_s, kQuantita, Msg::Information);
+    const std::optional<Currency> scontoC = amount(r.sconto);
+    if (!scontoC) return refuse(u"sconto"_s, kSconto, Msg::Information);
+    const double sconto = scontoC->toDouble();
+    const qint64 colli = whole(r.colli, true).value_or(0);
+    const QString iva = r.iva.trimmed().isEmpty() ? u"0"_s : r.iva;
+    const QString stato = r.stato.trimmed().isEmpty() ? u"V"_s : r.stato.left(1);
+    if (t.cliente == 0) return refuse(u"cliente"_s, kCliente);
+    if (!t.dataor.isValid()) return refuse(u"dataor"_s, kDataErrata, Msg::Information);
+    if (!prezzo->isZero() && !ctr_iva(db, iva)) return refuse(u"iva"_s, kIva);
+    if (*quantita > 0 && tipo.segno == u"M") return refuse(u"quantita"_s, kNegativo);
+
+    Transaction tx(db);
+    if (std::optional<Refusal> h = creot(db, t)) {
+        out.rifiuto = h;
+        return out;
+    }
+    const RifBolla& rif = t.rif;
+    std::optional<Stored> before = r.riga_sel != 0 ? storedRow(db, rif, r.riga_sel) : std::nullopt;
+    qint32 bns = r.riga_sel;
+    if (!before) {
+        // A new row, or a selected one that vanished: the highest number + 1.
+        bns = qint32(scalar(db, u"SELECT COALESCE(MAX(bns), 0) + 1 FROM bolmo WHERE "_s + kRowKey, keyValues(rif))
+                         .toLongLong());
+    }
+    const bool titolo = r.tipo_riga != u"NO";
+    const CodiceTitolo codice(r.codice);
+    QVariantMap v = keyValues(rif);
+    v.insert(u"b"_s, bns);
+    v.insert(u"bflag1"_s, stato);
+    v.insert(u"articoli"_s, codice.trimmed);
+    v.insert(u"prezzo"_s, QVariant::fromValue(*prezzo));
+    v.insert(u"quantita"_s, *quantita);
+    v.insert(u"unitam"_s, r.unitam.left(2));
+    v.insert(u"iva"_s, iva.left(2));
+    v.insert(u"descrizione"_s, r.descrizione.left(100));
+    QString columns;
+    if (titolo) {
+        Currency costof, cosmp;
+        if (codice.blank()) {
+            costof = cosmp = *prezzo;
+        } else {
+            Query c = run(db, u"SELECT costo, cosmp FROM articoli WHERE codart = :c OR codart = :p"_s,
+                          {{u"c"_s, codice.trimmed}, {u"p"_s, codice.padded}});
+            if (c.next()) {
+                costof = c.currency(u"costo"_s);
+                cosmp = c.currency(u"cosmp"_s);
+            }
+        }
+        v.insert(u"bdator"_s, t.dataor);
+        v.insert(u"przpro"_s, QVariant::fromValue(Currency()));
+        v.insert(u"colli"_s, colli);
+        v.insert(u"lotto"_s, r.lotto.left(15));
+        v.insert(u"totrig"_s, QVariant::fromValue(totaleRiga(*prezzo, *quantita, colli, sconto)));
+        v.insert(u"sconto"_s, sconto);
+        v.insert(u"eanrig"_s, r.eanrig.left(13));
+        v.insert(u"bflag2"_s, u"B"_s);
+        v.insert(u"costof"_s, QVariant::fromValue(costof));
+        v.insert(u"cosmp"_s, QVariant::fromValue(cosmp));
+        v.insert(u"commesso"_s, 0);
+        v.insert(u"dsccolore"_s, QString());
+        v.insert(u"taglia"_s, QString());
+        v.insert(u"tipmov"_s, u"AR"_s);
+    } else {
+        Currency totale = *prezzo * *quantita;
+        if (sconto != 0) totale -= (totale * Currency::fromDouble(sconto)).mulDiv(1, 100);
+        v.insert(u"colli"_s, *quantita);
+        v.insert(u"costof"_s, QVariant::fromValue(*prezzo));
+        v.insert(u"cosmp"_s, QVariant::fromValue(*prezzo));
+        v.insert(u"totrig"_s, QVariant::fromValue(totale));
+        v.insert(u"tipmov"_s, u"NO"_s);
+    }
+    QStringList names;
+    for (auto it = v.cbegin(); it != v.cend(); ++it)
+        if (it.key().size() > 1) names.append(it.key());
+    if (before) {
+        QStringList sets;
+        for (const QString& n : names) sets.append(n + u" = :"_s + n);
+        run(db, u"UPDATE bolmo SET "_s + sets.join(u", "_s) + u" WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
+    } else {
+        run(db,
+            u"INSERT INTO bolmo (codute, bannoc, bnumer, codtipdoc, bns, "_s + names.join(u", "_s)
+                + u") VALUES (:u, :a, :n, :s, :b, :"_s + names.join(u", :"_s) + u")"_s,
+            v);
+    }
+
+    if (titolo) {
+        // The last terms, unless a newer note set them.
+        if (!codice.blank()) {
+            QVariantMap k{{u"u"_s, rif.codutente}, {u"c"_s, t.cliente}, {u"r"_s, codice.trimmed}};
+            Query u = run(db, u"SELECT bdator FROM ultprezzo WHERE codute = :u AND codcli = :c AND articoli = :r"_s, k);
+            const bool found = u.next();
+            const QDate last = found ? u.date(u"bdator"_s) : QDate();
+            if (!found)
+                run(db, u"INSERT INTO ultprezzo (codute, codcli, articoli) VALUES (:u, :c, :r)"_s, k);
+            if (!found || !last.isValid() || last <= t.dataor) {
+                k.insert(u"d"_s, t.dataor);
+                k.insert(u"q"_s, *quantita);
+                k.insert(u"des"_s, r.descrizione.left(100));
+                k.insert(u"sc"_s, sconto);
+                k.insert(u"iva"_s, iva.left(2));
+                k.insert(u"ean"_s, r.eanrig.left(13));
+                k.insert(u"um"_s, r.unitam.left(2));
+                k.insert(u"p"_s, QVariant::fromValue(*prezzo));
+                k.insert(u"p2"_s, QVariant::fromValue(*prezzo));
+                run(db,
+                    u"UPDATE ultprezzo SET bdator = :d, quantita = :q, descrizione = :des, sconto = :sc, colli = :q, "
+                    "iva = :iva, eanrig = :ean, unitam = :um, imballo = 1, costof = :p, prezzo = :p2 "
+                    "WHERE codute = :u AND codcli = :c AND articoli = :r"_s,
+                    k);
+            }
+        }
+        // Stock: a changed quantity moves the difference; a row given another
+        // title gives the old one its copies back and moves the new one whole.
+        AggiornaMagazzino stock(db, clock);
+        const bool sameTitle = before && before->tipmov != u"NO" && CodiceTitolo(before->codice).trimmed == codice.trimmed;
+        if (before && before->tipmov != u"NO" && !sameTitle)
+            stock.agg_vendita(tipo.movimento, before->codice, qint32(-before->quantita), t.dataor);
+        const qint64 moved = sameTitle ? *quantita - before->quantita : *quantita;
+        if (moved != 0) stock.agg_vendita(tipo.movimento, codice.trimmed, qint32(moved), t.dataor);
+    }
+    recalcTotal(db, rif);
+    tx.commit();
+    out.bns = bns;
+    return out;
+}
+
+std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifBolla& rif, const QString& stato_bolla,
+                                    const TipoBolla& tipo, qint32 bns)
+{
+    if (stato_bolla == u"F") return refusal(QString(), kDdtNonModificabile);
+    Transaction tx(db);
+    const std::optional<Stored> row = storedRow(db, rif, bns);
+    if (!row) return std::nullopt;
+    if (row->bflag2 == u"F") return refusal(QString(), kDdtNonModificabile);
+    if (row->tipmov != u"NO") {
+        QDate date;
+        if (const auto h = leggiTestata(db, rif)) date = h->value(u"dataor"_s).toDate();
+        AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, row->codice, qint32(-row->quantita), date);
+    }
+    QVariantMap v = keyValues(rif);
+    v.insert(u"b"_s, bns);
+    run(db, u"DELETE FROM bolmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
+    recalcTotal(db, rif);
+    tx.commit();
+    return std::nullopt;
+}
+
+std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifBolla& rif, const QString& stato_bolla,
+                               const TipoBolla& tipo)
+{
+    if (stato_bolla != u"B") return refusal(QString(), kNonModificabile);
+    Transaction tx(db);
+    const std::optional<QVariantMap> header = leggiTestata(db, rif);
+    if (header && header->value(u"fl1ts"_s).toString() == u"T") return refusal(QString(), kNonModificabile);
+    if (scalar(db, u"SELECT 1 FROM bolmo WHERE "_s + kRowKey + u" AND bflag2 = 'F'"_s, keyValues(rif)).isValid())
+        return refusal(QString(), kNonModificabile);
+    const QDate date = header ? header->value(u"dataor"_s).toDate() : QDate();
+    AggiornaMagazzino stock(db, clock);
+    Query rows = run(db, u"SELECT articoli, quantita FROM bolmo WHERE "_s + kRowKey + u" ORDER BY bns"_s, keyValues(rif));
+    QList<std::pair<QString, qint64>> moves;
+    while (rows.next())
+        if (!rows.text(u"articoli"_s).trimmed().isEmpty())
+            moves.append({rows.text(u"articoli"_s), rows.integer(u"quantita"_s)});
+    for (const auto& [code, q] : moves) stock.agg_vendita(tipo.movimento, code, qint32(-q), date);
+    run(db, u"DELETE FROM bolmo WHERE "_s + kRowKey, keyValues(rif));
+    if (header) {
+        run(db, u"DELETE FROM bolte WHERE "_s + kKey, keyValues(rif));
+        NumberCounters::documents(db).release(counterKey(rif), rif.numero);
+    }
+    tx.commit();
+    return std::nullopt;
+}
+
+QString statoDopoBS(const QString& flagfa)
+{
+    if (flagfa.trimmed().isEmpty() || flagfa == u"F" || flagfa == u"C") return u"B"_s;
+    if (flagfa == u"B") return u"C"_s;
+    return flagfa;
+}
+
+bool bloccaSblocca(Database& db, const RifBolla& rif)
+{
+    Transaction tx(db);
+    const std::optional<QVariantMap> h = leggiTestata(db, rif);
+    if (!h) return false;
+    QVariantMap v = keyValues(rif);
+    v.insert(u"f"_s, statoDopoBS(h->value(u"flagfa"_s).toString()));
+    run(db, u"UPDATE bolte SET flagfa = :f WHERE "_s + kKey, v);
+    tx.commit();
+    return true;
+}
+
+qint32 creocli(Database& db, const Clock& clock, const RifBolla& rif, const Registrazione& r, qint16 categoria,
+               const QString& mezzo_pagamento)
+{
+    // The code is the key of the whole table, whatever the company.
+    const qint32 code = qint32(scalar(db, u"SELECT COALESCE(MAX(codscadenza), 0) + 1 FROM scadenze"_s).toLongLong());
+    Currency totale;
+    if (const auto h = leggiTestata(db, rif)) totale = currencyFromVariant(h->value(u"totale"_s));
+    const QDate today = clock.today();
+    insertRow(db, u"scadenze"_s,
+              {{u"codscadenza"_s, code},
+               {u"numdocumento"_s, QString::number(code)},
+               {u"codclifor"_s, r.cod_cliente},
+               {u"codutente"_s, rif.codutente},
+               {u"commesso"_s, r.cod_commesso},
+               {u"codpagamento"_s, r.cod_pagamento},
+               {u"codcategoria"_s, categoria},
+               {u"datapagamento"_s, today},
+               {u"datadocumento"_s, today},
+               {u"datascadenza"_s, today},
+               {u"finescadenza"_s, today},
+               {u"dtscpa"_s, today},
+               {u"tipopagamento"_s, r.tipo_pag_scadenza},
+               {u"pagato"_s, u"Si"_s},
+               {u"tipo"_s, u"F"_s},
+               {u"tipmov"_s, u"C"_s},
+               {u"nrata"_s, 1},
+               {u"riferimento"_s, QString()},
+               {u"note"_s, fixedText(mezzo_pagamento, 30)},
+               {u"importo"_s, QVariant::fromValue(totale)},
+               {u"timporto"_s, QVariant::fromValue(totale)}});
+    return code;
+}
+
+std::optional<Refusal> registra(Database& db, const Clock& clock, const RifBolla& rif, const Registrazione& r)
+{
+    Transaction tx(db);
+    if (const auto h = leggiTestata(db, rif)) {
+        if (!h->value(u"regis"_s).toString().trimmed().isEmpty()) return refusal(QString(), kGiaRegistrata);
+        run(db, u"UPDATE bolte SET regis = 'R' WHERE "_s + kKey, keyValues(rif));
+    }
+    creocli(db, clock, rif, r, 1, u"ASSEGNO"_s);
+    tx.commit();
+    return std::nullopt;
+}
+
+} // namespace Ddt

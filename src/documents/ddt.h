@@ -1,0 +1,197 @@
+#pragma once
+// Delivery notes ("DDT"): the header `bolte`, its rows `bolmo` and the last
+// terms per customer and title `ultprezzo`, as the delivery-note editor
+// (bol04) reads and writes them. No widgets: each operation returns what the
+// window shows, or a Refusal naming the column to correct.
+//
+// A note is named by company, year, number and series; the same number may
+// stand once in each series. Every write (header, row with its last price
+// and stock movement, deletion, state change, payment registration) is one
+// transaction. Numbers come from the counters (NumberCounters) inside it.
+
+#include "core/currency.h"
+#include "core/refusal.h"
+#include "shell/stock.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+class Clock;
+class Database;
+
+namespace Ddt {
+
+// The messages of the delivery notes.
+inline const QString kNonModificabile = QStringLiteral("ATTENZIONE !!!! Bolla non modificabile perchè fatturata ...");
+inline const QString kDdtNonModificabile = QStringLiteral("ATTENZIONE !!!! DDT non modificabile perchè fatturata ...");
+inline const QString kNumeroEsiste = QStringLiteral("ATTENZIONE !!!! Numero Bolla immesso  già esiste ...");
+inline const QString kNumeroCreato = QStringLiteral("ATTENZIONE !!!! Il numero bolla inserito è già stato creato ...");
+inline const QString kNumeroZero = QStringLiteral("ATTENZIONE !!!! Numero ordine è zero ...");
+inline const QString kAnnoZero = QStringLiteral("ATTENZIONE !!!! Anno contabile è zero ...");
+inline const QString kTrasportatore = QStringLiteral("ATTENZIONE !!!! Codice Agente/Trasportatore non esiste in archivio ...");
+inline const QString kPagamento = QStringLiteral("ATTENZIONE !!!! Codice Pagamento non esiste in archivio ...");
+inline const QString kNessunCliente = QStringLiteral("ATTENZIONE!!! Non è stato selezionato alcun Cliente ...");
+inline const QString kDataErrata = QStringLiteral("La data inserita non è corretta !!!");
+inline const QString kPrezzo = QStringLiteral("Il prezzo di vendita non contiene dati validi !!!");
+inline const QString kQuantita = QStringLiteral("La quantità non contiene dati validi !!!");
+inline const QString kSconto = QStringLiteral("Lo sconto non contiene dati validi !!!");
+inline const QString kCliente = QStringLiteral("ATTENZIONE !!!! Il Cliente non è stato inserito ...");
+inline const QString kIva = QStringLiteral("ATTENZIONE !!!! Il Codice Iva inserito non esiste in tabella ...");
+inline const QString kNegativo = QStringLiteral("ATTENZIONE !!!! Le Quantità devono essere immesse in negativo ...");
+inline const QString kCodiciDiversi = QStringLiteral(
+    "ATTENZIONE !!!! Codici articoli diversi. Devi prima cancellare il vecchio articolo e inserire il nuovo ...");
+inline const QString kGiaRegistrata = QStringLiteral("ATTENZIONE !!!! La vendita è stata già registrata ...");
+inline const QString kGiaFatturata = QStringLiteral("ATTENZIONE !!!! La bolla è già stata fatturata ...");
+
+// A date as the delivery-note windows take it: the Italian form with its
+// separators ("15/06/2024", "1-6-24"); digits alone are no date.
+std::optional<QDate> leggiData(const QString& text);
+
+// Which note: company, year, number, series (2 characters, compared without
+// trailing blanks).
+struct RifBolla {
+    qint16 codutente = 0;
+    qint16 anno = 0;
+    qint32 numero = 0;
+    QString serie;
+};
+
+// The document type's switches the editor works with (empty for a type that
+// is not found).
+struct TipoBolla {
+    bool trovato = false;
+    QString coddoc, dscdoc, numeratore, segno;
+    TipoMovimento movimento;
+    qint32 causale = 0, porto = 0;
+};
+TipoBolla leggiTipo(Database& db, const QString& cod_tipo_doc);
+
+// The stored header, by its column names; nullopt when there is none.
+std::optional<QVariantMap> leggiTestata(Database& db, const RifBolla& rif);
+// The rows of the note under the names of the editor's row view (Ns,
+// Codice, CodiceEan, Descrizione, Lotto, Q_cons, Q_fatt, Prezzo, Sconto,
+// Totale, Stato, ..., PrezzoP, bdator, bflag2), in row order. Money as
+// qint64 ten-thousandths, quantities as qint64.
+QList<QVariantMap> leggiRighe(Database& db, const RifBolla& rif);
+// The columns of the row view, in order.
+const QStringList& colonneRighe();
+
+// `anagr`: the descriptions of the header's codes. Each part is set only
+// when its code was found.
+struct Anagrafica {
+    bool cliente = false;
+    QString dsccliente, codlis;
+    double sconto = 0;
+    qint32 agente = 0, codpagamento = 0, codpagamento2 = 0;
+    bool sede = false;
+    QString desede, indirizzo;
+    QString dsclistino;
+    bool trasportatore = true;   // false: a carrier code not in the table
+    QString dsctraspo;
+    bool pagamento = true;       // false: a payment code not in the table
+    QString tdsc, tip_doc;
+};
+Anagrafica anagr(Database& db, qint32 cliente, qint16 sede, const QString& codlis, qint32 codtra, qint32 codpag);
+// The customer's price list, when the customer is found (anagr's part 1).
+QString listinoDi(const Anagrafica& a, const QString& current);
+
+// The title of a row code (`dear`): desart, ivart, prezzo (ten-thousandths),
+// sconto; nullopt when missing.
+std::optional<QVariantMap> titolo(Database& db, const QString& codice);
+// The payment terms by description: code and description.
+QList<std::pair<qint32, QString>> terminiPagamento(Database& db);
+// The customer's note shown by the order-to-note window.
+QString noteCliente(Database& db, qint32 cliente);
+
+// --- Totals ---------------------------------------------------------------------
+struct Totali {
+    qint64 quantita = 0, qfatt = 0;   // delivered, to invoice
+    Currency lordo, sconto, netto;    // rounded to cents
+    int righe = 0;                    // rows counted ("S" rows are not)
+};
+// The totals of the rows: a row's price is PrezzoP when not zero, its
+// quantity Q_fatt when not zero; "S" rows count for nothing.
+Totali caltot(const QList<QVariantMap>& righe);
+// The net total stored in the header of the note (0 for a note without rows).
+void salvaTotale(Database& db, const RifBolla& rif, Currency netto);
+
+// --- Header ---------------------------------------------------------------------
+struct Testata {
+    RifBolla rif;                 // numero 0: the next of the counter
+    bool nuovo = true;            // no header stored yet
+    QString stato_bolla = QStringLiteral("B");   // flagfa when the editor opened
+    QString cod_tipo_doc;
+    QDate dataor;
+    qint32 cliente = 0;
+    QString dsccliente;
+    qint16 codsede = 0;
+    QString dscsede;
+    QString codlis;
+    qint32 agente = 0;
+    qint16 commesso = 0;
+    qint32 codtra = 0;
+    qint32 codpagamento = 0;
+};
+
+// A note not yet stored whose typed number another note has.
+bool numeroUsato(Database& db, const RifBolla& rif);
+
+// The header save: refused unless the note was "B"; a typed number raises
+// the counter; a new note's number taken from the counter (a number another
+// note already holds is passed over); the header created (with `trxsta` "S")
+// or rewritten, always in "B". Sets t.rif.numero and t.nuovo.
+std::optional<Refusal> creot(Database& db, Testata& t);
+
+// --- Rows -----------------------------------------------------------------------
+// A row as the frame "Riga selezionata" holds it (texts as typed).
+struct Riga {
+    qint32 riga_sel = 0;              // the grid's row being changed, 0 for a new one
+    QString tipo_riga = QStringLiteral("AR");
+    QString codice, eanrig, descrizione, lotto;
+    QString quantita, colli, prezzo, sconto, iva, unitam, stato;
+};
+struct EsitoRiga {
+    std::optional<Refusal> rifiuto;   // column: a row column or a header column
+    qint32 bns = 0;                   // the row written
+};
+// `carica`: checks, the header save, the row, its last price and its stock
+// movement, the totals; all or nothing.
+EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBolla& tipo, const Riga& riga);
+// The row total of a title row: price x quantity (to invoice when not zero),
+// rounded to cents, less the discount rounded to cents.
+Currency totaleRiga(Currency prezzo, qint64 quantita, qint64 colli, double sconto);
+
+// "Cancella": the row's copies back to stock, the row deleted; refused on an
+// invoiced note or row.
+std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifBolla& rif, const QString& stato_bolla,
+                                    const TipoBolla& tipo, qint32 bns);
+
+// --- Document functions -----------------------------------------------------------
+// "Elimina": every row's copies back, rows and header deleted, the counter
+// lowered when the note held its last number. Refused unless "B", when a row
+// is invoiced or the note was posted.
+std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifBolla& rif, const QString& stato_bolla,
+                               const TipoBolla& tipo);
+// "B/S": blank and "F" become "B", "B" and "C" alternate, anything else
+// stays. Returns whether a header was found.
+bool bloccaSblocca(Database& db, const RifBolla& rif);
+QString statoDopoBS(const QString& flagfa);
+
+// The payment registration: `regis` "R" and one paid due date for the note's
+// total, coded the highest code of the due dates + 1. Refused when the note
+// was registered already.
+struct Registrazione {
+    qint32 cod_cliente = 0;
+    qint16 cod_commesso = 0;
+    qint32 cod_pagamento = 0;
+    qint32 tipo_pag_scadenza = 0;
+};
+std::optional<Refusal> registra(Database& db, const Clock& clock, const RifBolla& rif, const Registrazione& r);
+// `creocli` alone: the due-date row; returns its code.
+qint32 creocli(Database& db, const Clock& clock, const RifBolla& rif, const Registrazione& r, qint16 categoria,
+               const QString& mezzo_pagamento);
+
+} // namespace Ddt

@@ -1,0 +1,379 @@
+#include "documents/ddtorder.h"
+
+#include "core/clock.h"
+#include "core/fixedtext.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "shell/castelletto.h"
+#include "shell/counters.h"
+#include "shell/stock.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Ddt {
+
+namespace {
+
+QString lookup(Database& db, const QString& sql, qint32 code)
+{
+    const QVariant v = scalar(db, sql, {{u"c"_s, code}});
+    return v.isValid() ? v.toString() : QString();
+}
+
+struct LineaIva {
+    Currency totrig;
+    QString iva, bflag1;
+};
+
+TotaliMerce totali(const QList<LineaIva>& lines, Database& db)
+{
+    TotaliMerce t;
+    t.righe = !lines.isEmpty();
+    const AliquoteIva aliquote = AliquoteIva::carica(db);
+    CastellettoIva c(aliquote);
+    c.azzera();
+    for (const LineaIva& l : lines) {
+        t.imponibile += l.totrig;
+        if (l.totrig.isZero()) continue;
+        const QString kind = l.bflag1.trimmed().isEmpty() ? u"V"_s : l.bflag1;
+        c.aggiungi(l.iva, l.totrig, kind.at(0));
+        if (!c.ok()) {
+            t.errore = c.errore();
+            return t;
+        }
+    }
+    for (const SlotIva& s : c.vendite()) t.iva += s.imposta;
+    t.totale = t.imponibile + t.iva;
+    return t;
+}
+
+QList<LineaIva> lineeIva(Query q)
+{
+    QList<LineaIva> out;
+    while (q.next()) out.append({q.currency(u"totrig"_s), q.text(u"iva"_s), q.text(u"bflag1"_s)});
+    return out;
+}
+
+const QString kOrderLines = u"codute = :u AND bannoc = :a AND bnumer = :n"_s;
+
+} // namespace
+
+QString tipoDaPagamento(const QString& tipo_ddt_pagamento)
+{
+    return tipo_ddt_pagamento == u"CD" ? u"DDTCONDEP"_s : u"DDTVEN"_s;
+}
+
+std::optional<std::pair<QString, QString>> causale(Database& db, qint32 codcau)
+{
+    Query q = run(db, u"SELECT dsccausale, gestio FROM causave WHERE codcau = :c"_s, {{u"c"_s, codcau}});
+    if (!q.next()) return std::nullopt;
+    return std::pair{q.text(u"dsccausale"_s).left(25), q.text(u"gestio"_s)};
+}
+
+QList<std::pair<qint32, QString>> descrizioni(Database& db, const QString& table)
+{
+    static const QHash<QString, std::pair<QString, QString>> columns{
+        {u"causave"_s, {u"codcau"_s, u"dsccausale"_s}},
+        {u"porto"_s, {u"codpor"_s, u"dscporto"_s}},
+        {u"acura"_s, {u"codcur"_s, u"dsccura"_s}},
+        {u"aspetto"_s, {u"codasp"_s, u"dscaspetto"_s}}};
+    const auto c = columns.value(table);
+    QList<std::pair<qint32, QString>> out;
+    if (c.first.isEmpty()) return out;
+    // The causes in table order, the others by description.
+    const QString order = table == u"causave" ? c.first : c.second;
+    Query q = run(db, u"SELECT %1, %2 FROM %3 ORDER BY %4"_s.arg(c.first, c.second, table, order));
+    while (q.next()) out.append({qint32(q.integer(c.first)), q.text(c.second)});
+    return out;
+}
+
+ProposteTipo leggoTab(Database& db, qint16 codutente, qint16 anno, const QString& cod_tipo_doc)
+{
+    ProposteTipo p;
+    p.tipo = leggiTipo(db, cod_tipo_doc);
+    if (const auto c = causale(db, p.tipo.causale)) {
+        p.causale = c->first;
+        p.gestione = c->second;
+    }
+    p.porto = lookup(db, u"SELECT dscporto FROM porto WHERE codpor = :c"_s, p.tipo.porto);
+    p.acura = lookup(db, u"SELECT dsccura FROM acura WHERE codcur = :c"_s, 1);
+    p.aspetto = lookup(db, u"SELECT dscaspetto FROM aspetto WHERE codasp = :c"_s, 1);
+    if (const auto last = NumberCounters::documents(db).last(CounterKey{codutente, p.tipo.numeratore, anno}))
+        p.numero = *last + 1;
+    p.ultimo = qint32(scalar(db, u"SELECT COALESCE(MAX(numero), 0) FROM bolte WHERE codutente = :u AND anno = :a "
+                                 "AND codtipdoc = :s"_s,
+                             {{u"u"_s, codutente}, {u"a"_s, anno}, {u"s"_s, fixedText(p.tipo.numeratore, 2)}})
+                          .toLongLong());
+    return p;
+}
+
+TotaliMerce totaliOrdine(Database& db, qint16 codutente, qint16 anno, qint32 ordine)
+{
+    return totali(lineeIva(run(db,
+                               u"SELECT totrig, iva, bflag1 FROM movimenti WHERE "_s + kOrderLines
+                                   + u" AND bflag2 = 'O' AND quantita <> 0 ORDER BY bannoc, bnumer, bns"_s,
+                               {{u"u"_s, codutente}, {u"a"_s, anno}, {u"n"_s, ordine}})),
+                  db);
+}
+
+TotaliMerce totaliBolla(Database& db, const RifBolla& rif)
+{
+    return totali(lineeIva(run(db,
+                               u"SELECT totrig, iva, bflag1 FROM bolmo WHERE codute = :u AND bannoc = :a AND "
+                               "bnumer = :n AND codtipdoc = :s ORDER BY bns"_s,
+                               {{u"u"_s, rif.codutente}, {u"a"_s, rif.anno}, {u"n"_s, rif.numero},
+                                {u"s"_s, fixedText(rif.serie, 2)}})),
+                  db);
+}
+
+std::optional<Refusal> leggiTrasporto(const TestiTrasporto& t, Trasporto& out)
+{
+    const auto date = [](const QString& text, QDate& into) {
+        if (text.trimmed().isEmpty()) {
+            into = QDate();
+            return true;
+        }
+        const std::optional<QDate> d = leggiData(text);
+        if (!d) return false;
+        into = *d;
+        return true;
+    };
+    if (!date(t.data_doc, out.data_doc)) return Refusal{u"dataor"_s, kDataErrata, Msg::Information};
+    if (!date(t.data_uscita, out.data_uscita)) return Refusal{u"dataus"_s, kDataErrata, Msg::Information};
+    out.ora = QTime();
+    if (!t.ora.trimmed().isEmpty()) {
+        out.ora = QTime::fromString(t.ora.trimmed(), u"H:mm"_s);
+        if (!out.ora.isValid()) out.ora = QTime::fromString(t.ora.trimmed(), u"H:mm:ss"_s);
+        if (!out.ora.isValid()) return Refusal{u"oraus"_s, kOraErrata, Msg::Information};
+    }
+    const auto number = [](const QString& text) -> std::optional<Currency> {
+        const QString s = text.trimmed();
+        if (s.isEmpty()) return Currency();
+        return Currency::parse(s);
+    };
+    const std::optional<Currency> colli = number(t.colli);
+    if (!colli || colli->units() % Currency::Scale != 0 || colli->units() < 0)
+        return Refusal{u"colli"_s, kColliErrati, Msg::Information};
+    out.colli = qint32(colli->units() / Currency::Scale);
+    const std::optional<Currency> peso = number(t.peso);
+    if (!peso || peso->units() < 0) return Refusal{u"peso"_s, kPesoErrato, Msg::Information};
+    out.peso = peso->toDouble();
+    const std::optional<Currency> spese = number(t.spese);
+    if (!spese) return Refusal{u"spese"_s, kSpeseErrate, Msg::Information};
+    out.spese = *spese;
+    out.aspetto = fixedText(t.aspetto, 25);
+    out.porto = fixedText(t.porto, 25);
+    out.acura = fixedText(t.acura, 25);
+    out.note = t.note.left(250);
+    return std::nullopt;
+}
+
+int copie(const QString& text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok && n > 0 ? n : 1;
+}
+
+EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
+{
+    EsitoElabora out;
+    const QVariantMap order{{u"u"_s, e.codutente}, {u"a"_s, e.anno}, {u"n"_s, e.ordine}};
+    Transaction tx(db);
+    Query header = run(db, u"SELECT * FROM testa WHERE codutente = :u AND anno = :a AND numero = :n"_s, order);
+    const bool hasHeader = header.next();
+    const qint64 lastLine =
+        scalar(db, u"SELECT MAX(bns) FROM movimenti WHERE "_s + kOrderLines, order).toLongLong();
+    if (!hasHeader || lastLine == 0) {
+        out.nienteDaFare = true;
+        return out;
+    }
+    const QString serie = fixedText(e.tipo.numeratore, 2);
+    NumberCounters counters = NumberCounters::documents(db);
+    const CounterKey key{e.codutente, e.tipo.numeratore, e.anno};
+    const qint32 numero = counters.last(key) ? counters.take(key).value_or(0) : e.numbow;
+    const RifBolla rif{e.codutente, e.anno, numero, e.tipo.numeratore};
+    if (numeroUsato(db, rif) || numero == 0) {
+        out.rifiuto = Refusal{QString(), kDocumentoEsiste, Msg::Critical, -1};
+        return out;
+    }
+    out.numero = numero;
+    out.cliente = qint32(header.integer(u"cliente"_s));
+    const Trasporto& t = e.trasporto;
+    insertRow(db, u"bolte"_s,
+              {{u"codutente"_s, e.codutente}, {u"anno"_s, e.anno}, {u"numero"_s, numero}, {u"codtipdoc"_s, serie},
+               {u"tipodoc"_s, fixedText(e.cod_tipo_doc, 13)},
+               {u"dataor"_s, t.data_doc}, {u"annobo"_s, e.anno}, {u"numbo"_s, numero}, {u"databo"_s, t.data_doc},
+               {u"dataus"_s, t.data_uscita},
+               {u"oraus"_s, t.ora.isValid() ? QVariant(QDateTime(QDate(1899, 12, 30), t.ora)) : QVariant()},
+               {u"cliente"_s, out.cliente}, {u"dsccliente"_s, header.text(u"dsccliente"_s)},
+               {u"codsede"_s, header.integer(u"codsede"_s)}, {u"dscsede"_s, header.text(u"dscsede"_s)},
+               {u"regis"_s, header.text(u"regis"_s)}, {u"commesso"_s, header.integer(u"commesso"_s)},
+               {u"codlis"_s, header.text(u"codlis"_s)}, {u"agente"_s, header.integer(u"agente"_s)},
+               {u"codtra"_s, header.integer(u"codtra"_s)}, {u"codpagamento"_s, header.integer(u"codpagamento"_s)},
+               {u"aspetto"_s, t.aspetto}, {u"porto"_s, t.porto}, {u"acura"_s, t.acura},
+               {u"causa"_s, fixedText(e.causa, 25)}, {u"peso"_s, t.peso}, {u"colli"_s, t.colli},
+               {u"spese"_s, QVariant::fromValue(t.spese)}, {u"note"_s, t.note},
+               {u"totale"_s, QVariant::fromValue(Currency())}, {u"fl1ts"_s, u"S"_s}, {u"flagfa"_s, u"B"_s},
+               {u"numord"_s, e.ordine}});
+
+    AggiornaMagazzino stock(db, clock);
+    qint64 nextLine = lastLine;
+    Query lines = run(db,
+                      u"SELECT * FROM movimenti WHERE "_s + kOrderLines
+                          + u" AND bflag2 = 'O' AND quantita <> 0 ORDER BY bannoc, bnumer, bns"_s,
+                      order);
+    QList<QVariantMap> taken;
+    while (lines.next()) {
+        QVariantMap l;
+        const QSqlRecord rec = lines.raw().record();
+        for (int i = 0; i < rec.count(); ++i) l.insert(rec.fieldName(i).toLower(), lines.value(i));
+        taken.append(l);
+    }
+    const auto money = [](const QVariant& v) { return currencyFromVariant(v); };
+    for (const QVariantMap& l : taken) {
+        const CodiceTitolo code(l.value(u"articoli"_s).toString());
+        QString unitam = l.value(u"unitam"_s).toString();
+        if (!code.blank()) {
+            const QVariant um = scalar(db, u"SELECT umart FROM articoli WHERE codart = :c OR codart = :p"_s,
+                                       {{u"c"_s, code.trimmed}, {u"p"_s, code.padded}});
+            // A title no longer in the catalogue keeps the order line's unit.
+            if (um.isValid()) unitam = um.toString();
+        }
+        const qint32 quantita = qint32(money(l.value(u"quantita"_s)).wholeFloor());
+        // Last terms: always overwritten by the run.
+        const QVariantMap k{{u"u"_s, e.codutente}, {u"c"_s, out.cliente}, {u"r"_s, code.trimmed}};
+        if (!scalar(db, u"SELECT 1 FROM ultprezzo WHERE codute = :u AND codcli = :c AND articoli = :r"_s, k).isValid())
+            run(db, u"INSERT INTO ultprezzo (codute, codcli, articoli) VALUES (:u, :c, :r)"_s, k);
+        QVariantMap up = k;
+        up.insert(u"d"_s, t.data_doc);
+        up.insert(u"q"_s, quantita);
+        up.insert(u"co"_s, l.value(u"colli"_s));
+        up.insert(u"des"_s, l.value(u"descrizione"_s));
+        up.insert(u"sc"_s, l.value(u"sconto"_s));
+        up.insert(u"iva"_s, l.value(u"iva"_s));
+        up.insert(u"ean"_s, l.value(u"eanrig"_s));
+        up.insert(u"um"_s, l.value(u"unitam"_s));
+        up.insert(u"im"_s, l.value(u"imballo"_s));
+        up.insert(u"cf"_s, QVariant::fromValue(money(l.value(u"costof"_s))));
+        up.insert(u"p"_s, QVariant::fromValue(money(l.value(u"prezzo"_s))));
+        run(db,
+            u"UPDATE ultprezzo SET bdator = :d, quantita = :q, colli = :co, descrizione = :des, sconto = :sc, "
+            "iva = :iva, eanrig = :ean, unitam = :um, imballo = :im, costof = :cf, prezzo = :p "
+            "WHERE codute = :u AND codcli = :c AND articoli = :r"_s,
+            up);
+        stock.agg_vendita(e.tipo.movimento, code.trimmed, quantita, t.data_doc);
+        const qint64 rest = l.value(u"colli"_s).toLongLong() - quantita;
+        if (rest != 0) {
+            ++nextLine;
+            insertRow(db, u"movimenti"_s,
+                      {{u"codute"_s, e.codutente}, {u"bannoc"_s, e.anno}, {u"bnumer"_s, e.ordine}, {u"bns"_s, nextLine},
+                       {u"bdator"_s, l.value(u"bdator"_s)}, {u"articoli"_s, l.value(u"articoli"_s)},
+                       {u"unitam"_s, l.value(u"unitam"_s)}, {u"imballo"_s, l.value(u"imballo"_s)},
+                       {u"eanrig"_s, l.value(u"eanrig"_s)}, {u"descrizione"_s, l.value(u"descrizione"_s)},
+                       {u"iva"_s, l.value(u"iva"_s)}, {u"sconto"_s, l.value(u"sconto"_s)},
+                       {u"codafo"_s, l.value(u"codafo"_s)}, {u"scopro"_s, l.value(u"scopro"_s)},
+                       {u"commesso"_s, l.value(u"commesso"_s)}, {u"tipmov"_s, l.value(u"tipmov"_s)},
+                       {u"bflag1"_s, l.value(u"bflag1"_s)},
+                       {u"prezzo"_s, QVariant::fromValue(money(l.value(u"prezzo"_s)).rounded(2))},
+                       {u"costof"_s, QVariant::fromValue(money(l.value(u"costof"_s)).rounded(2))},
+                       {u"cosmp"_s, QVariant::fromValue(money(l.value(u"cosmp"_s)).rounded(2))},
+                       {u"colli"_s, rest}, {u"quantita"_s, QVariant::fromValue(Currency())},
+                       {u"totrig"_s, QVariant::fromValue(Currency())}, {u"przpro"_s, QVariant::fromValue(Currency())},
+                       {u"bflag2"_s, u"O"_s}});
+        }
+        QVariantMap lk = order;
+        lk.insert(u"b"_s, l.value(u"bns"_s));
+        run(db, u"UPDATE movimenti SET bflag2 = 'F' WHERE "_s + kOrderLines + u" AND bns = :b"_s, lk);
+        QVariantMap row;
+        for (const char* f : {"prezzo", "sconto", "totrig", "iva", "costof", "cosmp", "przpro", "scopro", "codafo",
+                              "eanrig", "descrizione", "commesso", "dsccolore", "taglia", "desfor", "desgru", "tipmov",
+                              "bflag1"})
+            row.insert(QString::fromLatin1(f), l.value(QString::fromLatin1(f)));
+        for (const char* f : {"prezzo", "totrig", "costof", "cosmp", "przpro"})
+            row.insert(QString::fromLatin1(f), QVariant::fromValue(money(l.value(QString::fromLatin1(f)))));
+        row.insert(u"codute"_s, e.codutente);
+        row.insert(u"bannoc"_s, e.anno);
+        row.insert(u"bnumer"_s, numero);
+        row.insert(u"codtipdoc"_s, serie);
+        row.insert(u"bns"_s, l.value(u"bns"_s));
+        row.insert(u"articoli"_s, l.value(u"articoli"_s));
+        row.insert(u"bdator"_s, t.data_doc);
+        row.insert(u"unitam"_s, unitam);
+        row.insert(u"quantita"_s, quantita);
+        row.insert(u"colli"_s, 0);
+        row.insert(u"imballo"_s, 0);
+        row.insert(u"bflag2"_s, u"B"_s);
+        insertRow(db, u"bolmo"_s, row);
+    }
+    if (!scalar(db, u"SELECT 1 FROM movimenti WHERE "_s + kOrderLines + u" AND bflag2 = 'O'"_s, order).isValid())
+        run(db, u"UPDATE testa SET flagfa = 'B' WHERE codutente = :u AND anno = :a AND numero = :n"_s, order);
+    // The stored total is the rows' net total, as the editor keeps it.
+    salvaTotale(db, rif, caltot(leggiRighe(db, rif)).netto);
+    tx.commit();
+    return out;
+}
+
+QString gestioneDi(Database& db, const QString& descrizione)
+{
+    const QString d = descrizione.trimmed();
+    if (d.isEmpty()) return QString();
+    Query q = run(db, u"SELECT dsccausale, gestio FROM causave ORDER BY codcau"_s);
+    while (q.next())
+        if (q.text(u"dsccausale"_s).left(25).trimmed() == d) return q.text(u"gestio"_s);
+    return QString();
+}
+
+SchedaTrasporto caricaTrasporto(Database& db, const Clock& clock, const RifBolla& rif, const Proposte& p)
+{
+    SchedaTrasporto s;
+    const std::optional<QVariantMap> h = leggiTestata(db, rif);
+    if (!h) return s;
+    s.trovata = true;
+    const auto text = [&](const char* f) { return h->value(QString::fromLatin1(f)).toString(); };
+    s.data_doc = h->value(u"dataor"_s).toDate();
+    s.data_uscita = h->value(u"dataus"_s).isNull() ? clock.today() : h->value(u"dataus"_s).toDate();
+    s.ora = h->value(u"oraus"_s).isNull() ? clock.now().time() : h->value(u"oraus"_s).toDateTime().time();
+    s.aspetto = text("aspetto").trimmed().isEmpty()
+                    ? lookup(db, u"SELECT dscaspetto FROM aspetto WHERE codasp = :c"_s, 1) : text("aspetto");
+    s.porto = text("porto").trimmed().isEmpty() ? lookup(db, u"SELECT dscporto FROM porto WHERE codpor = :c"_s, p.porto)
+                                                : text("porto");
+    s.acura = text("acura").trimmed().isEmpty() ? lookup(db, u"SELECT dsccura FROM acura WHERE codcur = :c"_s, 1)
+                                                : text("acura");
+    if (!text("causa").trimmed().isEmpty()) {
+        s.causa = text("causa");
+        s.gestione = gestioneDi(db, s.causa);
+    } else if (const auto c = causale(db, p.causale)) {
+        s.causa = c->first;
+        s.gestione = c->second;
+    }
+    s.colli = qint32(h->value(u"colli"_s).toLongLong());
+    s.peso = h->value(u"peso"_s).toDouble();
+    s.spese = currencyFromVariant(h->value(u"spese"_s));
+    s.note = text("note");
+    return s;
+}
+
+bool salvaTrasporto(Database& db, const RifBolla& rif, const Trasporto& t, const QString& causa, const QString& gestione)
+{
+    Transaction tx(db);
+    const std::optional<QVariantMap> h = leggiTestata(db, rif);
+    if (!h) return false;
+    QString flagfa = h->value(u"flagfa"_s).toString();
+    // An invoiced note stays invoiced; a cause without a flag keeps the state.
+    if (flagfa != u"F" && !gestione.trimmed().isEmpty()) flagfa = gestione.left(1);
+    run(db,
+        u"UPDATE bolte SET dataor = :d, databo = :d2, dataus = :du, oraus = :o, aspetto = :as, porto = :po, "
+        "peso = :pe, colli = :co, causa = :ca, spese = :sp, acura = :ac, flagfa = :f, note = :no "
+        "WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s,
+        {{u"d"_s, t.data_doc}, {u"d2"_s, t.data_doc}, {u"du"_s, t.data_uscita},
+         {u"o"_s, t.ora.isValid() ? QVariant(QDateTime(QDate(1899, 12, 30), t.ora)) : QVariant()},
+         {u"as"_s, t.aspetto}, {u"po"_s, t.porto}, {u"pe"_s, t.peso}, {u"co"_s, t.colli},
+         {u"ca"_s, fixedText(causa, 25)}, {u"sp"_s, QVariant::fromValue(t.spese)}, {u"ac"_s, t.acura},
+         {u"f"_s, flagfa}, {u"no"_s, t.note}, {u"u"_s, rif.codutente}, {u"a"_s, rif.anno}, {u"n"_s, rif.numero},
+         {u"s"_s, fixedText(rif.serie, 2)}});
+    tx.commit();
+    return true;
+}
+
+} // namespace Ddt

@@ -1,0 +1,137 @@
+#include "print/boxedlist.h"
+
+#include "print/page.h"
+
+using namespace Qt::StringLiterals;
+
+QString listDate(QDate d)
+{
+    return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString();
+}
+
+namespace {
+
+// The chosen period; a missing upper bound is left out rather than shown
+// as a date that was never chosen.
+QString period(const ListHeading& h)
+{
+    if (!h.data_dal.isValid()) return QString();
+    const QString gap(10, u' ');
+    QString text = u"Dal "_s + gap + listDate(h.data_dal);
+    if (h.data_al.isValid()) text += gap + u"Al"_s + gap + listDate(h.data_al);
+    return text;
+}
+
+class BoxedPrinter {
+public:
+    BoxedPrinter(Page& page, const BoxedList& list, const ListHeading& heading)
+        : p_(page), l_(list), h_(heading) {}
+
+    void print(const QList<QStringList>& rows, const QList<TotalCell>& totals)
+    {
+        p_.setScale(l_.width, l_.height);
+        ventep();
+        for (const QStringList& row : rows) {
+            placeRow(10);
+            p_.setFontSize(8);
+            p_.setBold(false);
+            for (int c = 0; c + 1 < l_.edges.size(); ++c) cell(l_.edges[c], l_.edges[c + 1], row.value(c), l_.edges[c] + 2);
+            if (++righe_pagina_ == l_.rowsPerPage) {
+                p_.newPage();
+                ventep();
+            }
+        }
+        // On a page with no row yet the totals take the place of the first row.
+        p_.setFontSize(10);
+        p_.setBold(true);
+        p_.setPenWidth(1);
+        placeRow(20);
+        for (const TotalCell& t : totals) {
+            p_.box(t.x1, stampa_y_, t.x2, stampa_y2_);
+            text(t.labelX, t.label);
+            text(t.valueX, t.value);
+        }
+    }
+
+private:
+    void placeRow(int height)
+    {
+        stampa_y_ = first_ ? headTop_ + 20 : stampa_y_ + 10;
+        stampa_y2_ = stampa_y_ + height;
+        first_ = false;
+    }
+    void text(double x, const QString& s)
+    {
+        if (s.isEmpty()) return;
+        p_.moveTo(x, stampa_y_ + 2);
+        p_.print(s);
+    }
+    void cell(double x1, double x2, const QString& s, double x)
+    {
+        p_.box(x1, stampa_y_, x2, stampa_y2_);
+        text(x, s);
+    }
+
+    // The page heading; leaves the next row as the first of its page.
+    void ventep()
+    {
+        righe_pagina_ = 0;
+        p_.setPenWidth(3);
+        p_.setFontName(u"times new roman"_s);
+        stampa_y_ = 25;
+        stampa_y2_ = 45;
+        p_.box(2, stampa_y_, 100, stampa_y2_);
+        p_.setFontSize(10);
+        p_.setBold(false);
+        p_.moveTo(27, 30);
+        p_.print(listDate(h_.oggi));
+        p_.box(100, stampa_y_, l_.split, stampa_y2_);
+        p_.setFontSize(14);
+        p_.setBold(true);
+        p_.moveTo(125, 30);
+        p_.print(l_.title);
+        p_.box(l_.split, stampa_y_, l_.right, stampa_y2_);
+        p_.setFontSize(10);
+        p_.moveTo(l_.split + 5, 30);
+        p_.printLine(h_.des_utente.left(25));
+
+        stampa_y_ = wholeUnits(p_.currentY()) + 5;
+        stampa_y2_ = stampa_y_ + 20;
+        p_.box(2, stampa_y_, l_.split, stampa_y2_);
+        const QString when = period(h_);
+        if (!when.isEmpty()) {
+            p_.moveTo(7, stampa_y_ + 5);
+            p_.print(when);
+        }
+        p_.box(l_.split, stampa_y_, l_.right, stampa_y2_);
+        p_.moveTo(l_.split + 5, stampa_y_ + 5);
+        p_.printLine();
+
+        p_.setBold(false);
+        p_.setFontSize(8);
+        stampa_y_ = wholeUnits(p_.currentY()) + 5;
+        stampa_y2_ = stampa_y_ + 15;
+        p_.setBold(true);
+        for (int c = 0; c < l_.heads.size(); ++c) cell(l_.edges[c], l_.edges[c + 1], l_.heads[c], l_.edges[c] + 2);
+        p_.setBold(false);
+        p_.setPenWidth(1);
+        headTop_ = stampa_y_;
+        first_ = true;
+    }
+
+    Page& p_;
+    const BoxedList& l_;
+    const ListHeading& h_;
+    int stampa_y_ = 0, stampa_y2_ = 0;
+    int headTop_ = 0;
+    int righe_pagina_ = 0;
+    bool first_ = true;
+};
+
+} // namespace
+
+void printBoxedList(Page& page, const BoxedList& list, const ListHeading& heading, const QList<QStringList>& rows,
+                    const QList<TotalCell>& totals)
+{
+    BoxedPrinter(page, list, heading).print(rows, totals);
+}

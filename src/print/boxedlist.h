@@ -1,0 +1,47 @@
+#pragma once
+// A printed list of boxed cells (the sales lists, the delivery-note list):
+// every page begins with the same heading bands (today's date, the title,
+// the company name, the period chosen, the column heads), the rows follow
+// one another below it, a fixed number to a page, and the totals band closes
+// the last page. On a page with no row yet the totals band takes the place
+// of the first row, 5 units below the column heads.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Page;
+
+// What every page heading prints besides the title.
+struct ListHeading {
+    QDate oggi;
+    QString des_utente;      // the company name; its first 25 characters print
+    QDate data_dal, data_al; // the period chosen; invalid: no bound
+};
+
+// The shape of one printed list.
+struct BoxedList {
+    QString title;           // "  ELENCO VENDITE "
+    double width, height;
+    int rowsPerPage;
+    double split;            // where the title and period cells end
+    double right;            // right edge of the heading bands
+    QList<double> edges;     // column edges, shared by heads and rows
+    QStringList heads;
+};
+
+// A totals cell: its label and value, each at its own x.
+struct TotalCell {
+    double x1, x2;
+    QString label;
+    double labelX;
+    QString value;
+    double valueX;
+};
+
+void printBoxedList(Page& page, const BoxedList& list, const ListHeading& heading, const QList<QStringList>& rows,
+                    const QList<TotalCell>& totals);
+
+// A date as the lists print it, "dd/MM/yyyy"; nothing for none.
+QString listDate(QDate d);
