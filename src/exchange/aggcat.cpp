@@ -1,7 +1,7 @@
 #include "exchange/aggcat.h"
 
 #include "db/database.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/formkit.h"
 
 #include <QCloseEvent>

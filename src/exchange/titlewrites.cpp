@@ -2,7 +2,7 @@
 
 #include "core/fixedtext.h"
 #include "db/query.h"
-#include "shell/stock.h"
+#include "common/stock.h"
 #include "titles/titleprice.h"
 #include "titles/titlerecord.h"
 

@@ -6,14 +6,14 @@
 #include "core/clock.h"
 #include "scriptedmessages.h"
 #include "shell/com02.h"
+#include "session/session.h"
 #include "shell/main.h"
-#include "shell/session.h"
 #include "ui/registry.h"
 #include "db/query.h"
 #include "exchange/catalogueimport.h"
 #include "shell/installation.h"
 #include "shell/passwords.h"
-#include "shell/secrets.h"
+#include "session/secrets.h"
 #include "testinstallation.h"
 
 #include <QAction>
