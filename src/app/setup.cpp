@@ -419,6 +419,14 @@ void createDemo(const Paths& paths, const QString& password, int year)
                        {QStringLiteral("sconto"), 30.0},
                        {QStringLiteral("scoven"), 0.0}});
         }
+        // The catalogue service's producers and participants, as its public
+        // files would refill them: the sample first-load file of scripts/run
+        // names its publishers and distributors by them.
+        run(db, QStringLiteral("INSERT INTO produttori (codice, descrizione) VALUES ('E0000003', 'MONDADORI'), "
+                               "('E0000101', 'EDITRICE ESEMPIO')"));
+        run(db, QStringLiteral("INSERT INTO partecipanti (codice, tipo, descrizione) VALUES "
+                               "('8012345000001', 'DIS', 'MESSAGGERIE LIBRARIE EMILIANE'), "
+                               "('8012345000002', 'EDI', 'EDIZIONI DEL PORTICO')"));
         // Each title with its publisher's usual distributor.
         run(db, QStringLiteral("UPDATE articoli SET distrib = (SELECT MIN(e.dscdistrib) FROM editori e "
                                "WHERE e.dsceditore = articoli.editore) WHERE editore IS NOT NULL"));

@@ -64,15 +64,20 @@ QString pulisci_testo(QString& testo)
     return s;
 }
 
+namespace {
+
+// The characters the code page puts in 0x80-0x9F, in byte order; 0 where the
+// byte is unassigned.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+} // namespace
+
 QByteArray toWindows1252(QStringView text)
 {
-    // The characters the code page puts in 0x80-0x9F, in byte order; 0 where
-    // the byte is unassigned.
-    static constexpr char16_t High[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-    };
     QByteArray out;
     out.reserve(text.size());
     for (const QChar c : text) {
@@ -83,8 +88,20 @@ QByteArray toWindows1252(QStringView text)
         }
         char byte = '?';
         for (int i = 0; i < 32; ++i)
-            if (High[i] != 0 && High[i] == u) byte = char(0x80 + i);
+            if (kWindows1252High[i] != 0 && kWindows1252High[i] == u) byte = char(0x80 + i);
         out.append(byte);
+    }
+    return out;
+}
+
+QString fromWindows1252(QByteArrayView bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    for (const char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        // An unassigned byte keeps its own value, as Windows reads it.
+        *d++ = u >= 0x80 && u < 0xA0 && kWindows1252High[u - 0x80] != 0 ? kWindows1252High[u - 0x80] : char16_t(u);
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Conversions of number texts and the text filters of the export files.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -30,3 +31,6 @@ QString pulisci_testo(QString& testo);
 // (1252: Latin-1 plus the euro sign and the typographic marks in 0x80-0x9F).
 // A character outside it becomes "?".
 QByteArray toWindows1252(QStringView text);
+// The other way: bytes of that code page as text. The bytes the code page
+// leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) keep their own values.
+QString fromWindows1252(QByteArrayView bytes);

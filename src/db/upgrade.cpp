@@ -119,6 +119,29 @@ void addColumn(Database& db, const QString& table, const Column& c)
 
 } // namespace
 
+namespace {
+
+// The engine's own indexes of the table that the database lacks, each built
+// in a step of its own: one the engine refuses (an extension missing) leaves
+// the database usable without it, with a warning.
+void buildMissing(Database& db, const Table& t, const QStringList& objects, UpgradeReport& report)
+{
+    for (const EngineIndex& i : t.engineIndexes()) {
+        if (i.engine != db.engine() || !findName(objects, i.name).isEmpty()) continue;
+        Transaction step(db);
+        try {
+            for (const QString& sql : i.statements) db.execute(sql);
+            step.commit();
+            report.createdIndexes.append(i.name);
+        } catch (const DbError& e) {
+            step.rollback();
+            report.warnings.append(QStringLiteral("Indice %1 non creato: %2").arg(i.name, e.driverText()));
+        }
+    }
+}
+
+} // namespace
+
 QStringList existingTables(Database& db)
 {
     return firstColumn(db, db.engine() == Engine::Sqlite
@@ -212,19 +235,49 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema)
                 report.warnings.append(QStringLiteral("Indice %1 non creato: %2").arg(name, e.driverText()));
             }
         }
-        for (const EngineIndex& i : t.engineIndexes()) {
-            if (i.engine != db.engine() || !findName(objects, i.name).isEmpty()) continue;
-            Transaction step(db);
-            try {
-                for (const QString& sql : i.statements) db.execute(sql);
-                step.commit();
-                report.createdIndexes.append(i.name);
-            } catch (const DbError& e) {
-                step.rollback();
-                report.warnings.append(QStringLiteral("Indice %1 non creato: %2").arg(i.name, e.driverText()));
-            }
-        }
+        buildMissing(db, t, objects, report);
     }
     tx.commit();
+    return report;
+}
+
+QStringList dropEngineIndexes(Database& db, const Schema& schema, const QString& table)
+{
+    const Table* t = schema.table(table);
+    if (!t) return {};
+    const QString byName =
+        db.engine() == Engine::Sqlite
+            ? QStringLiteral("SELECT type FROM sqlite_master WHERE name = :n")
+            : QStringLiteral("SELECT CASE relkind WHEN 'i' THEN 'index' ELSE 'table' END FROM pg_class c "
+                             "JOIN pg_namespace s ON s.oid = c.relnamespace WHERE s.nspname = current_schema() "
+                             "AND relname = :n");
+    QStringList dropped;
+    Transaction tx(db);
+    // Someone else's long transaction on the table must not hold the run up.
+    if (db.engine() == Engine::Postgres) db.execute(QStringLiteral("SET LOCAL lock_timeout = '5s'"));
+    const QStringList objects = existingObjects(db);
+    for (const EngineIndex& i : t->engineIndexes()) {
+        const QString name = findName(objects, i.name);
+        if (i.engine != db.engine() || name.isEmpty()) continue;
+        const QVariantMap key{{QStringLiteral("n"), name}};
+        // On SQLite the triggers that keep it in step go with it.
+        const QString triggers =
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND instr(sql, :n) > 0");
+        if (db.engine() == Engine::Sqlite)
+            for (const QString& trigger : firstColumn(db, triggers, key))
+                db.execute(QStringLiteral("DROP TRIGGER %1").arg(quoted(trigger)));
+        const bool index = scalar(db, byName, key).toString() == u"index";
+        db.execute(QStringLiteral("DROP %1 %2").arg(index ? QStringLiteral("INDEX") : QStringLiteral("TABLE"),
+                                                    quoted(name)));
+        dropped.append(i.name);
+    }
+    tx.commit();
+    return dropped;
+}
+
+UpgradeReport buildEngineIndexes(Database& db, const Schema& schema, const QString& table)
+{
+    UpgradeReport report;
+    if (const Table* t = schema.table(table)) buildMissing(db, *t, existingObjects(db), report);
     return report;
 }

@@ -28,6 +28,14 @@ struct UpgradeReport {
 
 UpgradeReport upgradeSchema(Database& db, const Schema& schema);
 
+// The engine's own indexes of `table` (full-text tables with the triggers
+// that keep them, trigram indexes): dropped before a load that would
+// otherwise spend most of its time keeping them, and built again from the
+// declaration by buildEngineIndexes (a missing one is also built again by
+// the next upgrade). Returns the names dropped. Throws DbError.
+QStringList dropEngineIndexes(Database& db, const Schema& schema, const QString& table);
+UpgradeReport buildEngineIndexes(Database& db, const Schema& schema, const QString& table);
+
 // Names as the database holds them.
 QStringList existingTables(Database& db);
 QStringList existingColumns(Database& db, const QString& table);

@@ -7,13 +7,16 @@
 #include "scriptedmessages.h"
 #include "shell/com02.h"
 #include "session/session.h"
+#include "shell/main.h"
 #include "ui/registry.h"
 #include "db/query.h"
+#include "exchange/catalogueimport.h"
 #include "shell/installation.h"
 #include "shell/passwords.h"
 #include "session/secrets.h"
 #include "testinstallation.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QUrl>
@@ -30,6 +33,7 @@ private slots:
     void firstMasterGetsEveryRight();
     void demoLogsInToTheMainWindow();
     void companyAddressPasswordEncrypted();
+    void demoLoadsTheSampleCatalogue();
 };
 
 void TestSetup::demoIsUsable()
@@ -135,6 +139,12 @@ void TestSetup::demoLogsInToTheMainWindow()
     QVERIFY(main);
     QVERIFY(main->isVisible());
     QTRY_VERIFY(!login);
+    // The first load of the catalogue, from the menu Titoli.
+    QAction* firstLoad = static_cast<Main*>(main)->azione(QStringLiteral("Invio_sito"));
+    QVERIFY(firstLoad && firstLoad->isEnabled());
+    firstLoad->trigger();
+    QTRY_VERIFY(registry.find(QStringLiteral("Aggcat_03")));
+    registry.find(QStringLiteral("Aggcat_03"))->close();
     main->close();
     QStringList seen;
     QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -171,6 +181,45 @@ void TestSetup::companyAddressPasswordEncrypted()
     QCOMPARE(QFile::exists(SecretBox::keyFile(paths)), postgres);
     QCOMPARE(QUrl(clearAddress(SecretBox::forInstallation(paths), stored)), QUrl(address));
     Database::open(clearAddress(SecretBox::forInstallation(paths), stored));   // it connects
+}
+
+// The catalogue file scripts/run offers for the first load finds the demo's
+// producers, participants and publishers.
+void TestSetup::demoLoadsTheSampleCatalogue()
+{
+    QTemporaryDir dir;
+    const Paths paths(dir.path());
+    createDemo(paths, QStringLiteral("demo"), 2026);
+    auto client = Database::open(paths.controlDatabase());
+    auto dati = Database::open(scalar(*client, QStringLiteral("SELECT database FROM società WHERE codute = 1")).toString());
+    const qint64 before = scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM articoli")).toLongLong();
+    struct Sink final : ImportSink {
+        QStringList shown;
+        void lines(const QStringList& l) override { shown += l; }
+    } sink;
+    ImportOptions o;
+    o.mode = ImportMode::FirstLoad;
+    o.path = qEnvironmentVariable("QUILLMAR_FIXTURES") + QStringLiteral("/exchange/primo_impianto.txt");
+    o.today = QDate(2026, 12, 16);
+    const ImportResult r = elabora_file(*dati, o, sink);
+    QVERIFY2(r.outcome == ImportResult::Outcome::Done, qPrintable(sink.shown.join(u'\n')));
+    QCOMPARE(sink.shown.value(1), QStringLiteral("Titoli in elaborazione: 6"));
+    QCOMPARE(sink.shown.mid(sink.shown.size() - 2),
+             QStringList({QStringLiteral("TITOLI CON CODICE DISTRIBUTORE SENZA CORRISPONDENZA: 2"),
+                          QStringLiteral("TITOLI CON CODICE EDITORE SENZA CORRISPONDENZA: 1")}));
+    // Four titles: the "DELETED" one and the line short of a comma are not loaded.
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM articoli")).toLongLong(), before + 4);
+    const auto title = [&](const char* code, const char* column) {
+        return scalar(*dati, QStringLiteral("SELECT %1 FROM articoli WHERE codart = :c").arg(QLatin1String(column)),
+                      {{QStringLiteral("c"), QString::fromLatin1(code)}});
+    };
+    QCOMPARE(title("978880466823", "codedi").toInt(), 1);   // the demo's MONDADORI, by the producer's name
+    QCOMPARE(title("978880466823", "sco1").toDouble(), 30.0);
+    QCOMPARE(title("978881234567", "desart").toString(), QStringLiteral("Guida ai portici di Bologna, seconda edizione"));
+    QCOMPARE(title("978881234567", "distrib").toString(), QStringLiteral("MESSAGGERIE LIBRARIE EMILIANE"));
+    QCOMPARE(title("979122123456", "editore").toString(), QStringLiteral("EDIZIONI DEL PORTICO"));
+    QCOMPARE(title("978889999999", "editore").toString(), QStringLiteral("-"));
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM editori_arianna")).toInt(), 4);
 }
 
 void TestSetup::seedingTwiceAddsNothing()

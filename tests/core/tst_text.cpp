@@ -18,6 +18,7 @@ private slots:
     void pulisciTesto_data();
     void pulisciTesto();
     void windowsPaths();
+    void windows1252();
 };
 
 void TestText::fixedTexts()
@@ -122,6 +123,20 @@ void TestText::windowsPaths()
     QCOMPARE(p.map(u"\\kv\\client.mdb"), QStringLiteral("/home/shop/quillmar/kv/client.mdb"));
     QCOMPARE(p.map(u"c:\\meteor\\eacq.dat"), QStringLiteral("/home/shop/quillmar/meteor/eacq.dat"));
     QCOMPARE(p.controlDatabase(), QStringLiteral("/home/shop/quillmar/kv/client.db"));
+}
+
+void TestText::windows1252()
+{
+    // Every byte the code page assigns, read and written back, is the same
+    // byte; the five it leaves unassigned read as their own values.
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        if (b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D) all.append(char(b));
+    QCOMPARE(fromWindows1252(all).size(), all.size());
+    QCOMPARE(toWindows1252(fromWindows1252(all)), all);
+    QCOMPARE(fromWindows1252("\x81\x9D"), QStringLiteral("\u0081\u009D"));
+    QCOMPARE(fromWindows1252("\x80 citt\xE0 \x93Rossi\x94"), QStringLiteral("€ città “Rossi”"));
+    QVERIFY(fromWindows1252(QByteArray()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestText)

@@ -1,0 +1,475 @@
+#include "exchange/catalogueimport.h"
+
+#include "db/query.h"
+#include "db/transaction.h"
+#include "db/upgrade.h"
+#include "exchange/linereader.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+using namespace ImportMessages;
+
+namespace {
+
+// The window hears of the run at most four times a second.
+constexpr qint64 kReportEveryMs = 250;
+
+QString n(qint64 v)
+{
+    return QString::number(v);
+}
+
+QString onLine(const QString& text, qint64 line)
+{
+    return text + u" (riga "_s + n(line) + u')';
+}
+
+// Lines and progress handed to the sink together, at most every 250 ms.
+class Reporter {
+public:
+    explicit Reporter(ImportSink& sink) : sink_(sink) { timer_.start(); }
+
+    void line(const QString& text) { lines_.append(text); }
+    void logLine(const QString& text) { log_.append(text); }
+    void setTotal(qint64 total) { total_ = total; }
+    void progress(qint64 done)
+    {
+        done_ = done;
+        if (timer_.elapsed() >= kReportEveryMs) flush();
+    }
+    void flush()
+    {
+        if (!lines_.isEmpty()) sink_.lines(std::exchange(lines_, {}));
+        if (!log_.isEmpty()) sink_.logLines(std::exchange(log_, {}));
+        if (total_ > 0) sink_.progress(done_, total_);
+        timer_.restart();
+    }
+
+private:
+    ImportSink& sink_;
+    QStringList lines_, log_;
+    QElapsedTimer timer_;
+    qint64 done_ = 0, total_ = 0;
+};
+
+// A line of the file kept for its batch.
+struct Entry {
+    QByteArray bytes;
+    Pricat::Line record;   // split when the run looks into it
+    Pricat::LineKind kind = Pricat::LineKind::Other;
+    qint64 number = 0;
+    qint64 offsetAfter = 0;
+    bool tooLong = false;
+    bool split = false;
+};
+
+struct Stopped {};
+
+// What a SQLite connection is set to while the run lasts, then set back:
+// its statement journals kept in memory (on a file each title written costs
+// a write there, for its full-text triggers) and a larger page cache, of a
+// fixed size.
+class RunSettings {
+public:
+    explicit RunSettings(Database& db) : db_(db)
+    {
+        if (db.engine() != Engine::Sqlite || db.transactionDepth() > 0) return;
+        tempStore_ = int(scalar(db, u"PRAGMA temp_store"_s).toLongLong());
+        cacheSize_ = scalar(db, u"PRAGMA cache_size"_s).toLongLong();
+        db.execute(u"PRAGMA temp_store = MEMORY"_s);
+        db.execute(u"PRAGMA cache_size = -65536"_s);   // 64 MB
+        set_ = true;
+    }
+    ~RunSettings()
+    {
+        if (!set_) return;
+        try {
+            db_.execute(u"PRAGMA temp_store = %1"_s.arg(tempStore_));
+            db_.execute(u"PRAGMA cache_size = %1"_s.arg(cacheSize_));
+        } catch (const DbError&) {
+        }
+    }
+
+private:
+    Database& db_;
+    bool set_ = false;
+    int tempStore_ = 0;
+    qint64 cacheSize_ = 0;
+};
+
+// The titles' search indexes, away while a first load fills an empty
+// catalogue (keeping them would take most of its time) and back before the
+// run ends, however it ends.
+class SearchIndexes {
+public:
+    SearchIndexes(Database& db, Reporter& report) : db_(db), report_(report) {}
+    ~SearchIndexes() { restore(); }
+
+    void drop(const Schema& schema)
+    {
+        schema_ = &schema;
+        try {
+            dropped_ = dropEngineIndexes(db_, schema, kTitles);
+        } catch (const DbError&) {
+            dropped_.clear();   // kept, and kept in step: the load is only slower
+        }
+    }
+    void restore()
+    {
+        if (dropped_.isEmpty()) return;
+        dropped_.clear();
+        report_.line(u"Ricostruzione degli indici di ricerca dei titoli ..."_s);
+        report_.flush();
+        try {
+            for (const QString& warning : buildEngineIndexes(db_, *schema_, kTitles).warnings) report_.line(warning);
+        } catch (const DbError& e) {
+            // The next upgrade at login builds them.
+            report_.line(u"Indici di ricerca dei titoli non ricostruiti: "_s + e.driverText());
+        }
+    }
+
+private:
+    static inline const QString kTitles = u"articoli"_s;
+    Database& db_;
+    Reporter& report_;
+    const Schema* schema_ = nullptr;
+    QStringList dropped_;
+};
+
+class Import {
+public:
+    Import(Database& db, const ImportOptions& options, ImportSink& sink)
+        : db_(db), o_(options), sink_(sink), report_(sink), writes_(db, options.mode, options.today)
+    {
+    }
+
+    ImportResult execute(TotaliAggiornamento* totali);
+
+private:
+    bool firstLoad() const { return o_.mode == ImportMode::FirstLoad; }
+    ImportResult fail(ImportResult::Outcome outcome, const QString& message)
+    {
+        report_.flush();
+        result_.outcome = outcome;
+        result_.message = message;
+        return result_;
+    }
+    void prepare(Entry& e);
+    bool applicable(const Entry& e) const;
+    void handle(Entry& e);
+    void handleUpdate(Entry& e);
+    void handleFirstLoad(Entry& e);
+    void apply(Entry& e);
+    void registra_testata(const QString& progressivo, const QString& field3, qint64 line);
+    void processBatch(QList<Entry>& batch);
+    void stopLines();
+
+    Database& db_;
+    const ImportOptions& o_;
+    ImportSink& sink_;
+    Reporter report_;
+    TitleWrites writes_;
+    ImportResult result_;
+    RiepilogoFile pending_;   // update import: the tally until the file commits
+    qint64 current_ = 0;      // the line being handled
+    // First load: what the committed batches reached.
+    qint64 committedLine_ = 0, committedOffset_ = 0;
+    qint64 baseSenzaEditore_ = 0, baseSenzaDistributore_ = 0;
+};
+
+void Import::prepare(Entry& e)
+{
+    if (e.tooLong) return;
+    if (!firstLoad()) {
+        e.kind = Pricat::lineKind(e.bytes);
+        if (e.kind == Pricat::LineKind::Other) return;
+    }
+    e.record.split(e.bytes);
+    e.split = true;
+}
+
+// A record whose stored title the batch looks up.
+bool Import::applicable(const Entry& e) const
+{
+    if (!e.split || e.record.commas() != Pricat::kCommas || e.record.field(1) != u"LINE") return false;
+    if (!firstLoad() && e.kind != Pricat::LineKind::Title) return false;
+    return Pricat::eanPrefixAccepted(e.record.field(5));
+}
+
+void Import::registra_testata(const QString& progressivo, const QString& field3, qint64 line)
+{
+    const QString dateText = Pricat::headerDate(field3);
+    const QDate date = QDate::fromString(dateText, u"dd/MM/yyyy"_s);
+    const qint64 numero = Pricat::readNumber(progressivo).units() / Currency::Scale;
+    constexpr qint64 lowest = std::numeric_limits<qint32>::min(), highest = std::numeric_limits<qint32>::max();
+    const QVariantMap values{{u"f"_s, o_.fileName},
+                             {u"d"_s, date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>())},
+                             {u"n"_s, qint32(std::clamp(numero, lowest, highest))}};
+    try {
+        Query q = run(db_, u"UPDATE aggiornamenti SET data = COALESCE(:d, data), numero = :n WHERE nome_file = :f"_s,
+                      values);
+        if (q.rowsAffected() == 0) {
+            // A row the listing never made: registered today, or on the header's day.
+            QVariantMap row = values;
+            row.insert(u"d"_s, date.isValid() ? date : o_.today);
+            run(db_, u"INSERT INTO aggiornamenti (nome_file, stato, data, numero) VALUES (:f, 'N', :d, :n)"_s, row);
+        }
+    } catch (const DbError& e) {
+        throw StoreError(e, line);
+    }
+    result_.numeroTestata = progressivo;
+    report_.line(u"In elaborazione il file PRICAT N. "_s + progressivo + u" del "_s + dateText);
+    report_.logLine(u"In elaborazione il file PRICAT "_s + o_.fileName + u" N. "_s + progressivo + u" del "_s +
+                    dateText);
+}
+
+void Import::handle(Entry& e)
+{
+    current_ = e.number;
+    if (e.tooLong) {
+        report_.line(onLine(u"Riga troppo lunga (oltre 1 MB), non elaborata"_s, e.number));
+        if (!firstLoad() && Pricat::lineKind(e.bytes) == Pricat::LineKind::Title) ++pending_.scartati;
+        return;
+    }
+    if (firstLoad())
+        handleFirstLoad(e);
+    else
+        handleUpdate(e);
+    for (const QString& l : writes_.takeLines()) report_.line(onLine(l, e.number));
+}
+
+void Import::handleUpdate(Entry& e)
+{
+    const Pricat::Line& r = e.record;
+    if (e.kind == Pricat::LineKind::Header) {
+        registra_testata(r.field(2), r.field(3), e.number);
+        return;
+    }
+    if (e.kind != Pricat::LineKind::Title || r.field(1) != u"LINE") return;
+    if (r.commas() != Pricat::kCommas) {
+        const QString whole = r.text();
+        report_.line(onLine(u"Lunghezza ="_s + n(r.length()) + u"Numero di virgole = "_s + n(r.commas()), e.number));
+        report_.line(whole);
+        report_.logLine(onLine(u"RECORD ERRATO "_s + whole, e.number));
+        ++pending_.scartati;
+        return;
+    }
+    apply(e);
+}
+
+void Import::handleFirstLoad(Entry& e)
+{
+    const Pricat::Line& r = e.record;
+    if (r.commas() != Pricat::kCommas)
+        report_.line(onLine(u"Lunghezza ="_s + n(r.length()) + u"Numero di virgole = "_s + n(r.commas()), e.number));
+    if (r.field(1) != u"LINE" || r.commas() != Pricat::kCommas) return;
+    apply(e);
+}
+
+// A title record that passed the comma check: the prefix test, the
+// publisher and distributor, then the title.
+void Import::apply(Entry& e)
+{
+    const Pricat::Line& r = e.record;
+    const QString field5 = r.field(5);
+    if (!Pricat::eanPrefixAccepted(field5)) {
+        ++pending_.scartati;
+        return;
+    }
+    const QString code = Pricat::titleCode(field5);
+    const RecordPublisher publisher = writes_.resolvePublisher(r);
+    if (publisher.refused) {
+        report_.line(onLine(CatalogueMessages::kCodiciEditoreEsauriti.arg(publisher.name), e.number));
+        ++pending_.scartati;
+        return;
+    }
+    const RecordDistributor distributor = writes_.lookupDistributor(r);
+    const bool deleted = r.field(3).toUpper() == u"DELETED";
+    if (CatalogueTitle* t = writes_.title(code)) {
+        if (deleted) return;
+        writes_.updateTitle(*t, r, publisher, e.number);
+        ++pending_.aggiornati;
+    } else if (deleted) {
+        ++pending_.scartati;
+    } else if (writes_.addTitle(code, r, publisher, distributor, e.number)) {
+        ++pending_.nuovi;
+    }
+}
+
+void Import::processBatch(QList<Entry>& batch)
+{
+    QStringList codes;
+    for (Entry& e : batch) {
+        prepare(e);
+        if (applicable(e)) codes.append(Pricat::titleCode(e.record.field(5)));
+    }
+    writes_.findTitles(codes);
+    for (Entry& e : batch) {
+        if (sink_.stopRequested()) throw Stopped();
+        handle(e);
+        report_.progress(e.offsetAfter);
+    }
+    writes_.write();
+}
+
+void Import::stopLines()
+{
+    if (!firstLoad())
+        report_.line(u"Elaborazione interrotta: nessuna modifica registrata per l'archivio "_s + o_.fileName);
+    else if (committedLine_ > 0)
+        report_.line(u"Elaborazione interrotta: registrati i titoli fino alla riga "_s + n(committedLine_));
+    else
+        report_.line(u"Elaborazione interrotta: nessun titolo registrato"_s);
+}
+
+ImportResult Import::execute(TotaliAggiornamento* totali)
+{
+    if (firstLoad() && Pricat::trimBlanks(o_.path).isEmpty())
+        return fail(ImportResult::Outcome::Missing, kArchivioInesistente);
+    report_.line(u"Elaborazione archivio "_s + (firstLoad() ? o_.path : o_.fileName));
+    const QFileInfo info(o_.path);
+    if (!info.exists()) return fail(ImportResult::Outcome::Missing, kArchivioInesistente);
+    QFile file(o_.path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly))
+        return fail(ImportResult::Outcome::Unreadable,
+                    kArchivioIlleggibile.arg(o_.path, info.isDir() ? u"è una cartella"_s : file.errorString()));
+
+    // First pass: a count of the title records.
+    qint64 count = 0, lines = 0;
+    {
+        LineReader reader(file);
+        while (reader.next()) {
+            ++lines;
+            if (firstLoad() ? Pricat::beginsWithLine(reader.line()) : Pricat::countedAsTitle(reader.line())) ++count;
+        }
+        if (reader.failed())
+            return fail(ImportResult::Outcome::Unreadable, kArchivioIlleggibile.arg(o_.path, reader.errorString()));
+    }
+    report_.line(u"Titoli in elaborazione: "_s + n(count));
+    if (lines == 0 || (firstLoad() && lines == 1))
+        return fail(ImportResult::Outcome::Empty, kArchivioVuoto.arg(o_.path));
+
+    // Second pass.
+    LineReader reader(file);
+    const qint64 size = file.size();
+    bool seeked = false;
+    if (o_.resume && firstLoad()) {
+        seeked = reader.seek(o_.resume->offset, o_.resume->line);
+        committedLine_ = o_.resume->line;
+        committedOffset_ = o_.resume->offset;
+        baseSenzaEditore_ = o_.resume->senzaEditore;
+        baseSenzaDistributore_ = o_.resume->senzaDistributore;
+        report_.line(u"Elaborazione ripresa dalla riga "_s + n(o_.resume->line + 1));
+    } else {
+        seeked = file.seek(0);
+        if (seeked && firstLoad()) reader.next();   // the first line is never applied
+    }
+    if (!seeked || reader.failed())
+        return fail(ImportResult::Outcome::Unreadable, kArchivioIlleggibile.arg(o_.path, file.errorString()));
+    report_.setTotal(std::max<qint64>(size, 1));
+    report_.progress(reader.offset());
+    report_.flush();
+
+    const RunSettings settings(db_);
+    SearchIndexes search(db_, report_);
+    if (firstLoad() && o_.schema && !o_.resume && !scalar(db_, u"SELECT 1 FROM articoli LIMIT 1"_s).isValid())
+        search.drop(*o_.schema);
+    std::optional<Transaction> fileTx;
+    try {
+        writes_.load();
+        if (!firstLoad()) fileTx.emplace(db_);
+        QList<Entry> batch;
+        const qsizetype batchSize = qsizetype(std::max<qint64>(o_.batch, 1));
+        for (;;) {
+            batch.clear();
+            while (batch.size() < batchSize && reader.next())
+                batch.append(Entry{reader.line().toByteArray(), {}, Pricat::LineKind::Other, reader.number(),
+                                   reader.offset(), reader.tooLong(), false});
+            if (batch.isEmpty()) break;
+            if (firstLoad()) {
+                Transaction tx(db_);
+                processBatch(batch);
+                tx.commit();
+                writes_.commit();
+                committedLine_ = batch.last().number;
+                committedOffset_ = batch.last().offsetAfter;
+            } else {
+                processBatch(batch);
+            }
+        }
+        if (reader.failed()) {
+            report_.line(u"Errore di lettura dell'archivio: "_s + reader.errorString());
+            throw Stopped();
+        }
+    } catch (const Stopped&) {
+        fileTx.reset();
+        writes_.rollback();
+        result_.outcome = reader.failed() ? ImportResult::Outcome::Failed : ImportResult::Outcome::Stopped;
+    } catch (const DbError& e) {
+        fileTx.reset();
+        writes_.rollback();
+        const auto* store = dynamic_cast<const StoreError*>(&e);
+        QString text = u"Errore del database: "_s + e.message();
+        if (!e.driverText().isEmpty()) text += u' ' + e.driverText();
+        const qint64 line = store ? store->line() : current_;
+        report_.line(line > 0 ? onLine(text, line) : text);
+        result_.outcome = ImportResult::Outcome::Failed;
+    }
+
+    // The caller's own writes go with the file's; what they throw is the caller's.
+    if (fileTx && result_.outcome == ImportResult::Outcome::Done) {
+        if (o_.beforeCommit) o_.beforeCommit(db_);
+        fileTx->commit();
+        writes_.commit();
+    }
+    search.restore();
+    if (result_.outcome != ImportResult::Outcome::Done) stopLines();
+    if (result_.outcome == ImportResult::Outcome::Done) {
+        const qint64 distributors = baseSenzaDistributore_ + writes_.withoutDistributor();
+        const qint64 publishers = baseSenzaEditore_ + writes_.withoutPublisher();
+        if (distributors > 0)
+            report_.line(u"TITOLI CON CODICE DISTRIBUTORE SENZA CORRISPONDENZA: "_s + n(distributors));
+        if (publishers > 0) report_.line(u"TITOLI CON CODICE EDITORE SENZA CORRISPONDENZA: "_s + n(publishers));
+    }
+    if (!firstLoad()) {
+        if (result_.outcome == ImportResult::Outcome::Done) {
+            result_.riepilogo = pending_;
+            if (totali) {
+                totali->nuovi += pending_.nuovi;
+                totali->aggiornati += pending_.aggiornati;
+                totali->scartati += pending_.scartati;
+            }
+        } else {
+            result_.numeroTestata.reset();
+        }
+    } else if (result_.outcome != ImportResult::Outcome::Done && committedLine_ > 0) {
+        const QFileInfo now(o_.path);
+        result_.resume = ImportResume{o_.path,          committedLine_, committedOffset_,
+                                      now.size(),       now.lastModified(),
+                                      baseSenzaEditore_ + writes_.withoutPublisher(),
+                                      baseSenzaDistributore_ + writes_.withoutDistributor()};
+    }
+    result_.riepilogo.senzaEditore = baseSenzaEditore_ + writes_.withoutPublisher();
+    result_.riepilogo.senzaDistributore = baseSenzaDistributore_ + writes_.withoutDistributor();
+    report_.progress(result_.outcome == ImportResult::Outcome::Done ? size : reader.offset());
+    report_.flush();
+    return result_;
+}
+
+} // namespace
+
+bool resumeFits(const ImportResume& resume)
+{
+    const QFileInfo info(resume.path);
+    return info.exists() && info.size() == resume.size && info.lastModified() == resume.modified;
+}
+
+ImportResult elabora_file(Database& db, const ImportOptions& options, ImportSink& sink, TotaliAggiornamento* totali)
+{
+    return Import(db, options, sink).execute(totali);
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The catalogue service's price-catalogue files ("PRICAT"): comma-separated
+// lines of 8-bit text in the Windows code page. A backslash makes the next
+// character part of the field. A header line begins with "PRICAT" (any case)
+// and gives the file's number and date; a title record begins with "LINE"
+// and carries 44 fields before its 45th, unread one.
+//
+// Lines are handled as bytes; only the fields handed out are decoded, with
+// their escaping backslashes dropped (the escaped character stays). No
+// widgets, no database.
+
+#include "core/currency.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDate>
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <bitset>
+
+namespace Pricat {
+
+// The fields a line holds, and the separating commas of a well-formed title record.
+inline constexpr int kFields = 44;
+inline constexpr int kCommas = 44;
+
+enum class LineKind { Other, Header, Title };
+
+// The kind of a line as the update import takes it: a header when field 1
+// is "PRICAT" in any case; a title record when the line begins with "LINE"
+// and the eighth element of a cut at every comma (escapes not honoured) is
+// exactly "Book"; otherwise nothing.
+LineKind lineKind(QByteArrayView line);
+
+// The update import's first pass: a line that begins with "LINE" whose first
+// and eighth elements of a cut at every comma are "LINE" and "Book" once
+// their blanks are trimmed.
+bool countedAsTitle(QByteArrayView line);
+
+// The first load's count: a line whose first four characters are "LINE".
+bool beginsWithLine(QByteArrayView line);
+
+// One line split into its fields. Field n (1 to 44) is the text between the
+// (n-1)-th and the n-th separating comma; the text after the last one is
+// never read, and a field the line lacks is empty.
+class Line {
+public:
+    Line() = default;
+    explicit Line(QByteArray line) { split(std::move(line)); }
+
+    // Splits `line` (without its end): the fields of an earlier line are gone.
+    void split(QByteArray line);
+
+    const QByteArray& bytes() const { return line_; }
+    // Separating commas, also those beyond the 44th.
+    qsizetype commas() const { return commas_; }
+    // Characters: the code page has one byte a character.
+    qsizetype length() const { return line_.size(); }
+
+    // The field as in the file, escapes in.
+    QByteArrayView raw(int n) const;
+    // The field's text: escaping backslashes dropped, decoded from the code
+    // page. NUL characters are dropped too: no text column keeps them on
+    // every engine.
+    QString field(int n) const;
+    // Its first `count` characters.
+    QString field(int n, qsizetype count) const { return field(n).left(count); }
+    bool isEmpty(int n) const { return raw(n).isEmpty(); }
+    // The whole line as text (NUL characters dropped), for the reports.
+    QString text() const;
+
+private:
+    QByteArray line_;
+    qsizetype commas_ = 0;
+    std::array<qint32, kFields + 1> start_{};
+    std::array<qint32, kFields + 1> end_{};
+    std::bitset<kFields + 1> escaped_;
+};
+
+// --- Conversions of the fields ----------------------------------------------
+
+// A text with the blanks at both ends taken off (only blanks: other white
+// space stays).
+QString trimBlanks(QStringView text);
+
+// A field read as a number: blanks ignored, a point as the decimal sign, one
+// sign in front, reading stops at the first character that cannot continue
+// the number; no number gives 0. Beyond four decimals it rounds to nearest,
+// ties to even; a number beyond the range of money reads as 0.
+Currency readNumber(QStringView text);
+
+// The VAT code written for field 33: a field that reads as 0 (also an empty
+// one) is "51"; a field that begins with "." gives its second and third
+// characters; any other gives its first two characters read as a number,
+// written with two digits ("4.00" -> "04", "22" -> "22").
+QString vatCode(QStringView field33);
+
+// The header's date (field 3, year month day) as "DD/MM/YYYY": characters
+// 7-8, "/", 5-6, "/", 1-4.
+QString headerDate(QStringView field3);
+
+// A title's code: field 5 without its blanks, its first 12 characters.
+QString titleCode(QStringView field5);
+inline constexpr int kTitleCodeLength = 12;
+
+// The prefix test on field 5 as in the file (untrimmed): an EAN of a book
+// (978, 979) or of a periodical (977).
+bool eanPrefixAccepted(QStringView field5);
+
+// A new title's creation date from the publication date (field 21): 1
+// January of the year its first four characters give; 1 January 1900 when
+// they give no year.
+QDate creationDate(QStringView field21);
+
+} // namespace Pricat

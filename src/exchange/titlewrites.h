@@ -1,0 +1,120 @@
+#pragma once
+// One title record of a catalogue file turned into the title catalogue: the
+// record's house publisher found (through the service's publisher codes,
+// its producers and its participants) or created, its distributor looked
+// up, then the stored title updated or a new one prepared. The import
+// engine decides which records get here; these steps decide what is
+// written. No widgets here.
+//
+// A run loads its look-ups once (mapping rows, producers, participants,
+// publishers by name and by code) and keeps what it adds in them. The
+// titles of a batch stay in memory until `write()`; `commit()` keeps the
+// batch's additions to the look-ups and counts, `rollback()` forgets them,
+// so a batch the database refused leaves nothing behind.
+
+#include "exchange/cataloguestore.h"
+#include "exchange/pricat.h"
+
+#include <QDate>
+#include <QHash>
+#include <QStringList>
+#include <memory>
+
+class Database;
+class Query;
+
+enum class ImportMode {
+    Update,      // a catalogue update file
+    FirstLoad,   // the first load of a whole catalogue
+};
+
+// The house publisher of a record.
+struct RecordPublisher {
+    qint32 code = 0;
+    QString name;
+    // No code is left for the new publisher the record needs: the record
+    // cannot be applied.
+    bool refused = false;
+};
+
+// The distributor of a record among the service's participants.
+struct RecordDistributor {
+    QString name;
+    qint32 code = 0;   // 9999 when found, otherwise 0
+};
+
+// The code a service gives to a distributor it knows.
+inline constexpr qint32 kDistributoreArianna = 9999;
+// Publisher codes are 16-bit in the titles.
+inline constexpr qint32 kUltimoCodiceEditore = 32767;
+
+namespace CatalogueMessages {
+// %1: the house publisher code.
+inline const QString kEditoreAssente = QStringLiteral("Codice editore %1 non presente in tabella EDITORI");
+// %1: the publisher's name.
+inline const QString kCodiciEditoreEsauriti =
+    QStringLiteral("Codici editore esauriti: l'editore %1 non può essere creato, titolo non elaborato");
+} // namespace CatalogueMessages
+
+class TitleWrites {
+public:
+    TitleWrites(Database& db, ImportMode mode, QDate today);
+    ~TitleWrites();
+    TitleWrites(const TitleWrites&) = delete;
+    TitleWrites& operator=(const TitleWrites&) = delete;
+
+    // Reads the look-ups of the run. Throws DbError.
+    void load();
+
+    // Reads the stored titles of `codes` (title codes) that the batch does
+    // not hold yet, each found by its code whatever trailing blanks it was
+    // stored with. Throws DbError.
+    void findTitles(const QStringList& codes);
+    // The title of `code` as the batch holds it: stored, or added by an
+    // earlier record; nullptr when there is none.
+    CatalogueTitle* title(const QString& code);
+
+    // The house publisher of the record (field 15, else 14): may add a
+    // mapping row and a publisher. Throws DbError.
+    RecordPublisher resolvePublisher(const Pricat::Line& record);
+    // The distributor of the record (field 6).
+    RecordDistributor lookupDistributor(const Pricat::Line& record);
+
+    // The stored (or earlier added) title takes the record.
+    void updateTitle(CatalogueTitle& title, const Pricat::Line& record, const RecordPublisher& publisher, qint64 line);
+    // Prepares the new title of `code`; it joins the batch only when its
+    // public price is not 0 and its title is not blank. Returns whether it did.
+    bool addTitle(const QString& code, const Pricat::Line& record, const RecordPublisher& publisher,
+                  const RecordDistributor& distributor, qint64 line);
+
+    // Writes the titles of the batch and forgets them. Throws StoreError.
+    void write();
+    void commit();
+    void rollback();
+
+    // The lines the steps had for the activity register since the last call.
+    QStringList takeLines();
+
+    // Titles whose publisher, or distributor, has no counterpart: what the
+    // batches committed so far counted.
+    qint64 withoutPublisher() const { return withoutPublisher_; }
+    qint64 withoutDistributor() const { return withoutDistributor_; }
+
+private:
+    struct Prices;
+    struct Lookups;
+    std::optional<qint32> crea_editore(const QString& nome);
+    bool calcola_prezzi(qint32 house, Prices& p, QString& publisherName, QString& distributorName);
+    void campi_arianna(CatalogueTitle& t, const Pricat::Line& record) const;
+
+    Database& db_;
+    ImportMode mode_;
+    QDate today_;
+    CatalogueStore store_;
+    std::unique_ptr<Lookups> lookups_;
+    QHash<QString, CatalogueTitle> titles_;
+    std::unique_ptr<Query> findStatement_;
+    QStringList lines_;
+    qint64 withoutPublisher_ = 0, withoutDistributor_ = 0;
+    qint64 pendingWithoutPublisher_ = 0, pendingWithoutDistributor_ = 0;
+};

@@ -1,0 +1,754 @@
+// The import of a catalogue file: which records an update file applies and
+// how it reports them, its register row and its one transaction; the first
+// load's reading, its batches, a stop and the run that goes on after it;
+// and the awkward files either mode may meet.
+
+#include "catalogue.h"
+#include "db/upgrade.h"
+
+#include <QSqlRecord>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Outcome = ImportResult::Outcome;
+
+QString code12(const QByteArray& ean)
+{
+    return QString::fromLatin1(ean.left(12));
+}
+
+// Every row of the tables a load writes, in a fixed order.
+QList<QVariantList> rows(Database& db, const QString& sql)
+{
+    QList<QVariantList> out;
+    Query q = run(db, sql);
+    const int columns = q.raw().record().count();
+    while (q.next()) {
+        QVariantList row;
+        for (int c = 0; c < columns; ++c) row.append(q.value(c).toString());
+        out.append(row);
+    }
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ImportMode)
+
+class TestCatalogueImport : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init() { f_.reset(); }
+
+    // Update import.
+    void prefixes_data();
+    void prefixes();
+    void deletedRecords();
+    void header_data();
+    void header();
+    void bookWithABlank();
+    void commaCheck();
+    void finalLineApplied();
+    void newTitleNeedsPriceAndTitle();
+    void tallyAndTotals();
+    void failingLastRecordWritesNothing();
+    void callerWritesInTheFileTransaction();
+    void missingUpdateFile();
+    void manyUpdatesAtOnce();
+
+    // First load.
+    void blankPath_data();
+    void blankPath();
+    void missingFile();
+    void firstLineNeverApplied();
+    void headerAndClosingOnly();
+    void anyProductType();
+    void repeatedCode_data();
+    void repeatedCode();
+    void unknownPublishers_data();
+    void unknownPublishers();
+    void notLoaded();
+    void commaCheckFirstLoad();
+
+    // Either mode.
+    void awkwardFiles_data();
+    void awkwardFiles();
+    void unreadableFile_data();
+    void unreadableFile();
+    void progressByBytes();
+    void searchIndexesComeBack_data();
+    void searchIndexesComeBack();
+
+    // Stops and going on.
+    void errorAtRecord15001();
+    void stopAsked();
+
+private:
+    QList<QVariantList> snapshot();
+    QStringList searchObjects();
+    QList<QByteArray> generated(int records);
+    CatalogueFixture f_;
+};
+
+void TestCatalogueImport::initTestCase()
+{
+    if (!f_.setUp()) QSKIP(qPrintable(f_.skipReason()));
+}
+
+// --- Update import ----------------------------------------------------------
+
+void TestCatalogueImport::prefixes_data()
+{
+    QTest::addColumn<QByteArray>("field5");
+    QTest::addColumn<int>("nuovi");
+    QTest::addColumn<int>("scartati");
+    QTest::newRow("978") << "9788812345678"_ba << 1 << 0;
+    QTest::newRow("979") << "9791254321098"_ba << 1 << 0;
+    QTest::newRow("977") << "9771234567003"_ba << 1 << 0;
+    QTest::newRow("800") << "8001234567890"_ba << 0 << 1;
+    QTest::newRow("leading blank") << " 9788812345678"_ba << 0 << 1;
+}
+
+void TestCatalogueImport::prefixes()
+{
+    QFETCH(QByteArray, field5);
+    QFETCH(int, nuovi);
+    QFETCH(int, scartati);
+    TitleLine t;
+    t.ean = field5;
+    const ImportResult r = f_.update({t.line()});
+    QCOMPARE(r.riepilogo.nuovi, nuovi);
+    QCOMPARE(r.riepilogo.scartati, scartati);
+    QCOMPARE(f_.count(u"articoli"_s), nuovi);
+    if (nuovi) QCOMPARE(f_.count(u"articoli"_s, u"codart = :c"_s, {{u"c"_s, code12(field5.trimmed())}}), 1);
+    // A discarded record names no publisher.
+    QCOMPARE(f_.count(u"editori_arianna"_s), nuovi);
+}
+
+void TestCatalogueImport::deletedRecords()
+{
+    f_.title(u"978000000001"_s, {{u"prezzo"_s, QVariant::fromValue(Currency::fromWhole(5))}, {u"tipo"_s, u"AN"_s}});
+    TitleLine found, missing;
+    found.ean = "9780000000011";
+    found.state = "deleted";
+    found.price = "9.00";
+    missing.ean = "9780000000028";
+    missing.state = "DELETED";
+    missing.codAri = "E2";
+    const ImportResult r = f_.update({found.line(), missing.line()});
+    QCOMPARE(r.riepilogo.aggiornati, 0);
+    QCOMPARE(r.riepilogo.nuovi, 0);
+    QCOMPARE(r.riepilogo.scartati, 1);
+    QCOMPARE(r.riepilogo.cancellati, 0);
+    QCOMPARE(f_.money(u"978000000001"_s, u"prezzo"_s), Currency::fromWhole(5));
+    QCOMPARE(f_.field(u"978000000001"_s, u"tipo"_s).toString(), u"AN"_s);
+    QCOMPARE(f_.count(u"articoli"_s), 1);
+    // Their publishers were looked up all the same.
+    QCOMPARE(f_.count(u"editori_arianna"_s), 2);
+}
+
+void TestCatalogueImport::header_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<bool>("stored");   // the register row is there before
+    QTest::addColumn<QDate>("data");
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("row added") << "PRICAT,57,20250314,"_ba << false << QDate(2025, 3, 14) << 57
+                               << u"In elaborazione il file PRICAT N. 57 del 14/03/2025"_s;
+    QTest::newRow("row updated") << "pricat,0058,20250315,"_ba << true << QDate(2025, 3, 15) << 58
+                                 << u"In elaborazione il file PRICAT N. 0058 del 15/03/2025"_s;
+    // Field 3 needs a comma after it: without one there is no date.
+    QTest::newRow("no date, new row") << "PRICAT,57,20250314"_ba << false << CatalogueFixture::kToday << 57
+                                      << u"In elaborazione il file PRICAT N. 57 del //"_s;
+    QTest::newRow("no date, row keeps its own") << "PRICAT,57,20250314"_ba << true << QDate(2025, 3, 1) << 57
+                                                << u"In elaborazione il file PRICAT N. 57 del //"_s;
+}
+
+void TestCatalogueImport::header()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(bool, stored);
+    QFETCH(QDate, data);
+    QFETCH(int, numero);
+    QFETCH(QString, shown);
+    if (stored)
+        insertRow(f_.db(), u"aggiornamenti"_s, {{u"nome_file"_s, CatalogueFixture::kFileName}, {u"stato"_s, u"S"_s},
+                                               {u"data"_s, QDate(2025, 3, 1)}, {u"numero"_s, 1}});
+    const ImportResult r = f_.update({}, nullptr, header);
+    QCOMPARE(r.outcome, Outcome::Done);
+    QCOMPARE(r.numeroTestata.value_or(QString()), header.split(',').at(1));
+    Query q = run(f_.db(), u"SELECT stato, data, numero FROM aggiornamenti WHERE nome_file = :f"_s,
+                  {{u"f"_s, CatalogueFixture::kFileName}});
+    QVERIFY(q.next());
+    QCOMPARE(q.text(u"stato"_s), stored ? u"S"_s : u"N"_s);
+    QCOMPARE(q.date(u"data"_s), data);
+    QCOMPARE(q.integer(u"numero"_s), numero);
+    QVERIFY(f_.sink.shown.contains(shown));
+    QVERIFY(f_.sink.logged.contains(u"In elaborazione il file PRICAT "_s + CatalogueFixture::kFileName +
+                                    shown.mid(QStringLiteral("In elaborazione il file PRICAT").size())));
+    // A header is in no tally.
+    QCOMPARE(r.riepilogo.nuovi + r.riepilogo.aggiornati + r.riepilogo.scartati, 0);
+}
+
+void TestCatalogueImport::bookWithABlank()
+{
+    TitleLine t;
+    const ImportResult r = f_.update({pricatRecord({{5, "9788812345678"}, {8, "Book "}, {10, "X"}, {31, "9"}})});
+    QVERIFY(f_.sink.shown.contains(u"Titoli in elaborazione: 1"_s));
+    QCOMPARE(r.riepilogo.nuovi + r.riepilogo.scartati, 0);
+    QCOMPARE(f_.count(u"articoli"_s), 0);
+}
+
+void TestCatalogueImport::commaCheck()
+{
+    const QByteArray short43 = pricatRecord({{5, "9788812345678"}, {10, "Corto"}, {31, "9.00"}}, 43);
+    const QByteArray long45 = pricatRecord({{5, "9788812345685"}, {10, "Lungo"}, {31, "9.00"}}, 45);
+    const ImportResult r = f_.update({short43, long45});
+    QCOMPARE(r.riepilogo.scartati, 2);
+    QCOMPARE(f_.count(u"articoli"_s), 0);
+    const QString first = u"Lunghezza ="_s + QString::number(short43.size()) + u"Numero di virgole = 43 (riga 2)"_s;
+    const qsizetype at = f_.sink.shown.indexOf(first);
+    QVERIFY2(at >= 0, qPrintable(f_.sink.shown.join(u'\n')));
+    QCOMPARE(f_.sink.shown.value(at + 1), QString::fromLatin1(short43));
+    QVERIFY(f_.sink.shown.contains(u"Lunghezza ="_s + QString::number(long45.size()) +
+                                   u"Numero di virgole = 45 (riga 3)"_s));
+    QVERIFY(f_.sink.logged.contains(u"RECORD ERRATO "_s + QString::fromLatin1(short43) + u" (riga 2)"_s));
+    QVERIFY(f_.sink.logged.contains(u"RECORD ERRATO "_s + QString::fromLatin1(long45) + u" (riga 3)"_s));
+}
+
+void TestCatalogueImport::finalLineApplied()
+{
+    TitleLine t;
+    const QString path = f_.file({"PRICAT,57,20250314,", t.line()}, "\r\n", false);
+    const ImportResult r = f_.importFile(ImportMode::Update, path);
+    QCOMPARE(r.riepilogo.nuovi, 1);
+    QCOMPARE(f_.count(u"articoli"_s), 1);
+}
+
+void TestCatalogueImport::newTitleNeedsPriceAndTitle()
+{
+    TitleLine free, blank, good;
+    free.price = "0";
+    blank.ean = "9788800000019";
+    blank.title = "   ";
+    good.ean = "9788800000026";
+    const ImportResult r = f_.update({free.line(), blank.line(), good.line()});
+    QCOMPARE(r.riepilogo.nuovi, 1);
+    QCOMPARE(r.riepilogo.scartati, 0);
+    QCOMPARE(f_.count(u"articoli"_s), 1);
+    QCOMPARE(f_.count(u"editori_arianna"_s), 1);   // the publisher of all three was looked up
+}
+
+void TestCatalogueImport::tallyAndTotals()
+{
+    f_.title(u"978000000001"_s, {{u"prezzo"_s, QVariant::fromValue(Currency::fromWhole(5))}});
+    TitleLine a, b, c;
+    a.ean = "9780000000011";
+    b.ean = "9788800000019";
+    c.ean = "8000000000001";
+    TotaliAggiornamento totali;
+    ImportResult r = f_.update({a.line(), b.line(), c.line()}, &totali);
+    QCOMPARE(r.riepilogo.nuovi, 1);
+    QCOMPARE(r.riepilogo.aggiornati, 1);
+    QCOMPARE(r.riepilogo.scartati, 1);
+    TitleLine d;
+    d.ean = "9788800000026";
+    r = f_.update({d.line(), b.line()}, &totali);
+    QCOMPARE(r.riepilogo.nuovi, 1);
+    QCOMPARE(r.riepilogo.aggiornati, 1);
+    QCOMPARE(totali.nuovi, 2);
+    QCOMPARE(totali.aggiornati, 2);
+    QCOMPARE(totali.scartati, 1);
+    QCOMPARE(totali.cancellati, 0);
+}
+
+void TestCatalogueImport::failingLastRecordWritesNothing()
+{
+    f_.producer(u"E1"_s, u"EDITORE UNO"_s);
+    TitleLine a, b;
+    a.codAri = "E1";
+    b.ean = "9788800000019";
+    b.codAri = "E2";
+    f_.failOn(code12(b.ean));
+    TotaliAggiornamento totali;
+    const ImportResult r = f_.update({a.line(), b.line()}, &totali);
+    f_.healed();
+    QCOMPARE(r.outcome, Outcome::Failed);
+    QCOMPARE(f_.count(u"articoli"_s), 0);
+    QCOMPARE(f_.count(u"editori"_s), 0);
+    QCOMPARE(f_.count(u"editori_arianna"_s), 0);
+    QCOMPARE(f_.count(u"aggiornamenti"_s), 0);
+    QCOMPARE(r.riepilogo.nuovi, 0);
+    QCOMPARE(totali.nuovi, 0);
+    QVERIFY(!r.numeroTestata);
+    const auto namesLine3 = [](const QString& l) {
+        return l.startsWith(u"Errore del database"_s) && l.endsWith(u"(riga 3)"_s);
+    };
+    QVERIFY2(std::any_of(f_.sink.shown.cbegin(), f_.sink.shown.cend(), namesLine3),
+             qPrintable(f_.sink.shown.join(u'\n')));
+    QCOMPARE(f_.sink.shown.last(),
+             u"Elaborazione interrotta: nessuna modifica registrata per l'archivio "_s + CatalogueFixture::kFileName);
+}
+
+void TestCatalogueImport::callerWritesInTheFileTransaction()
+{
+    TitleLine t;
+    const QString path = f_.file({"PRICAT,57,20250314,", t.line()});
+    ImportOptions o;
+    o.mode = ImportMode::Update;
+    o.path = path;
+    o.fileName = CatalogueFixture::kFileName;
+    o.today = CatalogueFixture::kToday;
+    o.beforeCommit = [](Database& db) {
+        run(db, u"UPDATE aggiornamenti SET stato = 'S' WHERE nome_file = :f"_s,
+            {{u"f"_s, CatalogueFixture::kFileName}});
+    };
+    QCOMPARE(elabora_file(f_.db(), o, f_.sink).outcome, Outcome::Done);
+    QCOMPARE(f_.count(u"aggiornamenti"_s, u"stato = 'S'"_s), 1);
+
+    // The caller's failure takes the file's writes with it.
+    f_.reset();
+    o.beforeCommit = [](Database&) { throw DbError(u"rifiutato"_s); };
+    QVERIFY_THROWS_EXCEPTION(DbError, elabora_file(f_.db(), o, f_.sink));
+    QCOMPARE(f_.count(u"articoli"_s), 0);
+    QCOMPARE(f_.count(u"aggiornamenti"_s), 0);
+}
+
+void TestCatalogueImport::missingUpdateFile()
+{
+    const ImportResult r = f_.importFile(ImportMode::Update, u"/nessuna/cartella/pricat.txt"_s);
+    QCOMPARE(r.outcome, Outcome::Missing);
+    QCOMPARE(r.message, u"ARCHIVIO INESISTENTE"_s);
+    QCOMPARE(f_.sink.shown, QStringList{u"Elaborazione archivio "_s + CatalogueFixture::kFileName});
+    QCOMPARE(r.riepilogo.nuovi + r.riepilogo.scartati, 0);
+}
+
+void TestCatalogueImport::manyUpdatesAtOnce()
+{
+    // Enough stored titles for whole groups of updates on either engine, of
+    // both kinds: half with a new price, half without.
+    f_.producer(u"E1"_s, u"UNO"_s);
+    f_.publisher(7, u"UNO"_s, 30, 5.0);
+    QList<QByteArray> records;
+    for (int k = 1; k <= 240; ++k) {
+        f_.title(code12(titleEan(k)), {{u"prezzo"_s, QVariant::fromValue(Currency::fromWhole(10))},
+                                  {u"costo"_s, QVariant::fromValue(Currency::fromWhole(9))},
+                                  {u"sco1"_s, 5.0},
+                                  {u"desart"_s, u"VECCHIO %1"_s.arg(k)},
+                                  {u"ar_statoed"_s, u"Vecchio"_s},
+                                  {u"tipo"_s, u"AN"_s}});
+        const bool priced = k % 2 == 1;
+        const QByteArray title = k % 3 == 0 ? QByteArray() : "NUOVO " + QByteArray::number(k);
+        const QByteArray price = priced ? "12.00" : "10.00";
+        records.append(
+            pricatRecord({{5, titleEan(k)}, {10, title}, {15, "E1"}, {23, "Disponibile"}, {31, price}, {33, "4"}}));
+    }
+    const ImportResult r = f_.update(records);
+    QCOMPARE(r.riepilogo.aggiornati, 240);
+    for (int k = 1; k <= 240; ++k) {
+        const QString c = code12(titleEan(k));
+        const bool priced = k % 2 == 1;
+        QCOMPARE(f_.money(c, u"prezzo"_s), Currency::fromWhole(priced ? 12 : 10));
+        QCOMPARE(f_.money(c, u"costo"_s), priced ? *Currency::parse(u"11,40") : Currency::fromWhole(9));
+        QCOMPARE(f_.field(c, u"desart"_s).toString(),
+                 priced && k % 3 != 0 ? u"NUOVO %1"_s.arg(k) : u"VECCHIO %1"_s.arg(k));
+        QCOMPARE(f_.field(c, u"tipo"_s).toString(), u"KV"_s);
+        QCOMPARE(f_.field(c, u"codedi"_s).toInt(), 7);
+        QCOMPARE(f_.field(c, u"ar_statoed"_s).toString(), u"Vecchio"_s);
+        QCOMPARE(f_.field(c, u"ar_dispo"_s).toString(), u"Disponibile"_s);
+        QCOMPARE(f_.field(c, u"ar_numero"_s).toInt(), 1);
+        if (priced) {
+            QCOMPARE(f_.money(c, u"przpub"_s), *Currency::parse(u"11,50"));
+            QCOMPARE(f_.field(c, u"ivart"_s).toString(), u"04"_s);
+            QCOMPARE(f_.field(c, u"sco1"_s).toDouble(), 5.0);
+        }
+    }
+}
+
+// --- First load ---------------------------------------------------------------
+
+void TestCatalogueImport::blankPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blanks") << u"   "_s;
+}
+
+void TestCatalogueImport::blankPath()
+{
+    QFETCH(QString, path);
+    const ImportResult r = f_.importFile(ImportMode::FirstLoad, path);
+    QCOMPARE(r.outcome, Outcome::Missing);
+    QCOMPARE(r.message, u"ARCHIVIO INESISTENTE"_s);
+    QVERIFY(f_.sink.shown.isEmpty());
+}
+
+void TestCatalogueImport::missingFile()
+{
+    const QString path = u"/nessuna/cartella/primo impianto.txt"_s;
+    const ImportResult r = f_.importFile(ImportMode::FirstLoad, path);
+    QCOMPARE(r.outcome, Outcome::Missing);
+    QCOMPARE(r.message, u"ARCHIVIO INESISTENTE"_s);
+    QCOMPARE(f_.sink.shown, QStringList{u"Elaborazione archivio "_s + path});
+}
+
+void TestCatalogueImport::firstLineNeverApplied()
+{
+    TitleLine first, second;
+    second.ean = "9788800000019";
+    const QString path = f_.file({first.line(), second.line()});
+    const ImportResult r = f_.importFile(ImportMode::FirstLoad, path);
+    QCOMPARE(r.outcome, Outcome::Done);
+    QCOMPARE(f_.sink.shown.value(1), u"Titoli in elaborazione: 2"_s);
+    QCOMPARE(f_.count(u"articoli"_s), 1);
+    QCOMPARE(f_.count(u"articoli"_s, u"codart = :c"_s, {{u"c"_s, code12(second.ean)}}), 1);
+}
+
+void TestCatalogueImport::headerAndClosingOnly()
+{
+    const ImportResult r = f_.firstLoad({"END,0,"});
+    QCOMPARE(r.outcome, Outcome::Done);
+    QCOMPARE(f_.sink.shown.value(1), u"Titoli in elaborazione: 0"_s);
+    QCOMPARE(f_.sink.shown.value(2), u"Lunghezza =6Numero di virgole = 2 (riga 2)"_s);
+    QCOMPARE(f_.sink.shown.size(), 3);
+    QCOMPARE(f_.count(u"articoli"_s), 0);
+    QCOMPARE(f_.count(u"editori"_s), 0);
+}
+
+void TestCatalogueImport::anyProductType()
+{
+    const ImportResult r = f_.firstLoad({pricatRecord({{5, "9788812345678"}, {8, "Cd"}, {10, "Disco"}, {31, "9.90"}})});
+    QCOMPARE(r.outcome, Outcome::Done);
+    QCOMPARE(f_.field(u"978881234567"_s, u"desart"_s).toString(), u"Disco"_s);
+}
+
+void TestCatalogueImport::repeatedCode_data()
+{
+    QTest::addColumn<qint64>("batch");
+    QTest::newRow("in one batch") << qint64(10000);
+    QTest::newRow("across batches") << qint64(1);
+}
+
+void TestCatalogueImport::repeatedCode()
+{
+    QFETCH(qint64, batch);
+    TitleLine a, b;
+    b.price = "12.00";
+    b.title = "Seconda";
+    const QString path = f_.file({"PRICAT,1,20250101,", a.line(), b.line()});
+    QCOMPARE(f_.importFile(ImportMode::FirstLoad, path, nullptr, batch).outcome, Outcome::Done);
+    QCOMPARE(f_.count(u"articoli"_s), 1);
+    const QString c = code12(a.ean);
+    QCOMPARE(f_.field(c, u"tipo"_s).toString(), u"KV"_s);
+    QCOMPARE(f_.money(c, u"prezzo"_s), Currency::fromWhole(12));
+    QCOMPARE(f_.field(c, u"desart"_s).toString(), u"Seconda"_s);
+}
+
+void TestCatalogueImport::unknownPublishers_data()
+{
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("five codes") << false << u"TITOLI CON CODICE EDITORE SENZA CORRISPONDENZA: 5"_s;
+    QTest::newRow("one code") << true << u"TITOLI CON CODICE EDITORE SENZA CORRISPONDENZA: 1"_s;
+}
+
+void TestCatalogueImport::unknownPublishers()
+{
+    QFETCH(bool, shared);
+    QFETCH(QString, line);
+    f_.participant(u"8000000000009"_s, u"DISTRIBUTORE"_s);
+    QList<QByteArray> records;
+    for (int k = 1; k <= 5; ++k) {
+        TitleLine t;
+        t.ean = titleEan(k);
+        t.codAri = shared ? "IGNOTO" : "IGNOTO" + QByteArray::number(k);
+        t.distributor = "8000000000009";
+        records.append(t.line());
+    }
+    const ImportResult r = f_.firstLoad(records);
+    QCOMPARE(f_.sink.shown.last(), line);
+    QVERIFY(!f_.sink.shown.join(u'\n').contains(u"DISTRIBUTORE SENZA"_s));
+    QCOMPARE(r.riepilogo.senzaEditore, shared ? 1 : 5);
+    QCOMPARE(f_.count(u"articoli"_s), 5);
+}
+
+void TestCatalogueImport::notLoaded()
+{
+    f_.title(u"978000000001"_s, {{u"prezzo"_s, QVariant::fromValue(Currency::fromWhole(5))}, {u"tipo"_s, u"AN"_s}});
+    TitleLine deletedFound, deletedNew, blank, free, isbn979;
+    deletedFound.ean = "9780000000011";
+    deletedFound.state = "DELETED";
+    deletedFound.price = "8.00";
+    deletedNew.ean = "9780000000028";
+    deletedNew.state = "DELETED";
+    blank.ean = "9780000000035";
+    blank.title = "";
+    free.ean = "9780000000042";
+    free.price = "";
+    isbn979.ean = "9791254321098";
+    f_.firstLoad({deletedFound.line(), deletedNew.line(), blank.line(), free.line(), isbn979.line()});
+    QCOMPARE(f_.count(u"articoli"_s), 2);
+    QCOMPARE(f_.field(u"978000000001"_s, u"tipo"_s).toString(), u"AN"_s);
+    QCOMPARE(f_.money(u"978000000001"_s, u"prezzo"_s), Currency::fromWhole(5));
+    QCOMPARE(f_.count(u"articoli"_s, u"codart = '979125432109'"_s), 1);
+}
+
+void TestCatalogueImport::commaCheckFirstLoad()
+{
+    const QByteArray short43 = pricatRecord({{5, "9788812345678"}, {10, "Corto"}, {31, "9.00"}}, 43);
+    f_.firstLoad({"NOTA,senza,titolo", short43});
+    QCOMPARE(f_.sink.shown.value(2), u"Lunghezza =17Numero di virgole = 2 (riga 2)"_s);
+    QCOMPARE(f_.sink.shown.value(3),
+             u"Lunghezza ="_s + QString::number(short43.size()) + u"Numero di virgole = 43 (riga 3)"_s);
+    QCOMPARE(f_.sink.shown.size(), 4);   // no line shown, and nothing applied
+    QVERIFY(f_.sink.logged.isEmpty());
+    QCOMPARE(f_.count(u"articoli"_s), 0);
+}
+
+// --- Either mode ----------------------------------------------------------------
+
+void TestCatalogueImport::awkwardFiles_data()
+{
+    QTest::addColumn<ImportMode>("mode");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<QByteArray>("end");
+    QTest::addColumn<bool>("finalEnd");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("titles");
+    QTest::addColumn<QString>("shown");   // a line the register must hold
+
+    TitleLine a, b;
+    b.ean = "9788800000019";
+    const QByteArray header = "PRICAT,57,20250314,";
+    QByteArray withNul = b.line();
+    withNul.replace("Titolo", QByteArray("Tit\0olo", 7));
+    const QByteArray huge = pricatRecord({{5, "9788800000026"}, {10, QByteArray(10 * 1024 * 1024, 'x')}, {31, "9"}});
+    for (ImportMode mode : {ImportMode::Update, ImportMode::FirstLoad}) {
+        const char* m = mode == ImportMode::Update ? "update: " : "first load: ";
+        const auto row = [m](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(QString::fromLatin1(m) + QString::fromLatin1(name)));
+        };
+        row("empty file") << mode << QList<QByteArray>{} << "\r\n"_ba << true << int(Outcome::Empty) << 0
+                          << u"Titoli in elaborazione: 0"_s;
+        row("CR LF") << mode << QList<QByteArray>{header, a.line(), b.line()} << "\r\n"_ba << true << int(Outcome::Done)
+                     << 2 << u"Titoli in elaborazione: 2"_s;
+        row("LF") << mode << QList<QByteArray>{header, a.line(), b.line()} << "\n"_ba << true << int(Outcome::Done) << 2
+                  << u"Titoli in elaborazione: 2"_s;
+        row("no final line end") << mode << QList<QByteArray>{header, a.line(), b.line()} << "\r\n"_ba << false
+                                 << int(Outcome::Done) << 2 << u"Titoli in elaborazione: 2"_s;
+        row("NUL bytes") << mode << QList<QByteArray>{header, a.line(), withNul} << "\r\n"_ba << true
+                         << int(Outcome::Done) << 2 << u"Titoli in elaborazione: 2"_s;
+        row("a 10 MB line") << mode << QList<QByteArray>{header, a.line(), huge, b.line()} << "\r\n"_ba << true
+                            << int(Outcome::Done) << 2 << u"Riga troppo lunga (oltre 1 MB), non elaborata (riga 3)"_s;
+    }
+    QTest::newRow("update: only a header") << ImportMode::Update << QList<QByteArray>{header} << "\r\n"_ba << true
+                                           << int(Outcome::Done) << 0 << u"Titoli in elaborazione: 0"_s;
+    QTest::newRow("first load: one line") << ImportMode::FirstLoad << QList<QByteArray>{a.line()} << "\r\n"_ba << false
+                                          << int(Outcome::Empty) << 0 << u"Titoli in elaborazione: 1"_s;
+}
+
+void TestCatalogueImport::awkwardFiles()
+{
+    QFETCH(ImportMode, mode);
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(QByteArray, end);
+    QFETCH(bool, finalEnd);
+    QFETCH(int, outcome);
+    QFETCH(int, titles);
+    QFETCH(QString, shown);
+    const QString path = f_.file(lines, end, finalEnd);
+    const ImportResult r = f_.importFile(mode, path);
+    QCOMPARE(int(r.outcome), outcome);
+    QVERIFY2(f_.sink.shown.contains(shown), qPrintable(f_.sink.shown.join(u'\n')));
+    QCOMPARE(f_.count(u"articoli"_s), titles);
+    if (outcome == int(Outcome::Empty)) {
+        QCOMPARE(r.message, ImportMessages::kArchivioVuoto.arg(path));
+        QCOMPARE(f_.count(u"aggiornamenti"_s), 0);
+    }
+    if (titles > 0) QCOMPARE(f_.field(u"978880000001"_s, u"desart"_s).toString(), u"Titolo"_s);
+}
+
+void TestCatalogueImport::unreadableFile_data()
+{
+    QTest::addColumn<ImportMode>("mode");
+    QTest::newRow("update") << ImportMode::Update;
+    QTest::newRow("first load") << ImportMode::FirstLoad;
+}
+
+void TestCatalogueImport::unreadableFile()
+{
+    QFETCH(ImportMode, mode);
+    QTemporaryDir folder;
+    const ImportResult r = f_.importFile(mode, folder.path());
+    QCOMPARE(r.outcome, Outcome::Unreadable);
+    QVERIFY(r.message.startsWith(u"ATTENZIONE !!! Impossibile leggere l'archivio "_s + folder.path()));
+    QCOMPARE(f_.count(u"articoli"_s), 0);
+}
+
+void TestCatalogueImport::progressByBytes()
+{
+    TitleLine a;
+    const ImportResult r = f_.firstLoad({a.line()});
+    QCOMPARE(r.outcome, Outcome::Done);
+    QVERIFY(f_.sink.progressCalls >= 2);   // the start of the pass, and its end
+    QCOMPARE(f_.sink.lastDone, f_.sink.lastTotal);
+    QVERIFY(f_.sink.lastTotal > a.line().size());
+}
+
+// The titles' search indexes as the database holds them: the objects the
+// schema declares for this engine, and the triggers that feed them.
+QStringList TestCatalogueImport::searchObjects()
+{
+    QStringList found;
+    const QStringList objects = existingObjects(f_.db());
+    for (const EngineIndex& i : f_.schema().table(u"articoli"_s)->engineIndexes()) {
+        if (i.engine != f_.engine() || !objects.contains(i.name, Qt::CaseInsensitive)) continue;
+        found.append(i.name);
+        if (f_.engine() == Engine::Sqlite) {
+            Query q = run(f_.db(), u"SELECT name FROM sqlite_master WHERE type = 'trigger' AND instr(sql, :n) > 0 "
+                                   "ORDER BY name"_s, {{u"n"_s, i.name}});
+            while (q.next()) found.append(q.text(u"name"_s));
+        }
+    }
+    return found;
+}
+
+void TestCatalogueImport::searchIndexesComeBack_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("run ends") << false;
+    QTest::newRow("run stops") << true;
+}
+
+void TestCatalogueImport::searchIndexesComeBack()
+{
+    QFETCH(bool, fails);
+    const QStringList before = searchObjects();
+    QVERIFY(!before.isEmpty());
+    const QString path = f_.file(firstLoadLines(30));
+    if (fails) f_.failOn(code12(titleEan(25)));
+    QStringList during;
+    f_.sink.beforeRecord = [&] { if (during.isEmpty()) during = searchObjects() << u"-"_s; };
+    const ImportResult r = f_.importFile(ImportMode::FirstLoad, path, nullptr, 10, true);
+    f_.healed();
+    QCOMPARE(r.outcome, fails ? Outcome::Failed : Outcome::Done);
+    QCOMPARE(during, QStringList{u"-"_s});   // away while the titles went in
+    QCOMPARE(searchObjects(), before);
+    QCOMPARE(f_.count(u"articoli"_s), fails ? 20 : 30);
+    QVERIFY(f_.sink.shown.contains(u"Ricostruzione degli indici di ricerca dei titoli ..."_s));
+    if (fails) QCOMPARE(f_.sink.shown.last(), u"Elaborazione interrotta: registrati i titoli fino alla riga 21"_s);
+    // Built from the titles there: a later title is kept in step again.
+    if (f_.engine() == Engine::Sqlite)
+        QCOMPARE(scalar(f_.db(), u"SELECT COUNT(*) FROM articoli_fts WHERE articoli_fts MATCH 'Titolo'"_s).toLongLong(),
+                 f_.count(u"articoli"_s));
+
+    // A catalogue that is not empty keeps them throughout.
+    during.clear();
+    f_.sink = CollectingSink();
+    f_.sink.beforeRecord = [&] { if (during.isEmpty()) during = searchObjects() << u"-"_s; };
+    f_.importFile(ImportMode::FirstLoad, path, nullptr, 10, true);
+    QCOMPARE(during, before + QStringList{u"-"_s});
+}
+
+// --- Stops and going on ---------------------------------------------------------
+
+// 20,000 records over 40 service publisher codes (half of them known to the
+// producers), some repeated codes and DELETED records.
+QList<QByteArray> TestCatalogueImport::generated(int records)
+{
+    QList<QByteArray> lines{"PRICAT,1,20250101,"};
+    for (int k = 1; k <= records; ++k) {
+        TitleLine t;
+        t.ean = titleEan(k % 997 == 0 ? k - 500 : k);   // now and then a code met before
+        t.codAri = "E" + QByteArray::number(k % 40);
+        t.price = QByteArray::number(5 + k % 30) + "." + QByteArray::number(k % 100).rightJustified(2, '0');
+        t.title = "Titolo " + QByteArray::number(k);
+        t.state = k % 211 == 0 ? "DELETED" : "";
+        t.distributor = k % 3 == 0 ? "8000000000009" : "";
+        lines.append(t.line());
+    }
+    return lines;
+}
+
+QList<QVariantList> TestCatalogueImport::snapshot()
+{
+    QList<QVariantList> all = rows(f_.db(), u"SELECT * FROM articoli ORDER BY codart"_s);
+    all += rows(f_.db(), u"SELECT * FROM editori ORDER BY codeditore"_s);
+    all += rows(f_.db(), u"SELECT * FROM editori_arianna ORDER BY cod_ari"_s);
+    return all;
+}
+
+void TestCatalogueImport::errorAtRecord15001()
+{
+    for (int k = 0; k < 40; k += 2) f_.producer(u"E%1"_s.arg(k), u"PRODUTTORE %1"_s.arg(k));
+    f_.participant(u"8000000000009"_s, u"DISTRIBUTORE"_s);
+    const QString path = f_.file(generated(20000));
+
+    f_.failOn(code12(titleEan(15001)));
+    ImportResult r = f_.importFile(ImportMode::FirstLoad, path);
+    f_.healed();
+    QCOMPARE(r.outcome, Outcome::Failed);
+    // Records 1 to 10,000 (lines 2 to 10,001) are in, nothing of the next batch.
+    QCOMPARE(f_.count(u"articoli"_s, u"codart <= :c"_s, {{u"c"_s, code12(titleEan(10000))}}),
+             f_.count(u"articoli"_s));
+    QCOMPARE(f_.count(u"articoli"_s, u"codart = :c"_s, {{u"c"_s, code12(titleEan(10000))}}), 1);
+    const QStringList& shown = f_.sink.shown;
+    QVERIFY2(shown.value(shown.size() - 2).startsWith(u"Errore del database"_s), qPrintable(shown.join(u'\n')));
+    QVERIFY(shown.value(shown.size() - 2).endsWith(u"(riga 15002)"_s));
+    QCOMPARE(shown.last(), u"Elaborazione interrotta: registrati i titoli fino alla riga 10001"_s);
+    QVERIFY(r.resume);
+    QCOMPARE(r.resume->line, 10001);
+    QVERIFY(resumeFits(*r.resume));
+
+    // Going on from there.
+    ImportOptions o;
+    o.mode = ImportMode::FirstLoad;
+    o.path = path;
+    o.today = CatalogueFixture::kToday;
+    o.resume = r.resume;
+    f_.sink = CollectingSink();
+    r = elabora_file(f_.db(), o, f_.sink);
+    QCOMPARE(r.outcome, Outcome::Done);
+    QVERIFY(f_.sink.shown.contains(u"Elaborazione ripresa dalla riga 10002"_s));
+    const QList<QVariantList> resumed = snapshot();
+    const QString endLines = f_.sink.shown.mid(f_.sink.shown.size() - 2).join(u'\n');
+
+    // The tables of a run that never stopped.
+    f_.reset();
+    for (int k = 0; k < 40; k += 2) f_.producer(u"E%1"_s.arg(k), u"PRODUTTORE %1"_s.arg(k));
+    f_.participant(u"8000000000009"_s, u"DISTRIBUTORE"_s);
+    QCOMPARE(f_.importFile(ImportMode::FirstLoad, path).outcome, Outcome::Done);
+    const QList<QVariantList> whole = snapshot();
+    QCOMPARE(resumed.size(), whole.size());
+    QVERIFY(resumed == whole);
+    QCOMPARE(f_.sink.shown.mid(f_.sink.shown.size() - 2).join(u'\n'), endLines);
+}
+
+void TestCatalogueImport::stopAsked()
+{
+    const QList<QByteArray> lines = firstLoadLines(30);
+    const QString path = f_.file(lines);
+    f_.sink.stopAtCall = 25;   // during the third batch of ten
+    const ImportResult r = f_.importFile(ImportMode::FirstLoad, path, nullptr, 10);
+    QCOMPARE(r.outcome, Outcome::Stopped);
+    QCOMPARE(f_.count(u"articoli"_s), 20);
+    QCOMPARE(f_.sink.shown.last(), u"Elaborazione interrotta: registrati i titoli fino alla riga 21"_s);
+    QVERIFY(r.resume);
+    QCOMPARE(r.resume->line, 21);
+
+    // An update file stopped keeps nothing.
+    f_.reset();
+    f_.sink.stopAtCall = 2;
+    const ImportResult u = f_.update(lines.mid(1));
+    QCOMPARE(u.outcome, Outcome::Stopped);
+    QCOMPARE(f_.count(u"articoli"_s), 0);
+    QCOMPARE(f_.count(u"aggiornamenti"_s), 0);
+    QVERIFY(!u.resume);
+}
+
+QTEST_GUILESS_MAIN(TestCatalogueImport)
+#include "tst_catalogueimport.moc"
