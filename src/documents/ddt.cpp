@@ -12,7 +12,6 @@
 #include "tables/tipodoc.h"
 
 #include <QRegularExpression>
-#include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
 
@@ -109,12 +108,7 @@ TipoBolla leggiTipo(Database& db, const QString& cod_tipo_doc)
 
 std::optional<QVariantMap> leggiTestata(Database& db, const RifBolla& rif)
 {
-    Query q = run(db, u"SELECT * FROM bolte WHERE "_s + kKey, keyValues(rif));
-    if (!q.next()) return std::nullopt;
-    QVariantMap row;
-    const QSqlRecord rec = q.raw().record();
-    for (int i = 0; i < rec.count(); ++i) row.insert(rec.fieldName(i).toLower(), q.value(i));
-    return row;
+    return Documenti::leggiTestata(db, u"bolte"_s, kKey, keyValues(rif));
 }
 
 const QStringList& colonneRighe()

@@ -27,6 +27,7 @@ namespace {
 const QString kNonDisponibile = u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s;
 const QString kChiaveDomanda = u"Attenzione!!! Sei sicuro di voler Bloccare/Sbloccare questa Fattura ?"_s;
 const QString kSbloccata = u"La Fattura è stata Sbloccata "_s;
+const QString kEliminaDomanda = u"Attenzione  !!  Sei sicuro di voler Cancellare questa Fattura ?"_s;
 const QString kBloccata = u"* * * LA FATTURA E' STATA BLOCCATA  * * *"_s;
 const int kYesNoStop = Msg::YesNo | Msg::Critical | 256;   // No preselected
 
@@ -87,7 +88,7 @@ void Fat02::build()
         {u"usc"_s, u"Uscita"_s, u"Uscita programma"_s, [this] { close(); }},
         {u"not"_s, u"Note"_s, u"Inserimento note in fattura"_s, [this] { note(); }},
         {u"cal"_s, u"Ricalcolo"_s, u"Ricalcolo importi"_s, [this] { caltot(true); }},
-        {u"eli"_s, u"Elimina"_s, u"Elimina tutta la fattura"_s, nullptr},
+        {u"eli"_s, u"Elimina"_s, u"Elimina tutta la fattura"_s, [this] { elimina(); }},
         {u"nuo"_s, u"Nuovo"_s, u"Inserimento Nuovo documento"_s, [this] { nuovoDocumento(); }},
         {u"ind"_s, u"Indietro"_s, u"Numero fattura precedente"_s, [this] { vai(t_.rif.numero - 1); }},
         {u"ava"_s, u"Avanti"_s, u"Numero fattura successivo"_s, [this] { vai(t_.rif.numero + 1); }},
@@ -102,7 +103,7 @@ void Fat02::build()
         if (t.run)
             connect(a, &QAction::triggered, this, t.run);
         else
-            a->setEnabled(false);   // the deletion of an invoice comes with its own work
+            a->setEnabled(false);
     }
 
     numerw = Form::lineBox(this, u"numerw"_s, 9);
@@ -258,7 +259,8 @@ void Fat02::build()
     });
     connect(dataw, &QLineEdit::textEdited, this, &Fat02::dataCambiata);
     connect(Command7, &QPushButton::clicked, this, &Fat02::caricaRiga);
-    Command3->setEnabled(false);   // the deletion of a line comes with its own work
+    Command3->setEnabled(false);
+    connect(Command3, &QPushButton::clicked, this, &Fat02::cancella);
     connect(doc_, &DocumentLines::linePicked, this, &Fat02::selezionaRiga);
     for (QWidget* w : {codcliw, descliw, codsedw, codtraw, codarw, Ivaw}) w->installEventFilter(this);
 }
@@ -605,7 +607,38 @@ void Fat02::selezionaRiga(int line)
     tipo_riga_ = r.value(u"tipmov"_s).toString() == u"NO" ? u"NO"_s : u"AR"_s;
     cod_articolo_ = codarw->text();
     cod_ean_.clear();
+    Command3->setEnabled(true);
     codarw->setFocus();
+}
+
+void Fat02::cancella()
+{
+    std::optional<Refusal> r;
+    const QString iva_bolli = session().settings.iva_bolli.str();
+    if (!attempt([&] {
+            r = cancellaRiga(*session().dati(), session().clock, t_.rif, tipo_, riga_sel_, bolliw->text(), iva_bolli);
+        }))
+        return;
+    if (r) {
+        mostra_msg(r->message, r->style);
+        return;
+    }
+    svuotaRiga();
+    prezzow->setText(u"0"_s);
+    caltot(false);
+    codarw->setFocus();
+}
+
+void Fat02::elimina()
+{
+    if (mostra_msg(kEliminaDomanda, kYesNoStop, u"Cancellazione Fattura"_s) != Msg::AnswerYes) return;
+    std::optional<Refusal> r;
+    if (!attempt([&] { r = Fatture::elimina(*session().dati(), session().clock, t_.rif, tipo_); })) return;
+    if (r) {
+        mostra_msg(r->message, r->style);
+        return;
+    }
+    close();
 }
 
 void Fat02::note()

@@ -64,6 +64,8 @@ private:
     void svuotaRiga();
     void selezionaRiga(int line);
     void note();
+    void cancella();
+    void elimina();
     void chiave();
     void vai(qint32 numero);
     void nuovoDocumento();   // `nuovo`

@@ -6,8 +6,8 @@
 // An invoice is named by company, year, number and series; the lines of the
 // invoices of series "F1" of 2005 are stored under the series "FA" and are
 // read and written there. Every write (header, line with its last price and
-// stock movement, totals, lock) is one
-// transaction; numbers are raised through NumberCounters.
+// stock movement, totals, line or whole-invoice deletion, lock) is one
+// transaction; numbers are raised and released through NumberCounters.
 //
 // The marks of an invoice, one design for every writer:
 //   `fl1ts`  the accounting mark: "F" open (written at creation, by a header
@@ -60,6 +60,8 @@ inline const QString kCliente = QStringLiteral("ATTENZIONE !!!! Il Cliente non �
 inline const QString kIva = QStringLiteral("ATTENZIONE !!!! Il Codice Iva inserito non esiste in tabella ...");
 inline const QString kArticoloInesistente = QStringLiteral("ATTENZIONE !!!! Articolo inesistente ...");
 inline const QString kArticoloNonPresente = QStringLiteral("ATTENZIONE !!!! Articolo non presente Listino ...");
+inline const QString kDaDdt = QStringLiteral("ATTENZIONE !!!! Operazione non possibile...La fattura è stata generata da "
+                                             "DDT, è possibile cancellare tutta la fattura e ricrearla");
 inline const QString kClienteInesistente = QStringLiteral("ATTENZIONE !!!! Codice Cliente non esistente in Archivio ...");
 inline const QString kSedeInesistente = QStringLiteral("ATTENZIONE !!!! Codice Sede non esistente in Archivio ...");
 inline const QString kClienteSospeso = QStringLiteral(" Il cliente selezionato è SOSPESO. Selezionare altro cliente.");
@@ -198,6 +200,21 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
                     const QString& iva_bolli);
 // The line amount: price x quantity less the discount, not rounded.
 Currency totaleRiga(Currency prezzo, qint64 colli, double sconto);
+
+// The selected line deleted, its copies given back, the totals rewritten;
+// refused on a closed invoice and for a title line made from a delivery
+// note. A line no longer there deletes nothing.
+std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifFattura& rif, const TipoFattura& tipo,
+                                    qint32 bns, const QString& bolli, const QString& iva_bolli);
+
+// `elimina`: the header and every line with its copies given back; a line
+// made from a delivery-note line (`numbo` and `bnsbo` not 0) goes back to its
+// note as a line still to invoice with its quantity and amount, the note
+// again "B" and, for a consignment note, the consignment counter raised;
+// the counter lowered when it held the number. All or nothing; refused on a
+// closed invoice. `avanzamento` hears each line done (done, of).
+std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifFattura& rif, const TipoFattura& tipo,
+                               const std::function<void(int, int)>& avanzamento = {});
 
 // --- Totals -------------------------------------------------------------------------
 struct RigaPannello {

@@ -3,6 +3,7 @@
 #include "db/query.h"
 
 #include <QSet>
+#include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +39,17 @@ QList<QVariantMap> leggiVista(Database& db, const QString& sql, const QVariantMa
         rows.append(row);
     }
     return rows;
+}
+
+std::optional<QVariantMap> leggiTestata(Database& db, const QString& table, const QString& where,
+                                        const QVariantMap& values)
+{
+    Query q = run(db, u"SELECT * FROM %1 WHERE %2"_s.arg(table, where), values);
+    if (!q.next()) return std::nullopt;
+    QVariantMap row;
+    const QSqlRecord rec = q.raw().record();
+    for (int i = 0; i < rec.count(); ++i) row.insert(rec.fieldName(i).toLower(), q.value(i));
+    return row;
 }
 
 void scriviRiga(Database& db, const QString& table, const QString& where, const QVariantMap& values, bool esiste)

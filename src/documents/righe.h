@@ -26,6 +26,11 @@ namespace Documenti {
 QList<QVariantMap> leggiVista(Database& db, const QString& sql, const QVariantMap& values, const QStringList& fields,
                               const QStringList& names);
 
+// The one row of `table` that `where` finds, by its lower-case column names;
+// nullopt when there is none (a document's header).
+std::optional<QVariantMap> leggiTestata(Database& db, const QString& table, const QString& where,
+                                        const QVariantMap& values);
+
 // Writes one line of `table`: `values` by column name, the key columns
 // included; `where` (with its bound values among `values`) finds the stored
 // line when `esiste`.

@@ -412,6 +412,109 @@ private slots:
         QCOMPARE(m.totale, Currency());
     }
 
+    void deleteLine()
+    {
+        Testata t = stored(4);
+        QVERIFY(!save(t, riga(kTitoloA, u"3"_s)).rifiuto);
+        QVERIFY(!save(t, riga(kTitoloB, u"1"_s)).rifiuto);
+        QCOMPARE(qgia(kTitoloA), 7);
+        QVERIFY(!cancellaRiga(db(), clock_, t.rif, tipo(), 1, QString(), QString()));
+        QCOMPARE(qgia(kTitoloA), 10);
+        QCOMPARE(lines(), 1);
+        QCOMPARE(currencyFromVariant(value(u"SELECT totimp FROM fatte WHERE numero = 4"_s)), eur("12"));
+        // A credit-note line of -3 takes its 3 copies out again.
+        Testata n = stored(5, u"NCREDCLI"_s);
+        QVERIFY(!save(n, riga(kTitoloA, u"-3"_s), u"NCREDCLI"_s).rifiuto);
+        QCOMPARE(qgia(kTitoloA), 13);
+        QVERIFY(!cancellaRiga(db(), clock_, n.rif, tipo(u"NCREDCLI"_s), 1, QString(), QString()));
+        QCOMPARE(qgia(kTitoloA), 10);
+        // A line made from a delivery note is refused; so is any line of a closed invoice.
+        run(db(), u"UPDATE fatmo SET numbo = 12 WHERE bnumer = 4"_s);
+        QCOMPARE(cancellaRiga(db(), clock_, t.rif, tipo(), 2, QString(), QString())->message, kDaDdt);
+        bloccaSblocca(db(), t.rif);
+        QCOMPARE(cancellaRiga(db(), clock_, t.rif, tipo(), 2, QString(), QString())->message, kNonModificabile);
+        QCOMPARE(lines(), 1);
+    }
+
+    void deleteInvoiceCounter_data()
+    {
+        QTest::addColumn<qint32>("numero");
+        QTest::addColumn<qint64>("after");
+        QTest::newRow("holds the counter") << 57 << qint64(56);
+        QTest::newRow("below the counter") << 55 << qint64(57);
+    }
+    void deleteInvoiceCounter()
+    {
+        QFETCH(qint32, numero);
+        QFETCH(qint64, after);
+        stored(57);
+        Testata t = numero == 57 ? testataFattura(57) : stored(numero);
+        t.nuovo = false;
+        QVERIFY(!save(t, riga(kTitoloA, u"3"_s)).rifiuto);
+        QVERIFY(!elimina(db(), clock_, t.rif, tipo()));
+        QCOMPARE(counter(), after);
+        QCOMPARE(qgia(kTitoloA), 10);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo WHERE bnumer = :n"_s, {{u"n"_s, numero}}).toInt(), 0);
+        QVERIFY(!leggiTestata(db(), t.rif));
+    }
+
+    void deleteInvoiceReturnsNoteLines_data()
+    {
+        QTest::addColumn<int>("invoiced");
+        QTest::addColumn<int>("returnedAs");
+        QTest::newRow("middle line") << 2 << 4;
+        QTest::newRow("last line") << 3 << 3;
+    }
+    void deleteInvoiceReturnsNoteLines()
+    {
+        QFETCH(int, invoiced);
+        QFETCH(int, returnedAs);
+        // Note 12 (consignment) with lines 1, 2, 3, one of them invoiced.
+        run(db(), u"INSERT INTO bolte (codutente, anno, numero, codtipdoc, tipodoc, flagfa, cliente) "
+                  "VALUES (1, 2026, 12, 'B4', 'DDTCONDEP', 'F', 2)"_s);
+        for (int b = 1; b <= 3; ++b)
+            run(db(), u"INSERT INTO bolmo (codute, bannoc, bnumer, codtipdoc, bns, articoli, quantita, bflag2) "
+                      "VALUES (1, 2026, 12, 'B4', :b, '9788804668237', 1, :f)"_s,
+                {{u"b"_s, b}, {u"f"_s, b == invoiced ? u"F"_s : u"B"_s}});
+        Testata t = stored(4);
+        QVERIFY(!save(t, riga(kTitoloA, u"2"_s)).rifiuto);     // from the note
+        QVERIFY(!save(t, riga(kTitoloB, u"1"_s)).rifiuto);     // typed
+        run(db(), u"UPDATE fatmo SET annobo = 2026, numbo = 12, codtipdocbo = 'B4', bnsbo = :b WHERE bns = 1"_s,
+            {{u"b"_s, invoiced}});
+        const qint64 qcont = value(u"SELECT qcont FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong();
+        QVERIFY(!elimina(db(), clock_, t.rif, tipo()));
+        QCOMPARE(value(u"SELECT flagfa FROM bolte WHERE numero = 12"_s).toString(), u"B"_s);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM bolmo WHERE bnumer = 12"_s).toInt(), 3);
+        QCOMPARE(value(u"SELECT quantita FROM bolmo WHERE bnumer = 12 AND bns = :b"_s, {{u"b"_s, returnedAs}}).toLongLong(), 2);
+        QCOMPARE(value(u"SELECT bflag2 FROM bolmo WHERE bnumer = 12 AND bns = :b"_s, {{u"b"_s, returnedAs}}).toString(), u"B"_s);
+        QCOMPARE(currencyFromVariant(value(u"SELECT totrig FROM bolmo WHERE bnumer = 12 AND bns = :b"_s,
+                                           {{u"b"_s, returnedAs}})),
+                 eur("24"));
+        QCOMPARE(value(u"SELECT qcont FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong(), qcont + 2);
+        QCOMPARE(qgia(kTitoloA), 10);
+        QCOMPARE(qgia(kTitoloB), 10);
+        QCOMPARE(lines(), 0);
+    }
+
+    void deleteDeferredAndClosed()
+    {
+        // A deferred invoice's lines carry the note but no note line: nothing returns.
+        run(db(), u"INSERT INTO bolte (codutente, anno, numero, codtipdoc, tipodoc, flagfa, cliente) "
+                  "VALUES (1, 2026, 12, 'B1', 'DDTVEN', 'F', 2)"_s);
+        Testata t = stored(4, u"FATTDIFF"_s);
+        QVERIFY(!save(t, riga(kTitoloA, u"2"_s), u"FATTDIFF"_s).rifiuto);
+        run(db(), u"UPDATE fatmo SET annobo = 2026, numbo = 12, codtipdocbo = 'B1'"_s);
+        Testata c = stored(5);
+        QVERIFY(!save(c, riga(kTitoloA, u"1"_s)).rifiuto);
+        segnaContabilizzata(db(), c.rif);
+        QCOMPARE(elimina(db(), clock_, c.rif, tipo())->message, kNonModificabile);
+        QVERIFY(leggiTestata(db(), c.rif));
+        QVERIFY(!elimina(db(), clock_, t.rif, tipo(u"FATTDIFF"_s)));
+        QCOMPARE(value(u"SELECT flagfa FROM bolte WHERE numero = 12"_s).toString(), u"F"_s);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM bolmo"_s).toInt(), 0);
+        QCOMPARE(lines(), 1);
+    }
+
     void lines2005()
     {
         // Series F1 of 2005 keeps its lines under FA.

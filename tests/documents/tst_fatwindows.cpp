@@ -152,8 +152,13 @@ private slots:
         // Not yet available.
         tool(w, u"con"_s);
         QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s);
-        QVERIFY(!w->Toolbar1->findChild<QAction*>(u"eli"_s)->isEnabled());
         QVERIFY(!w->Command3->isEnabled());
+        // The whole invoice deleted on Yes; the editor closes.
+        msgs_.answers = {Msg::AnswerYes};
+        tool(w, u"eli"_s);
+        QCOMPARE(msgs_.shown[msgs_.shown.size() - 1].title, u"Cancellazione Fattura"_s);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 0);
+        QVERIFY(!isOpen(u"fat02"_s));
     }
 
     void storedTotalsAndYear()
