@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -220,6 +221,11 @@ void Fat02::build()
     v->addLayout(top);
     v->addLayout(rowGrid);
     v->addWidget(doc_->grid(), 1);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(u"ProgressBar1"_s);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+    v->addWidget(ProgressBar1);
     v->addWidget(panel);
     resize(1300, 680);
 
@@ -633,7 +639,17 @@ void Fat02::elimina()
 {
     if (mostra_msg(kEliminaDomanda, kYesNoStop, u"Cancellazione Fattura"_s) != Msg::AnswerYes) return;
     std::optional<Refusal> r;
-    if (!attempt([&] { r = Fatture::elimina(*session().dati(), session().clock, t_.rif, tipo_); })) return;
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+    const auto avanzamento = [this](int done, int of) {
+        ProgressBar1->setMaximum(of);
+        ProgressBar1->setValue(done);
+        if (done % 50 == 0 || done == of) ProgressBar1->repaint();
+    };
+    const bool ok =
+        attempt([&] { r = Fatture::elimina(*session().dati(), session().clock, t_.rif, tipo_, avanzamento); });
+    ProgressBar1->hide();
+    if (!ok) return;
     if (r) {
         mostra_msg(r->message, r->style);
         return;

@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolBar>
 #include <array>
@@ -37,6 +38,7 @@ public:
     std::array<QLineEdit*, 5> ivaw{}, divaw{}, impow{}, impsw{};
     QLineEdit *timplw, *tsconw, *totscw, *timpw, *tivaw, *bolliw, *spesew, *totalew, *quantiw;
     QToolBar* Toolbar1;
+    QProgressBar* ProgressBar1;   // the deletion of a long invoice
 
     DocumentLines* lines() const { return doc_; }
     const Fatture::RifFattura& documento() const { return t_.rif; }
