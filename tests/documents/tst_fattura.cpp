@@ -387,6 +387,26 @@ private slots:
         QVERIFY(!calcola(eight, many, Currency(), QString(), Currency(), Currency()).errore.isEmpty());
     }
 
+    void eighthCodeRefusesTheSave()
+    {
+        run(db(), u"INSERT INTO aliquote (codali, dscaliquo, perce) VALUES ('21', 'Aliquota 21', 21)"_s);
+        Testata t = stored(4);
+        for (const char* c : {"22", "10", "05", "04", "50", "51", "74"}) {
+            Riga r = riga(kTitoloA, u"1"_s);
+            r.iva = QString::fromLatin1(c);
+            QVERIFY(!save(t, r).rifiuto);
+        }
+        const Currency totale = currencyFromVariant(value(u"SELECT totale FROM fatte WHERE numero = 4"_s));
+        Riga eighth = riga(kTitoloB, u"1"_s);
+        eighth.iva = u"21"_s;
+        const EsitoRiga e = save(t, eighth);
+        QVERIFY(e.rifiuto);
+        QCOMPARE(e.rifiuto->column, u"iva"_s);
+        QCOMPARE(lines(), 7);
+        QCOMPARE(qgia(kTitoloB), 10);
+        QCOMPARE(currencyFromVariant(value(u"SELECT totale FROM fatte WHERE numero = 4"_s)), totale);
+    }
+
     void storedTotals()
     {
         Testata t = stored(4);
