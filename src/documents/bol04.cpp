@@ -4,7 +4,7 @@
 #include "documents/ddtlist.h"
 #include "documents/scelta.h"
 #include "parties/customer.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "titles/art14.h"
 #include "ui/documentlines.h"
 #include "ui/formkit.h"
