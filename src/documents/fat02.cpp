@@ -1,11 +1,12 @@
 #include "documents/fat02.h"
 
+#include "core/boxvalues.h"
 #include "core/dates.h"
 #include "documents/scelta.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
-#include "shell/counters.h"
-#include "shell/session.h"
+#include "common/counters.h"
+#include "session/session.h"
 #include "ui/documentlines.h"
 #include "ui/formkit.h"
 #include "ui/recordform.h"
@@ -362,7 +363,7 @@ void Fat02::mostraChiusa(bool closed)
 bool Fat02::anagr(bool annuncia)
 {
     Database& db = *session().dati();
-    const qint32 codtra = codtraw->text().trimmed().toInt();
+    const qint32 codtra = qint32(leadingWhole(codtraw->text()));
     accettato_ = false;
     if (tipo_.archi == u"F") {
         Distributore d;
@@ -414,7 +415,7 @@ bool Fat02::anagr(bool annuncia)
 
 void Fat02::confermaCliente()
 {
-    t_.cliente = codcliw->text().trimmed().toInt();
+    t_.cliente = qint32(leadingWhole(codcliw->text()));
     anagr(true);
     codsedw->setFocus();
     if (descliw->text().isEmpty() && t_.cliente != 0) {
@@ -427,8 +428,8 @@ void Fat02::confermaCliente()
 
 void Fat02::confermaSede()
 {
-    t_.codsede = qint16(codsedw->text().trimmed().toInt());
-    t_.cliente = codcliw->text().trimmed().toInt();
+    t_.codsede = qint16(leadingWhole(codsedw->text(), 16));
+    t_.cliente = qint32(leadingWhole(codcliw->text()));
     anagr(true);
     codarw->setFocus();
     if (descliw->text().isEmpty() && t_.cliente != 0) {
@@ -446,13 +447,13 @@ void Fat02::confermaSede()
 
 void Fat02::headerFromBoxes()
 {
-    t_.rif.numero = qint32(qRound(Currency::parse(numerw->text().trimmed()).value_or(Currency()).toDouble()));
+    t_.rif.numero = qint32(typedNumber(numerw->text()));
     const CtrData d = ctr_data(dataw->text(), session().clock.today());
     t_.dataor = d.esito == CtrData::Valida ? *parseItalianDate(d.normalizzata) : QDate();
     t_.dsccliente = descliw->text();
-    t_.codsede = qint16(codsedw->text().trimmed().toInt());
+    t_.codsede = qint16(leadingWhole(codsedw->text(), 16));
     t_.dscsede = desedew->text();
-    t_.codtra = codtraw->text().trimmed().toInt();
+    t_.codtra = qint32(leadingWhole(codtraw->text()));
     t_.bolli = bolliw->text();
 }
 
@@ -525,7 +526,7 @@ void Fat02::dear()
 void Fat02::caricaRiga()
 {
     headerFromBoxes();
-    t_.cliente = codcliw->text().trimmed().toInt();
+    t_.cliente = qint32(leadingWhole(codcliw->text()));
     Riga r;
     r.riga_sel = riga_sel_;
     r.tipo_riga = tipo_riga_;
@@ -721,25 +722,25 @@ bool Fat02::eventFilter(QObject* watched, QEvent* event)
         const bool distributor = tipo_.archi == u"F" && watched == codcliw;
         if (distributor) {
             r.handBack = HandBack(this, [party](const Choice& c) { party(c, u"coddistrib"_s, u"dscdistrib"_s); });
-            r.values.insert(u"cod_distributore"_s, codcliw->text().trimmed().toInt());
+            r.values.insert(u"cod_distributore"_s, qint32(leadingWhole(codcliw->text())));
         } else {
             r.handBack = HandBack(this, [this, party](const Choice& c) {
                 party(c, u"codcliente"_s, u"dsccliente"_s);
                 sconto_cliente_ = c.value(u"sconto"_s).toDouble();
             });
-            r.values.insert(u"cod_cliente"_s, codcliw->text().trimmed().toInt());
+            r.values.insert(u"cod_cliente"_s, qint32(leadingWhole(codcliw->text())));
         }
         if (!registry().open(distributor ? u"for04"_s : u"cli04"_s, r)) nonDisponibile();
         return true;
     }
     if (watched == codsedw && f3) {
-        if (!scegli(this, u"sed03"_s, {{u"cod_cliente"_s, codcliw->text().trimmed().toInt()}}, codsedw, u"codsed"_s,
+        if (!scegli(this, u"sed03"_s, {{u"cod_cliente"_s, qint32(leadingWhole(codcliw->text()))}}, codsedw, u"codsed"_s,
                     desedew, u"desede"_s))
             nonDisponibile();
         return true;
     }
     if (watched == codtraw && f3) {
-        if (!scegli(this, u"tra04"_s, {{u"cod_trasp_sel"_s, codtraw->text().trimmed().toInt()}}, codtraw, u"codtra"_s,
+        if (!scegli(this, u"tra04"_s, {{u"cod_trasp_sel"_s, qint32(leadingWhole(codtraw->text()))}}, codtraw, u"codtra"_s,
                     destraw, u"dsctraspo"_s))
             nonDisponibile();
         return true;

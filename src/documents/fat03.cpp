@@ -1,7 +1,8 @@
 #include "documents/fat03.h"
 
+#include "core/boxvalues.h"
 #include "documents/ddtlist.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/formkit.h"
 #include "ui/registry.h"
 
@@ -63,7 +64,7 @@ void Fat03::tipoScelto()
     if (!attempt([&] {
             for (const Ddt::TipoOfferto& t : Ddt::tipiOfferti(*session().dati(), u"V"_s))
                 if (t.coddoc == cod_tipo_doc_) serie_ = t.numeratore.trimmed();
-            last = Ddt::ultimoNumero(*session().dati(), session().cod_utente, serie_, qint16(Annow->text().toInt()));
+            last = Ddt::ultimoNumero(*session().dati(), session().cod_utente, serie_, qint16(leadingWhole(Annow->text(), 16)));
         }))
         return;
     tipnumw->setText(serie_);
@@ -72,7 +73,7 @@ void Fat03::tipoScelto()
 
 void Fat03::nuovo()
 {
-    const qint16 anno = qint16(Annow->text().trimmed().toInt());
+    const qint16 anno = qint16(leadingWhole(Annow->text(), 16));
     if (anno == 0) {
         mostra_msg(Ddt::kAnnoNonZero, Msg::Critical);
         return;

@@ -2,12 +2,13 @@
 
 #include "documents/righe.h"
 
+#include "core/boxvalues.h"
 #include "core/clock.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/transaction.h"
-#include "shell/counters.h"
-#include "shell/lookups.h"
+#include "common/counters.h"
+#include "common/lookups.h"
 #include "tables/tipodoc.h"
 
 
@@ -37,19 +38,17 @@ Refusal refusal(const QString& column, const QString& message, int style = Msg::
     return Refusal{column, message, style, -1};
 }
 
-// A typed amount: empty reads as 0.
+// A typed amount: empty reads as 0; the boxes are padded with blanks.
 std::optional<Currency> amount(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return Currency();
-    return Currency::parse(t);
+    return typedAmountOrZero(text.trimmed());
 }
 
 // A typed quantity: a whole number; an empty box is no number.
 std::optional<qint64> whole(const QString& text)
 {
-    const std::optional<Currency> c = Currency::parse(text.trimmed());
-    if (text.trimmed().isEmpty() || !c || c->units() % Currency::Scale != 0) return std::nullopt;
+    const std::optional<Currency> c = typedAmount(text.trimmed());
+    if (!c || c->units() % Currency::Scale != 0) return std::nullopt;
     return c->units() / Currency::Scale;
 }
 
@@ -314,7 +313,7 @@ Predefiniti dear(Database& db, qint16 codutente, qint32 cliente, const QString& 
                  const QString& sconto, double sconto_cliente)
 {
     Predefiniti p;
-    const auto zero = [](const QString& t) { return Currency::parse(t.trimmed()).value_or(Currency()).isZero(); };
+    const auto zero = [](const QString& t) { return readsZero(t.trimmed()); };
     const CodiceTitolo codice(cod_articolo.left(15));
     p.prezzo = prezzo.trimmed().isEmpty() ? u"0"_s : prezzo;
     p.sconto = sconto.trimmed().isEmpty() ? u"0"_s : sconto;
@@ -365,8 +364,8 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
     if (!quantita) return refuse(u"quantita"_s, kQuantita, Msg::Information);
     const std::optional<Currency> prezzo = r.prezzo.startsWith(u' ') ? Currency() : amount(r.prezzo);
     if (!prezzo || r.prezzo.isEmpty()) return refuse(u"prezzo"_s, kPrezzo, Msg::Information);
-    const std::optional<Currency> scontoC = Currency::parse(r.sconto.trimmed());
-    if (!scontoC || r.sconto.trimmed().isEmpty()) return refuse(u"sconto"_s, kSconto, Msg::Information);
+    const std::optional<Currency> scontoC = typedAmount(r.sconto.trimmed());
+    if (!scontoC) return refuse(u"sconto"_s, kSconto, Msg::Information);
     const double sconto = scontoC->toDouble();
     if (!prezzo->isZero() && r.iva.trimmed().isEmpty()) return refuse(u"iva"_s, kInserireIva, Msg::Information);
     const QString stato = r.stato.trimmed().toUpper();

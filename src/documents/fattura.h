@@ -26,8 +26,8 @@
 
 #include "core/currency.h"
 #include "core/refusal.h"
-#include "shell/castelletto.h"
-#include "shell/stock.h"
+#include "common/castelletto.h"
+#include "common/stock.h"
 
 #include <QDate>
 #include <QList>

@@ -6,7 +6,7 @@
 // widgets; every function writes inside the caller's transaction.
 
 #include "core/currency.h"
-#include "shell/stock.h"
+#include "common/stock.h"
 
 #include <QDate>
 #include <QList>

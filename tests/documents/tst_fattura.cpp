@@ -4,7 +4,7 @@
 // totals with the VAT summary, stamp duty and transport charge.
 
 #include "fatturafixture.h"
-#include "shell/castelletto.h"
+#include "common/castelletto.h"
 
 using namespace Qt::StringLiterals;
 using namespace Fatture;
