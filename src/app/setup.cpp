@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "documents/ddt.h"
+#include "documents/fattura.h"
 #include "core/currency.h"
 
 #include "app/schema.h"
@@ -213,6 +214,39 @@ void demoDeliveryNotes(Database& db, qint16 year, QDate today)
         }
         if (n.bloccata) Ddt::bloccaSblocca(db, t.rif);
     }
+}
+
+// The invoice types the selection offers (invoices and credit notes share
+// series FA) and one open invoice of the year.
+void demoInvoices(Database& db, qint16 year, QDate today)
+{
+    run(db, QStringLiteral("INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, segno, conto_dep, archi, testos, "
+                           "posi, bolli, causale, porto) VALUES "
+                           "('FATTIMM', 'Fattura immediata', 'SI', 'FA', '', 'NO', 'C', 'FATTURA', 'V', 'S', 1, 0), "
+                           "('FATTDIFF', 'Fattura differita', 'NO', 'FA', '', 'NO', 'C', 'FATTURA DIFFERITA', 'V', "
+                           "'S', 1, 0), "
+                           "('NCREDCLI', 'Nota di credito clienti', 'SI', 'FA', 'M', 'NO', 'C', 'NOTA DI CREDITO', "
+                           "'V', '', 1, 0)"));
+    const FixedClock clock(today);
+    const Fatture::TipoFattura tipo = Fatture::leggiTipo(db, QStringLiteral("FATTIMM"));
+    Fatture::Testata t;
+    const std::optional<qint32> last = NumberCounters::documents(db).last(CounterKey{1, QStringLiteral("FA"), year});
+    t.rif = Fatture::RifFattura{1, year, last.value_or(0) + 1, QStringLiteral("FA")};
+    t.cod_tipo_doc = QStringLiteral("FATTIMM");
+    t.dataor = today;
+    t.cliente = 3;
+    t.dsccliente = QStringLiteral("LICEO CLASSICO GALVANI");
+    Fatture::Riga r;
+    r.cod_articolo = r.cod_ean = QStringLiteral("9788804668237");
+    const Fatture::Predefiniti p = Fatture::dear(db, 1, t.cliente, r.cod_articolo, QString(), QString(), 0);
+    r.descrizione = p.descrizione;
+    r.prezzo = p.prezzo;
+    r.sconto = p.sconto;
+    r.iva = p.iva;
+    r.unitam = p.unitam;
+    r.quantita = QStringLiteral("2");
+    r.stato = QStringLiteral("V");
+    Fatture::salvaRiga(db, clock, t, tipo, r, QString());
 }
 
 } // namespace
@@ -431,6 +465,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         run(db, QStringLiteral("UPDATE articoli SET distrib = (SELECT MIN(e.dscdistrib) FROM editori e "
                                "WHERE e.dsceditore = articoli.editore) WHERE editore IS NOT NULL"));
         demoDeliveryNotes(db, qint16(year), today);
+        demoInvoices(db, qint16(year), today);
         tx.commit();
     });
 }

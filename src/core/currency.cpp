@@ -154,6 +154,16 @@ Currency Currency::rounded(int decimals) const
     return fromUnits(qint64(divRound(units_, div) * div));
 }
 
+Currency Currency::roundedAwayFromZero(int decimals) const
+{
+    if (decimals >= 4) return *this;
+    if (decimals < 0) decimals = 0;
+    const qint64 div = pow10(4 - decimals);
+    const qint64 half = div / 2;
+    const qint64 whole = units_ < 0 ? -((-units_ + half) / div) : (units_ + half) / div;
+    return fromUnits(whole * div);
+}
+
 Currency Currency::mulDiv(qint64 num, qint64 den) const
 {
     if (den < 0) { num = -num; den = -den; }

@@ -33,6 +33,9 @@ public:
 
     // Rounded to n decimals (0..4), ties to even.
     Currency rounded(int decimals) const;
+    // Rounded to n decimals (0..4), ties away from zero (10,125 -> 10,13;
+    // -10,125 -> -10,13): the rounding of the invoices' VAT summary.
+    Currency roundedAwayFromZero(int decimals) const;
     // units * num / den, rounded to four decimals, ties to even.
     Currency mulDiv(qint64 num, qint64 den) const;
     // This amount times a percentage, / 100: the VAT of a taxable amount.

@@ -2,6 +2,7 @@
 
 #include "core/fixedtext.h"
 #include "documents/ddtlist.h"
+#include "documents/scelta.h"
 #include "parties/customer.h"
 #include "session/session.h"
 #include "titles/art14.h"
@@ -706,23 +707,14 @@ bool Bol04::eventFilter(QObject* watched, QEvent* event)
             mostra_msg(kNessunCliente, Msg::Critical);
             return true;
         }
-        OpenRequest r;
-        r.handBack = HandBack(this, [this](const Choice& c) {
-            codsedw->setText(QString::number(c.value(u"codsed"_s).toInt()));
-            desedew->setText(c.text(u"desede"_s));
-        });
-        r.values.insert(u"cod_cliente"_s, codcliw->text().trimmed().toInt());
-        if (!registry().open(u"sed03"_s, r)) nonDisponibile();
+        if (!scegli(this, u"sed03"_s, {{u"cod_cliente"_s, codcliw->text().trimmed().toInt()}}, codsedw, u"codsed"_s,
+                    desedew, u"desede"_s))
+            nonDisponibile();
         return true;
     }
     if (watched == codtraw && f3) {
-        OpenRequest r;
-        r.handBack = HandBack(this, [this](const Choice& c) {
-            codtraw->setText(QString::number(c.value(u"codtra"_s).toInt()));
-            destraw->setText(c.text(u"dsctraspo"_s));
-        });
-        r.values.insert(u"cod_trasp_sel"_s, codtraw->text().trimmed().toInt());
-        registry().open(u"tra04"_s, r);
+        scegli(this, u"tra04"_s, {{u"cod_trasp_sel"_s, codtraw->text().trimmed().toInt()}}, codtraw, u"codtra"_s,
+               destraw, u"dsctraspo"_s);
         return true;
     }
     if (watched == codtraw && key == Qt::Key_F4) {

@@ -1,5 +1,7 @@
 #include "documents/ddt.h"
 
+#include "documents/righe.h"
+
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/fixedtext.h"
@@ -10,8 +12,6 @@
 #include "tables/tipodoc.h"
 
 #include <QRegularExpression>
-#include <QSet>
-#include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
 
@@ -108,12 +108,7 @@ TipoBolla leggiTipo(Database& db, const QString& cod_tipo_doc)
 
 std::optional<QVariantMap> leggiTestata(Database& db, const RifBolla& rif)
 {
-    Query q = run(db, u"SELECT * FROM bolte WHERE "_s + kKey, keyValues(rif));
-    if (!q.next()) return std::nullopt;
-    QVariantMap row;
-    const QSqlRecord rec = q.raw().record();
-    for (int i = 0; i < rec.count(); ++i) row.insert(rec.fieldName(i).toLower(), q.value(i));
-    return row;
+    return Documenti::leggiTestata(db, u"bolte"_s, kKey, keyValues(rif));
 }
 
 const QStringList& colonneRighe()
@@ -136,32 +131,7 @@ QList<QVariantMap> leggiRighe(Database& db, const RifBolla& rif)
                                     u"imballo"_s, u"przpro"_s,   u"bdator"_s,  u"bflag2"_s};
     static const QString sql = u"SELECT "_s + fields.join(u", "_s) + u" FROM bolmo WHERE "_s + kRowKey
                                + u" ORDER BY bannoc, bnumer, bns"_s;
-    static const QSet<QString> money{u"prezzo"_s, u"totrig"_s, u"costof"_s, u"cosmp"_s, u"przpro"_s};
-    static const QSet<QString> numbers{u"bns"_s,   u"quantita"_s, u"colli"_s,    u"bannoc"_s, u"bnumer"_s,
-                                       u"codute"_s, u"commesso"_s, u"imballo"_s};
-    QList<QVariantMap> rows;
-    Query q = run(db, sql, keyValues(rif));
-    const QStringList& names = colonneRighe();
-    while (q.next()) {
-        QVariantMap row;
-        for (int i = 0; i < fields.size(); ++i) {
-            const QString& f = fields[i];
-            QVariant v;
-            if (money.contains(f))
-                v = q.currency(f).units();
-            else if (numbers.contains(f))
-                v = q.integer(f);
-            else if (f == u"sconto" || f == u"scopro")
-                v = q.number(f);
-            else if (f == u"bdator")
-                v = q.date(f);
-            else
-                v = q.text(f);
-            row.insert(names[i], v);
-        }
-        rows.append(row);
-    }
-    return rows;
+    return Documenti::leggiVista(db, sql, keyValues(rif), fields, colonneRighe());
 }
 
 Anagrafica anagr(Database& db, qint32 cliente, qint16 sede, const QString& codlis, qint32 codtra, qint32 codpag)
@@ -423,54 +393,24 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
         v.insert(u"totrig"_s, QVariant::fromValue(totale));
         v.insert(u"tipmov"_s, u"NO"_s);
     }
-    QStringList names;
-    for (auto it = v.cbegin(); it != v.cend(); ++it)
-        if (it.key().size() > 1) names.append(it.key());
-    if (before) {
-        QStringList sets;
-        for (const QString& n : names) sets.append(n + u" = :"_s + n);
-        run(db, u"UPDATE bolmo SET "_s + sets.join(u", "_s) + u" WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
-    } else {
-        run(db,
-            u"INSERT INTO bolmo (codute, bannoc, bnumer, codtipdoc, bns, "_s + names.join(u", "_s)
-                + u") VALUES (:u, :a, :n, :s, :b, :"_s + names.join(u", :"_s) + u")"_s,
-            v);
+    if (!before) {
+        v.insert(u"codute"_s, rif.codutente);
+        v.insert(u"bannoc"_s, rif.anno);
+        v.insert(u"bnumer"_s, rif.numero);
+        v.insert(u"codtipdoc"_s, fixedText(rif.serie, 2));
+        v.insert(u"bns"_s, bns);
     }
+    Documenti::scriviRiga(db, u"bolmo"_s, kRowKey + u" AND bns = :b"_s, v, before.has_value());
 
     if (titolo) {
         // The last terms, unless a newer note set them.
-        if (!codice.blank()) {
-            QVariantMap k{{u"u"_s, rif.codutente}, {u"c"_s, t.cliente}, {u"r"_s, codice.trimmed}};
-            Query u = run(db, u"SELECT bdator FROM ultprezzo WHERE codute = :u AND codcli = :c AND articoli = :r"_s, k);
-            const bool found = u.next();
-            const QDate last = found ? u.date(u"bdator"_s) : QDate();
-            if (!found)
-                run(db, u"INSERT INTO ultprezzo (codute, codcli, articoli) VALUES (:u, :c, :r)"_s, k);
-            if (!found || !last.isValid() || last <= t.dataor) {
-                k.insert(u"d"_s, t.dataor);
-                k.insert(u"q"_s, *quantita);
-                k.insert(u"des"_s, r.descrizione.left(100));
-                k.insert(u"sc"_s, sconto);
-                k.insert(u"iva"_s, iva.left(2));
-                k.insert(u"ean"_s, r.eanrig.left(13));
-                k.insert(u"um"_s, r.unitam.left(2));
-                k.insert(u"p"_s, QVariant::fromValue(*prezzo));
-                k.insert(u"p2"_s, QVariant::fromValue(*prezzo));
-                run(db,
-                    u"UPDATE ultprezzo SET bdator = :d, quantita = :q, descrizione = :des, sconto = :sc, colli = :q, "
-                    "iva = :iva, eanrig = :ean, unitam = :um, imballo = 1, costof = :p, prezzo = :p2 "
-                    "WHERE codute = :u AND codcli = :c AND articoli = :r"_s,
-                    k);
-            }
-        }
-        // Stock: a changed quantity moves the difference; a row given another
-        // title gives the old one its copies back and moves the new one whole.
+        if (!codice.blank())
+            Documenti::aggiornaUltimoPrezzo(db, {rif.codutente, t.cliente, codice.trimmed, t.dataor, *quantita,
+                                                 r.descrizione.left(100), iva, r.eanrig, r.unitam, sconto, *prezzo});
         AggiornaMagazzino stock(db, clock);
-        const bool sameTitle = before && before->tipmov != u"NO" && CodiceTitolo(before->codice).trimmed == codice.trimmed;
-        if (before && before->tipmov != u"NO" && !sameTitle)
-            stock.agg_vendita(tipo.movimento, before->codice, qint32(-before->quantita), t.dataor);
-        const qint64 moved = sameTitle ? *quantita - before->quantita : *quantita;
-        if (moved != 0) stock.agg_vendita(tipo.movimento, codice.trimmed, qint32(moved), t.dataor);
+        const auto prima = before ? std::optional<Documenti::RigaPrecedente>({before->codice, before->tipmov, before->quantita})
+                                  : std::nullopt;
+        Documenti::muoviRiga(stock, tipo.movimento, prima, codice.trimmed, *quantita, t.dataor);
     }
     recalcTotal(db, rif);
     tx.commit();

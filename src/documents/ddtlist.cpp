@@ -9,10 +9,10 @@ using namespace Qt::StringLiterals;
 
 namespace Ddt {
 
-QList<TipoOfferto> tipiOfferti(Database& db)
+QList<TipoOfferto> tipiOfferti(Database& db, const QString& posi)
 {
     QList<TipoOfferto> out;
-    Query q = run(db, u"SELECT coddoc, dscdoc, numeratore FROM tipodoc WHERE posi = 'B' ORDER BY dscdoc"_s);
+    Query q = run(db, u"SELECT coddoc, dscdoc, numeratore FROM tipodoc WHERE posi = :p ORDER BY dscdoc"_s, {{u"p"_s, posi}});
     while (q.next())
         out.append({rightTrimmed(q.text(u"coddoc"_s)), q.text(u"dscdoc"_s), q.text(u"numeratore"_s)});
     return out;

@@ -22,11 +22,12 @@ inline const QString kAnnoNonZero = QStringLiteral("Attenzione!   anno contabile
 inline const QString kSelezionaDocumento = QStringLiteral("Attenzione!    Devi prima selezionere un documento");
 inline const QString kSelezionaDocumentoG = QStringLiteral("Attenzione!    Devi prima selezionere un Documento");
 
-// A type the selection offers (`posi` "B"): code, description, series.
+// A type a selection offers: code, description, series.
 struct TipoOfferto {
     QString coddoc, dscdoc, numeratore;
 };
-QList<TipoOfferto> tipiOfferti(Database& db);
+// The types a selection offers: those whose `posi` is the selection's ("B" delivery notes, "V" invoices).
+QList<TipoOfferto> tipiOfferti(Database& db, const QString& posi = QStringLiteral("B"));
 // The last number of the series in the year; nullopt without a counter row.
 std::optional<qint32> ultimoNumero(Database& db, qint16 codutente, const QString& serie, qint16 anno);
 

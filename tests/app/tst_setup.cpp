@@ -68,6 +68,13 @@ void TestSetup::demoIsUsable()
                                           "(SELECT 1 FROM editori e WHERE e.dsceditore = a.editore)"))
                  .toInt(),
              0);
+    // An open invoice of the year with its line, numbered by its counter.
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM fatte f JOIN fatmo m ON m.codute = f.codutente "
+                                          "AND m.bannoc = f.anno AND m.bnumer = f.numero AND m.codtipdoc = f.codtipdoc "
+                                          "JOIN numeri n ON n.codutente = f.codutente AND n.anno = f.anno "
+                                          "AND n.tipo = f.codtipdoc AND n.ultnum = f.numero WHERE f.fl1ts = 'F'"))
+                 .toInt(),
+             1);
     // The settings point at chart rows that exist.
     QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM pconti p JOIN utenti u ON p.codutente = u.codutente "
                                           "AND ((p.gruppo = u.grcli AND p.conto = u.cocli) OR (p.gruppo = u.grfor AND "

@@ -43,14 +43,18 @@ void TestMoney::rounded_data()
     QTest::addColumn<qint64>("units");
     QTest::addColumn<int>("decimals");
     QTest::addColumn<qint64>("expected");
-    QTest::newRow("0.125 -> 0.12") << qint64(1250) << 2 << qint64(1200);
-    QTest::newRow("0.135 -> 0.14") << qint64(1350) << 2 << qint64(1400);
-    QTest::newRow("0.1251 -> 0.13") << qint64(1251) << 2 << qint64(1300);
-    QTest::newRow("-0.125 -> -0.12") << qint64(-1250) << 2 << qint64(-1200);
-    QTest::newRow("-0.135 -> -0.14") << qint64(-1350) << 2 << qint64(-1400);
-    QTest::newRow("2.5 -> 2") << qint64(25000) << 0 << qint64(20000);
-    QTest::newRow("3.5 -> 4") << qint64(35000) << 0 << qint64(40000);
-    QTest::newRow("four decimals unchanged") << qint64(12345) << 4 << qint64(12345);
+    QTest::addColumn<qint64>("awayFromZero");
+    QTest::newRow("0.125 -> 0.12") << qint64(1250) << 2 << qint64(1200) << qint64(1300);
+    QTest::newRow("0.135 -> 0.14") << qint64(1350) << 2 << qint64(1400) << qint64(1400);
+    QTest::newRow("0.1251 -> 0.13") << qint64(1251) << 2 << qint64(1300) << qint64(1300);
+    QTest::newRow("0.1249 -> 0.12") << qint64(1249) << 2 << qint64(1200) << qint64(1200);
+    QTest::newRow("-0.125 -> -0.12") << qint64(-1250) << 2 << qint64(-1200) << qint64(-1300);
+    QTest::newRow("-0.135 -> -0.14") << qint64(-1350) << 2 << qint64(-1400) << qint64(-1400);
+    QTest::newRow("10.125 -> 10.12") << qint64(101250) << 2 << qint64(101200) << qint64(101300);
+    QTest::newRow("-10.125 -> -10.12") << qint64(-101250) << 2 << qint64(-101200) << qint64(-101300);
+    QTest::newRow("2.5 -> 2") << qint64(25000) << 0 << qint64(20000) << qint64(30000);
+    QTest::newRow("3.5 -> 4") << qint64(35000) << 0 << qint64(40000) << qint64(40000);
+    QTest::newRow("four decimals unchanged") << qint64(12345) << 4 << qint64(12345) << qint64(12345);
 }
 
 void TestMoney::rounded()
@@ -58,7 +62,9 @@ void TestMoney::rounded()
     QFETCH(qint64, units);
     QFETCH(int, decimals);
     QFETCH(qint64, expected);
+    QFETCH(qint64, awayFromZero);
     QCOMPARE(Currency::fromUnits(units).rounded(decimals).units(), expected);
+    QCOMPARE(Currency::fromUnits(units).roundedAwayFromZero(decimals).units(), awayFromZero);
 }
 
 void TestMoney::parse_data()

@@ -1,0 +1,772 @@
+#include "documents/fat02.h"
+
+#include "core/boxvalues.h"
+#include "core/dates.h"
+#include "documents/scelta.h"
+#include "core/fixedtext.h"
+#include "db/query.h"
+#include "common/counters.h"
+#include "session/session.h"
+#include "ui/documentlines.h"
+#include "ui/formkit.h"
+#include "ui/recordform.h"
+#include "ui/registry.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using namespace Fatture;
+
+namespace {
+
+const QString kNonDisponibile = u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s;
+const QString kChiaveDomanda = u"Attenzione!!! Sei sicuro di voler Bloccare/Sbloccare questa Fattura ?"_s;
+const QString kSbloccata = u"La Fattura è stata Sbloccata "_s;
+const QString kEliminaDomanda = u"Attenzione  !!  Sei sicuro di voler Cancellare questa Fattura ?"_s;
+const QString kBloccata = u"* * * LA FATTURA E' STATA BLOCCATA  * * *"_s;
+const int kYesNoStop = Msg::YesNo | Msg::Critical | 256;   // No preselected
+
+QString money(qint64 units)
+{
+    return Currency::fromUnits(units).format(u"###0.00");
+}
+
+QString number(double v)
+{
+    return QString::number(v).replace(u'.', u',');
+}
+
+LinesSpec linesSpec()
+{
+    LinesSpec spec;
+    static const QList<int> widths{400, 1200, 5000, 800, 900, 600, 500, 500, 1200, 600};
+    const QStringList& names = colonneRighe();
+    for (int i = 0; i < names.size(); ++i) {
+        LineColumn c;
+        c.column = names[i];
+        c.heading = names[i];
+        const QString& n = names[i];
+        c.kind = n == u"Prezzo" || n == u"Totale" || n == u"costof" || n == u"cosmp" ? LineColumn::Money
+                 : n == u"bdator"                                                   ? LineColumn::Date
+                 : n == u"Ns" || n == u"Quantita" || n == u"anno" || n == u"numero" || n == u"codute" || n == u"colli"
+                         || n == u"commesso" || n == u"numbo" || n == u"annobo" || n == u"bnsbo"
+                     ? LineColumn::Whole
+                     : LineColumn::Text;
+        if (c.kind == LineColumn::Money) c.pattern = u"#,###,##0.00##"_s;
+        c.widthTwips = i < widths.size() ? widths[i] : 900;
+        spec.columns.append(c);
+    }
+    return spec;
+}
+
+} // namespace
+
+Fat02::Fat02(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"fat02"_s)
+{
+    build();
+}
+
+void Fat02::build()
+{
+    doc_ = new DocumentLines(this, linesSpec(), this, u"flex1"_s, u"fatte"_s);
+    row_ = new RecordForm(this, u"fatmo"_s);
+    RecordForm* h = doc_->header();
+
+    auto* menu = new QMenuBar(this);
+    connect(menu->addMenu(u"&File"_s)->addAction(u"Uscita"_s), &QAction::triggered, this, &QWidget::close);
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(u"Toolbar1"_s);
+    const struct {
+        QString key, caption, tip;
+        std::function<void()> run;
+    } tools[] = {
+        {u"usc"_s, u"Uscita"_s, u"Uscita programma"_s, [this] { close(); }},
+        {u"not"_s, u"Note"_s, u"Inserimento note in fattura"_s, [this] { note(); }},
+        {u"cal"_s, u"Ricalcolo"_s, u"Ricalcolo importi"_s, [this] { caltot(true); }},
+        {u"eli"_s, u"Elimina"_s, u"Elimina tutta la fattura"_s, [this] { elimina(); }},
+        {u"nuo"_s, u"Nuovo"_s, u"Inserimento Nuovo documento"_s, [this] { nuovoDocumento(); }},
+        {u"ind"_s, u"Indietro"_s, u"Numero fattura precedente"_s, [this] { vai(t_.rif.numero - 1); }},
+        {u"ava"_s, u"Avanti"_s, u"Numero fattura successivo"_s, [this] { vai(t_.rif.numero + 1); }},
+        {u"chi"_s, u"Blocca"_s, u"Sblocca/Blocca fattura"_s, [this] { chiave(); }},
+        {u"ema"_s, u"E-mail"_s, u"Invio Pdf fattura per posta elettronica"_s, [this] { nonDisponibile(); }},
+        {u"con"_s, u"Conferma"_s, u"Conferma e stampa fattura"_s, [this] { nonDisponibile(); }},
+    };
+    for (const auto& t : tools) {
+        QAction* a = Toolbar1->addAction(t.caption);
+        a->setObjectName(t.key);
+        a->setToolTip(t.tip);
+        if (t.run)
+            connect(a, &QAction::triggered, this, t.run);
+        else
+            a->setEnabled(false);
+    }
+
+    numerw = Form::lineBox(this, u"numerw"_s, 9);
+    dataw = Form::lineBox(this, u"dataw"_s, 10);
+    tipdocw = Form::shownBox(this, u"tipdocw"_s);
+    tipnumw = Form::shownBox(this, u"tipnumw"_s);
+    Shape1 = Form::label(this, u"Shape1"_s, u"●"_s);
+    codcliw = Form::lineBox(this, u"codcliw"_s, 9);
+    descliw = Form::lineBox(this, u"descliw"_s, 45);
+    codsedw = Form::lineBox(this, u"codsedw"_s, 5);
+    desedew = Form::shownBox(this, u"desedew"_s);
+    indisew = Form::shownBox(this, u"indisew"_s);
+    locasew = Form::shownBox(this, u"locasew"_s);
+    codtraw = Form::lineBox(this, u"codtraw"_s, 9);
+    destraw = Form::shownBox(this, u"destraw"_s);
+    codpagw = Form::shownBox(this, u"codpagw"_s);
+    despagw = Form::shownBox(this, u"despagw"_s);
+
+    bnsw = Form::shownBox(this, u"bnsw"_s);
+    codarw = Form::lineBox(this, u"codarw"_s, 15);
+    codarw->setToolTip(u"Clicca qui e poi premi F3 per ricercare un Articolo"_s);
+    descrw = Form::lineBox(this, u"descrw"_s, 50);
+    quanw = Form::numberBox(this, u"quanw"_s, 15);
+    quanw->setToolTip(u"Per note di credito quantità in negativo..."_s);
+    prezzow = Form::numberBox(this, u"prezzow"_s, 15);
+    scow = Form::numberBox(this, u"scow"_s, 6);
+    Ivaw = Form::lineBox(this, u"Ivaw"_s, 2);
+    Ivaw->setToolTip(u"Clicca qui e poi premi F3 per selezionare una Aliquota Iva"_s);
+    umw = Form::lineBox(this, u"umw"_s, 2);
+    Statow = Form::lineBox(this, u"Statow"_s, 1);
+    Statow->setToolTip(u"Immettere V=Vendita,O=Omaggio,S=Sconto Marce"_s);
+    Command7 = Form::button(this, u"Command7"_s, u"Conferma"_s, u"Conferma inserimento"_s);
+    Command3 = Form::button(this, u"Command3"_s, u"Cancella"_s, u"Cancella riga selezionata"_s);
+
+    auto* panel = Form::frame(this, QString());
+    auto* pg = new QGridLayout(panel);
+    pg->addWidget(Form::label(panel, u"Label30"_s, u"Iva"_s), 0, 0);
+    pg->addWidget(Form::label(panel, u"Label31"_s, u"Descrizione"_s), 0, 1);
+    pg->addWidget(Form::label(panel, u"Label32"_s, u"  Imponibile"_s), 0, 2);
+    pg->addWidget(Form::label(panel, u"Label33"_s, u"  Imposta"_s), 0, 3);
+    for (int i = 0; i < 5; ++i) {
+        const QString n = QString::number(i + 1);
+        ivaw[i] = Form::totalBox(panel, u"iva"_s + n + u"w"_s);
+        divaw[i] = Form::totalBox(panel, u"divaw"_s + n);
+        impow[i] = Form::totalBox(panel, u"impo"_s + n + u"w"_s);
+        impsw[i] = Form::totalBox(panel, u"imps"_s + n + u"w"_s);
+        pg->addWidget(ivaw[i], i + 1, 0);
+        pg->addWidget(divaw[i], i + 1, 1);
+        pg->addWidget(impow[i], i + 1, 2);
+        pg->addWidget(impsw[i], i + 1, 3);
+    }
+    timplw = Form::totalBox(panel, u"timplw"_s);
+    tsconw = Form::totalBox(panel, u"tsconw"_s);
+    timpw = Form::totalBox(panel, u"timpw"_s);
+    tivaw = Form::totalBox(panel, u"tivaw"_s);
+    totalew = Form::totalBox(panel, u"totalew"_s);
+    totscw = Form::totalBox(panel, u"totscw"_s);
+    quantiw = Form::totalBox(panel, u"quantiw"_s);
+    spesew = Form::totalBox(panel, u"spesew"_s);
+    bolliw = Form::numberBox(panel, u"bolliw"_s, 15);
+    const std::pair<QString, QLineEdit*> sums[] = {{u"Imponibile "_s, timplw}, {u"Sconti"_s, tsconw},
+                                                   {u"Imponibile netto"_s, timpw}, {u"Totale imposta"_s, tivaw},
+                                                   {u"Totale Fattura"_s, totalew}, {u"Omaggi"_s, totscw},
+                                                   {u" Quantità"_s, quantiw}, {u"Trasporto"_s, spesew},
+                                                   {u"Bolli"_s, bolliw}};
+    for (int i = 0; i < 9; ++i) Form::place(pg, i % 5 + 1, 4 + (i / 5) * 2, sums[i].first, sums[i].second);
+
+    // Layout.
+    auto* numbers = Form::frame(this, u"Numero e Data Fattura"_s);
+    auto* ng = new QGridLayout(numbers);
+    Form::place(ng, 0, 0, u"Numero"_s, numerw);
+    Form::place(ng, 1, 0, u"Data"_s, dataw);
+    auto* type = Form::frame(this, u"Tipo Documento"_s);
+    auto* tg = new QGridLayout(type);
+    tg->addWidget(tipdocw, 0, 0, 1, 2);
+    tg->addWidget(tipnumw, 1, 0);
+    tg->addWidget(Shape1, 1, 1);
+    auto* party = Form::frame(this, u"Dati Cliente"_s);
+    auto* cg = new QHBoxLayout(party);
+    cg->addWidget(codcliw, 1);
+    cg->addWidget(descliw, 4);
+    auto* site = Form::frame(this, u"Sede di consegna"_s);
+    auto* sg = new QGridLayout(site);
+    sg->addWidget(codsedw, 0, 0);
+    sg->addWidget(desedew, 0, 1);
+    sg->addWidget(indisew, 1, 0, 1, 2);
+    sg->addWidget(locasew, 2, 0, 1, 2);
+    auto* carrier = Form::frame(this, u"Trasportatore"_s, {codtraw, destraw});
+    auto* terms = Form::frame(this, u"Codice Pagamento"_s, {codpagw, despagw});
+    auto* top = new QGridLayout;
+    top->addWidget(numbers, 0, 0);
+    top->addWidget(type, 1, 0);
+    top->addWidget(party, 0, 1);
+    top->addWidget(terms, 1, 1);
+    top->addWidget(site, 0, 2, 2, 1);
+    top->addWidget(carrier, 0, 3);
+    top->setColumnStretch(1, 2);
+    top->setColumnStretch(2, 2);
+
+    auto* rowGrid = new QGridLayout;
+    const std::pair<QString, QLineEdit*> cells[] = {{u" Ns"_s, bnsw},       {u" Codice"_s, codarw},
+                                                    {u" Descrizione Articolo"_s, descrw}, {u" Qua.tà"_s, quanw},
+                                                    {u"Prezzo V."_s, prezzow},  {u"Sconto"_s, scow},
+                                                    {u"Iva"_s, Ivaw},           {u"UM"_s, umw},
+                                                    {u"St"_s, Statow}};
+    for (int i = 0; i < 9; ++i) Form::placeAbove(rowGrid, 0, i, cells[i].first, cells[i].second);
+    rowGrid->addWidget(Command7, 1, 9);
+    rowGrid->addWidget(Command3, 1, 10);
+    rowGrid->setColumnStretch(2, 4);
+
+    auto* v = new QVBoxLayout(this);
+    v->setMenuBar(menu);
+    v->addWidget(Toolbar1);
+    v->addLayout(top);
+    v->addLayout(rowGrid);
+    v->addWidget(doc_->grid(), 1);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(u"ProgressBar1"_s);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+    v->addWidget(ProgressBar1);
+    v->addWidget(panel);
+    resize(1300, 680);
+
+    // The boxes by the columns the logic names in its refusals.
+    h->add(textField(numerw, u"numero"_s));
+    h->add(textField(dataw, u"dataor"_s));
+    h->add(textField(codcliw, u"cliente"_s));
+    h->add(textField(codsedw, u"codsede"_s));
+    h->add(textField(bolliw, u"bolli"_s));
+    row_->add(textField(codarw, u"codice"_s));
+    row_->add(textField(descrw, u"descrizione"_s));
+    row_->add(textField(quanw, u"quantita"_s));
+    row_->add(textField(prezzow, u"prezzo"_s));
+    row_->add(textField(scow, u"sconto"_s));
+    row_->add(textField(Ivaw, u"iva"_s));
+    row_->add(textField(umw, u"unitam"_s));
+    row_->add(textField(Statow, u"stato"_s));
+
+    // Enter.
+    h->setEntryChain({numerw, dataw});
+    h->onEnter(dataw, [this] { confermaData(); });
+    h->onEnter(codcliw, [this] { confermaCliente(); });
+    h->onEnter(descliw, [this] { codarw->setFocus(); });
+    h->onEnter(codsedw, [this] { confermaSede(); });
+    h->onEnter(bolliw, [this] { caltot(true); });
+    row_->onEnter(codarw, [this] {
+        cod_articolo_ = codarw->text();
+        if (!cod_articolo_.startsWith(u' ')) dear();
+        quanw->setFocus();
+    });
+    row_->setEntryChain({descrw, quanw});
+    row_->onEnter(quanw, [this] { quanw->setText(virgolaDecimale(quanw->text())); prezzow->setFocus(); });
+    row_->onEnter(prezzow, [this] { prezzow->setText(virgolaDecimale(prezzow->text())); scow->setFocus(); });
+    row_->setEntryChain({scow, Ivaw, umw, Statow, Command7});
+    connect(Statow, &QLineEdit::textEdited, this, [this](const QString& s) {
+        if (s != s.toUpper()) Statow->setText(s.toUpper());
+    });
+    connect(dataw, &QLineEdit::textEdited, this, &Fat02::dataCambiata);
+    connect(Command7, &QPushButton::clicked, this, &Fat02::caricaRiga);
+    Command3->setEnabled(false);
+    connect(Command3, &QPushButton::clicked, this, &Fat02::cancella);
+    connect(doc_, &DocumentLines::linePicked, this, &Fat02::selezionaRiga);
+    for (QWidget* w : {codcliw, descliw, codsedw, codtraw, codarw, Ivaw}) w->installEventFilter(this);
+}
+
+void Fat02::prepare(const OpenRequest& request)
+{
+    carica(request.documento);
+}
+
+// --- Opening ------------------------------------------------------------------------------
+
+void Fat02::carica(const RifDocumento& d)
+{
+    Database& db = *session().dati();
+    t_ = Testata();
+    t_.cod_tipo_doc = d.cod_tipo_doc.trimmed();
+    const qint16 anno = d.anno_documento != 0 ? d.anno_documento : session().anno_contabile;
+    std::optional<QVariantMap> stored;
+    QList<QVariantMap> rows;
+    if (!attempt([&] {
+            tipo_ = leggiTipo(db, t_.cod_tipo_doc);
+            QString serie = d.serie_num_doc.trimmed();
+            if (serie.isEmpty()) serie = tipo_.numeratore.trimmed();
+            t_.rif = RifFattura{session().cod_utente, anno, d.num_documento, serie};
+            stored = leggiTestata(db, t_.rif);
+            if (stored) {
+                // The stored type rules the document.
+                const QString stype = stored->value(u"tipodoc"_s).toString().trimmed();
+                if (!stype.isEmpty() && stype != t_.cod_tipo_doc) {
+                    t_.cod_tipo_doc = stype;
+                    tipo_ = leggiTipo(db, stype);
+                }
+            }
+            rows = leggiRighe(db, t_.rif);
+        }))
+        return;
+    doc_->header()->clear();
+    row_->clear();
+    for (QLineEdit* b : {codpagw, despagw, codtraw, destraw, desedew, indisew, locasew, bolliw}) b->clear();
+    t_.nuovo = !stored;
+    chiusa_ = false;
+    accettato_ = false;
+    sconto_cliente_ = 0;
+    if (stored) {
+        const QVariantMap& s = *stored;
+        t_.cliente = qint32(s.value(u"cliente"_s).toLongLong());
+        t_.dsccliente = s.value(u"dsccliente"_s).toString();
+        t_.codsede = qint16(s.value(u"codsede"_s).toInt());
+        t_.dscsede = s.value(u"dscsede"_s).toString();
+        t_.codlis = s.value(u"codlis"_s).toString();
+        t_.agente = qint32(s.value(u"agente"_s).toLongLong());
+        t_.dataor = s.value(u"dataor"_s).toDate();
+        if (!s.value(u"codtra"_s).isNull()) t_.codtra = qint32(s.value(u"codtra"_s).toLongLong());
+        if (!s.value(u"codpagamento"_s).isNull()) t_.codpagamento = qint32(s.value(u"codpagamento"_s).toLongLong());
+        t_.bolli = currencyFromVariant(s.value(u"bolli"_s)).format(u"###0.00");
+        chiusa_ = Fatture::chiusa(s.value(u"fl1ts"_s).toString(), s.value(u"gxml"_s).toString());
+        codcliw->setText(QString::number(t_.cliente));
+        descliw->setText(t_.dsccliente);
+        codsedw->setText(QString::number(t_.codsede));
+        desedew->setText(t_.dscsede);
+        bolliw->setText(t_.bolli);
+        if (t_.codtra != 0) codtraw->setText(QString::number(t_.codtra));
+        if (t_.codpagamento != 0) codpagw->setText(QString::number(t_.codpagamento));
+    }
+    mostraChiusa(chiusa_);
+    tipdocw->setText(tipo_.dscdoc);
+    tipnumw->setText(t_.rif.serie);
+    numerw->setText(QString::number(t_.rif.numero));
+    numerw->setReadOnly(!t_.nuovo);
+    dataw->setText((t_.nuovo ? session().clock.today() : t_.dataor).toString(u"dd/MM/yyyy"_s));
+    ultimaData_ = dataw->text();
+    doc_->lines()->setLines(rows);
+    if (stored && stored->value(u"trxbloc"_s).toString() == u"S")
+        mostraTotali(memorizzati(*stored, rows));
+    else
+        caltot(false);
+    setWindowTitle(u"Gestione Documenti  "_s + QString::number(session().cod_utente) + u"  "_s
+                   + fixedText(session().des_utente.str(), 30) + u"  "_s + QString::number(t_.rif.anno));
+    if (t_.cliente != 0) anagr(false);
+    svuotaRiga();
+    tipo_riga_ = u"AR"_s;
+}
+
+void Fat02::mostraChiusa(bool closed)
+{
+    Shape1->setStyleSheet(closed ? u"color: rgb(255, 0, 0);"_s : u"color: rgb(0, 160, 0);"_s);
+    Shape1->setProperty("chiusa", closed);
+}
+
+// --- Party --------------------------------------------------------------------------------
+
+bool Fat02::anagr(bool annuncia)
+{
+    Database& db = *session().dati();
+    const qint32 codtra = qint32(leadingWhole(codtraw->text()));
+    accettato_ = false;
+    if (tipo_.archi == u"F") {
+        Distributore d;
+        if (!attempt([&] { d = anagrf(db, t_.cliente); })) return false;
+        descliw->clear();
+        if (d.sospeso && annuncia) mostra_msg(kDistributoreSospeso, Msg::Information);
+        if (!d.trovato || d.sospeso) return false;
+        accettato_ = true;
+        descliw->setText(d.dscdistrib);
+        t_.dsccliente = d.dscdistrib;
+        sconto_cliente_ = 0;
+        if (d.agefor != 0) t_.agente = d.agefor;
+        if (!d.codlif.trimmed().isEmpty()) t_.codlis = d.codlif;
+        return true;
+    }
+    Anagrafica a;
+    if (!attempt([&] { a = Fatture::anagr(db, t_.cliente, t_.codsede, t_.codpagamento, codtra); })) return false;
+    descliw->clear();
+    desedew->clear();
+    indisew->clear();
+    if (a.sospeso && annuncia) mostra_msg(kClienteSospeso, Msg::Information);
+    if (a.cliente) {
+        accettato_ = true;
+        codcliw->setText(QString::number(t_.cliente));
+        descliw->setText(a.dsccliente);
+        t_.dsccliente = a.dsccliente;
+        sconto_cliente_ = a.sconto;
+        t_.agente = a.agente;
+        t_.codlis = a.codlis;
+        t_.codpagamento = a.codpagamento;
+        if (t_.codpagamento != 0) codpagw->setText(QString::number(t_.codpagamento));
+        if (a.bolli && tipo_.bolli == u"S" && bolliw->text().trimmed().isEmpty()) bolliw->setText(a.impbol.format(u"###0.00"));
+    }
+    if (a.sede) {
+        desedew->setText(a.desede);
+        indisew->setText(a.indirizzo);
+        locasew->setText(a.citta);
+        codsedw->setText(QString::number(t_.codsede));
+    }
+    despagw->setText(a.tdsc);
+    t_.codtra = codtra;
+    if (!a.trasportatore) {
+        if (annuncia) mostra_msg(kTrasportatore, Msg::Critical);
+    } else {
+        destraw->setText(a.dsctraspo);
+    }
+    return accettato_;
+}
+
+void Fat02::confermaCliente()
+{
+    t_.cliente = qint32(leadingWhole(codcliw->text()));
+    anagr(true);
+    codsedw->setFocus();
+    if (descliw->text().isEmpty() && t_.cliente != 0) {
+        mostra_msg(kClienteInesistente, Msg::Critical);
+        codcliw->setFocus();
+        return;
+    }
+    if (accettato_) creot();
+}
+
+void Fat02::confermaSede()
+{
+    t_.codsede = qint16(leadingWhole(codsedw->text(), 16));
+    t_.cliente = qint32(leadingWhole(codcliw->text()));
+    anagr(true);
+    codarw->setFocus();
+    if (descliw->text().isEmpty() && t_.cliente != 0) {
+        mostra_msg(kClienteInesistente, Msg::Critical);
+        codcliw->setFocus();
+    } else if (desedew->text().isEmpty() && t_.codsede != 0) {
+        mostra_msg(kSedeInesistente, Msg::Critical);
+        codsedw->setFocus();
+    } else {
+        creot();
+    }
+}
+
+// --- Header -------------------------------------------------------------------------------
+
+void Fat02::headerFromBoxes()
+{
+    t_.rif.numero = qint32(typedNumber(numerw->text()));
+    const CtrData d = ctr_data(dataw->text(), session().clock.today());
+    t_.dataor = d.esito == CtrData::Valida ? *parseItalianDate(d.normalizzata) : QDate();
+    t_.dsccliente = descliw->text();
+    t_.codsede = qint16(leadingWhole(codsedw->text(), 16));
+    t_.dscsede = desedew->text();
+    t_.codtra = qint32(leadingWhole(codtraw->text()));
+    t_.bolli = bolliw->text();
+}
+
+bool Fat02::creot()
+{
+    headerFromBoxes();
+    if (bolliw->text().trimmed().isEmpty()) bolliw->setText(u"0"_s);
+    t_.bolli = bolliw->text();
+    std::optional<Refusal> r;
+    if (!attempt([&] { r = Fatture::creot(*session().dati(), t_); })) return false;
+    if (r) {
+        doc_->header()->refuse(*r);
+        return false;
+    }
+    if (!t_.nuovo) numerw->setReadOnly(true);
+    return true;
+}
+
+void Fat02::dataCambiata(const QString& text)
+{
+    // Four digits typed: a day and a month of the current year.
+    static const QRegularExpression fourDigits(u"^\\d{4}$"_s);
+    if (!fourDigits.match(text).hasMatch()) return;
+    const CtrData d = ctr_data(text, session().clock.today());
+    if (d.esito == CtrData::Valida) {
+        dataw->setText(d.normalizzata);
+        ultimaData_ = d.normalizzata;
+    } else {
+        mostra_msg(d.messaggio(), Msg::Information);
+        dataw->setText(ultimaData_);
+        dataw->setFocus();
+    }
+}
+
+void Fat02::confermaData()
+{
+    const CtrData d = ctr_data(dataw->text(), session().clock.today());
+    if (d.esito != CtrData::Valida) {
+        doc_->header()->refuse(Refusal{u"dataor"_s, kDataErrata, Msg::Information});
+        return;
+    }
+    dataw->setText(d.normalizzata);
+    ultimaData_ = d.normalizzata;
+    if (creot()) codcliw->setFocus();
+}
+
+// --- Lines --------------------------------------------------------------------------------
+
+void Fat02::dear()
+{
+    Predefiniti p;
+    if (!attempt([&] {
+            p = Fatture::dear(*session().dati(), session().cod_utente, t_.cliente, cod_articolo_, prezzow->text(),
+                              scow->text(), sconto_cliente_);
+        }))
+        return;
+    prezzow->setText(p.prezzo);
+    scow->setText(p.sconto);
+    cod_ean_ = p.cod_ean;
+    if (p.cercato && !p.trovato) {
+        mostra_msg(kArticoloNonPresente, Msg::Critical);
+        return;
+    }
+    if (!p.trovato) return;
+    descrw->setText(p.descrizione);
+    Ivaw->setText(p.iva);
+    umw->setText(p.unitam);
+}
+
+void Fat02::caricaRiga()
+{
+    headerFromBoxes();
+    t_.cliente = qint32(leadingWhole(codcliw->text()));
+    Riga r;
+    r.riga_sel = riga_sel_;
+    r.tipo_riga = tipo_riga_;
+    r.cod_articolo = cod_articolo_;
+    r.cod_ean = cod_ean_;
+    r.descrizione = descrw->text();
+    r.quantita = quanw->text();
+    r.prezzo = prezzow->text();
+    r.sconto = scow->text();
+    r.iva = Ivaw->text();
+    r.unitam = umw->text();
+    r.stato = Statow->text();
+    EsitoRiga e;
+    const QString iva_bolli = session().settings.iva_bolli.str();
+    if (!attempt([&] { e = salvaRiga(*session().dati(), session().clock, t_, tipo_, r, iva_bolli); })) return;
+    if (e.rifiuto) {
+        const QString& c = e.rifiuto->column;
+        if (c == u"cliente" || c == u"dataor" || c == u"numero" || c == u"bolli" || c.isEmpty())
+            doc_->header()->refuse(*e.rifiuto);
+        else
+            row_->refuse(*e.rifiuto);
+        return;
+    }
+    numerw->setReadOnly(true);
+    if (bolliw->text().trimmed().isEmpty()) bolliw->setText(u"0"_s);
+    svuotaRiga();
+    tipo_riga_ = u"AR"_s;
+    caltot(false);
+    codarw->setFocus();
+}
+
+void Fat02::caltot(bool scrivi)
+{
+    Database& db = *session().dati();
+    EsitoTotali e;
+    QList<QVariantMap> rows;
+    const QString iva_bolli = session().settings.iva_bolli.str();
+    if (!attempt([&] {
+            e = Fatture::caltot(db, t_.rif, bolliw->text(), iva_bolli, scrivi);
+            rows = leggiRighe(db, t_.rif);
+        }))
+        return;
+    doc_->lines()->setLines(rows);
+    if (!rows.isEmpty()) doc_->setCurrentLine(int(rows.size()) - 1);
+    if (e.rifiuto) {
+        doc_->header()->refuse(*e.rifiuto);
+        return;
+    }
+    if (bolliw->text().trimmed().isEmpty() && !t_.nuovo) bolliw->setText(u"0"_s);
+    mostraTotali(e.totali);
+}
+
+void Fat02::mostraTotali(const Totali& t)
+{
+    const QVariantMap boxes = caselle(t);
+    for (auto it = boxes.cbegin(); it != boxes.cend(); ++it)
+        if (auto* b = findChild<QLineEdit*>(it.key())) b->setText(it.value().toString());
+}
+
+void Fat02::svuotaRiga()
+{
+    const QString next = bnsw->text();
+    row_->clear();
+    bnsw->setText(next);
+    cod_articolo_.clear();
+    cod_ean_.clear();
+    riga_sel_ = 0;
+    Statow->setText(u"V"_s);
+    Command3->setEnabled(false);
+}
+
+void Fat02::selezionaRiga(int line)
+{
+    const QVariantMap& r = doc_->lines()->line(line);
+    row_->clear();
+    riga_sel_ = qint32(r.value(u"Ns"_s).toLongLong());
+    bnsw->setText(QString::number(riga_sel_));
+    codarw->setText(r.value(u"Codice"_s).toString());
+    descrw->setText(r.value(u"Descrizione"_s).toString());
+    quanw->setText(QString::number(r.value(u"Quantita"_s).toLongLong()));
+    prezzow->setText(money(r.value(u"Prezzo"_s).toLongLong()));
+    scow->setText(number(r.value(u"Sconto"_s).toDouble()));
+    Ivaw->setText(r.value(u"Iva"_s).toString());
+    umw->setText(r.value(u"UM"_s).toString());
+    Statow->setText(r.value(u"Stato"_s).toString());
+    tipo_riga_ = r.value(u"tipmov"_s).toString() == u"NO" ? u"NO"_s : u"AR"_s;
+    cod_articolo_ = codarw->text();
+    cod_ean_.clear();
+    Command3->setEnabled(true);
+    codarw->setFocus();
+}
+
+void Fat02::cancella()
+{
+    std::optional<Refusal> r;
+    const QString iva_bolli = session().settings.iva_bolli.str();
+    if (!attempt([&] {
+            r = cancellaRiga(*session().dati(), session().clock, t_.rif, tipo_, riga_sel_, bolliw->text(), iva_bolli);
+        }))
+        return;
+    if (r) {
+        mostra_msg(r->message, r->style);
+        return;
+    }
+    svuotaRiga();
+    prezzow->setText(u"0"_s);
+    caltot(false);
+    codarw->setFocus();
+}
+
+void Fat02::elimina()
+{
+    if (mostra_msg(kEliminaDomanda, kYesNoStop, u"Cancellazione Fattura"_s) != Msg::AnswerYes) return;
+    std::optional<Refusal> r;
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+    const auto avanzamento = [this](int done, int of) {
+        ProgressBar1->setMaximum(of);
+        ProgressBar1->setValue(done);
+        if (done % 50 == 0 || done == of) ProgressBar1->repaint();
+    };
+    const bool ok =
+        attempt([&] { r = Fatture::elimina(*session().dati(), session().clock, t_.rif, tipo_, avanzamento); });
+    ProgressBar1->hide();
+    if (!ok) return;
+    if (r) {
+        mostra_msg(r->message, r->style);
+        return;
+    }
+    close();
+}
+
+void Fat02::note()
+{
+    tipo_riga_ = u"NO"_s;
+    Ivaw->setText(u"0"_s);
+    prezzow->setText(u"0"_s);
+    umw->setText(u"PZ"_s);
+    quanw->setText(u"0"_s);
+    descrw->setFocus();
+}
+
+// --- Toolbar ------------------------------------------------------------------------------
+
+void Fat02::chiave()
+{
+    if (mostra_msg(kChiaveDomanda, kYesNoStop) != Msg::AnswerYes) return;
+    std::optional<QString> fl1ts;
+    if (!attempt([&] { fl1ts = bloccaSblocca(*session().dati(), t_.rif); })) return;
+    if (!fl1ts) {
+        mostra_msg(kChiaveDomanda, Msg::Information);
+        return;
+    }
+    Marche m;
+    if (!attempt([&] { m = leggiMarche(*session().dati(), t_.rif); })) return;
+    chiusa_ = m.chiusa();
+    mostraChiusa(chiusa_);
+    mostra_msg(*fl1ts == u"T" ? kBloccata : kSbloccata, Msg::Information);
+}
+
+void Fat02::vai(qint32 numero)
+{
+    RifDocumento d{t_.cod_tipo_doc, t_.rif.serie, t_.rif.anno, numero, false};
+    carica(d);
+}
+
+void Fat02::nuovoDocumento()
+{
+    std::optional<qint32> last;
+    if (!attempt([&] {
+            last = NumberCounters::documents(*session().dati()).last(CounterKey{t_.rif.codutente, t_.rif.serie, t_.rif.anno});
+        }))
+        return;
+    vai(last ? *last + 1 : t_.rif.numero);
+}
+
+void Fat02::nonDisponibile()
+{
+    mostra_msg(kNonDisponibile, Msg::Information);
+}
+
+bool Fat02::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool dbl = event->type() == QEvent::MouseButtonDblClick;
+    const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
+    const bool f3 = key == Qt::Key_F3 || dbl;
+    const auto party = [this](const Choice& c, const QString& code, const QString& name) {
+        codcliw->setText(QString::number(c.value(code).toInt()));
+        descliw->setText(c.text(name));
+    };
+    if ((watched == codcliw && f3) || (watched == descliw && key == Qt::Key_F3)) {
+        OpenRequest r;
+        const bool distributor = tipo_.archi == u"F" && watched == codcliw;
+        if (distributor) {
+            r.handBack = HandBack(this, [party](const Choice& c) { party(c, u"coddistrib"_s, u"dscdistrib"_s); });
+            r.values.insert(u"cod_distributore"_s, qint32(leadingWhole(codcliw->text())));
+        } else {
+            r.handBack = HandBack(this, [this, party](const Choice& c) {
+                party(c, u"codcliente"_s, u"dsccliente"_s);
+                sconto_cliente_ = c.value(u"sconto"_s).toDouble();
+            });
+            r.values.insert(u"cod_cliente"_s, qint32(leadingWhole(codcliw->text())));
+        }
+        if (!registry().open(distributor ? u"for04"_s : u"cli04"_s, r)) nonDisponibile();
+        return true;
+    }
+    if (watched == codsedw && f3) {
+        if (!scegli(this, u"sed03"_s, {{u"cod_cliente"_s, qint32(leadingWhole(codcliw->text()))}}, codsedw, u"codsed"_s,
+                    desedew, u"desede"_s))
+            nonDisponibile();
+        return true;
+    }
+    if (watched == codtraw && f3) {
+        if (!scegli(this, u"tra04"_s, {{u"cod_trasp_sel"_s, qint32(leadingWhole(codtraw->text()))}}, codtraw, u"codtra"_s,
+                    destraw, u"dsctraspo"_s))
+            nonDisponibile();
+        return true;
+    }
+    if (watched == codarw && f3) {
+        if (!codarw->text().isEmpty()) return true;
+        OpenRequest r;
+        r.route.modo_ricerca_art = TitleRoute::Mode::RigaDocumento;
+        r.route.target = HandBack(this, [this](const Choice& c) {
+            codarw->setText(c.text(u"codart"_s).left(15));
+            cod_articolo_ = codarw->text();
+            dear();
+            quanw->setFocus();
+        });
+        if (!registry().open(u"lis01"_s, r)) nonDisponibile();
+        return true;
+    }
+    if (watched == codarw && key == Qt::Key_F12) {
+        nonDisponibile();
+        return true;
+    }
+    if (watched == Ivaw && key == Qt::Key_F3) {
+        OpenRequest r;
+        r.handBack = HandBack(this, [this](const Choice& c) { Ivaw->setText(c.text(u"codali"_s)); });
+        if (!registry().open(u"ali02"_s, r)) nonDisponibile();
+        return true;
+    }
+    return FormWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The invoice and credit-note editor "Gestione Documenti" (fat02). The header
+// is a RecordForm, the lines a read-only grid of the lines kit; a line is
+// typed in the row above the grid and written at once, header first, with
+// its last price, stock movement and totals, by the logic
+// (documents/fattura.h). The document is the one the opener names
+// (OpenRequest::documento); the editor works on the document's year whatever
+// the session's working year, and `nuovo`, `indietro` and `avanti` stay in it.
+
+#include "documents/fattura.h"
+#include "ui/formwindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolBar>
+#include <array>
+
+class DocumentLines;
+class RecordForm;
+
+class Fat02 : public FormWindow {
+    Q_OBJECT
+public:
+    Fat02(Session& session, WindowRegistry& registry);
+
+    void prepare(const OpenRequest& request) override;
+
+    // Header.
+    QLineEdit *numerw, *dataw, *tipdocw, *tipnumw;
+    QLabel* Shape1;   // the lock mark: green open, red closed
+    QLineEdit *codcliw, *descliw, *codsedw, *desedew, *indisew, *locasew, *codtraw, *destraw, *codpagw, *despagw;
+    // Line row.
+    QLineEdit *bnsw, *codarw, *descrw, *quanw, *prezzow, *scow, *Ivaw, *umw, *Statow;
+    QPushButton *Command7, *Command3;
+    // Totals panel.
+    std::array<QLineEdit*, 5> ivaw{}, divaw{}, impow{}, impsw{};
+    QLineEdit *timplw, *tsconw, *totscw, *timpw, *tivaw, *bolliw, *spesew, *totalew, *quantiw;
+    QToolBar* Toolbar1;
+    QProgressBar* ProgressBar1;   // the deletion of a long invoice
+
+    DocumentLines* lines() const { return doc_; }
+    const Fatture::RifFattura& documento() const { return t_.rif; }
+    bool nuovo() const { return t_.nuovo; }
+    bool chiusa() const { return chiusa_; }
+    QString tipo_riga() const { return tipo_riga_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void carica(const RifDocumento& d);
+    bool anagr(bool annuncia);
+    void headerFromBoxes();
+    bool creot();
+    void dataCambiata(const QString& text);
+    void confermaData();
+    void confermaCliente();
+    void confermaSede();
+    void dear();
+    void caricaRiga();   // `carica` of the line row
+    void caltot(bool scrivi);
+    void mostraTotali(const Fatture::Totali& t);
+    void svuotaRiga();
+    void selezionaRiga(int line);
+    void note();
+    void cancella();
+    void elimina();
+    void chiave();
+    void vai(qint32 numero);
+    void nuovoDocumento();   // `nuovo`
+    void nonDisponibile();
+    void mostraChiusa(bool chiusa);
+
+    DocumentLines* doc_ = nullptr;
+    RecordForm* row_ = nullptr;
+    Fatture::Testata t_;
+    Fatture::TipoFattura tipo_;
+    bool chiusa_ = false;
+    bool accettato_ = false;   // the party in the boxes was found and is active
+    QString tipo_riga_ = QStringLiteral("AR");
+    QString cod_articolo_, cod_ean_;
+    qint32 riga_sel_ = 0;
+    double sconto_cliente_ = 0;
+    QString ultimaData_;
+};

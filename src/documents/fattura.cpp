@@ -1,0 +1,736 @@
+#include "documents/fattura.h"
+
+#include "documents/righe.h"
+
+#include "core/boxvalues.h"
+#include "core/clock.h"
+#include "core/fixedtext.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "common/counters.h"
+#include "common/lookups.h"
+#include "tables/tipodoc.h"
+
+
+using namespace Qt::StringLiterals;
+
+namespace Fatture {
+
+namespace {
+
+const QString kKey = u"codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s;
+const QString kRowKey = u"codute = :u AND bannoc = :a AND bnumer = :n AND codtipdoc = :s"_s;
+
+QVariantMap keyValues(const RifFattura& r)
+{
+    return {{u"u"_s, r.codutente}, {u"a"_s, r.anno}, {u"n"_s, r.numero}, {u"s"_s, fixedText(r.serie, 2)}};
+}
+
+QVariantMap rowKeyValues(const RifFattura& r)
+{
+    QVariantMap v = keyValues(r);
+    v.insert(u"s"_s, fixedText(serieRighe(r), 2));
+    return v;
+}
+
+Refusal refusal(const QString& column, const QString& message, int style = Msg::Critical)
+{
+    return Refusal{column, message, style, -1};
+}
+
+// A typed amount: empty reads as 0; the boxes are padded with blanks.
+std::optional<Currency> amount(const QString& text)
+{
+    return typedAmountOrZero(text.trimmed());
+}
+
+// A typed quantity: a whole number; an empty box is no number.
+std::optional<qint64> whole(const QString& text)
+{
+    const std::optional<Currency> c = typedAmount(text.trimmed());
+    if (!c || c->units() % Currency::Scale != 0) return std::nullopt;
+    return c->units() / Currency::Scale;
+}
+
+QString slot(const QString& name, int n, int digits)
+{
+    return name + QString::number(n).rightJustified(digits, u'0');
+}
+
+struct Stored {
+    QString codice, tipmov;
+    qint64 quantita = 0;
+};
+
+std::optional<Stored> storedRow(Database& db, const RifFattura& rif, qint32 bns)
+{
+    QVariantMap v = rowKeyValues(rif);
+    v.insert(u"b"_s, bns);
+    Query q = run(db, u"SELECT articoli, tipmov, quantita FROM fatmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
+    if (!q.next()) return std::nullopt;
+    return Stored{q.text(u"articoli"_s), q.text(u"tipmov"_s), q.integer(u"quantita"_s)};
+}
+
+bool closedNow(Database& db, const RifFattura& rif)
+{
+    return leggiMarche(db, rif).chiusa();
+}
+
+} // namespace
+
+QString serieRighe(const RifFattura& rif)
+{
+    return rif.anno == 2005 && rif.serie.trimmed() == u"F1" ? u"FA"_s : rif.serie;
+}
+
+// --- Marks --------------------------------------------------------------------------
+
+bool chiusa(const QString& fl1ts, const QString& gxml)
+{
+    return fl1ts == u"T" || gxml == u"S";
+}
+
+Marche leggiMarche(Database& db, const RifFattura& rif)
+{
+    Marche m;
+    Query q = run(db, u"SELECT fl1ts, gxml, trxsta, trxbloc FROM fatte WHERE "_s + kKey, keyValues(rif));
+    if (!q.next()) return m;
+    m.trovata = true;
+    m.fl1ts = q.text(u"fl1ts"_s);
+    m.gxml = q.text(u"gxml"_s);
+    m.trxsta = q.text(u"trxsta"_s);
+    m.trxbloc = q.text(u"trxbloc"_s);
+    return m;
+}
+
+std::optional<QString> bloccaSblocca(Database& db, const RifFattura& rif)
+{
+    Transaction tx(db);
+    const Marche m = leggiMarche(db, rif);
+    if (!m.trovata) return std::nullopt;
+    const QString fl1ts = m.fl1ts == u"T" ? u"F"_s : u"T"_s;
+    QVariantMap v = keyValues(rif);
+    v.insert(u"f"_s, fl1ts);
+    run(db, u"UPDATE fatte SET fl1ts = :f, trxbloc = ' ' WHERE "_s + kKey, v);
+    tx.commit();
+    return fl1ts;
+}
+
+void segnaStampata(Database& db, const RifFattura& rif)
+{
+    run(db, u"UPDATE fatte SET fl1ts = 'F' WHERE "_s + kKey + u" AND COALESCE(fl1ts, '') <> 'T' AND COALESCE(gxml, '') <> 'S'"_s,
+        keyValues(rif));
+}
+
+void segnaContabilizzata(Database& db, const RifFattura& rif)
+{
+    run(db, u"UPDATE fatte SET fl1ts = 'T' WHERE "_s + kKey, keyValues(rif));
+}
+
+void segnaXmlScritto(Database& db, const RifFattura& rif)
+{
+    run(db, u"UPDATE fatte SET gxml = 'S' WHERE "_s + kKey, keyValues(rif));
+}
+
+void segnaCentroStampa(Database& db, const RifFattura& rif, const QString& trxsta)
+{
+    QVariantMap v = keyValues(rif);
+    v.insert(u"t"_s, trxsta.left(2));
+    run(db, u"UPDATE fatte SET trxsta = :t WHERE "_s + kKey, v);
+}
+
+// --- Type ---------------------------------------------------------------------------
+
+TipoFattura leggiTipo(Database& db, const QString& cod_tipo_doc)
+{
+    TipoFattura t;
+    const std::optional<TipoDoc> d = leggiTipoDoc(db, cod_tipo_doc);
+    if (!d) return t;
+    t.trovato = true;
+    t.coddoc = d->coddoc;
+    t.dscdoc = d->dscdoc;
+    t.numeratore = d->numeratore;
+    t.segno = d->segno;
+    t.archi = d->archi;
+    t.bolli = d->bolli;
+    t.stafi = d->stafi;
+    // Invoices move the stock as the type says and never the consignment.
+    t.movimento = TipoMovimento::daTipoDoc(d->maga, QString());
+    return t;
+}
+
+// --- Reading ------------------------------------------------------------------------
+
+std::optional<QVariantMap> leggiTestata(Database& db, const RifFattura& rif)
+{
+    return Documenti::leggiTestata(db, u"fatte"_s, kKey, keyValues(rif));
+}
+
+const QStringList& colonneRighe()
+{
+    static const QStringList c{u"Ns"_s,       u"Codice"_s,  u"Descrizione"_s, u"Quantita"_s, u"Prezzo"_s,  u"Sconto"_s,
+                               u"Iva"_s,      u"UM"_s,      u"Totale"_s,      u"Stato"_s,    u"anno"_s,    u"numero"_s,
+                               u"codute"_s,   u"colli"_s,   u"costof"_s,      u"cosmp"_s,    u"scopro"_s,  u"commesso"_s,
+                               u"colore"_s,   u"Taglia"_s,  u"tipmov"_s,      u"numbo"_s,    u"annobo"_s,  u"codtipdoc"_s,
+                               u"codtipdocbo"_s, u"CodiceEan"_s, u"bdator"_s,  u"bnsbo"_s,    u"codafo"_s};
+    return c;
+}
+
+QList<QVariantMap> leggiRighe(Database& db, const RifFattura& rif)
+{
+    static const QStringList fields{u"bns"_s,    u"articoli"_s, u"descrizione"_s, u"quantita"_s, u"prezzo"_s, u"sconto"_s,
+                                    u"iva"_s,    u"unitam"_s,   u"totrig"_s,      u"bflag1"_s,   u"bannoc"_s, u"bnumer"_s,
+                                    u"codute"_s, u"colli"_s,    u"costof"_s,      u"cosmp"_s,    u"scopro"_s, u"commesso"_s,
+                                    u"dsccolore"_s, u"taglia"_s, u"tipmov"_s,     u"numbo"_s,    u"annobo"_s, u"codtipdoc"_s,
+                                    u"codtipdocbo"_s, u"eanrig"_s, u"bdator"_s,   u"bnsbo"_s,    u"codafo"_s};
+    static const QString sql = u"SELECT "_s + fields.join(u", "_s) + u" FROM fatmo WHERE "_s + kRowKey
+                               + u" ORDER BY bannoc, bnumer, bns"_s;
+    return Documenti::leggiVista(db, sql, rowKeyValues(rif), fields, colonneRighe());
+}
+
+// --- Party --------------------------------------------------------------------------
+
+Anagrafica anagr(Database& db, qint32 cliente, qint16 sede, qint32 codpagamento, qint32 codtra)
+{
+    Anagrafica a;
+    a.codpagamento = codpagamento;
+    Query c = run(db,
+                  u"SELECT stato, dsccliente, sconto, agente, codpagamento, codfat, bolli, impbol, codlis FROM clienti "
+                  "WHERE codcliente = :c"_s,
+                  {{u"c"_s, cliente}});
+    if (c.next()) {
+        if (c.text(u"stato"_s) == u"S") {
+            a.sospeso = true;
+        } else {
+            a.cliente = true;
+            a.dsccliente = c.text(u"dsccliente"_s);
+            a.sconto = c.number(u"sconto"_s);
+            a.agente = qint32(c.integer(u"agente"_s));
+            a.codfat = qint32(c.integer(u"codfat"_s));
+            a.codlis = c.text(u"codlis"_s);
+            if (a.codpagamento == 0) a.codpagamento = qint32(c.integer(u"codpagamento"_s));
+            a.bolli = c.text(u"bolli"_s) == u"S";
+            a.impbol = c.currency(u"impbol"_s);
+        }
+    }
+    Query s = run(db, u"SELECT desede, indirizzo, citta FROM sedi WHERE codcliente = :c AND codsed = :s"_s,
+                  {{u"c"_s, cliente}, {u"s"_s, sede}});
+    if (s.next()) {
+        a.sede = true;
+        a.desede = s.text(u"desede"_s);
+        a.indirizzo = s.text(u"indirizzo"_s);
+        a.citta = s.text(u"citta"_s);
+    }
+    a.tdsc = scalar(db, u"SELECT tdsc FROM tabsca WHERE tcod = :t"_s, {{u"t"_s, a.codpagamento}}).toString();
+    if (codtra != 0) {
+        const QVariant t = scalar(db, u"SELECT dsctraspo FROM trasportatori WHERE codtra = :t"_s, {{u"t"_s, codtra}});
+        a.trasportatore = t.isValid();
+        a.dsctraspo = t.toString();
+    }
+    return a;
+}
+
+Distributore anagrf(Database& db, qint32 coddistrib)
+{
+    Distributore d;
+    Query q = run(db, u"SELECT stato, dscdistrib, codlif, agefor FROM distributori WHERE coddistrib = :c"_s,
+                  {{u"c"_s, coddistrib}});
+    if (!q.next()) return d;
+    d.trovato = true;
+    d.sospeso = q.text(u"stato"_s) == u"S";
+    if (d.sospeso) return d;
+    d.dscdistrib = q.text(u"dscdistrib"_s);
+    d.codlif = q.text(u"codlif"_s);
+    d.agefor = qint32(q.integer(u"agefor"_s));
+    return d;
+}
+
+// --- Header -------------------------------------------------------------------------
+
+std::optional<Refusal> creot(Database& db, Testata& t)
+{
+    if (t.rif.numero == 0) return refusal(u"numero"_s, kNumeroZero);
+    if (t.rif.anno == 0) return refusal(QString(), kAnnoZero);
+    if (t.cliente == 0) return std::nullopt;
+    if (!t.dataor.isValid()) return refusal(u"dataor"_s, kDataErrata, Msg::Information);
+    const std::optional<Currency> bolli = amount(t.bolli);
+    if (!bolli) return refusal(u"bolli"_s, kBolli, Msg::Information);
+
+    Transaction tx(db);
+    const Marche m = leggiMarche(db, t.rif);
+    if (m.chiusa()) return refusal(QString(), kNonModificabile);
+    // A new invoice whose number another invoice holds meanwhile.
+    if (m.trovata && t.nuovo) return refusal(u"numero"_s, kNumeroUsato);
+
+    QVariantMap v = keyValues(t.rif);
+    v.insert(u"dataor"_s, t.dataor);
+    v.insert(u"dsccliente"_s, fixedText(t.dsccliente, 45));
+    v.insert(u"cliente"_s, t.cliente);
+    v.insert(u"codsede"_s, t.codsede);
+    v.insert(u"dscsede"_s, t.dscsede.left(45));
+    v.insert(u"regis"_s, QString());
+    v.insert(u"commesso"_s, 0);
+    v.insert(u"codlis"_s, t.codlis.left(2));
+    v.insert(u"tipodoc"_s, fixedText(t.cod_tipo_doc, 13));
+    v.insert(u"agente"_s, t.agente);
+    v.insert(u"causa"_s, u"Vendita"_s);
+    v.insert(u"codtra"_s, t.codtra);
+    v.insert(u"codpagamento"_s, t.codpagamento);
+    v.insert(u"bolli"_s, QVariant::fromValue(*bolli));
+    v.insert(u"fl1ts"_s, u"F"_s);
+    v.insert(u"scontrino"_s, u"."_s);
+    if (m.trovata) {
+        Documenti::scriviRiga(db, u"fatte"_s, kKey, v, true);
+    } else {
+        v.insert(u"codutente"_s, t.rif.codutente);
+        v.insert(u"anno"_s, t.rif.anno);
+        v.insert(u"numero"_s, t.rif.numero);
+        v.insert(u"codtipdoc"_s, fixedText(t.rif.serie, 2));
+        v.insert(u"trxsta"_s, u"S"_s);
+        try {
+            Documenti::scriviRiga(db, u"fatte"_s, QString(), v, false);
+        } catch (const DbError& e) {
+            // Another workstation stored the same number meanwhile.
+            if (!e.isDuplicateKey()) throw;
+            tx.rollback();
+            return refusal(u"numero"_s, kNumeroUsato);
+        }
+        NumberCounters::documents(db).raiseTo(CounterKey{t.rif.codutente, t.rif.serie, t.rif.anno}, t.rif.numero);
+    }
+    tx.commit();
+    t.nuovo = false;
+    return std::nullopt;
+}
+
+// --- Title defaults -----------------------------------------------------------------
+
+QString virgolaDecimale(const QString& text)
+{
+    return QString(text.left(15)).replace(u'.', u',').leftJustified(15, u' ');
+}
+
+Predefiniti dear(Database& db, qint16 codutente, qint32 cliente, const QString& cod_articolo, const QString& prezzo,
+                 const QString& sconto, double sconto_cliente)
+{
+    Predefiniti p;
+    const auto zero = [](const QString& t) { return readsZero(t.trimmed()); };
+    const CodiceTitolo codice(cod_articolo.left(15));
+    p.prezzo = prezzo.trimmed().isEmpty() ? u"0"_s : prezzo;
+    p.sconto = sconto.trimmed().isEmpty() ? u"0"_s : sconto;
+    if (!codice.blank()) {
+        if (const auto last = Documenti::ultimoPrezzo(db, codutente, cliente, codice.trimmed)) {
+            if (!last->first.isZero() && zero(p.prezzo)) p.prezzo = last->first.format(u"###0.00");
+            if (last->second != 0 && zero(p.sconto)) p.sconto = QString::number(last->second).replace(u'.', u',');
+        }
+    }
+    p.cod_ean = cod_articolo.left(13);
+    if (codice.blank()) return p;
+    p.cercato = true;
+    Query q = run(db, u"SELECT desart, prezzo, sconto, ivart, umart FROM articoli WHERE codart = :c OR codart = :p"_s,
+                  {{u"c"_s, codice.trimmed}, {u"p"_s, codice.padded}});
+    if (!q.next()) return p;
+    p.trovato = true;
+    p.descrizione = q.text(u"desart"_s);
+    if (zero(p.prezzo)) p.prezzo = q.currency(u"prezzo"_s).format(u"###0.00");
+    if (zero(p.sconto) && q.number(u"sconto"_s) != 0)
+        p.sconto = QString::number(q.number(u"sconto"_s)).replace(u'.', u',');
+    if (zero(p.sconto) && sconto_cliente != 0) p.sconto = QString::number(sconto_cliente).replace(u'.', u',');
+    p.iva = q.text(u"ivart"_s);
+    p.unitam = q.value(u"umart"_s).isNull() ? u"PZ"_s : q.text(u"umart"_s);
+    return p;
+}
+
+// --- Lines --------------------------------------------------------------------------
+
+Currency totaleRiga(Currency prezzo, qint64 colli, double sconto)
+{
+    Currency totale = prezzo * colli;
+    if (sconto != 0) totale -= (totale * Currency::fromDouble(sconto)).mulDiv(1, 100);
+    return totale;
+}
+
+EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFattura& tipo, const Riga& r,
+                    const QString& iva_bolli)
+{
+    EsitoRiga out;
+    const auto refuse = [&](const QString& column, const QString& message, int style = Msg::Critical) {
+        out.rifiuto = refusal(column, message, style);
+        return out;
+    };
+    if (closedNow(db, t.rif)) return refuse(QString(), kNonModificabile);
+    const bool titolo = r.tipo_riga != u"NO";
+    const QString quantitaText = r.quantita.startsWith(u' ') && titolo ? u"0"_s : r.quantita;
+    const std::optional<qint64> quantita = whole(quantitaText);
+    if (!quantita) return refuse(u"quantita"_s, kQuantita, Msg::Information);
+    const std::optional<Currency> prezzo = r.prezzo.startsWith(u' ') ? Currency() : amount(r.prezzo);
+    if (!prezzo || r.prezzo.isEmpty()) return refuse(u"prezzo"_s, kPrezzo, Msg::Information);
+    const std::optional<Currency> scontoC = typedAmount(r.sconto.trimmed());
+    if (!scontoC) return refuse(u"sconto"_s, kSconto, Msg::Information);
+    const double sconto = scontoC->toDouble();
+    if (!prezzo->isZero() && r.iva.trimmed().isEmpty()) return refuse(u"iva"_s, kInserireIva, Msg::Information);
+    const QString stato = r.stato.trimmed().toUpper();
+    if (stato != u"S" && stato != u"O" && stato != u"V") return refuse(u"stato"_s, kStato);
+    if (titolo) {
+        if (*quantita == 0) return refuse(u"quantita"_s, kQuantitaZero);
+        if (*quantita > 0 && tipo.segno == u"M") return refuse(u"quantita"_s, kNegativo);
+    }
+    if (t.cliente == 0) return refuse(u"cliente"_s, kCliente);
+    if (!t.dataor.isValid()) return refuse(u"dataor"_s, kDataErrata, Msg::Information);
+    if (titolo && !prezzo->isZero() && !ctr_iva(db, r.iva)) return refuse(u"iva"_s, kIva);
+    const CodiceTitolo codice(r.cod_articolo.left(15));
+    if (!codice.blank()
+        && !scalar(db, u"SELECT 1 FROM articoli WHERE codart = :c OR codart = :p"_s,
+                   {{u"c"_s, codice.trimmed}, {u"p"_s, codice.padded}})
+                .isValid())
+        return refuse(u"codice"_s, kArticoloInesistente);
+
+    // Header first, then the line, its last price and its stock, then the
+    // totals: a refusal anywhere writes nothing.
+    Transaction tx(db);
+    if (std::optional<Refusal> h = creot(db, t)) {
+        out.rifiuto = h;
+        return out;
+    }
+    if (t.nuovo) return refuse(u"cliente"_s, kCliente);
+    const RifFattura& rif = t.rif;
+    const std::optional<Stored> before = r.riga_sel != 0 ? storedRow(db, rif, r.riga_sel) : std::nullopt;
+    qint32 bns = r.riga_sel;
+    if (!before)
+        bns = qint32(scalar(db, u"SELECT COALESCE(MAX(bns), 0) + 1 FROM fatmo WHERE "_s + kRowKey, rowKeyValues(rif))
+                         .toLongLong());
+    QVariantMap v = rowKeyValues(rif);
+    v.insert(u"b"_s, bns);
+    v.insert(u"articoli"_s, codice.trimmed);
+    v.insert(u"prezzo"_s, QVariant::fromValue(*prezzo));
+    v.insert(u"quantita"_s, *quantita);
+    v.insert(u"unitam"_s, r.unitam.left(2));
+    v.insert(u"colli"_s, *quantita);
+    v.insert(u"tipmov"_s, titolo ? u"AR"_s : u"NO"_s);
+    v.insert(u"totrig"_s, QVariant::fromValue(totaleRiga(*prezzo, *quantita, sconto)));
+    v.insert(u"sconto"_s, sconto);
+    v.insert(u"descrizione"_s, r.descrizione.left(100));
+    v.insert(u"bflag1"_s, stato);
+    if (titolo) {
+        const bool stessoTitolo = before && CodiceTitolo(before->codice).trimmed == codice.trimmed;
+        v.insert(u"iva"_s, r.iva.trimmed().left(2));
+        v.insert(u"bdator"_s, t.dataor);
+        // A changed line of the same title keeps the EAN it was stored with.
+        if (!stessoTitolo) v.insert(u"eanrig"_s, r.cod_ean.left(13));
+        v.insert(u"commesso"_s, 0);
+        v.insert(u"taglia"_s, QString());
+    } else {
+        v.insert(u"iva"_s, r.iva.trimmed().isEmpty() ? u"0"_s : r.iva.trimmed().left(2));
+        v.insert(u"costof"_s, QVariant::fromValue(*prezzo));
+        v.insert(u"cosmp"_s, QVariant::fromValue(*prezzo));
+        v.insert(u"numbo"_s, 0);
+    }
+    if (!before) {
+        v.insert(u"codute"_s, rif.codutente);
+        v.insert(u"bannoc"_s, rif.anno);
+        v.insert(u"bnumer"_s, rif.numero);
+        v.insert(u"codtipdoc"_s, fixedText(serieRighe(rif), 2));
+        v.insert(u"bns"_s, bns);
+    }
+    Documenti::scriviRiga(db, u"fatmo"_s, kRowKey + u" AND bns = :b"_s, v, before.has_value());
+
+    if (titolo && !codice.blank()) {
+        Documenti::aggiornaUltimoPrezzo(db, {rif.codutente, t.cliente, codice.trimmed, t.dataor, *quantita,
+                                             r.descrizione.left(100), r.iva, r.cod_ean, r.unitam, sconto, *prezzo});
+        AggiornaMagazzino stock(db, clock);
+        const auto prima = before ? std::optional<Documenti::RigaPrecedente>({before->codice, before->tipmov, before->quantita})
+                                  : std::nullopt;
+        Documenti::muoviRiga(stock, tipo.movimento, prima, codice.trimmed, *quantita, t.dataor);
+    } else if (before && before->tipmov != u"NO" && !CodiceTitolo(before->codice).blank()) {
+        // A title line turned into a line without a title gives its copies back.
+        AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, before->codice, qint32(-before->quantita), t.dataor);
+    }
+    const EsitoTotali totals = caltot(db, rif, t.bolli, iva_bolli, true);
+    if (totals.rifiuto) {
+        out.rifiuto = totals.rifiuto;
+        return out;
+    }
+    tx.commit();
+    out.bns = bns;
+    return out;
+}
+
+std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifFattura& rif, const TipoFattura& tipo,
+                                    qint32 bns, const QString& bolli, const QString& iva_bolli)
+{
+    Transaction tx(db);
+    if (closedNow(db, rif)) return refusal(QString(), kNonModificabile);
+    QVariantMap v = rowKeyValues(rif);
+    v.insert(u"b"_s, bns);
+    Query q = run(db, u"SELECT articoli, tipmov, quantita, numbo FROM fatmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
+    if (!q.next()) return std::nullopt;
+    const QString codice = q.text(u"articoli"_s);
+    const bool titolo = q.text(u"tipmov"_s) != u"NO";
+    if (titolo && q.integer(u"numbo"_s) != 0) return refusal(QString(), kDaDdt);
+    if (titolo && !CodiceTitolo(codice).blank()) {
+        QDate data;
+        if (const auto h = leggiTestata(db, rif)) data = h->value(u"dataor"_s).toDate();
+        AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, codice, qint32(-q.integer(u"quantita"_s)), data);
+    }
+    run(db, u"DELETE FROM fatmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
+    if (const EsitoTotali t = caltot(db, rif, bolli, iva_bolli, true); t.rifiuto) return t.rifiuto;
+    tx.commit();
+    return std::nullopt;
+}
+
+namespace {
+
+// An invoice line made from a delivery-note line goes back to its note as a
+// line still to invoice, after the note's last line.
+void restituisci(Database& db, AggiornaMagazzino& stock, qint16 codutente, const QVariantMap& r)
+{
+    const QVariantMap key{{u"u"_s, codutente},
+                          {u"a"_s, r.value(u"annobo"_s)},
+                          {u"n"_s, r.value(u"numbo"_s)},
+                          {u"s"_s, fixedText(r.value(u"codtipdocbo"_s).toString(), 2)}};
+    const QString codice = r.value(u"Codice"_s).toString();
+    const qint64 quantita = r.value(u"Quantita"_s).toLongLong();
+    const QVariant tipoBolla =
+        scalar(db, u"SELECT tipodoc FROM bolte WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s, key);
+    if (tipoBolla.isValid()) {
+        const std::optional<TipoDoc> t = leggiTipoDoc(db, tipoBolla.toString());
+        if (t && t->conto_dep == u"SI" && !CodiceTitolo(codice).blank())
+            stock.agg_vendita(TipoMovimento::daTipoDoc(QString(), u"SI"_s), codice, qint32(quantita), QDate());
+        run(db, u"UPDATE bolte SET flagfa = 'B' WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s,
+            key);
+    }
+    const QString rowKey = u"codute = :u AND bannoc = :a AND bnumer = :n AND codtipdoc = :s"_s;
+    QVariantMap del = key;
+    del.insert(u"b"_s, r.value(u"bnsbo"_s));
+    run(db, u"DELETE FROM bolmo WHERE "_s + rowKey + u" AND bns = :b"_s, del);
+    const qint64 bns = scalar(db, u"SELECT COALESCE(MAX(bns), 0) + 1 FROM bolmo WHERE "_s + rowKey, key).toLongLong();
+    const auto money = [&](const QString& f) {
+        return QVariant::fromValue(Currency::fromUnits(r.value(f).toLongLong()).rounded(2));
+    };
+    insertRow(db, u"bolmo"_s,
+              {{u"codute"_s, codutente},
+               {u"bannoc"_s, key.value(u"a"_s)},
+               {u"bnumer"_s, key.value(u"n"_s)},
+               {u"codtipdoc"_s, key.value(u"s"_s)},
+               {u"bns"_s, bns},
+               {u"bdator"_s, r.value(u"bdator"_s)},
+               {u"articoli"_s, codice},
+               {u"eanrig"_s, codice.left(13)},
+               {u"unitam"_s, r.value(u"UM"_s)},
+               {u"descrizione"_s, r.value(u"Descrizione"_s)},
+               {u"quantita"_s, quantita},
+               {u"colli"_s, 0},
+               {u"prezzo"_s, money(u"Prezzo"_s)},
+               {u"costof"_s, money(u"costof"_s)},
+               {u"cosmp"_s, money(u"cosmp"_s)},
+               {u"sconto"_s, r.value(u"Sconto"_s)},
+               {u"scopro"_s, r.value(u"scopro"_s)},
+               {u"codafo"_s, r.value(u"codafo"_s)},
+               {u"commesso"_s, r.value(u"commesso"_s)},
+               {u"iva"_s, r.value(u"Iva"_s)},
+               {u"tipmov"_s, r.value(u"tipmov"_s)},
+               {u"bflag1"_s, r.value(u"Stato"_s)},
+               {u"bflag2"_s, u"B"_s},
+               // The deferred run invoices a note's lines at their amount.
+               {u"totrig"_s, QVariant::fromValue(Currency::fromUnits(r.value(u"Totale"_s).toLongLong()))},
+               {u"imballo"_s, 0},
+               {u"przpro"_s, QVariant::fromValue(Currency())}});
+}
+
+} // namespace
+
+std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifFattura& rif, const TipoFattura& tipo,
+                               const std::function<void(int, int)>& avanzamento)
+{
+    Transaction tx(db);
+    const std::optional<QVariantMap> h = leggiTestata(db, rif);
+    if (!h) return std::nullopt;
+    if (chiusa(h->value(u"fl1ts"_s).toString(), h->value(u"gxml"_s).toString())) return refusal(QString(), kNonModificabile);
+    const QDate data = h->value(u"dataor"_s).toDate();
+    run(db, u"DELETE FROM fatte WHERE "_s + kKey, keyValues(rif));
+    NumberCounters::documents(db).release(CounterKey{rif.codutente, rif.serie, rif.anno}, rif.numero);
+    const QList<QVariantMap> righe = leggiRighe(db, rif);
+    AggiornaMagazzino stock(db, clock);
+    for (int i = 0; i < righe.size(); ++i) {
+        const QVariantMap& r = righe[i];
+        const QString codice = r.value(u"Codice"_s).toString();
+        if (r.value(u"tipmov"_s).toString() != u"NO" && !CodiceTitolo(codice).blank())
+            stock.agg_vendita(tipo.movimento, codice, qint32(-r.value(u"Quantita"_s).toLongLong()), data);
+        if (r.value(u"bnsbo"_s).toLongLong() != 0 && r.value(u"numbo"_s).toLongLong() != 0)
+            restituisci(db, stock, rif.codutente, r);
+        if (avanzamento) avanzamento(i + 1, int(righe.size()));
+    }
+    run(db, u"DELETE FROM fatmo WHERE "_s + kRowKey, rowKeyValues(rif));
+    tx.commit();
+    return std::nullopt;
+}
+
+// --- Totals -------------------------------------------------------------------------
+
+Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Currency bolli, const QString& iva_bolli,
+               Currency spese, Currency imspes)
+{
+    Totali t;
+    CastellettoIva c(aliquote);
+    for (const QVariantMap& r : righe) {
+        const qint64 quantita = r.value(u"Quantita"_s).toLongLong();
+        t.quantita += quantita;
+        if (r.value(u"Totale"_s).toLongLong() != 0) {
+            const Currency importo = Currency::fromUnits(r.value(u"Prezzo"_s).toLongLong()) * quantita;
+            const Currency agg = (importo * Currency::fromDouble(r.value(u"Sconto"_s).toDouble())).mulDiv(1, 100);
+            const QString stato = r.value(u"Stato"_s).toString();
+            const QChar kind = stato.isEmpty() ? u'V' : stato.front();
+            c.aggiungi(r.value(u"Iva"_s).toString(), importo, kind, agg);
+        }
+        t.prossimaRiga = qint32(r.value(u"Ns"_s).toLongLong()) + 1;
+    }
+    t.errore = c.errore();
+    t.vendite = c.vendite();
+    t.omaggi = c.omaggi();
+    for (SlotIva& s : t.vendite) {
+        t.lordo += s.imponibile;
+        s.imponibile -= s.altri;
+        const AliquoteIva::Aliquota* a = s.libero() ? nullptr : aliquote.trova(s.codice);
+        s.imposta = s.imponibile.percent(a ? a->perce : 0);
+        s.imposta = s.imposta.roundedAwayFromZero(2);
+        s.imponibile = s.imponibile.roundedAwayFromZero(2);
+        s.altri = s.altri.roundedAwayFromZero(2);
+        t.imponibile += s.imponibile;
+        t.imposta += s.imposta;
+        t.sconti += s.altri;
+    }
+    for (SlotIva& s : t.omaggi) {
+        s.imposta = s.imposta.roundedAwayFromZero(2);
+        s.imponibile = s.imponibile.roundedAwayFromZero(2);
+        t.imposta += s.imposta;
+        t.omaggiTotale += s.imponibile;
+    }
+    t.totale = t.imponibile + t.imposta;
+    t.bolli = bolli;
+    if (!bolli.isZero() && !iva_bolli.trimmed().isEmpty()) {
+        const AliquoteIva::Aliquota* a = aliquote.trova(fixedText(iva_bolli, 2));
+        t.imsbol = bolli.percent(a ? a->perce : 0);
+        t.imposta += t.imsbol;
+    }
+    t.totale += bolli + t.imsbol;
+    t.spese = spese;
+    t.imspes = imspes;
+    if (!spese.isZero()) {
+        t.totale += spese + imspes;
+        t.imposta += imspes;
+    }
+    // Rows 1 to 3 for the first three sale codes; free copies fill the rows left.
+    for (int i = 0; i < 3; ++i) {
+        const SlotIva& s = t.vendite[i];
+        if (!s.imponibile.isZero()) t.pannello[i] = {s.codice, s.descrizione, s.imponibile, s.imposta};
+    }
+    int next = 0;
+    for (RigaPannello& row : t.pannello) {
+        if (!row.codice.isEmpty() || next >= CastellettoIva::Slots) continue;
+        const SlotIva& s = t.omaggi[next];
+        if (s.imponibile.isZero()) continue;
+        row = {s.codice, s.descrizione, s.imponibile, s.imposta};
+        ++next;
+    }
+    return t;
+}
+
+EsitoTotali caltot(Database& db, const RifFattura& rif, const QString& bolli, const QString& iva_bolli, bool scrivi)
+{
+    EsitoTotali out;
+    const std::optional<Currency> b = amount(bolli);
+    if (!b) {
+        out.rifiuto = refusal(u"bolli"_s, kBolli, Msg::Information);
+        return out;
+    }
+    const QList<QVariantMap> righe = leggiRighe(db, rif);
+    const std::optional<QVariantMap> h = leggiTestata(db, rif);
+    const AliquoteIva aliquote = AliquoteIva::carica(db);
+    if (!h) {
+        // No header: the quantities and the next line number alone.
+        const Totali all = calcola(aliquote, righe, Currency(), QString(), Currency(), Currency());
+        out.totali.quantita = all.quantita;
+        out.totali.prossimaRiga = all.prossimaRiga;
+        return out;
+    }
+    out.totali = calcola(aliquote, righe, *b, iva_bolli, currencyFromVariant(h->value(u"spese"_s)),
+                         currencyFromVariant(h->value(u"imspes"_s)));
+    if (!out.totali.errore.isEmpty()) {
+        out.rifiuto = refusal(u"iva"_s, out.totali.errore);
+        return out;
+    }
+    if (!scrivi || chiusa(h->value(u"fl1ts"_s).toString(), h->value(u"gxml"_s).toString())) return out;
+    const Totali& t = out.totali;
+    QVariantMap v = keyValues(rif);
+    for (int i = 0; i < CastellettoIva::Slots; ++i) {
+        v.insert(slot(u"imp"_s, i + 1, 2), QVariant::fromValue(t.vendite[i].imponibile));
+        v.insert(slot(u"ims"_s, i + 1, 2), QVariant::fromValue(t.vendite[i].imposta));
+        v.insert(slot(u"iva"_s, i + 1, 2), t.vendite[i].codice);
+    }
+    for (int i = 0; i < 3; ++i) {
+        v.insert(slot(u"impom"_s, i + 1, 1), QVariant::fromValue(t.omaggi[i].imponibile));
+        v.insert(slot(u"imsm"_s, i + 1, 1), QVariant::fromValue(t.omaggi[i].imposta));
+        v.insert(slot(u"ivam"_s, i + 1, 1), t.omaggi[i].codice);
+    }
+    v.insert(u"totale"_s, QVariant::fromValue(t.totale));
+    v.insert(u"totimp"_s, QVariant::fromValue(t.imponibile));
+    v.insert(u"totiva"_s, QVariant::fromValue(t.imposta));
+    v.insert(u"sconto"_s, QVariant::fromValue(t.sconti));
+    v.insert(u"bolli"_s, QVariant::fromValue(t.bolli));
+    v.insert(u"ivabol"_s, fixedText(iva_bolli, 2));
+    v.insert(u"imsbol"_s, QVariant::fromValue(t.imsbol));
+    Transaction tx(db);
+    Documenti::scriviRiga(db, u"fatte"_s, kKey, v, true);
+    tx.commit();
+    return out;
+}
+
+Totali memorizzati(const QVariantMap& h, const QList<QVariantMap>& righe)
+{
+    Totali t;
+    for (const QVariantMap& r : righe) {
+        t.quantita += r.value(u"Quantita"_s).toLongLong();
+        t.prossimaRiga = qint32(r.value(u"Ns"_s).toLongLong()) + 1;
+    }
+    const auto money = [&](const QString& f) { return currencyFromVariant(h.value(f)); };
+    for (int i = 0; i < 4; ++i) {
+        const QString code = h.value(slot(u"iva"_s, i + 1, 2)).toString();
+        if (i > 0 && (code.trimmed().isEmpty() || code.trimmed() == u"0")) continue;
+        t.pannello[i] = {code, QString(), money(slot(u"imp"_s, i + 1, 2)), money(slot(u"ims"_s, i + 1, 2))};
+    }
+    t.spese = money(u"spese"_s);
+    t.imspes = money(u"imspes"_s);
+    t.bolli = money(u"bolli"_s);
+    t.imsbol = money(u"imsbol"_s);
+    t.imponibile = money(u"totimp"_s);
+    t.totale = money(u"totale"_s);
+    t.imposta = money(u"totiva"_s);
+    t.sconti = money(u"sconto"_s);
+    t.lordo = t.imponibile + t.sconti;
+    return t;
+}
+
+QVariantMap caselle(const Totali& t)
+{
+    QVariantMap c;
+    for (int i = 0; i < 5; ++i) {
+        const RigaPannello& r = t.pannello[i];
+        const bool filled = !r.codice.isEmpty();
+        const QString n = QString::number(i + 1);
+        c.insert(u"iva"_s + n + u"w"_s, filled ? r.codice : QString());
+        c.insert(u"divaw"_s + n, filled ? r.descrizione : QString());
+        c.insert(u"impo"_s + n + u"w"_s, filled ? r.imponibile.format(u"#,###,##0.00") : QString());
+        c.insert(u"imps"_s + n + u"w"_s, filled ? r.imposta.format(u"#,###,##0.00") : QString());
+    }
+    c.insert(u"timplw"_s, t.lordo.format(u"###,##0.00"));
+    c.insert(u"tsconw"_s, t.sconti.format(u"###,##0.00"));
+    c.insert(u"totscw"_s, t.omaggiTotale.format(u"#,###,##0.00"));
+    c.insert(u"timpw"_s, t.imponibile.format(u"#,###,##0.00"));
+    c.insert(u"tivaw"_s, t.imposta.format(u"#,###,##0.00"));
+    c.insert(u"spesew"_s, t.spese.isZero() ? QString() : t.spese.format(u"#,##0.00"));
+    c.insert(u"totalew"_s, t.totale.format(u"###,##0.00"));
+    c.insert(u"quantiw"_s, Currency::fromWhole(t.quantita).format(u"###,##0.00"));
+    c.insert(u"bnsw"_s, QString::number(t.prossimaRiga));
+    return c;
+}
+
+} // namespace Fatture

@@ -1,0 +1,116 @@
+#include "documents/righe.h"
+
+#include "db/query.h"
+
+#include <QSet>
+#include <QSqlRecord>
+
+using namespace Qt::StringLiterals;
+
+namespace Documenti {
+
+QList<QVariantMap> leggiVista(Database& db, const QString& sql, const QVariantMap& values, const QStringList& fields,
+                              const QStringList& names)
+{
+    // The line fields of `bolmo` and `fatmo` by their kinds.
+    static const QSet<QString> money{u"prezzo"_s, u"totrig"_s, u"costof"_s, u"cosmp"_s, u"przpro"_s};
+    static const QSet<QString> numbers{u"bns"_s,    u"quantita"_s, u"colli"_s, u"bannoc"_s, u"bnumer"_s, u"codute"_s,
+                                       u"commesso"_s, u"imballo"_s, u"numbo"_s, u"annobo"_s, u"bnsbo"_s};
+    static const QSet<QString> reals{u"sconto"_s, u"scopro"_s};
+    QList<QVariantMap> rows;
+    Query q = run(db, sql, values);
+    while (q.next()) {
+        QVariantMap row;
+        for (int i = 0; i < fields.size(); ++i) {
+            const QString& f = fields[i];
+            QVariant v;
+            if (money.contains(f))
+                v = q.currency(f).units();
+            else if (numbers.contains(f))
+                v = q.integer(f);
+            else if (reals.contains(f))
+                v = q.number(f);
+            else if (f == u"bdator" || f == u"databo")
+                v = q.date(f);
+            else
+                v = q.text(f);
+            row.insert(names[i], v);
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+std::optional<QVariantMap> leggiTestata(Database& db, const QString& table, const QString& where,
+                                        const QVariantMap& values)
+{
+    Query q = run(db, u"SELECT * FROM %1 WHERE %2"_s.arg(table, where), values);
+    if (!q.next()) return std::nullopt;
+    QVariantMap row;
+    const QSqlRecord rec = q.raw().record();
+    for (int i = 0; i < rec.count(); ++i) row.insert(rec.fieldName(i).toLower(), q.value(i));
+    return row;
+}
+
+void scriviRiga(Database& db, const QString& table, const QString& where, const QVariantMap& values, bool esiste)
+{
+    // Bound names of one letter belong to the key condition; the others are columns.
+    QStringList columns;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (it.key().size() > 1) columns.append(it.key());
+    if (esiste) {
+        QStringList sets;
+        for (const QString& c : columns) sets.append(c + u" = :"_s + c);
+        run(db, u"UPDATE %1 SET %2 WHERE %3"_s.arg(table, sets.join(u", "_s), where), values);
+    } else {
+        QVariantMap row;
+        for (const QString& c : columns) row.insert(c, values.value(c));
+        run(db, u"INSERT INTO %1 (%2) VALUES (:%3)"_s.arg(table, columns.join(u", "_s), columns.join(u", :"_s)), row);
+    }
+}
+
+std::optional<std::pair<Currency, double>> ultimoPrezzo(Database& db, qint16 codute, qint32 codcli,
+                                                        const QString& articoli)
+{
+    Query q = run(db, u"SELECT prezzo, sconto FROM ultprezzo WHERE codute = :u AND codcli = :c AND articoli = :r"_s,
+                  {{u"u"_s, codute}, {u"c"_s, codcli}, {u"r"_s, articoli}});
+    if (!q.next()) return std::nullopt;
+    return std::pair{q.currency(u"prezzo"_s), q.number(u"sconto"_s)};
+}
+
+void aggiornaUltimoPrezzo(Database& db, const UltimoPrezzo& u)
+{
+    QVariantMap k{{u"u"_s, u.codute}, {u"c"_s, u.codcli}, {u"r"_s, u.articoli}};
+    Query q = run(db, u"SELECT bdator FROM ultprezzo WHERE codute = :u AND codcli = :c AND articoli = :r"_s, k);
+    const bool found = q.next();
+    const QDate last = found ? q.date(u"bdator"_s) : QDate();
+    if (found && last.isValid() && last > u.bdator) return;
+    if (!found) run(db, u"INSERT INTO ultprezzo (codute, codcli, articoli) VALUES (:u, :c, :r)"_s, k);
+    k.insert(u"d"_s, u.bdator);
+    k.insert(u"q"_s, u.quantita);
+    k.insert(u"q2"_s, u.quantita);
+    k.insert(u"des"_s, u.descrizione);
+    k.insert(u"sc"_s, u.sconto);
+    k.insert(u"iva"_s, u.iva.left(2));
+    k.insert(u"ean"_s, u.eanrig.left(13));
+    k.insert(u"um"_s, u.unitam.left(2));
+    k.insert(u"p"_s, QVariant::fromValue(u.prezzo));
+    k.insert(u"p2"_s, QVariant::fromValue(u.prezzo));
+    run(db,
+        u"UPDATE ultprezzo SET bdator = :d, quantita = :q, descrizione = :des, sconto = :sc, colli = :q2, "
+        "iva = :iva, eanrig = :ean, unitam = :um, imballo = 1, costof = :p, prezzo = :p2 "
+        "WHERE codute = :u AND codcli = :c AND articoli = :r"_s,
+        k);
+}
+
+void muoviRiga(AggiornaMagazzino& stock, const TipoMovimento& tipo, const std::optional<RigaPrecedente>& prima,
+               const QString& codice, qint64 quantita, QDate data)
+{
+    const bool titoloPrima = prima && prima->tipmov != u"NO";
+    const bool stesso = titoloPrima && CodiceTitolo(prima->codice).trimmed == CodiceTitolo(codice).trimmed;
+    if (titoloPrima && !stesso) stock.agg_vendita(tipo, prima->codice, qint32(-prima->quantita), data);
+    const qint64 mossa = stesso ? quantita - prima->quantita : quantita;
+    if (mossa != 0) stock.agg_vendita(tipo, codice, qint32(mossa), data);
+}
+
+} // namespace Documenti

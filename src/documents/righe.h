@@ -1,0 +1,69 @@
+#pragma once
+// What the lines of the sales documents (delivery notes, invoices) share: the
+// view of a document's lines under the names its editor's grid gives them,
+// the writing of one line, the last terms granted to a customer for a title
+// (`ultprezzo`), and the stock movement of a line written or changed. No
+// widgets; every function writes inside the caller's transaction.
+
+#include "core/currency.h"
+#include "common/stock.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+
+class Database;
+
+namespace Documenti {
+
+// The rows of `sql` (a SELECT of `fields`, in that order) as maps keyed by
+// `names` (the grid's names, one per field). Money comes as qint64
+// ten-thousandths, whole numbers as qint64, discounts as double, dates as
+// QDate, anything else as text.
+QList<QVariantMap> leggiVista(Database& db, const QString& sql, const QVariantMap& values, const QStringList& fields,
+                              const QStringList& names);
+
+// The one row of `table` that `where` finds, by its lower-case column names;
+// nullopt when there is none (a document's header).
+std::optional<QVariantMap> leggiTestata(Database& db, const QString& table, const QString& where,
+                                        const QVariantMap& values);
+
+// Writes one line of `table`: `values` by column name, the key columns
+// included; `where` (with its bound values among `values`) finds the stored
+// line when `esiste`.
+void scriviRiga(Database& db, const QString& table, const QString& where, const QVariantMap& values, bool esiste);
+
+// The last terms of a title to a customer, as a line just saved gives them.
+struct UltimoPrezzo {
+    qint16 codute = 0;
+    qint32 codcli = 0;
+    QString articoli;       // the title code without its trailing blanks
+    QDate bdator;           // the document's date
+    qint64 quantita = 0;
+    QString descrizione, iva, eanrig, unitam;
+    double sconto = 0;
+    Currency prezzo;
+};
+// Added when the customer never had the title; rewritten unless a document
+// dated later set it.
+void aggiornaUltimoPrezzo(Database& db, const UltimoPrezzo& u);
+// The last price and discount of the title to the customer; nullopt when none.
+std::optional<std::pair<Currency, double>> ultimoPrezzo(Database& db, qint16 codute, qint32 codcli,
+                                                        const QString& articoli);
+
+// A line as it stood before a change.
+struct RigaPrecedente {
+    QString codice, tipmov;
+    qint64 quantita = 0;
+};
+// The stock movement of a title line written: a new line moves its whole
+// quantity, a changed line with the same title the change of its quantity; a
+// line given another title gives the old title its copies back and moves the
+// new one's whole quantity.
+void muoviRiga(AggiornaMagazzino& stock, const TipoMovimento& tipo, const std::optional<RigaPrecedente>& prima,
+               const QString& codice, qint64 quantita, QDate data);
+
+} // namespace Documenti

@@ -1,0 +1,49 @@
+#pragma once
+// The customer due dates (`scadenze`): one row per instalment of a posted
+// document, as posting writes them and the journal settles and reverses
+// them. No window of the invoices writes them; these routines are what
+// posting and the receivables call. Each runs in its own
+// transaction (or the caller's).
+
+#include "core/currency.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+class Database;
+
+namespace Scadenze {
+
+// The open item's number: series + "/" + number, or the number alone for a
+// blank series, padded with blanks to 12 characters.
+QString numpa(const QString& serie, qint32 numero);
+
+// One instalment of a document as posting computes it.
+struct Rata {
+    qint16 codutente = 0;
+    QString tipodoc;           // the document's type code
+    QString serie;             // its numbering series
+    qint16 anno = 0;
+    qint32 numero = 0;
+    qint32 cliente = 0;
+    QString dsccliente;
+    qint32 agente = 0;
+    qint32 codpagamento = 0;
+    QDate dataor;
+    Currency timporto;         // the document's total
+    QString tipo = QStringLiteral("E");
+    qint16 nrata = 1;
+    QDate scadenza;            // invalid: the terms no longer give this instalment
+    Currency importo;
+};
+// Writes the instalment: found by company, document type, year, number and
+// instalment, it is rewritten while nothing of it is settled, and deleted
+// when the terms no longer give it (a settled one stays as it is); a new one
+// takes the next code of the whole table. Returns its code (0: none).
+qint32 scriviRata(Database& db, const Rata& r);
+
+// Settling and reversing an instalment: settleInstalment and reverseSettlement
+// (documents/duedates.h), which the journal calls.
+
+} // namespace Scadenze

@@ -1,0 +1,194 @@
+// The invoice editor as the clerk uses it: a new number dated today, the
+// four-digit date, the party creating the header, a suspended customer, the
+// stamp duty preset, a line typed and saved with its totals, the lock with
+// every change refused, a deferred invoice keeping its stored totals, and a
+// document of another year opened without touching the working year.
+
+#include "documents/fat02.h"
+#include "documents/fat03.h"
+#include "documents/windows.h"
+#include "fatturafixture.h"
+#include "ui/documentlines.h"
+#include "ui/linesmodel.h"
+#include "windowfixture.h"
+
+#include <QAction>
+
+using namespace Qt::StringLiterals;
+using namespace Fatture;
+
+class TestFatWindows : public QObject, public WindowFixture {
+    Q_OBJECT
+public:
+    TestFatWindows() : WindowFixture(kOggi) {}
+
+private:
+    Fat02* open(qint32 numero, qint16 anno = 2026, const QString& tipo = u"FATTIMM"_s)
+    {
+        OpenRequest r;
+        r.documento = RifDocumento{tipo, QString(), anno, numero, true};
+        return static_cast<Fat02*>(registry_->open(u"fat02"_s, r));
+    }
+    void enter(QWidget* w, const QString& text)
+    {
+        if (auto* b = qobject_cast<QLineEdit*>(w)) b->setText(text);
+        QTest::keyClick(w, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    void tool(Fat02* w, const QString& key) { w->Toolbar1->findChild<QAction*>(key)->trigger(); }
+
+private slots:
+    void init()
+    {
+        if (!start(companySchema(), registerDocumentsWindows)) QSKIP(qPrintable(skipReason()));
+        fillInvoiceData(inst_->db());
+        session_->cod_utente = 1;
+        session_->anno_contabile = 2026;
+    }
+    void cleanup() { stop(); }
+
+    void newInvoice()
+    {
+        Fat02* w = open(5);
+        QVERIFY(w);
+        QCOMPARE(w->numerw->text(), u"5"_s);
+        QCOMPARE(w->dataw->text(), u"15/06/2026"_s);
+        QVERIFY(w->nuovo());
+        QVERIFY(w->windowTitle().endsWith(u"  2026"_s));
+        // Four digits become a date of this year; a date with slashes waits for Enter.
+        w->dataw->clear();
+        QTest::keyClicks(w->dataw, u"1203"_s);
+        QCOMPARE(w->dataw->text(), u"12/03/2026"_s);
+        w->dataw->clear();
+        QTest::keyClicks(w->dataw, u"12/03/2026"_s);
+        QCOMPARE(w->dataw->text(), u"12/03/2026"_s);
+        QVERIFY(msgs_.shown.isEmpty());
+        enter(w->dataw, w->dataw->text());
+        QVERIFY(msgs_.shown.isEmpty());
+        // The party creates header 5 and raises the counter.
+        enter(w->codcliw, u"2"_s);
+        QCOMPARE(w->descliw->text(), u"ROSSI MARIO"_s);
+        QVERIFY(!w->nuovo());
+        QCOMPARE(value(u"SELECT fl1ts FROM fatte WHERE numero = 5"_s).toString(), u"F"_s);
+        QCOMPARE(value(u"SELECT trxsta FROM fatte WHERE numero = 5"_s).toString().trimmed(), u"S"_s);
+        QCOMPARE(value(u"SELECT dataor FROM fatte WHERE numero = 5"_s).toDate(), QDate(2026, 3, 12));
+        QCOMPARE(value(u"SELECT ultnum FROM numeri WHERE tipo = 'FA'"_s).toInt(), 5);
+        // A line: the title's defaults, the decimal comma, the save and the totals.
+        enter(w->codarw, kTitoloA);
+        QCOMPARE(w->descrw->text(), u"I PROMESSI SPOSI"_s);
+        QCOMPARE(w->prezzow->text(), u"12,00"_s);
+        QCOMPARE(w->focusWidget(), w->quanw);
+        enter(w->quanw, u"2"_s);
+        QCOMPARE(w->quanw->text().size(), 15);
+        w->Command7->click();
+        QCOMPARE(w->lines()->lines()->rowCount(), 1);
+        QCOMPARE(w->totalew->text(), u"24,96"_s);
+        QCOMPARE(w->ivaw[0]->text(), u"04"_s);
+        QCOMPARE(w->impow[0]->text(), u"24,00"_s);
+        QCOMPARE(w->bnsw->text(), u"2"_s);
+        QCOMPARE(w->focusWidget(), w->codarw);
+    }
+
+    void selectionOpensEditor()
+    {
+        auto* sel = static_cast<Fat03*>(registry_->open(u"fat03"_s));
+        QCOMPARE(sel->DBCombo1->currentData().toString(), u"FATTIMM"_s);
+        QCOMPARE(sel->tipnumw->text(), u"FA"_s);
+        QCOMPARE(sel->ultimow->text(), u"3"_s);
+        sel->Annow->setText(u"0"_s);
+        sel->Command2->click();
+        QCOMPARE(msgs_.lastPrompt(), u"Attenzione!   anno contabile non può essere zero"_s);
+        sel->Annow->setText(u"2026"_s);
+        sel->Command2->click();
+        auto* w = static_cast<Fat02*>(registry_->find(u"fat02"_s));
+        QVERIFY(w);
+        QCOMPARE(w->numerw->text(), u"4"_s);
+        QVERIFY(w->nuovo());
+        QCOMPARE(w->tipdocw->text(), u"Fattura immediata"_s);
+    }
+
+    void numberZeroAndSuspended()
+    {
+        Fat02* w = open(0);
+        enter(w->codcliw, u"2"_s);
+        QCOMPARE(msgs_.lastPrompt(), kNumeroZero);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 0);
+        Fat02* s = open(6);
+        msgs_.shown.clear();
+        enter(s->codcliw, u"5"_s);
+        QCOMPARE(msgs_.shown.size(), 2);
+        QCOMPARE(msgs_.shown[0].prompt, kClienteSospeso);
+        QCOMPARE(msgs_.shown[1].prompt, kClienteInesistente);
+        QCOMPARE(s->focusWidget(), s->codcliw);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 0);
+        // Stamp duty preset when type and customer carry it.
+        enter(s->codcliw, u"4"_s);
+        QCOMPARE(s->bolliw->text(), u"2,00"_s);
+        QCOMPARE(s->codpagw->text(), u"12"_s);
+        QCOMPARE(s->despagw->text(), u"Contanti"_s);
+    }
+
+    void lockRefusesChanges()
+    {
+        Fat02* w = open(4);
+        enter(w->codcliw, u"2"_s);
+        msgs_.answers = {Msg::AnswerYes};
+        tool(w, u"chi"_s);
+        QCOMPARE(msgs_.lastPrompt(), u"* * * LA FATTURA E' STATA BLOCCATA  * * *"_s);
+        QVERIFY(w->chiusa());
+        QCOMPARE(value(u"SELECT fl1ts FROM fatte WHERE numero = 4"_s).toString(), u"T"_s);
+        w->Command7->click();
+        QCOMPARE(msgs_.lastPrompt(), kNonModificabile);
+        enter(w->dataw, u"16/06/2026"_s);
+        QCOMPARE(msgs_.lastPrompt(), kNonModificabile);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 0);
+        // No to the question changes nothing; Yes opens it again.
+        tool(w, u"chi"_s);
+        QVERIFY(w->chiusa());
+        msgs_.answers = {Msg::AnswerYes};
+        tool(w, u"chi"_s);
+        QVERIFY(!w->chiusa());
+        QCOMPARE(value(u"SELECT fl1ts FROM fatte WHERE numero = 4"_s).toString(), u"F"_s);
+        // Not yet available.
+        tool(w, u"con"_s);
+        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s);
+        QVERIFY(!w->Command3->isEnabled());
+        // The whole invoice deleted on Yes; the editor closes.
+        msgs_.answers = {Msg::AnswerYes};
+        tool(w, u"eli"_s);
+        QCOMPARE(msgs_.shown[msgs_.shown.size() - 1].title, u"Cancellazione Fattura"_s);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 0);
+        QVERIFY(!isOpen(u"fat02"_s));
+    }
+
+    void storedTotalsAndYear()
+    {
+        run(inst_->db(), u"INSERT INTO fatte (codutente, anno, numero, codtipdoc, tipodoc, dataor, cliente, dsccliente, "
+                         "trxbloc, fl1ts, totale, totimp, totiva, sconto) VALUES (1, 2025, 9, 'FA', 'FATTDIFF', "
+                         "'2025-11-30', 2, 'ROSSI MARIO', 'S', 'F', 9990000, 9600000, 390000, 0)"_s);
+        run(inst_->db(), u"INSERT INTO fatmo (codute, bannoc, bnumer, codtipdoc, bns, articoli, quantita, prezzo, "
+                         "totrig, iva, bflag1, tipmov) VALUES (1, 2025, 9, 'FA', 1, '9788804668237', 2, 100000, "
+                         "200000, '04', 'V', 'AR')"_s);
+        Fat02* w = open(9, 2025, u"FATTDIFF"_s);
+        QCOMPARE(w->totalew->text(), u"999,00"_s);
+        QVERIFY(w->windowTitle().endsWith(u"  2025"_s));
+        w->close();
+        QCOMPARE(value(u"SELECT totale FROM fatte WHERE numero = 9"_s).toLongLong(), 9990000);
+        QCOMPARE(session_->anno_contabile, qint16(2026));
+        // An open invoice shows its computed totals and stores them only on `cal`.
+        run(inst_->db(), u"UPDATE fatte SET trxbloc = ' ' WHERE numero = 9"_s);
+        w = open(9, 2025, u"FATTDIFF"_s);
+        QCOMPARE(w->totalew->text(), u"20,80"_s);
+        QCOMPARE(value(u"SELECT totale FROM fatte WHERE numero = 9"_s).toLongLong(), 9990000);
+        tool(w, u"cal"_s);
+        QCOMPARE(value(u"SELECT totale FROM fatte WHERE numero = 9"_s).toLongLong(), 208000);
+        // Previous and next stay in the document's year.
+        tool(w, u"ind"_s);
+        QCOMPARE(w->documento().anno, qint16(2025));
+        QCOMPARE(w->documento().numero, 8);
+        QVERIFY(w->nuovo());
+    }
+};
+
+QTEST_MAIN(TestFatWindows)
+#include "tst_fatwindows.moc"

@@ -1,0 +1,132 @@
+// The customer due dates on both engines: the open item's number, posting's
+// write of instalments (codes over the whole table, rewrite in place, a
+// settled one kept, an invoice and a delivery note of one number apart),
+// settlements of the named or the lowest open instalment, and reversals.
+
+#include "fatturafixture.h"
+#include "documents/duedates.h"
+#include "documents/scadenze.h"
+
+using namespace Qt::StringLiterals;
+using namespace Scadenze;
+
+class TestScadenze : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestInstallation> inst_;
+    Database& db() { return inst_->db(); }
+    QVariant value(const QString& sql, const QVariantMap& v = {}) { return scalar(db(), sql, v); }
+    Currency money(const QString& sql, const QVariantMap& v = {}) { return currencyFromVariant(value(sql, v)); }
+    static Rata rata(qint16 n, const char* importo, const QString& tipodoc = u"FATTIMM"_s, qint16 codutente = 1)
+    {
+        Rata r;
+        r.codutente = codutente;
+        r.tipodoc = tipodoc;
+        r.serie = u"FA"_s;
+        r.anno = 2026;
+        r.numero = 12;
+        r.cliente = 2;
+        r.dsccliente = u"ROSSI MARIO"_s;
+        r.dataor = kOggi;
+        r.timporto = *Currency::parse(u"150"_s);
+        r.nrata = n;
+        r.scadenza = kOggi.addMonths(n);
+        r.importo = *Currency::parse(QString::fromLatin1(importo));
+        return r;
+    }
+    void threeOf50()
+    {
+        for (qint16 n = 1; n <= 3; ++n) scriviRata(db(), rata(n, "50"));
+    }
+
+private slots:
+    void init()
+    {
+        inst_ = std::make_unique<TestInstallation>(companySchema());
+        if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
+        fillInvoiceData(db());
+    }
+    void cleanup() { inst_.reset(); }
+
+    void openItemNumber_data()
+    {
+        QTest::addColumn<QString>("serie");
+        QTest::addColumn<qint32>("numero");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("series") << u"F1"_s << 12 << u"F1/12       "_s;
+        QTest::newRow("blank series") << u"  "_s << 12 << u"12          "_s;
+    }
+    void openItemNumber()
+    {
+        QFETCH(QString, serie);
+        QFETCH(qint32, numero);
+        QFETCH(QString, expected);
+        QCOMPARE(numpa(serie, numero), expected);
+    }
+
+    void posting()
+    {
+        threeOf50();
+        QCOMPARE(value(u"SELECT COUNT(*) FROM scadenze WHERE numpa = 'FA/12' OR numpa = 'FA/12       '"_s).toInt(), 3);
+        QCOMPARE(value(u"SELECT MIN(codscadenza) FROM scadenze"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT COUNT(DISTINCT annopa) FROM scadenze"_s).toInt(), 1);
+        QCOMPARE(money(u"SELECT saldare FROM scadenze WHERE nrata = 2"_s), *Currency::parse(u"50"_s));
+        // Codes continue over companies.
+        QCOMPARE(scriviRata(db(), rata(1, "10", u"FATTIMM"_s, 2)), 4);
+        // A second posting rewrites an open one in place and keeps a settled one.
+        settleInstalment(db(), 1, 2026, numpa(u"FA"_s, 12), 2, *Currency::parse(u"20"_s));
+        QCOMPARE(scriviRata(db(), rata(2, "60")), 2);
+        QCOMPARE(money(u"SELECT importo FROM scadenze WHERE codscadenza = 2"_s), *Currency::parse(u"60"_s));
+        scriviRata(db(), rata(1, "70"));
+        QCOMPARE(money(u"SELECT importo FROM scadenze WHERE codscadenza = 1"_s), *Currency::parse(u"50"_s));
+        // Terms that no longer give an instalment: the open one goes, the settled one stays.
+        Rata gone = rata(3, "0");
+        gone.scadenza = QDate();
+        QCOMPARE(scriviRata(db(), gone), 0);
+        gone.nrata = 1;
+        scriviRata(db(), gone);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM scadenze WHERE codutente = 1"_s).toInt(), 2);
+        // A delivery note of the same year, series and number has instalments of its own.
+        QCOMPARE(scriviRata(db(), rata(1, "30", u"DDTVEN"_s)), 5);
+        QCOMPARE(money(u"SELECT importo FROM scadenze WHERE codscadenza = 1"_s), *Currency::parse(u"50"_s));
+    }
+
+    void settlements()
+    {
+        threeOf50();
+        const QString item = numpa(u"FA"_s, 12);
+        const auto state = [&](int code) {
+            return value(u"SELECT pagato FROM scadenze WHERE codscadenza = :c"_s, {{u"c"_s, code}}).toString();
+        };
+        // Two settlements of 50: instalments 1 then 2, each settled.
+        std::optional<Instalment> s = settleInstalment(db(), 1, 2026, item, 2, *Currency::parse(u"50"_s));
+        QCOMPARE(s->codscadenza, 1);
+        QCOMPARE(s->nrata, qint16(1));
+        s = settleInstalment(db(), 1, 2026, item, 2, *Currency::parse(u"50"_s));
+        QCOMPARE(s->nrata, qint16(2));
+        QCOMPARE(state(1), u"Si"_s);
+        QCOMPARE(state(2), u"Si"_s);
+        QCOMPARE(money(u"SELECT saldare FROM scadenze WHERE codscadenza = 2"_s), Currency());
+        // A smaller one leaves it "No".
+        s = settleInstalment(db(), 1, 2026, item, 2, *Currency::parse(u"20"_s));
+        QCOMPARE(s->nrata, qint16(3));
+        QCOMPARE(state(3), u"No"_s);
+        QCOMPARE(money(u"SELECT saldare FROM scadenze WHERE codscadenza = 3"_s), *Currency::parse(u"30"_s));
+        // A reversal restores impsal and saldare, never below 0.
+        reverseSettlement(db(), 1, Instalment{3, 3}, *Currency::parse(u"50"_s));
+        QCOMPARE(money(u"SELECT impsal FROM scadenze WHERE codscadenza = 3"_s), Currency());
+        QCOMPARE(money(u"SELECT saldare FROM scadenze WHERE codscadenza = 3"_s), *Currency::parse(u"50"_s));
+        reverseSettlement(db(), 1, Instalment{1, 1}, *Currency::parse(u"50"_s));
+        QCOMPARE(state(1), u"No"_s);
+        // The named instalment, while an earlier one is open.
+        s = settleInstalment(db(), 1, 2026, item, 2, *Currency::parse(u"50"_s), Instalment{3, 3});
+        QCOMPARE(s->codscadenza, 3);
+        QCOMPARE(state(3), u"Si"_s);
+        QCOMPARE(state(1), u"No"_s);
+        // No such item.
+        QVERIFY(!settleInstalment(db(), 1, 2026, numpa(u"FA"_s, 99), 2, *Currency::parse(u"1"_s)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScadenze)
+#include "tst_scadenze.moc"
