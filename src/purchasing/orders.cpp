@@ -228,20 +228,28 @@ Totali caltot(const QList<QVariantMap>& righe)
 std::optional<Refusal> registra(Database& db, const RifOrdine& rif)
 {
     Transaction tx(db);
-    Query lines = run(db, u"SELECT articoli, bdator, quantita FROM ordini WHERE "_s + kLineKey + u" ORDER BY bns"_s,
-                      keyValues(rif));
+    // The lines are read whole first: a connection runs one statement at a time.
+    struct Line {
+        QString code;
+        QDate date;
+        double quantity;
+    };
+    QList<Line> lines;
+    for (Query q = run(db, u"SELECT articoli, bdator, quantita FROM ordini WHERE "_s + kLineKey + u" ORDER BY bns"_s,
+                       keyValues(rif));
+         q.next();)
+        lines.append({q.text(u"articoli"_s), q.date(u"bdator"_s), q.number(u"quantita"_s)});
     Query exists(db, u"SELECT 1 FROM articoli WHERE codart = :c"_s);
     Query update(db, u"UPDATE articoli SET qtario = 0, qtatre = 0, dultord = :d, qultord = :q WHERE codart = :c"_s);
-    while (lines.next()) {
-        const QString code = lines.text(u"articoli"_s);
+    for (const Line& l : lines) {
         // Note lines and lines without a code name no title.
-        if (code.isEmpty() || code.startsWith(u' ')) continue;
-        const QString codart = rightTrimmed(code);
+        if (l.code.isEmpty() || l.code.startsWith(u' ')) continue;
+        const QString codart = rightTrimmed(l.code);
         exists.bind(u"c"_s, codart).exec();
         if (!exists.next()) return refusal(kTitoloMancante.arg(codart));
-        const QDate d = lines.date(u"bdator"_s);
-        update.bind(u"d"_s, d.isValid() ? QVariant(d) : QVariant())
-            .bind(u"q"_s, qint64(roundHalfEven(lines.number(u"quantita"_s), 0)))
+        exists.raw().finish();
+        update.bind(u"d"_s, l.date.isValid() ? QVariant(l.date) : QVariant())
+            .bind(u"q"_s, qint64(roundHalfEven(l.quantity, 0)))
             .bind(u"c"_s, codart)
             .exec();
     }
@@ -257,18 +265,20 @@ std::optional<Refusal> elimina(Database& db, const RifOrdine& rif, const QString
     run(db, u"DELETE FROM testao WHERE "_s + kKey, keyValues(rif));
     // Each line gives back one reservation it served: the first of its title
     // and customer still "O" goes back to "P".
-    Query lines = run(db, u"SELECT articoli, desgru FROM ordini WHERE "_s + kLineKey + u" ORDER BY bns"_s, keyValues(rif));
+    QList<std::pair<QString, QString>> lines;   // title code, customer name
+    for (Query q = run(db, u"SELECT articoli, desgru FROM ordini WHERE "_s + kLineKey + u" ORDER BY bns"_s, keyValues(rif));
+         q.next();)
+        lines.append({q.text(u"articoli"_s), q.text(u"desgru"_s)});
     Query find(db, u"SELECT bannoc, bnumer, bns FROM prenotazioni WHERE articoli = :c AND codute = :u AND bflag1 = 'O' "
                    "AND COALESCE(dsccliente, '') = :d ORDER BY bannoc, bnumer, bns LIMIT 1"_s);
     Query back(db, u"UPDATE prenotazioni SET bflag1 = 'P' WHERE codute = :u AND bannoc = :a AND bnumer = :n AND bns = :s"_s);
-    while (lines.next()) {
-        find.bind(u"c"_s, lines.text(u"articoli"_s)).bind(u"u"_s, rif.codutente).bind(u"d"_s, lines.text(u"desgru"_s)).exec();
+    for (const auto& [code, name] : lines) {
+        find.bind(u"c"_s, code).bind(u"u"_s, rif.codutente).bind(u"d"_s, name).exec();
         if (!find.next()) continue;
-        back.bind(u"u"_s, rif.codutente)
-            .bind(u"a"_s, find.value(u"bannoc"_s))
-            .bind(u"n"_s, find.value(u"bnumer"_s))
-            .bind(u"s"_s, find.value(u"bns"_s))
-            .exec();
+        const QVariantMap key{{u"u"_s, rif.codutente}, {u"a"_s, find.value(u"bannoc"_s)},
+                              {u"n"_s, find.value(u"bnumer"_s)}, {u"s"_s, find.value(u"bns"_s)}};
+        find.raw().finish();
+        back.bind(key).exec();
     }
     run(db, u"DELETE FROM ordini WHERE "_s + kLineKey, keyValues(rif));
     NumberCounters::documents(db).release(CounterKey{rif.codutente, serie, rif.anno}, rif.numero);
