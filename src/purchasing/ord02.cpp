@@ -126,7 +126,7 @@ Ord02::Ord02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     v->addWidget(txtStatus);
     v->addLayout(Form::buttonRow({Command1, Command5, Command4, Command7, Command3, Command6, Command2}));
     txtStatus->setMaximumHeight(60);
-    resize(1300, 700);
+    resize(1300, 680);
 
     for (QWidget* w : {static_cast<QWidget*>(codforw), static_cast<QWidget*>(desforw),
                        static_cast<QWidget*>(doc_->grid())})

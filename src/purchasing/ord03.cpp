@@ -15,21 +15,18 @@
 #include <QKeyEvent>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 using namespace Ordini;
 
 namespace {
 
+// A number box is read by the number it begins with; none reads as 0.
 qint32 leading(const QString& text)
 {
-    // A number box is read by its leading digits; none reads as 0.
-    QString digits;
-    for (QChar c : text.trimmed()) {
-        if (!c.isDigit()) break;
-        digits += c;
-    }
-    return digits.left(9).toInt();
+    return qint32(std::clamp<qint64>(typedNumber(text.trimmed()), 0, std::numeric_limits<qint32>::max()));
 }
 
 } // namespace
@@ -109,7 +106,6 @@ void Ord03::prepare(const OpenRequest& request)
     for (const TipoOfferto& t : types) DBCombo1->addItem(t.dscdoc, t.coddoc);
     DBCombo1->setCurrentIndex(DBCombo1->findData(cod_tipo_doc_));
     if (DBCombo1->currentIndex() >= 0) tipoScelto();
-    Form::unmark(DBCombo1);
 }
 
 void Ord03::tipoScelto()
