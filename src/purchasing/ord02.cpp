@@ -414,8 +414,22 @@ void Ord02::inserimento()
 
 void Ord02::rigaCliccata(const QModelIndex& index)
 {
-    // "Codice", "Descrizione", "Q_ord" and "Q_Tre" open the line windows.
-    if (index.isValid() && index.column() >= 1 && index.column() <= 4) nonDisponibile();
+    if (!index.isValid()) return;
+    // "Codice" and "Descrizione" open the line deletion; "Q_ord" and "Q_Tre"
+    // the quantity windows.
+    if (index.column() == 1 || index.column() == 2) {
+        const QVariantMap& line = doc_->lines()->line(index.row());
+        OpenRequest r;
+        r.documento = RifDocumento{t_.cod_tipo_doc, t_.serie, t_.rif.anno, t_.rif.numero, false};
+        r.values = {{u"riga_sel"_s, line.value(u"Ns"_s)}, {u"descrizione"_s, line.value(u"Descrizione"_s)}};
+        r.handBack = HandBack(this, [this](const Choice&) {
+            contro_s();
+            carica();
+        });
+        registry().open(u"Ord01d"_s, r);
+    } else if (index.column() == 3 || index.column() == 4) {
+        nonDisponibile();
+    }
 }
 
 void Ord02::nonDisponibile()

@@ -257,6 +257,41 @@ std::optional<Refusal> registra(Database& db, const RifOrdine& rif)
     return std::nullopt;
 }
 
+namespace {
+
+// A line deleted gives back one reservation it served: the first of its
+// title and customer still "O" goes back to "P".
+void restituisciPrenotazione(Database& db, qint16 codutente, const QString& code, const QString& name)
+{
+    Query find = run(db, u"SELECT bannoc, bnumer, bns FROM prenotazioni WHERE articoli = :c AND codute = :u AND "
+                         "bflag1 = 'O' AND COALESCE(dsccliente, '') = :d ORDER BY bannoc, bnumer, bns LIMIT 1"_s,
+                     {{u"c"_s, code}, {u"u"_s, codutente}, {u"d"_s, name}});
+    if (!find.next()) return;
+    const QVariantMap key{{u"u"_s, codutente}, {u"a"_s, find.value(u"bannoc"_s)}, {u"n"_s, find.value(u"bnumer"_s)},
+                          {u"s"_s, find.value(u"bns"_s)}};
+    find.raw().finish();
+    run(db, u"UPDATE prenotazioni SET bflag1 = 'P' WHERE codute = :u AND bannoc = :a AND bnumer = :n AND bns = :s"_s, key);
+}
+
+} // namespace
+
+std::optional<Refusal> cancellaRiga(Database& db, const RifOrdine& rif, qint32 bns)
+{
+    Transaction tx(db);
+    const std::optional<QString> stato = statoAttuale(db, rif);
+    if (stato && *stato == u"E"_s) return refusal(kOrdineEvaso);
+    QVariantMap key = keyValues(rif);
+    key.insert(u"b"_s, bns);
+    Query q = run(db, u"SELECT articoli, desgru FROM ordini WHERE "_s + kLineKey + u" AND bns = :b"_s, key);
+    if (!q.next()) return std::nullopt;
+    const QString code = q.text(u"articoli"_s), name = q.text(u"desgru"_s);
+    q.raw().finish();
+    restituisciPrenotazione(db, rif.codutente, code, name);
+    run(db, u"DELETE FROM ordini WHERE "_s + kLineKey + u" AND bns = :b"_s, key);
+    tx.commit();
+    return std::nullopt;
+}
+
 std::optional<Refusal> elimina(Database& db, const RifOrdine& rif, const QString& serie)
 {
     Transaction tx(db);
@@ -269,17 +304,7 @@ std::optional<Refusal> elimina(Database& db, const RifOrdine& rif, const QString
     for (Query q = run(db, u"SELECT articoli, desgru FROM ordini WHERE "_s + kLineKey + u" ORDER BY bns"_s, keyValues(rif));
          q.next();)
         lines.append({q.text(u"articoli"_s), q.text(u"desgru"_s)});
-    Query find(db, u"SELECT bannoc, bnumer, bns FROM prenotazioni WHERE articoli = :c AND codute = :u AND bflag1 = 'O' "
-                   "AND COALESCE(dsccliente, '') = :d ORDER BY bannoc, bnumer, bns LIMIT 1"_s);
-    Query back(db, u"UPDATE prenotazioni SET bflag1 = 'P' WHERE codute = :u AND bannoc = :a AND bnumer = :n AND bns = :s"_s);
-    for (const auto& [code, name] : lines) {
-        find.bind(u"c"_s, code).bind(u"u"_s, rif.codutente).bind(u"d"_s, name).exec();
-        if (!find.next()) continue;
-        const QVariantMap key{{u"u"_s, rif.codutente}, {u"a"_s, find.value(u"bannoc"_s)},
-                              {u"n"_s, find.value(u"bnumer"_s)}, {u"s"_s, find.value(u"bns"_s)}};
-        find.raw().finish();
-        back.bind(key).exec();
-    }
+    for (const auto& [code, name] : lines) restituisciPrenotazione(db, rif.codutente, code, name);
     run(db, u"DELETE FROM ordini WHERE "_s + kLineKey, keyValues(rif));
     NumberCounters::documents(db).release(CounterKey{rif.codutente, serie, rif.anno}, rif.numero);
     tx.commit();

@@ -139,6 +139,11 @@ std::optional<Refusal> registra(Database& db, const RifOrdine& rif);
 // the order held the series' last number; refused on a fulfilled order.
 std::optional<Refusal> elimina(Database& db, const RifOrdine& rif, const QString& serie);
 
+// "SI" of the line deletion (Ord01d): the line and the reservation it served
+// ("O" back to "P", at most one); the other lines keep their numbers. A
+// fulfilled order is refused, nothing written.
+std::optional<Refusal> cancellaRiga(Database& db, const RifOrdine& rif, qint32 bns);
+
 // "Evaso": header and every line "E"; refused when already fulfilled.
 std::optional<Refusal> evadi(Database& db, const RifOrdine& rif);
 

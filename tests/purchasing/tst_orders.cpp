@@ -205,6 +205,24 @@ private slots:
         QCOMPARE(count(u"testao"_s), 1);
     }
 
+    void lineDeletion()
+    {
+        run(db(), u"UPDATE numeri SET ultnum = 1 WHERE tipo = 'OF'"_s);
+        scriviOrdine(db(), 1, {{kTitoloA, 1}, {kTitoloA, 2, -1, u"L'ALBERO"_s}, {kTitoloB, 3}});
+        prenota(1, kTitoloA, u"L'ALBERO"_s, u"O"_s);
+        prenota(2, kTitoloA, u"L'ALBERO"_s, u"O"_s);
+        QVERIFY(!cancellaRiga(db(), ordine(1), 2));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM prenotazioni WHERE bflag1 = 'P'"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ordini WHERE bns IN (1, 3)"_s).toInt(), 2);   // no renumbering
+        QCOMPARE(count(u"ordini"_s), 2);
+        // A fulfilled order keeps its lines.
+        run(db(), u"UPDATE testao SET fl1ts = 'E'"_s);
+        const std::optional<Refusal> r = cancellaRiga(db(), ordine(1), 1);
+        QVERIFY(r);
+        QCOMPARE(r->message, kOrdineEvaso);
+        QCOMPARE(count(u"ordini"_s), 2);
+    }
+
     void fulfilment()
     {
         run(db(), u"UPDATE numeri SET ultnum = 1 WHERE tipo = 'OF'"_s);

@@ -6,6 +6,7 @@
 
 #include "app/schema.h"
 #include "orderfixture.h"
+#include "purchasing/ord01d.h"
 #include "purchasing/ord02.h"
 #include "purchasing/ord03.h"
 #include "purchasing/windows.h"
@@ -201,6 +202,33 @@ private slots:
         ed->Command6->click();
         QCOMPARE(msgs_.lastPrompt(), kNonCancellabile);
         QCOMPARE(headers(), 1);
+    }
+
+    void lineDeletionFromTheGrid()
+    {
+        scriviOrdine(inst_->db(), 1, {{kTitoloA, 3, 25000}, {kTitoloB, 2, 10000}});
+        Ord02* ed = apriOrdine(1);
+        // "NO" keeps the line.
+        emit ed->flex1()->clicked(ed->flex1()->model()->index(1, 2));
+        auto* del = qobject_cast<Ord01d*>(registry_->find(u"Ord01d"_s));
+        QVERIFY(del);
+        QCOMPARE(del->Label1->text(), u"TITOLO"_s);
+        del->Command1->click();
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ordini"_s).toInt(), 2);
+        emit ed->flex1()->clicked(ed->flex1()->model()->index(1, 1));
+        del = qobject_cast<Ord01d*>(registry_->find(u"Ord01d"_s));
+        QVERIFY(del);
+        del->Command2->click();
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ordini"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT articoli FROM ordini"_s).toString(), kTitoloA);
+        QCOMPARE(ed->lines()->lines()->rowCount(), 1);
+        QCOMPARE(ed->totcow->text(), u"3"_s);
+        // On a fulfilled order the deletion is refused.
+        run(inst_->db(), u"UPDATE testao SET fl1ts = 'E'"_s);
+        emit ed->flex1()->clicked(ed->flex1()->model()->index(0, 1));
+        qobject_cast<Ord01d*>(registry_->find(u"Ord01d"_s))->Command2->click();
+        QCOMPARE(msgs_.lastPrompt(), kOrdineEvaso);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ordini"_s).toInt(), 1);
     }
 
     void registraClosesOrRefuses()
