@@ -7,6 +7,7 @@
 #include "shell/counters.h"
 
 #include <QSet>
+#include <limits>
 #include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
@@ -309,6 +310,40 @@ std::optional<Refusal> elimina(Database& db, const RifOrdine& rif, const QString
     NumberCounters::documents(db).release(CounterKey{rif.codutente, serie, rif.anno}, rif.numero);
     tx.commit();
     return std::nullopt;
+}
+
+EsitoCancellazione cancellaOrdini(Database& db, qint16 codutente, const QString& anno, const QString& dal,
+                                  const QString& al)
+{
+    EsitoCancellazione e;
+    const auto whole = [](const QString& t) -> std::optional<qint64> {
+        bool ok = false;
+        const qint64 n = t.trimmed().toLongLong(&ok);
+        return ok && n >= 0 && n <= std::numeric_limits<qint32>::max() ? std::optional<qint64>(n) : std::nullopt;
+    };
+    const std::optional<qint64> a = whole(anno), n1 = whole(dal), n2 = whole(al);
+    const auto refuse = [&](const QString& column, const QString& message) {
+        e.rifiuto = Refusal{column, message, Msg::Information, -1};
+        return e;
+    };
+    if (!a || *a > 9999) return refuse(u"annow"_s, kDatiNonValidi);
+    if (!n1) return refuse(u"num1w"_s, kDatiNonValidi);
+    if (!n2) return refuse(u"num2w"_s, kDatiNonValidi);
+    if (*n1 == 0) return refuse(u"num1w"_s, kInizialeZero);
+    if (*n2 == 0) return refuse(u"num2w"_s, kFinaleZero);
+    if (*n1 > *n2) return refuse(u"num1w"_s, kInizialeMaggiore);
+    const QVariantMap v{{u"u"_s, codutente}, {u"a"_s, *a}, {u"d"_s, *n1}, {u"l"_s, *n2}};
+    const QString range = u"codutente = :u AND anno = :a AND numero BETWEEN :d AND :l"_s;
+    const QString kept = u"COALESCE(fl2ts, '') IN ('B', 'F')"_s;
+    Transaction tx(db);
+    e.tenuti = int(scalar(db, u"SELECT COUNT(*) FROM testao WHERE "_s + range + u" AND "_s + kept, v).toLongLong());
+    run(db, u"DELETE FROM ordini WHERE codutente = :u AND bannoc = :a AND bnumer BETWEEN :d AND :l AND NOT EXISTS "
+            "(SELECT 1 FROM testao t WHERE t.codutente = ordini.codutente AND t.anno = ordini.bannoc AND "
+            "t.numero = ordini.bnumer AND COALESCE(t.fl2ts, '') IN ('B', 'F'))"_s,
+        v);
+    e.cancellati = run(db, u"DELETE FROM testao WHERE "_s + range + u" AND NOT "_s + kept, v).rowsAffected();
+    tx.commit();
+    return e;
 }
 
 std::optional<Refusal> evadi(Database& db, const RifOrdine& rif)

@@ -144,6 +144,26 @@ std::optional<Refusal> elimina(Database& db, const RifOrdine& rif, const QString
 // fulfilled order is refused, nothing written.
 std::optional<Refusal> cancellaRiga(Database& db, const RifOrdine& rif, qint32 bns);
 
+// "Cancella Ordini" (ord16): the orders of the company and year numbered
+// from `dal` to `al` with their lines, in one transaction. Supplier delivery
+// notes (`fl2ts` "B" or "F": their copies are in stock) stay with their
+// lines; `tenuti` says how many. Reservations and the counter are left.
+inline const QString kDatiNonValidi = QStringLiteral("Dati numerici non validi !!!");
+inline const QString kInizialeZero = QStringLiteral("Il numero iniziale ordini non può essere zero !!!");
+inline const QString kFinaleZero = QStringLiteral("Il numero finale ordini non può essere zero !!!");
+inline const QString kInizialeMaggiore = QStringLiteral("Il numero iniziale non può essere maggiore del numero finale !!!");
+inline const QString kEseguita = QStringLiteral("Operazione eseguita con successo");
+// %1 how many delivery notes were kept.
+inline const QString kBolleTenute =
+    QStringLiteral("ATTENZIONE !!!! %1 DDT di distributori nell'intervallo non sono stati cancellati ...");
+struct EsitoCancellazione {
+    std::optional<Refusal> rifiuto;   // column "annow", "num1w" or "num2w"
+    int cancellati = 0, tenuti = 0;
+};
+// The boxes' texts as typed: each must be a whole number.
+EsitoCancellazione cancellaOrdini(Database& db, qint16 codutente, const QString& anno, const QString& dal,
+                                  const QString& al);
+
 // "Evaso": header and every line "E"; refused when already fulfilled.
 std::optional<Refusal> evadi(Database& db, const RifOrdine& rif);
 

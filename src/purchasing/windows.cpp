@@ -3,6 +3,7 @@
 #include "purchasing/ord01d.h"
 #include "purchasing/ord02.h"
 #include "purchasing/ord03.h"
+#include "purchasing/ord16.h"
 #include "ui/registry.h"
 
 void registerPurchasingWindows(WindowRegistry& registry)
@@ -11,4 +12,5 @@ void registerPurchasingWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("ord05"), [](Session& s, WindowRegistry& r) { return new Ord05(s, r); });
     registry.add(QStringLiteral("Ord01d"), [](Session& s, WindowRegistry& r) { return new Ord01d(s, r); });
     registry.add(QStringLiteral("ord02"), [](Session& s, WindowRegistry& r) { return new Ord02(s, r); });
+    registry.add(QStringLiteral("ord16"), [](Session& s, WindowRegistry& r) { return new Ord16(s, r); });
 }

@@ -223,6 +223,47 @@ private slots:
         QCOMPARE(count(u"ordini"_s), 2);
     }
 
+    void bulkDeletion_data()
+    {
+        QTest::addColumn<QString>("anno");
+        QTest::addColumn<QString>("dal");
+        QTest::addColumn<QString>("al");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QList<qint32>>("left");
+        QTest::newRow("9-10") << u"2026"_s << u"9"_s << u"10"_s << QString() << QList<qint32>{8, 11};
+        QTest::newRow("10-9") << u"2026"_s << u"10"_s << u"9"_s << kInizialeMaggiore << QList<qint32>{8, 9, 10, 11};
+        QTest::newRow("first zero") << u"2026"_s << u"0"_s << u"9"_s << kInizialeZero << QList<qint32>{8, 9, 10, 11};
+        QTest::newRow("last zero") << u"2026"_s << u"9"_s << u"0"_s << kFinaleZero << QList<qint32>{8, 9, 10, 11};
+        QTest::newRow("letters") << u"2026"_s << u"9a"_s << u"10"_s << kDatiNonValidi << QList<qint32>{8, 9, 10, 11};
+        QTest::newRow("empty year") << QString() << u"9"_s << u"10"_s << kDatiNonValidi << QList<qint32>{8, 9, 10, 11};
+        QTest::newRow("notes kept") << u"2026"_s << u"8"_s << u"11"_s << QString() << QList<qint32>{9, 10};
+    }
+    void bulkDeletion()
+    {
+        QFETCH(QString, anno);
+        QFETCH(QString, dal);
+        QFETCH(QString, al);
+        QFETCH(QString, message);
+        QFETCH(QList<qint32>, left);
+        for (qint32 n : {8, 9, 10, 11}) scriviOrdine(db(), n, {{kTitoloA, 1}, {kTitoloB, 2}});
+        // Delivery notes of distributors: their copies are in stock.
+        run(db(), u"UPDATE testao SET fl2ts = 'B' WHERE numero = 9"_s);
+        run(db(), u"UPDATE testao SET fl2ts = 'F' WHERE numero = 10"_s);
+        if (QTest::currentDataTag() != QByteArray("notes kept")) run(db(), u"UPDATE testao SET fl2ts = 'O'"_s);
+        // Another company's order of the same number stays.
+        insertRow(db(), u"testao"_s, {{u"codutente"_s, 2}, {u"anno"_s, 2026}, {u"numero"_s, 9}});
+        const EsitoCancellazione e = cancellaOrdini(db(), 1, anno, dal, al);
+        QCOMPARE(e.rifiuto ? e.rifiuto->message : QString(), message);
+        QList<qint32> got;
+        for (Query q = run(db(), u"SELECT numero FROM testao WHERE codutente = 1 ORDER BY numero"_s); q.next();)
+            got.append(qint32(q.integer(u"numero"_s)));
+        QCOMPARE(got, left);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ordini"_s).toInt(), 2 * int(left.size()));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM testao WHERE codutente = 2"_s).toInt(), 1);
+        if (QTest::currentDataTag() == QByteArray("notes kept")) QCOMPARE(e.tenuti, 2);
+        QCOMPARE(counter(), 0);
+    }
+
     void fulfilment()
     {
         run(db(), u"UPDATE numeri SET ultnum = 1 WHERE tipo = 'OF'"_s);

@@ -9,6 +9,7 @@
 #include "purchasing/ord01d.h"
 #include "purchasing/ord02.h"
 #include "purchasing/ord03.h"
+#include "purchasing/ord16.h"
 #include "purchasing/windows.h"
 #include "ui/documentlines.h"
 #include "windowfixture.h"
@@ -229,6 +230,28 @@ private slots:
         qobject_cast<Ord01d*>(registry_->find(u"Ord01d"_s))->Command2->click();
         QCOMPARE(msgs_.lastPrompt(), kOrdineEvaso);
         QCOMPARE(value(u"SELECT COUNT(*) FROM ordini"_s).toInt(), 1);
+    }
+
+    void bulkDeletionWindow()
+    {
+        scriviOrdine(inst_->db(), 9, {{kTitoloA, 1}});
+        scriviOrdine(inst_->db(), 10, {{kTitoloA, 1}});
+        auto* w = qobject_cast<Ord16*>(registry_->open(u"ord16"_s));
+        QVERIFY(w);
+        QCOMPARE(w->annow->text(), QString::number(kOggi.year()));
+        w->annow->setText(u"2026"_s);
+        w->num1w->setText(u"10"_s);
+        w->num2w->setText(u"9"_s);
+        w->Command2->click();
+        QCOMPARE(msgs_.lastPrompt(), kInizialeMaggiore);
+        QVERIFY(w->Label4->isHidden());
+        w->num1w->setText(u"9"_s);
+        w->num2w->setText(u"10"_s);
+        w->Command2->click();
+        QVERIFY(!w->Label4->isHidden());
+        QVERIFY(w->Command2->isHidden());
+        QCOMPARE(headers(), 0);
+        QCOMPARE(session_->anno_contabile, qint16(2026));
     }
 
     void registraClosesOrRefuses()
