@@ -1,7 +1,7 @@
 #include "purchasing/ord01d.h"
 
 #include "purchasing/orders.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/formkit.h"
 
 #include <QVBoxLayout>

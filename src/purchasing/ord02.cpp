@@ -1,6 +1,6 @@
 #include "purchasing/ord02.h"
 
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/documentlines.h"
 #include "ui/formkit.h"
 #include "ui/listing.h"

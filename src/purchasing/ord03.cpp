@@ -1,9 +1,10 @@
 #include "purchasing/ord03.h"
 
 #include "core/currency.h"
+#include "core/boxvalues.h"
 #include "core/dates.h"
 #include "print/boxedlist.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/formkit.h"
 #include "ui/listing.h"
 #include "ui/recordform.h"

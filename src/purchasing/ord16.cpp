@@ -1,7 +1,7 @@
 #include "purchasing/ord16.h"
 
 #include "purchasing/orders.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/formkit.h"
 #include "ui/recordform.h"
 

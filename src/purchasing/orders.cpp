@@ -4,7 +4,7 @@
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/transaction.h"
-#include "shell/counters.h"
+#include "common/counters.h"
 
 #include <QSet>
 #include <limits>

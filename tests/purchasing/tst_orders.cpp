@@ -5,7 +5,7 @@
 #include "app/schema.h"
 #include "db/transaction.h"
 #include "orderfixture.h"
-#include "shell/counters.h"
+#include "common/counters.h"
 #include "testinstallation.h"
 
 using namespace Qt::StringLiterals;
