@@ -12,6 +12,7 @@
 #include "db/transaction.h"
 #include "parties/customer.h"
 #include "parties/teacher.h"
+#include "purchasing/orders.h"
 #include "db/masterrecords.h"
 #include "shell/clerks.h"
 #include "common/counters.h"
@@ -249,6 +250,51 @@ void demoInvoices(Database& db, qint16 year, QDate today)
     Fatture::salvaRiga(db, clock, t, tipo, r, QString());
 }
 
+// The supplier-order type the selection offers, its series with the year's
+// counters, and one open order of the first distributor with two titles.
+void demoSupplierOrders(Database& db, qint16 year, QDate today)
+{
+    run(db, QStringLiteral("INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, segno, conto_dep, archi, testos, "
+                           "posi, causale, porto) VALUES "
+                           "('ORDFOR', 'Ordine a distributore', 'NO', 'OF', '', 'NO', 'F', 'ORDINE', 'A', 0, 0)"));
+    if (!scalar(db, QStringLiteral("SELECT 1 FROM numtipo WHERE tipo = 'OF'")).isValid())
+        run(db, QStringLiteral("INSERT INTO numtipo (tipo, descrizione) VALUES ('OF', 'Ordini a distributori')"));
+    for (qint16 y : {qint16(year - 1), year}) NumberCounters::documents(db).createYear(1, y);
+    const FixedClock clock(today);
+    Ordini::Testata t;
+    t.rif = Ordini::RifOrdine{1, year, 0};
+    t.serie = QStringLiteral("OF");
+    t.codfor = 1;
+    t.dscfornitore = QStringLiteral("MESSAGGERIE LIBRARIE EMILIANE");
+    if (Ordini::creot(db, clock, t)) return;
+    const struct {
+        const char* code;
+        const char* title;
+        const char* publisher;
+        int copies;
+        qint64 cost;
+    } lines[] = {{"9788804668237", "I PROMESSI SPOSI", "MONDADORI", 3, 84000},
+                 {"9788817106405", "IL NOME DELLA ROSA", "BOMPIANI", 2, 98000}};
+    int bns = 0;
+    for (const auto& l : lines) {
+        const Currency cost = Currency::fromUnits(l.cost);
+        insertRow(db, QStringLiteral("ordini"),
+                  {{QStringLiteral("codutente"), 1}, {QStringLiteral("bannoc"), year},
+                   {QStringLiteral("bnumer"), t.rif.numero}, {QStringLiteral("bns"), ++bns},
+                   {QStringLiteral("tipmov"), QStringLiteral("AR")}, {QStringLiteral("articoli"), QString::fromLatin1(l.code)},
+                   {QStringLiteral("eanrig"), QString::fromLatin1(l.code)},
+                   {QStringLiteral("descrizione"), QString::fromLatin1(l.title)},
+                   {QStringLiteral("editoreo"), QString::fromLatin1(l.publisher)}, {QStringLiteral("unitam"), QStringLiteral("PZ")},
+                   {QStringLiteral("quantita"), l.copies}, {QStringLiteral("colli"), l.copies},
+                   {QStringLiteral("quanci"), l.copies}, {QStringLiteral("collic"), l.copies},
+                   {QStringLiteral("qtredi"), 0}, {QStringLiteral("qtredic"), 0},
+                   {QStringLiteral("costob"), QVariant::fromValue(cost)}, {QStringLiteral("costof"), QVariant::fromValue(cost)},
+                   {QStringLiteral("totrig"), QVariant::fromValue(cost * l.copies)}, {QStringLiteral("iva"), QStringLiteral("51")},
+                   {QStringLiteral("bflag1"), QStringLiteral(" ")}, {QStringLiteral("desgru"), QStringLiteral(".")},
+                   {QStringLiteral("bdator"), today}});
+    }
+}
+
 } // namespace
 
 void seedCompanyDatabase(Database& db, int codUtente, const QString& name)
@@ -466,6 +512,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
                                "WHERE e.dsceditore = articoli.editore) WHERE editore IS NOT NULL"));
         demoDeliveryNotes(db, qint16(year), today);
         demoInvoices(db, qint16(year), today);
+        demoSupplierOrders(db, qint16(year), today);
         tx.commit();
     });
 }

@@ -29,8 +29,9 @@ Int128 divRound(Int128 n, Int128 d)
 }
 
 // Decimal text "[-]digits[.digits]" rounded to `decimals` places and scaled by
-// 10^decimals, ties to even. nullopt on malformed text or overflow.
-std::optional<Int128> scaleDecimalText(QStringView s, int decimals)
+// 10^decimals, ties to even (or away from zero, as a number shown on screen
+// rounds). nullopt on malformed text or overflow.
+std::optional<Int128> scaleDecimalText(QStringView s, int decimals, bool tiesAway = false)
 {
     bool neg = false;
     if (!s.isEmpty() && (s[0] == u'-' || s[0] == u'+')) {
@@ -62,7 +63,7 @@ std::optional<Int128> scaleDecimalText(QStringView s, int decimals)
         bool beyond = false;
         for (qsizetype i = 1; i < rest.size(); ++i)
             if (rest[i] != u'0') { beyond = true; break; }
-        if (first > 5 || (first == 5 && beyond) || (first == 5 && !beyond && v % 2 != 0)) ++v;
+        if (first > 5 || (first == 5 && (beyond || tiesAway || v % 2 != 0))) ++v;
     }
     return neg ? -v : v;
 }
@@ -202,6 +203,14 @@ QString formatNumber(double v, QStringView pattern)
 {
     const Pattern p = parsePattern(pattern);
     auto s = scaleDecimalText(shortestText(v), p.maxFrac);
+    if (!s) return QString();
+    return formatScaled(*s, p.maxFrac, p);
+}
+
+QString formatShown(double v, QStringView pattern)
+{
+    const Pattern p = parsePattern(pattern);
+    auto s = scaleDecimalText(shortestText(v), p.maxFrac, true);
     if (!s) return QString();
     return formatScaled(*s, p.maxFrac, p);
 }

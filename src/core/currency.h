@@ -68,3 +68,8 @@ double roundHalfEven(double v, int decimals);
 
 // Formats a double through the same numeric patterns as Currency::format.
 QString formatNumber(double v, QStringView pattern);
+
+// A number as a box shows it through a pattern: its last digit shown is
+// rounded with a half away from zero (2,125 through "0.00" shows 2,13),
+// reading v as its shortest decimal text.
+QString formatShown(double v, QStringView pattern);

@@ -44,7 +44,8 @@ void declareSupplierOrders(Schema& s)
     s.reference(u"testao"_s, u"tipodoc"_s, u"tipodoc"_s, u"coddoc"_s);
 
     // Lines carry no document type: company, year and number tie them to
-    // their header. Discounts are percentages held as currency.
+    // their header. Discounts are percentages held as currency; quantities
+    // may have decimals (a quantity typed as 12,5 is kept as such).
     s.add(Table(u"ordini"_s)
               .int16(u"codutente"_s)
               .int16(u"bannoc"_s)
@@ -59,12 +60,12 @@ void declareSupplierOrders(Schema& s)
               .text(u"unitam"_s, 2)
               .text(u"bflag3"_s, 1)
               .text(u"codafo"_s, 20)
-              .int32(u"quantita"_s)
-              .int32(u"colli"_s)
-              .int32(u"quanci"_s)
-              .int32(u"collic"_s)
-              .int32(u"qtredi"_s)
-              .int32(u"qtredic"_s)
+              .real(u"quantita"_s)
+              .real(u"colli"_s)
+              .real(u"quanci"_s)
+              .real(u"collic"_s)
+              .real(u"qtredi"_s)
+              .real(u"qtredic"_s)
               .currency(u"costob"_s)
               .currency(u"sc1ord"_s)
               .currency(u"sc2ord"_s)

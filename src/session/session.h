@@ -55,6 +55,11 @@ public:
     QHash<QString, QString> diritti;  // the operator's rights, by area ("articoli", "utenti", "tutto", ...)
     FixedText<30> nome_operatore_com; // sales clerk last chosen
 
+    // The fulfilment state (`testao.fl1ts`) of the supplier order the order
+    // editor loaded last: blank, or "E" for a fulfilled order, which the
+    // load-line entry then refuses to change.
+    FixedText<1> stato_ordine;
+
     // The company's settings, loaded by the main window.
     CompanySettings settings;
     // The day's activity log.

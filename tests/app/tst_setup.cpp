@@ -95,6 +95,15 @@ void TestSetup::demoIsUsable()
     QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM pconti WHERE stato = 'C' AND (desgru IS NULL OR descon IS NULL)"))
                  .toInt(),
              0);
+    // The supplier-order type with its counter, and one open order with lines.
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT posi FROM tipodoc WHERE coddoc = 'ORDFOR'")).toString(), QStringLiteral("A"));
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT ultnum FROM numeri WHERE codutente = 1 AND anno = 2026 AND tipo = 'OF'"))
+                 .toInt(),
+             1);
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT fl1ts FROM testao WHERE codutente = 1 AND anno = 2026 AND numero = 1"))
+                 .toString(),
+             QStringLiteral(" "));
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM ordini WHERE bnumer = 1 AND bannoc = 2026")).toInt(), 2);
 }
 
 void TestSetup::firstMasterGetsEveryRight()

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestMoney : public QObject {
     Q_OBJECT
 private slots:
@@ -16,6 +18,8 @@ private slots:
     void arithmetic();
     void roundHalfEvenDouble_data();
     void roundHalfEvenDouble();
+    void formatShown_data();
+    void formatShown();
 };
 
 void TestMoney::fromDouble_data()
@@ -163,6 +167,31 @@ void TestMoney::roundHalfEvenDouble()
     QFETCH(int, decimals);
     QFETCH(double, expected);
     QCOMPARE(roundHalfEven(value, decimals), expected);
+}
+
+void TestMoney::formatShown_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("expected");
+    // A box's pattern rounds its last digit with a half away from zero,
+    // where a stored conversion goes to the even digit.
+    QTest::newRow("2,125 half up") << 2.125 << u"#,###,##0.00"_s << u"2,13"_s;
+    QTest::newRow("2,135 half up") << 2.135 << u"#,###,##0.00"_s << u"2,14"_s;
+    QTest::newRow("negative half away") << -2.125 << u"#,###,##0.00"_s << u"-2,13"_s;
+    QTest::newRow("below half") << 11.50454 << u"#,###,##0.00"_s << u"11,50"_s;
+    QTest::newRow("grouping") << 1234.5 << u"#,###,##0.00"_s << u"1.234,50"_s;
+    QTest::newRow("whole") << 2.5 << u"###,##0"_s << u"3"_s;
+}
+
+void TestMoney::formatShown()
+{
+    QFETCH(double, value);
+    QFETCH(QString, pattern);
+    QFETCH(QString, expected);
+    QCOMPARE(::formatShown(value, pattern), expected);
+    // The stored conversion keeps its ties to even.
+    QCOMPARE(formatNumber(2.125, u"0.00"), u"2,12"_s);
 }
 
 QTEST_GUILESS_MAIN(TestMoney)

@@ -1,0 +1,90 @@
+// Supplier orders: the list over 10,000 orders of a year with its totals,
+// and "Registra " of a 2,000-line order (every title updated in one
+// transaction). Prints the times on SQLite and, when QUILLMAR_TEST_PG names
+// a server, on PostgreSQL. It is not a test and never fails on time.
+
+#include "app/schema.h"
+#include "app/setup.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "purchasing/orders.h"
+#include "testinstallation.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void fill(Database& db, int orders, int lines)
+{
+    Transaction tx(db);
+    Query h(db, u"INSERT INTO testao (codutente, anno, numero, tipodoc, dataor, codfor, dscfornitore, fl1ts, fl2ts, totimp, "
+                "totale) VALUES (1, 2026, :n, 'ORDFOR', :d, 1, 'MESSAGGERIE LIBRARIE', ' ', 'O', :i, :t)"_s);
+    for (int n = 1; n <= orders; ++n)
+        h.bind(u"n"_s, n)
+            .bind(u"d"_s, QDate(2026, 6, 15))
+            .bind(u"i"_s, Currency::fromWhole(n % 100))
+            .bind(u"t"_s, Currency::fromWhole(n % 100 + 10))
+            .exec();
+    Query a(db, u"INSERT INTO articoli (codart, desart, ivart, prezzo, qtario, qtatre) VALUES (:c, 'T', '04', 100000, 3, 1)"_s);
+    Query r(db, u"INSERT INTO ordini (codutente, bannoc, bnumer, bns, tipmov, articoli, quantita, costof, bflag1, bdator) "
+                "VALUES (1, 2026, 1, :b, 'AR', :c, 2, 70000, ' ', :d)"_s);
+    for (int b = 1; b <= lines; ++b) {
+        const QString code = u"978880%1"_s.arg(b, 7, 10, QChar(u'0'));
+        a.bind(u"c"_s, code).exec();
+        r.bind(u"b"_s, b).bind(u"c"_s, code).bind(u"d"_s, QDate(2026, 6, 15)).exec();
+    }
+    tx.commit();
+}
+
+double ms(QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void bench(const char* engine)
+{
+    qputenv("QUILLMAR_TEST_ENGINE", engine);
+    TestInstallation inst(companySchema());
+    if (!inst.skipReason().isEmpty()) {
+        std::printf("%s: %s\n", engine, qPrintable(inst.skipReason()));
+        return;
+    }
+    Database& db = inst.db();
+    seedCompanyDatabase(db, 1, u"BENCH"_s);
+    fill(db, 10000, 2000);
+    QElapsedTimer t;
+
+    Ordini::Selezione s;
+    s.codutente = 1;
+    s.anno = 2026;
+    t.start();
+    const QList<Ordini::RigaElenco> list = Ordini::elenco(db, s);
+    const Ordini::TotaliElenco tot = Ordini::totaliElenco(list);
+    std::printf("%s: list of %lld orders with its totals (%s): %.1f ms\n", engine, qint64(list.size()),
+                qPrintable(tot.totale.format(u"#,###,##0.00")), ms(t));
+
+    t.start();
+    const QList<QVariantMap> rows = Ordini::leggiRighe(db, Ordini::RifOrdine{1, 2026, 1});
+    const Ordini::Totali totals = Ordini::caltot(rows);
+    std::printf("%s: opening a %lld-line order with its totals (%s): %.1f ms\n", engine, qint64(rows.size()),
+                qPrintable(totals.importo.format(u"#,###,##0.00")), ms(t));
+
+    t.start();
+    const std::optional<Refusal> r = Ordini::registra(db, Ordini::RifOrdine{1, 2026, 1});
+    std::printf("%s: Registra of a %lld-line order%s: %.1f ms\n", engine, qint64(rows.size()),
+                r ? " (refused)" : "", ms(t));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    bench("sqlite");
+    if (!qEnvironmentVariableIsEmpty("QUILLMAR_TEST_PG")) bench("postgresql");
+    return 0;
+}

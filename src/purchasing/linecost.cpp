@@ -1,0 +1,75 @@
+#include "purchasing/linecost.h"
+
+#include "core/currency.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace Ordini {
+
+namespace {
+
+// A box read in the Italian form; nullopt when it is not a number.
+std::optional<double> number(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    const std::optional<Currency> c = Currency::parse(t);
+    if (!c) return std::nullopt;
+    return c->toDouble();
+}
+
+} // namespace
+
+double leadingNumber(QStringView text)
+{
+    QString s;
+    bool point = false, digits = false;
+    for (QChar c : text) {
+        if (c == u' ') continue;
+        if ((c == u'-' || c == u'+') && s.isEmpty()) {
+            s += c;
+        } else if (c.isDigit()) {
+            s += c;
+            digits = true;
+        } else if (c == u'.' && !point) {
+            s += c;
+            point = true;
+        } else {
+            break;
+        }
+    }
+    return digits ? s.toDouble() : 0.0;
+}
+
+EsitoCosto calcos(BoxCosto box)
+{
+    EsitoCosto out;
+    double x = 0;
+    if (!number(box.costofw)) {
+        out.avviso = Refusal{u"costofw"_s, kCostoFinito, Msg::Information, -1};
+    } else {
+        if (box.costobw.startsWith(u' ')) box.costobw = u"0"_s;
+        x = number(box.costobw).value_or(0);
+        box.costobw = formatShown(x, u"#,###,##0.00");
+        for (const QString* d : {&box.sco1w, &box.sco2w, &box.sco3w}) x = x - number(*d).value_or(0) * x / 100;
+        const QString first = box.smw.left(5);
+        const qsizetype plus = first.indexOf(u'+');
+        if (plus >= 0) {
+            const double p = roundHalfEven(leadingNumber(QStringView(first).left(plus)), 0);
+            const double f = roundHalfEven(leadingNumber(QStringView(first).mid(plus + 1)), 0);
+            if (p != 0 && p + f <= 0)
+                out.avviso = Refusal{u"smw"_s, kScontoMerce, Msg::Information, -1};
+            else if (p != 0)
+                x = roundHalfEven(p * x / (p + f), 5);
+        }
+    }
+    if (box.conaiw.isEmpty()) box.conaiw = u"0"_s;
+    x += number(box.conaiw).value_or(0);
+    box.costofw = formatShown(x, u"#,###,##0.00");
+    out.box = box;
+    return out;
+}
+
+} // namespace Ordini

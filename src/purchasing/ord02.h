@@ -1,0 +1,89 @@
+#pragma once
+// The supplier-order editor "Gestione Ordini a distributori" (ord02): the
+// distributor, number and totals of one order, its lines (a read-only grid
+// of the lines kit: lines are written one at a time by the line windows),
+// the distributor's publishers with their marks, and the functions
+// "Registra ", "Elimina " and "Evaso". Choosing the distributor (Enter in
+// its boxes, or a pick in for04) creates the header with its number.
+//
+// The order is the one the opener names (OpenRequest::documento: type,
+// series, year, number, doc_nuovo); the editor works on that year whatever
+// the session's working year. Left or closed, it shows again the window
+// that opened it: the selection ord03 after "Nuovo" (value "apri_nuovo"),
+// otherwise the list ord05.
+
+#include "purchasing/orders.h"
+#include "ui/formwindow.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+
+class DocumentLines;
+
+class Ord02 : public FormWindow {
+    Q_OBJECT
+public:
+    Ord02(Session& session, WindowRegistry& registry);
+
+    void prepare(const OpenRequest& request) override;
+
+    // The distributor `cod_distributore` into the editor: false when it is
+    // suspended (said) or, with `refuseUnknown`, when no distributor has it.
+    bool anagr(bool refuseUnknown = false);
+    // The header saved: a new order numbered, an existing one rewritten.
+    bool creot();
+
+    QGroupBox *Frame6, *Frame5, *Frame3, *Frame4, *Frame1;
+    QLineEdit *codforw, *desforw, *numerw, *totcow, *totalew;
+    QTableView *flex2, *flex3;
+    QLineEdit *data1w, *data2w;
+    QCheckBox* tut;
+    QPlainTextEdit* txtStatus;
+    QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *Command7, *Command8;
+    QPushButton *Command9, *Command10, *Command11;
+
+    DocumentLines* lines() const { return doc_; }
+    QTableView* flex1() const;
+    const Ordini::Testata& testata() const { return t_; }
+    qint32 cod_distributore() const { return cod_distributore_; }
+    QString cod_listino() const { return cod_listino_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void carica();
+    void caricaRighe();
+    void caricaEditori();
+    void caltot();
+    void chiaro();
+    void abilita();
+    void daCodice();
+    void daNome();
+    void apriPicker(qint32 from);
+    void apriScheda();
+    void segnaEditore(const QModelIndex& index);
+    void contro_s();
+    void registra();
+    void esci();
+    void elimina();
+    void evaso();
+    void inserimento();
+    void rigaCliccata(const QModelIndex& index);
+    void nonDisponibile();
+    void aggiornaElenco();
+
+    DocumentLines* doc_ = nullptr;
+    Ordini::Testata t_;
+    qint32 cod_distributore_ = 0;
+    QString des_distributore_;
+    QString cod_listino_;
+    Currency copie_;
+    bool apri_nuovo_ = false;
+    bool carico_ = false;   // an order loaded (closing then shows its opener)
+};

@@ -1,0 +1,415 @@
+#include "purchasing/orders.h"
+
+#include "core/clock.h"
+#include "core/fixedtext.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "common/counters.h"
+
+#include <QSet>
+#include <limits>
+#include <QSqlRecord>
+
+using namespace Qt::StringLiterals;
+
+namespace Ordini {
+
+namespace {
+
+const QString kKey = u"codutente = :u AND anno = :a AND numero = :n"_s;
+const QString kLineKey = u"codutente = :u AND bannoc = :a AND bnumer = :n"_s;
+
+QVariantMap keyValues(const RifOrdine& r)
+{
+    return {{u"u"_s, r.codutente}, {u"a"_s, r.anno}, {u"n"_s, r.numero}};
+}
+
+Refusal refusal(const QString& message, int style = Msg::Critical)
+{
+    return Refusal{QString(), message, style, -1};
+}
+
+// The header's state as stored now: read inside the writing transaction, so
+// a window's stale view never decides.
+std::optional<QString> statoAttuale(Database& db, const RifOrdine& rif)
+{
+    const QVariant v = scalar(db, u"SELECT COALESCE(fl1ts, '') FROM testao WHERE "_s + kKey, keyValues(rif));
+    if (!v.isValid()) return std::nullopt;
+    return v.toString();
+}
+
+} // namespace
+
+// --- Selection ------------------------------------------------------------------
+
+QList<TipoOfferto> tipiOfferti(Database& db)
+{
+    QList<TipoOfferto> out;
+    Query q = run(db, u"SELECT coddoc, dscdoc, numeratore, maga FROM tipodoc WHERE posi = 'A' ORDER BY dscdoc"_s);
+    while (q.next())
+        out.append({rightTrimmed(q.text(u"coddoc"_s)), q.text(u"dscdoc"_s), q.text(u"numeratore"_s), q.text(u"maga"_s)});
+    return out;
+}
+
+std::optional<qint32> ultimoNumero(Database& db, qint16 codutente, const QString& serie, qint16 anno)
+{
+    return NumberCounters::documents(db).last(CounterKey{codutente, serie, anno});
+}
+
+// --- Distributor ----------------------------------------------------------------
+
+Distributore distributore(Database& db, qint32 coddistrib)
+{
+    Distributore d;
+    Query q = run(db, u"SELECT dscdistrib, stato, codlif, indirizzo, cap, citta FROM distributori WHERE coddistrib = :c"_s,
+                  {{u"c"_s, coddistrib}});
+    if (!q.next()) return d;
+    d.trovato = true;
+    d.sospeso = q.text(u"stato"_s) == u"S"_s;
+    d.dscdistrib = q.text(u"dscdistrib"_s);
+    d.codlif = q.text(u"codlif"_s);
+    d.indirizzo = q.text(u"indirizzo"_s);
+    d.cap = q.text(u"cap"_s);
+    d.citta = q.text(u"citta"_s);
+    return d;
+}
+
+QList<Editore> editoriDi(Database& db, qint32 coddistrib)
+{
+    QList<Editore> out;
+    Query q = run(db, u"SELECT dsceditore, sel, codeditore FROM editori WHERE coddistrib = :c ORDER BY dsceditore, codeditore"_s,
+                  {{u"c"_s, coddistrib}});
+    while (q.next())
+        out.append({q.text(u"dsceditore"_s), q.text(u"sel"_s), qint32(q.integer(u"codeditore"_s))});
+    return out;
+}
+
+void segnaEditore(Database& db, qint32 codeditore)
+{
+    run(db, u"UPDATE editori SET sel = CASE WHEN sel = 'S' THEN '' ELSE 'S' END WHERE codeditore = :c"_s,
+        {{u"c"_s, codeditore}});
+}
+
+void azzeraSegni(Database& db, qint32 coddistrib)
+{
+    run(db, u"UPDATE editori SET sel = '' WHERE coddistrib = :c AND sel <> ''"_s, {{u"c"_s, coddistrib}});
+}
+
+// --- Header ---------------------------------------------------------------------
+
+std::optional<Refusal> creot(Database& db, const Clock& clock, Testata& t)
+{
+    if (t.codfor == 0) return std::nullopt;
+    Transaction tx(db);
+    RifOrdine rif = t.rif;
+    const bool exists = rif.numero != 0 && statoAttuale(db, rif).has_value();
+    if (!exists) {
+        if (t.doc_nuovo || rif.numero == 0) {
+            NumberCounters counters = NumberCounters::documents(db);
+            const CounterKey key{rif.codutente, t.serie, rif.anno};
+            const std::optional<qint32> n = counters.take(key);
+            if (!n) return refusal(counters.missingMessage(key));
+            rif.numero = *n;
+            // The key has no type: a number another series already gave is refused.
+            const QVariant other = scalar(db, u"SELECT tipodoc FROM testao WHERE "_s + kKey, keyValues(rif));
+            if (other.isValid())
+                return refusal(kNumeroOccupato.arg(rif.numero).arg(rif.anno).arg(rightTrimmed(other.toString())));
+        }
+        insertRow(db, u"testao"_s,
+                  {{u"codutente"_s, rif.codutente}, {u"anno"_s, rif.anno}, {u"numero"_s, rif.numero},
+                   {u"dataor"_s, clock.today()}, {u"fl2ts"_s, u"O"_s}, {u"fl1ts"_s, u" "_s}});
+    }
+    QVariantMap v = keyValues(rif);
+    v.insert(u"d"_s, t.dscfornitore.left(35));
+    v.insert(u"f"_s, t.codfor);
+    v.insert(u"t"_s, t.cod_tipo_doc.left(13));
+    run(db, u"UPDATE testao SET dscfornitore = :d, codfor = :f, rifor = NULL, dataco = NULL, tipodoc = :t WHERE "_s + kKey,
+        v);
+    tx.commit();
+    t.rif = rif;
+    t.doc_nuovo = false;
+    return std::nullopt;
+}
+
+std::optional<QVariantMap> leggiTestata(Database& db, const RifOrdine& rif)
+{
+    Query q = run(db, u"SELECT * FROM testao WHERE "_s + kKey, keyValues(rif));
+    if (!q.next()) return std::nullopt;
+    QVariantMap row;
+    const QSqlRecord rec = q.raw().record();
+    for (int i = 0; i < rec.count(); ++i) row.insert(rec.fieldName(i).toLower(), q.value(i));
+    return row;
+}
+
+// --- Lines ----------------------------------------------------------------------
+
+namespace {
+
+// The line view: each name over its field of `ordini`.
+const QList<std::pair<QString, QString>>& lineView()
+{
+    static const QList<std::pair<QString, QString>> v{
+        {u"Ns"_s, u"bns"_s},          {u"Codice"_s, u"articoli"_s}, {u"Descrizione"_s, u"descrizione"_s},
+        {u"Q_ord"_s, u"quantita"_s},  {u"Q_Tre"_s, u"qtredi"_s},    {u"Editore"_s, u"editoreo"_s},
+        {u"Sco_Ex"_s, u"scoex"_s},    {u"Cliente"_s, u"desgru"_s},  {u"CostoB"_s, u"costob"_s},
+        {u"sc1Ord"_s, u"sc1ord"_s},   {u"sc2ord"_s, u"sc2ord"_s},   {u"sc3ord"_s, u"sc3ord"_s},
+        {u"conai"_s, u"conai"_s},     {u"quanci"_s, u"quanci"_s},   {u"anno"_s, u"bannoc"_s},
+        {u"numero"_s, u"bnumer"_s},   {u"codutente"_s, u"codutente"_s}, {u"datbol"_s, u"datbol"_s},
+        {u"numbol"_s, u"numbol"_s},   {u"codafo"_s, u"codafo"_s},   {u"collic"_s, u"collic"_s},
+        {u"colli"_s, u"colli"_s},     {u"costof"_s, u"costof"_s},   {u"iva"_s, u"iva"_s},
+        {u"bflag3"_s, u"bflag3"_s},   {u"autoreo"_s, u"autoreo"_s}, {u"editoreo"_s, u"editoreo"_s},
+        {u"eanrig"_s, u"eanrig"_s},   {u"totrig"_s, u"totrig"_s},   {u"unitam"_s, u"unitam"_s},
+        {u"tipmov"_s, u"tipmov"_s},   {u"bdator"_s, u"bdator"_s},   {u"bflag1"_s, u"bflag1"_s},
+        {u"commesso"_s, u"commesso"_s}};
+    return v;
+}
+
+} // namespace
+
+const QStringList& colonneRighe()
+{
+    static const QStringList names = [] {
+        QStringList n;
+        for (const auto& [name, field] : lineView()) n.append(name);
+        return n;
+    }();
+    return names;
+}
+
+QList<QVariantMap> leggiRighe(Database& db, const RifOrdine& rif)
+{
+    static const QString sql = [] {
+        QStringList fields;
+        for (const auto& [name, field] : lineView()) fields.append(field);
+        fields.removeDuplicates();
+        return u"SELECT "_s + fields.join(u", "_s) + u" FROM ordini WHERE "_s + kLineKey
+               + u" ORDER BY bannoc, bnumer, bns"_s;
+    }();
+    static const QSet<QString> money{u"costob"_s, u"sc1ord"_s, u"sc2ord"_s, u"sc3ord"_s,
+                                     u"conai"_s,  u"costof"_s, u"totrig"_s};
+    static const QSet<QString> numbers{u"quantita"_s, u"qtredi"_s, u"scoex"_s, u"quanci"_s,
+                                       u"collic"_s,   u"colli"_s};
+    static const QSet<QString> whole{u"bns"_s, u"bannoc"_s, u"bnumer"_s, u"codutente"_s, u"commesso"_s};
+    QList<QVariantMap> rows;
+    Query q = run(db, sql, keyValues(rif));
+    while (q.next()) {
+        QVariantMap row;
+        for (const auto& [name, f] : lineView()) {
+            QVariant v;
+            if (money.contains(f))
+                v = q.isNull(f) ? QVariant() : QVariant(q.currency(f).units());
+            else if (numbers.contains(f))
+                v = Currency::fromDouble(q.number(f)).units();
+            else if (whole.contains(f))
+                v = q.integer(f);
+            else if (f == u"bdator" || f == u"datbol")
+                v = q.date(f);
+            else
+                v = q.text(f);
+            row.insert(name, v);
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+Totali caltot(const QList<QVariantMap>& righe)
+{
+    Totali t;
+    for (const QVariantMap& r : righe) {
+        ++t.righe;
+        const Currency q = Currency::fromUnits(r.value(u"Q_ord"_s).toLongLong());
+        t.copie += q;
+        const QVariant costo = r.value(u"costof"_s);
+        if (costo.isValid() && !costo.isNull()) t.importo += q * Currency::fromUnits(costo.toLongLong());
+    }
+    return t;
+}
+
+std::optional<Refusal> registra(Database& db, const RifOrdine& rif)
+{
+    Transaction tx(db);
+    // The lines are read whole first: a connection runs one statement at a time.
+    struct Line {
+        QString code;
+        QDate date;
+        double quantity;
+    };
+    QList<Line> lines;
+    for (Query q = run(db, u"SELECT articoli, bdator, quantita FROM ordini WHERE "_s + kLineKey + u" ORDER BY bns"_s,
+                       keyValues(rif));
+         q.next();)
+        lines.append({q.text(u"articoli"_s), q.date(u"bdator"_s), q.number(u"quantita"_s)});
+    Query exists(db, u"SELECT 1 FROM articoli WHERE codart = :c"_s);
+    Query update(db, u"UPDATE articoli SET qtario = 0, qtatre = 0, dultord = :d, qultord = :q WHERE codart = :c"_s);
+    for (const Line& l : lines) {
+        // Note lines and lines without a code name no title.
+        if (l.code.isEmpty() || l.code.startsWith(u' ')) continue;
+        const QString codart = rightTrimmed(l.code);
+        exists.bind(u"c"_s, codart).exec();
+        if (!exists.next()) return refusal(kTitoloMancante.arg(codart));
+        exists.raw().finish();
+        update.bind(u"d"_s, l.date.isValid() ? QVariant(l.date) : QVariant())
+            .bind(u"q"_s, qint64(roundHalfEven(l.quantity, 0)))
+            .bind(u"c"_s, codart)
+            .exec();
+    }
+    tx.commit();
+    return std::nullopt;
+}
+
+namespace {
+
+// A line deleted gives back one reservation it served: the first of its
+// title and customer still "O" goes back to "P".
+void restituisciPrenotazione(Database& db, qint16 codutente, const QString& code, const QString& name)
+{
+    Query find = run(db, u"SELECT bannoc, bnumer, bns FROM prenotazioni WHERE articoli = :c AND codute = :u AND "
+                         "bflag1 = 'O' AND COALESCE(dsccliente, '') = :d ORDER BY bannoc, bnumer, bns LIMIT 1"_s,
+                     {{u"c"_s, code}, {u"u"_s, codutente}, {u"d"_s, name}});
+    if (!find.next()) return;
+    const QVariantMap key{{u"u"_s, codutente}, {u"a"_s, find.value(u"bannoc"_s)}, {u"n"_s, find.value(u"bnumer"_s)},
+                          {u"s"_s, find.value(u"bns"_s)}};
+    find.raw().finish();
+    run(db, u"UPDATE prenotazioni SET bflag1 = 'P' WHERE codute = :u AND bannoc = :a AND bnumer = :n AND bns = :s"_s, key);
+}
+
+} // namespace
+
+std::optional<Refusal> cancellaRiga(Database& db, const RifOrdine& rif, qint32 bns)
+{
+    Transaction tx(db);
+    const std::optional<QString> stato = statoAttuale(db, rif);
+    if (stato && *stato == u"E"_s) return refusal(kOrdineEvaso);
+    QVariantMap key = keyValues(rif);
+    key.insert(u"b"_s, bns);
+    Query q = run(db, u"SELECT articoli, desgru FROM ordini WHERE "_s + kLineKey + u" AND bns = :b"_s, key);
+    if (!q.next()) return std::nullopt;
+    const QString code = q.text(u"articoli"_s), name = q.text(u"desgru"_s);
+    q.raw().finish();
+    restituisciPrenotazione(db, rif.codutente, code, name);
+    run(db, u"DELETE FROM ordini WHERE "_s + kLineKey + u" AND bns = :b"_s, key);
+    tx.commit();
+    return std::nullopt;
+}
+
+std::optional<Refusal> elimina(Database& db, const RifOrdine& rif, const QString& serie)
+{
+    Transaction tx(db);
+    const std::optional<QString> stato = statoAttuale(db, rif);
+    if (stato && *stato == u"E"_s) return refusal(kNonCancellabile);
+    run(db, u"DELETE FROM testao WHERE "_s + kKey, keyValues(rif));
+    // Each line gives back one reservation it served: the first of its title
+    // and customer still "O" goes back to "P".
+    QList<std::pair<QString, QString>> lines;   // title code, customer name
+    for (Query q = run(db, u"SELECT articoli, desgru FROM ordini WHERE "_s + kLineKey + u" ORDER BY bns"_s, keyValues(rif));
+         q.next();)
+        lines.append({q.text(u"articoli"_s), q.text(u"desgru"_s)});
+    for (const auto& [code, name] : lines) restituisciPrenotazione(db, rif.codutente, code, name);
+    run(db, u"DELETE FROM ordini WHERE "_s + kLineKey, keyValues(rif));
+    NumberCounters::documents(db).release(CounterKey{rif.codutente, serie, rif.anno}, rif.numero);
+    tx.commit();
+    return std::nullopt;
+}
+
+EsitoCancellazione cancellaOrdini(Database& db, qint16 codutente, const QString& anno, const QString& dal,
+                                  const QString& al)
+{
+    EsitoCancellazione e;
+    const auto whole = [](const QString& t) -> std::optional<qint64> {
+        bool ok = false;
+        const qint64 n = t.trimmed().toLongLong(&ok);
+        return ok && n >= 0 && n <= std::numeric_limits<qint32>::max() ? std::optional<qint64>(n) : std::nullopt;
+    };
+    const std::optional<qint64> a = whole(anno), n1 = whole(dal), n2 = whole(al);
+    const auto refuse = [&](const QString& column, const QString& message) {
+        e.rifiuto = Refusal{column, message, Msg::Information, -1};
+        return e;
+    };
+    if (!a || *a > 9999) return refuse(u"annow"_s, kDatiNonValidi);
+    if (!n1) return refuse(u"num1w"_s, kDatiNonValidi);
+    if (!n2) return refuse(u"num2w"_s, kDatiNonValidi);
+    if (*n1 == 0) return refuse(u"num1w"_s, kInizialeZero);
+    if (*n2 == 0) return refuse(u"num2w"_s, kFinaleZero);
+    if (*n1 > *n2) return refuse(u"num1w"_s, kInizialeMaggiore);
+    const QVariantMap v{{u"u"_s, codutente}, {u"a"_s, *a}, {u"d"_s, *n1}, {u"l"_s, *n2}};
+    const QString range = u"codutente = :u AND anno = :a AND numero BETWEEN :d AND :l"_s;
+    const QString kept = u"COALESCE(fl2ts, '') IN ('B', 'F')"_s;
+    Transaction tx(db);
+    e.tenuti = int(scalar(db, u"SELECT COUNT(*) FROM testao WHERE "_s + range + u" AND "_s + kept, v).toLongLong());
+    run(db, u"DELETE FROM ordini WHERE codutente = :u AND bannoc = :a AND bnumer BETWEEN :d AND :l AND NOT EXISTS "
+            "(SELECT 1 FROM testao t WHERE t.codutente = ordini.codutente AND t.anno = ordini.bannoc AND "
+            "t.numero = ordini.bnumer AND COALESCE(t.fl2ts, '') IN ('B', 'F'))"_s,
+        v);
+    e.cancellati = run(db, u"DELETE FROM testao WHERE "_s + range + u" AND NOT "_s + kept, v).rowsAffected();
+    tx.commit();
+    return e;
+}
+
+std::optional<Refusal> evadi(Database& db, const RifOrdine& rif)
+{
+    Transaction tx(db);
+    const std::optional<QString> stato = statoAttuale(db, rif);
+    if (stato && *stato == u"E"_s) return refusal(kGiaEvaso, Msg::Information);
+    run(db, u"UPDATE testao SET fl1ts = 'E' WHERE "_s + kKey, keyValues(rif));
+    run(db, u"UPDATE ordini SET bflag1 = 'E' WHERE "_s + kLineKey, keyValues(rif));
+    tx.commit();
+    return std::nullopt;
+}
+
+// --- List -----------------------------------------------------------------------
+
+QList<RigaElenco> elenco(Database& db, const Selezione& s)
+{
+    // Each filter is a fixed condition; its value is bound.
+    QString sql = u"SELECT dataor, numero, dscfornitore, datbol, numbol, datafa, numfa, totimp, totale, stampato, fl1ts, "
+                  "tipodoc, anno, selezione FROM testao WHERE anno = :a AND codutente = :u"_s;
+    QVariantMap v{{u"a"_s, s.anno}, {u"u"_s, s.codutente}};
+    const auto add = [&](const QString& condition, const QString& name, const QVariant& value) {
+        sql += u" AND "_s + condition;
+        v.insert(name, value);
+    };
+    if (s.stato == Stato::InCorso) add(u"fl1ts = :f"_s, u"f"_s, u" "_s);
+    if (s.stato == Stato::Evasi) add(u"fl1ts = :f"_s, u"f"_s, u"E"_s);
+    if (s.data_dal.isValid()) add(u"dataor >= :d1"_s, u"d1"_s, s.data_dal);
+    if (s.data_al.isValid()) add(u"dataor <= :d2"_s, u"d2"_s, s.data_al);
+    if (s.numero_dal != 0) add(u"numero >= :n1"_s, u"n1"_s, s.numero_dal);
+    if (s.numero_al != 0) add(u"numero <= :n2"_s, u"n2"_s, s.numero_al);
+    if (s.cod_distributore != 0) add(u"codfor = :c"_s, u"c"_s, s.cod_distributore);
+    sql += u" ORDER BY numero"_s;
+    QList<RigaElenco> out;
+    Query q = run(db, sql, v);
+    while (q.next()) {
+        RigaElenco r;
+        r.data = q.date(u"dataor"_s);
+        r.numero = qint32(q.integer(u"numero"_s));
+        r.distrib = q.text(u"dscfornitore"_s);
+        r.databo = q.date(u"datbol"_s);
+        r.numbol = q.text(u"numbol"_s);
+        r.datafa = q.date(u"datafa"_s);
+        r.numfa = qint32(q.integer(u"numfa"_s));
+        if (!q.isNull(u"totimp"_s)) r.imponibile = q.currency(u"totimp"_s);
+        if (!q.isNull(u"totale"_s)) r.totale = q.currency(u"totale"_s);
+        r.sta = q.text(u"stampato"_s);
+        r.evaso = q.text(u"fl1ts"_s);
+        r.tipodoc = q.text(u"tipodoc"_s);
+        r.anno = qint16(q.integer(u"anno"_s));
+        r.selezione = q.text(u"selezione"_s);
+        out.append(r);
+    }
+    return out;
+}
+
+TotaliElenco totaliElenco(const QList<RigaElenco>& righe)
+{
+    TotaliElenco t;
+    for (const RigaElenco& r : righe) {
+        if (!r.imponibile) continue;
+        t.imponibile += *r.imponibile;
+        if (r.totale) t.totale += *r.totale;
+    }
+    t.iva = t.totale - t.imponibile;
+    return t;
+}
+
+} // namespace Ordini

@@ -1,0 +1,205 @@
+#pragma once
+// Supplier orders: the header `testao` and its lines `ordini`, as the
+// selection (ord03), the list (ord05) and the editor (ord02) read and write
+// them. No widgets: each operation returns what the window shows, or a
+// Refusal with the message to show.
+//
+// An order is named by company, year and number; its lines carry the same
+// three values and no document type, so a number is one order whatever its
+// series. Every write (a header with its number, "Registra ", a deletion
+// with its reservations and counter, the fulfilment) is one transaction.
+// Orders never move stock.
+
+#include "core/currency.h"
+#include "core/refusal.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+class Clock;
+class Database;
+
+namespace Ordini {
+
+// The messages of the supplier orders.
+inline const QString kSospeso = QStringLiteral(" Il distrib selezionato è SOSPESO. Selezionare altro distrib.");
+inline const QString kSenzaQuantita =
+    QStringLiteral("ATTENZIONE !!! Devi cancellare l'oridine. E' stato creato senza quantità ...");
+inline const QString kSelezionaDistrib = QStringLiteral("ATTENZIONE !!!! Selezionare il distrib  ...");
+inline const QString kDomandaElimina = QStringLiteral("Attenzione  !!  Sei sicuro di voler Cancellare questo Ordine ?");
+inline const QString kTitoloElimina = QStringLiteral("Cancellazione Ordine");
+inline const QString kNonCancellabile =
+    QStringLiteral("ATTENZIONE !!!! L' Ordine non può essere cancellato perchè evaso  ...");
+inline const QString kDomandaEvasione = QStringLiteral("Attenzione  !!  Sei sicuro di voler Evadere questo Ordine ?");
+inline const QString kTitoloEvasione = QStringLiteral("Conferma Evasione Ordine");
+inline const QString kGiaEvaso = QStringLiteral(" ATTENZIONE !!!! Ordine già evaso ...");
+inline const QString kOrdineEvaso =
+    QStringLiteral("ATTENZIONE !!!! L' ordine è stato evaso e non può essere modificato ...");
+inline const QString kCodiceNonNumerico = QStringLiteral("Il codice Distributore non contiene dati validi !!!");
+inline const QString kCodiceNonValido = QStringLiteral("ATTENZIONE !!!! Codice Distributore non valido ...");
+inline const QString kAnnoZero = QStringLiteral("Attenzione!   anno contabile non può essere zero");
+inline const QString kDataErrata = QStringLiteral("La data inserita non è corretta !!!");
+inline const QString kSelezionaFattura = QStringLiteral("Attenzione!    Devi prima selezionere una Fattura");
+inline const QString kSelezionaOrdine = QStringLiteral("Attenzione!    Devi prima selezionere un Ordine");
+inline const QString kNonDisponibile = QStringLiteral("ATTENZIONE !!!! Funzione non ancora disponibile ...");
+// %1 the title code of a line that no title has.
+inline const QString kTitoloMancante =
+    QStringLiteral("ATTENZIONE !!!! L'articolo %1 dell'ordine non esiste in archivio: nessun titolo aggiornato ...");
+// %1 number, %2 year, %3 the document type holding it.
+inline const QString kNumeroOccupato =
+    QStringLiteral("ATTENZIONE !!!! Il numero %1 dell'anno %2 è già del documento %3: controllare il numeratore ...");
+
+// The type a new order takes unless the selection chooses another.
+inline const QString kTipoOrdine = QStringLiteral("ORDFOR");
+
+struct RifOrdine {
+    qint16 codutente = 0;
+    qint16 anno = 0;
+    qint32 numero = 0;
+};
+
+// --- Selection ------------------------------------------------------------------
+// A document type the selection offers (`posi` "A").
+struct TipoOfferto {
+    QString coddoc, dscdoc, numeratore, maga;
+};
+QList<TipoOfferto> tipiOfferti(Database& db);
+// The last number of the series in the year; nullopt without a counter row.
+std::optional<qint32> ultimoNumero(Database& db, qint16 codutente, const QString& serie, qint16 anno);
+
+// --- Distributor ----------------------------------------------------------------
+struct Distributore {
+    bool trovato = false;
+    bool sospeso = false;                 // `stato` "S"
+    QString dscdistrib, codlif;
+    QString indirizzo, cap, citta;
+};
+Distributore distributore(Database& db, qint32 coddistrib);
+
+// The distributor's publishers as the editor's grid lists them, by name.
+struct Editore {
+    QString dsceditore, sel;
+    qint32 codeditore = 0;
+};
+QList<Editore> editoriDi(Database& db, qint32 coddistrib);
+// A click on a publisher: its mark `sel` "S" when it was not, empty when it was.
+void segnaEditore(Database& db, qint32 codeditore);
+// `contro_s`: every mark of the distributor's publishers cleared.
+void azzeraSegni(Database& db, qint32 coddistrib);
+
+// --- Header ---------------------------------------------------------------------
+struct Testata {
+    RifOrdine rif;                        // numero 0 until the first save
+    bool doc_nuovo = true;                // the next save takes a number
+    QString serie;                        // numbering series of the type (2 characters)
+    QString cod_tipo_doc = kTipoOrdine;
+    qint32 codfor = 0;                    // 0: no distributor, nothing is written
+    QString dscfornitore;                 // as the name box shows it; 35 characters are kept
+};
+
+// `creot`: a new order's header with the next number of its series (taken
+// in the same transaction; no counter row or a number another document
+// holds refuses and writes nothing), or the header rewritten with the
+// distributor and type (number, date and states kept, `rifor` and `dataco`
+// emptied). Sets t.rif.numero and clears t.doc_nuovo.
+std::optional<Refusal> creot(Database& db, const Clock& clock, Testata& t);
+
+// The stored header: codfor, dscfornitore, fl1ts, fl2ts, tipodoc, dataor, ...
+// by column name; nullopt when there is none.
+std::optional<QVariantMap> leggiTestata(Database& db, const RifOrdine& rif);
+
+// --- Lines ----------------------------------------------------------------------
+// The names of the editor's line view, in order ("Ns", "Codice",
+// "Descrizione", "Q_ord", "Q_Tre", "Editore", "Sco_Ex", "Cliente", ...).
+const QStringList& colonneRighe();
+// The lines under those names, in line order. Quantities (they may have
+// decimals) and money as qint64 ten-thousandths (an empty amount stays an
+// invalid QVariant), dates as QDate.
+QList<QVariantMap> leggiRighe(Database& db, const RifOrdine& rif);
+
+struct Totali {
+    Currency copie;
+    Currency importo;                     // quantity x final cost, lines with a cost
+    int righe = 0;
+};
+// `caltot`: every line's copies; its amount only when its final cost is filled.
+Totali caltot(const QList<QVariantMap>& righe);
+
+// "Registra ": for every title line (a code neither empty nor beginning
+// with a blank) the title's reorder proposal and second quantity go to 0
+// and its last order takes the line's date and quantity. A line whose title
+// is missing refuses the whole, naming the code; nothing is changed.
+std::optional<Refusal> registra(Database& db, const RifOrdine& rif);
+
+// "Elimina ": header, lines and the reservations the lines served ("O" back
+// to "P", one per line, by title and customer name), and the counter when
+// the order held the series' last number; refused on a fulfilled order.
+std::optional<Refusal> elimina(Database& db, const RifOrdine& rif, const QString& serie);
+
+// "SI" of the line deletion (Ord01d): the line and the reservation it served
+// ("O" back to "P", at most one); the other lines keep their numbers. A
+// fulfilled order is refused, nothing written.
+std::optional<Refusal> cancellaRiga(Database& db, const RifOrdine& rif, qint32 bns);
+
+// "Cancella Ordini" (ord16): the orders of the company and year numbered
+// from `dal` to `al` with their lines, in one transaction. Supplier delivery
+// notes (`fl2ts` "B" or "F": their copies are in stock) stay with their
+// lines; `tenuti` says how many. Reservations and the counter are left.
+inline const QString kDatiNonValidi = QStringLiteral("Dati numerici non validi !!!");
+inline const QString kInizialeZero = QStringLiteral("Il numero iniziale ordini non può essere zero !!!");
+inline const QString kFinaleZero = QStringLiteral("Il numero finale ordini non può essere zero !!!");
+inline const QString kInizialeMaggiore = QStringLiteral("Il numero iniziale non può essere maggiore del numero finale !!!");
+inline const QString kEseguita = QStringLiteral("Operazione eseguita con successo");
+// %1 how many delivery notes were kept.
+inline const QString kBolleTenute =
+    QStringLiteral("ATTENZIONE !!!! %1 DDT di distributori nell'intervallo non sono stati cancellati ...");
+struct EsitoCancellazione {
+    std::optional<Refusal> rifiuto;   // column "annow", "num1w" or "num2w"
+    int cancellati = 0, tenuti = 0;
+};
+// The boxes' texts as typed: each must be a whole number.
+EsitoCancellazione cancellaOrdini(Database& db, qint16 codutente, const QString& anno, const QString& dal,
+                                  const QString& al);
+
+// "Evaso": header and every line "E"; refused when already fulfilled.
+std::optional<Refusal> evadi(Database& db, const RifOrdine& rif);
+
+// --- List -----------------------------------------------------------------------
+enum class Stato { InCorso, Evasi, Tutti };
+
+struct Selezione {
+    qint16 codutente = 0;
+    qint16 anno = 0;
+    QDate data_dal, data_al;              // invalid: no bound
+    qint32 numero_dal = 0, numero_al = 0; // 0: no bound
+    qint32 cod_distributore = 0;          // 0: any distributor
+    Stato stato = Stato::InCorso;
+};
+
+struct RigaElenco {
+    QDate data;
+    qint32 numero = 0;
+    QString distrib;
+    QDate databo;
+    QString numbol;
+    QDate datafa;
+    qint32 numfa = 0;
+    std::optional<Currency> imponibile, totale;
+    QString sta, evaso, tipodoc;
+    qint16 anno = 0;
+    QString selezione;
+};
+// The headers of the selection in ascending number, whatever their type.
+QList<RigaElenco> elenco(Database& db, const Selezione& s);
+
+struct TotaliElenco {
+    Currency imponibile, iva, totale;
+};
+// "Calcola Totali": the rows whose taxable amount is filled; the VAT is
+// what their totals hold beyond it.
+TotaliElenco totaliElenco(const QList<RigaElenco>& righe);
+
+} // namespace Ordini

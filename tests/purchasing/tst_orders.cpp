@@ -1,0 +1,355 @@
+// The supplier orders' logic on both engines: numbering of the header with
+// its refusals, the totals, "Registra ", deletion with reservations and
+// counter, fulfilment, and the list with its states and totals.
+
+#include "app/schema.h"
+#include "db/transaction.h"
+#include "orderfixture.h"
+#include "common/counters.h"
+#include "testinstallation.h"
+
+using namespace Qt::StringLiterals;
+using namespace Ordini;
+
+class TestOrders : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestInstallation> inst_;
+    const FixedClock clock_{kOggi};
+
+    Database& db() { return inst_->db(); }
+    QVariant value(const QString& sql, const QVariantMap& v = {}) { return scalar(db(), sql, v); }
+    int count(const QString& table) { return value(u"SELECT COUNT(*) FROM "_s + table).toInt(); }
+    int counter(const QString& serie = u"OF"_s)
+    {
+        return value(u"SELECT ultnum FROM numeri WHERE codutente = 1 AND anno = 2026 AND tipo = :s"_s, {{u"s"_s, serie}})
+            .toInt();
+    }
+    Testata nuova(qint32 codfor = 1, const QString& nome = u"MESSAGGERIE LIBRARIE"_s)
+    {
+        Testata t;
+        t.rif = ordine(0);
+        t.serie = u"OF"_s;
+        t.codfor = codfor;
+        t.dscfornitore = nome;
+        return t;
+    }
+    void prenota(int bns, const QString& codice, const QString& cliente, const QString& stato)
+    {
+        insertRow(db(), u"prenotazioni"_s,
+                  {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 1}, {u"bns"_s, bns}, {u"articoli"_s, codice},
+                   {u"dsccliente"_s, cliente}, {u"bflag1"_s, stato}});
+    }
+
+private slots:
+    void init()
+    {
+        inst_ = std::make_unique<TestInstallation>(companySchema());
+        if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
+        fillOrderData(db());
+    }
+    void cleanup() { inst_.reset(); }
+
+    void creotNumbersAndRewrites()
+    {
+        Testata t = nuova(3, kNome40);
+        QVERIFY(!creot(db(), clock_, t));
+        QCOMPARE(t.rif.numero, 1);
+        QVERIFY(!t.doc_nuovo);
+        QCOMPARE(counter(), 1);
+        QCOMPARE(value(u"SELECT dscfornitore FROM testao"_s).toString(), kNome40.left(35));
+        QCOMPARE(dateFromVariant(value(u"SELECT dataor FROM testao"_s)), kOggi);
+        QCOMPARE(value(u"SELECT fl2ts FROM testao"_s).toString(), u"O"_s);
+        QCOMPARE(value(u"SELECT fl1ts FROM testao"_s).toString(), u" "_s);
+        QCOMPARE(value(u"SELECT tipodoc FROM testao"_s).toString(), u"ORDFOR"_s);
+        // Another distributor for the same order: number, date and states
+        // stay, the supplier's reference and delivery date are emptied.
+        run(db(), u"UPDATE testao SET rifor = 'RIF', dataco = :d, fl1ts = ' ', stampato = 'S'"_s, {{u"d"_s, kOggi}});
+        const FixedClock later(kOggi.addDays(3));
+        t.codfor = 1;
+        t.dscfornitore = u"MESSAGGERIE LIBRARIE"_s;
+        QVERIFY(!creot(db(), later, t));
+        QCOMPARE(count(u"testao"_s), 1);
+        QCOMPARE(counter(), 1);
+        QCOMPARE(value(u"SELECT codfor FROM testao WHERE numero = 1"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT dscfornitore FROM testao"_s).toString(), u"MESSAGGERIE LIBRARIE"_s);
+        QCOMPARE(dateFromVariant(value(u"SELECT dataor FROM testao"_s)), kOggi);
+        QCOMPARE(value(u"SELECT stampato FROM testao"_s).toString(), u"S"_s);
+        QVERIFY(value(u"SELECT rifor FROM testao"_s).isNull());
+        QVERIFY(value(u"SELECT dataco FROM testao"_s).isNull());
+    }
+
+    void creotWritesNothing_data()
+    {
+        QTest::addColumn<qint32>("codfor");
+        QTest::addColumn<QString>("serie");
+        QTest::addColumn<bool>("numeroOccupato");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no distributor") << 0 << u"OF"_s << false << QString();
+        QTest::newRow("no counter") << 1 << u"XX"_s << false
+                                    << u"ATTENZIONE !!! Manca il numeratore XX dell'anno 2026: crearlo con "
+                                       "Tabelle - Numeratori - Crea Numeratori Nuovo Anno ..."_s;
+        QTest::newRow("number of another series")
+            << 1 << u"OF"_s << true << kNumeroOccupato.arg(1).arg(2026).arg(u"ORDSCUOLA"_s);
+    }
+    void creotWritesNothing()
+    {
+        QFETCH(qint32, codfor);
+        QFETCH(QString, serie);
+        QFETCH(bool, numeroOccupato);
+        QFETCH(QString, message);
+        if (numeroOccupato) {
+            Testata other = nuova();
+            other.serie = u"O2"_s;
+            other.cod_tipo_doc = u"ORDSCUOLA"_s;
+            QVERIFY(!creot(db(), clock_, other));
+        }
+        const int headers = count(u"testao"_s);
+        Testata t = nuova(codfor);
+        t.serie = serie;
+        const std::optional<Refusal> r = creot(db(), clock_, t);
+        QCOMPARE(r ? r->message : QString(), message);
+        QCOMPARE(count(u"testao"_s), headers);
+        QCOMPARE(counter(), 0);
+        QCOMPARE(t.rif.numero, 0);
+    }
+
+    void twoConnectionsTwoNumbers()
+    {
+        std::unique_ptr<Database> other = inst_->openAnother();
+        Testata a = nuova(), b = nuova(3, u"ALTRO"_s);
+        {
+            Transaction tx(db());
+            QVERIFY(!creot(db(), clock_, a));
+            tx.commit();
+        }
+        QVERIFY(!creot(*other, clock_, b));
+        QCOMPARE(a.rif.numero, 1);
+        QCOMPARE(b.rif.numero, 2);
+        QCOMPARE(counter(), 2);
+    }
+
+    void totals()
+    {
+        scriviOrdine(db(), 1, {{kTitoloA, 3, 25000}, {kTitoloB, 2, -1}});
+        const Totali t = caltot(leggiRighe(db(), ordine(1)));
+        QCOMPARE(t.copie, Currency::fromWhole(5));
+        QCOMPARE(t.importo.format(u"#,###,##0.00"), u"7,50"_s);
+        QCOMPARE(t.righe, 2);
+        const QVariantMap first = leggiRighe(db(), ordine(1)).first();
+        QCOMPARE(first.value(u"Ns"_s).toLongLong(), 1);
+        QCOMPARE(first.value(u"Codice"_s).toString(), kTitoloA);
+    }
+
+    void registraUpdatesTitles()
+    {
+        run(db(), u"UPDATE numeri SET ultnum = 1 WHERE tipo = 'OF'"_s);
+        scriviOrdine(db(), 1, {{kTitoloA, 3}, {QString()}, {u" NOTA"_s}, {kTitoloB, 12.5}});
+        QVERIFY(!registra(db(), ordine(1)));
+        const QString sql = u"SELECT %1 FROM articoli WHERE codart = :c"_s;
+        for (const QString& f : {u"qtario"_s, u"qtatre"_s}) {
+            QCOMPARE(value(sql.arg(f), {{u"c"_s, kTitoloA}}).toInt(), 0);
+            QCOMPARE(value(sql.arg(f), {{u"c"_s, kTitoloB}}).toInt(), 0);
+        }
+        QCOMPARE(value(sql.arg(u"qultord"_s), {{u"c"_s, kTitoloA}}).toInt(), 3);
+        QCOMPARE(value(sql.arg(u"qultord"_s), {{u"c"_s, kTitoloB}}).toInt(), 12);
+        QCOMPARE(dateFromVariant(value(sql.arg(u"dultord"_s), {{u"c"_s, kTitoloA}})), kOggi.addDays(-1));
+        QCOMPARE(dateFromVariant(value(sql.arg(u"dultord"_s), {{u"c"_s, kTitoloB}})), kOggi.addDays(-4));
+    }
+
+    void registraMissingTitleChangesNothing()
+    {
+        scriviOrdine(db(), 1, {{kTitoloA, 3}, {u"MANCANTE"_s, 1}, {kTitoloB, 2}});
+        const std::optional<Refusal> r = registra(db(), ordine(1));
+        QVERIFY(r);
+        QCOMPARE(r->message, kTitoloMancante.arg(u"MANCANTE"_s));
+        QCOMPARE(value(u"SELECT qtario FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toInt(), 4);
+        QCOMPARE(value(u"SELECT qultord FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toInt(), 0);
+    }
+
+    void eliminaGivesBackNumberAndReservations()
+    {
+        // Two orders; the second holds the last number.
+        Testata first = nuova(), second = nuova();
+        QVERIFY(!creot(db(), clock_, first));
+        QVERIFY(!creot(db(), clock_, second));
+        const QString name = u"L'ALBERO LIBRERIA"_s;
+        insertRow(db(), u"ordini"_s, {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 2}, {u"bns"_s, 1},
+                                      {u"articoli"_s, kTitoloA}, {u"desgru"_s, name}, {u"quantita"_s, 1}});
+        insertRow(db(), u"ordini"_s, {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 2}, {u"bns"_s, 2},
+                                      {u"articoli"_s, kTitoloA}, {u"desgru"_s, name}, {u"quantita"_s, 1}});
+        insertRow(db(), u"ordini"_s, {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 2}, {u"bns"_s, 3},
+                                      {u"articoli"_s, kTitoloB}, {u"desgru"_s, QString()}, {u"quantita"_s, 1}});
+        prenota(1, kTitoloA, name, u"O"_s);
+        prenota(2, kTitoloA, name, u"O"_s);
+        prenota(3, kTitoloA, name, u"O"_s);
+        prenota(4, kTitoloA, u"ROSSI MARIO"_s, u"O"_s);
+        prenota(5, kTitoloB, u"ROSSI MARIO"_s, u"O"_s);
+        QVERIFY(!elimina(db(), ordine(2), u"OF"_s));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM testao WHERE numero = 2"_s).toInt(), 0);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ordini WHERE bnumer = 2"_s).toInt(), 0);
+        // One reservation per line, of that title and customer only.
+        QCOMPARE(value(u"SELECT COUNT(*) FROM prenotazioni WHERE bflag1 = 'P'"_s).toInt(), 2);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM prenotazioni WHERE bflag1 = 'P' AND dsccliente = :n"_s, {{u"n"_s, name}})
+                     .toInt(),
+                 2);
+        // The last number comes back and is given again.
+        QCOMPARE(counter(), 1);
+        Testata again = nuova();
+        QVERIFY(!creot(db(), clock_, again));
+        QCOMPARE(again.rif.numero, 2);
+        // An older order leaves a gap.
+        QVERIFY(!elimina(db(), ordine(1), u"OF"_s));
+        QCOMPARE(counter(), 2);
+        QCOMPARE(count(u"testao"_s), 1);
+    }
+
+    void lineDeletion()
+    {
+        run(db(), u"UPDATE numeri SET ultnum = 1 WHERE tipo = 'OF'"_s);
+        scriviOrdine(db(), 1, {{kTitoloA, 1}, {kTitoloA, 2, -1, u"L'ALBERO"_s}, {kTitoloB, 3}});
+        prenota(1, kTitoloA, u"L'ALBERO"_s, u"O"_s);
+        prenota(2, kTitoloA, u"L'ALBERO"_s, u"O"_s);
+        QVERIFY(!cancellaRiga(db(), ordine(1), 2));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM prenotazioni WHERE bflag1 = 'P'"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ordini WHERE bns IN (1, 3)"_s).toInt(), 2);   // no renumbering
+        QCOMPARE(count(u"ordini"_s), 2);
+        // A fulfilled order keeps its lines.
+        run(db(), u"UPDATE testao SET fl1ts = 'E'"_s);
+        const std::optional<Refusal> r = cancellaRiga(db(), ordine(1), 1);
+        QVERIFY(r);
+        QCOMPARE(r->message, kOrdineEvaso);
+        QCOMPARE(count(u"ordini"_s), 2);
+    }
+
+    void bulkDeletion_data()
+    {
+        QTest::addColumn<QString>("anno");
+        QTest::addColumn<QString>("dal");
+        QTest::addColumn<QString>("al");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QList<qint32>>("left");
+        QTest::newRow("9-10") << u"2026"_s << u"9"_s << u"10"_s << QString() << QList<qint32>{8, 11};
+        QTest::newRow("10-9") << u"2026"_s << u"10"_s << u"9"_s << kInizialeMaggiore << QList<qint32>{8, 9, 10, 11};
+        QTest::newRow("first zero") << u"2026"_s << u"0"_s << u"9"_s << kInizialeZero << QList<qint32>{8, 9, 10, 11};
+        QTest::newRow("last zero") << u"2026"_s << u"9"_s << u"0"_s << kFinaleZero << QList<qint32>{8, 9, 10, 11};
+        QTest::newRow("letters") << u"2026"_s << u"9a"_s << u"10"_s << kDatiNonValidi << QList<qint32>{8, 9, 10, 11};
+        QTest::newRow("empty year") << QString() << u"9"_s << u"10"_s << kDatiNonValidi << QList<qint32>{8, 9, 10, 11};
+        QTest::newRow("notes kept") << u"2026"_s << u"8"_s << u"11"_s << QString() << QList<qint32>{9, 10};
+    }
+    void bulkDeletion()
+    {
+        QFETCH(QString, anno);
+        QFETCH(QString, dal);
+        QFETCH(QString, al);
+        QFETCH(QString, message);
+        QFETCH(QList<qint32>, left);
+        for (qint32 n : {8, 9, 10, 11}) scriviOrdine(db(), n, {{kTitoloA, 1}, {kTitoloB, 2}});
+        // Delivery notes of distributors: their copies are in stock.
+        run(db(), u"UPDATE testao SET fl2ts = 'B' WHERE numero = 9"_s);
+        run(db(), u"UPDATE testao SET fl2ts = 'F' WHERE numero = 10"_s);
+        if (QTest::currentDataTag() != QByteArray("notes kept")) run(db(), u"UPDATE testao SET fl2ts = 'O'"_s);
+        // Another company's order of the same number stays.
+        insertRow(db(), u"testao"_s, {{u"codutente"_s, 2}, {u"anno"_s, 2026}, {u"numero"_s, 9}});
+        const EsitoCancellazione e = cancellaOrdini(db(), 1, anno, dal, al);
+        QCOMPARE(e.rifiuto ? e.rifiuto->message : QString(), message);
+        QList<qint32> got;
+        for (Query q = run(db(), u"SELECT numero FROM testao WHERE codutente = 1 ORDER BY numero"_s); q.next();)
+            got.append(qint32(q.integer(u"numero"_s)));
+        QCOMPARE(got, left);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ordini"_s).toInt(), 2 * int(left.size()));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM testao WHERE codutente = 2"_s).toInt(), 1);
+        if (QTest::currentDataTag() == QByteArray("notes kept")) QCOMPARE(e.tenuti, 2);
+        QCOMPARE(counter(), 0);
+    }
+
+    void fulfilment()
+    {
+        run(db(), u"UPDATE numeri SET ultnum = 1 WHERE tipo = 'OF'"_s);
+        scriviOrdine(db(), 1, {{kTitoloA, 3}, {kTitoloB, 2}});
+        QVERIFY(!evadi(db(), ordine(1)));
+        QCOMPARE(value(u"SELECT fl1ts FROM testao"_s).toString(), u"E"_s);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ordini WHERE bflag1 = 'E'"_s).toInt(), 2);
+        std::optional<Refusal> r = evadi(db(), ordine(1));
+        QVERIFY(r);
+        QCOMPARE(r->message, kGiaEvaso);
+        QCOMPARE(r->style, int(Msg::Information));
+        // A fulfilled order is not deleted.
+        r = elimina(db(), ordine(1), u"OF"_s);
+        QVERIFY(r);
+        QCOMPARE(r->message, kNonCancellabile);
+        QCOMPARE(count(u"testao"_s), 1);
+        QCOMPARE(count(u"ordini"_s), 2);
+        QCOMPARE(counter(), 1);
+    }
+
+    void publisherMarks()
+    {
+        segnaEditore(db(), 1);
+        QCOMPARE(value(u"SELECT sel FROM editori WHERE codeditore = 1"_s).toString(), u"S"_s);
+        segnaEditore(db(), 1);
+        QCOMPARE(value(u"SELECT sel FROM editori WHERE codeditore = 1"_s).toString(), QString());
+        segnaEditore(db(), 1);
+        segnaEditore(db(), 2);
+        segnaEditore(db(), 3);
+        azzeraSegni(db(), 1);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM editori WHERE sel = 'S'"_s).toInt(), 1);   // another distributor's stays
+        const QList<Editore> list = editoriDi(db(), 1);
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list.first().dsceditore, u"FELTRINELLI"_s);
+    }
+
+    void list_data()
+    {
+        QTest::addColumn<int>("stato");
+        QTest::addColumn<qint32>("dal");
+        QTest::addColumn<qint32>("al");
+        QTest::addColumn<qint32>("distributore");
+        QTest::addColumn<QList<qint32>>("numeri");
+        QTest::newRow("in corso") << int(Stato::InCorso) << 0 << 0 << 0 << QList<qint32>{1, 2, 4};
+        QTest::newRow("evasi") << int(Stato::Evasi) << 0 << 0 << 0 << QList<qint32>{3};
+        QTest::newRow("tutti") << int(Stato::Tutti) << 0 << 0 << 0 << QList<qint32>{1, 2, 3, 4, 5};
+        QTest::newRow("numbers") << int(Stato::Tutti) << 2 << 3 << 0 << QList<qint32>{2, 3};
+        QTest::newRow("distributor") << int(Stato::InCorso) << 0 << 0 << 3 << QList<qint32>{4};
+    }
+    void list()
+    {
+        QFETCH(int, stato);
+        QFETCH(qint32, dal);
+        QFETCH(qint32, al);
+        QFETCH(qint32, distributore);
+        QFETCH(QList<qint32>, numeri);
+        scriviOrdine(db(), 4, {}, u" "_s, 3);
+        scriviOrdine(db(), 2, {});
+        scriviOrdine(db(), 1, {});
+        scriviOrdine(db(), 3, {}, u"E"_s);
+        scriviOrdine(db(), 5, {}, u"X"_s);   // neither open nor fulfilled
+        Selezione s;
+        s.codutente = 1;
+        s.anno = 2026;
+        s.stato = Stato(stato);
+        s.numero_dal = dal;
+        s.numero_al = al;
+        s.cod_distributore = distributore;
+        QList<qint32> got;
+        for (const RigaElenco& r : elenco(db(), s)) got.append(r.numero);
+        QCOMPARE(got, numeri);
+    }
+
+    void listTotals()
+    {
+        QList<RigaElenco> rows(3);
+        rows[0].imponibile = Currency::fromWhole(100);
+        rows[0].totale = Currency::fromWhole(122);
+        rows[1].totale = Currency::fromWhole(50);   // no taxable amount: skipped whole
+        rows[2].imponibile = Currency::fromWhole(10);
+        const TotaliElenco t = totaliElenco(rows);
+        QCOMPARE(t.imponibile, Currency::fromWhole(110));
+        QCOMPARE(t.totale, Currency::fromWhole(122));
+        QCOMPARE(t.iva, Currency::fromWhole(12));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrders)
+#include "tst_orders.moc"

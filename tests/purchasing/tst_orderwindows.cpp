@@ -1,0 +1,305 @@
+// The supplier-order windows as the clerk uses them: the selection's year,
+// dates and "Nuovo"; the editor numbering a new order at the distributor's
+// Enter, refusing a suspended or unknown distributor and leaving without
+// copies; the line grid's current line and totals; the publisher marks;
+// "Elimina " and "Evaso" with their questions; the list and its messages.
+
+#include "app/schema.h"
+#include "orderfixture.h"
+#include "purchasing/ord01d.h"
+#include "purchasing/ord02.h"
+#include "purchasing/ord03.h"
+#include "purchasing/ord16.h"
+#include "purchasing/windows.h"
+#include "ui/documentlines.h"
+#include "windowfixture.h"
+
+#include <QStandardItemModel>
+
+using namespace Qt::StringLiterals;
+using namespace Ordini;
+
+class TestOrderWindows : public QObject, public WindowFixture {
+    Q_OBJECT
+public:
+    TestOrderWindows() : WindowFixture(kOggi) {}
+
+private:
+    Ord02* nuovoOrdine()
+    {
+        auto* sel = static_cast<Ord03*>(registry_->open(u"ord03"_s));
+        sel->Command2->click();
+        return static_cast<Ord02*>(registry_->find(u"ord02"_s));
+    }
+    Ord02* apriOrdine(qint32 numero)
+    {
+        OpenRequest r;
+        r.documento = RifDocumento{u"ORDFOR"_s, u"OF"_s, 2026, numero, false};
+        return static_cast<Ord02*>(registry_->open(u"ord02"_s, r));
+    }
+    int headers() { return value(u"SELECT COUNT(*) FROM testao"_s).toInt(); }
+
+private slots:
+    void init()
+    {
+        if (!start(companySchema(), registerPurchasingWindows)) QSKIP(qPrintable(skipReason()));
+        fillOrderData(inst_->db());
+        session_->cod_utente = 1;
+        session_->anno_contabile = 2026;
+    }
+    void cleanup() { stop(); }
+
+    void selection()
+    {
+        session_->anno_contabile = 0;
+        auto* sel = static_cast<Ord03*>(registry_->open(u"ord03"_s));
+        QCOMPARE(sel->Annow->text(), QString::number(kOggi.year()));
+        QCOMPARE(sel->ultimow->text(), QString());   // looked up with year 0
+        QCOMPARE(sel->DBCombo1->currentData().toString(), u"ORDFOR"_s);
+        QCOMPARE(session_->anno_contabile, qint16(0));
+        sel->Annow->setText(u"0"_s);
+        sel->Command2->click();
+        QCOMPARE(msgs_.lastPrompt(), kAnnoZero);
+        QVERIFY(!isOpen(u"ord02"_s));
+        sel->Annow->setText(u"2026"_s);
+        sel->data1w->setText(u"31/02/2024"_s);
+        sel->Command1->click();
+        QCOMPARE(msgs_.lastPrompt(), kDataErrata);
+        QVERIFY(!isOpen(u"ord05"_s));
+        sel->data1w->clear();
+        sel->Command1->click();
+        QVERIFY(isOpen(u"ord05"_s));
+        QVERIFY(!isOpen(u"ord03"_s));
+    }
+
+    void newOrderByCode()
+    {
+        Ord02* ed = nuovoOrdine();
+        QVERIFY(ed);
+        QVERIFY(!isOpen(u"ord03"_s));
+        QVERIFY(ed->windowTitle().startsWith(u"Gestione Ordini a distributori  1  "_s));
+        QVERIFY(!ed->Command5->isEnabled());
+        QVERIFY(ed->Command8->isHidden());
+        // "Inserimento " needs a distributor; leaving before one writes nothing.
+        ed->Command5->setEnabled(true);
+        ed->Command5->click();
+        QCOMPARE(msgs_.lastPrompt(), kSelezionaDistrib);
+        const struct {
+            QString code, message;
+        } refused[] = {{u"abc"_s, kCodiceNonNumerico}, {u"99"_s, kCodiceNonValido}, {u"2"_s, kSospeso}};
+        for (const auto& r : refused) {
+            ed->codforw->setText(r.code);
+            QTest::keyClick(ed->codforw, Qt::Key_Return);
+            QCOMPARE(msgs_.lastPrompt(), r.message);
+            QCOMPARE(headers(), 0);
+        }
+        ed->codforw->setText(u"1"_s);
+        QTest::keyClick(ed->codforw, Qt::Key_Return);
+        QCOMPARE(ed->numerw->text(), u"1"_s);
+        QCOMPARE(ed->desforw->text(), u"MESSAGGERIE LIBRARIE"_s);
+        QCOMPARE(ed->cod_listino(), u"01"_s);
+        QCOMPARE(headers(), 1);
+        QVERIFY(ed->Command5->isEnabled() && ed->Command6->isEnabled());
+        QCOMPARE(ed->flex2->model()->rowCount(), 2);
+        // An order without copies is not left.
+        ed->Command2->click();
+        QCOMPARE(msgs_.lastPrompt(), kSenzaQuantita);
+        QVERIFY(isOpen(u"ord02"_s));
+        // Enter on the name again rewrites the same order.
+        QTest::keyClick(ed->desforw, Qt::Key_Return);
+        QCOMPARE(headers(), 1);
+        QCOMPARE(value(u"SELECT ultnum FROM numeri WHERE tipo = 'OF'"_s).toInt(), 1);
+        // Deleted: the selection comes back and the number is given back.
+        msgs_.answers = {Msg::AnswerYes};
+        ed->Command6->click();
+        QCOMPARE(msgs_.shown.last().title, kTitoloElimina);
+        QCOMPARE(headers(), 0);
+        QCOMPARE(value(u"SELECT ultnum FROM numeri WHERE tipo = 'OF'"_s).toInt(), 0);
+        QVERIFY(!isOpen(u"ord02"_s));
+        QVERIFY(isOpen(u"ord03"_s));
+    }
+
+    void linesAndTotals_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("current");
+        QTest::newRow("24 lines") << 24 << 0;
+        QTest::newRow("25 lines") << 25 << 24;
+    }
+    void linesAndTotals()
+    {
+        QFETCH(int, lines);
+        QFETCH(int, current);
+        QList<RigaProva> rows;
+        for (int i = 0; i < lines; ++i) rows.append({kTitoloA, 1, 10000});
+        scriviOrdine(inst_->db(), 1, rows);
+        Ord02* ed = apriOrdine(1);
+        QCOMPARE(ed->lines()->lines()->rowCount(), lines);
+        QCOMPARE(ed->lines()->currentLine(), current);
+        QCOMPARE(ed->totcow->text(), QString::number(lines));
+        QCOMPARE(ed->numerw->text(), u"1"_s);
+        QVERIFY(ed->Command5->isEnabled());
+        // Enter in the grid adds nothing.
+        QTest::keyClick(ed->flex1(), Qt::Key_Return);
+        QCOMPARE(ed->lines()->lines()->rowCount(), lines);
+    }
+
+    void totalsSkipEmptyCost()
+    {
+        scriviOrdine(inst_->db(), 1, {{kTitoloA, 3, 25000}, {kTitoloB, 2, -1}});
+        Ord02* ed = apriOrdine(1);
+        QCOMPARE(ed->totcow->text(), u"5"_s);
+        QCOMPARE(ed->totalew->text(), u"7,50"_s);
+        ed->Command2->click();
+        QVERIFY(!isOpen(u"ord02"_s));
+    }
+
+    void publisherMarks()
+    {
+        scriviOrdine(inst_->db(), 1, {{kTitoloA, 3, 25000}});
+        Ord02* ed = apriOrdine(1);
+        QCOMPARE(ed->flex2->model()->rowCount(), 2);
+        const auto click = [ed](int row) { emit ed->flex2->clicked(ed->flex2->model()->index(row, 0)); };
+        const auto sel = [this](int code) {
+            return value(u"SELECT sel FROM editori WHERE codeditore = :c"_s, {{u"c"_s, code}}).toString();
+        };
+        click(0);   // FELTRINELLI
+        QCOMPARE(sel(2), u"S"_s);
+        QCOMPARE(ed->flex2->model()->index(0, 1).data().toString(), u"S"_s);
+        click(0);
+        QCOMPARE(sel(2), QString());
+        click(1);
+        QCOMPARE(sel(1), u"S"_s);
+        ed->close();
+        QCOMPARE(sel(1), QString());
+    }
+
+    void fulfilment()
+    {
+        scriviOrdine(inst_->db(), 1, {{kTitoloA, 3, 25000}});
+        Ord02* ed = apriOrdine(1);
+        QCOMPARE(session_->stato_ordine.str(), u" "_s);
+        // No: nothing changes.
+        ed->Command3->click();
+        QCOMPARE(msgs_.shown.last().prompt, kDomandaEvasione);
+        QCOMPARE(msgs_.shown.last().style, Msg::YesNo | Msg::Critical | Msg::DefaultButton2);
+        QCOMPARE(value(u"SELECT fl1ts FROM testao"_s).toString(), u" "_s);
+        ed->Command6->click();
+        QCOMPARE(msgs_.lastPrompt(), kDomandaElimina);
+        QCOMPARE(headers(), 1);
+        msgs_.answers = {Msg::AnswerYes};
+        ed->Command3->click();
+        QVERIFY(!isOpen(u"ord02"_s));
+        QCOMPARE(value(u"SELECT fl1ts FROM testao"_s).toString(), u"E"_s);
+        QCOMPARE(value(u"SELECT bflag1 FROM ordini"_s).toString(), u"E"_s);
+        ed = apriOrdine(1);
+        QVERIFY(!ed->Command8->isHidden());
+        QCOMPARE(session_->stato_ordine.str(), u"E"_s);
+        msgs_.answers = {Msg::AnswerYes};
+        ed->Command3->click();
+        QCOMPARE(msgs_.lastPrompt(), kGiaEvaso);
+        QVERIFY(isOpen(u"ord02"_s));
+        msgs_.answers = {Msg::AnswerYes};
+        ed->Command6->click();
+        QCOMPARE(msgs_.lastPrompt(), kNonCancellabile);
+        QCOMPARE(headers(), 1);
+    }
+
+    void lineDeletionFromTheGrid()
+    {
+        scriviOrdine(inst_->db(), 1, {{kTitoloA, 3, 25000}, {kTitoloB, 2, 10000}});
+        Ord02* ed = apriOrdine(1);
+        // "NO" keeps the line.
+        emit ed->flex1()->clicked(ed->flex1()->model()->index(1, 2));
+        auto* del = qobject_cast<Ord01d*>(registry_->find(u"Ord01d"_s));
+        QVERIFY(del);
+        QCOMPARE(del->Label1->text(), u"TITOLO"_s);
+        del->Command1->click();
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ordini"_s).toInt(), 2);
+        emit ed->flex1()->clicked(ed->flex1()->model()->index(1, 1));
+        del = qobject_cast<Ord01d*>(registry_->find(u"Ord01d"_s));
+        QVERIFY(del);
+        del->Command2->click();
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ordini"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT articoli FROM ordini"_s).toString(), kTitoloA);
+        QCOMPARE(ed->lines()->lines()->rowCount(), 1);
+        QCOMPARE(ed->totcow->text(), u"3"_s);
+        // On a fulfilled order the deletion is refused.
+        run(inst_->db(), u"UPDATE testao SET fl1ts = 'E'"_s);
+        emit ed->flex1()->clicked(ed->flex1()->model()->index(0, 1));
+        qobject_cast<Ord01d*>(registry_->find(u"Ord01d"_s))->Command2->click();
+        QCOMPARE(msgs_.lastPrompt(), kOrdineEvaso);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ordini"_s).toInt(), 1);
+    }
+
+    void bulkDeletionWindow()
+    {
+        scriviOrdine(inst_->db(), 9, {{kTitoloA, 1}});
+        scriviOrdine(inst_->db(), 10, {{kTitoloA, 1}});
+        auto* w = qobject_cast<Ord16*>(registry_->open(u"ord16"_s));
+        QVERIFY(w);
+        QCOMPARE(w->annow->text(), QString::number(kOggi.year()));
+        w->annow->setText(u"2026"_s);
+        w->num1w->setText(u"10"_s);
+        w->num2w->setText(u"9"_s);
+        w->Command2->click();
+        QCOMPARE(msgs_.lastPrompt(), kInizialeMaggiore);
+        QVERIFY(w->Label4->isHidden());
+        w->num1w->setText(u"9"_s);
+        w->num2w->setText(u"10"_s);
+        w->Command2->click();
+        QVERIFY(!w->Label4->isHidden());
+        QVERIFY(w->Command2->isHidden());
+        QCOMPARE(headers(), 0);
+        QCOMPARE(session_->anno_contabile, qint16(2026));
+    }
+
+    void registraClosesOrRefuses()
+    {
+        scriviOrdine(inst_->db(), 1, {{kTitoloA, 3}, {u"MANCANTE"_s, 1}});
+        Ord02* ed = apriOrdine(1);
+        ed->Command1->click();
+        QCOMPARE(msgs_.lastPrompt(), kTitoloMancante.arg(u"MANCANTE"_s));
+        QVERIFY(isOpen(u"ord02"_s));
+        run(inst_->db(), u"DELETE FROM ordini WHERE bns = 2"_s);
+        ed->Command1->click();
+        QVERIFY(!isOpen(u"ord02"_s));
+        QCOMPARE(value(u"SELECT qultord FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toInt(), 3);
+    }
+
+    void list()
+    {
+        scriviOrdine(inst_->db(), 1, {{kTitoloA, 3}});
+        scriviOrdine(inst_->db(), 2, {}, u"E"_s);
+        auto* sel = static_cast<Ord03*>(registry_->open(u"ord03"_s));
+        sel->Option4->setChecked(true);
+        sel->Command1->click();
+        auto* list = static_cast<Ord05*>(registry_->find(u"ord05"_s));
+        QVERIFY(list);
+        QCOMPARE(list->righe().size(), 2);
+        QVERIFY(list->timpw->isHidden());
+        list->Command5->click();
+        QVERIFY(!list->timpw->isHidden());
+        // The list opens the order; the editor, left, shows the list again.
+        list->Command4->click();
+        auto* ed = static_cast<Ord02*>(registry_->find(u"ord02"_s));
+        QVERIFY(ed);
+        QCOMPARE(ed->testata().rif.numero, 1);
+        ed->Command2->click();
+        QVERIFY(!isOpen(u"ord02"_s));
+        QVERIFY(isOpen(u"ord05"_s));
+        QVERIFY(!isOpen(u"ord03"_s));
+        // An empty list refuses with its two messages.
+        run(inst_->db(), u"DELETE FROM testao"_s);
+        list->reload();
+        list->Command4->click();
+        QCOMPARE(msgs_.lastPrompt(), kSelezionaFattura);
+        QTest::keyClick(list->flex1, Qt::Key_Return);
+        QCOMPARE(msgs_.lastPrompt(), kSelezionaOrdine);
+        list->Command3->click();
+        QVERIFY(isOpen(u"ord03"_s));
+    }
+};
+
+QTEST_MAIN(TestOrderWindows)
+#include "tst_orderwindows.moc"
