@@ -458,6 +458,11 @@ void TestSites::deletion()
     QCOMPARE(p_.msgs.lastPrompt(), QStringLiteral("Questa Sede non può essere eliminata perchè ha dei movimenti in scadenze ..."));
     QCOMPARE(count(QStringLiteral("sedi")), 2);
 
+    // The document names customer 7's site 1, not site 1 of another customer.
+    site(QStringLiteral("sedi"), 8, 1, QStringLiteral("SEDE UNO"));
+    QCOMPARE(deleteSite(p_.db(), p_.session->schema, customerSites(), 8, 1), SiteDeletion::Deleted);
+    QCOMPARE(deleteSite(p_.db(), p_.session->schema, customerSites(), 7, 1), SiteDeletion::InUse);
+
     // A distributor's site without documents goes.
     site(QStringLiteral("sedid"), 4, 1, QStringLiteral("SEDE"));
     auto* dlist = open<SiteListWindow>("sed05", distributorValues());
