@@ -11,7 +11,7 @@
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/transaction.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "testinstallation.h"
 #include "titles/art03b.h"
 #include "titles/titlerecord.h"

@@ -16,7 +16,7 @@
 #include "db/transaction.h"
 #include "parties/cli04.h"
 #include "parties/windows.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "testinstallation.h"
 #include "ui/listing.h"
 #include "ui/recordlist.h"

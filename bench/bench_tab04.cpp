@@ -11,7 +11,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "db/upgrade.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "tables/windows.h"
 #include "ui/picklist.h"
 #include "ui/registry.h"

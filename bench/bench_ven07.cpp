@@ -21,8 +21,8 @@
 #include "sales/fiscalreceipt.h"
 #include "sales/saleline.h"
 #include "sales/ven07.h"
-#include "shell/session.h"
-#include "shell/settings.h"
+#include "session/session.h"
+#include "session/settings.h"
 #include "testinstallation.h"
 #include "ui/registry.h"
 

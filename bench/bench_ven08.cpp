@@ -17,8 +17,8 @@
 #include "net/memoryftpclient.h"
 #include "sales/dailyclosing.h"
 #include "sales/ven08.h"
-#include "shell/secrets.h"
-#include "shell/session.h"
+#include "session/secrets.h"
+#include "session/session.h"
 #include "testinstallation.h"
 #include "ui/registry.h"
 

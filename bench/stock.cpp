@@ -9,7 +9,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "sales/schema.h"
-#include "shell/stock.h"
+#include "common/stock.h"
 #include "testinstallation.h"
 #include "titles/schema.h"
 

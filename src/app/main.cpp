@@ -2,7 +2,7 @@
 #include "app/windows.h"
 #include "core/clock.h"
 #include "core/paths.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/entrymanners.h"
 #include "ui/messagebox.h"
 #include "ui/registry.h"

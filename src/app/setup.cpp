@@ -13,12 +13,12 @@
 #include "db/transaction.h"
 #include "parties/customer.h"
 #include "parties/teacher.h"
-#include "ui/masterrecords.h"
+#include "db/masterrecords.h"
 #include "shell/clerks.h"
-#include "shell/counters.h"
+#include "common/counters.h"
 #include "shell/installation.h"
 #include "exchange/arianna.h"
-#include "shell/secrets.h"
+#include "session/secrets.h"
 
 #include <QDate>
 

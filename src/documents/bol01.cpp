@@ -1,7 +1,7 @@
 #include "documents/bol01.h"
 
 #include "print/boxedlist.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/formkit.h"
 #include "ui/recordform.h"
 #include "ui/registry.h"

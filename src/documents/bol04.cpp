@@ -3,7 +3,7 @@
 #include "core/fixedtext.h"
 #include "documents/ddtlist.h"
 #include "parties/customer.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "titles/art14.h"
 #include "ui/documentlines.h"
 #include "ui/formkit.h"

@@ -4,7 +4,7 @@
 #include "documents/ddt.h"
 #include "print/page.h"
 #include "print/printers.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/formkit.h"
 #include "ui/listing.h"
 #include "ui/recordform.h"

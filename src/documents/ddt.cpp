@@ -5,8 +5,8 @@
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/transaction.h"
-#include "shell/counters.h"
-#include "shell/lookups.h"
+#include "common/counters.h"
+#include "common/lookups.h"
 #include "tables/tipodoc.h"
 
 #include <QRegularExpression>

@@ -11,7 +11,7 @@
 
 #include "core/currency.h"
 #include "core/refusal.h"
-#include "shell/stock.h"
+#include "common/stock.h"
 
 #include <QDate>
 #include <QList>

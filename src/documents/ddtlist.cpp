@@ -3,7 +3,7 @@
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "print/page.h"
-#include "shell/counters.h"
+#include "common/counters.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,9 +4,9 @@
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/transaction.h"
-#include "shell/castelletto.h"
-#include "shell/counters.h"
-#include "shell/stock.h"
+#include "common/castelletto.h"
+#include "common/counters.h"
+#include "common/stock.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,7 +2,7 @@
 
 #include "db/query.h"
 #include "db/transaction.h"
-#include "shell/secrets.h"
+#include "session/secrets.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The catalogue-service ("Arianna") settings row `parametri_arianna`: the
 // house's FTP account at the service and its codes there. The password is
-// kept encrypted with the installation's key (shell/secrets.h) and is held in
+// kept encrypted with the installation's key (session/secrets.h) and is held in
 // the clear in memory only, by whoever sends it to the server; a password an
 // older installation stored in the clear is still read.
 

@@ -1,9 +1,10 @@
 #include "parties/cli04.h"
 
+#include "core/boxvalues.h"
 #include "db/database.h"
 #include "parties/customer.h"
 #include "parties/customerarchive.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/registry.h"
 
 #include <QGridLayout>

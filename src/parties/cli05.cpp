@@ -5,7 +5,7 @@
 #include "parties/customerarchive.h"
 #include "db/query.h"
 #include "db/schema.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/entrymanners.h"
 #include "ui/listing.h"
 #include "ui/registry.h"

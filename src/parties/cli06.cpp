@@ -2,7 +2,7 @@
 
 #include "db/query.h"
 #include "parties/teacher.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/registry.h"
 
 #include <QCheckBox>

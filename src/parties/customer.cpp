@@ -1,11 +1,12 @@
 #include "parties/customer.h"
 
+#include "core/boxvalues.h"
 #include "core/codes.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/transaction.h"
-#include "shell/settings.h"
+#include "session/settings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,23 +41,6 @@ QString mark(const QString& stored, const QString& on)
 bool blank(const QString& s)
 {
     return s.trimmed().isEmpty();
-}
-
-// Reads a typed amount; an empty box is 0.
-std::optional<Currency> typedAmount(const QString& text)
-{
-    if (blank(text)) return Currency();
-    return Currency::parse(text);
-}
-
-std::optional<qint32> typedWhole(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return 0;
-    bool ok = false;
-    const qint32 v = t.toInt(&ok);
-    if (!ok || v < 0) return std::nullopt;
-    return v;
 }
 
 // Columns the publishing editor neither shows nor writes.
@@ -309,13 +293,13 @@ std::optional<CustomerRefusal> checkCustomer(CustomerEntry& entry, const Custome
         if (!blank(row.piva) && ctr_piva(fixedText(row.piva, 11)) != u"OK")
             return CustomerRefusal{kPivaErrata, CustomerField::pivaw};
     }
-    const auto sconto = typedAmount(entry.sconto);
+    const auto sconto = typedAmountOrZero(entry.sconto);
     if (!sconto) return CustomerRefusal{kNumeri, CustomerField::sconw};
-    const auto impbol = typedAmount(entry.impbol);
+    const auto impbol = typedAmountOrZero(entry.impbol);
     if (!impbol) return CustomerRefusal{kNumeri, CustomerField::impbolw};
-    const auto fido = typedAmount(entry.fido);
+    const auto fido = typedAmountOrZero(entry.fido);
     if (!fido) return CustomerRefusal{kNumeri, CustomerField::fidow};
-    const auto codconta = typedWhole(entry.codconta);
+    const auto codconta = typedCountOrZero(entry.codconta);
     if (!codconta) return CustomerRefusal{kNumeri, CustomerField::codcontaw};
     row.sconto = *sconto;
     row.impbol = *impbol;

@@ -2,7 +2,7 @@
 
 #include "parties/customer.h"
 #include "parties/customerarchive.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 #include <QPushButton>
 

@@ -1,7 +1,7 @@
 #include "parties/distributors.h"
 
 #include "db/transaction.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 const MasterTable kDistributori{QStringLiteral("distributori"), QStringLiteral("coddistrib"), QStringLiteral("dscdistrib")};
 const MasterTable kEditori{QStringLiteral("editori"), QStringLiteral("codeditore"), QStringLiteral("dsceditore")};

@@ -4,7 +4,7 @@
 // sub-account in the chart of the company in use.
 
 #include "parties/subaccount.h"
-#include "ui/masterrecords.h"
+#include "db/masterrecords.h"
 
 #include <QVariantMap>
 

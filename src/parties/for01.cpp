@@ -1,7 +1,7 @@
 #include "parties/for01.h"
 
 #include "parties/distributors.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/registry.h"
 
 #include <QCheckBox>

@@ -10,7 +10,7 @@
 // and, for publishers, the name last chosen ("des_editore_sel"), which the
 // name box starts with.
 
-#include "ui/masterrecords.h"
+#include "db/masterrecords.h"
 #include "ui/picklist.h"
 
 class QPushButton;

@@ -1,11 +1,12 @@
 #include "parties/for05.h"
 
+#include "core/boxvalues.h"
 #include "core/currency.h"
 #include "db/query.h"
 #include "parties/distributors.h"
 #include "parties/publishertitles.h"
-#include "shell/session.h"
-#include "shell/settings.h"
+#include "session/session.h"
+#include "session/settings.h"
 #include "ui/entrymanners.h"
 
 #include <QButtonGroup>

@@ -2,7 +2,7 @@
 
 #include "db/query.h"
 #include "db/transaction.h"
-#include "shell/stock.h"
+#include "common/stock.h"
 
 using namespace Qt::StringLiterals;
 

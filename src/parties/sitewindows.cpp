@@ -1,11 +1,11 @@
 #include "parties/sitewindows.h"
 
-#include "core/fixedtext.h"
+#include "core/boxvalues.h"
 #include "db/database.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/formkit.h"
 #include "ui/listing.h"
-#include "ui/masterrecords.h"
+#include "db/masterrecords.h"
 #include "ui/recordform.h"
 #include "ui/registry.h"
 

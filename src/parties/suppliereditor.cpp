@@ -2,9 +2,9 @@
 
 #include "db/query.h"
 #include "parties/distributors.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/entrymanners.h"
-#include "ui/values.h"
+#include "core/boxvalues.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "parties/customer.h"
-#include "ui/masterrecords.h"
+#include "db/masterrecords.h"
 
 using namespace Qt::StringLiterals;
 

@@ -3,7 +3,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "sales/salevoucher.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 using namespace Qt::StringLiterals;
 

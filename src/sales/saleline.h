@@ -11,7 +11,7 @@
 // was printed, or that was invoiced, is not changed.
 
 #include "sales/sale.h"
-#include "shell/stock.h"
+#include "common/stock.h"
 
 #include <QDateTime>
 #include <functional>

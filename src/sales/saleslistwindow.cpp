@@ -4,7 +4,7 @@
 #include "db/database.h"
 #include "db/query.h"
 #include "print/page.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/registry.h"
 
 #include <QCloseEvent>

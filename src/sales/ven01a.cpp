@@ -3,7 +3,7 @@
 #include "db/query.h"
 #include "print/page.h"
 #include "sales/salesprints.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

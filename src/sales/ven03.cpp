@@ -4,11 +4,11 @@
 #include "core/messages.h"
 #include "db/database.h"
 #include "db/query.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/entrymanners.h"
 #include "ui/listing.h"
 #include "ui/registry.h"
-#include "ui/values.h"
+#include "core/boxvalues.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -5,11 +5,11 @@
 #include "db/query.h"
 #include "parties/customer.h"
 #include "sales/salevoucher.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/entrymanners.h"
 #include "ui/listing.h"
 #include "ui/registry.h"
-#include "ui/values.h"
+#include "core/boxvalues.h"
 
 #include <QAbstractTableModel>
 #include <QCloseEvent>
@@ -63,21 +63,6 @@ const QString kYellow = u"background-color: rgb(255, 255, 0);"_s;
 QString dateText(QDate d)
 {
     return d.toString(u"dd/MM/yyyy"_s);
-}
-
-bool isWholeNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return false;
-    return std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit(); });
-}
-
-// A percentage or amount in a box ("10", "12,5"); nullopt when it is no number.
-std::optional<Currency> typedAmount(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    return Currency::parse(t);
 }
 
 } // namespace

@@ -8,9 +8,9 @@
 #include "sales/dailyclosing.h"
 #include "devices/fiscalcommands.h"
 #include "sales/fiscalreceipt.h"
-#include "shell/secrets.h"
-#include "shell/session.h"
-#include "ui/values.h"
+#include "session/secrets.h"
+#include "session/session.h"
+#include "core/boxvalues.h"
 
 #include <QDir>
 #include <QFileInfo>

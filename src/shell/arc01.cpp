@@ -1,7 +1,7 @@
 #include "shell/arc01.h"
 
 #include "shell/archives.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/registry.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "db/database.h"
 #include "shell/archives.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "db/database.h"
 #include "shell/covers.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "shell/archivewindow.h"
 
 #include "db/database.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -4,7 +4,7 @@
 #include "db/schema.h"
 #include "shell/clerks.h"
 #include "shell/login.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "shell/shellwidgets.h"
 #include "ui/entrymanners.h"
 #include "ui/registry.h"

@@ -2,8 +2,8 @@
 
 #include "db/database.h"
 #include "db/upgrade.h"
-#include "shell/secrets.h"
-#include "shell/session.h"
+#include "session/secrets.h"
+#include "session/session.h"
 #include "shell/shellwidgets.h"
 #include "ui/entrymanners.h"
 #include "ui/registry.h"

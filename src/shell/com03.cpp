@@ -1,7 +1,7 @@
 #include "shell/com03.h"
 
 #include "shell/passwords.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "shell/shellwidgets.h"
 #include "ui/entrymanners.h"
 #include "ui/registry.h"

@@ -8,7 +8,7 @@
 #include "db/upgrade.h"
 #include "shell/controldb.h"
 #include "shell/newcodes.h"
-#include "shell/secrets.h"
+#include "session/secrets.h"
 
 #include <QSqlRecord>
 #include <stdexcept>

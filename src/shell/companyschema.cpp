@@ -97,7 +97,7 @@ void declareUtenti(Schema& s)
         .text(u"ivatra"_s, 2)
         .text(u"ivarro"_s, 2);
     // Settings that older rows kept in a column meant for something else (see
-    // shell/settings.h): the price rounding switch, the default price list and
+    // session/settings.h): the price rounding switch, the default price list and
     // the folder of the electronic-invoice files.
     t.int16(u"arrotprz"_s).text(u"listino"_s, 2).text(u"cartellafe"_s, 255).primaryKey({u"codutente"_s});
     s.add(std::move(t));

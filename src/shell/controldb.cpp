@@ -28,7 +28,7 @@ Schema controlSchema()
               .text(QStringLiteral("stampante1"), 100)
               .text(QStringLiteral("stampante2"), 100)
               .primaryKey({QStringLiteral("codute")}));
-    // A PostgreSQL address keeps its password encrypted (shell/secrets.h).
+    // A PostgreSQL address keeps its password encrypted (session/secrets.h).
     s.secret(QStringLiteral("società"), QStringLiteral("database"));
     s.add(Table(QStringLiteral("anni")).int16(QStringLiteral("anno")).primaryKey({QStringLiteral("anno")}));
     s.add(Table(QStringLiteral("inizio"))

@@ -6,7 +6,7 @@
 #include "db/upgrade.h"
 #include "shell/controldb.h"
 #include "shell/passwords.h"
-#include "shell/secrets.h"
+#include "session/secrets.h"
 
 #include <QDir>
 #include <QFileInfo>

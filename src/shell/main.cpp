@@ -7,9 +7,9 @@
 #include "shell/controldb.h"
 #include "shell/login.h"
 #include "shell/printers.h"
-#include "shell/secrets.h"
-#include "shell/session.h"
-#include "shell/settings.h"
+#include "session/secrets.h"
+#include "session/session.h"
+#include "session/settings.h"
 #include "ui/registry.h"
 
 #include <QCloseEvent>

@@ -2,8 +2,8 @@
 
 #include "core/clock.h"
 #include "db/database.h"
-#include "shell/counters.h"
-#include "shell/session.h"
+#include "common/counters.h"
+#include "session/session.h"
 #include "ui/registry.h"
 
 #include <QHBoxLayout>

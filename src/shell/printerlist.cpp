@@ -3,21 +3,20 @@
 #include "db/database.h"
 #include "db/query.h"
 #include "db/upgrade.h"
-#include "print/printers.h"
 #include "shell/controldb.h"
 #include "shell/printers.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-QList<ListedPrinter> workstationPrinters(const Paths& paths, const Printers& printers)
+QList<ListedPrinter> listedWorkstationPrinters(const Paths& paths, const QStringList& listedNames)
 {
     const QString address = paths.printerDatabase();
     QDir().mkpath(QFileInfo(address).absolutePath());
     auto workstation = Database::open(address, Database::Open::CreateIfMissing);
     upgradeSchema(*workstation, printerSchema());
     if (scalar(*workstation, QStringLiteral("SELECT COUNT(*) FROM stampanti")).toInt() == 0)
-        rebuildPrinterList(*workstation, printers.listedNames());
+        rebuildPrinterList(*workstation, listedNames);
     QList<ListedPrinter> list;
     Query q = run(*workstation, QStringLiteral("SELECT codice, descrizione FROM stampanti ORDER BY descrizione, codice"));
     while (q.next())

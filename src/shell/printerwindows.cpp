@@ -1,7 +1,7 @@
 #include "shell/printerwindows.h"
 
 #include "db/database.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

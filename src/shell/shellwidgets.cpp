@@ -1,7 +1,7 @@
 #include "shell/shellwidgets.h"
 
 #include "core/messages.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/formwindow.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "shell/uti01.h"
 
 #include "db/database.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

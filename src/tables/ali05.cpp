@@ -2,7 +2,7 @@
 
 #include "db/query.h"
 #include "db/transaction.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/listing.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "tables/ban01.h"
 
-#include "shell/session.h"
+#include "session/session.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,9 +1,9 @@
 #include "tables/ord07.h"
 
 #include "db/database.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "tables/pricelists.h"
-#include "ui/values.h"
+#include "core/boxvalues.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,8 +1,9 @@
 #include "tables/payments.h"
 
+#include "core/boxvalues.h"
 #include "db/database.h"
-#include "shell/session.h"
-#include "shell/settings.h"
+#include "session/session.h"
+#include "session/settings.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "tables/tab01.h"
 
-#include "shell/session.h"
+#include "session/session.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // Document types (`tipodoc`): what a document window reads about its type
 // when it loads, and the one rule the type grid applies on writing.
 
-#include "shell/stock.h"
+#include "common/stock.h"
 
 #include <QString>
 #include <QStringView>

@@ -5,13 +5,13 @@
 #include "core/messages.h"
 #include "db/query.h"
 #include "db/schema.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "titles/titlecover.h"
 #include "titles/titledisplay.h"
 #include "titles/titlesave.h"
 #include "ui/entrymanners.h"
 #include "ui/registry.h"
-#include "ui/values.h"
+#include "core/boxvalues.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -746,10 +746,10 @@ void Art03b::calprz()
 
 QVariantMap Art03b::campiDaSalvare(bool webMark) const
 {
-    const auto amount = [](const QLineEdit* b) { return QVariant::fromValue(numeroBox(b->text()).value_or(Currency())); };
-    const auto percent = [](const QLineEdit* b) { return numeroBox(b->text()).value_or(Currency()).toDouble(); };
+    const auto amount = [](const QLineEdit* b) { return QVariant::fromValue(typedAmount(b->text()).value_or(Currency())); };
+    const auto percent = [](const QLineEdit* b) { return typedAmount(b->text()).value_or(Currency()).toDouble(); };
     const auto whole = [](const QString& text) {
-        return qint32(std::nearbyint(numeroBox(text).value_or(Currency()).toDouble()));
+        return qint32(std::nearbyint(typedAmount(text).value_or(Currency()).toDouble()));
     };
     const auto position = [](const QComboBox* c) { return c->currentIndex() + 1; };
     QVariantMap f{
@@ -770,11 +770,11 @@ QVariantMap Art03b::campiDaSalvare(bool webMark) const
         {u"area"_s, areaw->text()},
         {u"ncollana"_s, position(ncollanaw)},
         {u"distrib"_s, distribw->text()},
-        {u"qtario"_s, qint32(valoreNumerico(qtariow->text()))},
+        {u"qtario"_s, qint32(leadingDecimal(qtariow->text()))},
         {u"aster"_s, flag_asterisco_},
         {u"sem"_s, position(semw)},
         {u"cfu"_s, position(cfuw)},
-        {u"pagine"_s, qint32(valoreNumerico(paginew->text()))},
+        {u"pagine"_s, qint32(leadingDecimal(paginew->text()))},
         {u"annoacc"_s, DBCombo1->currentText().left(10)},
         {u"formato"_s, DBCombo5->currentText().left(15)},
         {u"qtares"_s, whole(qtaresw->text())},
@@ -824,13 +824,13 @@ void Art03b::aggart()
     t.code = TitleCode::of(codarw->text());
     if (stato_ == Stato::Esistente) t.codiceAperto = code_.trimmed;
     t.campi = campiDaSalvare(web);
-    t.allaCreazione = {{u"cosmp"_s, QVariant::fromValue(numeroBox(cosmpw->text()).value_or(Currency()))},
+    t.allaCreazione = {{u"cosmp"_s, QVariant::fromValue(typedAmount(cosmpw->text()).value_or(Currency()))},
                        {u"tipart"_s, u" "_s}};
     t.rivista = flag_rivista_ != 0;
     t.nr_variabile_nuovo = nr_variabile_nuovo_;
     t.codiceProposto = !codiceProposto_.isEmpty() && t.code.trimmed == codiceProposto_;
     if (opener_.values.value(u"da_art06a"_s).toString() == u"S")
-        t.qtarioScelta = qint32(valoreNumerico(qtariow->text()));
+        t.qtarioScelta = qint32(leadingDecimal(qtariow->text()));
 
     EsitoSalvataggio esito;
     try {
@@ -894,7 +894,7 @@ void Art03b::consegna(bool eliminato)
 {
     opener_.handBack.deliver(Choice({{u"codart"_s, code_.trimmed},
                                      {u"desart"_s, desarw->text()},
-                                     {u"qtario"_s, qint32(valoreNumerico(qtariow->text()))},
+                                     {u"qtario"_s, qint32(leadingDecimal(qtariow->text()))},
                                      {u"riga_griglia_sel"_s, opener_.values.value(u"riga_griglia_sel"_s)},
                                      {u"eliminato"_s, eliminato}}));
 }

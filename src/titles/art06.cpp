@@ -3,7 +3,7 @@
 #include "core/fixedtext.h"
 #include "core/messages.h"
 #include "db/query.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "titles/titlerecord.h"
 #include "ui/listing.h"
 #include "ui/registry.h"

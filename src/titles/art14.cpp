@@ -1,9 +1,10 @@
 #include "titles/art14.h"
 
+#include "core/boxvalues.h"
 #include "core/currency.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "titles/titledisplay.h"
 #include "titles/titlerecord.h"
 #include "titles/titlesearch.h"
@@ -50,15 +51,6 @@ QString amount(const QVariant& v)
 {
     if (v.isNull() || !v.isValid()) return QString();
     return plain(currencyFromVariant(v).toDouble());
-}
-
-// A box reads 0 when its text has the value 0, an empty box included.
-bool readsZero(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return true;
-    const std::optional<Currency> c = Currency::parse(t);
-    return c && c->isZero();
 }
 
 } // namespace

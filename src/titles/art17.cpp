@@ -3,7 +3,7 @@
 #include "core/messages.h"
 #include "db/query.h"
 #include "print/page.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/registry.h"
 
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 
 #include "core/fixedtext.h"
 #include "db/query.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "titles/art06.h"
 #include "titles/titlerecord.h"
 #include "ui/entrymanners.h"

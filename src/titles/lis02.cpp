@@ -3,7 +3,7 @@
 #include "core/fixedtext.h"
 #include "core/messages.h"
 #include "db/database.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "titles/art06.h"
 #include "titles/codechange.h"
 #include "titles/titlerecord.h"

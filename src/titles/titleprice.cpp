@@ -1,6 +1,7 @@
 #include "titles/titleprice.h"
 
-#include "shell/stock.h"
+#include "common/stock.h"
+#include "core/boxvalues.h"
 
 #include <cmath>
 
@@ -37,40 +38,9 @@ std::optional<Rifiuto> controllaSconti(const BoxTexts& boxes)
 {
     // A percentage beyond 0-100 would make the cost grow or go below zero.
     for (const QString& name : {u"scontow"_s, u"sco1w"_s, u"sco2w"_s, u"sco3w"_s})
-        if (discountOutOfRange(numeroBox(boxes.value(name)).value_or(Currency())))
+        if (discountOutOfRange(typedAmount(boxes.value(name)).value_or(Currency())))
             return Rifiuto{name, kScontoFuoriMisura};
     return std::nullopt;
-}
-
-std::optional<Currency> numeroBox(QStringView text)
-{
-    if (text.trimmed().isEmpty()) return std::nullopt;
-    return Currency::parse(text);
-}
-
-double valoreNumerico(QStringView text)
-{
-    QString digits;
-    bool point = false;
-    bool any = false;
-    for (const QChar c : text) {
-        if (c == u' ' || c == u'\t') continue;
-        if ((c == u'-' || c == u'+') && digits.isEmpty()) {
-            digits += c;
-            continue;
-        }
-        if (c.isDigit() && c.unicode() < 128) {
-            digits += c;
-            any = true;
-        } else if (c == u'.' && !point) {
-            digits += c;
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!any) return 0;
-    return digits.toDouble();
 }
 
 ScontoMerce leggiScontoMerce(QStringView text)
@@ -78,8 +48,8 @@ ScontoMerce leggiScontoMerce(QStringView text)
     ScontoMerce s;
     const qsizetype plus = text.indexOf(u'+');
     if (plus < 0) return s;
-    const double n = std::nearbyint(valoreNumerico(text.left(plus)));
-    const double m = std::nearbyint(valoreNumerico(text.mid(plus + 1)));
+    const double n = std::nearbyint(leadingDecimal(text.left(plus)));
+    const double m = std::nearbyint(leadingDecimal(text.mid(plus + 1)));
     if (n < 0 || m < 0 || n > kMaxCopie || m > kMaxCopie || n + m <= 0) {
         s.esito = ScontoMerce::Esito::NonValido;
         return s;
@@ -111,29 +81,29 @@ std::optional<Rifiuto> calcola(BoxTexts& boxes, bool doc_nuovo, QDate today)
         {u"sco3w"_s, kDatiNumerici},     {u"addizw"_s, kDatiNumerici},
     };
     for (const auto& [name, message] : checks)
-        if (!numeroBox(box(boxes, name))) return Rifiuto{name, message};
+        if (!typedAmount(box(boxes, name))) return Rifiuto{name, message};
     if (std::optional<Rifiuto> r = controllaSconti(boxes)) return r;
     const ScontoMerce merce = leggiScontoMerce(box(boxes, u"smw"_s));
     if (merce.esito == ScontoMerce::Esito::NonValido) return Rifiuto{u"smw"_s, kScontoMerce};
 
     box(boxes, u"cosbaw"_s) = box(boxes, u"przcow"_s);
-    const Currency base = numeroBox(box(boxes, u"cosbaw"_s)).value_or(Currency());
-    const double sconti[3]{numeroBox(box(boxes, u"sco1w"_s))->toDouble(), numeroBox(box(boxes, u"sco2w"_s))->toDouble(),
-                           numeroBox(box(boxes, u"sco3w"_s))->toDouble()};
-    const Currency addizionale = *numeroBox(box(boxes, u"addizw"_s));
+    const Currency base = typedAmount(box(boxes, u"cosbaw"_s)).value_or(Currency());
+    const double sconti[3]{typedAmount(box(boxes, u"sco1w"_s))->toDouble(), typedAmount(box(boxes, u"sco2w"_s))->toDouble(),
+                           typedAmount(box(boxes, u"sco3w"_s))->toDouble()};
+    const Currency addizionale = *typedAmount(box(boxes, u"addizw"_s));
     const Currency cost = costoFinito(base, sconti, merce, addizionale);
 
     box(boxes, u"cosfiw"_s) = cost.format(kImporto);
     box(boxes, u"addizw"_s) = addizionale.format(u"##0.000");
     box(boxes, u"cosbaw"_s) = base.format(kImporto);
-    const Currency medio = numeroBox(box(boxes, u"cosmpw"_s)).value_or(Currency());
+    const Currency medio = typedAmount(box(boxes, u"cosmpw"_s)).value_or(Currency());
     if (medio.isZero() || doc_nuovo) {
         box(boxes, u"cosmpw"_s) = cost.format(kImporto);
         box(boxes, u"dtcmpw"_s) = today.toString(u"dd/MM/yyyy"_s);
     } else {
         box(boxes, u"cosmpw"_s) = medio.format(kImporto);
     }
-    box(boxes, u"przpuw"_s) = numeroBox(box(boxes, u"przpuw"_s))->format(kImporto);
+    box(boxes, u"przpuw"_s) = typedAmount(box(boxes, u"przpuw"_s))->format(kImporto);
     return std::nullopt;
 }
 
@@ -148,16 +118,16 @@ double prezzoPubblico(double p, double s, bool arrotonda)
 
 std::optional<Rifiuto> calprz(BoxTexts& boxes, bool arrotonda)
 {
-    const std::optional<Currency> p = numeroBox(box(boxes, u"przcow"_s));
+    const std::optional<Currency> p = typedAmount(box(boxes, u"przcow"_s));
     if (!p) return Rifiuto{u"przcow"_s, kPrezzoCopertina};
     if (box(boxes, u"scontow"_s).isEmpty()) box(boxes, u"scontow"_s) = u"0"_s;
-    const std::optional<Currency> s = numeroBox(box(boxes, u"scontow"_s));
+    const std::optional<Currency> s = typedAmount(box(boxes, u"scontow"_s));
     if (!s) return Rifiuto{u"scontow"_s, kScontoVendita};
     if (discountOutOfRange(*s)) return Rifiuto{u"scontow"_s, kScontoFuoriMisura};
 
     if (!p->isZero()) {
         box(boxes, u"przpuw"_s) = formatNumber(prezzoPubblico(p->toDouble(), s->toDouble(), arrotonda), kImporto);
-    } else if (const std::optional<Currency> shown = numeroBox(box(boxes, u"przpuw"_s))) {
+    } else if (const std::optional<Currency> shown = typedAmount(box(boxes, u"przpuw"_s))) {
         box(boxes, u"przpuw"_s) = shown->format(kImporto);
     }
     box(boxes, u"przcow"_s) = p->format(u"###,##0.00");

@@ -40,15 +40,6 @@ inline const QString kScontoMerce =
     QStringLiteral("Lo sconto merce deve essere nella forma n+m, con numeri interi non negativi e n+m maggiore di zero !!!");
 } // namespace TitleMessages
 
-// The number a box holds, typed the Italian way ("1.234,50", "12,5", "-3");
-// nullopt when it holds none (an empty box holds none).
-std::optional<Currency> numeroBox(QStringView text);
-
-// The numeric value of a text: the number its leading characters form, with
-// a point as decimal sign; blanks are skipped, and any other character ends
-// the number. A text that does not begin with a number is 0.
-double valoreNumerico(QStringView text);
-
 // The sale discount and the three purchase discounts, each a number by now:
 // the first that lies beyond 0-100.
 std::optional<Rifiuto> controllaSconti(const BoxTexts& boxes);

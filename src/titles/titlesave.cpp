@@ -1,8 +1,9 @@
 #include "titles/titlesave.h"
 
+#include "core/boxvalues.h"
 #include "db/query.h"
 #include "db/transaction.h"
-#include "shell/settings.h"
+#include "session/settings.h"
 
 using namespace Qt::StringLiterals;
 using namespace TitleMessages;
@@ -89,7 +90,7 @@ std::optional<Rifiuto> controllaNumeri(BoxTexts& boxes)
     for (const Check& c : checks) {
         QString& text = boxes[c.box];
         if (c.zeroWhenEmpty && text.isEmpty()) text = u"0"_s;
-        if (!numeroBox(text)) return Rifiuto{c.box, c.message};
+        if (!typedAmount(text)) return Rifiuto{c.box, c.message};
     }
     return controllaSconti(boxes);
 }
@@ -101,11 +102,11 @@ std::optional<Rifiuto> controllaTitolo(const BoxTexts& boxes, const QString& cod
         return Rifiuto{u"desarw"_s, u"ATTENZIONE !!!.La Descrizione articolo deve essere inserito !!!"_s, Msg::Critical};
     if (code.isEmpty() || code.front().isSpace())
         return Rifiuto{QString(), u"ATTENZIONE !!!. Il codice articolo non può essere nullo..."_s, Msg::Critical};
-    if (valoreNumerico(cod_iva) == 0)
+    if (leadingDecimal(cod_iva) == 0)
         return Rifiuto{QString(), u"ATTENZIONE !!!. L'aliquota iva  non può essere nulla..."_s, Msg::Critical};
     if (boxes.value(u"autorew"_s).isEmpty())
         return Rifiuto{u"autorew"_s, u"ATTENZIONE !!!. L'Autore  deve essere inserito..."_s, Msg::Critical};
-    if (numeroBox(boxes.value(u"cosfiw"_s)).value_or(Currency()).isZero())
+    if (typedAmount(boxes.value(u"cosfiw"_s)).value_or(Currency()).isZero())
         return Rifiuto{QString(), u"ATTENZIONE !!!. Il Costo Finito non può essere zero..."_s, Msg::Critical};
     return std::nullopt;
 }

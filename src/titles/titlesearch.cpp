@@ -5,7 +5,7 @@
 #include "db/upgrade.h"
 #include "titles/schema.h"
 #include "titles/titlerecord.h"
-#include "ui/values.h"
+#include "core/boxvalues.h"
 
 #include <QDate>
 

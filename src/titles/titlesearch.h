@@ -16,7 +16,7 @@
 // most, where the full-text query would list every match before the first
 // page could be sorted out of them.
 
-#include "ui/listing.h"
+#include "db/listquery.h"
 
 #include <QString>
 #include <QVariantMap>

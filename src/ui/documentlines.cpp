@@ -1,6 +1,6 @@
 #include "ui/documentlines.h"
 
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/entrymanners.h"
 #include "ui/formkit.h"
 #include "ui/formwindow.h"

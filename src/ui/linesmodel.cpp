@@ -1,7 +1,7 @@
 #include "ui/linesmodel.h"
 
 #include "core/currency.h"
-#include "ui/values.h"
+#include "core/boxvalues.h"
 
 #include <QColor>
 #include <QFont>
@@ -134,7 +134,7 @@ std::optional<Refusal> LinesModel::typeIn(int line, int column, const QString& t
     case LineColumn::Text: value = c.maxLength > 0 ? text.left(c.maxLength) : text; break;
     case LineColumn::Whole:
     case LineColumn::Money: {
-        const std::optional<Currency> n = t.isEmpty() ? std::optional<Currency>(Currency()) : Currency::parse(t);
+        const std::optional<Currency> n = typedAmountOrZero(t);
         if (!n || (c.kind == LineColumn::Whole && n->units() % Currency::Scale != 0))
             return Refusal{c.column, spec_.badNumber, Msg::Critical, line};
         value = c.kind == LineColumn::Whole ? qint64(n->units() / Currency::Scale) : n->units();

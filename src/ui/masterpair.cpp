@@ -4,10 +4,9 @@
 #include "db/database.h"
 #include "db/query.h"
 #include "db/schema.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/registry.h"
-#include "ui/values.h"
-#include "shell/settings.h"
+#include "core/boxvalues.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -35,7 +34,7 @@ bool holdsBadDate(const QLineEdit* box, QDate today)
 
 bool holdsBadMoney(const QLineEdit* box)
 {
-    return !isBlank(box) && !Currency::parse(box->text().trimmed());
+    return !isBlank(box) && !typedAmount(box->text());
 }
 
 // --- Shared base ----------------------------------------------------------

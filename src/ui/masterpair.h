@@ -26,7 +26,7 @@
 #include "core/messages.h"
 #include "ui/formwindow.h"
 #include "ui/formkit.h"
-#include "ui/masterrecords.h"
+#include "db/masterrecords.h"
 #include "ui/recordform.h"
 
 #include <QDate>

@@ -2,9 +2,9 @@
 
 #include "db/query.h"
 #include "db/schema.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/entrymanners.h"
-#include "ui/values.h"
+#include "core/boxvalues.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

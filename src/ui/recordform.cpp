@@ -3,11 +3,11 @@
 #include "core/currency.h"
 #include "db/query.h"
 #include "db/schema.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/entrymanners.h"
 #include "ui/formkit.h"
 #include "ui/formwindow.h"
-#include "ui/values.h"
+#include "core/boxvalues.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -49,11 +49,11 @@ RecordField moneyField(QLineEdit* box, const QString& column, const QString& pat
                            box->setText(c.isZero() ? QStringLiteral("0") : c.format(pattern));
                        },
                        [box]() -> std::optional<QVariant> {
-                           const auto c = Currency::parse(box->text().trimmed());
+                           const auto c = typedAmount(box->text());
                            return QVariant(qlonglong(c ? c->units() : 0));
                        },
                        [box] { box->setText(QStringLiteral("0")); },
-                       [box] { return box->text().trimmed().isEmpty() || Currency::parse(box->text().trimmed()); }};
+                       [box] { return box->text().trimmed().isEmpty() || typedAmount(box->text()); }};
 }
 
 RecordField dateField(QLineEdit* box, const QString& column, QDate today, bool keepWhenEmpty)

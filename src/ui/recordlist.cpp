@@ -3,7 +3,7 @@
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/schema.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/entrymanners.h"
 #include "ui/registry.h"
 

@@ -18,7 +18,7 @@
 // with the record's number under the editor's own value name.
 
 #include "ui/formwindow.h"
-#include "ui/masterrecords.h"
+#include "db/masterrecords.h"
 #include "ui/listing.h"
 
 #include <optional>

@@ -3,7 +3,7 @@
 #include "core/currency.h"
 #include "db/database.h"
 #include "db/schema.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/listing.h"
 
 #include <QCloseEvent>

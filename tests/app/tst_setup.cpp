@@ -6,12 +6,12 @@
 #include "core/clock.h"
 #include "scriptedmessages.h"
 #include "shell/com02.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "ui/registry.h"
 #include "db/query.h"
 #include "shell/installation.h"
 #include "shell/passwords.h"
-#include "shell/secrets.h"
+#include "session/secrets.h"
 #include "testinstallation.h"
 
 #include <QComboBox>

@@ -8,7 +8,7 @@
 #include "db/query.h"
 #include "parties/windows.h"
 #include "scriptedmessages.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "testinstallation.h"
 #include "ui/registry.h"
 

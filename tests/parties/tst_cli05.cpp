@@ -9,7 +9,7 @@
 #include "parties/cli05.h"
 #include "parties/windows.h"
 #include "scriptedmessages.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "testinstallation.h"
 #include "ui/entrymanners.h"
 #include "ui/registry.h"

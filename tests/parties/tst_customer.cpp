@@ -6,7 +6,7 @@
 #include "app/setup.h"
 #include "db/query.h"
 #include "parties/customer.h"
-#include "shell/settings.h"
+#include "session/settings.h"
 #include "testinstallation.h"
 
 #include <QTest>

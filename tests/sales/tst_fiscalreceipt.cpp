@@ -18,9 +18,9 @@
 #include "salefixture.h"
 #include "scriptedmessages.h"
 #include "shell/installation.h"
-#include "shell/secrets.h"
-#include "shell/settings.h"
-#include "shell/session.h"
+#include "session/secrets.h"
+#include "session/settings.h"
+#include "session/session.h"
 #include "testinstallation.h"
 
 #include <QFile>

@@ -14,7 +14,7 @@
 #include "net/curlftpclient.h"
 #include "sales/dailyclosing.h"
 #include "sales/ven08.h"
-#include "shell/secrets.h"
+#include "session/secrets.h"
 #include "windowfixture.h"
 
 #include <QDir>

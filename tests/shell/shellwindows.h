@@ -4,7 +4,7 @@
 
 #include "core/clock.h"
 #include "scriptedmessages.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "shell/windows.h"
 #include "testinstallation.h"
 #include "ui/registry.h"

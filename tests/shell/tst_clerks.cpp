@@ -10,7 +10,7 @@
 #include "shell/com03.h"
 #include "shell/mainmenu.h"
 #include "shell/passwords.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "shell/windows.h"
 #include "testinstallation.h"
 #include "ui/registry.h"

@@ -8,8 +8,8 @@
 #include "shell/com02.h"
 #include "shell/installation.h"
 #include "shell/passwords.h"
-#include "shell/secrets.h"
-#include "shell/session.h"
+#include "session/secrets.h"
+#include "session/session.h"
 #include "testinstallation.h"
 #include "ui/registry.h"
 

@@ -9,8 +9,8 @@
 #include "scriptedmessages.h"
 #include "shell/installation.h"
 #include "shell/main.h"
-#include "shell/secrets.h"
-#include "shell/session.h"
+#include "session/secrets.h"
+#include "session/session.h"
 #include "testinstallation.h"
 #include "ui/registry.h"
 

@@ -11,7 +11,7 @@
 #include "shell/mainmenu.h"
 #include "shell/printers.h"
 #include "shell/printerwindows.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "shell/windows.h"
 #include "ui/registry.h"
 

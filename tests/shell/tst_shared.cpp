@@ -3,8 +3,8 @@
 
 #include "accounting/schema.h"
 #include "db/query.h"
-#include "shell/castelletto.h"
-#include "shell/lookups.h"
+#include "common/castelletto.h"
+#include "common/lookups.h"
 #include "tables/schema.h"
 #include "testinstallation.h"
 

@@ -7,7 +7,7 @@
 #include "core/clock.h"
 #include "db/query.h"
 #include "scriptedmessages.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "testinstallation.h"
 #include "ui/registry.h"
 

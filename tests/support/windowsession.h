@@ -3,7 +3,7 @@
 // database (its own connection, as at login) with the window registry.
 // Every window still open is closed and deleted when it goes.
 
-#include "shell/session.h"
+#include "session/session.h"
 #include "testinstallation.h"
 #include "ui/registry.h"
 

@@ -5,7 +5,7 @@
 #include "core/clock.h"
 #include "db/query.h"
 #include "scriptedmessages.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "tables/aliquote.h"
 #include "tables/schema.h"
 #include "tables/tipodoc.h"

@@ -3,6 +3,7 @@
 // the additional amount; the average cost of a new title; the public price
 // with the house's price endings; and the refusals.
 
+#include "core/boxvalues.h"
 #include "titles/titleprice.h"
 
 #include <QTest>
@@ -284,7 +285,7 @@ void TestTitlePrice::numericValue()
 {
     QFETCH(QString, text);
     QFETCH(double, value);
-    QCOMPARE(valoreNumerico(text), value);
+    QCOMPARE(leadingDecimal(text), value);
 }
 
 QTEST_GUILESS_MAIN(TestTitlePrice)

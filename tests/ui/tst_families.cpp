@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "db/query.h"
 #include "scriptedmessages.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "testinstallation.h"
 #include "ui/listing.h"
 #include "ui/picklist.h"

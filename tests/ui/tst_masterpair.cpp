@@ -2,7 +2,7 @@
 
 #include "ui/masterpair.h"
 #include "ui/registry.h"
-#include "ui/values.h"
+#include "core/boxvalues.h"
 #include "windowfixture.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // stands on: each kind of field shown and read back, empty and unreadable
 // input, checks and refusals landing on their box, Enter chains.
 
-#include "shell/lookups.h"
+#include "common/lookups.h"
 #include "ui/entrymanners.h"
 #include "ui/formkit.h"
 #include "ui/recordform.h"

@@ -8,7 +8,7 @@
 #include "core/paths.h"
 #include "db/database.h"
 #include "shell/installation.h"
-#include "shell/secrets.h"
+#include "session/secrets.h"
 
 #include <QCoreApplication>
 #include <QDate>

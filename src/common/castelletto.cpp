@@ -1,4 +1,4 @@
-#include "shell/castelletto.h"
+#include "common/castelletto.h"
 
 #include "core/fixedtext.h"
 #include "db/query.h"

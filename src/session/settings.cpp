@@ -1,18 +1,8 @@
-#include "shell/settings.h"
+#include "session/settings.h"
 
+#include "core/boxvalues.h"
 #include "db/query.h"
-#include "shell/secrets.h"
-
-qint64 leadingNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    bool neg = false;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) neg = t[i++] == u'-';
-    qint64 v = 0;
-    for (; i < t.size() && t[i].isDigit() && v < 100000000000LL; ++i) v = v * 10 + t[i].digitValue();
-    return neg ? -v : v;
-}
+#include "session/secrets.h"
 
 std::optional<CompanySettings> loadCompanySettings(Database& db, qint16 cod_utente, const SecretBox& secrets,
                                                    QString* keyMissing)

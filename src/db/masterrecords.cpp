@@ -1,4 +1,4 @@
-#include "ui/masterrecords.h"
+#include "db/masterrecords.h"
 
 #include "db/query.h"
 #include "db/schema.h"

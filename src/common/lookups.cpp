@@ -1,4 +1,4 @@
-#include "shell/lookups.h"
+#include "common/lookups.h"
 
 #include "core/fixedtext.h"
 #include "db/query.h"

@@ -1,4 +1,4 @@
-#include "shell/stock.h"
+#include "common/stock.h"
 
 #include "core/clock.h"
 #include "core/fixedtext.h"

@@ -1,4 +1,4 @@
-#include "shell/secrets.h"
+#include "session/secrets.h"
 
 #include "db/query.h"
 #include "db/schema.h"

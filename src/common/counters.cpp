@@ -1,4 +1,4 @@
-#include "shell/counters.h"
+#include "common/counters.h"
 
 #include "core/fixedtext.h"
 #include "db/query.h"

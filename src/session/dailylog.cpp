@@ -1,4 +1,4 @@
-#include "shell/dailylog.h"
+#include "session/dailylog.h"
 
 #include <QDir>
 #include <QFile>

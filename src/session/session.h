@@ -15,8 +15,8 @@
 #include "core/messages.h"
 #include "core/paths.h"
 #include "print/printers.h"
-#include "shell/dailylog.h"
-#include "shell/settings.h"
+#include "session/dailylog.h"
+#include "session/settings.h"
 
 #include <QHash>
 #include <QString>

@@ -76,6 +76,3 @@ struct CompanySettings {
 // missing and how to import the key.
 std::optional<CompanySettings> loadCompanySettings(Database& db, qint16 cod_utente, const SecretBox& secrets,
                                                    QString* keyMissing = nullptr);
-
-// The numeric value of a text: its leading digits (after blanks and a sign), 0 when none.
-qint64 leadingNumber(const QString& text);

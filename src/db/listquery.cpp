@@ -1,0 +1,152 @@
+#include "db/listquery.h"
+
+#include "db/query.h"
+#include "db/schema.h"
+#include "core/boxvalues.h"
+
+#include <QSqlRecord>
+
+SearchCondition searchCondition(const SearchRule& rule, const QString& typed, const QString& param)
+{
+    SearchCondition c;
+    // Texts are listed in alphabetical order whatever their case; numbers as they are.
+    const bool text = rule.match != SearchRule::Match::AtLeastNumber;
+    c.orderBy = !rule.orderBy.isEmpty() ? rule.orderBy : text ? caseless(rule.field) : rule.field;
+    switch (rule.match) {
+    case SearchRule::Match::AtLeast:
+        // Both sides folded by the same SQL function; the caseless index on the column serves it.
+        c.condition = QStringLiteral("%1 >= %2").arg(caseless(rule.field), caseless(u':' + param));
+        c.values.insert(param, typed.isNull() ? QStringLiteral("") : typed);   // "" lists every named row, NULL none
+        break;
+    case SearchRule::Match::AtLeastNumber:
+        c.condition = QStringLiteral("%1 >= :%2").arg(rule.field, param);
+        c.values.insert(param, typedNumber(typed));
+        break;
+    case SearchRule::Match::Contains:
+        if (typed.isEmpty()) break;
+        {
+            // The typed text is matched literally: its own % and _ are not
+            // wildcards. Both sides folded by the same SQL, as the column is.
+            QString pattern = typed;
+            pattern.replace(u'!', QStringLiteral("!!")).replace(u'%', QStringLiteral("!%")).replace(u'_', QStringLiteral("!_"));
+            const auto fold = [&](const QString& e) { return rule.foldedWhole ? caseless(e) : caselessFor(e, typed); };
+            c.condition = QStringLiteral("%1 LIKE %2 ESCAPE '!'").arg(fold(rule.field), fold(u':' + param));
+            c.values.insert(param, QStringLiteral("%") + pattern + QStringLiteral("%"));
+        }
+        break;
+    }
+    return c;
+}
+
+int fetchedRows(ListModel* model)
+{
+    while (model->canFetchMore()) model->fetchMore();
+    return model->rowCount();
+}
+
+QVariant cellOf(const ListModel* model, int row, const QString& field)
+{
+    const int col = model->record().indexOf(field);
+    if (col < 0 || row < 0 || row >= model->rowCount()) return QVariant();
+    return model->data(model->index(row, col));
+}
+
+// --- ListModel ------------------------------------------------------------------
+
+void ListModel::setQuery(Database& db, const QString& sql, const QVariantMap& values, int page)
+{
+    beginResetModel();
+    db_ = &db;
+    sql_ = sql;
+    values_ = values;
+    page_ = page;
+    complete_ = false;
+    record_.clear();
+    rows_.clear();
+    headings_.clear();
+    try {
+        rows_ = readPage(0);
+    } catch (...) {
+        complete_ = true;
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+QList<QList<QVariant>> ListModel::readPage(qsizetype offset)
+{
+    QString sql = sql_;
+    // One row more than the page tells whether another page follows.
+    if (page_ > 0) sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(page_ + 1).arg(offset);
+    Query q(*db_, sql);
+    q.bind(values_).exec();
+    if (record_.isEmpty()) record_ = q.raw().record();
+    const int columns = record_.count();
+    QList<QList<QVariant>> rows;
+    while (q.next()) {
+        if (page_ > 0 && rows.size() == page_) return rows;   // more to come
+        QList<QVariant> row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c) row.append(q.value(c));
+        rows.append(std::move(row));
+    }
+    complete_ = true;
+    return rows;
+}
+
+int ListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int ListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : record_.count();
+}
+
+QVariant ListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows_.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    return rows_.at(index.row()).value(index.column());
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < record_.count())
+        return headings_.value(section, record_.fieldName(section));
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool ListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= record_.count()
+        || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return false;
+    headings_.insert(section, value);
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
+bool ListModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !complete_ && db_;
+}
+
+void ListModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent)) return;
+    QList<QList<QVariant>> added;
+    try {
+        added = readPage(rows_.size());
+    } catch (const DbError& e) {
+        complete_ = true;
+        emit failed(e.fullText());
+        return;
+    }
+    if (added.isEmpty()) return;
+    beginInsertRows(QModelIndex(), int(rows_.size()), int(rows_.size() + added.size()) - 1);
+    rows_.append(std::move(added));
+    endInsertRows();
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The query behind a list: a read-only model that reads its rows a page at a
+// time, and how a search box narrows it (the condition and the order for the
+// text typed). Only column names of the code go into the SQL; what the user
+// typed is always a bound value. No widgets here: the list windows show it.
+
+#include <QAbstractTableModel>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariantMap>
+
+class Database;
+
+// The rows of a list, read from its query a page at a time: the first page
+// when the query is set, the next ones as the grid scrolls down to them (or
+// as a caller asks for rows further on). A keystroke in a search box over a
+// large table thus reads one page on every engine, where a plain query model
+// on PostgreSQL would read the whole result each time.
+class ListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ListModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+    // Lists `sql` (a whole SELECT; its ORDER BY must give every row one place,
+    // so that the pages follow one another) with the values bound, `page` rows
+    // at a time (0: every row at once). Throws DbError; the list is then empty.
+    void setQuery(Database& db, const QString& sql, const QVariantMap& values, int page);
+    // The columns of the list, by name.
+    const QSqlRecord& record() const { return record_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex& parent = QModelIndex()) const override;
+    void fetchMore(const QModelIndex& parent = QModelIndex()) override;
+
+signals:
+    // A further page could not be read; the list stops where it is.
+    void failed(const QString& message);
+
+private:
+    // The page from row `offset` on (every row when there are no pages);
+    // marks the list complete when no row follows. Throws DbError.
+    QList<QList<QVariant>> readPage(qsizetype offset);
+
+    Database* db_ = nullptr;
+    QString sql_;
+    QVariantMap values_;
+    int page_ = 0;
+    bool complete_ = true;
+    QSqlRecord record_;
+    QList<QList<QVariant>> rows_;
+    QHash<int, QVariant> headings_;
+};
+
+struct SearchRule {
+    enum class Match {
+        AtLeast,        // the text column is not below the text, whatever the case of either
+        AtLeastNumber,  // the column is not below the number the text begins with (none: 0)
+        Contains,       // the column contains the text anywhere, whatever its case; empty: every row
+    };
+    Match match = Match::AtLeast;
+    QString field;      // the column compared
+    QString orderBy;    // the order of the list (default: the column, a text whatever its case)
+    // Contains: the column folded whole, as an index on it holds it (a
+    // trigram index), rather than for the letters typed only.
+    bool foldedWhole = false;
+};
+
+struct SearchCondition {
+    QString condition;  // empty: every row
+    QVariantMap values;
+    QString orderBy;
+};
+
+// `param` names the bound value, so that a condition can join others.
+SearchCondition searchCondition(const SearchRule& rule, const QString& typed,
+                                const QString& param = QStringLiteral("typed"));
+
+// Every row of the query, fetched, and one value of a row by column name
+// (invalid when there is no such row or column).
+int fetchedRows(ListModel* model);
+QVariant cellOf(const ListModel* model, int row, const QString& field);
