@@ -1,5 +1,7 @@
 #include "app/setup.h"
 
+#include "core/fixedtext.h"
+
 #include "core/clock.h"
 #include "documents/ddt.h"
 #include "documents/fattura.h"
@@ -440,6 +442,13 @@ void createDemo(const Paths& paths, const QString& password, int year)
                    {QStringLiteral("desede"), QStringLiteral("SUCCURSALE VIA CASTIGLIONE")},
                    {QStringLiteral("indirizzo"), QStringLiteral("Via Castiglione 38")}, {QStringLiteral("cap"), QStringLiteral("40124")},
                    {QStringLiteral("citta"), QStringLiteral("Bologna")}, {QStringLiteral("provincia"), QStringLiteral("BO")}});
+        insertRow(db, QStringLiteral("sedi"),
+                  {{QStringLiteral("codcliente"), 3}, {QStringLiteral("codsed"), 2},
+                   {QStringLiteral("dsccliente"), QStringLiteral("LICEO CLASSICO GALVANI")},
+                   {QStringLiteral("desede"), QStringLiteral("PALESTRA VIA FOSSOLO")},
+                   {QStringLiteral("indirizzo"), QStringLiteral("Via Fossolo 1")}, {QStringLiteral("cap"), QStringLiteral("40138")},
+                   {QStringLiteral("citta"), QStringLiteral("Bologna")}, {QStringLiteral("provincia"), QStringLiteral("BO")},
+                   {QStringLiteral("agente"), 1}, {QStringLiteral("sgiros"), QStringLiteral("12")}});
         const MasterRecords teachers(db, schema, {QStringLiteral("docenti"), QStringLiteral("codice"), QStringLiteral("descrizione")});
         for (const MasterItem& t : teachers.list())
             if (const auto row = teachers.read(t.key)) writeMirrorCustomer(db, schema, t.key.toInt(), *row);
@@ -481,6 +490,19 @@ void createDemo(const Paths& paths, const QString& password, int year)
                              {QStringLiteral("codlif"), QStringLiteral("0 ")},
                              {QStringLiteral("agefor"), 0}},
                             LedgerPlace{1, 40, 10});
+        // The first distributor's warehouses, where returns are sent.
+        const char* warehouses[][3] = {{"MAGAZZINO CENTRALE", "Via del Lavoro 12", "Bologna"},
+                                       {"DEPOSITO RESI", "Via Emilia 210", "San Lazzaro di Savena"}};
+        for (int i = 0; i < 2; ++i)
+            insertRow(db, QStringLiteral("sedid"),
+                      {{QStringLiteral("coddis"), 1}, {QStringLiteral("codsed"), i + 1},
+                       {QStringLiteral("dscdis"), fixedText(distributors[0], 45)},
+                       {QStringLiteral("desede"), QString::fromLatin1(warehouses[i][0])},
+                       {QStringLiteral("indirizzo"), QString::fromLatin1(warehouses[i][1])},
+                       {QStringLiteral("cap"), QStringLiteral("40100")},
+                       {QStringLiteral("citta"), QString::fromLatin1(warehouses[i][2])},
+                       {QStringLiteral("provincia"), QStringLiteral("BO")},
+                       {QStringLiteral("agente"), 0}});
         QStringList publishers;
         for (const DemoTitle& t : titles)
             if (!publishers.contains(QString::fromLatin1(t.publisher))) publishers.append(QString::fromLatin1(t.publisher));

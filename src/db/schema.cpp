@@ -98,7 +98,15 @@ void Schema::reference(const QString& table, const QString& column, const QStrin
                        const QString& masterColumn, const QString& only)
 {
     references_.append(
-        Reference{table.toLower(), column.toLower(), master.toLower(), masterColumn.toLower(), only});
+        Reference{table.toLower(), column.toLower(), master.toLower(), masterColumn.toLower(), only, {}, {}});
+}
+
+void Schema::reference(const QString& table, const std::pair<QString, QString>& columns, const QString& master,
+                       const std::pair<QString, QString>& masterColumns)
+{
+    references_.append(Reference{table.toLower(), columns.first.toLower(), master.toLower(),
+                                 masterColumns.first.toLower(), QString(), columns.second.toLower(),
+                                 masterColumns.second.toLower()});
 }
 
 void Schema::secret(const QString& table, const QString& column)
@@ -125,7 +133,7 @@ QList<Reference> Schema::referencesTo(const QString& master) const
 }
 
 std::optional<Reference> referenceInUse(Database& db, const Schema& schema, const QString& master,
-                                        const QVariant& key)
+                                        const QVariant& key, const QVariant& key2)
 {
     const QStringList present = existingTables(db);
     for (const Reference& r : schema.referencesTo(master)) {
@@ -145,8 +153,13 @@ std::optional<Reference> referenceInUse(Database& db, const Schema& schema, cons
         }
         QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 IN (:k1, :k2)").arg(quoted(actual), quoted(r.column));
         if (!r.only.isEmpty()) sql += QStringLiteral(" AND (%1)").arg(r.only);
+        // Without its second part the key names every row of its first: any of them is a use.
+        const bool pair = !r.column2.isEmpty() && key2.isValid();
+        if (pair) sql += QStringLiteral(" AND %1 = :k3").arg(quoted(r.column2));
         Query q(db, sql);
-        q.bind(QStringLiteral("k1"), trimmed).bind(QStringLiteral("k2"), padded).exec();
+        q.bind(QStringLiteral("k1"), trimmed).bind(QStringLiteral("k2"), padded);
+        if (pair) q.bind(QStringLiteral("k3"), key2);
+        q.exec();
         if (q.next()) return r;
     }
     return std::nullopt;

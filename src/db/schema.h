@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <utility>
 
 class Database;
 
@@ -109,12 +110,17 @@ private:
 // deleted while a row refers to it. `only`, when given, is a fixed condition
 // on the referring row's own columns that says which rows hold this master's
 // key (a due date holds a customer's or a supplier's code by its kind).
+// A master named by two columns (a customer's delivery site: the customer and
+// the site number) is referred to by a pair: `column2` holds the second part
+// of the key, `masterColumn2`.
 struct Reference {
     QString table;
     QString column;
     QString master;
     QString masterColumn;
     QString only;
+    QString column2;
+    QString masterColumn2;
 };
 
 // A text column that may hold a value encrypted with the installation's key
@@ -130,6 +136,9 @@ public:
     Table& add(Table table);
     void reference(const QString& table, const QString& column, const QString& master, const QString& masterColumn,
                    const QString& only = QString());
+    // A reference by a pair of columns to a master keyed by two columns.
+    void reference(const QString& table, const std::pair<QString, QString>& columns, const QString& master,
+                   const std::pair<QString, QString>& masterColumns);
 
     const Table* table(const QString& name) const;   // whatever its case
     const QList<Table>& tables() const { return tables_; }
@@ -145,9 +154,10 @@ private:
 };
 
 // The first declared reference that some row still uses for `key` of the
-// master table (tables not yet in the database are passed over).
+// master table (tables not yet in the database are passed over). A master
+// keyed by two columns is named by both parts, `key` and `key2`.
 std::optional<Reference> referenceInUse(Database& db, const Schema& schema, const QString& master,
-                                        const QVariant& key);
+                                        const QVariant& key, const QVariant& key2 = QVariant());
 
 // SQL type of a column on the database's engine.
 QString columnSqlType(const Database& db, const Column& column);

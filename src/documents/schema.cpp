@@ -60,6 +60,7 @@ void headerReferences(Schema& s, const QString& table)
     s.reference(table, u"codlis"_s, u"listini"_s, u"codlis"_s);
     s.reference(table, u"tipodoc"_s, u"tipodoc"_s, u"coddoc"_s);
     s.reference(table, u"commesso"_s, u"commessi"_s, u"codcommesso"_s);
+    s.reference(table, {u"cliente"_s, u"codsede"_s}, u"sedi"_s, {u"codcliente"_s, u"codsed"_s});
 }
 
 // A line of a delivery note or invoice: the header's key and a line number.

@@ -395,7 +395,8 @@ void Cli05::build()
     connect(Command6, &QPushButton::clicked, this, [this] { uscita(); });
     connect(Command1, &QPushButton::clicked, this, [this] {
         OpenRequest r;
-        r.values = {{u"cod_cliente"_s, work_.codcliente}, {u"des_cliente"_s, fixedText(desclw->text(), 45)}};
+        r.values = {{u"cod_cliente"_s, work_.codcliente}, {u"des_cliente"_s, fixedText(desclw->text(), 45)},
+                    {u"cod_agente_sel"_s, work_.agente}};
         this->registry().open(u"sed02"_s, r);
     });
 }

@@ -206,7 +206,7 @@ void declareSites(Schema& s, const QString& name, const QString& owner, const QS
                   const QString& master, const QString& masterColumn)
 {
     Table t(name);
-    t.int32(owner).int16(u"codsed"_s).text(ownerName, 45).text(u"desede"_s, 45);
+    t.int32(owner).int16(u"codsed"_s).text(ownerName, 45).text(u"desede"_s, 60);
     contacts(t, 5, false).memo(u"note"_s).int32(u"agente"_s).text(u"sgiros"_s, 10);
     t.primaryKey({owner, u"codsed"_s}).index(u"desede"_s, {owner, u"desede"_s});
     if (name == u"sedi") t.text(u"cuu"_s, 6);

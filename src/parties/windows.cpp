@@ -8,6 +8,7 @@
 #include "parties/for04.h"
 #include "parties/for05.h"
 #include "parties/partnerlists.h"
+#include "parties/sitewindows.h"
 #include "ui/registry.h"
 
 void registerPartiesWindows(WindowRegistry& registry)
@@ -32,4 +33,5 @@ void registerPartiesWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("for05"), [](Session& s, WindowRegistry& r) { return new For05(s, r); });
     registry.add(QStringLiteral("for06"), makeFor06);
     registry.add(QStringLiteral("for07"), makeFor07);
+    registerSiteWindows(registry);
 }

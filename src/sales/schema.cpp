@@ -186,6 +186,7 @@ static void declareCustomerOrders(Schema& s)
               .primaryKey({u"codutente"_s, u"anno"_s, u"numero"_s})
               .index(u"cliente"_s, {u"cliente"_s}));
     s.reference(u"testa"_s, u"cliente"_s, u"clienti"_s, u"codcliente"_s);
+    s.reference(u"testa"_s, {u"cliente"_s, u"codsede"_s}, u"sedi"_s, {u"codcliente"_s, u"codsed"_s});
     s.reference(u"testa"_s, u"codtra"_s, u"trasportatori"_s, u"codtra"_s);
     s.reference(u"testa"_s, u"codpagamento"_s, u"tabsca"_s, u"tcod"_s);
     s.reference(u"testa"_s, u"agente"_s, u"agenti"_s, u"codage"_s);

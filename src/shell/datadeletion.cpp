@@ -83,6 +83,8 @@ DeletionResult deleteUnreferenced(Database& db, const Schema& schema, const QStr
                                 : QStringLiteral("CAST(%1 AS VARCHAR(255)) = CAST(%2 AS VARCHAR(255))")
                                       .arg(otherColumn, masterKey);
         if (!r.only.isEmpty()) test += QStringLiteral(" AND (%1)").arg(r.only);
+        if (!r.column2.isEmpty())
+            test += QStringLiteral(" AND r.%1 = %2.%3").arg(quoted(r.column2), quoted(master), quoted(r.masterColumn2));
         unused.append(QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 r WHERE %2)").arg(quoted(other), test));
     }
     QVariantMap values;

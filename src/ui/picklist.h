@@ -118,7 +118,8 @@ protected:
     void showList(const Listing& listing);
     // The table listed from now on (a window that lists one of several tables).
     void setTable(const QString& table) { config_.table = table; }
-    // The fixed condition of the lists from now on (one the opener decides).
+    // The fixed condition of every list from now on (the rows of the record
+    // the opener names), with the values it binds.
     void setCondition(const QString& condition, const QVariantMap& values)
     {
         config_.condition = condition;
