@@ -380,7 +380,7 @@ void Cli05::picked(QComboBox* combo)
     }
 }
 
-void Cli05::salva()
+void Cli05::creo()
 {
     if (!form()->check()) return;
     DBCombo2->setStyleSheet(QString());
@@ -440,7 +440,7 @@ MasterRecords::Deletion Cli05::remove(qint64 code)
                : MasterRecords::Deletion::InUse;
 }
 
-void Cli05::esci()
+void Cli05::uscita()
 {
     const bool opener = request_.handBack.isLive();
     WindowRegistry& windows = registry();

@@ -87,9 +87,12 @@ public:
     QTableWidget* contod;
     QPushButton* Command1;   // "Sedi "
 
-    void salva() override;   // the checks and the save, then the hand-back
-    void esci() override;    // leaves without saving
+    void creo();             // the checks and the save, then the hand-back
+    void uscita();           // leaves without saving
     void vedo_tutto();       // fills the history grids
+    // The family's save and exit buttons run them.
+    void salva() override { creo(); }
+    void esci() override { uscita(); }
 
 protected:
     std::optional<QVariantMap> readRow(qint64 code) override;
