@@ -126,7 +126,10 @@ QVariant scalar(Database& db, const QString& sql, const QVariantMap& values)
 
 Currency currencyFromVariant(const QVariant& v)
 {
-    return v.isNull() ? Currency() : Currency::fromUnits(v.toLongLong());
+    if (v.isNull()) return Currency();
+    // A row made by the logic holds its amounts as they are.
+    if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>();
+    return Currency::fromUnits(v.toLongLong());
 }
 
 QDate dateFromVariant(const QVariant& v)

@@ -1,20 +1,21 @@
 #pragma once
 // The customer editor: "Gestione Clienti" (cli05) and the publishing-house
-// variant "Editoria-Gestione Clienti" (cli05b). One window shows one customer
-// to view, change, create or delete it. The opener names the customer in
-// OpenRequest::values["cod_cliente"] (absent or 0: a new customer) and may
-// pass a hand-back, which receives the saved customer's row (customerChoice,
-// with `da_editore` true); with none, an open customer list is refreshed.
+// variant "Editoria-Gestione Clienti" (cli05b), a record editor of the master
+// family. One window shows one customer to view, change, create or delete it.
+// The opener names the customer in OpenRequest::values["cod_cliente"]
+// (absent or 0: a new customer) and may pass a hand-back, which receives the
+// saved customer's row (customerChoice, with `da_editore` true); with none,
+// an open customer list is refreshed. Every opening loads the customer again.
 //
-// What the editor is working on lives in the window: the boxes' texts and its
-// own choices (payment terms, agent, invoice customer, switches, ledger key).
+// The boxes are bound to the customer's columns; the editor's own choices
+// (payment terms, agent, invoice customer, switches, state) are held in the
+// window and written by the save (customer.h).
 
 #include "parties/customer.h"
-#include "ui/formwindow.h"
+#include "ui/masterpair.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,7 +23,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
-class Cli05 : public FormWindow {
+class Cli05 : public MasterEditorWindow {
     Q_OBJECT
 public:
     Cli05(Session& session, WindowRegistry& registry, CustomerEditor editor);
@@ -31,11 +32,11 @@ public:
 
     CustomerEditor editor() const { return editor_; }
     // The code of the customer in the window; 0 for a new one not yet saved.
-    qint32 cod_cliente() const { return work_.codcliente; }
+    qint32 cod_cliente() const { return qint32(code()); }
     // The editor's own choices (codes, switches, ledger key) as the save will write them.
     const Cliente& working() const { return work_; }
 
-    // Frame "Cliente".
+    // Frame "Cliente": the family's key and name boxes, and the second name.
     QLineEdit* Codicew;
     QLineEdit* desclw;
     QLineEdit* descli2w;
@@ -84,43 +85,27 @@ public:
     // "Movimenti" ("Prenotazioni" in cli05b).
     QTableWidget* vendite;
     QTableWidget* contod;
-    // Buttons.
-    QPushButton* Command4;   // save
-    QPushButton* Command3;   // delete
     QPushButton* Command1;   // "Sedi "
-    QPushButton* Command6;   // exit
 
-    void creo();       // the save
-    void elimina();    // the deletion
-    void uscita();     // leaves without saving
-    void chiaro();     // normal colours back
-    void azzera();     // clears the boxes and the editor's choices
-    void anagr();      // shows the descriptions of the chosen codes
-    void vedo_tutto(); // fills the history grids
+    void creo();             // the checks and the save, then the hand-back
+    void uscita();           // leaves without saving
+    void vedo_tutto();       // fills the history grids
+    // The family's save and exit buttons run them.
+    void salva() override { creo(); }
+    void esci() override { uscita(); }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    std::optional<QVariantMap> readRow(qint64 code) override;
+    void rowLoaded(const std::optional<QVariantMap>& row) override;
+    MasterRecords::Deletion remove(qint64 code) override;
 
 private:
-    QLineEdit* box(const QString& name, int maxLength, QWidget* parent);
-    QComboBox* list(const QString& name, QWidget* parent);
-    void build();
     void fillLists();
-    void load(qint32 code);
-    void display(const Cliente& c);
-    void paint(QWidget* w);
-    void refuse(const CustomerRefusal& refusal);
-    void bringForward(QWidget* w);
+    void showChoices();
     void picked(QComboBox* combo);
-    void showPayment(qint32 code);
     void handBack(qint32 code);
-    int columnWidth(const QString& column) const;
 
     CustomerEditor editor_;
     Cliente work_;
     OpenRequest request_;
-    QHash<QWidget*, QWidget*> enterNext_;   // where Enter leads
-    QList<QWidget*> painted_;               // what chiaro restores
-    QList<QWidget*> paintOnFocus_;
-    QList<QWidget*> paintOnClick_;
 };

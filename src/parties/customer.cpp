@@ -267,40 +267,74 @@ QVariantMap customerFields(const Cliente& c)
     };
 }
 
-std::optional<CustomerRefusal> checkCustomer(CustomerEntry& entry, const CustomerSaveContext& context)
+void takeCustomerFields(Cliente& c, const QVariantMap& values)
+{
+    static const std::pair<const char16_t*, QString Cliente::*> texts[] = {
+        {u"dsccliente", &Cliente::dsccliente}, {u"descli2", &Cliente::descli2},   {u"codfis", &Cliente::codfis},
+        {u"piva", &Cliente::piva},             {u"indirizzo", &Cliente::indirizzo}, {u"cap", &Cliente::cap},
+        {u"citta", &Cliente::citta},           {u"provincia", &Cliente::provincia}, {u"nazione", &Cliente::nazione},
+        {u"telefono1", &Cliente::telefono1},   {u"telefono2", &Cliente::telefono2}, {u"fax", &Cliente::fax},
+        {u"banca", &Cliente::banca},           {u"abi", &Cliente::abi},             {u"cab", &Cliente::cab},
+        {u"cc", &Cliente::cc},                 {u"iban", &Cliente::iban},           {u"note", &Cliente::note},
+        {u"cuu", &Cliente::cuu},               {u"ipa", &Cliente::ipa},             {u"codiceae", &Cliente::codiceae},
+        {u"pec", &Cliente::pec},               {u"bofa", &Cliente::bofa}};
+    for (const auto& [column, member] : texts) {
+        const QString key = QString::fromUtf16(column);
+        if (values.contains(key)) c.*member = values.value(key).toString();
+    }
+    if (values.contains(u"dtatti"_s)) c.dtatti = values.value(u"dtatti"_s).toDate();
+}
+
+QList<MasterItem> billingDocumentTypes(Database& db)
+{
+    QList<MasterItem> out;
+    Query q = run(db, u"SELECT coddoc, dscdoc FROM tipodoc WHERE posi = 'V' ORDER BY dscdoc"_s);
+    while (q.next()) out.append(MasterItem{q.value(0).toString(), q.value(1).toString()});
+    return out;
+}
+
+QList<MasterItem> nationList(Database& db)
+{
+    QList<MasterItem> out;
+    Query q = run(db, u"SELECT sigla, descrizione FROM nazioni ORDER BY sigla"_s);
+    while (q.next()) out.append(MasterItem{q.value(0).toString(), q.value(1).toString()});
+    return out;
+}
+
+std::optional<Refusal> checkCustomer(CustomerEntry& entry, const CustomerSaveContext& context)
 {
     Cliente& row = entry.row;
     const bool publishing = context.editor == CustomerEditor::Publishing;
-    if (context.gruppo_clienti == 0) return CustomerRefusal{kGruppoZero, CustomerField::None};
-    if (context.conto_clienti == 0) return CustomerRefusal{kContoZero, CustomerField::None};
-    if (blank(row.dsccliente)) return CustomerRefusal{kRagioneSociale, CustomerField::desclw};
+    if (context.gruppo_clienti == 0) return Refusal{{}, kGruppoZero};
+    if (context.conto_clienti == 0) return Refusal{{}, kContoZero};
+    if (blank(row.dsccliente)) return Refusal{u"dsccliente"_s, kRagioneSociale};
     if (publishing) {
-        if (blank(row.indirizzo)) return CustomerRefusal{kIndirizzo, CustomerField::indirw};
-        if (blank(row.citta)) return CustomerRefusal{kCitta, CustomerField::cittaw};
-        if (blank(row.cap)) return CustomerRefusal{kCap, CustomerField::capw};
+        if (blank(row.indirizzo)) return Refusal{u"indirizzo"_s, kIndirizzo};
+        if (blank(row.citta)) return Refusal{u"citta"_s, kCitta};
+        if (blank(row.cap)) return Refusal{u"cap"_s, kCap};
     } else {
         if (!row.codiceae.isEmpty() && row.codiceae.size() != 7)
-            return CustomerRefusal{kSdi, CustomerField::codiceaew};
+            return Refusal{u"codiceae"_s, kSdi};
         if (row.codpagamento == 0) {
             row.codpagamento = defaultPaymentTerms;
             entry.paymentDefaulted = true;
             entry.paymentShown = true;
         }
     }
-    if (!entry.paymentShown) return CustomerRefusal{kPagamento, CustomerField::DBCombo2};
+    if (!entry.paymentShown) return Refusal{u"codpagamento"_s, kPagamento};
     if (publishing) {
         if (row.codpagamento == 0) row.codpagamento = defaultPaymentTerms;
         if (!blank(row.piva) && ctr_piva(fixedText(row.piva, 11)) != u"OK")
-            return CustomerRefusal{kPivaErrata, CustomerField::pivaw};
+            return Refusal{u"piva"_s, kPivaErrata};
     }
     const auto sconto = typedAmountOrZero(entry.sconto);
-    if (!sconto) return CustomerRefusal{kNumeri, CustomerField::sconw};
+    if (!sconto) return Refusal{u"sconto"_s, kNumeri};
     const auto impbol = typedAmountOrZero(entry.impbol);
-    if (!impbol) return CustomerRefusal{kNumeri, CustomerField::impbolw};
+    if (!impbol) return Refusal{u"impbol"_s, kNumeri};
     const auto fido = typedAmountOrZero(entry.fido);
-    if (!fido) return CustomerRefusal{kNumeri, CustomerField::fidow};
+    if (!fido) return Refusal{u"fido"_s, kNumeri};
     const auto codconta = typedCountOrZero(entry.codconta);
-    if (!codconta) return CustomerRefusal{kNumeri, CustomerField::codcontaw};
+    if (!codconta) return Refusal{u"codconta"_s, kNumeri};
     row.sconto = *sconto;
     row.impbol = *impbol;
     row.fido = *fido;
@@ -356,12 +390,12 @@ CustomerSaveResult saveCustomer(Database& db, const CustomerSaveContext& context
     if (context.editor == CustomerEditor::Publishing && !blank(row.piva)
         && exists(db, u"SELECT 1 FROM clienti WHERE piva = :p AND codcliente <> :c"_s,
                   {{u"p"_s, fixedText(row.piva, 11)}, {u"c"_s, row.codcliente}}))
-        return {CustomerRefusal{kPivaDoppia, CustomerField::pivaw}};
+        return {Refusal{u"piva"_s, kPivaDoppia}};
     // Nothing is written unless the sub-account can be written too.
     const CustomersLedger ledger =
         customersLedger(db, context.cod_utente, context.gruppo_clienti, context.conto_clienti);
-    if (!ledger.hasGroup) return {CustomerRefusal{kGruppoAssente, CustomerField::None}};
-    if (!ledger.hasAccount) return {CustomerRefusal{kContoAssente, CustomerField::None}};
+    if (!ledger.hasGroup) return {Refusal{{}, kGruppoAssente}};
+    if (!ledger.hasAccount) return {Refusal{{}, kContoAssente}};
 
     Cliente saving = row;
     if (!saving.dtatti.isValid()) saving.dtatti = context.today;
@@ -369,7 +403,7 @@ CustomerSaveResult saveCustomer(Database& db, const CustomerSaveContext& context
     const QVariantMap codeValue{{u"c"_s, saving.codcliente}};
     if (saving.codcliente == 0) {
         const auto code = insertNewCustomer(db, saving);
-        if (!code) return {CustomerRefusal{kCodiciEsauriti, CustomerField::None}};
+        if (!code) return {Refusal{{}, kCodiciEsauriti}};
     } else if (exists(db, u"SELECT 1 FROM clienti WHERE codcliente = :c"_s, codeValue)) {
         // The generic counter customer keeps its name whatever the box says.
         if (saving.codcliente == genericCustomer)

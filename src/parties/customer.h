@@ -10,6 +10,8 @@
 // teachers' mirror customers, written by the teacher editor only.
 
 #include "core/currency.h"
+#include "core/masteritem.h"
+#include "core/refusal.h"
 #include "db/schema.h"
 
 #include <QDate>
@@ -74,15 +76,14 @@ std::optional<Cliente> loadCustomer(Database& db, qint32 code);
 // and what the editors hand back to the window that opened them.
 QVariantMap customerFields(const Cliente& c);
 
-// The box a refusal points at.
-enum class CustomerField {
-    None, desclw, indirw, cittaw, capw, pivaw, codiceaew, DBCombo2, sconw, impbolw, fidow, codcontaw,
-};
+// Takes into `c` the columns of `values` an editor's boxes write (the texts,
+// the note, the document kind and the activation date), by column name.
+void takeCustomerFields(Cliente& c, const QVariantMap& values);
 
-struct CustomerRefusal {
-    QString message;
-    CustomerField field = CustomerField::None;
-};
+// The lists the customer editors offer: the document types a customer may be
+// billed with, and the nations by their code.
+QList<MasterItem> billingDocumentTypes(Database& db);
+QList<MasterItem> nationList(Database& db);
 
 // What the editor holds when the save is asked: the row with the boxes'
 // texts and the editor's choices, and the numbers as typed.
@@ -101,11 +102,11 @@ struct CustomerSaveContext {
 };
 
 // The checks that need no database, in the editor's order; the first that
-// fails is returned. On success the typed numbers are in the row.
-std::optional<CustomerRefusal> checkCustomer(CustomerEntry& entry, const CustomerSaveContext& context);
+// fails is returned, naming the column to correct. On success the typed numbers are in the row.
+std::optional<Refusal> checkCustomer(CustomerEntry& entry, const CustomerSaveContext& context);
 
 struct CustomerSaveResult {
-    std::optional<CustomerRefusal> refusal;
+    std::optional<Refusal> refusal;
     qint32 code = 0;
 };
 

@@ -7,19 +7,19 @@
 #include "sales/salevoucher.h"
 #include "session/session.h"
 #include "ui/entrymanners.h"
+#include "ui/formkit.h"
+#include "common/lookups.h"
 #include "ui/listing.h"
 #include "ui/registry.h"
 #include "core/boxvalues.h"
 
-#include <QAbstractTableModel>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QScrollBar>
+#include <QHeaderView>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -60,99 +60,7 @@ const QString kGrey = u"background-color: rgb(224, 224, 224);"_s;
 const QString kRed = u"background-color: rgb(255, 0, 0);"_s;
 const QString kYellow = u"background-color: rgb(255, 255, 0);"_s;
 
-QString dateText(QDate d)
-{
-    return d.toString(u"dd/MM/yyyy"_s);
-}
-
 } // namespace
-
-// The lines of the sale as the grid shows them; the cover price and the
-// discount of a line that is not a voucher can be edited.
-class SaleGrid final : public QAbstractTableModel {
-public:
-    enum Column { Ns, Codice, Descrizione, Quantita, PrzCop, Sconto, Przsco, Gia, Totale, Anno, Columns };
-
-    explicit SaleGrid(QObject* parent) : QAbstractTableModel(parent) {}
-
-    std::function<void(int row, int column, Currency value)> edited;
-
-    void setLines(const QList<SaleLine>* lines)
-    {
-        beginResetModel();
-        lines_ = lines;
-        endResetModel();
-    }
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() || !lines_ ? 0 : int(lines_->size()); }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : Columns; }
-
-    QVariant headerData(int section, Qt::Orientation o, int role) const override
-    {
-        static const char16_t* const headings[] = {u"Ns",    u"Codice", u"Descrizione", u"Quantita", u"PrzCop",
-                                                   u"Sconto", u"Przsco", u"Gia",         u"Totale",   u"anno"};
-        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < Columns)
-            return QString::fromUtf16(headings[section]);
-        return {};
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!lines_ || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole))
-            return {};
-        const SaleLine& l = lines_->at(index.row());
-        if (role == Qt::TextAlignmentRole)
-            return index.column() == Codice || index.column() == Descrizione ? QVariant()
-                                                                             : QVariant(Qt::AlignRight | Qt::AlignVCenter);
-        switch (index.column()) {
-        case Ns: return l.bns;
-        case Codice: return l.articoli;
-        case Descrizione: return l.descrizione;
-        case Quantita: return l.quantita;
-        case PrzCop: return l.prezzo.format(u"###,##0.00");
-        case Sconto: return Currency::fromDouble(l.sconto).format(u"###,##0.00");
-        case Przsco: return l.przsco.format(u"##0.00");
-        case Gia: return l.vgia;
-        case Totale: return l.totrig.format(u"###,##0.00");
-        case Anno: return key_.anno;
-        default: return {};
-        }
-    }
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        Qt::ItemFlags f = QAbstractTableModel::flags(index);
-        if (lines_ && index.isValid() && (index.column() == PrzCop || index.column() == Sconto)) {
-            const SaleLine& l = lines_->at(index.row());
-            if (l.usato != u"A" && !l.buono()) f |= Qt::ItemIsEditable;
-        }
-        return f;
-    }
-
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override
-    {
-        if (role != Qt::EditRole || !edited) return false;
-        const QString text = value.toString().trimmed();
-        const std::optional<Currency> v = text.isEmpty() ? std::optional<Currency>(Currency()) : Currency::parse(text);
-        if (!v) return false;
-        edited(index.row(), index.column(), *v);
-        return true;
-    }
-
-    void setKey(const SaleKey& key) { key_ = key; }
-
-    // A line added at the end of the lines shown: the rows above stay as they are.
-    void append(QList<SaleLine>& lines, const SaleLine& l)
-    {
-        const int row = int(lines.size());
-        beginInsertRows(QModelIndex(), row, row);
-        lines.append(l);
-        endInsertRows();
-    }
-
-private:
-    const QList<SaleLine>* lines_ = nullptr;
-    SaleKey key_;
-};
 
 Ven07::Ven07(Session& session, WindowRegistry& registry, std::shared_ptr<SaleReceipt> receipt)
     : FormWindow(session, registry, u"ven07"_s), receipt_(std::move(receipt))
@@ -163,144 +71,143 @@ Ven07::Ven07(Session& session, WindowRegistry& registry, std::shared_ptr<SaleRec
 
 Ven07::~Ven07() = default;
 
-namespace {
-
-QLineEdit* box(const QString& name, QWidget* parent, bool readOnly = false)
+// The lines of the sale as the grid shows them; the cover price and the
+// discount of a line that is not a voucher can be edited, each edit priced
+// again by the logic at once.
+LinesSpec Ven07::gridSpec()
 {
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(name);
-    b->setReadOnly(readOnly);
-    return b;
+    LinesSpec spec;
+    spec.columns = {{u"bns"_s, u"Ns"_s, LineColumn::Whole, false, 400},
+                    {u"articoli"_s, u"Codice"_s, LineColumn::Text, false, 1600},
+                    {u"descrizione"_s, u"Descrizione"_s, LineColumn::Text, false, 4500},
+                    {u"quantita"_s, u"Quantita"_s, LineColumn::Whole, false, 800},
+                    {u"prezzo"_s, u"PrzCop"_s, LineColumn::Money, true, 1000},
+                    {u"sconto"_s, u"Sconto"_s, LineColumn::Money, true, 700},
+                    {u"przsco"_s, u"Przsco"_s, LineColumn::Money, false, 800, u"##0.00"_s},
+                    {u"vgia"_s, u"Gia"_s, LineColumn::Whole, false, 600},
+                    {u"totrig"_s, u"Totale"_s, LineColumn::Money, false, 1100},
+                    {u"anno"_s, u"anno"_s, LineColumn::Whole, false, 1400}};
+    spec.cellEditable = [](const QVariantMap& line, const QString&) { return !line.value(u"chiusa"_s).toBool(); };
+    // A line the database failed to price again keeps what it showed.
+    spec.recalculate = [this](QVariantMap& line, const QString&) {
+        const bool priced = lineEdited(qint32(line.value(u"bns"_s).toLongLong()),
+                                       Currency::fromUnits(line.value(u"prezzo"_s).toLongLong()),
+                                       Currency::fromUnits(line.value(u"sconto"_s).toLongLong()));
+        return priced ? std::optional<Refusal>() : std::optional<Refusal>(Refusal{});
+    };
+    return spec;
 }
 
-template <class W>
-W* named(const QString& name, const QString& caption, QWidget* parent)
+QVariantMap Ven07::gridLine(const SaleLine& l) const
 {
-    auto* w = new W(caption, parent);
-    w->setObjectName(name);
-    return w;
+    return {{u"bns"_s, qint64(l.bns)},
+            {u"articoli"_s, l.articoli},
+            {u"descrizione"_s, l.descrizione},
+            {u"quantita"_s, qint64(l.quantita)},
+            {u"prezzo"_s, l.prezzo.units()},
+            {u"sconto"_s, Currency::fromDouble(l.sconto).units()},
+            {u"przsco"_s, l.przsco.units()},
+            {u"vgia"_s, qint64(l.vgia)},
+            {u"totrig"_s, l.totrig.units()},
+            {u"anno"_s, qint64(key_.anno)},
+            {u"chiusa"_s, l.usato == u"A" || l.buono()}};
 }
-
-QGroupBox* frame(const QString& caption, QWidget* parent, std::initializer_list<QWidget*> widgets)
-{
-    auto* g = new QGroupBox(caption, parent);
-    auto* l = new QHBoxLayout(g);
-    for (QWidget* w : widgets) l->addWidget(w);
-    return g;
-}
-
-} // namespace
 
 void Ven07::build()
 {
-    numerw = box(u"numerw"_s, this, true);
-    dataw = box(u"dataw"_s, this);
-    codcliw = box(u"codcliw"_s, this);
-    descliw = box(u"descliw"_s, this);
-    descliw->setMaxLength(45);
-    perscow = box(u"perscow"_s, this);
-    eanw = box(u"eanw"_s, this);
-    eanw->setMaxLength(15);   // the longest title code
-    descrw = box(u"descrw"_s, this);
-    quantiw = box(u"quantiw"_s, this, true);
-    totcow = box(u"totcow"_s, this, true);
-    totscw = box(u"totscw"_s, this, true);
-    Txttot = box(u"Txttot"_s, this, true);
-    codicelotteriaw = box(u"codicelotteriaw"_s, this);
-    numprew = box(u"numprew"_s, this);
+    numerw = Form::totalBox(this, u"numerw"_s);
+    dataw = Form::lineBox(this, u"dataw"_s);
+    codcliw = Form::lineBox(this, u"codcliw"_s);
+    descliw = Form::lineBox(this, u"descliw"_s, 45);
+    perscow = Form::numberBox(this, u"perscow"_s);
+    eanw = Form::lineBox(this, u"eanw"_s, 15);   // the longest title code
+    descrw = Form::lineBox(this, u"descrw"_s);
+    quantiw = Form::totalBox(this, u"quantiw"_s);
+    totcow = Form::totalBox(this, u"totcow"_s);
+    totscw = Form::totalBox(this, u"totscw"_s);
+    Txttot = Form::totalBox(this, u"Txttot"_s);
+    codicelotteriaw = Form::lineBox(this, u"codicelotteriaw"_s);
+    numprew = Form::lineBox(this, u"numprew"_s);
     for (QLineEdit* b : {eanw, codcliw, descliw, perscow, numprew}) EntryManners::setOwnEnter(b);
-    EntryManners::setDecimal(perscow);
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(u"DBGrid1"_s);
-    grid_ = new SaleGrid(this);
-    grid_->setLines(&lines_);
-    grid_->edited = [this](int row, int column, Currency value) { lineEdited(row, column, value); };
+    grid_ = new LinesModel(gridSpec(), session().clock, this);
+    DBGrid1 = Form::readOnlyGrid(this, u"DBGrid1"_s);
     DBGrid1->setModel(grid_);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     // A price is edited on purpose only: a code scanned while the grid has
     // the focus must not land in a cell.
     DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    DBGrid1->verticalHeader()->hide();
-    static const int twips[] = {400, 1600, 4500, 800, 1000, 700, 800, 600, 1100, 1400};
-    for (int c = 0; c < SaleGrid::Columns; ++c) setListColumnWidth(DBGrid1, c, twips[c]);
+    // Every column in view without scrolling sideways, the scroll bar of a
+    // long sale beside them.
+    for (int c = 0; c < grid_->columnCount(); ++c) setListColumnWidth(DBGrid1, c, grid_->spec().columns.at(c).widthTwips);
+    DBGrid1->setMinimumWidth(DBGrid1->horizontalHeader()->length() + style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                             + 2 * DBGrid1->frameWidth() + 4);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (!filling_ && current.isValid()) lineSelected(current.row());
             });
 
-    txtStatus = new QPlainTextEdit(this);
-    txtStatus->setObjectName(u"txtStatus"_s);
+    txtStatus = Form::memoBox(this, u"txtStatus"_s);
     txtStatus->setReadOnly(true);
     txtStatus->setMaximumHeight(80);
 
-    Command8 = named<QPushButton>(u"Command8"_s, u"Stampa scontrino"_s, this);
-    appF = named<QCheckBox>(u"appF"_s, u"App"_s, this);
-    arroto = named<QCheckBox>(u"arroto"_s, u"Arrotondamenti"_s, this);
-    conta = named<QCheckBox>(u"conta"_s, u"Contanti"_s, this);
-    Command10 = named<QPushButton>(u"Command10"_s, u"Test stampante"_s, this);
-    Command7 = named<QPushButton>(u"Command7"_s, u"Vendita"_s, this);
-    Command3 = named<QPushButton>(u"Command3"_s, u"Acquisto"_s, this);
+    Command8 = Form::button(this, u"Command8"_s, u"Stampa scontrino"_s);
+    appF = Form::checkBox(this, u"appF"_s, u"App"_s);
+    arroto = Form::checkBox(this, u"arroto"_s, u"Arrotondamenti"_s);
+    conta = Form::checkBox(this, u"conta"_s, u"Contanti"_s);
+    Command10 = Form::button(this, u"Command10"_s, u"Test stampante"_s);
+    Command7 = Form::button(this, u"Command7"_s, u"Vendita"_s);
+    Command3 = Form::button(this, u"Command3"_s, u"Acquisto"_s);
     for (QPushButton* b : {Command7, Command3}) {
         // A blinking button keeps its place.
         QSizePolicy p = b->sizePolicy();
         p.setRetainSizeWhenHidden(true);
         b->setSizePolicy(p);
     }
-    DBCombo4 = new QComboBox(this);
-    DBCombo4->setObjectName(u"DBCombo4"_s);
-    Command9 = named<QPushButton>(u"Command9"_s, u"Tutti"_s, this);
-    Command1 = named<QPushButton>(u"Command1"_s, u"Abbuoni"_s, this);
-    Command4 = named<QPushButton>(u"Command4"_s, u"Stampa"_s, this);
-    Command5 = named<QPushButton>(u"Command5"_s, u"Fattura"_s, this);
-    Command6 = named<QPushButton>(u"Command6"_s, u"Elimina"_s, this);
-    Command2 = named<QPushButton>(u"Command2"_s, u"Uscita"_s, this);
+    DBCombo4 = Form::comboBox(this, u"DBCombo4"_s);
+    Command9 = Form::button(this, u"Command9"_s, u"Tutti"_s);
+    Command1 = Form::button(this, u"Command1"_s, u"Abbuoni"_s);
+    Command4 = Form::button(this, u"Command4"_s, u"Stampa"_s);
+    Command5 = Form::button(this, u"Command5"_s, u"Fattura"_s);
+    Command6 = Form::button(this, u"Command6"_s, u"Elimina"_s);
+    Command2 = Form::button(this, u"Command2"_s, u"Uscita"_s);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(u"Timer1"_s);
     Timer1->setInterval(1000);
 
     auto* top = new QGridLayout;
-    top->addWidget(new QLabel(u"Numero"_s, this), 0, 0);
-    top->addWidget(numerw, 0, 1);
-    top->addWidget(new QLabel(u"Data"_s, this), 0, 2);
-    top->addWidget(dataw, 0, 3);
-    top->addWidget(new QLabel(u"Cliente"_s, this), 1, 0);
-    top->addWidget(codcliw, 1, 1);
+    Form::place(top, 0, 0, u"Numero"_s, numerw);
+    Form::place(top, 0, 2, u"Data"_s, dataw);
+    Form::place(top, 1, 0, u"Cliente"_s, codcliw);
     top->addWidget(descliw, 1, 2, 1, 3);
-    top->addWidget(frame(u"% Sco."_s, this, {perscow}), 0, 4);
-    auto* code = new QGroupBox(u"Codice Titolo e Descrizione"_s, this);
-    auto* codeLayout = new QHBoxLayout(code);
-    codeLayout->addWidget(eanw, 1);
-    codeLayout->addWidget(descrw, 3);
+    top->addWidget(Form::frame(this, u"% Sco."_s, {perscow}), 0, 4);
+    auto* code = Form::frame(this, u"Codice Titolo e Descrizione"_s, {eanw, descrw});
+    static_cast<QBoxLayout*>(code->layout())->setStretch(0, 1);
+    static_cast<QBoxLayout*>(code->layout())->setStretch(1, 3);
 
     auto* totals = new QHBoxLayout;
-    totals->addWidget(frame(u"Quantità"_s, this, {quantiw}));
-    totals->addWidget(frame(u"Importo"_s, this, {totcow}));
-    totals->addWidget(frame(u"Tot.Sconto"_s, this, {totscw}));
-    totals->addWidget(frame(u"Importo Netto"_s, this, {Txttot}));
+    totals->addWidget(Form::frame(this, u"Quantità"_s, {quantiw}));
+    totals->addWidget(Form::frame(this, u"Importo"_s, {totcow}));
+    totals->addWidget(Form::frame(this, u"Tot.Sconto"_s, {totscw}));
+    totals->addWidget(Form::frame(this, u"Importo Netto"_s, {Txttot}));
 
-    auto* receiptFrame = new QGroupBox(u"Scontrino"_s, this);
+    auto* receiptFrame = Form::frame(this, u"Scontrino"_s);
     auto* rl = new QGridLayout(receiptFrame);
     rl->addWidget(Command8, 0, 0, 1, 2);
     rl->addWidget(appF, 1, 0);
     rl->addWidget(conta, 1, 1);
     rl->addWidget(arroto, 2, 0, 1, 2);
     rl->addWidget(Command10, 3, 0, 1, 2);
-    auto* lottery = frame(u"Codice Lotteria degli Scontrini"_s, this, {codicelotteriaw});
-    auto* used = frame(u"Usato"_s, this, {Command7, Command3});
-    auto* reservations = new QGroupBox(u" Prenotazioni"_s, this);
+    auto* reservations = Form::frame(this, u" Prenotazioni"_s);
     auto* pl = new QGridLayout(reservations);
-    pl->addWidget(new QLabel(u"Anno"_s, this), 0, 0);
-    pl->addWidget(DBCombo4, 0, 1);
-    pl->addWidget(new QLabel(u"Numero"_s, this), 1, 0);
-    pl->addWidget(numprew, 1, 1);
+    Form::place(pl, 0, 0, u"Anno"_s, DBCombo4);
+    Form::place(pl, 1, 0, u"Numero"_s, numprew);
     pl->addWidget(Command9, 2, 0, 1, 2);
 
     auto* side = new QVBoxLayout;
     side->addWidget(receiptFrame);
-    side->addWidget(lottery);
-    side->addWidget(used);
+    side->addWidget(Form::frame(this, u"Codice Lotteria degli Scontrini"_s, {codicelotteriaw}));
+    side->addWidget(Form::frame(this, u"Usato"_s, {Command7, Command3}));
     side->addWidget(reservations);
     side->addStretch();
 
@@ -318,7 +225,7 @@ void Ven07::build()
     auto* main = new QHBoxLayout(this);
     main->addLayout(left, 1);
     main->addLayout(side);
-    resize(1100, 640);
+    resize(std::max(1100, minimumSizeHint().width()), 640);
 
     // The windows these buttons open come with their own work.
     Command1->setEnabled(registry().has(u"ven01b"_s));
@@ -404,7 +311,7 @@ void Ven07::load()
     lines_.clear();
     logstato(u"1 Inizio"_s);
     const QDate today = session().clock.today();
-    try {
+    attempt([&] {
         Database& db = *session().dati();
         header_ = leggiTestata(db, tables_, key_);
         if (!header_) key_.numero = 0;   // no such sale of this company: a new one
@@ -412,9 +319,9 @@ void Ven07::load()
             cliente_.cod_cliente = header_->cliente;
             cod_cli_fattura_ = header_->numfa;
             if (!header_->codlis.trimmed().isEmpty()) cod_listino_ = header_->codlis.trimmed();
-            dataw->setText(dateText(header_->dataor.isValid() ? header_->dataor : today));
+            dataw->setText((header_->dataor.isValid() ? header_->dataor : today).toString(u"dd/MM/yyyy"_s));
         } else {
-            dataw->setText(dateText(today));
+            dataw->setText(today.toString(u"dd/MM/yyyy"_s));
         }
         logstato(u"2 Leggo testata"_s);
         if (cliente_.cod_cliente != genericCustomer) {
@@ -452,9 +359,7 @@ void Ven07::load()
         doc_nuovo_ = u"N"_s;
         {
             const QSignalBlocker block(DBCombo4);
-            DBCombo4->clear();
-            Query years = run(db, u"SELECT anno FROM anni ORDER BY anno"_s);
-            while (years.next()) DBCombo4->addItem(years.value(0).toString());
+            Form::fillChoices(DBCombo4, yearList(db));
         }
         logstato(u"8 step"_s);
         const QString year = QString::number(today.year());
@@ -462,9 +367,7 @@ void Ven07::load()
         DBCombo4->setCurrentIndex(DBCombo4->findText(year));
         logstato(u"8Bis step"_s);
         logstato(u"9 step"_s);
-    } catch (const DbError& e) {
-        showDbError(e);
-    }
+    });
     paintModes();
     eanw->clear();
     descrw->clear();
@@ -502,8 +405,9 @@ void Ven07::logstato(const QString& text)
 void Ven07::vedo()
 {
     filling_ = true;
-    grid_->setKey(key_);
-    grid_->setLines(&lines_);
+    QList<QVariantMap> shown;
+    for (const SaleLine& l : lines_) shown.append(gridLine(l));
+    grid_->setLines(shown);
     // A long sale shows its last line, a short one its first.
     if (!lines_.isEmpty()) {
         const int row = lines_.size() > 24 ? int(lines_.size()) - 1 : 0;
@@ -524,7 +428,8 @@ void Ven07::reloadLines()
 // sale again.
 void Ven07::showScanned(const SaleLine& line)
 {
-    grid_->append(lines_, line);
+    lines_.append(line);
+    grid_->addLine(gridLine(line));
     num_riga_ = int(lines_.size()) + 1;
     const QModelIndex last = grid_->index(int(lines_.size()) - 1, 0);
     filling_ = true;
@@ -535,11 +440,7 @@ void Ven07::showScanned(const SaleLine& line)
 
 void Ven07::caltot()
 {
-    try {
-        showTotals(::caltot(*session().dati(), tables_, key_));
-    } catch (const DbError& e) {
-        showDbError(e);
-    }
+    attempt([this] { showTotals(::caltot(*session().dati(), tables_, key_)); });
 }
 
 void Ven07::showTotals(const SaleTotals& t)
@@ -571,11 +472,6 @@ int Ven07::mostra_msg(const QString& prompt, int style, const QString& title)
     const int answer = FormWindow::mostra_msg(prompt, style, title);
     eanw->setFocus();
     return answer;
-}
-
-void Ven07::showDbError(const DbError& e)
-{
-    mostra_msg(e.fullText(), 0, u"Error!"_s);
 }
 
 // ---- The code box -------------------------------------------------------------------
@@ -615,10 +511,7 @@ void Ven07::carica(const QString& code)
     r.usato = usato_;
     r.ora = session().clock.now();
     EsitoRiga e;
-    try {
-        e = ::carica(*session().dati(), r);
-    } catch (const DbError& err) {
-        showDbError(err);
+    if (!attempt([&] { e = ::carica(*session().dati(), r); })) {
         eanw->selectAll();
         return;
     }
@@ -640,13 +533,8 @@ void Ven07::carica(const QString& code)
         key_ = e.chiave;
         numerw->setText(QString::number(key_.numero));
         lines_.clear();
-        grid_->setKey(key_);
-        grid_->setLines(&lines_);
-        try {
-            header_ = leggiTestata(*session().dati(), tables_, key_);
-        } catch (const DbError& err) {
-            showDbError(err);
-        }
+        grid_->setLines({});
+        attempt([this] { header_ = leggiTestata(*session().dati(), tables_, key_); });
     }
     if (e.buono) buono_app_ = true;
     showScanned(e.riga);
@@ -704,22 +592,21 @@ void Ven07::chiudi(bool fromPrintButton)
     r.codlis = cod_listino_;
     r.dataor = typedDate(dataw->text(), session().clock.today()).value_or(QDate());
     ClosingResult closed;
-    try {
+    bool leftOpen = false;
+    const bool done = attempt([&] {
         closed = closeSale(*session().dati(), *receipt_, r, mezzo_pagamento_);
         // A receipt in doubt the printer cannot settle: the clerk does, from the printer's journal.
         while (closed.status == ClosingResult::Status::InDoubt) {
             const int answer = mostra_msg(closed.message, kYesNoCancelQuestion, u"Stampa Scontrino"_s);
             if (answer != Msg::AnswerYes && answer != Msg::AnswerNo) {
-                eanw->setFocus();   // the sale stays open
+                leftOpen = true;   // the sale stays open
                 return;
             }
             r.verdict = answer == Msg::AnswerYes ? ReceiptVerdict::Printed : ReceiptVerdict::NotPrinted;
             closed = closeSale(*session().dati(), *receipt_, r, mezzo_pagamento_);
         }
-    } catch (const DbError& e) {
-        showDbError(e);
-        return;
-    }
+    });
+    if (!done || leftOpen) return;
     switch (closed.status) {
     case ClosingResult::Status::AlreadyRegistered:
         mostra_msg(kGiaRegistrata, Msg::Critical);
@@ -759,12 +646,7 @@ void Ven07::stampaBuono(const ReceiptRequest& r)
 {
     for (;;) {
         ReceiptOutcome again;
-        try {
-            again = receipt_->printVoucher(*session().dati(), r);
-        } catch (const DbError& e) {
-            showDbError(e);
-            return;
-        }
+        if (!attempt([&] { again = receipt_->printVoucher(*session().dati(), r); })) return;
         if (again.status == ReceiptOutcome::Status::Printed) return;
         if (mostra_msg(again.message + u"\n\n"_s + kRipetiBuono, kYesNoStop, u"Stampa Buono"_s) != Msg::AnswerYes)
             return;
@@ -775,12 +657,7 @@ void Ven07::stampaBuono(const ReceiptRequest& r)
 void Ven07::offriBuonoDovuto()
 {
     std::optional<BuonoDovuto> b;
-    try {
-        b = buonoDovuto(*session().dati(), tables_, key_);
-    } catch (const DbError& e) {
-        showDbError(e);
-        return;
-    }
+    if (!attempt([&] { b = buonoDovuto(*session().dati(), tables_, key_); })) return;
     if (!b) return;
     const QString prompt = kBuonoDovuto.arg(b->numero).arg(b->valore.format(u"###,##0.00"));
     if (mostra_msg(prompt, Msg::YesNo + Msg::Question, u"Stampa Buono"_s) == Msg::AnswerYes) {
@@ -799,12 +676,7 @@ bool Ven07::anagr()
 {
     const qint32 code = codcliw->text().trimmed().toInt();
     std::optional<ClienteVendita> found;
-    try {
-        found = ::anagr(*session().dati(), code);
-    } catch (const DbError& e) {
-        showDbError(e);
-        return false;
-    }
+    if (!attempt([&] { found = ::anagr(*session().dati(), code); })) return false;
     if (!found) {
         // The sale keeps its customer whole: never the code typed with the
         // name and discount of another.
@@ -827,13 +699,11 @@ void Ven07::creota(Riscrittura per)
     if (key_.numero == 0) return;
     const std::optional<DatiTestata> dati = datiTestata();
     if (!dati) return;
-    try {
+    attempt([&] {
         Database& db = *session().dati();
         ::creota(db, tables_, key_, *dati, per);
         header_ = leggiTestata(db, tables_, key_);
-    } catch (const DbError& e) {
-        showDbError(e);
-    }
+    });
 }
 
 void Ven07::codcliwEnter()
@@ -908,48 +778,41 @@ void Ven07::perscowEnter()
         return;
     }
     if (key_.numero != 0 && !lines_.isEmpty()) {
-        try {
+        attempt([&] {
             const EsitoVariazione v = applicaSconto(*session().dati(), tables_, key_, *percent, cliente_.bande(),
                                                    session().settings.flag_arrot_prezzi == 1);
             if (v.esito == EsitoVariazione::Esito::Registrata) mostra_msg(kGiaRegistrata, Msg::Critical);
             if (v.esito == EsitoVariazione::Esito::Fatturata) mostra_msg(kGiaFatturata, Msg::Information);
             reloadLines();
             caltot();
-        } catch (const DbError& e) {
-            showDbError(e);
-        }
+        });
     }
     eanw->setFocus();
 }
 
-void Ven07::lineEdited(int row, int column, Currency value)
+bool Ven07::lineEdited(qint32 bns, Currency prezzo, Currency sconto)
 {
-    if (row < 0 || row >= lines_.size()) return;
-    const SaleLine l = lines_.at(row);
-    const Currency prezzo = column == SaleGrid::PrzCop ? value : l.prezzo;
-    const Currency sconto = column == SaleGrid::Sconto ? value : Currency::fromDouble(l.sconto);
-    try {
-        const EsitoVariazione v = ::calcola(*session().dati(), tables_, key_, l.bns, prezzo, sconto, cliente_.bande(),
+    return attempt([&] {
+        const EsitoVariazione v = ::calcola(*session().dati(), tables_, key_, bns, prezzo, sconto, cliente_.bande(),
                                             session().settings.flag_arrot_prezzi == 1);
         if (v.esito == EsitoVariazione::Esito::Registrata) mostra_msg(kGiaRegistrata, Msg::Critical);
         if (v.esito == EsitoVariazione::Esito::Fatturata) mostra_msg(kGiaFatturata, Msg::Information);
-        // The grid is laid out again once the edit is over.
+        // The grid is laid out again once the edit is over, the edited line current.
         QMetaObject::invokeMethod(
             this,
-            [this, row] {
+            [this, bns] {
                 reloadLines();
                 caltot();
-                if (row < lines_.size()) {
-                    filling_ = true;
-                    DBGrid1->setCurrentIndex(grid_->index(row, 0));
-                    filling_ = false;
-                }
+                for (int row = 0; row < lines_.size(); ++row)
+                    if (lines_.at(row).bns == bns) {
+                        filling_ = true;
+                        DBGrid1->setCurrentIndex(grid_->index(row, 0));
+                        filling_ = false;
+                    }
                 eanw->setFocus();
             },
             Qt::QueuedConnection);
-    } catch (const DbError& e) {
-        showDbError(e);
-    }
+    });
 }
 
 void Ven07::lineSelected(int row)
@@ -1030,12 +893,7 @@ void Ven07::tutti()
 
 void Ven07::elimina()
 {
-    try {
-        header_ = leggiTestata(*session().dati(), tables_, key_);
-    } catch (const DbError& e) {
-        showDbError(e);
-        return;
-    }
+    if (!attempt([this] { header_ = leggiTestata(*session().dati(), tables_, key_); })) return;
     switch (bloccoVendita(header_)) {
     case SaleLock::Registrata: mostra_msg(kGiaRegistrata, Msg::Critical); return;
     case SaleLock::Fatturata: mostra_msg(kGiaFatturata, Msg::Information); return;
@@ -1043,18 +901,14 @@ void Ven07::elimina()
     }
     if (mostra_msg(kConfermaElimina, kYesNoStop, u"Cancellazione Vendita"_s) != Msg::AnswerYes) return;
     if (key_.numero != 0) {
-        try {
-            const EsitoVariazione v = eliminaVendita(*session().dati(), tables_, key_);
-            if (v.esito == EsitoVariazione::Esito::Registrata) {
-                mostra_msg(kGiaRegistrata, Msg::Critical);
-                return;
-            }
-            if (v.esito == EsitoVariazione::Esito::Fatturata) {
-                mostra_msg(kGiaFatturata, Msg::Information);
-                return;
-            }
-        } catch (const DbError& e) {
-            showDbError(e);
+        EsitoVariazione v;
+        if (!attempt([&] { v = eliminaVendita(*session().dati(), tables_, key_); })) return;
+        if (v.esito == EsitoVariazione::Esito::Registrata) {
+            mostra_msg(kGiaRegistrata, Msg::Critical);
+            return;
+        }
+        if (v.esito == EsitoVariazione::Esito::Fatturata) {
+            mostra_msg(kGiaFatturata, Msg::Information);
             return;
         }
     }
@@ -1066,12 +920,7 @@ void Ven07::fattura()
     Database& db = *session().dati();
     // The invoice is made for the customer in the box.
     if (codcliw->text().trimmed().toInt() != cliente_.cod_cliente && !anagr()) return;
-    try {
-        header_ = leggiTestata(db, tables_, key_);
-    } catch (const DbError& e) {
-        showDbError(e);
-        return;
-    }
+    if (!attempt([&] { header_ = leggiTestata(db, tables_, key_); })) return;
     switch (controllaFattura(key_, cliente_, header_)) {
     case InvoiceCheck::NumeroZero: mostra_msg(kNumeroZero, Msg::Information); return;
     case InvoiceCheck::SocietaZero: mostra_msg(kSocietaZero, Msg::Information); return;
@@ -1114,11 +963,9 @@ void Ven07::titleChosen(const Choice& c)
 {
     const QString code = rightTrimmed(c.text(u"codart"_s));
     QString description = c.text(u"desart"_s);
-    try {
+    attempt([&] {
         if (const std::optional<TitoloBanco> t = leggiTitolo(*session().dati(), code)) description = t->desart;
-    } catch (const DbError& e) {
-        showDbError(e);
-    }
+    });
     eanw->setText(code);
     descrw->setText(description.trimmed());
     show();

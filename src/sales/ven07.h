@@ -22,6 +22,7 @@
 #include "sales/saleclosing.h"
 #include "sales/saleline.h"
 #include "ui/formwindow.h"
+#include "ui/linesmodel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,8 +33,6 @@
 #include <QTimer>
 #include <memory>
 
-class DbError;
-class SaleGrid;
 
 class Ven07 : public FormWindow {
     Q_OBJECT
@@ -66,7 +65,7 @@ public:
     // Every message of the sale leaves the focus in the code box, where the
     // next scan goes (never on a button just clicked); a handler that wants
     // the clerk in another box moves the focus there after the message.
-    int mostra_msg(const QString& prompt, int style = 0, const QString& title = QString());
+    int mostra_msg(const QString& prompt, int style = 0, const QString& title = QString()) override;
 
     // Frame of the sale.
     QLineEdit* numerw;
@@ -109,6 +108,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    LinesSpec gridSpec();
+    QVariantMap gridLine(const SaleLine& line) const;
     void build();
     void load();
     void newSale();
@@ -144,9 +145,8 @@ private:
     void tutti();
     void elimina();
     void fattura();
-    void lineEdited(int row, int column, Currency value);
+    bool lineEdited(qint32 bns, Currency prezzo, Currency sconto);
     void lineSelected(int row);
-    void showDbError(const DbError& e);
 
     std::shared_ptr<SaleReceipt> receipt_;
     SaleTables tables_ = SaleTables::per(1);
@@ -165,6 +165,6 @@ private:
     QString rif_buono_;
     QString codice_lotteria_;
     bool da_ven01_ = false, da_ven01a_ = false;
-    SaleGrid* grid_ = nullptr;
+    LinesModel* grid_ = nullptr;
     bool filling_ = false;
 };

@@ -152,15 +152,15 @@ CompanyDeletion deleteCompany(Database& db, const Schema& schema, Database& clie
     return {CompanyDeletion::LoginDeleted, {}};
 }
 
-QList<CodeText> codeTexts(Database& db, const QString& sql)
+QList<MasterItem> codeTexts(Database& db, const QString& sql)
 {
-    QList<CodeText> out;
+    QList<MasterItem> out;
     Query q = run(db, sql);
-    while (q.next()) out.append(CodeText{q.value(0), q.value(1).toString()});
+    while (q.next()) out.append(MasterItem{q.value(0), q.value(1).toString()});
     return out;
 }
 
-QList<CodeText> workstationPrinters(const Paths& paths)
+QList<MasterItem> workstationPrinters(const Paths& paths)
 {
     auto workstation = Database::open(paths.printerDatabase(), Database::Open::CreateIfMissing);
     upgradeSchema(*workstation, printerSchema());

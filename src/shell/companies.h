@@ -4,6 +4,8 @@
 // delete them. Column names come from the code (checked against the declared
 // table); every value is bound.
 
+#include "core/masteritem.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -60,16 +62,11 @@ struct CompanyDeletion {
 // none, one login choice of it in the control database's `inizio`.
 CompanyDeletion deleteCompany(Database& db, const Schema& schema, Database& client, qint16 codutente);
 
-// A row of a list the editor offers: the value it stands for and its text.
-struct CodeText {
-    QVariant code;
-    QString text;
-};
 // The rows of a fixed query whose first column is the value and the second
 // the text shown.
-QList<CodeText> codeTexts(Database& db, const QString& sql);
+QList<MasterItem> codeTexts(Database& db, const QString& sql);
 // The workstation's printers (codice, descrizione) by name.
-QList<CodeText> workstationPrinters(const Paths& paths);
+QList<MasterItem> workstationPrinters(const Paths& paths);
 
 // The description of a sub-account of the company's chart of accounts, or
 // nullopt when the account is not a sub-account of it.

@@ -9,8 +9,9 @@
 #include "session/secrets.h"
 #include "session/session.h"
 #include "session/settings.h"
+#include "common/lookups.h"
 #include "shell/shellwidgets.h"
-#include "ui/entrymanners.h"
+#include "ui/formkit.h"
 #include "ui/registry.h"
 
 #include <QFileInfo>
@@ -21,8 +22,8 @@
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 
@@ -31,51 +32,22 @@ const QString kCauseTip = QStringLiteral("Clicca qui e poi premi F3 per selezion
 const QString kStoredSecret = QStringLiteral("(memorizzata)");
 const int kPasswordMax = 50;
 
-QString dateText(const QDate& d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
-QString numberText(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid()) return QString();
-    return QString::number(qint64(std::llround(v.toDouble())));
-}
-
-QVariant numberOf(const QLineEdit* box)
-{
-    const QString t = box->text().trimmed();
-    if (t.isEmpty()) return QVariant();
-    return QVariant(qlonglong(t.toLongLong()));
-}
-
 QVariant codeOf(const QComboBox* combo)
 {
     return combo->currentIndex() < 0 ? QVariant() : combo->currentData();
 }
 
-QGroupBox* frame(const QString& caption, QWidget* parent)
+// The expiry date as typed and checked: nullopt when it is no date.
+std::optional<QDate> expiryDate(const QLineEdit* box, QDate today)
 {
-    return new QGroupBox(caption, parent);
-}
-
-QRadioButton* option(const QString& caption, const char* name, QWidget* parent)
-{
-    auto* r = new QRadioButton(caption, parent);
-    r->setObjectName(QString::fromLatin1(name));
-    return r;
-}
-
-QComboBox* list(const char* name, QWidget* parent)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
+    const CtrData checked = ctr_data(box->text(), today);
+    return checked.esito == CtrData::Valida ? parseItalianDate(checked.normalizzata) : std::nullopt;
 }
 
 } // namespace
 
-Ute07::Ute07(Session& session, WindowRegistry& registry) : FormWindow(session, registry, QStringLiteral("ute07"))
+Ute07::Ute07(Session& session, WindowRegistry& registry)
+    : FormWindow(session, registry, QStringLiteral("ute07")), form_(new RecordForm(this, QStringLiteral("utenti")))
 {
     setWindowTitle(QStringLiteral("Gestione Società"));
     SSTab1 = new QTabWidget(this);
@@ -85,20 +57,68 @@ Ute07::Ute07(Session& session, WindowRegistry& registry) : FormWindow(session, r
     SSTab1->addTab(otherPage(), QStringLiteral("Altri Dati"));
     SSTab1->addTab(mailPage(), QStringLiteral("E-Mail"));
     SSTab1->addTab(webPage(), QStringLiteral("WEB"));
-    Command4 = new QPushButton(QStringLiteral("Conferma"), this);
-    Command4->setObjectName(QStringLiteral("Command4"));
-    Command4->setToolTip(QStringLiteral("Aggiorna dati utente"));
-    Command6 = new QPushButton(QStringLiteral("Uscita"), this);
-    Command6->setObjectName(QStringLiteral("Command6"));
-    Command6->setToolTip(QStringLiteral("Uscita programma"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Command4);
-    buttons->addWidget(Command6);
+    Command4 = Form::button(this, QStringLiteral("Command4"), QStringLiteral("Conferma"), QStringLiteral("Aggiorna dati utente"));
+    Command6 = Form::button(this, QStringLiteral("Command6"), QStringLiteral("Uscita"), QStringLiteral("Uscita programma"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SSTab1, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(Form::buttonRow({Command4, Command6}));
     resize(820, 560);
+
+    // The boxes and the columns of `utenti` they show and write.
+    static const std::pair<const char*, const char*> texts[] = {
+        {"desutew", "dscutente"}, {"codfiw", "codfis"},    {"pivaw", "piva"},       {"indirw", "indirizzo"},
+        {"capw", "cap"},          {"cittaw", "località"},  {"provw", "pr"},         {"attivw", "attività"},
+        {"notew", "note"},        {"bancaw", "banca"},     {"abiw", "abi"},         {"cabw", "cab"},
+        {"cinw", "cin"},          {"tel1w", "tel1"},       {"tel2w", "tel2"},       {"faxw", "fax"},
+        {"Ibanw", "iban"},        {"sitow", "sito"},       {"emailw", "email"},     {"destw", "dest"},
+        {"dintw", "dint"},        {"dcapw", "dcap"},       {"dlocw", "dloc"},       {"dprw", "dpr"},
+        {"indirizzoIpw", "indirizzoip"}, {"nrfixw", "nrfix"}, {"serverw", "server"}, {"postadw", "postad"},
+        {"postamw", "postam"},    {"prefifaw", "prefifa"}, {"messa1w", "messa1"},   {"messa2w", "messa2"},
+        {"indagglibw", "indagglib"}, {"miapecw", "miapec"}, {"miaserverw", "miaserver"}, {"pecsdiw", "pecsdi"},
+        {"codicesdiw", "codicesdi"},
+        // The folder of the electronic-invoice files has a column of its own.
+        {"ccw", "cartellafe"}};
+    for (const auto& [name, column] : texts) form_->add(textField(box(QString::fromLatin1(name)), QString::fromUtf8(column)));
+    // Numbers: an empty box stores no number.
+    static const std::pair<const char*, const char*> numbers[] = {
+        {"grbanw", "grban"}, {"cobanw", "coban"}, {"sobanw", "soban"}, {"grcasw", "grcas"}, {"cocasw", "cocas"},
+        {"socasw", "socas"}, {"grarrw", "grarr"}, {"coarrw", "coarr"}, {"soarrw", "soarr"}, {"grarfw", "grarf"},
+        {"coarfw", "coarf"}, {"soarfw", "soarf"}, {"grricw", "grric"}, {"coricw", "coric"}, {"soricw", "soric"},
+        {"gracqw", "gracq"}, {"coacqw", "coacq"}, {"soacqw", "soacq"}, {"grbolw", "grbol"}, {"cobolw", "cobol"},
+        {"sobolw", "sobol"}, {"grtraw", "grtra"}, {"cotraw", "cotra"}, {"sotraw", "sotra"}, {"grcliw", "grcli"},
+        {"cocliw", "cocli"}, {"grforw", "grfor"}, {"coforw", "cofor"}, {"cauincw", "cauinc"}, {"caupagw", "caupag"},
+        {"nrvarw", "nrvar"}, {"miaportaw", "miaporta"}};
+    for (const auto& [name, column] : numbers)
+        form_->add(optionalWholeField(box(QString::fromLatin1(name)), QString::fromLatin1(column)));
+    form_->add(dateField(box(QStringLiteral("datascadenzaabbw")), QStringLiteral("datascadenzaabb"),
+                         session.clock.today(), false));
+    form_->addBox(QStringLiteral("annoc"), DBCombo2);
+
+    // The checks of "Conferma", in order.
+    form_->checkFilled(QStringLiteral("dscutente"), QStringLiteral("Operazione annullata! :---> SOCIETA' non selzionata !!!"));
+    form_->addCheck(QStringLiteral("annoc"), [this] { return DBCombo2->currentText().trimmed().isEmpty(); },
+                    QStringLiteral("Operazione annullata! :---> ANNO non impostato !!!"));
+    form_->addCheck(QStringLiteral("dcap"), [this] {
+        const auto empty = [this](const char* name) { return box(QString::fromLatin1(name))->text().trimmed().isEmpty(); };
+        return !empty("destw") && empty("dcapw") && empty("dlocw") && empty("dprw");
+    }, QStringLiteral("Operazione annullata! :---> INDIRIZZO DI DESTINAZIONE non completo !!!"));
+    form_->addCheck(QStringLiteral("datascadenzaabb"), [this] {
+        // An empty expiry is today's.
+        QLineEdit* expiry = box(QStringLiteral("datascadenzaabbw"));
+        const QDate today = this->session().clock.today();
+        if (expiry->text().trimmed().isEmpty()) expiry->setText(today.toString(QStringLiteral("dd/MM/yyyy")));
+        return !expiryDate(expiry, today);
+    }, QStringLiteral("La data inserita non è corretta !!!"));
+
+    // Enter in the first three accounts walks group, account and sub-account,
+    // then shows the sub-account's description; F3 or a double click on the
+    // group looks the sub-account up.
+    for (int i = 0; i < 3; ++i) {
+        const AccountRow& a = accounts_[i];
+        form_->setEntryChain({a.gruppo, a.conto, a.sottoconto});
+        form_->onEnter(a.sottoconto, [this, i] { dcont(i); });
+        a.gruppo->installEventFilter(this);
+    }
 
     connect(Command4, &QPushButton::clicked, this, &Ute07::conferma);
     connect(Command6, &QPushButton::clicked, this, &Ute07::uscita);
@@ -129,71 +149,41 @@ Ute07::Ute07(Session& session, WindowRegistry& registry) : FormWindow(session, r
     connect(box(QStringLiteral("miapasw")), &QLineEdit::textEdited, this, [this] { miapasTyped_ = true; });
 }
 
-QLineEdit* Ute07::addBox(QWidget* parent, const QString& name, const QString& column, int max)
-{
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(name);
-    boxes_.insert(name, b);
-    if (!column.isEmpty()) columnOf_.insert(name, column);
-    if (max < 0 && !column.isEmpty()) {
-        // The box never takes more than the column holds.
-        const Table* t = session().schema.table(QStringLiteral("utenti"));
-        const Column* c = t ? t->column(column) : nullptr;
-        if (c && c->type == ColumnType::Text) max = c->size;
-    }
-    if (max > 0) b->setMaxLength(max);
-    return b;
-}
-
-QWidget* Ute07::singleBox(QWidget* page, const QString& caption, const char* name, const char* column)
-{
-    auto* f = frame(caption, page);
-    (new QHBoxLayout(f))->addWidget(addBox(f, QString::fromLatin1(name), QString::fromLatin1(column)));
-    return f;
-}
-
 QWidget* Ute07::generalPage()
 {
     auto* page = new QWidget(this);
     auto* form = new QFormLayout;
-    auto row = [&](const QString& label, const char* name, const char* column, int max = -1) {
-        QLineEdit* b = addBox(page, QString::fromLatin1(name), QString::fromUtf8(column), max);
-        form->addRow(label, b);
-        return b;
-    };
-    row(QStringLiteral("Società"), "desutew", "dscutente", 30);
-    row(QStringLiteral("Codice F."), "codfiw", "codfis", 16);
-    row(QStringLiteral("Partita IVA"), "pivaw", "piva", 11);
-    row(QStringLiteral("Indirizzo"), "indirw", "indirizzo", 30);
-    row(QStringLiteral("C.A.P."), "capw", "cap", 5);
-    row(QStringLiteral("Città"), "cittaw", "località", 20);
-    row(QStringLiteral("Prov."), "provw", "pr", 2);
-    QLineEdit* attiv = row(QStringLiteral("Nr.porta"), "attivw", "attività", 20);
+    form->addRow(QStringLiteral("Società"), Form::lineBox(page, QStringLiteral("desutew"), 30));
+    form->addRow(QStringLiteral("Codice F."), Form::lineBox(page, QStringLiteral("codfiw"), 16));
+    form->addRow(QStringLiteral("Partita IVA"), Form::lineBox(page, QStringLiteral("pivaw"), 11));
+    form->addRow(QStringLiteral("Indirizzo"), Form::lineBox(page, QStringLiteral("indirw"), 30));
+    form->addRow(QStringLiteral("C.A.P."), Form::lineBox(page, QStringLiteral("capw"), 5));
+    form->addRow(QStringLiteral("Città"), Form::lineBox(page, QStringLiteral("cittaw"), 20));
+    form->addRow(QStringLiteral("Prov."), Form::lineBox(page, QStringLiteral("provw"), 2));
+    QLineEdit* attiv = Form::lineBox(page, QStringLiteral("attivw"), 20);
     attiv->setToolTip(
         QStringLiteral("Porta impostazione per inviare SMS .Se  impostata a 0 esclude il programma di invio SMS"));
+    form->addRow(QStringLiteral("Nr.porta"), attiv);
     form->addRow(QString(), new QLabel(QStringLiteral("(porta Comm per SMS prenotazioni,0=nessuna porta)"), page));
-    row(QStringLiteral("Note :"), "notew", "note");
+    form->addRow(QStringLiteral("Note :"), Form::lineBox(page, QStringLiteral("notew")));
 
-    auto* bank = frame(QStringLiteral("Banca:"), page);
+    auto* bank = Form::frame(page, QStringLiteral("Banca:"));
     auto* bankForm = new QFormLayout(bank);
-    bankForm->addRow(QStringLiteral("Nome"), addBox(bank, QStringLiteral("bancaw"), QStringLiteral("banca")));
-    bankForm->addRow(QStringLiteral("ABI:"), addBox(bank, QStringLiteral("abiw"), QStringLiteral("abi")));
-    bankForm->addRow(QStringLiteral("CAB:"), addBox(bank, QStringLiteral("cabw"), QStringLiteral("cab")));
-    bankForm->addRow(QStringLiteral("CIN:"), addBox(bank, QStringLiteral("cinw"), QStringLiteral("cin"), 5));
-    auto single = [&](const QString& caption, const char* name, const char* column) {
-        return singleBox(page, caption, name, column);
-    };
-    auto* phones = frame(QStringLiteral("Telefoni:"), page);
+    bankForm->addRow(QStringLiteral("Nome"), Form::lineBox(bank, QStringLiteral("bancaw")));
+    bankForm->addRow(QStringLiteral("ABI:"), Form::lineBox(bank, QStringLiteral("abiw")));
+    bankForm->addRow(QStringLiteral("CAB:"), Form::lineBox(bank, QStringLiteral("cabw")));
+    bankForm->addRow(QStringLiteral("CIN:"), Form::lineBox(bank, QStringLiteral("cinw"), 5));
+    auto* phones = Form::frame(page, QStringLiteral("Telefoni:"));
     auto* phoneForm = new QFormLayout(phones);
-    phoneForm->addRow(QStringLiteral("1° Numero"), addBox(phones, QStringLiteral("tel1w"), QStringLiteral("tel1")));
-    phoneForm->addRow(QStringLiteral("2° Numero"), addBox(phones, QStringLiteral("tel2w"), QStringLiteral("tel2")));
-    phoneForm->addRow(QStringLiteral("TeleFax"), addBox(phones, QStringLiteral("faxw"), QStringLiteral("fax")));
+    phoneForm->addRow(QStringLiteral("1° Numero"), Form::lineBox(phones, QStringLiteral("tel1w")));
+    phoneForm->addRow(QStringLiteral("2° Numero"), Form::lineBox(phones, QStringLiteral("tel2w")));
+    phoneForm->addRow(QStringLiteral("TeleFax"), Form::lineBox(phones, QStringLiteral("faxw")));
 
     auto* right = new QVBoxLayout;
     right->addWidget(bank);
-    right->addWidget(single(QStringLiteral("Codice Iban"), "Ibanw", "iban"));
-    right->addWidget(single(QStringLiteral("Sito Internet"), "sitow", "sito"));
-    right->addWidget(single(QStringLiteral("Posta elettronica"), "emailw", "email"));
+    right->addWidget(Form::frame(page, QStringLiteral("Codice Iban"), {Form::lineBox(page, QStringLiteral("Ibanw"))}));
+    right->addWidget(Form::frame(page, QStringLiteral("Sito Internet"), {Form::lineBox(page, QStringLiteral("sitow"))}));
+    right->addWidget(Form::frame(page, QStringLiteral("Posta elettronica"), {Form::lineBox(page, QStringLiteral("emailw"))}));
     right->addWidget(phones);
     right->addStretch();
     auto* layout = new QHBoxLayout(page);
@@ -206,49 +196,37 @@ QWidget* Ute07::ledgerPage()
 {
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout;
-    auto number = [&](const char* name, const char* column, int digits, const QString& tip) {
-        QLineEdit* b = addBox(page, QString::fromLatin1(name), QString::fromLatin1(column), digits);
+    // A group or account of two digits, a sub-account of six.
+    auto number = [page](const char* name, int digits, const QString& tip) {
+        QLineEdit* b = Form::lineBox(page, QString::fromLatin1(name), digits);
         b->setAlignment(Qt::AlignCenter);
         b->setFixedWidth(digits >= 6 ? 70 : 40);
         b->setValidator(new QIntValidator(0, digits >= 6 ? 999999 : 99, b));
         b->setToolTip(tip);
-        numeric_.append(b);
-        return b;
-    };
-    auto description = [&](const char* name, int max = -1) {
-        QLineEdit* b = addBox(page, QString::fromLatin1(name), QString(), max);
-        b->setReadOnly(true);
         return b;
     };
     struct Def {
         const char* label;
         const char *gr, *co, *so, *des;
-        const char *colGr, *colCo, *colSo;
     };
     static const Def defs[] = {
-        {"Banca", "grbanw", "cobanw", "sobanw", "desbanw", "grban", "coban", "soban"},
-        {"Cassa", "grcasw", "cocasw", "socasw", "descasw", "grcas", "cocas", "socas"},
-        {"Arr.incassi", "grarrw", "coarrw", "soarrw", "desarrw", "grarr", "coarr", "soarr"},
-        {"Arr. Pagam.", "grarfw", "coarfw", "soarfw", "desarfw", "grarf", "coarf", "soarf"},
-        {"Conto Ricavi", "grricw", "coricw", "soricw", "Text1", "grric", "coric", "soric"},
-        {"Conto Acquisti", "gracqw", "coacqw", "soacqw", "Text2", "gracq", "coacq", "soacq"},
-        {"Conto Bolli", "grbolw", "cobolw", "sobolw", "desbolw", "grbol", "cobol", "sobol"},
-        {"Conto Trasporti", "grtraw", "cotraw", "sotraw", "destraw", "grtra", "cotra", "sotra"},
-        {"Gruppo Clienti", "grcliw", "cocliw", nullptr, "Text8", "grcli", "cocli", nullptr},
-        {"Gruppo Forn.", "grforw", "coforw", nullptr, "Text9", "grfor", "cofor", nullptr},
+        {"Banca", "grbanw", "cobanw", "sobanw", "desbanw"},
+        {"Cassa", "grcasw", "cocasw", "socasw", "descasw"},
+        {"Arr.incassi", "grarrw", "coarrw", "soarrw", "desarrw"},
+        {"Arr. Pagam.", "grarfw", "coarfw", "soarfw", "desarfw"},
+        {"Conto Ricavi", "grricw", "coricw", "soricw", "Text1"},
+        {"Conto Acquisti", "gracqw", "coacqw", "soacqw", "Text2"},
+        {"Conto Bolli", "grbolw", "cobolw", "sobolw", "desbolw"},
+        {"Conto Trasporti", "grtraw", "cotraw", "sotraw", "destraw"},
+        {"Gruppo Clienti", "grcliw", "cocliw", nullptr, "Text8"},
+        {"Gruppo Forn.", "grforw", "coforw", nullptr, "Text9"},
     };
     int r = 0;
     for (const Def& d : defs) {
-        AccountRow a;
-        a.label = QString::fromLatin1(d.label);
-        a.gruppo = number(d.gr, d.colGr, 2, kAccountTip);
-        a.conto = number(d.co, d.colCo, 2, kAccountTip);
-        a.sottoconto = d.so ? number(d.so, d.colSo, 6, kAccountTip) : nullptr;
-        a.descrizione = description(d.des);
-        a.colGruppo = QString::fromLatin1(d.colGr);
-        a.colConto = QString::fromLatin1(d.colCo);
-        if (d.colSo) a.colSottoconto = QString::fromLatin1(d.colSo);
-        grid->addWidget(new QLabel(a.label, page), r, 0);
+        const AccountRow a{number(d.gr, 2, kAccountTip), number(d.co, 2, kAccountTip),
+                           d.so ? number(d.so, 6, kAccountTip) : nullptr,
+                           Form::shownBox(page, QString::fromLatin1(d.des))};
+        grid->addWidget(new QLabel(QString::fromLatin1(d.label), page), r, 0);
         grid->addWidget(a.gruppo, r, 1);
         grid->addWidget(a.conto, r, 2);
         if (a.sottoconto) grid->addWidget(a.sottoconto, r, 3);
@@ -256,45 +234,25 @@ QWidget* Ute07::ledgerPage()
         accounts_.append(a);
         ++r;
     }
-    for (int i = 0; i < 3; ++i) {
-        const AccountRow& a = accounts_[i];
-        for (QLineEdit* b : {a.gruppo, a.conto, a.sottoconto}) EntryManners::setOwnEnter(b);
-        connect(a.gruppo, &QLineEdit::returnPressed, a.conto, qOverload<>(&QWidget::setFocus));
-        connect(a.conto, &QLineEdit::returnPressed, a.sottoconto, qOverload<>(&QWidget::setFocus));
-        connect(a.sottoconto, &QLineEdit::returnPressed, this, [this, i] { dcont(i); });
-        a.gruppo->installEventFilter(this);
-    }
-    grid->addWidget(new QLabel(QStringLiteral("Causale Inc."), page), r, 0);
-    grid->addWidget(number("cauincw", "cauinc", 2, kCauseTip), r, 1);
-    grid->addWidget(description("dcauinw", 20), r, 4);
+    Form::place(grid, r, 0, QStringLiteral("Causale Inc."), number("cauincw", 2, kCauseTip));
+    grid->addWidget(Form::shownBox(page, QStringLiteral("dcauinw")), r, 4);
     ++r;
-    grid->addWidget(new QLabel(QStringLiteral("Causale Pag."), page), r, 0);
-    grid->addWidget(number("caupagw", "caupag", 2, kCauseTip), r, 1);
-    grid->addWidget(description("Text4", 20), r, 4);
+    Form::place(grid, r, 0, QStringLiteral("Causale Pag."), number("caupagw", 2, kCauseTip));
+    grid->addWidget(Form::shownBox(page, QStringLiteral("Text4")), r, 4);
     grid->setColumnStretch(4, 1);
 
-    auto* expiry = frame(QStringLiteral("Data Scadenza Abb."), page);
-    (new QHBoxLayout(expiry))->addWidget(addBox(expiry, QStringLiteral("datascadenzaabbw"), QString(), 10));
-    auto* rounding = frame(QStringLiteral("Arrotondamento Prezzo Vendita"), page);
-    arron = option(QStringLiteral("No"), "arron", rounding);
-    arros = option(QStringLiteral("Si"), "arros", rounding);
-    auto* roundingLayout = new QHBoxLayout(rounding);
-    roundingLayout->addWidget(arron);
-    roundingLayout->addWidget(arros);
-    auto* vat = frame(QStringLiteral("Aliquota Iva Trasporti"), page);
-    DBCombo6 = list("DBCombo6", vat);
-    (new QHBoxLayout(vat))->addWidget(DBCombo6);
-    auto* ledgerYear = frame(QStringLiteral("Anno contabile Co.Ge."), page);
-    DBCombo4 = list("DBCombo4", ledgerYear);
-    (new QHBoxLayout(ledgerYear))->addWidget(DBCombo4);
-    auto* stockYear = frame(QStringLiteral("Anno contabile produzione"), page);
-    DBCombo2 = list("DBCombo2", stockYear);
-    (new QHBoxLayout(stockYear))->addWidget(DBCombo2);
-
+    arron = Form::option(page, QStringLiteral("arron"), QStringLiteral("No"));
+    arros = Form::option(page, QStringLiteral("arros"), QStringLiteral("Si"));
+    DBCombo6 = Form::comboBox(page, QStringLiteral("DBCombo6"));
+    DBCombo4 = Form::comboBox(page, QStringLiteral("DBCombo4"));
+    DBCombo2 = Form::comboBox(page, QStringLiteral("DBCombo2"));
     auto* side = new QVBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(expiry), static_cast<QWidget*>(rounding), static_cast<QWidget*>(vat),
-                       static_cast<QWidget*>(ledgerYear), static_cast<QWidget*>(stockYear)})
-        side->addWidget(w);
+    side->addWidget(Form::frame(page, QStringLiteral("Data Scadenza Abb."),
+                                {Form::lineBox(page, QStringLiteral("datascadenzaabbw"), 10)}));
+    side->addWidget(Form::frame(page, QStringLiteral("Arrotondamento Prezzo Vendita"), {arron, arros}));
+    side->addWidget(Form::frame(page, QStringLiteral("Aliquota Iva Trasporti"), {DBCombo6}));
+    side->addWidget(Form::frame(page, QStringLiteral("Anno contabile Co.Ge."), {DBCombo4}));
+    side->addWidget(Form::frame(page, QStringLiteral("Anno contabile produzione"), {DBCombo2}));
     side->addStretch();
     auto* layout = new QHBoxLayout(page);
     layout->addLayout(grid, 3);
@@ -305,51 +263,42 @@ QWidget* Ute07::ledgerPage()
 QWidget* Ute07::otherPage()
 {
     auto* page = new QWidget(this);
-    auto* destination = frame(QStringLiteral("Destinazione merci"), page);
+    auto* destination = Form::frame(page, QStringLiteral("Destinazione merci"));
     auto* destForm = new QFormLayout(destination);
-    destForm->addRow(QStringLiteral("Intestazione"), addBox(destination, QStringLiteral("destw"), QStringLiteral("dest"), 50));
-    destForm->addRow(QStringLiteral("Indirizzo"), addBox(destination, QStringLiteral("dintw"), QStringLiteral("dint"), 50));
-    destForm->addRow(QStringLiteral("C.A.P."), addBox(destination, QStringLiteral("dcapw"), QStringLiteral("dcap"), 5));
-    destForm->addRow(QStringLiteral("Località"), addBox(destination, QStringLiteral("dlocw"), QStringLiteral("dloc"), 20));
-    destForm->addRow(QStringLiteral("Prov."), addBox(destination, QStringLiteral("dprw"), QStringLiteral("dpr"), 2));
+    destForm->addRow(QStringLiteral("Intestazione"), Form::lineBox(destination, QStringLiteral("destw"), 50));
+    destForm->addRow(QStringLiteral("Indirizzo"), Form::lineBox(destination, QStringLiteral("dintw"), 50));
+    destForm->addRow(QStringLiteral("C.A.P."), Form::lineBox(destination, QStringLiteral("dcapw"), 5));
+    destForm->addRow(QStringLiteral("Località"), Form::lineBox(destination, QStringLiteral("dlocw"), 20));
+    destForm->addRow(QStringLiteral("Prov."), Form::lineBox(destination, QStringLiteral("dprw"), 2));
 
     // A print frame: its two layouts and the default printer.
-    auto printing = [&](const QString& caption, QRadioButton*& a, const char* nameA, QRadioButton*& b,
-                        const char* nameB, QComboBox*& printer, const char* printerName) {
-        auto* f = frame(caption, page);
-        a = option(QStringLiteral("Prt10 - A4"), nameA, f);
-        b = option(QStringLiteral("Sprint"), nameB, f);
-        auto* inner = frame(QStringLiteral("Impostazione Stampante predefinita "), f);
-        printer = list(printerName, inner);
-        (new QHBoxLayout(inner))->addWidget(printer);
-        auto* l = new QVBoxLayout(f);
-        l->addWidget(a);
-        l->addWidget(b);
-        l->addWidget(inner);
-        return f;
+    auto printing = [page](const QString& caption, QRadioButton*& a, const QString& nameA, QRadioButton*& b,
+                           const QString& nameB, QComboBox*& printer, const QString& printerName) {
+        a = Form::option(page, nameA, QStringLiteral("Prt10 - A4"));
+        b = Form::option(page, nameB, QStringLiteral("Sprint"));
+        printer = Form::comboBox(page, printerName);
+        return Form::frame(page, caption,
+                           {a, b, Form::frame(page, QStringLiteral("Impostazione Stampante predefinita "), {printer})},
+                           Qt::Vertical);
     };
-    QWidget* invoices = printing(QStringLiteral("Stampa Fatture "), p1, "p1", p2, "p2", DBCombo1, "DBCombo1");
-    QWidget* reservations =
-        printing(QStringLiteral("Stampa Prenotazioni/Etichette"), pp1, "pp1", pp2, "pp2", DBCombo3, "DBCombo3");
-    auto* statistics = frame(QStringLiteral("Impostazione file Statistiche"), page);
-    sfat = option(QStringLiteral("Da file Fatture"), "sfat", statistics);
-    sven = option(QStringLiteral("Da file Vendite"), "sven", statistics);
-    auto* statLayout = new QVBoxLayout(statistics);
-    statLayout->addWidget(sfat);
-    statLayout->addWidget(sven);
-    auto* fiscal = frame(QStringLiteral("Porta stampante fiscale"), page);
-    DBCombo5 = list("DBCombo5", fiscal);
+    QWidget* invoices = printing(QStringLiteral("Stampa Fatture "), p1, QStringLiteral("p1"), p2, QStringLiteral("p2"),
+                                 DBCombo1, QStringLiteral("DBCombo1"));
+    QWidget* reservations = printing(QStringLiteral("Stampa Prenotazioni/Etichette"), pp1, QStringLiteral("pp1"), pp2,
+                                     QStringLiteral("pp2"), DBCombo3, QStringLiteral("DBCombo3"));
+    sfat = Form::option(page, QStringLiteral("sfat"), QStringLiteral("Da file Fatture"));
+    sven = Form::option(page, QStringLiteral("sven"), QStringLiteral("Da file Vendite"));
+    auto* fiscal = Form::frame(page, QStringLiteral("Porta stampante fiscale"));
+    DBCombo5 = Form::comboBox(fiscal, QStringLiteral("DBCombo5"));
     auto* fiscalForm = new QFormLayout(fiscal);
     fiscalForm->addRow(DBCombo5);
-    fiscalForm->addRow(QStringLiteral("Indirizzo IP"), addBox(fiscal, QStringLiteral("indirizzoIpw"), QStringLiteral("indirizzoip")));
-    auto* titles = frame(QStringLiteral("Dati per Creazione Articoli Editoria"), page);
-    auto* titleForm = new QFormLayout(titles);
-    QLineEdit* nrfix = addBox(titles, QStringLiteral("nrfixw"), QStringLiteral("nrfix"), 4);
+    fiscalForm->addRow(QStringLiteral("Indirizzo IP"), Form::lineBox(fiscal, QStringLiteral("indirizzoIpw")));
+    auto* titles = Form::frame(page, QStringLiteral("Dati per Creazione Articoli Editoria"));
+    QLineEdit* nrfix = Form::lineBox(titles, QStringLiteral("nrfixw"), 4);
     nrfix->setToolTip(QStringLiteral("Inserendo questo codice viene automaticamente attivata la funzione di calcolo "
                                      "automatico del numero ISBN"));
-    QLineEdit* nrvar = addBox(titles, QStringLiteral("nrvarw"), QStringLiteral("nrvar"), 5);
+    QLineEdit* nrvar = Form::lineBox(titles, QStringLiteral("nrvarw"), 5);
     nrvar->setValidator(new QIntValidator(0, 99999, nrvar));
-    numeric_.append(nrvar);
+    auto* titleForm = new QFormLayout(titles);
     titleForm->addRow(QStringLiteral("XXXX = "), nrfix);
     titleForm->addRow(QStringLiteral("YYY ="), nrvar);
     titleForm->addRow(new QLabel(QStringLiteral("Formato = 97888-XXXX-YYY"), titles));
@@ -357,7 +306,7 @@ QWidget* Ute07::otherPage()
     auto* layout = new QGridLayout(page);
     layout->addWidget(destination, 0, 0);
     layout->addWidget(invoices, 0, 1);
-    layout->addWidget(statistics, 1, 0);
+    layout->addWidget(Form::frame(page, QStringLiteral("Impostazione file Statistiche"), {sfat, sven}, Qt::Vertical), 1, 0);
     layout->addWidget(reservations, 1, 1);
     layout->addWidget(fiscal, 2, 0);
     layout->addWidget(titles, 2, 1);
@@ -367,35 +316,32 @@ QWidget* Ute07::otherPage()
 QWidget* Ute07::mailPage()
 {
     auto* page = new QWidget(this);
-    auto* invoices = frame(QStringLiteral("Invio Fatture"), page);
+    auto* invoices = Form::frame(page, QStringLiteral("Invio Fatture"));
     auto* form = new QFormLayout(invoices);
-    form->addRow(QStringLiteral("Server di Posta elettronica"), addBox(invoices, QStringLiteral("serverw"), QStringLiteral("server")));
-    form->addRow(QStringLiteral("Indirizzo Destinatario"), addBox(invoices, QStringLiteral("postadw"), QStringLiteral("postad")));
-    form->addRow(QStringLiteral("Indirizzo mittente"), addBox(invoices, QStringLiteral("postamw"), QStringLiteral("postam")));
-    QLineEdit* pass = addBox(invoices, QStringLiteral("passmw"), QString(), kPasswordMax);
+    form->addRow(QStringLiteral("Server di Posta elettronica"), Form::lineBox(invoices, QStringLiteral("serverw")));
+    form->addRow(QStringLiteral("Indirizzo Destinatario"), Form::lineBox(invoices, QStringLiteral("postadw")));
+    form->addRow(QStringLiteral("Indirizzo mittente"), Form::lineBox(invoices, QStringLiteral("postamw")));
+    QLineEdit* pass = Form::lineBox(invoices, QStringLiteral("passmw"), kPasswordMax);
     passwordBox(pass);
     form->addRow(QStringLiteral("Password"), pass);
     auto* prefix = new QHBoxLayout;
-    prefix->addWidget(addBox(invoices, QStringLiteral("prefifaw"), QStringLiteral("prefifa"), 4));
+    prefix->addWidget(Form::lineBox(invoices, QStringLiteral("prefifaw"), 4));
     prefix->addWidget(new QLabel(QStringLiteral("(max 4 caratteri) "), invoices));
     form->addRow(QStringLiteral("Prefisso fatture"), prefix);
 
-    auto* sms = frame(QStringLiteral("Testo  messaggio telefonino"), page);
+    auto* sms = Form::frame(page, QStringLiteral("Testo  messaggio telefonino"));
     auto* smsForm = new QGridLayout(sms);
-    smsForm->addWidget(new QLabel(QStringLiteral("Riga1"), sms), 0, 0);
-    smsForm->addWidget(addBox(sms, QStringLiteral("messa1w"), QStringLiteral("messa1"), 42), 0, 1);
+    Form::place(smsForm, 0, 0, QStringLiteral("Riga1"), Form::lineBox(sms, QStringLiteral("messa1w"), 42));
     smsForm->addWidget(new QLabel(QStringLiteral("Max 42 caratteri"), sms), 0, 2);
-    smsForm->addWidget(new QLabel(QStringLiteral("Riga2"), sms), 1, 0);
-    smsForm->addWidget(addBox(sms, QStringLiteral("messa2w"), QStringLiteral("messa2"), 72), 1, 1);
+    Form::place(smsForm, 1, 0, QStringLiteral("Riga2"), Form::lineBox(sms, QStringLiteral("messa2w"), 72));
     smsForm->addWidget(new QLabel(QStringLiteral("Max 72 caratteri"), sms), 1, 2);
     smsForm->addWidget(new QLabel(QStringLiteral("Combinazione messaggio = Riga1 + titolo testo + Riga2"), sms), 2, 0, 1, 3);
-    auto* library = frame(QStringLiteral("Indirizzo Aggiornamento archivio libreria"), page);
-    (new QHBoxLayout(library))->addWidget(addBox(library, QStringLiteral("indagglibw"), QStringLiteral("indagglib"), 42));
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(invoices);
     layout->addWidget(sms);
-    layout->addWidget(library);
+    layout->addWidget(Form::frame(page, QStringLiteral("Indirizzo Aggiornamento archivio libreria"),
+                                  {Form::lineBox(page, QStringLiteral("indagglibw"), 42)}));
     layout->addStretch();
     return page;
 }
@@ -403,29 +349,24 @@ QWidget* Ute07::mailPage()
 QWidget* Ute07::webPage()
 {
     auto* page = new QWidget(this);
-    auto* pec = frame(QStringLiteral("Posta elettronica Certificata"), page);
+    auto* pec = Form::frame(page, QStringLiteral("Posta elettronica Certificata"));
     auto* form = new QFormLayout(pec);
-    form->addRow(QStringLiteral("Nome"), addBox(pec, QStringLiteral("miapecw"), QStringLiteral("miapec")));
-    QLineEdit* pass = addBox(pec, QStringLiteral("miapasw"), QString(), kPasswordMax);
+    form->addRow(QStringLiteral("Nome"), Form::lineBox(pec, QStringLiteral("miapecw")));
+    QLineEdit* pass = Form::lineBox(pec, QStringLiteral("miapasw"), kPasswordMax);
     passwordBox(pass);
     form->addRow(QStringLiteral("Password"), pass);
-    form->addRow(QStringLiteral("Server Posta Uscita"), addBox(pec, QStringLiteral("miaserverw"), QStringLiteral("miaserver")));
-    QLineEdit* port = addBox(pec, QStringLiteral("miaportaw"), QStringLiteral("miaporta"), 5);
+    form->addRow(QStringLiteral("Server Posta Uscita"), Form::lineBox(pec, QStringLiteral("miaserverw")));
+    QLineEdit* port = Form::lineBox(pec, QStringLiteral("miaportaw"), 5);
     port->setValidator(new QIntValidator(0, 65535, port));
-    numeric_.append(port);
     form->addRow(QStringLiteral("Numero Porta Uscita"), port);
-    miassl = new QCheckBox(QStringLiteral("SSL"), pec);
-    miassl->setObjectName(QStringLiteral("miassl"));
+    miassl = Form::checkBox(pec, QStringLiteral("miassl"), QStringLiteral("SSL"));
     form->addRow(miassl);
-    auto single = [&](const QString& caption, const char* name, const char* column) {
-        return singleBox(page, caption, name, column);
-    };
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(pec);
-    layout->addWidget(single(QStringLiteral("Posta elettronica SDI"), "pecsdiw", "pecsdi"));
-    layout->addWidget(single(QStringLiteral("Codice SDI"), "codicesdiw", "codicesdi"));
-    // The folder of the electronic-invoice files has a column of its own.
-    layout->addWidget(single(QStringLiteral("Cartella PDF/XML fatture vendita"), "ccw", "cartellafe"));
+    for (const auto& [caption, name] : {std::pair{QStringLiteral("Posta elettronica SDI"), QStringLiteral("pecsdiw")},
+                                        std::pair{QStringLiteral("Codice SDI"), QStringLiteral("codicesdiw")},
+                                        std::pair{QStringLiteral("Cartella PDF/XML fatture vendita"), QStringLiteral("ccw")}})
+        layout->addWidget(Form::frame(page, caption, {Form::lineBox(page, name)}));
     layout->addStretch();
     return page;
 }
@@ -454,40 +395,35 @@ void Ute07::scegliTesto(QComboBox* combo, const QString& text)
 
 void Ute07::fillLists()
 {
-    auto fill = [](QComboBox* combo, const QList<CodeText>& rows) {
-        combo->clear();
-        for (const CodeText& r : rows) combo->addItem(r.text, r.code);
-        combo->setCurrentIndex(-1);
-    };
     Session& s = session();
     try {
-        const QList<CodeText> printers = workstationPrinters(s.paths);
-        fill(DBCombo1, printers);
-        fill(DBCombo3, printers);
+        const QList<MasterItem> printers = workstationPrinters(s.paths);
+        Form::fillChoices(DBCombo1, printers);
+        Form::fillChoices(DBCombo3, printers);
     } catch (const DbError& e) {
         mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio delle stampanti non leggibile.\n%1").arg(e.driverText()),
                    Msg::Critical);
     }
     if (!s.dati()) return;
-    try {
+    attempt([&] {
         Database& db = *s.dati();
-        fill(DBCombo5, codeTexts(db, QStringLiteral("SELECT numero, descrizione FROM porte ORDER BY descrizione")));
-        const QList<CodeText> years = codeTexts(db, QStringLiteral("SELECT anno, anno FROM anni ORDER BY anno"));
-        fill(DBCombo2, years);
-        fill(DBCombo4, years);
-        fill(DBCombo6, codeTexts(db, QStringLiteral("SELECT codali, dscaliquo FROM aliquote ORDER BY dscaliquo")));
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Ok, QStringLiteral("Error!"));
-    }
+        Form::fillChoices(DBCombo5, codeTexts(db, QStringLiteral("SELECT numero, descrizione FROM porte ORDER BY descrizione")));
+        const QList<MasterItem> years = yearList(db);
+        Form::fillChoices(DBCombo2, years);
+        Form::fillChoices(DBCombo4, years);
+        Form::fillChoices(DBCombo6, codeTexts(db, QStringLiteral("SELECT codali, dscaliquo FROM aliquote ORDER BY dscaliquo")));
+    });
 }
 
 void Ute07::azzera()
 {
-    for (QLineEdit* b : std::as_const(boxes_)) {
-        b->clear();
-        clearField(b);
-        b->setPlaceholderText(QString());
+    form_->clear();
+    for (const char* name : {"passmw", "miapasw"}) {
+        box(QString::fromLatin1(name))->clear();
+        box(QString::fromLatin1(name))->setPlaceholderText(QString());
     }
+    for (const AccountRow& a : std::as_const(accounts_)) a.descrizione->clear();
+    for (const char* name : {"dcauinw", "Text4"}) box(QString::fromLatin1(name))->clear();
     for (QRadioButton* r : {arron, arros, p1, p2, pp1, pp2, sfat, sven}) {
         r->setAutoExclusive(false);
         r->setChecked(false);
@@ -542,13 +478,9 @@ void Ute07::carica()
     auto isNull = [&](const QString& column) { return row.value(column).isNull(); };
 
     s.des_utente = text(QStringLiteral("dscutente"));
-    for (auto it = columnOf_.cbegin(); it != columnOf_.cend(); ++it) {
-        QLineEdit* b = boxes_.value(it.key());
-        b->setText(numeric_.contains(b) ? numberText(row.value(it.value())) : text(it.value()));
-    }
+    form_->show(row);
     // Older rows kept the folder of the electronic invoices in `cc`.
     if (isNull(QStringLiteral("cartellafe"))) box(QStringLiteral("ccw"))->setText(text(QStringLiteral("cc")).trimmed());
-    box(QStringLiteral("datascadenzaabbw"))->setText(dateText(row.value(QStringLiteral("datascadenzaabb")).toDate()));
     if (box(QStringLiteral("pecsdiw"))->text().isEmpty()) box(QStringLiteral("pecsdiw"))->setText(indirizzoPecSdi());
     if (box(QStringLiteral("codicesdiw"))->text().isEmpty()) box(QStringLiteral("codicesdiw"))->setText(QStringLiteral("0000000"));
     // The stored passwords are never shown: the boxes only say there is one.
@@ -624,56 +556,19 @@ void Ute07::carica()
     }
 }
 
-bool Ute07::rifiuta(QWidget* field, const QString& message)
-{
-    mostra_msg(message, Msg::Critical);
-    for (int i = 0; i < SSTab1->count(); ++i)
-        if (SSTab1->widget(i)->isAncestorOf(field)) SSTab1->setCurrentIndex(i);
-    paintField(field, Qt::yellow);
-    field->setFocus();
-    return false;
-}
-
 void Ute07::conferma()
 {
     Session& s = session();
     if (!s.dati() || !abilitatoUtenti(*this)) return;
-    for (QLineEdit* b : std::as_const(boxes_)) clearField(b);
-    clearField(DBCombo2);
-    auto t = [this](const char* name) { return box(QString::fromLatin1(name))->text(); };
-    const QString name = t("desutew").trimmed();
-    if (name.isEmpty()) {
-        rifiuta(box(QStringLiteral("desutew")), QStringLiteral("Operazione annullata! :---> SOCIETA' non selzionata !!!"));
-        return;
-    }
-    if (DBCombo2->currentText().trimmed().isEmpty()) {
-        rifiuta(DBCombo2, QStringLiteral("Operazione annullata! :---> ANNO non impostato !!!"));
-        return;
-    }
-    if (!t("destw").trimmed().isEmpty() && t("dcapw").trimmed().isEmpty() && t("dlocw").trimmed().isEmpty()
-        && t("dprw").trimmed().isEmpty()) {
-        rifiuta(box(QStringLiteral("dcapw")),
-                QStringLiteral("Operazione annullata! :---> INDIRIZZO DI DESTINAZIONE non completo !!!"));
-        return;
-    }
+    if (!form_->check()) return;
+    const QString name = box(QStringLiteral("desutew"))->text().trimmed();
     QLineEdit* expiry = box(QStringLiteral("datascadenzaabbw"));
-    if (expiry->text().trimmed().isEmpty()) expiry->setText(dateText(s.clock.today()));
-    const CtrData checked = ctr_data(expiry->text(), s.clock.today());
-    const std::optional<QDate> scadenza =
-        checked.esito == CtrData::Valida ? parseItalianDate(checked.normalizzata) : std::nullopt;
-    if (!scadenza) {
-        rifiuta(expiry, QStringLiteral("La data inserita non è corretta !!!"));
-        return;
-    }
-    expiry->setText(dateText(*scadenza));
+    const QDate scadenza = *expiryDate(expiry, s.clock.today());
+    expiry->setText(scadenza.toString(QStringLiteral("dd/MM/yyyy")));
 
-    QVariantMap columns;
-    for (auto it = columnOf_.cbegin(); it != columnOf_.cend(); ++it) {
-        QLineEdit* b = boxes_.value(it.key());
-        columns.insert(it.value(), numeric_.contains(b) ? numberOf(b) : QVariant(b->text()));
-    }
+    QVariantMap columns = form_->values();
     columns.insert(QStringLiteral("dscutente"), name);
-    columns.insert(QStringLiteral("datascadenzaabb"), *scadenza);
+    columns.insert(QStringLiteral("datascadenzaabb"), scadenza);
     columns.insert(QStringLiteral("stampa"), QStringLiteral(" "));
     columns.insert(QStringLiteral("psf"), p2->isChecked() ? QStringLiteral("2") : QStringLiteral("1"));
     columns.insert(QStringLiteral("psp"), pp2->isChecked() ? QStringLiteral("2") : QStringLiteral("1"));
@@ -707,7 +602,7 @@ void Ute07::conferma()
         columns.insert(QStringLiteral("miapas"), protectedSecret(secrets, storedMiapas_, typed("miapasw", miapasTyped_)));
         saved = saveCompany(*s.dati(), s.schema, cod_utente_, nuova_, columns);
     } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Ok, QStringLiteral("Error!"));
+        showDbError(e);
         return;
     } catch (const std::exception& e) {
         mostra_msg(QString::fromLocal8Bit(e.what()), Msg::Critical);
@@ -739,13 +634,11 @@ void Ute07::dcont(int row)
 {
     if (!session().dati() || row < 0 || row >= accounts_.size()) return;
     const AccountRow& a = accounts_[row];
-    try {
+    attempt([&] {
         if (auto found = subAccountDescription(*session().dati(), cod_utente_, a.gruppo->text().toInt(),
                                                a.conto->text().toInt(), a.sottoconto->text().toLongLong()))
             a.descrizione->setText(*found);
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Ok, QStringLiteral("Error!"));
-    }
+    });
 }
 
 void Ute07::cercaSottoconto(int row)
@@ -756,7 +649,7 @@ void Ute07::cercaSottoconto(int row)
         const AccountRow& a = accounts_[row];
         a.gruppo->setText(c.text(QStringLiteral("gruppo")));
         a.conto->setText(c.text(QStringLiteral("conto")));
-        a.sottoconto->setText(numberText(c.value(QStringLiteral("sottoco"))));
+        a.sottoconto->setText(QString::number(c.value(QStringLiteral("sottoco")).toLongLong()));
         a.descrizione->setText(c.text(QStringLiteral("descrizione")));
     });
     registry().open(QStringLiteral("pco07a"), request);

@@ -5,10 +5,10 @@
 // returns to the companies list; "Uscita" reloads the main window.
 
 #include "ui/formwindow.h"
+#include "ui/recordform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -40,7 +40,7 @@ public:
     QPushButton* Command6; // "Uscita"
 
     // Every text box of the window by its given name (desutew, passmw, ...).
-    QLineEdit* box(const QString& name) const { return boxes_.value(name); }
+    QLineEdit* box(const QString& name) const { return findChild<QLineEdit*>(name); }
 
     // Loads the current company (a new one when the request says so).
     void prepare(const OpenRequest& request) override;
@@ -57,13 +57,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // An account of the ledger page: group, account, sub-account (none for
+    // customers and suppliers) and its description.
     struct AccountRow {
-        QString label;
         QLineEdit* gruppo;
         QLineEdit* conto;
-        QLineEdit* sottoconto;   // none for customers and suppliers
+        QLineEdit* sottoconto;
         QLineEdit* descrizione;
-        QString colGruppo, colConto, colSottoconto;
     };
 
     QWidget* generalPage();
@@ -71,23 +71,17 @@ private:
     QWidget* otherPage();
     QWidget* mailPage();
     QWidget* webPage();
-    QLineEdit* addBox(QWidget* parent, const QString& name, const QString& column = QString(), int max = -1);
-    // A frame holding one box.
-    QWidget* singleBox(QWidget* page, const QString& caption, const char* name, const char* column);
     void fillLists();
     void azzera();
     void carica();
-    bool rifiuta(QWidget* field, const QString& message);
     void cercaSottoconto(int row);
     // Shows the row of a list standing for `code`; a value not listed is
     // added (as `textIfMissing`) so that it is kept, not lost, by the save.
     static void scegliCodice(QComboBox* combo, const QVariant& code, const QString& textIfMissing);
     static void scegliTesto(QComboBox* combo, const QString& text);
 
-    QHash<QString, QLineEdit*> boxes_;
-    QHash<QString, QString> columnOf_;       // text box -> column
+    RecordForm* form_;
     QList<AccountRow> accounts_;
-    QList<QLineEdit*> numeric_;              // boxes stored as numbers
     qint16 cod_utente_ = 0;
     bool nuova_ = false;
     QString storedPassm_, storedMiapas_;     // as stored: never shown

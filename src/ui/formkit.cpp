@@ -1,6 +1,7 @@
 #include "ui/formkit.h"
 
 #include "ui/entrymanners.h"
+#include "ui/listing.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 
 namespace {
 
@@ -27,6 +29,22 @@ W* named(W* w, const QString& name)
 {
     w->setObjectName(name);
     return w;
+}
+
+// Numbers as one type, so that a bound number finds its row whatever the engine gave.
+QVariant keyOf(const QVariant& key)
+{
+    const bool number = key.typeId() != QMetaType::QString && key.canConvert<qlonglong>();
+    return number ? QVariant(key.toLongLong()) : key;
+}
+
+template <class View>
+View* readOnly(View* grid)
+{
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->verticalHeader()->hide();
+    return grid;
 }
 
 } // namespace
@@ -103,11 +121,12 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text)
 
 QTableView* readOnlyGrid(QWidget* parent, const QString& name)
 {
-    auto* grid = named(new QTableView(parent), name);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->verticalHeader()->hide();
-    return grid;
+    return readOnly(named(new QTableView(parent), name));
+}
+
+QTableWidget* readOnlyTable(QWidget* parent, const QString& name)
+{
+    return readOnly(named(new QTableWidget(parent), name));
 }
 
 QGroupBox* frame(QWidget* parent, const QString& caption, const QList<QWidget*>& widgets, Qt::Orientation orientation)
@@ -184,12 +203,27 @@ void bringForward(QWidget* widget)
 void fillChoices(QComboBox* combo, const QList<MasterItem>& items)
 {
     combo->clear();
-    for (const MasterItem& i : items) {
-        // Numbers as one type, so that a bound number finds its row whatever the engine gave.
-        const bool number = i.key.typeId() != QMetaType::QString && i.key.canConvert<qlonglong>();
-        combo->addItem(i.name, number ? QVariant(i.key.toLongLong()) : i.key);
-    }
+    for (const MasterItem& i : items) combo->addItem(i.name, keyOf(i.key));
     combo->setCurrentIndex(-1);
+}
+
+bool selectKey(QComboBox* combo, const QVariant& key)
+{
+    const int i = combo->findData(keyOf(key));
+    if (i < 0 || combo->itemText(i).trimmed().isEmpty()) return false;
+    combo->setCurrentIndex(i);
+    return true;
+}
+
+void fillTable(QTableWidget* table, const QStringList& headings, const QList<QStringList>& rows, const QList<int>& twips)
+{
+    table->clear();
+    table->setColumnCount(int(headings.size()));
+    table->setHorizontalHeaderLabels(headings);
+    table->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) table->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+    for (int c = 0; c < table->columnCount() && c < twips.size(); ++c) setListColumnWidth(table, c, twips[c]);
 }
 
 } // namespace Form

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <Qt>
 
 class QCheckBox;
@@ -22,6 +23,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTableView;
+class QTableWidget;
 class QWidget;
 
 namespace Form {
@@ -45,6 +47,8 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 QLabel* label(QWidget* parent, const QString& name, const QString& text);
 // A read-only grid of whole rows, without row headings.
 QTableView* readOnlyGrid(QWidget* parent, const QString& name);
+// The same, holding its own cells (a few rows shown, see fillTable).
+QTableWidget* readOnlyTable(QWidget* parent, const QString& name);
 
 // --- Layout ------------------------------------------------------------------
 
@@ -76,5 +80,11 @@ void bringForward(QWidget* widget);
 // Fills a combo with the items of a look-up (each item's key as its data),
 // nothing chosen.
 void fillChoices(QComboBox* combo, const QList<MasterItem>& items);
+// Chooses the item of `key` when the combo has it with a text; otherwise the
+// combo keeps its choice. False when it was not there.
+bool selectKey(QComboBox* combo, const QVariant& key);
+// A table's headings and rows, the first columns `twips` wide.
+void fillTable(QTableWidget* table, const QStringList& headings, const QList<QStringList>& rows,
+               const QList<int>& twips = {});
 
 } // namespace Form

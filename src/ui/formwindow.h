@@ -40,8 +40,9 @@ public:
     // window reloads the company settings).
     virtual void reload() {}
 
-    // Shows a message through the session's message service.
-    int mostra_msg(const QString& prompt, int style = 0, const QString& title = QString());
+    // Shows a message through the session's message service. A window that
+    // puts the cursor back in one box after every message overrides it.
+    virtual int mostra_msg(const QString& prompt, int style = 0, const QString& title = QString());
 
     // Runs `work`; when the database fails, shows what failed as every window
     // does (its full text, titled "Error!") and returns false.

@@ -85,6 +85,15 @@ int LinesModel::insertLine(int at)
     return at;
 }
 
+void LinesModel::addLine(const QVariantMap& line)
+{
+    const int at = int(lines_.size());
+    beginInsertRows(QModelIndex(), at, at);
+    lines_.append(line);
+    endInsertRows();
+    changed();
+}
+
 void LinesModel::removeLine(int at)
 {
     if (at < 0 || at >= lines_.size()) return;

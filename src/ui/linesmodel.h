@@ -71,6 +71,9 @@ public:
     // A blank line at `at` (at the end when out of range); returns where it went.
     int insertLine(int at);
     void removeLine(int at);
+    // A line given whole (one the logic already wrote) at the end; the lines
+    // above stay as they are.
+    void addLine(const QVariantMap& line);
     // Moves a line to `to`, the others closing up.
     void moveLine(int from, int to);
     // Nothing typed in any editable cell.

@@ -326,13 +326,23 @@ void MasterEditorWindow::load(qint64 code)
     clearFields();
     nameBox->clear();
     std::optional<QVariantMap> row;
-    if (code_ > 0) attempt([&] { row = records().read(code_); }, Msg::Critical);
+    if (code_ > 0) attempt([&] { row = readRow(code_); }, Msg::Critical);
     known_ = row.has_value();
     if (row) {
         nameBox->setText(row->value(config_.table.nameField.toLower()).toString());
         showRow(*row);
     }
     rowLoaded(row);
+}
+
+std::optional<QVariantMap> MasterEditorWindow::readRow(qint64 code)
+{
+    return records().read(code);
+}
+
+MasterRecords::Deletion MasterEditorWindow::remove(qint64 code)
+{
+    return records().remove(code);
 }
 
 qint64 MasterEditorWindow::store(qint64 code, bool known, const QVariantMap& values)
@@ -378,7 +388,7 @@ void MasterEditorWindow::elimina()
     if (config_.keptRows.contains(code_)) return;
     if (mostra_msg(config_.deleteQuestion, Msg::YesNo) != Msg::AnswerYes) return;
     MasterRecords::Deletion done = MasterRecords::Deletion::Missing;
-    if (code_ > 0 && !attempt([&] { done = records().remove(code_); }, Msg::Critical)) return;
+    if (code_ > 0 && !attempt([&] { done = remove(code_); }, Msg::Critical)) return;
     if (done != MasterRecords::Deletion::Deleted) {
         // Refused: the record is still there, and so is what the window shows.
         mostra_msg(config_.refusedMessage, config_.refusedStyle);

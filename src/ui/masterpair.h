@@ -258,9 +258,10 @@ public:
     // is open, it keeps its record and its edits (see followOpener).
     void prepare(const OpenRequest& request) override;
 
-    void salva();
+    // A window whose save or exit does more than the family's replaces them.
+    virtual void salva();
     void elimina();
-    void esci();
+    virtual void esci();
 
     qint64 code() const { return code_; }
     // The row was there when the window loaded it (or it has been saved since).
@@ -284,9 +285,14 @@ protected:
     bool scrivi();
     // What a done deletion empties (default: every bound box).
     virtual void azzera() { clearFields(); }
+    // The row of `code` (default: read through the master table).
+    virtual std::optional<QVariantMap> readRow(qint64 code);
+    // Deletes the record (default: unless the schema's references use it).
+    virtual MasterRecords::Deletion remove(qint64 code);
+    // Shows the record of `code` (0: a new one) in the boxes.
+    void load(qint64 code);
 
 private:
-    void load(qint64 code);
     void reloadList() const;
 
     Config config_;

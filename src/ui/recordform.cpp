@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <cmath>
 
 // --- Fields ---------------------------------------------------------------
 
@@ -39,6 +40,19 @@ RecordField wholeField(QLineEdit* box, const QString& column, const QString& whe
                            box->setText(v.isNull() ? whenEmpty : QString::number(v.toLongLong()));
                        },
                        [box, bits]() -> std::optional<QVariant> { return QVariant(leadingWhole(box->text(), bits)); },
+                       [box] { box->clear(); }, {}};
+}
+
+RecordField optionalWholeField(QLineEdit* box, const QString& column)
+{
+    return RecordField{column, box,
+                       [box](const QVariant& v) {
+                           box->setText(v.isNull() ? QString() : QString::number(qint64(std::llround(v.toDouble()))));
+                       },
+                       [box]() -> std::optional<QVariant> {
+                           const QString t = box->text().trimmed();
+                           return t.isEmpty() ? QVariant() : QVariant(qlonglong(t.toLongLong()));
+                       },
                        [box] { box->clear(); }, {}};
 }
 

@@ -49,6 +49,9 @@ RecordField memoField(QPlainTextEdit* box, const QString& column);
 // A whole number: an empty column shows `whenEmpty`; a save writes the number
 // the text begins with ("30gg" is 30, no number is 0), within `bits` bits.
 RecordField wholeField(QLineEdit* box, const QString& column, const QString& whenEmpty = QString(), int bits = 16);
+// A whole number that may be missing: an empty column shows an empty box
+// and an emptied box writes no number (null).
+RecordField optionalWholeField(QLineEdit* box, const QString& column);
 // Money typed the Italian way ("1.234,50"), stored in ten-thousandths; an
 // empty column and 0 show "0"; a text that is no amount writes 0.
 RecordField moneyField(QLineEdit* box, const QString& column, const QString& pattern = QStringLiteral("#,###,##0.00##"));

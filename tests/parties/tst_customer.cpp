@@ -58,7 +58,7 @@ private:
     }
     qint32 save(CustomerEntry e, const CustomerSaveContext& ctx = context())
     {
-        const std::optional<CustomerRefusal> refused = checkCustomer(e, ctx);
+        const std::optional<Refusal> refused = checkCustomer(e, ctx);
         if (refused) qWarning("%s", qPrintable(refused->message));
         if (refused) return -1;
         const CustomerSaveResult r = saveCustomer(inst_->db(), ctx, e.row);
@@ -188,7 +188,7 @@ void TestCustomer::checks_data()
     QTest::addColumn<QVariantMap>("typed");
     QTest::addColumn<int>("gruppo");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("column");
 
     const QString name = u"dsccliente"_s;
     const QVariantMap complete{{name, u"ROSSI"_s}, {u"indirizzo"_s, u"VIA ROMA 1"_s}, {u"citta"_s, u"BOLOGNA"_s},
@@ -197,36 +197,36 @@ void TestCustomer::checks_data()
         m.insert(k, v);
         return m;
     };
-    const int none = int(CustomerField::None);
+    const QString none;
     QTest::newRow("no customers' group") << false << complete << 0
                                          << u"Attenzione !!!,Il gruppo clienti non può essere zero, vedi in dati azienda !!!"_s
                                          << none;
     QTest::newRow("no name") << false << with(complete, name, u"   "_s) << 12
-                             << u"Il campo Ragione Sociale Cliente è obbligatorio !!!"_s << int(CustomerField::desclw);
+                             << u"Il campo Ragione Sociale Cliente è obbligatorio !!!"_s << u"dsccliente"_s;
     QTest::newRow("SDI code of 6") << false << with(complete, u"codiceae"_s, u"ABC123"_s) << 12
-                                   << u"Il codice SDI non è corretto !!!"_s << int(CustomerField::codiceaew);
+                                   << u"Il codice SDI non è corretto !!!"_s << u"codiceae"_s;
     QTest::newRow("SDI code of 7") << false << with(complete, u"codiceae"_s, u"ABC1234"_s) << 12 << QString() << none;
     QTest::newRow("no terms: cash") << false << with(complete, u"shown"_s, false) << 12 << QString() << none;
     QTest::newRow("unknown terms") << false << with(with(complete, u"shown"_s, false), u"codpagamento"_s, 7) << 12
-                                   << u"Inserire il codice Pagamento !!!"_s << int(CustomerField::DBCombo2);
+                                   << u"Inserire il codice Pagamento !!!"_s << u"codpagamento"_s;
     QTest::newRow("discount not a number") << false << with(complete, u"sconto"_s, u"10%"_s) << 12
                                            << u"Sono stati immessi dati numerici non validi !!!"_s
-                                           << int(CustomerField::sconw);
+                                           << u"sconto"_s;
     QTest::newRow("credit limit with dots") << false << with(complete, u"fido"_s, u"1.500"_s) << 12 << QString() << none;
     QTest::newRow("publishing: no address") << true << with(complete, u"indirizzo"_s, QString()) << 12
-                                            << u"Il campo Indirizzo è obbligatorio !!!"_s << int(CustomerField::indirw);
+                                            << u"Il campo Indirizzo è obbligatorio !!!"_s << u"indirizzo"_s;
     QTest::newRow("publishing: no town") << true << with(complete, u"citta"_s, QString()) << 12
-                                         << u"Il campo Località/Città è obbligatorio !!!"_s << int(CustomerField::cittaw);
+                                         << u"Il campo Località/Città è obbligatorio !!!"_s << u"citta"_s;
     QTest::newRow("publishing: no postcode") << true << with(complete, u"cap"_s, QString()) << 12
-                                             << u"Il campo CAP è obbligatorio !!!"_s << int(CustomerField::capw);
+                                             << u"Il campo CAP è obbligatorio !!!"_s << u"cap"_s;
     QTest::newRow("publishing: empty terms box") << true << with(complete, u"shown"_s, false) << 12
-                                                 << u"Inserire il codice Pagamento !!!"_s << int(CustomerField::DBCombo2);
+                                                 << u"Inserire il codice Pagamento !!!"_s << u"codpagamento"_s;
     QTest::newRow("publishing: wrong VAT number") << true << with(complete, u"piva"_s, u"12345678901"_s) << 12
                                                   << u"Il campo Partita Iva inserito non è corretto !!!"_s
-                                                  << int(CustomerField::pivaw);
+                                                  << u"piva"_s;
     QTest::newRow("publishing: short VAT number") << true << with(complete, u"piva"_s, u"1234567890"_s) << 12
                                                   << u"Il campo Partita Iva inserito non è corretto !!!"_s
-                                                  << int(CustomerField::pivaw);
+                                                  << u"piva"_s;
     QTest::newRow("publishing: good VAT number") << true << with(complete, u"piva"_s, u"12345678903"_s) << 12
                                                  << QString() << none;
     QTest::newRow("publishing: SDI not checked") << true << with(complete, u"codiceae"_s, u"X"_s) << 12 << QString()
@@ -239,7 +239,7 @@ void TestCustomer::checks()
     QFETCH(QVariantMap, typed);
     QFETCH(int, gruppo);
     QFETCH(QString, message);
-    QFETCH(int, field);
+    QFETCH(QString, column);
     CustomerEntry e = entry(typed.value(u"dsccliente"_s).toString());
     e.row.indirizzo = typed.value(u"indirizzo"_s).toString();
     e.row.citta = typed.value(u"citta"_s).toString();
@@ -252,9 +252,9 @@ void TestCustomer::checks()
     e.paymentShown = typed.value(u"shown"_s).toBool();
     CustomerSaveContext ctx = context(publishing ? CustomerEditor::Publishing : CustomerEditor::Standard);
     ctx.gruppo_clienti = qint16(gruppo);
-    const std::optional<CustomerRefusal> refused = checkCustomer(e, ctx);
+    const std::optional<Refusal> refused = checkCustomer(e, ctx);
     QCOMPARE(refused ? refused->message : QString(), message);
-    QCOMPARE(refused ? int(refused->field) : int(CustomerField::None), field);
+    QCOMPARE(refused ? refused->column : QString(), column);
     if (refused) return;
     // Terms left at 0 are stored as 12; the standard editor then shows "Contanti".
     QCOMPARE(e.row.codpagamento, 12);
@@ -283,7 +283,7 @@ void TestCustomer::vatNumberOfAnotherCustomer()
     const CustomerSaveResult refused = saveCustomer(inst_->db(), pub, other.row);
     QVERIFY(refused.refusal);
     QCOMPARE(refused.refusal->message, u"Il Numero Partita Iva è già stato inserito   !!!"_s);
-    QCOMPARE(refused.refusal->field, CustomerField::pivaw);
+    QCOMPARE(refused.refusal->column, u"piva"_s);
 
     // The customer's own unchanged number passes; a new valid one updates the same row.
     CustomerEntry own = typed(u"PRIMO SRL"_s, u"12345678903"_s);

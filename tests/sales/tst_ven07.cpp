@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -81,6 +83,7 @@ private slots:
     void saleDiscountOutsideItsRange_data();
     void saleDiscountOutsideItsRange();
     void scannedLineStaysInView();
+    void saleGridShowsEveryColumn();
     void focusBackToTheCodeBoxAfterAMessage_data();
     void focusBackToTheCodeBoxAfterAMessage();
 
@@ -978,6 +981,23 @@ void TestVen07::scannedLineStaysInView()
     w->show();
     QCOMPARE(w->DBGrid1->currentIndex().row(), 0);
     QVERIFY(inView(0));
+}
+
+// On a 1366x768 screen the sale grid shows every column without scrolling
+// sideways, with a long description and enough lines to scroll down.
+void TestVen07::saleGridShowsEveryColumn()
+{
+    Ven07* w = open();
+    w->show();
+    for (int i = 0; i < 30; ++i) scan(w, kUno);
+    QVERIFY(w->width() <= 1366 - 8);
+    QVERIFY(w->minimumWidth() <= 1366 - 8);
+    QTest::qWait(0);
+    QVERIFY(w->DBGrid1->verticalScrollBar()->isVisible());
+    QVERIFY(!w->DBGrid1->horizontalScrollBar()->isVisible());
+    const int columns = w->DBGrid1->horizontalHeader()->length();
+    QVERIFY2(columns <= w->DBGrid1->viewport()->width(),
+             qPrintable(u"%1 > %2"_s.arg(columns).arg(w->DBGrid1->viewport()->width())));
 }
 
 void TestVen07::focusBackToTheCodeBoxAfterAMessage_data()
