@@ -7,7 +7,7 @@
 //
 //   doc_ = new DocumentLines(this, linesSpec(db), this, u"flex1"_s);
 //   doc_->header()->add(dateField(dataw, u"data"_s, today, false));
-//   doc_->header()->add(shownField(totalew, u"totale"_s));     // the spec's totals land here
+//   doc_->header()->add(shownField(totalew, u"totale"_s));     // the totals land here
 //   ...  doc_->save([&db](QVariantMap& h, QList<QVariantMap>& l) { return saveOrder(db, h, l); });
 //
 // In the grid Enter moves through a line's editable cells, then to the next

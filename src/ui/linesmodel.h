@@ -64,7 +64,7 @@ public:
     const QList<QVariantMap>& lines() const { return lines_; }
     const QVariantMap& line(int at) const { return lines_.at(at); }
     QVariantMap totals() const;
-    int columnOf(const QString& column) const;   // -1 when the spec has no such column
+    int columnOf(const QString& column) const;   // -1 when no such column is declared
 
     // A document's lines, as loaded.
     void setLines(QList<QVariantMap> lines);
