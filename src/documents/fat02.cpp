@@ -656,7 +656,10 @@ void Fat02::elimina()
         mostra_msg(r->message, r->style);
         return;
     }
+    WindowRegistry& windows = registry();
     close();
+    // The list under the editor loses the deleted document.
+    if (FormWindow* list = windows.find(u"fat01"_s)) list->reload();
 }
 
 void Fat02::note()
@@ -759,7 +762,19 @@ bool Fat02::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == codarw && key == Qt::Key_F12) {
-        nonDisponibile();
+        // Back to the list: the one open as it stands, or a fresh one on
+        // this document's type, series and year.
+        WindowRegistry& windows = registry();
+        OpenRequest r;
+        r.documento = RifDocumento{t_.cod_tipo_doc, t_.rif.serie, t_.rif.anno, 0, false};
+        close();
+        if (FormWindow* list = windows.find(u"fat01"_s)) {
+            list->show();
+            list->raise();
+            list->activateWindow();
+        } else {
+            windows.open(u"fat01"_s, r);
+        }
         return true;
     }
     if (watched == Ivaw && key == Qt::Key_F3) {

@@ -60,6 +60,9 @@ public:
     // load-line entry then refuses to change.
     FixedText<1> stato_ordine;
 
+    // The lists' shared sort direction: each sort turns it, "DESC" or "ASC ".
+    QString verso_ordine;
+
     // The company's settings, loaded by the main window.
     CompanySettings settings;
     // The day's activity log.

@@ -5,6 +5,7 @@
 // FA for 2026 at 3, a customer with stamp duty and one suspended.
 
 #include "ddtfixture.h"
+#include "core/fixedtext.h"
 #include "documents/fattura.h"
 
 inline void fillInvoiceData(Database& db)
@@ -37,4 +38,25 @@ inline Fatture::Testata testataFattura(qint32 numero, const QString& tipo = QStr
     t.cliente = 2;
     t.dsccliente = QStringLiteral("ROSSI MARIO");
     return t;
+}
+
+// Invoice headers `from` to `to` of series FA, one a day from 1 January,
+// made out to `cliente` and grouped under `codfat`, each 10,00 + 0,40 VAT
+// (the first with no amounts at all when `vuota`).
+inline void storeInvoiceHeaders(Database& db, qint32 from, qint32 to, qint32 cliente = 2,
+                                const QString& nome = QStringLiteral("ROSSI MARIO"), qint32 codfat = 0,
+                                const QString& tipo = QStringLiteral("FATTIMM"), qint16 anno = 2026, bool vuota = false)
+{
+    for (qint32 n = from; n <= to; ++n) {
+        const bool none = vuota && n == from;
+        run(db,
+            QStringLiteral("INSERT INTO fatte (codutente, anno, numero, codtipdoc, tipodoc, dataor, cliente, dsccliente, "
+                           "codfat, totimp, totiva, totale, gxml) VALUES (1, :a, :n, 'FA', :t, :d, :c, :dc, :cf, :i, :v, :tt, ' ')"),
+            {{QStringLiteral("a"), anno}, {QStringLiteral("n"), n}, {QStringLiteral("t"), fixedText(tipo, 13)},
+             {QStringLiteral("d"), QDate(anno, 1, 1).addDays(n % 365)}, {QStringLiteral("c"), cliente},
+             {QStringLiteral("dc"), fixedText(nome, 45)}, {QStringLiteral("cf"), codfat},
+             {QStringLiteral("i"), none ? QVariant() : QVariant::fromValue(Currency::fromWhole(10))},
+             {QStringLiteral("v"), none ? QVariant() : QVariant::fromValue(*Currency::parse(QStringLiteral("0,40")))},
+             {QStringLiteral("tt"), none ? QVariant() : QVariant::fromValue(*Currency::parse(QStringLiteral("10,40")))}});
+    }
 }

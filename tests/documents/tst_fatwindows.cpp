@@ -4,6 +4,7 @@
 // every change refused, a deferred invoice keeping its stored totals, and a
 // document of another year opened without touching the working year.
 
+#include "documents/fat01.h"
 #include "documents/fat02.h"
 #include "documents/fat03.h"
 #include "documents/windows.h"
@@ -13,6 +14,7 @@
 #include "windowfixture.h"
 
 #include <QAction>
+#include <QHeaderView>
 
 using namespace Qt::StringLiterals;
 using namespace Fatture;
@@ -36,6 +38,24 @@ private:
         QCoreApplication::processEvents();
     }
     void tool(Fat02* w, const QString& key) { w->Toolbar1->findChild<QAction*>(key)->trigger(); }
+    void tool(Fat01* w, const QString& key) { w->Toolbar1->findChild<QAction*>(key)->trigger(); }
+    static QList<qint32> numeri(const Fat01* w)
+    {
+        QList<qint32> out;
+        for (const RigaElencoFattura& r : w->righe()) out.append(r.numero);
+        return out;
+    }
+    static QList<qint32> range(qint32 from, qint32 to)
+    {
+        QList<qint32> out;
+        for (qint32 n = from; n <= to; ++n) out.append(n);
+        return out;
+    }
+    Fat01* gestione(Fat03* sel)
+    {
+        sel->Command1->click();
+        return static_cast<Fat01*>(registry_->find(u"fat01"_s));
+    }
 
 private slots:
     void init()
@@ -187,6 +207,114 @@ private slots:
         QCOMPARE(w->documento().anno, qint16(2025));
         QCOMPARE(w->documento().numero, 8);
         QVERIFY(w->nuovo());
+    }
+
+    void selectionTypesAndReturn()
+    {
+        auto* sel = static_cast<Fat03*>(registry_->open(u"fat03"_s));
+        QCOMPARE(sel->codcliw->text(), u"0"_s);
+        QVERIFY(sel->sin->isChecked());
+        sel->DBCombo1->setCurrentIndex(sel->DBCombo1->findData(u"NCREDCLI"_s));
+        QMetaObject::invokeMethod(sel->DBCombo1, "activated", Q_ARG(int, sel->DBCombo1->currentIndex()));
+        QCOMPARE(sel->segnoDoc(), u"M"_s);
+        sel->DBCombo1->setCurrentIndex(sel->DBCombo1->findData(u"FATTDIFF"_s));
+        QMetaObject::invokeMethod(sel->DBCombo1, "activated", Q_ARG(int, sel->DBCombo1->currentIndex()));
+        QCOMPARE(sel->segnoDoc(), QString());
+        // A bad date keeps the selection open.
+        sel->data1w->setText(u"31/02/2026"_s);
+        sel->Command1->click();
+        QCOMPARE(msgs_.lastPrompt(), u"La data inserita non è corretta !!!"_s);
+        QVERIFY(isOpen(u"fat03"_s));
+        sel->data1w->clear();
+        sel->numer1w->setText(u"2"_s);
+        sel->rag->setChecked(true);
+        Fat01* list = gestione(sel);
+        QVERIFY(list);
+        QVERIFY(!isOpen(u"fat03"_s));
+        QCOMPARE(list->selezione().tipo, u"FATTDIFF"_s);
+        QCOMPARE(list->selezione().numero_dal, 2);
+        QVERIFY(list->selezione().raggruppa);
+        // Back from the list: same type and year, empty boxes, "Singolo".
+        QTest::keyClick(list->flex1, Qt::Key_Escape);
+        sel = static_cast<Fat03*>(registry_->find(u"fat03"_s));
+        QVERIFY(sel);
+        QCOMPARE(sel->DBCombo1->currentData().toString(), u"FATTDIFF"_s);
+        QCOMPARE(sel->Annow->text(), u"2026"_s);
+        QCOMPARE(sel->numer1w->text(), QString());
+        QCOMPARE(sel->codcliw->text(), u"0"_s);
+        QVERIFY(sel->sin->isChecked());
+        sel->Command3->click();
+        sel = static_cast<Fat03*>(registry_->open(u"fat03"_s));
+        QCOMPARE(sel->DBCombo1->currentData().toString(), u"FATTIMM"_s);
+    }
+
+    void listPagesSortsAndTotals()
+    {
+        storeInvoiceHeaders(inst_->db(), 1, 30);
+        Fat01* list = gestione(static_cast<Fat03*>(registry_->open(u"fat03"_s)));
+        QCOMPARE(numeri(list), range(30, 30));
+        tool(list, u"ind"_s);
+        QCOMPARE(numeri(list), range(8, 30));
+        tool(list, u"ind"_s);
+        QCOMPARE(numeri(list), range(1, 30));
+        tool(list, u"ava"_s);
+        QCOMPARE(numeri(list), range(23, 30));
+        // "Calcola" totals the whole selection and shows it whole.
+        QVERIFY(list->totali->isHidden());
+        tool(list, u"cal"_s);
+        QCOMPARE(numeri(list), range(1, 30));
+        QCOMPARE(list->timpw->text(), u"300,00"_s);
+        QCOMPARE(list->tivaw->text(), u"12,00"_s);
+        QCOMPARE(list->totaw->text(), u"312,00"_s);
+        QVERIFY(!list->totali->isHidden());
+        // Past the end after the totals: "Avanti" starts from 1.
+        tool(list, u"ava"_s);
+        QCOMPARE(numeri(list), range(1, 30));
+        // "Data" sorts only while row 1 is current, the direction turning.
+        session_->verso_ordine.clear();
+        list->flex1->horizontalHeader()->sectionClicked(0);
+        QCOMPARE(numeri(list).first(), 30);
+        list->flex1->horizontalHeader()->sectionClicked(0);
+        QCOMPARE(numeri(list).first(), 1);
+        list->flex1->setCurrentIndex(list->flex1->model()->index(3, 0));
+        list->flex1->horizontalHeader()->sectionClicked(0);
+        QCOMPARE(numeri(list).first(), 1);
+        QCOMPARE(list->flex1->currentIndex().row(), 3);
+        // Opening a row, then F12 in the editor shows the list again.
+        QTest::keyClick(list->flex1, Qt::Key_Return);
+        auto* ed = static_cast<Fat02*>(registry_->find(u"fat02"_s));
+        QVERIFY(ed);
+        QCOMPARE(ed->documento().numero, 4);
+        QTest::keyClick(ed->codarw, Qt::Key_F12);
+        QVERIFY(!isOpen(u"fat02"_s));
+        QCOMPARE(registry_->find(u"fat01"_s), list);
+        QCOMPARE(numeri(list), range(1, 30));
+    }
+
+    void listRefusalsAndOtherYear()
+    {
+        storeInvoiceHeaders(inst_->db(), 1, 3, 2, u"ROSSI MARIO"_s, 0, u"FATTIMM"_s, 2025);
+        auto* sel = static_cast<Fat03*>(registry_->open(u"fat03"_s));
+        sel->Annow->setText(u"2024"_s);
+        Fat01* list = gestione(sel);
+        QVERIFY(list->righe().isEmpty());
+        tool(list, u"mod"_s);
+        QCOMPARE(msgs_.lastPrompt(), kSelezionaFattura);
+        tool(list, u"sta"_s);
+        QCOMPARE(msgs_.lastPrompt(), kSelezionaFatturaStampa);
+        tool(list, u"cal"_s);
+        QCOMPARE(list->totaw->text(), QString());
+        tool(list, u"usc"_s);
+        sel = static_cast<Fat03*>(registry_->find(u"fat03"_s));
+        QCOMPARE(sel->Annow->text(), u"2024"_s);
+        sel->Annow->setText(u"2025"_s);
+        list = gestione(sel);
+        QCOMPARE(numeri(list), range(1, 3));
+        QCOMPARE(session_->anno_contabile, qint16(2026));
+        QTest::keyClick(list->flex1, Qt::Key_Return);
+        auto* ed = static_cast<Fat02*>(registry_->find(u"fat02"_s));
+        QCOMPARE(ed->documento().anno, qint16(2025));
+        QCOMPARE(ed->documento().numero, 1);
     }
 };
 

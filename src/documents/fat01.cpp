@@ -1,0 +1,249 @@
+#include "documents/fat01.h"
+
+#include "print/boxedlist.h"
+#include "session/session.h"
+#include "ui/formkit.h"
+#include "ui/listing.h"
+#include "ui/registry.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using namespace Fatture;
+
+namespace {
+
+const QString kNonDisponibile = u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s;
+
+QString importo(const std::optional<Currency>& c)
+{
+    return c ? c->format(u"#,###,##0.00") : QString();
+}
+
+} // namespace
+
+Fat01::Fat01(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"fat01"_s)
+{
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(u"Toolbar1"_s);
+    const struct {
+        QString key, caption, tip;
+        std::function<void()> run;
+    } tools[] = {
+        {u"usc"_s, u"Uscita"_s, {}, [this] { close(); }},
+        {u"cal"_s, u"Calcola"_s, {}, [this] { calcola(); }},
+        {u"ele"_s, u"Elenco"_s, {}, [this] { mostra_msg(kNonDisponibile, Msg::Information); }},
+        {u"sta"_s, u"Stampa"_s, u"Stampa documento"_s, [this] { stampa(); }},
+        {u"mod"_s, u"Vis./Mod."_s, u"Visualizza/Modifica documento"_s, [this] { apri(); }},
+        {u"ind"_s, u"Indietro"_s, {}, [this] { indietro(); }},
+        {u"ava"_s, u"Avanti"_s, {}, [this] { avanti(); }},
+    };
+    for (const auto& t : tools) {
+        QAction* a = Toolbar1->addAction(t.caption);
+        a->setObjectName(t.key);
+        a->setToolTip(t.tip);
+        connect(a, &QAction::triggered, this, t.run);
+    }
+    flex1 = Form::readOnlyGrid(this, u"flex1"_s);
+    flex1->setModel(new QStandardItemModel(this));
+    timpw = Form::totalBox(this, u"timpw"_s);
+    tivaw = Form::totalBox(this, u"tivaw"_s);
+    totaw = Form::totalBox(this, u"totaw"_s);
+    totali = Form::frame(this, u"Totali"_s);
+    auto* tg = new QGridLayout(totali);
+    Form::place(tg, 0, 0, u" Imponibile"_s, timpw);
+    Form::place(tg, 0, 2, u" Iva"_s, tivaw);
+    Form::place(tg, 0, 4, u" Totale"_s, totaw);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(Toolbar1);
+    v->addWidget(flex1, 1);
+    v->addWidget(totali);
+    resize(1100, 600);
+    flex1->installEventFilter(this);
+    connect(flex1, &QTableView::doubleClicked, this, &Fat01::apri);
+    connect(flex1, &QTableView::clicked, this, [this](const QModelIndex& i) { ordina(i.column()); });
+    connect(flex1->horizontalHeader(), &QHeaderView::sectionClicked, this, &Fat01::ordina);
+    connect(flex1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+        // The clerk moving in the grid moves the record paging starts from.
+        if (i.isValid() && i.row() < righe_.size()) corrente_ = righe_[i.row()].numero;
+    });
+}
+
+void Fat01::prepare(const OpenRequest& request)
+{
+    const QVariantMap& v = request.values;
+    sel_ = SelezioneElenco{};
+    sel_.codutente = session().cod_utente;
+    sel_.tipo = request.documento.cod_tipo_doc.trimmed();
+    sel_.serie = request.documento.serie_num_doc;
+    sel_.anno = request.documento.anno_documento;
+    sel_.data_dal = v.value(u"data_dal"_s).toDate();
+    sel_.data_al = v.value(u"data_al"_s).toDate();
+    sel_.numero_dal = v.value(u"numero_dal"_s).toInt();
+    sel_.numero_al = v.value(u"numero_al"_s).toInt();
+    sel_.cod_cliente = v.value(u"cod_cliente"_s).toInt();
+    sel_.des_cliente = v.value(u"des_cliente"_s).toString();
+    sel_.raggruppa = v.value(u"cliente_singolo"_s).toString() == u"R"_s;
+    ordine_ = Ordine{};
+    intestazione();
+    timpw->clear();
+    tivaw->clear();
+    totaw->clear();
+    totali->hide();
+    vedo();
+}
+
+void Fat01::reload()
+{
+    // After a document delete: the same query again, page and order kept.
+    QList<RigaElencoFattura> rows;
+    if (!attempt([&] { rows = elencoFatture(*session().dati(), sel_, ordine_, daNumero_); })) rows.clear();
+    mostra(rows, false);
+}
+
+void Fat01::intestazione()
+{
+    setWindowTitle(u"Gestione Documenti  "_s + QString::number(session().cod_utente) + u"  "_s
+                   + session().des_utente.str() + u"  "_s + QString::number(sel_.anno));
+}
+
+void Fat01::mostra(const QList<RigaElencoFattura>& righe, bool oltreFine)
+{
+    righe_ = righe;
+    auto* model = static_cast<QStandardItemModel*>(flex1->model());
+    model->clear();
+    model->setHorizontalHeaderLabels({u"Data"_s, u"Numero"_s, u"Cliente"_s, u"Sede"_s, u"Imponibile"_s, u"Iva"_s,
+                                      u"Totale"_s, u"Tipo"_s, u"anno"_s, u"codlis"_s, u"Num"_s, u"GXml"_s});
+    for (const RigaElencoFattura& r : righe_) {
+        QList<QStandardItem*> items;
+        for (const QString& t : {listDate(r.data), QString::number(r.numero), r.cliente, r.sede, importo(r.imponibile),
+                                 importo(r.iva), importo(r.totale), r.tipo, QString::number(r.anno), r.codlis, r.num,
+                                 r.gxml})
+            items.append(new QStandardItem(t));
+        model->appendRow(items);
+    }
+    const int widths[] = {1000, 800, 2000, 2500};
+    for (int i = 0; i < 4; ++i) setListColumnWidth(flex1, i, widths[i]);
+    for (int i : {8, 9, 10}) flex1->setColumnHidden(i, true);
+    setListColumnWidth(flex1, 11, 500);
+    // The grid's row 1 is current after every load; the record paging
+    // starts from lies past the end after a count or the totals.
+    if (!righe_.isEmpty()) flex1->setCurrentIndex(model->index(0, 0));
+    corrente_ = oltreFine || righe_.isEmpty() ? std::nullopt : std::optional<qint32>(righe_.first().numero);
+}
+
+void Fat01::vedo()
+{
+    ElencoIniziale e;
+    if (!attempt([&] { e = elencoIniziale(*session().dati(), sel_); })) e = {};
+    daNumero_ = e.daNumero;
+    mostra(e.righe, e.daNumero == 0);
+}
+
+void Fat01::pagina(qint32 start)
+{
+    QList<RigaElencoFattura> rows;
+    if (!attempt([&] { rows = elencoFatture(*session().dati(), sel_, ordine_, start); })) return;
+    daNumero_ = start;
+    mostra(rows, false);
+}
+
+void Fat01::avanti()
+{
+    pagina(paginaAvanti(corrente_));
+}
+
+void Fat01::indietro()
+{
+    pagina(paginaIndietro(corrente_));
+}
+
+void Fat01::ordina(int column)
+{
+    if (flex1->currentIndex().row() != 0) return;
+    static const CampoOrdine campi[] = {CampoOrdine::Data, CampoOrdine::Numero, CampoOrdine::Cliente};
+    if (column < 0 || column > 2) return;
+    QString& verso = session().verso_ordine;
+    verso = verso == u"DESC"_s ? u"ASC "_s : u"DESC"_s;
+    ordine_ = Ordine{campi[column], verso == u"DESC"_s};
+    QList<RigaElencoFattura> rows;
+    if (!attempt([&] { rows = elencoFatture(*session().dati(), sel_, ordine_); })) return;
+    daNumero_ = 0;
+    mostra(rows, false);
+}
+
+void Fat01::calcola()
+{
+    QList<RigaElencoFattura> rows;
+    if (!attempt([&] { rows = elencoFatture(*session().dati(), sel_, ordine_); })) return;
+    daNumero_ = 0;
+    mostra(rows, true);
+    if (!rows.isEmpty()) {
+        const TotaliFatture t = totaliFatture(rows);
+        timpw->setText(t.imponibile.format(u"#,###,###0.00"));
+        tivaw->setText(t.iva.format(u"#,###,###0.00"));
+        totaw->setText(t.totale.format(u"###,##0.00"));
+    }
+    intestazione();
+    totali->show();
+}
+
+void Fat01::apri()
+{
+    const int row = flex1->currentIndex().row();
+    if (row < 0 || row >= righe_.size() || righe_[row].numero == 0 || sel_.anno == 0) {
+        mostra_msg(kSelezionaFattura, Msg::Ok);
+        return;
+    }
+    const RigaElencoFattura& r = righe_[row];
+    OpenRequest req;
+    req.documento = RifDocumento{r.tipo.trimmed(), sel_.serie, sel_.anno, r.numero, false};
+    registry().open(u"fat02"_s, req);
+}
+
+void Fat01::stampa()
+{
+    const int row = flex1->currentIndex().row();
+    if (row < 0 || row >= righe_.size() || righe_[row].numero == 0 || sel_.anno == 0) {
+        mostra_msg(kSelezionaFatturaStampa, Msg::Ok);
+        return;
+    }
+    // The invoice print window follows the company's `psf`; it is not there yet.
+    if (session().settings.tipo_stampa_fatt.str() == u"1"_s) mostra_msg(kNonDisponibile, Msg::Information);
+}
+
+void Fat01::closeEvent(QCloseEvent* event)
+{
+    FormWindow::closeEvent(event);
+    // Closing the list in any way brings the selection back, afresh.
+    if (!registry().closingAll()) {
+        OpenRequest r;
+        r.documento = RifDocumento{sel_.tipo, sel_.serie, sel_.anno, 0, false};
+        registry().open(u"fat03"_s, r);
+    }
+}
+
+bool Fat01::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == flex1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            apri();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+    }
+    return FormWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The invoice list (fat01): the documents the selection (fat03) names, in
+// pages of 22 numbers, sorted by date, number or customer while the first
+// row is current, with the totals of the whole selection ("Calcola"); a row
+// opens in the editor. Closing it in any way brings the selection back.
+
+#include "documents/fatlist.h"
+#include "ui/formwindow.h"
+
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolBar>
+#include <optional>
+
+class Fat01 : public FormWindow {
+    Q_OBJECT
+public:
+    Fat01(Session& session, WindowRegistry& registry);
+    void prepare(const OpenRequest& request) override;
+    void reload() override;
+
+    QToolBar* Toolbar1;
+    QTableView* flex1;
+    QLineEdit *timpw, *tivaw, *totaw;
+    QWidget* totali;
+
+    const QList<Fatture::RigaElencoFattura>& righe() const { return righe_; }
+    const Fatture::SelezioneElenco& selezione() const { return sel_; }
+    // Sorting by the column under the mouse: only while row 1 is current.
+    void ordina(int column);
+    void avanti();
+    void indietro();
+    void calcola();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void mostra(const QList<Fatture::RigaElencoFattura>& righe, bool oltreFine);
+    void vedo();
+    void pagina(qint32 start);
+    void apri();
+    void stampa();
+    void intestazione();
+    Fatture::SelezioneElenco sel_;
+    QList<Fatture::RigaElencoFattura> righe_;
+    Fatture::Ordine ordine_;
+    qint32 daNumero_ = 0;
+    // The current record paging starts from; nullopt: past the last row.
+    std::optional<qint32> corrente_;
+};

@@ -1,0 +1,97 @@
+#include "documents/fatlist.h"
+
+#include "core/fixedtext.h"
+#include "db/query.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Fatture {
+
+namespace {
+
+constexpr qint32 kPagina = 22;
+
+} // namespace
+
+QList<RigaElencoFattura> elencoFatture(Database& db, const SelezioneElenco& s, Ordine ordine, qint32 daNumero)
+{
+    // Each filter is a fixed condition; its value is bound.
+    QString sql = u"SELECT dataor, numero, dsccliente, dscsede, totimp, totiva, totale, tipodoc, anno, codlis, "
+                  "codtipdoc, gxml FROM fatte WHERE anno = :a AND codutente = :u AND codtipdoc = :s AND tipodoc = :t"_s;
+    QVariantMap v{{u"a"_s, s.anno}, {u"u"_s, s.codutente}, {u"s"_s, fixedText(s.serie, 2)},
+                  {u"t"_s, fixedText(s.tipo, 13)}};
+    const auto add = [&](const QString& condition, const QString& name, const QVariant& value) {
+        sql += u" AND "_s + condition;
+        v.insert(name, value);
+    };
+    if (s.data_dal.isValid()) add(u"dataor >= :d1"_s, u"d1"_s, s.data_dal);
+    if (s.data_al.isValid()) add(u"dataor <= :d2"_s, u"d2"_s, s.data_al);
+    if (s.numero_dal != 0) add(u"numero >= :n1"_s, u"n1"_s, s.numero_dal);
+    if (s.numero_al != 0) add(u"numero <= :n2"_s, u"n2"_s, s.numero_al);
+    if (s.cod_cliente != 0) {
+        add(s.raggruppa ? u"codfat = :c"_s : u"cliente = :c"_s, u"c"_s, s.cod_cliente);
+    } else {
+        // A name counts only when given with no code.
+        const QString name = fixedText(s.des_cliente, 45);
+        if (!name.startsWith(u' ')) add(u"dsccliente = :dc"_s, u"dc"_s, name);
+    }
+    if (daNumero != 0) add(u"numero >= :p"_s, u"p"_s, daNumero);
+    static const QString kCampi[] = {u"numero"_s, u"dataor"_s, u"dsccliente"_s};
+    sql += u" ORDER BY "_s + kCampi[int(ordine.campo)] + (ordine.discendente ? u" DESC"_s : u" ASC"_s);
+    QList<RigaElencoFattura> out;
+    Query q = run(db, sql, v);
+    const auto amount = [&q](const QString& c) {
+        return q.isNull(c) ? std::nullopt : std::optional<Currency>(q.currency(c));
+    };
+    while (q.next()) {
+        RigaElencoFattura r;
+        r.data = q.date(u"dataor"_s);
+        r.numero = qint32(q.integer(u"numero"_s));
+        r.cliente = q.text(u"dsccliente"_s);
+        r.sede = q.text(u"dscsede"_s);
+        r.imponibile = amount(u"totimp"_s);
+        r.iva = amount(u"totiva"_s);
+        r.totale = amount(u"totale"_s);
+        r.tipo = q.text(u"tipodoc"_s);
+        r.anno = qint16(q.integer(u"anno"_s));
+        r.codlis = q.text(u"codlis"_s);
+        r.num = q.text(u"codtipdoc"_s);
+        r.gxml = q.text(u"gxml"_s);
+        out.append(r);
+    }
+    return out;
+}
+
+ElencoIniziale elencoIniziale(Database& db, const SelezioneElenco& s)
+{
+    ElencoIniziale e{elencoFatture(db, s), 0};
+    // A long selection opens on its last numbers: from the count up.
+    if (e.righe.size() > kPagina) {
+        e.daNumero = qint32(e.righe.size());
+        e.righe = elencoFatture(db, s, {}, e.daNumero);
+    }
+    return e;
+}
+
+qint32 paginaAvanti(std::optional<qint32> corrente)
+{
+    return corrente ? *corrente + kPagina : 1;
+}
+
+qint32 paginaIndietro(std::optional<qint32> corrente)
+{
+    return corrente && *corrente > kPagina ? *corrente - kPagina : 1;
+}
+
+TotaliFatture totaliFatture(const QList<RigaElencoFattura>& righe)
+{
+    TotaliFatture t;
+    for (const RigaElencoFattura& r : righe) {
+        if (r.imponibile) t.imponibile += *r.imponibile;
+        if (r.iva) t.iva += *r.iva;
+        if (r.totale) t.totale += *r.totale;
+    }
+    return t;
+}
+
+} // namespace Fatture
