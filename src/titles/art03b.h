@@ -251,8 +251,6 @@ protected:
 
 private:
     void build();
-    QLineEdit* box(const QString& name, int maxLength, QWidget* parent, bool readOnly = false);
-    QComboBox* list(const QString& name, QWidget* parent, bool editable);
     void carica(const QString& code);
     void pulisci();
     void riempiListe();
