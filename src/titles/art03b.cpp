@@ -11,6 +11,7 @@
 #include "titles/titlesave.h"
 #include "ui/entrymanners.h"
 #include "ui/formkit.h"
+#include "ui/recordform.h"
 #include "ui/registry.h"
 #include "core/boxvalues.h"
 
@@ -435,11 +436,9 @@ void Art03b::build()
     for (QLineEdit* e : findChildren<QLineEdit*>())
         if (!e->objectName().isEmpty()) shown_.insert(e->objectName(), e);
     for (QLabel* l : std::as_const(mesi)) shown_.insert(l->objectName(), l);
-    const QList<QPair<QWidget*, QWidget*>> chain{
-        {codarw, desarw},     {desarw, autorew},     {autorew, collanaw}, {collanaw, ncollanaw},
-        {ncollanaw, editorew}, {docentew, insegnaw}, {insegnaw, facoltaw}, {facoltaw, corsodlw},
-    };
-    for (const auto& [from, to] : chain) enterNext_.insert(from, to);
+    form_ = new RecordForm(this);
+    form_->setEntryChain({codarw, desarw, autorew, collanaw, ncollanaw, editorew});
+    form_->setEntryChain({docentew, insegnaw, facoltaw, corsodlw});
     enterNothing_ = {areaw, corsodlw, Universitaw, paginew, DBCombo1, DBCombo2, DBCombo3, DBCombo4, DBCombo5};
     // Enter in the price and cost boxes works the figures out, then moves on.
     const auto then = [this](void (Art03b::*procedure)(), QWidget* next) {
@@ -464,7 +463,7 @@ void Art03b::build()
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || w == box1) w->installEventFilter(this);
     }
     box1->viewport()->installEventFilter(this);
-    for (QWidget* w : enterNext_.keys() + enterNothing_ + enterRun_.keys() + QList<QWidget*>{editorew, distribw})
+    for (QWidget* w : enterNothing_ + enterRun_.keys() + QList<QWidget*>{editorew, distribw})
         EntryManners::setOwnEnter(w);
 
     connect(Command1, &QPushButton::clicked, this, &Art03b::selezioneImmagine);
@@ -957,10 +956,6 @@ bool Art03b::key(QWidget* w, QKeyEvent* k)
     if (const auto run = enterRun_.find(w); run != enterRun_.end()) {
         const std::function<void()> procedure = run.value();   // the window may close while it runs
         procedure();
-        return true;
-    }
-    if (QWidget* next = enterNext_.value(w)) {
-        next->setFocus();
         return true;
     }
     return enterNothing_.contains(w);
