@@ -10,6 +10,8 @@
 #include "titles/titledisplay.h"
 #include "titles/titlesave.h"
 #include "ui/entrymanners.h"
+#include "ui/formkit.h"
+#include "ui/recordform.h"
 #include "ui/registry.h"
 #include "core/boxvalues.h"
 
@@ -17,7 +19,6 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -44,51 +45,6 @@ const QColor kPrenotati(192, 255, 192);
 const QColor kBianco(255, 255, 255);
 const QColor kMeseCorrente(255, 128, 128);
 
-void paint(QWidget* w, const QColor& c)
-{
-    const QString type = QString::fromLatin1(w->metaObject()->className());
-    w->setStyleSheet(u"%1 { background-color: %2; } %1:focus { background-color: #ffff00; }"_s.arg(type, c.name()));
-}
-
-QGroupBox* frame(const QString& title, QWidget* parent, const QString& name = QString())
-{
-    auto* f = new QGroupBox(title, parent);
-    if (!name.isEmpty()) f->setObjectName(name);
-    return f;
-}
-
-template <class W>
-W* named(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* w = new W(caption, parent);
-    w->setObjectName(name);
-    return w;
-}
-
-QTableView* grid(const QString& name, QWidget* parent)
-{
-    auto* g = new QTableView(parent);
-    g->setObjectName(name);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->verticalHeader()->hide();   // the grid's fixed first column, zero wide
-    return g;
-}
-
-// Labels above their boxes, one column each.
-void above(QGridLayout* g, int row, int col, const QString& label, QWidget* w)
-{
-    g->addWidget(new QLabel(label, g->parentWidget()), row, col);
-    g->addWidget(w, row + 1, col);
-}
-
-// A label before its box.
-void before(QGridLayout* g, int row, int col, const QString& label, QWidget* w, int span = 1)
-{
-    g->addWidget(new QLabel(label, g->parentWidget()), row, col);
-    g->addWidget(w, row, col + 1, 1, span);
-}
-
 bool blank(const QVariant& v)
 {
     return v.isNull() || v.toString().trimmed().isEmpty();
@@ -100,24 +56,6 @@ Art03b::Art03b(Session& session, WindowRegistry& registry) : FormWindow(session,
 {
     setWindowTitle(u"Gestione Testi"_s);
     build();
-}
-
-QLineEdit* Art03b::box(const QString& name, int maxLength, QWidget* parent, bool readOnly)
-{
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(name);
-    if (maxLength > 0) b->setMaxLength(maxLength);
-    b->setReadOnly(readOnly);
-    return b;
-}
-
-QComboBox* Art03b::list(const QString& name, QWidget* parent, bool editable)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setEditable(editable);
-    if (editable) c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
 }
 
 void Art03b::build()
@@ -150,24 +88,24 @@ void Art03b::build()
     }
 
     // Frame "Testo".
-    auto* testo = frame(u"Testo"_s, this);
-    codarw = box(u"codarw"_s, kTitleCodeLength, testo);
-    desarw = box(u"desarw"_s, 100, testo);
-    autorew = box(u"autorew"_s, 50, testo);
-    collanaw = box(u"collanaw"_s, 35, testo);
-    ncollanaw = list(u"ncollanaw"_s, testo, false);
-    editorew = box(u"editorew"_s, 50, testo, true);
-    distribw = box(u"distribw"_s, 35, testo, true);
-    areaw = box(u"areaw"_s, 35, testo, true);
+    auto* testo = Form::frame(this, u"Testo"_s);
+    codarw = Form::lineBox(testo, u"codarw"_s, kTitleCodeLength);
+    desarw = Form::lineBox(testo, u"desarw"_s, 100);
+    autorew = Form::lineBox(testo, u"autorew"_s, 50);
+    collanaw = Form::lineBox(testo, u"collanaw"_s, 35);
+    ncollanaw = Form::comboBox(testo, u"ncollanaw"_s, false);
+    editorew = Form::lineBox(testo, u"editorew"_s, 50);
+    distribw = Form::lineBox(testo, u"distribw"_s, 35);
+    areaw = Form::lineBox(testo, u"areaw"_s, 35);
     auto* tg = new QGridLayout(testo);
-    before(tg, 0, 0, u"Codice"_s, codarw);
-    before(tg, 0, 2, u"Titolo"_s, desarw, 3);
-    before(tg, 1, 0, u"Autore"_s, autorew);
-    before(tg, 1, 2, u"Collana"_s, collanaw);
-    before(tg, 1, 4, u"N° "_s, ncollanaw);
-    before(tg, 2, 0, u"Editore"_s, editorew);
-    before(tg, 2, 2, u"Distributore"_s, distribw);
-    before(tg, 2, 4, u"SSD"_s, areaw);
+    Form::place(tg, 0, 0, u"Codice"_s, codarw);
+    Form::place(tg, 0, 2, u"Titolo"_s, desarw, 3);
+    Form::place(tg, 1, 0, u"Autore"_s, autorew);
+    Form::place(tg, 1, 2, u"Collana"_s, collanaw);
+    Form::place(tg, 1, 4, u"N° "_s, ncollanaw);
+    Form::place(tg, 2, 0, u"Editore"_s, editorew);
+    Form::place(tg, 2, 2, u"Distributore"_s, distribw);
+    Form::place(tg, 2, 4, u"SSD"_s, areaw);
     tg->setColumnStretch(1, 1);
     tg->setColumnStretch(3, 1);
     // A whole 13-digit code shows, and the names beside it get as much room.
@@ -175,18 +113,18 @@ void Art03b::build()
     for (QLineEdit* b : {codarw, autorew, editorew, distribw, collanaw}) b->setMinimumWidth(codeWidth);
     tg->setRowStretch(3, 1);
 
-    auto* prezzi = frame(u" Prezzo  di Vendita"_s, this);
-    przcow = box(u"przcow"_s, 9, prezzi);
-    scontow = box(u"scontow"_s, 9, prezzi);
-    przpuw = box(u"przpuw"_s, 9, prezzi);
-    blk = named<QCheckBox>(u"blk"_s, u"Blocc."_s, prezzi);
+    auto* prezzi = Form::frame(this, u" Prezzo  di Vendita"_s);
+    przcow = Form::lineBox(prezzi, u"przcow"_s, 9);
+    scontow = Form::lineBox(prezzi, u"scontow"_s, 9);
+    przpuw = Form::lineBox(prezzi, u"przpuw"_s, 9);
+    blk = Form::checkBox(prezzi, u"blk"_s, u"Blocc."_s);
     auto* pg = new QGridLayout(prezzi);
-    above(pg, 0, 0, u"Prezzo Copertina"_s, przcow);
-    above(pg, 0, 1, u"Sconto"_s, scontow);
-    above(pg, 0, 2, u"Prezzo al Pubblico"_s, przpuw);
+    Form::placeAbove(pg, 0, 0, u"Prezzo Copertina"_s, przcow);
+    Form::placeAbove(pg, 0, 1, u"Sconto"_s, scontow);
+    Form::placeAbove(pg, 0, 2, u"Prezzo al Pubblico"_s, przpuw);
     pg->addWidget(blk, 1, 3);
 
-    auto* abstract = frame(u"Abstract"_s, this);
+    auto* abstract = Form::frame(this, u"Abstract"_s);
     box1 = new QTextEdit(abstract);
     box1->setObjectName(u"box1"_s);
     box1->setAcceptRichText(false);
@@ -205,82 +143,80 @@ void Art03b::build()
 
     // --- "Generale" -----------------------------------------------------------
     auto* gl = new QGridLayout(generale);
-    auto* quantita = frame(u"Quantità Movimentate"_s, generale);
-    qinvw = box(u"qinvw"_s, 0, quantita, true);
-    qacqw = box(u"qacqw"_s, 0, quantita, true);
-    qresw = box(u"qresw"_s, 0, quantita, true);
-    qvenw = box(u"qvenw"_s, 0, quantita, true);
-    qgiaw = box(u"qgiaw"_s, 0, quantita, true);
-    usatow = box(u"usatow"_s, 0, quantita, true);
-    prenow = box(u"prenow"_s, 0, quantita, true);
+    auto* quantita = Form::frame(generale, u"Quantità Movimentate"_s);
+    qinvw = Form::lineBox(quantita, u"qinvw"_s);
+    qacqw = Form::lineBox(quantita, u"qacqw"_s);
+    qresw = Form::lineBox(quantita, u"qresw"_s);
+    qvenw = Form::lineBox(quantita, u"qvenw"_s);
+    qgiaw = Form::lineBox(quantita, u"qgiaw"_s);
+    usatow = Form::lineBox(quantita, u"usatow"_s);
+    prenow = Form::lineBox(quantita, u"prenow"_s);
     auto* qg = new QGridLayout(quantita);
-    above(qg, 0, 0, u"Inventariate"_s, qinvw);
-    above(qg, 0, 1, u"Acquistate"_s, qacqw);
-    above(qg, 0, 2, u"Rese"_s, qresw);
-    above(qg, 0, 3, u"Vendute"_s, qvenw);
-    above(qg, 0, 4, u"Giacenza"_s, qgiaw);
-    above(qg, 0, 5, u"Usato "_s, usatow);
-    above(qg, 0, 6, u"Prenotati"_s, prenow);
-    auto* variazioni = frame(u"Variaz. Inventariali"_s, quantita);
-    variaw = box(u"variaw"_s, 3, variazioni);
-    variauw = box(u"variauw"_s, 3, variazioni);
+    Form::placeAbove(qg, 0, 0, u"Inventariate"_s, qinvw);
+    Form::placeAbove(qg, 0, 1, u"Acquistate"_s, qacqw);
+    Form::placeAbove(qg, 0, 2, u"Rese"_s, qresw);
+    Form::placeAbove(qg, 0, 3, u"Vendute"_s, qvenw);
+    Form::placeAbove(qg, 0, 4, u"Giacenza"_s, qgiaw);
+    Form::placeAbove(qg, 0, 5, u"Usato "_s, usatow);
+    Form::placeAbove(qg, 0, 6, u"Prenotati"_s, prenow);
+    auto* variazioni = Form::frame(quantita, u"Variaz. Inventariali"_s);
+    variaw = Form::lineBox(variazioni, u"variaw"_s, 3);
+    variauw = Form::lineBox(variazioni, u"variauw"_s, 3);
     auto* vg = new QGridLayout(variazioni);
-    above(vg, 0, 0, u"Giac."_s, variaw);
-    above(vg, 0, 1, u"Usato "_s, variauw);
+    Form::placeAbove(vg, 0, 0, u"Giac."_s, variaw);
+    Form::placeAbove(vg, 0, 1, u"Usato "_s, variauw);
     qg->addWidget(variazioni, 2, 0, 1, 4);
-    auto* mese = frame(u"Vendita del mese"_s, quantita);
-    venmesw = box(u"venmesw"_s, 0, mese, true);
-    (new QVBoxLayout(mese))->addWidget(venmesw);
-    qg->addWidget(mese, 2, 4, 1, 3);
+    venmesw = Form::lineBox(quantita, u"venmesw"_s);
+    qg->addWidget(Form::frame(quantita, u"Vendita del mese"_s, {venmesw}), 2, 4, 1, 3);
     gl->addWidget(quantita, 0, 0);
 
-    auto* vendite12 = frame(u"Vendite "_s, generale);
+    auto* vendite12 = Form::frame(generale, u"Vendite "_s);
     auto* mg = new QGridLayout(vendite12);
     for (int m = 0; m < 12; ++m) {
         auto* value = new QLabel(vendite12);
         value->setObjectName(u"q%1w"_s.arg(m + 1));
         value->setAlignment(Qt::AlignCenter);
         mesi.append(value);
-        above(mg, 0, m, kMesi.at(m), value);
+        Form::placeAbove(mg, 0, m, kMesi.at(m), value);
     }
     gl->addWidget(vendite12, 1, 0);
 
     auto* movimentiUltimi = new QWidget(generale);
     auto* ml = new QGridLayout(movimentiUltimi);
     ml->setContentsMargins(0, 0, 0, 0);
-    auto* carico = frame(u"CARICO"_s, movimentiUltimi);
-    qultcarw = box(u"qultcarw"_s, 0, carico, true);
-    dultcarw = box(u"dultcarw"_s, 0, carico, true);
+    auto* carico = Form::frame(movimentiUltimi, u"CARICO"_s);
+    qultcarw = Form::lineBox(carico, u"qultcarw"_s);
+    dultcarw = Form::lineBox(carico, u"dultcarw"_s);
     auto* cg = new QGridLayout(carico);
-    before(cg, 0, 0, u"Ultimo"_s, qultcarw);
+    Form::place(cg, 0, 0, u"Ultimo"_s, qultcarw);
     cg->addWidget(dultcarw, 0, 2);
-    auto* vendita = frame(u"VENDITA"_s, movimentiUltimi);
-    qultvenw = box(u"qultvenw"_s, 0, vendita, true);
-    dultvenw = box(u"dultvenw"_s, 0, vendita, true);
+    auto* vendita = Form::frame(movimentiUltimi, u"VENDITA"_s);
+    qultvenw = Form::lineBox(vendita, u"qultvenw"_s);
+    dultvenw = Form::lineBox(vendita, u"dultvenw"_s);
     auto* sg = new QGridLayout(vendita);
     sg->addWidget(qultvenw, 0, 0);
-    before(sg, 0, 1, u"Del  giorno"_s, dultvenw);
-    auto* ordine = frame(u"ORDINE"_s, movimentiUltimi);
-    qultordw = box(u"qultordw"_s, 0, ordine, true);
-    dultordw = box(u"dultordw"_s, 0, ordine, true);
-    qtariow = box(u"qtariow"_s, 0, ordine);
-    qtatrew = box(u"qtatrew"_s, 0, ordine);
+    Form::place(sg, 0, 1, u"Del  giorno"_s, dultvenw);
+    auto* ordine = Form::frame(movimentiUltimi, u"ORDINE"_s);
+    qultordw = Form::lineBox(ordine, u"qultordw"_s);
+    dultordw = Form::lineBox(ordine, u"dultordw"_s);
+    qtariow = Form::lineBox(ordine, u"qtariow"_s);
+    qtatrew = Form::lineBox(ordine, u"qtatrew"_s);
     auto* og = new QGridLayout(ordine);
-    before(og, 0, 0, u"Ultimo inoltrato"_s, qultordw);
+    Form::place(og, 0, 0, u"Ultimo inoltrato"_s, qultordw);
     og->addWidget(dultordw, 0, 2);
-    before(og, 1, 0, u"Proposta d'ordine"_s, qtariow);
+    Form::place(og, 1, 0, u"Proposta d'ordine"_s, qtariow);
     auto* piu = new QHBoxLayout;
     piu->addWidget(new QLabel(u"+"_s, ordine));
     piu->addWidget(qtatrew);
     og->addLayout(piu, 1, 2);
-    auto* rese = frame(u"R E S E"_s, movimentiUltimi);
-    qtaresw = box(u"qtaresw"_s, 0, rese);
-    qultresw = box(u"qultresw"_s, 0, rese, true);
-    dultresw = box(u"dultresw"_s, 0, rese, true);
+    auto* rese = Form::frame(movimentiUltimi, u"R E S E"_s);
+    qtaresw = Form::lineBox(rese, u"qtaresw"_s);
+    qultresw = Form::lineBox(rese, u"qultresw"_s);
+    dultresw = Form::lineBox(rese, u"dultresw"_s);
     auto* rg = new QGridLayout(rese);
-    before(rg, 0, 0, u"Prop. di Resa"_s, qtaresw);
+    Form::place(rg, 0, 0, u"Prop. di Resa"_s, qtaresw);
     rg->addWidget(qultresw, 1, 1);
-    before(rg, 1, 2, u"Del  giorno"_s, dultresw);
+    Form::place(rg, 1, 2, u"Del  giorno"_s, dultresw);
     ml->addWidget(carico, 0, 0);
     ml->addWidget(vendita, 0, 1);
     ml->addWidget(ordine, 1, 0);
@@ -295,9 +231,9 @@ void Art03b::build()
     Picdest->setFixedSize(150, 210);
     Picdest->setFrameShape(QFrame::Box);
     Picdest->setScaledContents(true);   // the picture fills the box, whatever its proportions
-    Command1 = named<QPushButton>(u"Command1"_s, u"Selezione immagine"_s, copertina);
-    Command2 = named<QPushButton>(u"Command2"_s, u"Crea Scheda "_s, copertina);
-    Command4 = named<QPushButton>(u"Command4"_s, u"Invia Mail"_s, copertina);
+    Command1 = Form::button(copertina, u"Command1"_s, u"Selezione immagine"_s);
+    Command2 = Form::button(copertina, u"Command2"_s, u"Crea Scheda "_s);
+    Command4 = Form::button(copertina, u"Command4"_s, u"Invia Mail"_s);
     txtStatus = new QPlainTextEdit(copertina);
     txtStatus->setObjectName(u"txtStatus"_s);
     txtStatus->setReadOnly(true);
@@ -308,126 +244,112 @@ void Art03b::build()
     cl->addWidget(txtStatus, 3, 1);
     gl->addWidget(copertina, 0, 1, 3, 1);
 
-    auto* arianna = frame(u"Arianna"_s, generale);
+    auto* arianna = Form::frame(generale, u"Arianna"_s);
     auto* al = new QGridLayout(arianna);
-    auto* statoEd = frame(u"Stato editoriale"_s, arianna);
-    auto* sl = new QVBoxLayout(statoEd);
-    const auto tipped = [this](const QString& name, QWidget* parent, const QString& tip, bool readOnly) {
-        QLineEdit* b = box(name, 30, parent, readOnly);
+    const auto tipped = [](const QString& name, QWidget* parent, const QString& tip, bool readOnly) {
+        QLineEdit* b = Form::lineBox(parent, name, 30);
+        b->setReadOnly(readOnly);
         if (!tip.isEmpty()) b->setToolTip(tip);
         return b;
     };
-    ARStatoEdW = tipped(u"ARStatoEdW"_s, statoEd, u"Stato editoriale Arianna"_s, true);
-    ARDisponW = tipped(u"ARDisponW"_s, statoEd, u"Disponibilità Arianna"_s, true);
-    TipoProdW = tipped(u"TipoProdW"_s, statoEd, u"Tipologia di prodotto Arianna"_s, true);
-    ARDettW = tipped(u"ARDettW"_s, statoEd, u"Dettagli della disponibilità Arianna"_s, false);
-    ARordinaW = tipped(u"ARordinaW"_s, statoEd, u"Dettagli della ordinabilità"_s, true);
-    for (QWidget* w : {ARStatoEdW, ARDisponW, TipoProdW, ARDettW, ARordinaW}) sl->addWidget(w);
-    al->addWidget(statoEd, 0, 0, 3, 1);
-    NumPezW = box(u"NumPezW"_s, 0, arianna, true);
-    Text10 = box(u"Text10"_s, 0, arianna, true);
+    ARStatoEdW = tipped(u"ARStatoEdW"_s, arianna, u"Stato editoriale Arianna"_s, true);
+    ARDisponW = tipped(u"ARDisponW"_s, arianna, u"Disponibilità Arianna"_s, true);
+    TipoProdW = tipped(u"TipoProdW"_s, arianna, u"Tipologia di prodotto Arianna"_s, true);
+    ARDettW = tipped(u"ARDettW"_s, arianna, u"Dettagli della disponibilità Arianna"_s, false);
+    ARordinaW = tipped(u"ARordinaW"_s, arianna, u"Dettagli della ordinabilità"_s, true);
+    al->addWidget(Form::frame(arianna, u"Stato editoriale"_s, {ARStatoEdW, ARDisponW, TipoProdW, ARDettW, ARordinaW},
+                              Qt::Vertical),
+                  0, 0, 3, 1);
+    NumPezW = Form::lineBox(arianna, u"NumPezW"_s);
+    Text10 = Form::lineBox(arianna, u"Text10"_s);
     auto* nl = new QGridLayout;
-    before(nl, 0, 0, u"Numero pezzi"_s, NumPezW);
-    before(nl, 1, 0, u"Tipo prodotto"_s, Text10);
+    Form::place(nl, 0, 0, u"Numero pezzi"_s, NumPezW);
+    Form::place(nl, 1, 0, u"Tipo prodotto"_s, Text10);
     al->addLayout(nl, 0, 1);
-    auto* date = frame(u"Date"_s, arianna);
+    auto* date = Form::frame(arianna, u"Date"_s);
     DataPubW = tipped(u"DataPubW"_s, date, u"Data di pubblicazione"_s, false);
     DataFuoriCatW = tipped(u"DataFuoriCatW"_s, date, u"Data di Fuori Catalogo"_s, true);
     DataDispW = tipped(u"DataDispW"_s, date, u"Data di disponibilità prevista"_s, true);
     RistampaW = tipped(u"RistampaW"_s, date, QString(), true);
     auto* dl = new QGridLayout(date);
-    before(dl, 0, 0, u"Pubblicazione"_s, DataPubW);
-    before(dl, 1, 0, u"Fuori Catalogo"_s, DataFuoriCatW);
-    before(dl, 2, 0, u"Disponibilità"_s, DataDispW);
-    before(dl, 3, 0, u"Ristampa"_s, RistampaW);
+    Form::place(dl, 0, 0, u"Pubblicazione"_s, DataPubW);
+    Form::place(dl, 1, 0, u"Fuori Catalogo"_s, DataFuoriCatW);
+    Form::place(dl, 2, 0, u"Disponibilità"_s, DataDispW);
+    Form::place(dl, 3, 0, u"Ristampa"_s, RistampaW);
     al->addWidget(date, 1, 1, 2, 1);
     gl->addWidget(arianna, 0, 2, 3, 1);
     gl->setRowStretch(3, 1);
 
     // --- "Movimenti" -------------------------------------------------------------
     auto* mvl = new QGridLayout(movimenti);
-    Frame11 = frame(u"Prenotazioni Clienti"_s, movimenti, u"Frame11"_s);
-    flex1 = grid(u"flex1"_s, Frame11);
-    Command3 = named<QPushButton>(u"Command3"_s, u"Inserimento nuova prenotazione"_s, Frame11);
-    auto* fl = new QVBoxLayout(Frame11);
-    fl->addWidget(flex1);
-    fl->addWidget(Command3);
-    const auto listed = [&](const QString& title, QTableView*& view, const QString& name) {
-        auto* f = frame(title, movimenti);
-        view = grid(name, f);
-        auto* l = new QVBoxLayout(f);
-        l->addWidget(view);
-        return f;
-    };
+    flex1 = Form::readOnlyGrid(movimenti, u"flex1"_s);
+    Command3 = Form::button(movimenti, u"Command3"_s, u"Inserimento nuova prenotazione"_s);
+    Frame11 = Form::frame(movimenti, u"Prenotazioni Clienti"_s, {flex1, Command3}, Qt::Vertical);
+    Frame11->setObjectName(u"Frame11"_s);
+    inve = Form::readOnlyGrid(movimenti, u"inve"_s);
+    fordini = Form::readOnlyGrid(movimenti, u"fordini"_s);
+    vendite = Form::readOnlyGrid(movimenti, u"vendite"_s);
+    Command5 = Form::button(movimenti, u"Command5"_s, u"Ricalcola Statistiche annuali per mese"_s);
+    carichi = Form::readOnlyGrid(movimenti, u"carichi"_s);
     mvl->addWidget(Frame11, 0, 0);
-    mvl->addWidget(listed(u"Variazioni Inventariali"_s, inve, u"inve"_s), 0, 1);
-    mvl->addWidget(listed(u"Ordini in corso "_s, fordini, u"fordini"_s), 0, 2);
-    QGroupBox* venditeFrame = listed(u"Vendite"_s, vendite, u"vendite"_s);
-    Command5 = named<QPushButton>(u"Command5"_s, u"Ricalcola Statistiche annuali per mese"_s, venditeFrame);
-    venditeFrame->layout()->addWidget(Command5);
-    mvl->addWidget(venditeFrame, 1, 0);
-    mvl->addWidget(listed(u"Carichi"_s, carichi, u"carichi"_s), 1, 1, 1, 2);
+    mvl->addWidget(Form::frame(movimenti, u"Variazioni Inventariali"_s, {inve}), 0, 1);
+    mvl->addWidget(Form::frame(movimenti, u"Ordini in corso "_s, {fordini}), 0, 2);
+    mvl->addWidget(Form::frame(movimenti, u"Vendite"_s, {vendite, Command5}, Qt::Vertical), 1, 0);
+    mvl->addWidget(Form::frame(movimenti, u"Carichi"_s, {carichi}), 1, 1, 1, 2);
     for (QTableView* g : {flex1, inve, fordini, vendite, carichi}) g->setMinimumHeight(90);
 
     // --- "Altro" -------------------------------------------------------------------
     auto* xl = new QGridLayout(altro);
-    auto* costo = frame(u"Costo Acquisto"_s, altro);
-    cosbaw = box(u"cosbaw"_s, 0, costo);
-    sco1w = box(u"sco1w"_s, 0, costo);
-    sco2w = box(u"sco2w"_s, 0, costo);
-    sco3w = box(u"sco3w"_s, 0, costo);
-    smw = box(u"smw"_s, 0, costo);
-    addizw = box(u"addizw"_s, 0, costo);
-    cosfiw = box(u"cosfiw"_s, 0, costo);
+    auto* costo = Form::frame(altro, u"Costo Acquisto"_s);
+    cosbaw = Form::lineBox(costo, u"cosbaw"_s);
+    sco1w = Form::lineBox(costo, u"sco1w"_s);
+    sco2w = Form::lineBox(costo, u"sco2w"_s);
+    sco3w = Form::lineBox(costo, u"sco3w"_s);
+    smw = Form::lineBox(costo, u"smw"_s);
+    addizw = Form::lineBox(costo, u"addizw"_s);
+    cosfiw = Form::lineBox(costo, u"cosfiw"_s);
     auto* kg = new QGridLayout(costo);
-    above(kg, 0, 0, u"Prezzo Copertina"_s, cosbaw);
-    above(kg, 0, 1, u"1° Sconto"_s, sco1w);
-    above(kg, 0, 2, u"2° Sconto"_s, sco2w);
-    above(kg, 0, 3, u"3° Sconto"_s, sco3w);
-    above(kg, 0, 4, u"Sconto M."_s, smw);
-    above(kg, 0, 5, u"Addizion."_s, addizw);
-    above(kg, 0, 6, u"Costo Finito"_s, cosfiw);
+    Form::placeAbove(kg, 0, 0, u"Prezzo Copertina"_s, cosbaw);
+    Form::placeAbove(kg, 0, 1, u"1° Sconto"_s, sco1w);
+    Form::placeAbove(kg, 0, 2, u"2° Sconto"_s, sco2w);
+    Form::placeAbove(kg, 0, 3, u"3° Sconto"_s, sco3w);
+    Form::placeAbove(kg, 0, 4, u"Sconto M."_s, smw);
+    Form::placeAbove(kg, 0, 5, u"Addizion."_s, addizw);
+    Form::placeAbove(kg, 0, 6, u"Costo Finito"_s, cosfiw);
     xl->addWidget(costo, 0, 0, 1, 3);
-    auto* cmp = frame(u"Costi M.P."_s, altro);
-    cosmpw = box(u"cosmpw"_s, 0, cmp, true);
-    dtcmpw = box(u"dtcmpw"_s, 0, cmp, true);
+    auto* cmp = Form::frame(altro, u"Costi M.P."_s);
+    cosmpw = Form::lineBox(cmp, u"cosmpw"_s);
+    dtcmpw = Form::lineBox(cmp, u"dtcmpw"_s);
     auto* pl = new QGridLayout(cmp);
-    above(pl, 0, 0, u"Ultimo C.M.P."_s, cosmpw);
-    above(pl, 0, 1, u"Data aggiornamento"_s, dtcmpw);
+    Form::placeAbove(pl, 0, 0, u"Ultimo C.M.P."_s, cosmpw);
+    Form::placeAbove(pl, 0, 1, u"Data aggiornamento"_s, dtcmpw);
     xl->addWidget(cmp, 1, 0);
-    const auto single = [&](const QString& title, QWidget* w) {
-        auto* f = frame(title, altro);
-        w->setParent(f);
-        (new QVBoxLayout(f))->addWidget(w);
-        return f;
-    };
-    dtregw = box(u"dtregw"_s, 0, altro, true);
-    datacrew = box(u"datacrew"_s, 0, altro, true);
-    DBCombo4 = list(u"DBCombo4"_s, altro, false);
-    xl->addWidget(single(u"Data ultima modifica"_s, dtregw), 1, 1);
-    xl->addWidget(single(u"Data creazione "_s, datacrew), 1, 2);
-    xl->addWidget(single(u"Aliquota Iva"_s, DBCombo4), 2, 0, 1, 3);
-    auto* varie = frame(u"Varie"_s, altro);
-    paginew = box(u"paginew"_s, 0, varie);
-    DBCombo5 = list(u"DBCombo5"_s, varie, true);
-    DBCombo2 = list(u"DBCombo2"_s, varie, true);
-    DBCombo3 = list(u"DBCombo3"_s, varie, true);
-    pagcol = named<QCheckBox>(u"pagcol"_s, u"Pagine a colori"_s, varie);
-    depos = named<QCheckBox>(u"depos"_s, u"Deposito"_s, varie);
-    auto* allegato = frame(u"Allegato"_s, varie);
-    cd = named<QRadioButton>(u"cd"_s, u"CD-ROM"_s, allegato);
-    dvdd = named<QRadioButton>(u"dvdd"_s, u"DVD"_s, allegato);
-    nes = named<QRadioButton>(u"nes"_s, u"Nessuno"_s, allegato);
-    auto* ol = new QHBoxLayout(allegato);
-    for (QRadioButton* r : {cd, dvdd, nes}) ol->addWidget(r);
-    Frame30 = frame(QString(), varie, u"Frame30"_s);
+    dtregw = Form::lineBox(altro, u"dtregw"_s);
+    datacrew = Form::lineBox(altro, u"datacrew"_s);
+    DBCombo4 = Form::comboBox(altro, u"DBCombo4"_s, false);
+    xl->addWidget(Form::frame(altro, u"Data ultima modifica"_s, {dtregw}), 1, 1);
+    xl->addWidget(Form::frame(altro, u"Data creazione "_s, {datacrew}), 1, 2);
+    xl->addWidget(Form::frame(altro, u"Aliquota Iva"_s, {DBCombo4}), 2, 0, 1, 3);
+    auto* varie = Form::frame(altro, u"Varie"_s);
+    paginew = Form::lineBox(varie, u"paginew"_s);
+    DBCombo5 = Form::comboBox(varie, u"DBCombo5"_s, true);
+    DBCombo2 = Form::comboBox(varie, u"DBCombo2"_s, true);
+    DBCombo3 = Form::comboBox(varie, u"DBCombo3"_s, true);
+    pagcol = Form::checkBox(varie, u"pagcol"_s, u"Pagine a colori"_s);
+    depos = Form::checkBox(varie, u"depos"_s, u"Deposito"_s);
+    cd = Form::option(varie, u"cd"_s, u"CD-ROM"_s);
+    dvdd = Form::option(varie, u"dvdd"_s, u"DVD"_s);
+    nes = Form::option(varie, u"nes"_s, u"Nessuno"_s);
+    QGroupBox* allegato = Form::frame(varie, u"Allegato"_s, {cd, dvdd, nes});
+    Frame30 = Form::frame(varie, QString());
+    Frame30->setObjectName(u"Frame30"_s);
     (new QVBoxLayout(Frame30))->addWidget(new QLabel(u"Attendere Prego..."_s, Frame30));
     Frame30->hide();
     auto* wl = new QGridLayout(varie);
-    before(wl, 0, 0, u"Nr.pag."_s, paginew);
-    before(wl, 0, 2, u"Formato(in cm)"_s, DBCombo5);
-    before(wl, 1, 0, u"Tipo carta Copertina"_s, DBCombo2);
-    before(wl, 1, 2, u"Tipo carta Testo"_s, DBCombo3);
+    Form::place(wl, 0, 0, u"Nr.pag."_s, paginew);
+    Form::place(wl, 0, 2, u"Formato(in cm)"_s, DBCombo5);
+    Form::place(wl, 1, 0, u"Tipo carta Copertina"_s, DBCombo2);
+    Form::place(wl, 1, 2, u"Tipo carta Testo"_s, DBCombo3);
     wl->addWidget(pagcol, 2, 0, 1, 2);
     wl->addWidget(depos, 2, 2, 1, 2);
     wl->addWidget(allegato, 3, 0, 1, 4);
@@ -444,31 +366,31 @@ void Art03b::build()
         const Column* c = t ? t->column(column) : nullptr;
         return c ? c->size : 0;
     };
-    docentew = box(u"docentew"_s, width(u"articoli"_s, u"docente"_s), adozioni);
-    insegnaw = box(u"insegnaw"_s, width(u"adozioni"_s, u"insegna"_s), adozioni);
-    facoltaw = box(u"facoltaw"_s, width(u"articoli"_s, u"facolta"_s), adozioni);
-    corsodlw = box(u"corsodlw"_s, width(u"articoli"_s, u"corsodl"_s), adozioni);
-    Universitaw = box(u"Universitaw"_s, width(u"adozioni"_s, u"universita"_s), adozioni);
-    before(dl2, 0, 0, u"Docente"_s, docentew, 3);
-    before(dl2, 1, 0, u"Insegnamento"_s, insegnaw, 3);
-    before(dl2, 2, 0, u"Facoltà"_s, facoltaw);
-    before(dl2, 2, 2, u"C.d.L."_s, corsodlw);
-    before(dl2, 3, 0, u"Università"_s, Universitaw, 3);
-    auto* altri = frame(u"Altri dati"_s, adozioni);
-    DBCombo1 = list(u"DBCombo1"_s, altri, true);
-    cfuw = list(u"cfuw"_s, altri, false);
-    semw = list(u"semw"_s, altri, false);
+    docentew = Form::lineBox(adozioni, u"docentew"_s, width(u"articoli"_s, u"docente"_s));
+    insegnaw = Form::lineBox(adozioni, u"insegnaw"_s, width(u"adozioni"_s, u"insegna"_s));
+    facoltaw = Form::lineBox(adozioni, u"facoltaw"_s, width(u"articoli"_s, u"facolta"_s));
+    corsodlw = Form::lineBox(adozioni, u"corsodlw"_s, width(u"articoli"_s, u"corsodl"_s));
+    Universitaw = Form::lineBox(adozioni, u"Universitaw"_s, width(u"adozioni"_s, u"universita"_s));
+    Form::place(dl2, 0, 0, u"Docente"_s, docentew, 3);
+    Form::place(dl2, 1, 0, u"Insegnamento"_s, insegnaw, 3);
+    Form::place(dl2, 2, 0, u"Facoltà"_s, facoltaw);
+    Form::place(dl2, 2, 2, u"C.d.L."_s, corsodlw);
+    Form::place(dl2, 3, 0, u"Università"_s, Universitaw, 3);
+    auto* altri = Form::frame(adozioni, u"Altri dati"_s);
+    DBCombo1 = Form::comboBox(altri, u"DBCombo1"_s, true);
+    cfuw = Form::comboBox(altri, u"cfuw"_s, false);
+    semw = Form::comboBox(altri, u"semw"_s, false);
     auto* ag = new QGridLayout(altri);
-    above(ag, 0, 0, u"Anno Acc."_s, DBCombo1);
-    above(ag, 0, 1, u"C.F.U."_s, cfuw);
-    above(ag, 0, 2, u"Nr. Sem."_s, semw);
+    Form::placeAbove(ag, 0, 0, u"Anno Acc."_s, DBCombo1);
+    Form::placeAbove(ag, 0, 1, u"C.F.U."_s, cfuw);
+    Form::placeAbove(ag, 0, 2, u"Nr. Sem."_s, semw);
     dl2->addWidget(altri, 4, 0, 1, 4);
-    auto* elenco = frame(u"Adozioni"_s, adozioni);
-    adoz = grid(u"adoz"_s, elenco);
-    Command8 = named<QPushButton>(u"Command8"_s, QString(), elenco);
+    auto* elenco = Form::frame(adozioni, u"Adozioni"_s);
+    adoz = Form::readOnlyGrid(elenco, u"adoz"_s);
+    Command8 = Form::button(elenco, u"Command8"_s, QString());
     Command8->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     Command8->setToolTip(u"Conferma dati adozione"_s);
-    Command9 = named<QPushButton>(u"Command9"_s, QString(), elenco);
+    Command9 = Form::button(elenco, u"Command9"_s, QString());
     Command9->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     Command9->setToolTip(u"Elimina adozione"_s);
     auto* el = new QGridLayout(elenco);
@@ -479,6 +401,12 @@ void Art03b::build()
     dl2->addWidget(elenco, 5, 0, 1, 4);
     dl2->setRowStretch(5, 1);
 
+    // Boxes nobody types in: figures of the movements, data of the catalogue
+    // service, names chosen from a list.
+    for (QLineEdit* b : {editorew, distribw, areaw, qinvw, qacqw, qresw, qvenw, qgiaw, usatow, prenow, venmesw,
+                         qultcarw, dultcarw, qultvenw, dultvenw, qultordw, dultordw, qultresw, dultresw, NumPezW,
+                         Text10, cosmpw, dtcmpw, dtregw, datacrew})
+        b->setReadOnly(true);
     // The buttons whose work is not built yet stay disabled until it connects them.
     for (QPushButton* b : {Command2, Command3, Command4, Command5, Command8, Command9}) b->setEnabled(false);
 
@@ -495,24 +423,22 @@ void Art03b::build()
     layout->addWidget(SSTab1, 1);
 
     // Colours.
-    for (QWidget* w : {przcow, scontow, przpuw}) paint(w, kPrezzi);
+    for (QWidget* w : {przcow, scontow, przpuw}) Form::paint(w, kPrezzi);
     for (QWidget* w : {qinvw, qacqw, qresw, qvenw, venmesw, qultcarw, dultcarw, qultvenw, dultvenw, qultordw, dultordw,
                        qultresw, dultresw, cosbaw, cosfiw, cosmpw, dtcmpw, dtregw, datacrew})
-        paint(w, kGrigio);
-    paint(qgiaw, kGiacenza);
-    paint(usatow, kUsato);
-    paint(prenow, kPrenotati);
-    for (QWidget* w : {qtariow, qtatrew, qtaresw, variaw, variauw}) paint(w, kBianco);
+        Form::paint(w, kGrigio);
+    Form::paint(qgiaw, kGiacenza);
+    Form::paint(usatow, kUsato);
+    Form::paint(prenow, kPrenotati);
+    for (QWidget* w : {qtariow, qtatrew, qtaresw, variaw, variauw}) Form::paint(w, kBianco);
 
     // The boxes filled by name, and the keys and clicks the window handles.
     for (QLineEdit* e : findChildren<QLineEdit*>())
         if (!e->objectName().isEmpty()) shown_.insert(e->objectName(), e);
     for (QLabel* l : std::as_const(mesi)) shown_.insert(l->objectName(), l);
-    const QList<QPair<QWidget*, QWidget*>> chain{
-        {codarw, desarw},     {desarw, autorew},     {autorew, collanaw}, {collanaw, ncollanaw},
-        {ncollanaw, editorew}, {docentew, insegnaw}, {insegnaw, facoltaw}, {facoltaw, corsodlw},
-    };
-    for (const auto& [from, to] : chain) enterNext_.insert(from, to);
+    form_ = new RecordForm(this);
+    form_->setEntryChain({codarw, desarw, autorew, collanaw, ncollanaw, editorew});
+    form_->setEntryChain({docentew, insegnaw, facoltaw, corsodlw});
     enterNothing_ = {areaw, corsodlw, Universitaw, paginew, DBCombo1, DBCombo2, DBCombo3, DBCombo4, DBCombo5};
     // Enter in the price and cost boxes works the figures out, then moves on.
     const auto then = [this](void (Art03b::*procedure)(), QWidget* next) {
@@ -537,7 +463,7 @@ void Art03b::build()
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || w == box1) w->installEventFilter(this);
     }
     box1->viewport()->installEventFilter(this);
-    for (QWidget* w : enterNext_.keys() + enterNothing_ + enterRun_.keys() + QList<QWidget*>{editorew, distribw})
+    for (QWidget* w : enterNothing_ + enterRun_.keys() + QList<QWidget*>{editorew, distribw})
         EntryManners::setOwnEnter(w);
 
     connect(Command1, &QPushButton::clicked, this, &Art03b::selezioneImmagine);
@@ -597,7 +523,7 @@ void Art03b::carica(const QString& given)
     record_.reset();
     Database* db = session().dati();
     if (db) {
-        try {
+        attempt([&] {
             riempiListe();
             if (const std::optional<qint32> cnt = selectionPosition(*db, code_)) cnt_selezione_ = cnt;
             if (code_.nuovo) {
@@ -610,9 +536,7 @@ void Art03b::carica(const QString& given)
             // The VAT list shows the title's code; with none it shows what it showed.
             const int vat = cod_iva_.trimmed().isEmpty() ? -1 : DBCombo4->findData(cod_iva_.trimmed());
             if (vat >= 0) DBCombo4->setCurrentIndex(vat);
-        } catch (const DbError& e) {
-            mostra_msg(e.fullText(), 0, u"Error!"_s);
-        }
+        });
     }
     vedo_arianna();
     for (QLineEdit* b : {docentew, facoltaw, corsodlw}) adozioneAperta_.insert(b->objectName(), b->text());
@@ -651,7 +575,7 @@ void Art03b::nuovo()
 {
     QString proposta;
     if (Database* db = session().dati()) {
-        try {
+        attempt([&] {
             if (const std::optional<PropostaCasa> p = propostaCodiceCasa(*db, session().cod_utente, flag_rivista_ != 0)) {
                 if (p->esaurito()) {
                     mostra_msg(TitleMessages::kNumeriCasaEsauriti, Msg::Information);
@@ -660,9 +584,7 @@ void Art03b::nuovo()
                     nr_variabile_nuovo_ = p->numero;
                 }
             }
-        } catch (const DbError& e) {
-            mostra_msg(e.fullText(), 0, u"Error!"_s);
-        }
+        });
     }
     codiceProposto_ = proposta;
     unita_misura_ = u"PZ"_s;
@@ -687,12 +609,10 @@ void Art03b::sceltaIva(int index)
     cod_iva_ = DBCombo4->itemData(index).toString();
     perc_iva_ = 0;
     if (Database* db = session().dati()) {
-        try {
+        attempt([&] {
             const QVariant perce = scalar(*db, u"SELECT perce FROM aliquote WHERE codali = :c"_s, {{u"c"_s, cod_iva_}});
             if (perce.isValid()) perc_iva_ = int(perce.toDouble());
-        } catch (const DbError& e) {
-            mostra_msg(e.fullText(), 0, u"Error!"_s);
-        }
+        });
     }
 }
 
@@ -869,12 +789,7 @@ void Art03b::elimina()
     Database* db = session().dati();
     if (!db || stato_ != Stato::Esistente) return;   // a title never saved has nothing to delete
     EsitoEliminazione esito = EsitoEliminazione::NonTrovato;
-    try {
-        esito = eliminaTitolo(*db, code_);
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), 0, u"Error!"_s);
-        return;
-    }
+    if (!attempt([&] { esito = eliminaTitolo(*db, code_); })) return;
     switch (esito) {
     case EsitoEliminazione::NonTrovato: return;
     case EsitoEliminazione::Movimentato:
@@ -1041,10 +956,6 @@ bool Art03b::key(QWidget* w, QKeyEvent* k)
     if (const auto run = enterRun_.find(w); run != enterRun_.end()) {
         const std::function<void()> procedure = run.value();   // the window may close while it runs
         procedure();
-        return true;
-    }
-    if (QWidget* next = enterNext_.value(w)) {
-        next->setFocus();
         return true;
     }
     return enterNothing_.contains(w);

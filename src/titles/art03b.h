@@ -62,6 +62,8 @@
 #include <QToolBar>
 #include <optional>
 
+class RecordForm;
+
 class Art03b : public FormWindow {
     Q_OBJECT
 public:
@@ -251,8 +253,6 @@ protected:
 
 private:
     void build();
-    QLineEdit* box(const QString& name, int maxLength, QWidget* parent, bool readOnly = false);
-    QComboBox* list(const QString& name, QWidget* parent, bool editable);
     void carica(const QString& code);
     void pulisci();
     void riempiListe();
@@ -287,8 +287,8 @@ private:
     qint32 cod_editore_ = 0, cod_distributore_ = 0, cod_insegnamento_ = 0;
     double sconto1_distrib_ = 0, sconto_distrib_ = 0;
     QHash<QString, QWidget*> shown_;       // the boxes and labels filled by name
-    QHash<QWidget*, QWidget*> enterNext_;  // where Enter leads
     QHash<QWidget*, std::function<void()>> enterRun_;   // boxes whose Enter runs a procedure
+    RecordForm* form_ = nullptr;           // the Enter chains of the boxes
     OpenRequest opener_;                   // where the editor hands back
     qint32 nr_variabile_nuovo_ = 0;
     int perc_iva_ = 0;
