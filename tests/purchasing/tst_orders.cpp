@@ -337,6 +337,143 @@ private slots:
         QCOMPARE(got, numeri);
     }
 
+    BoxRiga riga(const QString& codice, const QString& quantita, const QString& costof = u"10,00"_s)
+    {
+        BoxRiga b;
+        b.codarw = codice;
+        b.colliw = quantita;
+        b.costo = BoxCosto{u"12,00"_s, u"0"_s, u"0"_s, u"0"_s, QString(), QString(), costof};
+        b.desarw = u"DESCRIZIONE"_s;
+        b.ivaw = u"04"_s;
+        return b;
+    }
+    QVariant campo(const QString& column, int bns = 1)
+    {
+        return value(u"SELECT "_s + column + u" FROM ordini WHERE bnumer = 1 AND bns = :b"_s, {{u"b"_s, bns}});
+    }
+
+    void lineNumbers()
+    {
+        scriviOrdine(db(), 1, {});
+        QCOMPARE(prossimaRiga(db(), ordine(1)), 1);
+        EsitoRiga e = salvaRiga(db(), clock_, ordine(1), 0, riga(kTitoloA, u"2"_s));
+        QVERIFY(!e.rifiuto);
+        QCOMPARE(e.bns, 1);
+        // The highest number counts, not the gaps below it.
+        run(db(), u"UPDATE ordini SET bns = 7"_s);
+        QCOMPARE(salvaRiga(db(), clock_, ordine(1), 0, riga(kTitoloB, u"1"_s)).bns, 8);
+        QCOMPARE(count(u"ordini"_s), 2);
+    }
+
+    void normalisedNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("decimal point") << u"12.5"_s << u"12,5"_s + QString(11, u' ');
+        QTest::newRow("empty") << QString() << QString(15, u' ');
+        QTest::newRow("cut at 15") << u"12345678901234567890"_s << u"123456789012345"_s;
+    }
+    void normalisedNumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QCOMPARE(normalizza(typed), shown);
+    }
+
+    void lineSaveWrites()
+    {
+        scriviOrdine(db(), 1, {});
+        BoxRiga b = riga(kTitoloA, normalizza(u"12.5"_s), u"2,00"_s);
+        b.costo.smw = u"10+1"_s;
+        b.editorew = u"MONDADORI"_s;
+        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 0, b).rifiuto);
+        QCOMPARE(campo(u"quantita"_s).toDouble(), 12.5);
+        QCOMPARE(campo(u"colli"_s).toDouble(), 12.5);
+        QCOMPARE(campo(u"totrig"_s).toLongLong(), 250000);   // 12,5 x 2,00
+        QCOMPARE(campo(u"tipmov"_s).toString(), u"AR"_s);
+        QCOMPARE(campo(u"unitam"_s).toString(), u"PZ"_s);
+        QCOMPARE(campo(u"desgru"_s).toString(), u"."_s);
+        QCOMPARE(campo(u"bflag2"_s).toString(), u"10+1"_s);
+        QCOMPARE(campo(u"editoreo"_s).toString(), u"MONDADORI"_s);
+        QCOMPARE(campo(u"bflag1"_s).toString().trimmed(), QString());
+        QCOMPARE(campo(u"bdator"_s).toDate(), kOggi);
+        // Quantity 0: saved, without an amount.
+        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 0, riga(kTitoloB, u"0"_s)).rifiuto);
+        QVERIFY(campo(u"totrig"_s, 2).isNull());
+        // No code: a line of its own, blank unit, type and customer.
+        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 0, riga(QString(), u"3"_s)).rifiuto);
+        QCOMPARE(campo(u"tipmov"_s, 3).toString(), u"AR"_s);
+        QCOMPARE(campo(u"unitam"_s, 3).toString(), u" "_s);
+        QCOMPARE(campo(u"bflag3"_s, 3).toString(), u" "_s);
+        QCOMPARE(campo(u"desgru"_s, 3).toString(), u" "_s);
+        // Received copies set the amount of an existing line.
+        run(db(), u"UPDATE ordini SET quanci = 4 WHERE bns = 1"_s);
+        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 1, riga(kTitoloA, u"12"_s, u"2,00"_s)).rifiuto);
+        QCOMPARE(campo(u"totrig"_s).toLongLong(), 80000);
+        QCOMPARE(campo(u"quanci"_s).toDouble(), 4.0);
+        QCOMPARE(count(u"ordini"_s), 3);
+    }
+
+    void lineSaveRefuses_data()
+    {
+        QTest::addColumn<QString>("codice");
+        QTest::addColumn<QString>("quantita");
+        QTest::addColumn<QString>("costob");
+        QTest::addColumn<QString>("conai");
+        QTest::addColumn<QString>("stato");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cost not a number") << kTitoloA << u"1"_s << u"abc"_s << QString() << u" "_s << kCostoBase;
+        QTest::newRow("conai not a number") << kTitoloA << u"1"_s << u"1"_s << u"x"_s << u" "_s << kConai;
+        QTest::newRow("quantity not a number") << kTitoloA << u"tre"_s << u"1"_s << QString() << u" "_s << kCampo;
+        QTest::newRow("unknown title") << u"NONESISTE"_s << u"1"_s << u"1"_s << QString() << u" "_s
+                                       << kArticoloInesistente;
+        QTest::newRow("leading blank sought as typed")
+            << u" "_s + kTitoloA << u"1"_s << u"1"_s << QString() << u" "_s << kArticoloInesistente;
+        QTest::newRow("fulfilled order") << kTitoloA << u"1"_s << u"1"_s << QString() << u"E"_s << kOrdineEvaso;
+    }
+    void lineSaveRefuses()
+    {
+        QFETCH(QString, codice);
+        QFETCH(QString, quantita);
+        QFETCH(QString, costob);
+        QFETCH(QString, conai);
+        QFETCH(QString, stato);
+        QFETCH(QString, message);
+        scriviOrdine(db(), 1, {}, stato);
+        BoxRiga b = riga(codice, quantita);
+        b.costo.costobw = costob;
+        b.costo.conaiw = conai;
+        const EsitoRiga e = salvaRiga(db(), clock_, ordine(1), 0, b);
+        QVERIFY(e.rifiuto);
+        QCOMPARE(e.rifiuto->message, message);
+        QCOMPARE(count(u"ordini"_s), 0);
+    }
+
+    void leadingBlankTitle()
+    {
+        // A title whose very code begins with a blank is found: a line of its own kind.
+        run(db(), u"INSERT INTO articoli (codart, desart, umart) VALUES (' ABC', 'SERVIZIO', 'NR')"_s);
+        scriviOrdine(db(), 1, {});
+        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 0, riga(u" ABC"_s, u"1"_s)).rifiuto);
+        QCOMPARE(campo(u"tipmov"_s).toString(), u"NO"_s);
+        QCOMPARE(campo(u"unitam"_s).toString(), u"NR"_s);
+    }
+
+    void titleLookup()
+    {
+        BoxRiga b;
+        b.costo.conaiw = u"0,05"_s;
+        QVERIFY(artico(db(), kTitoloA, b));
+        QCOMPARE(b.desarw, u"I PROMESSI SPOSI"_s);
+        QCOMPARE(b.costo.costobw, u"12,00"_s);
+        QCOMPARE(b.ivaw, u"04"_s);
+        QCOMPARE(b.umw, u"PZ"_s);
+        QCOMPARE(b.costo.conaiw, u"0,05"_s);   // no levy proposed
+        BoxRiga vuota;
+        QVERIFY(!artico(db(), u"NONESISTE"_s, vuota));
+        QCOMPARE(vuota.desarw, QString());
+    }
+
     void listTotals()
     {
         QList<RigaElenco> rows(3);
