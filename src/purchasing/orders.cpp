@@ -529,6 +529,42 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RifOrdine& rif, qint
     return e;
 }
 
+void evaso(Database& db, const RifOrdine& rif, qint32 bns)
+{
+    Transaction tx(db);
+    QVariantMap key = keyValues(rif);
+    key.insert(u"b"_s, bns);
+    Query l = run(db, u"SELECT articoli, eanrig, quanci, costob, costof, sc1ord, sc2ord, sc3ord, conai, bflag2 "
+                      u"FROM ordini WHERE "_s + kLineKey + u" AND bns = :b"_s, key);
+    if (!l.next()) return;
+    const QString code = l.text(u"articoli"_s);
+    const QString ean = rightTrimmed(l.text(u"eanrig"_s).left(13));
+    const qint64 q = qRound64(l.number(u"quanci"_s));
+    const Currency costof = l.currency(u"costof"_s);
+    QVariantMap v{{u"c"_s, code}, {u"q"_s, q}, {u"cobart"_s, l.currency(u"costob"_s).units()},
+                  {u"cofart"_s, costof.units()}, {u"sc1"_s, l.currency(u"sc1ord"_s).toDouble()},
+                  {u"sc2"_s, l.currency(u"sc2ord"_s).toDouble()}, {u"sc3"_s, l.currency(u"sc3ord"_s).toDouble()},
+                  {u"conai"_s, l.currency(u"conai"_s).units()}, {u"scomag"_s, l.text(u"bflag2"_s).left(5)}};
+    l.raw().finish();
+    if (code.startsWith(u' ')) return;
+    Query t = run(db, u"SELECT qgia, valgia, cosmp FROM articoli WHERE codart = :c"_s, {{u"c"_s, code}});
+    if (!t.next()) return;
+    const qint64 qgia = t.integer(u"qgia"_s) + q;
+    const Currency valgia = Currency::fromUnits(t.currency(u"valgia"_s).units() + costof.units() * q);
+    // The average cost follows whenever the stock is not 0, whatever its sign.
+    const Currency cosmp = qgia != 0 ? Currency::fromDouble(valgia.toDouble() / double(qgia)) : t.currency(u"cosmp"_s);
+    t.raw().finish();
+    v.insert(u"valgia"_s, valgia.units());
+    v.insert(u"cosmp"_s, cosmp.units());
+    run(db, u"UPDATE articoli SET qacq = COALESCE(qacq, 0) + :q, qgia = COALESCE(qgia, 0) + :q, valgia = :valgia, "
+            u"cosmp = :cosmp, cobart = :cobart, cofart = :cofart, sc1art = :sc1, sc2art = :sc2, sc3art = :sc3, "
+            u"conai = :conai, scomag = :scomag WHERE codart = :c"_s, v);
+    if (!ean.isEmpty())
+        run(db, u"UPDATE codean SET eacq = COALESCE(eacq, 0) + :q, egia = COALESCE(egia, 0) + :q, flagean = 'S' "
+                u"WHERE eanare = :e"_s, {{u"q"_s, q}, {u"e"_s, ean}});
+    tx.commit();
+}
+
 std::optional<Refusal> evadi(Database& db, const RifOrdine& rif)
 {
     Transaction tx(db);

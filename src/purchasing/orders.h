@@ -208,6 +208,14 @@ struct EsitoRiga {
 };
 EsitoRiga salvaRiga(Database& db, const Clock& clock, const RifOrdine& rif, qint32 bns, const BoxRiga& box);
 
+// `evaso`: the received copies of line `bns` into stock, in one
+// transaction: the title's bought and stock counters, stock value and
+// average cost (whenever the new stock is not 0), its last purchase
+// conditions from the line, and the counters of the line's EAN row in
+// `codean` when it has one. A code beginning with a blank or no title:
+// nothing. The line editor never runs it (its stock switch is blank).
+void evaso(Database& db, const RifOrdine& rif, qint32 bns);
+
 // "Evaso": header and every line "E"; refused when already fulfilled.
 std::optional<Refusal> evadi(Database& db, const RifOrdine& rif);
 

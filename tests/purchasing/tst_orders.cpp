@@ -474,6 +474,69 @@ private slots:
         QCOMPARE(vuota.desarw, QString());
     }
 
+    void stockPosting_data()
+    {
+        QTest::addColumn<int>("qgia");
+        QTest::addColumn<qint64>("valgia");     // ten-thousandths
+        QTest::addColumn<double>("quanci");
+        QTest::addColumn<qint64>("costof");
+        QTest::addColumn<int>("nuovaGia");
+        QTest::addColumn<qint64>("nuovoValore");
+        QTest::addColumn<qint64>("cosmp");
+        // Nothing received: counters kept, average from them.
+        QTest::newRow("none received") << 4 << 400000LL << 0.0 << 50000LL << 4 << 400000LL << 100000LL;
+        QTest::newRow("stock back to 0 keeps the average") << -2 << 0LL << 2.0 << 50000LL << 0 << 100000LL << 77000LL;
+        QTest::newRow("average follows") << 3 << 300000LL << 2.0 << 125000LL << 5 << 550000LL << 110000LL;
+    }
+    void stockPosting()
+    {
+        QFETCH(int, qgia);
+        QFETCH(qint64, valgia);
+        QFETCH(double, quanci);
+        QFETCH(qint64, costof);
+        QFETCH(int, nuovaGia);
+        QFETCH(qint64, nuovoValore);
+        QFETCH(qint64, cosmp);
+        run(db(), u"UPDATE articoli SET qgia = :g, qacq = 1, valgia = :v, cosmp = 77000 WHERE codart = :c"_s,
+            {{u"g"_s, qgia}, {u"v"_s, valgia}, {u"c"_s, kTitoloA}});
+        insertRow(db(), u"codean"_s, {{u"eanare"_s, kTitoloA}, {u"codare"_s, kTitoloA}, {u"eacq"_s, 1}, {u"egia"_s, 1}});
+        scriviOrdine(db(), 1, {{kTitoloA, 5, costof}});
+        run(db(), u"UPDATE ordini SET quanci = :q, eanrig = :e, costob = 200000, sc1ord = 300000, bflag2 = '10+1', "
+                  u"conai = 500"_s, {{u"q"_s, quanci}, {u"e"_s, kTitoloA}});
+        evaso(db(), ordine(1), 1);
+        const QVariantMap a = [&] {
+            Query q = run(db(), u"SELECT * FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}});
+            q.next();
+            return q.row();
+        }();
+        QCOMPARE(a.value(u"qgia"_s).toInt(), nuovaGia);
+        QCOMPARE(a.value(u"qacq"_s).toInt(), 1 + int(quanci));
+        QCOMPARE(a.value(u"valgia"_s).toLongLong(), nuovoValore);
+        QCOMPARE(a.value(u"cosmp"_s).toLongLong(), cosmp);
+        QCOMPARE(a.value(u"cofart"_s).toLongLong(), costof);
+        QCOMPARE(a.value(u"cobart"_s).toLongLong(), 200000LL);
+        QCOMPARE(a.value(u"sc1art"_s).toDouble(), 30.0);
+        QCOMPARE(a.value(u"conai"_s).toLongLong(), 500LL);
+        QCOMPARE(a.value(u"scomag"_s).toString(), u"10+1"_s);
+        QCOMPARE(value(u"SELECT egia FROM codean"_s).toInt(), 1 + int(quanci));
+        QCOMPARE(value(u"SELECT flagean FROM codean"_s).toString(), u"S"_s);
+    }
+
+    void stockPostingWithoutEanOrTitle()
+    {
+        insertRow(db(), u"codean"_s, {{u"eanare"_s, kTitoloA}, {u"codare"_s, kTitoloA}, {u"egia"_s, 1}});
+        scriviOrdine(db(), 1, {{kTitoloA, 5, 10000}, {u" LIBERO"_s, 1, 10000}});
+        run(db(), u"UPDATE ordini SET quanci = 2"_s);
+        evaso(db(), ordine(1), 1);   // empty EAN: the title only
+        QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toInt(), 2);
+        QCOMPARE(value(u"SELECT egia FROM codean"_s).toInt(), 1);
+        evaso(db(), ordine(1), 2);   // no title: nothing
+        QCOMPARE(value(u"SELECT SUM(qgia) FROM articoli"_s).toInt(), 2);
+        // A line saved by the editor moves no stock.
+        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 0, riga(kTitoloB, u"3"_s)).rifiuto);
+        QCOMPARE(value(u"SELECT SUM(qgia) FROM articoli"_s).toInt(), 2);
+    }
+
     void listTotals()
     {
         QList<RigaElenco> rows(3);
