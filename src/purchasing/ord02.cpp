@@ -409,7 +409,10 @@ void Ord02::inserimento()
         mostra_msg(kSelezionaDistrib, Msg::Critical);
         return;
     }
-    nonDisponibile();
+    OpenRequest r;
+    r.documento = RifDocumento{t_.cod_tipo_doc, t_.serie, t_.rif.anno, t_.rif.numero, false};
+    r.handBack = HandBack(this, [this](const Choice&) { carica(); });
+    registry().open(u"Ord01"_s, r);
 }
 
 void Ord02::rigaCliccata(const QModelIndex& index)

@@ -6,6 +6,7 @@
 #include "db/transaction.h"
 #include "common/counters.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <limits>
 #include <QSqlRecord>
@@ -344,6 +345,224 @@ EsitoCancellazione cancellaOrdini(Database& db, qint16 codutente, const QString&
     e.cancellati = run(db, u"DELETE FROM testao WHERE "_s + range + u" AND NOT "_s + kept, v).rowsAffected();
     tx.commit();
     return e;
+}
+
+// --- Line editor (Ord01) -------------------------------------------------------
+
+namespace {
+
+// A box in the Italian form ("1.234,5"); nullopt when it is not a number.
+std::optional<double> numeroBox(const QString& text)
+{
+    QString t = text.trimmed();
+    t.remove(u'.');
+    t.replace(u',', u'.');
+    static const QRegularExpression form(u"^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"_s);
+    if (!form.match(t).hasMatch()) return std::nullopt;
+    return t.toDouble();
+}
+
+QVariant denaro(const QString& text)
+{
+    const std::optional<double> v = numeroBox(text);
+    return v ? QVariant(Currency::fromDouble(*v).units()) : QVariant();
+}
+
+QVariant quantita(const QString& text)
+{
+    const std::optional<double> v = numeroBox(text);
+    return v ? QVariant(*v) : QVariant();
+}
+
+QString mostra(const QVariant& v, QStringView pattern)
+{
+    return v.isNull() ? QString() : formatShown(v.toDouble(), pattern);
+}
+
+} // namespace
+
+QString normalizza(const QString& text)
+{
+    QString out = text.left(15).leftJustified(15, u' ');
+    out.replace(u'.', u',');
+    return out;
+}
+
+std::optional<Refusal> controllo(const BoxRiga& box)
+{
+    const auto info = [](const QString& column, const QString& message) {
+        return Refusal{column, message, Msg::Information, -1};
+    };
+    const BoxCosto& c = box.costo;
+    if (!numeroBox(c.costobw)) return info(u"costobw"_s, kCostoBase);
+    if (!numeroBox(c.sco1w)) return info(u"sco1w"_s, kSconto);
+    if (!numeroBox(c.sco2w)) return info(u"sco2w"_s, kSconto);
+    if (!numeroBox(c.sco3w)) return info(u"sco3w"_s, kSconto);
+    if (!numeroBox(c.costofw)) return info(u"costofw"_s, kCostoFinito);
+    if (!numeroBox(box.colliw)) return info(u"colliw"_s, kCampo);
+    // Left empty the levy counts 0; typed, it must be a number.
+    if (!c.conaiw.trimmed().isEmpty() && !numeroBox(c.conaiw)) return info(u"conaiw"_s, kConai);
+    return std::nullopt;
+}
+
+bool artico(Database& db, const QString& code, BoxRiga& box)
+{
+    if (code.startsWith(u' ')) return false;
+    Query q = run(db, u"SELECT desart, sco1, sco2, sco3, ivart, prezzo, costo, qgia, editore, scomag, umart "
+                      u"FROM articoli WHERE codart = :c"_s, {{u"c"_s, code}});
+    if (!q.next()) return false;
+    const auto money = [&](const QString& col) {
+        return q.isNull(col) ? QString() : formatShown(q.currency(col).toDouble(), u"###,##0.00");
+    };
+    box.desarw = q.text(u"desart"_s);
+    box.costo.sco1w = mostra(q.value(u"sco1"_s), u"##0.00");
+    box.costo.sco2w = mostra(q.value(u"sco2"_s), u"##0.00");
+    box.costo.sco3w = mostra(q.value(u"sco3"_s), u"##0.00");
+    box.ivaw = q.text(u"ivart"_s);
+    box.costo.costobw = money(u"prezzo"_s);
+    box.costo.costofw = money(u"costo"_s);
+    box.quanciw = mostra(q.value(u"qgia"_s), u"###,##0");
+    box.editorew = q.text(u"editore"_s);
+    if (!q.isNull(u"scomag"_s)) box.costo.smw = q.text(u"scomag"_s);
+    box.umw = q.text(u"umart"_s);
+    return true;
+}
+
+qint32 prossimaRiga(Database& db, const RifOrdine& rif)
+{
+    return qint32(scalar(db, u"SELECT COALESCE(MAX(bns), 0) FROM ordini WHERE "_s + kLineKey, keyValues(rif)).toLongLong()) + 1;
+}
+
+bool leggiRiga(Database& db, const RifOrdine& rif, qint32 bns, BoxRiga& box)
+{
+    QVariantMap key = keyValues(rif);
+    key.insert(u"b"_s, bns);
+    Query q = run(db, u"SELECT * FROM ordini WHERE "_s + kLineKey + u" AND bns = :b"_s, key);
+    if (!q.next()) return false;
+    const auto money = [&](const QString& col) {
+        return q.isNull(col) ? QString() : formatShown(q.currency(col).toDouble(), u"###,##0.00000");
+    };
+    const auto plain = [&](const QString& col) {
+        return q.isNull(col) ? QString() : formatShown(q.currency(col).toDouble(), u"##0.####");
+    };
+    box.codarw = q.text(u"articoli"_s);
+    box.umw = q.text(u"unitam"_s);
+    box.costo.costobw = money(u"costob"_s);
+    box.costo.sco1w = plain(u"sc1ord"_s);
+    box.costo.sco2w = plain(u"sc2ord"_s);
+    box.costo.sco3w = plain(u"sc3ord"_s);
+    box.costo.costofw = money(u"costof"_s);
+    box.costo.conaiw = plain(u"conai"_s);
+    box.colliw = mostra(q.value(u"quantita"_s), u"##0.####");
+    box.quanciw = mostra(q.value(u"quanci"_s), u"##0.####");
+    box.ivaw = q.text(u"iva"_s);
+    box.eanw = q.text(u"eanrig"_s);
+    box.desarw = q.text(u"descrizione"_s);
+    return true;
+}
+
+EsitoRiga salvaRiga(Database& db, const Clock& clock, const RifOrdine& rif, qint32 bns, const BoxRiga& box)
+{
+    EsitoRiga e;
+    if (std::optional<Refusal> r = controllo(box)) {
+        e.rifiuto = r;
+        return e;
+    }
+    Transaction tx(db);
+    const std::optional<QString> stato = statoAttuale(db, rif);
+    if (stato && *stato == u"E"_s) {
+        e.rifiuto = refusal(kOrdineEvaso);
+        return e;
+    }
+    const QString& code = box.codarw;
+    if (!code.startsWith(u' ') && box.colliw.trimmed().isEmpty()) {
+        e.rifiuto = refusal(kQuantitaZero);
+        return e;
+    }
+    QString unitam = u" "_s, bflag3 = u" "_s, desgru = u"."_s;
+    if (!code.isEmpty()) {
+        Query t = run(db, u"SELECT umart, tipart FROM articoli WHERE codart = :c"_s, {{u"c"_s, code}});
+        if (!t.next()) {
+            e.rifiuto = refusal(kArticoloInesistente);
+            return e;
+        }
+        unitam = t.text(u"umart"_s);
+        bflag3 = t.text(u"tipart"_s);
+    } else {
+        desgru = u" "_s;
+    }
+    if (bns == 0) bns = prossimaRiga(db, rif);
+    QVariantMap key = keyValues(rif);
+    key.insert(u"b"_s, bns);
+    const QVariant quanci = scalar(db, u"SELECT COALESCE(quanci, 0) FROM ordini WHERE "_s + kLineKey + u" AND bns = :b"_s, key);
+    const bool nuova = !quanci.isValid();
+    const QVariant qta = quantita(box.colliw);
+    QVariantMap v{
+        {u"unitam"_s, unitam}, {u"bflag3"_s, bflag3}, {u"articoli"_s, code.left(15)},
+        {u"imballo"_s, QVariant()}, {u"codafo"_s, QVariant()},
+        {u"costob"_s, denaro(box.costo.costobw)}, {u"sc1ord"_s, denaro(box.costo.sco1w)},
+        {u"sc2ord"_s, denaro(box.costo.sco2w)}, {u"sc3ord"_s, denaro(box.costo.sco3w)},
+        {u"bflag2"_s, box.costo.smw.left(5)}, {u"costof"_s, denaro(box.costo.costofw)},
+        {u"conai"_s, denaro(box.costo.conaiw)}, {u"quantita"_s, qta}, {u"colli"_s, qta},
+        {u"descrizione"_s, box.desarw.left(50)}, {u"iva"_s, box.ivaw.left(2)}, {u"bflag1"_s, QString()},
+        {u"desgru"_s, desgru}, {u"eanrig"_s, box.eanw.left(15)}, {u"editoreo"_s, box.editorew.left(50)},
+        {u"bdator"_s, clock.today()}, {u"tipmov"_s, code.startsWith(u' ') ? u"NO"_s : u"AR"_s},
+    };
+    // The amount follows the copies received once there are any.
+    const double costof = numeroBox(box.costo.costofw).value_or(0);
+    const double base = quanci.toDouble() != 0 ? quanci.toDouble() : qta.toDouble();
+    if (base != 0) v.insert(u"totrig"_s, Currency::fromDouble(roundHalfEven(costof * base, 2)).units());
+    if (nuova) {
+        v.insert(u"codutente"_s, rif.codutente);
+        v.insert(u"bannoc"_s, rif.anno);
+        v.insert(u"bnumer"_s, rif.numero);
+        v.insert(u"bns"_s, bns);
+        insertRow(db, u"ordini"_s, v);
+    } else {
+        QStringList sets;
+        for (auto it = v.cbegin(); it != v.cend(); ++it) sets << it.key() + u" = :"_s + it.key();
+        v.insert(key);
+        run(db, u"UPDATE ordini SET "_s + sets.join(u", "_s) + u" WHERE "_s + kLineKey + u" AND bns = :b"_s, v);
+    }
+    tx.commit();
+    e.bns = bns;
+    return e;
+}
+
+void evaso(Database& db, const RifOrdine& rif, qint32 bns)
+{
+    Transaction tx(db);
+    QVariantMap key = keyValues(rif);
+    key.insert(u"b"_s, bns);
+    Query l = run(db, u"SELECT articoli, eanrig, quanci, costob, costof, sc1ord, sc2ord, sc3ord, conai, bflag2 "
+                      u"FROM ordini WHERE "_s + kLineKey + u" AND bns = :b"_s, key);
+    if (!l.next()) return;
+    const QString code = l.text(u"articoli"_s);
+    const QString ean = rightTrimmed(l.text(u"eanrig"_s).left(13));
+    const qint64 q = qRound64(l.number(u"quanci"_s));
+    const Currency costof = l.currency(u"costof"_s);
+    QVariantMap v{{u"c"_s, code}, {u"q"_s, q}, {u"cobart"_s, l.currency(u"costob"_s).units()},
+                  {u"cofart"_s, costof.units()}, {u"sc1"_s, l.currency(u"sc1ord"_s).toDouble()},
+                  {u"sc2"_s, l.currency(u"sc2ord"_s).toDouble()}, {u"sc3"_s, l.currency(u"sc3ord"_s).toDouble()},
+                  {u"conai"_s, l.currency(u"conai"_s).units()}, {u"scomag"_s, l.text(u"bflag2"_s).left(5)}};
+    l.raw().finish();
+    if (code.startsWith(u' ')) return;
+    Query t = run(db, u"SELECT qgia, valgia, cosmp FROM articoli WHERE codart = :c"_s, {{u"c"_s, code}});
+    if (!t.next()) return;
+    const qint64 qgia = t.integer(u"qgia"_s) + q;
+    const Currency valgia = Currency::fromUnits(t.currency(u"valgia"_s).units() + costof.units() * q);
+    // The average cost follows whenever the stock is not 0, whatever its sign.
+    const Currency cosmp = qgia != 0 ? Currency::fromDouble(valgia.toDouble() / double(qgia)) : t.currency(u"cosmp"_s);
+    t.raw().finish();
+    v.insert(u"valgia"_s, valgia.units());
+    v.insert(u"cosmp"_s, cosmp.units());
+    run(db, u"UPDATE articoli SET qacq = COALESCE(qacq, 0) + :q, qgia = COALESCE(qgia, 0) + :q, valgia = :valgia, "
+            u"cosmp = :cosmp, cobart = :cobart, cofart = :cofart, sc1art = :sc1, sc2art = :sc2, sc3art = :sc3, "
+            u"conai = :conai, scomag = :scomag WHERE codart = :c"_s, v);
+    if (!ean.isEmpty())
+        run(db, u"UPDATE codean SET eacq = COALESCE(eacq, 0) + :q, egia = COALESCE(egia, 0) + :q, flagean = 'S' "
+                u"WHERE eanare = :e"_s, {{u"q"_s, q}, {u"e"_s, ean}});
+    tx.commit();
 }
 
 std::optional<Refusal> evadi(Database& db, const RifOrdine& rif)

@@ -12,6 +12,7 @@
 
 #include "core/currency.h"
 #include "core/refusal.h"
+#include "purchasing/linecost.h"
 
 #include <QDate>
 #include <QList>
@@ -163,6 +164,57 @@ struct EsitoCancellazione {
 // The boxes' texts as typed: each must be a whole number.
 EsitoCancellazione cancellaOrdini(Database& db, qint16 codutente, const QString& anno, const QString& dal,
                                   const QString& al);
+
+// --- Line editor (Ord01) -------------------------------------------------------
+inline const QString kArticoloInesistente = QStringLiteral("ATTENZIONE !!!! Articolo inesistente ...");
+inline const QString kQuantitaZero = QStringLiteral("ATTENZIONE !!!! La Quantità ordinata è zero ...");
+inline const QString kCostoBase = QStringLiteral("Il costo base non contiene dati validi !!!");
+inline const QString kSconto = QStringLiteral("Lo sconto non contiene dati validi !!!");
+inline const QString kCampo = QStringLiteral("Il campo non contiene dati validi !!!");
+inline const QString kConai = QStringLiteral("Il Conai non contiene dati validi !!!");
+
+// The line editor's boxes as typed (the cost boxes as calcos reads them).
+struct BoxRiga {
+    BoxCosto costo;
+    QString codarw, eanw, editorew, desarw, colliw, ivaw, quanciw, umw;
+};
+
+// A number box after Enter: its first 15 positions, "." read as ",", blanks
+// filling up to 15.
+QString normalizza(const QString& text);
+
+// `controllo`: the first box that is not a number (column = the box), in the
+// order base cost, discounts, finished cost, quantity; a CONAI that is typed
+// and is not a number too.
+std::optional<Refusal> controllo(const BoxRiga& box);
+
+// `artico`: the title's values in the boxes; false (boxes unchanged) when no
+// title has the code. A code beginning with a blank is not looked up.
+bool artico(Database& db, const QString& code, BoxRiga& box);
+
+// The number a new line takes: the highest of the order + 1, or 1.
+qint32 prossimaRiga(Database& db, const RifOrdine& rif);
+
+// The line `bns` of the order, shown in the boxes; false when there is none.
+bool leggiRiga(Database& db, const RifOrdine& rif, qint32 bns, BoxRiga& box);
+
+// `carica`: checks, then writes line `bns` (0: a new line numbered inside
+// the transaction) from the boxes. Refused, nothing written, on a fulfilled
+// order, a failed check, an empty quantity or a code no title has. Returns
+// the line number written. Never moves stock.
+struct EsitoRiga {
+    std::optional<Refusal> rifiuto;
+    qint32 bns = 0;
+};
+EsitoRiga salvaRiga(Database& db, const Clock& clock, const RifOrdine& rif, qint32 bns, const BoxRiga& box);
+
+// `evaso`: the received copies of line `bns` into stock, in one
+// transaction: the title's bought and stock counters, stock value and
+// average cost (whenever the new stock is not 0), its last purchase
+// conditions from the line, and the counters of the line's EAN row in
+// `codean` when it has one. A code beginning with a blank or no title:
+// nothing. The line editor never runs it (its stock switch is blank).
+void evaso(Database& db, const RifOrdine& rif, qint32 bns);
 
 // "Evaso": header and every line "E"; refused when already fulfilled.
 std::optional<Refusal> evadi(Database& db, const RifOrdine& rif);

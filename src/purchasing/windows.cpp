@@ -1,5 +1,6 @@
 #include "purchasing/windows.h"
 
+#include "purchasing/ord01.h"
 #include "purchasing/ord01d.h"
 #include "purchasing/ord02.h"
 #include "purchasing/ord03.h"
@@ -10,6 +11,7 @@ void registerPurchasingWindows(WindowRegistry& registry)
 {
     registry.add(QStringLiteral("ord03"), [](Session& s, WindowRegistry& r) { return new Ord03(s, r); });
     registry.add(QStringLiteral("ord05"), [](Session& s, WindowRegistry& r) { return new Ord05(s, r); });
+    registry.add(QStringLiteral("Ord01"), [](Session& s, WindowRegistry& r) { return new Ord01(s, r); });
     registry.add(QStringLiteral("Ord01d"), [](Session& s, WindowRegistry& r) { return new Ord01d(s, r); });
     registry.add(QStringLiteral("ord02"), [](Session& s, WindowRegistry& r) { return new Ord02(s, r); });
     registry.add(QStringLiteral("ord16"), [](Session& s, WindowRegistry& r) { return new Ord16(s, r); });

@@ -337,6 +337,206 @@ private slots:
         QCOMPARE(got, numeri);
     }
 
+    BoxRiga riga(const QString& codice, const QString& quantita, const QString& costof = u"10,00"_s)
+    {
+        BoxRiga b;
+        b.codarw = codice;
+        b.colliw = quantita;
+        b.costo = BoxCosto{u"12,00"_s, u"0"_s, u"0"_s, u"0"_s, QString(), QString(), costof};
+        b.desarw = u"DESCRIZIONE"_s;
+        b.ivaw = u"04"_s;
+        return b;
+    }
+    QVariant campo(const QString& column, int bns = 1)
+    {
+        return value(u"SELECT "_s + column + u" FROM ordini WHERE bnumer = 1 AND bns = :b"_s, {{u"b"_s, bns}});
+    }
+
+    void lineNumbers()
+    {
+        scriviOrdine(db(), 1, {});
+        QCOMPARE(prossimaRiga(db(), ordine(1)), 1);
+        EsitoRiga e = salvaRiga(db(), clock_, ordine(1), 0, riga(kTitoloA, u"2"_s));
+        QVERIFY(!e.rifiuto);
+        QCOMPARE(e.bns, 1);
+        // The highest number counts, not the gaps below it.
+        run(db(), u"UPDATE ordini SET bns = 7"_s);
+        QCOMPARE(salvaRiga(db(), clock_, ordine(1), 0, riga(kTitoloB, u"1"_s)).bns, 8);
+        QCOMPARE(count(u"ordini"_s), 2);
+    }
+
+    void normalisedNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("decimal point") << u"12.5"_s << u"12,5"_s + QString(11, u' ');
+        QTest::newRow("empty") << QString() << QString(15, u' ');
+        QTest::newRow("cut at 15") << u"12345678901234567890"_s << u"123456789012345"_s;
+    }
+    void normalisedNumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QCOMPARE(normalizza(typed), shown);
+    }
+
+    void lineSaveWrites()
+    {
+        scriviOrdine(db(), 1, {});
+        BoxRiga b = riga(kTitoloA, normalizza(u"12.5"_s), u"2,00"_s);
+        b.costo.smw = u"10+1"_s;
+        b.editorew = u"MONDADORI"_s;
+        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 0, b).rifiuto);
+        QCOMPARE(campo(u"quantita"_s).toDouble(), 12.5);
+        QCOMPARE(campo(u"colli"_s).toDouble(), 12.5);
+        QCOMPARE(campo(u"totrig"_s).toLongLong(), 250000);   // 12,5 x 2,00
+        QCOMPARE(campo(u"tipmov"_s).toString(), u"AR"_s);
+        QCOMPARE(campo(u"unitam"_s).toString(), u"PZ"_s);
+        QCOMPARE(campo(u"desgru"_s).toString(), u"."_s);
+        QCOMPARE(campo(u"bflag2"_s).toString(), u"10+1"_s);
+        QCOMPARE(campo(u"editoreo"_s).toString(), u"MONDADORI"_s);
+        QCOMPARE(campo(u"bflag1"_s).toString().trimmed(), QString());
+        QCOMPARE(campo(u"bdator"_s).toDate(), kOggi);
+        // Quantity 0: saved, without an amount.
+        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 0, riga(kTitoloB, u"0"_s)).rifiuto);
+        QVERIFY(campo(u"totrig"_s, 2).isNull());
+        // No code: a line of its own, blank unit, type and customer.
+        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 0, riga(QString(), u"3"_s)).rifiuto);
+        QCOMPARE(campo(u"tipmov"_s, 3).toString(), u"AR"_s);
+        QCOMPARE(campo(u"unitam"_s, 3).toString(), u" "_s);
+        QCOMPARE(campo(u"bflag3"_s, 3).toString(), u" "_s);
+        QCOMPARE(campo(u"desgru"_s, 3).toString(), u" "_s);
+        // Received copies set the amount of an existing line.
+        run(db(), u"UPDATE ordini SET quanci = 4 WHERE bns = 1"_s);
+        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 1, riga(kTitoloA, u"12"_s, u"2,00"_s)).rifiuto);
+        QCOMPARE(campo(u"totrig"_s).toLongLong(), 80000);
+        QCOMPARE(campo(u"quanci"_s).toDouble(), 4.0);
+        QCOMPARE(count(u"ordini"_s), 3);
+    }
+
+    void lineSaveRefuses_data()
+    {
+        QTest::addColumn<QString>("codice");
+        QTest::addColumn<QString>("quantita");
+        QTest::addColumn<QString>("costob");
+        QTest::addColumn<QString>("conai");
+        QTest::addColumn<QString>("stato");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cost not a number") << kTitoloA << u"1"_s << u"abc"_s << QString() << u" "_s << kCostoBase;
+        QTest::newRow("conai not a number") << kTitoloA << u"1"_s << u"1"_s << u"x"_s << u" "_s << kConai;
+        QTest::newRow("quantity not a number") << kTitoloA << u"tre"_s << u"1"_s << QString() << u" "_s << kCampo;
+        QTest::newRow("unknown title") << u"NONESISTE"_s << u"1"_s << u"1"_s << QString() << u" "_s
+                                       << kArticoloInesistente;
+        QTest::newRow("leading blank sought as typed")
+            << u" "_s + kTitoloA << u"1"_s << u"1"_s << QString() << u" "_s << kArticoloInesistente;
+        QTest::newRow("fulfilled order") << kTitoloA << u"1"_s << u"1"_s << QString() << u"E"_s << kOrdineEvaso;
+    }
+    void lineSaveRefuses()
+    {
+        QFETCH(QString, codice);
+        QFETCH(QString, quantita);
+        QFETCH(QString, costob);
+        QFETCH(QString, conai);
+        QFETCH(QString, stato);
+        QFETCH(QString, message);
+        scriviOrdine(db(), 1, {}, stato);
+        BoxRiga b = riga(codice, quantita);
+        b.costo.costobw = costob;
+        b.costo.conaiw = conai;
+        const EsitoRiga e = salvaRiga(db(), clock_, ordine(1), 0, b);
+        QVERIFY(e.rifiuto);
+        QCOMPARE(e.rifiuto->message, message);
+        QCOMPARE(count(u"ordini"_s), 0);
+    }
+
+    void leadingBlankTitle()
+    {
+        // A title whose very code begins with a blank is found: a line of its own kind.
+        run(db(), u"INSERT INTO articoli (codart, desart, umart) VALUES (' ABC', 'SERVIZIO', 'NR')"_s);
+        scriviOrdine(db(), 1, {});
+        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 0, riga(u" ABC"_s, u"1"_s)).rifiuto);
+        QCOMPARE(campo(u"tipmov"_s).toString(), u"NO"_s);
+        QCOMPARE(campo(u"unitam"_s).toString(), u"NR"_s);
+    }
+
+    void titleLookup()
+    {
+        BoxRiga b;
+        b.costo.conaiw = u"0,05"_s;
+        QVERIFY(artico(db(), kTitoloA, b));
+        QCOMPARE(b.desarw, u"I PROMESSI SPOSI"_s);
+        QCOMPARE(b.costo.costobw, u"12,00"_s);
+        QCOMPARE(b.ivaw, u"04"_s);
+        QCOMPARE(b.umw, u"PZ"_s);
+        QCOMPARE(b.costo.conaiw, u"0,05"_s);   // no levy proposed
+        BoxRiga vuota;
+        QVERIFY(!artico(db(), u"NONESISTE"_s, vuota));
+        QCOMPARE(vuota.desarw, QString());
+    }
+
+    void stockPosting_data()
+    {
+        QTest::addColumn<int>("qgia");
+        QTest::addColumn<qint64>("valgia");     // ten-thousandths
+        QTest::addColumn<double>("quanci");
+        QTest::addColumn<qint64>("costof");
+        QTest::addColumn<int>("nuovaGia");
+        QTest::addColumn<qint64>("nuovoValore");
+        QTest::addColumn<qint64>("cosmp");
+        // Nothing received: counters kept, average from them.
+        QTest::newRow("none received") << 4 << 400000LL << 0.0 << 50000LL << 4 << 400000LL << 100000LL;
+        QTest::newRow("stock back to 0 keeps the average") << -2 << 0LL << 2.0 << 50000LL << 0 << 100000LL << 77000LL;
+        QTest::newRow("average follows") << 3 << 300000LL << 2.0 << 125000LL << 5 << 550000LL << 110000LL;
+    }
+    void stockPosting()
+    {
+        QFETCH(int, qgia);
+        QFETCH(qint64, valgia);
+        QFETCH(double, quanci);
+        QFETCH(qint64, costof);
+        QFETCH(int, nuovaGia);
+        QFETCH(qint64, nuovoValore);
+        QFETCH(qint64, cosmp);
+        run(db(), u"UPDATE articoli SET qgia = :g, qacq = 1, valgia = :v, cosmp = 77000 WHERE codart = :c"_s,
+            {{u"g"_s, qgia}, {u"v"_s, valgia}, {u"c"_s, kTitoloA}});
+        insertRow(db(), u"codean"_s, {{u"eanare"_s, kTitoloA}, {u"codare"_s, kTitoloA}, {u"eacq"_s, 1}, {u"egia"_s, 1}});
+        scriviOrdine(db(), 1, {{kTitoloA, 5, costof}});
+        run(db(), u"UPDATE ordini SET quanci = :q, eanrig = :e, costob = 200000, sc1ord = 300000, bflag2 = '10+1', "
+                  u"conai = 500"_s, {{u"q"_s, quanci}, {u"e"_s, kTitoloA}});
+        evaso(db(), ordine(1), 1);
+        const QVariantMap a = [&] {
+            Query q = run(db(), u"SELECT * FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}});
+            q.next();
+            return q.row();
+        }();
+        QCOMPARE(a.value(u"qgia"_s).toInt(), nuovaGia);
+        QCOMPARE(a.value(u"qacq"_s).toInt(), 1 + int(quanci));
+        QCOMPARE(a.value(u"valgia"_s).toLongLong(), nuovoValore);
+        QCOMPARE(a.value(u"cosmp"_s).toLongLong(), cosmp);
+        QCOMPARE(a.value(u"cofart"_s).toLongLong(), costof);
+        QCOMPARE(a.value(u"cobart"_s).toLongLong(), 200000LL);
+        QCOMPARE(a.value(u"sc1art"_s).toDouble(), 30.0);
+        QCOMPARE(a.value(u"conai"_s).toLongLong(), 500LL);
+        QCOMPARE(a.value(u"scomag"_s).toString(), u"10+1"_s);
+        QCOMPARE(value(u"SELECT egia FROM codean"_s).toInt(), 1 + int(quanci));
+        QCOMPARE(value(u"SELECT flagean FROM codean"_s).toString(), u"S"_s);
+    }
+
+    void stockPostingWithoutEanOrTitle()
+    {
+        insertRow(db(), u"codean"_s, {{u"eanare"_s, kTitoloA}, {u"codare"_s, kTitoloA}, {u"egia"_s, 1}});
+        scriviOrdine(db(), 1, {{kTitoloA, 5, 10000}, {u" LIBERO"_s, 1, 10000}});
+        run(db(), u"UPDATE ordini SET quanci = 2"_s);
+        evaso(db(), ordine(1), 1);   // empty EAN: the title only
+        QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toInt(), 2);
+        QCOMPARE(value(u"SELECT egia FROM codean"_s).toInt(), 1);
+        evaso(db(), ordine(1), 2);   // no title: nothing
+        QCOMPARE(value(u"SELECT SUM(qgia) FROM articoli"_s).toInt(), 2);
+        // A line saved by the editor moves no stock.
+        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 0, riga(kTitoloB, u"3"_s)).rifiuto);
+        QCOMPARE(value(u"SELECT SUM(qgia) FROM articoli"_s).toInt(), 2);
+    }
+
     void listTotals()
     {
         QList<RigaElenco> rows(3);

@@ -6,6 +6,7 @@
 
 #include "app/schema.h"
 #include "orderfixture.h"
+#include "purchasing/ord01.h"
 #include "purchasing/ord01d.h"
 #include "purchasing/ord02.h"
 #include "purchasing/ord03.h"
@@ -230,6 +231,48 @@ private slots:
         qobject_cast<Ord01d*>(registry_->find(u"Ord01d"_s))->Command2->click();
         QCOMPARE(msgs_.lastPrompt(), kOrdineEvaso);
         QCOMPARE(value(u"SELECT COUNT(*) FROM ordini"_s).toInt(), 1);
+    }
+
+    void lineEditorSaves()
+    {
+        scriviOrdine(inst_->db(), 1, {{kTitoloB, 1}});
+        Ord02* ed = apriOrdine(1);
+        ed->Command5->click();
+        auto* w = qobject_cast<Ord01*>(registry_->find(u"Ord01"_s));
+        QVERIFY(w);
+        w->codarw->setText(kTitoloA);
+        w->codarw->setFocus();
+        QTest::keyClick(w->codarw, Qt::Key_Return);
+        QCOMPARE(w->desarw->text(), u"I PROMESSI SPOSI"_s);
+        QCOMPARE(w->costobw->text(), u"12,00"_s);
+        QCOMPARE(w->focusWidget(), w->colliw);
+        for (QLineEdit* b : {w->sco1w, w->sco2w, w->sco3w}) b->setText(u"0"_s);
+        w->costofw->setText(u"10"_s);
+        w->colliw->setText(u"2.5"_s);
+        QTest::keyClick(w->colliw, Qt::Key_Return);
+        QCOMPARE(msgs_.lastPrompt(), QString());
+        QCOMPARE(value(u"SELECT quantita FROM ordini WHERE bns = 2"_s).toDouble(), 2.5);
+        // The save computes the cost again: 12,00 with no discount.
+        QCOMPARE(value(u"SELECT totrig FROM ordini WHERE bns = 2"_s).toLongLong(), 300000);
+        // The editor shows the new line; the window waits, empty, on the next one.
+        QCOMPARE(ed->lines()->lines()->rowCount(), 2);
+        QCOMPARE(w->codarw->text(), QString());
+        QCOMPARE(w->ivaw->text(), u"04"_s);
+        // A cost that is not a number stops the VAT road too, nothing written.
+        w->codarw->setText(kTitoloA);
+        for (QLineEdit* b : {w->sco1w, w->sco2w, w->sco3w, w->costofw, w->colliw}) b->setText(u"1"_s);
+        w->costobw->setText(u"abc"_s);
+        QTest::keyClick(w->ivaw, Qt::Key_Return);
+        QCOMPARE(msgs_.lastPrompt(), kCostoBase);
+        QCOMPARE(w->focusWidget(), w->costobw);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ordini"_s).toInt(), 2);
+        // A fulfilled order: refused, the entries stay.
+        run(inst_->db(), u"UPDATE testao SET fl1ts = 'E'"_s);
+        w->costobw->setText(u"1"_s);
+        w->Command2->click();
+        QCOMPARE(msgs_.lastPrompt(), kOrdineEvaso);
+        QCOMPARE(w->codarw->text(), kTitoloA);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ordini"_s).toInt(), 2);
     }
 
     void bulkDeletionWindow()

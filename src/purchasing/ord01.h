@@ -1,0 +1,42 @@
+#pragma once
+// "Inserimento Testo" (Ord01): one line of the supplier order open in the
+// editor. The opener names the order (OpenRequest::documento), the line
+// ("num_riga", 0 or missing for a new one), a title code ("cod_articolo")
+// and the HandBack that reloads the editor after each save. After a save
+// attempt the window stays on the next new line, empty.
+
+#include "purchasing/orders.h"
+#include "ui/formwindow.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+class RecordForm;
+
+class Ord01 : public FormWindow {
+    Q_OBJECT
+public:
+    Ord01(Session& session, WindowRegistry& registry);
+    void prepare(const OpenRequest& request) override;
+
+    // The title of `codarw` in the boxes; "Articolo inesistente" when none.
+    void artico();
+
+    QLineEdit *codarw, *eanw, *editorew, *desarw, *costobw, *sco1w, *sco2w, *sco3w, *smw, *conaiw, *costofw, *colliw,
+        *quanciw, *ivaw, *umw;
+    QPushButton *Command2, *Command1;
+
+private:
+    Ordini::BoxRiga boxes() const;
+    void mostra(const Ordini::BoxRiga& box);
+    void normalizza(QLineEdit* box);
+    bool ricalcola();
+    void salva(bool normalizzaQuantita);
+    void nuovaRiga(const QString& codice);
+    void svuota();
+
+    RecordForm* form_;
+    Ordini::RifOrdine ordine_;
+    qint32 num_riga_ = 0;
+    HandBack editor_;
+};
