@@ -61,21 +61,8 @@ Ord03::Ord03(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Form::place(g, 0, 0, u"Tipo documento"_s, DBCombo1, 3);
     Form::place(g, 1, 0, u"Anno"_s, Annow);
     Form::place(g, 1, 2, u"Ultimo Numero "_s, ultimow);
-    auto* range = Form::frame(this, u"Selezione Numeri e Date"_s);
-    auto* rg = new QGridLayout(range);
-    Form::place(rg, 0, 0, u"Dalla Data"_s, data1w);
-    Form::place(rg, 0, 2, u"Alla Data"_s, data2w);
-    Form::place(rg, 1, 0, u"Dal Numero"_s, numer1w);
-    Form::place(rg, 1, 2, u"Al Numero"_s, numer2w);
-    g->addWidget(range, 2, 0, 1, 4);
-    auto* supplier = Form::frame(this, u"Selezione Fornitore"_s);
-    auto* sg = new QGridLayout(supplier);
-    sg->addWidget(codforw, 0, 0);
-    sg->addWidget(desforw, 0, 1, 1, 2);
-    sg->addWidget(indirw, 1, 0, 1, 3);
-    sg->addWidget(capw, 2, 0);
-    sg->addWidget(localiw, 2, 1, 1, 2);
-    g->addWidget(supplier, 3, 0, 1, 4);
+    g->addWidget(Form::rangeFrame(this, data1w, data2w, numer1w, numer2w), 2, 0, 1, 4);
+    g->addWidget(Form::partyFrame(this, u"Selezione Fornitore"_s, codforw, desforw, indirw, capw, localiw), 3, 0, 1, 4);
     g->addWidget(Form::frame(this, u"Selezione"_s, {Option1, Option2, Option4}), 4, 0, 1, 4);
     g->addLayout(Form::buttonRow({Command1, Command2, Command3}), 5, 0, 1, 4);
 

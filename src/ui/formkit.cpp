@@ -138,6 +138,32 @@ QGroupBox* frame(QWidget* parent, const QString& caption, const QList<QWidget*>&
     return f;
 }
 
+QGroupBox* rangeFrame(QWidget* parent, QWidget* fromDate, QWidget* toDate, QWidget* fromNumber, QWidget* toNumber,
+                      QWidget* year)
+{
+    auto* f = frame(parent, QStringLiteral("Selezione Numeri e Date"));
+    auto* g = new QGridLayout(f);
+    place(g, 0, 0, QStringLiteral("Dalla Data"), fromDate);
+    place(g, 0, 2, QStringLiteral("Alla Data"), toDate);
+    place(g, 1, 0, QStringLiteral("Dal Numero"), fromNumber);
+    place(g, 1, 2, QStringLiteral("Al Numero"), toNumber);
+    if (year) place(g, 2, 0, QStringLiteral("Anno"), year);
+    return f;
+}
+
+QGroupBox* partyFrame(QWidget* parent, const QString& caption, QWidget* code, QWidget* name, QWidget* address,
+                      QWidget* postcode, QWidget* town)
+{
+    auto* f = frame(parent, caption);
+    auto* g = new QGridLayout(f);
+    g->addWidget(code, 0, 0);
+    g->addWidget(name, 0, 1, 1, 2);
+    g->addWidget(address, 1, 0, 1, 3);
+    g->addWidget(postcode, 2, 0);
+    g->addWidget(town, 2, 1, 1, 2);
+    return f;
+}
+
 void place(QGridLayout* grid, int row, int column, const QString& label, QWidget* box, int span)
 {
     auto* l = new QLabel(label, box->parentWidget());

@@ -56,6 +56,14 @@ QTableWidget* readOnlyTable(QWidget* parent, const QString& name);
 // in one frame exclude one another.
 QGroupBox* frame(QWidget* parent, const QString& caption, const QList<QWidget*>& widgets = {},
                  Qt::Orientation orientation = Qt::Horizontal);
+// The selections' "Selezione Numeri e Date" frame: dates on its first row,
+// numbers on the second, and the year below them when the window has one.
+QGroupBox* rangeFrame(QWidget* parent, QWidget* fromDate, QWidget* toDate, QWidget* fromNumber, QWidget* toNumber,
+                      QWidget* year = nullptr);
+// A selection's party frame: code and name, then the address, then postcode
+// and town, on a grid (its layout) a caller may add rows to.
+QGroupBox* partyFrame(QWidget* parent, const QString& caption, QWidget* code, QWidget* name, QWidget* address,
+                      QWidget* postcode, QWidget* town);
 // A label and its box on a grid row: the label at `column`, the box after it
 // over `span` columns.
 void place(QGridLayout* grid, int row, int column, const QString& label, QWidget* box, int span = 1);
