@@ -19,13 +19,9 @@ namespace Ddt {
 
 namespace {
 
-const QString kKey = u"codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s;
-const QString kRowKey = u"codute = :u AND bannoc = :a AND bnumer = :n AND codtipdoc = :s"_s;
-
-QVariantMap keyValues(const RifBolla& r)
-{
-    return {{u"u"_s, r.codutente}, {u"a"_s, r.anno}, {u"n"_s, r.numero}, {u"s"_s, fixedText(r.serie, 2)}};
-}
+const QString& kKey = Documenti::kChiaveTestata;
+const QString& kRowKey = Documenti::kChiaveRighe;
+using Documenti::chiaveDocumento;
 
 CounterKey counterKey(const RifBolla& r)
 {
@@ -34,7 +30,7 @@ CounterKey counterKey(const RifBolla& r)
 
 bool headerExists(Database& db, const RifBolla& r)
 {
-    return scalar(db, u"SELECT 1 FROM bolte WHERE "_s + kKey, keyValues(r)).isValid();
+    return scalar(db, u"SELECT 1 FROM bolte WHERE "_s + kKey, chiaveDocumento(r)).isValid();
 }
 
 // A typed amount: empty reads as 0, a leading blank is allowed.
@@ -67,7 +63,7 @@ struct Stored {
 
 std::optional<Stored> storedRow(Database& db, const RifBolla& rif, qint32 bns)
 {
-    QVariantMap v = keyValues(rif);
+    QVariantMap v = chiaveDocumento(rif);
     v.insert(u"b"_s, bns);
     Query q = run(db, u"SELECT articoli, tipmov, bflag2, quantita FROM bolmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
     if (!q.next()) return std::nullopt;
@@ -108,7 +104,7 @@ TipoBolla leggiTipo(Database& db, const QString& cod_tipo_doc)
 
 std::optional<QVariantMap> leggiTestata(Database& db, const RifBolla& rif)
 {
-    return Documenti::leggiTestata(db, u"bolte"_s, kKey, keyValues(rif));
+    return Documenti::leggiTestata(db, u"bolte"_s, kKey, chiaveDocumento(rif));
 }
 
 const QStringList& colonneRighe()
@@ -131,7 +127,7 @@ QList<QVariantMap> leggiRighe(Database& db, const RifBolla& rif)
                                     u"imballo"_s, u"przpro"_s,   u"bdator"_s,  u"bflag2"_s};
     static const QString sql = u"SELECT "_s + fields.join(u", "_s) + u" FROM bolmo WHERE "_s + kRowKey
                                + u" ORDER BY bannoc, bnumer, bns"_s;
-    return Documenti::leggiVista(db, sql, keyValues(rif), fields, colonneRighe());
+    return Documenti::leggiVista(db, sql, chiaveDocumento(rif), fields, colonneRighe());
 }
 
 Anagrafica anagr(Database& db, qint32 cliente, qint16 sede, const QString& codlis, qint32 codtra, qint32 codpag)
@@ -228,7 +224,7 @@ Totali caltot(const QList<QVariantMap>& righe)
 
 void salvaTotale(Database& db, const RifBolla& rif, Currency netto)
 {
-    QVariantMap v = keyValues(rif);
+    QVariantMap v = chiaveDocumento(rif);
     v.insert(u"t"_s, QVariant::fromValue(netto));
     run(db, u"UPDATE bolte SET totale = :t WHERE "_s + kKey, v);
 }
@@ -263,7 +259,7 @@ std::optional<Refusal> creot(Database& db, Testata& t)
     }
     if (t.rif.anno == 0) return refusal(QString(), kAnnoZero);
 
-    QVariantMap v = keyValues(t.rif);
+    QVariantMap v = chiaveDocumento(t.rif);
     v.insert(u"dataor"_s, t.dataor.isValid() ? QVariant(t.dataor) : QVariant(QMetaType::fromType<QDate>()));
     v.insert(u"dsccliente"_s, fixedText(t.dsccliente, 45));
     v.insert(u"cliente"_s, t.cliente);
@@ -343,12 +339,12 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
     qint32 bns = r.riga_sel;
     if (!before) {
         // A new row, or a selected one that vanished: the highest number + 1.
-        bns = qint32(scalar(db, u"SELECT COALESCE(MAX(bns), 0) + 1 FROM bolmo WHERE "_s + kRowKey, keyValues(rif))
+        bns = qint32(scalar(db, u"SELECT COALESCE(MAX(bns), 0) + 1 FROM bolmo WHERE "_s + kRowKey, chiaveDocumento(rif))
                          .toLongLong());
     }
     const bool titolo = r.tipo_riga != u"NO";
     const CodiceTitolo codice(r.codice);
-    QVariantMap v = keyValues(rif);
+    QVariantMap v = chiaveDocumento(rif);
     v.insert(u"b"_s, bns);
     v.insert(u"bflag1"_s, stato);
     v.insert(u"articoli"_s, codice.trimmed);
@@ -431,7 +427,7 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifB
         if (const auto h = leggiTestata(db, rif)) date = h->value(u"dataor"_s).toDate();
         AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, row->codice, qint32(-row->quantita), date);
     }
-    QVariantMap v = keyValues(rif);
+    QVariantMap v = chiaveDocumento(rif);
     v.insert(u"b"_s, bns);
     run(db, u"DELETE FROM bolmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
     recalcTotal(db, rif);
@@ -446,19 +442,19 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifBolla&
     Transaction tx(db);
     const std::optional<QVariantMap> header = leggiTestata(db, rif);
     if (header && header->value(u"fl1ts"_s).toString() == u"T") return refusal(QString(), kNonModificabile);
-    if (scalar(db, u"SELECT 1 FROM bolmo WHERE "_s + kRowKey + u" AND bflag2 = 'F'"_s, keyValues(rif)).isValid())
+    if (scalar(db, u"SELECT 1 FROM bolmo WHERE "_s + kRowKey + u" AND bflag2 = 'F'"_s, chiaveDocumento(rif)).isValid())
         return refusal(QString(), kNonModificabile);
     const QDate date = header ? header->value(u"dataor"_s).toDate() : QDate();
     AggiornaMagazzino stock(db, clock);
-    Query rows = run(db, u"SELECT articoli, quantita FROM bolmo WHERE "_s + kRowKey + u" ORDER BY bns"_s, keyValues(rif));
+    Query rows = run(db, u"SELECT articoli, quantita FROM bolmo WHERE "_s + kRowKey + u" ORDER BY bns"_s, chiaveDocumento(rif));
     QList<std::pair<QString, qint64>> moves;
     while (rows.next())
         if (!rows.text(u"articoli"_s).trimmed().isEmpty())
             moves.append({rows.text(u"articoli"_s), rows.integer(u"quantita"_s)});
     for (const auto& [code, q] : moves) stock.agg_vendita(tipo.movimento, code, qint32(-q), date);
-    run(db, u"DELETE FROM bolmo WHERE "_s + kRowKey, keyValues(rif));
+    run(db, u"DELETE FROM bolmo WHERE "_s + kRowKey, chiaveDocumento(rif));
     if (header) {
-        run(db, u"DELETE FROM bolte WHERE "_s + kKey, keyValues(rif));
+        run(db, u"DELETE FROM bolte WHERE "_s + kKey, chiaveDocumento(rif));
         NumberCounters::documents(db).release(counterKey(rif), rif.numero);
     }
     tx.commit();
@@ -477,7 +473,7 @@ bool bloccaSblocca(Database& db, const RifBolla& rif)
     Transaction tx(db);
     const std::optional<QVariantMap> h = leggiTestata(db, rif);
     if (!h) return false;
-    QVariantMap v = keyValues(rif);
+    QVariantMap v = chiaveDocumento(rif);
     v.insert(u"f"_s, statoDopoBS(h->value(u"flagfa"_s).toString()));
     run(db, u"UPDATE bolte SET flagfa = :f WHERE "_s + kKey, v);
     tx.commit();
@@ -522,7 +518,7 @@ std::optional<Refusal> registra(Database& db, const Clock& clock, const RifBolla
     Transaction tx(db);
     if (const auto h = leggiTestata(db, rif)) {
         if (!h->value(u"regis"_s).toString().trimmed().isEmpty()) return refusal(QString(), kGiaRegistrata);
-        run(db, u"UPDATE bolte SET regis = 'R' WHERE "_s + kKey, keyValues(rif));
+        run(db, u"UPDATE bolte SET regis = 'R' WHERE "_s + kKey, chiaveDocumento(rif));
     }
     creocli(db, clock, rif, r, 1, u"ASSEGNO"_s);
     tx.commit();

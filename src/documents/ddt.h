@@ -10,6 +10,7 @@
 // transaction. Numbers come from the counters (NumberCounters) inside it.
 
 #include "core/currency.h"
+#include "documents/documentkey.h"
 #include "core/refusal.h"
 #include "common/stock.h"
 
@@ -52,12 +53,7 @@ std::optional<QDate> leggiData(const QString& text);
 
 // Which note: company, year, number, series (2 characters, compared without
 // trailing blanks).
-struct RifBolla {
-    qint16 codutente = 0;
-    qint16 anno = 0;
-    qint32 numero = 0;
-    QString serie;
-};
+using RifBolla = Documenti::RifDocumento;
 
 // The document type's switches the editor works with (empty for a type that
 // is not found).

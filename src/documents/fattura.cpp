@@ -18,17 +18,13 @@ namespace Fatture {
 
 namespace {
 
-const QString kKey = u"codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s;
-const QString kRowKey = u"codute = :u AND bannoc = :a AND bnumer = :n AND codtipdoc = :s"_s;
-
-QVariantMap keyValues(const RifFattura& r)
-{
-    return {{u"u"_s, r.codutente}, {u"a"_s, r.anno}, {u"n"_s, r.numero}, {u"s"_s, fixedText(r.serie, 2)}};
-}
+const QString& kKey = Documenti::kChiaveTestata;
+const QString& kRowKey = Documenti::kChiaveRighe;
+using Documenti::chiaveDocumento;
 
 QVariantMap rowKeyValues(const RifFattura& r)
 {
-    QVariantMap v = keyValues(r);
+    QVariantMap v = chiaveDocumento(r);
     v.insert(u"s"_s, fixedText(serieRighe(r), 2));
     return v;
 }
@@ -93,7 +89,7 @@ bool chiusa(const QString& fl1ts, const QString& gxml)
 Marche leggiMarche(Database& db, const RifFattura& rif)
 {
     Marche m;
-    Query q = run(db, u"SELECT fl1ts, gxml, trxsta, trxbloc FROM fatte WHERE "_s + kKey, keyValues(rif));
+    Query q = run(db, u"SELECT fl1ts, gxml, trxsta, trxbloc FROM fatte WHERE "_s + kKey, chiaveDocumento(rif));
     if (!q.next()) return m;
     m.trovata = true;
     m.fl1ts = q.text(u"fl1ts"_s);
@@ -109,7 +105,7 @@ std::optional<QString> bloccaSblocca(Database& db, const RifFattura& rif)
     const Marche m = leggiMarche(db, rif);
     if (!m.trovata) return std::nullopt;
     const QString fl1ts = m.fl1ts == u"T" ? u"F"_s : u"T"_s;
-    QVariantMap v = keyValues(rif);
+    QVariantMap v = chiaveDocumento(rif);
     v.insert(u"f"_s, fl1ts);
     run(db, u"UPDATE fatte SET fl1ts = :f, trxbloc = ' ' WHERE "_s + kKey, v);
     tx.commit();
@@ -119,22 +115,22 @@ std::optional<QString> bloccaSblocca(Database& db, const RifFattura& rif)
 void segnaStampata(Database& db, const RifFattura& rif)
 {
     run(db, u"UPDATE fatte SET fl1ts = 'F' WHERE "_s + kKey + u" AND COALESCE(fl1ts, '') <> 'T' AND COALESCE(gxml, '') <> 'S'"_s,
-        keyValues(rif));
+        chiaveDocumento(rif));
 }
 
 void segnaContabilizzata(Database& db, const RifFattura& rif)
 {
-    run(db, u"UPDATE fatte SET fl1ts = 'T' WHERE "_s + kKey, keyValues(rif));
+    run(db, u"UPDATE fatte SET fl1ts = 'T' WHERE "_s + kKey, chiaveDocumento(rif));
 }
 
 void segnaXmlScritto(Database& db, const RifFattura& rif)
 {
-    run(db, u"UPDATE fatte SET gxml = 'S' WHERE "_s + kKey, keyValues(rif));
+    run(db, u"UPDATE fatte SET gxml = 'S' WHERE "_s + kKey, chiaveDocumento(rif));
 }
 
 void segnaCentroStampa(Database& db, const RifFattura& rif, const QString& trxsta)
 {
-    QVariantMap v = keyValues(rif);
+    QVariantMap v = chiaveDocumento(rif);
     v.insert(u"t"_s, trxsta.left(2));
     run(db, u"UPDATE fatte SET trxsta = :t WHERE "_s + kKey, v);
 }
@@ -163,7 +159,7 @@ TipoFattura leggiTipo(Database& db, const QString& cod_tipo_doc)
 
 std::optional<QVariantMap> leggiTestata(Database& db, const RifFattura& rif)
 {
-    return Documenti::leggiTestata(db, u"fatte"_s, kKey, keyValues(rif));
+    return Documenti::leggiTestata(db, u"fatte"_s, kKey, chiaveDocumento(rif));
 }
 
 const QStringList& colonneRighe()
@@ -262,7 +258,7 @@ std::optional<Refusal> creot(Database& db, Testata& t)
     // A new invoice whose number another invoice holds meanwhile.
     if (m.trovata && t.nuovo) return refusal(u"numero"_s, kNumeroUsato);
 
-    QVariantMap v = keyValues(t.rif);
+    QVariantMap v = chiaveDocumento(t.rif);
     v.insert(u"dataor"_s, t.dataor);
     v.insert(u"dsccliente"_s, fixedText(t.dsccliente, 45));
     v.insert(u"cliente"_s, t.cliente);
@@ -546,7 +542,7 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifFattur
     if (!h) return std::nullopt;
     if (chiusa(h->value(u"fl1ts"_s).toString(), h->value(u"gxml"_s).toString())) return refusal(QString(), kNonModificabile);
     const QDate data = h->value(u"dataor"_s).toDate();
-    run(db, u"DELETE FROM fatte WHERE "_s + kKey, keyValues(rif));
+    run(db, u"DELETE FROM fatte WHERE "_s + kKey, chiaveDocumento(rif));
     NumberCounters::documents(db).release(CounterKey{rif.codutente, rif.serie, rif.anno}, rif.numero);
     const QList<QVariantMap> righe = leggiRighe(db, rif);
     AggiornaMagazzino stock(db, clock);
@@ -660,7 +656,7 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, const QString& bolli, co
     }
     if (!scrivi || chiusa(h->value(u"fl1ts"_s).toString(), h->value(u"gxml"_s).toString())) return out;
     const Totali& t = out.totali;
-    QVariantMap v = keyValues(rif);
+    QVariantMap v = chiaveDocumento(rif);
     for (int i = 0; i < CastellettoIva::Slots; ++i) {
         v.insert(slot(u"imp"_s, i + 1, 2), QVariant::fromValue(t.vendite[i].imponibile));
         v.insert(slot(u"ims"_s, i + 1, 2), QVariant::fromValue(t.vendite[i].imposta));

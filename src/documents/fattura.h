@@ -25,6 +25,7 @@
 // so an invoice whose e-invoice was written stays closed.
 
 #include "core/currency.h"
+#include "documents/documentkey.h"
 #include "core/refusal.h"
 #include "common/castelletto.h"
 #include "common/stock.h"
@@ -70,12 +71,7 @@ inline const QString kTrasportatore = QStringLiteral("ATTENZIONE !!!! Codice Age
 
 // Which invoice: company, year, number, series (2 characters, compared
 // without trailing blanks).
-struct RifFattura {
-    qint16 codutente = 0;
-    qint16 anno = 0;
-    qint32 numero = 0;
-    QString serie;
-};
+using RifFattura = Documenti::RifDocumento;
 // The series the invoice's lines are stored under.
 QString serieRighe(const RifFattura& rif);
 

@@ -1,0 +1,32 @@
+#pragma once
+// A sales document (delivery note, invoice) by its key, and the conditions
+// that find its header and its lines by that key.
+
+#include "core/fixedtext.h"
+
+#include <QString>
+#include <QVariantMap>
+
+namespace Documenti {
+
+struct RifDocumento {
+    qint16 codutente = 0;
+    qint16 anno = 0;
+    qint32 numero = 0;
+    QString serie;
+};
+
+// The header's and the lines' key, bound through chiaveDocumento.
+inline const QString kChiaveTestata =
+    QStringLiteral("codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s");
+inline const QString kChiaveRighe = QStringLiteral("codute = :u AND bannoc = :a AND bnumer = :n AND codtipdoc = :s");
+
+inline QVariantMap chiaveDocumento(const RifDocumento& r)
+{
+    return {{QStringLiteral("u"), r.codutente},
+            {QStringLiteral("a"), r.anno},
+            {QStringLiteral("n"), r.numero},
+            {QStringLiteral("s"), fixedText(r.serie, 2)}};
+}
+
+} // namespace Documenti
