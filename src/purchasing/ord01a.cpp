@@ -16,24 +16,29 @@ EsitoLinea Ord01a::carica(Via via)
                              quanciw->text(), via);
 }
 
-Ord01c::Ord01c(Session& session, WindowRegistry& registry)
-    : FinestraCopie(session, registry, u"Ord01c"_s, u"Modifica quantità"_s)
+FinestraQuantita::FinestraQuantita(Session& session, WindowRegistry& registry, const QString& name,
+                                   const QString& caption, QuantitaRiga quale)
+    : FinestraCopie(session, registry, name, caption), quale_(quale)
 {
 }
 
-EsitoLinea Ord01c::carica(Via via)
+EsitoLinea FinestraQuantita::carica(Via via)
 {
-    return cambiaQuantita(*session().dati(), ordine_, valori_.value(u"riga_sel"_s).toInt(), QuantitaRiga::Ordinata,
-                          quanciw->text(), via);
+    return cambiaQuantita(*session().dati(), ordine_, valori_.value(u"riga_sel"_s).toInt(), quale_, quanciw->text(),
+                          via);
+}
+
+QString FinestraQuantita::colonna() const
+{
+    return quale_ == QuantitaRiga::Ordinata ? u"Q_ord"_s : u"Q_Tre"_s;
+}
+
+Ord01c::Ord01c(Session& session, WindowRegistry& registry)
+    : FinestraQuantita(session, registry, u"Ord01c"_s, u"Modifica quantità"_s, QuantitaRiga::Ordinata)
+{
 }
 
 Ord01e::Ord01e(Session& session, WindowRegistry& registry)
-    : FinestraCopie(session, registry, u"Ord01e"_s, u"Modifica Quantità"_s)
+    : FinestraQuantita(session, registry, u"Ord01e"_s, u"Modifica Quantità"_s, QuantitaRiga::Tre)
 {
-}
-
-EsitoLinea Ord01e::carica(Via via)
-{
-    return cambiaQuantita(*session().dati(), ordine_, valori_.value(u"riga_sel"_s).toInt(), QuantitaRiga::Tre,
-                          quanciw->text(), via);
 }

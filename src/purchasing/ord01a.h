@@ -14,25 +14,32 @@ protected:
     Ordini::EsitoLinea carica(Ordini::Via via) override;
 };
 
-// "Modifica quantità" (Ord01c): the copies ordered of the clicked line, and
-// its amount. The opener also names the line ("riga_sel").
-class Ord01c : public FinestraCopie {
+// The quantity changes of the clicked line ("riga_sel"): one design, the
+// field written and the grid column told apart by `quale`.
+class FinestraQuantita : public FinestraCopie {
+    Q_OBJECT
+public:
+    FinestraQuantita(Session& session, WindowRegistry& registry, const QString& name, const QString& caption,
+                     Ordini::QuantitaRiga quale);
+
+protected:
+    Ordini::EsitoLinea carica(Ordini::Via via) override;
+    QString colonna() const override;
+
+private:
+    Ordini::QuantitaRiga quale_;
+};
+
+// "Modifica quantità" (Ord01c): the copies ordered, and the line's amount.
+class Ord01c : public FinestraQuantita {
     Q_OBJECT
 public:
     Ord01c(Session& session, WindowRegistry& registry);
-
-protected:
-    Ordini::EsitoLinea carica(Ordini::Via via) override;
-    QString colonna() const override { return QStringLiteral("Q_ord"); }
 };
 
-// "Modifica Quantità" (Ord01e): the extra copies of the clicked line.
-class Ord01e : public FinestraCopie {
+// "Modifica Quantità" (Ord01e): the extra copies.
+class Ord01e : public FinestraQuantita {
     Q_OBJECT
 public:
     Ord01e(Session& session, WindowRegistry& registry);
-
-protected:
-    Ordini::EsitoLinea carica(Ordini::Via via) override;
-    QString colonna() const override { return QStringLiteral("Q_Tre"); }
 };

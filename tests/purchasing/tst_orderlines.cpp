@@ -3,10 +3,8 @@
 // each road) and the two quantity changes. A fulfilled order is changed by
 // no road; a refusal writes nothing.
 
-#include "app/schema.h"
 #include "orderfixture.h"
 #include "purchasing/orderlines.h"
-#include "testinstallation.h"
 
 using namespace Qt::StringLiterals;
 using namespace Ordini;
@@ -14,15 +12,10 @@ using namespace Ordini;
 Q_DECLARE_METATYPE(Ordini::Via)
 Q_DECLARE_METATYPE(Ordini::QuantitaRiga)
 
-class TestOrderLines : public QObject {
+class TestOrderLines : public QObject, private OrderDatabase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestInstallation> inst_;
-    const FixedClock clock_{kOggi};
-
-    Database& db() { return inst_->db(); }
-    QVariant value(const QString& sql, const QVariantMap& v = {}) { return scalar(db(), sql, v); }
     QVariantMap riga(int bns)
     {
         Query q = run(db(), u"SELECT * FROM ordini WHERE bnumer = 1 AND bns = :b"_s, {{u"b"_s, bns}});
@@ -39,9 +32,7 @@ private:
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(companySchema());
-        if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-        fillOrderData(db());
+        if (const QString skip = apri(); !skip.isEmpty()) QSKIP(qPrintable(skip));
         run(db(), u"UPDATE articoli SET costo = 123450, autore = :a, codafo = 'D-77', tipart = 'L', editore = 'MONDADORI' "
                   u"WHERE codart = :c"_s,
             {{u"a"_s, QString(60, u'A')}, {u"c"_s, kTitoloA}});
