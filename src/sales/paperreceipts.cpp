@@ -4,8 +4,6 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "print/page.h"
-#include "print/printers.h"
-#include "session/session.h"
 
 #include <QFileInfo>
 
@@ -225,14 +223,8 @@ std::optional<RicevutaBuono> leggiRicevutaBuono(Database& db, qint16 codute, qin
     return r;
 }
 
-int trovastampante(const Printers& printers, const QString& name)
-{
-    return std::max(0, printers.find(name));
-}
-
-EsitoRicevuta stampaRicevutaBuono(Database& db, Printers& printers, const QString& nome_stampante, qint16 codute,
-                                  qint16 anno, qint32 numero, const QString& logo, const QString& data,
-                                  const QString& cliente)
+EsitoRicevuta stampaRicevutaBuono(Database& db, PageDevice& device, qint16 codute, qint16 anno, qint32 numero,
+                                  const QString& logo, const QString& data, const QString& cliente)
 {
     EsitoRicevuta out;
     std::optional<RicevutaBuono> r = leggiRicevutaBuono(db, codute, anno, numero);
@@ -240,25 +232,9 @@ EsitoRicevuta stampaRicevutaBuono(Database& db, Printers& printers, const QStrin
     r->data = data;
     r->cliente = cliente;
     const IntestazioneRicevuta h = intestazioneRicevuta(db, codute, logo).value_or(IntestazioneRicevuta{logo});
-    // With no printer installed the list is empty and the job goes to the
-    // current printer (a PDF file).
-    const QString printer = printers.names().value(trovastampante(printers, nome_stampante));
-    auto device = printers.open(printer, AfterJob::KeepPrinter);
-    Page page(*device);
+    Page page(device);
     stampaRicevutaBuono(page, h, *r);
     ended(page, out);
     out.numero = numero;
     return out;
-}
-
-EsitoRicevuta stampaRicevutaBuono(Session& session, qint16 codute, qint16 anno, qint32 numero, const QString& data,
-                                  const QString& cliente)
-{
-    return stampaRicevutaBuono(*session.dati(), session.printers, session.nome_stampante1, codute, anno, numero,
-                               logoRicevute(session), data, cliente);
-}
-
-QString logoRicevute(const Session& session)
-{
-    return session.paths.file(u"kv/logo.png");
 }

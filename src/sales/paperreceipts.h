@@ -10,8 +10,8 @@
 //   lines marked printed (`bflag2` "C") in one transaction that stands only
 //   when the print went out.
 // - The voucher receipt of the voucher window (`ven02a.stampa2`): one voucher
-//   row with the pick-up notice, the title block and the amounts, on the
-//   workstation's printer 1.
+//   row with the pick-up notice, the title block and the amounts (the
+//   printer is chosen in sales/receiptprinters.h).
 // Lines below the page's bottom go on to a new page, without a second header.
 
 #include "core/currency.h"
@@ -23,8 +23,6 @@
 
 class Database;
 class Page;
-class Printers;
-class Session;
 
 // The frame of both receipts: the company's `utenti` row and the logo.
 struct IntestazioneRicevuta {
@@ -32,8 +30,7 @@ struct IntestazioneRicevuta {
     QString indirizzo, cap, localita, tel1, email;
 };
 std::optional<IntestazioneRicevuta> intestazioneRicevuta(Database& db, qint16 codutente, const QString& logo);
-// The shop's logo on the receipts: "kv/logo.png" of the installation.
-QString logoRicevute(const Session& session);
+
 
 // ---- Used-copy receipt ----------------------------------------------------------
 
@@ -79,17 +76,8 @@ void stampaRicevutaBuono(Page& page, const IntestazioneRicevuta& h, const Ricevu
 // The voucher of company, year and number; nullopt when there is none.
 std::optional<RicevutaBuono> leggiRicevutaBuono(Database& db, qint16 codute, qint16 anno, qint32 numero);
 
-// The position of a printer in the system list, upper and lower case not told
-// apart; 0 (the first printer) when none has that name.
-int trovastampante(const Printers& printers, const QString& name);
-
-// `ven02a.stampa2`: the voucher of company, year and number on the printer
-// `nome_stampante` as `trovastampante` finds it, which stays current.
-EsitoRicevuta stampaRicevutaBuono(Database& db, Printers& printers, const QString& nome_stampante, qint16 codute,
-                                  qint16 anno, qint32 numero, const QString& logo, const QString& data,
-                                  const QString& cliente);
-
-// The same for the voucher window: the workstation's printer 1
-// (`nome_stampante1`) and the logo "kv/logo.png" of the installation.
-EsitoRicevuta stampaRicevutaBuono(Session& session, qint16 codute, qint16 anno, qint32 numero, const QString& data,
-                                  const QString& cliente);
+// `ven02a.stampa2` on the device: the voucher of company, year and number,
+// under the date and customer as the window shows them; a voucher not found
+// prints nothing.
+EsitoRicevuta stampaRicevutaBuono(Database& db, PageDevice& device, qint16 codute, qint16 anno, qint32 numero,
+                                  const QString& logo, const QString& data, const QString& cliente);

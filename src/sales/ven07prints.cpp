@@ -9,7 +9,7 @@
 #include "print/page.h"
 #include "print/printers.h"
 #include "sales/fiscalreceipt.h"
-#include "sales/paperreceipts.h"
+#include "sales/receiptprinters.h"
 #include "sales/saleprintout.h"
 #include "sales/serialregister.h"
 #include "session/session.h"

@@ -11,6 +11,7 @@
 #include "print/printers.h"
 #include "print/recordingdevice.h"
 #include "sales/paperreceipts.h"
+#include "sales/receiptprinters.h"
 #include "sales/saleprintout.h"
 #include "salefixture.h"
 #include "testinstallation.h"
@@ -354,13 +355,11 @@ void TestPaperPrints::voucherReceipt()
                {u"editorev"_s, u"ROSSI MARIO"_s}, {u"quantita"_s, 1},
                {u"prezzo"_s, QVariant::fromValue(eur("10"))}, {u"przsco"_s, QVariant::fromValue(eur("10"))},
                {u"acconto"_s, acconto}, {u"settorev"_s, u"NOTA"_s}, {u"bflag1"_s, u"A"_s}});
-    QTemporaryDir dir;
-    Printers printers(dir.path(), std::make_unique<Catalogue>(QStringList()));
     // Not found: nothing printed.
-    const EsitoRicevuta missing =
-        stampaRicevutaBuono(db, printers, u"Ufficio"_s, 1, 2026, 5, QString(), u"16/03/2026"_s, u"X"_s);
+    RecordingDevice none;
+    const EsitoRicevuta missing = stampaRicevutaBuono(db, none, 1, 2026, 5, QString(), u"16/03/2026"_s, u"X"_s);
     QCOMPARE(int(missing.esito), int(EsitoRicevuta::Esito::NienteDaStampare));
-    QVERIFY(QDir(dir.path()).entryList({u"*.pdf"_s}).isEmpty());
+    QVERIFY(none.lines().isEmpty());
 
     std::optional<RicevutaBuono> r = leggiRicevutaBuono(db, 1, 2026, 4);
     QVERIFY(r);
@@ -377,12 +376,14 @@ void TestPaperPrints::voucherReceipt()
         QVERIFY2(all.contains(expected), qPrintable(expected));
     QVERIFY2(all.contains(u"1:"_s + dovuto + u'\n') || all.endsWith(u"1:"_s + dovuto), qPrintable(all));
 
-    // On the workstation's printer 1; none installed: a PDF file.
+    // Read back from a PDF file.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"buono.pdf"_s);
+    auto device = Printers(dir.path()).openPdf(file);
     const EsitoRicevuta printed =
-        stampaRicevutaBuono(db, printers, u"Ufficio"_s, 1, 2026, 4, QString(), u"16/03/2026"_s, u"ROSSI MARIO"_s);
+        stampaRicevutaBuono(db, *device, 1, 2026, 4, QString(), u"16/03/2026"_s, u"ROSSI MARIO"_s);
     QCOMPARE(int(printed.esito), int(EsitoRicevuta::Esito::Stampata));
-    QVERIFY(!printed.report.pdfFile.isEmpty());
-    QVERIFY(run(u"pdftotext"_s, {u"-layout"_s, printed.report.pdfFile, u"-"_s}).simplified().contains(u"Totale da saldare: "_s + dovuto));
+    QVERIFY(run(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s}).simplified().contains(u"Totale da saldare: "_s + dovuto));
 }
 
 void TestPaperPrints::trovastampante_data()
