@@ -19,8 +19,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kBuonoApp = u"Attenzione  !!  Questo buono è un APP ?"_s;
-const QString kAnnoDiverso = u"ATTENZIONE !!!! Anno contabile diverso da data di registrazione ..."_s;
-const QString kAbbuonoInesistente = u"ATTENZIONE Codice  ABBUONO   non esiste in archivio !!!!"_s;
 const QString kBuonoDovuto = u"Il buono n. %1 è registrato e resta da stampare: riaprendo la vendita se ne può "
                              "ripetere la stampa."_s;
 // Yes and No with the stop icon, No the default.
@@ -77,10 +75,9 @@ bool Ven07::sta_buo()
                              session().settings.scadenza_buoni, descliw->text(), Txttot->text());
         }))
         return false;
-    switch (b.esito) {
-    case EsitoBuono::Esito::AnnoDiverso: mostra_msg(kAnnoDiverso, Msg::Critical); return false;
-    case EsitoBuono::Esito::TitoloInesistente: mostra_msg(kAbbuonoInesistente, Msg::Critical); return false;
-    case EsitoBuono::Esito::Emesso: break;
+    if (b.esito != EsitoBuono::Esito::Emesso) {
+        mostra_msg(messaggioBuono(b.esito), Msg::Critical);
+        return false;
     }
     if (!b.inviato.ok) {
         showRegisterFailure(b.inviato, kBuonoDovuto.arg(b.numero));

@@ -16,7 +16,6 @@
 #include "salefixture.h"
 #include "testinstallation.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,13 +82,6 @@ QList<double> placesOf(const RecordingDevice& rec, const QString& text)
     return out;
 }
 
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return u"<%1 non riuscito>"_s.arg(program);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 } // namespace
 
@@ -329,7 +321,7 @@ void TestPaperPrints::usedReceiptReadBackFromPdf()
     const EsitoRicevuta e =
         stampaRicevutaUsato(inst_->db(), *device, {1, 2026, 1}, QString(), u"16/03/2026"_s, u"ROSSI MARIO"_s);
     QVERIFY2(e.report.ok, qPrintable(e.report.error));
-    const QString text = run(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s}).simplified();
+    const QString text = pdfText(file).simplified();
     for (const QString& expected : {u"Via dei Librai 12"_s, u"40121 Bologna"_s, u"Tel. 051 123456 info@alfa.example"_s,
                                     u"ACQUISTO USATO Nr. 1 Del 16/03/2026"_s, u"Cliente : ROSSI MARIO"_s,
                                     u"USATO 2 12,50 €"_s, u"MOLTO 5,00 €"_s, u"Totale ....... 17,50 €"_s})
@@ -383,7 +375,7 @@ void TestPaperPrints::voucherReceipt()
     const EsitoRicevuta printed =
         stampaRicevutaBuono(db, *device, 1, 2026, 4, QString(), u"16/03/2026"_s, u"ROSSI MARIO"_s);
     QCOMPARE(int(printed.esito), int(EsitoRicevuta::Esito::Stampata));
-    QVERIFY(run(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s}).simplified().contains(u"Totale da saldare: "_s + dovuto));
+    QVERIFY(pdfText(file).simplified().contains(u"Totale da saldare: "_s + dovuto));
 }
 
 void TestPaperPrints::trovastampante_data()

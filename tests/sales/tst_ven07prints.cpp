@@ -12,12 +12,12 @@
 #include "sales/salevoucher.h"
 #include "sales/serialregister.h"
 #include "sales/ven07.h"
+#include "golden.h"
 #include "salefixture.h"
 #include "windowfixture.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,13 +52,6 @@ void sale(Database& db, const QString& words)
     }
 }
 
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return u"<%1 non riuscito>"_s.arg(program);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 } // namespace
 
@@ -75,6 +68,7 @@ private slots:
     void receiptFails_data();
     void receiptFails();
     void voucherTextFails();
+    void voucherRefused();
     void failureHalfWayWritesNothing();
     void singleAmountOnTheCompanyPort();
     void printout();
@@ -307,6 +301,23 @@ void TestVen07Prints::voucherTextFails()
     QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE bnumer = 1 AND app18 = 0"_s).toInt(), 3);
 }
 
+void TestVen07Prints::voucherRefused()
+{
+    NEEDS_LINE();
+    // The voucher cannot be recorded (no "ABBUONO" title): nothing of it is
+    // sent, and the sale stays on show after its receipt.
+    Database& db = inst_->db();
+    sale(db, u"N:25.00 N:-40.00 N:10.00"_s);
+    run(db, u"DELETE FROM articoli WHERE codart = 'ABBUONO'"_s);
+    Ven07* w = openSale();
+    w->appF->setChecked(true);
+    w->sta_sco();
+    QCOMPARE(readAll(16), QByteArray("2500H1R1000H1R1T"));
+    QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE Codice  ABBUONO   non esiste in archivio !!!!"_s);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM abbuoni"_s).toInt(), 0);
+    QCOMPARE(w->Txttot->text(), u"-5,00"_s);
+}
+
 void TestVen07Prints::failureHalfWayWritesNothing()
 {
     // A write refused half way: the lines keep their stamp, the line is closed.
@@ -367,7 +378,7 @@ void TestVen07Prints::printout()
     const QString file = msgs_.lastPrompt().section(saved, 1);
     QVERIFY(QFile::exists(file));
     QVERIFY(!before.contains(QFileInfo(file).fileName()));
-    const QString text = run(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s}).simplified();
+    const QString text = pdfText(file).simplified();
     for (const QString& expected :
          {u"16/03/2026"_s, u"ACQUISTO USATO Nr. 1 Del 16/03/2026"_s, u"LIBRERIA ALFA DI ESEMPIO"_s,
           u"Cliente : CLIENTE GENERICO"_s, u"Codice Descrizione Prezzo Cop. Sconto Prezzo Sc. Qtà Importo Iva"_s,
@@ -379,7 +390,7 @@ void TestVen07Prints::printout()
     msgs_.shown.clear();
     w->stampa();
     const QString again = msgs_.lastPrompt().section(saved, 1);
-    QVERIFY(run(u"pdftotext"_s, {u"-layout"_s, again, u"-"_s}).simplified().contains(u"VENDITA Nr. 1 Del"_s));
+    QVERIFY(pdfText(again).simplified().contains(u"VENDITA Nr. 1 Del"_s));
 }
 
 void TestVen07Prints::usedCopyReceiptOfTheSaleClosedLast()
