@@ -35,6 +35,28 @@ private:
     QStringList names_;
 };
 
+// A printer that refuses the job (out of paper, cancelled).
+class RefusingDevice final : public PageDevice {
+public:
+    bool begin(const PageSetup&) override { return false; }
+    void newPage() override {}
+    void text(QPointF, const QString&, const PrintFont&, const QColor&) override {}
+    void line(QPointF, QPointF, int, const QColor&) override {}
+    void box(const QRectF&, int, const QColor&) override {}
+    void fillBox(const QRectF&, const QColor&) override {}
+    void picture(const QRectF&, const QImage&, const QString&) override {}
+    void ean13(const QRectF&, const QString&) override {}
+    void end() override {}
+    void abort() override {}
+    PrintReport report() const override
+    {
+        PrintReport r;
+        r.ok = false;
+        r.error = u"carta esaurita"_s;
+        return r;
+    }
+};
+
 SaleLine line(const QString& code, const QString& description, const char* price, qint32 quantity, const char* total,
               const QString& usato = u"N"_s)
 {
@@ -263,6 +285,14 @@ void TestPaperPrints::usedReceiptNumbers()
     QCOMPARE(ultnum(), 2);
     QCOMPARE(scalar(db, u"SELECT COUNT(*) FROM venmot WHERE bflag2 = 'C'"_s).toInt(), 1);
     QCOMPARE(scalar(db, u"SELECT usato FROM venmot WHERE bflag2 = 'C'"_s).toString(), u"U"_s);
+    // The printer refuses: the number is given back and the lines stay unmarked.
+    run(db, u"UPDATE venmot SET bflag2 = NULL"_s);
+    RefusingDevice refusing;
+    const EsitoRicevuta refused = stampaRicevutaUsato(db, refusing, {1, 2026, 1}, QString(), u"16/03/2026"_s, QString());
+    QCOMPARE(int(refused.esito), int(EsitoRicevuta::Esito::StampaFallita));
+    QVERIFY2(refused.message.contains(u"carta esaurita"_s), qPrintable(refused.message));
+    QCOMPARE(ultnum(), 2);
+    QCOMPARE(scalar(db, u"SELECT COUNT(*) FROM venmot WHERE bflag2 = 'C'"_s).toInt(), 0);
     // A sale without used copies: nothing printed, the counter unchanged.
     RecordingDevice none;
     const EsitoRicevuta e = stampaRicevutaUsato(db, none, {1, 2026, 2}, QString(), u"16/03/2026"_s, QString());
