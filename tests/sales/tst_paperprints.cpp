@@ -16,6 +16,7 @@
 #include "salefixture.h"
 #include "testinstallation.h"
 
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -123,6 +124,8 @@ private slots:
     void usedReceiptWithoutItsSeries_data();
     void usedReceiptWithoutItsSeries();
     void usedReceiptPastThePageBottom();
+    void logoWhenPresent_data();
+    void logoWhenPresent();
     void usedReceiptReadBackFromPdf();
     void voucherReceipt_data();
     void voucherReceipt();
@@ -340,6 +343,31 @@ void TestPaperPrints::usedReceiptPastThePageBottom()
     QVERIFY(all.contains(u"2: Totale ....... 40,00 € "_s));
     for (const QString& l : rec.lines())
         if (l.startsWith(u"text "_s)) QVERIFY2(l.section(u' ', 2, 2).toDouble() < 650, qPrintable(l));
+}
+
+void TestPaperPrints::logoWhenPresent_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::newRow("logo present") << true;
+    QTest::newRow("no logo file: nothing drawn, no warning") << false;
+}
+
+void TestPaperPrints::logoWhenPresent()
+{
+    QFETCH(bool, present);
+    QTemporaryDir dir;
+    const QString logo = dir.filePath(u"logo.png"_s);
+    if (present) {
+        QImage image(32, 16, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(logo));
+    }
+    usedSale(u"U:-5.00"_s);
+    RecordingDevice rec;
+    const EsitoRicevuta e = stampaRicevutaUsato(inst_->db(), rec, {1, 2026, 1}, logo, u"16/03/2026"_s, QString());
+    QVERIFY(e.report.warnings.isEmpty());
+    QCOMPARE(rec.text().contains(u"picture 10 2 300 80 "_s), present);
+    QVERIFY(!rec.text().contains(u" missing"_s));
 }
 
 void TestPaperPrints::usedReceiptReadBackFromPdf()
