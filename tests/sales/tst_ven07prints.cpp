@@ -138,7 +138,7 @@ Ven07* TestVen07Prints::openSale()
 
 QByteArray TestVen07Prints::readAll(qsizetype expected)
 {
-    sim_->waitForBytes(expected);
+    sim_->waitForBytes(expected, 10000);
     sim_->settle();
     return sim_->reg().received();
 }
