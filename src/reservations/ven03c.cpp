@@ -77,10 +77,17 @@ Ven03c::Ven03c(Session& session, WindowRegistry& registry) : FormWindow(session,
     layout->addLayout(Form::buttonRow({Command1, Command3}));
 
     // Enter from box to box; four characters typed in a date box complete it.
-    auto* form = new RecordForm(this);
-    form->setEntryChain({data1w, data2w, numer1w, codcliw});
-    form->onEnter(codcliw, [this] { anagr(); }, descliw);
-    for (QLineEdit* b : {data1w, data2w}) form->dayMonthDate(b);
+    form_ = new RecordForm(this);
+    form_->setEntryChain({data1w, data2w, numer1w, codcliw});
+    form_->onEnter(codcliw, [this] { anagr(); }, descliw);
+    for (QLineEdit* b : {data1w, data2w}) {
+        form_->dayMonthDate(b);
+        // A date box holds nothing or a whole date.
+        form_->addBox(b->objectName(), b);
+        form_->addCheck(b->objectName(), [this, b] {
+            return !b->text().trimmed().isEmpty() && !typedDate(b->text(), this->session().clock.today());
+        }, kDataErrata, Msg::Information);
+    }
     for (QLineEdit* b : {codcliw, descliw, data1w, data2w}) b->installEventFilter(this);
     const QList<std::pair<QRadioButton*, QString>> letters{
         {corso, u"P"_s}, {tutti, u"T"_s}, {Option2, u"X"_s}, {Vendu, u"V"_s}};
@@ -162,26 +169,15 @@ void Ven03c::dateCompleted(QLineEdit* box, QWidget* next)
     if (box->text().size() == 10 && typedDate(box->text(), session().clock.today())) next->setFocus();
 }
 
-std::optional<QDate> Ven03c::checkedDate(QLineEdit* box)
-{
-    if (box->text().trimmed().isEmpty()) return QDate();
-    if (const std::optional<QDate> d = typedDate(box->text(), session().clock.today())) return *d;
-    mostra_msg(kDataErrata, Msg::Information);
-    box->setFocus();
-    return std::nullopt;
-}
-
 void Ven03c::gestione()
 {
-    const std::optional<QDate> dal = checkedDate(data1w);
-    if (!dal) return;
-    const std::optional<QDate> al = checkedDate(data2w);
-    if (!al) return;
+    if (!form_->check()) return;
+    const QDate today = session().clock.today();
     Reservations::Selection s;
     s.anno_vendita_sel = anno_;
     s.modo_vendita = modo_;
-    s.data_dal = *dal;
-    s.data_al = *al;
+    s.data_dal = typedDate(data1w->text(), today).value_or(QDate());
+    s.data_al = typedDate(data2w->text(), today).value_or(QDate());
     s.numero_dal = s.numero_al = qint32(leadingWhole(numer1w->text()));
     if (codcliw->text().isEmpty()) codcliw->setText(u"0"_s);
     s.cod_cliente = qint32(leadingWhole(codcliw->text()));

@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <optional>
 
+class RecordForm;
+
 class Ven03c : public FormWindow {
     Q_OBJECT
 public:
@@ -59,8 +61,8 @@ private:
     void dateCompleted(QLineEdit* box, QWidget* next);
     void openCustomerPickList();
     void showCustomer(const QVariantMap& fields);
-    std::optional<QDate> checkedDate(QLineEdit* box);
 
+    RecordForm* form_ = nullptr;
     qint16 anno_ = 0;
     QString modo_ = QStringLiteral("P");
 };
