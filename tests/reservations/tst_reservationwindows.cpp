@@ -347,6 +347,21 @@ private slots:
         page.endDoc();
         QVERIFY(rec.text().contains(u" Prenotazione Nr.   1  Del  01/05/2026"_s));
         QVERIFY(rec.text().contains(u"CIME TEMPESTOSE"_s));
+        // "Stampa": this workstation's printer list written again, the question, and No prints nothing.
+        session_->num_stampante_def = 3;
+        msgs_.answers = {Msg::AnswerNo};
+        w->Command4->click();
+        QVERIFY(w->Frame4->isEnabled());
+        QCOMPARE(msgs_.shown.last().prompt, u"Attenzione vuoi stampare la Prenotazione ?"_s);
+        QCOMPARE(msgs_.shown.last().title, u"Stampa Prenotzione"_s);
+        QCOMPARE(msgs_.shown.last().style, 276);
+        QCOMPARE(session_->num_stampante_def, qint16(0));
+        {
+            auto workstation = Database::open(session_->paths.printerDatabase());
+            QCOMPARE(scalar(*workstation, u"SELECT COUNT(*) FROM stampanti"_s).toInt(),
+                     int(session_->printers.listedNames().size()));
+        }
+        QCOMPARE(w->DBCombo1->count(), int(session_->printers.listedNames().size()));
         // A typed "V" does not spare the count: the stored "P" does not.
         w->statow->setText(u"V"_s);
         msgs_.answers = {Msg::AnswerNo};
