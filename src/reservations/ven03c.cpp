@@ -10,6 +10,7 @@
 #include "ui/formkit.h"
 #include "ui/listing.h"
 #include "ui/recordform.h"
+#include "ui/partyboxes.h"
 #include "ui/registry.h"
 
 #include <QGridLayout>
@@ -195,30 +196,8 @@ void Ven03c::anagr()
     Database* db = session().dati();
     if (!db) return;
     attempt([&] {
-        if (const auto c = Reservations::loadCustomer(*db, code)) showCustomer(*c);
+        if (const auto c = Reservations::loadCustomer(*db, code)) customer().show(*c);
     });
-}
-
-void Ven03c::showCustomer(const QVariantMap& f)
-{
-    codcliw->setText(QString::number(f.value(u"codcliente"_s).toLongLong()));
-    descliw->setText(f.value(u"dsccliente"_s).toString());
-    indirw->setText(f.value(u"indirizzo"_s).toString());
-    capw->setText(f.value(u"cap"_s).toString());
-    localiw->setText(f.value(u"citta"_s).toString());
-}
-
-void Ven03c::openCustomerPickList()
-{
-    OpenRequest r;
-    r.values.insert(u"cod_cliente"_s, qint32(leadingWhole(codcliw->text())));
-    r.handBack = HandBack(this, [this](const Choice& c) {
-        showCustomer(c.fields());
-        show();
-        raise();
-        activateWindow();
-    });
-    registry().open(u"cli04"_s, r);
 }
 
 bool Ven03c::eventFilter(QObject* watched, QEvent* event)
@@ -228,13 +207,13 @@ bool Ven03c::eventFilter(QObject* watched, QEvent* event)
         static_cast<QLineEdit*>(watched)->clear();
     }
     if (event->type() == QEvent::MouseButtonDblClick && watched == codcliw) {
-        openCustomerPickList();
+        customer().pick(this);
         return true;
     }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_F3 && (watched == codcliw || watched == descliw)) {
-            openCustomerPickList();
+            customer().pick(this);
             return true;
         }
     }

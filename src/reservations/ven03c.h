@@ -8,6 +8,7 @@
 
 #include "reservations/reservationlist.h"
 #include "ui/formwindow.h"
+#include "ui/partyboxes.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -59,8 +60,7 @@ private:
     void load();
     void setCaption();
     void dateCompleted(QLineEdit* box, QWidget* next);
-    void openCustomerPickList();
-    void showCustomer(const QVariantMap& fields);
+    PartyBoxes customer() const { return {codcliw, descliw, indirw, capw, localiw}; }
 
     RecordForm* form_ = nullptr;
     qint16 anno_ = 0;
