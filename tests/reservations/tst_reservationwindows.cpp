@@ -376,6 +376,40 @@ private slots:
         QCOMPARE(value(u"SELECT qpreno FROM articoli WHERE codart = :a"_s, {{u"a"_s, kTitoloA}}).toInt(), 9);
     }
 
+    void entryKeysAndPickedCustomer()
+    {
+        OpenRequest r;
+        r.values = {{u"cod_articolo"_s, u"9780000000000"_s}};
+        auto* w = qobject_cast<Ven02p*>(registry_->open(u"ven02p"_s, r));
+        // A customer picked in cli04 lands here with telephone and e-mail.
+        QTest::keyClick(w->codcliw, Qt::Key_F3);
+        auto* pick = dynamic_cast<Dummy*>(registry_->find(u"cli04"_s));
+        QVERIFY(pick);
+        QVERIFY(pick->last.handBack.deliver(Choice({{u"codcliente"_s, 7}, {u"dsccliente"_s, u"ROSSI MARIO"_s}})));
+        QCOMPARE(w->codcliw->text(), u"7"_s);
+        QCOMPARE(w->descliw->text(), u"ROSSI MARIO"_s);
+        QCOMPARE(w->emailw->text(), u"old@example.it"_s);
+        // F3 on the title code: a look-up that hands nothing back.
+        QTest::keyClick(w->codarw, Qt::Key_F3);
+        auto* lookUp = dynamic_cast<Dummy*>(registry_->find(u"Art14"_s));
+        QVERIFY(lookUp);
+        QVERIFY(!lookUp->last.handBack.isLive());
+        // F4: the title editor only for a code that is not there.
+        QTest::keyClick(w->codarw, Qt::Key_F4);
+        auto* editor = dynamic_cast<Dummy*>(registry_->find(u"art03b"_s));
+        QVERIFY(editor);
+        QCOMPARE(editor->last.values.value(u"cod_articolo"_s).toString(), u"9780000000000"_s);
+        editor->close();
+        w->codarw->setText(kTitoloA);
+        QTest::keyClick(w->codarw, Qt::Key_F4);
+        QVERIFY(!isOpen(u"art03b"_s));
+        QCOMPARE(w->desarw->text(), u"I PROMESSI SPOSI"_s);
+        // F12: to the sales selection.
+        QTest::keyClick(w, Qt::Key_F12);
+        QVERIFY(!isOpen(u"ven02p"_s));
+        QVERIFY(isOpen(u"ven03"_s));
+    }
+
     void arrivedReservationShowsItsCopies()
     {
         storeSample();
