@@ -493,7 +493,7 @@ void TestArt03b::recountDue_data()
     QTest::addColumn<QDate>("datval");
     QTest::addColumn<bool>("due");
     QTest::newRow("recounted this month") << "H" << QDate(2026, 3, 1) << false;
-    QTest::newRow("same month a year ago") << "H" << QDate(2025, 3, 31) << false;
+    QTest::newRow("same month a year ago") << "H" << QDate(2025, 3, 31) << true;
     QTest::newRow("last month") << "H" << QDate(2026, 2, 28) << true;
     QTest::newRow("sold since") << "M" << QDate(2026, 3, 10) << true;
     QTest::newRow("other mark") << "D" << QDate(2026, 3, 10) << true;
@@ -807,8 +807,8 @@ void TestArt03b::toolbarAndReservation()
                                     u"Elimina"_s, u"Conferma"_s, u"Barcode"_s}));
     // No reservation window yet.
     QVERIFY(!w->toolButton(u"pre"_s)->isEnabled());
-    for (const char* key : {"ind", "ava", "bar"}) QVERIFY(!w->toolButton(QString::fromLatin1(key))->isEnabled());
-    for (const char* key : {"cal", "eli", "con"}) QVERIFY(w->toolButton(QString::fromLatin1(key))->isEnabled());
+    QVERIFY(!w->toolButton(u"bar"_s)->isEnabled());
+    for (const char* key : {"cal", "ind", "ava", "eli", "con"}) QVERIFY(w->toolButton(QString::fromLatin1(key))->isEnabled());
 
     Recorder* reservation = nullptr;
     registry_->add(u"ven02p"_s, [&reservation](Session& s, WindowRegistry& r) {
