@@ -178,7 +178,7 @@ void TestTitleMoves::sale(const QString& table, int year, int number, const QVar
     QVariantMap row{{u"codute"_s, 1}, {u"bannoc"_s, year}, {u"bnumer"_s, number}, {u"bns"_s, ++bns},
                     {u"articoli"_s, code}, {u"quantita"_s, quantity}, {u"bdator"_s, date},
                     {u"prezzo"_s, money("12,5")}};
-    if (table == u"fatmo") row.insert(u"codtipdoc"_s, u"FATTIMM"_s);
+    if (table == u"fatmo") row.insert(u"codtipdoc"_s, u"FA"_s);
     else row.insert(u"przsco"_s, money("11"));
     insertRow(inst_->db(), table, row);
 }
