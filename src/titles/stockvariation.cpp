@@ -129,7 +129,7 @@ Esito registra(Database& db, const Variazione& v)
                {u"dsccliente"_s, u"Inventario"_s},
                {u"cliente"_s, 0},
                {u"codsede"_s, 0},
-               {u"dscsede"_s, QString()},
+               {u"dscsede"_s, u""_s},
                {u"regis"_s, u"R"_s},
                {u"commesso"_s, 0},
                {u"codlis"_s, QVariant()},
@@ -161,7 +161,7 @@ Esito registra(Database& db, const Variazione& v)
                {u"commesso"_s, 0},
                {u"desfor"_s, v.distribw.left(35)},
                {u"desgru"_s, v.editorew.left(35)},
-               {u"taglia"_s, QString()},
+               {u"taglia"_s, u" "_s},
                {u"numbo"_s, 0}});
     tx.commit();
     e.numero = *numero;
