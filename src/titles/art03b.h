@@ -222,6 +222,10 @@ public:
     void contro();           // the registration-date check
     void uscita();
     void prenotazioni();     // a new reservation of the title (ven02p)
+    // The reservation entry saved or deleted a reservation of `codart`: the
+    // reserved copies it now has, and the list of the title's reservations
+    // read again when "Movimenti" has shown it.
+    void prenotatiAggiornati(const QString& codart, qint64 qpreno);
     void selezioneImmagine();
     // Cost calculation (toolbar "Calcola", Enter in the cost boxes, and the
     // load when the stored cost is zero).

@@ -40,6 +40,7 @@ void riempi(QTableView* grid, Database& db, const Movimenti::Elenco& e, QVariant
     for (int c = 0; c < e.headings.size(); ++c) model->setHeaderData(c, Qt::Horizontal, e.headings.at(c));
     for (int c = 0; c < e.twips.size(); ++c)
         if (e.twips.at(c) > 0) setListColumnWidth(grid, c, e.twips.at(c));
+    for (int c = 0; c < model->columnCount(); ++c) grid->setColumnHidden(c, e.shown > 0 && c >= e.shown);
 }
 
 } // namespace
@@ -143,6 +144,19 @@ void Art03b::vedo_tutto()
     });
 }
 
+void Art03b::prenotatiAggiornati(const QString& codart, qint64 qpreno)
+{
+    if (TitleCode::of(codart).trimmed != code_.trimmed) return;
+    prenow->setText(QString::number(qpreno));
+    // The list is read at the first visit to "Movimenti", and again from then on.
+    Database* db = session().dati();
+    if (!db || vedo_in_corso_ == 0) return;
+    attempt([&] {
+        for (const Movimenti::Elenco& e : Movimenti::elenchi(session().settings.tipo_statistica.trimmed()))
+            if (e.grid == flex1->objectName()) riempi(flex1, *db, e, codeValues(code_));
+    });
+}
+
 // --- Moves through the selection -------------------------------------------------------
 
 void Art03b::indietro()
@@ -239,7 +253,10 @@ void Art03b::apriPrenotazione(Navigazione::Apertura apertura, int row, bool senz
     qint16 bannoc = 0;
     if (apertura == Navigazione::Apertura::Riga) {
         const QAbstractItemModel* m = flex1->model();
-        if (!m || row < 0 || row >= m->rowCount() || m->columnCount() < 6) return;
+        if (!m || row < 0 || row >= m->rowCount() || m->columnCount() < 7) return;
+        // Only the company's own reservations open here: another company's
+        // number names a different reservation of this one.
+        if (m->index(row, 6).data(Qt::EditRole).toInt() != session().cod_utente) return;
         bnumer = qint32(m->index(row, 4).data(Qt::EditRole).toLongLong());
         bannoc = qint16(m->index(row, 5).data(Qt::EditRole).toInt());
     }

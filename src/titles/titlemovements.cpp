@@ -102,12 +102,14 @@ QList<Elenco> elenchi(const QString& tipo_statistica)
                 {u"prezzo"_s},
                 {u"bdator"_s}});
     out.append({u"flex1"_s,
-                u"SELECT bdator, dsccliente, quantita, bflag1, bnumer, bannoc FROM prenotazioni WHERE "_s + code +
-                    u" ORDER BY bannoc DESC, bnumer DESC, codute, bns"_s,
-                {u"Data"_s, u"Cliente"_s, u"Quantità"_s, u"Sta"_s, u"bnumer"_s, u"bannoc"_s},
-                {800, 2000, 700, 300, 0, 0},
+                u"SELECT bdator, dsccliente, quantita, bflag1, bnumer, bannoc, codute FROM prenotazioni WHERE "_s +
+                    code + u" ORDER BY bannoc DESC, bnumer DESC, codute, bns"_s,
+                {u"Data"_s, u"Cliente"_s, u"Quantità"_s, u"Sta"_s, u"bnumer"_s, u"bannoc"_s, u"codute"_s},
+                {800, 2000, 700, 300, 0, 0, 0},
                 {},
-                {u"bdator"_s}});
+                {u"bdator"_s},
+                {},
+                6});
     return out;
 }
 

@@ -51,12 +51,13 @@ struct Elenco {
     QStringList money;          // columns shown as amounts
     QStringList dates;          // columns shown as dates
     QVariantMap values = {};    // bound beside the code
+    int shown = 0;              // the columns shown; those after them are hidden (0: all)
 };
 
 // The lists in the order they are read: loads (`carichi`), sales
 // (`vendite`), supplier orders (`fordini`), inventory lines (`inve`) and
-// reservations (`flex1`): the title's rows of every company and year, with
-// no filter on state. `anno` > 0 keeps the sales list to that year (after a
+// reservations (`flex1`, with the company hidden after number and year): the
+// title's rows of every company and year, with no filter on state. `anno` > 0 keeps the sales list to that year (after a
 // recount).
 QList<Elenco> elenchi(const QString& tipo_statistica);
 Elenco elencoVendite(const QString& tipo_statistica, qint16 anno = 0);

@@ -366,7 +366,10 @@ void TestTitleMoves::movementLists()
     QCOMPARE(headings(w->fordini), (QStringList{u"Data"_s, u"Numero"_s, u"Qtà"_s, u"Costo"_s, u"St"_s}));
     QCOMPARE(headings(w->inve), (QStringList{u"Data"_s, u"Quantità"_s, u"Prezzo"_s}));
     QCOMPARE(headings(w->flex1),
-             (QStringList{u"Data"_s, u"Cliente"_s, u"Quantità"_s, u"Sta"_s, u"bnumer"_s, u"bannoc"_s}));
+             (QStringList{u"Data"_s, u"Cliente"_s, u"Quantità"_s, u"Sta"_s, u"bnumer"_s, u"bannoc"_s, u"codute"_s}));
+    // The company only tells a row's reservation apart: it is not shown.
+    QVERIFY(w->flex1->isColumnHidden(6));
+    QVERIFY(!w->flex1->isColumnHidden(5));
     // Every company and year; the newest year first.
     QCOMPARE(w->carichi->model()->rowCount(), 1);
     QCOMPARE(w->vendite->model()->rowCount(), 2);

@@ -231,8 +231,15 @@ void TestTitleOrders::reservations()
         insertRow(db, u"prenotazioni"_s, {{u"codute"_s, 1}, {u"bannoc"_s, n == 12 ? 2025 : 2026}, {u"bnumer"_s, n},
                                           {u"bns"_s, 1}, {u"articoli"_s, kCode}, {u"dsccliente"_s, u"ROSSI"_s},
                                           {u"quantita"_s, 1}, {u"bflag1"_s, u"A"_s}});
+    // An installation without the reservation entry.
+    registry_ = std::make_unique<WindowRegistry>(*session_, msgs_);
+    registry_->add(u"art03b"_s, [](Session& s, WindowRegistry& r) { return new Art03b(s, r); });
     Art03b* w = open(kCode);
     QVERIFY(!w->Command3->isEnabled());
+    w->SSTab1->setCurrentIndex(1);
+    w->flex1->clicked(w->flex1->model()->index(0, 0));
+    QTest::mouseDClick(w->Frame11, Qt::LeftButton);
+    QVERIFY(!registry_->find(u"ven02p"_s));
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
