@@ -245,10 +245,12 @@ public:
     void azzera();
     // The house number prepared for a new title (0: none).
     qint32 nr_variabile_nuovo() const { return nr_variabile_nuovo_; }
-    // Sales recount, run by the load when the monthly figures are not this
-    // month's. The recount work connects here; until then the stored
-    // figures are shown. The recount sets ricontato_, so that the save
-    // writes back the monthly figures; otherwise it keeps the stored ones.
+    // Sales recount of the stored title, run by the load when the monthly
+    // figures are not this month's and by Command5: writes the months before
+    // the reference month, `qp`, `datval` and `tipges` "H". The figures shown
+    // at the load are the recounted ones; after the button they stay as they
+    // were, and the sales list keeps to the working year. The save writes
+    // back what the recount wrote, and no monthly figure otherwise.
     void calc_vend();
     // Whether this opening recounted the monthly sales (the save then
     // writes back what the recount wrote).
