@@ -356,6 +356,16 @@ void seedCompanyDatabase(Database& db, int codUtente, const QString& name)
                    {QStringLiteral("cosmp"), 0},
                    {QStringLiteral("settore"), QString()}});
     }
+    // The title editor's stock variations, numbered on the inventories' series.
+    addIfMissing(db, QStringLiteral("tipodoc"), QStringLiteral("coddoc"),
+                 {{QStringLiteral("coddoc"), QStringLiteral("VARINVE")},
+                  {QStringLiteral("dscdoc"), QStringLiteral("Variazioni inventariali")},
+                  {QStringLiteral("maga"), QStringLiteral("NO")},
+                  {QStringLiteral("numeratore"), QStringLiteral("IV")},
+                  {QStringLiteral("causale"), 0},
+                  {QStringLiteral("porto"), 0}});
+    addIfMissing(db, QStringLiteral("numtipo"), QStringLiteral("tipo"),
+                 {{QStringLiteral("tipo"), QStringLiteral("IV")}, {QStringLiteral("descrizione"), QStringLiteral("Inventari")}});
     tx.commit();
 }
 

@@ -1,6 +1,7 @@
 #include "purchasing/ord02.h"
 
 #include "session/session.h"
+#include "titles/art06.h"
 #include "ui/documentlines.h"
 #include "ui/formkit.h"
 #include "ui/listing.h"
@@ -133,6 +134,9 @@ Ord02::Ord02(Session& session, WindowRegistry& registry) : FormWindow(session, r
         w->installEventFilter(this);
     connect(doc_->grid(), &QTableView::clicked, this, &Ord02::rigaCliccata);
     connect(flex2, &QTableView::clicked, this, &Ord02::segnaEditore);
+    connect(flex3, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        if (i.column() == 1) apriTitoloProposta(i.row());
+    });
     connect(Command1, &QPushButton::clicked, this, &Ord02::registra);
     connect(Command2, &QPushButton::clicked, this, &Ord02::esci);
     connect(Command3, &QPushButton::clicked, this, &Ord02::evaso);
@@ -507,4 +511,27 @@ bool Ord02::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return FormWindow::eventFilter(watched, event);
+}
+
+void Ord02::apriTitoloProposta(int row)
+{
+    const QAbstractItemModel* m = flex3->model();
+    if (row < 0 || row >= m->rowCount()) return;
+    // The editor shows one title: it opens afresh on this one.
+    if (!chiudiEditore(registry())) return;
+    OpenRequest r;
+    r.values = {{u"cod_articolo"_s, m->index(row, 7).data().toString()},
+                {u"anno_ordine_forn"_s, t_.rif.anno},
+                {u"num_ordine_forn"_s, t_.rif.numero},
+                {u"riga_griglia_sel"_s, row}};
+    r.route.target = HandBack(this, [this](const Choice& c) { propostaRicevuta(c); });
+    registry().open(u"art03b"_s, r);
+}
+
+void Ord02::propostaRicevuta(const Choice& c)
+{
+    caricaRighe();
+    auto* m = static_cast<QStandardItemModel*>(flex3->model());
+    const int row = c.value(u"riga_griglia_sel"_s).toInt();
+    if (row >= 0 && row < m->rowCount()) m->setItem(row, 5, new QStandardItem(c.text(u"proposta"_s)));
 }

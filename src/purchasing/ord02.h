@@ -46,6 +46,12 @@ public:
     QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *Command7, *Command8;
     QPushButton *Command9, *Command10, *Command11;
 
+    // The proposal grid flex3: a click in column 1 of a row opens the title
+    // editor on the row's title (column 7), waiting for its reorder proposal.
+    // Once the proposal is in the order, the lines are read again and column
+    // 5 of the row shows the text typed.
+    void apriTitoloProposta(int row);
+
     DocumentLines* lines() const { return doc_; }
     QTableView* flex1() const;
     const Ordini::Testata& testata() const { return t_; }
@@ -77,6 +83,7 @@ private:
     void rigaCliccata(const QModelIndex& index);
     void nonDisponibile();
     void aggiornaElenco();
+    void propostaRicevuta(const Choice& c);
 
     DocumentLines* doc_ = nullptr;
     Ordini::Testata t_;

@@ -89,11 +89,123 @@ void declareSupplierOrders(Schema& s)
     s.reference(u"ordini"_s, u"iva"_s, u"aliquote"_s, u"codali"_s);
 }
 
+// The lines of the loads from distributors (their headers come with the
+// loads). Quantities may have decimals; discounts are percentages.
+void declareLoadLines(Schema& s)
+{
+    s.add(Table(u"ordinif"_s)
+              .int16(u"codutente"_s)
+              .int16(u"bannoc"_s)
+              .int32(u"bnumer"_s)
+              .int32(u"bns"_s)
+              .text(u"tipmov"_s, 2)
+              .text(u"articoli"_s, 15)
+              .text(u"eanrig"_s, 13)
+              .text(u"descrizione"_s, 50)
+              .text(u"unitam"_s, 2)
+              .real(u"quantita"_s)
+              .real(u"quanci"_s)
+              .real(u"imballo"_s)
+              .real(u"colli"_s)
+              .real(u"collic"_s)
+              .currency(u"costob"_s)
+              .real(u"sc1ord"_s)
+              .real(u"sc2ord"_s)
+              .real(u"sc3ord"_s)
+              .currency(u"costof"_s)
+              .text(u"bflag2"_s, 5)
+              .real(u"conai"_s)
+              .currency(u"totrig"_s)
+              .text(u"iva"_s, 2)
+              .text(u"codafo"_s, 20)
+              .text(u"bflag1"_s, 1)
+              .text(u"bflag3"_s, 1)
+              .text(u"desgru"_s, 45)
+              .text(u"distribv"_s, 45)
+              .int32(u"codfor"_s)
+              .date(u"bdator"_s)
+              .int32(u"numbol"_s)
+              .int16(u"annobo"_s)
+              .primaryKey({u"codutente"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s})
+              .index(u"articoli"_s, {u"articoli"_s})
+              .index(u"bdator"_s, {u"codutente"_s, u"bdator"_s}));
+    s.reference(u"ordinif"_s, u"articoli"_s, u"articoli"_s, u"codart"_s);
+    s.reference(u"ordinif"_s, u"iva"_s, u"aliquote"_s, u"codali"_s);
+}
+
+// The inventory documents: counted inventories and the title editor's stock
+// variations ("VARINVE"), told apart by the head's type.
+void declareInventories(Schema& s)
+{
+    Table head(u"invte"_s);
+    head.int16(u"codutente"_s)
+        .int16(u"anno"_s)
+        .int32(u"numero"_s)
+        .text(u"tipodoc"_s, 13)
+        .date(u"dataor"_s)
+        .text(u"regis"_s, 1)
+        .int32(u"codtra"_s)
+        .int32(u"agente"_s)
+        .int16(u"cliente"_s)
+        .text(u"dsccliente"_s, 45)
+        .int16(u"codsede"_s)
+        .text(u"dscsede"_s, 45)
+        .int16(u"commesso"_s)
+        .text(u"codlis"_s, 2)
+        .text(u"causa"_s, 25)
+        .int16(u"bolli"_s)
+        .currency(u"totimp"_s)
+        .currency(u"totiva"_s)
+        .currency(u"totale"_s);
+    for (int i = 1; i <= 7; ++i) head.currency(u"imp%1"_s.arg(i, 2, 10, u'0'));
+    for (int i = 1; i <= 7; ++i) head.currency(u"ims%1"_s.arg(i, 2, 10, u'0'));
+    for (int i = 1; i <= 7; ++i) head.text(u"iva%1"_s.arg(i, 2, 10, u'0'), 2);
+    head.primaryKey({u"codutente"_s, u"anno"_s, u"numero"_s}).index(u"tipodoc"_s, {u"codutente"_s, u"anno"_s, u"tipodoc"_s});
+    s.add(std::move(head));
+    s.reference(u"invte"_s, u"tipodoc"_s, u"tipodoc"_s, u"coddoc"_s);
+
+    s.add(Table(u"invmo"_s)
+              .int16(u"codute"_s)
+              .int16(u"bannoc"_s)
+              .int32(u"bnumer"_s)
+              .int32(u"bns"_s)
+              .text(u"articoli"_s, 15)
+              .text(u"eanrig"_s, 13)
+              .text(u"descrizione"_s, 100)
+              .real(u"quantita"_s)
+              .real(u"colli"_s)
+              .currency(u"prezzo"_s)
+              .currency(u"totrig"_s)
+              .text(u"iva"_s, 2)
+              .text(u"unitam"_s, 2)
+              .text(u"tipmov"_s, 2)
+              .currency(u"costof"_s)
+              .currency(u"cosmp"_s)
+              .text(u"bflag1"_s, 1)
+              .text(u"bflag2"_s, 1)
+              .int16(u"commesso"_s)
+              .text(u"dsccolore"_s, 15)
+              .text(u"taglia"_s, 3)
+              .int16(u"numbo"_s)
+              .int16(u"annobo"_s)
+              .real(u"scopro"_s)
+              .real(u"sconto"_s)
+              .date(u"bdator"_s)
+              .text(u"desfor"_s, 35)
+              .text(u"desgru"_s, 35)
+              .int16(u"imballo"_s)
+              .primaryKey({u"codute"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s})
+              .index(u"articoli"_s, {u"articoli"_s}));
+    s.reference(u"invmo"_s, u"articoli"_s, u"articoli"_s, u"codart"_s);
+}
+
 } // namespace
 
 void declarePurchasingTables(Schema& s)
 {
     declareSupplierOrders(s);
+    declareLoadLines(s);
+    declareInventories(s);
     // A distributor price list: base cost, cascaded discounts, goods
     // discount ("n+m"), packaging levy and net cost of each title.
     Table list = priceListTable(u"listi02"_s);

@@ -73,7 +73,7 @@ void Art03b::build()
     };
     const Tool tools[] = {
         {u"usci"_s, u"Uscita"_s, &Art03b::uscita},  {u"cal"_s, u"Calcola"_s, &Art03b::calcola},
-        {u"ind"_s, u"Indietro"_s, nullptr},          {u"ava"_s, u"Avanti"_s, nullptr},
+        {u"ind"_s, u"Indietro"_s, &Art03b::indietro}, {u"ava"_s, u"Avanti"_s, &Art03b::avanti},
         {u"pre"_s, u"Prenotazioni"_s, &Art03b::prenotazioni},
         {u"eli"_s, u"Elimina"_s, &Art03b::elimina}, {u"con"_s, u"Conferma"_s, &Art03b::aggart},
         {u"bar"_s, u"Barcode"_s, nullptr},
@@ -408,8 +408,7 @@ void Art03b::build()
                          Text10, cosmpw, dtcmpw, dtregw, datacrew})
         b->setReadOnly(true);
     // The buttons whose work is not built yet stay disabled until it connects them.
-    for (QPushButton* b : {Command2, Command3, Command4, Command5, Command8, Command9}) b->setEnabled(false);
-    collegaPrenotazioni();
+    for (QPushButton* b : {Command2, Command3, Command4, Command8, Command9}) b->setEnabled(false);
 
     // Side by side, tabs and frames in columns: the editor fits a 1366x768
     // screen whatever tab shows.
@@ -454,11 +453,8 @@ void Art03b::build()
         {sco1w, then(&Art03b::calcola, sco2w)},   {sco2w, then(&Art03b::calcola, sco3w)},
         {sco3w, then(&Art03b::calcola, smw)},     {smw, then(&Art03b::calcola, addizw)},
         {addizw, then(&Art03b::calcola, nullptr)}, {qtatrew, [this] { aggart(); }},
-        {qtariow, [this] {
-             // A reorder quantity typed by hand clears the title's reorder mark.
-             flag_asterisco_ = u" "_s;
-             aggart();
-         }},
+        {qtariow, [this] { confermaProposta(); }},
+        {variaw, [this] { creo_varia(); }},       {variauw, [this] { creo_varia_usato(); }},
     };
     for (QWidget* w : findChildren<QWidget*>()) {
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || w == box1) w->installEventFilter(this);
@@ -468,6 +464,7 @@ void Art03b::build()
         EntryManners::setOwnEnter(w);
 
     connect(Command1, &QPushButton::clicked, this, &Art03b::selezioneImmagine);
+    collegaMovimenti();
     connect(DBCombo4, &QComboBox::activated, this, &Art03b::sceltaIva);
     const QList<QPair<QRadioButton*, Allegato>> options{{nes, Allegato::Nessuno}, {cd, Allegato::CdRom}, {dvdd, Allegato::Dvd}};
     for (const auto& [option, allegato] : options)
@@ -493,6 +490,9 @@ void Art03b::prepare(const OpenRequest& request)
     sconto1_distrib_ = request.values.value(u"sconto1_distrib"_s).toDouble();
     sconto_distrib_ = request.values.value(u"sconto_distrib"_s).toDouble();
     carica(request.values.value(u"cod_articolo"_s).toString());
+    // The position moved to, even where the title stands twice in the selection.
+    if (request.values.contains(u"cnt_selezione"_s))
+        cnt_selezione_ = qint32(request.values.value(u"cnt_selezione"_s).toLongLong());
 }
 
 // --- Load --------------------------------------------------------------------------
@@ -718,28 +718,33 @@ QVariantMap Art03b::campiDaSalvare(bool webMark) const
         if (stato_ != Stato::Esistente || b->text() != adozioneAperta_.value(b->objectName()))
             f.insert(QString::fromLatin1(field), b->text());
     // The monthly figures only when they were recounted here.
-    if (ricontato_)
-        for (int m = 0; m < mesi.size(); ++m) f.insert(u"q%1"_s.arg(m + 1), qint32(leadingWhole(mesi.at(m)->text())));
+    if (ricontati_)
+        for (auto it = ricontati_->cbegin(); it != ricontati_->cend(); ++it) f.insert(it.key(), it.value());
     return f;
 }
 
 void Art03b::aggart()
+{
+    salva();
+}
+
+bool Art03b::salva()
 {
     BoxTexts texts = boxTexts();
     std::optional<Rifiuto> r = controllaNumeri(texts);
     showTexts(texts);
     if (r) {
         rifiuta(*r);
-        return;
+        return false;
     }
     if ((r = controllaTitolo(texts, cod_iva_))) {
         mostra_msg(r->message, r->style);
         chiaro();
         if (QWidget* w = shown_.value(r->box)) w->setFocus();
-        return;
+        return false;
     }
     Database* db = session().dati();
-    if (!db) return;
+    if (!db) return false;
     const bool web = mostra_msg(u"Vuoi anche inviare questo articolo su internet ?"_s, Msg::YesNo) == Msg::AnswerYes;
 
     TitoloDaSalvare t;
@@ -759,17 +764,17 @@ void Art03b::aggart()
         esito = salvaTitolo(*db, session().cod_utente, session().clock.today(), t);
     } catch (const DbError&) {
         mostra_msg(TitleMessages::kDatiNonCorretti, Msg::Critical);
-        return;
+        return false;
     }
     switch (esito.stato) {
     case EsitoSalvataggio::Stato::CodiceEsistente:
         mostra_msg(TitleMessages::kCodiceEsistente, Msg::Critical);
         codarw->setFocus();
-        return;
+        return false;
     case EsitoSalvataggio::Stato::NumeriEsauriti:
         mostra_msg(TitleMessages::kNumeriCasaEsauriti, Msg::Critical);
         codarw->setFocus();
-        return;
+        return false;
     case EsitoSalvataggio::Stato::Salvato: break;
     }
     if (esito.codart != t.code.trimmed) mostra_msg(TitleMessages::kCodiceCambiato.arg(esito.codart), Msg::Information);
@@ -783,6 +788,7 @@ void Art03b::aggart()
         mostraFinestra(u"art06a"_s);
     else if (opener_.values.value(u"modo_scheda_art"_s).toString() == u"1")
         mostraFinestra(u"ord13"_s);
+    return true;
 }
 
 void Art03b::elimina()
@@ -824,10 +830,6 @@ void Art03b::mostraFinestra(const QString& name, bool reload)
     w->show();
     w->raise();
     w->activateWindow();
-}
-
-void Art03b::calc_vend()
-{
 }
 
 void Art03b::mostra(const QVariantMap& stored)
@@ -873,7 +875,6 @@ void Art03b::mostra(const QVariantMap& stored)
     if (!field("costo").isNull() && currencyFromVariant(field("costo")).isZero()) calcola();
 
     codarw->setText(code_.trimmed);
-    caricaPrenotazioni();
 }
 
 void Art03b::showText(const QString& name, const QString& text)
@@ -955,6 +956,10 @@ bool Art03b::key(QWidget* w, QKeyEvent* k)
         }
         return false;
     }
+    if (w == qtariow && (k->key() == Qt::Key_Left || k->key() == Qt::Key_Right)) {
+        muovi(k->key() == Qt::Key_Left ? Navigazione::Verso::Indietro : Navigazione::Verso::Avanti, false);
+        return true;
+    }
     if (!enter) return false;
     if (const auto run = enterRun_.find(w); run != enterRun_.end()) {
         const std::function<void()> procedure = run.value();   // the window may close while it runs
@@ -987,6 +992,10 @@ bool Art03b::eventFilter(QObject* watched, QEvent* event)
         if (w == cosbaw) cosbaw->clear();
         break;
     case QEvent::MouseButtonDblClick:
+        if (w == Frame11) {
+            apriPrenotazione(Navigazione::Apertura::Riquadro);
+            return true;
+        }
         if (w == autorew || w == docentew) {
             cercaAutore();
             return true;
@@ -1054,27 +1063,6 @@ void Art03b::open(const QString& name, OpenRequest request)
 {
     // A window not built yet opens nothing.
     registry().open(name, request);
-}
-
-void Art03b::prenotazioni()
-{
-    OpenRequest r = richiestaPrenotazione();
-    r.documento.num_documento = 0;
-    r.documento.anno_documento = session().anno_contabile;
-    open(u"ven02p"_s, r);
-}
-
-OpenRequest Art03b::richiestaPrenotazione() const
-{
-    OpenRequest r;
-    r.values = {{u"cod_articolo"_s, code_.trimmed},
-                {u"titolo_conferma"_s, desarw->text()},
-                {u"giacenza_sel"_s, qint16(leadingWhole(qgiaw->text(), 16))},
-                {u"qta_riordino_sel"_s, qint16(leadingWhole(qtariow->text(), 16))},
-                {u"des_distrib_sel"_s, distribw->text()},
-                {u"cod_cliente"_s, 0},
-                {u"des_cliente"_s, QString()}};
-    return r;
 }
 
 void Art03b::selezioneImmagine()

@@ -38,11 +38,21 @@
 //    reorder quantity;
 //  - values["modo_scheda_art"] "1": opened by the load-line editor Ord13;
 //  - handBack: after a save or a deletion it receives "codart", "desart",
-//    "qtario", "riga_griglia_sel" and "eliminato" (true after a deletion).
+//    "qtario", "riga_griglia_sel" and "eliminato" (true after a deletion);
+//  - values["cnt_selezione"]: the position in the working selection `selart`
+//    to move from, when the title is not there (the editor's own moves);
+//  - a supplier-order editor waiting for the reorder proposal:
+//    values["anno_ordine_forn"], values["num_ordine_forn"] (its order, of the
+//    session's company), values["riga_griglia_sel"] (its proposal row) and
+//    route.target, which receives "codart", "proposta" (the text typed in
+//    qtariow), "riga_griglia_sel" and "aggiunta" once the order's line holds
+//    the proposal: the order editor then reads its lines again and shows the
+//    text in column 5 of that row. With no live target only the save runs.
 // After a save the editor closes and brings art06 (its rows read again), or
 // else art06a, or else Ord13 to the front; after a deletion it has art06 read
 // its rows again.
 
+#include "titles/titlenavigation.h"
 #include "titles/titlerecord.h"
 #include "titles/titleprice.h"
 #include "ui/formwindow.h"
@@ -62,7 +72,6 @@
 #include <QToolBar>
 #include <optional>
 
-class ListModel;
 class RecordForm;
 
 class Art03b : public FormWindow {
@@ -214,10 +223,9 @@ public:
     void uscita();
     void prenotazioni();     // a new reservation of the title (ven02p)
     // The reservation entry saved or deleted a reservation of `codart`: the
-    // reserved copies it now has, and the grid of the title's reservations read again.
+    // reserved copies it now has, and the list of the title's reservations
+    // read again when "Movimenti" has shown it.
     void prenotatiAggiornati(const QString& codart, qint64 qpreno);
-    // The title's reservations of every company, the latest first.
-    void caricaPrenotazioni();
     void selezioneImmagine();
     // Cost calculation (toolbar "Calcola", Enter in the cost boxes, and the
     // load when the stored cost is zero).
@@ -237,11 +245,31 @@ public:
     void azzera();
     // The house number prepared for a new title (0: none).
     qint32 nr_variabile_nuovo() const { return nr_variabile_nuovo_; }
-    // Sales recount, run by the load when the monthly figures are not this
-    // month's. The recount work connects here; until then the stored
-    // figures are shown. The recount sets ricontato_, so that the save
-    // writes back the monthly figures; otherwise it keeps the stored ones.
+    // Sales recount of the stored title, run by the load when the monthly
+    // figures are not this month's and by Command5: writes the months before
+    // the reference month, `qp`, `datval` and `tipges` "H". The figures shown
+    // at the load are the recounted ones; after the button they stay as they
+    // were, and the sales list keeps to the working year. The save writes
+    // back what the recount wrote, and no monthly figure otherwise.
     void calc_vend();
+    // Whether this opening recounted the monthly sales (the save then
+    // writes back what the recount wrote).
+    bool ricontato() const { return ricontati_.has_value(); }
+    // Stock and used-copy variations (Enter in variaw and variauw).
+    void creo_varia();
+    void creo_varia_usato();
+    // Fills the five lists of "Movimenti", once per opening.
+    void vedo_tutto();
+    // Previous and next title of the working selection (toolbar "ind", "ava").
+    void indietro();
+    void avanti();
+    // Enter in qtariow: the title saved, then the proposal into the waiting order.
+    void confermaProposta();
+    // Opens the reservation window: a new reservation (Command3), the one last
+    // handed (double-click on Frame11), or the one of a row of flex1 (row 0 is
+    // the first reservation).
+    // The toolbar's "Prenotazioni" also empties the current customer.
+    void apriPrenotazione(Navigazione::Apertura apertura, int row = -1, bool senzaCliente = false);
     // Prepares a new title (house code, unit, VAT code, dates, proposals).
     void nuovo();
 
@@ -279,9 +307,11 @@ private:
     QVariantMap campiDaSalvare(bool webMark) const;
     void mostraFinestra(const QString& name, bool reload = false);
     void consegna(bool eliminato);
-    void collegaPrenotazioni();
-    void apriPrenotazione(int row);
-    OpenRequest richiestaPrenotazione() const;
+    bool salva();
+    void varia(int tipo);
+    void muovi(Navigazione::Verso verso, bool toolbar);
+    void collegaMovimenti();
+    void riapri(const OpenRequest& request);
 
     TitleCode code_;
     Stato stato_ = Stato::Vuoto;
@@ -302,8 +332,8 @@ private:
     qint32 nr_variabile_nuovo_ = 0;
     int perc_iva_ = 0;
     QString codiceProposto_;               // the house code proposed to a new title
-    bool ricontato_ = false;               // the monthly figures shown were recounted here
+    std::optional<QVariantMap> ricontati_;  // what the recount of this opening wrote
+    Navigazione::Consegna prenotazione_;   // the reservation last handed over
     QHash<QString, QString> adozioneAperta_;   // the teacher boxes as the title opened
     QList<QWidget*> enterNothing_;         // boxes where Enter does nothing
-    ListModel* prenotazioni_ = nullptr;   // the grid of the title's reservations
 };

@@ -217,6 +217,13 @@ void Art06::visualizza()
     apriEditor(row);
 }
 
+void Art06::rendiCorrente(int row)
+{
+    if (row < 0 || row >= flex1->model()->rowCount()) return;
+    riga_griglia_sel_ = row;
+    flex1->setCurrentIndex(flex1->model()->index(row, 0));
+}
+
 void Art06::apriEditor(int row)
 {
     riga_griglia_sel_ = row;

@@ -55,6 +55,10 @@ public:
     QVariant cell(int row, const QString& field) const;
     int riga_griglia_sel() const { return riga_griglia_sel_; }
 
+    // Row `row` (0 the first) becomes the current row, as the title editor
+    // moves through the selection; a row beyond the list changes nothing.
+    void rendiCorrente(int row);
+
     // Enter on the current row; the editor on the current row.
     void scegli();
     void visualizza();

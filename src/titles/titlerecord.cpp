@@ -56,5 +56,5 @@ std::optional<qint32> selectionPosition(Database& db, const TitleCode& code)
 bool salesRecountDue(const QString& tipges, QDate datval, QDate today)
 {
     if (tipges.trimmed().isEmpty() || !datval.isValid()) return true;
-    return tipges != u"H" || datval.month() != today.month();
+    return tipges != u"H" || datval.month() != today.month() || datval.year() != today.year();
 }

@@ -47,6 +47,6 @@ std::optional<QVariantMap> readTitle(Database& db, const TitleCode& code);
 std::optional<qint32> selectionPosition(Database& db, const TitleCode& code);
 
 // The monthly sales of a title are recounted when it is opened unless the
-// editor's recount ("H") ran in the current calendar month; only the month
-// of the recount is compared, not its year.
+// editor's recount ("H") ran in the current calendar month (year and month:
+// a recount of March a year ago is not this March's).
 bool salesRecountDue(const QString& tipges, QDate datval, QDate today);

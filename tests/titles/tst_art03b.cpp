@@ -496,7 +496,7 @@ void TestArt03b::recountDue_data()
     QTest::addColumn<QDate>("datval");
     QTest::addColumn<bool>("due");
     QTest::newRow("recounted this month") << "H" << QDate(2026, 3, 1) << false;
-    QTest::newRow("same month a year ago") << "H" << QDate(2025, 3, 31) << false;
+    QTest::newRow("same month a year ago") << "H" << QDate(2025, 3, 31) << true;
     QTest::newRow("last month") << "H" << QDate(2026, 2, 28) << true;
     QTest::newRow("sold since") << "M" << QDate(2026, 3, 10) << true;
     QTest::newRow("other mark") << "D" << QDate(2026, 3, 10) << true;
@@ -813,8 +813,8 @@ void TestArt03b::toolbarAndReservation()
                                     u"Elimina"_s, u"Conferma"_s, u"Barcode"_s}));
     QVERIFY(!w->toolButton(u"pre"_s)->isEnabled());
     QVERIFY(!w->Command3->isEnabled());
-    for (const char* key : {"ind", "ava", "bar"}) QVERIFY(!w->toolButton(QString::fromLatin1(key))->isEnabled());
-    for (const char* key : {"cal", "eli", "con"}) QVERIFY(w->toolButton(QString::fromLatin1(key))->isEnabled());
+    QVERIFY(!w->toolButton(u"bar"_s)->isEnabled());
+    for (const char* key : {"cal", "ind", "ava", "eli", "con"}) QVERIFY(w->toolButton(QString::fromLatin1(key))->isEnabled());
 
     Recorder* reservation = nullptr;
     registry_->add(u"ven02p"_s, [&reservation](Session& s, WindowRegistry& r) {
@@ -850,11 +850,14 @@ void TestArt03b::reservationGridAndOpeners()
         return reservation = new Recorder(s, r, u"ven02p"_s);
     });
     Art03b* w = reopen(kCode);
-    // Every company's reservations of the title, the latest first.
+    // Read at the first visit to "Movimenti": every company's reservations
+    // of the title, the latest first, the number in column 4.
+    QVERIFY(!w->flex1->model());
+    w->SSTab1->setCurrentIndex(1);
     QAbstractItemModel* grid = w->flex1->model();
     QCOMPARE(grid->rowCount(), 3);
     QList<int> numbers;
-    for (int r = 0; r < 3; ++r) numbers << grid->data(grid->index(r, 1), Qt::EditRole).toInt();
+    for (int r = 0; r < 3; ++r) numbers << grid->data(grid->index(r, 4), Qt::EditRole).toInt();
     QCOMPARE(numbers, (QList<int>{7, 1, 4}));
     // The button: a new reservation.
     QVERIFY(w->Command3->isEnabled());

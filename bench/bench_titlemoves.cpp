@@ -1,0 +1,154 @@
+// Opening a title in the title editor (art03b) with its monthly sales
+// recount, then its five lists of "Movimenti", over 1,000,000 archived
+// counter-sale lines (`venmo`) of 20,000 titles, on SQLite and, when
+// QUILLMAR_TEST_PG names a server, on PostgreSQL. Every title is due for a
+// recount ("M"). Prints medians; it is not a test and never fails on time.
+
+#include "app/schema.h"
+#include "app/setup.h"
+#include "core/clock.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "session/session.h"
+#include "testinstallation.h"
+#include "titles/art03b.h"
+#include "titles/windows.h"
+#include "ui/registry.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTabWidget>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kTitles = 20000;
+constexpr int kLines = 1000000;
+constexpr int kOpenings = 200;
+
+class SilentMessages final : public MessageService {
+public:
+    int show(const QString& prompt, int, const QString&) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(prompt));
+        return Msg::AnswerOk;
+    }
+};
+
+QString code(int i)
+{
+    return QStringLiteral("97888%1").arg(i, 8, 10, QLatin1Char('0'));
+}
+
+// Many rows per statement, one transaction.
+void insertMany(Database& db, const QString& table, const QStringList& columns, int count,
+                const std::function<QVariantList(int)>& row)
+{
+    const int batch = db.engine() == Engine::Postgres ? 2000 : 100;
+    QStringList rows;
+    for (int r = 0; r < batch; ++r) rows.append(u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')');
+    Transaction tx(db);
+    Query insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, columns.join(u','), rows.join(u',')));
+    for (int first = 0; first < count; first += batch) {
+        for (int r = 0; r < batch; ++r) {
+            const QVariantList values = row(first + r);
+            for (int c = 0; c < values.size(); ++c) insert.raw().bindValue(r * int(columns.size()) + c, values.at(c));
+        }
+        insert.exec();
+    }
+    tx.commit();
+}
+
+void fill(Database& db)
+{
+    if (db.engine() == Engine::Sqlite) db.execute(QStringLiteral("PRAGMA cache_size = -400000"));
+    insertMany(db, QStringLiteral("articoli"),
+               {QStringLiteral("codart"), QStringLiteral("desart"), QStringLiteral("prezzo"), QStringLiteral("qgia"),
+                QStringLiteral("tipges"), QStringLiteral("datval"), QStringLiteral("ivart"), QStringLiteral("umart")},
+               kTitles, [](int i) {
+                   return QVariantList{code(i), QStringLiteral("TITOLO %1").arg(i), qint64(120000), 5,
+                                       QStringLiteral("M"), QDate(2026, 1, 10), QStringLiteral("51"), QStringLiteral("PZ")};
+               });
+    QRandomGenerator rnd(20260415);
+    insertMany(db, QStringLiteral("venmo"),
+               {QStringLiteral("codute"), QStringLiteral("bannoc"), QStringLiteral("bnumer"), QStringLiteral("bns"),
+                QStringLiteral("articoli"), QStringLiteral("quantita"), QStringLiteral("bdator"), QStringLiteral("prezzo"),
+                QStringLiteral("przsco")},
+               kLines, [&rnd](int i) {
+                   const int year = i < kLines / 2 ? 2025 : 2026;
+                   return QVariantList{1, year, i / 5, i % 5 + 1, code(int(rnd.bounded(kTitles))), 1,
+                                       QDate(year, 1 + int(rnd.bounded(12)), 1 + int(rnd.bounded(28))), qint64(120000),
+                                       qint64(114000)};
+               });
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+void bench(const char* engine)
+{
+    qputenv("QUILLMAR_TEST_ENGINE", engine);
+    const Schema schema = companySchema();
+    TestInstallation inst(schema);
+    if (!inst.skipReason().isEmpty()) {
+        std::printf("art03b movimenti %-10s saltato: %s\n", engine, qPrintable(inst.skipReason()));
+        return;
+    }
+    const FixedClock clock(QDate(2026, 4, 15));
+    Database& db = inst.db();
+    seedCompanyDatabase(db, 1, QStringLiteral("BENCH"));
+    QElapsedTimer timer;
+    timer.start();
+    fill(db);
+    const double filled = double(timer.elapsed()) / 1000;
+    db.execute(QStringLiteral("ANALYZE"));
+
+    SilentMessages messages;
+    Session session(inst.paths(), messages, clock, schema);
+    session.setDati(inst.openAnother());
+    session.cod_utente = 1;
+    session.anno_contabile = 2026;
+    WindowRegistry registry(session, messages);
+    registerTitlesWindows(registry);
+
+    QRandomGenerator rnd(7);
+    QList<double> openings, lists;
+    int recounted = 0;
+    for (int n = 0; n < kOpenings; ++n) {
+        OpenRequest r;
+        r.values.insert(QStringLiteral("cod_articolo"), code(int(rnd.bounded(kTitles))));
+        timer.restart();
+        auto* w = dynamic_cast<Art03b*>(registry.open(QStringLiteral("art03b"), r));
+        QCoreApplication::processEvents();
+        openings.append(double(timer.nsecsElapsed()) / 1e6);
+        if (!w) continue;
+        if (w->ricontato()) ++recounted;
+        timer.restart();
+        w->SSTab1->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        lists.append(double(timer.nsecsElapsed()) / 1e6);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::printf("art03b movimenti su %d righe di vendita, %d titoli (%s), archivio generato in %.1f s\n", kLines,
+                kTitles, engine, filled);
+    std::printf("  apertura con ricalcolo delle vendite: mediana %.2f ms su %d aperture (%d ricalcolate)\n",
+                median(openings), kOpenings, recounted);
+    std::printf("  prima visita a \"Movimenti\" (cinque elenchi): mediana %.2f ms\n", median(lists));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench("sqlite");
+    bench("postgresql");
+    return 0;
+}

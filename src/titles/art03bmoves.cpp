@@ -1,0 +1,275 @@
+// The title editor's work on what moved the title: stock variations, the
+// sales recount, the lists of "Movimenti", the moves through the working
+// selection, the reorder proposal into a waiting supplier order and the
+// reservation window. Layout and the rest of the editor: art03b.cpp.
+
+#include "titles/art03b.h"
+
+#include "core/boxvalues.h"
+#include "db/listquery.h"
+#include "purchasing/quickline.h"
+#include "session/session.h"
+#include "titles/art06.h"
+#include "titles/stockvariation.h"
+#include "titles/titlemovements.h"
+#include "ui/formkit.h"
+#include "ui/listing.h"
+#include "ui/registry.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor kAttendere(0, 230, 0);
+const QColor kTerminata(173, 205, 137);
+
+// One list of "Movimenti" over its grid, its columns named and sized.
+void riempi(QTableView* grid, Database& db, const Movimenti::Elenco& e, QVariantMap values)
+{
+    auto* model = qobject_cast<ListModel*>(grid->model());
+    if (!model) {
+        model = new ListModel(grid);
+        grid->setModel(model);
+    }
+    for (const QString& f : e.money) model->setShownAs(f, shownAsMoney(u"###,##0.00"_s));
+    for (const QString& f : e.dates) model->setShownAs(f, shownAsDate());
+    values.insert(e.values);
+    model->setQuery(db, e.sql, values, 200);
+    for (int c = 0; c < e.headings.size(); ++c) model->setHeaderData(c, Qt::Horizontal, e.headings.at(c));
+    for (int c = 0; c < e.twips.size(); ++c)
+        if (e.twips.at(c) > 0) setListColumnWidth(grid, c, e.twips.at(c));
+    for (int c = 0; c < model->columnCount(); ++c) grid->setColumnHidden(c, e.shown > 0 && c >= e.shown);
+}
+
+} // namespace
+
+void Art03b::collegaMovimenti()
+{
+    Frame11->installEventFilter(this);
+    connect(Command3, &QPushButton::clicked, this, [this] { apriPrenotazione(Navigazione::Apertura::Nuova); });
+    connect(flex1, &QTableView::clicked, this,
+            [this](const QModelIndex& i) { apriPrenotazione(Navigazione::Apertura::Riga, i.row()); });
+    connect(Command5, &QPushButton::clicked, this, [this] {
+        // A title not stored has no sales record to write.
+        if (stato_ == Stato::Esistente) calc_vend();
+    });
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int tab) {
+        des_articolo_sel_ = desarw->text().left(50);
+        if (tab == 1 && stato_ != Stato::Nuovo) vedo_tutto();
+    });
+}
+
+// --- Variations --------------------------------------------------------------------
+
+void Art03b::creo_varia()
+{
+    varia(int(Variazioni::Tipo::Giacenza));
+}
+
+void Art03b::creo_varia_usato()
+{
+    varia(int(Variazioni::Tipo::Usato));
+}
+
+void Art03b::varia(int tipo)
+{
+    const auto t = Variazioni::Tipo(tipo);
+    QLineEdit* box = t == Variazioni::Tipo::Giacenza ? variaw : variauw;
+    QLineEdit* counter = t == Variazioni::Tipo::Giacenza ? qinvw : usatow;
+    Database* db = session().dati();
+    if (!db) return;
+    Variazioni::Variazione v;
+    v.tipo = t;
+    v.importo = box->text();
+    v.code = code_;
+    v.memorizzato = stato_ == Stato::Esistente;
+    v.przcow = przcow->text();
+    v.desarw = desarw->text();
+    v.distribw = distribw->text();
+    v.editorew = editorew->text();
+    v.cod_iva = cod_iva_;
+    v.codutente = session().cod_utente;
+    v.anno = session().anno_contabile;
+    v.oggi = session().clock.today();
+    Variazioni::Esito e;
+    if (!attempt([&] { e = Variazioni::registra(*db, v); }) || e.nulla) return;
+    if (e.rifiuto) {
+        mostra_msg(e.rifiuto->message, e.rifiuto->style);
+        (e.rifiuto->column == u"przcow" ? przcow : box)->setFocus();
+        return;
+    }
+    for (QLineEdit* b : {qgiaw, counter}) b->setText(Variazioni::boxDopoVariazione(b->text(), e.importo));
+    box->clear();
+    box->setFocus();
+}
+
+// --- Recount and lists ------------------------------------------------------------
+
+void Art03b::calc_vend()
+{
+    Database* db = session().dati();
+    if (!db || code_.nuovo) return;
+    Command5->setText(u"Attendere prego"_s);
+    Form::paint(Command5, kAttendere);
+    Command5->repaint();
+    std::optional<Movimenti::Ricalcolo> r;
+    const QString tipo = session().settings.tipo_statistica.trimmed();
+    attempt([&] { r = Movimenti::calc_vend(*db, code_, session().anno_contabile, tipo, session().clock.today()); });
+    if (r) {
+        ricontati_ = r->campi;
+        if (record_)
+            for (auto it = r->campi.cbegin(); it != r->campi.cend(); ++it) record_->insert(it.key(), it.value());
+        // The sales list shares the recount's rows: the working year's from now on.
+        if (vedo_in_corso_ != 0)
+            attempt([&] {
+                riempi(vendite, *db, Movimenti::elencoVendite(tipo, session().anno_contabile), codeValues(code_));
+            });
+    }
+    Command5->setText(u"Elaborazione terminata"_s);
+    Form::paint(Command5, kTerminata);
+    Command5->repaint();
+}
+
+void Art03b::vedo_tutto()
+{
+    if (vedo_in_corso_ != 0) return;
+    vedo_in_corso_ = 1;
+    Database* db = session().dati();
+    if (!db) return;
+    attempt([&] {
+        for (const Movimenti::Elenco& e : Movimenti::elenchi(session().settings.tipo_statistica.trimmed()))
+            if (auto* grid = findChild<QTableView*>(e.grid)) riempi(grid, *db, e, codeValues(code_));
+    });
+}
+
+void Art03b::prenotatiAggiornati(const QString& codart, qint64 qpreno)
+{
+    if (TitleCode::of(codart).trimmed != code_.trimmed) return;
+    prenow->setText(QString::number(qpreno));
+    // The list is read at the first visit to "Movimenti", and again from then on.
+    Database* db = session().dati();
+    if (!db || vedo_in_corso_ == 0) return;
+    attempt([&] {
+        for (const Movimenti::Elenco& e : Movimenti::elenchi(session().settings.tipo_statistica.trimmed()))
+            if (e.grid == flex1->objectName()) riempi(flex1, *db, e, codeValues(code_));
+    });
+}
+
+// --- Moves through the selection -------------------------------------------------------
+
+void Art03b::indietro()
+{
+    muovi(Navigazione::Verso::Indietro, true);
+}
+
+void Art03b::avanti()
+{
+    muovi(Navigazione::Verso::Avanti, true);
+}
+
+void Art03b::muovi(Navigazione::Verso verso, bool toolbar)
+{
+    const qint32 cnt = cnt_selezione_.value_or(0);
+    if (toolbar && !Navigazione::toolbarMuove(verso, cnt)) return;
+    Database* db = session().dati();
+    if (!db) return;
+    std::optional<Navigazione::Posizione> p;
+    if (!attempt([&] { p = Navigazione::prossimo(*db, cnt, verso); }) || !p) return;
+    OpenRequest r = opener_;
+    r.values.insert(u"cod_articolo"_s, p->codart);
+    r.values.insert(u"cnt_selezione"_s, p->cnt);
+    // The list the editor came from follows, while it is open.
+    const bool daScelta = opener_.values.value(u"da_art06a"_s).toString() == u"S";
+    const bool daLista = opener_.route.modo_ricerca_art == TitleRoute::Mode::Gestione;
+    if (toolbar && (daScelta || daLista) && opener_.values.contains(u"riga_griglia_sel"_s)) {
+        const int row = opener_.values.value(u"riga_griglia_sel"_s).toInt() + (verso == Navigazione::Verso::Indietro ? -1 : 1);
+        r.values.insert(u"riga_griglia_sel"_s, row);
+        FormWindow* list = registry().find(daScelta ? u"art06a"_s : u"art06"_s);
+        if (auto* art06 = qobject_cast<Art06*>(list)) {
+            art06->rendiCorrente(row);
+        } else if (auto* grid = list ? list->findChild<QTableView*>(u"flex1"_s) : nullptr; grid && grid->model()) {
+            if (row >= 0 && row < grid->model()->rowCount()) grid->setCurrentIndex(grid->model()->index(row, 0));
+        }
+    }
+    riapri(r);
+}
+
+void Art03b::riapri(const OpenRequest& request)
+{
+    // The editor opens afresh on the title once this one is gone.
+    WindowRegistry* windows = &registry();
+    connect(
+        this, &QObject::destroyed, QCoreApplication::instance(),
+        [windows, request] {
+            if (auto* w = dynamic_cast<Art03b*>(windows->open(u"art03b"_s, request))) w->qtariow->setFocus();
+        },
+        Qt::QueuedConnection);
+    close();
+}
+
+// --- Reorder proposal -------------------------------------------------------------
+
+void Art03b::confermaProposta()
+{
+    // A reorder quantity typed by hand clears the title's reorder mark.
+    flag_asterisco_ = u" "_s;
+    const QString testo = qtariow->text();
+    const qint16 anno = qint16(opener_.values.value(u"anno_ordine_forn"_s).toInt());
+    const qint32 numero = qint32(opener_.values.value(u"num_ordine_forn"_s).toLongLong());
+    const HandBack ordine = opener_.route.target;
+    if (!salva()) return;
+    // Only an order editor still open waits for the proposal.
+    Database* db = session().dati();
+    if (!db || anno == 0 || numero == 0 || !ordine.isLive()) return;
+    Ordini::EsitoProposta e;
+    const Ordini::RifOrdine rif{session().cod_utente, anno, numero};
+    if (!attempt([&] {
+            e = Ordini::propostaInOrdine(*db, session().clock, rif, code_.trimmed, qint32(leadingDecimal(testo)), testo);
+        }))
+        return;
+    if (e.rifiuto) {
+        mostra_msg(e.rifiuto->message, e.rifiuto->style);
+        return;
+    }
+    ordine.deliver(Choice({{u"codart"_s, code_.trimmed},
+                           {u"proposta"_s, testo},
+                           {u"riga_griglia_sel"_s, opener_.values.value(u"riga_griglia_sel"_s)},
+                           {u"aggiunta"_s, e.aggiunta}}));
+}
+
+// --- Reservations -----------------------------------------------------------------
+
+void Art03b::prenotazioni()
+{
+    apriPrenotazione(Navigazione::Apertura::Nuova, -1, true);
+}
+
+void Art03b::apriPrenotazione(Navigazione::Apertura apertura, int row, bool senzaCliente)
+{
+    if (!registry().has(u"ven02p"_s)) return;
+    qint32 bnumer = 0;
+    qint16 bannoc = 0;
+    if (apertura == Navigazione::Apertura::Riga) {
+        const QAbstractItemModel* m = flex1->model();
+        if (!m || row < 0 || row >= m->rowCount() || m->columnCount() < 7) return;
+        // Only the company's own reservations open here: another company's
+        // number names a different reservation of this one.
+        if (m->index(row, 6).data(Qt::EditRole).toInt() != session().cod_utente) return;
+        bnumer = qint32(m->index(row, 4).data(Qt::EditRole).toLongLong());
+        bannoc = qint16(m->index(row, 5).data(Qt::EditRole).toInt());
+    }
+    // The reservation's year goes to the reservation window alone.
+    if (prenotazione_.anno == 0) prenotazione_.anno = session().anno_contabile;
+    OpenRequest r;
+    r.values = Navigazione::consegna(apertura, code_.trimmed, {desarw->text(), qgiaw->text(), qtariow->text(), distribw->text()},
+                                     prenotazione_, bnumer, bannoc);
+    if (senzaCliente) {
+        r.values.insert(u"cod_cliente"_s, 0);
+        r.values.insert(u"des_cliente"_s, QString());
+    }
+    r.documento.num_documento = prenotazione_.num_documento;
+    r.documento.anno_documento = prenotazione_.anno;
+    open(u"ven02p"_s, r);
+}
