@@ -77,17 +77,30 @@ void setReservationState(Database& db, qint16 codute, qint16 anno, qint32 numero
 void sellReservation(Database& db, SaleLine& l, qint16 codute, qint32 cliente)
 {
     if (l.presaDaPrenotazione()) {
+        // Whoever took the reservation over checked its state; here it is
+        // sold only if no one sold it meanwhile (another workstation): the
+        // write is conditional, and a line that sold nothing keeps no state.
+        l.statopren.clear();
+        const QVariantMap where{{u"codute"_s, codute}, {u"anno"_s, l.annabb}, {u"numero"_s, l.numabb}};
         const QString state = scalar(db,
                                      u"SELECT bflag1 FROM prenotazioni WHERE codute = :codute AND bannoc = :anno "
-                                     "AND bnumer = :numero AND bns = 1"_s,
-                                     {{u"codute"_s, codute}, {u"anno"_s, l.annabb}, {u"numero"_s, l.numabb}})
+                                     "AND bnumer = :numero AND bns = 1"_s + forUpdate(db),
+                                     where)
                                   .toString();
-        if (state != u"A" && state != u"I") return;
-        setReservationState(db, codute, l.annabb, l.numabb, u"V"_s);
-        l.statopren = state;
+        if (state.trimmed().isEmpty() || state == u"V") return;
+        QVariantMap sold = where;
+        sold.insert(u"was"_s, state);
+        const int changed = run(db,
+                                u"UPDATE prenotazioni SET bflag1 = 'V' WHERE codute = :codute AND bannoc = :anno "
+                                "AND bnumer = :numero AND bns = 1 AND bflag1 = :was"_s,
+                                sold)
+                                .rowsAffected();
+        if (changed > 0) l.statopren = state;
         return;
     }
-    if (l.numabb != 0 || l.quantita <= 0 || l.buono()) return;
+    // A quantity changed moves its line again with no customer: it closes no
+    // further reservation.
+    if (l.numabb != 0 || l.quantita <= 0 || l.buono() || cliente <= 0) return;
     const CodiceTitolo code(l.articoli);
     QVariantMap where = codeValues(code);
     where.insert(u"codute"_s, codute);
@@ -210,8 +223,8 @@ std::optional<TitoloBanco> leggiTitolo(Database& db, QStringView code)
     const CodiceTitolo c(code);
     if (c.blank()) return std::nullopt;
     Query q = run(db,
-                  u"SELECT codart, desart, autore, docente, editore, distrib, ivart, prezzo, przpub, costo, cosmp, sconto, "
-                  "qgia, qtario, qultord FROM articoli WHERE codart IN (:padded, :trimmed)"_s
+                  u"SELECT codart, desart, autore, docente, settore, editore, distrib, ivart, prezzo, przpub, costo, cosmp, "
+                  "sconto, qgia, qtario, qultord FROM articoli WHERE codart IN (:padded, :trimmed)"_s
                       + forUpdate(db),
                   codeValues(c));
     if (!q.next()) return std::nullopt;
@@ -220,6 +233,7 @@ std::optional<TitoloBanco> leggiTitolo(Database& db, QStringView code)
     t.desart = q.text(u"desart"_s);
     t.autore = q.text(u"autore"_s);
     t.docente = q.text(u"docente"_s);
+    t.settore = q.text(u"settore"_s);
     t.editore = q.text(u"editore"_s);
     t.distrib = q.text(u"distrib"_s);
     t.ivart = q.text(u"ivart"_s);
@@ -282,7 +296,8 @@ void movimentoRiga(Database& db, AggiornaMagazzino& stock, SaleLine& l, qint16 c
     m.venduto = l.acquistoUsato() ? 0 : l.quantita;
     m.giacenza = l.quantita;
     m.usato = l.usata() ? l.quantita : 0;
-    m.prenotate = l.statopren.trimmed().isEmpty() ? 0 : 1;
+    // Only a reservation arrived or committed counted among the reserved copies.
+    m.prenotate = l.statopren == u"A" || l.statopren == u"I" ? 1 : 0;
     if (avanti) {
         // A copy is worth its average cost: the title's for a new copy, a
         // quarter of the cover price for a used one, for each copy moved.
