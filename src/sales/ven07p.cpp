@@ -73,6 +73,7 @@ void Ven07p::prepare(const OpenRequest& request)
 
 void Ven07p::vedo()
 {
+    if (!session().dati()) return;
     const ListQuery q = elencoPrenotazioni(key_.codutente, anno_, cod_cliente_, ordine_, verso_ == u"DESC");
     attempt([&] { model_->setQuery(*session().dati(), q.sql, q.values, 200); });
     for (int c = 0; c < kColonne.size() && c < model_->columnCount(); ++c) {
