@@ -58,6 +58,8 @@ private:
     SaleKey key(qint32 numero) const { return SaleKey{1, 2026, numero}; }
     QVariant value(const QString& sql, const QVariantMap& v = {}) { return scalar(inst_->db(), sql, v); }
     SaleLine line(qint32 numero, qint32 bns);
+    // A copy of kUno scanned for customer 2 into a new sale.
+    EsitoRiga scanned(Usato usato = Usato::Nessuno);
     ClienteVendita customer(qint32 code) { return *anagr(inst_->db(), code); }
 
     Schema schema_;
@@ -102,6 +104,19 @@ EsitoPrelievo TestReservations::fromPickList(qint32 cliente, qint32 sale, Databa
     r.anno = 2026;
     r.ora = kOra;
     return carica_pre(on, r);
+}
+
+EsitoRiga TestReservations::scanned(Usato usato)
+{
+    RichiestaRiga r;
+    r.tabelle = kDay;
+    r.chiave = key(0);
+    r.testata.dataor = kToday;
+    r.testata.cliente = customer(2);
+    r.codice = kUno;
+    r.usato = usato;
+    r.ora = kOra;
+    return carica(inst_->db(), r);
 }
 
 SaleLine TestReservations::line(qint32 numero, qint32 bns)
@@ -436,14 +451,7 @@ void TestReservations::quantityChange()
     QFETCH(int, qgia);
     QFETCH(int, qven);
     Database& db = inst_->db();
-    RichiestaRiga r;
-    r.tabelle = kDay;
-    r.chiave = key(0);
-    r.testata.dataor = kToday;
-    r.testata.cliente = customer(2);
-    r.codice = kUno;
-    r.ora = kOra;
-    const EsitoRiga added = carica(db, r);
+    const EsitoRiga added = scanned();
     if (from != 1) cambiaQuantita(db, kDay, added.chiave, 1, from, kOra);
     const EsitoVariazione v = cambiaQuantita(db, kDay, added.chiave, 1, to, kOra);
     QCOMPARE(int(v.esito), int(EsitoVariazione::Esito::Fatto));
@@ -466,15 +474,7 @@ void TestReservations::quantityChange()
 void TestReservations::quantityChangeOfAUsedCopy()
 {
     Database& db = inst_->db();
-    RichiestaRiga r;
-    r.tabelle = kDay;
-    r.chiave = key(0);
-    r.testata.dataor = kToday;
-    r.testata.cliente = customer(2);
-    r.codice = kUno;
-    r.usato = Usato::Vendita;
-    r.ora = kOra;
-    const EsitoRiga added = carica(db, r);
+    const EsitoRiga added = scanned(Usato::Vendita);
     QCOMPARE(counters(db, kUno), u"qven=11 qp=3 qgia=4 usato=1 qpreno=3 valgia=65,00"_s);
     // Sold at half price, taken back: it costs what the customer is paid.
     cambiaQuantita(db, kDay, added.chiave, 1, -1, kOra);
@@ -507,14 +507,7 @@ void TestReservations::quantityChangeKeepsTheReservation()
 void TestReservations::lockedLinesStay()
 {
     Database& db = inst_->db();
-    RichiestaRiga r;
-    r.tabelle = kDay;
-    r.chiave = key(0);
-    r.testata.dataor = kToday;
-    r.testata.cliente = customer(2);
-    r.codice = kUno;
-    r.ora = kOra;
-    const EsitoRiga added = carica(db, r);
+    const EsitoRiga added = scanned();
     run(db, u"UPDATE ventet SET regis = 'R'"_s);
     const QString before = shop(db);
     QCOMPARE(int(cambiaQuantita(db, kDay, added.chiave, 1, 3, kOra).esito), int(EsitoVariazione::Esito::Registrata));

@@ -118,15 +118,20 @@ Ven07e* TestVen07p::clickLine(Ven07* w, int row)
 void TestVen07p::byNumber_data()
 {
     QTest::addColumn<bool>("numberBox");
-    QTest::newRow("code box") << false;
-    QTest::newRow("number box and year") << true;
+    QTest::addColumn<bool>("acquisto");
+    QTest::newRow("code box") << false << false;
+    QTest::newRow("number box and year") << true << false;
+    // The used-copy modes play no part: one copy sold.
+    QTest::newRow("Acquisto on") << true << true;
 }
 
 void TestVen07p::byNumber()
 {
     QFETCH(bool, numberBox);
+    QFETCH(bool, acquisto);
     reserve(inst_->db(), {.numero = 12});
     Ven07* w = sale();
+    if (acquisto) w->Command3->click();
     if (numberBox) {
         QCOMPARE(w->DBCombo4->currentText(), u"2026"_s);
         type(w->numprew, u"12"_s);
@@ -142,6 +147,8 @@ void TestVen07p::byNumber()
     QCOMPARE(gridText(w->DBGrid1, 0, 1), kUno);
     QCOMPARE(w->Txttot->text(), u"18,00"_s);
     QCOMPARE(w->eanw->text(), QString());
+    QCOMPARE(gridText(w->DBGrid1, 0, 3), u"1"_s);
+    QCOMPARE(counters(inst_->db(), kUno), u"qven=11 qp=3 qgia=4 usato=2 qpreno=2 valgia=56,00"_s);
     QCOMPARE(stateOf(inst_->db(), 12), u"V"_s);
     QCOMPARE(value(u"SELECT cliente FROM ventet"_s).toInt(), 2);
 }
