@@ -68,6 +68,8 @@ void Ven07p::prepare(const OpenRequest& request)
     setWindowTitle(u"Prenotazioni Cliente: "_s + v.value(u"des_cliente"_s).toString().trimmed() + u" - "_s
                    + QString::number(anno));
     vedo();
+    // The first reservation is current: a key marks it at once.
+    if (model_->rowCount() > 0) flex1->setCurrentIndex(model_->index(0, 0));
     flex1->setFocus();
 }
 

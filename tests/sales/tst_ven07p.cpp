@@ -224,6 +224,10 @@ void TestVen07p::pickListLayout()
     QCOMPARE(gridText(p->flex1, 0, 16), u"2"_s);
     QCOMPARE(gridText(p->flex1, 0, 17), u"1.234,50"_s);
     QVERIFY(p->width() <= 1366 && p->height() <= 768);
+    // The first row is current: a key marks it at once.
+    QCOMPARE(p->flex1->currentIndex().row(), 0);
+    QTest::keyClick(p->flex1, Qt::Key_Space);
+    QCOMPARE(stateOf(inst_->db(), 12), u"A"_s);
 }
 
 void TestVen07p::marking_data()
