@@ -45,7 +45,9 @@ void declareReservationTables(Schema& s)
               .index(u"articoli"_s, {u"articoli"_s})
               .index(u"cliente"_s, {u"cliente"_s, u"bannoc"_s})
               .index(u"data"_s, {u"codute"_s, u"bannoc"_s, u"bdator"_s})
-              .index(u"carico"_s, {u"numor"_s, u"annor"_s}));
+              .index(u"carico"_s, {u"numor"_s, u"annor"_s})
+              // The counter's pick-list of a year, by state then number, a page at a time.
+              .index(u"stato"_s, {u"codute"_s, u"bannoc"_s, u"bflag1"_s, u"bnumer"_s}));
     s.reference(u"prenotazioni"_s, u"articoli"_s, u"articoli"_s, u"codart"_s);
     s.reference(u"prenotazioni"_s, u"cliente"_s, u"clienti"_s, u"codcliente"_s);
 }

@@ -63,53 +63,80 @@ void setVoucherState(Database& db, qint16 codute, const SaleLine& l, const QStri
         {{u"s"_s, state}, {u"codute"_s, codute}, {u"anno"_s, l.annabb}, {u"numero"_s, l.numabb}, {u"bns"_s, l.nseqabb}});
 }
 
-void setReservationState(Database& db, qint16 codute, qint16 anno, qint32 numero, const QString& state)
+// Sells the reservation if it is still in the state `was` it was read in:
+// false when another workstation sold it meanwhile (on PostgreSQL the update
+// waits for that workstation and then finds the state changed).
+bool sellIfStill(Database& db, qint16 codute, qint16 anno, qint32 numero, const QString& was)
 {
-    run(db,
-        u"UPDATE prenotazioni SET bflag1 = :s WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero "
-        "AND bns = 1"_s,
-        {{u"s"_s, state}, {u"codute"_s, codute}, {u"anno"_s, anno}, {u"numero"_s, numero}});
+    return run(db,
+               u"UPDATE prenotazioni SET bflag1 = 'V' WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero "
+               "AND bns = 1 AND bflag1 = :was"_s,
+               {{u"codute"_s, codute}, {u"anno"_s, anno}, {u"numero"_s, numero}, {u"was"_s, was}})
+               .rowsAffected()
+        > 0;
 }
 
-// The reservation a line sells forward: the one it took over, or the oldest
-// of the title for the customer ready for sale. Only copies sold close a
-// reservation: a copy bought back from the customer does not.
+// The reservation a line sells forward: the one it took over (in any state
+// but sold: whoever took it over checked its state), or the oldest of the
+// title for the customer ready for sale. Only copies sold close a
+// reservation: a copy bought back from the customer does not. A line that
+// sold nothing keeps no state.
 void sellReservation(Database& db, SaleLine& l, qint16 codute, qint32 cliente)
 {
     if (l.presaDaPrenotazione()) {
+        l.statopren.clear();
         const QString state = scalar(db,
                                      u"SELECT bflag1 FROM prenotazioni WHERE codute = :codute AND bannoc = :anno "
                                      "AND bnumer = :numero AND bns = 1"_s,
                                      {{u"codute"_s, codute}, {u"anno"_s, l.annabb}, {u"numero"_s, l.numabb}})
                                   .toString();
-        if (state != u"A" && state != u"I") return;
-        setReservationState(db, codute, l.annabb, l.numabb, u"V"_s);
-        l.statopren = state;
+        if (state.trimmed().isEmpty() || state == u"V") return;
+        if (sellIfStill(db, codute, l.annabb, l.numabb, state)) l.statopren = state;
         return;
     }
-    if (l.numabb != 0 || l.quantita <= 0 || l.buono()) return;
+    // A quantity changed moves its line again with no customer: it closes no
+    // further reservation.
+    if (l.numabb != 0 || l.quantita <= 0 || l.buono() || cliente <= 0) return;
     const CodiceTitolo code(l.articoli);
     QVariantMap where = codeValues(code);
     where.insert(u"codute"_s, codute);
     where.insert(u"cliente"_s, cliente);
-    Query q = run(db,
-                  u"SELECT bannoc, bnumer, bflag1 FROM prenotazioni WHERE codute = :codute AND cliente = :cliente "
-                  "AND articoli IN (:padded, :trimmed) AND bflag1 IN ('A', 'I') AND bns = 1 "
-                  "ORDER BY bannoc, bnumer"_s,
-                  where);
-    if (!q.next()) return;
-    l.annabb = qint16(q.value(0).toLongLong());
-    l.numabb = qint32(q.value(1).toLongLong());
-    l.nseqabb = 1;
-    l.statopren = q.value(2).toString();
-    q.raw().finish();
-    setReservationState(db, codute, l.annabb, l.numabb, u"V"_s);
+    struct Candidate {
+        qint16 anno;
+        qint32 numero;
+        QString state;
+    };
+    QList<Candidate> ready;
+    {
+        Query q = run(db,
+                      u"SELECT bannoc, bnumer, bflag1 FROM prenotazioni WHERE codute = :codute AND cliente = :cliente "
+                      "AND articoli IN (:padded, :trimmed) AND bflag1 IN ('A', 'I') AND bns = 1 "
+                      "ORDER BY bannoc, bnumer"_s,
+                      where);
+        while (q.next())
+            ready.append({qint16(q.value(0).toLongLong()), qint32(q.value(1).toLongLong()), q.value(2).toString()});
+    }
+    for (const Candidate& c : ready) {
+        if (!sellIfStill(db, codute, c.anno, c.numero, c.state)) continue;
+        l.annabb = c.anno;
+        l.numabb = c.numero;
+        l.nseqabb = 1;
+        l.statopren = c.state;
+        return;
+    }
 }
 
+// Back to the state the line found it in, if it is still the sale's.
 void giveReservationBack(Database& db, const SaleLine& l, qint16 codute)
 {
     if (!l.presaDaPrenotazione()) return;
-    setReservationState(db, codute, l.annabb, l.numabb, l.statopren.trimmed().isEmpty() ? u"A"_s : l.statopren);
+    run(db,
+        u"UPDATE prenotazioni SET bflag1 = :s WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero "
+        "AND bns = 1 AND bflag1 = 'V'"_s,
+        {{u"s"_s, l.statopren.trimmed().isEmpty() ? u"A"_s : l.statopren},
+         {u"codute"_s, codute},
+         {u"anno"_s, l.annabb},
+         {u"numero"_s, l.numabb}});
 }
 
 void withdrawFromReorder(Database& db, const SaleLine& l, std::optional<qint32> qgia)
@@ -210,8 +237,8 @@ std::optional<TitoloBanco> leggiTitolo(Database& db, QStringView code)
     const CodiceTitolo c(code);
     if (c.blank()) return std::nullopt;
     Query q = run(db,
-                  u"SELECT codart, desart, autore, docente, editore, distrib, ivart, prezzo, przpub, costo, cosmp, sconto, "
-                  "qgia, qtario, qultord FROM articoli WHERE codart IN (:padded, :trimmed)"_s
+                  u"SELECT codart, desart, autore, docente, settore, editore, distrib, ivart, prezzo, przpub, costo, cosmp, "
+                  "sconto, qgia, qtario, qultord FROM articoli WHERE codart IN (:padded, :trimmed)"_s
                       + forUpdate(db),
                   codeValues(c));
     if (!q.next()) return std::nullopt;
@@ -220,6 +247,7 @@ std::optional<TitoloBanco> leggiTitolo(Database& db, QStringView code)
     t.desart = q.text(u"desart"_s);
     t.autore = q.text(u"autore"_s);
     t.docente = q.text(u"docente"_s);
+    t.settore = q.text(u"settore"_s);
     t.editore = q.text(u"editore"_s);
     t.distrib = q.text(u"distrib"_s);
     t.ivart = q.text(u"ivart"_s);
@@ -282,7 +310,8 @@ void movimentoRiga(Database& db, AggiornaMagazzino& stock, SaleLine& l, qint16 c
     m.venduto = l.acquistoUsato() ? 0 : l.quantita;
     m.giacenza = l.quantita;
     m.usato = l.usata() ? l.quantita : 0;
-    m.prenotate = l.statopren.trimmed().isEmpty() ? 0 : 1;
+    // Only a reservation arrived or committed counted among the reserved copies.
+    m.prenotate = l.statopren == u"A" || l.statopren == u"I" ? 1 : 0;
     if (avanti) {
         // A copy is worth its average cost: the title's for a new copy, a
         // quarter of the cover price for a used one, for each copy moved.

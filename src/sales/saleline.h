@@ -19,7 +19,7 @@
 
 // What a line reads of its title.
 struct TitoloBanco {
-    QString codart, desart, autore, docente, editore, distrib, ivart;
+    QString codart, desart, autore, docente, settore, editore, distrib, ivart;
     Currency prezzo, przpub, costo, cosmp;
     double sconto = 0;
     qint32 qgia = 0, qtario = 0, qultord = 0;

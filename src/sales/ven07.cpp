@@ -30,7 +30,6 @@ namespace {
 const QString kAnnoDiverso = u"ATTENZIONE !!!! Anno contabile diverso da data di registrazione ..."_s;
 const QString kTitoloInesistente = u"ATTENZIONE Codice Testo non esiste in archivio !!!!"_s;
 const QString kPrezzoZero = u"ATTENZIONE !!!! Articolo con prezzo di vendita zero..."_s;
-const QString kPrenotazioneInesistente = u"ATTENZIONE!!! Prenotazione non esiste ..."_s;
 const QString kGiaRegistrata = u"ATTENZIONE !!!! La vendita è stata già registrata ..."_s;
 const QString kGiaFatturata = u"ATTENZIONE !!!! La vendita è stata già fatturata !!!"_s;
 const QString kImportoNonCorretto = u"ATTENZIONE !!!! Importo movimento non corretto ..."_s;
@@ -545,20 +544,6 @@ void Ven07::carica(const QString& code)
     eanw->setFocus();
 }
 
-void Ven07::caricap(qint16 anno, qint32 numero)
-{
-    // Taking a reservation over into the sale comes with its own work.
-    Q_UNUSED(anno);
-    Q_UNUSED(numero);
-    mostra_msg(kPrenotazioneInesistente, Msg::Critical);
-    caltot();
-}
-
-void Ven07::numprewEnter()
-{
-    caricap(qint16(DBCombo4->currentText().toInt()), numprew->text().toInt());
-}
-
 // ---- Closing ---------------------------------------------------------------------------
 
 void Ven07::chiudi(bool fromPrintButton)
@@ -839,6 +824,16 @@ void Ven07::lineSelected(int row)
                 {u"quantita_riga"_s, l.quantita},
                 {u"data_doc"_s, typedDate(dataw->text(), session().clock.today()).value_or(QDate())},
                 {u"archivio_vendite"_s, tables_.archivio() ? 2 : 1}};
+    // The line changed or deleted: the sale shown again, the code box ready.
+    r.handBack = HandBack(this, [this](const Choice& c) {
+        if (c.value(u"aggiorna"_s).toBool()) {
+            attempt([this] { reloadLines(); });
+            caltot();
+        }
+        eanw->clear();
+        descrw->clear();
+        eanw->setFocus();
+    });
     registry().open(u"ven07e"_s, r);
 }
 
@@ -888,15 +883,6 @@ void Ven07::abbuoni()
     OpenRequest r;
     r.values = {{u"num_doc_nuovo"_s, numerw->text().toInt()}, {u"anno_sel"_s, key_.anno}};
     if (FormWindow* w = registry().open(u"ven01b"_s, r)) w->move(x(), y() + 100);   // 1500 twips below the top
-}
-
-void Ven07::tutti()
-{
-    OpenRequest r;
-    r.values = {{u"anno_vendita_sel"_s, DBCombo4->currentText().toInt()},
-                {u"cod_cliente"_s, cliente_.cod_cliente},
-                {u"num_doc_nuovo"_s, key_.numero}};
-    registry().open(u"ven07p"_s, r);
 }
 
 void Ven07::elimina()

@@ -60,6 +60,9 @@ public:
     void caricaCodice(const QString& code);    // the code into `eanw`, added as a line
     void logstato(const QString& text);        // one line of the load trace
     void tick();                               // Timer1: the active used-copy button blinks
+    // The sale `numero` read again with its lines and totals (a window took
+    // lines into it), then the customer `cod_cliente` made the sale's.
+    void ricarica(qint32 numero, qint32 cod_cliente);
     // Where the customer editor, opened for the sale, hands the saved customer.
     HandBack newCustomerHandBack();
 

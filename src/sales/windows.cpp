@@ -6,6 +6,8 @@
 #include "sales/ven01a.h"
 #include "sales/ven03.h"
 #include "sales/ven07.h"
+#include "sales/ven07e.h"
+#include "sales/ven07p.h"
 #include "sales/ven08.h"
 #include "ui/registry.h"
 
@@ -18,6 +20,8 @@ void registerSalesWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("ven07"), [fiscalPrinter](Session& s, WindowRegistry& r) {
         return new Ven07(s, r, std::make_shared<FiscalSaleReceipt>(s, fiscalPrinter));
     });
+    registry.add(QStringLiteral("ven07p"), [](Session& s, WindowRegistry& r) { return new Ven07p(s, r); });
+    registry.add(QStringLiteral("ven07e"), [](Session& s, WindowRegistry& r) { return new Ven07e(s, r); });
     registry.add(QStringLiteral("ven01"), [](Session& s, WindowRegistry& r) { return new Ven01(s, r); });
     registry.add(QStringLiteral("ven01a"), [](Session& s, WindowRegistry& r) { return new Ven01a(s, r); });
     registry.add(QStringLiteral("ven03"), [](Session& s, WindowRegistry& r) { return new Ven03(s, r); });

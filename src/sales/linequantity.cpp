@@ -1,0 +1,60 @@
+#include "sales/linequantity.h"
+
+#include "core/clock.h"
+#include "db/query.h"
+#include "db/transaction.h"
+
+using namespace Qt::StringLiterals;
+
+SaleLock bloccoRiga(Database& db, const SaleTables& tables, const SaleKey& key)
+{
+    if (tables.archivio()) return SaleLock::Registrata;
+    return bloccoVendita(leggiTestata(db, tables, key));
+}
+
+EsitoVariazione cambiaQuantita(Database& db, const SaleTables& tables, const SaleKey& key, qint32 bns,
+                               qint32 quantita, const QDateTime& ora)
+{
+    using Esito = EsitoVariazione::Esito;
+    EsitoVariazione out;
+    Transaction tx(db, Durability::UntilNextFull);   // the sale is still being rung up
+    switch (bloccoRiga(db, tables, key)) {
+    case SaleLock::Registrata: out.esito = Esito::Registrata; return out;
+    case SaleLock::Fatturata: out.esito = Esito::Fatturata; return out;
+    case SaleLock::Nessuno: break;
+    }
+    std::optional<SaleLine> found;
+    for (const SaleLine& l : leggiRighe(db, tables, key))
+        if (l.bns == bns) found = l;
+    if (!found) {
+        out.esito = Esito::NonTrovata;
+        return out;
+    }
+    SaleLine l = *found;
+    const FixedClock clock(ora);
+    AggiornaMagazzino stock(db, clock);
+    // No customer: a changed line closes no further reservation.
+    movimentoRiga(db, stock, l, key.codutente, 0, Verso::Indietro, ora);
+    l.quantita = quantita;
+    l.totrig = (l.przsco * quantita).rounded(2);
+    if (l.sconto == 50 && quantita < 1) l.costof = l.cosmp = l.przsco;
+    movimentoRiga(db, stock, l, key.codutente, 0, Verso::Avanti, ora);
+    QVariantMap v = keyValues(key);
+    v.insert(u"bns"_s, bns);
+    v.insert(u"quantita"_s, l.quantita);
+    v.insert(u"totrig"_s, QVariant::fromValue(l.totrig));
+    v.insert(u"costof"_s, QVariant::fromValue(l.costof));
+    v.insert(u"cosmp"_s, QVariant::fromValue(l.cosmp));
+    v.insert(u"vgia"_s, l.vgia);
+    v.insert(u"valmov"_s, QVariant::fromValue(l.valmov));
+    v.insert(u"statopren"_s, l.statopren);
+    run(db,
+        tables.sql(u"UPDATE {righe} SET quantita = :quantita, totrig = :totrig, costof = :costof, cosmp = :cosmp, "
+                   "vgia = :vgia, valmov = :valmov, statopren = :statopren "
+                   "WHERE codute = :codutente AND bannoc = :anno AND bnumer = :numero AND bns = :bns"_s),
+        v);
+    out.righe = 1;
+    out.totali = scriviTotali(db, tables, key);
+    tx.commit();
+    return out;
+}

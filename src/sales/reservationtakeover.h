@@ -1,0 +1,107 @@
+#pragma once
+// Reservations collected at the counter, each taken over as a line of the
+// open sale: one typed by its number (`caricap`, priced from the title like
+// a scanned copy), or every reservation of the sale's customer marked in the
+// pick-list ven07p (`carica_pre`, priced from the reservation, for the copies
+// handed over). The line records its reservation (`annabb`, `numabb`,
+// `statopren`), so that removing the line or the sale gives it back.
+//
+// Each takeover is one transaction. A reservation turns "V" only if no one
+// sold it meanwhile: two workstations never sell it twice.
+
+#include "sales/saleline.h"
+#include "sales/saleslists.h"
+
+// One reservation as the counter reads it.
+struct Prenotazione {
+    qint16 codute = 0, bannoc = 0;
+    qint32 bnumer = 0, bns = 1;
+    QString bflag1, articoli, descrizione, autorev, editorev, distribv, sel;
+    qint32 cliente = 0, quantita = 0, colli = 0;
+    Currency prezzo, przsco, acconto;
+
+    // "A" arrived or "I" committed: ready to be sold by its number.
+    bool disposta() const { return bflag1 == u"A" || bflag1 == u"I"; }
+    bool venduta() const { return bflag1 == u"V"; }
+};
+
+// The reservation of that company, year and number (its line 1).
+std::optional<Prenotazione> leggiPrenotazione(Database& db, qint16 codute, qint16 anno, qint32 numero);
+
+// ---- By number --------------------------------------------------------------
+
+struct RichiestaPrenotazione {
+    SaleTables tabelle;
+    SaleKey chiave;          // the sale shown (numero 0: the line numbers it)
+    DatiTestata testata;     // the date box and the customer, already the reservation's
+    qint16 anno = 0;         // `anno_vendita_sel`
+    qint32 numero = 0;       // `num_vendita_sel`
+    QDateTime ora;
+};
+
+struct EsitoPrenotazione {
+    enum class Esito {
+        Aggiunta,
+        Inesistente,
+        NonDisposta,          // not "A" or "I" (sold meanwhile included)
+        AnnoDiverso,
+        TitoloInesistente,
+        Registrata,
+        Fatturata,
+    };
+    Esito esito = Esito::Aggiunta;
+    SaleKey chiave;           // with the number of a sale numbered by this line
+    bool prezzoZero = false;
+    bool buono = false;       // a title whose code begins "ABBUONO"
+    SaleTotals totali;
+    SaleLine riga;
+};
+
+// One copy of the reserved title, at the customer's discount (none: the
+// title's own discount and public price), whatever the publisher or the
+// used-copy modes.
+EsitoPrenotazione caricap(Database& db, const RichiestaPrenotazione& richiesta);
+
+// ---- From the pick-list -------------------------------------------------------
+
+struct RichiestaPrelievo {
+    SaleTables tabelle;
+    SaleKey chiave;          // the sale shown
+    DatiTestata testata;     // the sale's date box and customer
+    qint16 anno = 0;         // `anno_vendita_sel`: the reservations' year
+    QDateTime ora;           // also the lines' date
+};
+
+struct RigaPrelievo {
+    enum class Esito { Presa, TitoloInesistente, GiaVenduta };
+    Esito esito = Esito::Presa;
+    qint32 numero = 0;
+    bool prezzoZero = false;
+};
+
+struct EsitoPrelievo {
+    enum class Esito { Fatto, NienteSelezionato, AnnoDiverso, Registrata, Fatturata };
+    Esito esito = Esito::Fatto;
+    SaleKey chiave;
+    QList<RigaPrelievo> righe;   // one per marked reservation, in number order
+    SaleTotals totali;
+};
+
+// Every reservation of the sale's customer and the year marked "X": each a
+// line of its copies handed over (`colli`) at its own discounted price, sold
+// and unmarked. A reservation whose title is gone, or already sold, keeps
+// its state and its mark; the others go on.
+EsitoPrelievo carica_pre(Database& db, const RichiestaPrelievo& richiesta);
+
+// ---- The pick-list ---------------------------------------------------------------
+
+// The headings that sort the pick-list, after the state.
+enum class OrdinePrenotazioni { Numero, Descrizione, Editore, Prezzo };
+
+// The reservations of the company and year, of the customer unless it is the
+// generic one (or none), by state and then the order chosen.
+ListQuery elencoPrenotazioni(qint16 codute, qint16 anno, qint32 cliente, OrdinePrenotazioni ordine,
+                             bool discendente);
+
+// Stores the mark of a reservation at once; false when it is gone.
+bool segnaPrenotazione(Database& db, qint16 codute, qint16 anno, qint32 numero, bool segnata);
