@@ -1,8 +1,6 @@
 #pragma once
-// Lines that reach a supplier order from outside its line editor: the quick
-// line entry ("Inserimento articolo", Ord01a's `carica`: a title and a
-// quantity) and the reorder proposal confirmed in the title editor while the
-// order editor waits for it. No widgets here.
+// The reorder proposal confirmed in the title editor while the order editor
+// waits for it. No widgets here.
 //
 // A fulfilled order (`testao.fl1ts` "E") takes no line and no change:
 // kOrdineEvaso, nothing written.
@@ -14,18 +12,10 @@ class Database;
 
 namespace Ordini {
 
-// `carica` of the quick line entry: a new line at the end of the order with
-// the title's unit, costs, discounts, VAT code, description, author and
-// publisher, `quantita` = `quanci` = the quantity typed, `bflag1` "O",
-// `tipmov` "AR", `totrig` = quantity x final cost to the cent. Refuses a
-// quantity that is not a number (kDatiNonValidi) and a code no title has
-// (kArticoloInesistente). One transaction, the line number taken inside it.
-EsitoRiga caricaRapida(Database& db, const Clock& clock, const RifOrdine& rif, const QString& code,
-                       const QString& quanciw);
-
 // The reorder proposal of a title into the waiting order: the order's first
 // line of the title gets `quanci`, `quantita` and `collic` = `qtario`; with
-// no line of the title the proposal text goes through caricaRapida.
+// no line of the title the proposal text goes through the quick line entry
+// (inserisciArticolo on the title editor's road).
 struct EsitoProposta {
     std::optional<Refusal> rifiuto;
     bool aggiunta = false;   // a new line was added

@@ -163,7 +163,7 @@ void TestTitleOrders::proposal()
             QCOMPARE(l.integer(u"bns"_s), 2);
         } else {
             QCOMPARE(l.integer(u"bns"_s), 2);
-            QCOMPARE(l.text(u"bflag1"_s), u"O"_s);
+            QCOMPARE(l.text(u"bflag1"_s).trimmed(), QString());   // the quick entry's line
             QCOMPARE(l.text(u"tipmov"_s), u"AR"_s);
             QCOMPARE(l.text(u"descrizione"_s), u"I PROMESSI SPOSI"_s);
             QCOMPARE(l.currency(u"costof"_s), Currency::parse(u"8,4").value());
