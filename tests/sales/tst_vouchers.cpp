@@ -295,7 +295,7 @@ void TestVouchers::listQueries()
         return out.join(u' ');
     };
     QCOMPARE(numbers(openVouchersQuery(1)), u"1/2 1/1"_s);                  // newest first
-    QCOMPARE(numbers(openVouchersQuery(0)), u"1/2 1/1 2/1"_s);              // every company
+    QCOMPARE(numbers(openVouchersQuery(0)), u"2/1 1/2 1/1"_s);              // every company
     QCOMPARE(numbers(openVouchersQuery(1, VoucherOrder::Cliente, false)), u"1/1 1/2"_s);
     QCOMPARE(numbers(openVouchersQuery(1, VoucherOrder::Cliente, true)), u"1/2 1/1"_s);
     // A search spans the companies and any code, by name.

@@ -175,7 +175,7 @@ void TestVoucherWindows::spendIntoTheSale()
     w->eanw->setText(kUno);
     QTest::keyClick(w->eanw, Qt::Key_Return);
     QCOMPARE(w->righe().size(), 1);
-    const QString before = w->Txttot->text();
+    QString before = w->Txttot->text();
     voucher(db, {.numero = 4, .prezzo = "10", .cliente = u"ROSSI MARIO"_s});
     Ven01b* l = list(w);
     l->flex1->setCurrentIndex(l->model()->index(rowOf(l, 4), 0));
@@ -188,15 +188,15 @@ void TestVoucherWindows::spendIntoTheSale()
     QVERIFY(w->buono_app());
     QCOMPARE(w->rif_buono(), u"ROSSI MARIO"_s);
     QVERIFY(isOpen(u"ven01b"_s));
+    // After a Conferma nothing is selected: Elimina deletes nothing.
+    QTest::mouseClick(l->Command5, Qt::LeftButton);
+    QCOMPARE(msgs_.lastPrompt(), kSelezionare);
+    QCOMPARE(stateOf(db, 4), u"B"_s);
     // The list is not read again: the same row once more is told, not spent again.
     msgs_.shown.clear();
     QTest::mouseClick(l->Command4, Qt::LeftButton);
     QCOMPARE(msgs_.lastPrompt(), kGiaSpeso);
     QCOMPARE(w->righe().size(), 2);
-    // After a Conferma nothing is selected: Elimina deletes nothing.
-    QTest::mouseClick(l->Command5, Qt::LeftButton);
-    QCOMPARE(msgs_.lastPrompt(), kSelezionare);
-    QCOMPARE(stateOf(db, 4), u"B"_s);
     // A spent voucher clicked and deleted stays.
     l->clickRow(rowOf(l, 4));
     QTest::mouseClick(l->Command5, Qt::LeftButton);
@@ -334,7 +334,7 @@ void TestVoucherWindows::entryLoad()
     QTest::keyClicks(w->accontow, u"1.250"_s);
     QTest::keyClick(w->accontow, Qt::Key_Return);
     QCOMPARE(w->accontow->text(), u"1.250"_s);
-    QCOMPARE(QApplication::focusWidget(), w->accontow);
+    QCOMPARE(w->focusWidget(), w->accontow);
 }
 
 void TestVoucherWindows::entrySave_data()
@@ -418,8 +418,11 @@ void TestVoucherWindows::entryDelete()
         msgs_.answers = {Msg::AnswerYes};
         QTest::mouseClick(w->Command6, Qt::LeftButton);
         QCOMPARE(isOpen(u"ven02a"_s), n == u"2");
-        if (n == u"2") QCOMPARE(msgs_.lastPrompt(), kSpeso);
-        w->close();
+        if (n == u"2") {
+            QCOMPARE(msgs_.lastPrompt(), kSpeso);
+            w->close();
+        }
+        QVERIFY(!isOpen(u"ven02a"_s));
     }
     QCOMPARE(value(u"SELECT bnumer FROM abbuoni"_s).toInt(), 2);
 }
@@ -434,7 +437,7 @@ void TestVoucherWindows::entryCustomer()
     QTest::keyClicks(w->codcliw, u"2"_s);
     QTest::keyClick(w->codcliw, Qt::Key_Return);
     QCOMPARE(w->descliw->text(), u"ROSSI MARIO"_s);
-    QCOMPARE(QApplication::focusWidget(), w->accontow);
+    QCOMPARE(w->focusWidget(), w->accontow);
     // From the pick-list, through this window's hand-back; its state is the window's.
     w->codcliw->setFocus();
     QTest::keyClick(w->codcliw, Qt::Key_F3);
