@@ -42,7 +42,9 @@ public:
     {
         if ((role == Qt::FontRole || role == Qt::ForegroundRole) && evidenzia && index.isValid()) {
             const QString name = record().fieldName(index.column());
-            if ((name == u"Codice" || name == u"Totale") && stored(index.row(), u"app18"_s).toInt() == 1) {
+            const bool cell = name.compare(u"Codice", Qt::CaseInsensitive) == 0
+                              || name.compare(u"Totale", Qt::CaseInsensitive) == 0;
+            if (cell && stored(index.row(), u"app18"_s).toInt() == 1) {
                 if (role == Qt::ForegroundRole) return QColor(214, 0, 255);
                 QFont bold;
                 bold.setBold(true);
@@ -145,6 +147,14 @@ bool Ven01b::list(const ListQuery& query)
     if (!db) return false;
     const bool done = attempt([&] { model_->setQuery(*db, query.sql, query.values, 0); });
     current_ = query;
+    // The same headings on every engine (PostgreSQL folds the names' case).
+    static const QStringList headings{u"Anno"_s,    u"Data"_s,    u"Codice"_s,  u"Descrizione"_s, u"Cliente"_s,
+                                      u"Sede"_s,    u"Prezzo"_s,  u"Przsco"_s,  u"quantita"_s,    u"Totale"_s,
+                                      u"Numero"_s,  u"bns"_s,     u"codute"_s,  u"bflag1"_s,      u"distribv"_s,
+                                      u"colli"_s,   u"numabb"_s,  u"annabb"_s,  u"nseqabb"_s,     u"autorev"_s,
+                                      u"app18"_s};
+    for (int c = 0; c < headings.size() && c < model_->columnCount(); ++c)
+        model_->setHeaderData(c, Qt::Horizontal, headings[c]);
     return done;
 }
 

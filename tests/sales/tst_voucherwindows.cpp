@@ -202,6 +202,13 @@ void TestVoucherWindows::spendIntoTheSale()
     QTest::mouseClick(l->Command5, Qt::LeftButton);
     QCOMPARE(msgs_.lastPrompt(), kSpeso);
     QCOMPARE(stateOf(db, 4), u"B"_s);
+    // "Inserimento" opens the voucher entry; "Uscita" leaves the sale in front.
+    QTest::mouseClick(l->Command1, Qt::LeftButton);
+    QVERIFY(isOpen(u"ven02a"_s));
+    QTest::mouseClick(l->Command3, Qt::LeftButton);
+    QVERIFY(!isOpen(u"ven01b"_s));
+    QVERIFY(isOpen(u"ven07"_s));
+    QCOMPARE(w->righe().size(), 2);
 }
 
 void TestVoucherWindows::spendStartsTheSale()
@@ -335,6 +342,12 @@ void TestVoucherWindows::entryLoad()
     QTest::keyClick(w->accontow, Qt::Key_Return);
     QCOMPARE(w->accontow->text(), u"1.250"_s);
     QCOMPARE(w->focusWidget(), w->accontow);
+    // The App receipt of the amount, which no control prints.
+    w->accontow->setText(u"12,50"_s);
+    sim_->clearReceived();
+    QVERIFY(w->sta_scoAxon().ok);
+    for (const QString& command : appReceipt(eur("12,50")).texts())
+        QVERIFY2(sim_->received().contains(command), qPrintable(command));
 }
 
 void TestVoucherWindows::entrySave_data()
