@@ -18,6 +18,8 @@
 
 #include <QSqlRecord>
 #include <QTest>
+#include <latch>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace SaleFixture;
@@ -69,6 +71,7 @@ private slots:
     void spendRefusals_data();
     void spendRefusals();
     void spentOnceFromTwoWorkstations();
+    void tillsSpendingAtOnce();
     void deletion();
 
 private:
@@ -495,6 +498,56 @@ void TestVouchers::spentOnceFromTwoWorkstations()
     QCOMPARE(spendVoucher(db, spend(1, 1)).esito, SpendResult::Esito::GiaSpeso);
     QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), 1);
     QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), 1);
+}
+
+void TestVouchers::tillsSpendingAtOnce()
+{
+    // Four tills each try every voucher at the same moment, into sales of their own.
+    constexpr int kTills = 4, kVouchers = 20;
+    Database& db = inst_->db();
+    for (int n = 1; n <= kVouchers; ++n) voucher(db, {.numero = n});
+    const QString address = inst_->address();
+    std::latch start(kTills);
+    std::array<int, kTills> spent{};
+    std::array<QStringList, kTills> errors;
+    const auto till = [&](int which) {
+        std::unique_ptr<Database> own;
+        try {
+            own = Database::open(address);
+        } catch (const DbError& e) {
+            errors[which].append(e.fullText());
+            start.count_down();
+            return;
+        }
+        start.arrive_and_wait();
+        for (int i = 0; i < kVouchers; ++i) {
+            const int n = (i + which * 5) % kVouchers + 1;
+            try {
+                const SpendResult r = spendVoucher(*own, spend(n, 0));
+                if (r.esito == SpendResult::Esito::Speso)
+                    ++spent[which];
+                else if (r.esito != SpendResult::Esito::GiaSpeso)
+                    errors[which].append(u"esito %1"_s.arg(int(r.esito)));
+            } catch (const DbError& e) {
+                errors[which].append(e.fullText());
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kTills; ++i) threads.emplace_back(till, i);
+    for (std::thread& t : threads) t.join();
+    QStringList failed;
+    int total = 0;
+    for (int i = 0; i < kTills; ++i) {
+        failed += errors[i];
+        total += spent[i];
+    }
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.value(0)));
+    QCOMPARE(total, kVouchers);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), kVouchers);
+    QCOMPARE(value(u"SELECT COUNT(DISTINCT numabb) FROM venmot"_s).toInt(), kVouchers);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM abbuoni WHERE bflag1 = 'B'"_s).toInt(), kVouchers);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), kVouchers);
 }
 
 void TestVouchers::deletion()
