@@ -114,6 +114,13 @@ Ven01b::Ven01b(Session& session, WindowRegistry& registry) : FormWindow(session,
     setCancelButton(Command3);
 }
 
+int Ven01b::mostra_msg(const QString& prompt, int style, const QString& title)
+{
+    const int answer = FormWindow::mostra_msg(prompt, style, title);
+    flex1->setFocus();
+    return answer;
+}
+
 SalesGridModel* Ven01b::model() const
 {
     return model_;

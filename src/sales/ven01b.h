@@ -28,6 +28,8 @@ public:
     Ven01b(Session& session, WindowRegistry& registry);
 
     void prepare(const OpenRequest& request) override;
+    // After a message the clerk is back on the list.
+    int mostra_msg(const QString& prompt, int style = 0, const QString& title = QString()) override;
 
     QTableView* flex1;
     QLineEdit* ricw;           // "Ricerca per Nome"

@@ -157,7 +157,7 @@ void Ven02a::carica()
     };
     using Esito = ControlloAbbuono::Esito;
     switch (c.esito) {
-    case Esito::Sospeso: refuse(kSospeso, Msg::Critical, nullptr); return;
+    case Esito::Sospeso: refuse(kSospeso, Msg::Critical, codcliw); return;
     case Esito::ImportoNonValido: refuse(kImportoNonValido, Msg::Critical, accontow); return;
     case Esito::ImportoZero: refuse(kImportoZero, Msg::Critical, accontow); return;
     case Esito::ClienteZero: refuse(kClienteZero, Msg::Critical, codcliw); return;
@@ -179,7 +179,10 @@ void Ven02a::carica()
     case EsitoAbbuono::Esito::NumeroEsistente:
         refuse(kNumeroEsistente.arg(done.numero), Msg::Critical, numerw);
         return;
-    case EsitoAbbuono::Esito::StampaFallita: refuse(done.message + kNonRegistrato, Msg::Critical, nullptr); return;
+    case EsitoAbbuono::Esito::StampaFallita:
+        mostra_msg(done.message + kNonRegistrato, Msg::Critical);
+        Command1->setFocus();   // "Conferma" again once the printer is back
+        return;
     case EsitoAbbuono::Esito::Emesso: break;
     }
     numero_abbuono_ = done.numero;
