@@ -52,7 +52,7 @@ Ven02a::Ven02a(Session& session, WindowRegistry& registry, std::shared_ptr<Fisca
     codcliw = Form::lineBox(this, u"codcliw"_s, 10);
     descliw = Form::lineBox(this, u"descliw"_s, 50);
     accontow = Form::lineBox(this, u"accontow"_s, 15);
-    desartw = Form::lineBox(this, u"desartw"_s, 50);
+    desartw = Form::shownBox(this, u"desartw"_s);
     appF = Form::checkBox(this, u"appF"_s, u"App"_s);
     // The amount and number boxes take keys as typed: Enter stays.
     EntryManners::setOwnEnter(accontow);
