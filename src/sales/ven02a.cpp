@@ -3,6 +3,7 @@
 #include "core/boxvalues.h"
 #include "devices/fiscalprinter.h"
 #include "sales/fiscalreceipt.h"
+#include "sales/receiptprinters.h"
 #include "sales/voucherentry.h"
 #include "sales/vouchers.h"
 #include "session/session.h"
@@ -211,6 +212,13 @@ FiscalResult Ven02a::sta_scoAxon()
     return atCompanyAddress(*printer_, session()).run(appReceipt(amount));
 }
 
-void Ven02a::stampa2()
+EsitoRicevuta Ven02a::stampa2()
 {
+    const Session& s = session();
+    EsitoRicevuta done;
+    attempt([&] {
+        done = stampaRicevutaBuono(session(), s.cod_utente, s.anno_contabile, numero_abbuono_, dataprew->text(),
+                                   descliw->text());
+    });
+    return done;
 }

@@ -16,6 +16,7 @@
 
 class FiscalPrinter;
 struct FiscalResult;
+struct EsitoRicevuta;
 
 class Ven02a : public FormWindow {
     Q_OBJECT
@@ -45,8 +46,9 @@ public:
     void elimina();          // "Elimina"
     // The App receipt of the amount box, which no control prints.
     FiscalResult sta_scoAxon();
-    // The voucher's paper receipt on the system printer, which no control prints.
-    void stampa2();
+    // The paper receipt of the voucher `numero_abbuono` on the workstation's
+    // printer, under the date and customer shown; no control prints it.
+    EsitoRicevuta stampa2();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -9,9 +9,11 @@
 #include "devices/fiscalprinter.h"
 #include "devices/fiscalsimulator.h"
 #include "devices/fiscaltransport.h"
+#include "golden.h"
 #include "print/page.h"
 #include "print/recordingdevice.h"
 #include "salefixture.h"
+#include "sales/paperreceipts.h"
 #include "sales/ven01b.h"
 #include "sales/ven02a.h"
 #include "sales/ven07.h"
@@ -19,6 +21,7 @@
 #include "windowfixture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QImage>
 #include <QPixmap>
@@ -81,6 +84,7 @@ private slots:
     void entrySave();
     void entryDelete();
     void entryCustomer();
+    void entryPaperReceipt();
 
 private:
     Ven07* sale();
@@ -463,6 +467,26 @@ void TestVoucherWindows::entryCustomer()
     QTest::mouseClick(w->Command1, Qt::LeftButton);
     QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Cliente momentaneamente sospeso ......."_s);
     QCOMPARE(value(u"SELECT COUNT(*) FROM abbuoni"_s).toInt(), 0);
+}
+
+void TestVoucherWindows::entryPaperReceipt()
+{
+    // A voucher saved, then the window on its number (a refused confirmation takes it).
+    voucher(inst_->db(), {.numero = 5, .prezzo = "10"});
+    Ven02a* w = entry();
+    w->numerw->setText(u"5"_s);
+    w->dataprew->setText(u"14/03/2026"_s);
+    w->descliw->setText(u"VERDI ANNA"_s);
+    QTest::mouseClick(w->Command1, Qt::LeftButton);   // no amount: refused
+    QCOMPARE(w->numero_abbuono(), 5);
+    const EsitoRicevuta done = w->stampa2();
+    QCOMPARE(done.esito, EsitoRicevuta::Esito::Stampata);
+    QVERIFY2(done.report.ok, qPrintable(done.report.error));
+    const QString text = pdfText(done.report.pdfFile).simplified();
+    for (const QString& expected : {u"Prenotazione Nr. 5 Del 14/03/2026"_s, u"Cliente : VERDI ANNA"_s,
+                                    u"Totale Importo...: 10,00"_s, u"Totale da saldare: 10,00"_s})
+        QVERIFY2(text.contains(expected), qPrintable(expected + u" non trovato in: "_s + text));
+    QFile::remove(done.report.pdfFile);
 }
 
 QTEST_MAIN(TestVoucherWindows)
