@@ -1,12 +1,15 @@
 // Supplier orders: the list over 10,000 orders of a year with its totals,
-// and "Registra " of a 2,000-line order (every title updated in one
-// transaction). Prints the times on SQLite and, when QUILLMAR_TEST_PG names
+// "Registra " of a 2,000-line order (every title updated in one
+// transaction), one line saved, quick-entered and changed on that order,
+// and the bulk deletion of 1,000 orders of 50 lines. Prints the times on SQLite and, when QUILLMAR_TEST_PG names
 // a server, on PostgreSQL. It is not a test and never fails on time.
 
 #include "app/schema.h"
 #include "app/setup.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "core/clock.h"
+#include "purchasing/orderlines.h"
 #include "purchasing/orders.h"
 #include "testinstallation.h"
 
@@ -45,6 +48,17 @@ double ms(QElapsedTimer& t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// Orders 2 to 1,001 get 50 lines each.
+void fillRange(Database& db)
+{
+    Transaction tx(db);
+    Query r(db, u"INSERT INTO ordini (codutente, bannoc, bnumer, bns, tipmov, articoli, quantita, costof, bflag1, bdator) "
+                "VALUES (1, 2026, :n, :b, 'AR', '9788800000001', 2, 70000, ' ', :d)"_s);
+    for (int n = 2; n <= 1001; ++n)
+        for (int b = 1; b <= 50; ++b) r.bind(u"n"_s, n).bind(u"b"_s, b).bind(u"d"_s, QDate(2026, 6, 15)).exec();
+    tx.commit();
+}
+
 void bench(const char* engine)
 {
     qputenv("QUILLMAR_TEST_ENGINE", engine);
@@ -77,6 +91,31 @@ void bench(const char* engine)
     const std::optional<Refusal> r = Ordini::registra(db, Ordini::RifOrdine{1, 2026, 1});
     std::printf("%s: Registra of a %lld-line order%s: %.1f ms\n", engine, qint64(rows.size()),
                 r ? " (refused)" : "", ms(t));
+
+    const FixedClock clock(QDate(2026, 6, 15));
+    const Ordini::RifOrdine big{1, 2026, 1};
+    Ordini::BoxRiga box;
+    box.codarw = u"9788800000001"_s;
+    box.colliw = u"3"_s;
+    box.costo = Ordini::BoxCosto{u"12,00"_s, u"0"_s, u"0"_s, u"0"_s, QString(), QString(), u"10,00"_s};
+    t.start();
+    const Ordini::EsitoRiga saved = Ordini::salvaRiga(db, clock, big, 0, box);
+    std::printf("%s: a line saved on a %lld-line order (line %d%s): %.1f ms\n", engine, qint64(rows.size()), saved.bns,
+                saved.rifiuto ? ", refused" : "", ms(t));
+    t.start();
+    const Ordini::EsitoLinea quick =
+        Ordini::inserisciArticolo(db, clock, big, u"9788800000002"_s, u"4"_s, Ordini::Via::Pulsante);
+    std::printf("%s: a quick entry on that order (line %d%s): %.1f ms\n", engine, quick.bns,
+                quick.rifiuto ? ", refused" : "", ms(t));
+    t.start();
+    const Ordini::EsitoLinea changed =
+        Ordini::cambiaQuantita(db, big, 1000, Ordini::QuantitaRiga::Ordinata, u"5"_s, Ordini::Via::Invio);
+    std::printf("%s: a quantity change on that order%s: %.1f ms\n", engine, changed.rifiuto ? " (refused)" : "", ms(t));
+
+    fillRange(db);
+    t.start();
+    const Ordini::EsitoCancellazione del = Ordini::cancellaOrdini(db, 1, u"2026"_s, u"2"_s, u"1001"_s);
+    std::printf("%s: bulk deletion of %d orders of 50 lines: %.1f ms\n", engine, del.cancellati, ms(t));
 }
 
 } // namespace

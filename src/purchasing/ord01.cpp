@@ -3,8 +3,10 @@
 #include "session/session.h"
 #include "ui/formkit.h"
 #include "ui/recordform.h"
+#include "ui/registry.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QStyle>
 
 using namespace Qt::StringLiterals;
@@ -70,6 +72,8 @@ Ord01::Ord01(Session& session, WindowRegistry& registry) : FormWindow(session, r
     form_->onEnter(costofw, [this] { normalizza(costofw); ricalcola(); }, colliw);
     form_->onEnter(colliw, [this] { salva(true); });
     form_->onEnter(ivaw, [this] { salva(false); });
+    codarw->installEventFilter(this);
+    desarw->installEventFilter(this);
     connect(Command2, &QPushButton::clicked, this, [this] { salva(false); });
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
     setCancelButton(Command1);
@@ -199,4 +203,42 @@ void Ord01::svuota()
     for (QLineEdit* b : {codarw, eanw, editorew, desarw, costobw, sco1w, sco2w, sco3w, smw, conaiw, costofw, colliw,
                          quanciw, ivaw, umw})
         b->clear();
+}
+
+bool Ord01::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool f3 = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3;
+    if (watched == codarw && (f3 || event->type() == QEvent::MouseButtonDblClick)) {
+        cercaTitolo(QString());
+        return true;
+    }
+    if (watched == desarw && f3) {
+        cercaTitolo(desarw->text());
+        return true;
+    }
+    return FormWindow::eventFilter(watched, event);
+}
+
+void Ord01::cercaTitolo(const QString& descrizione)
+{
+    OpenRequest r;
+    r.route.modo_vendita = TitleRoute::Sale::OrdineFornitore;
+    r.values.insert(u"des_articolo_cerca"_s, descrizione.left(35));
+    WindowRegistry& windows = registry();
+    const RifOrdine ordine = ordine_;
+    const HandBack editor = editor_;
+    // The receiver is the order editor: once it has closed the title lands nowhere.
+    r.route.target = HandBack(editor_.receiver(), [&windows, ordine, editor](const Choice& c) {
+        OpenRequest o;
+        o.documento.anno_documento = ordine.anno;
+        o.documento.num_documento = ordine.numero;
+        o.handBack = editor;
+        o.values.insert(u"cod_articolo"_s, c.text(u"codart"_s));
+        auto* w = qobject_cast<Ord01*>(windows.open(u"Ord01"_s, o));
+        if (!w) return;
+        w->artico();
+        w->colliw->setFocus();
+    });
+    close();
+    windows.open(u"lis01"_s, r);
 }

@@ -4,6 +4,13 @@
 // ("num_riga", 0 or missing for a new one), a title code ("cod_articolo")
 // and the HandBack that reloads the editor after each save. After a save
 // attempt the window stays on the next new line, empty.
+//
+// F3 or a double click in the code box, F3 in the description box: the
+// window closes and the title search opens with the supplier-order route; a
+// title chosen there comes back to this window, opened afresh on a new line
+// of the same order, while the editor that opened it is still open. The
+// route travels with this search only, so a title chosen in a search opened
+// elsewhere never lands in an order.
 
 #include "purchasing/orders.h"
 #include "ui/formwindow.h"
@@ -26,7 +33,11 @@ public:
         *quanciw, *ivaw, *umw;
     QPushButton *Command2, *Command1;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void cercaTitolo(const QString& descrizione);
     Ordini::BoxRiga boxes() const;
     void mostra(const Ordini::BoxRiga& box);
     void normalizza(QLineEdit* box);

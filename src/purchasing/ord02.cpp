@@ -420,18 +420,26 @@ void Ord02::rigaCliccata(const QModelIndex& index)
     if (!index.isValid()) return;
     // "Codice" and "Descrizione" open the line deletion; "Q_ord" and "Q_Tre"
     // the quantity windows.
-    if (index.column() == 1 || index.column() == 2) {
-        const QVariantMap& line = doc_->lines()->line(index.row());
-        OpenRequest r;
-        r.documento = RifDocumento{t_.cod_tipo_doc, t_.serie, t_.rif.anno, t_.rif.numero, false};
-        r.values = {{u"riga_sel"_s, line.value(u"Ns"_s)}, {u"descrizione"_s, line.value(u"Descrizione"_s)}};
+    const QString column = colonneRighe().value(index.column());
+    const QVariantMap& line = doc_->lines()->line(index.row());
+    OpenRequest r;
+    r.documento = RifDocumento{t_.cod_tipo_doc, t_.serie, t_.rif.anno, t_.rif.numero, false};
+    r.values = {{u"riga_sel"_s, line.value(u"Ns"_s)}, {u"descrizione"_s, line.value(u"Descrizione"_s)}};
+    if (column == u"Codice" || column == u"Descrizione") {
         r.handBack = HandBack(this, [this](const Choice&) {
             contro_s();
             carica();
         });
         registry().open(u"Ord01d"_s, r);
-    } else if (index.column() == 3 || index.column() == 4) {
-        nonDisponibile();
+    } else if (column == u"Q_ord" || column == u"Q_Tre") {
+        const double q = Currency::fromUnits(line.value(column).toLongLong()).toDouble();
+        // The copies ordered show an empty box for 0; the extra copies as they are.
+        r.values.insert(u"quantita"_s, column == u"Q_ord" && q == 0 ? QString() : formatShown(q, u"##0.####"));
+        r.handBack = HandBack(this, [this, row = index.row()](const Choice&) {
+            caricaRighe();
+            if (row < doc_->lines()->rowCount()) doc_->setCurrentLine(row);
+        });
+        registry().open(column == u"Q_ord" ? u"Ord01c"_s : u"Ord01e"_s, r);
     }
 }
 

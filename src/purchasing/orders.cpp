@@ -1,4 +1,5 @@
 #include "purchasing/orders.h"
+#include "purchasing/orders_p.h"
 
 #include "core/clock.h"
 #include "core/fixedtext.h"
@@ -15,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace Ordini {
 
-namespace {
+namespace detail {
 
 const QString kKey = u"codutente = :u AND anno = :a AND numero = :n"_s;
 const QString kLineKey = u"codutente = :u AND bannoc = :a AND bnumer = :n"_s;
@@ -25,13 +26,18 @@ QVariantMap keyValues(const RifOrdine& r)
     return {{u"u"_s, r.codutente}, {u"a"_s, r.anno}, {u"n"_s, r.numero}};
 }
 
-Refusal refusal(const QString& message, int style = Msg::Critical)
+QVariantMap lineKeyValues(const RifOrdine& r, qint32 bns)
+{
+    QVariantMap v = keyValues(r);
+    v.insert(u"b"_s, bns);
+    return v;
+}
+
+Refusal refusal(const QString& message, int style)
 {
     return Refusal{QString(), message, style, -1};
 }
 
-// The header's state as stored now: read inside the writing transaction, so
-// a window's stale view never decides.
 std::optional<QString> statoAttuale(Database& db, const RifOrdine& rif)
 {
     const QVariant v = scalar(db, u"SELECT COALESCE(fl1ts, '') FROM testao WHERE "_s + kKey, keyValues(rif));
@@ -39,7 +45,31 @@ std::optional<QString> statoAttuale(Database& db, const RifOrdine& rif)
     return v.toString();
 }
 
-} // namespace
+bool ordineEvaso(Database& db, const RifOrdine& rif)
+{
+    const std::optional<QString> stato = statoAttuale(db, rif);
+    return stato && *stato == u"E"_s;
+}
+
+std::optional<double> numeroBox(const QString& text)
+{
+    QString t = text.trimmed();
+    t.remove(u'.');
+    t.replace(u',', u'.');
+    static const QRegularExpression form(u"^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"_s);
+    if (!form.match(t).hasMatch()) return std::nullopt;
+    return t.toDouble();
+}
+
+qint64 importoRiga(Currency costo, double quantita)
+{
+    // Multiplied in ten-thousandths first, so a tie such as 12,345 x 3 is seen as one.
+    return Currency::fromDouble(roundHalfEven(double(costo.units()) * quantita / 10000.0, 2)).units();
+}
+
+} // namespace detail
+
+using namespace detail;
 
 // --- Selection ------------------------------------------------------------------
 
@@ -280,8 +310,7 @@ void restituisciPrenotazione(Database& db, qint16 codutente, const QString& code
 std::optional<Refusal> cancellaRiga(Database& db, const RifOrdine& rif, qint32 bns)
 {
     Transaction tx(db);
-    const std::optional<QString> stato = statoAttuale(db, rif);
-    if (stato && *stato == u"E"_s) return refusal(kOrdineEvaso);
+    if (ordineEvaso(db, rif)) return refusal(kOrdineEvaso);
     QVariantMap key = keyValues(rif);
     key.insert(u"b"_s, bns);
     Query q = run(db, u"SELECT articoli, desgru FROM ordini WHERE "_s + kLineKey + u" AND bns = :b"_s, key);
@@ -297,8 +326,7 @@ std::optional<Refusal> cancellaRiga(Database& db, const RifOrdine& rif, qint32 b
 std::optional<Refusal> elimina(Database& db, const RifOrdine& rif, const QString& serie)
 {
     Transaction tx(db);
-    const std::optional<QString> stato = statoAttuale(db, rif);
-    if (stato && *stato == u"E"_s) return refusal(kNonCancellabile);
+    if (ordineEvaso(db, rif)) return refusal(kNonCancellabile);
     run(db, u"DELETE FROM testao WHERE "_s + kKey, keyValues(rif));
     // Each line gives back one reservation it served: the first of its title
     // and customer still "O" goes back to "P".
@@ -350,17 +378,6 @@ EsitoCancellazione cancellaOrdini(Database& db, qint16 codutente, const QString&
 // --- Line editor (Ord01) -------------------------------------------------------
 
 namespace {
-
-// A box in the Italian form ("1.234,5"); nullopt when it is not a number.
-std::optional<double> numeroBox(const QString& text)
-{
-    QString t = text.trimmed();
-    t.remove(u'.');
-    t.replace(u',', u'.');
-    static const QRegularExpression form(u"^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"_s);
-    if (!form.match(t).hasMatch()) return std::nullopt;
-    return t.toDouble();
-}
 
 QVariant denaro(const QString& text)
 {
@@ -469,8 +486,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RifOrdine& rif, qint
         return e;
     }
     Transaction tx(db);
-    const std::optional<QString> stato = statoAttuale(db, rif);
-    if (stato && *stato == u"E"_s) {
+    if (ordineEvaso(db, rif)) {
         e.rifiuto = refusal(kOrdineEvaso);
         return e;
     }
@@ -511,7 +527,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RifOrdine& rif, qint
     // The amount follows the copies received once there are any.
     const double costof = numeroBox(box.costo.costofw).value_or(0);
     const double base = quanci.toDouble() != 0 ? quanci.toDouble() : qta.toDouble();
-    if (base != 0) v.insert(u"totrig"_s, Currency::fromDouble(roundHalfEven(costof * base, 2)).units());
+    if (base != 0) v.insert(u"totrig"_s, importoRiga(Currency::fromDouble(costof), base));
     if (nuova) {
         v.insert(u"codutente"_s, rif.codutente);
         v.insert(u"bannoc"_s, rif.anno);
@@ -568,8 +584,7 @@ void evaso(Database& db, const RifOrdine& rif, qint32 bns)
 std::optional<Refusal> evadi(Database& db, const RifOrdine& rif)
 {
     Transaction tx(db);
-    const std::optional<QString> stato = statoAttuale(db, rif);
-    if (stato && *stato == u"E"_s) return refusal(kGiaEvaso, Msg::Information);
+    if (ordineEvaso(db, rif)) return refusal(kGiaEvaso, Msg::Information);
     run(db, u"UPDATE testao SET fl1ts = 'E' WHERE "_s + kKey, keyValues(rif));
     run(db, u"UPDATE ordini SET bflag1 = 'E' WHERE "_s + kLineKey, keyValues(rif));
     tx.commit();

@@ -1,6 +1,7 @@
 #include "purchasing/windows.h"
 
 #include "purchasing/ord01.h"
+#include "purchasing/ord01a.h"
 #include "purchasing/ord01d.h"
 #include "purchasing/ord02.h"
 #include "purchasing/ord03.h"
@@ -12,6 +13,9 @@ void registerPurchasingWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("ord03"), [](Session& s, WindowRegistry& r) { return new Ord03(s, r); });
     registry.add(QStringLiteral("ord05"), [](Session& s, WindowRegistry& r) { return new Ord05(s, r); });
     registry.add(QStringLiteral("Ord01"), [](Session& s, WindowRegistry& r) { return new Ord01(s, r); });
+    registry.add(QStringLiteral("Ord01a"), [](Session& s, WindowRegistry& r) { return new Ord01a(s, r); });
+    registry.add(QStringLiteral("Ord01c"), [](Session& s, WindowRegistry& r) { return new Ord01c(s, r); });
+    registry.add(QStringLiteral("Ord01e"), [](Session& s, WindowRegistry& r) { return new Ord01e(s, r); });
     registry.add(QStringLiteral("Ord01d"), [](Session& s, WindowRegistry& r) { return new Ord01d(s, r); });
     registry.add(QStringLiteral("ord02"), [](Session& s, WindowRegistry& r) { return new Ord02(s, r); });
     registry.add(QStringLiteral("ord16"), [](Session& s, WindowRegistry& r) { return new Ord16(s, r); });

@@ -140,6 +140,9 @@ Lis01::Lis01(Session& session, WindowRegistry& registry) : FormWindow(session, r
 void Lis01::prepare(const OpenRequest& request)
 {
     route_ = request.route;
+    // A search started from a description box looks for that description.
+    const QString descrizione = request.values.value(u"des_articolo_cerca"_s).toString().trimmed();
+    if (!descrizione.isEmpty()) titw->setText(descrizione);
 }
 
 QList<QWidget*> Lis01::ordine() const

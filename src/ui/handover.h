@@ -49,6 +49,9 @@ public:
     HandBack(QObject* receiver, std::function<void(const Choice&)> handler)
         : receiver_(receiver), handler_(std::move(handler)) {}
 
+    // The window that takes the choice (null once it has gone), for a window
+    // that hands the same receiver on to a search it opens.
+    QObject* receiver() const { return receiver_; }
     // The receiver is still there to take a choice.
     bool isLive() const { return receiver_ && handler_; }
     // Delivers the choice; returns whether someone took it.

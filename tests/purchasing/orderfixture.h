@@ -4,10 +4,12 @@
 // series O2, an active distributor with two publishers, a suspended one,
 // one whose name is 40 characters long, and two titles.
 
+#include "app/schema.h"
 #include "app/setup.h"
 #include "core/clock.h"
 #include "db/query.h"
 #include "purchasing/orders.h"
+#include "testinstallation.h"
 
 #include <QTest>
 
@@ -71,3 +73,23 @@ inline void scriviOrdine(Database& db, qint32 numero, const QList<RigaProva>& ri
                    {QStringLiteral("bdator"), kOggi.addDays(-bns)}});
     }
 }
+
+// A logic test's database: a fresh installation with the order data for
+// each test function.
+class OrderDatabase {
+protected:
+    std::unique_ptr<TestInstallation> inst_;
+    const FixedClock clock_{kOggi};
+
+    Database& db() { return inst_->db(); }
+    QVariant value(const QString& sql, const QVariantMap& v = {}) { return scalar(db(), sql, v); }
+    int count(const QString& table) { return value(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+    // The reason to skip when the engine is not there, else empty.
+    QString apri()
+    {
+        inst_ = std::make_unique<TestInstallation>(companySchema());
+        if (!inst_->skipReason().isEmpty()) return inst_->skipReason();
+        fillOrderData(db());
+        return QString();
+    }
+};

@@ -2,25 +2,17 @@
 // its refusals, the totals, "Registra ", deletion with reservations and
 // counter, fulfilment, and the list with its states and totals.
 
-#include "app/schema.h"
 #include "db/transaction.h"
 #include "orderfixture.h"
 #include "common/counters.h"
-#include "testinstallation.h"
 
 using namespace Qt::StringLiterals;
 using namespace Ordini;
 
-class TestOrders : public QObject {
+class TestOrders : public QObject, private OrderDatabase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestInstallation> inst_;
-    const FixedClock clock_{kOggi};
-
-    Database& db() { return inst_->db(); }
-    QVariant value(const QString& sql, const QVariantMap& v = {}) { return scalar(db(), sql, v); }
-    int count(const QString& table) { return value(u"SELECT COUNT(*) FROM "_s + table).toInt(); }
     int counter(const QString& serie = u"OF"_s)
     {
         return value(u"SELECT ultnum FROM numeri WHERE codutente = 1 AND anno = 2026 AND tipo = :s"_s, {{u"s"_s, serie}})
@@ -46,9 +38,7 @@ private:
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(companySchema());
-        if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-        fillOrderData(db());
+        if (const QString skip = apri(); !skip.isEmpty()) QSKIP(qPrintable(skip));
     }
     void cleanup() { inst_.reset(); }
 

@@ -7,11 +7,15 @@
 #include "app/schema.h"
 #include "orderfixture.h"
 #include "purchasing/ord01.h"
+#include "purchasing/ord01a.h"
 #include "purchasing/ord01d.h"
 #include "purchasing/ord02.h"
 #include "purchasing/ord03.h"
 #include "purchasing/ord16.h"
 #include "purchasing/windows.h"
+#include "titles/art06.h"
+#include "titles/lis01.h"
+#include "titles/windows.h"
 #include "ui/documentlines.h"
 #include "windowfixture.h"
 
@@ -43,7 +47,11 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), registerPurchasingWindows)) QSKIP(qPrintable(skipReason()));
+        const auto windows = [](WindowRegistry& r) {
+            registerPurchasingWindows(r);
+            registerTitlesWindows(r);
+        };
+        if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
         fillOrderData(inst_->db());
         session_->cod_utente = 1;
         session_->anno_contabile = 2026;
@@ -273,6 +281,139 @@ private slots:
         QCOMPARE(msgs_.lastPrompt(), kOrdineEvaso);
         QCOMPARE(w->codarw->text(), kTitoloA);
         QCOMPARE(value(u"SELECT COUNT(*) FROM ordini"_s).toInt(), 2);
+    }
+
+    void quantityWindowsFromTheGrid()
+    {
+        scriviOrdine(inst_->db(), 1, {{kTitoloA, 10, 123450}, {kTitoloB, 2, 10000}});
+        Ord02* ed = apriOrdine(1);
+        const int qOrd = ed->lines()->lines()->columnOf(u"Q_ord"_s), qTre = ed->lines()->lines()->columnOf(u"Q_Tre"_s);
+        const auto apri = [&](int row, int column, const QString& name) {
+            emit ed->flex1()->clicked(ed->flex1()->model()->index(row, column));
+            return qobject_cast<FinestraCopie*>(registry_->find(name));
+        };
+        FinestraCopie* w = apri(0, qOrd, u"Ord01c"_s);
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), u"Modifica quantità"_s);
+        QCOMPARE(w->Label1->text(), u"TITOLO"_s);
+        QCOMPARE(w->quanciw->text(), u"10"_s);
+        // Enter refuses a zero and stays; a number is stored and the grid shows it.
+        w->quanciw->setText(u"0"_s);
+        QTest::keyClick(w->quanciw, Qt::Key_Return);
+        QCOMPARE(msgs_.lastPrompt(), kQuantitaZero);
+        QVERIFY(isOpen(u"Ord01c"_s));
+        w->quanciw->setText(u"4"_s);
+        QTest::keyClick(w->quanciw, Qt::Key_Return);
+        QVERIFY(!isOpen(u"Ord01c"_s));
+        QCOMPARE(value(u"SELECT totrig FROM ordini WHERE bns = 1"_s).toLongLong(), 493800);
+        QCOMPARE(ed->lines()->lines()->line(0).value(u"Q_ord"_s).toLongLong(), 40000);
+        QCOMPARE(ed->lines()->currentLine(), 0);
+        // The extra copies: preset as they are, 0 included; the button stores.
+        w = apri(1, qTre, u"Ord01e"_s);
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), u"Modifica Quantità"_s);
+        QCOMPARE(w->quanciw->text(), u"0"_s);
+        w->quanciw->setText(u"3"_s);
+        w->Command2->click();
+        QVERIFY(!isOpen(u"Ord01e"_s));
+        QCOMPARE(value(u"SELECT qtredic FROM ordini WHERE bns = 2"_s).toDouble(), 3.0);
+        QCOMPARE(value(u"SELECT quantita FROM ordini WHERE bns = 2"_s).toDouble(), 2.0);
+        QCOMPARE(ed->lines()->lines()->line(1).value(u"Q_Tre"_s).toLongLong(), 30000);
+        // Letters: said, the window closes, nothing stored.
+        w = apri(1, qOrd, u"Ord01c"_s);
+        w->quanciw->setText(u"due"_s);
+        w->Command2->click();
+        QCOMPARE(msgs_.lastPrompt(), kDatiNonValidi);
+        QVERIFY(!isOpen(u"Ord01c"_s));
+        QCOMPARE(value(u"SELECT quantita FROM ordini WHERE bns = 2"_s).toDouble(), 2.0);
+        // A fulfilled order: the button refuses too, and the window stays.
+        run(inst_->db(), u"UPDATE testao SET fl1ts = 'E'"_s);
+        w = apri(1, qOrd, u"Ord01c"_s);
+        w->quanciw->setText(u"9"_s);
+        w->Command2->click();
+        QCOMPARE(msgs_.lastPrompt(), kOrdineEvaso);
+        QVERIFY(isOpen(u"Ord01c"_s));
+        QCOMPARE(value(u"SELECT quantita FROM ordini WHERE bns = 2"_s).toDouble(), 2.0);
+    }
+
+    void quickEntryWindow()
+    {
+        scriviOrdine(inst_->db(), 1, {{kTitoloB, 1}});
+        Ord02* ed = apriOrdine(1);
+        const auto apri = [&](qint32 numero, const QString& quantita) {
+            OpenRequest r;
+            r.documento = RifDocumento{u"ORDFOR"_s, u"OF"_s, 2026, numero, false};
+            r.values = {{u"cod_articolo"_s, kTitoloA}, {u"descrizione"_s, u"I PROMESSI SPOSI"_s}, {u"quantita"_s, quantita}};
+            r.handBack = HandBack(ed, [ed](const Choice&) { ed->reload(); });
+            return qobject_cast<Ord01a*>(registry_->open(u"Ord01a"_s, r));
+        };
+        Ord01a* w = apri(1, u"5"_s);
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), u"Inserimento articolo"_s);
+        QCOMPARE(w->Label15->text(), u"Copie da ordinare"_s);
+        QTest::keyClick(w->quanciw, Qt::Key_Return);
+        QVERIFY(!isOpen(u"Ord01a"_s));
+        QCOMPARE(value(u"SELECT collic FROM ordini WHERE bns = 2"_s).toDouble(), 5.0);
+        // Letters: said, closed, the order unchanged.
+        w = apri(1, u"cinque"_s);
+        w->Command2->click();
+        QCOMPARE(msgs_.lastPrompt(), kDatiNonValidi);
+        QVERIFY(!isOpen(u"Ord01a"_s));
+        // No order yet: the button says so and the window stays.
+        w = apri(0, u"5"_s);
+        w->Command2->click();
+        QCOMPARE(msgs_.lastPrompt(), kNumeroOrdineZero);
+        QVERIFY(isOpen(u"Ord01a"_s));
+        w->Command1->click();
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ordini"_s).toInt(), 2);
+    }
+
+    void titleSearchFromTheLineEditor()
+    {
+        scriviOrdine(inst_->db(), 1, {});
+        Ord02* ed = apriOrdine(1);
+        ed->Command5->click();
+        auto* w = qobject_cast<Ord01*>(registry_->find(u"Ord01"_s));
+        QVERIFY(w);
+        QTest::keyClick(w->codarw, Qt::Key_F3);
+        QVERIFY(!isOpen(u"Ord01"_s));
+        auto* search = qobject_cast<Lis01*>(registry_->find(u"lis01"_s));
+        QVERIFY(search);
+        search->codw->setText(kTitoloA);
+        search->Command1->click();
+        auto* list = qobject_cast<Art06*>(registry_->find(u"art06"_s));
+        QVERIFY(list);
+        QCOMPARE(list->rowCount(), 1);
+        list->scegli();
+        // The title lands in a fresh line editor of the same order.
+        w = qobject_cast<Ord01*>(registry_->find(u"Ord01"_s));
+        QVERIFY(w);
+        QVERIFY(!isOpen(u"art06"_s));
+        QVERIFY(!isOpen(u"lis01"_s));
+        QCOMPARE(w->codarw->text(), kTitoloA);
+        QCOMPARE(w->desarw->text(), u"I PROMESSI SPOSI"_s);
+        QCOMPARE(w->focusWidget(), w->colliw);
+        for (QLineEdit* b : {w->sco1w, w->sco2w, w->sco3w}) b->setText(u"0"_s);
+        w->costofw->setText(u"1"_s);
+        w->colliw->setText(u"2"_s);
+        QTest::keyClick(w->colliw, Qt::Key_Return);
+        QCOMPARE(value(u"SELECT articoli FROM ordini WHERE bnumer = 1 AND bns = 1"_s).toString(), kTitoloA);
+        QCOMPARE(ed->lines()->lines()->rowCount(), 1);
+        // F3 in the description searches by it.
+        w->desarw->setText(u"GATTOPARDO"_s);
+        QTest::keyClick(w->desarw, Qt::Key_F3);
+        search = qobject_cast<Lis01*>(registry_->find(u"lis01"_s));
+        QVERIFY(search);
+        QCOMPARE(search->titw->text(), u"GATTOPARDO"_s);
+        // With the editor gone, a title chosen there lands in no order.
+        ed->close();
+        QVERIFY(!isOpen(u"ord02"_s));
+        search->Command1->click();
+        list = qobject_cast<Art06*>(registry_->find(u"art06"_s));
+        QVERIFY(list);
+        list->scegli();
+        QVERIFY(!isOpen(u"Ord01"_s));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ordini"_s).toInt(), 1);
     }
 
     void bulkDeletionWindow()

@@ -1,0 +1,52 @@
+#pragma once
+// The small windows on one line of the open supplier order: the quick entry
+// of a title (Ord01a, also the title editor's reorder road) and the two
+// quantity changes (Ord01c copies ordered, Ord01e extra copies). Each write
+// is one transaction that reads the order's state first: a fulfilled order
+// ("E") is changed by no road. No widgets: each call returns what the
+// window shows and whether it is to close.
+
+#include "purchasing/orders.h"
+
+namespace Ordini {
+
+inline const QString kNumeroOrdineZero =
+    QStringLiteral("ATTENZIONE !!!! Numero ordine è zero, selezionare prima il distributore ...");
+inline const QString kAnnoOrdineZero = QStringLiteral("ATTENZIONE !!!! Anno contabile è zero ...");
+
+// How the save was asked for.
+enum class Via {
+    Invio,      // Enter in the quantity box: a zero quantity is refused first
+    Pulsante,   // the save button
+    Scheda,     // the title editor's reorder road (quick entry only)
+};
+
+struct EsitoLinea {
+    std::optional<Refusal> rifiuto;
+    bool chiudi = true;   // the window closes after this attempt
+    qint32 bns = 0;       // the line written
+};
+
+// `carica` of Ord01a: a new line for the title `codart` with `quantita`
+// copies (the box as typed, Italian form), every other value from the
+// title: cover price as base cost, its cost as finished cost, no discount,
+// `bflag1` empty, the four quantities equal, `totrig` only for a quantity
+// that is not 0. The line number is taken inside the transaction.
+// Refusals: zero on Enter, no order number or year, not a number, a
+// fulfilled order (the window stays open on these but "not a number"), no
+// such title.
+EsitoLinea inserisciArticolo(Database& db, const Clock& clock, const RifOrdine& rif, const QString& codart,
+                             const QString& quantita, Via via);
+
+// Which quantity of a line a change writes.
+enum class QuantitaRiga {
+    Ordinata,   // Ord01c: quantita, quanci, colli, collic; totrig from costof
+    Tre,        // Ord01e: qtredi, qtredic
+};
+
+// `carica` of Ord01c / Ord01e on line `bns`. A line that no longer exists
+// changes nothing and says nothing. Refusals as the quick entry's.
+EsitoLinea cambiaQuantita(Database& db, const RifOrdine& rif, qint32 bns, QuantitaRiga quale, const QString& testo,
+                          Via via);
+
+} // namespace Ordini

@@ -1,0 +1,36 @@
+#pragma once
+// What the supplier orders' logic files share: the key of a header and of
+// its lines, the state read at the save, the reading of a typed number.
+// Not for the windows.
+
+#include "core/currency.h"
+#include "core/refusal.h"
+#include "purchasing/orders.h"
+
+#include <QVariantMap>
+#include <optional>
+
+class Database;
+
+namespace Ordini::detail {
+
+extern const QString kKey;       // testao: :u, :a, :n
+extern const QString kLineKey;   // ordini: :u, :a, :n (and " AND bns = :b" for one line)
+
+QVariantMap keyValues(const RifOrdine& r);
+QVariantMap lineKeyValues(const RifOrdine& r, qint32 bns);
+Refusal refusal(const QString& message, int style = Msg::Critical);
+
+// The header's state as stored now: read inside the writing transaction, so
+// a window's stale view never decides. nullopt without a header.
+std::optional<QString> statoAttuale(Database& db, const RifOrdine& rif);
+// The stored header is fulfilled ("E"): no line may change.
+bool ordineEvaso(Database& db, const RifOrdine& rif);
+
+// A box in the Italian form ("1.234,5"); nullopt when it is not a number.
+std::optional<double> numeroBox(const QString& text);
+
+// A line's amount: cost x quantity to 2 decimals, ties to even, in ten-thousandths.
+qint64 importoRiga(Currency costo, double quantita);
+
+} // namespace Ordini::detail
