@@ -35,7 +35,8 @@ public:
             placeRow(10);
             p_.setFontSize(8);
             p_.setBold(false);
-            for (int c = 0; c + 1 < l_.edges.size(); ++c) cell(l_.edges[c], l_.edges[c + 1], row.value(c), l_.edges[c] + 2);
+            const int cells = l_.rowCells > 0 ? l_.rowCells : int(l_.edges.size()) - 1;
+            for (int c = 0; c < cells && c + 1 < l_.edges.size(); ++c) cell(l_.edges[c], l_.edges[c + 1], row.value(c), l_.edges[c] + 2);
             if (++righe_pagina_ == l_.rowsPerPage) {
                 p_.newPage();
                 ventep();

@@ -29,6 +29,9 @@ struct BoxedList {
     double right;            // right edge of the heading bands
     QList<double> edges;     // column edges, shared by heads and rows
     QStringList heads;
+    // Cells of a row, when fewer than the heads (a head with no cell below it);
+    // 0: one below each head.
+    int rowCells = 0;
 };
 
 // A totals cell: its label and value, each at its own x.

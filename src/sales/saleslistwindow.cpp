@@ -67,9 +67,7 @@ void SalesListWindow::prepare(const OpenRequest& request)
 
 void SalesListWindow::setCaption()
 {
-    setWindowTitle(u"Gestione Vendite Clienti  %1  %2  %3"_s.arg(session().cod_utente)
-                       .arg(session().des_utente.str())
-                       .arg(selection_.anno_sel));
+    setWindowTitle(gestioneVenditeCaption(session(), selection_.anno_sel));
 }
 
 SalesPrintHeading SalesListWindow::printHeading() const
@@ -120,17 +118,27 @@ void SalesListWindow::gestione()
 
 void SalesListWindow::stampa()
 {
-    auto device = session().printers.open(QString(), AfterJob::KeepPrinter);
+    stampaElenco(*this, [this](Page& page) { stampa(page); });
+}
+
+QString gestioneVenditeCaption(const Session& session, qint16 anno)
+{
+    return u"Gestione Vendite Clienti  %1  %2  %3"_s.arg(session.cod_utente).arg(session.des_utente.str()).arg(anno);
+}
+
+void stampaElenco(FormWindow& window, const std::function<void(Page&)>& draw)
+{
+    auto device = window.session().printers.open(QString(), AfterJob::KeepPrinter);
     Page page(*device);
-    stampa(page);
+    draw(page);
     const PrintReport report = page.endDoc();
     QStringList notes = report.warnings;
     // With no printer installed the list becomes a PDF file: say where.
     if (report.ok && !report.pdfFile.isEmpty()) notes.append(u"Elenco salvato nel file "_s + report.pdfFile);
     if (!report.ok)
-        mostra_msg(report.error, Msg::Critical);
+        window.mostra_msg(report.error, Msg::Critical);
     else if (!notes.isEmpty())
-        mostra_msg(notes.join(u'\n'), Msg::Information);
+        window.mostra_msg(notes.join(u'\n'), Msg::Information);
 }
 
 void SalesListWindow::closeEvent(QCloseEvent* event)

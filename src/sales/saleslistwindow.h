@@ -19,6 +19,14 @@
 
 class Page;
 
+// The caption of the sales lists: "Gestione Vendite Clienti", the company's
+// code and name (30 characters) and the year.
+QString gestioneVenditeCaption(const Session& session, qint16 anno);
+
+// Prints a list on the program's current printer; what failed, or the PDF
+// file made in place of a printer, is told in `window`.
+void stampaElenco(FormWindow& window, const std::function<void(Page&)>& draw);
+
 // The rows of a sales list: money and dates shown the Italian way, and a
 // column whose shown value the window supplies (the progressive).
 class SalesGridModel : public ListModel {

@@ -40,6 +40,28 @@ void stampaElencoVendite(Page& page, const SalesPrintHeading& heading, const QLi
                        {340, 445, u"Importo Netto="_s, 342, totals.totaw, 400}});
 }
 
+void stampaElencoAbbuoni(Page& page, const SalesPrintHeading& heading, const QList<VoucherListRow>& rows,
+                         const VoucherListTotals& totals)
+{
+    // The heading "  Tipo " has no cell below it.
+    static const BoxedList list{u"  ELENCO ORDINI "_s, 450, 650, 50, 300, 445, {2, 40, 80, 190, 290, 330, 370, 405},
+                                {u"Numero"_s, u" Data "_s, u" Cliente  "_s, u"  Sede   "_s, u" Nr.Colli"_s,
+                                 u" Stato "_s, u"  Tipo "_s},
+                                6};
+    QList<QStringList> lines;
+    lines.reserve(rows.size());
+    for (const VoucherListRow& r : rows)
+        lines.append({QString::number(r.numero), listDate(r.data), r.cliente.left(30), r.sede.left(30),
+                      QString::number(r.colli), plainAmount(r.totale)});
+    // No period here: the second band stays empty.
+    const ListHeading h{heading.oggi, heading.des_utente, QDate(), QDate()};
+    printBoxedList(page, list, h, lines, {{2, 70, u" Totali "_s, 4, {}, 0},
+                       {70, 140, {}, 0, {}, 0},
+                       {140, 240, u"Importo lordo="_s, 142, totals.lordo, 190},
+                       {240, 340, u" Sconto="_s, 242, totals.sconto, 290},
+                       {340, 445, u"Importo Netto="_s, 342, totals.netto, 400}});
+}
+
 void stampaElencoRighe(Page& page, const SalesPrintHeading& heading, const QList<SoldLineRow>& rows,
                        const SoldLinesPrintTotals& totals)
 {

@@ -53,6 +53,24 @@ struct SoldLinesPrintTotals {
 void stampaElencoRighe(Page& page, const SalesPrintHeading& heading, const QList<SoldLineRow>& rows,
                        const SoldLinesPrintTotals& totals);
 
+// One voucher of the open-voucher list, as the list holds it.
+struct VoucherListRow {
+    qint32 numero = 0;
+    QDate data;
+    QString cliente, sede;
+    qint64 colli = 0;
+    std::optional<Currency> totale;
+};
+
+// The totals texts of the open-voucher list as the window showed them at load.
+struct VoucherListTotals {
+    QString lordo, sconto, netto;
+};
+
+// "  ELENCO ORDINI ": the vouchers listed, 50 a page, and the totals.
+void stampaElencoAbbuoni(Page& page, const SalesPrintHeading& heading, const QList<VoucherListRow>& rows,
+                         const VoucherListTotals& totals);
+
 // An amount as the header list prints it: decimal comma, no thousands
 // separator, no trailing zeros ("13,5"); nothing for none.
 QString plainAmount(const std::optional<Currency>& amount);

@@ -881,8 +881,25 @@ void Ven07::testStampante()
 void Ven07::abbuoni()
 {
     OpenRequest r;
-    r.values = {{u"num_doc_nuovo"_s, numerw->text().toInt()}, {u"anno_sel"_s, key_.anno}};
+    r.values = {{u"num_doc_nuovo"_s, numerw->text().toInt()}, {u"anno_sel"_s, key_.anno},
+                {u"archivio_vendite"_s, tables_.archivio() ? 2 : 1}, {u"cod_cliente"_s, cliente_.cod_cliente},
+                {u"des_cliente"_s, cliente_.des_cliente}, {u"cod_listino"_s, cod_listino_}};
+    r.handBack = HandBack(this, [this](const Choice& c) {
+        buonoPreso(c.value(u"num_doc_nuovo"_s).toInt(), c.text(u"rif_buono"_s));
+    });
     if (FormWindow* w = registry().open(u"ven01b"_s, r)) w->move(x(), y() + 100);   // 1500 twips below the top
+}
+
+void Ven07::buonoPreso(qint32 numero, const QString& rif_buono)
+{
+    key_.numero = numero;
+    buono_app_ = true;
+    rif_buono_ = rif_buono;
+    doc_nuovo_ = u"N"_s;
+    load();
+    show();
+    raise();
+    activateWindow();
 }
 
 void Ven07::elimina()

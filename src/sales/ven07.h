@@ -50,6 +50,7 @@ public:
     Usato usato() const { return usato_; }
     bool stampa_ricevuta_usato() const { return stampa_ricevuta_usato_; }
     bool buono_app() const { return buono_app_; }
+    const QString& rif_buono() const { return rif_buono_; }
     const QString& codice_lotteria() const { return codice_lotteria_; }
     const QList<SaleLine>& righe() const { return lines_; }
 
@@ -58,6 +59,9 @@ public:
     bool anagr();                              // the customer in `codcliw` becomes the sale's
     void creota(Riscrittura per = Riscrittura::Vendita);   // the header takes the window's customer and date
     void caricaCodice(const QString& code);    // the code into `eanw`, added as a line
+    // A voucher spent into the sale `numero` from the open-voucher list: the
+    // sale shown again, holding the voucher's customer for its receipt.
+    void buonoPreso(qint32 numero, const QString& rif_buono);
     void logstato(const QString& text);        // one line of the load trace
     void tick();                               // Timer1: the active used-copy button blinks
     // The sale `numero` read again with its lines and totals (a window took

@@ -4,6 +4,8 @@
 #include "sales/fiscalreceipt.h"
 #include "sales/ven01.h"
 #include "sales/ven01a.h"
+#include "sales/ven01b.h"
+#include "sales/ven02a.h"
 #include "sales/ven03.h"
 #include "sales/ven07.h"
 #include "sales/ven07e.h"
@@ -24,6 +26,9 @@ void registerSalesWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("ven07e"), [](Session& s, WindowRegistry& r) { return new Ven07e(s, r); });
     registry.add(QStringLiteral("ven01"), [](Session& s, WindowRegistry& r) { return new Ven01(s, r); });
     registry.add(QStringLiteral("ven01a"), [](Session& s, WindowRegistry& r) { return new Ven01a(s, r); });
+    registry.add(QStringLiteral("ven01b"), [](Session& s, WindowRegistry& r) { return new Ven01b(s, r); });
+    registry.add(QStringLiteral("ven02a"),
+                 [fiscalPrinter](Session& s, WindowRegistry& r) { return new Ven02a(s, r, fiscalPrinter); });
     registry.add(QStringLiteral("ven03"), [](Session& s, WindowRegistry& r) { return new Ven03(s, r); });
 
     // The daily closing prints on the same fiscal printer; its sales report

@@ -41,6 +41,14 @@ QList<SoldLineRow> soldRows(int n)
     return rows;
 }
 
+QList<VoucherListRow> voucherRows(int n)
+{
+    QList<VoucherListRow> rows;
+    for (int i = 1; i <= n; ++i)
+        rows.append({i, QDate(2026, 3, 10), u"CLIENTE %1"_s.arg(i), u"CLIENTE %1"_s.arg(i), 1, eur("10")});
+    return rows;
+}
+
 // The recorded lines of one kind.
 QStringList recorded(const RecordingDevice& rec, const QString& kind)
 {
@@ -99,6 +107,8 @@ private slots:
     void plainAmounts_data();
     void plainAmounts();
     void soldLinesReadBackFromPdf();
+    void voucherListMatchesGolden();
+    void voucherListReadBackFromPdf();
 };
 
 void TestSalesPrints::headerListMatchesGolden()
@@ -128,27 +138,33 @@ void TestSalesPrints::soldLinesMatchGolden()
 
 void TestSalesPrints::pagesAndTotals_data()
 {
-    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QString>("list");
     QTest::addColumn<int>("rows");
     QTest::addColumn<QList<int>>("perPage");
-    QTest::newRow("headers: none") << false << 0 << QList<int>{0};
-    QTest::newRow("headers: 50 fill a page") << false << 50 << QList<int>{50, 0};
-    QTest::newRow("headers: 51") << false << 51 << QList<int>{50, 1};
-    QTest::newRow("headers: 100") << false << 100 << QList<int>{50, 50, 0};
-    QTest::newRow("lines: none") << true << 0 << QList<int>{0};
-    QTest::newRow("lines: 35 fill a page") << true << 35 << QList<int>{35, 0};
-    QTest::newRow("lines: 36") << true << 36 << QList<int>{35, 1};
+    QTest::newRow("headers: none") << u"headers"_s << 0 << QList<int>{0};
+    QTest::newRow("headers: 50 fill a page") << u"headers"_s << 50 << QList<int>{50, 0};
+    QTest::newRow("headers: 51") << u"headers"_s << 51 << QList<int>{50, 1};
+    QTest::newRow("headers: 100") << u"headers"_s << 100 << QList<int>{50, 50, 0};
+    QTest::newRow("lines: none") << u"lines"_s << 0 << QList<int>{0};
+    QTest::newRow("lines: 35 fill a page") << u"lines"_s << 35 << QList<int>{35, 0};
+    QTest::newRow("lines: 36") << u"lines"_s << 36 << QList<int>{35, 1};
+    QTest::newRow("vouchers: none") << u"vouchers"_s << 0 << QList<int>{0};
+    QTest::newRow("vouchers: 50 fill a page") << u"vouchers"_s << 50 << QList<int>{50, 0};
+    QTest::newRow("vouchers: 120") << u"vouchers"_s << 120 << QList<int>{50, 50, 20};
 }
 
 void TestSalesPrints::pagesAndTotals()
 {
-    QFETCH(bool, landscape);
+    QFETCH(QString, list);
     QFETCH(int, rows);
     QFETCH(QList<int>, perPage);
+    const bool landscape = list == u"lines";
     RecordingDevice rec;
     Page page(rec);
     if (landscape)
         stampaElencoRighe(page, kHeading, soldRows(rows), {u"1,00"_s, u"2,00"_s, u"3,00"_s, u"4,00"_s});
+    else if (list == u"vouchers")
+        stampaElencoAbbuoni(page, kHeading, voucherRows(rows), {u"1,00"_s, u"2,00"_s, u"3,00"_s});
     else
         stampaElencoVendite(page, kHeading, headerRows(rows), {u"1,00"_s, u"2,00"_s, u"3,00"_s});
     const PrintReport report = page.endDoc();
@@ -247,6 +263,41 @@ void TestSalesPrints::soldLinesReadBackFromPdf()
     QVERIFY(pages[1].contains(u"ELENCO VENDITE"_s));
     QVERIFY(pages[1].contains(u"TITOLO 36"_s));
     QVERIFY(!pages[1].contains(u"TITOLO 35"_s));
+}
+
+void TestSalesPrints::voucherListMatchesGolden()
+{
+    RecordingDevice rec;
+    Page page(rec);
+    QList<VoucherListRow> rows = voucherRows(2);
+    rows.append({3, QDate(), u"UN CLIENTE DAL NOME MOLTO LUNGO DI QUARANTA"_s, QString(), 2, eur("-12,5")});
+    rows.append({4, QDate(2026, 3, 1), u"SENZA IMPORTO"_s, u"SEDE"_s, 1, std::nullopt});
+    stampaElencoAbbuoni(page, kHeading, rows, {u"32,50"_s, u"0,00"_s, u"32,50"_s});
+    QVERIFY(page.endDoc().ok);
+    QUILLMAR_COMPARE_GOLDEN(rec.text(), u"sales/elenco_abbuoni.txt"_s);
+    // The company's name cut to 25; no cell under "  Tipo ".
+    QCOMPARE(placesOf(rec, u"LIBRERIA ALFA DI ESEMPIO "_s).size(), 1);
+    QVERIFY(rec.text().contains(u"box 370 63 405 78 pen 3"_s));
+    QVERIFY(!rec.text().contains(u"box 370 83 405 93"_s));
+}
+
+void TestSalesPrints::voucherListReadBackFromPdf()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"abbuoni.pdf"_s);
+    auto device = Printers(dir.path()).openPdf(file);
+    Page page(*device);
+    stampaElencoAbbuoni(page, kHeading, voucherRows(51), {u"510,00"_s, u"0,00"_s, u"510,00"_s});
+    const PrintReport report = page.endDoc();
+    QVERIFY2(report.ok, qPrintable(report.error));
+    QCOMPARE(report.pages, 2);
+    const QString text = run(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s}).simplified();
+    for (const QString& expected : {u"ELENCO ORDINI"_s, u"LIBRERIA ALFA DI ESEMPIO"_s,
+                                    u"Numero Data Cliente Sede Nr.Colli Stato Tipo"_s, u"CLIENTE 51"_s,
+                                    u"Importo lordo= 510,00"_s, u"Sconto= 0,00"_s, u"Importo Netto= 510,00"_s,
+                                    u"10/03/2026 CLIENTE 7 CLIENTE 7 1 10"_s})
+        QVERIFY2(text.contains(expected), qPrintable(expected + u" non trovato in: "_s + text));
+    QVERIFY(!text.contains(u"Dal "_s));
 }
 
 QTEST_MAIN(TestSalesPrints)
