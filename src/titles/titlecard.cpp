@@ -66,8 +66,13 @@ QString rigaPagine(const QString& pagine, const QString& datacre, const QString&
     const QLocale it(QLocale::Italian, QLocale::Italy);
     const std::optional<QDate> created = typedDate(datacre, today);
     const int year = created && created->isValid() ? created->year() : today.year();
-    const double price = leadingDecimal(prezzo);
-    return u"pagg.  "_s + it.toString(qlonglong(leadingDecimal(pagine))) + u" - "_s + QString::number(year)
+    // The boxes hold figures the Italian way ("1.250", "24,5").
+    const auto figure = [](const QString& box) {
+        const std::optional<Currency> v = typedAmount(box.trimmed());
+        return v ? v->toDouble() : 0.0;
+    };
+    const double price = figure(prezzo);
+    return u"pagg.  "_s + it.toString(qlonglong(figure(pagine))) + u" - "_s + QString::number(year)
         + u" -  €  "_s + it.toString(price, 'f', 2);
 }
 

@@ -102,7 +102,13 @@ void TestAdoptions::init()
               {{u"codart"_s, kCode}, {u"desart"_s, u"ANATOMIA UMANA"_s}, {u"autore"_s, u"VERDI"_s},
                {u"umart"_s, u"PZ"_s}, {u"ivart"_s, u"51"_s}, {u"rivista"_s, 0}, {u"docente"_s, u"BIANCHI"_s},
                {u"facolta"_s, u"MEDICINA"_s}, {u"corsodl"_s, u"MEDICINA E CHIRURGIA"_s}, {u"tipart"_s, u"P"_s},
-               {u"prezzo"_s, 10}, {u"abstract"_s, u"Testo salvato"_s}});
+               {u"prezzo"_s, QVariant::fromValue(*Currency::parse(u"22,5"))}, {u"sconto"_s, 5.0},
+               {u"przpub"_s, QVariant::fromValue(*Currency::parse(u"21,38"))}, {u"sco1"_s, 30.0},
+               {u"sco2"_s, 0.0}, {u"sco3"_s, 0.0}, {u"costo"_s, QVariant::fromValue(*Currency::parse(u"15,75"))},
+               {u"datacre"_s, QDate(2020, 9, 1)}, {u"datreg"_s, QDate(2026, 3, 14)}, {u"qtario"_s, 0},
+               {u"qtatre"_s, 0}, {u"qtares"_s, 0}, {u"pagine"_s, 100}, {u"ncollana"_s, 1}, {u"cfu"_s, 6}, {u"sem"_s, 1},
+               {u"editore"_s, u"MONDADORI"_s}, {u"distrib"_s, u"MESSAGGERIE"_s},
+               {u"abstract"_s, u"Testo salvato"_s}});
     msgs_.shown.clear();
     msgs_.answers.clear();
     registry_ = std::make_unique<WindowRegistry>(*session_, msgs_);
@@ -166,7 +172,7 @@ void TestAdoptions::addStoresTheBoxes()
     QCOMPARE(a.value(u"insegna"_s).toString(), u"FILOLOGIA"_s);
     QCOMPARE(a.value(u"corsodl"_s).toString(), u"LETTERE CLASSICHE"_s);
     QCOMPARE(a.value(u"universita"_s).toString(), u"BOLOGNA"_s);
-    QCOMPARE(a.value(u"annoacc"_s).toString(), u"2025/2026 "_s.trimmed());
+    QCOMPARE(a.value(u"annoacc"_s).toString(), u"2025/2026 "_s);   // cut to 10
     QCOMPARE(a.value(u"cfu"_s).toInt(), 12);
     QCOMPARE(a.value(u"sem"_s).toInt(), 2);
     QCOMPARE(w->adozioni()->scelta(), std::optional<qint32>(1));
@@ -258,7 +264,9 @@ void TestAdoptions::titleSaveStoresWhatTheBoxesShow()
     Art03b* w = open();
     // The title's own teacher is shown; an add empties the boxes, and the save that follows stores them empty.
     confirm(w, u"ROSSI"_s);
+    msgs_.answers = {Msg::AnswerNo};   // not sent to the web
     w->aggart();
+    QCOMPARE(msgs_.lastPrompt(), u"Vuoi anche inviare questo articolo su internet ?"_s);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QVariantMap t = row(u"SELECT docente, facolta, corsodl FROM articoli WHERE codart = :c"_s, {{u"c"_s, kCode}});
     QCOMPARE(t.value(u"docente"_s).toString().trimmed(), QString());
