@@ -807,8 +807,8 @@ void TestArt03b::toolbarAndReservation()
                                     u"Elimina"_s, u"Conferma"_s, u"Barcode"_s}));
     // No reservation window yet.
     QVERIFY(!w->toolButton(u"pre"_s)->isEnabled());
-    for (const char* key : {"ind", "ava", "bar"}) QVERIFY(!w->toolButton(QString::fromLatin1(key))->isEnabled());
-    for (const char* key : {"cal", "eli", "con"}) QVERIFY(w->toolButton(QString::fromLatin1(key))->isEnabled());
+    for (const char* key : {"ind", "ava"}) QVERIFY(!w->toolButton(QString::fromLatin1(key))->isEnabled());
+    for (const char* key : {"cal", "eli", "con", "bar"}) QVERIFY(w->toolButton(QString::fromLatin1(key))->isEnabled());
 
     Recorder* reservation = nullptr;
     registry_->add(u"ven02p"_s, [&reservation](Session& s, WindowRegistry& r) {

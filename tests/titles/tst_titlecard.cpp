@@ -6,6 +6,8 @@
 #include "app/schema.h"
 #include "app/setup.h"
 #include "app/windows.h"
+#include "net/curlsmtpclient.h"
+#include "../net/scriptserver.h"
 #include "net/memorysmtpclient.h"
 #include "print/page.h"
 #include "print/printerdevice.h"
@@ -20,6 +22,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -115,6 +121,8 @@ private slots:
     void mailFailure_data();
     void mailFailure();
     void shopsMailing();
+    void cardMailReachesAServer_data();
+    void cardMailReachesAServer();
 
 private:
     Art03b* open(const QString& code = kCode)
@@ -636,6 +644,73 @@ void TestTitleCard::shopsMailing()
     run(db, u"UPDATE email SET invia = 'SI'"_s);
     again->Command3->click();
     QVERIFY(mail_->sent().isEmpty());
+}
+
+void TestTitleCard::cardMailReachesAServer_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("arrived");
+    QTest::newRow("delivered") << u"Segreta-1"_s << 2;
+    QTest::newRow("wrong password") << u"Sbagliata-2"_s << 0;
+}
+
+void TestTitleCard::cardMailReachesAServer()
+{
+    QFETCH(QString, password);
+    QFETCH(int, arrived);
+    QTemporaryDir work;
+    QVERIFY(QDir(work.path()).mkpath(u"mail"_s));
+    ScriptServer server(u"server SMTP di prova (python3-aiosmtpd)"_s);
+    if (!server.start(QStringLiteral(SMTP_SERVER_SCRIPT), {work.filePath(u"mail"_s), u"libreria@morvella.it"_s,
+                                                           u"Segreta-1"_s}))
+        QSKIP(qPrintable(server.skipReason()));
+    // The server setting names its port, which takes the place of 25.
+    CompanySettings& st = session_->settings;
+    st.server_posta = u"127.0.0.1:%1"_s.arg(server.port());
+    st.password_posta = password;
+    Art03b* w = open();
+    w->scheda()->setServices({[] {
+                                  SmtpTimeouts quick;
+                                  quick.connect = std::chrono::seconds(5);
+                                  quick.response = std::chrono::seconds(5);
+                                  quick.total = std::chrono::seconds(20);
+                                  return std::shared_ptr<SmtpClient>(std::make_shared<CurlSmtpClient>(quick));
+                              },
+                              {}});
+    msgs_.answers = {Msg::AnswerYes, Msg::AnswerNo};
+    w->Command4->click();
+
+    QDir mail(work.filePath(u"mail"_s));
+    QStringList names = mail.entryList({u"*.json"_s}, QDir::Files);
+    QCOMPARE(names.size(), arrived);
+    if (!arrived) {
+        QCOMPARE(msgs_.shown.last().title, u"Error!"_s);
+        QVERIFY2(msgs_.lastPrompt().contains(u"password errati"_s), qPrintable(msgs_.lastPrompt()));
+        QVERIFY(!msgs_.lastPrompt().contains(password));
+        QCOMPARE(field(u"tipart"_s), u"P"_s);
+        return;
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.section(u'.', 0, 0).toInt() < b.section(u'.', 0, 0).toInt();
+    });
+    QFile pdf(cardFile());
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    const QStringList to{u"redazione@morvella.it"_s, u"schede@catalogo.it"_s};
+    for (int i = 0; i < 2; ++i) {
+        QFile f(mail.filePath(names.at(i)));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QJsonObject m = QJsonDocument::fromJson(f.readAll()).object();
+        QCOMPARE(m.value(u"mail_from").toString(), u"libreria@morvella.it"_s);
+        QCOMPARE(m.value(u"rcpt_tos").toArray(), QJsonArray{to.at(i)});
+        QCOMPARE(m.value(u"subject").toString(), u"Edizioni Morvella - Novità - "_s + kTitolo);
+        QCOMPARE(m.value(u"body").toString(), u"Questo è un messaggio creato da programmi VANDREL SAS"_s);
+        const QJsonArray files = m.value(u"attachments").toArray();
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(files.first().toObject().value(u"filename").toString(), u"scheda_"_s + kCode + u".pdf"_s);
+        QCOMPARE(QByteArray::fromBase64(files.first().toObject().value(u"data").toString().toLatin1()), bytes);
+    }
+    QCOMPARE(field(u"tipart"_s), u"E"_s);
 }
 
 QTEST_MAIN(TestTitleCard)
