@@ -64,6 +64,7 @@
 
 class Art03bAdoptions;
 class Art03bCard;
+class ListModel;
 class RecordForm;
 
 class Art03b : public FormWindow {
@@ -214,6 +215,11 @@ public:
     void contro();           // the registration-date check
     void uscita();
     void prenotazioni();     // a new reservation of the title (ven02p)
+    // The reservation entry saved or deleted a reservation of `codart`: the
+    // reserved copies it now has, and the grid of the title's reservations read again.
+    void prenotatiAggiornati(const QString& codart, qint64 qpreno);
+    // The title's reservations of every company, the latest first.
+    void caricaPrenotazioni();
     void selezioneImmagine();
     // Cost calculation (toolbar "Calcola", Enter in the cost boxes, and the
     // load when the stored cost is zero).
@@ -279,6 +285,9 @@ private:
     QVariantMap campiDaSalvare(bool webMark) const;
     void mostraFinestra(const QString& name, bool reload = false);
     void consegna(bool eliminato);
+    void collegaPrenotazioni();
+    void apriPrenotazione(int row);
+    OpenRequest richiestaPrenotazione() const;
 
     TitleCode code_;
     Stato stato_ = Stato::Vuoto;
@@ -304,4 +313,5 @@ private:
     QList<QWidget*> enterNothing_;         // boxes where Enter does nothing
     Art03bAdoptions* adozioni_ = nullptr;
     Art03bCard* scheda_ = nullptr;
+    ListModel* prenotazioni_ = nullptr;   // the grid of the title's reservations
 };

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
 
 QString fixturesDir()
@@ -43,4 +44,13 @@ GoldenCheck compareWithGolden(const QString& actual, const QString& relative)
                                .arg(relative).arg(i + 1).arg(w, g)};
     }
     return {false, relative};
+}
+
+QString pdfText(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext non riuscito>");
+    return QString::fromUtf8(p.readAllStandardOutput());
 }

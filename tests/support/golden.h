@@ -17,6 +17,10 @@ QString fixturesDir();
 QString fixturePath(const QString& relative);
 GoldenCheck compareWithGolden(const QString& actual, const QString& relative);
 
+// The text of a PDF file as `pdftotext -layout` reads it ("<pdftotext non
+// riuscito>" when it cannot), for the one PDF check of a layout family.
+QString pdfText(const QString& file);
+
 #define QUILLMAR_COMPARE_GOLDEN(actual, relative)                        \
     do {                                                                 \
         const GoldenCheck check_ = compareWithGolden((actual), (relative)); \
