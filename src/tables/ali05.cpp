@@ -67,12 +67,19 @@ Ali05::Ali05(Session& session, WindowRegistry& registry) : FormWindow(session, r
     connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { cambia(i.row()); });
     connect(Command4, &QPushButton::clicked, this, [this] { tutti(u"SI"_s); });
     connect(Command5, &QPushButton::clicked, this, [this] { tutti(u"NO"_s); });
-    // The mailing to the shops belongs to the title card; here "Invia" only closes.
-    for (QPushButton* b : {Command3, Command1, Command2}) connect(b, &QPushButton::clicked, this, &QWidget::close);
+    // "Invia" mails the shops the title card of the editor that opened the
+    // list; opened from the menu it only closes.
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        const HandBack invia = invia_;
+        close();
+        invia.deliver(Choice({{u"invia"_s, true}}));
+    });
+    for (QPushButton* b : {Command1, Command2}) connect(b, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void Ali05::prepare(const OpenRequest&)
+void Ali05::prepare(const OpenRequest& request)
 {
+    invia_ = request.handBack;
     if (!model_->select()) {
         mostra_msg(u"ATTENZIONE !!! Archivio email non leggibile.\n%1"_s.arg(model_->lastError().text()), Msg::Critical);
         return;

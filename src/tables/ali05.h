@@ -4,6 +4,9 @@
 // ("OK", a shop already mailed, becomes "SI"); "Tutti SI" and "Tutti NO" set
 // every row. A shop imported twice is two rows: each switches on its own,
 // told apart by the table's row identity.
+//
+// "Invia" closes the list; when the title editor opened it (its request's
+// handBack), the editor then mails its title card to the shops marked "SI".
 
 #include "ui/formwindow.h"
 
@@ -33,4 +36,5 @@ public:
 
 private:
     QSqlTableModel* model_;
+    HandBack invia_;
 };

@@ -6,6 +6,8 @@
 #include "db/query.h"
 #include "db/schema.h"
 #include "session/session.h"
+#include "titles/art03badoptions.h"
+#include "titles/art03bcard.h"
 #include "titles/titlecover.h"
 #include "titles/titledisplay.h"
 #include "titles/titlesave.h"
@@ -56,6 +58,9 @@ Art03b::Art03b(Session& session, WindowRegistry& registry) : FormWindow(session,
 {
     setWindowTitle(u"Gestione Testi"_s);
     build();
+    // The adoptions' tab and the card, label and mails work in their own files.
+    adozioni_ = new Art03bAdoptions(*this, [this] { adozioneAperta_.clear(); });
+    scheda_ = new Art03bCard(*this);
 }
 
 void Art03b::build()
@@ -715,7 +720,8 @@ QVariantMap Art03b::campiDaSalvare(bool webMark) const
     // boxes of a title whose stored teacher is not shown.
     const QList<QPair<QLineEdit*, const char*>> adozione{{docentew, "docente"}, {facoltaw, "facolta"}, {corsodlw, "corsodl"}};
     for (const auto& [b, field] : adozione)
-        if (stato_ != Stato::Esistente || b->text() != adozioneAperta_.value(b->objectName()))
+        if (stato_ != Stato::Esistente || !adozioneAperta_.contains(b->objectName())
+            || b->text() != adozioneAperta_.value(b->objectName()))
             f.insert(QString::fromLatin1(field), b->text());
     // The monthly figures only when they were recounted here.
     if (ricontati_)

@@ -72,6 +72,8 @@
 #include <QToolBar>
 #include <optional>
 
+class Art03bAdoptions;
+class Art03bCard;
 class RecordForm;
 
 class Art03b : public FormWindow {
@@ -280,6 +282,10 @@ public:
     void cercaTabella(QLineEdit* box);
     void apriAbstract();
 
+    // The tab "Adozioni"; the label, the card and its mails.
+    Art03bAdoptions* adozioni() const { return adozioni_; }
+    Art03bCard* scheda() const { return scheda_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
@@ -336,4 +342,6 @@ private:
     Navigazione::Consegna prenotazione_;   // the reservation last handed over
     QHash<QString, QString> adozioneAperta_;   // the teacher boxes as the title opened
     QList<QWidget*> enterNothing_;         // boxes where Enter does nothing
+    Art03bAdoptions* adozioni_ = nullptr;
+    Art03bCard* scheda_ = nullptr;
 };

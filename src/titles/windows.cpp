@@ -1,6 +1,7 @@
 #include "titles/windows.h"
 
 #include "titles/art03b.h"
+#include "titles/art03c.h"
 #include "titles/art06.h"
 #include "titles/art14.h"
 #include "titles/art17.h"
@@ -12,6 +13,7 @@
 void registerTitlesWindows(WindowRegistry& registry)
 {
     registry.add(QStringLiteral("art03b"), [](Session& s, WindowRegistry& r) { return new Art03b(s, r); });
+    registry.add(QStringLiteral("art03c"), [](Session& s, WindowRegistry& r) { return new Art03c(s, r); });
     registry.add(QStringLiteral("lis01"), [](Session& s, WindowRegistry& r) { return new Lis01(s, r); });
     registry.add(QStringLiteral("art06"), [](Session& s, WindowRegistry& r) { return new Art06(s, r); });
     registry.add(QStringLiteral("Art14"), [](Session& s, WindowRegistry& r) { return new Art14(s, r); });

@@ -813,8 +813,7 @@ void TestArt03b::toolbarAndReservation()
                                     u"Elimina"_s, u"Conferma"_s, u"Barcode"_s}));
     QVERIFY(!w->toolButton(u"pre"_s)->isEnabled());
     QVERIFY(!w->Command3->isEnabled());
-    QVERIFY(!w->toolButton(u"bar"_s)->isEnabled());
-    for (const char* key : {"cal", "ind", "ava", "eli", "con"}) QVERIFY(w->toolButton(QString::fromLatin1(key))->isEnabled());
+    for (const char* key : {"cal", "ind", "ava", "eli", "con", "bar"}) QVERIFY(w->toolButton(QString::fromLatin1(key))->isEnabled());
 
     Recorder* reservation = nullptr;
     registry_->add(u"ven02p"_s, [&reservation](Session& s, WindowRegistry& r) {

@@ -1,0 +1,41 @@
+#pragma once
+// The tab "Adozioni" of the title editor: the list `adoz` of the title's
+// adoptions, a row click showing one in the entry boxes, Command8 adding the
+// boxes as a new adoption and Command9 deleting the chosen one.
+//
+// The chosen adoption is the one last clicked or added; it starts empty for
+// every title shown. After a click, an add or a delete the entry boxes no
+// longer show the title's own university data: the editor is told, so that
+// its save stores what the boxes show then.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class Art03b;
+class ListModel;
+
+class Art03bAdoptions : public QObject {
+    Q_OBJECT
+public:
+    Art03bAdoptions(Art03b& editor, std::function<void()> boxesChanged);
+
+    // Fills the list (the tab's click, and after every add or delete).
+    void vedo_ado();
+    void riga(int row);
+    void aggiungi();
+    void elimina();
+
+    std::optional<qint32> scelta();
+
+private:
+    // A title other than the one listed last: nothing chosen for it yet.
+    void seguiTitolo();
+
+    Art03b& w_;
+    std::function<void()> boxesChanged_;
+    ListModel* model_;
+    QString code_;
+    std::optional<qint32> chosen_;
+};

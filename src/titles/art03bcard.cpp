@@ -1,0 +1,191 @@
+#include "titles/art03bcard.h"
+
+#include "core/boxvalues.h"
+#include "net/curlsmtpclient.h"
+#include "print/page.h"
+#include "session/session.h"
+#include "titles/art03b.h"
+#include "titles/barcode.h"
+#include "titles/titlecard.h"
+#include "titles/titlemail.h"
+#include "ui/registry.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kVisualizza = u"La Scheda libro è stata creata, la vuoi visualizzare ? ..."_s;
+const QString kInviaScheda = u"Sei sicuro di voler inviare la scheda via E-mail ? ..."_s;
+const QString kAncheLibrerie = u"La Vuoi inviare anche a un elenco di Librerie ? ..."_s;
+
+} // namespace
+
+TitleCardServices TitleCardServices::system()
+{
+    return {[] { return std::shared_ptr<SmtpClient>(std::make_shared<CurlSmtpClient>()); },
+            [](const QString& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }};
+}
+
+Art03bCard::Art03bCard(Art03b& editor) : QObject(&editor), w_(editor), services_(TitleCardServices::system())
+{
+    // The card's file shows under the status lines.
+    nomefile = new QLineEdit(w_.txtStatus->parentWidget());
+    nomefile->setObjectName(u"nomefile"_s);
+    nomefile->setReadOnly(true);
+    if (auto* grid = qobject_cast<QGridLayout*>(w_.txtStatus->parentWidget()->layout()))
+        grid->addWidget(nomefile, grid->rowCount(), 1);
+
+    for (QWidget* b : {static_cast<QWidget*>(w_.Command2), static_cast<QWidget*>(w_.Command4)}) b->setEnabled(true);
+    // Enter on the focused button activates it as Space does.
+    w_.Command2->setAutoDefault(true);
+    w_.Command4->setAutoDefault(true);
+    connect(w_.Command2, &QPushButton::clicked, this, [this] { stampa_pdf(); });
+    connect(w_.Command4, &QPushButton::clicked, this, &Art03bCard::inviaMail);
+    QAction* bar = w_.toolButton(u"bar"_s);
+    bar->setEnabled(true);
+    connect(bar, &QAction::triggered, this, &Art03bCard::stampa);
+}
+
+void Art03bCard::logstato(const QString& text)
+{
+    const QString line = QLocale::system().toString(w_.session().clock.now().time(), QLocale::ShortFormat)
+        + u": "_s + text;
+    QPlainTextEdit* box = w_.txtStatus;
+    box->setPlainText(box->toPlainText().isEmpty() ? line : box->toPlainText() + u"\n"_s + line);
+    box->moveCursor(QTextCursor::End);
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+}
+
+void Art03bCard::stampa()
+{
+    const Etichetta label = etichetta(w_.codarw->text());
+    std::unique_ptr<PrinterDevice> device = w_.session().printers.open(QString(), AfterJob::KeepPrinter);
+    Page page(*device);
+    stampaEtichetta(page, label);
+    const PrintReport report = page.endDoc();
+    if (!report.ok) w_.mostra_msg(report.error, Msg::Critical, u"Error!"_s);
+}
+
+bool Art03bCard::stampa_pdf(bool ask)
+{
+    Session& s = w_.session();
+    s.num_copie = 1;
+    logstato(u"Inizio creazione pdf ..."_s);
+    const QDate today = s.clock.today();
+    if (w_.datacrew->text().trimmed().isEmpty()) w_.datacrew->setText(today.toString(u"dd/MM/yyyy"_s));
+
+    SchedaTitolo card;
+    card.titolo = w_.desarw->text();
+    card.autore = w_.autorew->text();
+    card.codice = w_.codarw->text();
+    card.rivista = w_.flag_rivista() != 0;
+    card.cd = w_.cd->isChecked();
+    card.dvd = w_.dvdd->isChecked();
+    card.datacre = w_.datacrew->text();
+    card.pagine = w_.paginew->text();
+    card.prezzo = w_.przpuw->text();
+    card.formato = w_.DBCombo5->currentText();
+    card.collana = w_.collanaw->text();
+    card.abstract = w_.box1->toPlainText();
+    card.copertina = w_.file_copertina();
+    card.logo = s.paths.file(u"kv/logo.png");
+    const TitleCode code = TitleCode::of(w_.cod_articolo());
+    Database* db = s.dati();
+    if (db && !w_.attempt([&] {
+            card.adozioni = adozioniScheda(*db, code);
+            datiSocieta(*db, s.cod_utente, card);
+        }))
+        return false;
+
+    // A code holds letters and digits; anything else would leave the folder.
+    QString name = w_.codarw->text().trimmed();
+    name.replace(QRegularExpression(u"[^A-Za-z0-9_-]"_s), u"_"_s);
+    const QString file = s.paths.file(u"kv/scheda_"_s + name + u".pdf"_s);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    std::unique_ptr<PrinterDevice> device = s.printers.openPdf(file);
+    Page page(*device);
+    disegnaScheda(page, card, today);
+    const PrintReport report = page.endDoc();
+    if (!report.ok) {
+        w_.mostra_msg(report.error, Msg::Critical, u"Error!"_s);
+        return false;
+    }
+    nomefile->setText(file);
+    if (db && !w_.attempt([&] { segnaTitolo(*db, code, u"P"_s); })) return false;
+    if (ask && w_.mostra_msg(kVisualizza, Msg::YesNo) == Msg::AnswerYes && services_.showPdf)
+        services_.showPdf(file);
+    return true;
+}
+
+void Art03bCard::inviaMail()
+{
+    if (w_.mostra_msg(kInviaScheda, Msg::YesNo) != Msg::AnswerYes) return;
+    if (w_.mostra_msg(kAncheLibrerie, Msg::YesNo) == Msg::AnswerYes) {
+        OpenRequest r;
+        // The shops' "Invia" mails them this title's card.
+        r.handBack = HandBack(this, [this](const Choice&) { sendmail3(); });
+        w_.registry().open(u"ali05"_s, r);
+    }
+    sendmail2();
+}
+
+namespace {
+
+// The account from the session's settings; the mailboxes and the order desk
+// from the company's row as it is now.
+PostaScheda postaDi(const Session& s, Database& db)
+{
+    const CompanySettings& st = s.settings;
+    SchedaTitolo firm;
+    datiSocieta(db, s.cod_utente, firm);
+    return {st.server_posta, st.utente_posta, st.password_posta, firm.redazione, firm.catalogo, firm.email};
+}
+
+} // namespace
+
+void Art03bCard::sendmail2()
+{
+    // The card made afresh, so the mail carries what the window shows.
+    if (!stampa_pdf(false)) return;
+    Database* db = w_.session().dati();
+    if (!db || !services_.mail) return;
+    std::shared_ptr<SmtpClient> client = services_.mail();
+    EsitoPosta esito;
+    if (!w_.attempt([&] {
+            const PostaScheda posta = postaDi(w_.session(), *db);
+            esito = ::sendmail2(*db, *client, posta, TitleCode::of(w_.cod_articolo()), w_.desarw->text(),
+                                nomefile->text());
+        }))
+        return;
+    for (const QString& line : std::as_const(esito.stato)) logstato(line);
+    if (esito.daImpostare)
+        w_.mostra_msg(esito.errore, Msg::Exclamation);
+    else if (!esito.ok)
+        w_.mostra_msg(esito.errore, Msg::Ok, u"Error!"_s);
+}
+
+void Art03bCard::sendmail3()
+{
+    if (nomefile->text().isEmpty() || !QFileInfo::exists(nomefile->text())) {
+        if (!stampa_pdf(false)) return;
+    }
+    Database* db = w_.session().dati();
+    if (!db || !services_.mail) return;
+    std::shared_ptr<SmtpClient> client = services_.mail();
+    EsitoPosta esito;
+    if (!w_.attempt([&] {
+            const PostaScheda posta = postaDi(w_.session(), *db);
+            esito = ::sendmail3(*db, *client, posta, w_.desarw->text(), nomefile->text());
+        }))
+        return;
+    for (const QString& line : std::as_const(esito.stato)) logstato(line);
+    if (!esito.ok) w_.mostra_msg(esito.errore, Msg::Ok, u"Error!"_s);
+}
