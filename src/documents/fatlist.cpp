@@ -2,6 +2,7 @@
 
 #include "core/fixedtext.h"
 #include "db/query.h"
+#include "print/page.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,6 +11,19 @@ namespace Fatture {
 namespace {
 
 constexpr qint32 kPagina = 22;
+
+// An amount as the printer gives a value by itself: decimal comma, no
+// thousands, no trailing zeros; nothing for none.
+QString valore(const std::optional<Currency>& c)
+{
+    return c ? c->toPlainText().replace(u'.', u',') : QString();
+}
+
+// A name cut to its cell and filled with blanks; nothing for none.
+QString cella(const QString& text, int width)
+{
+    return text.trimmed().isEmpty() ? QString() : text.left(width).leftJustified(width);
+}
 
 } // namespace
 
@@ -92,6 +106,28 @@ TotaliFatture totaliFatture(const QList<RigaElencoFattura>& righe)
         if (r.totale) t.totale += *r.totale;
     }
     return t;
+}
+
+void stampaElencoFatture(Page& page, const ListHeading& heading, const QList<RigaElencoFattura>& righe,
+                         const QString& timpw, const QString& tivaw, const QString& totaw)
+{
+    // The rows start right under the column heads, and on a page with no row
+    // the totals band stands over the lower part of the heads.
+    static const BoxedList list{u" ELENCO FATTURE "_s, 450, 650, 50, 300, 445, {2, 40, 80, 190, 290, 330, 370, 410, 445},
+                                {u"Numero"_s, u" Data "_s, u" Cliente  "_s, u"  Sede   "_s, u" Imponibile"_s,
+                                 u"  Iva  "_s, u" Totale "_s, u"  Tipo "_s},
+                                15, 5, true, true};
+    QList<QStringList> lines;
+    lines.reserve(righe.size());
+    for (const RigaElencoFattura& r : righe)
+        lines.append({QString::number(r.numero), listDate(r.data), cella(r.cliente, 30), cella(r.sede, 25),
+                      valore(r.imponibile), valore(r.iva), valore(r.totale), r.tipo});
+    printBoxedList(page, list, heading, lines,
+                   {{2, 70, u" Totali "_s, 4, {}, 0},
+                    {70, 140, {}, 0, {}, 0},
+                    {140, 240, u"Imponibile ="_s, 142, timpw, 190},
+                    {240, 340, u" Iva  ="_s, 242, tivaw, 290},
+                    {340, 445, u"Totale ="_s, 342, totaw, 390}});
 }
 
 } // namespace Fatture

@@ -123,14 +123,7 @@ void SalesListWindow::stampa()
     auto device = session().printers.open(QString(), AfterJob::KeepPrinter);
     Page page(*device);
     stampa(page);
-    const PrintReport report = page.endDoc();
-    QStringList notes = report.warnings;
-    // With no printer installed the list becomes a PDF file: say where.
-    if (report.ok && !report.pdfFile.isEmpty()) notes.append(u"Elenco salvato nel file "_s + report.pdfFile);
-    if (!report.ok)
-        mostra_msg(report.error, Msg::Critical);
-    else if (!notes.isEmpty())
-        mostra_msg(notes.join(u'\n'), Msg::Information);
+    showPrintReport(page.endDoc(), u"Elenco salvato nel file "_s);
 }
 
 void SalesListWindow::closeEvent(QCloseEvent* event)

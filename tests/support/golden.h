@@ -6,6 +6,7 @@
 //   QUILLMAR_COMPARE_GOLDEN(recording.text(), "print/small_layout.txt");
 
 #include <QString>
+#include <QStringList>
 
 struct GoldenCheck {
     bool same = false;
@@ -16,6 +17,11 @@ struct GoldenCheck {
 QString fixturesDir();
 QString fixturePath(const QString& relative);
 GoldenCheck compareWithGolden(const QString& actual, const QString& relative);
+
+// The text of a PDF file read back by pdftotext, one entry a page, white
+// space collapsed (spacing shifts with the rest of the page); a single entry
+// saying what failed when it could not be read.
+QStringList pdfPages(const QString& file);
 
 #define QUILLMAR_COMPARE_GOLDEN(actual, relative)                        \
     do {                                                                 \
