@@ -50,6 +50,9 @@ struct RigaElencoFattura {
 // numbers from it up (a page).
 QList<RigaElencoFattura> elencoFatture(Database& db, const SelezioneElenco& s, Ordine ordine = {}, qint32 daNumero = 0);
 
+// The number of documents of the selection.
+int contaFatture(Database& db, const SelezioneElenco& s);
+
 // The list as it opens: the whole selection, or, past 22 documents, those
 // numbered from the count of the selection up (`daNumero`, 0 for the whole).
 struct ElencoIniziale {
