@@ -19,7 +19,6 @@ Restituzione::Restituzione(Database& db, AggiornaMagazzino& stock, qint16 codute
       stock_(stock),
       codutente_(codutente),
       cancella_(db, u"DELETE FROM bolmo WHERE "_s + kRigheBolla + u" AND bns = :b"_s),
-      ultima_(db, u"SELECT COALESCE(MAX(bns), 0) + 1 FROM bolmo WHERE "_s + kRigheBolla),
       aggiungi_(db, u"INSERT INTO bolmo (codute, bannoc, bnumer, codtipdoc, bns, bdator, articoli, eanrig, unitam, "
                     "descrizione, quantita, colli, prezzo, costof, cosmp, sconto, scopro, codafo, commesso, iva, "
                     "tipmov, bflag1, bflag2, totrig, imballo, przpro) VALUES (:u, :a, :n, :s, :b, :bdator, :articoli, "
@@ -28,7 +27,7 @@ Restituzione::Restituzione(Database& db, AggiornaMagazzino& stock, qint16 codute
 {
 }
 
-const Restituzione::Bolla& Restituzione::bolla(const QVariantMap& key)
+Restituzione::Bolla& Restituzione::bolla(const QVariantMap& key)
 {
     const QString id = key.value(u"a"_s).toString() + u'/' + key.value(u"n"_s).toString() + u'/'
                        + key.value(u"s"_s).toString();
@@ -38,6 +37,10 @@ const Restituzione::Bolla& Restituzione::bolla(const QVariantMap& key)
     const QVariant tipo =
         scalar(db_, u"SELECT tipodoc FROM bolte WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s,
                key);
+    // Its lines once: the numbers the returned lines take follow from them.
+    Query lines = run(db_, u"SELECT bns FROM bolmo WHERE "_s + kRigheBolla, key);
+    while (lines.next()) b.righe.insert(lines.value(0).toLongLong());
+    for (const qint64 n : std::as_const(b.righe)) b.ultima = qMax(b.ultima, n);
     if (tipo.isValid()) {
         b.trovata = true;
         const std::optional<TipoDoc> t = leggiTipoDoc(db_, tipo.toString());
@@ -57,14 +60,19 @@ void Restituzione::restituisci(const QVariantMap& r)
                           {u"s"_s, fixedText(r.value(u"codtipdocbo"_s).toString(), 2)}};
     const QString codice = r.value(u"Codice"_s).toString();
     const qint64 quantita = r.value(u"Quantita"_s).toLongLong();
+    Bolla& b = bolla(key);
     // A note not found still gets its line back, with no mark and no consignment.
-    if (bolla(key).contoDeposito && !CodiceTitolo(codice).blank())
+    if (b.contoDeposito && !CodiceTitolo(codice).blank())
         stock_.agg_vendita(TipoMovimento::daTipoDoc(QString(), u"SI"_s), codice, qint32(quantita), QDate());
-    cancella_.bind(key).bind(u"b"_s, r.value(u"bnsbo"_s)).exec();
+    const qint64 invoiced = r.value(u"bnsbo"_s).toLongLong();
+    cancella_.bind(key).bind(u"b"_s, invoiced).exec();
     // After the note's last line left; the invoiced line itself is gone.
-    ultima_.bind(key).exec();
-    const qint64 bns = ultima_.next() ? ultima_.value(0).toLongLong() : 1;
-    ultima_.raw().finish();
+    if (b.righe.remove(invoiced) && invoiced == b.ultima) {
+        b.ultima = 0;
+        for (const qint64 n : std::as_const(b.righe)) b.ultima = qMax(b.ultima, n);
+    }
+    const qint64 bns = ++b.ultima;
+    b.righe.insert(bns);
     const auto money = [&](const QString& f) { return Currency::fromUnits(r.value(f).toLongLong()).rounded(2); };
     aggiungi_.bind(key)
         .bind(u"b"_s, bns)

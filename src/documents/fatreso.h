@@ -7,6 +7,7 @@
 #include "db/query.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 
@@ -27,14 +28,16 @@ private:
     struct Bolla {
         bool trovata = false;
         bool contoDeposito = false;
+        QSet<qint64> righe;   // the note's line numbers, as they stand
+        qint64 ultima = 0;    // the highest of them
     };
-    const Bolla& bolla(const QVariantMap& key);
+    Bolla& bolla(const QVariantMap& key);
 
     Database& db_;
     AggiornaMagazzino& stock_;
     qint16 codutente_;
     QHash<QString, Bolla> bolle_;
-    Query cancella_, ultima_, aggiungi_;
+    Query cancella_, aggiungi_;
 };
 
 } // namespace Fatture
