@@ -5,6 +5,7 @@
 #include "exchange/schema.h"
 #include "parties/schema.h"
 #include "purchasing/schema.h"
+#include "reservations/schema.h"
 #include "sales/schema.h"
 #include "shell/companyschema.h"
 #include "tables/schema.h"
@@ -18,6 +19,7 @@ Schema companySchema()
     declareTitleTables(s);
     declarePartyTables(s);
     declareSalesTables(s);
+    declareReservationTables(s);
     declareDocumentTables(s);
     declarePurchasingTables(s);
     declareLedgerTables(s);

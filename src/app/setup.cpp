@@ -330,6 +330,20 @@ void seedCompanyDatabase(Database& db, int codUtente, const QString& name)
                    {QStringLiteral("arrotprz"), 0},
                    {QStringLiteral("listino"), QStringLiteral("01")}});
     }
+    // The used copies bought at the counter get a paper receipt numbered in
+    // a series of their own.
+    if (!exists(db, QStringLiteral("SELECT 1 FROM numtipo WHERE tipo = :t"), {{QStringLiteral("t"), QStringLiteral("US")}}))
+        insertRow(db, QStringLiteral("numtipo"),
+                  {{QStringLiteral("tipo"), QStringLiteral("US")}, {QStringLiteral("descrizione"), QStringLiteral("Acquisti di usato")}});
+    if (!exists(db, QStringLiteral("SELECT 1 FROM tipodoc WHERE coddoc = :c"), {{QStringLiteral("c"), QStringLiteral("USATO")}}))
+        insertRow(db, QStringLiteral("tipodoc"),
+                  {{QStringLiteral("coddoc"), QStringLiteral("USATO")},
+                   {QStringLiteral("dscdoc"), QStringLiteral("Acquisto usato")},
+                   {QStringLiteral("maga"), QStringLiteral("NO")},
+                   {QStringLiteral("numeratore"), QStringLiteral("US")},
+                   {QStringLiteral("segno"), QString()},
+                   {QStringLiteral("conto_dep"), QStringLiteral("NO")},
+                   {QStringLiteral("testos"), QStringLiteral("ACQUISTO USATO")}});
     // The pseudo-title of store-credit vouchers.
     if (!exists(db, QStringLiteral("SELECT 1 FROM articoli WHERE codart = :c"), {{QStringLiteral("c"), QStringLiteral("ABBUONO")}})) {
         insertRow(db, QStringLiteral("articoli"),

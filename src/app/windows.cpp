@@ -5,6 +5,7 @@
 #include "exchange/windows.h"
 #include "parties/windows.h"
 #include "purchasing/windows.h"
+#include "reservations/windows.h"
 #include "sales/windows.h"
 #include "shell/com02.h"
 #include "shell/windows.h"
@@ -19,6 +20,7 @@ void registerAllWindows(WindowRegistry& registry)
     registerTitlesWindows(registry);
     registerPartiesWindows(registry);
     registerSalesWindows(registry);
+    registerReservationWindows(registry);
     registerDocumentsWindows(registry);
     registerPurchasingWindows(registry);
     registerAccountingWindows(registry);

@@ -56,6 +56,9 @@ bool confirmed(const FiscalResult& r)
     return r.ok || r.documents > 0;
 }
 
+} // namespace
+
+
 ReceiptLine receiptLine(const SaleLine& l)
 {
     ReceiptLine r;
@@ -82,8 +85,6 @@ RichiestaBuono voucherRequest(const ReceiptRequest& request, Currency value, con
     r.vendita = request.key;
     return r;
 }
-
-} // namespace
 
 FiscalPrinter& atCompanyAddress(FiscalPrinter& printer, const Session& session)
 {

@@ -22,11 +22,18 @@
 
 #include "devices/fiscalprinter.h"
 #include "sales/saleclosing.h"
+#include "sales/salevoucher.h"
 
 #include <memory>
 #include <optional>
 
 class Session;
+
+// A sale line as a receipt sees it: an empty `usato` is a new copy.
+ReceiptLine receiptLine(const SaleLine& line);
+
+// The voucher a closing issues for `value`, on the sale of the request.
+RichiestaBuono voucherRequest(const ReceiptRequest& request, Currency value, const QDateTime& now);
 
 // The printer at the company's address (`indirizzo_ip_cassa`), on its port.
 FiscalPrinter& atCompanyAddress(FiscalPrinter& printer, const Session& session);

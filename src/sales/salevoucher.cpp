@@ -18,6 +18,16 @@ QVariant money(Currency c)
 
 } // namespace
 
+QString messaggioBuono(EsitoBuono::Esito esito)
+{
+    switch (esito) {
+    case EsitoBuono::Esito::AnnoDiverso: return u"ATTENZIONE !!!! Anno contabile diverso da data di registrazione ..."_s;
+    case EsitoBuono::Esito::TitoloInesistente: return u"ATTENZIONE Codice  ABBUONO   non esiste in archivio !!!!"_s;
+    case EsitoBuono::Esito::Emesso: break;
+    }
+    return QString();
+}
+
 EsitoBuono::Esito controllaBuono(Database& db, const RichiestaBuono& r)
 {
     if (!r.dataor.isValid() || r.dataor.year() != r.anno) return EsitoBuono::Esito::AnnoDiverso;

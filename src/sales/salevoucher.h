@@ -43,6 +43,9 @@ struct EsitoBuono {
     qint32 numero = 0;        // the voucher's number among the company's of the year
 };
 
+// The clerk's message of a voucher refused; empty for Emesso.
+QString messaggioBuono(EsitoBuono::Esito esito);
+
 // What stops a voucher from being written, checked before anything is printed.
 EsitoBuono::Esito controllaBuono(Database& db, const RichiestaBuono& r);
 

@@ -108,47 +108,6 @@ void addSaleLine(Schema& s, Table t)
     s.reference(name, u"commesso"_s, u"commessi"_s, u"codcommesso"_s);
 }
 
-void declarePrenotazioni(Schema& s)
-{
-    s.add(Table(u"prenotazioni"_s)
-              .int16(u"codute"_s)
-              .int16(u"bannoc"_s)
-              .int32(u"bnumer"_s)
-              .int16(u"bns"_s)
-              .date(u"bdator"_s)
-              .text(u"articoli"_s, 15)
-              .text(u"descrizione"_s, 100)
-              .currency(u"prezzo"_s)
-              .real(u"sconto"_s)
-              .currency(u"przsco"_s)
-              .int32(u"quantita"_s)
-              .int32(u"colli"_s)
-              .currency(u"totrig"_s)
-              .text(u"unitam"_s, 2)
-              .text(u"iva"_s, 2)
-              .currency(u"costof"_s)
-              .currency(u"cosmp"_s)
-              .int16(u"commesso"_s)
-              .text(u"tipmov"_s, 2)
-              .int32(u"cliente"_s)
-              .text(u"dsccliente"_s, 45)
-              .text(u"bflag1"_s, 1)
-              .text(u"editorev"_s, 50)
-              .text(u"distribv"_s, 50)
-              .text(u"autorev"_s, 60)
-              .text(u"settorev"_s, 255)
-              .currency(u"acconto"_s)
-              .int32(u"numor"_s)
-              .int16(u"annor"_s)
-              .text(u"sel"_s, 1)
-              .primaryKey({u"codute"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s})
-              .index(u"articoli"_s, {u"articoli"_s})
-              .index(u"cliente"_s, {u"cliente"_s, u"bannoc"_s})
-              .index(u"carico"_s, {u"numor"_s, u"annor"_s}));
-    s.reference(u"prenotazioni"_s, u"articoli"_s, u"articoli"_s, u"codart"_s);
-    s.reference(u"prenotazioni"_s, u"cliente"_s, u"clienti"_s, u"codcliente"_s);
-}
-
 // A line of a counter sale keeps what it moved, so that removing it gives
 // back exactly that: the stock value it took off its title, and the state of
 // the reservation it sold before it sold it.
@@ -267,8 +226,6 @@ void declareSalesTables(Schema& s)
         .text(u"dastampare"_s, 1)
         .index(u"bdator"_s, {u"codute"_s, u"bdator"_s});
     addSaleLine(s, std::move(vouchers));
-
-    declarePrenotazioni(s);
 
     // The sales reports sent to the catalogue service, one row per file, so
     // a day whose report did not go can be found and sent again.

@@ -1,6 +1,6 @@
 #pragma once
 // Tables of the counter sale: today's sales and their archive, the reorder
-// proposals of titles sold, vouchers and reservations, and the customer
+// proposals of titles sold, vouchers, and the customer
 // orders (`testa`, `movimenti`).
 
 class Schema;

@@ -7,6 +7,7 @@
 #include "session/session.h"
 #include "ui/entrymanners.h"
 #include "ui/listing.h"
+#include "ui/partyboxes.h"
 #include "ui/registry.h"
 #include "core/boxvalues.h"
 
@@ -327,31 +328,10 @@ void Ven03::anagr()
         QVariantMap fields;
         for (const QString& f : {u"codcliente"_s, u"dsccliente"_s, u"indirizzo"_s, u"cap"_s, u"citta"_s})
             fields.insert(f, q.value(f));
-        showCustomer(fields);
+        customer().show(fields);
     } catch (const DbError& e) {
         mostra_msg(e.fullText(), Msg::Ok, u"Error!"_s);
     }
-}
-
-void Ven03::showCustomer(const QVariantMap& f)
-{
-    codcliw->setText(QString::number(f.value(u"codcliente"_s).toLongLong()));
-    descliw->setText(f.value(u"dsccliente"_s).toString());
-    indirw->setText(f.value(u"indirizzo"_s).toString());
-    capw->setText(f.value(u"cap"_s).toString());
-    localiw->setText(f.value(u"citta"_s).toString());
-}
-
-void Ven03::openCustomerPickList()
-{
-    OpenRequest r;
-    r.handBack = HandBack(this, [this](const Choice& c) {
-        showCustomer(c.fields());
-        show();
-        raise();
-        activateWindow();
-    });
-    registry().open(u"cli04"_s, r);
 }
 
 void Ven03::openPublisherPickList()
@@ -378,7 +358,7 @@ bool Ven03::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == codcliw) {
-            openCustomerPickList();
+            customer().pick(this);
             return true;
         }
         if (watched == codforw) {
@@ -390,7 +370,7 @@ bool Ven03::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         if (key == Qt::Key_F3 && (watched == codcliw || watched == descliw)) {
-            openCustomerPickList();
+            customer().pick(this);
             return true;
         }
         if (key == Qt::Key_F3 && watched == codforw) {

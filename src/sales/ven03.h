@@ -10,6 +10,7 @@
 
 #include "sales/saleslists.h"
 #include "ui/formwindow.h"
+#include "ui/partyboxes.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -73,9 +74,8 @@ private:
     void load();
     void setCaption();
     void dateChanged(QLineEdit* box);
-    void openCustomerPickList();
     void openPublisherPickList();
-    void showCustomer(const QVariantMap& fields);
+    PartyBoxes customer() const { return {codcliw, descliw, indirw, capw, localiw}; }
     std::optional<QDate> checkedDate(QLineEdit* box);
 
     qint16 anno_sel_ = 0;

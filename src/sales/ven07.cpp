@@ -230,7 +230,6 @@ void Ven07::build()
     // The windows these buttons open come with their own work.
     Command1->setEnabled(registry().has(u"ven01b"_s));
     Command9->setEnabled(registry().has(u"ven07p"_s));
-    Command4->setEnabled(false);
 
     connect(eanw, &QLineEdit::returnPressed, this, &Ven07::eanwEnter);
     connect(codcliw, &QLineEdit::returnPressed, this, &Ven07::codcliwEnter);
@@ -243,6 +242,7 @@ void Ven07::build()
     connect(Command10, &QPushButton::clicked, this, &Ven07::testStampante);
     connect(Command1, &QPushButton::clicked, this, &Ven07::abbuoni);
     connect(Command9, &QPushButton::clicked, this, &Ven07::tutti);
+    connect(Command4, &QPushButton::clicked, this, &Ven07::stampa);
     connect(Command5, &QPushButton::clicked, this, &Ven07::fattura);
     connect(Command6, &QPushButton::clicked, this, &Ven07::elimina);
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
@@ -576,21 +576,8 @@ void Ven07::chiudi(bool fromPrintButton)
     if (fromPrintButton && !appF->isChecked() && buono_app_
         && mostra_msg(kBuonoApp, kYesNoStop, u"Stampa Buono"_s) == Msg::AnswerYes)
         appF->setChecked(true);
-    ReceiptRequest r;
-    r.tables = tables_;
-    r.key = key_;
-    r.fromPrintButton = fromPrintButton;
-    r.net = typedAmount(Txttot->text()).value_or(Currency());
-    r.app = appF->isChecked();
-    r.contanti = conta->isChecked();
-    r.codiceLotteria = codicelotteriaw->text();
-    r.buono_app = buono_app_;
-    r.stampa_ricevuta_usato = stampa_ricevuta_usato_;
-    r.rif_buono = rif_buono_;
-    r.des_cliente = descliw->text();
-    r.cod_cliente = cliente_.cod_cliente;
-    r.codlis = cod_listino_;
-    r.dataor = typedDate(dataw->text(), session().clock.today()).value_or(QDate());
+    ReceiptRequest r = receiptRequest(fromPrintButton);
+    vendita_chiusa_ = key_;
     ClosingResult closed;
     bool leftOpen = false;
     const bool done = attempt([&] {
@@ -627,6 +614,27 @@ void Ven07::chiudi(bool fromPrintButton)
         break;
     }
     newSale();
+}
+
+// What the receipt of the sale on show is handed: the sale and the boxes.
+ReceiptRequest Ven07::receiptRequest(bool fromPrintButton)
+{
+    ReceiptRequest r;
+    r.tables = tables_;
+    r.key = key_;
+    r.fromPrintButton = fromPrintButton;
+    r.net = typedAmount(Txttot->text()).value_or(Currency());
+    r.app = appF->isChecked();
+    r.contanti = conta->isChecked();
+    r.codiceLotteria = codicelotteriaw->text();
+    r.buono_app = buono_app_;
+    r.stampa_ricevuta_usato = stampa_ricevuta_usato_;
+    r.rif_buono = rif_buono_;
+    r.des_cliente = descliw->text();
+    r.cod_cliente = cliente_.cod_cliente;
+    r.codlis = cod_listino_;
+    r.dataor = typedDate(dataw->text(), session().clock.today()).value_or(QDate());
+    return r;
 }
 
 // The receipt was printed and the sale registered, but a print after it

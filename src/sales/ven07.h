@@ -19,6 +19,7 @@
 // the lottery code) lives in the window. The logic is in sale.h,
 // saleline.h and saleclosing.h.
 
+#include "devices/cashregister.h"
 #include "sales/saleclosing.h"
 #include "sales/saleline.h"
 #include "ui/formwindow.h"
@@ -61,6 +62,18 @@ public:
     void tick();                               // Timer1: the active used-copy button blinks
     // Where the customer editor, opened for the sale, hands the saved customer.
     HandBack newCustomerHandBack();
+
+    // "Stampa": the sale on show on the current printer (ven07prints.cpp).
+    void stampa();
+    // Procedures no control invokes, ready to be called: the receipt of the
+    // sale on the serial cash register with the voucher of a sale below zero
+    // (sta_buo; false when it was not recorded or its text did not go out),
+    // and the paper receipt of the used copies of the sale closed last.
+    void sta_sco();
+    bool sta_buo();
+    void stampa2();
+    // The sale whose receipt was sent last.
+    const SaleKey& vendita_chiusa() const { return vendita_chiusa_; }
 
     // Every message of the sale leaves the focus in the code box, where the
     // next scan goes (never on a button just clicked); a handler that wants
@@ -146,6 +159,8 @@ private:
     void elimina();
     void fattura();
     bool lineEdited(qint32 bns, Currency prezzo, Currency sconto);
+    ReceiptRequest receiptRequest(bool fromPrintButton);
+    void showRegisterFailure(const RegisterResult& r, const QString& more = QString());
     void lineSelected(int row);
 
     std::shared_ptr<SaleReceipt> receipt_;
@@ -164,6 +179,7 @@ private:
     bool buono_app_ = false;
     QString rif_buono_;
     QString codice_lotteria_;
+    SaleKey vendita_chiusa_;   // `num_vendita_chiusa`
     bool da_ven01_ = false, da_ven01a_ = false;
     LinesModel* grid_ = nullptr;
     bool filling_ = false;

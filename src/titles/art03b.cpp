@@ -409,6 +409,7 @@ void Art03b::build()
         b->setReadOnly(true);
     // The buttons whose work is not built yet stay disabled until it connects them.
     for (QPushButton* b : {Command2, Command3, Command4, Command5, Command8, Command9}) b->setEnabled(false);
+    collegaPrenotazioni();
 
     // Side by side, tabs and frames in columns: the editor fits a 1366x768
     // screen whatever tab shows.
@@ -483,6 +484,7 @@ QAction* Art03b::toolButton(const QString& key) const
 void Art03b::prepare(const OpenRequest& request)
 {
     toolButton(u"pre"_s)->setEnabled(registry().has(u"ven02p"_s));
+    Command3->setEnabled(registry().has(u"ven02p"_s));
     // An editor already open keeps the title it shows.
     if (loaded_) return;
     loaded_ = true;
@@ -871,6 +873,7 @@ void Art03b::mostra(const QVariantMap& stored)
     if (!field("costo").isNull() && currencyFromVariant(field("costo")).isZero()) calcola();
 
     codarw->setText(code_.trimmed);
+    caricaPrenotazioni();
 }
 
 void Art03b::showText(const QString& name, const QString& text)
@@ -1055,9 +1058,15 @@ void Art03b::open(const QString& name, OpenRequest request)
 
 void Art03b::prenotazioni()
 {
-    OpenRequest r;
+    OpenRequest r = richiestaPrenotazione();
     r.documento.num_documento = 0;
     r.documento.anno_documento = session().anno_contabile;
+    open(u"ven02p"_s, r);
+}
+
+OpenRequest Art03b::richiestaPrenotazione() const
+{
+    OpenRequest r;
     r.values = {{u"cod_articolo"_s, code_.trimmed},
                 {u"titolo_conferma"_s, desarw->text()},
                 {u"giacenza_sel"_s, qint16(leadingWhole(qgiaw->text(), 16))},
@@ -1065,7 +1074,7 @@ void Art03b::prenotazioni()
                 {u"des_distrib_sel"_s, distribw->text()},
                 {u"cod_cliente"_s, 0},
                 {u"des_cliente"_s, QString()}};
-    open(u"ven02p"_s, r);
+    return r;
 }
 
 void Art03b::selezioneImmagine()

@@ -62,6 +62,7 @@
 #include <QToolBar>
 #include <optional>
 
+class ListModel;
 class RecordForm;
 
 class Art03b : public FormWindow {
@@ -212,6 +213,11 @@ public:
     void contro();           // the registration-date check
     void uscita();
     void prenotazioni();     // a new reservation of the title (ven02p)
+    // The reservation entry saved or deleted a reservation of `codart`: the
+    // reserved copies it now has, and the grid of the title's reservations read again.
+    void prenotatiAggiornati(const QString& codart, qint64 qpreno);
+    // The title's reservations of every company, the latest first.
+    void caricaPrenotazioni();
     void selezioneImmagine();
     // Cost calculation (toolbar "Calcola", Enter in the cost boxes, and the
     // load when the stored cost is zero).
@@ -273,6 +279,9 @@ private:
     QVariantMap campiDaSalvare(bool webMark) const;
     void mostraFinestra(const QString& name, bool reload = false);
     void consegna(bool eliminato);
+    void collegaPrenotazioni();
+    void apriPrenotazione(int row);
+    OpenRequest richiestaPrenotazione() const;
 
     TitleCode code_;
     Stato stato_ = Stato::Vuoto;
@@ -296,4 +305,5 @@ private:
     bool ricontato_ = false;               // the monthly figures shown were recounted here
     QHash<QString, QString> adozioneAperta_;   // the teacher boxes as the title opened
     QList<QWidget*> enterNothing_;         // boxes where Enter does nothing
+    ListModel* prenotazioni_ = nullptr;   // the grid of the title's reservations
 };

@@ -95,6 +95,13 @@ void TestSetup::demoIsUsable()
     QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM pconti WHERE stato = 'C' AND (desgru IS NULL OR descon IS NULL)"))
                  .toInt(),
              0);
+    // The type of the used copies bought at the counter, its series counted from 0.
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT numeratore FROM tipodoc WHERE coddoc = 'USATO'")).toString().trimmed(),
+             QStringLiteral("US"));
+    const QVariant usato = scalar(*dati, QStringLiteral("SELECT ultnum FROM numeri WHERE codutente = 1 AND anno = 2026 "
+                                                        "AND tipo = 'US'"));
+    QVERIFY(usato.isValid());
+    QCOMPARE(usato.toInt(), 0);
     // The supplier-order type with its counter, and one open order with lines.
     QCOMPARE(scalar(*dati, QStringLiteral("SELECT posi FROM tipodoc WHERE coddoc = 'ORDFOR'")).toString(), QStringLiteral("A"));
     QCOMPARE(scalar(*dati, QStringLiteral("SELECT ultnum FROM numeri WHERE codutente = 1 AND anno = 2026 AND tipo = 'OF'"))

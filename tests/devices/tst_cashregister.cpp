@@ -8,7 +8,10 @@
 #include "salelines.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,6 +48,7 @@ private slots:
     void failureHalfWay();
     void simulatorReadsAnySplit();
     void simulatorReportsWhatItCannotRead();
+    void standaloneSimulatorJournals();
 
 private:
     // A register on the program's end of the pair.
@@ -330,6 +334,38 @@ void TestCashRegister::simulatorReportsWhatItCannotRead()
         QVERIFY2(reg.errors().at(i).contains(expected.at(i)), qPrintable(reg.errors().at(i)));
     QVERIFY(reg.receiptOpen());
     QVERIFY(reg.textOpen());
+}
+
+void TestCashRegister::standaloneSimulatorJournals()
+{
+    NEEDS_LINE();
+    // quillmar-registersim makes its own line: the program's end at --link.
+    sim_.reset();
+    pair_.reset();
+    const QString link = dir_.filePath(QStringLiteral("registratore%1").arg(QCoreApplication::applicationPid()));
+    const QString journal = dir_.filePath(QStringLiteral("giornale-programma.txt"));
+    QProcess process;
+    process.start(QStringLiteral(QUILLMAR_REGISTERSIM), {QStringLiteral("--link"), link, QStringLiteral("--journal"), journal});
+    QVERIFY2(process.waitForStarted(5000), qPrintable(process.errorString()));
+    process.setReadChannel(QProcess::StandardOutput);
+    while (!process.canReadLine() && process.waitForReadyRead(5000)) {}
+    const QString banner = QString::fromUtf8(process.readLine());
+    QVERIFY2(banner.contains(link), qPrintable(banner));
+    CashRegister reg(std::make_unique<SerialPortLine>());
+    reg.setPortName(link);
+    const RegisterResult r = reg.run(saleReceipt(saleLines("N:12.50 U:8.00"), eur("20.50"), false));
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray text;
+    while (!text.contains("TOTALE") && clock.elapsed() < 5000) {
+        QThread::msleep(50);
+        QFile f(journal);
+        if (f.open(QIODevice::ReadOnly)) text = f.readAll();
+    }
+    process.terminate();
+    process.waitForFinished(5000);
+    QVERIFY2(text.contains("SCONTRINO 1: reparto 1 12,50; reparto 3 8,00; TOTALE 20,50"), text.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCashRegister)

@@ -150,9 +150,9 @@ private slots:
         const PrintReport report = page.endDoc();
         QVERIFY2(report.ok, qPrintable(report.error));
         QCOMPARE(report.pages, 2);
-        const QStringList pages = pdfPages(file);
-        QCOMPARE(pages.size(), 2);
-        const QString& first = pages[0];
+        const QStringList pages = pdfText(file).split(u'\f');
+        QVERIFY(pages.size() >= 2);
+        const QString first = pages[0].simplified();
         for (const QString& expected :
              {u"ELENCO FATTURE"_s, u"15/06/2026"_s, u"LIBRERIA ALFA DI ESEMPIO"_s, u"Dal 01/06/2026 Al 30/06/2026"_s,
               u"Numero Data Cliente Sede Imponibile Iva Totale Tipo"_s, u"UN CLIENTE DAL NOME MOLTO LUN"_s,
@@ -161,7 +161,7 @@ private slots:
         QVERIFY(!first.contains(u"LUNGHISSIMO"_s));
         QVERIFY(!first.contains(u"CLIENTE 51"_s));
         QVERIFY(!first.contains(u"Totali"_s));
-        const QString& second = pages[1];
+        const QString second = pages[1].simplified();
         QVERIFY(second.contains(u"ELENCO FATTURE"_s));
         QVERIFY(second.contains(u"CLIENTE 51"_s));
         QVERIFY2(second.contains(u"Totali Imponibile = 51.051,00 Iva = 2.065,50 Totale = 53.116,50"_s),

@@ -305,7 +305,7 @@ private slots:
             const QString prefix = u"Elenco salvato nel file "_s;
             const QString saved = prompt.split(u'\n').last();
             if (!saved.startsWith(prefix)) return u"<nessun file: %1>"_s.arg(prompt);
-            return pdfPages(saved.mid(prefix.size())).join(u' ');
+            return pdfText(saved.mid(prefix.size())).simplified();
         };
         // Before "Calcola": the rows held (number 30 alone), the totals band empty.
         tool(list, u"ele"_s);

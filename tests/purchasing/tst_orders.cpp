@@ -35,10 +35,11 @@ private:
         t.dscfornitore = nome;
         return t;
     }
-    void prenota(int bns, const QString& codice, const QString& cliente, const QString& stato)
+    // A reservation is one row per number (its line is always 1).
+    void prenota(int numero, const QString& codice, const QString& cliente, const QString& stato)
     {
         insertRow(db(), u"prenotazioni"_s,
-                  {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 1}, {u"bns"_s, bns}, {u"articoli"_s, codice},
+                  {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, numero}, {u"bns"_s, 1}, {u"articoli"_s, codice},
                    {u"dsccliente"_s, cliente}, {u"bflag1"_s, stato}});
     }
 

@@ -165,10 +165,10 @@ void TestVen07::loadAndTrace()
     QCOMPARE(trace.at(7), u"12:00:00: 8 step"_s);
     QCOMPARE(trace.at(8), u"12:00:00: 8Bis step"_s);
     QCOMPARE(trace.last(), u"12:00:00: 9 step"_s);
-    // The buttons of windows still to come stay off.
+    // The buttons of windows still to come stay off; "Stampa" prints.
     QVERIFY(!w->Command1->isEnabled());
     QVERIFY(!w->Command9->isEnabled());
-    QVERIFY(!w->Command4->isEnabled());
+    QVERIFY(w->Command4->isEnabled());
     QVERIFY(msgs_.shown.isEmpty());
     // Without a company the window does not stay.
     closeAll();

@@ -46,15 +46,11 @@ GoldenCheck compareWithGolden(const QString& actual, const QString& relative)
     return {false, relative};
 }
 
-QStringList pdfPages(const QString& file)
+QString pdfText(const QString& file)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {QStringLiteral("<pdftotext non riuscito su %1>").arg(file)};
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
-    // The text ends with a page break: no page after it.
-    if (pages.size() > 1 && pages.last().trimmed().isEmpty()) pages.removeLast();
-    for (QString& page : pages) page = page.simplified();
-    return pages;
+        return QStringLiteral("<pdftotext non riuscito>");
+    return QString::fromUtf8(p.readAllStandardOutput());
 }

@@ -6,7 +6,6 @@
 //   QUILLMAR_COMPARE_GOLDEN(recording.text(), "print/small_layout.txt");
 
 #include <QString>
-#include <QStringList>
 
 struct GoldenCheck {
     bool same = false;
@@ -18,10 +17,9 @@ QString fixturesDir();
 QString fixturePath(const QString& relative);
 GoldenCheck compareWithGolden(const QString& actual, const QString& relative);
 
-// The text of a PDF file read back by pdftotext, one entry a page, white
-// space collapsed (spacing shifts with the rest of the page); a single entry
-// saying what failed when it could not be read.
-QStringList pdfPages(const QString& file);
+// The text of a PDF file as `pdftotext -layout` reads it ("<pdftotext non
+// riuscito>" when it cannot), for the one PDF check of a layout family.
+QString pdfText(const QString& file);
 
 #define QUILLMAR_COMPARE_GOLDEN(actual, relative)                        \
     do {                                                                 \

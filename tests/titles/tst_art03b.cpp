@@ -14,6 +14,8 @@
 #include "ui/picklist.h"
 #include "windowfixture.h"
 
+#include <tuple>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -93,6 +95,7 @@ private slots:
     void productionPicks();
     void pickAfterCloseLandsNowhere();
     void toolbarAndReservation();
+    void reservationGridAndOpeners();
     void abstractEditor();
     void registrationDateCheck();
 
@@ -796,6 +799,9 @@ void TestArt03b::pickAfterCloseLandsNowhere()
 
 void TestArt03b::toolbarAndReservation()
 {
+    // An installation without the reservation entry.
+    registry_ = std::make_unique<WindowRegistry>(*session_, msgs_);
+    registry_->add(u"art03b"_s, [](Session& s, WindowRegistry& r) { return new Art03b(s, r); });
     Art03b* w = open(kCode);
     QStringList keys, captions;
     for (QAction* a : w->Toolbar1->actions()) {
@@ -805,8 +811,8 @@ void TestArt03b::toolbarAndReservation()
     QCOMPARE(keys, (QStringList{u"usci"_s, u"cal"_s, u"ind"_s, u"ava"_s, u"pre"_s, u"eli"_s, u"con"_s, u"bar"_s}));
     QCOMPARE(captions, (QStringList{u"Uscita"_s, u"Calcola"_s, u"Indietro"_s, u"Avanti"_s, u"Prenotazioni"_s,
                                     u"Elimina"_s, u"Conferma"_s, u"Barcode"_s}));
-    // No reservation window yet.
     QVERIFY(!w->toolButton(u"pre"_s)->isEnabled());
+    QVERIFY(!w->Command3->isEnabled());
     for (const char* key : {"ind", "ava", "bar"}) QVERIFY(!w->toolButton(QString::fromLatin1(key))->isEnabled());
     for (const char* key : {"cal", "eli", "con"}) QVERIFY(w->toolButton(QString::fromLatin1(key))->isEnabled());
 
@@ -830,6 +836,48 @@ void TestArt03b::toolbarAndReservation()
 
     w->toolButton(u"usci"_s)->trigger();
     QVERIFY(!isOpen(u"art03b"_s));
+}
+
+void TestArt03b::reservationGridAndOpeners()
+{
+    for (const auto& [codute, anno, numero] : {std::tuple{1, 2025, 4}, std::tuple{2, 2026, 1}, std::tuple{1, 2026, 7}})
+        insertRow(inst_->db(), u"prenotazioni"_s,
+                  {{u"codute"_s, codute}, {u"bannoc"_s, anno}, {u"bnumer"_s, numero}, {u"bns"_s, 1},
+                   {u"articoli"_s, kCode}, {u"dsccliente"_s, u"ROSSI MARIO"_s}, {u"quantita"_s, 2},
+                   {u"bflag1"_s, u"P"_s}});
+    Recorder* reservation = nullptr;
+    registry_->add(u"ven02p"_s, [&reservation](Session& s, WindowRegistry& r) {
+        return reservation = new Recorder(s, r, u"ven02p"_s);
+    });
+    Art03b* w = reopen(kCode);
+    // Every company's reservations of the title, the latest first.
+    QAbstractItemModel* grid = w->flex1->model();
+    QCOMPARE(grid->rowCount(), 3);
+    QList<int> numbers;
+    for (int r = 0; r < 3; ++r) numbers << grid->data(grid->index(r, 1), Qt::EditRole).toInt();
+    QCOMPARE(numbers, (QList<int>{7, 1, 4}));
+    // The button: a new reservation.
+    QVERIFY(w->Command3->isEnabled());
+    w->Command3->click();
+    QVERIFY(reservation);
+    QCOMPARE(reservation->last.documento.num_documento, 0);
+    QCOMPARE(reservation->last.values.value(u"cod_articolo"_s).toString(), kCode);
+    // A row of this company opens its reservation in its own year; another company's does not.
+    reservation->last = OpenRequest();
+    w->flex1->clicked(grid->index(1, 0));
+    QCOMPARE(reservation->last.documento.num_documento, 0);
+    QVERIFY(reservation->last.values.isEmpty());
+    w->flex1->clicked(grid->index(2, 0));
+    QCOMPARE(reservation->last.documento.num_documento, 4);
+    QCOMPARE(reservation->last.documento.anno_documento, qint16(2025));
+    QCOMPARE(reservation->last.values.value(u"titolo_conferma"_s).toString(), w->desarw->text());
+    // What the entry tells back after a save of this title; another title's changes nothing.
+    w->prenotatiAggiornati(u"ALTRO"_s, 99);
+    QVERIFY(w->prenow->text() != u"99"_s);
+    run(inst_->db(), u"DELETE FROM prenotazioni WHERE codute = 2"_s);
+    w->prenotatiAggiornati(kCode, 7);
+    QCOMPARE(w->prenow->text(), u"7"_s);
+    QCOMPARE(grid->rowCount(), 2);
 }
 
 void TestArt03b::abstractEditor()

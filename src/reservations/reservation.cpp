@@ -1,0 +1,246 @@
+#include "reservations/reservation.h"
+
+#include "core/boxvalues.h"
+#include "core/messages.h"
+#include "db/query.h"
+#include "db/transaction.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Reservations {
+
+namespace {
+
+const QString kKey = u"codute = :codute AND bannoc = :bannoc AND bnumer = :bnumer"_s;
+
+QVariantMap keyValues(qint16 codute, qint16 bannoc, qint32 bnumer)
+{
+    return {{u"codute"_s, codute}, {u"bannoc"_s, bannoc}, {u"bnumer"_s, bnumer}};
+}
+
+std::optional<QVariantMap> firstRow(Database& db, const QString& sql, const QVariantMap& values)
+{
+    Query q = run(db, sql, values);
+    if (!q.next()) return std::nullopt;
+    return q.row();
+}
+
+bool counted(const QString& stato)
+{
+    return stato == u"P" || stato == u"I";
+}
+
+// Raises the title's reserved copies; a title never reserved starts from
+// the copies now reserved.
+void raise(Database& db, const QString& codart, qint64 copies)
+{
+    run(db, u"UPDATE articoli SET qpreno = CASE WHEN qpreno IS NULL THEN :c ELSE qpreno + :c END WHERE codart = :a"_s,
+        {{u"c"_s, copies}, {u"a"_s, codart}});
+}
+
+void lower(Database& db, const QString& codart, qint64 copies)
+{
+    run(db, u"UPDATE articoli SET qpreno = qpreno - :c WHERE codart = :a"_s, {{u"c"_s, copies}, {u"a"_s, codart}});
+}
+
+Refusal refuse(const QString& column, const QString& message, int style = Msg::Critical)
+{
+    return Refusal{column, message, style, -1};
+}
+
+Currency amountOrZero(const QString& box)
+{
+    return typedAmountOrZero(box).value_or(Currency());
+}
+
+} // namespace
+
+std::optional<QVariantMap> load(Database& db, const Key& key)
+{
+    return firstRow(db, u"SELECT * FROM prenotazioni WHERE "_s + kKey + u" AND bns = 1"_s,
+                    keyValues(key.codute, key.bannoc, key.bnumer));
+}
+
+std::optional<QVariantMap> loadTitle(Database& db, const QString& codart)
+{
+    return firstRow(db,
+                    u"SELECT codart, desart, prezzo, sconto, przpub, dultord, costo, cosmp, editore, distrib, autore, "
+                    "qpreno FROM articoli WHERE codart = :a"_s,
+                    {{u"a"_s, codart}});
+}
+
+std::optional<QVariantMap> loadCustomer(Database& db, qint32 codcliente)
+{
+    return firstRow(db,
+                    u"SELECT codcliente, dsccliente, sconto, codlis, agente, codpagamento, stato, telefono1, nazione, "
+                    "indirizzo, cap, citta FROM clienti WHERE codcliente = :c"_s,
+                    {{u"c"_s, codcliente}});
+}
+
+QDate orderDate(Database& db, qint16 codutente, const QString& codart)
+{
+    const QVariant d = scalar(db,
+                              u"SELECT MIN(bdator) FROM ordini WHERE codutente = :u AND articoli = :a AND bflag1 = 'O'"_s,
+                              {{u"u"_s, codutente}, {u"a"_s, codart}});
+    return dateFromVariant(d);
+}
+
+qint64 reservedCopies(Database& db, const QString& codart)
+{
+    return scalar(db, u"SELECT qpreno FROM articoli WHERE codart = :a"_s, {{u"a"_s, codart}}).toLongLong();
+}
+
+std::variant<Saved, Refusal> save(Database& db, const Context& ctx, const Opened& opened, Entry& e)
+{
+    const qint32 typedNumber = qint32(leadingWhole(e.numerw));
+
+    if (e.stato_cliente == u"S") return refuse(u"cliente"_s, u"ATTENZIONE !!!! Cliente momentaneamente sospeso ......."_s);
+
+    if (e.prezzow.trimmed().isEmpty()) e.prezzow = u"0"_s;
+    if (e.copiew.trimmed().isEmpty() || readsZero(e.copiew))
+        return refuse(u"quantita"_s, u"ATTENZIONE !!!! Quantità immessa è zero ..."_s);
+    if (!isWholeNumber(e.copiew))
+        return refuse(u"quantita"_s, u"ATTENZIONE !!!! Le copie devono essere un numero intero ..."_s);
+    const qint32 copie = qint32(leadingWhole(e.copiew));
+
+    // The deposit is the whole amount typed: "0,50" is a deposit. The state
+    // is read as typed, so a lower-case "i" still needs one.
+    const std::optional<Currency> acconto = typedAmountOrZero(e.accontow);
+    if (!acconto) return refuse(u"acconto"_s, u"ATTENZIONE !!!! L'acconto inserito non è un importo ..."_s);
+    if (*acconto == Currency() && e.statow != u"I")
+        return refuse(u"acconto"_s, u"ATTENZIONE !!!! L'acconto non può essere zero ..."_s);
+
+    const QString stato = e.statow.trimmed().toUpper();
+    if (stato.size() == 1 && QStringLiteral("IPOVA").contains(stato)) e.statow = stato;
+    if (!(e.statow == u"I" || e.statow == u"A" || e.statow == u"V" || e.statow == u"O" || e.statow == u"P"))
+        return refuse(u"bflag1"_s, u"ATTENZIONE !!!! La lettera inserita non è corretta ..."_s);
+
+    if (e.codcliw.trimmed().isEmpty()) e.codcliw = u"0"_s;
+    if (!isWholeNumber(e.codcliw))
+        return refuse(u"cliente"_s, u"ATTENZIONE !!!! Il codice cliente deve essere un numero ..."_s);
+    const qint32 cliente = qint32(leadingWhole(e.codcliw));
+    if (cliente == 0) return refuse(u"cliente"_s, u"ATTENZIONE !!!! Il Cliente non è stato inserito ..."_s);
+
+    // Refused before anything is written: an empty date, a title that is
+    // not in the catalogue (its cost and names are copied), a number that
+    // another reservation of the company and year holds.
+    if (e.dataprew.trimmed().isEmpty())
+        return refuse(u"bdator"_s, u"ATTENZIONE !!!! La data della prenotazione non è stata inserita ..."_s);
+    const QString codart = e.codarw.trimmed();
+    const std::optional<QVariantMap> title = loadTitle(db, codart);
+    if (codart.isEmpty() || !title)
+        return refuse(u"articoli"_s, u"ATTENZIONE !!!! Il codice testo non esiste in archivio ..."_s);
+    if (typedNumber != 0 && typedNumber != opened.numero && load(db, {ctx.cod_utente, ctx.anno, typedNumber}))
+        return refuse(u"bnumer"_s, u"ATTENZIONE !!!! Il numero prenotazione "_s + QString::number(typedNumber)
+                                       + u" è già di un'altra prenotazione ..."_s);
+
+    // The customer's telephone and e-mail go back to the customer at once,
+    // whatever the checks below decide.
+    run(db, u"UPDATE clienti SET nazione = :e, telefono1 = :t WHERE codcliente = :c"_s,
+        {{u"e"_s, e.emailw.left(35)}, {u"t"_s, e.telcliw.left(20)}, {u"c"_s, cliente}});
+
+    if (ctx.anno == 0) return refuse(QString(), kNumeroNonAssegnato);
+    const std::optional<QDate> data = typedDate(e.dataprew, ctx.oggi);
+    if (!data) return refuse(u"bdator"_s, u"La data inserita non è corretta !!!"_s, Msg::Information);
+
+    const Currency prezzo = amountOrZero(e.prezzow);
+    const Currency przsco = amountOrZero(e.przscow);
+    const double sconto = amountOrZero(e.scontow).toDouble();
+    for (QString* box : {&e.przscow, &e.copiew, &e.accontow, &e.scontow})
+        if (box->trimmed().isEmpty()) *box = u"0"_s;
+
+    QVariantMap fields{{u"bdator"_s, *data},
+                       {u"articoli"_s, codart},
+                       {u"descrizione"_s, e.desarw.left(100)},
+                       {u"prezzo"_s, QVariant::fromValue(prezzo.units())},
+                       {u"sconto"_s, sconto},
+                       {u"przsco"_s, QVariant::fromValue(przsco.units())},
+                       {u"quantita"_s, copie},
+                       {u"colli"_s, copie},
+                       {u"totrig"_s, QVariant::fromValue((prezzo * qint64(copie)).rounded(2).units())},
+                       {u"unitam"_s, u"PZ"_s},
+                       {u"iva"_s, QString()},
+                       {u"costof"_s, currencyFromVariant(title->value(u"costo"_s)).units()},
+                       {u"cosmp"_s, currencyFromVariant(title->value(u"cosmp"_s)).units()},
+                       {u"commesso"_s, 1},
+                       {u"tipmov"_s, u"AR"_s},
+                       {u"cliente"_s, cliente},
+                       {u"dsccliente"_s, e.descliw.left(45)},
+                       {u"bflag1"_s, e.statow},
+                       {u"editorev"_s, title->value(u"editore"_s).toString()},
+                       {u"distribv"_s, title->value(u"distrib"_s).toString()},
+                       {u"autorev"_s, title->value(u"autore"_s).toString()},
+                       {u"settorev"_s, e.notew.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(e.notew.left(255))},
+                       {u"acconto"_s, QVariant::fromValue(acconto->units())}};
+
+    Transaction tx(db);
+    // The stored row, read again inside the transaction: what it counted
+    // is what comes off.
+    const std::optional<QVariantMap> stored =
+        opened.numero != 0 ? load(db, {ctx.cod_utente, ctx.anno, opened.numero}) : std::nullopt;
+
+    // A save in "P" or "I" counts its copies on its title; what the
+    // reservation counted when it was opened in "P" or "I" comes off the
+    // title it counted them on. Other states leave the count alone.
+    if (counted(e.statow)) {
+        if (stored && counted(opened.stato_scheda)) {
+            const QString before = opened.articolo_prec.trimmed();
+            if (before == codart) {
+                if (copie != opened.quantita_prec) raise(db, codart, qint64(copie) - opened.quantita_prec);
+            } else {
+                lower(db, before, opened.quantita_prec);
+                raise(db, codart, copie);
+            }
+        } else {
+            raise(db, codart, copie);
+        }
+    }
+
+    Saved saved;
+    if (stored) {
+        saved.numero = typedNumber != 0 ? typedNumber : opened.numero;
+        QString set = u"bnumer = :numero"_s;
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it) set += u", "_s + it.key() + u" = :"_s + it.key();
+        QVariantMap values = fields;
+        values.insert(keyValues(ctx.cod_utente, ctx.anno, opened.numero));
+        values.insert(u"numero"_s, saved.numero);
+        run(db, u"UPDATE prenotazioni SET "_s + set + u" WHERE "_s + kKey + u" AND bns = 1"_s, values);
+    } else {
+        auto insert = [&](qint32 numero) {
+            QVariantMap row = fields;
+            row.insert(keyValues(ctx.cod_utente, ctx.anno, numero));
+            row.insert(u"bns"_s, 1);
+            insertRow(db, u"prenotazioni"_s, row);
+        };
+        if (typedNumber != 0) {
+            insert(typedNumber);
+            saved.numero = typedNumber;
+        } else {
+            saved.numero = insertNumbered(db,
+                                          u"SELECT MAX(bnumer) FROM prenotazioni WHERE codute = :codute AND bannoc = :bannoc"_s,
+                                          {{u"codute"_s, ctx.cod_utente}, {u"bannoc"_s, ctx.anno}}, insert);
+        }
+    }
+    tx.commit();
+    saved.qpreno = reservedCopies(db, codart);
+    return saved;
+}
+
+Deleted remove(Database& db, const Key& key)
+{
+    Deleted out;
+    Transaction tx(db);
+    const std::optional<QVariantMap> stored = load(db, key);
+    if (!stored) return out;
+    out.found = true;
+    out.articoli = stored->value(u"articoli"_s).toString().trimmed();
+    if (stored->value(u"bflag1"_s).toString() != u"V")
+        lower(db, out.articoli, stored->value(u"quantita"_s).toLongLong());
+    run(db, u"DELETE FROM prenotazioni WHERE "_s + kKey + u" AND bns = 1"_s,
+        keyValues(key.codute, key.bannoc, key.bnumer));
+    tx.commit();
+    out.qpreno = reservedCopies(db, out.articoli);
+    return out;
+}
+
+} // namespace Reservations

@@ -1,0 +1,97 @@
+#pragma once
+// A customer's reservation of a title (`prenotazioni`, one row per
+// reservation, line `bns` always 1), without widgets: the entry window's
+// loads, its save with the checks in the order the window shows them, and
+// its delete. The save and the delete write the row and the title's count of
+// reserved copies (`articoli.qpreno`) in one transaction; a new number is the
+// company's last of the year plus one, taken under the table's unique key.
+//
+// States (`bflag1`): "P" reserved, "O" ordered, "A" arrived, "I" committed
+// (no deposit needed), "V" sold. Only a save in "P" or "I" moves `qpreno`.
+
+#include "core/currency.h"
+#include "core/refusal.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+#include <variant>
+
+class Database;
+
+namespace Reservations {
+
+struct Key {
+    qint16 codute = 0;
+    qint16 bannoc = 0;
+    qint32 bnumer = 0;
+};
+
+// The stored row, by lower-case field names; nothing when there is none.
+std::optional<QVariantMap> load(Database& db, const Key& key);
+
+// The title as the entry window shows it (`desart`, `prezzo`, `sconto`,
+// `przpub`, `dultord`); nothing when the code is not in `articoli`.
+std::optional<QVariantMap> loadTitle(Database& db, const QString& codart);
+
+// The customer as the entry window shows it; nothing when the code is unknown.
+std::optional<QVariantMap> loadCustomer(Database& db, qint32 codcliente);
+
+// The date of an open supplier-order line of the title, for a reservation
+// opened in "O"; an invalid date when there is none.
+QDate orderDate(Database& db, qint16 codutente, const QString& codart);
+
+// The title's reserved copies (null reads 0).
+qint64 reservedCopies(Database& db, const QString& codart);
+
+// What the entry window opened: the number, the state and copies and title
+// as stored (a new reservation: number 0, nothing stored).
+struct Opened {
+    qint32 numero = 0;
+    QString stato_scheda;     // the stored state letter; empty for a new one
+    qint32 quantita_prec = 0; // the stored copies
+    QString articolo_prec;    // the stored title code
+};
+
+// The boxes of the entry window as typed.
+struct Entry {
+    QString numerw, dataprew, codcliw, descliw, telcliw, emailw, copiew, accontow, notew, statow;
+    QString codarw, desarw, distribw, prezzow, scontow, przscow;
+    QString stato_cliente;    // the customer's `stato` as the customer load read it
+};
+
+// Who saves: company and the year the window works on.
+struct Context {
+    qint16 cod_utente = 0;
+    qint16 anno = 0;
+    QDate oggi;
+};
+
+struct Saved {
+    qint32 numero = 0;
+    // The reserved copies of the title written, after the save.
+    qint64 qpreno = 0;
+};
+
+// The save of "Conferma". The customer's telephone and e-mail are written
+// back before the checks that may still refuse (the date, the number); every
+// other write is in one transaction. The entry is corrected as the window
+// shows it afterwards (state letters upper-cased, empty amounts as "0").
+std::variant<Saved, Refusal> save(Database& db, const Context& ctx, const Opened& opened, Entry& entry);
+
+struct Deleted {
+    bool found = false;
+    QString articoli;   // the title whose count moved
+    qint64 qpreno = 0;  // its reserved copies afterwards
+};
+
+// The delete of "Elimina": the stored row says by how many copies the
+// title's count goes down (none for a sold reservation).
+Deleted remove(Database& db, const Key& key);
+
+// The messages the save and the receipt share.
+inline const QString kNumeroNonAssegnato = QStringLiteral(
+    "ATTENZIONE !!!! Il numero prenotazione non è stato assegnato. Uscire e rientrare nel programma ...");
+
+} // namespace Reservations

@@ -1,0 +1,7 @@
+#pragma once
+// Tables of the reservations: `prenotazioni`, one row per reservation of a
+// title by a customer of the shop.
+
+class Schema;
+
+void declareReservationTables(Schema& schema);

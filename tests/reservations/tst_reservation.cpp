@@ -1,0 +1,342 @@
+// The reservation record on both engines: numbering per company and year,
+// the reserved-copies counter on save and delete (with the moves of an
+// opened reservation counted once, and a retyped title moving both titles),
+// the save's refusals in order, and two workstations numbering at once.
+
+#include "reservationfixture.h"
+
+#include "core/boxvalues.h"
+
+#include <QThread>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using namespace Reservations;
+
+
+class TestReservation : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestInstallation> inst_;
+
+    Database& db() { return inst_->db(); }
+    QVariant value(const QString& sql, const QVariantMap& v = {}) { return scalar(db(), sql, v); }
+    QVariant qpreno(const QString& codart) { return value(u"SELECT qpreno FROM articoli WHERE codart = :a"_s, {{u"a"_s, codart}}); }
+    int reservations() { return value(u"SELECT COUNT(*) FROM prenotazioni"_s).toInt(); }
+
+    Context context(qint16 anno = 2026, qint16 utente = 1) { return Context{utente, anno, kOggi}; }
+
+    Saved saveOk(Entry e, const Opened& opened = {}, const Context& ctx = Context{1, 2026, kOggi})
+    {
+        auto r = save(db(), ctx, opened, e);
+        if (auto* refusal = std::get_if<Refusal>(&r)) qWarning() << refusal->message;
+        [&] { QVERIFY(std::holds_alternative<Saved>(r)); }();
+        return std::holds_alternative<Saved>(r) ? std::get<Saved>(r) : Saved{};
+    }
+
+    // A stored reservation of 2026 as another window left it.
+    void stored(qint32 numero, const QString& stato, qint32 copie, const QString& codart = kTitoloA)
+    {
+        insertRow(db(), u"prenotazioni"_s,
+                  {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, numero}, {u"bns"_s, 1}, {u"articoli"_s, codart},
+                   {u"quantita"_s, copie}, {u"colli"_s, copie}, {u"bflag1"_s, stato}, {u"cliente"_s, 7},
+                   {u"acconto"_s, 50000}});
+    }
+    // What the entry window takes from the stored row when it opens it.
+    Opened opened(qint32 numero)
+    {
+        const auto row = load(db(), {1, 2026, numero});
+        if (!row) return {};
+        return Opened{numero, row->value(u"bflag1"_s).toString(), row->value(u"quantita"_s).toInt(),
+                      row->value(u"articoli"_s).toString()};
+    }
+
+private slots:
+    void init()
+    {
+        inst_ = std::make_unique<TestInstallation>(companySchema());
+        if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
+        fillReservationData(db());
+    }
+    void cleanup() { inst_.reset(); }
+
+    void numbersRunPerCompanyAndYear()
+    {
+        QCOMPARE(saveOk(nuovaEntry()).numero, 1);
+        QCOMPARE(saveOk(nuovaEntry()).numero, 2);
+        QCOMPARE(saveOk(nuovaEntry(), {}, context(2025)).numero, 1);
+        QCOMPARE(saveOk(nuovaEntry(), {}, context(2026, 2)).numero, 1);
+        // The row carries what the window showed and what the title holds.
+        const auto row = load(db(), {1, 2026, 2});
+        QVERIFY(row);
+        QCOMPARE(row->value(u"descrizione"_s).toString(), u"I PROMESSI SPOSI"_s);
+        QCOMPARE(row->value(u"dsccliente"_s).toString(), u"ROSSI MARIO"_s);
+        QCOMPARE(row->value(u"bdator"_s).toDate(), kOggi);
+        QCOMPARE(row->value(u"bns"_s).toInt(), 1);
+        QCOMPARE(row->value(u"colli"_s).toInt(), 3);
+        QCOMPARE(row->value(u"totrig"_s).toLongLong(), 375000);   // cover price x copies
+        QCOMPARE(row->value(u"costof"_s).toLongLong(), 80000);
+        QCOMPARE(row->value(u"editorev"_s).toString(), u"MONDADORI"_s);
+        QCOMPARE(row->value(u"tipmov"_s).toString(), u"AR"_s);
+        QCOMPARE(row->value(u"unitam"_s).toString(), u"PZ"_s);
+        QVERIFY(row->value(u"settorev"_s).isNull());
+        // The last number deleted is given again; an older one leaves a gap.
+        QVERIFY(remove(db(), {1, 2026, 2}).found);
+        QCOMPARE(saveOk(nuovaEntry()).numero, 2);
+        QVERIFY(remove(db(), {1, 2026, 1}).found);
+        QCOMPARE(saveOk(nuovaEntry()).numero, 3);
+    }
+
+    void typedNumbers()
+    {
+        Entry e = nuovaEntry();
+        e.numerw = u"40"_s;
+        QCOMPARE(saveOk(e).numero, 40);
+        // Another new one typed on 40 is refused, nothing written.
+        const QVariant before = qpreno(kTitoloA);
+        auto r = save(db(), context(), {}, e);
+        QVERIFY(std::holds_alternative<Refusal>(r));
+        QCOMPARE(std::get<Refusal>(r).column, u"bnumer"_s);
+        QCOMPARE(reservations(), 1);
+        QCOMPARE(qpreno(kTitoloA), before);
+        // Opened 40 and retyped 41: the same reservation under its new number.
+        e.numerw = u"41"_s;
+        QCOMPARE(saveOk(e, opened(40)).numero, 41);
+        QCOMPARE(reservations(), 1);
+        QVERIFY(load(db(), {1, 2026, 41}));
+        QCOMPARE(qpreno(kTitoloA).toInt(), 3);
+        // The next new number follows the last.
+        QCOMPARE(saveOk(nuovaEntry()).numero, 42);
+    }
+
+    void reservedCopiesOnSave_data()
+    {
+        QTest::addColumn<QString>("statoPrima");   // empty: a new reservation
+        QTest::addColumn<int>("copiePrima");
+        QTest::addColumn<QString>("stato");
+        QTest::addColumn<int>("copie");
+        QTest::addColumn<int>("variazione");
+        QTest::newRow("new P") << QString() << 0 << u"P"_s << 3 << 3;
+        QTest::newRow("new I") << QString() << 0 << u"I"_s << 2 << 2;
+        QTest::newRow("new O") << QString() << 0 << u"O"_s << 2 << 0;
+        QTest::newRow("P 3 -> 1") << u"P"_s << 3 << u"P"_s << 1 << -2;
+        QTest::newRow("P 3 -> I 3") << u"P"_s << 3 << u"I"_s << 3 << 0;
+        QTest::newRow("I 2 -> P 4") << u"I"_s << 2 << u"P"_s << 4 << 2;
+        QTest::newRow("O 2 -> P") << u"O"_s << 2 << u"P"_s << 2 << 2;
+        QTest::newRow("A 2 -> I") << u"A"_s << 2 << u"I"_s << 2 << 2;
+        QTest::newRow("P 3 -> O") << u"P"_s << 3 << u"O"_s << 3 << 0;
+        QTest::newRow("A saved") << u"A"_s << 2 << u"A"_s << 5 << 0;
+        QTest::newRow("O saved") << u"O"_s << 2 << u"O"_s << 5 << 0;
+        QTest::newRow("V saved") << u"V"_s << 2 << u"V"_s << 5 << 0;
+    }
+    void reservedCopiesOnSave()
+    {
+        QFETCH(QString, statoPrima);
+        QFETCH(int, copiePrima);
+        QFETCH(QString, stato);
+        QFETCH(int, copie);
+        QFETCH(int, variazione);
+        run(db(), u"UPDATE articoli SET qpreno = 10 WHERE codart = :a"_s, {{u"a"_s, kTitoloA}});
+        Opened o;
+        if (!statoPrima.isEmpty()) {
+            stored(5, statoPrima, copiePrima);
+            o = opened(5);
+        }
+        Entry e = nuovaEntry(QString::number(copie), stato);
+        e.numerw = statoPrima.isEmpty() ? QString() : u"5"_s;
+        const Saved s = saveOk(e, o);
+        QCOMPARE(qpreno(kTitoloA).toInt(), 10 + variazione);
+        QCOMPARE(s.qpreno, 10 + variazione);
+        QCOMPARE(reservations(), 1);
+        QCOMPARE(load(db(), {1, 2026, s.numero})->value(u"quantita"_s).toInt(), copie);
+    }
+
+    void reservedCopiesOfANewTitle_data()
+    {
+        QTest::addColumn<QString>("codart");
+        QTest::addColumn<int>("atteso");
+        QTest::newRow("never reserved") << kTitoloA << 3;
+        QTest::newRow("2 reserved") << kTitoloB << 5;
+    }
+    void reservedCopiesOfANewTitle()
+    {
+        QFETCH(QString, codart);
+        QFETCH(int, atteso);
+        Entry e = nuovaEntry();
+        e.codarw = codart;
+        saveOk(e);
+        QCOMPARE(qpreno(codart).toInt(), atteso);
+    }
+
+    void retypedTitleMovesBoth()
+    {
+        run(db(), u"UPDATE articoli SET qpreno = 10"_s);
+        stored(5, u"P"_s, 3, kTitoloA);
+        Entry e = nuovaEntry(u"2"_s);
+        e.numerw = u"5"_s;
+        e.codarw = kTitoloB;
+        saveOk(e, opened(5));
+        QCOMPARE(qpreno(kTitoloA).toInt(), 7);
+        QCOMPARE(qpreno(kTitoloB).toInt(), 12);
+        QCOMPARE(load(db(), {1, 2026, 5})->value(u"articoli"_s).toString(), kTitoloB);
+    }
+
+    void reservedCopiesOnDelete_data()
+    {
+        QTest::addColumn<QString>("stato");
+        QTest::addColumn<int>("variazione");
+        QTest::newRow("P") << u"P"_s << -3;
+        QTest::newRow("I") << u"I"_s << -3;
+        QTest::newRow("O") << u"O"_s << -3;
+        QTest::newRow("A") << u"A"_s << -3;
+        QTest::newRow("V") << u"V"_s << 0;
+    }
+    void reservedCopiesOnDelete()
+    {
+        QFETCH(QString, stato);
+        QFETCH(int, variazione);
+        run(db(), u"UPDATE articoli SET qpreno = 10"_s);
+        stored(5, stato, 3);
+        // The stored row decides, whatever the window's state box shows.
+        const Deleted d = remove(db(), {1, 2026, 5});
+        QVERIFY(d.found);
+        QCOMPARE(d.articoli, kTitoloA);
+        QCOMPARE(d.qpreno, 10 + variazione);
+        QCOMPARE(qpreno(kTitoloA).toInt(), 10 + variazione);
+        QCOMPARE(reservations(), 0);
+        // Nothing left to delete: nothing moves.
+        QVERIFY(!remove(db(), {1, 2026, 5}).found);
+        QCOMPARE(qpreno(kTitoloA).toInt(), 10 + variazione);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("telephoneWritten");
+        QTest::newRow("suspended") << u"stato_cliente"_s << u"S"_s << u"cliente"_s
+                                   << u"ATTENZIONE !!!! Cliente momentaneamente sospeso ......."_s << false;
+        QTest::newRow("empty copies") << u"copiew"_s << QString() << u"quantita"_s
+                                      << u"ATTENZIONE !!!! Quantità immessa è zero ..."_s << false;
+        QTest::newRow("zero copies") << u"copiew"_s << u"0"_s << u"quantita"_s
+                                     << u"ATTENZIONE !!!! Quantità immessa è zero ..."_s << false;
+        QTest::newRow("copies not a number") << u"copiew"_s << u"tre"_s << u"quantita"_s
+                                             << u"ATTENZIONE !!!! Le copie devono essere un numero intero ..."_s << false;
+        QTest::newRow("deposit 0") << u"accontow"_s << u"0"_s << u"acconto"_s
+                                   << u"ATTENZIONE !!!! L'acconto non può essere zero ..."_s << false;
+        QTest::newRow("deposit empty") << u"accontow"_s << QString() << u"acconto"_s
+                                       << u"ATTENZIONE !!!! L'acconto non può essere zero ..."_s << false;
+        QTest::newRow("deposit 0 with i typed") << u"statow+acconto0"_s << u"i"_s << u"acconto"_s
+                                                << u"ATTENZIONE !!!! L'acconto non può essere zero ..."_s << false;
+        QTest::newRow("deposit not an amount") << u"accontow"_s << u"cinque"_s << u"acconto"_s
+                                               << u"ATTENZIONE !!!! L'acconto inserito non è un importo ..."_s << false;
+        QTest::newRow("state x") << u"statow"_s << u"x"_s << u"bflag1"_s
+                                 << u"ATTENZIONE !!!! La lettera inserita non è corretta ..."_s << false;
+        QTest::newRow("customer 0") << u"codcliw"_s << u"0"_s << u"cliente"_s
+                                    << u"ATTENZIONE !!!! Il Cliente non è stato inserito ..."_s << false;
+        QTest::newRow("customer empty") << u"codcliw"_s << QString() << u"cliente"_s
+                                        << u"ATTENZIONE !!!! Il Cliente non è stato inserito ..."_s << false;
+        QTest::newRow("customer not a number") << u"codcliw"_s << u"7a"_s << u"cliente"_s
+                                               << u"ATTENZIONE !!!! Il codice cliente deve essere un numero ..."_s << false;
+        QTest::newRow("empty date") << u"dataprew"_s << QString() << u"bdator"_s
+                                    << u"ATTENZIONE !!!! La data della prenotazione non è stata inserita ..."_s << false;
+        QTest::newRow("unknown title") << u"codarw"_s << u"9780000000000"_s << u"articoli"_s
+                                       << u"ATTENZIONE !!!! Il codice testo non esiste in archivio ..."_s << false;
+        QTest::newRow("invalid date") << u"dataprew"_s << u"31/02/2026"_s << u"bdator"_s
+                                      << u"La data inserita non è corretta !!!"_s << true;
+    }
+    void refusals()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, column);
+        QFETCH(QString, message);
+        QFETCH(bool, telephoneWritten);
+        Entry e = nuovaEntry();
+        if (box == u"stato_cliente") e.stato_cliente = typed;
+        if (box == u"copiew") e.copiew = typed;
+        if (box == u"accontow") e.accontow = typed;
+        if (box == u"statow+acconto0") {
+            e.statow = typed;
+            e.accontow = u"0"_s;
+        }
+        if (box == u"statow") e.statow = typed;
+        if (box == u"codcliw") e.codcliw = typed;
+        if (box == u"dataprew") e.dataprew = typed;
+        if (box == u"codarw") e.codarw = typed;
+        auto r = save(db(), context(), {}, e);
+        QVERIFY(std::holds_alternative<Refusal>(r));
+        const Refusal& refusal = std::get<Refusal>(r);
+        QCOMPARE(refusal.column, column);
+        QCOMPARE(refusal.message, message);
+        QCOMPARE(refusal.style, column == u"bdator" && telephoneWritten ? int(Msg::Information) : int(Msg::Critical));
+        QCOMPARE(reservations(), 0);
+        QVERIFY(qpreno(kTitoloA).isNull());
+        QCOMPARE(value(u"SELECT telefono1 FROM clienti WHERE codcliente = 7"_s).toString(),
+                 telephoneWritten ? u"333 1234567"_s : u"051 111"_s);
+    }
+
+    void depositRule_data()
+    {
+        QTest::addColumn<QString>("acconto");
+        QTest::addColumn<QString>("stato");
+        QTest::newRow("0 committed") << u"0"_s << u"I"_s;
+        QTest::newRow("fifty cents") << u"0,50"_s << u"P"_s;
+        QTest::newRow("lower-case p") << u"5"_s << u"p"_s;
+    }
+    void depositRule()
+    {
+        QFETCH(QString, acconto);
+        QFETCH(QString, stato);
+        Entry e = nuovaEntry(u"1"_s, stato, acconto);
+        auto r = save(db(), context(), {}, e);
+        QVERIFY(std::holds_alternative<Saved>(r));
+        const Saved s = std::get<Saved>(r);
+        const auto row = load(db(), {1, 2026, s.numero});
+        QCOMPARE(row->value(u"bflag1"_s).toString(), stato.toUpper());
+        QCOMPARE(Currency::fromUnits(row->value(u"acconto"_s).toLongLong()), *typedAmountOrZero(acconto));
+        QCOMPARE(e.statow, stato.toUpper());
+        // The telephone and e-mail typed went back to the customer.
+        QCOMPARE(value(u"SELECT nazione FROM clienti WHERE codcliente = 7"_s).toString(), u"mario.rossi@example.it"_s);
+    }
+
+    void twoConnectionsNumberApart()
+    {
+        constexpr int kEach = 5;
+        QList<qint32> numbers[2];
+        QString failures[2];
+        QList<QThread*> threads;
+        for (int t = 0; t < 2; ++t)
+            threads.append(QThread::create([this, t, &numbers, &failures] {
+                try {
+                    auto conn = inst_->openAnother();
+                    for (int i = 0; i < kEach; ++i) {
+                        Entry e = nuovaEntry(u"1"_s);
+                        auto r = save(*conn, Context{1, 2026, kOggi}, {}, e);
+                        if (auto* s = std::get_if<Saved>(&r)) numbers[t].append(s->numero);
+                    }
+                } catch (const std::exception& ex) {
+                    failures[t] = QString::fromUtf8(ex.what());
+                }
+            }));
+        for (QThread* t : threads) t->start();
+        for (QThread* t : threads) {
+            QVERIFY(t->wait(60000));
+            delete t;
+        }
+        QVERIFY2(failures[0].isEmpty(), qPrintable(failures[0]));
+        QVERIFY2(failures[1].isEmpty(), qPrintable(failures[1]));
+        QList<qint32> all = numbers[0] + numbers[1];
+        std::sort(all.begin(), all.end());
+        QList<qint32> expected;
+        for (int n = 1; n <= 2 * kEach; ++n) expected.append(n);
+        QCOMPARE(all, expected);
+        QCOMPARE(qpreno(kTitoloA).toInt(), 2 * kEach);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReservation)
+#include "tst_reservation.moc"
