@@ -40,14 +40,13 @@ void FormWindow::showDbError(const DbError& error, int style)
 
 void FormWindow::showPrintReport(const PrintReport& report, const QString& saved)
 {
-    if (!report.ok) {
-        mostra_msg(report.error, Msg::Critical);
-        return;
-    }
     QStringList notes = report.warnings;
+    if (!report.ok)
+        notes.append(report.error);
     // With no printer installed the job becomes a PDF file: say where.
-    if (!report.pdfFile.isEmpty()) notes.append(saved + report.pdfFile);
-    if (!notes.isEmpty()) mostra_msg(notes.join(u'\n'), Msg::Information);
+    else if (!report.pdfFile.isEmpty())
+        notes.append(saved + report.pdfFile);
+    if (!notes.isEmpty()) mostra_msg(notes.join(u'\n'), report.ok ? Msg::Information : Msg::Critical);
 }
 
 void FormWindow::showEvent(QShowEvent* event)
