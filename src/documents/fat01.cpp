@@ -1,6 +1,8 @@
 #include "documents/fat01.h"
 
 #include "print/boxedlist.h"
+#include "print/page.h"
+#include "print/printers.h"
 #include "session/session.h"
 #include "ui/formkit.h"
 #include "ui/listing.h"
@@ -41,7 +43,7 @@ Fat01::Fat01(Session& session, WindowRegistry& registry) : FormWindow(session, r
     } tools[] = {
         {u"usc"_s, u"Uscita"_s, {}, [this] { close(); }},
         {u"cal"_s, u"Calcola"_s, {}, [this] { calcola(); }},
-        {u"ele"_s, u"Elenco"_s, {}, [this] { mostra_msg(kNonDisponibile, Msg::Information); }},
+        {u"ele"_s, u"Elenco"_s, {}, [this] { elenco(); }},
         {u"sta"_s, u"Stampa"_s, u"Stampa documento"_s, [this] { stampa(); }},
         {u"mod"_s, u"Vis./Mod."_s, u"Visualizza/Modifica documento"_s, [this] { apri(); }},
         {u"ind"_s, u"Indietro"_s, {}, [this] { indietro(); }},
@@ -219,6 +221,19 @@ void Fat01::stampa()
     }
     // The invoice print window follows the company's `psf`; it is not there yet.
     if (session().settings.tipo_stampa_fatt.str() == u"1"_s) mostra_msg(kNonDisponibile, Msg::Information);
+}
+
+void Fat01::elenco()
+{
+    // The rows the list holds now, as loaded, paged or totalled.
+    auto device = session().printers.open(QString(), AfterJob::KeepPrinter);
+    Page page(*device);
+    const ListHeading h{session().clock.today(), session().des_utente.str(), sel_.data_dal, sel_.data_al};
+    stampaElencoFatture(page, h, righe_, timpw->text(), tivaw->text(), totaw->text());
+    const PrintReport report = page.endDoc();
+    // The listing reads the rows to the end: paging then starts again from 1.
+    corrente_.reset();
+    showPrintReport(report, u"Elenco salvato nel file "_s);
 }
 
 void Fat01::closeEvent(QCloseEvent* event)

@@ -31,6 +31,8 @@ public:
     void avanti();
     void indietro();
     void calcola();
+    // "Elenco": the printed list of the rows held, on the current printer.
+    void elenco();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "core/fixedtext.h"
 #include "db/query.h"
+#include "print/page.h"
 
 using namespace Qt::StringLiterals;
 
@@ -11,15 +12,28 @@ namespace {
 
 constexpr qint32 kPagina = 22;
 
+// An amount as the printer gives a value by itself: decimal comma, no
+// thousands, no trailing zeros; nothing for none.
+QString valore(const std::optional<Currency>& c)
+{
+    return c ? c->toPlainText().replace(u'.', u',') : QString();
+}
+
+// A name cut to its cell and filled with blanks; nothing for none.
+QString cella(const QString& text, int width)
+{
+    return text.trimmed().isEmpty() ? QString() : text.left(width).leftJustified(width);
+}
+
 } // namespace
 
-QList<RigaElencoFattura> elencoFatture(Database& db, const SelezioneElenco& s, Ordine ordine, qint32 daNumero)
+namespace {
+
+// The selection's conditions, each fixed, with its value bound.
+QString condizioni(const SelezioneElenco& s, qint32 daNumero, QVariantMap& v)
 {
-    // Each filter is a fixed condition; its value is bound.
-    QString sql = u"SELECT dataor, numero, dsccliente, dscsede, totimp, totiva, totale, tipodoc, anno, codlis, "
-                  "codtipdoc, gxml FROM fatte WHERE anno = :a AND codutente = :u AND codtipdoc = :s AND tipodoc = :t"_s;
-    QVariantMap v{{u"a"_s, s.anno}, {u"u"_s, s.codutente}, {u"s"_s, fixedText(s.serie, 2)},
-                  {u"t"_s, fixedText(s.tipo, 13)}};
+    QString sql = u" WHERE anno = :a AND codutente = :u AND codtipdoc = :s AND tipodoc = :t"_s;
+    v = {{u"a"_s, s.anno}, {u"u"_s, s.codutente}, {u"s"_s, fixedText(s.serie, 2)}, {u"t"_s, fixedText(s.tipo, 13)}};
     const auto add = [&](const QString& condition, const QString& name, const QVariant& value) {
         sql += u" AND "_s + condition;
         v.insert(name, value);
@@ -36,41 +50,58 @@ QList<RigaElencoFattura> elencoFatture(Database& db, const SelezioneElenco& s, O
         if (!name.startsWith(u' ')) add(u"dsccliente = :dc"_s, u"dc"_s, name);
     }
     if (daNumero != 0) add(u"numero >= :p"_s, u"p"_s, daNumero);
+    return sql;
+}
+
+std::optional<Currency> importo(const QVariant& v)
+{
+    return v.isNull() ? std::nullopt : std::optional<Currency>(currencyFromVariant(v));
+}
+
+} // namespace
+
+QList<RigaElencoFattura> elencoFatture(Database& db, const SelezioneElenco& s, Ordine ordine, qint32 daNumero)
+{
+    QVariantMap v;
+    QString sql = u"SELECT dataor, numero, dsccliente, dscsede, totimp, totiva, totale, tipodoc, anno, codlis, "
+                  "codtipdoc, gxml FROM fatte"_s + condizioni(s, daNumero, v);
     static const QString kCampi[] = {u"numero"_s, u"dataor"_s, u"dsccliente"_s};
     sql += u" ORDER BY "_s + kCampi[int(ordine.campo)] + (ordine.discendente ? u" DESC"_s : u" ASC"_s);
     QList<RigaElencoFattura> out;
     Query q = run(db, sql, v);
-    const auto amount = [&q](const QString& c) {
-        return q.isNull(c) ? std::nullopt : std::optional<Currency>(q.currency(c));
-    };
+    // By position, in the order selected: a year's list may hold tens of thousands of rows.
     while (q.next()) {
         RigaElencoFattura r;
-        r.data = q.date(u"dataor"_s);
-        r.numero = qint32(q.integer(u"numero"_s));
-        r.cliente = q.text(u"dsccliente"_s);
-        r.sede = q.text(u"dscsede"_s);
-        r.imponibile = amount(u"totimp"_s);
-        r.iva = amount(u"totiva"_s);
-        r.totale = amount(u"totale"_s);
-        r.tipo = q.text(u"tipodoc"_s);
-        r.anno = qint16(q.integer(u"anno"_s));
-        r.codlis = q.text(u"codlis"_s);
-        r.num = q.text(u"codtipdoc"_s);
-        r.gxml = q.text(u"gxml"_s);
+        r.data = dateFromVariant(q.value(0));
+        r.numero = qint32(q.value(1).toLongLong());
+        r.cliente = q.value(2).toString();
+        r.sede = q.value(3).toString();
+        r.imponibile = importo(q.value(4));
+        r.iva = importo(q.value(5));
+        r.totale = importo(q.value(6));
+        r.tipo = q.value(7).toString();
+        r.anno = qint16(q.value(8).toLongLong());
+        r.codlis = q.value(9).toString();
+        r.num = q.value(10).toString();
+        r.gxml = q.value(11).toString();
         out.append(r);
     }
     return out;
 }
 
+int contaFatture(Database& db, const SelezioneElenco& s)
+{
+    QVariantMap v;
+    const QString where = condizioni(s, 0, v);
+    return scalar(db, u"SELECT COUNT(*) FROM fatte"_s + where, v).toInt();
+}
+
 ElencoIniziale elencoIniziale(Database& db, const SelezioneElenco& s)
 {
-    ElencoIniziale e{elencoFatture(db, s), 0};
     // A long selection opens on its last numbers: from the count up.
-    if (e.righe.size() > kPagina) {
-        e.daNumero = qint32(e.righe.size());
-        e.righe = elencoFatture(db, s, {}, e.daNumero);
-    }
-    return e;
+    const int count = contaFatture(db, s);
+    if (count > kPagina) return ElencoIniziale{elencoFatture(db, s, {}, count), count};
+    return ElencoIniziale{elencoFatture(db, s), 0};
 }
 
 qint32 paginaAvanti(std::optional<qint32> corrente)
@@ -92,6 +123,28 @@ TotaliFatture totaliFatture(const QList<RigaElencoFattura>& righe)
         if (r.totale) t.totale += *r.totale;
     }
     return t;
+}
+
+void stampaElencoFatture(Page& page, const ListHeading& heading, const QList<RigaElencoFattura>& righe,
+                         const QString& timpw, const QString& tivaw, const QString& totaw)
+{
+    // The rows start right under the column heads, and on a page with no row
+    // the totals band stands over the lower part of the heads.
+    static const BoxedList list{u" ELENCO FATTURE "_s, 450, 650, 50, 300, 445, {2, 40, 80, 190, 290, 330, 370, 410, 445},
+                                {u"Numero"_s, u" Data "_s, u" Cliente  "_s, u"  Sede   "_s, u" Imponibile"_s,
+                                 u"  Iva  "_s, u" Totale "_s, u"  Tipo "_s},
+                                15, 5, true, true};
+    QList<QStringList> lines;
+    lines.reserve(righe.size());
+    for (const RigaElencoFattura& r : righe)
+        lines.append({QString::number(r.numero), listDate(r.data), cella(r.cliente, 30), cella(r.sede, 25),
+                      valore(r.imponibile), valore(r.iva), valore(r.totale), r.tipo});
+    printBoxedList(page, list, heading, lines,
+                   {{2, 70, u" Totali "_s, 4, {}, 0},
+                    {70, 140, {}, 0, {}, 0},
+                    {140, 240, u"Imponibile ="_s, 142, timpw, 190},
+                    {240, 340, u" Iva  ="_s, 242, tivaw, 290},
+                    {340, 445, u"Totale ="_s, 342, totaw, 390}});
 }
 
 } // namespace Fatture

@@ -3,6 +3,7 @@
 // selection, its pages of 22 numbers, its sorts and its totals. No widgets.
 
 #include "core/currency.h"
+#include "print/boxedlist.h"
 
 #include <QDate>
 #include <QList>
@@ -10,6 +11,7 @@
 #include <optional>
 
 class Database;
+class Page;
 
 namespace Fatture {
 
@@ -48,6 +50,9 @@ struct RigaElencoFattura {
 // numbers from it up (a page).
 QList<RigaElencoFattura> elencoFatture(Database& db, const SelezioneElenco& s, Ordine ordine = {}, qint32 daNumero = 0);
 
+// The number of documents of the selection.
+int contaFatture(Database& db, const SelezioneElenco& s);
+
 // The list as it opens: the whole selection, or, past 22 documents, those
 // numbered from the count of the selection up (`daNumero`, 0 for the whole).
 struct ElencoIniziale {
@@ -66,5 +71,11 @@ struct TotaliFatture {
     Currency imponibile, iva, totale;
 };
 TotaliFatture totaliFatture(const QList<RigaElencoFattura>& righe);
+
+// The printed list " ELENCO FATTURE ": the rows the list holds, 50 a page,
+// then the totals band with the list's three total boxes as they stand
+// (empty before "Calcola"); it computes no total itself.
+void stampaElencoFatture(Page& page, const ListHeading& heading, const QList<RigaElencoFattura>& righe,
+                         const QString& timpw, const QString& tivaw, const QString& totaw);
 
 } // namespace Fatture

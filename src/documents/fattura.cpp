@@ -1,5 +1,6 @@
 #include "documents/fattura.h"
 
+#include "documents/fatreso.h"
 #include "documents/righe.h"
 
 #include "core/boxvalues.h"
@@ -473,67 +474,6 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifF
     return std::nullopt;
 }
 
-namespace {
-
-// An invoice line made from a delivery-note line goes back to its note as a
-// line still to invoice, after the note's last line.
-void restituisci(Database& db, AggiornaMagazzino& stock, qint16 codutente, const QVariantMap& r)
-{
-    const QVariantMap key{{u"u"_s, codutente},
-                          {u"a"_s, r.value(u"annobo"_s)},
-                          {u"n"_s, r.value(u"numbo"_s)},
-                          {u"s"_s, fixedText(r.value(u"codtipdocbo"_s).toString(), 2)}};
-    const QString codice = r.value(u"Codice"_s).toString();
-    const qint64 quantita = r.value(u"Quantita"_s).toLongLong();
-    const QVariant tipoBolla =
-        scalar(db, u"SELECT tipodoc FROM bolte WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s, key);
-    if (tipoBolla.isValid()) {
-        const std::optional<TipoDoc> t = leggiTipoDoc(db, tipoBolla.toString());
-        if (t && t->conto_dep == u"SI" && !CodiceTitolo(codice).blank())
-            stock.agg_vendita(TipoMovimento::daTipoDoc(QString(), u"SI"_s), codice, qint32(quantita), QDate());
-        run(db, u"UPDATE bolte SET flagfa = 'B' WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s,
-            key);
-    }
-    const QString rowKey = u"codute = :u AND bannoc = :a AND bnumer = :n AND codtipdoc = :s"_s;
-    QVariantMap del = key;
-    del.insert(u"b"_s, r.value(u"bnsbo"_s));
-    run(db, u"DELETE FROM bolmo WHERE "_s + rowKey + u" AND bns = :b"_s, del);
-    const qint64 bns = scalar(db, u"SELECT COALESCE(MAX(bns), 0) + 1 FROM bolmo WHERE "_s + rowKey, key).toLongLong();
-    const auto money = [&](const QString& f) {
-        return QVariant::fromValue(Currency::fromUnits(r.value(f).toLongLong()).rounded(2));
-    };
-    insertRow(db, u"bolmo"_s,
-              {{u"codute"_s, codutente},
-               {u"bannoc"_s, key.value(u"a"_s)},
-               {u"bnumer"_s, key.value(u"n"_s)},
-               {u"codtipdoc"_s, key.value(u"s"_s)},
-               {u"bns"_s, bns},
-               {u"bdator"_s, r.value(u"bdator"_s)},
-               {u"articoli"_s, codice},
-               {u"eanrig"_s, codice.left(13)},
-               {u"unitam"_s, r.value(u"UM"_s)},
-               {u"descrizione"_s, r.value(u"Descrizione"_s)},
-               {u"quantita"_s, quantita},
-               {u"colli"_s, 0},
-               {u"prezzo"_s, money(u"Prezzo"_s)},
-               {u"costof"_s, money(u"costof"_s)},
-               {u"cosmp"_s, money(u"cosmp"_s)},
-               {u"sconto"_s, r.value(u"Sconto"_s)},
-               {u"scopro"_s, r.value(u"scopro"_s)},
-               {u"codafo"_s, r.value(u"codafo"_s)},
-               {u"commesso"_s, r.value(u"commesso"_s)},
-               {u"iva"_s, r.value(u"Iva"_s)},
-               {u"tipmov"_s, r.value(u"tipmov"_s)},
-               {u"bflag1"_s, r.value(u"Stato"_s)},
-               {u"bflag2"_s, u"B"_s},
-               // The deferred run invoices a note's lines at their amount.
-               {u"totrig"_s, QVariant::fromValue(Currency::fromUnits(r.value(u"Totale"_s).toLongLong()))},
-               {u"imballo"_s, 0},
-               {u"przpro"_s, QVariant::fromValue(Currency())}});
-}
-
-} // namespace
-
 std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifFattura& rif, const TipoFattura& tipo,
                                const std::function<void(int, int)>& avanzamento)
 {
@@ -546,13 +486,14 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifFattur
     NumberCounters::documents(db).release(CounterKey{rif.codutente, rif.serie, rif.anno}, rif.numero);
     const QList<QVariantMap> righe = leggiRighe(db, rif);
     AggiornaMagazzino stock(db, clock);
+    Restituzione reso(db, stock, rif.codutente);
     for (int i = 0; i < righe.size(); ++i) {
         const QVariantMap& r = righe[i];
         const QString codice = r.value(u"Codice"_s).toString();
         if (r.value(u"tipmov"_s).toString() != u"NO" && !CodiceTitolo(codice).blank())
             stock.agg_vendita(tipo.movimento, codice, qint32(-r.value(u"Quantita"_s).toLongLong()), data);
         if (r.value(u"bnsbo"_s).toLongLong() != 0 && r.value(u"numbo"_s).toLongLong() != 0)
-            restituisci(db, stock, rif.codutente, r);
+            reso.restituisci(r);
         if (avanzamento) avanzamento(i + 1, int(righe.size()));
     }
     run(db, u"DELETE FROM fatmo WHERE "_s + kRowKey, rowKeyValues(rif));

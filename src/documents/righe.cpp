@@ -19,21 +19,24 @@ QList<QVariantMap> leggiVista(Database& db, const QString& sql, const QVariantMa
     static const QSet<QString> reals{u"sconto"_s, u"scopro"_s};
     QList<QVariantMap> rows;
     Query q = run(db, sql, values);
+    // By position (the fields are selected in their order): a document may
+    // hold thousands of lines, and a look-up by name costs a column list.
     while (q.next()) {
         QVariantMap row;
         for (int i = 0; i < fields.size(); ++i) {
             const QString& f = fields[i];
+            const QVariant raw = q.value(i);
             QVariant v;
             if (money.contains(f))
-                v = q.currency(f).units();
+                v = currencyFromVariant(raw).units();
             else if (numbers.contains(f))
-                v = q.integer(f);
+                v = raw.toLongLong();
             else if (reals.contains(f))
-                v = q.number(f);
+                v = raw.toDouble();
             else if (f == u"bdator" || f == u"databo")
-                v = q.date(f);
+                v = dateFromVariant(raw);
             else
-                v = q.text(f);
+                v = raw.toString();
             row.insert(names[i], v);
         }
         rows.append(row);

@@ -11,14 +11,15 @@ QString listDate(QDate d)
 
 namespace {
 
-// The chosen period; a missing upper bound is left out rather than shown
-// as a date that was never chosen.
-QString period(const ListHeading& h)
+// The chosen period; a missing bound is left out rather than shown as a
+// date that was never chosen.
+QString period(const ListHeading& h, bool eachBound)
 {
-    if (!h.data_dal.isValid()) return QString();
+    if (!h.data_dal.isValid() && !eachBound) return QString();
     const QString gap(10, u' ');
-    QString text = u"Dal "_s + gap + listDate(h.data_dal);
-    if (h.data_al.isValid()) text += gap + u"Al"_s + gap + listDate(h.data_al);
+    QString text;
+    if (h.data_dal.isValid()) text = u"Dal "_s + gap + listDate(h.data_dal);
+    if (h.data_al.isValid()) text += (text.isEmpty() ? QString() : gap) + u"Al"_s + gap + listDate(h.data_al);
     return text;
 }
 
@@ -46,7 +47,12 @@ public:
         p_.setFontSize(10);
         p_.setBold(true);
         p_.setPenWidth(1);
-        placeRow(20);
+        if (first_ && l_.emptyPageTotals >= 0) {
+            stampa_y_ = headTop_ + int(l_.emptyPageTotals);
+            stampa_y2_ = stampa_y_ + 20;
+        } else {
+            placeRow(20);
+        }
         for (const TotalCell& t : totals) {
             p_.box(t.x1, stampa_y_, t.x2, stampa_y2_);
             text(t.labelX, t.label);
@@ -57,7 +63,7 @@ public:
 private:
     void placeRow(int height)
     {
-        stampa_y_ = first_ ? headTop_ + 20 : stampa_y_ + 10;
+        stampa_y_ = first_ ? headTop_ + int(l_.firstRow) : stampa_y_ + 10;
         stampa_y2_ = stampa_y_ + height;
         first_ = false;
     }
@@ -96,10 +102,10 @@ private:
         p_.moveTo(l_.split + 5, 30);
         p_.printLine(h_.des_utente.left(25));
 
-        stampa_y_ = wholeUnits(p_.currentY()) + 5;
+        stampa_y_ = lineY() + 5;
         stampa_y2_ = stampa_y_ + 20;
         p_.box(2, stampa_y_, l_.split, stampa_y2_);
-        const QString when = period(h_);
+        const QString when = period(h_, l_.eachBound);
         if (!when.isEmpty()) {
             p_.moveTo(7, stampa_y_ + 5);
             p_.print(when);
@@ -110,7 +116,7 @@ private:
 
         p_.setBold(false);
         p_.setFontSize(8);
-        stampa_y_ = wholeUnits(p_.currentY()) + 5;
+        stampa_y_ = lineY() + 5;
         stampa_y2_ = stampa_y_ + 15;
         p_.setBold(true);
         for (int c = 0; c < l_.heads.size(); ++c) cell(l_.edges[c], l_.edges[c + 1], l_.heads[c], l_.edges[c] + 2);
@@ -118,6 +124,11 @@ private:
         p_.setPenWidth(1);
         headTop_ = stampa_y_;
         first_ = true;
+    }
+
+    int lineY() const
+    {
+        return l_.truncate ? int(p_.currentY()) : wholeUnits(p_.currentY());
     }
 
     Page& p_;

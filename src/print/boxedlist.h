@@ -3,8 +3,10 @@
 // every page begins with the same heading bands (today's date, the title,
 // the company name, the period chosen, the column heads), the rows follow
 // one another below it, a fixed number to a page, and the totals band closes
-// the last page. On a page with no row yet the totals band takes the place
-// of the first row, 5 units below the column heads.
+// the last page. By default the first row stands 5 units below the column
+// heads, a page with no row yet has its totals band in the place of the
+// first row, the period prints only from a lower bound and the bands follow
+// the printer's line to the nearest unit; a list may choose otherwise.
 
 #include <QDate>
 #include <QList>
@@ -32,6 +34,17 @@ struct BoxedList {
     // Cells of a row, when fewer than the heads (a head with no cell below it);
     // 0: one below each head.
     int rowCells = 0;
+    // The first row's top below the top of the column-head boxes.
+    double firstRow = 20;
+    // The totals band's top below the top of the column-head boxes on a page
+    // with no row; negative: in the place of the first row.
+    double emptyPageTotals = -1;
+    // The period shows each bound given ("Dal ..." and/or "Al ..."), rather
+    // than nothing without a lower bound.
+    bool eachBound = false;
+    // The bands below the title follow the printer's line cut to a whole
+    // unit, rather than to the nearest.
+    bool truncate = false;
 };
 
 // A totals cell: its label and value, each at its own x.

@@ -207,11 +207,7 @@ void Ven01c::stampa()
     auto device = session().printers.open(QString(), AfterJob::KeepPrinter);
     Page page(*device);
     stampa(page);
-    const PrintReport report = page.endDoc();
-    QStringList notes = report.warnings;
-    if (!report.ok) notes.append(report.error);
-    if (report.ok && !report.pdfFile.isEmpty()) notes.append(u"Elenco salvato nel file "_s + report.pdfFile);
-    if (!notes.isEmpty()) mostra_msg(notes.join(u'\n'), report.ok ? Msg::Information : Msg::Critical);
+    showPrintReport(page.endDoc(), u"Elenco salvato nel file "_s);
 }
 
 bool Ven01c::eventFilter(QObject* watched, QEvent* event)

@@ -413,11 +413,7 @@ void Ven02p::stampa(bool sprint)
         page.abortDoc();
         return;
     }
-    const PrintReport report = page.endDoc();
-    QStringList notes = report.warnings;
-    if (!report.ok) notes.append(report.error);
-    if (report.ok && !report.pdfFile.isEmpty()) notes.append(u"Prenotazione salvata nel file "_s + report.pdfFile);
-    if (!notes.isEmpty()) mostra_msg(notes.join(u'\n'), report.ok ? Msg::Information : Msg::Critical);
+    showPrintReport(page.endDoc(), u"Prenotazione salvata nel file "_s);
 }
 
 void Ven02p::openCustomerPickList()

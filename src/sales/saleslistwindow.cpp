@@ -131,14 +131,7 @@ void stampaElenco(FormWindow& window, const std::function<void(Page&)>& draw)
     auto device = window.session().printers.open(QString(), AfterJob::KeepPrinter);
     Page page(*device);
     draw(page);
-    const PrintReport report = page.endDoc();
-    QStringList notes = report.warnings;
-    // With no printer installed the list becomes a PDF file: say where.
-    if (report.ok && !report.pdfFile.isEmpty()) notes.append(u"Elenco salvato nel file "_s + report.pdfFile);
-    if (!report.ok)
-        window.mostra_msg(report.error, Msg::Critical);
-    else if (!notes.isEmpty())
-        window.mostra_msg(notes.join(u'\n'), Msg::Information);
+    window.showPrintReport(page.endDoc(), u"Elenco salvato nel file "_s);
 }
 
 void SalesListWindow::closeEvent(QCloseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "db/database.h"
+#include "print/pagedevice.h"
 #include "ui/registry.h"
 
 #include <QAbstractButton>
@@ -35,6 +36,17 @@ bool FormWindow::attempt(const std::function<void()>& work, int style)
 void FormWindow::showDbError(const DbError& error, int style)
 {
     mostra_msg(error.fullText(), style, QStringLiteral("Error!"));
+}
+
+void FormWindow::showPrintReport(const PrintReport& report, const QString& saved)
+{
+    QStringList notes = report.warnings;
+    if (!report.ok)
+        notes.append(report.error);
+    // With no printer installed the job becomes a PDF file: say where.
+    else if (!report.pdfFile.isEmpty())
+        notes.append(saved + report.pdfFile);
+    if (!notes.isEmpty()) mostra_msg(notes.join(u'\n'), report.ok ? Msg::Information : Msg::Critical);
 }
 
 void FormWindow::showEvent(QShowEvent* event)

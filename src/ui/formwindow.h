@@ -11,6 +11,7 @@
 #include <functional>
 
 class DbError;
+struct PrintReport;
 class QAbstractButton;
 class Session;
 class WindowRegistry;
@@ -48,6 +49,9 @@ public:
     // does (its full text, titled "Error!") and returns false.
     bool attempt(const std::function<void()>& work, int style = Msg::Ok);
     void showDbError(const DbError& error, int style = Msg::Ok);
+    // After a print job: its failure, or what the user should know of it (a
+    // printer standing in, or the PDF file it became, named after `saved`).
+    void showPrintReport(const PrintReport& report, const QString& saved);
 
     // The window's cancel button: Esc, wherever no field takes it, clicks it.
     void setCancelButton(QAbstractButton* button);

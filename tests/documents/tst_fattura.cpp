@@ -1,10 +1,12 @@
 // The invoices' logic on both engines: the header save with its numbering
 // and refusals, the marks (lock, e-invoice, print), the title defaults, the
-// line save with its last price and stock in one transaction, and the
-// totals with the VAT summary, stamp duty and transport charge.
+// line save with its last price and stock in one transaction, the totals
+// with the VAT summary, stamp duty and transport charge, and the deletes of
+// a line and of a whole invoice (a failure halfway leaving all as it was).
 
 #include "fatturafixture.h"
 #include "common/castelletto.h"
+#include "faults.h"
 
 using namespace Qt::StringLiterals;
 using namespace Fatture;
@@ -63,6 +65,24 @@ private:
         Testata t = testataFattura(numero, tipoDoc);
         if (creot(db(), t)) qFatal("header refused");
         return t;
+    }
+    // Every row a delete touches, as text.
+    QStringList snapshot()
+    {
+        QStringList out;
+        for (const QString& sql :
+             {u"SELECT codart, qgia, qcont FROM articoli ORDER BY codart"_s, u"SELECT * FROM numeri"_s,
+              u"SELECT * FROM bolte ORDER BY numero"_s, u"SELECT * FROM bolmo ORDER BY bnumer, bns"_s,
+              u"SELECT * FROM fatte ORDER BY numero"_s, u"SELECT * FROM fatmo ORDER BY bns"_s}) {
+            Query q = run(db(), sql);
+            while (q.next()) {
+                QStringList cells;
+                const QVariantMap row = q.row();
+                for (auto it = row.begin(); it != row.end(); ++it) cells.append(it.key() + u'=' + it.value().toString());
+                out.append(cells.join(u' '));
+            }
+        }
+        return out;
     }
     EsitoRiga save(Testata& t, const Riga& r, const QString& tipoDoc = u"FATTIMM"_s)
     {
@@ -460,22 +480,33 @@ private slots:
     {
         QTest::addColumn<qint32>("numero");
         QTest::addColumn<qint64>("after");
-        QTest::newRow("holds the counter") << 57 << qint64(56);
-        QTest::newRow("below the counter") << 55 << qint64(57);
+        QTest::addColumn<bool>("counterRow");
+        QTest::addColumn<bool>("withLine");
+        QTest::newRow("holds the counter") << 57 << qint64(56) << true << true;
+        QTest::newRow("below the counter") << 55 << qint64(57) << true << true;
+        QTest::newRow("no counter row") << 57 << qint64(0) << false << true;
+        QTest::newRow("no lines") << 57 << qint64(56) << true << false;
     }
     void deleteInvoiceCounter()
     {
         QFETCH(qint32, numero);
         QFETCH(qint64, after);
+        QFETCH(bool, counterRow);
+        QFETCH(bool, withLine);
         stored(57);
         Testata t = numero == 57 ? testataFattura(57) : stored(numero);
         t.nuovo = false;
-        QVERIFY(!save(t, riga(kTitoloA, u"3"_s)).rifiuto);
+        if (withLine) QVERIFY(!save(t, riga(kTitoloA, u"3"_s)).rifiuto);
+        if (!counterRow) run(db(), u"DELETE FROM numeri WHERE tipo = 'FA'"_s);
         QVERIFY(!elimina(db(), clock_, t.rif, tipo()));
         QCOMPARE(counter(), after);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM numeri WHERE tipo = 'FA'"_s).toInt(), counterRow ? 1 : 0);
         QCOMPARE(qgia(kTitoloA), 10);
         QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo WHERE bnumer = :n"_s, {{u"n"_s, numero}}).toInt(), 0);
         QVERIFY(!leggiTestata(db(), t.rif));
+        // Gone already: nothing more to delete, and the counter stays.
+        QVERIFY(!elimina(db(), clock_, t.rif, tipo()));
+        QCOMPARE(counter(), after);
     }
 
     void deleteInvoiceReturnsNoteLines_data()
@@ -513,6 +544,94 @@ private slots:
         QCOMPARE(value(u"SELECT qcont FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong(), qcont + 2);
         QCOMPARE(qgia(kTitoloA), 10);
         QCOMPARE(qgia(kTitoloB), 10);
+        QCOMPARE(lines(), 0);
+    }
+
+    void deleteLineCases_data()
+    {
+        QTest::addColumn<QString>("tipoDoc");
+        QTest::addColumn<bool>("nota");       // a text line ("NO")
+        QTest::addColumn<QString>("quantita");
+        QTest::addColumn<int>("numbo");
+        QTest::addColumn<qint64>("stockAfter");
+        QTest::addColumn<QString>("refused");
+        // Title A stands at 10 before the line is saved.
+        QTest::newRow("invoice line of 3") << u"FATTIMM"_s << false << u"3"_s << 0 << qint64(10) << QString();
+        QTest::newRow("credit-note line of -3") << u"NCREDCLI"_s << false << u"-3"_s << 0 << qint64(10) << QString();
+        QTest::newRow("type not moving stock") << u"FATTDIFF"_s << false << u"3"_s << 0 << qint64(10) << QString();
+        QTest::newRow("text line with a note number") << u"FATTIMM"_s << true << u"0"_s << 12 << qint64(10) << QString();
+        QTest::newRow("title line from a note") << u"FATTIMM"_s << false << u"3"_s << 12 << qint64(7) << kDaDdt;
+    }
+    void deleteLineCases()
+    {
+        QFETCH(QString, tipoDoc);
+        QFETCH(bool, nota);
+        QFETCH(QString, quantita);
+        QFETCH(int, numbo);
+        QFETCH(qint64, stockAfter);
+        QFETCH(QString, refused);
+        Testata t = stored(4, tipoDoc);
+        Riga r = nota ? riga(QString(), quantita, u"0"_s) : riga(kTitoloA, quantita);
+        if (nota) r.tipo_riga = u"NO"_s;
+        QVERIFY(!save(t, r, tipoDoc).rifiuto);
+        // A text line naming a title and a quantity still moves no stock.
+        if (nota) run(db(), u"UPDATE fatmo SET articoli = :c, quantita = 3"_s, {{u"c"_s, kTitoloA}});
+        run(db(), u"UPDATE fatmo SET numbo = :n"_s, {{u"n"_s, numbo}});
+        const std::optional<Refusal> out = cancellaRiga(db(), clock_, t.rif, tipo(tipoDoc), 1, QString(), QString());
+        QCOMPARE(out ? out->message : QString(), refused);
+        QCOMPARE(qgia(kTitoloA), stockAfter);
+        QCOMPARE(lines(), refused.isEmpty() ? 0 : 1);
+    }
+
+    void failedDeleteLeavesEverything_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("condition");
+        const QString b = u"'"_s + kTitoloB + u"'"_s;
+        QTest::newRow("the note marked to invoice") << u"bolte"_s << u"UPDATE"_s << u"NEW.flagfa = 'B'"_s;
+        QTest::newRow("the second line's stock") << u"articoli"_s << u"UPDATE"_s << u"NEW.codart = "_s + b;
+        QTest::newRow("the second line given back") << u"bolmo"_s << u"INSERT"_s << u"NEW.articoli = "_s + b;
+        QTest::newRow("the invoice lines") << u"fatmo"_s << u"DELETE"_s << u"OLD.bns = 3"_s;
+    }
+    void failedDeleteLeavesEverything()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, event);
+        QFETCH(QString, condition);
+        // Invoice 57, holding the counter: two lines from consignment note 12
+        // (its lines 2 and 3) and a typed one.
+        run(db(), u"INSERT INTO bolte (codutente, anno, numero, codtipdoc, tipodoc, flagfa, cliente) "
+                  "VALUES (1, 2026, 12, 'B4', 'DDTCONDEP', 'F', 2)"_s);
+        for (int b = 1; b <= 3; ++b)
+            run(db(), u"INSERT INTO bolmo (codute, bannoc, bnumer, codtipdoc, bns, articoli, quantita, bflag2) "
+                      "VALUES (1, 2026, 12, 'B4', :b, :c, 1, :f)"_s,
+                {{u"b"_s, b}, {u"c"_s, b == 3 ? kTitoloB : kTitoloA}, {u"f"_s, b == 1 ? u"B"_s : u"F"_s}});
+        Testata t = stored(57);
+        QVERIFY(!save(t, riga(kTitoloA, u"2"_s)).rifiuto);
+        QVERIFY(!save(t, riga(kTitoloB, u"1"_s)).rifiuto);
+        QVERIFY(!save(t, riga(kTitoloA, u"1"_s)).rifiuto);
+        run(db(), u"UPDATE fatmo SET annobo = 2026, numbo = 12, codtipdocbo = 'B4', bnsbo = bns + 1 WHERE bns < 3"_s);
+        QCOMPARE(counter(), 57);
+        const QStringList before = snapshot();
+
+        injectFailure(db(), table, event, condition);
+        bool failed = false;
+        try {
+            elimina(db(), clock_, t.rif, tipo());
+        } catch (const DbError&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QCOMPARE(snapshot(), before);
+
+        // Once the failure is gone the same delete goes through whole.
+        removeFailure(db(), table);
+        QVERIFY(!elimina(db(), clock_, t.rif, tipo()));
+        QCOMPARE(counter(), 56);
+        QCOMPARE(qgia(kTitoloA), 10);
+        QCOMPARE(value(u"SELECT flagfa FROM bolte WHERE numero = 12"_s).toString(), u"B"_s);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM bolmo WHERE bflag2 = 'B'"_s).toInt(), 3);
         QCOMPARE(lines(), 0);
     }
 

@@ -8,6 +8,8 @@
 #include "documents/fat02.h"
 #include "documents/fat03.h"
 #include "documents/windows.h"
+#include "faults.h"
+#include "golden.h"
 #include "fatturafixture.h"
 #include "ui/documentlines.h"
 #include "ui/linesmodel.h"
@@ -289,6 +291,72 @@ private slots:
         QVERIFY(!isOpen(u"fat02"_s));
         QCOMPARE(registry_->find(u"fat01"_s), list);
         QCOMPARE(numeri(list), range(1, 30));
+    }
+
+    void listPrintsWhatItHolds()
+    {
+        if (!session_->printers.names().isEmpty()) QSKIP("printers installed: the listing would go to paper");
+        storeInvoiceHeaders(inst_->db(), 1, 30);
+        Fat01* list = gestione(static_cast<Fat03*>(registry_->open(u"fat03"_s)));
+        QCOMPARE(numeri(list), range(30, 30));
+        // With no printer the listing becomes a PDF file, which the message names.
+        const auto printed = [&] {
+            const QString prompt = msgs_.lastPrompt();
+            const QString prefix = u"Elenco salvato nel file "_s;
+            const QString saved = prompt.split(u'\n').last();
+            if (!saved.startsWith(prefix)) return u"<nessun file: %1>"_s.arg(prompt);
+            return pdfText(saved.mid(prefix.size())).simplified();
+        };
+        // Before "Calcola": the rows held (number 30 alone), the totals band empty.
+        tool(list, u"ele"_s);
+        QString text = printed();
+        QVERIFY2(text.contains(u"ELENCO FATTURE"_s), qPrintable(text));
+        QVERIFY(text.contains(u"30 31/01/2026 ROSSI MARIO"_s));
+        QVERIFY(!text.contains(u" 29 "_s));
+        QVERIFY2(text.contains(u"Totali Imponibile = Iva = Totale ="_s), qPrintable(text));
+        // The listing read the rows to the end: "Avanti" starts from 1.
+        tool(list, u"ava"_s);
+        QCOMPARE(numeri(list), range(1, 30));
+        // After "Calcola": the whole selection with the boxes' totals.
+        tool(list, u"cal"_s);
+        tool(list, u"ele"_s);
+        text = printed();
+        QVERIFY(text.contains(u"1 02/01/2026 ROSSI MARIO"_s));
+        QVERIFY2(text.contains(u"Totali Imponibile = 300,00 Iva = 12,00 Totale = 312,00"_s), qPrintable(text));
+        QCOMPARE(msgs_.shown.last().style, int(Msg::Information));
+    }
+
+    void deleteFromTheList()
+    {
+        storeInvoiceHeaders(inst_->db(), 1, 3);
+        Fat01* list = gestione(static_cast<Fat03*>(registry_->open(u"fat03"_s)));
+        QCOMPARE(numeri(list), range(1, 3));
+        list->flex1->setCurrentIndex(list->flex1->model()->index(1, 0));
+        QTest::keyClick(list->flex1, Qt::Key_Return);
+        auto* ed = static_cast<Fat02*>(registry_->find(u"fat02"_s));
+        QVERIFY(ed);
+        QCOMPARE(ed->documento().numero, 2);
+        // No, the default of the question: nothing changes.
+        msgs_.answers = {Msg::AnswerNo};
+        tool(ed, u"eli"_s);
+        QCOMPARE(msgs_.shown.last().prompt, u"Attenzione  !!  Sei sicuro di voler Cancellare questa Fattura ?"_s);
+        QCOMPARE(msgs_.shown.last().style, 276);
+        QVERIFY(isOpen(u"fat02"_s));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 3);
+        // A database failure: told, nothing deleted, the editor stays.
+        injectFailure(inst_->db(), u"fatte"_s, u"DELETE"_s, u"OLD.numero = 2"_s);
+        msgs_.answers = {Msg::AnswerYes};
+        tool(ed, u"eli"_s);
+        QCOMPARE(msgs_.shown.last().title, u"Error!"_s);
+        QVERIFY(isOpen(u"fat02"_s));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 3);
+        removeFailure(inst_->db(), u"fatte"_s);
+        // Yes: gone, the editor closed, the list under it without it.
+        msgs_.answers = {Msg::AnswerYes};
+        tool(ed, u"eli"_s);
+        QVERIFY(!isOpen(u"fat02"_s));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 2);
+        QCOMPARE(numeri(list), (QList<qint32>{1, 3}));
     }
 
     void listRefusalsAndOtherYear()

@@ -70,6 +70,9 @@ private slots:
         QCOMPARE(value(u"SELECT COUNT(*) FROM scadenze WHERE numpa = 'FA/12' OR numpa = 'FA/12       '"_s).toInt(), 3);
         QCOMPARE(value(u"SELECT MIN(codscadenza) FROM scadenze"_s).toInt(), 1);
         QCOMPARE(value(u"SELECT COUNT(DISTINCT annopa) FROM scadenze"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT COUNT(DISTINCT timporto) FROM scadenze"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT COUNT(DISTINCT numpa) FROM scadenze"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT SUM(nrata) FROM scadenze WHERE nrata BETWEEN 1 AND 3"_s).toInt(), 6);
         QCOMPARE(money(u"SELECT saldare FROM scadenze WHERE nrata = 2"_s), *Currency::parse(u"50"_s));
         // Codes continue over companies.
         QCOMPARE(scriviRata(db(), rata(1, "10", u"FATTIMM"_s, 2)), 4);

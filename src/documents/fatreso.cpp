@@ -1,0 +1,100 @@
+#include "documents/fatreso.h"
+
+#include "common/stock.h"
+#include "core/fixedtext.h"
+#include "tables/tipodoc.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Fatture {
+
+namespace {
+
+const QString kRigheBolla = u"codute = :u AND bannoc = :a AND bnumer = :n AND codtipdoc = :s"_s;
+
+} // namespace
+
+Restituzione::Restituzione(Database& db, AggiornaMagazzino& stock, qint16 codutente)
+    : db_(db),
+      stock_(stock),
+      codutente_(codutente),
+      cancella_(db, u"DELETE FROM bolmo WHERE "_s + kRigheBolla + u" AND bns = :b"_s),
+      aggiungi_(db, u"INSERT INTO bolmo (codute, bannoc, bnumer, codtipdoc, bns, bdator, articoli, eanrig, unitam, "
+                    "descrizione, quantita, colli, prezzo, costof, cosmp, sconto, scopro, codafo, commesso, iva, "
+                    "tipmov, bflag1, bflag2, totrig, imballo, przpro) VALUES (:u, :a, :n, :s, :b, :bdator, :articoli, "
+                    ":eanrig, :unitam, :descrizione, :quantita, 0, :prezzo, :costof, :cosmp, :sconto, :scopro, "
+                    ":codafo, :commesso, :iva, :tipmov, :bflag1, 'B', :totrig, 0, 0)"_s)
+{
+}
+
+Restituzione::Bolla& Restituzione::bolla(const QVariantMap& key)
+{
+    const QString id = key.value(u"a"_s).toString() + u'/' + key.value(u"n"_s).toString() + u'/'
+                       + key.value(u"s"_s).toString();
+    auto it = bolle_.find(id);
+    if (it != bolle_.end()) return *it;
+    Bolla b;
+    const QVariant tipo =
+        scalar(db_, u"SELECT tipodoc FROM bolte WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s,
+               key);
+    // Its lines once: the numbers the returned lines take follow from them.
+    Query lines = run(db_, u"SELECT bns FROM bolmo WHERE "_s + kRigheBolla, key);
+    while (lines.next()) b.righe.insert(lines.value(0).toLongLong());
+    for (const qint64 n : std::as_const(b.righe)) b.ultima = qMax(b.ultima, n);
+    if (tipo.isValid()) {
+        b.trovata = true;
+        const std::optional<TipoDoc> t = leggiTipoDoc(db_, tipo.toString());
+        b.contoDeposito = t && t->conto_dep == u"SI";
+        // Again to invoice: once for all its lines.
+        run(db_, u"UPDATE bolte SET flagfa = 'B' WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s,
+            key);
+    }
+    return *bolle_.insert(id, b);
+}
+
+void Restituzione::restituisci(const QVariantMap& r)
+{
+    const QVariantMap key{{u"u"_s, codutente_},
+                          {u"a"_s, r.value(u"annobo"_s)},
+                          {u"n"_s, r.value(u"numbo"_s)},
+                          {u"s"_s, fixedText(r.value(u"codtipdocbo"_s).toString(), 2)}};
+    const QString codice = r.value(u"Codice"_s).toString();
+    const qint64 quantita = r.value(u"Quantita"_s).toLongLong();
+    Bolla& b = bolla(key);
+    // A note not found still gets its line back, with no mark and no consignment.
+    if (b.contoDeposito && !CodiceTitolo(codice).blank())
+        stock_.agg_vendita(TipoMovimento::daTipoDoc(QString(), u"SI"_s), codice, qint32(quantita), QDate());
+    const qint64 invoiced = r.value(u"bnsbo"_s).toLongLong();
+    cancella_.bind(key).bind(u"b"_s, invoiced).exec();
+    // After the note's last line left; the invoiced line itself is gone.
+    if (b.righe.remove(invoiced) && invoiced == b.ultima) {
+        b.ultima = 0;
+        for (const qint64 n : std::as_const(b.righe)) b.ultima = qMax(b.ultima, n);
+    }
+    const qint64 bns = ++b.ultima;
+    b.righe.insert(bns);
+    const auto money = [&](const QString& f) { return Currency::fromUnits(r.value(f).toLongLong()).rounded(2); };
+    aggiungi_.bind(key)
+        .bind(u"b"_s, bns)
+        .bind(u"bdator"_s, r.value(u"bdator"_s))
+        .bind(u"articoli"_s, codice)
+        .bind(u"eanrig"_s, codice.left(13))
+        .bind(u"unitam"_s, r.value(u"UM"_s))
+        .bind(u"descrizione"_s, r.value(u"Descrizione"_s))
+        .bind(u"quantita"_s, quantita)
+        .bind(u"prezzo"_s, money(u"Prezzo"_s))
+        .bind(u"costof"_s, money(u"costof"_s))
+        .bind(u"cosmp"_s, money(u"cosmp"_s))
+        .bind(u"sconto"_s, r.value(u"Sconto"_s))
+        .bind(u"scopro"_s, r.value(u"scopro"_s))
+        .bind(u"codafo"_s, r.value(u"codafo"_s))
+        .bind(u"commesso"_s, r.value(u"commesso"_s))
+        .bind(u"iva"_s, r.value(u"Iva"_s))
+        .bind(u"tipmov"_s, r.value(u"tipmov"_s))
+        .bind(u"bflag1"_s, r.value(u"Stato"_s))
+        // The deferred run invoices a note's lines at their amount.
+        .bind(u"totrig"_s, Currency::fromUnits(r.value(u"Totale"_s).toLongLong()))
+        .exec();
+}
+
+} // namespace Fatture
