@@ -130,10 +130,16 @@ void stampaElencoFatture(Page& page, const ListHeading& heading, const QList<Rig
 {
     // The rows start right under the column heads, and on a page with no row
     // the totals band stands over the lower part of the heads.
-    static const BoxedList list{u" ELENCO FATTURE "_s, 450, 650, 50, 300, 445, {2, 40, 80, 190, 290, 330, 370, 410, 445},
-                                {u"Numero"_s, u" Data "_s, u" Cliente  "_s, u"  Sede   "_s, u" Imponibile"_s,
-                                 u"  Iva  "_s, u" Totale "_s, u"  Tipo "_s},
-                                15, 5, true, true};
+    static const BoxedList list = [] {
+        BoxedList l{u" ELENCO FATTURE "_s, 450, 650, 50, 300, 445, {2, 40, 80, 190, 290, 330, 370, 410, 445},
+                    {u"Numero"_s, u" Data "_s, u" Cliente  "_s, u"  Sede   "_s, u" Imponibile"_s, u"  Iva  "_s,
+                     u" Totale "_s, u"  Tipo "_s}};
+        l.firstRow = 15;
+        l.emptyPageTotals = 5;
+        l.eachBound = true;
+        l.truncate = true;
+        return l;
+    }();
     QList<QStringList> lines;
     lines.reserve(righe.size());
     for (const RigaElencoFattura& r : righe)

@@ -31,6 +31,7 @@ struct BoxedList {
     double right;            // right edge of the heading bands
     QList<double> edges;     // column edges, shared by heads and rows
     QStringList heads;
+    // The options below are set by name, never by position.
     // Cells of a row, when fewer than the heads (a head with no cell below it);
     // 0: one below each head.
     int rowCells = 0;

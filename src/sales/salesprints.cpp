@@ -44,10 +44,13 @@ void stampaElencoAbbuoni(Page& page, const SalesPrintHeading& heading, const QLi
                          const VoucherListTotals& totals)
 {
     // The heading "  Tipo " has no cell below it.
-    static const BoxedList list{u"  ELENCO ORDINI "_s, 450, 650, 50, 300, 445, {2, 40, 80, 190, 290, 330, 370, 405},
-                                {u"Numero"_s, u" Data "_s, u" Cliente  "_s, u"  Sede   "_s, u" Nr.Colli"_s,
-                                 u" Stato "_s, u"  Tipo "_s},
-                                6};
+    static const BoxedList list = [] {
+        BoxedList l{u"  ELENCO ORDINI "_s, 450, 650, 50, 300, 445, {2, 40, 80, 190, 290, 330, 370, 405},
+                    {u"Numero"_s, u" Data "_s, u" Cliente  "_s, u"  Sede   "_s, u" Nr.Colli"_s, u" Stato "_s,
+                     u"  Tipo "_s}};
+        l.rowCells = 6;
+        return l;
+    }();
     QList<QStringList> lines;
     lines.reserve(rows.size());
     for (const VoucherListRow& r : rows)

@@ -288,8 +288,9 @@ void TestAdoptions::abstractSave()
 {
     QFETCH(QString, code);
     QFETCH(bool, stored);
-    const QVariantMap before = row(u"SELECT * FROM articoli WHERE codart = :c"_s, {{u"c"_s, kCode}});
     Art03b* w = open(code);
+    // Read once the editor is open: opening may recount the title's sales.
+    const QVariantMap before = row(u"SELECT * FROM articoli WHERE codart = :c"_s, {{u"c"_s, kCode}});
     if (!stored) w->desarw->setText(u"D"_s.repeated(70));
     Art03c* a = openAbstract(w);
     QVERIFY(a);
