@@ -5,6 +5,7 @@
 // title found and shown) and of the lookup alone; it is not a test and never
 // fails on time.
 
+#include "keystrokes.h"
 #include "app/schema.h"
 #include "app/setup.h"
 #include "core/clock.h"
@@ -29,15 +30,6 @@ namespace {
 constexpr int kTitles = 1000000;
 constexpr int kOpenings = 300;
 constexpr int kLookups = 2000;
-
-class SilentMessages final : public MessageService {
-public:
-    int show(const QString& prompt, int, const QString&) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(prompt));
-        return Msg::AnswerOk;
-    }
-};
 
 QString code(int i)
 {
@@ -99,12 +91,6 @@ void fill(Database& db, QDate today)
         insert.exec();
     }
     tx.commit();
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
 void bench(const char* engine)

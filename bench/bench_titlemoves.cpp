@@ -4,6 +4,7 @@
 // QUILLMAR_TEST_PG names a server, on PostgreSQL. Every title is due for a
 // recount ("M"). Prints medians; it is not a test and never fails on time.
 
+#include "keystrokes.h"
 #include "app/schema.h"
 #include "app/setup.h"
 #include "core/clock.h"
@@ -27,15 +28,6 @@ namespace {
 constexpr int kTitles = 20000;
 constexpr int kLines = 1000000;
 constexpr int kOpenings = 200;
-
-class SilentMessages final : public MessageService {
-public:
-    int show(const QString& prompt, int, const QString&) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(prompt));
-        return Msg::AnswerOk;
-    }
-};
 
 QString code(int i)
 {
@@ -82,12 +74,6 @@ void fill(Database& db)
                                        QDate(year, 1 + int(rnd.bounded(12)), 1 + int(rnd.bounded(28))), qint64(120000),
                                        qint64(114000)};
                });
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
 void bench(const char* engine)

@@ -9,6 +9,7 @@
 //
 //   bench_ven07p [reservations] [rounds]   (default 20000, 5)
 
+#include "keystrokes.h"
 #include "app/schema.h"
 #include "app/setup.h"
 #include "core/clock.h"
@@ -31,15 +32,6 @@ namespace {
 constexpr int kCustomers = 500;
 constexpr int kTitles = 2000;
 constexpr int kMarked = 8;   // per round
-
-class SilentMessages final : public MessageService {
-public:
-    int show(const QString& prompt, int, const QString&) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(prompt));
-        return Msg::AnswerOk;
-    }
-};
 
 QString code(int i)
 {
@@ -86,12 +78,6 @@ void fill(Database& db, int reservations)
     for (int n = 1; n <= reservations; ++n) add(2026, n);
     for (int n = 1; n <= reservations / 10; ++n) add(2025, n);
     tx.commit();
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
 double ms(QElapsedTimer& t)
