@@ -68,17 +68,19 @@ void fromTitle(SaleLine& l, const TitoloBanco& t, const DatiTestata& d)
 
 // Moves the line forward (selling its reservation) and writes it; false,
 // with nothing kept, when the reservation was sold meanwhile elsewhere or is
-// not in a state `ammessi` allows (empty: any but sold).
+// not in a state `ammessi` allows (empty: any but sold). A line taken from
+// the pick-list records no stock (`vgia` 0).
 bool takeOver(Database& db, const SaleTables& tables, SaleKey& key, const DatiTestata& d, SaleLine& l,
-              const TitoloBanco& t, const QDateTime& ora, QStringView ammessi)
+              const TitoloBanco& t, const QDateTime& ora, QStringView ammessi, bool daElenco = false)
 {
     Transaction row(db);
     SaleKey k = key;
     if (k.numero == 0) k.numero = creot(db, tables, k, d);
     const FixedClock clock(ora);
     AggiornaMagazzino stock(db, clock);
-    movimentoRiga(db, stock, l, k.codutente, d.cliente.cod_cliente, Verso::Avanti, ora, &t);
+    movimentoRiga(db, stock, l, k.codutente, d.cliente.cod_cliente, Verso::Avanti, ora, &t, false);
     if (l.statopren.isEmpty() || (!ammessi.isEmpty() && !ammessi.contains(l.statopren))) return false;
+    if (daElenco) l.vgia = 0;
     insertLine(db, tables, k, l);
     row.commit();
     key = k;
@@ -219,7 +221,7 @@ EsitoPrelievo carica_pre(Database& db, const RichiestaPrelievo& r)
         l.annabb = p.bannoc;
         l.numabb = p.bnumer;
         l.nseqabb = p.bns;
-        if (!takeOver(db, r.tabelle, key, r.testata, l, *t, r.ora, QStringView())) {
+        if (!takeOver(db, r.tabelle, key, r.testata, l, *t, r.ora, QStringView(), true)) {
             done.esito = RigaPrelievo::Esito::GiaVenduta;
             out.righe.append(done);
             continue;

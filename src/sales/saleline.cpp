@@ -207,7 +207,8 @@ qint32 insertLine(Database& db, const SaleTables& tables, const SaleKey& key, Sa
 
 // The reorder proposal of the title: made when missing, brought up to date
 // and counting the new copies sold.
-void proposeForReorder(Database& db, const SaleLine& l, const TitoloBanco& t, qint32 qgia, const QDateTime& ora)
+void proposeForReorder(Database& db, const SaleLine& l, const TitoloBanco& t, qint32 qgia, const QDateTime& ora,
+                       bool ultimoOrdine)
 {
     const CodiceTitolo code(t.codart);
     if (!scalar(db, u"SELECT 1 FROM scelta WHERE codart IN (:padded, :trimmed)"_s, codeValues(code)).isValid())
@@ -223,11 +224,12 @@ void proposeForReorder(Database& db, const SaleLine& l, const TitoloBanco& t, qi
     v.insert(u"bora"_s, ora);
     v.insert(u"qgia"_s, qgia);
     v.insert(u"prezzo"_s, QVariant::fromValue(t.prezzo));
-    v.insert(u"qultord"_s, t.qultord);
+    if (ultimoOrdine) v.insert(u"qultord"_s, t.qultord);
     run(db,
         u"UPDATE scelta SET desart = :desart, autore = :autore, editore = :editore, distrib = :distrib, "
         "qtario = :qtario, quantita = COALESCE(quantita, 0) + :q, aster = 'S', bdator = :bdator, bora = :bora, "
-        "qgia = :qgia, prezzo = :prezzo, qultord = :qultord WHERE codart IN (:padded, :trimmed)"_s,
+        "qgia = :qgia, prezzo = :prezzo"_s
+            + (ultimoOrdine ? u", qultord = :qultord"_s : QString()) + u" WHERE codart IN (:padded, :trimmed)"_s,
         v);
 }
 
@@ -290,7 +292,7 @@ Currency prezzoScontato(Currency prezzo, qint64 sconto, bool bandeCliente, bool 
 }
 
 void movimentoRiga(Database& db, AggiornaMagazzino& stock, SaleLine& l, qint16 codute, qint32 cliente, Verso verso,
-                   const QDateTime& ora, const TitoloBanco* titolo)
+                   const QDateTime& ora, const TitoloBanco* titolo, bool ultimoOrdine)
 {
     Transaction tx(db);
     const bool avanti = verso == Verso::Avanti;
@@ -326,7 +328,7 @@ void movimentoRiga(Database& db, AggiornaMagazzino& stock, SaleLine& l, qint16 c
             read = leggiTitolo(db, l.articoli);
             titolo = read ? &*read : nullptr;
         }
-        if (titolo) proposeForReorder(db, l, *titolo, done ? done->qgia : titolo->qgia, ora);
+        if (titolo) proposeForReorder(db, l, *titolo, done ? done->qgia : titolo->qgia, ora, ultimoOrdine);
     } else {
         m.valore = l.valmov;
         const std::optional<EsitoBanco> done = stock.agg_banco(l.articoli, m.inverso());

@@ -65,7 +65,8 @@ qint32 creot(Database& db, const SaleTables& tables, SaleKey key, const DatiTest
 qint32 insertLine(Database& db, const SaleTables& tables, const SaleKey& key, SaleLine& l);
 // The reorder proposal of the title: made when missing, brought up to date
 // and counting the new copies the line sold.
-void proposeForReorder(Database& db, const SaleLine& l, const TitoloBanco& t, qint32 qgia, const QDateTime& ora);
+void proposeForReorder(Database& db, const SaleLine& l, const TitoloBanco& t, qint32 qgia, const QDateTime& ora,
+                       bool ultimoOrdine = true);
 
 // ---- Adding a title ---------------------------------------------------------
 
@@ -113,8 +114,10 @@ enum class Verso { Avanti, Indietro };
 // the reservation's year and number, `vgia`). Backward it gives all of that
 // back from the line as stored. A quantity change is the line moved back,
 // then forward with its new quantity. `titolo`, when given, saves reading it.
+// A reservation taken over leaves the proposal's quantity last ordered alone
+// (`ultimoOrdine` false); every other sale copies the title's.
 void movimentoRiga(Database& db, AggiornaMagazzino& stock, SaleLine& riga, qint16 codute, qint32 cliente, Verso verso,
-                   const QDateTime& ora, const TitoloBanco* titolo = nullptr);
+                   const QDateTime& ora, const TitoloBanco* titolo = nullptr, bool ultimoOrdine = true);
 
 // ---- Changing a sale ---------------------------------------------------------
 

@@ -212,6 +212,8 @@ void TestReservations::byNumberMovesOneCopyAndGivesItBack()
     QCOMPARE(counters(db, kUno), u"qven=11 qp=3 qgia=4 usato=2 qpreno=2 valgia=56,00"_s);
     QCOMPARE(stateOf(db, 12), u"V"_s);
     QCOMPARE(value(u"SELECT quantita FROM scelta"_s).toInt(), 1);
+    // A takeover leaves the quantity last ordered alone (the title has 2).
+    QVERIFY(value(u"SELECT qultord FROM scelta"_s).isNull());
     // A second takeover of the same number is refused.
     QCOMPARE(int(byNumber(12, customer(2), 1).esito), int(EsitoPrenotazione::Esito::NonDisposta));
     // The line deleted: everything as it was, the reservation committed again.
@@ -284,6 +286,8 @@ void TestReservations::pickListCopiesHandedOver()
     QCOMPARE(stateOf(db, 12), u"V"_s);
     QCOMPARE(counters(db, kUno), u"qven=12 qp=4 qgia=3 usato=2 qpreno=%1 valgia=42,00"_s.arg(qpreno));
     QCOMPARE(value(u"SELECT quantita FROM scelta"_s).toInt(), 2);
+    QVERIFY(value(u"SELECT qultord FROM scelta"_s).isNull());
+    QCOMPARE(l.vgia, 0);   // a pick-list line records no stock
     // Deleting the line gives the copies back and reopens the reservation.
     QCOMPARE(int(eliminaRiga(db, kDay, e.chiave, 1).esito), int(EsitoVariazione::Esito::Fatto));
     QCOMPARE(shop(db), before);
