@@ -6,14 +6,13 @@
 // fails on time.
 
 #include "keystrokes.h"
-#include "app/schema.h"
 #include "app/setup.h"
 #include "core/clock.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "session/session.h"
-#include "testinstallation.h"
+#include "engines.h"
 #include "titles/art03b.h"
 #include "titles/titlerecord.h"
 #include "titles/windows.h"
@@ -93,15 +92,9 @@ void fill(Database& db, QDate today)
     tx.commit();
 }
 
-void bench(const char* engine)
+void bench(TestInstallation& inst, const char* engine)
 {
-    qputenv("QUILLMAR_TEST_ENGINE", engine);
     const Schema schema = companySchema();
-    TestInstallation inst(schema);
-    if (!inst.skipReason().isEmpty()) {
-        std::printf("art03b %-10s saltato: %s\n", engine, qPrintable(inst.skipReason()));
-        return;
-    }
     const FixedClock clock(QDate(2026, 3, 15));
     Database& db = inst.db();
     seedCompanyDatabase(db, 1, QStringLiteral("BENCH"));
@@ -151,9 +144,8 @@ void bench(const char* engine)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessAsked();
     QApplication app(argc, argv);
-    bench("sqlite");
-    bench("postgresql");
+    forEachEngine("art03b", bench);
     return 0;
 }

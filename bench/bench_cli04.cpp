@@ -10,14 +10,13 @@
 
 #include "keystrokes.h"
 
-#include "app/schema.h"
 #include "core/clock.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "parties/cli04.h"
 #include "parties/windows.h"
 #include "session/session.h"
-#include "testinstallation.h"
+#include "engines.h"
 #include "ui/listing.h"
 #include "ui/recordlist.h"
 #include "ui/registry.h"
@@ -75,14 +74,8 @@ double wholeResult(Database& db, qint64 from)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-void bench(const char* engine, const Schema& schema)
+void bench(TestInstallation& inst, const char* engine, const Schema& schema)
 {
-    qputenv("QUILLMAR_TEST_ENGINE", engine);
-    TestInstallation inst(schema);
-    if (!inst.skipReason().isEmpty()) {
-        std::printf("cli04 %-10s saltato: %s\n", engine, qPrintable(inst.skipReason()));
-        return;
-    }
     fill(inst.db());
     SilentMessages messages;
     SystemClock clock;
@@ -131,10 +124,9 @@ void bench(const char* engine, const Schema& schema)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessAsked();
     QApplication app(argc, argv);
     const Schema schema = companySchema();
-    bench("sqlite", schema);
-    bench("postgresql", schema);
+    forEachEngine("cli04", [&](TestInstallation& inst, const char* engine) { bench(inst, engine, schema); }, schema);
     return 0;
 }

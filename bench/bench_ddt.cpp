@@ -4,7 +4,6 @@
 // Prints the times on SQLite and, when QUILLMAR_TEST_PG names a server, on
 // PostgreSQL. It is not a test and never fails on time.
 
-#include "app/schema.h"
 #include "app/setup.h"
 #include "core/clock.h"
 #include "db/query.h"
@@ -12,7 +11,7 @@
 #include "documents/ddt.h"
 #include "documents/ddtlist.h"
 #include "documents/ddtorder.h"
-#include "testinstallation.h"
+#include "engines.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,19 +41,8 @@ void fill(Database& db, int notes, int rows, int orderLines)
     tx.commit();
 }
 
-double ms(QElapsedTimer& t)
+void bench(TestInstallation& inst, const char* engine)
 {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-void bench(const char* engine)
-{
-    qputenv("QUILLMAR_TEST_ENGINE", engine);
-    TestInstallation inst(companySchema());
-    if (!inst.skipReason().isEmpty()) {
-        std::printf("%s: %s\n", engine, qPrintable(inst.skipReason()));
-        return;
-    }
     Database& db = inst.db();
     seedCompanyDatabase(db, 1, u"BENCH"_s);
     run(db, u"INSERT INTO clienti (codcliente, dsccliente, stato) VALUES (2, 'ROSSI MARIO', 'A')"_s);
@@ -97,7 +85,6 @@ void bench(const char* engine)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    bench("sqlite");
-    if (!qEnvironmentVariableIsEmpty("QUILLMAR_TEST_PG")) bench("postgresql");
+    forEachEngine("ddt", bench);
     return 0;
 }

@@ -4,14 +4,13 @@
 // the whole selection recorded. Prints the times on SQLite and, when
 // QUILLMAR_TEST_PG names a server, on PostgreSQL. It never fails on time.
 
-#include "app/schema.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "documents/fatlist.h"
 #include "print/page.h"
 #include "print/recordingdevice.h"
-#include "testinstallation.h"
+#include "engines.h"
 
 #include <QGuiApplication>
 #include <QElapsedTimer>
@@ -48,19 +47,8 @@ void fill(Database& db)
     tx.commit();
 }
 
-double ms(QElapsedTimer& t)
+void bench(TestInstallation& inst, const char* engine)
 {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-void bench(const char* engine)
-{
-    qputenv("QUILLMAR_TEST_ENGINE", engine);
-    TestInstallation inst(companySchema());
-    if (!inst.skipReason().isEmpty()) {
-        std::printf("%s: %s\n", engine, qPrintable(inst.skipReason()));
-        return;
-    }
     Database& db = inst.db();
     QElapsedTimer t;
     t.start();
@@ -107,9 +95,8 @@ void bench(const char* engine)
 int main(int argc, char** argv)
 {
     // The listing measures its texts: fonts want a GUI application, no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessAsked();
     QGuiApplication app(argc, argv);
-    bench("sqlite");
-    if (!qEnvironmentVariableIsEmpty("QUILLMAR_TEST_PG")) bench("postgresql");
+    forEachEngine("fat01", bench);
     return 0;
 }

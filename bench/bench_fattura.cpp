@@ -5,13 +5,12 @@
 // on consignment), which get them back. Prints the times on SQLite and, when
 // QUILLMAR_TEST_PG names a server, on PostgreSQL. It never fails on time.
 
-#include "app/schema.h"
 #include "app/setup.h"
 #include "core/clock.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "documents/fattura.h"
-#include "testinstallation.h"
+#include "engines.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -53,19 +52,8 @@ void fill(Database& db, int rows)
     tx.commit();
 }
 
-double ms(QElapsedTimer& t)
+void bench(TestInstallation& inst, const char* engine)
 {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-void bench(const char* engine)
-{
-    qputenv("QUILLMAR_TEST_ENGINE", engine);
-    TestInstallation inst(companySchema());
-    if (!inst.skipReason().isEmpty()) {
-        std::printf("%s: %s\n", engine, qPrintable(inst.skipReason()));
-        return;
-    }
     Database& db = inst.db();
     seedCompanyDatabase(db, 1, u"BENCH"_s);
     fill(db, 2000);
@@ -98,7 +86,6 @@ void bench(const char* engine)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    bench("sqlite");
-    if (!qEnvironmentVariableIsEmpty("QUILLMAR_TEST_PG")) bench("postgresql");
+    forEachEngine("fat02", bench);
     return 0;
 }

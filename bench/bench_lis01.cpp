@@ -9,14 +9,13 @@
 // medians and 99th percentiles beside their anchors, and the ratios; it is
 // not a test and never fails on time.
 
-#include "app/schema.h"
 #include "app/setup.h"
 #include "core/clock.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/transaction.h"
 #include "db/upgrade.h"
-#include "testinstallation.h"
+#include "engines.h"
 #include "titles/titlesearch.h"
 #include "ui/listing.h"
 
@@ -146,15 +145,9 @@ void line(const char* what, const std::pair<Timing, Timing>& t, const char* plai
                 plainName, plain.ms, plain.p99, plain.ms > 0 ? ours.ms / plain.ms : 0.0);
 }
 
-void bench(const char* engine)
+void bench(TestInstallation& inst, const char* engine)
 {
-    qputenv("QUILLMAR_TEST_ENGINE", engine);
     const Schema schema = companySchema();
-    TestInstallation inst(schema);
-    if (!inst.skipReason().isEmpty()) {
-        std::printf("lis01 %-10s saltato: %s\n", engine, qPrintable(inst.skipReason()));
-        return;
-    }
     Database& db = inst.db();
     seedCompanyDatabase(db, 1, QStringLiteral("BENCH"));
     const QStringList words = vocabulary();
@@ -323,7 +316,6 @@ int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication app(argc, argv);
-    bench("sqlite");
-    bench("postgresql");
+    forEachEngine("lis01", bench);
     return 0;
 }

@@ -4,14 +4,13 @@
 // and the bulk deletion of 1,000 orders of 50 lines. Prints the times on SQLite and, when QUILLMAR_TEST_PG names
 // a server, on PostgreSQL. It is not a test and never fails on time.
 
-#include "app/schema.h"
 #include "app/setup.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "core/clock.h"
 #include "purchasing/orderlines.h"
 #include "purchasing/orders.h"
-#include "testinstallation.h"
+#include "engines.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -43,11 +42,6 @@ void fill(Database& db, int orders, int lines)
     tx.commit();
 }
 
-double ms(QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 // Orders 2 to 1,001 get 50 lines each.
 void fillRange(Database& db)
 {
@@ -59,14 +53,8 @@ void fillRange(Database& db)
     tx.commit();
 }
 
-void bench(const char* engine)
+void bench(TestInstallation& inst, const char* engine)
 {
-    qputenv("QUILLMAR_TEST_ENGINE", engine);
-    TestInstallation inst(companySchema());
-    if (!inst.skipReason().isEmpty()) {
-        std::printf("%s: %s\n", engine, qPrintable(inst.skipReason()));
-        return;
-    }
     Database& db = inst.db();
     seedCompanyDatabase(db, 1, u"BENCH"_s);
     fill(db, 10000, 2000);
@@ -123,7 +111,6 @@ void bench(const char* engine)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    bench("sqlite");
-    if (!qEnvironmentVariableIsEmpty("QUILLMAR_TEST_PG")) bench("postgresql");
+    forEachEngine("ord", bench);
     return 0;
 }

@@ -11,12 +11,11 @@
 #include "accounting/chartlists.h"
 #include "accounting/lookups.h"
 #include "accounting/windows.h"
-#include "app/schema.h"
 #include "core/clock.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "session/session.h"
-#include "testinstallation.h"
+#include "engines.h"
 #include "ui/registry.h"
 
 #include <QApplication>
@@ -63,14 +62,8 @@ double typeInto(QLineEdit* box, const QString& text, QList<double>& times)
     return times.last();
 }
 
-void bench(const char* engine, const Schema& schema)
+void bench(TestInstallation& inst, const char* engine, const Schema& schema)
 {
-    qputenv("QUILLMAR_TEST_ENGINE", engine);
-    TestInstallation inst(schema);
-    if (!inst.skipReason().isEmpty()) {
-        std::printf("pco02 %-10s saltato: %s\n", engine, qPrintable(inst.skipReason()));
-        return;
-    }
     fill(inst.db());
     SilentMessages messages;
     SystemClock clock;
@@ -126,10 +119,9 @@ void bench(const char* engine, const Schema& schema)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessAsked();
     QApplication app(argc, argv);
     const Schema schema = companySchema();
-    bench("sqlite", schema);
-    bench("postgresql", schema);
+    forEachEngine("pco02", [&](TestInstallation& inst, const char* engine) { bench(inst, engine, schema); }, schema);
     return 0;
 }

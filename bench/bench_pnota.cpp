@@ -11,12 +11,11 @@
 #include "accounting/journal.h"
 #include "accounting/pco05.h"
 #include "accounting/windows.h"
-#include "app/schema.h"
 #include "core/clock.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "session/session.h"
-#include "testinstallation.h"
+#include "engines.h"
 #include "ui/registry.h"
 
 #include <QApplication>
@@ -71,14 +70,8 @@ double timed(const std::function<void()>& work)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-void bench(const char* engine, const Schema& schema)
+void bench(TestInstallation& inst, const char* engine, const Schema& schema)
 {
-    qputenv("QUILLMAR_TEST_ENGINE", engine);
-    TestInstallation inst(schema);
-    if (!inst.skipReason().isEmpty()) {
-        std::printf("pnota %-10s saltato: %s\n", engine, qPrintable(inst.skipReason()));
-        return;
-    }
     const double filling = timed([&] { fill(inst.db()); });
     const qint64 rows = scalar(inst.db(), QStringLiteral("SELECT COUNT(*) FROM pnota")).toLongLong();
     SilentMessages messages;
@@ -152,10 +145,9 @@ void bench(const char* engine, const Schema& schema)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessAsked();
     QApplication app(argc, argv);
     const Schema schema = companySchema();
-    bench("sqlite", schema);
-    bench("postgresql", schema);
+    forEachEngine("pnota", [&](TestInstallation& inst, const char* engine) { bench(inst, engine, schema); }, schema);
     return 0;
 }

@@ -5,13 +5,12 @@
 // recount ("M"). Prints medians; it is not a test and never fails on time.
 
 #include "keystrokes.h"
-#include "app/schema.h"
 #include "app/setup.h"
 #include "core/clock.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "session/session.h"
-#include "testinstallation.h"
+#include "engines.h"
 #include "titles/art03b.h"
 #include "titles/windows.h"
 #include "ui/registry.h"
@@ -76,15 +75,9 @@ void fill(Database& db)
                });
 }
 
-void bench(const char* engine)
+void bench(TestInstallation& inst, const char* engine)
 {
-    qputenv("QUILLMAR_TEST_ENGINE", engine);
     const Schema schema = companySchema();
-    TestInstallation inst(schema);
-    if (!inst.skipReason().isEmpty()) {
-        std::printf("art03b movimenti %-10s saltato: %s\n", engine, qPrintable(inst.skipReason()));
-        return;
-    }
     const FixedClock clock(QDate(2026, 4, 15));
     Database& db = inst.db();
     seedCompanyDatabase(db, 1, QStringLiteral("BENCH"));
@@ -132,9 +125,8 @@ void bench(const char* engine)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessAsked();
     QApplication app(argc, argv);
-    bench("sqlite");
-    bench("postgresql");
+    forEachEngine("art03b movimenti", bench);
     return 0;
 }

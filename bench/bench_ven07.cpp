@@ -11,7 +11,6 @@
 //
 //   bench_ven07 [titles] [sales]   (default 1000000 titles, 5 sales of 200 lines each way)
 
-#include "app/schema.h"
 #include "app/setup.h"
 #include "core/clock.h"
 #include "db/query.h"
@@ -23,7 +22,7 @@
 #include "sales/ven07.h"
 #include "session/session.h"
 #include "session/settings.h"
-#include "testinstallation.h"
+#include "engines.h"
 #include "ui/registry.h"
 
 #include <QApplication>
@@ -232,15 +231,9 @@ void print(const char* way, const Times& t, const Anchor* before, double aim)
                     percentile(t.handled, 0.5), percentile(t.handled, 0.99));
 }
 
-void bench(const char* engine, int titles, int sales)
+void bench(TestInstallation& inst, const char* engine, int titles, int sales)
 {
-    qputenv("QUILLMAR_TEST_ENGINE", engine);
     const Schema schema = companySchema();
-    TestInstallation inst(schema);
-    if (!inst.skipReason().isEmpty()) {
-        std::printf("ven07 %-10s saltato: %s\n", engine, qPrintable(inst.skipReason()));
-        return;
-    }
     seedCompanyDatabase(inst.db(), 1, QStringLiteral("LIBRERIA BENCH"));
     QElapsedTimer timer;
     timer.start();
@@ -301,11 +294,10 @@ void bench(const char* engine, int titles, int sales)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessAsked();
     QApplication app(argc, argv);
     const int titles = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 1000000;
     const int sales = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 5;
-    bench("sqlite", titles, sales);
-    bench("postgresql", titles, sales);
+    forEachEngine("ven07", [&](TestInstallation& inst, const char* engine) { bench(inst, engine, titles, sales); });
     return 0;
 }

@@ -10,14 +10,13 @@
 //   bench_ven07p [reservations] [rounds]   (default 20000, 5)
 
 #include "keystrokes.h"
-#include "app/schema.h"
 #include "app/setup.h"
 #include "core/clock.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "sales/ven07p.h"
 #include "session/session.h"
-#include "testinstallation.h"
+#include "engines.h"
 #include "ui/registry.h"
 
 #include <QApplication>
@@ -85,15 +84,9 @@ double ms(QElapsedTimer& t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-void bench(const char* engine, int reservations, int rounds)
+void bench(TestInstallation& inst, const char* engine, int reservations, int rounds)
 {
-    qputenv("QUILLMAR_TEST_ENGINE", engine);
     const Schema schema = companySchema();
-    TestInstallation inst(schema);
-    if (!inst.skipReason().isEmpty()) {
-        std::printf("ven07p %-10s saltato: %s\n", engine, qPrintable(inst.skipReason()));
-        return;
-    }
     seedCompanyDatabase(inst.db(), 1, QStringLiteral("ALFA"));
     QElapsedTimer timer;
     timer.start();
@@ -163,11 +156,10 @@ void bench(const char* engine, int reservations, int rounds)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessAsked();
     QApplication app(argc, argv);
     const int reservations = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-    bench("sqlite", reservations, rounds);
-    if (!qEnvironmentVariableIsEmpty("QUILLMAR_TEST_PG")) bench("postgresql", reservations, rounds);
+    forEachEngine("ven07p", [&](TestInstallation& inst, const char* engine) { bench(inst, engine, reservations, rounds); });
     return 0;
 }

@@ -8,7 +8,6 @@
 //
 //   bench_ven08 [sales] [lines per sale] [archived sales]   (default 2000 5 20000)
 
-#include "app/schema.h"
 #include "app/setup.h"
 #include "core/clock.h"
 #include "db/query.h"
@@ -19,7 +18,7 @@
 #include "sales/ven08.h"
 #include "session/secrets.h"
 #include "session/session.h"
-#include "testinstallation.h"
+#include "engines.h"
 #include "ui/registry.h"
 
 #include <QApplication>
@@ -132,15 +131,9 @@ double seconds(const QElapsedTimer& t)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
-void bench(const char* engine, int sales, int lines, int archived)
+void bench(TestInstallation& inst, const char* engine, int sales, int lines, int archived)
 {
-    qputenv("QUILLMAR_TEST_ENGINE", engine);
     const Schema schema = companySchema();
-    TestInstallation inst(schema);
-    if (!inst.skipReason().isEmpty()) {
-        std::printf("ven08 %-10s saltato: %s\n", engine, qPrintable(inst.skipReason()));
-        return;
-    }
     Database& db = inst.db();
     seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA BENCH"));
     SystemClock clock;
@@ -209,13 +202,12 @@ void bench(const char* engine, int sales, int lines, int archived)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessAsked();
     QApplication app(argc, argv);
     const auto arg = [&](int i, int fallback) {
         return argc > i ? std::max(1, QString::fromLocal8Bit(argv[i]).toInt()) : fallback;
     };
     const int sales = arg(1, 2000), lines = arg(2, 5), archived = arg(3, 20000);
-    bench("sqlite", sales, lines, archived);
-    bench("postgresql", sales, lines, archived);
+    forEachEngine("ven08", [&](TestInstallation& inst, const char* engine) { bench(inst, engine, sales, lines, archived); });
     return 0;
 }
