@@ -2,6 +2,7 @@
 
 #include "documents/righe.h"
 
+#include "core/boxvalues.h"
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/fixedtext.h"
@@ -31,14 +32,6 @@ CounterKey counterKey(const RifBolla& r)
 bool headerExists(Database& db, const RifBolla& r)
 {
     return scalar(db, u"SELECT 1 FROM bolte WHERE "_s + kKey, chiaveDocumento(r)).isValid();
-}
-
-// A typed amount: empty reads as 0, a leading blank is allowed.
-std::optional<Currency> amount(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return Currency();
-    return Currency::parse(t);
 }
 
 std::optional<qint64> whole(const QString& text, bool emptyIsNumber)
@@ -314,11 +307,11 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
         return out;
     };
     if (t.stato_bolla != u"B") return refuse(QString(), kNonModificabile);
-    const std::optional<Currency> prezzo = amount(r.prezzo);
+    const std::optional<Currency> prezzo = typedAmountOrZero(r.prezzo);
     if (!prezzo) return refuse(u"prezzo"_s, kPrezzo, Msg::Information);
     const std::optional<qint64> quantita = whole(r.quantita, false);
     if (!quantita) return refuse(u"quantita"_s, kQuantita, Msg::Information);
-    const std::optional<Currency> scontoC = amount(r.sconto);
+    const std::optional<Currency> scontoC = typedAmountOrZero(r.sconto);
     if (!scontoC) return refuse(u"sconto"_s, kSconto, Msg::Information);
     const double sconto = scontoC->toDouble();
     const qint64 colli = whole(r.colli, true).value_or(0);
