@@ -1,0 +1,26 @@
+#pragma once
+// How a window hands a range of invoices to the invoice print window: every
+// invoice-making window and the invoice list go through here, so the print
+// window's opening is written once.
+
+#include <QString>
+
+class FormWindow;
+
+// Where the print window goes once it has printed, as its opener asks.
+enum class PrintRoute {
+    None,        // it stays open
+    CounterSale, // the sale and the invoice window close, a new counter sale opens
+    CustomerOrder // the order and the invoice window close, the order list opens
+};
+
+struct InvoicePrintRequest {
+    QString serie;     // the invoices' type (numbering series)
+    int primo = 0;     // first number
+    int ultimo = 0;    // last number (0: the first only)
+    int anno = 0;      // the invoices' year, not the session's
+    PrintRoute route = PrintRoute::None;
+};
+
+// Opens the invoice print window on the range.
+void apriStampaFatture(FormWindow& from, const InvoicePrintRequest& request);
