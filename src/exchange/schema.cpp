@@ -1,6 +1,7 @@
 #include "exchange/schema.h"
 
 #include "db/schema.h"
+#include "exchange/fatturapa.h"
 
 using namespace Qt::StringLiterals;
 
@@ -69,4 +70,6 @@ void declareExchangeTables(Schema& s)
               .text(u"codfis"_s, 16)
               .text(u"telefono2"_s, 20)
               .primaryKey({u"codice"_s}));
+
+    declareEInvoiceTables(s);
 }

@@ -77,6 +77,9 @@ std::optional<CompanySettings> loadCompanySettings(Database& db, qint16 cod_uten
     s.pec_ssl = qint16(leadingNumber(txt("miassl")));
     s.pec_sdi = txt("pecsdi").trimmed();
     s.cartella_fatture_xml = (null("cartellafe") ? txt("cc") : txt("cartellafe")).trimmed();
+    // The company itself transmits unless another party is named.
+    s.piva_trasmittente = txt("piva_trasmittente").trimmed();
+    if (s.piva_trasmittente.isEmpty()) s.piva_trasmittente = txt("piva").trimmed().rightJustified(11, u'0');
     s.messaggio1 = txt("messa1");
     s.messaggio2 = txt("messa2");
     if (!null("arrotprz"))

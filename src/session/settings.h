@@ -64,6 +64,7 @@ struct CompanySettings {
     qint16 pec_ssl = 0;
     QString pec_sdi;
     QString cartella_fatture_xml;
+    QString piva_trasmittente;  // who sends the electronic invoices to the exchange system
     QString messaggio1;
     QString messaggio2;
     qint16 flag_arrot_prezzi = 0;

@@ -67,6 +67,7 @@ void declareUtenti(Schema& s)
         .text(u"miassl"_s, 1)
         .text(u"pecsdi"_s, 50)
         .text(u"codicesdi"_s, 10)
+        .text(u"piva_trasmittente"_s, 11)
         .text(u"cc"_s, 50);
     // Other settings.
     t.text(u"messa1"_s, 42)

@@ -22,6 +22,7 @@
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -75,7 +76,7 @@ Ute07::Ute07(Session& session, WindowRegistry& registry)
         {"indirizzoIpw", "indirizzoip"}, {"nrfixw", "nrfix"}, {"serverw", "server"}, {"postadw", "postad"},
         {"postamw", "postam"},    {"postaredw", "postared"}, {"postacatw", "postacat"},    {"prefifaw", "prefifa"}, {"messa1w", "messa1"},   {"messa2w", "messa2"},
         {"indagglibw", "indagglib"}, {"miapecw", "miapec"}, {"miaserverw", "miaserver"}, {"pecsdiw", "pecsdi"},
-        {"codicesdiw", "codicesdi"},
+        {"codicesdiw", "codicesdi"}, {"pivatrasw", "piva_trasmittente"},
         // The folder of the electronic-invoice files has a column of its own.
         {"ccw", "cartellafe"}};
     for (const auto& [name, column] : texts) form_->add(textField(box(QString::fromLatin1(name)), QString::fromUtf8(column)));
@@ -109,6 +110,11 @@ Ute07::Ute07(Session& session, WindowRegistry& registry)
         if (expiry->text().trimmed().isEmpty()) expiry->setText(today.toString(QStringLiteral("dd/MM/yyyy")));
         return !expiryDate(expiry, today);
     }, QStringLiteral("La data inserita non è corretta !!!"));
+    form_->addCheck(QStringLiteral("piva_trasmittente"), [this] {
+        static const QRegularExpression undici(QStringLiteral("^[0-9]{11}$"));
+        const QString v = box(QStringLiteral("pivatrasw"))->text().trimmed();
+        return !v.isEmpty() && !undici.match(v).hasMatch();
+    }, QStringLiteral("La partita Iva del trasmittente deve essere di 11 cifre !!!"));
 
     // Enter in the first three accounts walks group, account and sub-account,
     // then shows the sub-account's description; F3 or a double click on the
@@ -367,6 +373,7 @@ QWidget* Ute07::webPage()
     layout->addWidget(pec);
     for (const auto& [caption, name] : {std::pair{QStringLiteral("Posta elettronica SDI"), QStringLiteral("pecsdiw")},
                                         std::pair{QStringLiteral("Codice SDI"), QStringLiteral("codicesdiw")},
+                                        std::pair{QStringLiteral("Partita Iva trasmittente"), QStringLiteral("pivatrasw")},
                                         std::pair{QStringLiteral("Cartella PDF/XML fatture vendita"), QStringLiteral("ccw")}})
         layout->addWidget(Form::frame(page, caption, {Form::lineBox(page, name)}));
     layout->addStretch();
@@ -485,6 +492,12 @@ void Ute07::carica()
     if (isNull(QStringLiteral("cartellafe"))) box(QStringLiteral("ccw"))->setText(text(QStringLiteral("cc")).trimmed());
     if (box(QStringLiteral("pecsdiw"))->text().isEmpty()) box(QStringLiteral("pecsdiw"))->setText(indirizzoPecSdi());
     if (box(QStringLiteral("codicesdiw"))->text().isEmpty()) box(QStringLiteral("codicesdiw"))->setText(QStringLiteral("0000000"));
+    // The company transmits its own electronic invoices unless told otherwise.
+    if (box(QStringLiteral("pivatrasw"))->text().trimmed().isEmpty()) {
+        const QString piva = box(QStringLiteral("pivaw"))->text().trimmed();
+        static const QRegularExpression cifre(QStringLiteral("^[0-9]{1,11}$"));
+        box(QStringLiteral("pivatrasw"))->setText(cifre.match(piva).hasMatch() ? piva.rightJustified(11, u'0') : piva);
+    }
     // The stored passwords are never shown: the boxes only say there is one.
     storedPassm_ = text(QStringLiteral("passm"));
     storedMiapas_ = text(QStringLiteral("miapas"));

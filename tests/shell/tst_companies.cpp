@@ -50,6 +50,7 @@ private slots:
     void confermaChecks();
     void confermaStoresEveryBox();
     void olderRowLoaded();
+    void transmitterOfTheElectronicInvoices();
     void mailPasswordsProtected();
     void passwordsWithoutTheKey();
     void accountRows();
@@ -414,6 +415,29 @@ void TestCompanies::confermaStoresEveryBox()
     QCOMPARE(again->DBCombo1->currentText(), QStringLiteral("Laser"));
     QCOMPARE(again->DBCombo6->currentData().toString(), QStringLiteral("22"));
     QCOMPARE(again->box(QStringLiteral("datascadenzaabbw"))->text(), QStringLiteral("10/03/2026"));
+}
+
+void TestCompanies::transmitterOfTheElectronicInvoices()
+{
+    // Proposed from the company's own VAT number, eleven digits or refused.
+    addCompany(1, QStringLiteral("PRIMA"), {{QStringLiteral("piva"), QStringLiteral("1234567897")}, {QStringLiteral("annoc"), 2026}});
+    Ute07* e = editor(1);
+    QCOMPARE(e->box(QStringLiteral("pivatrasw"))->text(), QStringLiteral("01234567897"));
+    e->box(QStringLiteral("pivatrasw"))->setText(QStringLiteral("1234"));
+    e->Command4->click();
+    QCOMPARE(msgs_->lastPrompt(), QStringLiteral("La partita Iva del trasmittente deve essere di 11 cifre !!!"));
+    QCOMPARE(e->focusWidget()->objectName(), QStringLiteral("pivatrasw"));
+    msgs_->shown.clear();
+    e->box(QStringLiteral("pivatrasw"))->setText(QStringLiteral("12345678903"));
+    e->Command4->click();
+    QVERIFY2(msgs_->shown.isEmpty(), qPrintable(msgs_->lastPrompt()));
+    QCOMPARE(column(1, QStringLiteral("piva_trasmittente")).toString(), QStringLiteral("12345678903"));
+    const SecretBox secrets = SecretBox::forInstallation(inst_->paths());
+    QCOMPARE(loadCompanySettings(inst_->db(), 1, secrets)->piva_trasmittente, QStringLiteral("12345678903"));
+    // Left empty, the company transmits its own.
+    e->box(QStringLiteral("pivatrasw"))->clear();
+    e->Command4->click();
+    QCOMPARE(loadCompanySettings(inst_->db(), 1, secrets)->piva_trasmittente, QStringLiteral("01234567897"));
 }
 
 void TestCompanies::olderRowLoaded()

@@ -1,0 +1,695 @@
+#include "exchange/fatturapa.h"
+
+#include "core/codes.h"
+#include "core/currency.h"
+#include "core/textconv.h"
+#include "db/query.h"
+#include "db/schema.h"
+#include "db/transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryFile>
+#include <QVariantMap>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kNamespace = u"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2"_s;
+const QString kFirme = u"http://www.w3.org/2000/09/xmldsig#"_s;
+const QString kSenzaSocieta = u"ATTENZIONE!!! Errore grave: impossibile trovare i dati della società ..."_s;
+const QString kCodFisErrato = u"ATTENZIONE.... Codice Fiscale errato"_s;
+const QString kCodFisErrato2 = u"ATTENZIONE....Codice Fiscale errato"_s;
+const QString kPivaErrata = u"ATTENZIONE.... Cliente senza partita Iva o partita Iva errata"_s;
+
+// What an element accepts, as the schema and the exchange system read it.
+enum class Regola { Cap, Provincia, Nazione, Destinatario, CodiceFiscale, Email, Latino60, Latino80, Latino1000, Base10, Base20, Base35, Codice28 };
+
+bool accetta(Regola regola, const QString& v)
+{
+    static const QRegularExpression cap(u"^[0-9]{5}$"_s), sigla(u"^[A-Z]{2}$"_s), dest(u"^[A-Z0-9]{6,7}$"_s),
+        codfis(u"^[A-Z0-9]{11,16}$"_s), email(u"^[!#-'*+/-9=?A-Z^-~-]+(\\.[!#-'*+/-9=?A-Z^-~-]+)*@[!#-'*+/-9=?A-Z^-~-]+(\\.[!#-'*+/-9=?A-Z^-~-]+)*$"_s);
+    const auto latino = [&](int massimo) {
+        if (v.isEmpty() || v.size() > massimo || v.trimmed().isEmpty()) return false;
+        for (QChar c : v)
+            if (c.unicode() < 0x20 || c.unicode() > 0xFF || (c.unicode() >= 0x7F && c.unicode() < 0xA0)) return false;
+        return true;
+    };
+    const auto base = [&](int massimo) {
+        if (v.isEmpty() || v.size() > massimo || v.trimmed().isEmpty()) return false;
+        for (QChar c : v)
+            if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
+        return true;
+    };
+    switch (regola) {
+    case Regola::Cap: return cap.match(v).hasMatch();
+    case Regola::Provincia:
+    case Regola::Nazione: return sigla.match(v).hasMatch();
+    case Regola::Destinatario: return dest.match(v).hasMatch();
+    case Regola::CodiceFiscale: return codfis.match(v).hasMatch();
+    case Regola::Email: return v.size() >= 7 && v.size() <= 256 && email.match(v).hasMatch();
+    case Regola::Latino60: return latino(60);
+    case Regola::Latino80: return latino(80);
+    case Regola::Latino1000: return latino(1000);
+    case Regola::Base10: return base(10);
+    case Regola::Base20: return base(20);
+    case Regola::Base35: return base(35);
+    case Regola::Codice28: return base(28);
+    }
+    return false;
+}
+
+// A value an element refuses stops the file: this carries the message up.
+struct Rifiuto {
+    QString messaggio;
+};
+
+QString escaped(const QString& v)
+{
+    QString s = v;
+    s.replace(u'&', u"&amp;"_s).replace(u'<', u"&lt;"_s).replace(u'>', u"&gt;"_s);
+    return s;
+}
+
+// "#####0.00" with a decimal point, to the nearest hundredth (ties to even).
+QString importo(Currency c, int decimali = 2)
+{
+    const qint64 u = c.rounded(decimali).units();
+    const qint64 a = u < 0 ? -u : u;
+    qint64 scala = 1;
+    for (int i = decimali; i < 4; ++i) scala *= 10;
+    const qint64 intero = a / Currency::Scale;
+    const qint64 frazione = (a % Currency::Scale) / scala;
+    return (u < 0 ? u"-"_s : QString()) + QString::number(intero) + u'.' +
+           QString::number(frazione).rightJustified(decimali, u'0');
+}
+
+// A unit price keeps its decimals up to four, at least two.
+QString prezzoUnitario(Currency c)
+{
+    QString s = importo(c, 4);
+    while (s.endsWith(u'0') && s.size() - s.indexOf(u'.') > 3) s.chop(1);
+    return s;
+}
+
+QString quantita(qint64 q)
+{
+    return QString::number(q) + u".000"_s;
+}
+
+QString filtrato(const QString& v, int taglio = -1)
+{
+    QString t = (taglio >= 0 ? v.left(taglio) : v).trimmed();
+    QString f = filtra_testo(t);
+    if (f.trimmed().isEmpty()) f = u"ABCD"_s;
+    return f;
+}
+
+// The value of a VAT code: its leading digits.
+int valoreIva(const QString& codice)
+{
+    const QString c = codice.trimmed();
+    int n = 0;
+    int i = 0;
+    for (; i < c.size() && c[i].isDigit() && i < 4; ++i) n = n * 10 + c[i].digitValue();
+    return i == 0 ? 0 : n;
+}
+
+// A block of the VAT summary: its rate (or nature) and its amounts.
+struct Blocco {
+    int aliquota = 0;   // the percentage, 0 with a nature
+    QString natura;     // "N2.2" for codes from 50, "N1" for the stamp duty
+    Currency imponibile;
+    Currency imposta;
+    Currency omaggiImponibile;   // free copies, from the lines
+    QString chiave() const { return natura.isEmpty() ? QString::number(aliquota) : natura; }
+};
+
+Blocco bloccoDi(int valore)
+{
+    Blocco b;
+    if (valore >= 50) b.natura = u"N2.2"_s;
+    else b.aliquota = valore;
+    return b;
+}
+
+// The file's lines, one tag or element a line.
+class Righe {
+public:
+    void apri(const QString& tag) { righe_ << u'<' + tag + u'>'; }
+    void chiudi(const QString& tag) { righe_ << u"</"_s + tag + u'>'; }
+    void elemento(const QString& tag, const QString& valore) { righe_ << u'<' + tag + u'>' + escaped(valore) + u"</"_s + tag + u'>'; }
+    void riga(const QString& testo) { righe_ << testo; }
+    QByteArray testo() const { return (righe_.join(u"\r\n"_s) + u"\r\n"_s).toUtf8(); }
+
+private:
+    QStringList righe_;
+};
+
+class Compositore {
+public:
+    Compositore(Database& db, const ChiaveFatturaXml& k, const ImpostazioniFatturaXml& imp) : db_(db), k_(k), imp_(imp) {}
+
+    TestoFatturaXml componi();
+
+private:
+    Database& db_;
+    const ChiaveFatturaXml& k_;
+    const ImpostazioniFatturaXml& imp_;
+    Righe r_;
+    bool notaCredito_ = false;
+
+    QString documento() const
+    {
+        return u"%1%2/%3"_s.arg(k_.serie.trimmed()).arg(k_.numero).arg(k_.anno);
+    }
+    // Checks a value against its element, then writes it.
+    void scrivi(const QString& tag, const QString& valore, Regola regola)
+    {
+        if (!accetta(regola, valore))
+            throw Rifiuto{u"ATTENZIONE !!!! Fattura %1: valore non accettato per %2: \"%3\""_s.arg(documento(), tag, valore)};
+        r_.elemento(tag, valore);
+    }
+    Currency segno(Currency c) const { return notaCredito_ && c < Currency() ? -c : c; }
+    void aliquota(const Blocco& b)
+    {
+        r_.elemento(u"AliquotaIVA"_s, QString::number(b.aliquota) + u".00"_s);
+    }
+    void natura(const Blocco& b)
+    {
+        if (!b.natura.isEmpty()) r_.elemento(u"Natura"_s, b.natura);
+    }
+};
+
+TestoFatturaXml Compositore::componi()
+{
+    TestoFatturaXml out;
+    try {
+        // The company.
+        Query soc(db_, u"SELECT * FROM utenti WHERE codutente = :u"_s);
+        soc.bind(u"u"_s, k_.codutente).exec();
+        if (!soc.next()) {
+            out.senzaSocieta = true;
+            out.rifiuto = kSenzaSocieta;
+            return out;
+        }
+        const QVariantMap azienda = soc.row();
+        const auto campo = [](const QVariantMap& m, const QString& c) { return m.value(c).toString(); };
+
+        static const QRegularExpression undici(u"^[0-9]{11}$"_s);
+        if (!undici.match(imp_.trasmittente.trimmed()).hasMatch())
+            throw Rifiuto{u"ATTENZIONE !!!! La partita Iva del trasmittente deve essere di 11 cifre (dati azienda) ..."_s};
+
+        // The document.
+        Query h(db_, u"SELECT * FROM fatte WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s);
+        h.bind(u"u"_s, k_.codutente).bind(u"a"_s, k_.anno).bind(u"n"_s, k_.numero).bind(u"s"_s, k_.serie).exec();
+        if (!h.next()) throw Rifiuto{kFatturaInesistente};
+        const QVariantMap testata = h.row();
+        out.tipodoc = campo(testata, u"tipodoc"_s).remove(u' ');
+        notaCredito_ = out.tipodoc == u"NCREDCLI"_s;
+
+        // The customer.
+        Query c(db_, u"SELECT * FROM clienti WHERE codcliente = :c"_s);
+        c.bind(u"c"_s, testata.value(u"cliente"_s)).exec();
+        if (!c.next())
+            throw Rifiuto{u"ATTENZIONE !!!! Cliente %1 della fattura %2 non presente in archivio ..."_s.arg(
+                campo(testata, u"cliente"_s), documento())};
+        const QVariantMap cliente = c.row();
+        out.cliente = campo(cliente, u"dsccliente"_s);
+
+        QString nazione = campo(cliente, u"siglanazione"_s).trimmed().toUpper();
+        if (nazione.isEmpty() || nazione.at(0) == QChar(0)) nazione = u"IT"_s;
+        QString destinatario = campo(cliente, u"codiceae"_s).trimmed().toUpper();
+        if (destinatario.size() < 7) destinatario = u"0000000"_s;
+        if (campo(cliente, u"disk"_s) == u"S"_s) destinatario = u"XXXXXXX"_s;
+        const QString pivaCliente = campo(cliente, u"piva"_s).trimmed();
+        const QString codfisCliente = campo(cliente, u"codfis"_s).trimmed().toUpper();
+
+        // The customer's codes, checked before anything is written.
+        if (nazione == u"IT"_s) {
+            if (!codfisCliente.isEmpty() && codfisCliente != pivaCliente) {
+                static const QRegularExpression cifre(u"^[0-9]+$"_s);
+                if (cifre.match(codfisCliente).hasMatch()) {
+                    if (ctr_piva(codfisCliente) != u"OK"_s) throw Rifiuto{kCodFisErrato};
+                } else if (ctr_codfis(codfisCliente) == u"ERRATO"_s) {
+                    throw Rifiuto{kCodFisErrato2};
+                }
+            }
+            if (!pivaCliente.isEmpty() && ctr_piva(pivaCliente) != u"OK"_s) throw Rifiuto{kPivaErrata};
+        }
+        if (pivaCliente.isEmpty() && codfisCliente.isEmpty()) throw Rifiuto{kPivaErrata};
+
+        // Transmission.
+        r_.riga(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s);
+        r_.riga(u"<ns0:FatturaElettronica versione=\"FPR12\" xmlns:ns0=\"%1\" xmlns:ds=\"%2\">"_s.arg(kNamespace, kFirme));
+        r_.apri(u"FatturaElettronicaHeader"_s);
+        r_.apri(u"DatiTrasmissione"_s);
+        r_.apri(u"IdTrasmittente"_s);
+        r_.elemento(u"IdPaese"_s, u"IT"_s);
+        r_.elemento(u"IdCodice"_s, imp_.trasmittente.trimmed());
+        r_.chiudi(u"IdTrasmittente"_s);
+        r_.elemento(u"ProgressivoInvio"_s, QString::number(k_.numero).rightJustified(10, u'0'));
+        r_.elemento(u"FormatoTrasmissione"_s, u"FPR12"_s);
+        scrivi(u"CodiceDestinatario"_s, destinatario, Regola::Destinatario);
+        const QString pec = imp_.pec_mittente.trimmed();
+        r_.apri(u"ContattiTrasmittente"_s);
+        if (!pec.isEmpty()) scrivi(u"Email"_s, pec, Regola::Email);
+        r_.chiudi(u"ContattiTrasmittente"_s);
+        const QString pecCliente = campo(cliente, u"pec"_s).trimmed();
+        if (!pecCliente.isEmpty()) scrivi(u"PECDestinatario"_s, pecCliente, Regola::Email);
+        r_.chiudi(u"DatiTrasmissione"_s);
+
+        // The company as supplier.
+        r_.apri(u"CedentePrestatore"_s);
+        r_.apri(u"DatiAnagrafici"_s);
+        r_.apri(u"IdFiscaleIVA"_s);
+        r_.elemento(u"IdPaese"_s, u"IT"_s);
+        QString pivaSoc = campo(azienda, u"piva"_s).trimmed();
+        static const QRegularExpression soloCifre(u"^[0-9]{1,11}$"_s);
+        if (soloCifre.match(pivaSoc).hasMatch()) pivaSoc = pivaSoc.rightJustified(11, u'0');
+        if (ctr_piva(pivaSoc) != u"OK"_s)
+            throw Rifiuto{u"ATTENZIONE !!!! Fattura %1: valore non accettato per IdCodice: \"%2\" (partita Iva della società)"_s
+                              .arg(documento(), pivaSoc)};
+        r_.elemento(u"IdCodice"_s, pivaSoc);
+        r_.chiudi(u"IdFiscaleIVA"_s);
+        const QString codfisSoc = campo(azienda, u"codfis"_s).remove(u' ').toUpper();
+        if (!codfisSoc.isEmpty()) scrivi(u"CodiceFiscale"_s, codfisSoc, Regola::CodiceFiscale);
+        r_.apri(u"Anagrafica"_s);
+        scrivi(u"Denominazione"_s, filtrato(campo(azienda, u"dscutente"_s), 60), Regola::Latino80);
+        r_.chiudi(u"Anagrafica"_s);
+        r_.elemento(u"RegimeFiscale"_s, u"RF01"_s);
+        r_.chiudi(u"DatiAnagrafici"_s);
+        r_.apri(u"Sede"_s);
+        scrivi(u"Indirizzo"_s, filtrato(campo(azienda, u"indirizzo"_s)), Regola::Latino60);
+        scrivi(u"CAP"_s, campo(azienda, u"cap"_s).trimmed(), Regola::Cap);
+        scrivi(u"Comune"_s, filtrato(campo(azienda, u"località"_s)), Regola::Latino60);
+        const QString prSoc = campo(azienda, u"pr"_s).trimmed().toUpper();
+        if (accetta(Regola::Provincia, prSoc)) r_.elemento(u"Provincia"_s, prSoc);
+        r_.elemento(u"Nazione"_s, u"IT"_s);
+        r_.chiudi(u"Sede"_s);
+        r_.apri(u"Contatti"_s);
+        if (!pec.isEmpty()) r_.elemento(u"Email"_s, pec);
+        r_.chiudi(u"Contatti"_s);
+        r_.chiudi(u"CedentePrestatore"_s);
+
+        // The customer.
+        r_.apri(u"CessionarioCommittente"_s);
+        r_.apri(u"DatiAnagrafici"_s);
+        if (!pivaCliente.isEmpty()) {
+            r_.apri(u"IdFiscaleIVA"_s);
+            scrivi(u"IdPaese"_s, nazione, Regola::Nazione);
+            scrivi(u"IdCodice"_s, pivaCliente, Regola::Codice28);
+            r_.chiudi(u"IdFiscaleIVA"_s);
+        }
+        if (!codfisCliente.isEmpty()) scrivi(u"CodiceFiscale"_s, codfisCliente, Regola::CodiceFiscale);
+        r_.apri(u"Anagrafica"_s);
+        scrivi(u"Denominazione"_s, filtrato(campo(cliente, u"dsccliente"_s)), Regola::Latino80);
+        r_.chiudi(u"Anagrafica"_s);
+        r_.chiudi(u"DatiAnagrafici"_s);
+        r_.apri(u"Sede"_s);
+        scrivi(u"Indirizzo"_s, filtrato(campo(cliente, u"indirizzo"_s)), Regola::Latino60);
+        QString cap = campo(cliente, u"cap"_s).trimmed();
+        if (cap == u"00000"_s) cap = u"00100"_s;
+        if (nazione != u"IT"_s && !accetta(Regola::Cap, cap)) cap = u"00000"_s;
+        scrivi(u"CAP"_s, cap, Regola::Cap);
+        scrivi(u"Comune"_s, filtrato(campo(cliente, u"citta"_s)), Regola::Latino60);
+        const QString prCliente = filtrato(campo(cliente, u"provincia"_s)).trimmed();
+        if (accetta(Regola::Provincia, prCliente)) r_.elemento(u"Provincia"_s, prCliente);
+        scrivi(u"Nazione"_s, nazione, Regola::Nazione);
+        r_.chiudi(u"Sede"_s);
+        r_.chiudi(u"CessionarioCommittente"_s);
+        r_.chiudi(u"FatturaElettronicaHeader"_s);
+
+        // General data.
+        QDate data = h.date(u"datafa"_s);
+        if (!data.isValid()) data = h.date(u"dataor"_s);
+        if (!data.isValid()) throw Rifiuto{u"ATTENZIONE !!!! Fattura %1 senza data ..."_s.arg(documento())};
+        const Currency bolli = h.currency(u"bolli"_s);
+        r_.apri(u"FatturaElettronicaBody"_s);
+        r_.apri(u"DatiGenerali"_s);
+        r_.apri(u"DatiGeneraliDocumento"_s);
+        r_.elemento(u"TipoDocumento"_s, notaCredito_ ? u"TD04"_s : u"TD01"_s);
+        r_.elemento(u"Divisa"_s, u"EUR"_s);
+        r_.elemento(u"Data"_s, data.toString(u"yyyy-MM-dd"_s));
+        scrivi(u"Numero"_s, k_.serie.leftJustified(2, u' ') + QString::number(k_.numero), Regola::Base20);
+        if (!bolli.isZero()) {
+            r_.apri(u"DatiBollo"_s);
+            r_.elemento(u"BolloVirtuale"_s, u"SI"_s);
+            r_.elemento(u"ImportoBollo"_s, importo(segno(bolli)));
+            r_.chiudi(u"DatiBollo"_s);
+        }
+        r_.elemento(u"ImportoTotaleDocumento"_s, importo(segno(h.currency(u"totale"_s))));
+        r_.elemento(u"Causale"_s, u"Vendita"_s);
+        r_.chiudi(u"DatiGeneraliDocumento"_s);
+        r_.chiudi(u"DatiGenerali"_s);
+        r_.apri(u"DatiBeniServizi"_s);
+
+        // The summary, slot by slot, in slot order; blocks of one rate merged.
+        QList<Blocco> blocchi;
+        const auto blocco = [&](const Blocco& tipo) -> Blocco& {
+            for (Blocco& b : blocchi)
+                if (b.chiave() == tipo.chiave()) return b;
+            blocchi.append(tipo);
+            return blocchi.last();
+        };
+        QString chiavePrimo;
+        for (int n = 1; n <= 7; ++n) {
+            const QString suffisso = QString::number(n).rightJustified(2, u'0');
+            const Currency imp = h.currency(u"imp"_s + suffisso);
+            if (imp.isZero()) continue;
+            const QString codice = h.text(u"iva"_s + suffisso);
+            const int valore = valoreIva(codice);
+            if (valore == 0)
+                throw Rifiuto{u"ATTENZIONE !!!! Fattura %1: valore non accettato per AliquotaIVA: \"%2\" (castelletto %3)"_s
+                                  .arg(documento(), codice).arg(n)};
+            Blocco& b = blocco(bloccoDi(valore));
+            b.imponibile += imp;
+            b.imposta += h.currency(u"ims"_s + suffisso);
+            if (n == 1) chiavePrimo = b.chiave();
+        }
+
+        // Lines.
+        Query l(db_, u"SELECT * FROM fatmo WHERE codute = :u AND bnumer = :n AND bannoc = :a AND codtipdoc = :s "
+                     "ORDER BY bnumer, bns"_s);
+        l.bind(u"u"_s, k_.codutente).bind(u"a"_s, k_.anno).bind(u"n"_s, k_.numero).bind(u"s"_s, k_.serie).exec();
+        QList<QVariantMap> righe;
+        while (l.next()) righe.append(l.row());
+        Currency resto;
+        int contatore = 0;
+        int scritte = 0;
+        QStringList chiaviRighe;
+        const auto dettaglio = [&](int numero, const QString& codice, const QString& descrizione, qint64 q,
+                                   const QString& unita, Currency prezzo) {
+            r_.apri(u"DettaglioLinee"_s);
+            r_.elemento(u"NumeroLinea"_s, QString::number(numero));
+            if (!codice.isEmpty()) {
+                r_.apri(u"CodiceArticolo"_s);
+                r_.elemento(u"CodiceTipo"_s, u"AswArtFor"_s);
+                r_.riga(u"<CodiceValore>"_s + escaped(codice) + u"</CodiceValore></CodiceArticolo>"_s);
+                if (!accetta(Regola::Base35, codice))
+                    throw Rifiuto{u"ATTENZIONE !!!! Fattura %1: valore non accettato per CodiceValore: \"%2\""_s.arg(documento(), codice)};
+            }
+            scrivi(u"Descrizione"_s, descrizione, Regola::Latino1000);
+            r_.elemento(u"Quantita"_s, quantita(q));
+            if (!unita.isEmpty()) scrivi(u"UnitaMisura"_s, unita, Regola::Base10);
+            r_.elemento(u"PrezzoUnitario"_s, prezzoUnitario(prezzo));
+        };
+        for (int i = 0; i < righe.size(); ++i) {
+            const QVariantMap& riga = righe[i];
+            ++contatore;
+            const Currency prezzoRiga = currencyFromVariant(riga.value(u"prezzo"_s));
+            if (prezzoRiga.isZero()) continue;
+            const QString codiceIva = riga.value(u"iva"_s).toString();
+            const int valore = valoreIva(codiceIva);
+            if (codiceIva.trimmed().isEmpty() || valore == 0)
+                throw Rifiuto{u"ATTENZIONE !!!! Fattura %1: valore non accettato per AliquotaIVA: \"%2\" (riga %3)"_s.arg(
+                    documento(), codiceIva.trimmed()).arg(riga.value(u"bns"_s).toInt())};
+            qint64 q = riga.value(u"quantita"_s).toLongLong();
+            Currency p = prezzoRiga;
+            if (q <= 0) {
+                q = -q;
+                p = -p;
+            }
+            if (notaCredito_ && p < Currency()) p = -p;
+            const QString tipo = riga.value(u"bflag1"_s).toString().trimmed();
+            const double sconto = riga.value(u"sconto"_s).toDouble();
+            dettaglio(contatore, riga.value(u"articoli"_s).toString().left(15).trimmed(),
+                      filtrato(riga.value(u"descrizione"_s).toString(), 50), q,
+                      riga.value(u"unitam"_s).toString().trimmed(), p);
+            Currency totale;
+            if (tipo == u"S"_s) {
+                // A goods discount: the whole line is discounted.
+                r_.apri(u"ScontoMaggiorazione"_s);
+                r_.elemento(u"Tipo"_s, u"SC"_s);
+                r_.elemento(u"Percentuale"_s, u"100.00"_s);
+                r_.chiudi(u"ScontoMaggiorazione"_s);
+            } else if (tipo == u"O"_s) {
+                // A free copy at the value the totals gave it: price by quantity.
+                totale = p * Currency::fromWhole(q);
+                Blocco& b = blocco(bloccoDi(valore));
+                b.omaggiImponibile += prezzoRiga * Currency::fromWhole(riga.value(u"quantita"_s).toLongLong());
+            } else if (sconto > 0) {
+                r_.apri(u"ScontoMaggiorazione"_s);
+                r_.elemento(u"Tipo"_s, u"SC"_s);
+                r_.elemento(u"Percentuale"_s, importo(Currency::fromDouble(sconto)));
+                r_.chiudi(u"ScontoMaggiorazione"_s);
+                totale = Currency::fromDouble((p.toDouble() - sconto / 100.0 * p.toDouble()) * double(q));
+                Currency totrig = currencyFromVariant(riga.value(u"totrig"_s));
+                if (notaCredito_ && totrig < Currency()) totrig = -totrig;
+                resto += totrig - totale;
+            } else {
+                totale = p * Currency::fromWhole(q);
+            }
+            r_.elemento(u"PrezzoTotale"_s, importo(totale));
+            const Blocco tipoBlocco = bloccoDi(valore);
+            aliquota(tipoBlocco);
+            natura(tipoBlocco);
+            chiaviRighe << tipoBlocco.chiave();
+            if (i + 1 < righe.size() && righe[i + 1].value(u"tipmov"_s).toString().trimmed() == u"NO"_s) {
+                r_.apri(u"AltriDatiGestionali"_s);
+                r_.elemento(u"TipoDato"_s, u"Note"_s);
+                scrivi(u"RiferimentoTesto"_s, filtrato(righe[i + 1].value(u"descrizione"_s).toString(), 50), Regola::Latino60);
+                r_.chiudi(u"AltriDatiGestionali"_s);
+            }
+            r_.chiudi(u"DettaglioLinee"_s);
+            ++scritte;
+        }
+        if (scritte == 0)
+            throw Rifiuto{u"ATTENZIONE !!!! Fattura %1 senza righe con prezzo: file non creato ..."_s.arg(documento())};
+
+        // The transport charge and the stamp duty are lines of their own.
+        const Currency spese = h.currency(u"spese"_s);
+        if (!spese.isZero()) {
+            const QString codice = h.text(u"ivaspe"_s);
+            const int valore = valoreIva(codice);
+            if (valore == 0)
+                throw Rifiuto{u"ATTENZIONE !!!! Fattura %1: valore non accettato per AliquotaIVA: \"%2\" (spese di trasporto)"_s
+                                  .arg(documento(), codice.trimmed())};
+            dettaglio(++contatore, QString(), u"SPESE DI TRASPORTO"_s, 1, QString(), segno(spese));
+            r_.elemento(u"PrezzoTotale"_s, importo(segno(spese)));
+            const Blocco tipo = bloccoDi(valore);
+            aliquota(tipo);
+            natura(tipo);
+            r_.chiudi(u"DettaglioLinee"_s);
+            Blocco& b = blocco(tipo);
+            b.imponibile += spese;
+            b.imposta += h.currency(u"imspes"_s);
+        }
+        if (!bolli.isZero()) {
+            const int valore = valoreIva(h.text(u"ivabol"_s));
+            Blocco tipo;
+            if (valore > 0 && valore < 50) tipo.aliquota = valore;
+            else tipo.natura = valore >= 50 ? u"N2.2"_s : u"N1"_s;
+            dettaglio(++contatore, QString(), u"IMPOSTA DI BOLLO"_s, 1, QString(), segno(bolli));
+            r_.elemento(u"PrezzoTotale"_s, importo(segno(bolli)));
+            aliquota(tipo);
+            natura(tipo);
+            r_.chiudi(u"DettaglioLinee"_s);
+            Blocco& b = blocco(tipo);
+            b.imponibile += bolli;
+            b.imposta += h.currency(u"imsbol"_s);
+        }
+        // Every rate of a line has its block, if only of zeros.
+        for (const QString& chiave : chiaviRighe) {
+            bool trovato = false;
+            for (const Blocco& b : blocchi) trovato = trovato || b.chiave() == chiave;
+            if (!trovato) blocco(bloccoDi(chiave.startsWith(u'N') ? 50 : chiave.toInt()));
+        }
+
+        // The summary: the free copies' taxable amount and VAT recomputed as the
+        // totals do, halves away from zero.
+        for (Blocco& b : blocchi) {
+            if (b.omaggiImponibile.isZero()) continue;
+            const Currency imposta = b.omaggiImponibile.percent(b.aliquota).roundedAwayFromZero(2);
+            b.imponibile += b.omaggiImponibile.roundedAwayFromZero(2);
+            b.imposta += imposta;
+        }
+        if (blocchi.isEmpty())
+            throw Rifiuto{u"ATTENZIONE !!!! Fattura %1 senza imponibile nel castelletto Iva: file non creato ..."_s.arg(documento())};
+        for (const Blocco& b : blocchi) {
+            r_.apri(u"DatiRiepilogo"_s);
+            aliquota(b);
+            natura(b);
+            if (b.chiave() == chiavePrimo && resto > Currency::fromUnits(100))
+                r_.elemento(u"SpeseAccessorie"_s, importo(resto));
+            r_.elemento(u"ImponibileImporto"_s, importo(segno(b.imponibile)));
+            r_.elemento(u"Imposta"_s, importo(segno(b.imposta)));
+            r_.elemento(u"EsigibilitaIVA"_s, u"I"_s);
+            r_.chiudi(u"DatiRiepilogo"_s);
+        }
+        r_.chiudi(u"DatiBeniServizi"_s);
+        r_.chiudi(u"FatturaElettronicaBody"_s);
+        r_.riga(u"</ns0:FatturaElettronica>"_s);
+        out.xml = r_.testo();
+    } catch (const Rifiuto& r) {
+        out.rifiuto = r.messaggio;
+        out.xml.clear();
+    }
+    return out;
+}
+
+const char* const kLettere = "BDEFGHIJKLMNOPQRSTUVWXYZ";
+
+QChar letteraAnno(int anno)
+{
+    if (anno == 2020) return u'B';
+    if (anno >= 2021 && anno <= 2043) return QChar::fromLatin1(kLettere[anno - 2021 + 1]);
+    return u'C';
+}
+
+} // namespace
+
+TestoFatturaXml componiFatturaXml(Database& db, const ChiaveFatturaXml& chiave, const ImpostazioniFatturaXml& impostazioni)
+{
+    return Compositore(db, chiave, impostazioni).componi();
+}
+
+QString progressivoDocumento(const QString& tipodoc, int anno, int numero)
+{
+    QString p = (QString(tipodoc).remove(u' ') == u"NCREDCLI"_s ? u"N"_s : u"L"_s) + letteraAnno(anno) +
+                QString::number(numero).rightJustified(3, u'0');
+    return p.size() == 5 ? p : QString();
+}
+
+QString progressivoSuccessivo(const QString& ultimo)
+{
+    static const QString cifre = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"_s;
+    QString p = ultimo.isEmpty() ? u"00000"_s : ultimo.toUpper();
+    for (int i = p.size() - 1; i >= 0; --i) {
+        const int d = cifre.indexOf(p[i]);
+        if (d < 35) {
+            p[i] = cifre[d + 1];
+            return p;
+        }
+        p[i] = u'0';
+    }
+    return QString();   // the sequence is used up
+}
+
+void declareEInvoiceTables(Schema& s)
+{
+    // The register of the electronic-invoice files written: the exchange
+    // system refuses a name it has seen, so each transmitter's progressive
+    // is used once.
+    s.add(Table(u"fatturexml"_s)
+              .int16(u"codutente"_s)
+              .int16(u"anno"_s)
+              .text(u"codtipdoc"_s, 2)
+              .int32(u"numero"_s)
+              .text(u"trasmittente"_s, 11)
+              .text(u"progressivo"_s, 5)
+              .text(u"nomefile"_s, 255)
+              .dateTime(u"dataora"_s)
+              .unique(u"progressivo"_s, {u"trasmittente"_s, u"progressivo"_s})
+              .index(u"documento"_s, {u"codutente"_s, u"anno"_s, u"numero"_s, u"codtipdoc"_s}));
+}
+
+EsitoFatturaXml creaxml(Database& db, const ChiaveFatturaXml& chiave, const ImpostazioniFatturaXml& impostazioni,
+                        const QDateTime& adesso, const std::function<void(const QString&)>& stato)
+{
+    const auto status = [&](const QString& riga) {
+        if (stato) stato(riga);
+    };
+    EsitoFatturaXml esito;
+    const auto fine = [&](const QString& messaggio) {
+        esito.messaggio = messaggio;
+        status(u" "_s);
+        status(u"ELABORAZIONE TERMINATA "_s);
+        return esito;
+    };
+    const QString cartella = impostazioni.cartella.trimmed();
+    if (cartella.isEmpty())
+        return fine(u"ATTENZIONE !!!! Cartella dei file XML delle fatture non impostata (dati azienda) ..."_s);
+    const QFileInfo info(cartella);
+    if (!info.isDir() || !info.isWritable())
+        return fine(u"ATTENZIONE !!!! Impossibile scrivere nella cartella dei file XML: %1 ..."_s.arg(cartella));
+
+    status(u"Inizio elaborazione... Attendere"_s);
+    const TestoFatturaXml testo = componiFatturaXml(db, chiave, impostazioni);
+    if (testo.rifiuto) {
+        esito.senzaSocieta = testo.senzaSocieta;
+        return fine(*testo.rifiuto);
+    }
+    status(u"Elaboro fattura nr :%1 %2"_s.arg(chiave.numero).arg(testo.cliente));
+    const QString errore = validaFatturaXml(testo.xml);
+    if (!errore.isEmpty())
+        return fine(u"ATTENZIONE !!!! Fattura %1%2/%3: il file non rispetta lo schema FatturaPA: %4"_s.arg(chiave.serie.trimmed())
+                        .arg(chiave.numero)
+                        .arg(chiave.anno)
+                        .arg(errore));
+
+    // The text goes to a temporary file of the folder, renamed once the name is
+    // taken and registered.
+    QTemporaryFile temporaneo(QDir(cartella).filePath(u"fatturaXXXXXX.tmp"_s));
+    temporaneo.setAutoRemove(true);
+    if (!temporaneo.open() || temporaneo.write(testo.xml) != testo.xml.size() || !temporaneo.flush())
+        return fine(u"ATTENZIONE !!!! Impossibile scrivere nella cartella dei file XML: %1 ..."_s.arg(cartella));
+    temporaneo.close();
+
+    const QString trasmittente = impostazioni.trasmittente.trimmed();
+    QStringList superati;
+    QString percorso;
+    {
+        Transaction t(db);
+        Query vecchi(db, u"SELECT nomefile FROM fatturexml WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s);
+        vecchi.bind(u"u"_s, chiave.codutente).bind(u"a"_s, chiave.anno).bind(u"n"_s, chiave.numero).bind(u"s"_s, chiave.serie).exec();
+        while (vecchi.next()) superati << vecchi.text(u"nomefile"_s);
+
+        QString progressivo = progressivoDocumento(testo.tipodoc, chiave.anno, chiave.numero);
+        if (!progressivo.isEmpty() &&
+            scalar(db, u"SELECT COUNT(*) FROM fatturexml WHERE trasmittente = :t AND progressivo = :p"_s,
+                   {{u"t"_s, trasmittente}, {u"p"_s, progressivo}}).toInt() > 0)
+            progressivo.clear();
+        if (progressivo.isEmpty())
+            progressivo = progressivoSuccessivo(
+                scalar(db, u"SELECT MAX(progressivo) FROM fatturexml WHERE trasmittente = :t AND progressivo < 'A'"_s,
+                       {{u"t"_s, trasmittente}}).toString());
+        // Another workstation may take the same progressive meanwhile: the key
+        // refuses it and the next one is taken.
+        for (int tentativo = 0;; ++tentativo) {
+            if (progressivo.isEmpty()) throw DbError(u"Progressivi dei file XML esauriti"_s, QString());
+            percorso = QDir(cartella).filePath(u"IT%1_%2.xml"_s.arg(trasmittente, progressivo));
+            try {
+                Transaction riga(db);
+                insertRow(db, u"fatturexml"_s,
+                          {{u"codutente"_s, chiave.codutente}, {u"anno"_s, chiave.anno}, {u"codtipdoc"_s, chiave.serie},
+                           {u"numero"_s, chiave.numero}, {u"trasmittente"_s, trasmittente}, {u"progressivo"_s, progressivo},
+                           {u"nomefile"_s, percorso}, {u"dataora"_s, adesso}});
+                riga.commit();
+                break;
+            } catch (const DbError& e) {
+                if (!e.isDuplicateKey() || tentativo >= 20) throw;
+                progressivo = progressivoSuccessivo(
+                    scalar(db, u"SELECT MAX(progressivo) FROM fatturexml WHERE trasmittente = :t AND progressivo < 'A'"_s,
+                           {{u"t"_s, trasmittente}}).toString());
+            }
+        }
+        run(db, u"UPDATE fatte SET gxml = 'S' WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s,
+            {{u"u"_s, chiave.codutente}, {u"a"_s, chiave.anno}, {u"n"_s, chiave.numero}, {u"s"_s, chiave.serie}});
+        QFile::remove(percorso);   // a stray file of a name never registered
+        if (!QFile::rename(temporaneo.fileName(), percorso)) {
+            t.rollback();
+            return fine(u"ATTENZIONE !!!! Impossibile scrivere il file %1 ..."_s.arg(percorso));
+        }
+        try {
+            t.commit();
+        } catch (...) {
+            QFile::remove(percorso);
+            throw;
+        }
+        esito.progressivo = progressivo;
+    }
+    // The superseded files go: only the last one written stands for the document.
+    for (const QString& vecchio : superati)
+        if (vecchio != percorso) QFile::remove(vecchio);
+    esito.scritto = true;
+    esito.percorso = percorso;
+    status(u" "_s);
+    status(u"ELABORAZIONE TERMINATA "_s);
+    return esito;
+}

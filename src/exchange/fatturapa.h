@@ -1,0 +1,80 @@
+#pragma once
+// The electronic invoice (FatturaPA 1.2, format FPR12) of one invoice or
+// customer credit note: its text, its check against the official schema, and
+// the run that writes it into the company's e-invoice folder.
+//
+// Every value is checked against the element it goes into before the text is
+// made: a value the schema or the exchange system would refuse stops the run
+// with a message naming the invoice, the element and the value. The file is
+// written under a name the exchange system has never seen (see
+// progressivoFatturaXml), validated, and put in place in the same transaction
+// that registers it and marks the invoice: a failure leaves no file and no mark.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class Database;
+class Schema;
+
+// The document the file is written for.
+struct ChiaveFatturaXml {
+    qint16 codutente = 0;
+    qint16 anno = 0;
+    qint32 numero = 0;
+    QString serie;   // the numbering series, as held (two characters)
+};
+
+// What the run takes from the company settings.
+struct ImpostazioniFatturaXml {
+    QString trasmittente;  // piva_trasmittente: eleven digits
+    QString cartella;      // cartella_fatture_xml
+    QString pec_mittente;
+};
+
+// The file's text, or why it cannot be made.
+struct TestoFatturaXml {
+    QByteArray xml;          // UTF-8, CR LF line ends
+    QString tipodoc;         // the document's type, blanks removed
+    QString cliente;         // the customer's name, for the status line
+    std::optional<QString> rifiuto;
+    bool senzaSocieta = false;  // no company row: the window closes
+};
+
+// Builds the text of the document's file from the database.
+TestoFatturaXml componiFatturaXml(Database& db, const ChiaveFatturaXml& chiave, const ImpostazioniFatturaXml& impostazioni);
+
+// Validates a file's text against the official schema, offline. Returns the
+// first error (line and text), or an empty string when the file is valid.
+QString validaFatturaXml(const QByteArray& xml);
+// The folder holding the schema, its signature schema and their catalog.
+QString cartellaSchemiFatturaPA();
+
+// The five-character progressive of the file name as the document itself
+// gives it: "N" for a credit note ("NCREDCLI"), else "L"; the letter of the
+// document's year; the number on three digits. Empty when that is not five
+// characters (a year without a letter, a number above 999).
+QString progressivoDocumento(const QString& tipodoc, int anno, int numero);
+// The next of the base-36 sequence of progressives that begin with a digit:
+// "" -> "00001", "00009" -> "0000A", "0000Z" -> "00010".
+QString progressivoSuccessivo(const QString& ultimo);
+
+struct EsitoFatturaXml {
+    bool scritto = false;
+    bool senzaSocieta = false;   // the window closes
+    QString messaggio;           // the refusal, when not written
+    QString percorso;            // the file written (or that would be)
+    QString progressivo;
+};
+
+// The run behind "Crea file XML". `stato` receives the status lines.
+EsitoFatturaXml creaxml(Database& db, const ChiaveFatturaXml& chiave, const ImpostazioniFatturaXml& impostazioni,
+                        const QDateTime& adesso, const std::function<void(const QString&)>& stato = {});
+
+// The register of the files written (declared with the exchange tables).
+void declareEInvoiceTables(Schema& s);
+
+// The message of a document that is not there.
+inline const QString kFatturaInesistente = QStringLiteral("ATTENZIONE !!!! Il numero Fattura inserito non esiste  ...");
