@@ -48,6 +48,11 @@ public:
     void caltot();
     void stampa();
     void stampa(Page& page);
+    // A key press in the list: the current reservation into today's counter
+    // sale (the one the counter shows, else the one this list started, else
+    // a new one), then the counter shows that sale.
+    void carica_pre();
+    qint32 num_doc_nuovo() const { return num_doc_nuovo_; }
     // A click on the heading of column `column` of the model (3 to 5 sort).
     void sortBy(int column);
     // Reads the list again with its selection and order (after a delete).
@@ -60,7 +65,7 @@ protected:
 private:
     void carica();
     void seleziona();
-    void prendiInVendita();
+    qint32 venditaAperta() const;
     QVariant stored(int row, int column) const;
 
     ListModel* model_;
@@ -68,4 +73,5 @@ private:
     Reservations::ListOrder order_ = Reservations::ListOrder::Numero;
     bool descending_ = false;
     qint32 num_vendita_sel_ = 0;
+    qint32 num_doc_nuovo_ = 0;
 };
