@@ -262,23 +262,15 @@ EsitoPresa carica_pre(Database& db, const RichiestaPresa& r)
                       {{u"codute"_s, r.codute}, {u"anno"_s, r.anno}, {u"numero"_s, r.numero}, {u"bns"_s, r.bns}});
         if (q.next()) p = fromRow(q);
     }
-    if (!p) {
-        out.esito = Esito::Inesistente;
+    const auto refused = [&out](Esito e) {
+        out.esito = e;
         return out;
-    }
-    if (r.ora.date().year() != r.anno_contabile) {
-        out.esito = Esito::AnnoDiverso;
-        return out;
-    }
+    };
+    if (!p) return refused(Esito::Inesistente);
+    if (r.ora.date().year() != r.anno_contabile) return refused(Esito::AnnoDiverso);
     const std::optional<TitoloBanco> t = leggiTitolo(db, p->articoli);
-    if (!t) {
-        out.esito = Esito::TitoloInesistente;
-        return out;
-    }
-    if (p->venduta()) {
-        out.esito = Esito::NonDisposta;
-        return out;
-    }
+    if (!t) return refused(Esito::TitoloInesistente);
+    if (p->venduta()) return refused(Esito::NonDisposta);
     // A sale closed, invoiced or deleted meanwhile is not joined: a new one starts.
     SaleKey key = out.chiave;
     if (key.numero != 0) {
@@ -291,10 +283,7 @@ EsitoPresa carica_pre(Database& db, const RichiestaPresa& r)
     d.codlis = r.codlis;
     d.commesso = r.commesso;
     SaleLine l = lineaDaPrenotazione(*p, *t, d, r.ora);
-    if (!takeOver(db, day, key, d, l, *t, r.ora, QStringView(), true)) {
-        out.esito = Esito::NonDisposta;
-        return out;
-    }
+    if (!takeOver(db, day, key, d, l, *t, r.ora, QStringView(), true)) return refused(Esito::NonDisposta);
     scriviTotali(db, day, key);
     tx.commit();
     out.chiave = key;

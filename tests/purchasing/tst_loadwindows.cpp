@@ -205,9 +205,13 @@ private slots:
     {
         open(20);
         Ord13* w = qobject_cast<Ord13*>(registry_->find(u"Ord13"_s));
+        // F3 in the description searches by it.
+        w->desarw->setText(u"GATTOPARDO"_s);
         QTest::keyClick(w->desarw, Qt::Key_F3);
         auto* search = qobject_cast<Lis01*>(registry_->find(u"lis01"_s));
         QVERIFY(search);
+        QCOMPARE(search->titw->text(), u"GATTOPARDO"_s);
+        QVERIFY(!w->isVisible());
         search->Command2->click();
         QVERIFY(!isOpen(u"lis01"_s));
         QVERIFY(!isOpen(u"Ord13"_s));
