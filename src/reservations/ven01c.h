@@ -4,8 +4,10 @@
 // heading clicked ("Descrizione", "Cliente", "Editore"). "Gestione" opens the
 // current row in the entry window (ven02p) in the reservation's own year and
 // leaves the list open; "Calcola Totali" sums copies x discounted price and
-// the deposits; "Stampa Elenco" prints the rows as listed. Closing the list
-// brings the selection back.
+// the deposits; "Stampa Elenco" prints the rows as listed. A key that types
+// a character, Enter, Esc or Backspace takes the current reservation into
+// today's counter sale (carica_pre), which the counter then shows; the list
+// stays as it is. Closing the list brings the selection back.
 //
 // What the opener hands over: OpenRequest::values = Reservations::Selection::toValues().
 

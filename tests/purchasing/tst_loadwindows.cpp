@@ -201,6 +201,32 @@ private slots:
         QVERIFY(!editor_->calls.contains(u"abilita"_s));
     }
 
+    void titleChosenForAStoredLine()
+    {
+        Carico c = caricoNuovo();
+        c.numero = 20;
+        const FixedClock clock(kOggiCarico);
+        salvaRiga(inst_->db(), clock, RichiestaRiga{c, 0, u"AR"_s, rigaTitolo(kTitoloUno, u"4"_s), kOggiCarico});
+        Ord13* w = open(20, 1);
+        QTest::mouseDClick(w->codarw, Qt::LeftButton);
+        auto* search = qobject_cast<Lis01*>(registry_->find(u"lis01"_s));
+        QVERIFY(search);
+        search->titw->setText(u"GATTOPARDO"_s);
+        QTest::keyClick(search->titw, Qt::Key_Return);
+        auto* list = qobject_cast<Art06*>(registry_->find(u"art06"_s));
+        QTest::keyClick(list->flex1, Qt::Key_Return);
+        // The stored line stays in the boxes; the code box and the earlier loads are the chosen title's.
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->num_riga(), 1);
+        QCOMPARE(w->codarw->text(), kTitoloDue);
+        QCOMPARE(w->desarw->text(), u"I PROMESSI SPOSI"_s);
+        QCOMPARE(w->quanciw->text(), u"4"_s);
+        QCOMPARE(w->carichi->model()->rowCount(), 0);
+        // Enter looks the chosen title up.
+        QTest::keyClick(w->codarw, Qt::Key_Return);
+        QCOMPARE(w->desarw->text(), u"IL GATTOPARDO"_s);
+    }
+
     void searchLeftWithoutATitle()
     {
         open(20);
