@@ -266,8 +266,8 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
         return out;
     }
 
-    const qint32 bns = r.num_riga != 0 ? r.num_riga : prossimaRiga(db, carico);
-    const QVariantMap stored = leggiRiga(db, carico, bns);
+    qint32 bns = r.num_riga;
+    const QVariantMap stored = r.num_riga != 0 ? leggiRiga(db, carico, bns) : QVariantMap();
     const bool posted = !stored.isEmpty() && stored.value(u"bflag1"_s).toString().trimmed() == u"E";
     const QString storedCode = rightTrimmed(stored.value(u"articoli"_s).toString());
     // The stock correction would go to the new title alone.
@@ -304,7 +304,21 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
 
     if (stored.isEmpty()) {
         row.insert(u"bdator"_s, r.oggi);
-        insertRow(db, u"ordinif"_s, row);
+        if (r.num_riga != 0) {
+            insertRow(db, u"ordinif"_s, row);
+        } else {
+            // A new line takes the next number under the key: a line another
+            // workstation added meanwhile pushes it on.
+            QVariantMap where = lineKey(carico, 0);
+            where.remove(u"bns"_s);
+            bns = insertNumbered(db,
+                                 u"SELECT MAX(bns) FROM ordinif WHERE codutente = :codutente AND bannoc = :bannoc "
+                                 "AND bnumer = :bnumer"_s,
+                                 where, [&](qint32 n) {
+                                     row.insert(u"bns"_s, n);
+                                     insertRow(db, u"ordinif"_s, row);
+                                 });
+        }
     } else {
         QStringList sets;
         for (auto it = row.cbegin(); it != row.cend(); ++it)

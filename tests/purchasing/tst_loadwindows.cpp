@@ -137,6 +137,22 @@ private slots:
         QCOMPARE(editor_->calls.last(), u"abilita"_s);
     }
 
+    void lineAddedMeanwhileElsewhereStays()
+    {
+        Ord13* w = open(20);
+        QCOMPARE(w->num_riga(), 1);
+        // Another workstation saves line 1 of the load while this one types.
+        insertRow(inst_->db(), u"ordinif"_s, {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 20}, {u"bns"_s, 1},
+                                              {u"articoli"_s, kTitoloDue}, {u"quanci"_s, 7.0}});
+        w->codarw->setText(kTitoloUno);
+        QTest::keyClick(w->codarw, Qt::Key_Return);
+        w->quanciw->setText(u"3"_s);
+        QTest::keyClick(w->quanciw, Qt::Key_Return);
+        QCOMPARE(value(u"SELECT articoli FROM ordinif WHERE bns = 1"_s).toString(), kTitoloDue);
+        QCOMPARE(value(u"SELECT articoli FROM ordinif WHERE bns = 2"_s).toString(), kTitoloUno);
+        QCOMPARE(w->num_riga(), 3);
+    }
+
     void saveChecks()
     {
         Ord13* w = open(20);
