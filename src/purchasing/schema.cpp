@@ -7,6 +7,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A header's VAT summary: the taxable amount, VAT and code of seven slots.
+void vatSummary(Table& head)
+{
+    for (int i = 1; i <= 7; ++i) head.currency(u"imp%1"_s.arg(i, 2, 10, u'0'));
+    for (int i = 1; i <= 7; ++i) head.currency(u"ims%1"_s.arg(i, 2, 10, u'0'));
+    for (int i = 1; i <= 7; ++i) head.text(u"iva%1"_s.arg(i, 2, 10, u'0'), 2);
+}
+
 void declareSupplierOrders(Schema& s)
 {
     s.add(Table(u"testao"_s)
@@ -116,9 +124,7 @@ void declareLoadLines(Schema& s)
         .real(u"sconto1"_s)
         .real(u"sconto2"_s)
         .currency(u"arro"_s);
-    for (int i = 1; i <= 7; ++i) head.currency(u"imp%1"_s.arg(i, 2, 10, u'0'));
-    for (int i = 1; i <= 7; ++i) head.currency(u"ims%1"_s.arg(i, 2, 10, u'0'));
-    for (int i = 1; i <= 7; ++i) head.text(u"iva%1"_s.arg(i, 2, 10, u'0'), 2);
+    vatSummary(head);
     head.currency(u"totimp"_s)
         .currency(u"totiva"_s)
         .currency(u"totale"_s)
@@ -192,9 +198,7 @@ void declareInventories(Schema& s)
         .currency(u"totimp"_s)
         .currency(u"totiva"_s)
         .currency(u"totale"_s);
-    for (int i = 1; i <= 7; ++i) head.currency(u"imp%1"_s.arg(i, 2, 10, u'0'));
-    for (int i = 1; i <= 7; ++i) head.currency(u"ims%1"_s.arg(i, 2, 10, u'0'));
-    for (int i = 1; i <= 7; ++i) head.text(u"iva%1"_s.arg(i, 2, 10, u'0'), 2);
+    vatSummary(head);
     head.primaryKey({u"codutente"_s, u"anno"_s, u"numero"_s}).index(u"tipodoc"_s, {u"codutente"_s, u"anno"_s, u"tipodoc"_s});
     s.add(std::move(head));
     s.reference(u"invte"_s, u"tipodoc"_s, u"tipodoc"_s, u"coddoc"_s);
