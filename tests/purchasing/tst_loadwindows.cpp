@@ -343,6 +343,28 @@ private slots:
         QVERIFY(editor_->calls.contains(u"ricarica 20"_s));
     }
 
+    void arrivedBoxAndFrameClose()
+    {
+        reservation(1, 3, u"P"_s);
+        Ord13a* a = savedWithReservations();
+        QVERIFY(a);
+        a->quanciw->setText(u"x"_s);
+        QTest::keyClick(a->quanciw, Qt::Key_Return);
+        QCOMPARE(msgs_.lastPrompt(), kQuantitaNonValida);
+        QCOMPARE(a->focusWidget(), a->quanciw);
+        a->quanciw->setText(u"0"_s);
+        QTest::keyClick(a->quanciw, Qt::Key_Return);
+        QCOMPARE(msgs_.lastPrompt(), kQuantitaZero);
+        // The typed value is not what is handed out.
+        QCOMPARE(a->copie_da_assegnare(), 5);
+        // Closed by its frame, it goes back as its button does.
+        a->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(isOpen(u"Ord13"_s));
+        QVERIFY(editor_->calls.contains(u"ricarica 20"_s));
+        QVERIFY(!editor_->calls.contains(u"abilita"_s));
+    }
+
     void fulfilledOrderRefusesEnterOnly()
     {
         reservation(1, 3, u"P"_s);
