@@ -297,6 +297,22 @@ void demoSupplierOrders(Database& db, qint16 year, QDate today)
     }
 }
 
+// The distributor loads' type and its counters, so that a load's first line numbers it.
+void demoLoads(Database& db, qint16 year)
+{
+    addIfMissing(db, QStringLiteral("tipodoc"), QStringLiteral("coddoc"),
+                 {{QStringLiteral("coddoc"), QStringLiteral("FATTACQIMM")},
+                  {QStringLiteral("dscdoc"), QStringLiteral("Fattura acquisto immediata")},
+                  {QStringLiteral("maga"), QStringLiteral("SI")},
+                  {QStringLiteral("numeratore"), QStringLiteral("CF")},
+                  {QStringLiteral("causale"), 0},
+                  {QStringLiteral("porto"), 0}});
+    addIfMissing(db, QStringLiteral("numtipo"), QStringLiteral("tipo"),
+                 {{QStringLiteral("tipo"), QStringLiteral("CF")},
+                  {QStringLiteral("descrizione"), QStringLiteral("Carichi da distributori")}});
+    for (qint16 y : {qint16(year - 1), year}) NumberCounters::documents(db).createYear(1, y);
+}
+
 } // namespace
 
 void seedCompanyDatabase(Database& db, int codUtente, const QString& name)
@@ -559,6 +575,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         demoDeliveryNotes(db, qint16(year), today);
         demoInvoices(db, qint16(year), today);
         demoSupplierOrders(db, qint16(year), today);
+        demoLoads(db, qint16(year));
         tx.commit();
     });
 }

@@ -7,6 +7,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A header's VAT summary: the taxable amount, VAT and code of seven slots.
+void vatSummary(Table& head)
+{
+    for (int i = 1; i <= 7; ++i) head.currency(u"imp%1"_s.arg(i, 2, 10, u'0'));
+    for (int i = 1; i <= 7; ++i) head.currency(u"ims%1"_s.arg(i, 2, 10, u'0'));
+    for (int i = 1; i <= 7; ++i) head.text(u"iva%1"_s.arg(i, 2, 10, u'0'), 2);
+}
+
 void declareSupplierOrders(Schema& s)
 {
     s.add(Table(u"testao"_s)
@@ -89,10 +97,43 @@ void declareSupplierOrders(Schema& s)
     s.reference(u"ordini"_s, u"iva"_s, u"aliquote"_s, u"codali"_s);
 }
 
-// The lines of the loads from distributors (their headers come with the
-// loads). Quantities may have decimals; discounts are percentages.
+// The loads from distributors: one header per company, year and number,
+// and its lines. Quantities may have decimals; discounts are percentages.
 void declareLoadLines(Schema& s)
 {
+    Table head(u"testaof"_s);
+    head.int16(u"codutente"_s)
+        .int16(u"anno"_s)
+        .int32(u"numero"_s)
+        .text(u"tipodoc"_s, 13)
+        .date(u"dataor"_s)
+        .int32(u"codfor"_s)
+        .text(u"dscfornitore"_s, 45)
+        .text(u"rifor"_s, 30)
+        .date(u"dataco"_s)
+        .int16(u"annofa"_s)
+        .date(u"datafa"_s)
+        .int32(u"numfa"_s)
+        .text(u"fl1ts"_s, 1)
+        .text(u"fl2ts"_s, 1)
+        .real(u"peso"_s)
+        .int32(u"colli"_s)
+        .text(u"causa"_s, 25)
+        .currency(u"spese"_s)
+        .memo(u"note"_s)
+        .real(u"sconto1"_s)
+        .real(u"sconto2"_s)
+        .currency(u"arro"_s);
+    vatSummary(head);
+    head.currency(u"totimp"_s)
+        .currency(u"totiva"_s)
+        .currency(u"totale"_s)
+        .primaryKey({u"codutente"_s, u"anno"_s, u"numero"_s})
+        .index(u"tipodoc"_s, {u"codutente"_s, u"anno"_s, u"tipodoc"_s, u"numero"_s});
+    s.add(std::move(head));
+    s.reference(u"testaof"_s, u"codfor"_s, u"distributori"_s, u"coddistrib"_s);
+    s.reference(u"testaof"_s, u"tipodoc"_s, u"tipodoc"_s, u"coddoc"_s);
+
     s.add(Table(u"ordinif"_s)
               .int16(u"codutente"_s)
               .int16(u"bannoc"_s)
@@ -157,9 +198,7 @@ void declareInventories(Schema& s)
         .currency(u"totimp"_s)
         .currency(u"totiva"_s)
         .currency(u"totale"_s);
-    for (int i = 1; i <= 7; ++i) head.currency(u"imp%1"_s.arg(i, 2, 10, u'0'));
-    for (int i = 1; i <= 7; ++i) head.currency(u"ims%1"_s.arg(i, 2, 10, u'0'));
-    for (int i = 1; i <= 7; ++i) head.text(u"iva%1"_s.arg(i, 2, 10, u'0'), 2);
+    vatSummary(head);
     head.primaryKey({u"codutente"_s, u"anno"_s, u"numero"_s}).index(u"tipodoc"_s, {u"codutente"_s, u"anno"_s, u"tipodoc"_s});
     s.add(std::move(head));
     s.reference(u"invte"_s, u"tipodoc"_s, u"tipodoc"_s, u"coddoc"_s);

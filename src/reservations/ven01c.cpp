@@ -1,5 +1,9 @@
 #include "reservations/ven01c.h"
 
+#include "sales/reservationtakeover.h"
+#include "sales/salemessages.h"
+#include "sales/ven07.h"
+
 #include "db/database.h"
 #include "db/listquery.h"
 #include "db/query.h"
@@ -21,7 +25,6 @@ using namespace Reservations;
 namespace {
 
 const QString kNessunaPrenotazione = u"Attenzione!    Devi prima selezionere una Prenotazione"_s;
-const QString kNonDisponibile = u"Attenzione!    La presa della prenotazione nella vendita non è ancora disponibile"_s;
 
 // Columns of the list query (the grid's fixed column is not one).
 enum Column { Anno = 0, Data, Codice, Descrizione, Cliente, Editore, Prezzo, Przsco, Quantita, Totale, Numero, Bns,
@@ -98,7 +101,7 @@ void Ven01c::carica()
 {
     Database* db = session().dati();
     if (!db) return;
-    const ListQuery q = listQuery(selection_, session().cod_utente, order_, descending_);
+    const Reservations::ListQuery q = listQuery(selection_, session().cod_utente, order_, descending_);
     attempt([&] { model_->setQuery(*db, q.sql, q.values, 0); });
     const QStringList& headings = listHeadings();
     for (int c = 0; c < headings.size() && c < model_->columnCount(); ++c)
@@ -164,7 +167,17 @@ void Ven01c::seleziona()
     if (num_vendita_sel_ == 0 || stored(current.row(), Anno).toInt() == 0) mostra_msg(kNessunaPrenotazione);
 }
 
-void Ven01c::prendiInVendita()
+qint32 Ven01c::venditaAperta() const
+{
+    // The sale the counter shows, while it is one of today's of the working year.
+    if (auto* sale = qobject_cast<Ven07*>(registry().find(u"ven07"_s))) {
+        const SaleKey& k = sale->chiave();
+        if (k.numero != 0 && !sale->tabelle().archivio() && k.anno == session().anno_contabile) return k.numero;
+    }
+    return num_doc_nuovo_;
+}
+
+void Ven01c::carica_pre()
 {
     const QModelIndex current = flex1->currentIndex();
     if (!current.isValid()) return;
@@ -172,7 +185,31 @@ void Ven01c::prendiInVendita()
         mostra_msg(kNessunaPrenotazione);
         return;
     }
-    mostra_msg(kNonDisponibile);
+    RichiestaPresa r;
+    r.codute = session().cod_utente;
+    r.anno_contabile = session().anno_contabile;
+    r.num_doc_nuovo = venditaAperta();
+    r.anno = qint16(stored(current.row(), Anno).toInt());
+    r.numero = stored(current.row(), Numero).toInt();
+    r.bns = stored(current.row(), Bns).toInt();
+    r.codlis = session().settings.cod_listino.trimmed();
+    r.ora = session().clock.now();
+    EsitoPresa e;
+    if (!attempt([&] { e = ::carica_pre(*session().dati(), r); })) return;
+    using Esito = EsitoPresa::Esito;
+    switch (e.esito) {
+    case Esito::Inesistente: return;
+    case Esito::AnnoDiverso: mostra_msg(SaleMsg::kAnnoDiverso, Msg::Critical); return;
+    case Esito::TitoloInesistente: mostra_msg(SaleMsg::kTitoloInesistente, Msg::Critical); return;
+    case Esito::NonDisposta: mostra_msg(SaleMsg::kNonDisposta, Msg::Critical); return;
+    case Esito::Presa: break;
+    }
+    num_doc_nuovo_ = e.chiave.numero;
+    if (e.prezzoZero) mostra_msg(SaleMsg::kPrezzoZero, Msg::Critical);
+    // The counter shows the sale; the list stays as it is, for the next reservation.
+    OpenRequest o;
+    o.values = {{u"num_doc_nuovo"_s, num_doc_nuovo_}};
+    registry().open(u"ven07"_s, o);
 }
 
 void Ven01c::caltot()
@@ -214,12 +251,11 @@ bool Ven01c::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == flex1 && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        // Moving along the grid is not taking a row.
-        static const QList<int> moves{Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp,
-                                      Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End, Qt::Key_Tab, Qt::Key_Backtab,
-                                      Qt::Key_Escape, Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt};
-        if (!moves.contains(key->key())) {
-            prendiInVendita();
+        // A key that types, Enter, Esc or Backspace takes the row; moving along the grid does not.
+        static const QList<int> takes{Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Backspace};
+        const bool types = !key->text().isEmpty() && key->text().at(0).isPrint();
+        if (types || takes.contains(key->key())) {
+            carica_pre();
             return true;
         }
     }

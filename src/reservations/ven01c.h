@@ -4,8 +4,10 @@
 // heading clicked ("Descrizione", "Cliente", "Editore"). "Gestione" opens the
 // current row in the entry window (ven02p) in the reservation's own year and
 // leaves the list open; "Calcola Totali" sums copies x discounted price and
-// the deposits; "Stampa Elenco" prints the rows as listed. Closing the list
-// brings the selection back.
+// the deposits; "Stampa Elenco" prints the rows as listed. A key that types
+// a character, Enter, Esc or Backspace takes the current reservation into
+// today's counter sale (carica_pre), which the counter then shows; the list
+// stays as it is. Closing the list brings the selection back.
 //
 // What the opener hands over: OpenRequest::values = Reservations::Selection::toValues().
 
@@ -48,6 +50,11 @@ public:
     void caltot();
     void stampa();
     void stampa(Page& page);
+    // A key press in the list: the current reservation into today's counter
+    // sale (the one the counter shows, else the one this list started, else
+    // a new one), then the counter shows that sale.
+    void carica_pre();
+    qint32 num_doc_nuovo() const { return num_doc_nuovo_; }
     // A click on the heading of column `column` of the model (3 to 5 sort).
     void sortBy(int column);
     // Reads the list again with its selection and order (after a delete).
@@ -60,7 +67,7 @@ protected:
 private:
     void carica();
     void seleziona();
-    void prendiInVendita();
+    qint32 venditaAperta() const;
     QVariant stored(int row, int column) const;
 
     ListModel* model_;
@@ -68,4 +75,5 @@ private:
     Reservations::ListOrder order_ = Reservations::ListOrder::Numero;
     bool descending_ = false;
     qint32 num_vendita_sel_ = 0;
+    qint32 num_doc_nuovo_ = 0;
 };

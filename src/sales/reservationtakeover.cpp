@@ -66,6 +66,30 @@ void fromTitle(SaleLine& l, const TitoloBanco& t, const DatiTestata& d)
     l.bflag1 = u"V"_s;
 }
 
+// The copies handed over: what the line is worth and what leaves the shop,
+// at the reservation's own discounted price.
+SaleLine lineaDaPrenotazione(const Prenotazione& p, const TitoloBanco& t, const DatiTestata& d, const QDateTime& ora)
+{
+    SaleLine l;
+    fromTitle(l, t, d);
+    l.articoli = p.articoli;
+    l.descrizione = p.descrizione.left(50);
+    l.quantita = l.colli = p.colli;
+    l.prezzo = p.prezzo;
+    l.sconto = 0;
+    l.przsco = p.przsco;
+    l.totrig = (p.przsco * p.colli).rounded(2);
+    l.autorev = p.autorev.left(50);
+    l.editorev = p.editorev.left(50);
+    l.distribv = p.distribv.left(50);
+    l.bdator = ora.date();
+    l.bora = ora;
+    l.annabb = p.bannoc;
+    l.numabb = p.bnumer;
+    l.nseqabb = p.bns;
+    return l;
+}
+
 // Moves the line forward (selling its reservation) and writes it; false,
 // with nothing kept, when the reservation was sold meanwhile elsewhere or is
 // not in a state `ammessi` allows (empty: any but sold). A line taken from
@@ -203,24 +227,7 @@ EsitoPrelievo carica_pre(Database& db, const RichiestaPrelievo& r)
             out.righe.append(done);
             continue;
         }
-        // The copies handed over: what the line is worth and what leaves the shop.
-        SaleLine l;
-        fromTitle(l, *t, r.testata);
-        l.articoli = p.articoli;
-        l.descrizione = p.descrizione.left(50);
-        l.quantita = l.colli = p.colli;
-        l.prezzo = p.prezzo;
-        l.sconto = 0;
-        l.przsco = p.przsco;
-        l.totrig = (p.przsco * p.colli).rounded(2);
-        l.autorev = p.autorev.left(50);
-        l.editorev = p.editorev.left(50);
-        l.distribv = p.distribv.left(50);
-        l.bdator = r.ora.date();
-        l.bora = r.ora;
-        l.annabb = p.bannoc;
-        l.numabb = p.bnumer;
-        l.nseqabb = p.bns;
+        SaleLine l = lineaDaPrenotazione(p, *t, r.testata, r.ora);
         if (!takeOver(db, r.tabelle, key, r.testata, l, *t, r.ora, QStringView(), true)) {
             done.esito = RigaPrelievo::Esito::GiaVenduta;
             out.righe.append(done);
@@ -236,6 +243,52 @@ EsitoPrelievo carica_pre(Database& db, const RichiestaPrelievo& r)
     if (key.numero != 0) out.totali = scriviTotali(db, r.tabelle, key);
     tx.commit();
     out.chiave = key;
+    return out;
+}
+
+EsitoPresa carica_pre(Database& db, const RichiestaPresa& r)
+{
+    using Esito = EsitoPresa::Esito;
+    const SaleTables day = SaleTables::per(1);
+    EsitoPresa out;
+    out.chiave = SaleKey{r.codute, r.anno_contabile, r.num_doc_nuovo};
+    Transaction tx(db, Durability::UntilNextFull);   // the sale is still being rung up
+    std::optional<Prenotazione> p;
+    {
+        Query q = run(db,
+                      u"SELECT "_s + kColumns
+                          + u" FROM prenotazioni WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero "
+                            "AND bns = :bns"_s,
+                      {{u"codute"_s, r.codute}, {u"anno"_s, r.anno}, {u"numero"_s, r.numero}, {u"bns"_s, r.bns}});
+        if (q.next()) p = fromRow(q);
+    }
+    const auto refused = [&out](Esito e) {
+        out.esito = e;
+        return out;
+    };
+    if (!p) return refused(Esito::Inesistente);
+    if (r.ora.date().year() != r.anno_contabile) return refused(Esito::AnnoDiverso);
+    const std::optional<TitoloBanco> t = leggiTitolo(db, p->articoli);
+    if (!t) return refused(Esito::TitoloInesistente);
+    if (p->venduta()) return refused(Esito::NonDisposta);
+    // A sale closed, invoiced or deleted meanwhile is not joined: a new one starts.
+    SaleKey key = out.chiave;
+    if (key.numero != 0) {
+        const std::optional<SaleHeader> h = leggiTestata(db, day, key);
+        if (!h || bloccoVendita(h) != SaleLock::Nessuno) key.numero = 0;
+    }
+    DatiTestata d;
+    d.dataor = r.ora.date();
+    d.cliente = clienteGenerico();
+    d.codlis = r.codlis;
+    d.commesso = r.commesso;
+    SaleLine l = lineaDaPrenotazione(*p, *t, d, r.ora);
+    if (!takeOver(db, day, key, d, l, *t, r.ora, QStringView(), true)) return refused(Esito::NonDisposta);
+    scriviTotali(db, day, key);
+    tx.commit();
+    out.chiave = key;
+    out.riga = l;
+    out.prezzoZero = l.totrig.isZero();
     return out;
 }
 

@@ -93,6 +93,39 @@ struct EsitoPrelievo {
 // its state and its mark; the others go on.
 EsitoPrelievo carica_pre(Database& db, const RichiestaPrelievo& richiesta);
 
+// ---- From the reservation list ----------------------------------------------------
+
+struct RichiestaPresa {
+    qint16 codute = 0;
+    qint16 anno_contabile = 0;   // the login's working year: the sale's year
+    qint32 num_doc_nuovo = 0;    // the sale to join (0, or one registered, invoiced or gone: a new one)
+    qint16 anno = 0;             // the reservation's year, number and line
+    qint32 numero = 0;
+    qint32 bns = 1;
+    qint16 commesso = 0;
+    QString codlis;              // the price list a new sale's header records
+    QDateTime ora;               // now: the year check, the line's date and time
+};
+
+struct EsitoPresa {
+    enum class Esito { Presa, Inesistente, AnnoDiverso, TitoloInesistente, NonDisposta };
+    Esito esito = Esito::Presa;
+    SaleKey chiave;              // the sale the line joined (numero: `num_doc_nuovo`)
+    SaleLine riga;               // the line as written (its `bns`: `num_riga`)
+    bool prezzoZero = false;     // the line's total is 0: a warning, the line stays
+};
+
+// The reservation chosen in the reservation list taken into today's counter
+// sale as one line, in one transaction: the copies handed over (`colli`) at
+// the reservation's discounted price, moved out of stock and into the
+// reorder proposal by the sale's own line movement, the reservation sold and
+// recorded on the line so that removing the line gives it all back. A new
+// sale is numbered with its header (the generic customer, today). Refused,
+// with nothing written, when the working year is not today's, the title is
+// not in the catalogue (its code looked up whole) or the reservation was
+// already sold.
+EsitoPresa carica_pre(Database& db, const RichiestaPresa& richiesta);
+
 // ---- The pick-list ---------------------------------------------------------------
 
 // The headings that sort the pick-list, after the state.

@@ -12,6 +12,7 @@
 #include "reservations/ven01c.h"
 #include "reservations/ven02p.h"
 #include "reservations/ven03c.h"
+#include "sales/ven07.h"
 #include "shell/mainmenu.h"
 #include "ui/formkit.h"
 #include "windowfixture.h"
@@ -100,6 +101,9 @@ private slots:
             r.add(u"ven03c"_s, [](Session& s, WindowRegistry& w) { return new Ven03c(s, w); });
             r.add(u"ven01c"_s, [](Session& s, WindowRegistry& w) { return new Ven01c(s, w); });
             r.add(u"ven02p"_s, [](Session& s, WindowRegistry& w) { return new Ven02p(s, w); });
+            r.add(u"ven07"_s, [](Session& s, WindowRegistry& w) {
+                return new Ven07(s, w, std::make_shared<NoFiscalReceipt>());
+            });
             for (const QString& name : {u"cli04"_s, u"ven03"_s, u"Art14"_s, u"art03b"_s})
                 r.add(name, [name](Session& s, WindowRegistry& w) { return new Dummy(s, w, name); });
         };
@@ -227,10 +231,65 @@ private slots:
         QVERIFY(entry->windowTitle().startsWith(u"Righe Prenotazioni Clienti  LIBRERIA DI PROVA"_s));
         QVERIFY(entry->windowTitle().endsWith(u"  2025"_s));
         QCOMPARE(session_->anno_contabile, qint16(2026));
-        // The list stays open underneath; a key on a row is not taken into a sale yet.
         QVERIFY(isOpen(u"ven01c"_s));
-        QTest::keyClick(w->flex1, Qt::Key_Space);
-        QVERIFY(msgs_.lastPrompt().contains(u"non è ancora disponibile"_s));
+    }
+
+    void keyPressesTakeRowsIntoOneSale()
+    {
+        storeSample();
+        Ven01c* w = list(year2026(u"P"_s));
+        QCOMPARE(numbers(w), (QList<int>{1, 2, 4, 5}));
+        const auto at = [&](int row) { w->flex1->setCurrentIndex(w->flex1->model()->index(row, 1)); };
+        // Moving along the list takes nothing.
+        at(0);
+        for (int k : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_F2})
+            QTest::keyClick(w->flex1, Qt::Key(k));
+        QVERIFY(!isOpen(u"ven07"_s));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), 0);
+        // A typed character takes the row: sale 1, line 1, shown at the counter.
+        at(0);
+        QTest::keyClick(w->flex1, Qt::Key_A);
+        auto* sale = qobject_cast<Ven07*>(registry_->find(u"ven07"_s));
+        QVERIFY(sale);
+        QCOMPARE(sale->chiave().numero, 1);
+        QCOMPARE(sale->righe().size(), 1);
+        QCOMPARE(w->num_doc_nuovo(), 1);
+        // Enter on another row joins the same sale; the list is not read again.
+        at(1);
+        QTest::keyClick(w->flex1, Qt::Key_Return);
+        QCOMPARE(sale->chiave().numero, 1);
+        QCOMPARE(sale->righe().size(), 2);
+        QCOMPARE(sale->righe().at(1).numabb, 2);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT bflag1 FROM prenotazioni WHERE bnumer = 2"_s).toString(), u"V"_s);
+        QCOMPARE(numbers(w), (QList<int>{1, 2, 4, 5}));
+        QVERIFY(isOpen(u"ven01c"_s));
+        // Taken again, a sold reservation is refused and nothing changes.
+        at(1);
+        QTest::keyClick(w->flex1, Qt::Key_Backspace);
+        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE!!! Prenotazione non disposta alla vendita ..."_s);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), 2);
+    }
+
+    void keyPressMessages()
+    {
+        storeSample();
+        run(inst_->db(), u"UPDATE prenotazioni SET przsco = 0 WHERE bnumer = 4"_s);
+        Ven01c* w = list(year2026(u"P"_s));
+        const auto at = [&](int row) { w->flex1->setCurrentIndex(w->flex1->model()->index(row, 1)); };
+        // A zero total: the warning, and the line stays.
+        at(2);
+        QTest::keyClick(w->flex1, Qt::Key_Escape);
+        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Articolo con prezzo di vendita zero..."_s);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), 1);
+        QVERIFY(isOpen(u"ven01c"_s));
+        // The working year is not today's: nothing is written.
+        session_->anno_contabile = 2025;
+        at(3);
+        QTest::keyClick(w->flex1, Qt::Key_1);
+        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Anno contabile diverso da data di registrazione ..."_s);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT bflag1 FROM prenotazioni WHERE bnumer = 5"_s).toString(), u"I"_s);
     }
 
     void selectionHandsItsChoice()

@@ -45,6 +45,14 @@ private slots:
     void pickListNeedsAMark();
     void pickListLockedOrOtherYearSale();
     void pickListQueryAndMarks();
+    void fromListNumbersASaleWithItsHeader();
+    void fromListJoinsTheSale();
+    void fromListCopiesHandedOverAndGivenBack();
+    void fromListRefusalsWriteNothing_data();
+    void fromListRefusalsWriteNothing();
+    void fromListZeroTotalStays();
+    void fromListTitleLookedUpWhole();
+    void fromListClosedSaleStartsANewOne();
     void twoWorkstationsConfirmOneReservation();
     void quantityChange_data();
     void quantityChange();
@@ -54,6 +62,7 @@ private slots:
 
 private:
     EsitoPrenotazione byNumber(qint32 numero, const ClienteVendita& cliente, qint32 sale = 0, QDate date = kToday);
+    EsitoPresa fromList(qint32 numero, qint32 sale = 0, qint16 anno_contabile = 2026);
     EsitoPrelievo fromPickList(qint32 cliente, qint32 sale = 0, Database* db = nullptr);
     SaleKey key(qint32 numero) const { return SaleKey{1, 2026, numero}; }
     QVariant value(const QString& sql, const QVariantMap& v = {}) { return scalar(inst_->db(), sql, v); }
@@ -104,6 +113,20 @@ EsitoPrelievo TestReservations::fromPickList(qint32 cliente, qint32 sale, Databa
     r.anno = 2026;
     r.ora = kOra;
     return carica_pre(on, r);
+}
+
+EsitoPresa TestReservations::fromList(qint32 numero, qint32 sale, qint16 anno_contabile)
+{
+    RichiestaPresa r;
+    r.codute = 1;
+    r.anno_contabile = anno_contabile;
+    r.num_doc_nuovo = sale;
+    r.anno = 2026;
+    r.numero = numero;
+    r.bns = 1;
+    r.codlis = u"01"_s;
+    r.ora = kOra;
+    return carica_pre(inst_->db(), r);
 }
 
 EsitoRiga TestReservations::scanned(Usato usato)
@@ -396,6 +419,147 @@ void TestReservations::pickListQueryAndMarks()
     QVERIFY(segnaPrenotazione(db, 1, 2026, 14, false));
     QCOMPARE(stateOf(db, 14), u"I"_s);
     QVERIFY(!segnaPrenotazione(db, 1, 2026, 99, true));
+}
+
+// ---- From the reservation list ---------------------------------------------------
+
+void TestReservations::fromListNumbersASaleWithItsHeader()
+{
+    Database& db = inst_->db();
+    reserve(db, {.numero = 12, .colli = 1});
+    const EsitoPresa e = fromList(12);
+    QCOMPARE(int(e.esito), int(EsitoPresa::Esito::Presa));
+    QCOMPARE(e.chiave.numero, 1);
+    QCOMPARE(e.riga.bns, 1);
+    // The number is taken with its header, so no other till can take it.
+    const std::optional<SaleHeader> h = leggiTestata(db, kDay, e.chiave);
+    QVERIFY(h);
+    QCOMPARE(h->cliente, 1);
+    QCOMPARE(h->dataor, kToday);
+    QVERIFY(!h->registrata());
+    QCOMPARE(h->totale, eur("9,50"));
+    const SaleLine l = line(1, 1);
+    QCOMPARE(l.numabb, 12);
+    QCOMPARE(l.annabb, qint16(2026));
+    QCOMPARE(l.statopren, u"A"_s);
+    QCOMPARE(l.bflag1, u"V"_s);
+    QCOMPARE(l.vgia, 0);
+    QCOMPARE(stateOf(db, 12), u"V"_s);
+}
+
+void TestReservations::fromListJoinsTheSale()
+{
+    Database& db = inst_->db();
+    for (qint32 n : {12, 13, 14, 15}) reserve(db, {.numero = n});
+    // A sale of another year does not count for this year's numbers.
+    insertRow(db, u"ventet"_s, {{u"anno"_s, 2025}, {u"numero"_s, 7}, {u"codutente"_s, 1}});
+    qint32 sale = 0;
+    for (qint32 n : {12, 13, 14}) {
+        const EsitoPresa e = fromList(n, sale);
+        QCOMPARE(int(e.esito), int(EsitoPresa::Esito::Presa));
+        sale = e.chiave.numero;
+    }
+    QCOMPARE(sale, 1);
+    const EsitoPresa e = fromList(15, sale);
+    QCOMPARE(e.chiave.numero, 1);
+    QCOMPARE(e.riga.bns, 4);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ventet WHERE anno = 2026"_s).toInt(), 1);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), 4);
+    QCOMPARE(value(u"SELECT totale FROM ventet WHERE anno = 2026"_s).toLongLong(), eur("38").units());
+}
+
+void TestReservations::fromListCopiesHandedOverAndGivenBack()
+{
+    // Copies handed over, not those reserved: the line, the stock and the
+    // proposal move by them, and removing the line gives the same back.
+    Database& db = inst_->db();
+    reserve(db, {.numero = 12, .state = u"A"_s, .quantita = 4, .colli = 2});
+    const QString before = shop(db);
+    const EsitoPresa e = fromList(12);
+    QCOMPARE(int(e.esito), int(EsitoPresa::Esito::Presa));
+    const SaleLine l = line(e.chiave.numero, 1);
+    QCOMPARE(l.quantita, 2);
+    QCOMPARE(l.colli, 2);
+    QCOMPARE(l.totrig, eur("19"));
+    QCOMPARE(counters(db, kUno), u"qven=12 qp=4 qgia=3 usato=2 qpreno=2 valgia=42,00"_s);
+    QCOMPARE(value(u"SELECT quantita FROM scelta"_s).toInt(), 2);
+    QCOMPARE(int(eliminaRiga(db, kDay, e.chiave, 1).esito), int(EsitoVariazione::Esito::Fatto));
+    QCOMPARE(shop(db), before);
+    QCOMPARE(stateOf(db, 12), u"A"_s);
+}
+
+void TestReservations::fromListRefusalsWriteNothing_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<int>("esito");
+    using E = EsitoPresa::Esito;
+    QTest::newRow("already sold") << u"V"_s << kUno << 2026 << 12 << int(E::NonDisposta);
+    QTest::newRow("no state") << u" "_s << kUno << 2026 << 12 << int(E::NonDisposta);
+    QTest::newRow("working year not today's") << u"A"_s << kUno << 2025 << 12 << int(E::AnnoDiverso);
+    QTest::newRow("title not in the catalogue") << u"A"_s << u"9788800009999"_s << 2026 << 12
+                                                << int(E::TitoloInesistente);
+    QTest::newRow("empty code") << u"A"_s << QString() << 2026 << 12 << int(E::TitoloInesistente);
+    QTest::newRow("no such reservation") << u"A"_s << kUno << 2026 << 99 << int(E::Inesistente);
+}
+
+void TestReservations::fromListRefusalsWriteNothing()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, code);
+    QFETCH(int, year);
+    QFETCH(int, numero);
+    QFETCH(int, esito);
+    Database& db = inst_->db();
+    reserve(db, {.numero = 12, .code = code, .state = state});
+    const QString before = shop(db);
+    const EsitoPresa e = fromList(numero, 0, qint16(year));
+    QCOMPARE(int(e.esito), esito);
+    QCOMPARE(shop(db), before);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), 0);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), 0);
+}
+
+void TestReservations::fromListZeroTotalStays()
+{
+    Database& db = inst_->db();
+    reserve(db, {.numero = 12, .przsco = "0"});
+    const EsitoPresa e = fromList(12);
+    QCOMPARE(int(e.esito), int(EsitoPresa::Esito::Presa));
+    QVERIFY(e.prezzoZero);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), 1);
+    QCOMPARE(stateOf(db, 12), u"V"_s);
+}
+
+void TestReservations::fromListTitleLookedUpWhole()
+{
+    // A 15-character code is its own title, not the one of its first 13.
+    Database& db = inst_->db();
+    reserve(db, {.numero = 12, .code = kLungo, .colli = 1});
+    const QString uno = counters(db, kUno);
+    const EsitoPresa e = fromList(12);
+    QCOMPARE(int(e.esito), int(EsitoPresa::Esito::Presa));
+    QCOMPARE(line(e.chiave.numero, 1).articoli, kLungo);
+    QCOMPARE(counters(db, kUno), uno);
+    QCOMPARE(counters(db, kLungo), u"qven=11 qp=3 qgia=4 usato=2 qpreno=2 valgia=56,00"_s);
+}
+
+void TestReservations::fromListClosedSaleStartsANewOne()
+{
+    Database& db = inst_->db();
+    reserve(db, {.numero = 12});
+    reserve(db, {.numero = 13});
+    const EsitoPresa first = fromList(12);
+    run(db, u"UPDATE ventet SET regis = 'R'"_s);
+    const EsitoPresa e = fromList(13, first.chiave.numero);
+    QCOMPARE(e.chiave.numero, 2);
+    QCOMPARE(e.riga.bns, 1);
+    // A sale deleted meanwhile: a new one too.
+    reserve(db, {.numero = 14});
+    const EsitoPresa again = fromList(14, 41);
+    QCOMPARE(again.chiave.numero, 3);
 }
 
 void TestReservations::twoWorkstationsConfirmOneReservation()

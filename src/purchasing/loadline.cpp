@@ -1,0 +1,472 @@
+#include "purchasing/loadline.h"
+
+#include "common/counters.h"
+#include "common/stock.h"
+#include "core/boxvalues.h"
+#include "core/clock.h"
+#include "core/fixedtext.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "purchasing/linecost.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace Carichi {
+
+namespace {
+
+const QString kShown = u"###,###,##0.000"_s;
+
+double money(double v)
+{
+    return roundHalfEven(v, 4);
+}
+
+QVariantMap codeValues(const QString& code)
+{
+    const CodiceTitolo c(code);
+    return {{u"padded"_s, c.padded}, {u"trimmed"_s, c.trimmed}};
+}
+
+// A box's amount, an empty box (or one that holds none) reading 0.
+Currency orZero(const QString& text)
+{
+    return typedAmount(text).value_or(Currency());
+}
+
+QString orZeroText(const QString& text)
+{
+    return text.trimmed().isEmpty() ? u"0"_s : text;
+}
+
+QVariantMap lineKey(const Carico& c, qint32 bns)
+{
+    return {{u"codutente"_s, c.codutente}, {u"bannoc"_s, c.anno}, {u"bnumer"_s, c.numero}, {u"bns"_s, bns}};
+}
+
+const QString kWhereLine =
+    u" WHERE codutente = :codutente AND bannoc = :bannoc AND bnumer = :bnumer AND bns = :bns"_s;
+
+// `creot`: the load's number from its counter and its header. No number
+// when the load has no distributor or its series has no counter this year.
+std::optional<qint32> creot(Database& db, const Carico& c, QDate oggi)
+{
+    if (c.cod_distributore == 0) return std::nullopt;
+    NumberCounters counters = NumberCounters::documents(db);
+    const std::optional<qint32> numero = counters.take(CounterKey{c.codutente, c.serie_num_doc, c.anno});
+    if (!numero) return std::nullopt;
+    // A header of that number left by a counter behind its loads stays as it is.
+    const QVariantMap key{{u"codutente"_s, c.codutente}, {u"anno"_s, c.anno}, {u"numero"_s, *numero}};
+    if (!scalar(db, u"SELECT 1 FROM testaof WHERE codutente = :codutente AND anno = :anno AND numero = :numero"_s, key)
+             .isValid())
+        insertRow(db, u"testaof"_s,
+                  {{u"codutente"_s, c.codutente},
+                   {u"anno"_s, c.anno},
+                   {u"numero"_s, *numero},
+                   {u"dataor"_s, oggi},
+                   {u"dscfornitore"_s, c.des_distributore.left(45)},
+                   {u"codfor"_s, c.cod_distributore},
+                   {u"rifor"_s, c.rif_carico_nuovo.left(30)},
+                   {u"dataco"_s, c.data_carico_nuovo.isValid() ? QVariant(c.data_carico_nuovo) : QVariant()},
+                   {u"tipodoc"_s, fixedText(c.cod_tipo_doc, 13)}});
+    return numero;
+}
+
+} // namespace
+
+// ---- The finished cost ----------------------------------------------------------
+
+EsitoCosto calcos(const BoxCosto& box)
+{
+    EsitoCosto out;
+    out.costobw = box.costobw;
+    const struct {
+        const QString* text;
+        const char* column;
+        const QString* message;
+    } boxes[] = {{&box.costobw, "costobw", &kCostoBase},
+                 {&box.sco1w, "sco1w", &kSconto1},
+                 {&box.sco2w, "sco2w", &kSconto2},
+                 {&box.sco3w, "sco3w", &kSconto3}};
+    double v[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<Currency> n = typedAmount(*boxes[i].text);
+        if (!n) {
+            out.rifiuto = Refusal{QString::fromLatin1(boxes[i].column), *boxes[i].message, Msg::Information, -1};
+            out.costofw = Currency().format(kShown);
+            return out;
+        }
+        v[i] = n->toDouble();
+    }
+    const double P = v[0], s1 = v[1], s2 = v[2], s3 = v[3];
+    double F = leadingDecimal(QString(box.fisw).replace(u',', u'.'));
+    // The net cover price of a rate of 50 or more is nothing: no such code is a de-taxation.
+    if (F >= 50 || F < 0) F = 0;
+    out.costobw = Currency::fromDouble(P).format(kShown);
+    double c = money(P);
+    if (F == 0) {
+        for (double s : {s1, s2, s3}) c = c - money(c * s / 100);
+    } else {
+        const double N = roundHalfEven(P / (1 + F / 100), 3);
+        double d = N * s1 / 100;
+        c = money(P - d);
+        if (s2 > 0) c = money(roundHalfEven(c / (1 + F / 100), 3));
+        d = d + c * s2 / 100;
+        c = c - money(c * s2 / 100);
+        d = d + c * s3 / 100;
+        c = money(P - d);
+    }
+    const QString first = box.smw.left(5);
+    const qsizetype plus = first.indexOf(u'+');
+    if (plus >= 0) {
+        const double n = roundHalfEven(leadingDecimal(QStringView(first).left(plus)), 0);
+        const double m = roundHalfEven(leadingDecimal(QStringView(first).mid(plus + 1)), 0);
+        if (n != 0 && n + m <= 0) {
+            out.rifiuto = Refusal{u"smw"_s, Ordini::kScontoMerce, Msg::Information, -1};
+        } else if (n != 0) {
+            c = money(roundHalfEven(money(n * c) / (n + m), 5));
+        }
+    }
+    out.costo = Currency::fromDouble(c);
+    out.costofw = out.costo.format(kShown);
+    return out;
+}
+
+// ---- The title ------------------------------------------------------------------
+
+std::optional<TitoloCarico> artico(Database& db, const QString& code)
+{
+    if (code.size() > 15 || code.trimmed().isEmpty()) return std::nullopt;
+    Query q = run(db,
+                  u"SELECT codart, desart, editore, autore, distrib, ivart, umart, tipart, scomag, prezzo, costo, "
+                  "sco1, sco2, sco3, qgia FROM articoli WHERE codart IN (:padded, :trimmed)"_s,
+                  codeValues(code));
+    if (!q.next()) return std::nullopt;
+    TitoloCarico t;
+    t.codart = rightTrimmed(q.text(u"codart"_s));
+    for (auto [field, into] : {std::pair{u"desart", &t.desart}, {u"editore", &t.editore}, {u"autore", &t.autore},
+                               {u"distrib", &t.distrib}, {u"ivart", &t.ivart}, {u"umart", &t.umart},
+                               {u"tipart", &t.tipart}, {u"scomag", &t.scomag}})
+        *into = q.text(QString::fromUtf16(field));
+    t.prezzo = q.value(u"prezzo"_s);
+    t.costo = q.value(u"costo"_s);
+    t.sco1 = q.value(u"sco1"_s);
+    t.sco2 = q.value(u"sco2"_s);
+    t.sco3 = q.value(u"sco3"_s);
+    t.qgia = q.value(u"qgia"_s);
+    const QString editore = q.text(u"editore"_s);
+    if (!editore.isEmpty()) {
+        const QVariant lif = scalar(db, u"SELECT codlif FROM editori WHERE dsceditore = :e"_s, {{u"e"_s, editore}});
+        if (!lif.isNull()) t.codlif = lif.toString();
+    }
+    t.ordinata = scalar(db,
+                        u"SELECT SUM(quantita) FROM ordini WHERE articoli IN (:padded, :trimmed) "
+                        "AND (bflag1 IS NULL OR bflag1 <> 'E')"_s,
+                        codeValues(code))
+                     .toDouble();
+    return t;
+}
+
+QList<CaricoPrecedente> vedo_car(Database& db, const QString& code, int limit)
+{
+    QVariantMap v = codeValues(code);
+    v.insert(u"limit"_s, limit);
+    Query q = run(db,
+                  u"SELECT bdator, bnumer, distribv, quanci, costob, sc1ord, costof FROM ordinif "
+                  "WHERE articoli IN (:padded, :trimmed) ORDER BY bannoc DESC, bnumer DESC LIMIT :limit"_s,
+                  v);
+    QList<CaricoPrecedente> out;
+    while (q.next())
+        out.append({q.date(u"bdator"_s), qint32(q.integer(u"bnumer"_s)), q.text(u"distribv"_s),
+                    q.number(u"quanci"_s), q.currency(u"costob"_s), q.currency(u"costof"_s), q.number(u"sc1ord"_s)});
+    return out;
+}
+
+// ---- The line --------------------------------------------------------------------
+
+std::optional<Refusal> controllaQuantita(Avvio avvio, const QString& quanciw, bool rigaTitolo)
+{
+    const Refusal nonValida{u"quanciw"_s, kQuantitaNonValida, Msg::Information, -1};
+    const Refusal zero{u"quanciw"_s, kQuantitaZero, Msg::Critical, -1};
+    switch (avvio) {
+    case Avvio::InvioQuantita: {
+        const std::optional<Currency> q = typedAmount(quanciw);
+        if (quanciw.size() > 5 || !q) return nonValida;
+        if (q->isZero() && rigaTitolo) return zero;
+        return std::nullopt;
+    }
+    case Avvio::Bottone: {
+        const std::optional<Currency> q = typedAmountOrZero(quanciw);
+        if (!q) return nonValida;
+        if (q->isZero()) return zero;
+        return std::nullopt;
+    }
+    case Avvio::InvioIva:
+        if (!typedAmountOrZero(quanciw)) return nonValida;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QVariantMap leggiRiga(Database& db, const Carico& carico, qint32 bns)
+{
+    Query q = run(db, u"SELECT * FROM ordinif"_s + kWhereLine, lineKey(carico, bns));
+    if (!q.next()) return {};
+    return q.row();
+}
+
+qint32 prossimaRiga(Database& db, const Carico& carico)
+{
+    QVariantMap v = lineKey(carico, 0);
+    v.remove(u"bns"_s);
+    return qint32(scalar(db,
+                         u"SELECT MAX(bns) FROM ordinif WHERE codutente = :codutente AND bannoc = :bannoc "
+                         "AND bnumer = :bnumer"_s,
+                         v)
+                      .toLongLong())
+        + 1;
+}
+
+EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
+{
+    EsitoRiga out;
+    out.carico = r.carico;
+    BoxRiga b = r.box;
+    // Step 1: the boxes the save reads as 0 when empty show it.
+    for (QString* t : {&b.quanciw, &b.sco1w, &b.sco2w, &b.sco3w}) *t = orZeroText(*t);
+    if (b.ivaw.trimmed().isEmpty()) b.ivaw = u"0"_s;
+    out.box = b;
+    const auto refuse = [&](const QString& column, const QString& message, int style = Msg::Critical) {
+        EsitoRiga e;
+        e.carico = r.carico;
+        e.box = b;
+        e.rifiuto = Refusal{column, message, style, -1};
+        return e;
+    };
+    const std::optional<Currency> quanci = typedAmount(b.quanciw);
+    if (!quanci) return refuse(u"quanciw"_s, kQuantitaNonValida, Msg::Information);
+
+    Transaction tx(db);
+    Carico carico = r.carico;
+    if (carico.numero == 0) {
+        const std::optional<qint32> n = creot(db, carico, r.oggi);
+        if (!n) return refuse(QString(), kNumeroZero);
+        carico.numero = *n;
+    }
+    if (leadingNumber(b.ivaw) == 0) return refuse(u"ivaw"_s, kIvaErrata);
+    const QString code = b.codarw;
+    const bool rigaTitolo = r.tipo_riga == u"AR" && !code.trimmed().isEmpty();
+    std::optional<TitoloCarico> titolo;
+    if (rigaTitolo && !code.startsWith(u' ')) titolo = artico(db, code);
+    if (rigaTitolo && !titolo) {
+        out = refuse(u"codarw"_s, kTestoInesistente);
+        out.box.colliw = u"0"_s;
+        return out;
+    }
+
+    qint32 bns = r.num_riga;
+    const QVariantMap stored = r.num_riga != 0 ? leggiRiga(db, carico, bns) : QVariantMap();
+    const bool posted = !stored.isEmpty() && stored.value(u"bflag1"_s).toString().trimmed() == u"E";
+    const QString storedCode = rightTrimmed(stored.value(u"articoli"_s).toString());
+    // The stock correction would go to the new title alone.
+    if (posted && storedCode != rightTrimmed(code)) return refuse(u"codarw"_s, kTitoloCaricato);
+
+    const Currency costof = orZero(b.costofw);
+    const Currency quantita = orZero(b.colliw);
+    const bool nota = !rigaTitolo;
+    QVariantMap row = lineKey(carico, bns);
+    row.insert(u"articoli"_s, code.left(15));
+    row.insert(u"eanrig"_s, code.left(13));
+    row.insert(u"descrizione"_s, b.desarw.left(50));
+    row.insert(u"unitam"_s, b.umw.left(2));
+    row.insert(u"quantita"_s, quantita.toDouble());
+    row.insert(u"quanci"_s, quanci->toDouble());
+    row.insert(u"collic"_s, quanci->toDouble());
+    row.insert(u"imballo"_s, nota ? QVariant(1.0) : QVariant());
+    row.insert(u"colli"_s, nota ? quantita.toDouble() : 0.0);
+    row.insert(u"costob"_s, QVariant::fromValue(orZero(b.costobw)));
+    row.insert(u"sc1ord"_s, orZero(b.sco1w).toDouble());
+    row.insert(u"sc2ord"_s, orZero(b.sco2w).toDouble());
+    row.insert(u"sc3ord"_s, orZero(b.sco3w).toDouble());
+    row.insert(u"costof"_s, QVariant::fromValue(costof));
+    row.insert(u"totrig"_s, QVariant::fromValue((costof * (quanci->isZero() ? quantita : *quanci)).rounded(2)));
+    row.insert(u"iva"_s, b.ivaw.left(2));
+    row.insert(u"bflag2"_s, b.smw.left(5));
+    row.insert(u"bflag3"_s, titolo ? titolo->tipart : u" "_s);
+    row.insert(u"conai"_s, leadingDecimal(QString(b.fisw).replace(u',', u'.')));
+    row.insert(u"desgru"_s, b.editorew.left(45));
+    row.insert(u"distribv"_s, carico.des_distributore.left(45));
+    row.insert(u"codfor"_s, carico.cod_distributore);
+    row.insert(u"codafo"_s, QVariant());
+    row.insert(u"tipmov"_s, code.startsWith(u' ') ? u"NO"_s : u"AR"_s);
+
+    if (stored.isEmpty()) {
+        row.insert(u"bdator"_s, r.oggi);
+        if (r.num_riga != 0) {
+            insertRow(db, u"ordinif"_s, row);
+        } else {
+            // A new line takes the next number under the key: a line another
+            // workstation added meanwhile pushes it on.
+            QVariantMap where = lineKey(carico, 0);
+            where.remove(u"bns"_s);
+            bns = insertNumbered(db,
+                                 u"SELECT MAX(bns) FROM ordinif WHERE codutente = :codutente AND bannoc = :bannoc "
+                                 "AND bnumer = :bnumer"_s,
+                                 where, [&](qint32 n) {
+                                     row.insert(u"bns"_s, n);
+                                     insertRow(db, u"ordinif"_s, row);
+                                 });
+        }
+    } else {
+        QStringList sets;
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+            if (!lineKey(carico, bns).contains(it.key())) sets << it.key() + u" = :"_s + it.key();
+        run(db, u"UPDATE ordinif SET "_s + sets.join(u", "_s) + kWhereLine, row);
+    }
+    // A posted line's copies are in stock: the change of them goes there now.
+    if (posted && carico.flag_magazzino) {
+        const double prima = stored.value(u"quanci"_s).toDouble();
+        const qint32 d = qint32(std::llround(quanci->toDouble() - prima));
+        if (d != 0) {
+            AggiornaMagazzino stock(db, clock);
+            TipoMovimento tipo;
+            tipo.flag_magazzino = true;
+            stock.agg_carico(tipo, code, d, costof);
+            out.movimento = d;
+        }
+    }
+    out.prenotazioni = !code.trimmed().isEmpty() && prenotazioniInAttesa(db, carico.codutente, code);
+    tx.commit();
+    out.carico = carico;
+    out.bns = bns;
+    out.quantita_arrivata = qint32(std::llround(quanci->toDouble()));
+    return out;
+}
+
+bool eliminaRiga(Database& db, const Clock& clock, const Carico& carico, qint32 bns)
+{
+    Transaction tx(db);
+    const QVariantMap stored = leggiRiga(db, carico, bns);
+    if (stored.isEmpty()) return false;
+    const QString code = rightTrimmed(stored.value(u"articoli"_s).toString());
+    if (carico.flag_magazzino && stored.value(u"bflag1"_s).toString().trimmed() == u"E") {
+        AggiornaMagazzino stock(db, clock);
+        TipoMovimento tipo;
+        tipo.flag_magazzino = true;
+        stock.agg_carico(tipo, code, -qint32(std::llround(stored.value(u"quanci"_s).toDouble())),
+                         currencyFromVariant(stored.value(u"costof"_s)));
+    }
+    run(db, u"DELETE FROM ordinif"_s + kWhereLine, lineKey(carico, bns));
+    QVariantMap v = codeValues(code);
+    v.insert(u"codute"_s, carico.codutente);
+    v.insert(u"numor"_s, carico.numero);
+    v.insert(u"annor"_s, carico.anno);
+    run(db,
+        u"UPDATE prenotazioni SET colli = quantita, bflag1 = 'O' WHERE codute = :codute AND numor = :numor "
+        "AND annor = :annor AND bflag1 = 'A' AND articoli IN (:padded, :trimmed)"_s,
+        v);
+    tx.commit();
+    return true;
+}
+
+// ---- Reservations ---------------------------------------------------------------------
+
+QString prenotazioniSql()
+{
+    return u"SELECT bdator, dsccliente, quantita, bflag1, colli, bnumer, bannoc FROM prenotazioni "
+           "WHERE codute = :codute AND articoli IN (:padded, :trimmed) AND bflag1 IS NOT NULL "
+           "AND bflag1 NOT IN (' ', '', 'A', 'V') ORDER BY bannoc DESC, bnumer DESC"_s;
+}
+
+QVariantMap prenotazioniValori(qint16 codute, const QString& code)
+{
+    QVariantMap v = codeValues(code);
+    v.insert(u"codute"_s, codute);
+    return v;
+}
+
+bool prenotazioniInAttesa(Database& db, qint16 codute, const QString& code)
+{
+    Query q = run(db, prenotazioniSql(), prenotazioniValori(codute, code));
+    return q.next();
+}
+
+qint32 copieLibere(Database& db, const Carico& carico, const QString& code)
+{
+    QVariantMap v = codeValues(code);
+    v.insert(u"codute"_s, carico.codutente);
+    v.insert(u"anno"_s, carico.anno);
+    v.insert(u"numero"_s, carico.numero);
+    const double arrivate = scalar(db,
+                                   u"SELECT SUM(quanci) FROM ordinif WHERE codutente = :codute AND bannoc = :anno "
+                                   "AND bnumer = :numero AND articoli IN (:padded, :trimmed)"_s,
+                                   v)
+                                .toDouble();
+    const qint64 date = scalar(db,
+                               u"SELECT SUM(colli) FROM prenotazioni WHERE codute = :codute AND numor = :numero "
+                               "AND annor = :anno AND bflag1 = 'A' AND articoli IN (:padded, :trimmed)"_s,
+                               v)
+                            .toLongLong();
+    return qint32(std::llround(arrivate) - date);
+}
+
+std::optional<Prenotata> leggiPrenotata(Database& db, qint16 codute, qint16 anno, qint32 numero)
+{
+    Query q = run(db,
+                  u"SELECT bannoc, bnumer, quantita, colli, bflag1 FROM prenotazioni WHERE codute = :codute "
+                  "AND bannoc = :anno AND bnumer = :numero ORDER BY bns"_s,
+                  {{u"codute"_s, codute}, {u"anno"_s, anno}, {u"numero"_s, numero}});
+    if (!q.next()) return std::nullopt;
+    return Prenotata{qint16(q.integer(u"bannoc"_s)), qint32(q.integer(u"bnumer"_s)), qint32(q.integer(u"quantita"_s)),
+                     qint32(q.integer(u"colli"_s)), q.text(u"bflag1"_s).trimmed()};
+}
+
+EsitoAssegna assegna(Database& db, const Carico& carico, qint16 anno, qint32 numero, const QString& conta,
+                     qint32 libere)
+{
+    EsitoAssegna out;
+    out.libere = libere;
+    // An empty or negative count, or one that is no whole number, is no count of copies.
+    if (!isWholeNumber(conta) || conta.trimmed().size() > 9) {
+        out.rifiuto = Refusal{u"quanciw"_s, kDatiNonValidi, Msg::Information, -1};
+        return out;
+    }
+    const qint32 copie = conta.trimmed().toInt();
+    if (copie == 0) {
+        out.rifiuto = Refusal{u"quanciw"_s, kQuantitaZero, Msg::Critical, -1};
+        return out;
+    }
+    Transaction tx(db);
+    const std::optional<Prenotata> p = leggiPrenotata(db, carico.codutente, anno, numero);
+    if (!p) return out;
+    const qint32 dopo = libere - (copie - p->assegnate());
+    if (dopo < 0) {
+        out.rifiuto = Refusal{u"quanciw"_s, kSuperata, Msg::Critical, -1};
+        return out;
+    }
+    run(db,
+        u"UPDATE prenotazioni SET colli = :colli, bflag1 = 'A', numor = :numor, annor = :annor "
+        "WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero"_s,
+        {{u"colli"_s, copie}, {u"numor"_s, carico.numero}, {u"annor"_s, carico.anno}, {u"codute"_s, carico.codutente},
+         {u"anno"_s, anno}, {u"numero"_s, numero}});
+    tx.commit();
+    out.libere = dopo;
+    return out;
+}
+
+std::optional<qint32> toglie(Database& db, qint16 codute, qint16 anno, qint32 numero, qint32 libere)
+{
+    Transaction tx(db);
+    const std::optional<Prenotata> p = leggiPrenotata(db, codute, anno, numero);
+    if (!p) return std::nullopt;
+    run(db,
+        u"UPDATE prenotazioni SET colli = quantita, bflag1 = 'O' WHERE codute = :codute AND bannoc = :anno "
+        "AND bnumer = :numero"_s,
+        {{u"codute"_s, codute}, {u"anno"_s, anno}, {u"numero"_s, numero}});
+    tx.commit();
+    return libere + p->assegnate();
+}
+
+} // namespace Carichi

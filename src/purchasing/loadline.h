@@ -1,0 +1,186 @@
+#pragma once
+// One line of a distributor load (`ordinif`, under its header `testaof`) as
+// the load-line window Ord13 enters it, without widgets: the finished cost
+// of a copy (`calcos`), the title's look-up with its ordered quantity, the
+// save of the line (numbering the load and writing its header when it has
+// none, correcting the stock of a line already posted), its delete, and the
+// copies that arrived handed to the customers' reservations (Ord13a, Ord13c).
+//
+// Every save or delete is one transaction: a line refused leaves no header,
+// no raised counter and no stock moved. Each assignment to a reservation is
+// written at once.
+
+#include "core/currency.h"
+#include "core/refusal.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+class Database;
+class Clock;
+
+namespace Carichi {
+
+inline const QString kCostoBase = QStringLiteral("Il campo Costo Base non contiene dati validi !!!");
+inline const QString kSconto1 = QStringLiteral("Il campo sconto 1 non contiene dati validi !!!");
+inline const QString kSconto2 = QStringLiteral("Il campo sconto 2 non contiene dati validi !!!");
+inline const QString kSconto3 = QStringLiteral("Il campo sconto 3 non contiene dati validi !!!");
+inline const QString kQuantitaNonValida = QStringLiteral("Il campo quantità non contiene dati validi !!!");
+inline const QString kQuantitaZero = QStringLiteral("ATTENZIONE !!!! La Quantità ordinata è zero ...");
+inline const QString kNumeroZero = QStringLiteral("ATTENZIONE !!!! Numero controfattura è zero ...");
+inline const QString kIvaErrata = QStringLiteral("ATTENZIONE !!!! Aliquota Iva errata ...");
+inline const QString kTestoInesistente = QStringLiteral("ATTENZIONE !!!! Testo inesistente ...");
+inline const QString kArticoloInesistente = QStringLiteral("ATTENZIONE !!!! Articolo inesistente ...");
+inline const QString kTitoloCaricato = QStringLiteral(
+    "ATTENZIONE !!!! La riga è già stata caricata in magazzino: il codice del testo non si può cambiare ...");
+inline const QString kCancella = QStringLiteral("Attenzione  !!  Sei sicuro di voler Cancellare questo Articolo ?");
+inline const QString kCancellaTitolo = QStringLiteral("Cancellazione Riga Ordine");
+inline const QString kSuperata = QStringLiteral("ATTENZIONE !!!! E' stata superata la quantità arrivata ...");
+inline const QString kDatiNonValidi = QStringLiteral("Dati numerici non validi !!!");
+inline const QString kOrdineEvaso =
+    QStringLiteral("ATTENZIONE !!!! L' ordine è stato evaso e non può essere modificato ...");
+
+// ---- The finished cost ----------------------------------------------------------
+
+struct BoxCosto {
+    QString costobw, sco1w, sco2w, sco3w, smw, fisw;
+};
+
+struct EsitoCosto {
+    std::optional<Refusal> rifiuto;   // the box that holds no number, or a goods discount that cannot apply
+    QString costobw;                  // the cover cost as the box then shows it
+    QString costofw;                  // the finished cost shown ("0,000" when refused)
+    Currency costo;
+};
+
+// The cover cost less three discounts in cascade, then the goods discount
+// ("n+m": n copies paid for n+m). With a de-taxation code (its leading
+// number read as the VAT rate in percent, below 50; 50 or more counts as
+// none) the discounts are worked out on the cover price net of that VAT.
+// The cover cost and the three discounts must hold numbers (an empty box
+// holds none); a goods discount whose numbers add up to 0 or less is refused.
+EsitoCosto calcos(const BoxCosto& box);
+
+// ---- The title ------------------------------------------------------------------
+
+struct TitoloCarico {
+    QString codart, desart, editore, autore, distrib, ivart, umart, tipart, scomag;
+    QVariant prezzo, costo, sco1, sco2, sco3, qgia;   // null: the box stays as it was
+    QString codlif;                                    // the publisher's de-taxation code, empty when none
+    double ordinata = 0;                               // open supplier-order copies, every company and year
+};
+
+// `artico`: the title with that code (whole), its publisher's de-taxation
+// code and the copies still on order.
+std::optional<TitoloCarico> artico(Database& db, const QString& code);
+
+// The earlier loads of a title, every company's, the newest first (`vedo_car`).
+struct CaricoPrecedente {
+    QDate data;
+    qint32 numero = 0;
+    QString distributore;
+    double quantita = 0;
+    Currency costob, costof;
+    double sco1 = 0;
+};
+QList<CaricoPrecedente> vedo_car(Database& db, const QString& code, int limit = 200);
+
+// ---- The load and its line ---------------------------------------------------------
+
+struct Carico {
+    qint16 codutente = 0;
+    qint16 anno = 0;                 // `anno_carico`
+    qint32 numero = 0;               // `num_carico`: 0 until its first line is saved
+    QString serie_num_doc;           // the counter's series
+    QString cod_tipo_doc;
+    qint32 cod_distributore = 0;
+    QString des_distributore;
+    QDate data_carico_nuovo;
+    QString rif_carico_nuovo;
+    bool flag_magazzino = true;      // the document type moves stock
+};
+
+struct BoxRiga {
+    QString codarw, desarw, editorew, fisw, costobw, sco1w, sco2w, sco3w, smw, costofw, colliw, quanciw, ivaw, umw;
+};
+
+// What started the save: each checks the delivered quantity its own way.
+enum class Avvio {
+    InvioQuantita,   // Enter in `quanciw`: at most 5 characters, a number, not 0 on a title line
+    Bottone,         // the save button: an empty box is 0, a number, not 0
+    InvioIva,        // Enter in `ivaw`: a number
+};
+
+// The delivered quantity's check for that start; nullopt when it may go on.
+std::optional<Refusal> controllaQuantita(Avvio avvio, const QString& quanciw, bool rigaTitolo);
+
+struct RichiestaRiga {
+    Carico carico;
+    qint32 num_riga = 0;             // 0: a new line
+    QString tipo_riga = QStringLiteral("AR");
+    BoxRiga box;
+    QDate oggi;
+};
+
+struct EsitoRiga {
+    std::optional<Refusal> rifiuto;  // nothing written
+    Carico carico;                   // with the number a first line gave it
+    qint32 bns = 0;
+    qint32 quantita_arrivata = 0;    // the delivered copies, whole
+    qint32 movimento = 0;            // copies posted into stock (a posted line changed)
+    bool prenotazioni = false;       // reservations of the title wait: Ord13a follows
+    BoxRiga box;                     // the boxes as the save read them (empty ones "0")
+};
+
+// The save: numbers the load and writes its header when it has none, then
+// writes the line; a posted line ("E") posts the change of its delivered
+// copies at the finished cost (and may not change title). One transaction.
+EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& richiesta);
+
+// The line of the load with that number, as stored (empty map: none).
+QVariantMap leggiRiga(Database& db, const Carico& carico, qint32 bns);
+// The number a new line of the load would get.
+qint32 prossimaRiga(Database& db, const Carico& carico);
+
+// Deletes the line: a posted line's copies leave stock again, and the
+// reservations this load filled with the title go back to ordered ("O") with
+// their copies as reserved. False when there was no such line.
+bool eliminaRiga(Database& db, const Clock& clock, const Carico& carico, qint32 bns);
+
+// ---- Reservations of the title ---------------------------------------------------------
+
+// The reservations of the company waiting for the title: with a state, and
+// neither arrived ("A") nor sold ("V"); the newest first.
+QString prenotazioniSql();
+QVariantMap prenotazioniValori(qint16 codute, const QString& code);
+bool prenotazioniInAttesa(Database& db, qint16 codute, const QString& code);
+
+// The copies of the title this load delivered that no reservation holds yet.
+qint32 copieLibere(Database& db, const Carico& carico, const QString& code);
+
+struct Prenotata {
+    qint16 anno = 0;
+    qint32 numero = 0;
+    qint32 quantita = 0, colli = 0;
+    QString stato;
+    // The copies it holds: its `colli` once arrived, else none.
+    qint32 assegnate() const { return stato == u"A" ? colli : 0; }
+};
+std::optional<Prenotata> leggiPrenotata(Database& db, qint16 codute, qint16 anno, qint32 numero);
+
+struct EsitoAssegna {
+    std::optional<Refusal> rifiuto;
+    qint32 libere = 0;               // the free copies after it
+};
+
+// "Assegna": `conta` copies to the reservation, which gives back those it
+// held; refused when not a whole number above 0 or more than are free.
+EsitoAssegna assegna(Database& db, const Carico& carico, qint16 anno, qint32 numero, const QString& conta,
+                     qint32 libere);
+// "Toglie": the reservation back to ordered with its copies as reserved;
+// the free copies grow by those it held. nullopt when it is gone.
+std::optional<qint32> toglie(Database& db, qint16 codute, qint16 anno, qint32 numero, qint32 libere);
+
+} // namespace Carichi

@@ -1,0 +1,518 @@
+// The lines of a distributor load on both engines: the finished cost, the
+// title's look-up, the save (numbering the load with its header, line
+// numbers, amounts, the stock of posted lines, refusals that write nothing),
+// the delete, and the arrived copies handed to the reservations.
+
+#include "core/clock.h"
+#include "loadfixture.h"
+
+using namespace Qt::StringLiterals;
+using namespace Carichi;
+
+class TestLoadLines : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase() { inst_.reset(); }
+    void costVectors_data();
+    void costVectors();
+    void quantityChecks_data();
+    void quantityChecks();
+    void articoTakesTheTitleWhole();
+    void firstLineNumbersTheLoad();
+    void noCounterWritesNothing();
+    void refusalsWriteNothing_data();
+    void refusalsWriteNothing();
+    void lineAmountsAndNumbers();
+    void noteLine();
+    void postedLineCorrectsStock_data();
+    void postedLineCorrectsStock();
+    void postedLineKeepsItsTitle();
+    void twoCompaniesLoadsStayApart();
+    void deletePostedLine();
+    void waitingReservations();
+    void allocation();
+    void fullyAllocatedLineSavedAgain();
+
+private:
+    EsitoRiga save(const Carico& c, const BoxRiga& b, qint32 riga = 0, const QString& tipo = u"AR"_s)
+    {
+        RichiestaRiga r;
+        r.carico = c;
+        r.num_riga = riga;
+        r.tipo_riga = tipo;
+        r.box = b;
+        r.oggi = kOggiCarico;
+        return salvaRiga(inst_->db(), clock_, r);
+    }
+    QVariant value(const QString& sql, const QVariantMap& v = {}) { return scalar(inst_->db(), sql, v); }
+    QString stock(const QString& code)
+    {
+        Query q = run(inst_->db(), u"SELECT qgia, valgia, qacq FROM articoli WHERE codart = :c"_s, {{u"c"_s, code}});
+        q.next();
+        return u"qgia=%1 valgia=%2 qacq=%3"_s.arg(q.integer(u"qgia"_s))
+            .arg(q.currency(u"valgia"_s).format(u"0.00"))
+            .arg(q.integer(u"qacq"_s));
+    }
+    QString written()
+    {
+        QStringList out;
+        out << value(u"SELECT COUNT(*) FROM ordinif"_s).toString() << value(u"SELECT COUNT(*) FROM testaof"_s).toString()
+            << value(u"SELECT ultnum FROM numeri WHERE codutente = 1"_s).toString() << stock(kTitoloUno)
+            << stock(kTitoloDue);
+        return out.join(u' ');
+    }
+    void reservation(qint32 numero, qint32 quantita, const QString& stato, qint16 codute = 1,
+                     const QString& code = kTitoloUno)
+    {
+        insertRow(inst_->db(), u"prenotazioni"_s,
+                  {{u"codute"_s, codute}, {u"bannoc"_s, 2026}, {u"bnumer"_s, numero}, {u"bns"_s, 1},
+                   {u"articoli"_s, code}, {u"quantita"_s, quantita}, {u"colli"_s, quantita},
+                   {u"dsccliente"_s, u"CLIENTE %1"_s.arg(numero)}, {u"bflag1"_s, stato}});
+    }
+    QString reserved(qint32 numero)
+    {
+        Query q = run(inst_->db(), u"SELECT bflag1, colli, quantita, numor, annor FROM prenotazioni WHERE bnumer = :n"_s,
+                      {{u"n"_s, numero}});
+        q.next();
+        return u"%1 colli=%2 q=%3 load=%4/%5"_s.arg(q.text(u"bflag1"_s))
+            .arg(q.integer(u"colli"_s))
+            .arg(q.integer(u"quantita"_s))
+            .arg(q.integer(u"numor"_s))
+            .arg(q.integer(u"annor"_s));
+    }
+
+    Schema schema_;
+    std::unique_ptr<TestInstallation> inst_;
+    FixedClock clock_{kOggiCarico};
+};
+
+void TestLoadLines::initTestCase()
+{
+    schema_ = companySchema();
+    inst_ = std::make_unique<TestInstallation>(schema_);
+    if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
+    fillLoadData(inst_->db());
+}
+
+void TestLoadLines::init()
+{
+    Database& db = inst_->db();
+    for (const char* t : {"ordinif", "testaof", "prenotazioni"}) run(db, u"DELETE FROM "_s + QString::fromLatin1(t));
+    run(db, u"UPDATE numeri SET ultnum = 7 WHERE tipo = 'CF'"_s);
+    run(db, u"UPDATE articoli SET qgia = 10, valgia = 1000000, qacq = 10, cosmp = 100000 WHERE codart = :c"_s,
+        {{u"c"_s, kTitoloUno}});
+    run(db, u"UPDATE articoli SET qgia = 4, valgia = 280000, qacq = 4, cosmp = 70000 WHERE codart = :c"_s,
+        {{u"c"_s, kTitoloDue}});
+}
+
+// ---- The finished cost ---------------------------------------------------------
+
+void TestLoadLines::costVectors_data()
+{
+    QTest::addColumn<QString>("costob");
+    QTest::addColumn<QString>("sconti");   // "s1/s2/s3"
+    QTest::addColumn<QString>("fis");
+    QTest::addColumn<QString>("sm");
+    QTest::addColumn<QString>("costo");    // ten-thousandths as text, or the box refused
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("cascade and 10+1") << u"20"_s << u"30/10/0"_s << QString() << u"10+1"_s << u"11,4546"_s
+                                      << u"11,455"_s << u"20,000"_s;
+    QTest::newRow("de-taxation 04, one discount") << u"20"_s << u"30/0/0"_s << u"04"_s << QString() << u"14,2307"_s
+                                                  << u"14,231"_s << u"20,000"_s;
+    QTest::newRow("de-taxation 04, three discounts") << u"20"_s << u"30/10/5"_s << u"04"_s << QString()
+                                                     << u"12,2467"_s << u"12,247"_s << u"20,000"_s;
+    QTest::newRow("de-taxation 50 counts as none") << u"20"_s << u"30/10/0"_s << u"50"_s << QString() << u"12,6"_s
+                                                   << u"12,600"_s << u"20,000"_s;
+    QTest::newRow("12+1") << u"13"_s << u"0/0/0"_s << QString() << u"12+1"_s << u"12"_s << u"12,000"_s << u"13,000"_s;
+    QTest::newRow("+5 unchanged") << u"13"_s << u"0/0/0"_s << QString() << u"+5"_s << u"13"_s << u"13,000"_s
+                                  << u"13,000"_s;
+    QTest::newRow("SM unchanged") << u"13"_s << u"0/0/0"_s << QString() << u"SM"_s << u"13"_s << u"13,000"_s
+                                  << u"13,000"_s;
+    QTest::newRow("OM unchanged") << u"13"_s << u"0/0/0"_s << QString() << u"OM"_s << u"13"_s << u"13,000"_s
+                                  << u"13,000"_s;
+    QTest::newRow("discount 0 accepted") << u"1.234,5"_s << u"0/0/0"_s << QString() << QString() << u"1234,5"_s
+                                         << u"1.234,500"_s << u"1.234,500"_s;
+    QTest::newRow("goods discount summing to 0") << u"13"_s << u"0/0/0"_s << QString() << u"5+-5"_s << u"smw"_s
+                                                 << u"13,000"_s << u"13,000"_s;
+    QTest::newRow("empty cover cost") << QString() << u"0/0/0"_s << QString() << QString() << u"costobw"_s
+                                      << u"0,000"_s << QString();
+    QTest::newRow("empty discount 2") << u"20"_s << u"10//0"_s << QString() << QString() << u"sco2w"_s << u"0,000"_s
+                                      << u"20"_s;
+    QTest::newRow("discount 3 not a number") << u"20"_s << u"10/0/x"_s << QString() << QString() << u"sco3w"_s
+                                             << u"0,000"_s << u"20"_s;
+}
+
+void TestLoadLines::costVectors()
+{
+    QFETCH(QString, costob);
+    QFETCH(QString, sconti);
+    QFETCH(QString, fis);
+    QFETCH(QString, sm);
+    QFETCH(QString, costo);
+    QFETCH(QString, shown);
+    QFETCH(QString, base);
+    const QStringList s = sconti.split(u'/');
+    const EsitoCosto e = calcos({costob, s[0], s[1], s[2], sm, fis});
+    static const QMap<QString, QString> messages{{u"costobw"_s, kCostoBase}, {u"sco2w"_s, kSconto2},
+                                                 {u"sco3w"_s, kSconto3}};
+    if (costo.front().isLetter()) {
+        QVERIFY(e.rifiuto);
+        QCOMPARE(e.rifiuto->column, costo);
+        if (messages.contains(costo)) QCOMPARE(e.rifiuto->message, messages[costo]);
+    } else {
+        QVERIFY(!e.rifiuto);
+        QCOMPARE(e.costo, *Currency::parse(costo));
+    }
+    QCOMPARE(e.costofw, shown);
+    QCOMPARE(e.costobw, base);
+}
+
+void TestLoadLines::quantityChecks_data()
+{
+    QTest::addColumn<int>("avvio");
+    QTest::addColumn<QString>("quanci");
+    QTest::addColumn<bool>("titolo");
+    QTest::addColumn<QString>("message");
+    const int invio = int(Avvio::InvioQuantita), bottone = int(Avvio::Bottone), iva = int(Avvio::InvioIva);
+    QTest::newRow("Enter 99999") << invio << u"99999"_s << true << QString();
+    QTest::newRow("Enter 100000") << invio << u"100000"_s << true << kQuantitaNonValida;
+    QTest::newRow("Enter empty") << invio << QString() << true << kQuantitaNonValida;
+    QTest::newRow("Enter 0 on a title line") << invio << u"0"_s << true << kQuantitaZero;
+    QTest::newRow("Enter 0 on a note line") << invio << u"0"_s << false << QString();
+    QTest::newRow("button empty is 0") << bottone << QString() << true << kQuantitaZero;
+    QTest::newRow("button 100000") << bottone << u"100000"_s << true << QString();
+    QTest::newRow("button text") << bottone << u"tre"_s << true << kQuantitaNonValida;
+    QTest::newRow("VAT Enter text") << iva << u"tre"_s << true << kQuantitaNonValida;
+    QTest::newRow("VAT Enter 0") << iva << u"0"_s << true << QString();
+}
+
+void TestLoadLines::quantityChecks()
+{
+    QFETCH(int, avvio);
+    QFETCH(QString, quanci);
+    QFETCH(bool, titolo);
+    QFETCH(QString, message);
+    const std::optional<Refusal> r = controllaQuantita(Avvio(avvio), quanci, titolo);
+    QCOMPARE(r ? r->message : QString(), message);
+}
+
+// ---- The title -------------------------------------------------------------------
+
+void TestLoadLines::articoTakesTheTitleWhole()
+{
+    const std::optional<TitoloCarico> t = artico(inst_->db(), kTitoloUno);
+    QVERIFY(t);
+    QCOMPARE(t->desart, u"I PROMESSI SPOSI"_s);
+    QCOMPARE(t->codlif, u"04"_s);
+    // Open order lines of every company and year; received ones do not count.
+    QCOMPARE(t->ordinata, 8.0);
+    QCOMPARE(currencyFromVariant(t->prezzo), Currency::fromWhole(20));
+    const std::optional<TitoloCarico> due = artico(inst_->db(), kTitoloDue);
+    QVERIFY(due);
+    QVERIFY(due->codlif.isEmpty());
+    QVERIFY(due->umart.isEmpty());
+    QCOMPARE(due->ordinata, 0.0);
+    QVERIFY(!artico(inst_->db(), kTitoloUno + u"99"_s));
+    QVERIFY(!artico(inst_->db(), kTitoloUno.left(12)));
+}
+
+// ---- The save ----------------------------------------------------------------------
+
+void TestLoadLines::firstLineNumbersTheLoad()
+{
+    Carico c = caricoNuovo();
+    c.rif_carico_nuovo = u"RIF"_s;
+    const EsitoRiga e = save(c, rigaTitolo());
+    QVERIFY2(!e.rifiuto, qPrintable(e.rifiuto ? e.rifiuto->message : QString()));
+    QCOMPARE(e.carico.numero, 8);
+    QCOMPARE(e.bns, 1);
+    QCOMPARE(value(u"SELECT ultnum FROM numeri WHERE codutente = 1"_s).toInt(), 8);
+    Query h = run(inst_->db(), u"SELECT * FROM testaof"_s);
+    QVERIFY(h.next());
+    QCOMPARE(h.integer(u"numero"_s), 8);
+    QCOMPARE(h.date(u"dataor"_s), kOggiCarico);
+    QCOMPARE(h.text(u"dscfornitore"_s), u"MESSAGGERIE LIBRARIE"_s);
+    QCOMPARE(h.integer(u"codfor"_s), 1);
+    QCOMPARE(h.text(u"rifor"_s), u"RIF"_s);
+    QCOMPARE(h.text(u"tipodoc"_s).trimmed(), u"FATTACQIMM"_s);
+    // The second line finds the number set and creates nothing.
+    const EsitoRiga second = save(e.carico, rigaTitolo(kTitoloDue));
+    QCOMPARE(second.carico.numero, 8);
+    QCOMPARE(second.bns, 2);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM testaof"_s).toInt(), 1);
+    QCOMPARE(value(u"SELECT ultnum FROM numeri WHERE codutente = 1"_s).toInt(), 8);
+    // A new line moves no stock.
+    QCOMPARE(stock(kTitoloUno), u"qgia=10 valgia=100,00 qacq=10"_s);
+}
+
+void TestLoadLines::noCounterWritesNothing()
+{
+    Carico c = caricoNuovo();
+    c.serie_num_doc = u"ZZ"_s;
+    const QString before = written();
+    const EsitoRiga e = save(c, rigaTitolo());
+    QVERIFY(e.rifiuto);
+    QCOMPARE(e.rifiuto->message, kNumeroZero);
+    QCOMPARE(e.carico.numero, 0);
+    QCOMPARE(written(), before);
+    // No distributor: no number either.
+    c = caricoNuovo();
+    c.cod_distributore = 0;
+    QCOMPARE(save(c, rigaTitolo()).rifiuto->message, kNumeroZero);
+    QCOMPARE(written(), before);
+}
+
+void TestLoadLines::refusalsWriteNothing_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("iva");
+    QTest::addColumn<QString>("quanci");
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("VAT 0") << kTitoloUno << u"0"_s << u"3"_s << u"AR"_s << kIvaErrata;
+    QTest::newRow("VAT empty") << kTitoloUno << QString() << u"3"_s << u"AR"_s << kIvaErrata;
+    QTest::newRow("VAT two blanks") << kTitoloUno << u"  "_s << u"3"_s << u"AR"_s << kIvaErrata;
+    QTest::newRow("note line, VAT 0") << u" NOTA"_s << u"00"_s << u"3"_s << u"NO"_s << kIvaErrata;
+    QTest::newRow("unknown title") << u"9788800000000"_s << u"04"_s << u"3"_s << u"AR"_s << kTestoInesistente;
+    QTest::newRow("delivered not a number") << kTitoloUno << u"04"_s << u"tre"_s << u"AR"_s << kQuantitaNonValida;
+}
+
+void TestLoadLines::refusalsWriteNothing()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, iva);
+    QFETCH(QString, quanci);
+    QFETCH(QString, tipo);
+    QFETCH(QString, message);
+    // A new load: the refused line leaves no header and no raised counter.
+    const QString before = written();
+    BoxRiga b = rigaTitolo(code, quanci);
+    b.ivaw = iva;
+    b.sco2w.clear();
+    const EsitoRiga e = save(caricoNuovo(), b, 0, tipo);
+    QVERIFY(e.rifiuto);
+    QCOMPARE(e.rifiuto->message, message);
+    QCOMPARE(written(), before);
+    QCOMPARE(e.carico.numero, 0);
+    // The empty boxes the save read as 0 show it.
+    QCOMPARE(e.box.sco2w, u"0"_s);
+    if (message == kTestoInesistente) QCOMPARE(e.box.colliw, u"0"_s);
+}
+
+void TestLoadLines::lineAmountsAndNumbers()
+{
+    Carico c = caricoNuovo();
+    c.numero = 20;
+    for (qint32 bns : {1, 2, 4})
+        insertRow(inst_->db(), u"ordinif"_s, {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 20}, {u"bns"_s, bns},
+                                              {u"articoli"_s, kTitoloDue}, {u"bdator"_s, QDate(2026, 1, 2)}});
+    EsitoRiga e = save(c, rigaTitolo(kTitoloUno, u"3"_s, u"2,375"_s));
+    QCOMPARE(e.bns, 5);
+    QCOMPARE(value(u"SELECT totrig FROM ordinif WHERE bns = 5"_s).toLongLong(), 71200);
+    QCOMPARE(value(u"SELECT tipmov FROM ordinif WHERE bns = 5"_s).toString(), u"AR"_s);
+    QCOMPARE(value(u"SELECT bflag3 FROM ordinif WHERE bns = 5"_s).toString(), u"L"_s);
+    QCOMPARE(value(u"SELECT colli FROM ordinif WHERE bns = 5"_s).toDouble(), 0.0);
+    QVERIFY(value(u"SELECT imballo FROM ordinif WHERE bns = 5"_s).isNull());
+    QCOMPARE(e.quantita_arrivata, 3);
+    // Edited: the line keeps its date and number.
+    e = save(c, rigaTitolo(kTitoloUno, u"3"_s, u"2,625"_s), 2);
+    QCOMPARE(e.bns, 2);
+    QCOMPARE(value(u"SELECT totrig FROM ordinif WHERE bns = 2"_s).toLongLong(), 78800);
+    QCOMPARE(value(u"SELECT bdator FROM ordinif WHERE bns = 2"_s).toDate(), QDate(2026, 1, 2));
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ordinif"_s).toInt(), 4);
+    // Nothing delivered: the ordered copies make the amount.
+    e = save(c, rigaTitolo(kTitoloUno, u"0"_s, u"2"_s));
+    QCOMPARE(e.bns, 6);
+    QCOMPARE(value(u"SELECT totrig FROM ordinif WHERE bns = 6"_s).toLongLong(), 120000);
+    QCOMPARE(value(u"SELECT bdator FROM ordinif WHERE bns = 6"_s).toDate(), kOggiCarico);
+}
+
+void TestLoadLines::noteLine()
+{
+    Carico c = caricoNuovo();
+    c.numero = 20;
+    BoxRiga b = rigaTitolo(u" Rif.Bolla nr. 3"_s, u"0"_s, u"0"_s);
+    b.colliw = u"2"_s;
+    const EsitoRiga e = save(c, b, 0, u"NO"_s);
+    QVERIFY(!e.rifiuto);
+    QCOMPARE(value(u"SELECT tipmov FROM ordinif"_s).toString(), u"NO"_s);
+    QCOMPARE(value(u"SELECT imballo FROM ordinif"_s).toDouble(), 1.0);
+    QCOMPARE(value(u"SELECT colli FROM ordinif"_s).toDouble(), 2.0);
+    QCOMPARE(value(u"SELECT bflag3 FROM ordinif"_s).toString(), u" "_s);
+}
+
+void TestLoadLines::postedLineCorrectsStock_data()
+{
+    QTest::addColumn<QString>("quanci");
+    QTest::addColumn<bool>("moves");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("5 to 7") << u"7"_s << true << u"qgia=12 valgia=104,75 qacq=12"_s;
+    QTest::newRow("5 to 3") << u"3"_s << true << u"qgia=8 valgia=95,25 qacq=8"_s;
+    QTest::newRow("unchanged") << u"5"_s << true << u"qgia=10 valgia=100,00 qacq=10"_s;
+    QTest::newRow("type moving no stock") << u"7"_s << false << u"qgia=10 valgia=100,00 qacq=10"_s;
+}
+
+void TestLoadLines::postedLineCorrectsStock()
+{
+    QFETCH(QString, quanci);
+    QFETCH(bool, moves);
+    QFETCH(QString, after);
+    Carico c = caricoNuovo();
+    c.numero = 20;
+    c.flag_magazzino = moves;
+    save(c, rigaTitolo(kTitoloUno, u"5"_s));
+    run(inst_->db(), u"UPDATE ordinif SET bflag1 = 'E'"_s);
+    const EsitoRiga e = save(c, rigaTitolo(kTitoloUno, quanci), 1);
+    QVERIFY(!e.rifiuto);
+    QCOMPARE(stock(kTitoloUno), after);
+    QCOMPARE(value(u"SELECT quanci FROM ordinif"_s).toDouble(), quanci.toDouble());
+}
+
+void TestLoadLines::postedLineKeepsItsTitle()
+{
+    Carico c = caricoNuovo();
+    c.numero = 20;
+    save(c, rigaTitolo(kTitoloUno, u"5"_s));
+    run(inst_->db(), u"UPDATE ordinif SET bflag1 = 'E'"_s);
+    const QString before = written();
+    const EsitoRiga e = save(c, rigaTitolo(kTitoloDue, u"7"_s), 1);
+    QVERIFY(e.rifiuto);
+    QCOMPARE(e.rifiuto->message, kTitoloCaricato);
+    QCOMPARE(e.rifiuto->column, u"codarw"_s);
+    QCOMPARE(written(), before);
+    QCOMPARE(value(u"SELECT articoli FROM ordinif"_s).toString(), kTitoloUno);
+    // A line not yet posted may change title.
+    run(inst_->db(), u"UPDATE ordinif SET bflag1 = NULL"_s);
+    QVERIFY(!save(c, rigaTitolo(kTitoloDue, u"7"_s), 1).rifiuto);
+    QCOMPARE(value(u"SELECT articoli FROM ordinif"_s).toString(), kTitoloDue);
+}
+
+void TestLoadLines::twoCompaniesLoadsStayApart()
+{
+    // Both counters stand at 7: each company's load 8 of 2026 has its own header and lines.
+    const EsitoRiga uno = save(caricoNuovo(1), rigaTitolo(kTitoloUno));
+    const EsitoRiga due = save(caricoNuovo(2), rigaTitolo(kTitoloDue));
+    QCOMPARE(uno.carico.numero, 8);
+    QCOMPARE(due.carico.numero, 8);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM testaof WHERE anno = 2026 AND numero = 8"_s).toInt(), 2);
+    QCOMPARE(prossimaRiga(inst_->db(), uno.carico), 2);
+    QCOMPARE(leggiRiga(inst_->db(), due.carico, 1).value(u"articoli"_s).toString(), kTitoloDue);
+    QVERIFY(eliminaRiga(inst_->db(), clock_, uno.carico, 1));
+    QCOMPARE(leggiRiga(inst_->db(), due.carico, 1).value(u"articoli"_s).toString(), kTitoloDue);
+}
+
+void TestLoadLines::deletePostedLine()
+{
+    Carico c = caricoNuovo();
+    c.numero = 20;
+    save(c, rigaTitolo(kTitoloUno, u"4"_s, u"10"_s));
+    run(inst_->db(), u"UPDATE ordinif SET bflag1 = 'E'"_s);
+    run(inst_->db(), u"UPDATE articoli SET qgia = 14, valgia = 1400000, qacq = 14 WHERE codart = :c"_s,
+        {{u"c"_s, kTitoloUno}});
+    reservation(1, 3, u"P"_s);
+    reservation(2, 4, u"P"_s);
+    reservation(3, 2, u"P"_s, 2);
+    QVERIFY(!assegna(inst_->db(), c, 2026, 1, u"2"_s, 4).rifiuto);
+    QVERIFY(!assegna(inst_->db(), c, 2026, 2, u"2"_s, 2).rifiuto);
+    run(inst_->db(), u"UPDATE prenotazioni SET bflag1 = 'A', numor = 20, annor = 2026 WHERE bnumer = 3"_s);
+    QVERIFY(eliminaRiga(inst_->db(), clock_, c, 1));
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ordinif"_s).toInt(), 0);
+    QCOMPARE(stock(kTitoloUno), u"qgia=10 valgia=100,00 qacq=10"_s);
+    QCOMPARE(reserved(1), u"O colli=3 q=3 load=20/2026"_s);
+    QCOMPARE(reserved(2), u"O colli=4 q=4 load=20/2026"_s);
+    QCOMPARE(reserved(3), u"A colli=2 q=2 load=20/2026"_s);   // another company's
+    // No such line: nothing.
+    QVERIFY(!eliminaRiga(inst_->db(), clock_, c, 1));
+}
+
+// ---- Reservations ---------------------------------------------------------------------
+
+void TestLoadLines::waitingReservations()
+{
+    Carico c = caricoNuovo();
+    c.numero = 20;
+    reservation(1, 1, u"A"_s);
+    reservation(2, 1, u"V"_s);
+    reservation(3, 1, u" "_s);
+    reservation(4, 1, u"P"_s, 2);
+    QVERIFY(!save(c, rigaTitolo()).prenotazioni);
+    reservation(5, 1, u"O"_s);
+    reservation(6, 1, u"I"_s);
+    QVERIFY(save(c, rigaTitolo()).prenotazioni);
+    Query q = run(inst_->db(), prenotazioniSql(), prenotazioniValori(1, kTitoloUno));
+    QList<qint64> listed;
+    while (q.next()) listed << q.integer(u"bnumer"_s);
+    QCOMPARE(listed, (QList<qint64>{6, 5}));
+}
+
+void TestLoadLines::allocation()
+{
+    // 5 copies arrive for X (3 reserved) and Y (4 reserved).
+    Database& db = inst_->db();
+    Carico c = caricoNuovo();
+    c.numero = 20;
+    save(c, rigaTitolo(kTitoloUno, u"5"_s));
+    reservation(1, 3, u"P"_s);   // X
+    reservation(2, 4, u"P"_s);   // Y
+    reservation(3, 4, u"P"_s);   // Z, never assigned
+    qint32 free = copieLibere(db, c, kTitoloUno);
+    QCOMPARE(free, 5);
+    const auto give = [&](qint32 numero, const QString& n) {
+        const EsitoAssegna e = assegna(db, c, 2026, numero, n, free);
+        free = e.libere;
+        return e.rifiuto ? e.rifiuto->message : QString();
+    };
+    QCOMPARE(give(1, u"3"_s), QString());
+    QCOMPARE(free, 2);
+    QCOMPARE(give(2, u"4"_s), kSuperata);
+    QCOMPARE(free, 2);
+    QCOMPARE(give(2, u"2"_s), QString());
+    QCOMPARE(free, 0);
+    QCOMPARE(reserved(2), u"A colli=2 q=4 load=20/2026"_s);
+    QCOMPARE(give(1, u"1"_s), QString());
+    QCOMPARE(free, 2);
+    QCOMPARE(give(1, u"4"_s), kSuperata);
+    QCOMPARE(give(1, u"3"_s), QString());
+    QCOMPARE(free, 0);
+    // Counts that are no count of copies.
+    QCOMPARE(give(1, u"0"_s), kQuantitaZero);
+    QCOMPARE(give(1, QString()), kDatiNonValidi);
+    QCOMPARE(give(1, u"-1"_s), kDatiNonValidi);
+    QCOMPARE(give(1, u"tre"_s), kDatiNonValidi);
+    QCOMPARE(free, 0);
+    // "Toglie" gives back what X held, whatever the box shows.
+    free = *toglie(db, 1, 2026, 1, free);
+    QCOMPARE(free, 3);
+    QCOMPARE(reserved(1), u"O colli=3 q=3 load=20/2026"_s);
+    // Never assigned: nothing back, still it goes to ordered.
+    free = *toglie(db, 1, 2026, 3, free);
+    QCOMPARE(free, 3);
+    QCOMPARE(reserved(3), u"O colli=4 q=4 load=0/0"_s);
+    QVERIFY(!toglie(db, 1, 2026, 99, free));
+    // What the windows would start from now: the line's 5 less Y's 2.
+    QCOMPARE(copieLibere(db, c, kTitoloUno), 3);
+}
+
+void TestLoadLines::fullyAllocatedLineSavedAgain()
+{
+    Database& db = inst_->db();
+    Carico c = caricoNuovo();
+    c.numero = 20;
+    save(c, rigaTitolo(kTitoloUno, u"5"_s));
+    reservation(1, 3, u"P"_s);
+    reservation(2, 2, u"P"_s);
+    QVERIFY(!assegna(db, c, 2026, 1, u"3"_s, 5).rifiuto);
+    QVERIFY(!assegna(db, c, 2026, 2, u"2"_s, 2).rifiuto);
+    reservation(3, 1, u"P"_s);
+    const EsitoRiga e = save(c, rigaTitolo(kTitoloUno, u"5"_s), 1);
+    QVERIFY(e.prenotazioni);
+    QCOMPARE(e.quantita_arrivata, 5);
+    QCOMPARE(copieLibere(db, e.carico, kTitoloUno), 0);
+    QCOMPARE(assegna(db, c, 2026, 3, u"1"_s, 0).rifiuto->message, kSuperata);
+}
+
+QTEST_GUILESS_MAIN(TestLoadLines)
+#include "tst_loadlines.moc"
