@@ -235,22 +235,28 @@ EsitoControllo controlla(Database& db, const Clock& clock, const Selezione& s, c
     static const QStringList copied{u"numero"_s, u"anno"_s,   u"dataor"_s,  u"dsccliente"_s, u"dscsede"_s,
                                     u"codutente"_s, u"codlis"_s, u"agente"_s, u"cliente"_s,   u"codsede"_s,
                                     u"tipodoc"_s, u"codtipdoc"_s};
-    Query notes = run(db, u"SELECT t.numero, t.anno, t.dataor, t.dsccliente, t.dscsede, t.codutente, t.codlis, t.agente, "
+    // The notes are read whole before any row is written: one connection
+    // cannot walk a result while it runs other statements.
+    QList<QVariantMap> notes;
+    {
+        Query q = run(db, u"SELECT t.numero, t.anno, t.dataor, t.dsccliente, t.dscsede, t.codutente, t.codlis, t.agente, "
                           "t.cliente, t.codsede, t.tipodoc, t.codtipdoc FROM bolte t"_s +
                               f.where + u" ORDER BY t.cliente, t.codsede, t.anno, t.numero"_s,
                       f.values);
+        while (q.next()) notes.append(q.row());
+    }
     int contatore = 0;
-    while (notes.next()) {
-        const qint64 key = chiaveBolla(notes.integer(u"anno"_s), notes.integer(u"numero"_s));
+    for (const QVariantMap& note : notes) {
+        const qint64 key = chiaveBolla(note.value(u"anno"_s).toLongLong(), note.value(u"numero"_s).toLongLong());
         const auto it = errata.constFind(key);
         const bool wrong = it == errata.cend() || it.value();   // no open line is wrong too
         insert.bind(u"p"_s, postazione);
-        for (const QString& c : copied) insert.bind(c, notes.value(c));
+        for (const QString& c : copied) insert.bind(c, note.value(c));
         insert.bind(u"stato"_s, wrong ? kStatoErrata : kStatoOk);
         insert.exec();
         ++out.bolle;
         if (wrong) ++out.errate;
-        out.annoUltima = qint16(notes.integer(u"anno"_s));
+        out.annoUltima = qint16(note.value(u"anno"_s).toInt());
         contatore = passoAvanzamento(contatore);
         if (avanzamento) avanzamento(contatore);
     }
