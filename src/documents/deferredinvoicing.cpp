@@ -5,6 +5,8 @@
 #include "core/boxvalues.h"
 #include "core/clock.h"
 #include "core/fixedtext.h"
+#include "documents/documentkey.h"
+#include "documents/invoicerun.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -321,14 +323,15 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
     const std::optional<QString> serie = serieDifferita(db);
     out.serie = serie.value_or(QString());
     const CounterKey key{s.codutente, out.serie, out.anno};
-    NumberCounters counters = NumberCounters::documents(db);
 
     Transaction tx(db);
     // Runs of one series and year wait for each other: the second one sees
     // the notes the first has invoiced and the numbers it has taken.
-    lockNumbering(db, u"FATTDIFF"_s + out.serie, out.anno);
-    if (!serie || !counters.last(key)) {
-        out.rifiuto = refusal(u"annofaw"_s, counters.missingMessage(key), Msg::Critical);
+    const InvoiceRun::Numbers counter = InvoiceRun::nextNumber(db, key);
+    if (!serie || !counter.ok()) {
+        out.rifiuto = counter.refusal.value_or(
+            refusal(QString(), NumberCounters::documents(db).missingMessage(key), Msg::Critical));
+        out.rifiuto->column = u"annofaw"_s;
         return out;
     }
 
@@ -394,38 +397,13 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
     }
     out.num_da = qint32(primo);
     out.num_a = qint32(ultimo);
-    if (scalar(db, u"SELECT COUNT(*) FROM fatte WHERE codutente = :u AND anno = :a AND codtipdoc = :s "
-                   "AND numero >= :p AND numero <= :l"_s,
-               {{u"u"_s, s.codutente}, {u"a"_s, out.anno}, {u"s"_s, fixedText(out.serie, 2)}, {u"p"_s, out.num_da},
-                {u"l"_s, out.num_a}})
-            .toLongLong() > 0) {
-        out.rifiuto = refusal(u"numfaw"_s, kNumeroUsato, Msg::Critical);
+    if (auto r = InvoiceRun::checkFree(db, key, out.num_da, out.num_a)) {
+        out.rifiuto = r;
+        out.rifiuto->column = u"numfaw"_s;
         return out;
     }
 
-    QString headerColumns = u"numero, anno, dataor, dsccliente, cliente, codsede, dscsede, codutente, regis, commesso, "
-                            "codlis, tipodoc, causa, agente, codpagamento, codtipdoc, fl1ts, gxml, bolli, totale, "
-                            "totimp, totiva"_s;
-    QString headerValues = u":numero, :anno, :dataor, :dsccliente, :cliente, :codsede, :dscsede, :codutente, :regis, "
-                           ":commesso, :codlis, :tipodoc, :causa, :agente, :codpagamento, :codtipdoc, :fl1ts, :gxml, "
-                           ":bolli, :totale, :totimp, :totiva"_s;
-    for (const QString& p : {u"imp"_s, u"ims"_s, u"iva"_s})
-        for (int n = 1; n <= CastellettoIva::Slots; ++n) {
-            const QString c = p + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-            headerColumns += u", "_s + c;
-            headerValues += u", :"_s + c;
-        }
-    Query insertHeader(db, u"INSERT INTO fatte ("_s + headerColumns + u") VALUES ("_s + headerValues + u")"_s);
-    QString lineColumns = u"bnumer, bannoc, bns, codtipdoc, bdator, tipmov, annobo, numbo, codtipdocbo, databo"_s;
-    QString lineValues = u":bnumer, :bannoc, :bns, :codtipdoc, :bdator, :tipmov, :annobo, :numbo, :codtipdocbo, :databo"_s;
-    for (const QString& c : kCopiati) {
-        lineColumns += u", "_s + c;
-        lineValues += u", :"_s + c;
-    }
-    Query insertLine(db, u"INSERT INTO fatmo ("_s + lineColumns + u") VALUES ("_s + lineValues + u")"_s);
-    Query mark(db, u"UPDATE bolte SET flagfa = 'F' WHERE codutente = :u AND anno = :a AND numero = :n "
-                   "AND codtipdoc = :s AND flagfa = 'B'"_s);
-
+    InvoiceRun::InvoiceWriter writer(db);
     const AliquoteIva aliquote = AliquoteIva::carica(db);
     CastellettoIva castelletto(aliquote);
     const QString serieFattura = fixedText(out.serie, 2);
@@ -441,21 +419,18 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
         castelletto.azzera();
         qint32 num_riga = 0;
         const std::optional<Cliente> cliente = cercaCliente(db, prima.cliente);
-        const bool unica = cliente && cliente->unica.trimmed() == u"S"_s;
-        const Currency bolli = cliente ? cliente->importo_bolli : Currency();
-        const auto writeLine = [&](const Bolla& b, const QVariantMap& campi, const QString& tipmov) {
-            insertLine.bind(u"bnumer"_s, numero)
-                .bind(u"bannoc"_s, out.anno)
-                .bind(u"bns"_s, ++num_riga)
-                .bind(u"codtipdoc"_s, serieFattura)
-                .bind(u"bdator"_s, *datafa)
-                .bind(u"tipmov"_s, tipmov)
-                .bind(u"annobo"_s, b.anno)
-                .bind(u"numbo"_s, b.numero)
-                .bind(u"codtipdocbo"_s, serieBolle)
-                .bind(u"databo"_s, b.dataor);
-            for (const QString& c : kCopiati) insertLine.bind(c, campi.value(c));
-            insertLine.exec();
+        const auto writeLine = [&](const Bolla& b, QVariantMap campi, const QString& tipmov) {
+            campi.insert({{u"bnumer"_s, numero},
+                          {u"bannoc"_s, out.anno},
+                          {u"bns"_s, ++num_riga},
+                          {u"codtipdoc"_s, serieFattura},
+                          {u"bdator"_s, *datafa},
+                          {u"tipmov"_s, tipmov},
+                          {u"annobo"_s, b.anno},
+                          {u"numbo"_s, b.numero},
+                          {u"codtipdocbo"_s, serieBolle},
+                          {u"databo"_s, b.dataor}});
+            writer.line(campi);
         };
         for (int k = i; k < j; ++k) {
             const Bolla& b = bolle[k];
@@ -469,64 +444,54 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
             for (const Riga& r : righe[k]) {
                 writeLine(b, r.campi, u"AR"_s);
                 const Currency importo = currencyFromVariant(r.campi.value(u"totrig"_s));
-                // A line of no amount adds nothing to the summary.
+                // A line of no amount (a text line) adds nothing to the summary.
                 if (importo.isZero()) continue;
                 const QString kind = r.campi.value(u"bflag1"_s).toString().trimmed();
-                castelletto.aggiungi(r.campi.value(u"iva"_s).toString(), importo, kind.isEmpty() ? u'V' : kind.front());
-                if (!castelletto.ok()) {
-                    out.rifiuto = refusal(QString(), castelletto.errore(), Msg::Critical);
+                if (auto refused = InvoiceRun::addToSummary(castelletto, r.campi.value(u"iva"_s).toString(), importo,
+                                                            kind.isEmpty() ? u'V' : kind.front())) {
+                    out.rifiuto = refused;
                     return out;
                 }
             }
-            mark.bind(u"u"_s, b.testata.value(u"codutente"_s))
-                .bind(u"a"_s, b.anno)
-                .bind(u"n"_s, b.numero)
-                .bind(u"s"_s, serieBolle)
-                .exec();
-            if (mark.rowsAffected() != 1) {
-                out.rifiuto = refusal(QString(),
-                                      u"ATTENZIONE !!!! La bolla N° %1 del %2 è stata fatturata nel frattempo da un'altra "
-                                      "postazione: nessuna fattura è stata creata. Riprovare  ..."_s
-                                          .arg(b.numero)
-                                          .arg(b.anno),
-                                      Msg::Critical);
+            const QVariantMap nota{{u"u"_s, b.testata.value(u"codutente"_s)},
+                                   {u"a"_s, b.anno},
+                                   {u"n"_s, b.numero},
+                                   {u"s"_s, serieBolle}};
+            if (auto taken = InvoiceRun::markOnce(db, u"bolte"_s, u"flagfa"_s, Documenti::kChiaveTestata + u" AND flagfa = 'B'"_s,
+                                                  nota, 1)) {
+                out.rifiuto = taken;
                 return out;
             }
             ++done;
             if (avanzamento) avanzamento(done, int(bolle.size()));
         }
-        // The header, with the totals of all its notes.
-        Currency imponibile, imposta;
-        for (int n = 0; n < CastellettoIva::Slots; ++n) {
-            const SlotIva& slot = castelletto.vendite()[n];
-            const QString nn = QStringLiteral("%1").arg(n + 1, 2, 10, QLatin1Char('0'));
-            insertHeader.bind(u"imp"_s + nn, slot.imponibile)
-                .bind(u"ims"_s + nn, slot.imposta)
-                .bind(u"iva"_s + nn, slot.codice);
-            imponibile += slot.imponibile;
-            imposta += slot.imposta;
+        // The header, with the totals of all its notes; each invoice takes
+        // its own customer's stamp duty and "one invoice without site".
+        InvoiceRun::Charges charges;
+        if (cliente) charges.bolli = cliente->importo_bolli;
+        const InvoiceRun::TotalsResult t = InvoiceRun::totals(castelletto, charges, aliquote);
+        if (!t.ok()) {
+            out.rifiuto = t.refusal;
+            return out;
         }
-        const Currency totimp = imponibile.rounded(2), totiva = imposta.rounded(2);
-        for (const auto& [column, value] : prima.testata.asKeyValueRange()) insertHeader.bind(column, value);
-        if (unica) insertHeader.bind(u"codsede"_s, 0).bind(u"dscsede"_s, QString());
-        insertHeader.bind(u"numero"_s, numero)
-            .bind(u"anno"_s, out.anno)
-            .bind(u"dataor"_s, *datafa)
-            .bind(u"tipodoc"_s, fixedText(kTipoDifferita, 13))
-            .bind(u"causa"_s, u"Vendita"_s)
-            .bind(u"codtipdoc"_s, serieFattura)
-            .bind(u"fl1ts"_s, u"F"_s)
-            .bind(u"gxml"_s, QString())
-            .bind(u"bolli"_s, bolli)
-            .bind(u"totimp"_s, totimp)
-            .bind(u"totiva"_s, totiva)
-            .bind(u"totale"_s, totimp + totiva + bolli)
-            .exec();
+        QVariantMap header = prima.testata;
+        if (cliente && cliente->unica.trimmed() == u"S"_s) {
+            header.insert(u"codsede"_s, 0);
+            header.insert(u"dscsede"_s, QString());
+        }
+        header.insert({{u"numero"_s, numero},
+                       {u"anno"_s, out.anno},
+                       {u"dataor"_s, *datafa},
+                       {u"tipodoc"_s, fixedText(kTipoDifferita, 13)},
+                       {u"causa"_s, u"Vendita"_s},
+                       {u"codtipdoc"_s, serieFattura}});
+        header.insert(InvoiceRun::totalFields(t.totals));
+        writer.header(header);
         ++out.fatture;
         i = j;
     }
     out.bolle = done;
-    counters.raiseTo(key, out.num_a);
+    InvoiceRun::raiseCounter(db, key, out.num_a);
     tx.commit();
     return out;
 }

@@ -22,6 +22,7 @@
 
 #include "core/currency.h"
 #include "core/refusal.h"
+#include "documents/invoicerun.h"
 
 #include <QDate>
 #include <QString>
@@ -41,8 +42,7 @@ inline const QString kSede = QStringLiteral("La Sede selezionata non esiste in a
 inline const QString kNessunaBolla = QStringLiteral("Non ci sono bolle per questa selezione !!!");
 inline const QString kNienteDaFatturare = QStringLiteral("Non vi sono Bolle da fatturare con questa selezione !!!");
 inline const QString kPrezziZero = QStringLiteral("Attenzione. Alcune bolle hanno i prezzi prodotti a zero !!!");
-inline const QString kNumeroUsato =
-    QStringLiteral("ATTENZIONE !!!! Il numero Fattura inserito è già stato creato. Riprovare  ...");
+inline const QString& kNumeroUsato = InvoiceRun::kNumeroGiaCreato;
 inline const QString kNumeroZero = QStringLiteral("ATTENZIONE !!!! Numero Fattura     è zero ...");
 inline const QString kAnnoNonAbilitato = QStringLiteral("Anno contabile non è stato abilitato !!!");
 inline const QString kSelezionareCliente = QStringLiteral("Selezionare prima il Cliente !!!");
