@@ -25,7 +25,8 @@ using namespace Differita;
 namespace {
 
 // What the window keeps for the rest of the login: the delivery-note type
-// chosen and the customer of the latest check. A new company starts afresh.
+// chosen and the customer of the latest check. Another company, or another
+// data database, starts afresh.
 struct Ricordo {
     qint16 cod_utente = 0;
     QString cod_tipo_fatt;
@@ -34,8 +35,9 @@ struct Ricordo {
 
 Ricordo& ricordo(const Session& s)
 {
-    static QHash<const Session*, Ricordo> all;
-    Ricordo& r = all[&s];
+    static QHash<QString, Ricordo> all;
+    const QString key = QString::number(quintptr(&s)) + u'|' + (s.dati() ? s.dati()->address() : QString());
+    Ricordo& r = all[key];
     if (r.cod_utente != s.cod_utente) r = Ricordo{s.cod_utente, {}, 0};
     return r;
 }
