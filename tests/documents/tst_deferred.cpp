@@ -43,6 +43,15 @@ RigaBolla nota(qint64 q, const QVariant& prezzo, const QVariant& iva)
 
 const QString kPostazione = u"CASSA1"_s;
 
+// The selection with one box typed over.
+Selezione typed(Selezione s, const QString& field, const QString& text)
+{
+    QString* boxes[] = {&s.data1, &s.data2, &s.datafa, &s.tipo, &s.codcli, &s.codsed, &s.annofa, &s.numfa};
+    const QStringList names{u"data1"_s, u"data2"_s, u"datafa"_s, u"tipo"_s, u"codcli"_s, u"codsed"_s, u"annofa"_s, u"numfa"_s};
+    if (const qsizetype at = names.indexOf(field); at >= 0) *boxes[at] = text;
+    return s;
+}
+
 } // namespace
 
 class TestDeferred : public QObject {
@@ -233,12 +242,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, box);
         addNote(db(), 1, 2, QDate(2026, 3, 1), {titolo(1, "10")});
-        Selezione s = selezione();
-        if (field == u"data1"_s) s.data1 = text;
-        if (field == u"data2"_s) s.data2 = text;
-        if (field == u"codcli"_s) s.codcli = text;
-        if (field == u"codsed"_s) s.codsed = text;
-        if (field == u"tipo"_s) s.tipo = text;
+        const Selezione s = typed(selezione(), field, text);
         const QStringList before = snapshot();
         const EsitoControllo e = check(s);
         QVERIFY(e.rifiuto);
@@ -422,15 +426,7 @@ private slots:
         addNote(db(), 2, 3, QDate(2026, 3, 1), {titolo(1, "10")});
         if (field == u"zero"_s) addNote(db(), 3, 4, QDate(2026, 3, 1), {titolo(1, "10"), titolo(0, "0")});
         if (field == u"iva"_s) addNote(db(), 3, 4, QDate(2026, 3, 1), {titolo(1, "10", "77")});
-        Selezione s = selezione(8);
-        if (field == u"data1"_s) s.data1 = text;
-        if (field == u"data2"_s) s.data2 = text;
-        if (field == u"tipo"_s) s.tipo = text;
-        if (field == u"datafa"_s) s.datafa = text;
-        if (field == u"codcli"_s) s.codcli = text;
-        if (field == u"codsed"_s) s.codsed = text;
-        if (field == u"numfa"_s) s.numfa = text;
-        if (field == u"annofa"_s) s.annofa = text;
+        const Selezione s = typed(selezione(8), field, text);
         const QStringList before = snapshot();
         const EsitoFatture e = invoice(s);
         QVERIFY(e.rifiuto);
