@@ -91,8 +91,8 @@ private slots:
         QCOMPARE(session_->anno_contabile, qint16(2026));
         QCOMPARE(w->annofaw->text(), u"2026"_s);
         QVERIFY(w->ProgressBar1->isHidden());
-        // Until the check grid is there the counts are shown.
-        QVERIFY(msgs_.lastPrompt().contains(u"1 bolle controllate, 1 ERRATA"_s));
+        // The check grid lists the rows; until it is there the counts are shown.
+        if (!isOpen(u"bol07"_s)) QVERIFY(msgs_.lastPrompt().contains(u"1 bolle controllate, 1 ERRATA"_s));
         QCOMPARE(value(u"SELECT COUNT(*) FROM ctrbolle"_s).toInt(), 1);
         // The next opening shows the dates typed, the type and the customer checked.
         closeWindow(w);
