@@ -216,16 +216,16 @@ EsitoControllo controlla(Database& db, const Clock& clock, const Selezione& s, c
                               kRigheAperte,
                       f.values);
         while (q.next()) {
-            const qint64 key = chiaveBolla(q.integer(u"bannoc"_s), q.integer(u"bnumer"_s));
+            // Columns by position: bannoc, bnumer, tipmov, prezzo, iva, quantita.
+            const qint64 key = chiaveBolla(q.value(0).toLongLong(), q.value(1).toLongLong());
             bool& wrong = errata[key];
             if (wrong) continue;
-            if (q.text(u"tipmov"_s) == u"AR"_s) {
-                wrong = titoloSenzaPrezzo(q.value(u"prezzo"_s), q.value(u"iva"_s));
-            } else if (q.integer(u"quantita"_s) != 0) {
+            const QVariant prezzo = q.value(3), iva = q.value(4);
+            if (q.value(2).toString() == u"AR"_s) {
+                wrong = titoloSenzaPrezzo(prezzo, iva);
+            } else if (q.value(5).toLongLong() != 0) {
                 // A missing price or code never makes another kind of line wrong.
-                const bool prezzoZero = !q.isNull(u"prezzo"_s) && q.currency(u"prezzo"_s).isZero();
-                const bool codiceZero = !q.isNull(u"iva"_s) && ivaZero(q.value(u"iva"_s));
-                wrong = prezzoZero || codiceZero;
+                wrong = (!prezzo.isNull() && currencyFromVariant(prezzo).isZero()) || (!iva.isNull() && ivaZero(iva));
             }
         }
     }
@@ -348,11 +348,12 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
                       f.values);
         while (q.next()) {
             Bolla b;
-            b.anno = qint16(q.integer(u"anno"_s));
-            b.numero = qint32(q.integer(u"numero"_s));
-            b.dataor = q.date(u"dataor"_s);
-            b.cliente = qint32(q.integer(u"cliente"_s));
-            for (const QString& c : header) b.testata.insert(c, q.value(c));
+            const QVariantMap row = q.row();
+            b.anno = qint16(row.value(u"anno"_s).toInt());
+            b.numero = qint32(row.value(u"numero"_s).toInt());
+            b.dataor = dateFromVariant(row.value(u"dataor"_s));
+            b.cliente = qint32(row.value(u"cliente"_s).toInt());
+            for (const QString& c : header) b.testata.insert(c, row.value(c));
             posizione.insert(chiaveBolla(b.anno, b.numero), int(bolle.size()));
             bolle.append(b);
         }
@@ -367,11 +368,12 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
                               u" ORDER BY m.bannoc, m.bnumer, m.bns"_s,
                       f.values);
         while (q.next()) {
-            const auto it = posizione.constFind(chiaveBolla(q.integer(u"bannoc"_s), q.integer(u"bnumer"_s)));
+            // Columns by position: bannoc, bnumer, tipmov, then the copied fields.
+            const auto it = posizione.constFind(chiaveBolla(q.value(0).toLongLong(), q.value(1).toLongLong()));
             if (it == posizione.cend()) continue;
             Riga r;
-            r.tipmov = q.text(u"tipmov"_s);
-            for (const QString& c : kCopiati) r.campi.insert(c, q.value(c));
+            r.tipmov = q.value(2).toString();
+            for (int c = 0; c < kCopiati.size(); ++c) r.campi.insert(kCopiati[c], q.value(3 + c));
             if (r.tipmov == u"AR"_s && titoloSenzaPrezzo(r.campi.value(u"prezzo"_s), r.campi.value(u"iva"_s)))
                 prezziZero = true;
             righe[it.value()].append(r);
