@@ -117,6 +117,25 @@ private slots:
         QVERIFY(!w->ProgressBar1->isHidden());
     }
 
+    void siteLookedUpOnEnter()
+    {
+        Bol03* w = open();
+        chooseType(w, u"DDTVEN"_s);
+        w->data1w->setText(u"01/01/2026"_s);
+        enter(w->codcliw, u"2"_s);
+        QCOMPARE(w->descliw->text(), u"ROSSI MARIO"_s);
+        enter(w->codsedw, u"1"_s);
+        QCOMPARE(w->desedew->text(), u"SEDE CENTRO"_s);
+        // An unknown site leaves no name, and the check refuses it.
+        enter(w->codsedw, u"9"_s);
+        QCOMPARE(w->desedew->text(), QString());
+        w->Command2->click();
+        QCOMPARE(msgs_.lastPrompt(), kSede);
+        // Enter on an unknown customer keeps the cursor there.
+        enter(w->codcliw, u"999"_s);
+        QCOMPARE(w->focusWidget(), w->codcliw);
+    }
+
     void runThenPrint()
     {
         RigaBolla r;
