@@ -330,8 +330,10 @@ void Bol03::creaFatture()
 
 void Bol03::stampaFatture()
 {
-    apriStampaFatture(*this, {serie_num_differita_, num_da_, num_a_, anno_});
+    // The window closes first (the customer and site chosen are forgotten);
+    // it is deleted only once back in the event loop.
     close();
+    apriStampaFatture(*this, {serie_num_differita_, num_da_, num_a_, anno_});
 }
 
 bool Bol03::eventFilter(QObject* watched, QEvent* event)
