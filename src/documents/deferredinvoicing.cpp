@@ -41,6 +41,20 @@ bool titoloSenzaPrezzo(const QVariant& prezzo, const QVariant& iva)
     return currencyFromVariant(prezzo).isZero() || ivaZero(iva);
 }
 
+// The period of the notes: the from-date must be a date; an empty to-date
+// is no upper bound for the check, while the run wants one.
+std::optional<Refusal> periodo(const Selezione& s, QDate today, bool alObbligatoria, QDate& dal, QDate& al)
+{
+    const std::optional<QDate> from = typedDate(s.data1, today);
+    if (!from) return refusal(u"data1w"_s, kDataErrata);
+    dal = *from;
+    if (!alObbligatoria && s.data2.trimmed().isEmpty()) return std::nullopt;
+    const std::optional<QDate> to = typedDate(s.data2, today);
+    if (!to) return refusal(u"data2w"_s, kDataErrata);
+    al = *to;
+    return std::nullopt;
+}
+
 // The boxes both the check and the run read the same way: the customer and
 // the site looked up from their code boxes (a code typed without Enter is
 // taken too).
@@ -177,19 +191,9 @@ EsitoControllo controlla(Database& db, const Clock& clock, const Selezione& s, c
 {
     EsitoControllo out;
     const QDate today = clock.today();
-    const std::optional<QDate> dal = typedDate(s.data1, today);
-    if (!dal) {
-        out.rifiuto = refusal(u"data1w"_s, kDataErrata);
+    if (auto r = periodo(s, today, false, out.dal, out.al)) {
+        out.rifiuto = r;
         return out;
-    }
-    out.dal = *dal;
-    if (!s.data2.trimmed().isEmpty()) {
-        const std::optional<QDate> al = typedDate(s.data2, today);
-        if (!al) {
-            out.rifiuto = refusal(u"data2w"_s, kDataErrata);
-            return out;
-        }
-        out.al = *al;
     }
     if (auto r = scegli(db, s, out.scelta)) {
         out.rifiuto = r;
@@ -291,14 +295,9 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
 {
     EsitoFatture out;
     const QDate today = clock.today();
-    const std::optional<QDate> dal = typedDate(s.data1, today);
-    if (!dal) {
-        out.rifiuto = refusal(u"data1w"_s, kDataErrata);
-        return out;
-    }
-    const std::optional<QDate> al = typedDate(s.data2, today);
-    if (!al) {
-        out.rifiuto = refusal(u"data2w"_s, kDataErrata);
+    QDate dal, al;
+    if (auto r = periodo(s, today, true, dal, al)) {
+        out.rifiuto = r;
         return out;
     }
     if (s.tipo.trimmed().isEmpty()) {
@@ -335,7 +334,7 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
         return out;
     }
 
-    const Filtro f = filtro(s, out.scelta, *dal, *al);
+    const Filtro f = filtro(s, out.scelta, dal, al);
     QList<Bolla> bolle;
     QHash<qint64, int> posizione;
     {

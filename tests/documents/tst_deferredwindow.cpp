@@ -32,6 +32,17 @@ private:
         w->DBCombo2->setCurrentIndex(at);
         emit w->DBCombo2->activated(at);
     }
+    // The window opened on 2026's notes of type DDTVEN, and "Crea Fatture" pressed.
+    Bol03* runYear()
+    {
+        Bol03* w = open();
+        chooseType(w, u"DDTVEN"_s);
+        w->data1w->setText(u"01/01/2026"_s);
+        w->data2w->setText(u"31/12/2026"_s);
+        w->datafaw->setText(u"30/06/2026"_s);
+        w->Command1->click();
+        return w;
+    }
     void closeWindow(Bol03* w)
     {
         w->close();
@@ -141,12 +152,7 @@ private slots:
         RigaBolla r;
         addNote(inst_->db(), 1, 2, QDate(2026, 3, 1), {r});
         addNote(inst_->db(), 2, 4, QDate(2026, 3, 2), {r});
-        Bol03* w = open();
-        chooseType(w, u"DDTVEN"_s);
-        w->data1w->setText(u"01/01/2026"_s);
-        w->data2w->setText(u"31/12/2026"_s);
-        w->datafaw->setText(u"30/06/2026"_s);
-        w->Command1->click();
+        Bol03* w = runYear();
         QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
         QVERIFY(w->Command1->isHidden());
         QVERIFY(!w->Command3->isHidden());
@@ -170,12 +176,7 @@ private slots:
     void printHandsTheRange()
     {
         addNote(inst_->db(), 1, 2, QDate(2026, 3, 1), {RigaBolla()});
-        Bol03* w = open();
-        chooseType(w, u"DDTVEN"_s);
-        w->data1w->setText(u"01/01/2026"_s);
-        w->data2w->setText(u"31/12/2026"_s);
-        w->datafaw->setText(u"30/06/2026"_s);
-        w->Command1->click();
+        Bol03* w = runYear();
         QVERIFY(!w->Command3->isHidden());
         w->Command3->click();
         // Until the print window is there, its stand-in names the range.
