@@ -412,6 +412,7 @@ private slots:
         QTest::newRow("number 0") << u"numfa"_s << u"0"_s << kNumeroZero;
         QTest::newRow("no counter row") << u"annofa"_s << u"2030"_s << QString();
         QTest::newRow("zero price") << u"zero"_s << QString() << kPrezziZero;
+        QTest::newRow("Null price") << u"null"_s << QString() << kPrezziZero;
         QTest::newRow("nothing selected") << u"data1"_s << u"01/01/2027"_s << kNienteDaFatturare;
         QTest::newRow("unknown VAT code") << u"iva"_s << QString() << CastellettoIva::messaggio(CastellettoIva::CodiceSconosciuto, u"77");
     }
@@ -425,6 +426,12 @@ private slots:
         addNote(db(), 1, 2, QDate(2026, 3, 1), {titolo(1, "10")});
         addNote(db(), 2, 3, QDate(2026, 3, 1), {titolo(1, "10")});
         if (field == u"zero"_s) addNote(db(), 3, 4, QDate(2026, 3, 1), {titolo(1, "10"), titolo(0, "0")});
+        if (field == u"null"_s) {
+            RigaBolla r = titolo(1, "10");
+            r.prezzo = QVariant();
+            r.totrig = QVariant::fromValue(Currency());
+            addNote(db(), 3, 4, QDate(2026, 3, 1), {r});
+        }
         if (field == u"iva"_s) addNote(db(), 3, 4, QDate(2026, 3, 1), {titolo(1, "10", "77")});
         const Selezione s = typed(selezione(8), field, text);
         const QStringList before = snapshot();
