@@ -460,6 +460,19 @@ private slots:
         QCOMPARE(counter(), 3);
     }
 
+    void noteTakenMeanwhile()
+    {
+        for (int n = 1; n <= 3; ++n) addNote(db(), n, 2, QDate(2026, 3, n), {titolo(1, "10")});
+        const QStringList before = snapshot();
+        // While the run works on the first note, the third one is invoiced elsewhere.
+        const EsitoFatture e = creaFatture(db(), clock_, selezione(), [this](int done, int) {
+            if (done == 1) run(db(), u"UPDATE bolte SET flagfa = 'F' WHERE numero = 3"_s);
+        });
+        QVERIFY(e.rifiuto);
+        QCOMPARE(e.rifiuto->message, InvoiceRun::kPresoDaAltraPostazione);
+        QCOMPARE(snapshot(), before);
+    }
+
     void twoWorkstationsOneSelection()
     {
         for (int n = 1; n <= 60; ++n) addNote(db(), n, 2 + n % 3, QDate(2026, 3, 1), {titolo(1, "10"), titolo(2, "5")});
