@@ -18,6 +18,25 @@ QString slotName(const QString& prefix, int n)
     return prefix + u"%1"_s.arg(n, 2, 10, QChar(u'0'));
 }
 
+// A row read once by its column names: a statement asked field by field
+// rebuilds its whole record at every field.
+struct Row {
+    QVariantMap m;
+    QString text(const QString& c) const { return m.value(c).toString(); }
+    qint64 integer(const QString& c) const { return m.value(c).toLongLong(); }
+    double number(const QString& c) const { return m.value(c).toDouble(); }
+    bool isNull(const QString& c) const { return m.value(c).isNull(); }
+    Currency currency(const QString& c) const { return currencyFromVariant(m.value(c)); }
+    QDate date(const QString& c) const { return dateFromVariant(m.value(c)); }
+    bool found() const { return !m.isEmpty(); }
+};
+
+Row first(Query& q)
+{
+    q.exec();
+    return q.next() ? Row{q.row()} : Row{};
+}
+
 struct Tipo {
     QString testos, archi, stafi;
 };
@@ -52,13 +71,12 @@ struct Tabelle {
 };
 
 struct Letture {
-    Query cliente, distributore, sede, vettore, righe;
+    Query cliente, distributore, sede, vettore;
     explicit Letture(Database& db)
         : cliente(db, u"SELECT * FROM clienti WHERE codcliente = :c"_s),
           distributore(db, u"SELECT * FROM distributori WHERE coddistrib = :c"_s),
           sede(db, u"SELECT * FROM sedi WHERE codcliente = :c AND codsed = :s"_s),
-          vettore(db, u"SELECT * FROM trasportatori WHERE codtra = :t"_s),
-          righe(db, u"SELECT * FROM fatmo WHERE "_s + Documenti::kChiaveRighe + u" ORDER BY bnumer, bns"_s)
+          vettore(db, u"SELECT * FROM trasportatori WHERE codtra = :t"_s)
     {
     }
 };
@@ -73,7 +91,7 @@ std::optional<SocietaA4> leggiSocieta(Database& db, qint16 codutente)
                      q.text(u"codfis"_s),    q.text(u"banca"_s), q.text(u"iban"_s)};
 }
 
-void leggiIndirizzo(const Query& q, DestinatarioA4& d)
+void leggiIndirizzo(const Row& q, DestinatarioA4& d)
 {
     d.indirizzo = q.text(u"indirizzo"_s);
     d.cap = q.text(u"cap"_s);
@@ -83,7 +101,7 @@ void leggiIndirizzo(const Query& q, DestinatarioA4& d)
     d.codfis = q.text(u"codfis"_s).trimmed().isEmpty() ? QString() : q.text(u"codfis"_s);
 }
 
-FatturaA4 leggiFattura(const Query& h, const Tabelle& tab, Letture& l, const IntervalloFatture& r)
+FatturaA4 leggiFattura(const Row& h, const Tabelle& tab, Letture& l)
 {
     FatturaA4 f;
     f.numero = qint32(h.integer(u"numero"_s));
@@ -103,35 +121,33 @@ FatturaA4 leggiFattura(const Query& h, const Tabelle& tab, Letture& l, const Int
 
     // The customer gives the office codes also to a distributor's invoice.
     const qint16 codsede = qint16(h.integer(u"codsede"_s));
-    l.cliente.bind(u"c"_s, f.cliente).exec();
-    const bool cliente = l.cliente.next();
+    const Row cliente = first(l.cliente.bind(u"c"_s, f.cliente));
     qint64 pagamento = h.integer(u"codpagamento"_s);
     const bool pagamentoFattura = !h.isNull(u"codpagamento"_s);
-    if (cliente) {
-        f.ipa = l.cliente.text(u"ipa"_s);
-        f.cuu = l.cliente.text(u"cuu"_s);
+    if (cliente.found()) {
+        f.ipa = cliente.text(u"ipa"_s);
+        f.cuu = cliente.text(u"cuu"_s);
     }
-    l.sede.bind(u"c"_s, f.cliente).bind(u"s"_s, codsede).exec();
-    const bool sede = l.sede.next();
-    if (sede && !l.sede.text(u"cuu"_s).trimmed().isEmpty()) f.cuu = l.sede.text(u"cuu"_s);
+    const Row sede = first(l.sede.bind(u"c"_s, f.cliente).bind(u"s"_s, codsede));
+    if (sede.found() && !sede.text(u"cuu"_s).trimmed().isEmpty()) f.cuu = sede.text(u"cuu"_s);
 
     if (tipo.archi == u"F"_s) {
-        l.distributore.bind(u"c"_s, f.cliente).exec();
-        if (l.distributore.next()) {
-            f.destinatario.nome = l.distributore.text(u"dscdistrib"_s);
-            leggiIndirizzo(l.distributore, f.destinatario);
-            if (!pagamentoFattura) pagamento = l.distributore.integer(u"codpagamento"_s);
+        const Row distributore = first(l.distributore.bind(u"c"_s, f.cliente));
+        if (distributore.found()) {
+            f.destinatario.nome = distributore.text(u"dscdistrib"_s);
+            leggiIndirizzo(distributore, f.destinatario);
+            if (!pagamentoFattura) pagamento = distributore.integer(u"codpagamento"_s);
         }
     } else {
-        if (cliente) {
-            f.destinatario.nome = l.cliente.text(u"dsccliente"_s);
-            f.destinatario.nome2 = l.cliente.text(u"descli2"_s).trimmed().isEmpty() ? QString() : l.cliente.text(u"descli2"_s);
-            leggiIndirizzo(l.cliente, f.destinatario);
-            if (!pagamentoFattura) pagamento = l.cliente.integer(u"codpagamento"_s);
+        if (cliente.found()) {
+            f.destinatario.nome = cliente.text(u"dsccliente"_s);
+            f.destinatario.nome2 = cliente.text(u"descli2"_s).trimmed().isEmpty() ? QString() : cliente.text(u"descli2"_s);
+            leggiIndirizzo(cliente, f.destinatario);
+            if (!pagamentoFattura) pagamento = cliente.integer(u"codpagamento"_s);
         }
-        if (sede)
-            f.sede = SedeA4{l.sede.text(u"desede"_s), l.sede.text(u"indirizzo"_s), l.sede.text(u"cap"_s),
-                            l.sede.text(u"citta"_s), l.sede.text(u"provincia"_s)};
+        if (sede.found())
+            f.sede = SedeA4{sede.text(u"desede"_s), sede.text(u"indirizzo"_s), sede.text(u"cap"_s),
+                            sede.text(u"citta"_s), sede.text(u"provincia"_s)};
     }
     f.pagamento = tab.pagamenti.value(pagamento);
 
@@ -162,25 +178,40 @@ FatturaA4 leggiFattura(const Query& h, const Tabelle& tab, Letture& l, const Int
     }
     f.note = h.text(u"note"_s);
 
-    l.vettore.bind(u"t"_s, h.integer(u"codtra"_s)).exec();
-    if (l.vettore.next())
-        f.vettore = VettoreA4{l.vettore.text(u"dsctraspo"_s), l.vettore.text(u"indirizzo"_s), l.vettore.text(u"cap"_s),
-                              l.vettore.text(u"citta"_s), l.vettore.text(u"provincia"_s)};
-
-    l.righe.bind(Documenti::chiaveDocumento({r.codutente, r.anno, f.numero, r.serie})).exec();
-    while (l.righe.next()) {
-        RigaA4 riga;
-        riga.articoli = l.righe.text(u"articoli"_s);
-        riga.descrizione = l.righe.text(u"descrizione"_s);
-        riga.quantita = l.righe.number(u"quantita"_s);
-        riga.prezzo = l.righe.currency(u"prezzo"_s);
-        riga.sconto = l.righe.number(u"sconto"_s);
-        riga.bflag1 = l.righe.text(u"bflag1"_s).trimmed();
-        riga.totrig = l.righe.currency(u"totrig"_s);
-        riga.iva = l.righe.text(u"iva"_s);
-        f.righe.append(riga);
-    }
+    const Row vettore = first(l.vettore.bind(u"t"_s, h.integer(u"codtra"_s)));
+    if (vettore.found())
+        f.vettore = VettoreA4{vettore.text(u"dsctraspo"_s), vettore.text(u"indirizzo"_s), vettore.text(u"cap"_s),
+                              vettore.text(u"citta"_s), vettore.text(u"provincia"_s)};
     return f;
+}
+
+// The lines of every invoice of the range, by number, in line order: one
+// query for the run.
+QHash<qint32, QList<RigaA4>> leggiRighe(Database& db, const IntervalloFatture& r)
+{
+    QHash<qint32, QList<RigaA4>> righe;
+    Query q(db, u"SELECT * FROM fatmo WHERE codute = :u AND bannoc = :y AND codtipdoc = :s AND bnumer >= :da "
+                "AND bnumer <= :a ORDER BY bnumer, bns"_s);
+    q.bind(u"u"_s, r.codutente)
+        .bind(u"y"_s, r.anno)
+        .bind(u"s"_s, fixedText(r.serie, 2))
+        .bind(u"da"_s, r.dal)
+        .bind(u"a"_s, r.al)
+        .exec();
+    while (q.next()) {
+        const Row l{q.row()};
+        RigaA4 riga;
+        riga.articoli = l.text(u"articoli"_s);
+        riga.descrizione = l.text(u"descrizione"_s);
+        riga.quantita = l.number(u"quantita"_s);
+        riga.prezzo = l.currency(u"prezzo"_s);
+        riga.sconto = l.number(u"sconto"_s);
+        riga.bflag1 = l.text(u"bflag1"_s).trimmed();
+        riga.totrig = l.currency(u"totrig"_s);
+        riga.iva = l.text(u"iva"_s);
+        righe[qint32(l.integer(u"bnumer"_s))].append(riga);
+    }
+    return righe;
 }
 
 } // namespace
@@ -198,6 +229,7 @@ CorsaFatture preparaStampaFatture(Database& db, const IntervalloFatture& interva
     Transaction tx(db);
     const Tabelle tabelle(db);
     Letture letture(db);
+    QHash<qint32, QList<RigaA4>> righe = leggiRighe(db, intervallo);
     Query h(db, u"SELECT * FROM fatte WHERE codutente = :u AND numero >= :da AND numero <= :a AND anno = :y "
                 "AND codtipdoc = :s ORDER BY numero"_s,
             false);   // not streamed: the lines and parties are read while it is open
@@ -209,13 +241,15 @@ CorsaFatture preparaStampaFatture(Database& db, const IntervalloFatture& interva
         .exec();
     QList<qint32> lette;
     while (h.next()) {
-        const qint32 numero = qint32(h.integer(u"numero"_s));
+        const Row row{h.row()};
+        const qint32 numero = qint32(row.integer(u"numero"_s));
         lette.append(numero);
-        if (h.integer(u"cliente"_s) == 1) {
+        if (row.integer(u"cliente"_s) == 1) {
             corsa.clienteGenerico = true;
             break;
         }
-        corsa.fatture.append(leggiFattura(h, tabelle, letture, intervallo));
+        corsa.fatture.append(leggiFattura(row, tabelle, letture));
+        corsa.fatture.last().righe = righe.take(numero);
     }
     h.raw().finish();
     for (qint32 numero : lette)
