@@ -16,9 +16,9 @@ inline void fillPrintData(Database& db)
 {
     seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
     const QStringList sql{
-        QStringLiteral("INSERT INTO tipodoc (coddoc, dscdoc, numeratore, archi, testos, stafi) VALUES "
-                       "('FATTIMM', 'Fattura immediata', 'FA', 'C', 'FATTURA', 'SI'), "
-                       "('FATTDIS', 'Fattura distributore', 'FA', 'F', 'FATTURA DISTRIBUTORE', 'NO')"),
+        QStringLiteral("INSERT INTO tipodoc (coddoc, dscdoc, numeratore, archi, testos, stafi, posi) VALUES "
+                       "('FATTIMM', 'Fattura immediata', 'FA', 'C', 'FATTURA', 'SI', 'V'), "
+                       "('FATTDIS', 'Fattura distributore', 'FA', 'F', 'FATTURA DISTRIBUTORE', 'NO', 'V')"),
         QStringLiteral("INSERT INTO clienti (codcliente, dsccliente, descli2, stato, codpagamento, indirizzo, cap, citta, "
                        "provincia, piva, ipa) VALUES "
                        "(1, 'CLIENTE GENERICO', NULL, 'A', 0, NULL, NULL, NULL, NULL, NULL, NULL), "
@@ -31,6 +31,7 @@ inline void fillPrintData(Database& db)
         QStringLiteral("INSERT INTO tabsca (tcod, tdsc) VALUES (12, 'Contanti'), (13, 'Bonifico 30 gg')"),
         QStringLiteral("INSERT INTO trasportatori (codtra, dsctraspo, indirizzo, cap, citta, provincia) VALUES "
                        "(7, 'BARTOLINI', 'VIA EMILIA 1', '40100', 'BOLOGNA', 'BO')"),
+        QStringLiteral("INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (1, 'FA', 2026, 60)"),
         QStringLiteral("UPDATE aliquote SET dscbreve = 'IVA 4%' WHERE codali = '04'"),
     };
     for (const QString& s : sql) run(db, s);

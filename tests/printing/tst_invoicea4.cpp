@@ -10,6 +10,7 @@
 #include "print/recordingdevice.h"
 #include "printing/invoicea4.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -326,6 +327,11 @@ private slots:
                                         u"EDIZIONI MORVELLA SRL"_s, u"BIBLIOTECA COMUNALE"_s, u"CORRIERE VELOCE"_s})
             QVERIFY2(second.contains(expected), qPrintable(expected + u" non trovato in: "_s + second));
         QVERIFY(!pages[0].contains(u"1.234,50"_s));
+        QProcess info;
+        info.start(u"pdfinfo"_s, {file});
+        QVERIFY(info.waitForFinished(10000));
+        QVERIFY2(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(u"Pages:\\s+3\\n"_s)),
+                 "pdfinfo: not 3 pages");
     }
 };
 

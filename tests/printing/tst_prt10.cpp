@@ -3,7 +3,10 @@
 // closed invoices keeping their marks, and where the user goes after
 // printing, as the invoice windows ask through apriStampaFatture.
 
+#include "documents/fat01.h"
+#include "documents/fat03.h"
 #include "documents/invoiceprint.h"
+#include "documents/windows.h"
 #include "printfixture.h"
 #include "printing/invoicerun.h"
 #include "printing/prt10.h"
@@ -29,6 +32,7 @@ public:
 void registrations(WindowRegistry& r)
 {
     registerPrintingWindows(r);
+    registerDocumentsWindows(r);
     for (const QString& name : {u"ven07"_s, u"bol02"_s, u"ven02"_s, u"ven03"_s})
         r.add(name, [name](Session& s, WindowRegistry& reg) { return new Dummy(s, reg, name); });
 }
@@ -150,6 +154,36 @@ private slots:
         open(57)->Command1->click();
         QVERIFY(printed());
         QCOMPARE(marca(57), u"T"_s);
+    }
+
+    // The invoice list's "Stampa" hands over the chosen invoice and its year
+    // when the company prints invoices this way.
+    void invoiceListPrintsTheChosenInvoice()
+    {
+        storeInvoice(inst_->db(), 57, 2026);
+        storeInvoice(inst_->db(), 58, 2026);
+        session_->settings.tipo_stampa_fatt = u"1"_s;
+        auto* sel = static_cast<Fat03*>(registry_->open(u"fat03"_s));
+        QCOMPARE(sel->DBCombo1->currentData().toString(), u"FATTIMM"_s);
+        sel->Annow->setText(u"2026"_s);
+        sel->Command1->click();
+        auto* list = static_cast<Fat01*>(registry_->find(u"fat01"_s));
+        QVERIFY(list);
+        qsizetype row = -1;
+        for (qsizetype i = 0; i < list->righe().size(); ++i)
+            if (list->righe()[i].numero == 57) row = i;
+        QVERIFY(row >= 0);
+        list->flex1->setCurrentIndex(list->flex1->model()->index(int(row), 0));
+        list->Toolbar1->findChild<QAction*>(u"sta"_s)->trigger();
+        auto* w = static_cast<Prt10*>(registry_->find(u"prt10"_s));
+        QVERIFY(w);
+        QCOMPARE(w->ninizw->text(), u"57"_s);
+        QCOMPARE(w->nfinew->text(), QString());
+        QCOMPARE(w->Annow->text(), u"2026"_s);
+        QVERIFY(w->nomefile->text().endsWith(u"ABCDF57.pdf"_s));
+        w->Command1->click();
+        QCOMPARE(marca(57), u"F"_s);
+        QCOMPARE(marca(58), QString());
     }
 
     void routes_data()
