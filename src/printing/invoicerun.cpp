@@ -4,6 +4,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "documents/fattura.h"
+#include "tables/tipodoc.h"
 
 #include <QHash>
 
@@ -31,35 +32,41 @@ struct Row {
     bool found() const { return !m.isEmpty(); }
 };
 
+// A text that prints only when it holds something.
+QString filled(const QString& text)
+{
+    return text.trimmed().isEmpty() ? QString() : text;
+}
+
 Row first(Query& q)
 {
     q.exec();
     return q.next() ? Row{q.row()} : Row{};
 }
 
-struct Tipo {
-    QString testos, archi, stafi;
-};
-
 // The small tables every invoice looks up, read once per run.
 struct Tabelle {
-    QHash<QString, Tipo> tipi;
+    Database& db;
+    QHash<QString, std::optional<TipoDoc>> tipi;   // by code, as the run meets them
     QHash<QString, QString> aliquote;   // code -> short description
     QHash<qint64, QString> pagamenti;   // terms -> description
 
-    explicit Tabelle(Database& db)
+    explicit Tabelle(Database& database) : db(database)
     {
-        Query t(db, u"SELECT coddoc, testos, archi, stafi FROM tipodoc"_s);
-        t.exec();
-        while (t.next())
-            tipi.insert(t.text(u"coddoc"_s).trimmed(),
-                        {t.text(u"testos"_s), t.text(u"archi"_s).trimmed(), t.text(u"stafi"_s).trimmed()});
         Query a(db, u"SELECT codali, dscbreve FROM aliquote"_s);
         a.exec();
         while (a.next()) aliquote.insert(a.text(u"codali"_s).trimmed(), a.text(u"dscbreve"_s));
         Query p(db, u"SELECT tcod, tdsc FROM tabsca"_s);
         p.exec();
         while (p.next()) pagamenti.insert(p.integer(u"tcod"_s), p.text(u"tdsc"_s));
+    }
+
+    // A type missing from the table: an empty heading, the customers' registry.
+    TipoDoc tipo(const QString& code)
+    {
+        const QString key = code.trimmed();
+        if (!tipi.contains(key)) tipi.insert(key, leggiTipoDoc(db, key));
+        return tipi.value(key).value_or(TipoDoc());
     }
 
     std::optional<QString> aliquota(const QString& code) const
@@ -97,11 +104,11 @@ void leggiIndirizzo(const Row& q, DestinatarioA4& d)
     d.cap = q.text(u"cap"_s);
     d.citta = q.text(u"citta"_s);
     d.provincia = q.text(u"provincia"_s);
-    d.piva = q.text(u"piva"_s).trimmed().isEmpty() ? QString() : q.text(u"piva"_s);
-    d.codfis = q.text(u"codfis"_s).trimmed().isEmpty() ? QString() : q.text(u"codfis"_s);
+    d.piva = filled(q.text(u"piva"_s));
+    d.codfis = filled(q.text(u"codfis"_s));
 }
 
-FatturaA4 leggiFattura(const Row& h, const Tabelle& tab, Letture& l)
+FatturaA4 leggiFattura(const Row& h, Tabelle& tab, Letture& l)
 {
     FatturaA4 f;
     f.numero = qint32(h.integer(u"numero"_s));
@@ -109,13 +116,12 @@ FatturaA4 leggiFattura(const Row& h, const Tabelle& tab, Letture& l)
     f.dataor = h.date(u"dataor"_s);
     f.causa = h.text(u"causa"_s);
     f.tipodoc = h.text(u"tipodoc"_s);
-    // A type missing from the table: an empty heading, the customers' registry.
-    const Tipo tipo = tab.tipi.value(f.tipodoc.trimmed());
+    const TipoDoc tipo = tab.tipo(f.tipodoc);
     f.testos = tipo.testos;
     f.stafi = tipo.stafi;
-    f.scontrino = h.text(u"scontrino"_s).trimmed().isEmpty() ? QString() : h.text(u"scontrino"_s);
+    f.scontrino = filled(h.text(u"scontrino"_s));
     f.datasco = h.date(u"datasco"_s);
-    f.numord = h.text(u"numord"_s).trimmed().isEmpty() ? QString() : h.text(u"numord"_s);
+    f.numord = filled(h.text(u"numord"_s));
     f.cig = h.text(u"cig"_s);
     f.cup = h.text(u"cup"_s);
 
@@ -129,9 +135,9 @@ FatturaA4 leggiFattura(const Row& h, const Tabelle& tab, Letture& l)
         f.cuu = cliente.text(u"cuu"_s);
     }
     const Row sede = first(l.sede.bind(u"c"_s, f.cliente).bind(u"s"_s, codsede));
-    if (sede.found() && !sede.text(u"cuu"_s).trimmed().isEmpty()) f.cuu = sede.text(u"cuu"_s);
+    if (sede.found() && !filled(sede.text(u"cuu"_s)).isEmpty()) f.cuu = sede.text(u"cuu"_s);
 
-    if (tipo.archi == u"F"_s) {
+    if (tipo.archi.trimmed() == u"F"_s) {
         const Row distributore = first(l.distributore.bind(u"c"_s, f.cliente));
         if (distributore.found()) {
             f.destinatario.nome = distributore.text(u"dscdistrib"_s);
@@ -141,7 +147,7 @@ FatturaA4 leggiFattura(const Row& h, const Tabelle& tab, Letture& l)
     } else {
         if (cliente.found()) {
             f.destinatario.nome = cliente.text(u"dsccliente"_s);
-            f.destinatario.nome2 = cliente.text(u"descli2"_s).trimmed().isEmpty() ? QString() : cliente.text(u"descli2"_s);
+            f.destinatario.nome2 = filled(cliente.text(u"descli2"_s));
             leggiIndirizzo(cliente, f.destinatario);
             if (!pagamentoFattura) pagamento = cliente.integer(u"codpagamento"_s);
         }
@@ -227,7 +233,7 @@ CorsaFatture preparaStampaFatture(Database& db, const IntervalloFatture& interva
     corsa.societa = *societa;
 
     Transaction tx(db);
-    const Tabelle tabelle(db);
+    Tabelle tabelle(db);
     Letture letture(db);
     QHash<qint32, QList<RigaA4>> righe = leggiRighe(db, intervallo);
     Query h(db, u"SELECT * FROM fatte WHERE codutente = :u AND numero >= :da AND numero <= :a AND anno = :y "
