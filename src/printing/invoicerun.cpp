@@ -108,6 +108,26 @@ void leggiIndirizzo(const Row& q, DestinatarioA4& d)
     d.codfis = filled(q.text(u"codfis"_s));
 }
 
+// `anagr`: the recipient's customer row, its delivery site and the carrier,
+// and the office codes printed on the invoice (the customer gives them also
+// to a distributor's invoice; a site's own code replaces the customer's).
+struct Anagrafe {
+    Row cliente, sede, vettore;
+    QString ipa, cuu;
+};
+
+Anagrafe anagr(Letture& l, qint32 cod_cliente, qint16 cod_sede_sel, qint64 cod_trasp_sel)
+{
+    Anagrafe a;
+    a.cliente = first(l.cliente.bind(u"c"_s, cod_cliente));
+    a.ipa = a.cliente.text(u"ipa"_s);
+    a.cuu = a.cliente.text(u"cuu"_s);
+    a.sede = first(l.sede.bind(u"c"_s, cod_cliente).bind(u"s"_s, cod_sede_sel));
+    if (!filled(a.sede.text(u"cuu"_s)).isEmpty()) a.cuu = a.sede.text(u"cuu"_s);
+    a.vettore = first(l.vettore.bind(u"t"_s, cod_trasp_sel));
+    return a;
+}
+
 FatturaA4 leggiFattura(const Row& h, Tabelle& tab, Letture& l)
 {
     FatturaA4 f;
@@ -125,17 +145,13 @@ FatturaA4 leggiFattura(const Row& h, Tabelle& tab, Letture& l)
     f.cig = h.text(u"cig"_s);
     f.cup = h.text(u"cup"_s);
 
-    // The customer gives the office codes also to a distributor's invoice.
-    const qint16 codsede = qint16(h.integer(u"codsede"_s));
-    const Row cliente = first(l.cliente.bind(u"c"_s, f.cliente));
+    const Anagrafe a = anagr(l, f.cliente, qint16(h.integer(u"codsede"_s)), h.integer(u"codtra"_s));
+    const Row& cliente = a.cliente;
+    const Row& sede = a.sede;
+    f.ipa = a.ipa;
+    f.cuu = a.cuu;
     qint64 pagamento = h.integer(u"codpagamento"_s);
     const bool pagamentoFattura = !h.isNull(u"codpagamento"_s);
-    if (cliente.found()) {
-        f.ipa = cliente.text(u"ipa"_s);
-        f.cuu = cliente.text(u"cuu"_s);
-    }
-    const Row sede = first(l.sede.bind(u"c"_s, f.cliente).bind(u"s"_s, codsede));
-    if (sede.found() && !filled(sede.text(u"cuu"_s)).isEmpty()) f.cuu = sede.text(u"cuu"_s);
 
     if (tipo.archi.trimmed() == u"F"_s) {
         const Row distributore = first(l.distributore.bind(u"c"_s, f.cliente));
@@ -184,7 +200,7 @@ FatturaA4 leggiFattura(const Row& h, Tabelle& tab, Letture& l)
     }
     f.note = h.text(u"note"_s);
 
-    const Row vettore = first(l.vettore.bind(u"t"_s, h.integer(u"codtra"_s)));
+    const Row& vettore = a.vettore;
     if (vettore.found())
         f.vettore = VettoreA4{vettore.text(u"dsctraspo"_s), vettore.text(u"indirizzo"_s), vettore.text(u"cap"_s),
                               vettore.text(u"citta"_s), vettore.text(u"provincia"_s)};
