@@ -242,6 +242,37 @@ private slots:
         QCOMPARE(pageLines(all, 2).filter(u"text 300 45 "_s).value(0), u"text 300 45 \"                         \""_s);
     }
 
+    // Lines ending below Y 480 push the footer values onto a page of their
+    // own; the range PDF's variant neither checks nor numbers across the run.
+    void footerCheckAndVariant()
+    {
+        int lines = 1;
+        while (true) {
+            const QString all = record({fattura(67, lines)});
+            if (countMatching(pageLines(all, 1), u"^text 410 556 "_s) == 0) break;
+            ++lines;
+            QVERIFY(lines < 23);
+        }
+        const QString pushed = record({fattura(67, lines)});
+        QCOMPARE(countMatching(pageLines(pushed, 1), u"^text 272 \\d+ \"PZ\"$"_s), lines);
+        QCOMPARE(countMatching(pageLines(pushed, 2), u"^text 272 \\d+ \"PZ\"$"_s), 0);
+        QCOMPARE(countMatching(pageLines(pushed, 2), u"^text 410 556 "_s), 1);
+        const QStringList body = pageLines(pushed, 1).filter(QRegularExpression(u"^text 272 \\d+ \"PZ\"$"_s));
+        QVERIFY(body.last().split(u' ')[2].toInt() > 470);
+
+        RecordingDevice rec;
+        Page page(rec);
+        VarianteA4 pdf;
+        pdf.pagineDellaRun = false;
+        pdf.controlloPiede = false;
+        stampaFattureA4(page, societa(), {fattura(68, lines), fattura(69, 1)}, {}, pdf);
+        QCOMPARE(page.endDoc().pages, 2);
+        const QString all = rec.text();
+        QCOMPARE(countMatching(pageLines(all, 1), u"^text 410 556 "_s), 1);
+        QCOMPARE(countMatching(pageLines(all, 1), u"^text 485 177 \" 1 \"$"_s), 1);
+        QCOMPARE(countMatching(pageLines(all, 2), u"^text 485 177 \" 1 \"$"_s), 1);
+    }
+
     void withoutLinesPrintsHeaderAndGoesOn()
     {
         const QString all = record({fattura(64, 0), fattura(65, 1)});
