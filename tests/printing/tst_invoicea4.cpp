@@ -232,6 +232,27 @@ private slots:
         QVERIFY(has(all, u"text 370 490 \"CUP = J12B34000000001\""_s));
     }
 
+    // The row rule: a row that prints nothing still moves the next one 2
+    // units down. Without a second name line the address starts 4 units
+    // below the name's line end; with it, one line and 4 units lower.
+    void recipientRows()
+    {
+        FatturaA4 one = fattura(70, 1);
+        FatturaA4 two = fattura(71, 1);
+        two.destinatario.nome2 = u"SEZIONE RAGAZZI"_s;
+        const QStringList a = record({one}).split(u'\n');
+        const QStringList b = record({two}).split(u'\n');
+        const auto yOf = [](const QStringList& lines, const QString& text) {
+            const qsizetype i = lines.indexOf(QRegularExpression(u"^text 280 \\d+ \""_s + text + u"\"$"_s));
+            return i < 0 ? -1 : lines[i].split(u' ')[2].toInt();
+        };
+        const int p4 = yOf(a, u"PIAZZA GRANDE 1"_s);
+        QCOMPARE(yOf(b, u"SEZIONE RAGAZZI"_s), p4 - 2);
+        QVERIFY(yOf(b, u"PIAZZA GRANDE 1"_s) > p4 + 8);
+        QVERIFY(a.contains(u"text 15 112 \"I D E M\""_s));
+        QCOMPARE(countMatching(a, u"^text 15 1[2-9]\\d "_s), 0);   // no site: the left side stays empty
+    }
+
     void missingTypePrintsEmptyHeading()
     {
         FatturaA4 a = fattura(62, 1);
