@@ -127,14 +127,19 @@ void Prt10::prepare(const OpenRequest& request)
     logstato(u"3 step"_s);
     s.log.scrivi(u"- prt10-2 stampo fattura"_s);
 
+    setto_pdf(d.cod_tipo_doc, d.num_documento);
+    logstato(u"4 step"_s);
+}
+
+void Prt10::setto_pdf(const QString& cod_tipo_doc, qint32 num_da)
+{
     const QStringList copies = copieStampa();
     for (QComboBox* c : {copiew, copie2w}) {
         c->clear();
         c->addItems(copies);
         c->setCurrentIndex(0);
     }
-    nomefile->setText(nomeFilePdf(s.paths.base(), s.settings.prefisso_file.str(), d.cod_tipo_doc, d.num_documento));
-    logstato(u"4 step"_s);
+    nomefile->setText(nomeFilePdf(session().paths.base(), session().settings.prefisso_file.str(), cod_tipo_doc, num_da));
 }
 
 void Prt10::stampa()
