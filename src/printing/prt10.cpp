@@ -1,6 +1,7 @@
 #include "printing/prt10.h"
 
 #include "core/boxvalues.h"
+#include "exchange/fatturapa.h"
 #include "print/page.h"
 #include "printing/invoicerun.h"
 #include "printing/printutils.h"
@@ -21,8 +22,6 @@ using namespace Printing;
 
 namespace {
 
-const QString kXmlNonDisponibile =
-    u"ATTENZIONE !!!! La creazione del file XML della fattura elettronica non è ancora disponibile ..."_s;
 
 } // namespace
 
@@ -78,8 +77,33 @@ Prt10::Prt10(Session& session, WindowRegistry& registry) : FormWindow(session, r
         Command1->setEnabled(true);
     });
     connect(Command1, &QPushButton::clicked, this, &Prt10::stampa);
-    connect(Command3, &QPushButton::clicked, this, [this] { mostra_msg(kXmlNonDisponibile, Msg::Information); });
+    connect(Command3, &QPushButton::clicked, this, &Prt10::creaxml);
     connect(Command6, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void Prt10::creaxml()
+{
+    // The document of "Dal Numero" in the year of "Anno" and the opener's series.
+    if (!isWholeNumber(ninizw->text()) || !isWholeNumber(Annow->text())) {
+        mostra_msg(kFatturaInesistente, Msg::Critical);
+        return;
+    }
+    const CompanySettings& st = session().settings;
+    QString cartella = st.cartella_fatture_xml;
+    // A folder set the Windows way lies under the installation's base folder.
+    if (cartella.contains(u'\\') || (cartella.size() >= 2 && cartella[1] == u':')) cartella = session().paths.map(cartella);
+    const ChiaveFatturaXml chiave{session().cod_utente, qint16(leadingNumber(Annow->text())),
+                                  qint32(leadingNumber(ninizw->text())), serie_};
+    EsitoFatturaXml e;
+    if (!attempt([&] {
+            e = ::creaxml(*session().dati(), chiave, {st.piva_trasmittente, cartella, st.pec_mittente},
+                          session().clock.now(), [this](const QString& riga) { logstato(riga); });
+        }))
+        return;
+    if (!e.percorso.isEmpty()) nomefileXML->setText(e.percorso);
+    if (e.scritto) return;
+    mostra_msg(e.messaggio, Msg::Critical);
+    if (e.senzaSocieta) close();
 }
 
 void Prt10::logstato(const QString& testo)

@@ -30,6 +30,8 @@ public:
 
 private:
     void logstato(const QString& testo);
+    // "Crea file XML": the electronic invoice of the document shown.
+    void creaxml();
     // The copies lists and the PDF file name the window shows.
     void setto_pdf(const QString& cod_tipo_doc, qint32 num_da);
     void stampa();

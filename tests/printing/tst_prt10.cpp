@@ -13,7 +13,9 @@
 #include "printing/windows.h"
 #include "windowfixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -99,9 +101,35 @@ private slots:
         // Options unticked at every opening.
         w->ssco->setChecked(true);
         QCOMPARE(static_cast<Prt10*>(registry_->open(u"prt10"_s))->ssco->isChecked(), false);
-        // The XML file is not written here yet.
+        // No e-invoice folder set: the XML file is refused with its message.
         w->Command3->click();
         QVERIFY(msgs_.lastPrompt().contains(u"XML"_s));
+    }
+
+    void creaFileXml()
+    {
+        storeInvoice(inst_->db(), 57, 2025);
+        run(inst_->db(), u"UPDATE utenti SET piva = '01234567897', indirizzo = 'VIA ROMA 1', cap = '00100', pr = 'RM' "
+                         "WHERE codutente = 1"_s);
+        run(inst_->db(), u"UPDATE clienti SET piva = '12345678903' WHERE codcliente = 4"_s);
+        QTemporaryDir cartella;
+        session_->settings.cartella_fatture_xml = cartella.path();
+        session_->settings.piva_trasmittente = u"01234567897"_s;
+        // The year of "Anno", not the session's.
+        Prt10* w = open(57, 2025);
+        w->Command3->click();
+        QVERIFY2(w->nomefileXML->text().endsWith(u"/IT01234567897_LH057.xml"_s), qPrintable(msgs_.lastPrompt()));
+        QVERIFY(QFile::exists(w->nomefileXML->text()));
+        QVERIFY(w->txtStatus->toPlainText().contains(u"Elaboro fattura nr :57 BIBLIOTECA COMUNALE"_s));
+        QVERIFY(w->txtStatus->toPlainText().endsWith(u"ELABORAZIONE TERMINATA "_s));
+        QCOMPARE(value(u"SELECT gxml FROM fatte WHERE anno = 2025 AND numero = 57"_s).toString(), u"S"_s);
+        QCOMPARE(session_->anno_contabile, qint16(2026));
+        // A number with no invoice: its message, no file.
+        w->ninizw->setText(u"99"_s);
+        w->Command3->click();
+        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Il numero Fattura inserito non esiste  ..."_s);
+        QCOMPARE(msgs_.shown.last().style, 16);
+        QCOMPARE(QDir(cartella.path()).entryList(QDir::Files).size(), 1);
     }
 
     void printsTheFirstNumberAlone()
