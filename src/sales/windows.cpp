@@ -10,6 +10,7 @@
 #include "sales/ven07.h"
 #include "sales/ven07e.h"
 #include "sales/ven07p.h"
+#include "sales/ven09.h"
 #include "sales/ven08.h"
 #include "ui/registry.h"
 
@@ -30,6 +31,8 @@ void registerSalesWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("ven02a"),
                  [fiscalPrinter](Session& s, WindowRegistry& r) { return new Ven02a(s, r, fiscalPrinter); });
     registry.add(QStringLiteral("ven03"), [](Session& s, WindowRegistry& r) { return new Ven03(s, r); });
+    registry.add(QStringLiteral("ven09"), [](Session& s, WindowRegistry& r) { return new Ven09(s, r); });
+    registry.add(QStringLiteral("ven10a"), [](Session& s, WindowRegistry& r) { return new Ven10a(s, r); });
 
     // The daily closing prints on the same fiscal printer; its sales report
     // goes by FTP.
