@@ -251,7 +251,12 @@ void Bol04::build()
     connect(Command5, &QPushButton::clicked, this, &Bol04::bloccaSblocca);
     connect(Command6, &QPushButton::clicked, this, &Bol04::elimina);
     connect(Command1, &QPushButton::clicked, this, &Bol04::fattura);
-    connect(Command2, &QPushButton::clicked, this, &Bol04::nonDisponibile);
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        // The note's PDF copy by mail, in the note's own series and year.
+        OpenRequest r;
+        r.documento = RifDocumento{t_.cod_tipo_doc, t_.rif.serie, t_.rif.anno, t_.rif.numero, false};
+        registry().open(u"prt10f"_s, r);
+    });
     connect(Command4, &QPushButton::clicked, this, [this] {
         OpenRequest r;
         r.documento = RifDocumento{t_.cod_tipo_doc, t_.rif.serie, t_.rif.anno, t_.rif.numero, false};

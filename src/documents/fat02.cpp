@@ -96,7 +96,7 @@ void Fat02::build()
         {u"ind"_s, u"Indietro"_s, u"Numero fattura precedente"_s, [this] { vai(t_.rif.numero - 1); }},
         {u"ava"_s, u"Avanti"_s, u"Numero fattura successivo"_s, [this] { vai(t_.rif.numero + 1); }},
         {u"chi"_s, u"Blocca"_s, u"Sblocca/Blocca fattura"_s, [this] { chiave(); }},
-        {u"ema"_s, u"E-mail"_s, u"Invio Pdf fattura per posta elettronica"_s, [this] { nonDisponibile(); }},
+        {u"ema"_s, u"E-mail"_s, u"Invio Pdf fattura per posta elettronica"_s, [this] { inviaPdf(); }},
         {u"con"_s, u"Conferma"_s, u"Conferma e stampa fattura"_s, [this] { nonDisponibile(); }},
     };
     for (const auto& t : tools) {
@@ -704,6 +704,13 @@ void Fat02::nuovoDocumento()
         }))
         return;
     vai(last ? *last + 1 : t_.rif.numero);
+}
+
+void Fat02::inviaPdf()
+{
+    OpenRequest r;
+    r.documento = RifDocumento{t_.cod_tipo_doc, t_.rif.serie, t_.rif.anno, t_.rif.numero, false};
+    registry().open(u"prt10e"_s, r);
 }
 
 void Fat02::nonDisponibile()

@@ -72,6 +72,8 @@ private:
     void vai(qint32 numero);
     void nuovoDocumento();   // `nuovo`
     void nonDisponibile();
+    // "E-mail": the invoice's PDF copy to the company's own address.
+    void inviaPdf();
     void mostraChiusa(bool chiusa);
 
     DocumentLines* doc_ = nullptr;

@@ -353,7 +353,7 @@ QByteArray build(const MailMessage& message, const QString& attachmentName, cons
 
     const QByteArray textPart = "Content-Type: text/plain; charset=UTF-8\r\n"
                                 "Content-Transfer-Encoding: base64\r\n\r\n"
-        + base64Lines(withCrLf(message.body).toUtf8());
+        + base64Lines((message.keepLineBreaks ? message.body : withCrLf(message.body)).toUtf8());
     if (attachmentName.isEmpty())
         return out + textPart;
 

@@ -34,6 +34,9 @@ struct MailMessage {
     QString subject;
     QString body;
     QString attachmentPath;   // empty: no attachment
+    // The body's line breaks go exactly as written (the transfer encoding
+    // keeps them off the wire), rather than as CR LF.
+    bool keepLineBreaks = false;
 };
 
 // Where a message goes and how the connection is protected, as worked out

@@ -274,7 +274,7 @@ CorsaFatture preparaStampaFatture(Database& db, const IntervalloFatture& interva
         corsa.fatture.last().righe = righe.take(numero);
     }
     h.raw().finish();
-    for (qint32 numero : lette)
+    for (qint32 numero : intervallo.segna ? lette : QList<qint32>())
         Fatture::segnaStampata(db, {intervallo.codutente, intervallo.anno, numero, fixedText(intervallo.serie, 2)});
     tx.commit();
     return corsa;

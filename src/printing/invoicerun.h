@@ -25,6 +25,7 @@ struct IntervalloFatture {
     QString serie;          // two characters
     qint32 dal = 0;
     qint32 al = 0;          // the last number, included
+    bool segna = true;      // a mailed copy marks nothing
 };
 
 struct CorsaFatture {

@@ -1,9 +1,16 @@
 #include "printing/windows.h"
 
 #include "printing/prt10.h"
+#include "printing/prt10e.h"
 #include "ui/registry.h"
 
 void registerPrintingWindows(WindowRegistry& registry)
 {
     registry.add(QStringLiteral("prt10"), [](Session& s, WindowRegistry& r) { return new Prt10(s, r); });
+    registry.add(QStringLiteral("prt10e"), [](Session& s, WindowRegistry& r) {
+        return new Prt10Posta(s, r, Printing::CopiaPdf::Fattura, networkSmtp());
+    });
+    registry.add(QStringLiteral("prt10f"), [](Session& s, WindowRegistry& r) {
+        return new Prt10Posta(s, r, Printing::CopiaPdf::Ddt, networkSmtp());
+    });
 }

@@ -3,7 +3,9 @@
 // the Debian modules live), started for one test: it prints "PORT <n>" when
 // it listens. When it cannot start, skipReason() says why and the test skips.
 
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -59,3 +61,22 @@ private:
     int port_ = 0;
     QString skipReason_;
 };
+
+// A certificate for 127.0.0.1 made with openssl in `dir`, for a server
+// offering STARTTLS; false when openssl is not there.
+inline bool makeTestCertificate(const QString& dir, QString& cert, QString& key)
+{
+    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+    if (openssl.isEmpty())
+        return false;
+    cert = dir + QStringLiteral("/cert.pem");
+    key = dir + QStringLiteral("/key.pem");
+    QProcess p;
+    p.start(openssl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                      QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
+                      QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("2"),
+                      QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                      QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
+        && QFile::exists(cert);
+}

@@ -155,19 +155,7 @@ void TestSmtp::init()
 
 bool TestSmtp::makeCertificate(QString& cert, QString& key)
 {
-    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
-    if (openssl.isEmpty())
-        return false;
-    cert = work_.filePath(QStringLiteral("cert.pem"));
-    key = work_.filePath(QStringLiteral("key.pem"));
-    QProcess p;
-    p.start(openssl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                      QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
-                      QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("2"),
-                      QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                      QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
-        && QFile::exists(cert);
+    return makeTestCertificate(work_.path(), cert, key);
 }
 
 QList<QJsonObject> TestSmtp::arrived(const QString& folder) const

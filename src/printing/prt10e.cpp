@@ -1,0 +1,139 @@
+#include "printing/prt10e.h"
+
+#include "net/curlsmtpclient.h"
+#include "print/page.h"
+#include "printing/invoicerun.h"
+#include "printing/printutils.h"
+#include "session/session.h"
+#include "ui/formkit.h"
+#include "ui/registry.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QStyle>
+
+using namespace Qt::StringLiterals;
+using namespace Printing;
+
+SmtpClientMaker networkSmtp()
+{
+    return [] { return std::shared_ptr<SmtpClient>(std::make_shared<CurlSmtpClient>()); };
+}
+
+Prt10Posta::Prt10Posta(Session& session, WindowRegistry& registry, CopiaPdf copia, SmtpClientMaker smtp)
+    : FormWindow(session, registry, copia == CopiaPdf::Fattura ? u"prt10e"_s : u"prt10f"_s), copia_(copia),
+      smtp_(std::move(smtp))
+{
+    setWindowTitle(copia == CopiaPdf::Fattura ? u"Prt10e-Invio fatture in PDF per Posta elettronica"_s
+                                              : u"Prt10-Stampa Fatture e Note di Credito"_s);
+    Label4 = Form::label(this, u"Label4"_s, QString());
+    lpostad = Form::label(this, u"lpostad"_s, QString());
+    ninizw = Form::lineBox(this, u"ninizw"_s, 9);
+    Annow = Form::lineBox(this, u"Annow"_s, 4);
+    nomefile = Form::shownBox(this, u"nomefile"_s);
+    pdfs = Form::checkBox(this, u"pdfs"_s, u"Invia PDF a:"_s);
+    txtStatus = Form::memoBox(this, u"txtStatus"_s);
+    txtStatus->setReadOnly(true);
+    Command1 = Form::button(this, u"Command1"_s, u"Invia"_s);
+    Command6 = Form::button(this, u"Command6"_s, QString(), u"Esci"_s);
+    Command6->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    setCancelButton(Command6);
+
+    auto* g = new QGridLayout(this);
+    g->addWidget(Form::label(this, u"Label1"_s, u"Conferma Stampa"_s), 0, 0, 1, 4);
+    Form::place(g, 1, 0, u" Numero"_s, ninizw);
+    Form::place(g, 1, 2, u"  Anno"_s, Annow);
+    g->addWidget(Form::label(this, u"Label3"_s, u" Società"_s), 2, 0);
+    g->addWidget(Label4, 2, 1, 1, 3);
+    auto* opzioni = Form::frame(this, u"Opzioni"_s);
+    auto* o = new QGridLayout(opzioni);
+    o->addWidget(Form::frame(opzioni, u"Percorso/Nome File"_s, {nomefile}), 0, 0, 1, 2);
+    o->addWidget(pdfs, 1, 0);
+    o->addWidget(lpostad, 1, 1);
+    g->addWidget(opzioni, 3, 0, 1, 4);
+    g->addWidget(txtStatus, 4, 0, 1, 4);
+    g->addLayout(Form::buttonRow({Command1, Command6}), 5, 0, 1, 4);
+    resize(640, 420);
+
+    connect(Command1, &QPushButton::clicked, this, &Prt10Posta::invia);
+    connect(Command6, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void Prt10Posta::prepare(const OpenRequest& request)
+{
+    Session& s = session();
+    doc_ = request.documento;
+    if (doc_.anno_documento == 0)
+        doc_.anno_documento = s.anno_contabile != 0 ? s.anno_contabile : qint16(s.clock.today().year());
+    dopo_ = request.values.value(u"dopo_stampa"_s).toString();
+    txtStatus->clear();
+    ninizw->setText(QString::number(doc_.num_documento));
+    Annow->setText(QString::number(doc_.anno_documento));
+    lpostad->setText(s.settings.mittente_posta);
+    Label4->setText(s.des_utente.str().left(30).leftJustified(30));
+    pdfs->setChecked(true);
+    // The file of the document in the program folder.
+    const QString prefisso = s.settings.prefisso_file.str().leftJustified(4);
+    QString cartella = s.paths.base();
+    nomefile->setText(copia_ == CopiaPdf::Fattura
+                          ? nomeFilePdf(cartella, prefisso, doc_.cod_tipo_doc, doc_.num_documento)
+                          : CompletePath(cartella) + prefisso + u"D"_s + QString::number(doc_.num_documento) + u".pdf"_s);
+    logstato(kPdfPronto);
+}
+
+void Prt10Posta::logstato(const QString& testo)
+{
+    txtStatus->setPlainText(Printing::logstato(txtStatus->toPlainText(), session().clock.now().time(), testo));
+}
+
+bool Prt10Posta::disegnaFattura()
+{
+    Session& s = session();
+    logstato(kPdfInizio);
+    const QDateTime inizio = s.clock.now();
+    CorsaFatture corsa;
+    const IntervalloFatture intervallo{s.cod_utente, doc_.anno_documento, doc_.serie_num_doc, doc_.num_documento,
+                                       doc_.num_documento, false};
+    if (!attempt([&] { corsa = preparaStampaFatture(*s.dati(), intervallo); })) return false;
+    if (corsa.rifiuto) {
+        mostra_msg(corsa.rifiuto->message, corsa.rifiuto->style);
+        return false;
+    }
+    if (corsa.clienteGenerico) {
+        mostra_msg(kClienteGenerico, Msg::Critical);
+        return false;
+    }
+    if (corsa.fatture.isEmpty()) {
+        logstato(pdfErrore(1, u"la fattura %1 non esiste"_s.arg(doc_.num_documento)));
+        return false;
+    }
+    // A mailed copy: no discount column asked for, no mark written.
+    auto device = s.printers.openPdf(nomefile->text());
+    Page page(*device);
+    page.setDocumentName(QFileInfo(nomefile->text()).fileName());
+    stampaFattureA4(page, corsa.societa, corsa.fatture, OpzioniA4{false});
+    const PrintReport report = page.endDoc();
+    if (!report.ok) {
+        logstato(pdfErrore(2, report.error));
+        return false;
+    }
+    logstato(pdfCreato(nomefile->text(), inizio.secsTo(s.clock.now())));
+    return true;
+}
+
+void Prt10Posta::invia()
+{
+    if (copia_ == CopiaPdf::Fattura && !disegnaFattura()) return;
+    const CompanySettings& st = session().settings;
+    const QString oggetto = oggettoPdf(copia_, st.prefisso_file.str(), doc_.num_documento, session().des_utente.str(),
+                                       doc_.cod_tipo_doc);
+    std::shared_ptr<SmtpClient> client = smtp_();
+    // The delivery-note window leaves the protected connection to the server.
+    txtStatus->setPlainText(sendmail2(*client, st, copia_ == CopiaPdf::Fattura, oggetto, nomefile->text()));
+    if (dopo_ == u"ordine"_s) {
+        for (const QString& name : {u"ven02"_s, u"bol02"_s})
+            if (FormWindow* w = registry().find(name)) w->close();
+        registry().open(u"ven03"_s);
+    }
+}
