@@ -330,7 +330,9 @@ QList<QWidget*> Bol02Family::enterChain() const
 void Bol02Family::paintField(QWidget* w, const QColor& colour)
 {
     const QString type = QString::fromLatin1(w->metaObject()->className());
-    w->setStyleSheet(u"%1 { background-color: %2; }"_s.arg(type, colour.name()));
+    // A combo drawn by the style shades its colour; with a border of its own it shows it plain.
+    const QString border = qobject_cast<QComboBox*>(w) ? u" border: 1px solid #7a7a7a;"_s : QString();
+    w->setStyleSheet(u"%1 { background-color: %2;%3 }"_s.arg(type, colour.name(), border));
 }
 
 void Bol02Family::chiaro()
@@ -405,6 +407,7 @@ void Bol02Family::calcola(bool rewrite)
 
 void Bol02Family::mostraTotali(bool rewriteCharge)
 {
+    riquadro_.bolli = importo_bolli;
     totimpw->setText(riquadro_.imponibile.format(kFormatoImponibile));
     totivaw->setText(riquadro_.totiva().format(kFormatoTotali));
     totalew->setText(riquadro_.totale().format(kFormatoTotali));
