@@ -519,6 +519,7 @@ void Bol02Family::apriSedi()
     if (!config_.site) return;
     OpenRequest r;
     r.values.insert(u"cod_cliente"_s, cod_cliente);
+    r.values.insert(u"des_cliente"_s, des_cliente);
     // The choice lands here only; leaving the picker changes nothing.
     r.handBack = HandBack(this, [this](const Choice& c) {
         Sede s;
@@ -542,6 +543,12 @@ void Bol02Family::clienti()
     OpenRequest r;
     r.values.insert(u"cod_cliente"_s, cod_cliente);
     registry().open(customerEditorName(session().settings), r);
+}
+
+void Bol02Family::logstato(const QString& step)
+{
+    if (!txtStatus) return;
+    txtStatus->appendPlainText(session().clock.now().time().toString(u"hh:mm:ss"_s) + u": "_s + step);
 }
 
 void Bol02Family::rifiuta(const Refusal& r)

@@ -124,6 +124,8 @@ public:
     void sta_sco();
     // The transport combo's text as the runs store it (25 characters).
     QString testoTrasporto(const QComboBox* combo) const;
+    // A step of a long run in the status box (bol02): the time of day, ": " and the step.
+    void logstato(const QString& step);
     // The caption after a load: "Quillmar - Gestionale  code  name  year".
     QString titoloCaricato() const;
 

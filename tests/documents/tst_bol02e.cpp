@@ -7,6 +7,8 @@
 #include "devices/registersimulator.h"
 #include "documents/bol02e.h"
 #include "documents/windows.h"
+#include "parties/sitewindows.h"
+#include "parties/windows.h"
 #include "fatturafixture.h"
 #include "ui/entrymanners.h"
 #include "windowfixture.h"
@@ -69,6 +71,7 @@ Bol02Family::Config prova(Bol02Family::Membro m, const QString& name)
 void registerAll(WindowRegistry& r)
 {
     registerDocumentsWindows(r);
+    registerPartiesWindows(r);
     const struct {
         const char16_t* name;
         Bol02Family::Membro m;
@@ -381,6 +384,46 @@ private slots:
         w->Command1->click();
         QCOMPARE(msgs_.lastPrompt(), kClienteZero);
         QCOMPARE(msgs_.shown.last().style, int(Msg::Critical));
+        QVERIFY(!isOpen(u"cli05"_s));
+        w->close();
+        QVERIFY(!isOpen(u"prova02"_s));
+        w = family(u"prova02"_s, 4);
+        w->Command1->click();
+        QVERIFY(isOpen(u"cli05"_s));
+        QCOMPARE(registry_->find(u"cli05"_s)->findChild<QLineEdit*>(u"desclw"_s)->text().trimmed(), u"BIBLIOTECA COMUNALE"_s);
+    }
+
+    void sitePicker()
+    {
+        run(inst_->db(), u"INSERT INTO sedi (codcliente, codsed, desede, indirizzo, cap, citta, provincia) VALUES "
+                         "(3, 5, 'ALTRO CLIENTE', 'Via Dora 1', '10100', 'Torino', 'TO')"_s);
+        Prova* w = family();
+        Prova* other = family(u"prova02a"_s, 3);
+        w->activateWindow();
+        // F3 opens the customer's sites; the row chosen lands in this window only.
+        w->codsedw->setFocus();
+        QTest::keyClick(w->codsedw, Qt::Key_F3);
+        auto* pick = static_cast<SitePickList*>(registry_->find(u"sed03"_s));
+        QVERIFY(pick);
+        QCOMPARE(pick->rowCount(), 1);
+        pick->flex2->setCurrentIndex(pick->flex2->model()->index(0, 1));
+        pick->pick();
+        QCOMPARE(w->cod_sede_sel, qint16(2));
+        QCOMPARE(w->codsedw->text(), u"2"_s);
+        QCOMPARE(w->desedew->text(), u"SALA LETTURA"_s);
+        QCOMPARE(w->capsedw->text(), u"20100"_s);
+        QCOMPARE(other->cod_sede_sel, qint16(0));
+        QCOMPARE(other->desedew->text(), QString());
+        QVERIFY(!isOpen(u"sed03"_s));
+        // Esc in the picker changes nothing.
+        QTest::mouseDClick(w->codsedw, Qt::LeftButton);
+        pick = static_cast<SitePickList*>(registry_->find(u"sed03"_s));
+        QVERIFY(pick);
+        pick->flex2->setFocus();
+        QTest::keyClick(pick->flex2, Qt::Key_Escape);
+        QVERIFY(!isOpen(u"sed03"_s));
+        QCOMPARE(w->cod_sede_sel, qint16(2));
+        QCOMPARE(w->des_sede_sel.trimmed(), u"SALA LETTURA"_s);
     }
 
     void siteBox()
@@ -570,6 +613,25 @@ private slots:
         QCOMPARE(field(u"spese"_s).toLongLong(), eur(u"10"_s).units());
         QVERIFY(field(u"totale"_s).isNull());
         QVERIFY(field(u"dataus"_s).isNull());
+    }
+
+    void invoiceOfAnotherYear()
+    {
+        run(inst_->db(), u"INSERT INTO fatte (codutente, anno, numero, codtipdoc, tipodoc, dataor, cliente, dsccliente, "
+                         "codpagamento, fl1ts) VALUES (1, 2025, 4, 'FA', 'FATTIMM', '2025-12-30', 4, 'BIBLIOTECA', 12, 'F')"_s);
+        run(inst_->db(), u"INSERT INTO fatmo (codute, bannoc, bnumer, codtipdoc, bns, totrig, iva, bflag1, quantita, colli) "
+                         "VALUES (1, 2025, 4, 'FA', 1, 500000, '04', 'V', 1, 1)"_s);
+        storeInvoice();   // number 4 of 2026 too
+        Bol02e* w = confirm(4, 2025);
+        QCOMPARE(w->annow->text(), u"2025"_s);
+        QCOMPARE(w->totimpw->text(), u"50,00"_s);
+        QVERIFY(w->windowTitle().endsWith(u"  2025"_s));
+        w->Command2->click();
+        QVERIFY(!isOpen(u"bol02e"_s));
+        QVERIFY(msgs_.lastPrompt().contains(u"anno 2025"_s));
+        QCOMPARE(session_->anno_contabile, qint16(2026));
+        QCOMPARE(value(u"SELECT totimp FROM fatte WHERE anno = 2025"_s).toLongLong(), eur(u"50"_s).units());
+        QVERIFY(field(u"totimp"_s).isNull());   // 2026's untouched
     }
 
     void customerWithoutTaxCodes()
