@@ -131,37 +131,8 @@ void Bol02e::elabora(const Letti& letti)
 {
     ConfermaFattura::Conferma c;
     c.rif = rif_;
-    c.tras = tras->isChecked();
+    c.dati = datiTestata(letti);
     c.soloCentroStampa = chiusa_;
-    c.dataor = letti.dataor;
-    c.dataus = letti.dataus;
-    c.datasco = letti.datasco;
-    c.oraus = oraw->text().trimmed();
-    c.codsede = cod_sede_sel;
-    c.dscsede = des_sede_sel.trimmed();
-    c.codpagamento = cod_pagamento;
-    c.aspetto = DBCombo1->currentText();
-    c.porto = DBCombo2->currentText();
-    c.causa = DBCombo4->currentText();
-    c.acura = DBCombo3->currentText();
-    c.peso = letti.peso;
-    c.colli = letti.colli;
-    // The charge as read: a charge typed and not yet confirmed with Enter counts too.
-    calcola(true);
-    c.spese = riquadro().spese;
-    c.imponibile = riquadro().imponibile;
-    c.ivaspe = iva_trasporto;
-    c.imspes = riquadro().iva_spese;
-    c.totiva = riquadro().totiva();
-    c.totale = riquadro().totale();
-    c.bolli = importo_bolli;
-    c.note = notew->text();
-    c.notec = notecw->toPlainText();
-    c.scontrino = letti.scontrino;
-    c.numord = numordw->text().trimmed();
-    c.cig = cigw->text().trimmed();
-    c.cup = cupw->text().trimmed();
-    c.tras = tras->isChecked();
     ConfermaFattura::EsitoConferma e;
     if (!attempt([&] { e = ConfermaFattura::conferma(db(), c); })) return;
     if (e.rifiuto) {

@@ -545,6 +545,41 @@ void Bol02Family::clienti()
     registry().open(customerEditorName(session().settings), r);
 }
 
+FatturaCreazione::DatiTestata Bol02Family::datiTestata(const Letti& letti)
+{
+    // A charge typed and not yet confirmed with Enter counts too.
+    calcola(true);
+    FatturaCreazione::DatiTestata d;
+    d.dataor = letti.dataor;
+    d.dataus = letti.dataus;
+    d.datasco = letti.datasco;
+    d.oraus = oraw->text().trimmed();
+    d.colli = letti.colli;
+    d.peso = letti.peso;
+    d.causa = testoTrasporto(DBCombo4);
+    d.aspetto = testoTrasporto(DBCombo1);
+    d.porto = testoTrasporto(DBCombo2);
+    d.acura = testoTrasporto(DBCombo3);
+    d.note = notew->text();
+    d.notec = notecw->toPlainText();
+    d.scontrino = letti.scontrino;
+    d.numord = numordw->text().trimmed();
+    d.cig = cigw->text().trimmed();
+    d.cup = cupw->text().trimmed();
+    d.codpagamento = cod_pagamento;
+    d.codsede = cod_sede_sel;
+    d.dscsede = des_sede_sel.trimmed();
+    d.ivaspe = iva_trasporto;
+    d.spese = riquadro_.spese;
+    d.iva_spese = riquadro_.iva_spese;
+    d.bolli = importo_bolli;
+    d.imponibile = riquadro_.imponibile;
+    d.totiva = riquadro_.totiva();
+    d.totale = riquadro_.totale();
+    d.tras = !tras || tras->isChecked();
+    return d;
+}
+
 void Bol02Family::logstato(const QString& step)
 {
     if (!txtStatus) return;

@@ -65,28 +65,29 @@ Scheda leggi(Database& db, const Fatture::RifFattura& rif)
     return s;
 }
 
-EsitoConferma conferma(Database& db, const Conferma& c)
+EsitoConferma conferma(Database& db, const Conferma& conf)
 {
+    const FatturaCreazione::DatiTestata& c = conf.dati;
     using FatturaCreazione::testoTrasporto;
     EsitoConferma out;
     Transaction tx(db);
     const QString trxsta = c.tras ? u"S"_s : u"N"_s;
     const auto soloMarca = [&] {
-        if (!Fatture::leggiMarche(db, c.rif).trovata) {
+        if (!Fatture::leggiMarche(db, conf.rif).trovata) {
             out.rifiuto = Refusal{QString(), FatturaCreazione::kFatturaInesistente, Msg::Critical};
             return out;
         }
-        Fatture::segnaCentroStampa(db, c.rif, trxsta);
+        Fatture::segnaCentroStampa(db, conf.rif, trxsta);
         tx.commit();
         out.esito = Esito::SoloCentroStampa;
         return out;
     };
-    if (c.soloCentroStampa) return soloMarca();
-    QVariantMap v = Documenti::chiaveDocumento(c.rif);
+    if (conf.soloCentroStampa) return soloMarca();
+    QVariantMap v = Documenti::chiaveDocumento(conf.rif);
     v.insert({{u"dataor"_s, c.dataor},
               {u"datafa"_s, c.dataor},
               {u"annofa"_s, c.dataor.year()},
-              {u"numfa"_s, c.rif.numero},
+              {u"numfa"_s, conf.rif.numero},
               {u"dataus"_s, dateOrNull(c.dataus)},
               {u"oraus"_s, c.oraus.left(8)},
               {u"codsede"_s, c.codsede},
@@ -99,8 +100,8 @@ EsitoConferma conferma(Database& db, const Conferma& c)
               {u"causa"_s, testoTrasporto(c.causa)},
               {u"spese"_s, c.spese.units()},
               {u"ivaspe"_s, fixedText(c.ivaspe, 2)},
-              {u"imspes"_s, c.imspes.units()},
-              {u"totimp"_s, (c.imponibile + c.spese).units()},
+              {u"imspes"_s, c.iva_spese.units()},
+              {u"totimp"_s, (c.imponibile + c.spese).units()},   // goods and charge
               {u"totiva"_s, c.totiva.units()},
               {u"totale"_s, c.totale.units()},
               {u"acura"_s, testoTrasporto(c.acura)},

@@ -14,6 +14,7 @@
 #include "core/currency.h"
 #include "core/refusal.h"
 #include "documents/fattura.h"
+#include "documents/invoicecreation.h"
 
 #include <QDate>
 #include <QString>
@@ -44,22 +45,10 @@ struct Scheda {
 };
 Scheda leggi(Database& db, const Fatture::RifFattura& rif);
 
-// What "Conferma" writes, read from the window's boxes.
+// What "Conferma" writes.
 struct Conferma {
     Fatture::RifFattura rif;
-    QDate dataor, dataus, datasco;   // dataus and datasco may be invalid (none)
-    QString oraus;
-    qint16 codsede = 0;
-    QString dscsede;
-    qint32 codpagamento = 0;
-    QString aspetto, porto, causa, acura;   // as shown; stored as 25 characters
-    double peso = 0;
-    qint32 colli = 0;
-    Currency spese, imponibile;   // imponibile: the goods; the header takes goods + charge
-    QString ivaspe;
-    Currency imspes, totiva, totale, bolli;
-    QString note, notec, scontrino, numord, cig, cup;
-    bool tras = true;
+    FatturaCreazione::DatiTestata dati;
     // The window opened the invoice closed: its boxes were not read, only
     // the print-centre mark is written.
     bool soloCentroStampa = false;
