@@ -219,6 +219,7 @@ void Bol02Family::build()
         cigw->hide();
         cupw->hide();
     }
+    g->setRowStretch(row, 1);   // a shorter member keeps its rows at the top
 
     // Right: customer, site, document type, notes, buttons.
     auto* right = new QVBoxLayout;
@@ -262,6 +263,7 @@ void Bol02Family::build()
         break;
     case NoteCliente::NelCliente:
         Form::place(cg, 1, 0, u"Note"_s, notecw, 2);
+        cg->setRowStretch(2, 1);
         break;
     case NoteCliente::Etichetta: {
         tras = Form::checkBox(this, u"tras"_s, u"Trasmetti al Centro stampa"_s);

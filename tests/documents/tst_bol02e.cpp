@@ -302,6 +302,10 @@ private slots:
         QCOMPARE(w->notecw->isReadOnly(), true);
         QVERIFY(!w->tras);
         QCOMPARE(w->txtStatus != nullptr, name == u"prova02");
+        // The window fits the smallest screen it is used on.
+        QVERIFY(w->minimumSizeHint().width() <= 1366);
+        QVERIFY(w->minimumSizeHint().height() <= 740);
+        if (qEnvironmentVariableIsSet("QUILLMAR_SHOTS")) w->grab().save(u"/tmp/%1.png"_s.arg(name));
     }
 
     void chargeTotals()
@@ -528,6 +532,7 @@ private slots:
         QCOMPARE(w->totimpw->text(), u"100,00"_s);
         QCOMPARE(w->totivaw->text(), u"6,20"_s);
         QCOMPARE(w->totalew->text(), u"118,20"_s);
+        if (qEnvironmentVariableIsSet("QUILLMAR_SHOTS")) w->grab().save(u"/tmp/bol02e.png"_s);
     }
 
     void printCentreTick()
