@@ -549,11 +549,11 @@ void Bol02Family::clienti()
     registry().open(customerEditorName(session().settings), r);
 }
 
-FatturaCreazione::DatiTestata Bol02Family::datiTestata(const Letti& letti)
+FatturaCreazione::DatiFattura Bol02Family::datiFattura(const Letti& letti)
 {
     // A charge typed and not yet confirmed with Enter counts too.
     calcola(true);
-    FatturaCreazione::DatiTestata d;
+    FatturaCreazione::DatiFattura d;
     d.dataor = letti.dataor;
     d.dataus = letti.dataus;
     d.datasco = letti.datasco;
