@@ -43,7 +43,8 @@ bool Bol02::carica(const OpenRequest& request)
     annoVendita_ = request.documento.anno_documento != 0 ? request.documento.anno_documento
                                                          : session().anno_contabile;
     annow->setText(QString::number(annoVendita_ != 0 ? annoVendita_ : session().clock.today().year()));
-    mostraCliente(leggiCliente(db(), v.value(u"cod_cliente"_s).toInt()));
+    const ClienteFattura c = leggiCliente(db(), v.value(u"cod_cliente"_s).toInt());
+    mostraCliente(c);
     logstato(u"1 Inizio"_s);
     mostraVoce(DBCombo4, 1);
     mostraVoce(DBCombo2, 0);   // its charge is proposed only when the clerk chooses it
@@ -72,7 +73,6 @@ bool Bol02::carica(const OpenRequest& request)
     oraw->setText(now.time().toString(u"HH:mm"_s));
     logstato(u"4 Step"_s);
     importo_bolli = Currency();
-    const ClienteFattura c = leggiCliente(db(), cod_cliente);
     notecw->setPlainText(c.trovato ? c.note.trimmed() : QString());
     cod_pagamento = c.codpagamento;
     logstato(u"5 Step"_s);
