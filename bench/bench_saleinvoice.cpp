@@ -66,9 +66,9 @@ void bench(TestInstallation& inst, const char* engine)
         r.sale = SaleKey{1, 2026, s};
         r.cod_tipo_doc = u"FATTBENCH"_s;
         r.serie = u"FB"_s;
-        r.dataDoc = QDate(2026, 6, 15);
-        r.spese = Currency::fromWhole(5);
-        r.ivaTrasporto = u"04"_s;
+        r.testata.dataor = QDate(2026, 6, 15);
+        r.testata.spese = Currency::fromWhole(5);
+        r.testata.ivaspe = u"04"_s;
         t.start();
         const SaleInvoice::Result out = SaleInvoice::crea(db, r);
         each.push_back(ms(t));

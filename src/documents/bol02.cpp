@@ -7,21 +7,14 @@
 #include "session/session.h"
 #include "ui/registry.h"
 
-#include <QScrollBar>
-
 using namespace Qt::StringLiterals;
 using namespace FatturaCreazione;
 
 Bol02::Bol02(Session& session, WindowRegistry& registry) : Bol02Family(session, registry, membro(Membro::Bol02))
 {
+    resize(width(), qMin(height(), 690));   // within a 1366x768 screen with its task bar
     // The exit goes back to the sale; the family's connection closes first.
     connect(Command6, &QPushButton::clicked, this, &Bol02::esci);
-}
-
-void Bol02::logstato(const QString& text)
-{
-    txtStatus->appendPlainText(SaleInvoice::statusLine(session().clock, text));
-    txtStatus->verticalScrollBar()->setValue(txtStatus->verticalScrollBar()->maximum());
 }
 
 void Bol02::prepare(const OpenRequest& request)
@@ -107,27 +100,7 @@ void Bol02::elabora(const Letti& letti)
     r.sale = SaleKey{session().cod_utente, anno(), num_doc_nuovo_};
     r.cod_tipo_doc = cod_tipo_doc_;
     r.serie = serie_;
-    r.dataDoc = letti.dataor;
-    r.dataUscita = letti.dataus;
-    r.oraUscita = oraw->text();
-    r.peso = letti.peso;
-    r.colli = letti.colli;
-    r.spese = letti.spese;
-    r.ivaTrasporto = iva_trasporto;
-    r.bolli = importo_bolli;
-    r.note = notew->text();
-    r.scontrino = letti.scontrino;
-    r.dataScontrino = letti.datasco;
-    r.numord = numordw->text();
-    r.cig = cigw->text();
-    r.cup = cupw->text();
-    r.causa = testoTrasporto(DBCombo4);
-    r.aspetto = testoTrasporto(DBCombo1);
-    r.porto = testoTrasporto(DBCombo2);
-    r.acura = testoTrasporto(DBCombo3);
-    r.codsede = cod_sede_sel;
-    r.dscsede = des_sede_sel;
-    r.codpagamento = cod_pagamento;
+    r.testata = datiTestata(letti);
 
     SaleInvoice::Result out;
     if (!attempt([&] { out = SaleInvoice::crea(db(), r, [this](const QString& s) { logstato(s); }); })) return;
@@ -139,8 +112,8 @@ void Bol02::elabora(const Letti& letti)
     session().log.scrivi(u"- Fine Creo fattura"_s);
     fatta_ = true;
     num_doc_nuovo_ = 0;
-    close();
     apriStampaFatture(*this, {serie_, out.numero, out.numero, r.sale.anno, PrintRoute::CounterSale});
+    close();
 }
 
 void Bol02::esci()

@@ -16,9 +16,6 @@ public:
 
     void prepare(const OpenRequest& request) override;
 
-    // `logstato`: a line of the status box, the time of day first.
-    void logstato(const QString& text);
-
     // The invoice type of the window and its series.
     const QString& cod_tipo_doc() const { return cod_tipo_doc_; }
     const QString& serie_num_doc() const { return serie_; }
