@@ -12,7 +12,6 @@ using namespace FatturaCreazione;
 
 Bol02::Bol02(Session& session, WindowRegistry& registry) : Bol02Family(session, registry, membro(Membro::Bol02))
 {
-    resize(width(), qMin(height(), 690));   // within a 1366x768 screen with its task bar
     // The exit goes back to the sale; the family's connection closes first.
     connect(Command6, &QPushButton::clicked, this, &Bol02::esci);
 }
