@@ -4,7 +4,6 @@
 
 #include "common/castelletto.h"
 #include "common/counters.h"
-#include "core/clock.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -97,38 +96,39 @@ QVariant date(const QDate& d)
 
 QVariantMap headerFields(const Request& r, const SaleHead& s, qint32 n)
 {
+    const FatturaCreazione::DatiTestata& t = r.testata;
     return {{u"codutente"_s, r.sale.codutente},
             {u"anno"_s, r.sale.anno},
             {u"numero"_s, n},
             {u"codtipdoc"_s, fixedText(r.serie, 2)},
             {u"tipodoc"_s, fixedText(r.cod_tipo_doc, 13)},
-            {u"dataor"_s, date(r.dataDoc)},
-            {u"annofa"_s, r.dataDoc.isValid() ? QVariant(r.dataDoc.year()) : QVariant()},
-            {u"datafa"_s, date(r.dataDoc)},
+            {u"dataor"_s, date(t.dataor)},
+            {u"annofa"_s, t.dataor.isValid() ? QVariant(t.dataor.year()) : QVariant()},
+            {u"datafa"_s, date(t.dataor)},
             {u"numfa"_s, n},
-            {u"dataus"_s, date(r.dataUscita)},
-            {u"oraus"_s, r.oraUscita.left(8)},
+            {u"dataus"_s, date(t.dataus)},
+            {u"oraus"_s, t.oraus.left(8)},
             {u"dsccliente"_s, s.dsccliente},
             {u"cliente"_s, s.cliente},
-            {u"codsede"_s, r.codsede},
-            {u"dscsede"_s, r.dscsede.left(25)},
+            {u"codsede"_s, t.codsede},
+            {u"dscsede"_s, t.dscsede.left(25)},
             {u"regis"_s, s.regis},
             {u"commesso"_s, s.commesso},
             {u"codlis"_s, s.codlis},
             {u"agente"_s, s.agente},
-            {u"codpagamento"_s, r.codpagamento},
-            {u"aspetto"_s, fixedText(r.aspetto, 25)},
-            {u"porto"_s, fixedText(r.porto, 25)},
-            {u"acura"_s, fixedText(r.acura, 25)},
-            {u"causa"_s, fixedText(r.causa, 25)},
-            {u"peso"_s, r.peso},
-            {u"colli"_s, r.colli},
-            {u"note"_s, r.note},
-            {u"scontrino"_s, r.scontrino.trimmed().isEmpty() ? u"0"_s : r.scontrino.left(20)},
-            {u"datasco"_s, date(r.dataScontrino)},
-            {u"numord"_s, r.numord.left(20)},
-            {u"cig"_s, r.cig.left(15)},
-            {u"cup"_s, r.cup.left(15)}};
+            {u"codpagamento"_s, t.codpagamento},
+            {u"aspetto"_s, fixedText(t.aspetto, 25)},
+            {u"porto"_s, fixedText(t.porto, 25)},
+            {u"acura"_s, fixedText(t.acura, 25)},
+            {u"causa"_s, fixedText(t.causa, 25)},
+            {u"peso"_s, t.peso},
+            {u"colli"_s, t.colli},
+            {u"note"_s, t.note},
+            {u"scontrino"_s, t.scontrino.trimmed().isEmpty() ? u"0"_s : t.scontrino.left(20)},
+            {u"datasco"_s, date(t.datasco)},
+            {u"numord"_s, t.numord.left(20)},
+            {u"cig"_s, t.cig.left(15)},
+            {u"cup"_s, t.cup.left(15)}};
 }
 
 QVariantMap invoiceLine(const Request& r, const Line& l, qint32 n, qint32 bns)
@@ -137,7 +137,7 @@ QVariantMap invoiceLine(const Request& r, const Line& l, qint32 n, qint32 bns)
             {u"bannoc"_s, r.sale.anno},
             {u"bnumer"_s, n},
             {u"codtipdoc"_s, fixedText(r.serie, 2)},
-            {u"bdator"_s, date(r.dataDoc)},
+            {u"bdator"_s, date(r.testata.dataor)},
             {u"annobo"_s, 0},
             {u"numbo"_s, 0},
             {u"databo"_s, QVariant()},
@@ -289,7 +289,7 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
     }
 
     const InvoiceRun::TotalsResult t =
-        InvoiceRun::totals(summary, InvoiceRun::Charges{r.bolli, r.spese, r.ivaTrasporto}, rates);
+        InvoiceRun::totals(summary, InvoiceRun::Charges{r.testata.bolli, r.testata.spese, r.testata.ivaspe}, rates);
     if (!t.ok()) {
         out.refusal = t.refusal;
         return out;
@@ -300,11 +300,6 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
     tx.commit();
     out.numero = n;
     return out;
-}
-
-QString statusLine(const Clock& clock, const QString& text)
-{
-    return clock.now().time().toString(u"hh:mm:ss"_s) + u": "_s + text;
 }
 
 } // namespace SaleInvoice

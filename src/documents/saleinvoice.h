@@ -17,6 +17,7 @@
 
 #include "core/currency.h"
 #include "core/refusal.h"
+#include "documents/invoicecreation.h"
 #include "sales/sale.h"
 
 #include <QDate>
@@ -24,7 +25,6 @@
 #include <functional>
 #include <optional>
 
-class Clock;
 class Database;
 
 namespace SaleInvoice {
@@ -45,27 +45,15 @@ struct Type {
 Type invoiceType(Database& db, qint16 codutente, qint16 anno, const QString& cod_tipo_doc,
                  const QString& cod_docente_txt);
 
-// What the window hands to the run: the sale, the invoice's type and series,
-// the year (the window's own, not the session's), and the header boxes.
+// What the window hands to the run: the sale, the invoice's type and series
+// (the year is the sale's key: the window's own, not the session's), and
+// the header as the window read it.
 struct Request {
     SaleTables tables = SaleTables::per(1);
     SaleKey sale;                 // anno: the invoice year, also the sale's
     QString cod_tipo_doc;         // 13 characters
     QString serie;                // the type's `numeratore`
-    QDate dataDoc;                // "Data Doc."
-    QDate dataUscita;             // "Data Uscita"
-    QString oraUscita;
-    double peso = 0;
-    qint32 colli = 0;
-    Currency spese;               // transport charge
-    QString ivaTrasporto = QStringLiteral("  ");   // the company's VAT code of transport charges
-    Currency bolli;               // stamp duty
-    QString note, scontrino, numord, cig, cup;
-    QDate dataScontrino;
-    QString causa, aspetto, porto, acura;           // the combos' texts
-    qint16 codsede = 0;
-    QString dscsede;
-    qint32 codpagamento = 0;
+    FatturaCreazione::DatiTestata testata;   // dates, transport, receipt, site, terms, charge, stamp duty
 };
 
 struct Result {
@@ -81,8 +69,5 @@ struct Result {
 // vendita" ... "Ho calcolato i totali"). A refusal or a DbError leaves
 // nothing written.
 Result crea(Database& db, const Request& request, const std::function<void(const QString&)>& step = {});
-
-// A status-box line: the time of day, ": " and the text ("10:15:30: 2 Step").
-QString statusLine(const Clock& clock, const QString& text);
 
 } // namespace SaleInvoice

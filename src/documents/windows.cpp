@@ -2,6 +2,7 @@
 
 #include "documents/bol01.h"
 #include "documents/bol03.h"
+#include "documents/bol02.h"
 #include "documents/bol04.h"
 #include "documents/bol05.h"
 #include "documents/bol02e.h"
@@ -22,4 +23,5 @@ void registerDocumentsWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("bol02e"), [](Session& s, WindowRegistry& r) { return new Bol02e(s, r); });
     registry.add(QStringLiteral("bol01a"), [](Session& s, WindowRegistry& r) { return new Bol01a(s, r); });
     registry.add(QStringLiteral("bol03"), [](Session& s, WindowRegistry& r) { return new Bol03(s, r); });
+    registry.add(QStringLiteral("bol02"), [](Session& s, WindowRegistry& r) { return new Bol02(s, r); });
 }

@@ -68,13 +68,13 @@ private:
         r.sale = SaleKey{1, 2026, 8};
         r.cod_tipo_doc = u"FATTIMM"_s;
         r.serie = u"FA"_s;
-        r.dataDoc = kOggi;
-        r.dataUscita = kOggi;
-        r.oraUscita = u"10:15"_s;
-        r.causa = u"Vendita"_s;
-        r.aspetto = u"A vista"_s;
-        r.porto = u"Franco"_s;
-        r.acura = u"Mittente"_s;
+        r.testata.dataor = kOggi;
+        r.testata.dataus = kOggi;
+        r.testata.oraus = u"10:15"_s;
+        r.testata.causa = u"Vendita"_s;
+        r.testata.aspetto = u"A vista"_s;
+        r.testata.porto = u"Franco"_s;
+        r.testata.acura = u"Mittente"_s;
         return r;
     }
     // Everything a run may write, as text.
@@ -281,9 +281,9 @@ private slots:
         QFETCH(QString, ivaTrasporto);
         storeSale({L{kTitoloA, u"V"_s, 1, 1, totrig, totrig, iva}});
         Request q = request();
-        q.bolli = eur(bolli);
-        q.spese = eur(spese);
-        q.ivaTrasporto = ivaTrasporto;
+        q.testata.bolli = eur(bolli);
+        q.testata.spese = eur(spese);
+        q.testata.ivaspe = ivaTrasporto;
         QVERIFY(crea(db(), q).ok());
         Query h = run(db(), u"SELECT totimp, spese, imspes, totale, bolli, ivaspe FROM fatte WHERE numero = 4"_s);
         QVERIFY(h.next());
@@ -311,18 +311,18 @@ private slots:
     {
         storeSale({L{kTitoloA}});
         Request q = request();
-        q.dscsede = u"SEDE DI VIA GARIBALDI NUMERO 12"_s;
-        q.causa = u"VENDITA CON CONSEGNA A DOMICILIO"_s;
-        q.scontrino = u"77"_s;
-        q.cig = u"CIG123"_s;
-        q.cup = u"CUP456"_s;
-        q.codsede = 2;
-        q.codpagamento = 12;
+        q.testata.dscsede = u"SEDE DI VIA GARIBALDI NUMERO 12"_s;
+        q.testata.causa = u"VENDITA CON CONSEGNA A DOMICILIO"_s;
+        q.testata.scontrino = u"77"_s;
+        q.testata.cig = u"CIG123"_s;
+        q.testata.cup = u"CUP456"_s;
+        q.testata.codsede = 2;
+        q.testata.codpagamento = 12;
         QVERIFY(crea(db(), q).ok());
         Query h = run(db(), u"SELECT dscsede, causa, scontrino, cig, cup, codsede, codpagamento, porto FROM fatte WHERE numero = 4"_s);
         QVERIFY(h.next());
-        QCOMPARE(h.text(u"dscsede"_s), q.dscsede.left(25));
-        QCOMPARE(h.text(u"causa"_s), q.causa.left(25));
+        QCOMPARE(h.text(u"dscsede"_s), q.testata.dscsede.left(25));
+        QCOMPARE(h.text(u"causa"_s), q.testata.causa.left(25));
         QCOMPARE(h.text(u"porto"_s), fixedText(u"Franco"_s, 25));
         QCOMPARE(h.text(u"scontrino"_s), u"77"_s);
         QCOMPARE(h.text(u"cig"_s), u"CIG123"_s);
@@ -348,10 +348,9 @@ private slots:
         QVERIFY(!invoiceType(db(), 1, 2025, u"FATTIMM"_s, QString()).proposta);   // no counter row: no number
     }
 
-    void statusAndLogLines()
+    void logLine()
     {
         FixedClock clock(QDateTime(QDate(2024, 12, 16), QTime(10, 15, 30)));
-        QCOMPARE(statusLine(clock, u"2 Step"_s), u"10:15:30: 2 Step"_s);
         DailyLog log(inst_->paths(), clock);
         QVERIFY(log.scrivi(u"- Inizio Creo fattura"_s));
         QFile f(log.percorso());

@@ -1,0 +1,38 @@
+#pragma once
+// bol02 "Creazione Fattura": the immediate invoice of one counter sale, a
+// member of the invoice-creation family. The counter sale's "Fattura" opens
+// it with the sale (`documento`: "FATTIMM", the sale's year and number;
+// `values`: num_doc_nuovo, archivio_vendite, cod_cliente, cod_docente_txt).
+// "Crea Fattura" runs SaleInvoice::crea, then hands the invoice to the print
+// window; the exit goes back to the counter sale on the same sale.
+
+#include "documents/bol02family.h"
+#include "sales/sale.h"
+
+class Bol02 : public Bol02Family {
+    Q_OBJECT
+public:
+    Bol02(Session& session, WindowRegistry& registry);
+
+    void prepare(const OpenRequest& request) override;
+
+    // The invoice type of the window and its series.
+    const QString& cod_tipo_doc() const { return cod_tipo_doc_; }
+    const QString& serie_num_doc() const { return serie_; }
+
+protected:
+    bool carica(const OpenRequest& request) override;
+    std::optional<FatturaCreazione::FonteTotali> fonteTotali() const override;
+    std::optional<FatturaCreazione::Letti> controlla() override;
+    void elabora(const FatturaCreazione::Letti& letti) override;
+
+private:
+    void esci();
+
+    SaleTables tables_ = SaleTables::per(1);
+    qint32 num_doc_nuovo_ = 0;
+    qint16 annoVendita_ = 0;
+    QString cod_tipo_doc_ = QStringLiteral("FATTIMM");
+    QString serie_;
+    bool fatta_ = false;   // the invoice was made: closing does not go back to the sale
+};
