@@ -4,6 +4,8 @@
 #include "core/messages.h"
 #include "db/query.h"
 #include "session/session.h"
+#include "titles/art06resa.h"
+#include "titles/reorder.h"
 #include "titles/titlerecord.h"
 #include "ui/listing.h"
 #include "ui/registry.h"
@@ -105,11 +107,19 @@ Art06::Art06(Session& session, WindowRegistry& registry) : FormWindow(session, r
     connect(Command1, &QPushButton::clicked, this, [this] { visualizza(); });
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
     setCancelButton(Command2);
+    Command3 = new QPushButton(u"Calcola proposte resa"_s, this);
+    Command3->setObjectName(u"Command3"_s);
+    Command4 = new QPushButton(u"Registra Inventario"_s, this);
+    Command4->setObjectName(u"Command4"_s);
+    connect(Command3, &QPushButton::clicked, this, [this] { calcolaResa(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { registraInventario(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(flex1);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Command3);
+    buttons->addWidget(Command4);
     buttons->addStretch();
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
@@ -254,4 +264,25 @@ void Art06::closeEvent(QCloseEvent* event)
 {
     FormWindow::closeEvent(event);
     if (event->isAccepted()) emit chiusa();
+}
+
+void Art06::calcolaResa()
+{
+    Database* db = session().dati();
+    if (!db) return;
+    auto* dialog = new Art06Resa(session(), registry(), this, [this, db](int giorni) {
+        if (!attempt([&] { proposteResa(*db, criteri_, session().clock.today(), giorni); })) return false;
+        reload();
+        return true;
+    });
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void Art06::registraInventario()
+{
+    Database* db = session().dati();
+    if (!db) return;
+    attempt([&] { ::registraInventario(*db, session().cod_utente, criteri_, session().clock.now()); });
 }

@@ -19,6 +19,9 @@
 // title it shows and what was typed in it. "Visualizza/Modifica" always opens the editor, a double-click
 // only in a company without its own ISBN block (nr_editore_fisso empty).
 // A row without a code is refused.
+//
+// Over the titles listed, "Calcola proposte resa" works out the return
+// proposal and "Registra Inventario" records a stock-value snapshot.
 
 #include "titles/titlesearch.h"
 #include "ui/formwindow.h"
@@ -49,6 +52,8 @@ public:
     QTableView* flex1;
     QPushButton* Command1;   // "Visualizza/Modifica"
     QPushButton* Command2;   // "Uscita"
+    QPushButton* Command3;   // "Calcola proposte resa"
+    QPushButton* Command4;   // "Registra Inventario"
 
     const CriteriTitoli& criteri() const { return criteri_; }
     int rowCount() const;    // every row, read to the end
@@ -62,6 +67,12 @@ public:
     // Enter on the current row; the editor on the current row.
     void scegli();
     void visualizza();
+
+    // The return proposal over the titles listed, after the idle period is
+    // asked (art06resa); the list is then read again.
+    void calcolaResa();
+    // A stock-value snapshot of the titles listed, written to `invtot`.
+    void registraInventario();
 
 signals:
     // The list has closed (the search enables its buttons again).
