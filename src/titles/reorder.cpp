@@ -67,17 +67,21 @@ qint64 proposteResa(Database& db, const CriteriTitoli& criteri, QDate oggi, int 
 {
     SearchCondition c = condizioneTitoli(ricercaTesto(db), criteri);
     QVariantMap values = c.values;
-    values.insert(u"limven"_s, oggi.addDays(-giorni));
-    values.insert(u"limcar"_s, oggi.addDays(-giorni));
+    // Each use of the limit has its own name: not every driver binds a name twice.
+    for (const char* name : {"limven1", "limcar1", "limven2", "limcar2"})
+        values.insert(QString::fromLatin1(name), oggi.addDays(-giorni));
     Transaction tx(db);
-    const qint64 titles = scalar(db, u"SELECT COUNT(*) FROM articoli"_s + dove(c), c.values).toLongLong();
-    run(db,
-        u"UPDATE articoli SET qtares = CASE WHEN qgia > 0 AND (dultven IS NULL OR dultven < :limven) "
-        "AND (dultcar IS NULL OR dultcar < :limcar) THEN qgia ELSE 0 END"_s
-            + dove(c),
-        values);
+    // Only the titles whose proposal changes are written: a row rewritten
+    // costs every index of the table on PostgreSQL.
+    const QString proposta = u"CASE WHEN qgia > 0 AND (dultven IS NULL OR dultven < :limven%1) "
+                             "AND (dultcar IS NULL OR dultcar < :limcar%1) THEN qgia ELSE 0 END"_s;
+    Query q = run(db,
+                  u"UPDATE articoli SET qtares = "_s + proposta.arg(1)
+                      + dove(c, u"(qtares IS NULL OR qtares <> %1)"_s.arg(proposta.arg(2))),
+                  values);
+    const qint64 changed = q.raw().numRowsAffected();
     tx.commit();
-    return titles;
+    return changed;
 }
 
 Inventario registraInventario(Database& db, qint16 codutente, const CriteriTitoli& criteri, const QDateTime& ora)

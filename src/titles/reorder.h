@@ -40,8 +40,8 @@ std::optional<int> periodoInattivita(const QString& typed);
 // The return proposal over the titles the criteria select: `qtares` = the
 // stock when the stock is above 0 and neither the last sale nor the last load
 // falls on or after `oggi` less `giorni` days (an empty date is no movement),
-// else 0. One update in one transaction; returns the titles it went over.
-// Throws DbError.
+// else 0. One update in one transaction, which writes only the titles whose
+// proposal changes; returns how many did. Throws DbError.
 qint64 proposteResa(Database& db, const CriteriTitoli& criteri, QDate oggi, int giorni);
 
 // A stock-value snapshot: the titles the criteria select with stock above 0.

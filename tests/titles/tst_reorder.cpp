@@ -186,7 +186,7 @@ void TestReorder::returnProposal()
     if (dultven.isValid()) f.insert(u"dultven"_s, dultven);
     if (dultcar.isValid()) f.insert(u"dultcar"_s, dultcar);
     title(db(), u"T"_s, u"TITOLO"_s, f);
-    QCOMPARE(proposteResa(db(), CriteriTitoli{}, QDate(2026, 6, 30), 180), 1);
+    QCOMPARE(proposteResa(db(), CriteriTitoli{}, QDate(2026, 6, 30), 180), 1);   // 3 changed either way
     QCOMPARE(qtares(u"T"_s), expected);
 }
 
