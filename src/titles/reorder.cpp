@@ -9,12 +9,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The proposals listed and where their titles are: the proposal's code
-// without trailing blanks or filled to 15 characters, the two ways titles
-// are stored, so the title's index serves the join.
-const QString kSceltaDa =
-    u" FROM scelta s JOIN articoli a ON a.codart IN (rtrim(s.codart), substr(rtrim(s.codart) || '               ', 1, 15))"
-    " WHERE s.aster = 'S'"_s;
+// `column` holds the code `code` with or without trailing blanks (filled to
+// 15 characters), the two ways titles are stored: an equality the column's
+// index serves.
+QString stessoCodice(const QString& column, const QString& code)
+{
+    return u"%1 IN (rtrim(%2), substr(rtrim(%2) || '               ', 1, 15))"_s.arg(column, code);
+}
+
+// The proposals and where their titles are.
+const QString kSceltaDa = u" FROM scelta s JOIN articoli a ON "_s + stessoCodice(u"a.codart"_s, u"s.codart"_s)
+    + u" WHERE s.aster = 'S'"_s;
 const QString kSceltaOrdine = u"COALESCE(s.distrib, ''), COALESCE(s.desart, ''), s.codart"_s;
 
 // The longest idle period a date can be taken back by.
@@ -33,8 +38,12 @@ QString dove(const SearchCondition& c, const QString& also = {})
 
 QString elencoScelta()
 {
-    return u"SELECT s.distrib, rtrim(a.codart) AS codart, s.desart, a.umart, s.quantita, s.qtario, a.qgia"_s
-        + kSceltaDa + u" ORDER BY "_s + kSceltaOrdine;
+    // Read through the selection, a page at a time in its order: row n is
+    // position n even when a proposal or a title goes meanwhile.
+    return u"SELECT s.distrib, x.codart, s.desart, a.umart, s.quantita, s.qtario, a.qgia FROM selart x "
+           "LEFT JOIN articoli a ON "_s
+        + stessoCodice(u"a.codart"_s, u"x.codart"_s) + u" LEFT JOIN scelta s ON "_s
+        + stessoCodice(u"s.codart"_s, u"x.codart"_s) + u" ORDER BY x.cnt"_s;
 }
 
 qint64 ricostruisciSelezione(Database& db)

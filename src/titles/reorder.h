@@ -17,17 +17,18 @@
 
 class Database;
 
-// The reorder choice: the proposals in state "S" whose title is still in
-// `articoli` (a deleted title leaves its proposal behind), one row per title
-// in this order: distributor, description, code. Columns: distrib, codart,
-// desart, umart (the title's), quantita (copies sold since the proposal),
-// qtario (reorder quantity), qgia (the title's stock).
-QString elencoScelta();
-
-// `selart` emptied and filled again with the rows of elencoScelta(), `cnt`
-// 1, 2, 3 ... in its order, so that row n of the list is position n of the
-// selection. One transaction; returns the rows written. Throws DbError.
+// The reorder choice is the working selection `selart`, rebuilt from the
+// proposals in state "S" whose title is still in `articoli` (a deleted title
+// leaves its proposal behind): all rows deleted, then one per title, `cnt`
+// 1, 2, 3 ... by distributor, description, code. One transaction; returns
+// the rows written. Throws DbError.
 qint64 ricostruisciSelezione(Database& db);
+
+// The list of the reorder choice: the selection's rows in its order, so
+// that row n is position n. Columns: distrib, codart, desart, umart (the
+// title's), quantita (copies sold since the proposal), qtario (reorder
+// quantity), qgia (the title's stock).
+QString elencoScelta();
 
 // The titles in reorder: `qtario` above 0, by distributor, description,
 // code. Columns: codart, desart, umart, qtario, qgia, distrib.

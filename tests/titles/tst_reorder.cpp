@@ -101,6 +101,10 @@ void TestReorder::choiceLeavesOutDeletedTitlesAndNumbersTheSelection()
     QVERIFY(q.next());
     QCOMPARE(q.value(u"codart"_s).toString(), u"C"_s);
     QVERIFY(!q.next());
+    // A title gone after the selection was made keeps its row: the rows stay its positions.
+    run(db(), u"DELETE FROM articoli WHERE codart = 'A'"_s);
+    run(db(), u"DELETE FROM scelta WHERE codart = 'A'"_s);
+    QCOMPARE(listed(elencoScelta(), u"codart"_s), (QStringList{u"A"_s, u"C"_s}));
 }
 
 void TestReorder::choiceOrderIsTheSelectionOrder()

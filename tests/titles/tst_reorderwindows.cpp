@@ -55,6 +55,9 @@ private slots:
     void editorMovesTheChoiceRow();
     void rowWithoutTitleRefused();
     void titlesInReorder();
+    void newTitleAndDoubleClick_data();
+    void newTitleAndDoubleClick();
+    void publishingHouseButtonOpensNothing();
     void enterAddsToTheSaleWaitingForTitles();
     void saleOpenedBeforeTheChoiceIsNotWaiting();
     void returnProposalAsksTheIdlePeriod_data();
@@ -238,6 +241,44 @@ void TestReorderWindows::titlesInReorder()
     Art03b* w = editor();
     QVERIFY(w);
     QCOMPARE(w->cod_articolo(), u"D"_s);
+}
+
+void TestReorderWindows::newTitleAndDoubleClick_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("secondRow");   // the code of the second row
+    QTest::newRow("choice") << u"art06a"_s << u"C"_s;
+    QTest::newRow("reorder") << u"art06b"_s << u"D"_s;
+}
+
+void TestReorderWindows::newTitleAndDoubleClick()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, secondRow);
+    run(inst_->db(), u"UPDATE articoli SET qtario = 1 WHERE codart IN ('A', 'C', 'D')"_s);
+    ListaRiordino* l = openList(list);
+    l->Command3->click();
+    Art03b* w = editor();
+    QVERIFY(w);
+    QCOMPARE(w->stato(), Art03b::Stato::Nuovo);
+    w->close();
+    QVERIFY(!editor());
+    const int column = list == u"art06a"_s ? 1 : 0;
+    emit l->flex1->doubleClicked(l->flex1->model()->index(1, column));
+    w = editor();
+    QVERIFY(w);
+    QCOMPARE(w->cod_articolo(), secondRow);
+    QCOMPARE(w->stato(), Art03b::Stato::Esistente);
+}
+
+void TestReorderWindows::publishingHouseButtonOpensNothing()
+{
+    // A house with its own ISBN block opens the reorder choice's titles by double-click.
+    session_->settings.nr_editore_fisso = u"88123"_s;
+    ListaRiordino* l = openList(u"art06a"_s);
+    l->Command1->click();
+    QVERIFY(!editor());
+    QVERIFY(msgs_.shown.isEmpty());
 }
 
 void TestReorderWindows::enterAddsToTheSaleWaitingForTitles()
