@@ -62,6 +62,7 @@ private slots:
     void saleOpenedBeforeTheChoiceIsNotWaiting();
     void returnProposalAsksTheIdlePeriod_data();
     void returnProposalAsksTheIdlePeriod();
+    void proposalReadsTheListAgain();
     void snapshotOfTheListedTitles();
     void titleGoesOnlyToItsOpener();
     void closedReceiverGetsNothing();
@@ -368,6 +369,19 @@ void TestReorderWindows::returnProposalAsksTheIdlePeriod()
     QCOMPARE(bool(list->findChild<Art06Resa*>(u"art06resa"_s)), refused);
     if (refused) QVERIFY(Form::isMarked(dialog->giorniw));
     if (written) QCOMPARE(list->cell(0, u"qgia"_s).toInt(), 4);
+}
+
+void TestReorderWindows::proposalReadsTheListAgain()
+{
+    // The titles without a return proposal: none once every idle title has one.
+    Art06* list = searchList({{u"des_editore_filtro"_s, u"EDITORE"_s}, {u"filtro_resa"_s, u"=0"_s}});
+    QCOMPARE(list->rowCount(), 3);
+    list->Command3->click();
+    auto* dialog = list->findChild<Art06Resa*>(u"art06resa"_s);
+    QVERIFY(dialog);
+    dialog->Command1->click();
+    QCOMPARE(list->rowCount(), 0);
+    QCOMPARE(qtares(u"A"_s), 5);
 }
 
 void TestReorderWindows::snapshotOfTheListedTitles()
