@@ -19,9 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kSelezionaArticolo = u"ATTENZIONE !!!. Selezionare prima un articolo ..."_s;
-const QString kSelezionaTesto = u"ATTENZIONE !!!. Selezionare prima un Testo ..."_s;
-
 struct Colonna {
     QString field;
     QString heading;
@@ -39,6 +36,19 @@ const QList<Colonna>& colonne()
 }
 
 } // namespace
+
+int rigaCorrente(const QTableView* grid)
+{
+    const QModelIndex i = grid->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+bool invioSu(const QObject* watched, const QTableView* grid, const QEvent* event)
+{
+    if (watched != grid || event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 bool chiudiEditore(WindowRegistry& registry)
 {
@@ -180,8 +190,7 @@ QVariant Art06::cell(int row, const QString& field) const
 
 int Art06::currentRow() const
 {
-    const QModelIndex i = flex1->currentIndex();
-    return i.isValid() ? i.row() : -1;
+    return rigaCorrente(flex1);
 }
 
 void Art06::scegli()
@@ -250,12 +259,9 @@ void Art06::apriEditor(int row)
 
 bool Art06::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == flex1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            scegli();
-            return true;
-        }
+    if (invioSu(watched, flex1, event)) {
+        scegli();
+        return true;
     }
     return FormWindow::eventFilter(watched, event);
 }

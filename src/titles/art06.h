@@ -36,6 +36,14 @@ class ListModel;
 // another title (an open editor keeps its title); false when it stays open.
 bool chiudiEditore(WindowRegistry& registry);
 
+// What the title lists (this one and the reorder lists) share: the messages
+// for a row that holds no title (Enter; the editor's button), the grid's
+// current row (-1: none), and Enter pressed on the grid.
+inline const QString kSelezionaArticolo = QStringLiteral("ATTENZIONE !!!. Selezionare prima un articolo ...");
+inline const QString kSelezionaTesto = QStringLiteral("ATTENZIONE !!!. Selezionare prima un Testo ...");
+int rigaCorrente(const QTableView* grid);
+bool invioSu(const QObject* watched, const QTableView* grid, const QEvent* event);
+
 // The criteria under their given names, and back.
 QVariantMap valoriCriteri(const CriteriTitoli& criteri);
 CriteriTitoli criteriDa(const QVariantMap& values);

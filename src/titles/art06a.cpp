@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "db/query.h"
 #include "sales/ven07.h"
+#include "titles/art06.h"
 #include "session/session.h"
 #include "titles/art03b.h"
 #include "titles/reorder.h"
@@ -14,15 +15,11 @@
 
 #include <QHBoxLayout>
 #include <QIdentityProxyModel>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kSelezionaArticolo = u"ATTENZIONE !!!. Selezionare prima un articolo ..."_s;
-const QString kSelezionaTesto = u"ATTENZIONE !!!. Selezionare prima un Testo ..."_s;
 
 // A number as the old lists wrote it into a cell: a blank in place of the
 // plus sign.
@@ -165,8 +162,7 @@ QString ListaRiordino::shown(int row, int column) const
 
 int ListaRiordino::currentRow() const
 {
-    const QModelIndex i = flex1->currentIndex();
-    return i.isValid() ? i.row() : -1;
+    return rigaCorrente(flex1);
 }
 
 void ListaRiordino::rendiCorrente(int row)
@@ -254,12 +250,9 @@ void ListaRiordino::propostaSalvata(const Choice& c)
 
 bool ListaRiordino::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == flex1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            scegli();
-            return true;
-        }
+    if (invioSu(watched, flex1, event)) {
+        scegli();
+        return true;
     }
     return FormWindow::eventFilter(watched, event);
 }

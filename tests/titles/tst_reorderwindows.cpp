@@ -23,8 +23,8 @@ using Catalogue::title;
 
 namespace {
 
-const QString kSelezionaArticolo = u"ATTENZIONE !!!. Selezionare prima un articolo ..."_s;
-const QString kSelezionaTesto = u"ATTENZIONE !!!. Selezionare prima un Testo ..."_s;
+const QString kSenzaArticolo = u"ATTENZIONE !!!. Selezionare prima un articolo ..."_s;
+const QString kSenzaTesto = u"ATTENZIONE !!!. Selezionare prima un Testo ..."_s;
 
 // Stands for a window that opened the title search to receive a title.
 class Receiver : public FormWindow {
@@ -222,10 +222,10 @@ void TestReorderWindows::rowWithoutTitleRefused()
     ListaRiordino* l = openList(u"art06a"_s);
     QCOMPARE(l->rowCount(), 0);
     l->Command1->click();
-    QCOMPARE(msgs_.lastPrompt(), kSelezionaTesto);
+    QCOMPARE(msgs_.lastPrompt(), kSenzaTesto);
     QCOMPARE(msgs_.shown.last().style, int(Msg::Critical));
     enter(l);
-    QCOMPARE(msgs_.lastPrompt(), kSelezionaArticolo);
+    QCOMPARE(msgs_.lastPrompt(), kSenzaArticolo);
     QVERIFY(!editor());
 }
 
