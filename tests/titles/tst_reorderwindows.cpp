@@ -322,10 +322,27 @@ void TestReorderWindows::saleOpenedBeforeTheChoiceIsNotWaiting()
     QVERIFY(w);
     w->close();
     QVERIFY(!editor());
-    // The sale opened again after the choice loaded waits for titles again.
-    openSale();
+    // A title search from the sale's code box after the choice loaded makes
+    // the sale wait for titles again, and so does opening the sale again.
+    QTest::keyClick(sale->eanw, Qt::Key_F3);
+    QVERIFY(isOpen(u"lis01"_s));
+    registry_->find(u"lis01"_s)->close();
     enter(choice);
     QCOMPARE(saleLines(), 1);
+    registry_->open(u"art06a"_s);   // open already: not loaded again
+    enter(choice);
+    QCOMPARE(saleLines(), 2);
+    choice->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    choice = openList(u"art06a"_s);   // loaded again: the sale stops waiting
+    enter(choice);
+    QCOMPARE(saleLines(), 2);
+    QVERIFY(editor());
+    editor()->close();
+    QVERIFY(!editor());
+    openSale();
+    enter(choice);
+    QCOMPARE(saleLines(), 3);
 }
 
 void TestReorderWindows::returnProposalAsksTheIdlePeriod_data()
@@ -379,8 +396,13 @@ void TestReorderWindows::proposalReadsTheListAgain()
     list->Command3->click();
     auto* dialog = list->findChild<Art06Resa*>(u"art06resa"_s);
     QVERIFY(dialog);
-    dialog->Command1->click();
+    // Enter in the box confirms.
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    dialog->giorniw->setFocus();
+    QTest::keyClick(dialog->giorniw, Qt::Key_Return);
     QCOMPARE(list->rowCount(), 0);
+    QCOMPARE(msgs_.shown.size(), 0);
     QCOMPARE(qtares(u"A"_s), 5);
 }
 
