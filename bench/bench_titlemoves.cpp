@@ -33,25 +33,6 @@ QString code(int i)
     return QStringLiteral("97888%1").arg(i, 8, 10, QLatin1Char('0'));
 }
 
-// Many rows per statement, one transaction.
-void insertMany(Database& db, const QString& table, const QStringList& columns, int count,
-                const std::function<QVariantList(int)>& row)
-{
-    const int batch = db.engine() == Engine::Postgres ? 2000 : 100;
-    QStringList rows;
-    for (int r = 0; r < batch; ++r) rows.append(u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')');
-    Transaction tx(db);
-    Query insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, columns.join(u','), rows.join(u',')));
-    for (int first = 0; first < count; first += batch) {
-        for (int r = 0; r < batch; ++r) {
-            const QVariantList values = row(first + r);
-            for (int c = 0; c < values.size(); ++c) insert.raw().bindValue(r * int(columns.size()) + c, values.at(c));
-        }
-        insert.exec();
-    }
-    tx.commit();
-}
-
 void fill(Database& db)
 {
     if (db.engine() == Engine::Sqlite) db.execute(QStringLiteral("PRAGMA cache_size = -400000"));

@@ -5,10 +5,13 @@
 // milliseconds read from a timer.
 
 #include "app/schema.h"
+#include "db/query.h"
+#include "db/transaction.h"
 #include "testinstallation.h"
 
 #include <QElapsedTimer>
 #include <cstdio>
+#include <functional>
 
 inline double ms(const QElapsedTimer& t)
 {
@@ -35,4 +38,24 @@ void forEachEngine(const char* label, Body&& body, const Schema& schema = compan
 inline void offscreenUnlessAsked()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Rows made by row(0) to row(count - 1), many to a statement, in one
+// transaction: how a benchmark fills its tables.
+inline void insertMany(Database& db, const QString& table, const QStringList& columns, int count,
+                       const std::function<QVariantList(int)>& row)
+{
+    const int batch = db.engine() == Engine::Postgres ? 2000 : 100;
+    QStringList rows;
+    for (int r = 0; r < batch; ++r) rows.append(u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')');
+    Transaction tx(db);
+    Query insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, columns.join(u','), rows.join(u',')));
+    for (int first = 0; first < count; first += batch) {
+        for (int r = 0; r < batch; ++r) {
+            const QVariantList values = row(first + r);
+            for (int c = 0; c < values.size(); ++c) insert.raw().bindValue(r * int(columns.size()) + c, values.at(c));
+        }
+        insert.exec();
+    }
+    tx.commit();
 }

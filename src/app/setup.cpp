@@ -335,6 +335,22 @@ void demoLoads(Database& db, qint16 year)
     for (qint16 y : {qint16(year - 1), year}) NumberCounters::documents(db).createYear(1, y);
 }
 
+// Titles sold at the counter waiting to be reordered, one of them already
+// with a reorder quantity, and titles that have not moved for a year, for
+// the reorder lists and the return proposal.
+void demoReorder(Database& db, QDate today)
+{
+    run(db, QStringLiteral("INSERT INTO scelta (codart, desart, autore, editore, distrib, qtario, quantita, aster, "
+                           "bdator, qgia) SELECT codart, desart, autore, editore, distrib, :q, 2, 'S', :d, qgia "
+                           "FROM articoli WHERE codart IN ('9788806219352', '9788807900389', '9788845292613')"),
+        {{QStringLiteral("q"), 0}, {QStringLiteral("d"), today}});
+    run(db, QStringLiteral("UPDATE articoli SET qtario = 4 WHERE codart = '9788807900389'"));
+    run(db, QStringLiteral("UPDATE scelta SET qtario = 4 WHERE codart = '9788807900389'"));
+    run(db, QStringLiteral("UPDATE articoli SET dultven = :v, dultcar = :c WHERE codart IN ('9788858126783', "
+                           "'9788806219352')"),
+        {{QStringLiteral("v"), today.addYears(-1)}, {QStringLiteral("c"), today.addYears(-2)}});
+}
+
 } // namespace
 
 void seedCompanyDatabase(Database& db, int codUtente, const QString& name)
@@ -598,6 +614,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         demoInvoices(db, qint16(year), today);
         demoSupplierOrders(db, qint16(year), today);
         demoLoads(db, qint16(year));
+        demoReorder(db, today);
         tx.commit();
     });
 }

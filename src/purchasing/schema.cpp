@@ -268,4 +268,17 @@ void declarePurchasingTables(Schema& s)
               .text(u"codart"_s, 15)
               .primaryKey({u"cnt"_s})
               .index(u"codart"_s, {u"codart"_s}));
+
+    // Stock-value snapshots taken from the title list, by company and day.
+    s.add(Table(u"invtot"_s)
+              .rowId(u"id"_s)
+              .int16(u"codutente"_s)
+              .date(u"dataor"_s)
+              .dateTime(u"ora"_s)
+              .int32(u"nrtitoli"_s)
+              .int64(u"giacenza"_s)
+              .currency(u"valpc"_s)
+              .currency(u"valcos"_s)
+              .text(u"tipo"_s, 10)
+              .index(u"dataor"_s, {u"codutente"_s, u"dataor"_s, u"ora"_s}));
 }

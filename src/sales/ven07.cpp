@@ -272,6 +272,7 @@ bool Ven07::currentSaleDone() const
 
 void Ven07::prepare(const OpenRequest& request)
 {
+    attendeTitoli_ = true;
     if (!session().dati()) {
         // No company, no sales: the window does not stay.
         setEnabled(false);
@@ -964,6 +965,7 @@ void Ven07::fattura()
 
 void Ven07::openTitleSearch()
 {
+    attendeTitoli_ = true;
     OpenRequest r;
     r.route.modo_vendita = TitleRoute::Sale::VenditaBanco;
     r.route.target = HandBack(this, [this](const Choice& c) { titleChosen(c); });

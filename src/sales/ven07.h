@@ -59,6 +59,11 @@ public:
     bool anagr();                              // the customer in `codcliw` becomes the sale's
     void creota(Riscrittura per = Riscrittura::Vendita);   // the header takes the window's customer and date
     void caricaCodice(const QString& code);    // the code into `eanw`, added as a line
+    // The reorder lists hand their titles to the sale while it waits for
+    // them: since its last opening or its last title search from `eanw`, no
+    // reorder choice has loaded (its load calls nonAttendereTitoli()).
+    bool attendeTitoli() const { return attendeTitoli_; }
+    void nonAttendereTitoli() { attendeTitoli_ = false; }
     // A voucher spent into the sale `numero` from the open-voucher list: the
     // sale shown again, holding the voucher's customer for its receipt.
     void buonoPreso(qint32 numero, const QString& rif_buono);
@@ -128,6 +133,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool attendeTitoli_ = false;
     LinesSpec gridSpec();
     QVariantMap gridLine(const SaleLine& line) const;
     void build();

@@ -10,6 +10,7 @@
 #include "purchasing/quickline.h"
 #include "session/session.h"
 #include "titles/art06.h"
+#include "titles/art06a.h"
 #include "titles/stockvariation.h"
 #include "titles/titlemovements.h"
 #include "ui/formkit.h"
@@ -189,6 +190,8 @@ void Art03b::muovi(Navigazione::Verso verso, bool toolbar)
         FormWindow* list = registry().find(daScelta ? u"art06a"_s : u"art06"_s);
         if (auto* art06 = qobject_cast<Art06*>(list)) {
             art06->rendiCorrente(row);
+        } else if (auto* scelta = qobject_cast<ListaRiordino*>(list)) {
+            scelta->rendiCorrente(row);
         } else if (auto* grid = list ? list->findChild<QTableView*>(u"flex1"_s) : nullptr; grid && grid->model()) {
             if (row >= 0 && row < grid->model()->rowCount()) grid->setCurrentIndex(grid->model()->index(row, 0));
         }

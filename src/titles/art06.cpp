@@ -4,6 +4,8 @@
 #include "core/messages.h"
 #include "db/query.h"
 #include "session/session.h"
+#include "titles/art06resa.h"
+#include "titles/reorder.h"
 #include "titles/titlerecord.h"
 #include "ui/listing.h"
 #include "ui/registry.h"
@@ -16,9 +18,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kSelezionaArticolo = u"ATTENZIONE !!!. Selezionare prima un articolo ..."_s;
-const QString kSelezionaTesto = u"ATTENZIONE !!!. Selezionare prima un Testo ..."_s;
 
 struct Colonna {
     QString field;
@@ -37,6 +36,19 @@ const QList<Colonna>& colonne()
 }
 
 } // namespace
+
+int rigaCorrente(const QTableView* grid)
+{
+    const QModelIndex i = grid->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+bool invioSu(const QObject* watched, const QTableView* grid, const QEvent* event)
+{
+    if (watched != grid || event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 bool chiudiEditore(WindowRegistry& registry)
 {
@@ -105,11 +117,19 @@ Art06::Art06(Session& session, WindowRegistry& registry) : FormWindow(session, r
     connect(Command1, &QPushButton::clicked, this, [this] { visualizza(); });
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
     setCancelButton(Command2);
+    Command3 = new QPushButton(u"Calcola proposte resa"_s, this);
+    Command3->setObjectName(u"Command3"_s);
+    Command4 = new QPushButton(u"Registra Inventario"_s, this);
+    Command4->setObjectName(u"Command4"_s);
+    connect(Command3, &QPushButton::clicked, this, [this] { calcolaResa(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { registraInventario(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(flex1);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Command3);
+    buttons->addWidget(Command4);
     buttons->addStretch();
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
@@ -170,8 +190,7 @@ QVariant Art06::cell(int row, const QString& field) const
 
 int Art06::currentRow() const
 {
-    const QModelIndex i = flex1->currentIndex();
-    return i.isValid() ? i.row() : -1;
+    return rigaCorrente(flex1);
 }
 
 void Art06::scegli()
@@ -240,12 +259,9 @@ void Art06::apriEditor(int row)
 
 bool Art06::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == flex1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            scegli();
-            return true;
-        }
+    if (invioSu(watched, flex1, event)) {
+        scegli();
+        return true;
     }
     return FormWindow::eventFilter(watched, event);
 }
@@ -254,4 +270,25 @@ void Art06::closeEvent(QCloseEvent* event)
 {
     FormWindow::closeEvent(event);
     if (event->isAccepted()) emit chiusa();
+}
+
+void Art06::calcolaResa()
+{
+    Database* db = session().dati();
+    if (!db) return;
+    auto* dialog = new Art06Resa(session(), registry(), this, [this, db](int giorni) {
+        if (!attempt([&] { proposteResa(*db, criteri_, session().clock.today(), giorni); })) return false;
+        reload();
+        return true;
+    });
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void Art06::registraInventario()
+{
+    Database* db = session().dati();
+    if (!db) return;
+    attempt([&] { ::registraInventario(*db, session().cod_utente, criteri_, session().clock.now()); });
 }

@@ -19,6 +19,9 @@
 // title it shows and what was typed in it. "Visualizza/Modifica" always opens the editor, a double-click
 // only in a company without its own ISBN block (nr_editore_fisso empty).
 // A row without a code is refused.
+//
+// Over the titles listed, "Calcola proposte resa" works out the return
+// proposal and "Registra Inventario" records a stock-value snapshot.
 
 #include "titles/titlesearch.h"
 #include "ui/formwindow.h"
@@ -32,6 +35,14 @@ class ListModel;
 // Closes the title editor, if open, at once, so that it can open afresh on
 // another title (an open editor keeps its title); false when it stays open.
 bool chiudiEditore(WindowRegistry& registry);
+
+// What the title lists (this one and the reorder lists) share: the messages
+// for a row that holds no title (Enter; the editor's button), the grid's
+// current row (-1: none), and Enter pressed on the grid.
+inline const QString kSelezionaArticolo = QStringLiteral("ATTENZIONE !!!. Selezionare prima un articolo ...");
+inline const QString kSelezionaTesto = QStringLiteral("ATTENZIONE !!!. Selezionare prima un Testo ...");
+int rigaCorrente(const QTableView* grid);
+bool invioSu(const QObject* watched, const QTableView* grid, const QEvent* event);
 
 // The criteria under their given names, and back.
 QVariantMap valoriCriteri(const CriteriTitoli& criteri);
@@ -49,6 +60,8 @@ public:
     QTableView* flex1;
     QPushButton* Command1;   // "Visualizza/Modifica"
     QPushButton* Command2;   // "Uscita"
+    QPushButton* Command3;   // "Calcola proposte resa"
+    QPushButton* Command4;   // "Registra Inventario"
 
     const CriteriTitoli& criteri() const { return criteri_; }
     int rowCount() const;    // every row, read to the end
@@ -62,6 +75,12 @@ public:
     // Enter on the current row; the editor on the current row.
     void scegli();
     void visualizza();
+
+    // The return proposal over the titles listed, after the idle period is
+    // asked (art06resa); the list is then read again.
+    void calcolaResa();
+    // A stock-value snapshot of the titles listed, written to `invtot`.
+    void registraInventario();
 
 signals:
     // The list has closed (the search enables its buttons again).

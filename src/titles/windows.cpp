@@ -3,6 +3,7 @@
 #include "titles/art03b.h"
 #include "titles/art03c.h"
 #include "titles/art06.h"
+#include "titles/art06a.h"
 #include "titles/art14.h"
 #include "titles/art17.h"
 #include "titles/lis01.h"
@@ -20,4 +21,6 @@ void registerTitlesWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("lis02"), [](Session& s, WindowRegistry& r) { return new Lis02(s, r); });
     registry.add(QStringLiteral("lis09"), [](Session& s, WindowRegistry& r) { return new Lis09(s, r); });
     registry.add(QStringLiteral("art17"), [](Session& s, WindowRegistry& r) { return new Art17(s, r); });
+    registry.add(QStringLiteral("art06a"), [](Session& s, WindowRegistry& r) { return new ListaRiordino(s, r, art06aConfig()); });
+    registry.add(QStringLiteral("art06b"), [](Session& s, WindowRegistry& r) { return new ListaRiordino(s, r, art06bConfig()); });
 }
