@@ -99,7 +99,7 @@ void Bol02::elabora(const Letti& letti)
     r.sale = SaleKey{session().cod_utente, anno(), num_doc_nuovo_};
     r.cod_tipo_doc = cod_tipo_doc_;
     r.serie = serie_;
-    r.testata = datiTestata(letti);
+    r.testata = datiFattura(letti);
 
     SaleInvoice::Result out;
     if (!attempt([&] { out = SaleInvoice::crea(db(), r, [this](const QString& s) { logstato(s); }); })) return;

@@ -96,7 +96,7 @@ QVariant date(const QDate& d)
 
 QVariantMap headerFields(const Request& r, const SaleHead& s, qint32 n)
 {
-    const FatturaCreazione::DatiTestata& t = r.testata;
+    const FatturaCreazione::DatiFattura& t = r.testata;
     return {{u"codutente"_s, r.sale.codutente},
             {u"anno"_s, r.sale.anno},
             {u"numero"_s, n},

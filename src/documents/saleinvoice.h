@@ -53,7 +53,7 @@ struct Request {
     SaleKey sale;                 // anno: the invoice year, also the sale's
     QString cod_tipo_doc;         // 13 characters
     QString serie;                // the type's `numeratore`
-    FatturaCreazione::DatiTestata testata;   // dates, transport, receipt, site, terms, charge, stamp duty
+    FatturaCreazione::DatiFattura testata;   // dates, transport, receipt, site, terms, charge, stamp duty
 };
 
 struct Result {
