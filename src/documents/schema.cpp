@@ -247,6 +247,29 @@ void declareDueDates(Schema& s)
     s.reference(u"scadenze"_s, u"tipodoc"_s, u"tipodoc"_s, u"coddoc"_s);
 }
 
+// Result rows of the deferred-invoicing check, one per delivery note
+// tested. Each company and workstation keeps the rows of its own latest
+// check, so checks made elsewhere on the same data never replace them.
+void declareDeferredCheck(Schema& s)
+{
+    s.add(Table(u"ctrbolle"_s)
+              .text(u"postazione"_s, 64)
+              .int16(u"codutente"_s)
+              .int16(u"anno"_s)
+              .int32(u"numero"_s)
+              .date(u"dataor"_s)
+              .text(u"dsccliente"_s, 45)
+              .text(u"dscsede"_s, 45)
+              .text(u"codlis"_s, 2)
+              .int32(u"agente"_s)
+              .int32(u"cliente"_s)
+              .int16(u"codsede"_s)
+              .text(u"stato"_s, 6)
+              .text(u"tipodoc"_s, 13)
+              .text(u"codtipdoc"_s, 2)
+              .index(u"postazione"_s, {u"codutente"_s, u"postazione"_s, u"anno"_s, u"numero"_s}));
+}
+
 // Column-sheet documents, written by another program: a header, lines of
 // nine quantity columns and one map of the columns to their titles. Only
 // `flagfa` is written here, when the document is invoiced.
@@ -286,6 +309,7 @@ void declareDocumentTables(Schema& s)
     declareInvoices(s);
     declareDueDates(s);
     declareColumnSheets(s);
+    declareDeferredCheck(s);
     // Last terms applied per company, customer and title.
     s.add(Table(u"ultprezzo"_s)
               .int16(u"codute"_s)
