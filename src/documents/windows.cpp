@@ -3,6 +3,8 @@
 #include "documents/bol01.h"
 #include "documents/bol04.h"
 #include "documents/bol05.h"
+#include "documents/bol07.h"
+#include "documents/bol08.h"
 #include "documents/fat01.h"
 #include "documents/fat02.h"
 #include "documents/fat03.h"
@@ -18,4 +20,6 @@ void registerDocumentsWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("fat01"), [](Session& s, WindowRegistry& r) { return new Fat01(s, r); });
     registry.add(QStringLiteral("fat02"), [](Session& s, WindowRegistry& r) { return new Fat02(s, r); });
     registry.add(QStringLiteral("bol01a"), [](Session& s, WindowRegistry& r) { return new Bol01a(s, r); });
+    registry.add(QStringLiteral("bol07"), [](Session& s, WindowRegistry& r) { return new Bol07(s, r); });
+    registry.add(QStringLiteral("bol08"), [](Session& s, WindowRegistry& r) { return new Bol08(s, r); });
 }
