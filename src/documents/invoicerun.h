@@ -1,0 +1,153 @@
+#pragma once
+// What every run that makes invoices shares (the invoice from a counter
+// sale, from a note, from a column sheet, the deferred invoicing): the
+// numbering of a series and year, the writing of the header `fatte` and its
+// lines `fatmo`, the totals from the VAT summary, the marks a new invoice is
+// born with, and the "take it once" mark of the document being invoiced.
+//
+// Every function works inside the caller's Transaction: a run opens one,
+// calls these, and commits only when nothing refused, so a refusal or a
+// DbError leaves nothing written.
+//
+// The order of a run:
+//   Transaction tx(db);
+//   InvoiceRun::Numbers n = InvoiceRun::reserveNumbers(db, key, count);   // refused: return it
+//   InvoiceRun::InvoiceWriter w(db);
+//   w.header(fields); w.line(fields) ...;                                  // born marks applied
+//   if (auto r = InvoiceRun::markOnce(db, ...)) return r;                  // taken elsewhere
+//   InvoiceRun::Totals t = InvoiceRun::totals(summary, charges, rates);    // refused: return it
+//   w.update(rif, InvoiceRun::totalFields(t));
+//   InvoiceRun::raiseCounter(db, key, n.last);
+//   tx.commit();
+
+#include "common/castelletto.h"
+#include "common/counters.h"
+#include "core/currency.h"
+#include "core/refusal.h"
+#include "documents/documentkey.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariantMap>
+#include <array>
+#include <memory>
+#include <optional>
+
+class Database;
+class Query;
+
+namespace InvoiceRun {
+
+inline const QString kNumeroGiaCreato =
+    QStringLiteral("ATTENZIONE !!!! Il numero Fattura inserito è già stato creato. Riprovare  ...");
+inline const QString kPresoDaAltraPostazione =
+    QStringLiteral("ATTENZIONE !!!! Il documento è stato appena fatturato da un'altra postazione: "
+                   "nessuna fattura è stata creata ...");
+
+// --- Numbering ------------------------------------------------------------------------
+
+// The numbers a run gives, or why it may give none.
+struct Numbers {
+    std::optional<Refusal> refusal;
+    qint32 first = 0;
+    qint32 last = 0;
+    bool ok() const { return !refusal; }
+};
+
+// Holds the series and year for this transaction: a second workstation
+// numbering the same series waits here until this one has committed, so it
+// reads the counter this one leaves. Every function below calls it.
+void holdSeries(Database& db, const CounterKey& key);
+
+// The next number: the counter + 1. No counter row for the series and year:
+// refused with NumberCounters::missingMessage; no row is ever created.
+Numbers nextNumber(Database& db, const CounterKey& key);
+// A number typed in the window: kept when it is 1 .. the counter (a gap
+// being filled), otherwise the counter + 1. Refused without a counter row.
+Numbers typedOrNextNumber(Database& db, const CounterKey& key, qint32 typed);
+// Refused with kNumeroGiaCreato when an invoice of the company, year and
+// series holds any number first .. last.
+std::optional<Refusal> checkFree(Database& db, const CounterKey& key, qint32 first, qint32 last);
+// `count` numbers from the next one, every one of them free: nextNumber then
+// checkFree.
+Numbers reserveNumbers(Database& db, const CounterKey& key, int count = 1);
+// The counter raised to `last` (a higher counter stays), inside the caller's
+// transaction; never creates the row.
+void raiseCounter(Database& db, const CounterKey& key, qint32 last);
+
+// --- Writing --------------------------------------------------------------------------
+
+// The marks of a new invoice: `fl1ts` "F" (open), `Gxml` empty (no
+// e-invoice yet), no `trxsta` (the print-centre tick is the confirmation's).
+QVariantMap bornMarks();
+
+// Writes invoice headers and lines from field maps (column -> value; the
+// columns are fixed by the code). The statement of each set of columns is
+// prepared once and reused for every row of a run.
+class InvoiceWriter {
+public:
+    explicit InvoiceWriter(Database& db);
+    ~InvoiceWriter();
+    InvoiceWriter(const InvoiceWriter&) = delete;
+    InvoiceWriter& operator=(const InvoiceWriter&) = delete;
+
+    // A header; the born marks replace whatever the map says of them.
+    void header(QVariantMap fields);
+    // A line.
+    void line(const QVariantMap& fields);
+    // Further fields of a header written before (its totals).
+    void update(const Documenti::RifDocumento& rif, const QVariantMap& fields);
+    // Any other row of the run (a remainder line of the source document).
+    void insert(const QString& table, const QVariantMap& fields);
+
+private:
+    Query& prepared(const QString& sql);
+    Database& db_;
+    QHash<QString, std::shared_ptr<Query>> statements_;
+};
+
+// --- Totals ---------------------------------------------------------------------------
+
+// Added to the lines' VAT summary: stamp duty, and the transport charge
+// with its VAT code ("  " or empty: no VAT).
+struct Charges {
+    Currency bolli;
+    Currency spese;
+    QString ivaspe = QStringLiteral("  ");
+};
+
+struct Totals {
+    std::array<SlotIva, CastellettoIva::Slots> vendite;   // as summed, four decimals
+    Currency totimp, totiva;                            // the slots' sums, to the cent, half to even
+    Currency bolli, spese, imspes;                      // imspes: the charge's VAT, to the cent
+    QString ivaspe;
+    Currency totale;                                    // totimp + totiva + bolli + spese + imspes
+};
+struct TotalsResult {
+    std::optional<Refusal> refusal;   // the VAT summary refused a line: its errore()
+    Totals totals;
+    bool ok() const { return !refusal; }
+};
+
+// The invoice totals from the lines' VAT summary (sold lines' slots) and
+// the charges; the charge's VAT code is read from `aliquote` (an unknown
+// code counts 0%).
+TotalsResult totals(const CastellettoIva& summary, const Charges& charges, const AliquoteIva& aliquote);
+// The header fields of the totals: imp01..imp07, ims01..ims07, iva01..iva07,
+// totimp, totiva, totale, bolli, spese, ivaspe, imspes.
+QVariantMap totalFields(const Totals& t);
+// A line added to the summary: a refused line as a Refusal (its errore()).
+std::optional<Refusal> addToSummary(CastellettoIva& summary, QStringView iva, Currency totrig, QChar tipo);
+
+// --- The document being invoiced ------------------------------------------------------
+
+// Marks the rows of `table` matching `where` (bound with `values`) with
+// `flag` = "F" where it is not "F" already, setting `also` with it (e.g. the
+// invoice number). When fewer than `expected` rows changed another
+// workstation took them first: the refusal kPresoDaAltraPostazione, and
+// the caller returns without committing. Table, columns and condition are
+// fixed by the code.
+std::optional<Refusal> markOnce(Database& db, const QString& table, const QString& flag, const QString& where,
+                                const QVariantMap& values, int expected, const QVariantMap& also = {});
+
+} // namespace InvoiceRun

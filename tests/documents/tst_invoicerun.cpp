@@ -1,0 +1,279 @@
+// The invoice-run kit on both engines: numbering of a series and year (next,
+// typed, used, no counter row), raising the counter, the header and lines
+// written with their born marks, the totals (half to even, stamp duty,
+// transport charge and its VAT, a refused line) and the "take it once" mark
+// with its rollback.
+
+#include "fatturafixture.h"
+#include "db/transaction.h"
+#include "documents/invoicerun.h"
+
+using namespace Qt::StringLiterals;
+using namespace InvoiceRun;
+
+namespace {
+
+Currency eur(const QString& text)
+{
+    return *Currency::parse(text);
+}
+
+CounterKey fa(qint16 anno = 2026)
+{
+    return CounterKey{1, u"FA"_s, anno};
+}
+
+} // namespace
+
+class TestInvoiceRun : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestInstallation> inst_;
+    Database& db() { return inst_->db(); }
+    QVariant value(const QString& sql, const QVariantMap& v = {}) { return scalar(db(), sql, v); }
+    QVariant counter(qint16 anno = 2026, const QString& tipo = u"FA"_s)
+    {
+        return value(u"SELECT ultnum FROM numeri WHERE codutente = 1 AND anno = :a AND tipo = :t"_s,
+                     {{u"a"_s, anno}, {u"t"_s, tipo}});
+    }
+    void storeInvoice(qint32 numero, const QString& serie = u"FA"_s, qint16 anno = 2026)
+    {
+        run(db(), u"INSERT INTO fatte (codutente, anno, numero, codtipdoc) VALUES (1, :a, :n, :s)"_s,
+            {{u"a"_s, anno}, {u"n"_s, numero}, {u"s"_s, serie}});
+    }
+    void storeSaleLines(int count)
+    {
+        run(db(), u"INSERT INTO ventet (codutente, anno, numero, flagfa, numfa) VALUES (1, 2026, 8, 'L', 0)"_s);
+        for (int bns = 1; bns <= count; ++bns)
+            run(db(), u"INSERT INTO venmot (codute, bannoc, bnumer, bns, bflag2) VALUES (1, 2026, 8, :b, '')"_s,
+                {{u"b"_s, bns}});
+    }
+    AliquoteIva rates()
+    {
+        AliquoteIva a;
+        a.aggiungi({u"22"_s, u"Aliquota 22"_s, 22, {}});
+        a.aggiungi({u"04"_s, u"Aliquota 4"_s, 4, {}});
+        a.aggiungi({u"00"_s, u"Esente"_s, 0, {}});
+        return a;
+    }
+
+private slots:
+    void init()
+    {
+        inst_ = std::make_unique<TestInstallation>(companySchema());
+        if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
+        fillInvoiceData(db());   // counter FA 2026 at 3
+    }
+    void cleanup() { inst_.reset(); }
+
+    void numbering_data()
+    {
+        QTest::addColumn<qint32>("typed");
+        QTest::addColumn<qint32>("expected");
+        QTest::newRow("next") << 0 << 4;
+        QTest::newRow("typed below the counter") << 2 << 2;
+        QTest::newRow("typed the counter") << 3 << 3;
+        QTest::newRow("typed above the counter") << 9 << 4;
+        QTest::newRow("typed negative") << -1 << 4;
+    }
+    void numbering()
+    {
+        QFETCH(qint32, typed);
+        QFETCH(qint32, expected);
+        Transaction tx(db());
+        const Numbers n = typedOrNextNumber(db(), fa(), typed);
+        QVERIFY(n.ok());
+        QCOMPARE(n.first, expected);
+        QCOMPARE(n.last, expected);
+        QCOMPARE(counter().toInt(), 3);   // reading a number writes nothing
+    }
+
+    void noCounterRow()
+    {
+        // No counter for 2025: refused with the sentence naming series and
+        // year, and no counter row made by asking or raising.
+        Transaction tx(db());
+        const Numbers n = reserveNumbers(db(), fa(2025));
+        QVERIFY(!n.ok());
+        QCOMPARE(n.refusal->message, NumberCounters::documents(db()).missingMessage(fa(2025)));
+        QVERIFY(n.refusal->message.contains(u"FA"_s));
+        QVERIFY(n.refusal->message.contains(u"2025"_s));
+        QVERIFY(!typedOrNextNumber(db(), fa(2025), 2).ok());
+        raiseCounter(db(), fa(2025), 7);
+        tx.commit();
+        QVERIFY(!counter(2025).isValid());
+    }
+
+    void usedNumber()
+    {
+        // Invoices 4 of another series and of another year neither block nor change.
+        run(db(), u"INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (1, 'FB', 2026, 3)"_s);
+        storeInvoice(4, u"FB"_s);
+        storeInvoice(4, u"FA"_s, 2025);
+        {
+            Transaction tx(db());
+            const Numbers n = reserveNumbers(db(), fa());
+            QVERIFY(n.ok());
+            QCOMPARE(n.first, 4);
+        }
+        storeInvoice(4);
+        Transaction tx(db());
+        const Numbers n = reserveNumbers(db(), fa());
+        QVERIFY(!n.ok());
+        QCOMPARE(n.refusal->message, kNumeroGiaCreato);
+        // A range is free only when every number of it is.
+        storeInvoice(9);
+        QVERIFY(checkFree(db(), fa(), 5, 9));
+        QVERIFY(checkFree(db(), fa(), 9, 12));
+        QVERIFY(!checkFree(db(), fa(), 5, 8));
+        QVERIFY(!checkFree(db(), fa(), 10, 12).has_value());
+        const Numbers three = reserveNumbers(db(), CounterKey{1, u"FB"_s, 2026}, 3);
+        QVERIFY(!three.ok());   // FB 4 .. 6 holds 4
+    }
+
+    void counterRaisedInTheCallersTransaction()
+    {
+        {
+            Transaction tx(db());
+            raiseCounter(db(), fa(), 7);
+            QCOMPARE(counter().toInt(), 7);
+            // not committed: the counter goes back
+        }
+        QCOMPARE(counter().toInt(), 3);
+        Transaction tx(db());
+        raiseCounter(db(), fa(), 7);
+        raiseCounter(db(), fa(), 5);   // a higher counter stays
+        tx.commit();
+        QCOMPARE(counter().toInt(), 7);
+    }
+
+    void headerAndLinesWithBornMarks()
+    {
+        Transaction tx(db());
+        InvoiceWriter w(db());
+        w.header({{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, 4}, {u"codtipdoc"_s, u"FA"_s},
+                  {u"cliente"_s, 2}, {u"dsccliente"_s, u"ROSSI MARIO"_s}, {u"fl1ts"_s, u"T"_s},
+                  {u"trxsta"_s, u"S"_s}, {u"gxml"_s, u"S"_s}});
+        for (int bns = 1; bns <= 3; ++bns)   // one statement for the three
+            w.line({{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 4}, {u"codtipdoc"_s, u"FA"_s},
+                    {u"bns"_s, bns}, {u"prezzo"_s, QVariant::fromValue(eur(u"2,34"_s))}});
+        w.update(Documenti::RifDocumento{1, 2026, 4, u"FA"_s}, {{u"totale"_s, QVariant::fromValue(eur(u"7,02"_s))}});
+        tx.commit();
+        Query q = run(db(), u"SELECT fl1ts, gxml, trxsta, totale, dsccliente FROM fatte WHERE numero = 4"_s);
+        QVERIFY(q.next());
+        QCOMPARE(q.text(u"fl1ts"_s), u"F"_s);
+        QCOMPARE(q.text(u"gxml"_s).trimmed(), QString());
+        QVERIFY(q.isNull(u"trxsta"_s));
+        QCOMPARE(q.currency(u"totale"_s), eur(u"7,02"_s));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo WHERE bnumer = 4"_s).toInt(), 3);
+        QCOMPARE(currencyFromVariant(value(u"SELECT prezzo FROM fatmo WHERE bns = 3"_s)), eur(u"2,34"_s));
+    }
+
+    void totals_data()
+    {
+        QTest::addColumn<QStringList>("lines");   // "code amount kind"
+        QTest::addColumn<QString>("bolli");
+        QTest::addColumn<QString>("spese");
+        QTest::addColumn<QString>("ivaspe");
+        QTest::addColumn<QString>("totimp");
+        QTest::addColumn<QString>("totiva");
+        QTest::addColumn<QString>("imspes");
+        QTest::addColumn<QString>("totale");
+        QTest::newRow("half to even, stamp duty")
+            << QStringList{u"00 100,005 V"_s} << u"2"_s << u"0"_s << u"22"_s
+            << u"100"_s << u"0"_s << u"0"_s << u"102"_s;
+        QTest::newRow("half to the even cent up")
+            << QStringList{u"00 100,015 V"_s} << u"0"_s << u"0"_s << u"  "_s
+            << u"100,02"_s << u"0"_s << u"0"_s << u"100,02"_s;
+        QTest::newRow("charge at 22")
+            << QStringList{u"04 50 V"_s, u"04 50 V"_s} << u"0"_s << u"10"_s << u"22"_s
+            << u"100"_s << u"4"_s << u"2,20"_s << u"116,20"_s;
+        QTest::newRow("charge without its code")
+            << QStringList{u"22 10 V"_s} << u"0"_s << u"10"_s << u"  "_s
+            << u"10"_s << u"2,20"_s << u"0"_s << u"22,20"_s;
+        QTest::newRow("free copy in no total")
+            << QStringList{u"04 12 O"_s, u"04 10,00 V"_s} << u"0"_s << u"0"_s << u"  "_s
+            << u"10"_s << u"0,40"_s << u"0"_s << u"10,40"_s;
+        QTest::newRow("vat summed at four decimals")
+            << QStringList{u"22 0,125 V"_s, u"22 0,125 V"_s} << u"0"_s << u"0"_s << u"  "_s
+            << u"0,25"_s << u"0,06"_s << u"0"_s << u"0,31"_s;   // 0,0275 + 0,0275 = 0,055 -> 0,06
+    }
+    void totals()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, bolli);
+        QFETCH(QString, spese);
+        QFETCH(QString, ivaspe);
+        const AliquoteIva a = rates();
+        CastellettoIva c(a);
+        for (const QString& l : lines) {
+            const QStringList p = l.split(u' ');
+            QVERIFY(!addToSummary(c, p[0], eur(p[1]), p[2].at(0)));
+        }
+        const TotalsResult r = InvoiceRun::totals(c, Charges{eur(bolli), eur(spese), ivaspe}, a);
+        QVERIFY(r.ok());
+        QFETCH(QString, totimp);
+        QFETCH(QString, totiva);
+        QFETCH(QString, imspes);
+        QFETCH(QString, totale);
+        QCOMPARE(r.totals.totimp, eur(totimp));
+        QCOMPARE(r.totals.totiva, eur(totiva));
+        QCOMPARE(r.totals.imspes, eur(imspes));
+        QCOMPARE(r.totals.totale, eur(totale));
+        const QVariantMap f = totalFields(r.totals);
+        QCOMPARE(f.value(u"spese"_s).value<Currency>(), eur(spese));
+        QCOMPARE(f.value(u"bolli"_s).value<Currency>(), eur(bolli));
+        QCOMPARE(f.value(u"iva07"_s).toString(), u"  "_s);
+        QCOMPARE(f.value(u"imp01"_s).value<Currency>(), r.totals.vendite[0].imponibile);   // four decimals kept
+    }
+
+    void refusedLineStopsTheTotals()
+    {
+        const AliquoteIva a = rates();
+        CastellettoIva c(a);
+        QVERIFY(!addToSummary(c, u"22", eur(u"10"_s), u'V'));
+        const std::optional<Refusal> line = addToSummary(c, u"99", eur(u"10"_s), u'V');
+        QVERIFY(line);
+        QCOMPARE(line->message, c.errore());
+        const TotalsResult r = InvoiceRun::totals(c, Charges{}, a);
+        QVERIFY(!r.ok());
+        QCOMPARE(r.refusal->message, c.errore());
+    }
+
+    void markOnceRollsBack()
+    {
+        storeSaleLines(3);
+        const QVariantMap sale{{u"u"_s, 1}, {u"a"_s, 2026}, {u"n"_s, 8}};
+        const QString lines = u"codute = :u AND bannoc = :a AND bnumer = :n"_s;
+        {
+            // A line taken meanwhile: three expected, two marked -> nothing stays.
+            run(db(), u"UPDATE venmot SET bflag2 = 'F' WHERE bns = 2"_s);
+            Transaction tx(db());
+            InvoiceWriter w(db());
+            w.header({{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, 4}, {u"codtipdoc"_s, u"FA"_s}});
+            const std::optional<Refusal> r = markOnce(db(), u"venmot"_s, u"bflag2"_s, lines, sale, 3);
+            QVERIFY(r);
+            QCOMPARE(r->message, kPresoDaAltraPostazione);
+        }
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 0);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE bflag2 = 'F'"_s).toInt(), 1);
+        run(db(), u"UPDATE venmot SET bflag2 = '' WHERE bns = 2"_s);
+        {
+            Transaction tx(db());
+            QVERIFY(!markOnce(db(), u"venmot"_s, u"bflag2"_s, lines, sale, 3));
+            QVERIFY(!markOnce(db(), u"ventet"_s, u"flagfa"_s, u"codutente = :u AND anno = :a AND numero = :n"_s, sale, 1,
+                              {{u"numfa"_s, 4}}));
+            tx.commit();
+        }
+        QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE bflag2 = 'F'"_s).toInt(), 3);
+        QCOMPARE(value(u"SELECT flagfa FROM ventet WHERE numero = 8"_s).toString(), u"F"_s);
+        QCOMPARE(value(u"SELECT numfa FROM ventet WHERE numero = 8"_s).toInt(), 4);
+        // A second time nothing changes: refused.
+        Transaction tx(db());
+        QVERIFY(markOnce(db(), u"ventet"_s, u"flagfa"_s, u"codutente = :u AND anno = :a AND numero = :n"_s, sale, 1,
+                         {{u"numfa"_s, 5}}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInvoiceRun)
+#include "tst_invoicerun.moc"
