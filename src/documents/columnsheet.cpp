@@ -2,6 +2,8 @@
 
 #include "core/fixedtext.h"
 #include "db/query.h"
+#include "db/transaction.h"
+#include "documents/fattura.h"
 
 using namespace Qt::StringLiterals;
 
@@ -162,8 +164,9 @@ std::optional<Refusal> controllaTitoli(Database& db, const Titoli& titoli, const
     return std::nullopt;
 }
 
-std::optional<Refusal> scriviRighe(Database& db, AggiornaMagazzino& stock, CastellettoIva& castelletto,
-                                   const RigheFattura& f, const Titoli& titoli, const Totali& totali)
+std::optional<Refusal> scriviRighe(Database& db, InvoiceRun::InvoiceWriter& writer, AggiornaMagazzino& stock,
+                                   CastellettoIva& castelletto, const RigheFattura& f, const Titoli& titoli,
+                                   const Totali& totali)
 {
     const QString serie = fixedText(f.serie, 2);
     const QVariantMap chiave{{u"codute"_s, f.codutente}, {u"bannoc"_s, f.anno},      {u"bnumer"_s, f.numero},
@@ -178,7 +181,7 @@ std::optional<Refusal> scriviRighe(Database& db, AggiornaMagazzino& stock, Caste
     rif.insert(u"articoli"_s, u" "_s);
     rif.insert(u"iva"_s, u"0"_s);
     rif.insert(u"unitam"_s, u"  "_s);
-    insertRow(db, u"fatmo"_s, rif);
+    writer.line(rif);
 
     for (int k = 0; k < Colonne; ++k) {
         if (!colonnaFatturata(titoli, totali, k)) continue;
@@ -216,11 +219,106 @@ std::optional<Refusal> scriviRighe(Database& db, AggiornaMagazzino& stock, Caste
         registraUltimoPrezzo(db, r, f.cliente);
         if (f.tipo.flag_magazzino && !t->eanare.trimmed().isEmpty())
             stock.agg_vendita(f.tipo, t->codart, qint32(quantita), f.data);
-        if (castelletto.aggiungi(t->ivart, totrig, u'V') != CastellettoIva::Sommata)
-            return Refusal{QString(), castelletto.errore()};
-        insertRow(db, u"fatmo"_s, r);
+        if (auto refused = InvoiceRun::addToSummary(castelletto, t->ivart, totrig, u'V')) return refused;
+        writer.line(r);
     }
     return std::nullopt;
+}
+
+QString tipoMancante(const QString& cod_tipo_doc)
+{
+    return u"ATTENZIONE !!!! Il tipo documento %1 non esiste in Archivio  ..."_s.arg(cod_tipo_doc.trimmed());
+}
+
+Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
+{
+    Esito e;
+    const auto stop = [&e](const Refusal& refusal) {
+        e.rifiuto = refusal;
+        return e;
+    };
+    const auto refuse = [&stop](const QString& message, const QString& column = QString()) {
+        return stop(Refusal{column, message});
+    };
+    if (r.numero < 1) return refuse(kNumeroNonValido, u"numbow"_s);
+    Transaction tx(db);
+    const Fatture::TipoFattura tipo = Fatture::leggiTipo(db, r.cod_tipo_doc);
+    if (!tipo.trovato) return refuse(tipoMancante(r.cod_tipo_doc));
+    const std::optional<Documento> doc = leggiDocumento(db, r.codutente, r.anno, r.documento);
+    if (!doc) return refuse(kDocumentoMancante);
+    if (doc->fatturato()) return refuse(kGiaFatturato);
+
+    const CounterKey key{r.codutente, tipo.numeratore, r.anno};
+    const InvoiceRun::Numbers n = InvoiceRun::typedOrNextNumber(db, key, r.numero);
+    if (n.refusal) return stop(*n.refusal);
+    if (auto used = InvoiceRun::checkFree(db, key, n.first, n.last)) return stop(*used);
+    const Titoli titoli = mappaColonne(db);
+    const Totali totali = totaliColonne(db, r.codutente, r.anno, r.documento);
+    if (auto missing = controllaTitoli(db, titoli, totali)) return stop(*missing);
+    // Taken once: another workstation invoicing it meanwhile rolls this run back.
+    if (auto taken = InvoiceRun::markOnce(db, u"ddctes"_s, u"flagfa"_s,
+                                          u"codutente = :u AND anno = :a AND numero = :n"_s,
+                                          {{u"u"_s, r.codutente}, {u"a"_s, r.anno}, {u"n"_s, r.documento}}, 1))
+        return stop(*taken);
+
+    const QString serie = fixedText(tipo.numeratore, 2);
+    InvoiceRun::InvoiceWriter writer(db);
+    writer.header({{u"numero"_s, n.first},
+                   {u"anno"_s, r.anno},
+                   {u"dataor"_s, r.dataor},
+                   {u"annofa"_s, r.dataor.year()},
+                   {u"datafa"_s, r.dataor},
+                   {u"numfa"_s, n.first},
+                   {u"dataus"_s, r.dataus},
+                   {u"oraus"_s, r.oraus.left(8)},
+                   {u"dsccliente"_s, doc->dsccliente},
+                   {u"cliente"_s, doc->cliente},
+                   {u"codsede"_s, doc->codsede},
+                   {u"dscsede"_s, doc->dscsede.left(45)},
+                   {u"codutente"_s, doc->codutente},
+                   {u"regis"_s, doc->regis},
+                   {u"commesso"_s, doc->commesso},
+                   {u"codlis"_s, doc->codlis},
+                   {u"tipodoc"_s, fixedText(r.cod_tipo_doc, 13)},
+                   {u"agente"_s, doc->agente},
+                   {u"codtra"_s, doc->codtra},
+                   {u"codpagamento"_s, doc->codpagamento},
+                   {u"aspetto"_s, fixedText(r.aspetto, 25)},
+                   {u"porto"_s, fixedText(r.porto, 25)},
+                   {u"peso"_s, r.peso},
+                   {u"colli"_s, r.colli},
+                   {u"causa"_s, fixedText(r.causa, 25)},
+                   {u"acura"_s, fixedText(r.acura, 25)},
+                   {u"note"_s, r.note},
+                   {u"codtipdoc"_s, serie},
+                   {u"codfat"_s, r.codfat}});
+
+    const AliquoteIva aliquote = AliquoteIva::carica(db);
+    CastellettoIva castelletto(aliquote);
+    AggiornaMagazzino stock(db, clock);
+    RigheFattura f;
+    f.codutente = r.codutente;
+    f.anno = r.anno;
+    f.numero = n.first;
+    f.serie = serie;
+    f.data = r.dataor;
+    f.cliente = doc->cliente;
+    f.codlis = doc->codlis;
+    f.documento = doc->numero;
+    f.dataDocumento = doc->dataor;
+    f.tipo = tipo.movimento;
+    if (auto refused = scriviRighe(db, writer, stock, castelletto, f, titoli, totali)) return stop(*refused);
+
+    const InvoiceRun::TotalsResult t =
+        InvoiceRun::totals(castelletto, InvoiceRun::Charges{r.bolli, r.spese, r.iva_trasporto}, aliquote);
+    if (t.refusal) return stop(*t.refusal);
+    writer.update(Documenti::RifDocumento{r.codutente, r.anno, n.first, serie}, InvoiceRun::totalFields(t.totals));
+    InvoiceRun::raiseCounter(db, key, n.last);
+    tx.commit();
+    e.numero = n.first;
+    e.serie = serie;
+    e.anno = r.anno;
+    return e;
 }
 
 } // namespace DdC

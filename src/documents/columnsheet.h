@@ -12,6 +12,7 @@
 #include "common/stock.h"
 #include "core/currency.h"
 #include "core/refusal.h"
+#include "documents/invoicerun.h"
 
 #include <QDate>
 #include <QList>
@@ -98,7 +99,45 @@ std::optional<Refusal> controllaTitoli(Database& db, const Titoli& titoli, const
 // customer's last prices and the stock, and adds each line to `castelletto`;
 // a line the summary refuses stops with its message. Inside the caller's
 // transaction.
-std::optional<Refusal> scriviRighe(Database& db, AggiornaMagazzino& stock, CastellettoIva& castelletto,
-                                   const RigheFattura& f, const Titoli& titoli, const Totali& totali);
+std::optional<Refusal> scriviRighe(Database& db, InvoiceRun::InvoiceWriter& writer, AggiornaMagazzino& stock,
+                                   CastellettoIva& castelletto, const RigheFattura& f, const Titoli& titoli,
+                                   const Totali& totali);
+
+// --- The invoice run ----------------------------------------------------------------------
+
+inline const QString kNumeroNonValido =
+    QStringLiteral("ATTENZIONE !!!! Il numero Fattura deve essere maggiore di zero  ...");
+// The invoice's document type is not in `tipodoc`.
+QString tipoMancante(const QString& cod_tipo_doc);
+
+// What the invoice window hands to the run.
+struct Richiesta {
+    qint16 codutente = 0;
+    qint16 anno = 0;            // the window's year: the invoice's and the document's
+    qint32 numero = 0;          // the number typed in the window
+    qint32 documento = 0;       // the column-sheet document
+    QString cod_tipo_doc;       // the invoice's document type
+    QDate dataor, dataus;       // "Data Doc.", "Data Uscita" (null: none)
+    QString oraus;
+    qint32 colli = 0;
+    double peso = 0;
+    Currency spese;             // transport charge; its VAT is worked out here
+    QString iva_trasporto;      // the company's VAT code of transport charges
+    QString causa, aspetto, porto, acura;   // the combos' texts
+    QString note;
+    Currency bolli;             // the customer's stamp duty
+    qint32 codfat = 0;          // who receives the customer's invoices
+};
+struct Esito {
+    std::optional<Refusal> rifiuto;
+    qint32 numero = 0;
+    QString serie;
+    qint16 anno = 0;
+};
+// Makes the invoice of the document in one transaction: the number (a typed
+// number below the counter is kept, otherwise the counter + 1), the header,
+// the document marked "F" once, the lines, the totals, the counter raised. A
+// refusal writes nothing.
+Esito elabora(Database& db, const Clock& clock, const Richiesta& r);
 
 } // namespace DdC

@@ -49,9 +49,45 @@ private:
         const Totali tot = totaliColonne(db(), 1, 2026, 12);
         const Titoli tit = mappaColonne(db());
         if (auto r = controllaTitoli(db(), tit, tot)) return r;
-        auto r = scriviRighe(db(), stock, c, f, tit, tot);
+        InvoiceRun::InvoiceWriter writer(db());
+        auto r = scriviRighe(db(), writer, stock, c, f, tit, tot);
         if (!r) t.commit();
         return r;
+    }
+    Richiesta richiesta(qint32 numero)
+    {
+        Richiesta r;
+        r.codutente = 1;
+        r.anno = 2026;
+        r.numero = numero;
+        r.documento = 12;
+        r.cod_tipo_doc = u"FATTIMM"_s;
+        r.dataor = kOggi;
+        r.oraus = u"10:30"_s;
+        r.colli = 2;
+        r.peso = 1.5;
+        r.iva_trasporto = u"22"_s;
+        r.causa = u"Vendita"_s;
+        r.porto = u"Franco"_s;
+        r.aspetto = u"A vista"_s;
+        r.acura = u"Mittente"_s;
+        r.note = u"NOTA"_s;
+        r.codfat = 4;
+        return r;
+    }
+    qint64 counter() { return value(u"SELECT ultnum FROM numeri WHERE codutente = 1 AND anno = 2026 AND tipo = 'FA'"_s).toLongLong(); }
+    QVariant header(const QString& field, qint32 numero)
+    {
+        return value(u"SELECT %1 FROM fatte WHERE numero = :n AND anno = 2026"_s.arg(field), {{u"n"_s, numero}});
+    }
+    // What a refused run must leave as it was.
+    QString written()
+    {
+        return u"%1 %2 %3 %4 [%5]"_s.arg(value(u"SELECT COUNT(*) FROM fatte"_s).toInt())
+            .arg(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt())
+            .arg(value(u"SELECT COUNT(*) FROM ultprezzo"_s).toInt())
+            .arg(counter())
+            .arg(value(u"SELECT flagfa FROM ddctes WHERE numero = 12"_s).toString());
     }
     // The invoice lines as "bns:code:quantity:price:amount".
     QStringList lines()
@@ -217,6 +253,124 @@ private slots:
         QVERIFY(!righe(c));
         QCOMPARE(currencyFromVariant(value(u"SELECT totrig FROM fatmo WHERE bns = 2"_s)), eur("2,50"));
         QCOMPARE(currencyFromVariant(value(u"SELECT totrig FROM fatmo WHERE bns = 3"_s)), eur("2,54"));
+    }
+
+    void numbering_data()
+    {
+        QTest::addColumn<qint32>("typed");
+        QTest::addColumn<qint32>("numero");
+        QTest::addColumn<qint64>("contatore");
+        QTest::newRow("typed 8 below 10: kept") << 8 << 8 << qint64(10);
+        QTest::newRow("typed 11: next") << 11 << 11 << qint64(11);
+        QTest::newRow("typed 15: next") << 15 << 11 << qint64(11);
+    }
+    void numbering()
+    {
+        QFETCH(qint32, typed);
+        QFETCH(qint32, numero);
+        QFETCH(qint64, contatore);
+        run(db(), u"UPDATE numeri SET ultnum = 10 WHERE tipo = 'FA'"_s);
+        // An invoice 8 of another year does not block it.
+        storeInvoiceHeaders(db(), 8, 8, 2, u"ROSSI MARIO"_s, 0, u"FATTIMM"_s, 2025);
+        rigaDdc(db(), 1, {1});
+        const Esito e = elabora(db(), clock_, richiesta(typed));
+        QVERIFY2(!e.rifiuto, qPrintable(e.rifiuto ? e.rifiuto->message : QString()));
+        QCOMPARE(e.numero, numero);
+        QCOMPARE(e.serie, u"FA"_s);
+        QCOMPARE(counter(), contatore);
+        QCOMPARE(header(u"numfa"_s, numero).toInt(), numero);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo WHERE bnumer = :n"_s, {{u"n"_s, numero}}).toInt(), 2);
+        QCOMPARE(value(u"SELECT flagfa FROM ddctes WHERE numero = 12"_s).toString(), u"F"_s);
+    }
+
+    void refusedRuns_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<qint32>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("number used") << u"used"_s << 8 << InvoiceRun::kNumeroGiaCreato;
+        QTest::newRow("number 0") << QString() << 0 << kNumeroNonValido;
+        QTest::newRow("no counter") << u"nocounter"_s << 1
+                                    << QString();   // the counters' own sentence
+        QTest::newRow("invoiced before") << u"invoiced"_s << 1 << kGiaFatturato;
+        QTest::newRow("no document") << u"nodoc"_s << 1 << kDocumentoMancante;
+        QTest::newRow("title missing") << u"notitle"_s << 1 << titoloMancante(u"NONESISTE"_s, 2);
+        QTest::newRow("unknown VAT code") << u"vat"_s << 1 << CastellettoIva::messaggio(CastellettoIva::CodiceSconosciuto, u"99");
+    }
+    void refusedRuns()
+    {
+        QFETCH(QString, caso);
+        QFETCH(qint32, typed);
+        QFETCH(QString, message);
+        run(db(), u"UPDATE numeri SET ultnum = 10 WHERE tipo = 'FA'"_s);
+        storeInvoiceHeaders(db(), 8, 8);
+        rigaDdc(db(), 1, {1, 1});
+        Richiesta r = richiesta(typed);
+        if (caso == u"nocounter") {
+            run(db(), u"DELETE FROM numeri WHERE tipo = 'FA'"_s);
+            message = NumberCounters::documents(db()).missingMessage({1, u"FA"_s, 2026});
+        }
+        if (caso == u"invoiced") run(db(), u"UPDATE ddctes SET flagfa = 'F'"_s);
+        if (caso == u"nodoc") r.documento = 13;
+        if (caso == u"notitle") run(db(), u"UPDATE ddctab SET articolo = 'NONESISTE' WHERE colonna = 2"_s);
+        if (caso == u"vat") run(db(), u"UPDATE articoli SET ivart = '99' WHERE codart = :c"_s, {{u"c"_s, kTitoloB}});
+        const QString before = written();
+        const Esito e = elabora(db(), clock_, r);
+        QVERIFY(e.rifiuto);
+        QCOMPARE(e.rifiuto->message, message);
+        QCOMPARE(written(), before);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM numeri WHERE tipo = 'FA'"_s).toInt(), caso == u"nocounter" ? 0 : 1);
+    }
+
+    void headerAndTotals()
+    {
+        // 10 x 10,00 at 4% and 10 x 5,00 at 22%: 100,00 + 4,00 and 50,00 + 11,00.
+        run(db(), u"UPDATE listi01 SET przart = 100000 WHERE codart = :c"_s, {{u"c"_s, kTitoloA}});
+        run(db(), u"UPDATE listi01 SET przart = 50000 WHERE codart = :c"_s, {{u"c"_s, kTitoloB}});
+        run(db(), u"UPDATE articoli SET ivart = '22' WHERE codart = :c"_s, {{u"c"_s, kTitoloB}});
+        run(db(), u"UPDATE ddctes SET dscsede = :s"_s, {{u"s"_s, QString(40, u'S') + QString(20, u'X')}});
+        rigaDdc(db(), 1, {6, 4});
+        rigaDdc(db(), 2, {4, 6});
+        Richiesta r = richiesta(4);
+        r.bolli = eur("2");
+        r.spese = eur("10");
+        const Esito e = elabora(db(), clock_, r);
+        QVERIFY(!e.rifiuto);
+        QCOMPARE(e.numero, 4);
+        QCOMPARE(currencyFromVariant(header(u"totimp"_s, 4)), eur("150"));
+        QCOMPARE(currencyFromVariant(header(u"totiva"_s, 4)), eur("15"));
+        QCOMPARE(currencyFromVariant(header(u"totale"_s, 4)), eur("179,20"));
+        QCOMPARE(currencyFromVariant(header(u"spese"_s, 4)), eur("10"));
+        QCOMPARE(currencyFromVariant(header(u"imspes"_s, 4)), eur("2,20"));
+        QCOMPARE(currencyFromVariant(header(u"imp02"_s, 4)), eur("50"));
+        QCOMPARE(header(u"iva02"_s, 4).toString(), u"22"_s);
+        QCOMPARE(header(u"dscsede"_s, 4).toString(), QString(40, u'S') + QString(5, u'X'));
+        QCOMPARE(header(u"fl1ts"_s, 4).toString(), u"F"_s);
+        QVERIFY(header(u"trxsta"_s, 4).toString().trimmed().isEmpty());
+        QVERIFY(header(u"gxml"_s, 4).toString().trimmed().isEmpty());
+        QCOMPARE(header(u"codfat"_s, 4).toInt(), 4);
+        QCOMPARE(header(u"cliente"_s, 4).toInt(), 2);
+        QCOMPARE(header(u"codlis"_s, 4).toString(), u"01"_s);
+        QCOMPARE(header(u"causa"_s, 4).toString(), u"Vendita"_s + QString(18, u' '));
+        QCOMPARE(header(u"tipodoc"_s, 4).toString().trimmed(), u"FATTIMM"_s);
+        QCOMPARE(header(u"annofa"_s, 4).toInt(), 2026);
+        QCOMPARE(counter(), 4);
+        // A second invoicing of the same document is refused.
+        const Esito again = elabora(db(), clock_, richiesta(5));
+        QVERIFY(again.rifiuto);
+        QCOMPARE(again.rifiuto->message, kGiaFatturato);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 1);
+    }
+
+    void chargeVat()
+    {
+        // 12,50 at 22%: 2,75 (2,75 exactly); a charge of 0 has none.
+        rigaDdc(db(), 1, {1});
+        Richiesta r = richiesta(4);
+        r.spese = eur("12,50");
+        QVERIFY(!elabora(db(), clock_, r).rifiuto);
+        QCOMPARE(currencyFromVariant(header(u"imspes"_s, 4)), eur("2,75"));
+        QCOMPARE(currencyFromVariant(header(u"totale"_s, 4)), eur("15") + eur("0,60") + eur("12,50") + eur("2,75"));
     }
 
     void refusedTitles()
