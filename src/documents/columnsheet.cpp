@@ -225,6 +225,13 @@ std::optional<Refusal> scriviRighe(Database& db, InvoiceRun::InvoiceWriter& writ
     return std::nullopt;
 }
 
+std::optional<qint32> destinatarioFatture(Database& db, qint32 cliente)
+{
+    const QVariant codfat = scalar(db, u"SELECT codfat FROM clienti WHERE codcliente = :c"_s, {{u"c"_s, cliente}});
+    if (!codfat.isValid()) return std::nullopt;
+    return qint32(codfat.toLongLong());
+}
+
 QString tipoMancante(const QString& cod_tipo_doc)
 {
     return u"ATTENZIONE !!!! Il tipo documento %1 non esiste in Archivio  ..."_s.arg(cod_tipo_doc.trimmed());
@@ -240,7 +247,6 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
     const auto refuse = [&stop](const QString& message, const QString& column = QString()) {
         return stop(Refusal{column, message});
     };
-    if (r.numero < 1) return refuse(kNumeroNonValido, u"numbow"_s);
     Transaction tx(db);
     const Fatture::TipoFattura tipo = Fatture::leggiTipo(db, r.cod_tipo_doc);
     if (!tipo.trovato) return refuse(tipoMancante(r.cod_tipo_doc));
@@ -251,6 +257,7 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
     const CounterKey key{r.codutente, tipo.numeratore, r.anno};
     const InvoiceRun::Numbers n = InvoiceRun::typedOrNextNumber(db, key, r.numero);
     if (n.refusal) return stop(*n.refusal);
+    if (r.numero < 1) return refuse(kNumeroNonValido, u"numbow"_s);
     if (auto used = InvoiceRun::checkFree(db, key, n.first, n.last)) return stop(*used);
     const Titoli titoli = mappaColonne(db);
     const Totali totali = totaliColonne(db, r.codutente, r.anno, r.documento);

@@ -107,6 +107,9 @@ std::optional<Refusal> scriviRighe(Database& db, InvoiceRun::InvoiceWriter& writ
 
 inline const QString kNumeroNonValido =
     QStringLiteral("ATTENZIONE !!!! Il numero Fattura deve essere maggiore di zero  ...");
+// The customer who receives the customer's invoices (`codfat`); nullopt
+// when the customer is not stored.
+std::optional<qint32> destinatarioFatture(Database& db, qint32 cliente);
 // The invoice's document type is not in `tipodoc`.
 QString tipoMancante(const QString& cod_tipo_doc);
 
