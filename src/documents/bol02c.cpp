@@ -9,6 +9,8 @@
 #include "session/session.h"
 #include "ui/registry.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace FatturaCreazione;
 
@@ -19,6 +21,8 @@ const QString kTipoFattura = u"FATTIMM"_s;
 Bol02c::Bol02c(Session& session, WindowRegistry& registry)
     : Bol02Family(session, registry, membro(Membro::Bol02c))
 {
+    // The smallest member: it fits a 1366x768 screen under the taskbar.
+    resize(std::min(width(), 1200), std::min(height(), 680));
 }
 
 bool Bol02c::carica(const OpenRequest& request)
