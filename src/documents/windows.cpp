@@ -6,6 +6,7 @@
 #include "documents/bol02c.h"
 #include "documents/bol07.h"
 #include "documents/bol08.h"
+#include "documents/bol02e.h"
 #include "documents/fat01.h"
 #include "documents/fat02.h"
 #include "documents/fat03.h"
@@ -20,6 +21,7 @@ void registerDocumentsWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("fat03"), [](Session& s, WindowRegistry& r) { return new Fat03(s, r); });
     registry.add(QStringLiteral("fat01"), [](Session& s, WindowRegistry& r) { return new Fat01(s, r); });
     registry.add(QStringLiteral("fat02"), [](Session& s, WindowRegistry& r) { return new Fat02(s, r); });
+    registry.add(QStringLiteral("bol02e"), [](Session& s, WindowRegistry& r) { return new Bol02e(s, r); });
     registry.add(QStringLiteral("bol01a"), [](Session& s, WindowRegistry& r) { return new Bol01a(s, r); });
     registry.add(QStringLiteral("bol02c"), [](Session& s, WindowRegistry& r) { return new Bol02c(s, r); });
     registry.add(QStringLiteral("ddc01"), [](Session& s, WindowRegistry& r) { return new Ddc01(s, r); });
