@@ -1,6 +1,7 @@
 #include "documents/windows.h"
 
 #include "documents/bol01.h"
+#include "documents/bol03.h"
 #include "documents/bol04.h"
 #include "documents/bol05.h"
 #include "documents/bol02c.h"
@@ -27,4 +28,5 @@ void registerDocumentsWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("ddc01"), [](Session& s, WindowRegistry& r) { return new Ddc01(s, r); });
     registry.add(QStringLiteral("bol07"), [](Session& s, WindowRegistry& r) { return new Bol07(s, r); });
     registry.add(QStringLiteral("bol08"), [](Session& s, WindowRegistry& r) { return new Bol08(s, r); });
+    registry.add(QStringLiteral("bol03"), [](Session& s, WindowRegistry& r) { return new Bol03(s, r); });
 }

@@ -100,7 +100,7 @@ void TestMain::init()
     clock_ = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 16), QTime(9, 5, 31)));
     session_ = std::make_unique<Session>(paths, *msgs_, *clock_, *schema_);
     registry_ = std::make_unique<WindowRegistry>(*session_, *msgs_);
-    for (const char* name : {"ute08", "ven07", "com01", "lis01", "cli02", "com03", "ali03"})
+    for (const char* name : {"ute08", "ven07", "com01", "lis01", "cli02", "com03", "ali03", "bol03"})
         registry_->add(QString::fromLatin1(name), [name](Session& s, WindowRegistry& r) {
             return new Dummy(s, r, QString::fromLatin1(name));
         });
@@ -358,6 +358,9 @@ void TestMain::companyRequired()
     QCOMPARE(msgs_->lastPrompt(), QStringLiteral("ATTENZIONE !!!. Società non selezionata"));
     QCOMPARE(msgs_->shown.last().style, 64);
     QVERIFY(!registry_->find(QStringLiteral("cli02")));
+    w->azione(QStringLiteral("gesfdif"))->trigger();
+    QCOMPARE(msgs_->lastPrompt(), QStringLiteral("ATTENZIONE !!!. Società non selezionata"));
+    QVERIFY(!registry_->find(QStringLiteral("bol03")));
     // Unguarded buttons still open their windows.
     w->azione(QStringLiteral("cont"))->trigger();
     QVERIFY(registry_->find(QStringLiteral("ven07")));

@@ -1,0 +1,310 @@
+#include "documents/saleinvoice.h"
+
+#include "documents/invoicerun.h"
+
+#include "common/castelletto.h"
+#include "common/counters.h"
+#include "core/clock.h"
+#include "core/fixedtext.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "tables/tipodoc.h"
+
+using namespace Qt::StringLiterals;
+
+namespace SaleInvoice {
+
+namespace {
+
+Refusal refusal(const QString& message)
+{
+    return Refusal{QString(), message, Msg::Critical, -1};
+}
+
+QVariant money(Currency c)
+{
+    return QVariant::fromValue(c);
+}
+
+// A sale line as the run reads it.
+struct Line {
+    qint32 bns = 0;
+    QString articoli, unitam, descrizione, iva, eanrig, bflag1, bflag2;
+    Currency prezzo, costof, cosmp, totrig;
+    qint32 quantita = 0, colli = 0;
+    double sconto = 0;
+    qint16 commesso = 0;
+    QDate bdator;
+
+    bool buono() const { return articoli.startsWith(u"ABBUONO"); }
+};
+
+QList<Line> openLines(Database& db, const Request& r)
+{
+    QList<Line> out;
+    Query q = run(db,
+                  r.tables.sql(u"SELECT bns, articoli, unitam, descrizione, iva, eanrig, bflag1, bflag2, prezzo, costof, "
+                               "cosmp, totrig, quantita, colli, sconto, commesso, bdator FROM {righe} "
+                               "WHERE codute = :codutente AND bannoc = :anno AND bnumer = :numero "
+                               "AND COALESCE(bflag2, '') <> 'F' ORDER BY bns"_s),
+                  keyValues(r.sale));
+    while (q.next()) {
+        Line l;
+        l.bns = qint32(q.integer(u"bns"_s));
+        l.articoli = q.text(u"articoli"_s);
+        l.unitam = q.text(u"unitam"_s);
+        l.descrizione = q.text(u"descrizione"_s);
+        l.iva = q.text(u"iva"_s);
+        l.eanrig = q.text(u"eanrig"_s);
+        l.bflag1 = q.text(u"bflag1"_s);
+        l.bflag2 = q.text(u"bflag2"_s);
+        l.prezzo = q.currency(u"prezzo"_s);
+        l.costof = q.currency(u"costof"_s);
+        l.cosmp = q.currency(u"cosmp"_s);
+        l.totrig = q.currency(u"totrig"_s);
+        l.quantita = qint32(q.integer(u"quantita"_s));
+        l.colli = qint32(q.integer(u"colli"_s));
+        l.sconto = q.number(u"sconto"_s);
+        l.commesso = qint16(q.integer(u"commesso"_s));
+        l.bdator = q.date(u"bdator"_s);
+        out.append(l);
+    }
+    return out;
+}
+
+struct SaleHead {
+    qint32 cliente = 0;
+    QString dsccliente, regis, codlis;
+    qint16 commesso = 0;
+    qint32 agente = 0;
+};
+
+std::optional<SaleHead> saleHead(Database& db, const Request& r)
+{
+    Query q = run(db,
+                  r.tables.sql(u"SELECT cliente, dsccliente, regis, codlis, commesso, agente FROM {testata} "
+                               "WHERE codutente = :codutente AND anno = :anno AND numero = :numero"_s),
+                  keyValues(r.sale));
+    if (!q.next()) return std::nullopt;
+    return SaleHead{qint32(q.integer(u"cliente"_s)), q.text(u"dsccliente"_s), q.text(u"regis"_s),
+                    q.text(u"codlis"_s), qint16(q.integer(u"commesso"_s)), qint32(q.integer(u"agente"_s))};
+}
+
+QVariant date(const QDate& d)
+{
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+QVariantMap headerFields(const Request& r, const SaleHead& s, qint32 n)
+{
+    return {{u"codutente"_s, r.sale.codutente},
+            {u"anno"_s, r.sale.anno},
+            {u"numero"_s, n},
+            {u"codtipdoc"_s, fixedText(r.serie, 2)},
+            {u"tipodoc"_s, fixedText(r.cod_tipo_doc, 13)},
+            {u"dataor"_s, date(r.dataDoc)},
+            {u"annofa"_s, r.dataDoc.isValid() ? QVariant(r.dataDoc.year()) : QVariant()},
+            {u"datafa"_s, date(r.dataDoc)},
+            {u"numfa"_s, n},
+            {u"dataus"_s, date(r.dataUscita)},
+            {u"oraus"_s, r.oraUscita.left(8)},
+            {u"dsccliente"_s, s.dsccliente},
+            {u"cliente"_s, s.cliente},
+            {u"codsede"_s, r.codsede},
+            {u"dscsede"_s, r.dscsede.left(25)},
+            {u"regis"_s, s.regis},
+            {u"commesso"_s, s.commesso},
+            {u"codlis"_s, s.codlis},
+            {u"agente"_s, s.agente},
+            {u"codpagamento"_s, r.codpagamento},
+            {u"aspetto"_s, fixedText(r.aspetto, 25)},
+            {u"porto"_s, fixedText(r.porto, 25)},
+            {u"acura"_s, fixedText(r.acura, 25)},
+            {u"causa"_s, fixedText(r.causa, 25)},
+            {u"peso"_s, r.peso},
+            {u"colli"_s, r.colli},
+            {u"note"_s, r.note},
+            {u"scontrino"_s, r.scontrino.trimmed().isEmpty() ? u"0"_s : r.scontrino.left(20)},
+            {u"datasco"_s, date(r.dataScontrino)},
+            {u"numord"_s, r.numord.left(20)},
+            {u"cig"_s, r.cig.left(15)},
+            {u"cup"_s, r.cup.left(15)}};
+}
+
+QVariantMap invoiceLine(const Request& r, const Line& l, qint32 n, qint32 bns)
+{
+    return {{u"codute"_s, r.sale.codutente},
+            {u"bannoc"_s, r.sale.anno},
+            {u"bnumer"_s, n},
+            {u"codtipdoc"_s, fixedText(r.serie, 2)},
+            {u"bdator"_s, date(r.dataDoc)},
+            {u"annobo"_s, 0},
+            {u"numbo"_s, 0},
+            {u"databo"_s, QVariant()},
+            {u"bns"_s, bns},
+            {u"articoli"_s, l.articoli},
+            {u"unitam"_s, u"NR"_s},
+            {u"prezzo"_s, money(l.prezzo.rounded(2))},
+            {u"costof"_s, money(l.costof.rounded(2))},
+            {u"cosmp"_s, money(l.cosmp.rounded(2))},
+            {u"quantita"_s, l.quantita},
+            {u"bflag1"_s, l.bflag1},
+            {u"bflag2"_s, l.bflag2},
+            {u"descrizione"_s, l.descrizione},
+            {u"iva"_s, l.iva},
+            {u"totrig"_s, money(l.totrig)},
+            {u"eanrig"_s, l.eanrig},
+            {u"colli"_s, l.quantita},
+            {u"przpro"_s, money(Currency())},
+            {u"sconto"_s, l.sconto},
+            {u"commesso"_s, l.commesso}};
+}
+
+QVariantMap remainderLine(const Request& r, const Line& l, qint32 bns)
+{
+    return {{u"codute"_s, r.sale.codutente},
+            {u"bnumer"_s, r.sale.numero},
+            {u"bannoc"_s, r.sale.anno},
+            {u"bdator"_s, date(l.bdator)},
+            {u"bns"_s, bns},
+            {u"articoli"_s, l.articoli},
+            {u"unitam"_s, l.unitam},
+            {u"prezzo"_s, money(l.prezzo.rounded(2))},
+            {u"costof"_s, money(l.costof.rounded(2))},
+            {u"cosmp"_s, money(l.cosmp.rounded(2))},
+            {u"colli"_s, l.colli - l.quantita},
+            {u"quantita"_s, 0},
+            {u"bflag1"_s, l.bflag1},
+            {u"bflag2"_s, u"O"_s},
+            {u"descrizione"_s, l.descrizione},
+            {u"iva"_s, l.iva},
+            {u"totrig"_s, money(Currency())},
+            {u"eanrig"_s, l.eanrig},
+            {u"przpro"_s, money(Currency())},
+            {u"sconto"_s, l.sconto},
+            {u"commesso"_s, l.commesso}};
+}
+
+} // namespace
+
+Type invoiceType(Database& db, qint16 codutente, qint16 anno, const QString& cod_tipo_doc,
+                 const QString& cod_docente_txt)
+{
+    Type t;
+    t.cod_tipo_doc = fixedText(cod_docente_txt.trimmed().isEmpty() ? cod_tipo_doc : cod_docente_txt, 13);
+    if (const std::optional<TipoDoc> d = leggiTipoDoc(db, t.cod_tipo_doc)) {
+        t.found = true;
+        t.serie = d->numeratore;
+        t.maga = d->maga;
+        t.dscdoc = d->dscdoc;
+        t.proposta = NumberCounters::documents(db).proposal(CounterKey{codutente, t.serie, anno});
+    }
+    return t;
+}
+
+Result crea(Database& db, const Request& r, const std::function<void(const QString&)>& step)
+{
+    const auto say = [&](const QString& text) {
+        if (step) step(text);
+    };
+    Result out;
+    const auto refuse = [&](const QString& message) {
+        out.refusal = refusal(message);
+        return out;
+    };
+    Transaction tx(db);
+    say(u"Leggo dati vendita"_s);
+    const QVariantMap key = keyValues(r.sale);
+    const QList<Line> lines = openLines(db, r);
+    if (lines.isEmpty()) {
+        const bool any = scalar(db, r.tables.sql(u"SELECT COUNT(*) FROM {righe} WHERE codute = :codutente "
+                                                 "AND bannoc = :anno AND bnumer = :numero"_s),
+                                key)
+                             .toLongLong()
+                         > 0;
+        return refuse(any ? kGiaFatturata : kNessunaRiga);
+    }
+    const std::optional<SaleHead> head = saleHead(db, r);
+    if (!head) return refuse(kNessunaRiga);
+    // The lines are taken first: a second workstation invoicing the same
+    // sale finds them taken and writes nothing.
+    const QString saleLines = u"codute = :codutente AND bannoc = :anno AND bnumer = :numero AND bns = :bns"_s;
+    for (const Line& l : lines) {
+        QVariantMap v = key;
+        v.insert(u"bns"_s, l.bns);
+        if (std::optional<Refusal> taken = InvoiceRun::markOnce(db, r.tables.righe, u"bflag2"_s, saleLines, v, 1)) {
+            out.refusal = taken;
+            return out;
+        }
+    }
+
+    say(u"Controllo fattura"_s);
+    const CounterKey counter{r.sale.codutente, r.serie, r.sale.anno};
+    const InvoiceRun::Numbers numbers = InvoiceRun::reserveNumbers(db, counter);
+    if (!numbers.ok()) {
+        out.refusal = numbers.refusal;
+        return out;
+    }
+    const qint32 n = numbers.first;
+
+    InvoiceRun::InvoiceWriter w(db);
+    w.header(headerFields(r, *head, n));
+    say(u"Testata Creata"_s);
+    say(u"Creo movimenti"_s);
+
+    const AliquoteIva rates = AliquoteIva::carica(db);
+    CastellettoIva summary(rates);
+    // Remainders go above the sale's highest line, open or not.
+    qint32 nextRemainder =
+        qint32(scalar(db, r.tables.sql(u"SELECT MAX(bns) FROM {righe} WHERE codute = :codutente AND bannoc = :anno "
+                                       "AND bnumer = :numero"_s),
+                      key)
+                   .toLongLong());
+    Query managed(db, u"UPDATE articoli SET tipges = 'M' WHERE codart = :c"_s);
+    for (const Line& l : lines) {
+        if (l.buono()) continue;
+        w.line(invoiceLine(r, l, n, ++out.righe));
+        if (!l.articoli.isEmpty() && !l.articoli.startsWith(u' ')) managed.bind(u"c"_s, l.articoli).exec();
+        if (std::optional<Refusal> refused =
+                InvoiceRun::addToSummary(summary, l.iva, l.totrig, l.bflag1.isEmpty() ? QChar() : l.bflag1.at(0))) {
+            out.refusal = refused;
+            return out;
+        }
+        if (l.colli - l.quantita != 0) {
+            w.insert(r.tables.righe, remainderLine(r, l, ++nextRemainder));
+            ++out.residui;
+        }
+    }
+    say(u"fine creazione movimenti"_s);
+
+    if (out.residui == 0) {
+        if (std::optional<Refusal> taken =
+                InvoiceRun::markOnce(db, r.tables.testata, u"flagfa"_s,
+                                     u"codutente = :codutente AND anno = :anno AND numero = :numero"_s, key, 1,
+                                     {{u"numfa"_s, n}})) {
+            out.refusal = taken;
+            return out;
+        }
+        out.venditaChiusa = true;
+    }
+
+    const InvoiceRun::TotalsResult t =
+        InvoiceRun::totals(summary, InvoiceRun::Charges{r.bolli, r.spese, r.ivaTrasporto}, rates);
+    if (!t.ok()) {
+        out.refusal = t.refusal;
+        return out;
+    }
+    w.update(Documenti::RifDocumento{r.sale.codutente, r.sale.anno, n, r.serie}, InvoiceRun::totalFields(t.totals));
+    InvoiceRun::raiseCounter(db, counter, n);
+    say(u"Ho calcolato i totali"_s);
+    tx.commit();
+    out.numero = n;
+    return out;
+}
+
+QString statusLine(const Clock& clock, const QString& text)
+{
+    return clock.now().time().toString(u"hh:mm:ss"_s) + u": "_s + text;
+}
+
+} // namespace SaleInvoice

@@ -1,0 +1,506 @@
+// Deferred invoicing on both engines: the check (verdicts, progress, the
+// dates kept, the rows of one company and workstation) and the run (one
+// invoice per customer, numbering and counter, reference and copied lines,
+// totals, marks, refusals writing nothing, a failure halfway undoing all,
+// two workstations running the same selection).
+
+#include "deferredfixture.h"
+#include "faults.h"
+#include "common/counters.h"
+#include "documents/righe.h"
+
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using namespace Differita;
+
+namespace {
+
+Currency eur(const char* text)
+{
+    return *Currency::parse(QString::fromLatin1(text));
+}
+
+RigaBolla titolo(qint64 q, const char* prezzo, const char* iva = "04")
+{
+    RigaBolla r;
+    r.quantita = q;
+    r.prezzo = QVariant::fromValue(eur(prezzo));
+    r.iva = QString::fromLatin1(iva);
+    return r;
+}
+
+RigaBolla nota(qint64 q, const QVariant& prezzo, const QVariant& iva)
+{
+    RigaBolla r;
+    r.tipmov = u"NO"_s;
+    r.quantita = q;
+    r.prezzo = prezzo;
+    r.iva = iva;
+    r.bflag1.clear();
+    return r;
+}
+
+const QString kPostazione = u"CASSA1"_s;
+
+// The selection with one box typed over.
+Selezione typed(Selezione s, const QString& field, const QString& text)
+{
+    QString* boxes[] = {&s.data1, &s.data2, &s.datafa, &s.tipo, &s.codcli, &s.codsed, &s.annofa, &s.numfa};
+    const QStringList names{u"data1"_s, u"data2"_s, u"datafa"_s, u"tipo"_s, u"codcli"_s, u"codsed"_s, u"annofa"_s, u"numfa"_s};
+    if (const qsizetype at = names.indexOf(field); at >= 0) *boxes[at] = text;
+    return s;
+}
+
+} // namespace
+
+class TestDeferred : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestInstallation> inst_;
+    FixedClock clock_{kOggi};
+    Database& db() { return inst_->db(); }
+    QVariant value(const QString& sql, const QVariantMap& v = {}) { return scalar(db(), sql, v); }
+    qint64 counter(int anno = 2026)
+    {
+        return value(u"SELECT ultnum FROM numeri WHERE codutente = 1 AND anno = :a AND tipo = 'FA'"_s, {{u"a"_s, anno}})
+            .toLongLong();
+    }
+    void setCounter(qint64 n) { run(db(), u"UPDATE numeri SET ultnum = :n WHERE tipo = 'FA' AND anno = 2026"_s, {{u"n"_s, n}}); }
+    QString stato(qint32 numero)
+    {
+        return value(u"SELECT stato FROM ctrbolle WHERE numero = :n AND postazione = :p"_s,
+                     {{u"n"_s, numero}, {u"p"_s, kPostazione}})
+            .toString();
+    }
+    QStringList column(const QString& sql, const QVariantMap& v = {})
+    {
+        QStringList out;
+        Query q = run(db(), sql, v);
+        while (q.next()) out.append(q.value(0).toString().trimmed());
+        return out;
+    }
+    QStringList snapshot()
+    {
+        QStringList out;
+        for (const QString& sql : {u"SELECT * FROM numeri ORDER BY anno, tipo"_s, u"SELECT * FROM bolte ORDER BY anno, numero"_s,
+                                   u"SELECT * FROM fatte ORDER BY numero"_s, u"SELECT * FROM fatmo ORDER BY bnumer, bns"_s,
+                                   u"SELECT * FROM parametri ORDER BY tipo"_s, u"SELECT * FROM ctrbolle ORDER BY numero"_s}) {
+            Query q = run(db(), sql);
+            while (q.next()) {
+                QStringList cells;
+                const QVariantMap row = q.row();
+                for (auto it = row.begin(); it != row.end(); ++it) cells.append(it.key() + u'=' + it.value().toString());
+                out.append(cells.join(u' '));
+            }
+        }
+        return out;
+    }
+    EsitoControllo check(const Selezione& s, QList<int>* progress = nullptr)
+    {
+        return controlla(db(), clock_, s, kPostazione, [progress](int n) {
+            if (progress) progress->append(n);
+        });
+    }
+    EsitoFatture invoice(const Selezione& s) { return creaFatture(db(), clock_, s); }
+
+private slots:
+    void init()
+    {
+        inst_ = std::make_unique<TestInstallation>(companySchema());
+        if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
+        fillDeferredData(db());
+    }
+    void cleanup() { inst_.reset(); }
+
+    // --- Check ---------------------------------------------------------------
+
+    void checkProgressAndRows()
+    {
+        for (int n = 1; n <= 150; ++n) addNote(db(), n, 2, QDate(2026, 3, 1), {titolo(1, "10")});
+        QList<int> progress;
+        const EsitoControllo e = check(selezione(), &progress);
+        QVERIFY(!e.rifiuto);
+        QCOMPARE(e.bolle, 150);
+        QCOMPARE(e.errate, 0);
+        QCOMPARE(progress.size(), 150);
+        QCOMPARE(progress[98], 990);
+        QCOMPARE(progress[99], 1);
+        QCOMPARE(progress[149], 501);
+        QCOMPARE(stato(1), u"O.K.  "_s);
+        // The check changes no note.
+        QCOMPARE(value(u"SELECT COUNT(*) FROM bolte WHERE flagfa = 'B'"_s).toInt(), 150);
+    }
+
+    void checkPeriodAndDatesKept()
+    {
+        addNote(db(), 1, 2, QDate(2026, 1, 10), {titolo(1, "10")});
+        addNote(db(), 2, 2, QDate(2026, 12, 1), {titolo(1, "10")});
+        addNote(db(), 3, 2, QDate(2025, 12, 1), {titolo(1, "10")});
+        QVERIFY(!leggiDate(db()));
+        Selezione s = selezione();
+        s.data2 = u"30/06/2026"_s;
+        QCOMPARE(check(s).bolle, 1);
+        // An empty to-date is no upper bound, and is kept empty.
+        s.data2.clear();
+        s.datafa = u"  /  /  "_s;
+        const EsitoControllo e = check(s);
+        QCOMPARE(e.bolle, 2);
+        QVERIFY(!e.al.isValid());
+        const auto d = leggiDate(db());
+        QVERIFY(d);
+        QCOMPARE(d->data1, u"01/01/2026"_s);
+        QCOMPARE(d->data2.trimmed(), QString());
+        QCOMPARE(d->datafa, u"  /  /  "_s);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM parametri WHERE tipo = '01F'"_s).toInt(), 1);
+        // No note: the message, the dates recorded, the rows emptied.
+        s.data1 = u"01/01/2027"_s;
+        const EsitoControllo none = check(s);
+        QVERIFY(none.rifiuto);
+        QCOMPARE(none.rifiuto->message, kNessunaBolla);
+        QCOMPARE(leggiDate(db())->data1, u"01/01/2027"_s);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ctrbolle"_s).toInt(), 0);
+    }
+
+    void checkVerdicts_data()
+    {
+        QTest::addColumn<QList<RigaBolla>>("righe");
+        QTest::addColumn<QString>("stato");
+        RigaBolla nullPrice = titolo(1, "10");
+        nullPrice.prezzo = QVariant();
+        RigaBolla nullIva = titolo(1, "10");
+        nullIva.iva = QVariant();
+        RigaBolla invoiced = titolo(10, "0");
+        invoiced.bflag2 = u"F"_s;
+        QTest::newRow("no lines") << QList<RigaBolla>{} << kStatoErrata;
+        QTest::newRow("title at 0 quantity, 0 price") << QList<RigaBolla>{titolo(0, "0")} << kStatoErrata;
+        QTest::newRow("title VAT 00") << QList<RigaBolla>{titolo(1, "10", "00")} << kStatoErrata;
+        QTest::newRow("title Null price") << QList<RigaBolla>{nullPrice} << kStatoErrata;
+        QTest::newRow("title Null VAT") << QList<RigaBolla>{nullIva} << kStatoErrata;
+        QTest::newRow("other kind at 2, VAT 00")
+            << QList<RigaBolla>{titolo(1, "10"), nota(2, QVariant::fromValue(eur("5")), u"00"_s)} << kStatoErrata;
+        QTest::newRow("note at 0, price 0") << QList<RigaBolla>{titolo(1, "10"), nota(0, QVariant::fromValue(Currency()), u"  "_s)}
+                                            << kStatoOk;
+        QTest::newRow("note at 2, Null price") << QList<RigaBolla>{nota(2, QVariant(), QVariant())} << kStatoOk;
+        QTest::newRow("wrong line already invoiced") << QList<RigaBolla>{invoiced, titolo(4, "12,50")} << kStatoOk;
+        QTest::newRow("only invoiced lines") << QList<RigaBolla>{invoiced} << kStatoErrata;
+        QTest::newRow("later good line keeps ERRATA") << QList<RigaBolla>{titolo(1, "0"), titolo(1, "10")} << kStatoErrata;
+    }
+    void checkVerdicts()
+    {
+        QFETCH(QList<RigaBolla>, righe);
+        QFETCH(QString, stato);
+        addNote(db(), 7, 2, QDate(2026, 3, 1), righe);
+        const EsitoControllo e = check(selezione());
+        QVERIFY(!e.rifiuto);
+        QCOMPARE(this->stato(7), stato);
+        QCOMPARE(e.errate, stato == kStatoErrata ? 1 : 0);
+    }
+
+    void checkRowsOfCompanyAndWorkstation()
+    {
+        addNote(db(), 1, 2, QDate(2023, 5, 1), {titolo(1, "10")});
+        run(db(), u"INSERT INTO ctrbolle (postazione, codutente, anno, numero, stato) VALUES ('CASSA2', 1, 2026, 90, 'ERRATA'), "
+                  "(:p, 2, 2026, 91, 'ERRATA'), (:p, 1, 2026, 92, 'ERRATA')"_s,
+            {{u"p"_s, kPostazione}});
+        Selezione s = selezione();
+        s.data1 = u"01/01/2023"_s;
+        const EsitoControllo e = check(s);
+        QCOMPARE(e.annoUltima, qint16(2023));
+        QCOMPARE(column(u"SELECT numero FROM ctrbolle ORDER BY numero"_s), (QStringList{u"1"_s, u"90"_s, u"91"_s}));
+    }
+
+    void checkCustomerTypedWithoutEnter()
+    {
+        addNote(db(), 1, 2, QDate(2026, 3, 1), {titolo(1, "10")});
+        addNote(db(), 2, 3, QDate(2026, 3, 1), {titolo(1, "10")});
+        Selezione s = selezione();
+        s.codcli = u"3"_s;
+        const EsitoControllo e = check(s);
+        QCOMPARE(e.bolle, 1);
+        QCOMPARE(e.scelta.dsccliente, u"L'ALBERO LIBRERIA"_s);
+        QCOMPARE(column(u"SELECT cliente FROM ctrbolle"_s), QStringList{u"3"_s});
+    }
+
+    void checkRefusals_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("from-date empty") << u"data1"_s << QString() << kDataErrata << u"data1w"_s;
+        QTest::newRow("from-date bad") << u"data1"_s << u"32/13/2026"_s << kDataErrata << u"data1w"_s;
+        QTest::newRow("to-date bad") << u"data2"_s << u"aa/bb"_s << kDataErrata << u"data2w"_s;
+        QTest::newRow("unknown customer") << u"codcli"_s << u"999"_s << kCliente << QString();
+        QTest::newRow("unknown site") << u"codsed"_s << u"9"_s << kSede << QString();
+        QTest::newRow("no type") << u"tipo"_s << QString() << kTipo << QString();
+    }
+    void checkRefusals()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QFETCH(QString, box);
+        addNote(db(), 1, 2, QDate(2026, 3, 1), {titolo(1, "10")});
+        const Selezione s = typed(selezione(), field, text);
+        const QStringList before = snapshot();
+        const EsitoControllo e = check(s);
+        QVERIFY(e.rifiuto);
+        QCOMPARE(e.rifiuto->message, message);
+        QCOMPARE(e.rifiuto->column, box);
+        QCOMPARE(snapshot(), before);
+    }
+
+    // --- Run -----------------------------------------------------------------
+
+    void runNumbering_data()
+    {
+        QTest::addColumn<qint64>("before");
+        QTest::addColumn<qint64>("after");
+        QTest::newRow("counter 100") << qint64(100) << qint64(103);
+        QTest::newRow("counter 110") << qint64(110) << qint64(110);
+    }
+    void runNumbering()
+    {
+        QFETCH(qint64, before);
+        QFETCH(qint64, after);
+        setCounter(before);
+        addNote(db(), 1, 4, QDate(2026, 3, 1), {titolo(1, "10")});
+        addNote(db(), 2, 2, QDate(2026, 3, 2), {titolo(1, "10")});
+        addNote(db(), 3, 3, QDate(2026, 3, 3), {titolo(1, "10")});
+        addNote(db(), 4, 2, QDate(2026, 3, 4), {titolo(1, "10")});
+        const EsitoFatture e = invoice(selezione(101));
+        QVERIFY2(!e.rifiuto, qPrintable(e.rifiuto ? e.rifiuto->message : QString()));
+        QCOMPARE(e.num_da, 101);
+        QCOMPARE(e.num_a, 103);
+        QCOMPARE(e.fatture, 3);
+        QCOMPARE(e.bolle, 4);
+        QCOMPARE(counter(), after);
+        QCOMPARE(column(u"SELECT cliente FROM fatte ORDER BY numero"_s), (QStringList{u"2"_s, u"3"_s, u"4"_s}));
+        QCOMPARE(column(u"SELECT numero FROM fatte ORDER BY numero"_s), (QStringList{u"101"_s, u"102"_s, u"103"_s}));
+        // Born open, not yet for the print centre, no e-invoice.
+        QCOMPARE(column(u"SELECT fl1ts FROM fatte"_s), (QStringList{u"F"_s, u"F"_s, u"F"_s}));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte WHERE trxsta IS NOT NULL AND trxsta <> ''"_s).toInt(), 0);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte WHERE gxml = 'S'"_s).toInt(), 0);
+        QCOMPARE(column(u"SELECT DISTINCT tipodoc FROM fatte"_s), QStringList{u"FATTDIFF"_s});
+        QCOMPARE(column(u"SELECT DISTINCT causa FROM fatte"_s), QStringList{u"Vendita"_s});
+        QCOMPARE(value(u"SELECT COUNT(*) FROM bolte WHERE flagfa = 'F'"_s).toInt(), 4);
+    }
+
+    void runLinesAndReference()
+    {
+        addNote(db(), 57, 2, QDate(2026, 3, 3), {titolo(1, "10"), titolo(2, "10"), nota(0, QVariant(), u"  "_s)});
+        addNote(db(), 58, 2, QDate(2026, 3, 4), {titolo(1, "10"), titolo(3, "10")});
+        const EsitoFatture e = invoice(selezione());
+        QVERIFY(!e.rifiuto);
+        QCOMPARE(column(u"SELECT bns FROM fatmo ORDER BY bns"_s),
+                 (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s}));
+        QCOMPARE(column(u"SELECT tipmov FROM fatmo ORDER BY bns"_s),
+                 (QStringList{u"NO"_s, u"AR"_s, u"AR"_s, u"AR"_s, u"NO"_s, u"AR"_s, u"AR"_s}));
+        QCOMPARE(value(u"SELECT descrizione FROM fatmo WHERE bns = 1"_s).toString(), u"Rif. DDT N° 57  Del  03/03/2026"_s);
+        QCOMPARE(rigaRiferimento(57, QDate(2024, 3, 3)), u"Rif. DDT N° 57  Del  03/03/2024"_s);
+        QCOMPARE(column(u"SELECT numbo FROM fatmo ORDER BY bns"_s),
+                 (QStringList{u"57"_s, u"57"_s, u"57"_s, u"57"_s, u"58"_s, u"58"_s, u"58"_s}));
+        QCOMPARE(column(u"SELECT DISTINCT codtipdocbo FROM fatmo"_s), QStringList{u"B1"_s});
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo WHERE bnsbo IS NOT NULL"_s).toInt(), 0);
+        QCOMPARE(value(u"SELECT quantita FROM fatmo WHERE bns = 7"_s).toInt(), 3);
+    }
+
+    void runSiteOfFirstNote_data()
+    {
+        QTest::addColumn<qint32>("cliente");
+        QTest::addColumn<int>("sede");
+        QTest::addColumn<QString>("dscsede");
+        QTest::newRow("site of the first note") << 2 << 1 << u"SEDE 1"_s;
+        QTest::newRow("unica S: no site") << 3 << 0 << QString();
+    }
+    void runSiteOfFirstNote()
+    {
+        QFETCH(qint32, cliente);
+        QFETCH(int, sede);
+        QFETCH(QString, dscsede);
+        addNote(db(), 2, cliente, QDate(2026, 3, 3), {titolo(1, "10")}, 2);
+        addNote(db(), 1, cliente, QDate(2026, 3, 4), {titolo(1, "10")}, 1);
+        QVERIFY(!invoice(selezione()).rifiuto);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT codsede FROM fatte"_s).toInt(), sede);
+        QCOMPARE(value(u"SELECT dscsede FROM fatte"_s).toString().trimmed(), dscsede);
+    }
+
+    void runAcrossTheYear()
+    {
+        addNote(db(), 80, 2, QDate(2024, 12, 20), {titolo(1, "10")});
+        addNote(db(), 1, 2, QDate(2025, 1, 10), {titolo(1, "10")});
+        Selezione s = selezione(1);
+        s.data1 = u"01/12/2024"_s;
+        s.data2 = u"31/01/2025"_s;
+        s.annofa = u"2025"_s;
+        s.datafa = u"31/01/2025"_s;
+        const EsitoFatture e = invoice(s);
+        QVERIFY(!e.rifiuto);
+        QCOMPARE(e.anno, qint16(2025));
+        QCOMPARE(column(u"SELECT anno FROM fatte"_s), QStringList{u"2025"_s});
+        QCOMPARE(column(u"SELECT DISTINCT bannoc FROM fatmo"_s), QStringList{u"2025"_s});
+        QCOMPARE(column(u"SELECT annobo FROM fatmo ORDER BY bns"_s), (QStringList{u"2024"_s, u"2024"_s, u"2025"_s, u"2025"_s}));
+        QCOMPARE(counter(2025), 1);
+        QCOMPARE(counter(2026), 3);
+    }
+
+    void runTotals()
+    {
+        RigaBolla omaggio = titolo(1, "15");
+        omaggio.bflag1 = u"O"_s;
+        addNote(db(), 1, 4, QDate(2026, 3, 1), {titolo(1, "10", "04"), titolo(1, "20", "22"), omaggio});
+        const EsitoFatture e = invoice(selezione());
+        QVERIFY(!e.rifiuto);
+        const QVariantMap h = *Documenti::leggiTestata(db(), u"fatte"_s, u"numero = 4"_s, {});
+        QCOMPARE(currencyFromVariant(h.value(u"totimp"_s)), eur("30"));
+        QCOMPARE(currencyFromVariant(h.value(u"totiva"_s)), eur("4,80"));
+        QCOMPARE(currencyFromVariant(h.value(u"bolli"_s)), eur("2"));
+        QCOMPARE(currencyFromVariant(h.value(u"totale"_s)), eur("36,80"));
+        QCOMPARE(h.value(u"iva01"_s).toString(), u"04"_s);
+        QCOMPARE(h.value(u"iva02"_s).toString(), u"22"_s);
+        QCOMPARE(currencyFromVariant(h.value(u"imp02"_s)), eur("20"));
+        // The free copy is copied with its amount.
+        QCOMPARE(currencyFromVariant(value(u"SELECT totrig FROM fatmo WHERE bflag1 = 'O'"_s)), eur("15"));
+    }
+
+    void runTotalsHalfToEven_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("totimp");
+        QTest::newRow("100.125") << u"100,125"_s << u"100,12"_s;
+        QTest::newRow("100.135") << u"100,135"_s << u"100,14"_s;
+    }
+    void runTotalsHalfToEven()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, totimp);
+        RigaBolla r = titolo(1, "100");
+        r.totrig = QVariant::fromValue(*Currency::parse(amount));
+        addNote(db(), 1, 2, QDate(2026, 3, 1), {r});
+        QVERIFY(!invoice(selezione()).rifiuto);
+        QCOMPARE(currencyFromVariant(value(u"SELECT totimp FROM fatte"_s)), *Currency::parse(totimp));
+    }
+
+    void runOnlyOpenLines()
+    {
+        // 10 copies, 6 invoiced at once: the line "F", the remainder of 4 at 12,50 open.
+        RigaBolla done = titolo(10, "12,50");
+        done.bflag2 = u"F"_s;
+        RigaBolla rest = titolo(4, "12,50");
+        addNote(db(), 1, 2, QDate(2026, 3, 1), {done, rest});
+        QVERIFY(!invoice(selezione()).rifiuto);
+        QCOMPARE(column(u"SELECT tipmov FROM fatmo ORDER BY bns"_s), (QStringList{u"NO"_s, u"AR"_s}));
+        QCOMPARE(value(u"SELECT quantita FROM fatmo WHERE bns = 2"_s).toInt(), 4);
+        QCOMPARE(currencyFromVariant(value(u"SELECT totrig FROM fatmo WHERE bns = 2"_s)), eur("50"));
+        QCOMPARE(currencyFromVariant(value(u"SELECT totimp FROM fatte"_s)), eur("50"));
+    }
+
+    void runRefusals_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("from-date") << u"data1"_s << u"xx"_s << kDataErrata;
+        QTest::newRow("to-date empty") << u"data2"_s << QString() << kDataErrata;
+        QTest::newRow("no type") << u"tipo"_s << QString() << kTipo;
+        QTest::newRow("invoice date") << u"datafa"_s << u"  /  /  "_s << kDataFattura;
+        QTest::newRow("unknown customer") << u"codcli"_s << u"999"_s << kCliente;
+        QTest::newRow("unknown site") << u"codsed"_s << u"7"_s << kSede;
+        QTest::newRow("number used") << u"numfa"_s << u"19"_s << kNumeroUsato;
+        QTest::newRow("number 0") << u"numfa"_s << u"0"_s << kNumeroZero;
+        QTest::newRow("no counter row") << u"annofa"_s << u"2030"_s << QString();
+        QTest::newRow("zero price") << u"zero"_s << QString() << kPrezziZero;
+        QTest::newRow("Null price") << u"null"_s << QString() << kPrezziZero;
+        QTest::newRow("nothing selected") << u"data1"_s << u"01/01/2027"_s << kNienteDaFatturare;
+        QTest::newRow("unknown VAT code") << u"iva"_s << QString() << CastellettoIva::messaggio(CastellettoIva::CodiceSconosciuto, u"77");
+    }
+    void runRefusals()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        if (message.isEmpty()) message = NumberCounters::documents(db()).missingMessage(CounterKey{1, u"FA"_s, 2030});
+        storeInvoiceHeaders(db(), 20, 20, 2, u"ROSSI MARIO"_s, 0, u"FATTIMM"_s);
+        addNote(db(), 1, 2, QDate(2026, 3, 1), {titolo(1, "10")});
+        addNote(db(), 2, 3, QDate(2026, 3, 1), {titolo(1, "10")});
+        if (field == u"zero"_s) addNote(db(), 3, 4, QDate(2026, 3, 1), {titolo(1, "10"), titolo(0, "0")});
+        if (field == u"null"_s) {
+            RigaBolla r = titolo(1, "10");
+            r.prezzo = QVariant();
+            r.totrig = QVariant::fromValue(Currency());
+            addNote(db(), 3, 4, QDate(2026, 3, 1), {r});
+        }
+        if (field == u"iva"_s) addNote(db(), 3, 4, QDate(2026, 3, 1), {titolo(1, "10", "77")});
+        const Selezione s = typed(selezione(8), field, text);
+        const QStringList before = snapshot();
+        const EsitoFatture e = invoice(s);
+        QVERIFY(e.rifiuto);
+        QCOMPARE(e.rifiuto->message, message);
+        QCOMPARE(snapshot(), before);
+    }
+
+    void failureAtTheFiveHundredthNote()
+    {
+        for (int n = 1; n <= 520; ++n) addNote(db(), n, 2 + n % 3, QDate(2026, 3, 1), {titolo(1, "10")});
+        injectFailure(db(), u"bolte"_s, u"UPDATE"_s, u"NEW.numero = 500"_s);
+        const QStringList before = snapshot();
+        bool failed = false;
+        try {
+            invoice(selezione(101));
+        } catch (const DbError&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        removeFailure(db(), u"bolte"_s);
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 0);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM bolte WHERE flagfa = 'F'"_s).toInt(), 0);
+        QCOMPARE(counter(), 3);
+    }
+
+    void noteTakenMeanwhile()
+    {
+        for (int n = 1; n <= 3; ++n) addNote(db(), n, 2, QDate(2026, 3, n), {titolo(1, "10")});
+        const QStringList before = snapshot();
+        // While the run works on the first note, the third one is invoiced elsewhere.
+        const EsitoFatture e = creaFatture(db(), clock_, selezione(), [this](int done, int) {
+            if (done == 1) run(db(), u"UPDATE bolte SET flagfa = 'F' WHERE numero = 3"_s);
+        });
+        QVERIFY(e.rifiuto);
+        QCOMPARE(e.rifiuto->message, InvoiceRun::kPresoDaAltraPostazione);
+        QCOMPARE(snapshot(), before);
+    }
+
+    void twoWorkstationsOneSelection()
+    {
+        for (int n = 1; n <= 60; ++n) addNote(db(), n, 2 + n % 3, QDate(2026, 3, 1), {titolo(1, "10"), titolo(2, "5")});
+        const QString address = inst_->address();
+        const auto worker = [&](qint32 primo, QString* outcome) {
+            try {
+                std::unique_ptr<Database> own = Database::open(address);
+                const EsitoFatture e = creaFatture(*own, clock_, selezione(primo));
+                *outcome = e.rifiuto ? e.rifiuto->message : u"ok"_s;
+            } catch (const DbError& e) {
+                *outcome = e.fullText();
+            }
+        };
+        QString a, b;
+        std::thread ta(worker, 101, &a);
+        std::thread tb(worker, 101, &b);
+        ta.join();
+        tb.join();
+        QVERIFY2(a == u"ok"_s || b == u"ok"_s, qPrintable(a + u" / "_s + b));
+        // Each note invoiced once, no number twice.
+        QCOMPARE(value(u"SELECT COUNT(*) FROM bolte WHERE flagfa = 'F'"_s).toInt(), 60);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo WHERE tipmov = 'NO'"_s).toInt(), 60);
+        QCOMPARE(value(u"SELECT COUNT(DISTINCT numbo) FROM fatmo WHERE tipmov = 'NO'"_s).toInt(), 60);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 3);
+        QCOMPARE(value(u"SELECT COUNT(DISTINCT numero) FROM fatte"_s).toInt(), 3);
+        QCOMPARE(counter(), 103);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeferred)
+#include "tst_deferred.moc"

@@ -1,0 +1,440 @@
+// The invoice of a counter sale on both engines: the lines (vouchers left
+// out, remainders open above the sale's last line, amounts to the cent, no
+// stock moved), the numbering (counter + 1, a used number, no counter row),
+// the header with its marks and texts, the totals with stamp duty and
+// transport charge, the type of a customer with its own, and a sale
+// invoiced once: a second run, two workstations at once, a failure halfway.
+
+#include "fatturafixture.h"
+#include "core/paths.h"
+#include "db/transaction.h"
+#include "documents/invoicerun.h"
+#include "documents/saleinvoice.h"
+#include "faults.h"
+#include "session/dailylog.h"
+
+#include <QFile>
+#include <atomic>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using namespace SaleInvoice;
+
+namespace {
+
+Currency eur(const QString& text)
+{
+    return *Currency::parse(text);
+}
+
+// A sale line: code, kind, copies recorded, copies sold, price, total, VAT code.
+struct L {
+    QString articoli;
+    QString bflag1 = u"V"_s;
+    int colli = 1, quantita = 1;
+    QString prezzo = u"12"_s, totrig = u"12"_s, iva = u"04"_s;
+};
+
+} // namespace
+
+class TestSaleInvoice : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestInstallation> inst_;
+    Database& db() { return inst_->db(); }
+    QVariant value(const QString& sql, const QVariantMap& v = {}) { return scalar(db(), sql, v); }
+    int count(const QString& sql) { return value(sql).toInt(); }
+    QVariant counter(qint16 anno = 2026) { return value(u"SELECT ultnum FROM numeri WHERE tipo = 'FA' AND anno = :a"_s, {{u"a"_s, anno}}); }
+    void setCounter(int n) { run(db(), u"UPDATE numeri SET ultnum = :n WHERE tipo = 'FA' AND anno = 2026"_s, {{u"n"_s, n}}); }
+
+    void storeSale(const QList<L>& lines, int firstBns = 1, const QString& righe = u"venmot"_s,
+                   const QString& testata = u"ventet"_s)
+    {
+        run(db(), u"INSERT INTO %1 (codutente, anno, numero, cliente, dsccliente, regis, codlis, commesso, agente, flagfa, numfa) "
+                  "VALUES (1, 2026, 8, 2, 'ROSSI MARIO', 'R', '01', 3, 0, 'L', 0)"_s.arg(testata));
+        int bns = firstBns;
+        for (const L& l : lines)
+            run(db(), u"INSERT INTO %1 (codute, bannoc, bnumer, bns, articoli, descrizione, bflag1, bflag2, colli, quantita, "
+                      "prezzo, totrig, iva, unitam, costof, cosmp, sconto, commesso, bdator, eanrig) VALUES (1, 2026, 8, :b, "
+                      ":a, 'TITOLO', :k, '', :c, :q, :p, :t, :i, 'PZ', 80000, 80000, 0, 3, :d, :e)"_s.arg(righe),
+                {{u"b"_s, bns++}, {u"a"_s, l.articoli}, {u"k"_s, l.bflag1}, {u"c"_s, l.colli}, {u"q"_s, l.quantita},
+                 {u"p"_s, QVariant::fromValue(eur(l.prezzo))}, {u"t"_s, QVariant::fromValue(eur(l.totrig))},
+                 {u"i"_s, l.iva}, {u"d"_s, kOggi}, {u"e"_s, l.articoli.left(13)}});
+    }
+    Request request(const QString& archivio = QString())
+    {
+        Request r;
+        if (!archivio.isEmpty()) r.tables = SaleTables::per(2);
+        r.sale = SaleKey{1, 2026, 8};
+        r.cod_tipo_doc = u"FATTIMM"_s;
+        r.serie = u"FA"_s;
+        r.dataDoc = kOggi;
+        r.dataUscita = kOggi;
+        r.oraUscita = u"10:15"_s;
+        r.causa = u"Vendita"_s;
+        r.aspetto = u"A vista"_s;
+        r.porto = u"Franco"_s;
+        r.acura = u"Mittente"_s;
+        return r;
+    }
+    // Everything a run may write, as text.
+    QStringList snapshot()
+    {
+        QStringList out;
+        for (const QString& sql :
+             {u"SELECT codart, qgia, qven, tipges FROM articoli ORDER BY codart"_s, u"SELECT * FROM numeri ORDER BY tipo, anno"_s,
+              u"SELECT * FROM ventet"_s, u"SELECT * FROM venmot ORDER BY bns"_s, u"SELECT * FROM fatte ORDER BY anno, numero"_s,
+              u"SELECT * FROM fatmo ORDER BY bnumer, bns"_s}) {
+            for (Query q = run(db(), sql); q.next();) {
+                QStringList cells;
+                const QVariantMap row = q.row();
+                for (auto it = row.begin(); it != row.end(); ++it) cells.append(it.key() + u'=' + it.value().toString());
+                out.append(cells.join(u' '));
+            }
+        }
+        return out;
+    }
+    QVariantMap invoiceLine(int bns)
+    {
+        Query q = run(db(), u"SELECT * FROM fatmo WHERE bnumer = 4 AND bns = :b"_s, {{u"b"_s, bns}});
+        return q.next() ? q.row() : QVariantMap();
+    }
+    QVariantMap saleLine(int bns)
+    {
+        Query q = run(db(), u"SELECT * FROM venmot WHERE bnumer = 8 AND bns = :b"_s, {{u"b"_s, bns}});
+        return q.next() ? q.row() : QVariantMap();
+    }
+
+private slots:
+    void init()
+    {
+        inst_ = std::make_unique<TestInstallation>(companySchema());
+        if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
+        fillInvoiceData(db());   // FATTIMM: series FA, counter 2026 at 3
+        run(db(), u"DELETE FROM aliquote WHERE codali IN ('04', '22', '00')"_s);
+        run(db(), u"INSERT INTO aliquote (codali, dscaliquo, perce) VALUES ('04', 'Aliquota 4', 4), "
+                  "('22', 'Aliquota 22', 22), ('00', 'Esente', 0)"_s);
+        run(db(), u"UPDATE articoli SET tipges = 'D'"_s);
+    }
+    void cleanup() { inst_.reset(); }
+
+    void vouchersLeftOutEveryLineRead()
+    {
+        storeSale({L{u"ABBUONO"_s, u"B"_s}, L{kTitoloA}, L{kTitoloB}});
+        const QStringList stock = QStringList{value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toString(),
+                                              value(u"SELECT qven FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toString()};
+        QStringList steps;
+        const Result r = crea(db(), request(), [&](const QString& s) { steps.append(s); });
+        QVERIFY2(r.ok(), qPrintable(r.refusal ? r.refusal->message : QString()));
+        QCOMPARE(r.numero, 4);
+        QCOMPARE(r.righe, 2);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM fatmo WHERE bnumer = 4"_s), 2);
+        QCOMPARE(invoiceLine(1).value(u"articoli"_s).toString().trimmed(), kTitoloA);
+        QCOMPARE(invoiceLine(2).value(u"articoli"_s).toString().trimmed(), kTitoloB);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM venmot WHERE bflag2 = 'F'"_s), 3);
+        QCOMPARE(value(u"SELECT flagfa FROM ventet WHERE numero = 8"_s).toString(), u"F"_s);
+        QCOMPARE(value(u"SELECT numfa FROM ventet WHERE numero = 8"_s).toInt(), 4);
+        QVERIFY(r.venditaChiusa);
+        // Titles managed, stock as the sale left it.
+        QCOMPARE(count(u"SELECT COUNT(*) FROM articoli WHERE tipges = 'M'"_s), 2);
+        QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toString(), stock[0]);
+        QCOMPARE(value(u"SELECT qven FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toString(), stock[1]);
+        const QVariantMap l = invoiceLine(1);
+        QCOMPARE(l.value(u"unitam"_s).toString(), u"NR"_s);
+        QCOMPARE(l.value(u"przpro"_s).toLongLong(), 0);
+        QCOMPARE(l.value(u"numbo"_s).toInt(), 0);
+        QCOMPARE(l.value(u"annobo"_s).toInt(), 0);
+        QVERIFY(l.value(u"databo"_s).isNull());
+        QCOMPARE(l.value(u"codtipdoc"_s).toString(), u"FA"_s);
+        QCOMPARE(steps, (QStringList{u"Leggo dati vendita"_s, u"Controllo fattura"_s, u"Testata Creata"_s,
+                                     u"Creo movimenti"_s, u"fine creazione movimenti"_s, u"Ho calcolato i totali"_s}));
+    }
+
+    void remaindersStayOpen()
+    {
+        // Lines 1..5; lines 2 and 4 sold fewer copies than recorded.
+        storeSale({L{kTitoloA}, L{kTitoloA, u"V"_s, 3, 2, u"12"_s, u"24"_s}, L{kTitoloB}, L{kTitoloB, u"V"_s, 2, 1},
+                   L{kTitoloA}});
+        const Result r = crea(db(), request());
+        QVERIFY(r.ok());
+        QCOMPARE(r.residui, 2);
+        QVERIFY(!r.venditaChiusa);
+        const QVariantMap il = invoiceLine(2);
+        QCOMPARE(il.value(u"quantita"_s).toInt(), 2);
+        QCOMPARE(il.value(u"colli"_s).toInt(), 2);
+        const QVariantMap six = saleLine(6);
+        QCOMPARE(six.value(u"colli"_s).toInt(), 1);
+        QCOMPARE(six.value(u"quantita"_s).toInt(), 0);
+        QCOMPARE(six.value(u"totrig"_s).toLongLong(), 0);
+        QCOMPARE(six.value(u"bflag2"_s).toString(), u"O"_s);
+        QCOMPARE(saleLine(7).value(u"colli"_s).toInt(), 1);
+        QCOMPARE(saleLine(7).value(u"articoli"_s).toString().trimmed(), kTitoloB);
+        QCOMPARE(value(u"SELECT flagfa FROM ventet WHERE numero = 8"_s).toString(), u"L"_s);
+        QCOMPARE(value(u"SELECT numfa FROM ventet WHERE numero = 8"_s).toInt(), 0);
+        // The remainders are the sale's open lines: a second invoice takes
+        // them alone, and its remainders go above line 7.
+        const Result second = crea(db(), request());
+        QVERIFY(second.ok());
+        QCOMPARE(second.numero, 5);
+        QCOMPARE(second.righe, 2);
+        QCOMPARE(saleLine(8).value(u"bflag2"_s).toString(), u"O"_s);
+    }
+
+    void amountsCopiedAsSold()
+    {
+        storeSale({L{kTitoloA, u"O"_s, 1, 1, u"12"_s, u"12"_s}, L{kTitoloB, u"V"_s, 1, 1, u"2,345"_s, u"2,345"_s},
+                   L{u" 123"_s, u"V"_s, 1, 1, u"10"_s, u"10"_s}, L{kTitoloA, u"V"_s, 0, 0, u"5"_s, u"0"_s}});
+        run(db(), u"INSERT INTO articoli (codart, desart, tipges) VALUES (' 123', 'SPAZIO', 'D')"_s);
+        const Result r = crea(db(), request());
+        QVERIFY(r.ok());
+        QCOMPARE(r.righe, 4);
+        QCOMPARE(invoiceLine(1).value(u"totrig"_s).toLongLong(), eur(u"12"_s).units());   // free copy copied
+        QCOMPARE(invoiceLine(2).value(u"prezzo"_s).toLongLong(), eur(u"2,34"_s).units());  // half to the even cent
+        QCOMPARE(invoiceLine(2).value(u"totrig"_s).toLongLong(), eur(u"2,345"_s).units()); // not recomputed
+        QCOMPARE(invoiceLine(3).value(u"articoli"_s).toString(), u" 123"_s);
+        QCOMPARE(value(u"SELECT tipges FROM articoli WHERE codart = ' 123'"_s).toString(), u"D"_s);   // no look-up
+        QCOMPARE(invoiceLine(4).value(u"quantita"_s).toInt(), 0);
+        // The free copy is in no total: 2,345 + 10 + 0 at 4%.
+        Query h = run(db(), u"SELECT totimp, totiva, totale, iva01, imp01 FROM fatte WHERE numero = 4"_s);
+        QVERIFY(h.next());
+        QCOMPARE(h.currency(u"imp01"_s), eur(u"12,345"_s));
+        QCOMPARE(h.currency(u"totimp"_s), eur(u"12,34"_s));
+        QCOMPARE(h.currency(u"totiva"_s), eur(u"0,49"_s));   // 0,4938
+        QCOMPARE(h.currency(u"totale"_s), eur(u"12,83"_s));
+    }
+
+    void numbering()
+    {
+        setCounter(10);
+        storeSale({L{kTitoloA}});
+        // An invoice 11 of another series and of another year neither blocks nor changes.
+        run(db(), u"INSERT INTO fatte (codutente, anno, numero, codtipdoc, dsccliente) VALUES "
+                  "(1, 2026, 11, 'FB', 'ALTRA SERIE'), (1, 2025, 11, 'FA', 'ALTRO ANNO')"_s);
+        const Result r = crea(db(), request());
+        QVERIFY(r.ok());
+        QCOMPARE(r.numero, 11);
+        QCOMPARE(counter().toInt(), 11);
+        Query h = run(db(), u"SELECT * FROM fatte WHERE anno = 2026 AND numero = 11 AND codtipdoc = 'FA'"_s);
+        QVERIFY(h.next());
+        QCOMPARE(h.text(u"fl1ts"_s), u"F"_s);
+        QVERIFY(h.isNull(u"trxsta"_s));
+        QCOMPARE(h.text(u"gxml"_s).trimmed(), QString());
+        QCOMPARE(h.integer(u"numfa"_s), 11);
+        QCOMPARE(h.date(u"datafa"_s), kOggi);
+        QCOMPARE(h.integer(u"annofa"_s), 2026);
+        QCOMPARE(h.text(u"tipodoc"_s), u"FATTIMM      "_s);
+        QCOMPARE(h.integer(u"cliente"_s), 2);
+        QCOMPARE(h.text(u"scontrino"_s), u"0"_s);
+        QCOMPARE(h.text(u"regis"_s), u"R"_s);
+        QCOMPARE(h.integer(u"commesso"_s), 3);
+        QCOMPARE(value(u"SELECT dsccliente FROM fatte WHERE codtipdoc = 'FB'"_s).toString().trimmed(), u"ALTRA SERIE"_s);
+        QCOMPARE(value(u"SELECT dsccliente FROM fatte WHERE anno = 2025"_s).toString().trimmed(), u"ALTRO ANNO"_s);
+    }
+
+    void usedNumberWritesNothing()
+    {
+        setCounter(10);
+        storeSale({L{kTitoloA}});
+        run(db(), u"INSERT INTO fatte (codutente, anno, numero, codtipdoc) VALUES (1, 2026, 11, 'FA')"_s);
+        const QStringList before = snapshot();
+        const Result r = crea(db(), request());
+        QVERIFY(!r.ok());
+        QCOMPARE(r.refusal->message, InvoiceRun::kNumeroGiaCreato);
+        QCOMPARE(snapshot(), before);
+    }
+
+    void noCounterRowWritesNothing()
+    {
+        run(db(), u"DELETE FROM numeri WHERE tipo = 'FA'"_s);
+        storeSale({L{kTitoloA}});
+        const QStringList before = snapshot();
+        const Result r = crea(db(), request());
+        QVERIFY(!r.ok());
+        QCOMPARE(r.refusal->message, NumberCounters::documents(db()).missingMessage(CounterKey{1, u"FA"_s, 2026}));
+        QVERIFY(r.refusal->message.contains(u"FA"_s) && r.refusal->message.contains(u"2026"_s));
+        QCOMPARE(snapshot(), before);
+        QVERIFY(!counter().isValid());
+    }
+
+    void totals_data()
+    {
+        QTest::addColumn<QString>("totrig");
+        QTest::addColumn<QString>("iva");
+        QTest::addColumn<QString>("bolli");
+        QTest::addColumn<QString>("spese");
+        QTest::addColumn<QString>("ivaTrasporto");
+        QTest::addColumn<QString>("totimp");
+        QTest::addColumn<QString>("imspes");
+        QTest::addColumn<QString>("totale");
+        QTest::newRow("stamp duty") << u"100,005"_s << u"00"_s << u"2"_s << u"0"_s << u"22"_s << u"100"_s << u"0"_s << u"102"_s;
+        QTest::newRow("charge at 22") << u"100"_s << u"00"_s << u"0"_s << u"10"_s << u"22"_s << u"100"_s << u"2,20"_s
+                                      << u"112,20"_s;
+        QTest::newRow("charge without VAT") << u"100"_s << u"00"_s << u"0"_s << u"10"_s << u"  "_s << u"100"_s << u"0"_s
+                                            << u"110"_s;
+    }
+    void totals()
+    {
+        QFETCH(QString, totrig);
+        QFETCH(QString, iva);
+        QFETCH(QString, bolli);
+        QFETCH(QString, spese);
+        QFETCH(QString, ivaTrasporto);
+        storeSale({L{kTitoloA, u"V"_s, 1, 1, totrig, totrig, iva}});
+        Request q = request();
+        q.bolli = eur(bolli);
+        q.spese = eur(spese);
+        q.ivaTrasporto = ivaTrasporto;
+        QVERIFY(crea(db(), q).ok());
+        Query h = run(db(), u"SELECT totimp, spese, imspes, totale, bolli, ivaspe FROM fatte WHERE numero = 4"_s);
+        QVERIFY(h.next());
+        QFETCH(QString, totimp);
+        QCOMPARE(h.currency(u"totimp"_s), eur(totimp));
+        QCOMPARE(h.currency(u"spese"_s), eur(spese));
+        QCOMPARE(h.currency(u"bolli"_s), eur(bolli));
+        QFETCH(QString, imspes);
+        QFETCH(QString, totale);
+        QCOMPARE(h.currency(u"imspes"_s), eur(imspes));
+        QCOMPARE(h.currency(u"totale"_s), eur(totale));
+    }
+
+    void refusedVatCodeWritesNothing()
+    {
+        storeSale({L{kTitoloA}, L{kTitoloB, u"V"_s, 1, 1, u"5"_s, u"5"_s, u"99"_s}});
+        const QStringList before = snapshot();
+        const Result r = crea(db(), request());
+        QVERIFY(!r.ok());
+        QVERIFY(r.refusal->message.contains(u"99"_s));
+        QCOMPARE(snapshot(), before);
+    }
+
+    void headerTextsCut()
+    {
+        storeSale({L{kTitoloA}});
+        Request q = request();
+        q.dscsede = u"SEDE DI VIA GARIBALDI NUMERO 12"_s;
+        q.causa = u"VENDITA CON CONSEGNA A DOMICILIO"_s;
+        q.scontrino = u"77"_s;
+        q.cig = u"CIG123"_s;
+        q.cup = u"CUP456"_s;
+        q.codsede = 2;
+        q.codpagamento = 12;
+        QVERIFY(crea(db(), q).ok());
+        Query h = run(db(), u"SELECT dscsede, causa, scontrino, cig, cup, codsede, codpagamento, porto FROM fatte WHERE numero = 4"_s);
+        QVERIFY(h.next());
+        QCOMPARE(h.text(u"dscsede"_s), q.dscsede.left(25));
+        QCOMPARE(h.text(u"causa"_s), q.causa.left(25));
+        QCOMPARE(h.text(u"porto"_s), fixedText(u"Franco"_s, 25));
+        QCOMPARE(h.text(u"scontrino"_s), u"77"_s);
+        QCOMPARE(h.text(u"cig"_s), u"CIG123"_s);
+        QCOMPARE(h.text(u"cup"_s), u"CUP456"_s);
+        QCOMPARE(h.integer(u"codsede"_s), 2);
+        QCOMPARE(h.integer(u"codpagamento"_s), 12);
+    }
+
+    void customerTypeAndProposal()
+    {
+        run(db(), u"INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore) VALUES ('FATTSCUOLA', 'Fattura scuole', 'NO', 'FS')"_s);
+        run(db(), u"INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (1, 'FS', 2026, 20)"_s);
+        const Type own = invoiceType(db(), 1, 2026, u"FATTIMM"_s, u"FATTSCUOLA   "_s);
+        QVERIFY(own.found);
+        QCOMPARE(own.cod_tipo_doc.trimmed(), u"FATTSCUOLA"_s);
+        QCOMPARE(own.serie, u"FS"_s);
+        QCOMPARE(own.maga, u"NO"_s);
+        QCOMPARE(own.dscdoc, u"Fattura scuole"_s);
+        QCOMPARE(own.proposta, std::optional<qint32>(21));
+        const Type plain = invoiceType(db(), 1, 2026, u"FATTIMM"_s, u"   "_s);
+        QCOMPARE(plain.serie, u"FA"_s);
+        QCOMPARE(plain.proposta, std::optional<qint32>(4));
+        QVERIFY(!invoiceType(db(), 1, 2025, u"FATTIMM"_s, QString()).proposta);   // no counter row: no number
+    }
+
+    void statusAndLogLines()
+    {
+        FixedClock clock(QDateTime(QDate(2024, 12, 16), QTime(10, 15, 30)));
+        QCOMPARE(statusLine(clock, u"2 Step"_s), u"10:15:30: 2 Step"_s);
+        DailyLog log(inst_->paths(), clock);
+        QVERIFY(log.scrivi(u"- Inizio Creo fattura"_s));
+        QFile f(log.percorso());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(f.readAll()).contains(u"16/12/2024-10:15:30- Inizio Creo fattura"_s));
+    }
+
+    void saleWithoutLines()
+    {
+        storeSale({});
+        const QStringList before = snapshot();
+        const Result r = crea(db(), request());
+        QVERIFY(!r.ok());
+        QCOMPARE(r.refusal->message, kNessunaRiga);
+        QCOMPARE(snapshot(), before);
+    }
+
+    void invoicedOnce()
+    {
+        storeSale({L{kTitoloA}, L{kTitoloB}});
+        QVERIFY(crea(db(), request()).ok());
+        const QStringList before = snapshot();
+        const Result again = crea(db(), request());
+        QVERIFY(!again.ok());
+        QCOMPARE(again.refusal->message, kGiaFatturata);
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM fatte"_s), 1);
+    }
+
+    void archiveSale()
+    {
+        storeSale({L{kTitoloA}}, 1, u"venmo"_s, u"vente"_s);
+        const Result r = crea(db(), request(u"archivio"_s));
+        QVERIFY(r.ok());
+        QCOMPARE(value(u"SELECT flagfa FROM vente WHERE numero = 8"_s).toString(), u"F"_s);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM venmo WHERE bflag2 = 'F'"_s), 1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM fatmo"_s), 1);
+    }
+
+    void twoWorkstationsOneInvoice()
+    {
+        storeSale({L{kTitoloA}, L{kTitoloB}, L{kTitoloA}});
+        std::atomic<int> ready{0};
+        QString outcome[2];
+        const QString address = inst_->address();
+        const auto workstation = [&](int i) {
+            try {
+                std::unique_ptr<Database> own = Database::open(address);
+                ++ready;
+                while (ready.load() < 2) std::this_thread::yield();
+                const Result r = crea(*own, request());
+                outcome[i] = r.ok() ? u"ok"_s : r.refusal->message;
+            } catch (const DbError& e) {
+                outcome[i] = e.fullText();
+            }
+        };
+        std::thread a(workstation, 0), b(workstation, 1);
+        a.join();
+        b.join();
+        QStringList got{outcome[0], outcome[1]};
+        QCOMPARE(got.count(u"ok"_s), 1);
+        const QString other = got[got.indexOf(u"ok"_s) == 0 ? 1 : 0];
+        QVERIFY2(other == kGiaFatturata || other == InvoiceRun::kPresoDaAltraPostazione, qPrintable(other));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM fatte"_s), 1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM fatmo"_s), 3);
+        QCOMPARE(counter().toInt(), 4);
+    }
+
+    void failureHalfwayLeavesTheSaleOpen()
+    {
+        storeSale({L{kTitoloA}, L{kTitoloB}, L{kTitoloA, u"V"_s, 2, 1}});
+        const QStringList before = snapshot();
+        injectFailure(db(), u"fatmo"_s, u"INSERT"_s, u"NEW.bns = 3"_s);
+        QVERIFY_THROWS_EXCEPTION(DbError, crea(db(), request()));
+        removeFailure(db(), u"fatmo"_s);
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM venmot WHERE bflag2 = 'F'"_s), 0);
+        QCOMPARE(value(u"SELECT flagfa FROM ventet WHERE numero = 8"_s).toString(), u"L"_s);
+        // Mended, the same sale invoices whole.
+        QVERIFY(crea(db(), request()).ok());
+        QCOMPARE(count(u"SELECT COUNT(*) FROM fatmo"_s), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSaleInvoice)
+#include "tst_saleinvoice.moc"
