@@ -351,6 +351,34 @@ void demoReorder(Database& db, QDate today)
         {{QStringLiteral("v"), today.addYears(-1)}, {QStringLiteral("c"), today.addYears(-2)}});
 }
 
+// Two column-sheet documents of the school, as their outside filler leaves
+// them: three columns mapped to the first three titles, not yet invoiced.
+void demoColumnSheets(Database& db, qint16 year, QDate today)
+{
+    const char* titles[] = {"9788804668237", "9788806219352", "9788807900389"};
+    for (int k = 0; k < 3; ++k)
+        insertRow(db, QStringLiteral("ddctab"),
+                  {{QStringLiteral("colonna"), (k + 1) * 10}, {QStringLiteral("articolo"), QString::fromLatin1(titles[k])}});
+    for (int numero = 1; numero <= 2; ++numero) {
+        insertRow(db, QStringLiteral("ddctes"),
+                  {{QStringLiteral("codutente"), 1}, {QStringLiteral("anno"), year}, {QStringLiteral("numero"), numero},
+                   {QStringLiteral("dataor"), today.addDays(-numero)}, {QStringLiteral("cliente"), 3},
+                   {QStringLiteral("dsccliente"), QStringLiteral("LICEO CLASSICO GALVANI")}, {QStringLiteral("codsede"), 1},
+                   {QStringLiteral("dscsede"), QStringLiteral("SUCCURSALE VIA CASTIGLIONE")},
+                   {QStringLiteral("regis"), QStringLiteral("N")}, {QStringLiteral("commesso"), 1},
+                   {QStringLiteral("codlis"), QStringLiteral("01")}, {QStringLiteral("agente"), 0},
+                   {QStringLiteral("codtra"), 0}, {QStringLiteral("codpagamento"), 12},
+                   {QStringLiteral("flagfa"), QStringLiteral(" ")}});
+        for (int bns = 1; bns <= 3; ++bns) {
+            QVariantMap line{{QStringLiteral("codute"), 1}, {QStringLiteral("bannoc"), year},
+                             {QStringLiteral("bnumer"), numero}, {QStringLiteral("bns"), bns}};
+            for (int k = 1; k <= 8; ++k)
+                line.insert(QStringLiteral("qta%1").arg(k, 2, 10, QLatin1Char('0')), k <= 3 ? (bns + k + numero) % 3 : 0);
+            insertRow(db, QStringLiteral("ddcmov"), line);
+        }
+    }
+}
+
 } // namespace
 
 void seedCompanyDatabase(Database& db, int codUtente, const QString& name)
@@ -615,6 +643,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         demoSupplierOrders(db, qint16(year), today);
         demoLoads(db, qint16(year));
         demoReorder(db, today);
+        demoColumnSheets(db, qint16(year), today);
         tx.commit();
     });
 }

@@ -270,6 +270,37 @@ void declareDeferredCheck(Schema& s)
               .index(u"postazione"_s, {u"codutente"_s, u"postazione"_s, u"anno"_s, u"numero"_s}));
 }
 
+// Column-sheet documents, written by another program: a header, lines of
+// nine quantity columns and one map of the columns to their titles. Only
+// `flagfa` is written here, when the document is invoiced.
+void declareColumnSheets(Schema& s)
+{
+    s.add(Table(u"ddctes"_s)
+              .int16(u"codutente"_s)
+              .int16(u"anno"_s)
+              .int32(u"numero"_s)
+              .date(u"dataor"_s)
+              .int32(u"cliente"_s)
+              .text(u"dsccliente"_s, 45)
+              .int16(u"codsede"_s)
+              .text(u"dscsede"_s, 100)
+              .text(u"regis"_s, 1)
+              .int16(u"commesso"_s)
+              .text(u"codlis"_s, 2)
+              .int32(u"agente"_s)
+              .int32(u"codtra"_s)
+              .int32(u"codpagamento"_s)
+              .text(u"flagfa"_s, 1)
+              .primaryKey({u"codutente"_s, u"anno"_s, u"numero"_s})
+              .index(u"flagfa"_s, {u"codutente"_s, u"flagfa"_s}));
+    s.reference(u"ddctes"_s, u"cliente"_s, u"clienti"_s, u"codcliente"_s);
+    Table lines(u"ddcmov"_s);
+    lines.int16(u"codute"_s).int16(u"bannoc"_s).int32(u"bnumer"_s).int32(u"bns"_s);
+    for (int n = 1; n <= 9; ++n) lines.int32(slot(u"qta"_s, n, 2));
+    s.add(std::move(lines.primaryKey({u"codute"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s})));
+    s.add(Table(u"ddctab"_s).int32(u"colonna"_s).text(u"articolo"_s, 15).primaryKey({u"colonna"_s}));
+}
+
 } // namespace
 
 void declareDocumentTables(Schema& s)
@@ -277,6 +308,7 @@ void declareDocumentTables(Schema& s)
     declareDeliveryNotes(s);
     declareInvoices(s);
     declareDueDates(s);
+    declareColumnSheets(s);
     declareDeferredCheck(s);
     // Last terms applied per company, customer and title.
     s.add(Table(u"ultprezzo"_s)

@@ -5,6 +5,9 @@
 #include "documents/bol02.h"
 #include "documents/bol04.h"
 #include "documents/bol05.h"
+#include "documents/bol02c.h"
+#include "documents/bol07.h"
+#include "documents/bol08.h"
 #include "documents/bol02e.h"
 #include "documents/fat01.h"
 #include "documents/fat02.h"
@@ -22,6 +25,10 @@ void registerDocumentsWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("fat02"), [](Session& s, WindowRegistry& r) { return new Fat02(s, r); });
     registry.add(QStringLiteral("bol02e"), [](Session& s, WindowRegistry& r) { return new Bol02e(s, r); });
     registry.add(QStringLiteral("bol01a"), [](Session& s, WindowRegistry& r) { return new Bol01a(s, r); });
+    registry.add(QStringLiteral("bol02c"), [](Session& s, WindowRegistry& r) { return new Bol02c(s, r); });
+    registry.add(QStringLiteral("ddc01"), [](Session& s, WindowRegistry& r) { return new Ddc01(s, r); });
+    registry.add(QStringLiteral("bol07"), [](Session& s, WindowRegistry& r) { return new Bol07(s, r); });
+    registry.add(QStringLiteral("bol08"), [](Session& s, WindowRegistry& r) { return new Bol08(s, r); });
     registry.add(QStringLiteral("bol03"), [](Session& s, WindowRegistry& r) { return new Bol03(s, r); });
     registry.add(QStringLiteral("bol02"), [](Session& s, WindowRegistry& r) { return new Bol02(s, r); });
 }

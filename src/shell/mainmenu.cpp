@@ -135,6 +135,8 @@ const QList<MainMenu>& mainMenus()
               item("gesbol", QStringLiteral("&Gestione D.D.T."), company(QStringLiteral("bol05"))),
               item("mnustabol", QStringLiteral("&Stampa D.D.T."), company(QStringLiteral("prt11"))),
               item("gesfdif", QStringLiteral("&Fatturazione differita"), company(QStringLiteral("bol03"))),
+              item("fatddc", QStringLiteral("Fattura da Documenti a &colonne"), company(QStringLiteral("ddc01"))),
+              item("ctrfatexp", QStringLiteral("Controllo fatture per esportazione"), company(QStringLiteral("bol08"))),
               item("gesfat", QStringLiteral("&Gestione Fatture e Note Credito"), company(QStringLiteral("fat03"))),
               item("mnustafat", QStringLiteral("&Stampa fatture"),
                    company(QStringLiteral("prt10"), [](OpenRequest& r) { r.documento.serie_num_doc = QStringLiteral("  "); })),

@@ -99,6 +99,8 @@ void declareArticoli(Schema& s)
         .int16(u"codedi"_s)
         .int16(u"codistrib"_s)
         .date(u"datacaricocopertina"_s);
+    // Packaging, distributor and group descriptions the invoice lines copy.
+    t.int32(u"imbart"_s).text(u"desfor"_s, 50).text(u"desgru"_s, 45);
     t.primaryKey({u"codart"_s})
         .index(u"desart"_s, {u"desart"_s})
         .index(u"autore"_s, {u"autore"_s})
