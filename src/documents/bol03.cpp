@@ -42,11 +42,6 @@ Ricordo& ricordo(const Session& s)
     return r;
 }
 
-// The name this workstation's check rows carry.
-QString postazione()
-{
-    return QSysInfo::machineHostName().left(64);
-}
 
 } // namespace
 
@@ -267,7 +262,7 @@ void Bol03::controllo()
         if (b->text().trimmed().isEmpty()) b->setText(u"0"_s);
     EsitoControllo e;
     if (!attempt([&] {
-            e = controlla(*session().dati(), session().clock, selezione(), postazione(), [this](int n) {
+            e = controlla(*session().dati(), session().clock, selezione(), session().postazione, [this](int n) {
                 ProgressBar1->setValue(n);
                 ProgressBar1->repaint();
             });
@@ -289,7 +284,7 @@ void Bol03::controllo()
                 {u"anno"_s, int(anno_)},
                 {u"data_dal"_s, e.dal},
                 {u"data_al"_s, e.al},
-                {u"postazione"_s, postazione()}};
+                {u"postazione"_s, session().postazione}};
     if (!registry().open(u"bol07"_s, r))
         mostra_msg(u"Controllo terminato: %1 bolle controllate, %2 ERRATA."_s.arg(e.bolle).arg(e.errate), Msg::Information);
 }

@@ -28,11 +28,6 @@ QString shortDate(const QVariant& v)
 
 } // namespace
 
-QString postazioneControllo()
-{
-    return QSysInfo::machineHostName().left(64);
-}
-
 CheckGridWindow::CheckGridWindow(Session& session, WindowRegistry& registry, const QString& name, bool full)
     : FormWindow(session, registry, name), full_(full)
 {
@@ -51,7 +46,7 @@ void CheckGridWindow::prepare(const OpenRequest& request)
 {
     Database* db = session().dati();
     if (!db) return;
-    const QString postazione = request.values.value(u"postazione"_s, postazioneControllo()).toString();
+    const QString postazione = request.values.value(u"postazione"_s, session().postazione).toString();
     const QString extra = full_ ? u", tipodoc, codtipdoc"_s : QString();
     attempt([&] {
         model_->setQuery(*db,

@@ -17,9 +17,6 @@
 
 class ListModel;
 
-// This workstation's name in `ctrbolle.postazione`.
-QString postazioneControllo();
-
 class CheckGridWindow : public FormWindow {
     Q_OBJECT
 public:

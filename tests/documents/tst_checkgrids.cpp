@@ -48,7 +48,7 @@ private slots:
 
     void listsOwnRows()
     {
-        const QString here = postazioneControllo();
+        const QString here = session_->postazione;
         row(1, here, 2026, 9, u"O.K.  "_s);
         row(1, here, 2025, 7, u"ERRATA"_s);
         row(1, here, 2026, 3, u"O.K.  "_s);
@@ -92,8 +92,8 @@ private slots:
         run(inst_->db(), u"INSERT INTO bolte (codutente, anno, numero, codtipdoc, tipodoc, flagfa, dsccliente, cliente) "
                          "VALUES (1, 2025, 7, 'B1', 'DDTVEN', 'B', 'ROSSI MARIO', 2), "
                          "(1, 2026, 7, 'B1', 'DDTVEN', 'B', 'ROSSI MARIO', 2)"_s);
-        row(1, postazioneControllo(), 2025, 7, u"ERRATA"_s);
-        row(1, postazioneControllo(), 2026, 7, u"O.K.  "_s);
+        row(1, session_->postazione, 2025, 7, u"ERRATA"_s);
+        row(1, session_->postazione, 2026, 7, u"O.K.  "_s);
         auto* w = static_cast<Bol07*>(registry_->open(u"bol07"_s));
         // Nothing chosen yet: Enter does nothing.
         QTest::keyClick(w->flex1, Qt::Key_Return);
@@ -117,7 +117,7 @@ private slots:
     void shortGridKeepsWorkingYear()
     {
         session_->anno_contabile = 2024;
-        row(1, postazioneControllo(), 2023, 5, u"O.K.  "_s);
+        row(1, session_->postazione, 2023, 5, u"O.K.  "_s);
         auto* s = static_cast<Bol08*>(registry_->open(u"bol08"_s));
         s->flex1->setCurrentIndex(s->flex1->model()->index(0, 0));
         QTest::keyClick(s->flex1, Qt::Key_Return);
