@@ -63,6 +63,10 @@ public:
     // The lists' shared sort direction: each sort turns it, "DESC" or "ASC ".
     QString verso_ordine;
 
+    // "1" once the order editor's sales analysis has run: the editor runs it
+    // again at each load until a new order is started (then blank).
+    FixedText<1> flag_analisi;
+
     // The company's settings, loaded by the main window.
     CompanySettings settings;
     // The day's activity log.
