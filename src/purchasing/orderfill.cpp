@@ -13,9 +13,10 @@ using namespace detail;
 
 namespace {
 
-// The title's publisher is marked for the order's own distributor.
+// The title's publisher is marked for the order's own distributor. As a
+// list of names, so the titles are reached through their publisher's index.
 const QString kEditoreSegnato =
-    u"EXISTS (SELECT 1 FROM editori e WHERE e.dsceditore = %1 AND e.sel = 'S' AND e.coddistrib = :distrib)"_s;
+    u"%1 IN (SELECT e.dsceditore FROM editori e WHERE e.sel = 'S' AND e.coddistrib = :distrib)"_s;
 
 // What a filled line takes from its title, whatever the road.
 struct Titolo {
