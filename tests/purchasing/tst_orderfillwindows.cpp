@@ -160,9 +160,11 @@ private slots:
         QCOMPARE(cell(ed, 0, 7), u"1001"_s);
         emit ed->flex3->horizontalHeader()->sectionClicked(2);
         QCOMPARE(cell(ed, 0, 7), u"1002"_s);
-        emit ed->flex3->horizontalHeader()->sectionClicked(3);
-        QCOMPARE(session_->verso_ordine, u"ASC "_s);
-        QCOMPARE(cell(ed, 0, 7), u"1002"_s);
+        for (int column : {0, 3, 7, 8}) {
+            emit ed->flex3->horizontalHeader()->sectionClicked(column);
+            QCOMPARE(session_->verso_ordine, u"ASC "_s);
+            QCOMPARE(cell(ed, 0, 7), u"1002"_s);
+        }
         // Pre 4 opens the quick entry with 4; Pre 0 with an empty box.
         emit ed->flex3->clicked(ed->flex3->model()->index(1, 5));
         auto* quick = static_cast<Ord01a*>(registry_->find(u"Ord01a"_s));
