@@ -19,6 +19,7 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QPrinterInfo>
 #include <QStandardItemModel>
 
 using namespace Qt::StringLiterals;
@@ -270,6 +271,14 @@ private slots:
         QVERIFY(after.text().contains(u"\"10,00\""_s));
         QVERIFY(after.text().contains(u"\"0,40\""_s));
         QVERIFY(after.text().contains(u"\" 0,4\""_s));
+        // The button prints on the current printer; with none installed, a PDF file.
+        msgs_.shown.clear();
+        list->Command2->click();
+        if (QPrinterInfo::availablePrinters().isEmpty()) {
+            const QString said = msgs_.lastPrompt().section(u'\n', -1);
+            QVERIFY2(said.startsWith(u"Elenco salvato nel file "_s), qPrintable(msgs_.lastPrompt()));
+            QVERIFY(QFile::exists(said.mid(24)));
+        }
     }
 };
 
