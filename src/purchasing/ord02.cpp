@@ -182,6 +182,7 @@ void Ord02::carica()
     for (QLineEdit* b : {codforw, desforw, totalew}) b->clear();
     numerw->setText(QString::number(t_.rif.numero));
     data1w->setText(session().clock.today().addDays(-15).toString(u"dd/MM/yyyy"_s));
+    data2w->clear();
     flex3->setEnabled(false);
     txtStatus->hide();
     txtStatus->clear();
