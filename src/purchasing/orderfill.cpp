@@ -187,8 +187,11 @@ PeriodoVendite periodoVendite(const QString& data1w, const QString& data2w)
 
 QList<RigaVendite> ric_ven(Database& db, const FiltroVendite& f, OrdineVendite ordine, bool discendente)
 {
+    // From the marked publishers' titles to their sales through the sales'
+    // title index: CROSS JOIN keeps that order on SQLite, and the unary plus
+    // keeps it off the company's key, which would walk every archived sale.
     QString sql = u"SELECT v.descrizione, v.autorev, SUM(v.quantita) AS ven, a.qgia, a.qtario, v.editorev, v.articoli, "
-                  "a.qultord FROM venmo v JOIN articoli a ON a.codart = v.articoli WHERE v.codute = :u AND "_s
+                  "a.qultord FROM articoli a CROSS JOIN venmo v WHERE v.articoli = a.codart AND +v.codute = :u AND "_s
                   + kEditoreSegnato.arg(u"a.editore"_s);
     QVariantMap values{{u"u"_s, f.codutente}, {u"distrib"_s, f.coddistrib}};
     if (f.dal.isValid()) {
