@@ -319,6 +319,39 @@ void demoSupplierOrders(Database& db, qint16 year, QDate today)
     }
 }
 
+// What the order editor's frame "Selezioni" works on: two reorder
+// proposals and a pending reservation for the first distributor's
+// publishers, and a few archived counter sales of the last days.
+void demoOrderFills(Database& db, qint16 year, QDate today)
+{
+    run(db, QStringLiteral("UPDATE articoli SET qtario = 4, qtatre = 1 WHERE codart = '9788804668237'"));
+    run(db, QStringLiteral("UPDATE articoli SET qtario = 2 WHERE codart = '9788817106405'"));
+    insertRow(db, QStringLiteral("prenotazioni"),
+              {{QStringLiteral("codute"), 1}, {QStringLiteral("bannoc"), year}, {QStringLiteral("bnumer"), 2},
+               {QStringLiteral("bns"), 1}, {QStringLiteral("bdator"), today},
+               {QStringLiteral("articoli"), QStringLiteral("9788817106405")},
+               {QStringLiteral("descrizione"), QStringLiteral("IL NOME DELLA ROSA")},
+               {QStringLiteral("editorev"), QStringLiteral("BOMPIANI")}, {QStringLiteral("quantita"), 1},
+               {QStringLiteral("colli"), 1}, {QStringLiteral("unitam"), QStringLiteral("PZ")},
+               {QStringLiteral("tipmov"), QStringLiteral("AR")}, {QStringLiteral("cliente"), 2},
+               {QStringLiteral("dsccliente"), QStringLiteral("ROSSI MARIO")}, {QStringLiteral("bflag1"), QStringLiteral("P")}});
+    const struct {
+        const char *code, *title, *author, *publisher;
+        int copies, daysAgo;
+    } sales[] = {{"9788804668237", "I PROMESSI SPOSI", "MANZONI ALESSANDRO", "MONDADORI", 2, 10},
+                 {"9788804668237", "I PROMESSI SPOSI", "MANZONI ALESSANDRO", "MONDADORI", 1, 3},
+                 {"9788817106405", "IL NOME DELLA ROSA", "ECO UMBERTO", "BOMPIANI", 1, 5}};
+    int n = 0;
+    for (const auto& v : sales)
+        insertRow(db, QStringLiteral("venmo"),
+                  {{QStringLiteral("codute"), 1}, {QStringLiteral("bannoc"), year}, {QStringLiteral("bnumer"), 900 + ++n},
+                   {QStringLiteral("bns"), 1}, {QStringLiteral("articoli"), QString::fromLatin1(v.code)},
+                   {QStringLiteral("descrizione"), QString::fromLatin1(v.title)},
+                   {QStringLiteral("autorev"), QString::fromLatin1(v.author)},
+                   {QStringLiteral("editorev"), QString::fromLatin1(v.publisher)}, {QStringLiteral("quantita"), v.copies},
+                   {QStringLiteral("unitam"), QStringLiteral("PZ")}, {QStringLiteral("bdator"), today.addDays(-v.daysAgo)}});
+}
+
 // The distributor loads' type and its counters, so that a load's first line numbers it.
 void demoLoads(Database& db, qint16 year)
 {
@@ -641,6 +674,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         demoDeliveryNotes(db, qint16(year), today);
         demoInvoices(db, qint16(year), today);
         demoSupplierOrders(db, qint16(year), today);
+        demoOrderFills(db, qint16(year), today);
         demoLoads(db, qint16(year));
         demoReorder(db, today);
         demoColumnSheets(db, qint16(year), today);

@@ -1,5 +1,7 @@
 #include "purchasing/ord02.h"
 
+#include "net/curlsmtpclient.h"
+#include "purchasing/ordermail.h"
 #include "session/session.h"
 #include "titles/art06.h"
 #include "ui/documentlines.h"
@@ -10,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QStandardItemModel>
@@ -134,19 +137,21 @@ Ord02::Ord02(Session& session, WindowRegistry& registry) : FormWindow(session, r
         w->installEventFilter(this);
     connect(doc_->grid(), &QTableView::clicked, this, &Ord02::rigaCliccata);
     connect(flex2, &QTableView::clicked, this, &Ord02::segnaEditore);
-    connect(flex3, &QTableView::clicked, this, [this](const QModelIndex& i) {
-        if (i.column() == 1) apriTitoloProposta(i.row());
-    });
+    connect(flex3, &QTableView::clicked, this, &Ord02::venditaCliccata);
+    connect(flex3->horizontalHeader(), &QHeaderView::sectionClicked, this, &Ord02::ordinaVendite);
+    flex3->horizontalHeader()->setSectionsClickable(true);
     connect(Command1, &QPushButton::clicked, this, &Ord02::registra);
     connect(Command2, &QPushButton::clicked, this, &Ord02::esci);
     connect(Command3, &QPushButton::clicked, this, &Ord02::evaso);
     connect(Command4, &QPushButton::clicked, this, &Ord02::nonDisponibile);
+    connect(Command7, &QPushButton::clicked, this, &Ord02::invia);
+    connect(Command9, &QPushButton::clicked, this, &Ord02::cerca);
+    connect(Command10, &QPushButton::clicked, this, &Ord02::car_sce);
+    connect(Command11, &QPushButton::clicked, this, &Ord02::solo_pre);
+    connect(tut, &QAbstractButton::clicked, this, &Ord02::tutti);
+    mailClient_ = [] { return std::shared_ptr<SmtpClient>(std::make_shared<CurlSmtpClient>()); };
     connect(Command5, &QPushButton::clicked, this, &Ord02::inserimento);
     connect(Command6, &QPushButton::clicked, this, &Ord02::elimina);
-    for (QAbstractButton* b : {static_cast<QAbstractButton*>(Command7), static_cast<QAbstractButton*>(Command9),
-                               static_cast<QAbstractButton*>(Command10), static_cast<QAbstractButton*>(Command11),
-                               static_cast<QAbstractButton*>(tut)})
-        connect(b, &QAbstractButton::clicked, this, &Ord02::nonDisponibile);
 }
 
 QTableView* Ord02::flex1() const
@@ -177,8 +182,13 @@ void Ord02::carica()
     for (QLineEdit* b : {codforw, desforw, totalew}) b->clear();
     numerw->setText(QString::number(t_.rif.numero));
     data1w->setText(session().clock.today().addDays(-15).toString(u"dd/MM/yyyy"_s));
+    data2w->clear();
     flex3->setEnabled(false);
     txtStatus->hide();
+    txtStatus->clear();
+    Command10->setEnabled(true);
+    Command10->setText(kCercaScelta);
+    Command10->setStyleSheet(QString());
     for (QPushButton* b : {Command4, Command5, Command6}) b->setEnabled(false);
     Command8->hide();
     static_cast<QStandardItemModel*>(flex2->model())->clear();
@@ -196,6 +206,8 @@ void Ord02::carica()
         anagr();
     }
     caricaRighe();
+    // The analysis run before is run again, its grid left disabled until "Cerca".
+    if (session().flag_analisi == u"1") ric_ven();
     setWindowTitle(u"Gestione Ordini a distributori  "_s + QString::number(session().cod_utente) + u"  "_s
                    + session().des_utente.str() + u"  "_s + QString::number(session().anno_contabile));
 }
@@ -534,4 +546,165 @@ void Ord02::propostaRicevuta(const Choice& c)
     auto* m = static_cast<QStandardItemModel*>(flex3->model());
     const int row = c.value(u"riga_griglia_sel"_s).toInt();
     if (row >= 0 && row < m->rowCount()) m->setItem(row, 5, new QStandardItem(c.text(u"proposta"_s)));
+}
+
+// --- Filling and the sales of a period ----------------------------------------------
+
+void Ord02::car_sce()
+{
+    if (cod_distributore_ == 0) {
+        mostra_msg(kPrimaDistributore, Msg::Information);
+        return;
+    }
+    Command10->setStyleSheet(u"background-color: rgb(128, 255, 128);"_s);
+    Command10->setText(kAttendere);
+    Command10->repaint();
+    t_.codfor = cod_distributore_;
+    t_.dscfornitore = desforw->text();
+    EsitoRiempimento e;
+    const bool ok = attempt([&] { e = Ordini::car_sce(*session().dati(), session().clock, t_, cod_distributore_); });
+    if (!ok || e.rifiuto) {
+        if (e.rifiuto) mostra_msg(e.rifiuto->message, e.rifiuto->style);
+        Command10->setText(kCercaScelta);
+        Command10->setStyleSheet(QString());
+        return;
+    }
+    Command10->setText(kSceltaTerminata);
+    Command10->setEnabled(false);
+    numerw->setText(QString::number(t_.rif.numero));
+    caricaRighe();
+    abilita();
+}
+
+void Ord02::solo_pre()
+{
+    if (cod_distributore_ == 0) {
+        mostra_msg(kPrimaDistributore, Msg::Information);
+        return;
+    }
+    if (t_.rif.numero == 0) {
+        mostra_msg(kPrimaInvio, Msg::Information);
+        return;
+    }
+    EsitoRiempimento e;
+    if (!attempt([&] { e = Ordini::solo_pre(*session().dati(), session().clock, t_.rif, cod_distributore_); })) return;
+    if (e.rifiuto) {
+        mostra_msg(e.rifiuto->message, e.rifiuto->style);
+        return;
+    }
+    caricaRighe();
+    abilita();
+}
+
+void Ord02::tutti()
+{
+    if (cod_distributore_ == 0) {
+        mostra_msg(kPrimaDistributore, Msg::Information);
+        return;
+    }
+    if (!attempt([&] { segnaTutti(*session().dati(), cod_distributore_, tut->isChecked()); })) return;
+    caricaEditori();
+}
+
+void Ord02::cerca()
+{
+    session().flag_analisi = u"1"_s;
+    if (cod_distributore_ == 0) {
+        mostra_msg(kPrimaDistributore, Msg::Information);
+        return;
+    }
+    flex3->setEnabled(true);
+    ric_ven();
+    abilita();
+}
+
+bool Ord02::ric_ven()
+{
+    const PeriodoVendite p = periodoVendite(data1w->text(), data2w->text());
+    if (p.rifiuto) {
+        mostra_msg(p.rifiuto->message, p.rifiuto->style);
+        return false;
+    }
+    filtro_ = FiltroVendite{session().cod_utente, cod_distributore_, p.dal, p.al};
+    ordine_ = OrdineVendite::Gia;
+    discendente_ = false;
+    if (!attempt([&] { vendite_ = Ordini::ric_ven(*session().dati(), filtro_, ordine_, discendente_); })) return false;
+    mostraVendite();
+    return true;
+}
+
+void Ord02::mostraVendite()
+{
+    auto* m = static_cast<QStandardItemModel*>(flex3->model());
+    m->clear();
+    m->setHorizontalHeaderLabels({QString(), u"Titolo"_s, u"Autore"_s, u"Ven"_s, u"Gia"_s, u"Pre"_s, u"Editore"_s,
+                                  u"articoli"_s, u"Q_Ord"_s});
+    for (const RigaVendite& r : std::as_const(vendite_)) {
+        QList<QStandardItem*> items;
+        for (const QString& t : {QString(), r.titolo, r.autore, QString::number(r.ven), QString::number(r.gia),
+                                 QString::number(r.pre), r.editore, r.codice, QString::number(r.qord)})
+            items.append(new QStandardItem(t));
+        m->appendRow(items);
+    }
+    // `vedo3`; Q_Ord as wide as the other quantities.
+    const int widths[] = {50, 2500, 1500, 500, 500, 500, 2500, 1500, 500};
+    for (int i = 0; i < 9; ++i) setListColumnWidth(flex3, i, widths[i]);
+}
+
+void Ord02::ordinaVendite(int column)
+{
+    riga_griglia_sel_ = 0;
+    static const QHash<int, OrdineVendite> sortable{{1, OrdineVendite::Titolo}, {2, OrdineVendite::Autore},
+                                                    {4, OrdineVendite::Gia},    {5, OrdineVendite::Pre},
+                                                    {6, OrdineVendite::Editore}};
+    if (!sortable.contains(column) || filtro_.codutente == 0) return;
+    session().verso_ordine = versoSeguente(session().verso_ordine);
+    ordine_ = sortable.value(column);
+    discendente_ = session().verso_ordine == u"DESC";
+    if (!attempt([&] { vendite_ = Ordini::ric_ven(*session().dati(), filtro_, ordine_, discendente_); })) return;
+    mostraVendite();
+}
+
+void Ord02::venditaCliccata(const QModelIndex& index)
+{
+    if (!index.isValid()) return;
+    riga_griglia_sel_ = index.row() + 1;
+    const QAbstractItemModel* m = flex3->model();
+    if (index.column() == 1) {
+        apriTitoloProposta(index.row());
+        return;
+    }
+    if (index.column() < 3) return;
+    const QString pre = m->index(index.row(), 5).data().toString();
+    OpenRequest r;
+    r.documento = RifDocumento{t_.cod_tipo_doc, t_.serie, t_.rif.anno, t_.rif.numero, false};
+    r.values = {{u"cod_articolo"_s, m->index(index.row(), 7).data().toString()},
+                {u"descrizione"_s, m->index(index.row(), 1).data().toString()},
+                {u"quantita"_s, pre.trimmed() == u"0" ? QString() : pre}};
+    r.handBack = HandBack(this, [this](const Choice&) { caricaRighe(); });
+    registry().open(u"Ord01a"_s, r);
+}
+
+// --- The order by e-mail --------------------------------------------------------
+
+void Ord02::invia()
+{
+    Database* db = session().dati();
+    if (!db || !mailClient_) return;
+    std::shared_ptr<SmtpClient> client = mailClient_();
+    const CompanySettings& st = session().settings;
+    const PostaOrdini posta{st.server_posta, st.utente_posta, st.password_posta, st.indirizzo_ordini};
+    EsitoInvioOrdine e;
+    if (!attempt([&] {
+            e = inviaOrdine(*db, *client, posta, t_.rif, session().paths.file(u"kv/ordineKV.txt"), session().clock.today(),
+                            session().des_utente.str());
+        }))
+        return;
+    if (e.daImpostare) {
+        mostra_msg(kIndirizzoOrdini, Msg::Exclamation);
+        return;
+    }
+    if (e.stato.isEmpty()) return;
+    txtStatus->show();
+    txtStatus->setPlainText(e.stato);
 }

@@ -12,6 +12,7 @@
 // that opened it: the selection ord03 after "Nuovo" (value "apri_nuovo"),
 // otherwise the list ord05.
 
+#include "purchasing/orderfill.h"
 #include "purchasing/orders.h"
 #include "ui/formwindow.h"
 
@@ -21,8 +22,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <functional>
+#include <memory>
 
 class DocumentLines;
+class SmtpClient;
 
 class Ord02 : public FormWindow {
     Q_OBJECT
@@ -51,6 +55,17 @@ public:
     // Once the proposal is in the order, the lines are read again and column
     // 5 of the row shows the text typed.
     void apriTitoloProposta(int row);
+
+    // "Cerca Scelta", "Solo prenotati", "Tutti", "Cerca" and "Invia e-mail".
+    void car_sce();
+    void solo_pre();
+    void tutti();
+    void cerca();
+    // The sales of the period into flex3; false when a date box is wrong (said).
+    bool ric_ven();
+    void invia();
+    // The mail client of "Invia e-mail"; tests put a stand-in in its place.
+    void setMailClient(std::function<std::shared_ptr<SmtpClient>()> make) { mailClient_ = std::move(make); }
 
     DocumentLines* lines() const { return doc_; }
     QTableView* flex1() const;
@@ -84,6 +99,9 @@ private:
     void nonDisponibile();
     void aggiornaElenco();
     void propostaRicevuta(const Choice& c);
+    void mostraVendite();
+    void ordinaVendite(int column);
+    void venditaCliccata(const QModelIndex& index);
 
     DocumentLines* doc_ = nullptr;
     Ordini::Testata t_;
@@ -93,4 +111,11 @@ private:
     Currency copie_;
     bool apri_nuovo_ = false;
     bool carico_ = false;   // an order loaded (closing then shows its opener)
+    // The last search's filter, kept for the re-sorts; its order and rows.
+    Ordini::FiltroVendite filtro_;
+    Ordini::OrdineVendite ordine_ = Ordini::OrdineVendite::Gia;
+    bool discendente_ = false;
+    QList<Ordini::RigaVendite> vendite_;
+    int riga_griglia_sel_ = 0;
+    std::function<std::shared_ptr<SmtpClient>()> mailClient_;
 };

@@ -4,6 +4,9 @@
 #include "core/boxvalues.h"
 #include "core/dates.h"
 #include "print/boxedlist.h"
+#include "print/page.h"
+#include "print/printers.h"
+#include "purchasing/orderlistprint.h"
 #include "session/session.h"
 #include "ui/formkit.h"
 #include "ui/listing.h"
@@ -160,6 +163,8 @@ void Ord03::nuovo()
     OpenRequest r;
     r.documento = RifDocumento{cod_tipo_doc_, serie_, anno, 0, true};
     r.values.insert(u"apri_nuovo"_s, true);
+    // A new order starts without the sales analysis of the last one.
+    session().flag_analisi = u" "_s;
     WindowRegistry& windows = registry();
     close();
     windows.open(u"ord02"_s, r);
@@ -221,7 +226,7 @@ Ord05::Ord05(Session& session, WindowRegistry& registry) : FormWindow(session, r
         }
         mostra_msg(kNonDisponibile, Msg::Information);
     });
-    connect(Command2, &QPushButton::clicked, this, [this] { mostra_msg(kNonDisponibile, Msg::Information); });
+    connect(Command2, &QPushButton::clicked, this, [this] { stampa(); });
     connect(Command5, &QPushButton::clicked, this, &Ord05::calcolaTotali);
     connect(Command3, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -271,6 +276,20 @@ void Ord05::carica()
     for (int i = 0; i < 10; ++i) setListColumnWidth(flex1, i, widths[i]);
     if (!righe_.isEmpty()) flex1->setCurrentIndex(model->index(0, 0));
     for (QWidget* w : QList<QWidget*>{Label1, timpw, Label2, tivaw, Label3, totaw}) w->hide();
+}
+
+void Ord05::stampa()
+{
+    auto device = session().printers.open(QString(), AfterJob::KeepPrinter);
+    Page page(*device);
+    stampa(page);
+    showPrintReport(page.endDoc(), u"Elenco salvato nel file "_s);
+}
+
+void Ord05::stampa(Page& page)
+{
+    const ListHeading h{session().clock.today(), session().des_utente.str(), sel_.data_dal, sel_.data_al};
+    stampaElencoOrdini(page, h, righe_, {timpw->text(), tivaw->text(), totaw->text()});
 }
 
 void Ord05::calcolaTotali()

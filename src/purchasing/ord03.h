@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTableView>
 
+class Page;
 class RecordForm;
 
 class Ord03 : public FormWindow {
@@ -60,6 +61,9 @@ public:
     QPushButton *Command4, *Command1, *Command2, *Command5, *Command3;
 
     const QList<Ordini::RigaElenco>& righe() const { return righe_; }
+    // "Stampa Elenco": the rows shown and the three boxes, on the current printer.
+    void stampa();
+    void stampa(Page& page);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -68,6 +68,10 @@ public:
     // once keep each one's rows apart by it.
     QString postazione = QSysInfo::machineHostName().left(64);
 
+    // "1" once the order editor's sales analysis has run: the editor runs it
+    // again at each load until a new order is started (then blank).
+    FixedText<1> flag_analisi;
+
     // The company's settings, loaded by the main window.
     CompanySettings settings;
     // The day's activity log.

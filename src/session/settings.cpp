@@ -65,6 +65,7 @@ std::optional<CompanySettings> loadCompanySettings(Database& db, qint16 cod_uten
     s.server_posta = txt("server").trimmed();
     s.mittente_posta = txt("postad").trimmed();
     s.utente_posta = txt("postam").trimmed();
+    s.indirizzo_ordini = txt("postaord").trimmed();
     s.password_posta = secret("passm");
     s.prefisso_file = txt("prefifa");
     s.tipo_statistica = txt("statix");

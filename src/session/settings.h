@@ -53,6 +53,7 @@ struct CompanySettings {
     QString mittente_posta;
     QString utente_posta;
     QString password_posta;     // in the clear, in memory only
+    QString indirizzo_ordini;   // the order desk supplier orders are mailed to; empty: none
     FixedText<4> prefisso_file;
     FixedText<1> tipo_statistica;
     qint32 flag_attivita = 0;

@@ -59,6 +59,8 @@ void declareUtenti(Schema& s)
         .text(u"prefifa"_s, 4);
     // Mailboxes of the title cards: the staff's and the catalogue service's.
     t.text(u"postared"_s, 50).text(u"postacat"_s, 50);
+    // The order desk the supplier orders are mailed to.
+    t.text(u"postaord"_s, 50);
     // Certified mail and electronic invoice.
     t.text(u"miapec"_s, 50)
         .text(u"miapas"_s, 200)

@@ -74,7 +74,7 @@ Ute07::Ute07(Session& session, WindowRegistry& registry)
         {"Ibanw", "iban"},        {"sitow", "sito"},       {"emailw", "email"},     {"destw", "dest"},
         {"dintw", "dint"},        {"dcapw", "dcap"},       {"dlocw", "dloc"},       {"dprw", "dpr"},
         {"indirizzoIpw", "indirizzoip"}, {"nrfixw", "nrfix"}, {"serverw", "server"}, {"postadw", "postad"},
-        {"postamw", "postam"},    {"postaredw", "postared"}, {"postacatw", "postacat"},    {"prefifaw", "prefifa"}, {"messa1w", "messa1"},   {"messa2w", "messa2"},
+        {"postamw", "postam"},    {"postaredw", "postared"}, {"postacatw", "postacat"},    {"postaordw", "postaord"}, {"prefifaw", "prefifa"}, {"messa1w", "messa1"},   {"messa2w", "messa2"},
         {"indagglibw", "indagglib"}, {"miapecw", "miapec"}, {"miaserverw", "miaserver"}, {"pecsdiw", "pecsdi"},
         {"codicesdiw", "codicesdi"}, {"pivatrasw", "piva_trasmittente"},
         // The folder of the electronic-invoice files has a column of its own.
@@ -332,6 +332,7 @@ QWidget* Ute07::mailPage()
     form->addRow(QStringLiteral("Password"), pass);
     form->addRow(QStringLiteral("Schede novità: Redazione"), Form::lineBox(invoices, QStringLiteral("postaredw"), 50));
     form->addRow(QStringLiteral("Schede novità: Servizio catalogo"), Form::lineBox(invoices, QStringLiteral("postacatw"), 50));
+    form->addRow(QStringLiteral("Ordini ai distributori"), Form::lineBox(invoices, QStringLiteral("postaordw"), 50));
     auto* prefix = new QHBoxLayout;
     prefix->addWidget(Form::lineBox(invoices, QStringLiteral("prefifaw"), 4));
     prefix->addWidget(new QLabel(QStringLiteral("(max 4 caratteri) "), invoices));

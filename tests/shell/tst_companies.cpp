@@ -51,6 +51,7 @@ private slots:
     void confermaStoresEveryBox();
     void olderRowLoaded();
     void transmitterOfTheElectronicInvoices();
+    void orderDeskMailbox();
     void mailPasswordsProtected();
     void passwordsWithoutTheKey();
     void accountRows();
@@ -438,6 +439,21 @@ void TestCompanies::transmitterOfTheElectronicInvoices()
     e->box(QStringLiteral("pivatrasw"))->clear();
     e->Command4->click();
     QCOMPARE(loadCompanySettings(inst_->db(), 1, secrets)->piva_trasmittente, QStringLiteral("01234567897"));
+}
+
+void TestCompanies::orderDeskMailbox()
+{
+    // Empty by default: the supplier orders are then not mailed.
+    addCompany(1, QStringLiteral("PRIMA"), {{QStringLiteral("annoc"), 2026}});
+    const SecretBox secrets = SecretBox::forInstallation(inst_->paths());
+    QCOMPARE(loadCompanySettings(inst_->db(), 1, secrets)->indirizzo_ordini, QString());
+    Ute07* e = editor(1);
+    QCOMPARE(e->box(QStringLiteral("postaordw"))->text(), QString());
+    e->box(QStringLiteral("postaordw"))->setText(QStringLiteral("ordini@distributore.it"));
+    e->Command4->click();
+    QVERIFY2(msgs_->shown.isEmpty(), qPrintable(msgs_->lastPrompt()));
+    QCOMPARE(loadCompanySettings(inst_->db(), 1, secrets)->indirizzo_ordini, QStringLiteral("ordini@distributore.it"));
+    QCOMPARE(editor(1)->box(QStringLiteral("postaordw"))->text(), QStringLiteral("ordini@distributore.it"));
 }
 
 void TestCompanies::olderRowLoaded()

@@ -1,0 +1,57 @@
+#include "purchasing/orderlistprint.h"
+
+#include "print/page.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Ordini {
+
+namespace {
+
+// A value as the record set gives it: plain decimals with a comma, a blank
+// in place of a plus sign; nothing for none.
+QString semplice(const QString& plain)
+{
+    QString s = plain;
+    s.replace(u'.', u',');
+    return s.startsWith(u'-') ? s : u" "_s + s;
+}
+
+QString importo(const std::optional<Currency>& c)
+{
+    return c ? semplice(c->toPlainText()) : QString();
+}
+
+} // namespace
+
+void stampaElencoOrdini(Page& page, ListHeading heading, const QList<RigaElenco>& rows, const BoxTotaliElenco& box)
+{
+    static const BoxedList list = [] {
+        BoxedList l{u"ELENCO ORDINI distributori"_s, 450, 650, 50, 300, 445,
+                    {2, 40, 80, 190, 290, 330, 370, 410, 445},
+                    {u"Numero"_s, u" Data "_s, u" distrib  "_s, u"  Sede   "_s, u" Imponibile"_s, u"  Iva  "_s,
+                     u" Totale "_s, u"  Tipo "_s}};
+        l.emptyPageTotals = 10;
+        l.eachBound = true;
+        return l;
+    }();
+    static const QDate dayZero(1899, 12, 30);
+    if (!heading.data_dal.isValid()) heading.data_dal = dayZero;
+    if (!heading.data_al.isValid()) heading.data_al = dayZero;
+    QList<QStringList> lines;
+    lines.reserve(rows.size());
+    for (const RigaElenco& r : rows) {
+        std::optional<Currency> iva;
+        if (r.imponibile) iva = r.totale.value_or(Currency()) - *r.imponibile;
+        lines.append({semplice(QString::number(r.numero)), listDate(r.data), r.distrib.left(30).leftJustified(30, u' '),
+                      QString(), importo(r.imponibile), importo(iva), importo(r.totale), r.tipodoc});
+    }
+    printBoxedList(page, list, heading, lines,
+                   {{2, 70, u" Totali "_s, 4, {}, 0},
+                    {70, 140, {}, 0, {}, 0},
+                    {140, 240, u"Imponibile ="_s, 142, box.timpw, 190},
+                    {240, 340, u" Iva  ="_s, 242, box.tivaw, 290},
+                    {340, 445, u"Totale ="_s, 342, box.totaw, 390}});
+}
+
+} // namespace Ordini
