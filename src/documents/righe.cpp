@@ -117,3 +117,32 @@ void muoviRiga(AggiornaMagazzino& stock, const TipoMovimento& tipo, const std::o
 }
 
 } // namespace Documenti
+
+namespace Documenti {
+
+void sovrascriviUltimoPrezzo(Database& db, const UltimeCondizioni& u)
+{
+    const QVariantMap k{{u"u"_s, u.codute}, {u"c"_s, u.codcli}, {u"r"_s, CodiceTitolo(u.articoli).trimmed}};
+    if (!scalar(db, u"SELECT 1 FROM ultprezzo WHERE codute = :u AND codcli = :c AND articoli = :r"_s, k).isValid())
+        run(db, u"INSERT INTO ultprezzo (codute, codcli, articoli) VALUES (:u, :c, :r)"_s, k);
+    const QVariantMap& l = u.riga;
+    QVariantMap v = k;
+    v.insert(u"d"_s, u.bdator.isValid() ? QVariant(u.bdator) : QVariant(QMetaType::fromType<QDate>()));
+    v.insert(u"q"_s, l.value(u"quantita"_s).toLongLong());
+    v.insert(u"co"_s, l.value(u"colli"_s).toLongLong());
+    v.insert(u"des"_s, l.value(u"descrizione"_s).toString());
+    v.insert(u"sc"_s, l.value(u"sconto"_s).toDouble());
+    v.insert(u"iva"_s, l.value(u"iva"_s).toString());
+    v.insert(u"ean"_s, l.value(u"eanrig"_s).toString());
+    v.insert(u"um"_s, l.value(u"unitam"_s).toString());
+    v.insert(u"im"_s, l.value(u"imballo"_s).toLongLong());
+    v.insert(u"cf"_s, QVariant::fromValue(currencyFromVariant(l.value(u"costof"_s))));
+    v.insert(u"p"_s, QVariant::fromValue(currencyFromVariant(l.value(u"prezzo"_s))));
+    run(db,
+        u"UPDATE ultprezzo SET bdator = :d, quantita = :q, descrizione = :des, sconto = :sc, colli = :co, "
+        "iva = :iva, eanrig = :ean, unitam = :um, imballo = :im, costof = :cf, prezzo = :p "
+        "WHERE codute = :u AND codcli = :c AND articoli = :r"_s,
+        v);
+}
+
+} // namespace Documenti

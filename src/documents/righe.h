@@ -67,3 +67,19 @@ void muoviRiga(AggiornaMagazzino& stock, const TipoMovimento& tipo, const std::o
                const QString& codice, qint64 quantita, QDate data);
 
 } // namespace Documenti
+
+namespace Documenti {
+
+// The last terms as a run that delivers or invoices a line writes them:
+// always overwritten, with the line's own quantity, packages, pack size,
+// cost and price as they stand (nothing rounded).
+struct UltimeCondizioni {
+    qint16 codute = 0;
+    qint32 codcli = 0;
+    QString articoli;     // the title code as the line holds it; a blank code has its row too
+    QDate bdator;         // the document's date
+    QVariantMap riga;     // the line by lower-case column names
+};
+void sovrascriviUltimoPrezzo(Database& db, const UltimeCondizioni& u);
+
+} // namespace Documenti

@@ -1,0 +1,241 @@
+#include "documents/noteinvoice.h"
+
+#include "documents/ddt.h"
+#include "documents/invoicerun.h"
+#include "documents/righe.h"
+
+#include "common/castelletto.h"
+#include "common/counters.h"
+#include "common/stock.h"
+#include "core/clock.h"
+#include "core/fixedtext.h"
+#include "core/messages.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "tables/tipodoc.h"
+
+using namespace Qt::StringLiterals;
+
+namespace FatturaBolla {
+
+namespace {
+
+using Documenti::chiaveDocumento;
+using Documenti::RifDocumento;
+
+QVariant dateValue(QDate d)
+{
+    return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>());
+}
+
+QVariant money(Currency c)
+{
+    return QVariant::fromValue(c);
+}
+
+Refusal refusal(const QString& message)
+{
+    return Refusal{QString(), message, Msg::Critical, -1};
+}
+
+// Everything one line needs that holds for the whole run.
+struct Contesto {
+    const Richiesta& r;
+    qint32 numero = 0;            // the invoice
+    qint32 cliente = 0;           // the note's customer
+    TipoMovimento vendita;        // the invoice's own movement, when the note's type did not move stock
+    bool contoDeposito = false;   // the note is on consignment
+    qint32 resto = 0;             // the last line number of the note, raised by each remainder line
+};
+
+// The title's unit, and the title marked as moved by an invoice; a blank or
+// unknown code keeps the line's unit.
+QString segnaTitolo(Database& db, const QString& articoli, const QString& unitamRiga)
+{
+    const CodiceTitolo code(articoli);
+    if (code.blank()) return unitamRiga;
+    const QVariantMap k{{u"c"_s, code.trimmed}, {u"p"_s, code.padded}};
+    const QVariant um = scalar(db, u"SELECT umart FROM articoli WHERE codart IN (:c, :p)"_s, k);
+    if (!um.isValid()) return unitamRiga;
+    run(db, u"UPDATE articoli SET tipges = 'M' WHERE codart IN (:c, :p)"_s, k);
+    return um.toString();
+}
+
+// The invoice header from the note and the window; the totals follow once
+// the lines are summed.
+QVariantMap campiTestata(const Richiesta& r, const QVariantMap& bolla, qint32 numero)
+{
+    const auto text25 = [](const QString& t) { return fixedText(t, 25); };
+    const QString scontrino = r.scontrino.trimmed().isEmpty() ? u"0"_s : r.scontrino;
+    return {{u"codutente"_s, bolla.value(u"codutente"_s)},
+            {u"anno"_s, r.anno},
+            {u"numero"_s, numero},
+            {u"codtipdoc"_s, fixedText(r.serie, 2)},
+            {u"tipodoc"_s, fixedText(r.cod_tipo_doc, 13)},
+            {u"dataor"_s, dateValue(r.data_doc)},
+            {u"datafa"_s, dateValue(r.data_doc)},
+            {u"annofa"_s, r.data_doc.isValid() ? QVariant(r.data_doc.year()) : QVariant()},
+            {u"numfa"_s, numero},
+            {u"dataus"_s, dateValue(r.data_uscita)},
+            {u"oraus"_s, r.ora.left(8)},
+            {u"cliente"_s, bolla.value(u"cliente"_s)},
+            {u"dsccliente"_s, bolla.value(u"dsccliente"_s)},
+            {u"codsede"_s, r.codsede},
+            {u"dscsede"_s, r.dscsede.left(25)},
+            {u"regis"_s, bolla.value(u"regis"_s)},
+            {u"commesso"_s, bolla.value(u"commesso"_s)},
+            {u"codlis"_s, bolla.value(u"codlis"_s)},
+            {u"agente"_s, bolla.value(u"agente"_s)},
+            {u"codtra"_s, bolla.value(u"codtra"_s)},
+            {u"codpagamento"_s, r.codpagamento},
+            {u"aspetto"_s, text25(r.aspetto)},
+            {u"porto"_s, text25(r.porto)},
+            {u"causa"_s, text25(r.causa)},
+            {u"acura"_s, text25(r.acura)},
+            {u"peso"_s, r.peso},
+            {u"colli"_s, r.colli},
+            {u"note"_s, r.note},
+            {u"scontrino"_s, scontrino.left(20)},
+            {u"datasco"_s, dateValue(r.datasco)},
+            {u"numord"_s, r.numord.left(20)}};
+}
+
+// One note line: its invoice line, the customer's last terms, stock and
+// consignment, its remainder, and its mark.
+std::optional<Refusal> fatturaRiga(Database& db, InvoiceRun::InvoiceWriter& w, AggiornaMagazzino& stock, CastellettoIva& iva, Contesto& c,
+                                   const QVariantMap& l, qint32 riga)
+{
+    const Richiesta& r = c.r;
+    const QString articoli = l.value(u"articoli"_s).toString();
+    const qint64 quantita = l.value(u"quantita"_s).toLongLong();
+    const qint64 q = quantitaDaFatturare(l.value(u"colli"_s), quantita);
+    const Currency prezzo = currencyFromVariant(l.value(u"prezzo"_s));
+    const Currency costof = currencyFromVariant(l.value(u"costof"_s));
+    const Currency cosmp = currencyFromVariant(l.value(u"cosmp"_s));
+    const Currency totrig = currencyFromVariant(l.value(u"totrig"_s));
+    const double sconto = l.value(u"sconto"_s).toDouble();
+    const QString bflag1 = l.value(u"bflag1"_s).toString();
+    const qint32 bns = qint32(l.value(u"bns"_s).toLongLong());
+
+    const QString unitam = segnaTitolo(db, articoli, l.value(u"unitam"_s).toString());
+    w.line({{u"codute"_s, r.bolla.codutente}, {u"bannoc"_s, r.anno}, {u"bnumer"_s, c.numero},
+               {u"codtipdoc"_s, fixedText(r.serie, 2)}, {u"bns"_s, riga}, {u"bdator"_s, dateValue(r.data_doc)},
+               {u"articoli"_s, articoli}, {u"unitam"_s, unitam.left(2)}, {u"imballo"_s, l.value(u"imballo"_s)},
+               {u"prezzo"_s, money(prezzo.rounded(2))}, {u"costof"_s, money(costof.rounded(2))},
+               {u"cosmp"_s, money(cosmp.rounded(2))}, {u"quantita"_s, q}, {u"colli"_s, l.value(u"colli"_s).toLongLong()},
+               {u"bflag1"_s, bflag1}, {u"bflag2"_s, l.value(u"bflag2"_s)}, {u"descrizione"_s, l.value(u"descrizione"_s)},
+               {u"iva"_s, l.value(u"iva"_s)}, {u"totrig"_s, money(totrig)}, {u"eanrig"_s, l.value(u"eanrig"_s)},
+               {u"codafo"_s, l.value(u"codafo"_s)}, {u"scopro"_s, l.value(u"scopro"_s)}, {u"przpro"_s, money(Currency())},
+               {u"sconto"_s, sconto}, {u"commesso"_s, l.value(u"commesso"_s)}, {u"tipmov"_s, l.value(u"tipmov"_s)},
+               {u"annobo"_s, r.bolla.anno}, {u"numbo"_s, r.bolla.numero},
+               {u"databo"_s, QVariant(QMetaType::fromType<QDate>())}, {u"codtipdocbo"_s, fixedText(r.bolla.serie, 2)},
+               {u"bnsbo"_s, bns}});
+
+    Documenti::sovrascriviUltimoPrezzo(db, {r.bolla.codutente, c.cliente, articoli, r.data_doc, l});
+
+    // The copies leave stock once: here only when the note did not move them.
+    stock.agg_vendita(c.vendita, articoli, qint32(q), r.data_doc);
+    if (c.contoDeposito) stock.agg_vendita(TipoMovimento{false, true}, articoli, qint32(-q), r.data_doc);
+
+    // A line worth nothing is not summed: the window's totals leave it out too.
+    if (!totrig.isZero()) {
+        const QChar kind = bflag1.isEmpty() ? u'V' : bflag1.front();
+        if (std::optional<Refusal> why = InvoiceRun::addToSummary(iva, l.value(u"iva"_s).toString(), totrig, kind))
+            return why;
+    }
+
+    const qint64 resto = quantita - q;
+    if (resto != 0) {
+        const Currency prezzo2 = prezzo.rounded(2);
+        w.insert(u"bolmo"_s,
+                 {{u"codute"_s, r.bolla.codutente}, {u"bannoc"_s, r.bolla.anno}, {u"bnumer"_s, r.bolla.numero},
+                   {u"codtipdoc"_s, l.value(u"codtipdoc"_s)}, {u"bns"_s, ++c.resto}, {u"bdator"_s, l.value(u"bdator"_s)},
+                   {u"articoli"_s, articoli}, {u"unitam"_s, l.value(u"unitam"_s)}, {u"imballo"_s, 1},
+                   {u"prezzo"_s, money(prezzo2)}, {u"costof"_s, money(costof.rounded(2))},
+                   {u"cosmp"_s, money(cosmp.rounded(2))}, {u"quantita"_s, resto}, {u"bflag1"_s, bflag1},
+                   {u"bflag2"_s, u"B"_s}, {u"descrizione"_s, l.value(u"descrizione"_s)}, {u"iva"_s, l.value(u"iva"_s)},
+                   {u"totrig"_s, money(Ddt::totaleRiga(prezzo2, resto, 0, sconto))},
+                   {u"eanrig"_s, l.value(u"eanrig"_s)}, {u"colli"_s, 0}, {u"codafo"_s, l.value(u"codafo"_s)},
+                   {u"scopro"_s, l.value(u"scopro"_s)}, {u"przpro"_s, money(Currency())}, {u"sconto"_s, sconto},
+                   {u"commesso"_s, l.value(u"commesso"_s)}, {u"tipmov"_s, l.value(u"tipmov"_s)}});
+    }
+    QVariantMap chiave = chiaveDocumento(r.bolla);
+    chiave.insert(u"b"_s, bns);
+    return InvoiceRun::markOnce(db, u"bolmo"_s, u"bflag2"_s, Documenti::kChiaveRighe + u" AND bns = :b"_s, chiave, 1);
+}
+
+} // namespace
+
+qint64 quantitaDaFatturare(const QVariant& colli, qint64 quantita)
+{
+    const qint64 c = colli.isNull() ? 0 : colli.toLongLong();
+    return c != 0 ? c : quantita;
+}
+
+QList<QVariantMap> righeAperte(Database& db, const RifDocumento& bolla)
+{
+    QList<QVariantMap> out;
+    Query q = run(db,
+                  u"SELECT * FROM bolmo WHERE "_s + Documenti::kChiaveRighe + kRigheAperte
+                      + u" ORDER BY bannoc, bnumer, bns"_s,
+                  chiaveDocumento(bolla));
+    while (q.next()) out.append(q.row());
+    return out;
+}
+
+Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
+{
+    Esito out;
+    const auto refuse = [&out](const Refusal& why) {
+        out.rifiuto = why;
+        return out;
+    };
+    Transaction tx(db);
+    const QVariantMap key = chiaveDocumento(r.bolla);
+    // One workstation at a time invoices a note: a second one waits here,
+    // then finds its lines invoiced.
+    if (db.engine() == Engine::Postgres)
+        run(db, u"SELECT 1 FROM bolte WHERE "_s + Documenti::kChiaveTestata + u" FOR UPDATE"_s, key);
+    const QList<QVariantMap> righe = righeAperte(db, r.bolla);
+    if (righe.isEmpty()) return refuse(refusal(kNienteDaElaborare));
+
+    const CounterKey counter{r.bolla.codutente, r.serie, r.anno};
+    const InvoiceRun::Numbers n = InvoiceRun::reserveNumbers(db, counter);
+    if (!n.ok()) return refuse(*n.refusal);
+    const std::optional<QVariantMap> bolla = Ddt::leggiTestata(db, r.bolla);
+    if (!bolla) return refuse(refusal(kBollaMancante));
+
+    Contesto c{r};
+    c.numero = n.first;
+    c.cliente = qint32(bolla->value(u"cliente"_s).toLongLong());
+    const std::optional<TipoDoc> tipoBolla = leggiTipoDoc(db, bolla->value(u"tipodoc"_s).toString());
+    const bool bollaMuove = tipoBolla && tipoBolla->movimento().flag_magazzino;
+    c.vendita = TipoMovimento{r.magazzino && !bollaMuove, false};
+    c.contoDeposito = tipoBolla && tipoBolla->movimento().flag_conto_deposito;
+    c.resto = qint32(scalar(db, u"SELECT COALESCE(MAX(bns), 0) FROM bolmo WHERE "_s + Documenti::kChiaveRighe, key)
+                         .toLongLong());
+
+    InvoiceRun::InvoiceWriter w(db);
+    w.header(campiTestata(r, *bolla, c.numero));
+    InvoiceRun::raiseCounter(db, counter, c.numero);
+
+    const AliquoteIva aliquote = AliquoteIva::carica(db);
+    CastellettoIva iva(aliquote);
+    AggiornaMagazzino stock(db, clock);
+    qint32 riga = 0;
+    for (const QVariantMap& l : righe)
+        if (std::optional<Refusal> why = fatturaRiga(db, w, stock, iva, c, l, ++riga)) return refuse(*why);
+
+    if (!scalar(db, u"SELECT 1 FROM bolmo WHERE "_s + Documenti::kChiaveRighe + kRigheAperte, key).isValid())
+        run(db, u"UPDATE bolte SET flagfa = 'F' WHERE "_s + Documenti::kChiaveTestata, key);
+
+    const InvoiceRun::TotalsResult t =
+        InvoiceRun::totals(iva, InvoiceRun::Charges{r.bolli, r.spese, r.iva_trasporto}, aliquote);
+    if (!t.ok()) return refuse(*t.refusal);
+    w.update(Documenti::RifDocumento{r.bolla.codutente, r.anno, c.numero, r.serie}, InvoiceRun::totalFields(t.totals));
+    tx.commit();
+    out.numero = c.numero;
+    return out;
+}
+
+} // namespace FatturaBolla
