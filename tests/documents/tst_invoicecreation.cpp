@@ -1,0 +1,307 @@
+// The invoice-creation windows' logic on both engines: the goods totals of
+// each source through the VAT summary, the transport charge's VAT, the boxes
+// and customer checks of the main button in their order, the site box, and
+// the receipt of one amount as the register receives it.
+
+#include "fatturafixture.h"
+#include "devices/cashregister.h"
+#include "documents/invoicecreation.h"
+
+using namespace Qt::StringLiterals;
+using namespace FatturaCreazione;
+
+namespace {
+
+Currency eur(const QString& text)
+{
+    return *Currency::parse(text);
+}
+
+} // namespace
+
+class TestInvoiceCreation : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestInstallation> inst_;
+    Database& db() { return inst_->db(); }
+
+    // One line of `table`: number 10 of 2026, company 1.
+    void line(const QString& table, const QString& serie, int bns, const QString& totrig, const QString& iva,
+              const QVariant& bflag1, const QVariant& bflag2 = QVariant(), int quantita = 1, int colli = 1,
+              qint32 numero = 10)
+    {
+        const bool sale = table == u"venmot";
+        QString sql = u"INSERT INTO %1 (codute, bannoc, bnumer, bns, totrig, iva, bflag1, bflag2, quantita, colli%2) "
+                      "VALUES (1, 2026, :n, :b, :t, :i, :f1, :f2, :q, :c%3)"_s
+                          .arg(table, sale ? QString() : u", codtipdoc"_s, sale ? QString() : u", :s"_s);
+        QVariantMap v{{u"n"_s, numero}, {u"b"_s, bns}, {u"t"_s, eur(totrig).units()}, {u"i"_s, iva},
+                      {u"f1"_s, bflag1}, {u"f2"_s, bflag2}, {u"q"_s, quantita}, {u"c"_s, colli}};
+        if (!sale) v.insert(u"s"_s, serie);
+        run(db(), sql, v);
+    }
+
+private slots:
+    void init()
+    {
+        inst_ = std::make_unique<TestInstallation>(companySchema());
+        if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
+        fillInvoiceData(db());
+    }
+    void cleanup() { inst_.reset(); }
+
+    void goodsTotalsPerSource()
+    {
+        // A counter sale: a line without quantity is left out; a free copy
+        // counts in the taxable amount but not in the VAT; an empty kind is a
+        // sale; a line of 0 with an unknown code reaches no summary.
+        line(u"venmot"_s, {}, 1, u"100"_s, u"22"_s, u"V"_s);
+        line(u"venmot"_s, {}, 2, u"50"_s, u"22"_s, u"V"_s, {}, 0);
+        line(u"venmot"_s, {}, 3, u"20"_s, u"04"_s, u"O"_s);
+        line(u"venmot"_s, {}, 4, u"10"_s, u"22"_s, QVariant());
+        line(u"venmot"_s, {}, 5, u"0"_s, u"99"_s, u"V"_s);
+        TotaliMerce t = caltot(db(), {FonteRighe::VenditaBanco, 1, 2026, 10, {}});
+        QVERIFY(t.errore.isEmpty());
+        QVERIFY(t.righe);
+        QCOMPARE(t.imponibile, eur(u"130"_s));
+        QCOMPARE(t.iva, eur(u"24,20"_s));
+
+        // A delivery note: only its series, lines not invoiced and with parcels.
+        line(u"bolmo"_s, u"B1"_s, 1, u"100"_s, u"04"_s, u"V"_s, u"B"_s);
+        line(u"bolmo"_s, u"B1"_s, 2, u"40"_s, u"04"_s, u"V"_s, u"F"_s);
+        line(u"bolmo"_s, u"B1"_s, 3, u"30"_s, u"04"_s, u"V"_s, u"B"_s, 1, 0);
+        line(u"bolmo"_s, u"B1"_s, 4, u"25"_s, u"22"_s, u"V"_s, QVariant());
+        line(u"bolmo"_s, u"B4"_s, 1, u"999"_s, u"22"_s, u"V"_s, u"B"_s);
+        t = caltot(db(), {FonteRighe::Bolla, 1, 2026, 10, u"B1"_s});
+        QCOMPARE(t.imponibile, eur(u"125"_s));
+        QCOMPARE(t.iva, eur(u"9,50"_s));
+
+        // An invoice: every line of its series, the others' left out.
+        line(u"fatmo"_s, u"FA"_s, 1, u"10"_s, u"04"_s, u"V"_s, u"F"_s, 0, 0);
+        line(u"fatmo"_s, u"FA"_s, 2, u"5"_s, u"22"_s, u"S"_s);
+        line(u"fatmo"_s, u"FB"_s, 1, u"70"_s, u"22"_s, u"V"_s);
+        t = caltot(db(), {FonteRighe::Fattura, 1, 2026, 10, u"FA"_s});
+        QCOMPARE(t.imponibile, eur(u"15"_s));
+        QCOMPARE(t.iva, eur(u"0,40"_s));
+
+        // No lines: nothing to show.
+        t = caltot(db(), {FonteRighe::Fattura, 1, 2026, 11, u"FA"_s});
+        QVERIFY(!t.righe);
+        QCOMPARE(t.imponibile, Currency());
+    }
+
+    void refusedLineTotalsNothing()
+    {
+        line(u"fatmo"_s, u"FA"_s, 1, u"10"_s, u"04"_s, u"V"_s);
+        line(u"fatmo"_s, u"FA"_s, 2, u"5"_s, u"99"_s, u"V"_s);
+        const TotaliMerce t = caltot(db(), {FonteRighe::Fattura, 1, 2026, 10, u"FA"_s});
+        QCOMPARE(t.errore, CastellettoIva::messaggio(CastellettoIva::CodiceSconosciuto, u"99"));
+        QCOMPARE(t.imponibile, Currency());
+        QCOMPARE(t.iva, Currency());
+    }
+
+    void transportVat_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("charge");
+        QTest::addColumn<QString>("vat");
+        QTest::newRow("10 at 22") << u"22"_s << u"10"_s << u"2,20"_s;
+        QTest::newRow("half cent to even, down") << u"10"_s << u"0,25"_s << u"0,02"_s;
+        QTest::newRow("half cent to even, up") << u"10"_s << u"0,35"_s << u"0,04"_s;
+        QTest::newRow("just above a half cent") << u"04"_s << u"0,1251"_s << u"0,01"_s;
+        QTest::newRow("negative charge") << u"10"_s << u"-0,35"_s << u"-0,04"_s;
+        QTest::newRow("no code") << u"  "_s << u"10"_s << u"0"_s;
+        QTest::newRow("code without a rate") << u"33"_s << u"10"_s << u"0"_s;
+        QTest::newRow("no charge") << u"22"_s << u"0"_s << u"0"_s;
+    }
+    void transportVat()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, charge);
+        QFETCH(QString, vat);
+        QCOMPARE(ivaSpese(db(), code, eur(charge)), eur(vat));
+    }
+
+    void totalsBox()
+    {
+        Riquadro r{eur(u"100"_s), eur(u"22"_s), eur(u"10"_s), eur(u"2,20"_s), eur(u"2"_s)};
+        QCOMPARE(r.totiva(), eur(u"24,20"_s));
+        // The stamp duty is part of the invoice's total.
+        QCOMPARE(r.totale(), eur(u"136,20"_s));
+    }
+
+    void boxes_data()
+    {
+        QTest::addColumn<QStringList>("typed");   // data1w data2w datascow colliw pesow spesew scontrinow
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("message");
+        const QStringList ok{u"15/06/2026"_s, u""_s, u""_s, u"3"_s, u"2,5"_s, u"10,00"_s, u"12"_s};
+        auto with = [&](int i, const QString& text) {
+            QStringList l = ok;
+            l[i] = text;
+            return l;
+        };
+        QTest::newRow("all good") << ok << QString() << QString();
+        QTest::newRow("no invoice date") << with(0, u"  "_s) << u"data1w"_s << kDataMancante;
+        QTest::newRow("invoice date no date") << with(0, u"31/02/2026"_s) << u"data1w"_s << kDataErrata;
+        QTest::newRow("dispatch date no date") << with(1, u"xx"_s) << u"data2w"_s << kDataErrata;
+        QTest::newRow("receipt date no date") << with(2, u"32/1/26"_s) << u"datascow"_s << kDataErrata;
+        QTest::newRow("parcels") << with(3, u"3a"_s) << u"colliw"_s << kNonNumerico.arg(u"Nr.Colli"_s);
+        QTest::newRow("weight") << with(4, u"due"_s) << u"pesow"_s << kNonNumerico.arg(u"Peso(Kg)"_s);
+        QTest::newRow("charge") << with(5, u"10,x"_s) << u"spesew"_s << kNonNumerico.arg(u"Spese Trasporto"_s);
+        QTest::newRow("receipt number") << with(6, u"12b"_s) << u"scontrinow"_s << kNonNumerico.arg(u"Scontrino Nr."_s);
+        // The first box wrong is named, in the order of the checks.
+        QStringList two = with(1, u"xx"_s);
+        two[4] = u"due"_s;
+        QTest::newRow("two wrong") << two << u"data2w"_s << kDataErrata;
+    }
+    void boxes()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, column);
+        QFETCH(QString, message);
+        const Caselle c{typed[0], typed[1], typed[2], typed[3], typed[4], typed[5], typed[6]};
+        const LetturaCaselle l = leggiCaselle(c, kOggi);
+        QCOMPARE(l.rifiuto.has_value(), !column.isEmpty());
+        if (l.rifiuto) {
+            QCOMPARE(l.rifiuto->column, column);
+            QCOMPARE(l.rifiuto->message, message);
+        }
+    }
+
+    void emptyBoxesRead()
+    {
+        const LetturaCaselle l = leggiCaselle({u"15/6/26"_s, {}, {}, {}, {}, {}, {}}, kOggi);
+        QVERIFY(!l.rifiuto);
+        QCOMPARE(l.letti.dataor, QDate(2026, 6, 15));
+        QVERIFY(l.letti.dataus.isNull());
+        QVERIFY(l.letti.datasco.isNull());
+        QCOMPARE(l.letti.colli, 0);
+        QCOMPARE(l.letti.spese, Currency());
+        QCOMPARE(l.letti.scontrino, u"0"_s);
+    }
+
+    void customerChecks_data()
+    {
+        QTest::addColumn<QString>("indirizzo");
+        QTest::addColumn<QString>("piva");
+        QTest::addColumn<QString>("codfis");
+        QTest::addColumn<QString>("citta");
+        QTest::addColumn<QString>("cap");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("complete") << u"Via Roma 1"_s << u"01234567890"_s << u""_s << u"Roma"_s << u"00100"_s << QString();
+        QTest::newRow("tax code only") << u"Via Roma 1"_s << u""_s << u"RSSMRA80A01H501U"_s << u"Roma"_s << u"00100"_s
+                                       << QString();
+        QTest::newRow("no address first") << u""_s << u""_s << u""_s << u""_s << u""_s << kIndirizzo;
+        QTest::newRow("neither VAT number nor tax code") << u"Via Roma 1"_s << u""_s << u""_s << u""_s << u""_s
+                                                         << kPartitaIva;
+        QTest::newRow("no town") << u"Via Roma 1"_s << u"01234567890"_s << u""_s << u""_s << u""_s << kCitta;
+        QTest::newRow("no postcode") << u"Via Roma 1"_s << u"01234567890"_s << u""_s << u"Roma"_s << u""_s << kCap;
+    }
+    void customerChecks()
+    {
+        QFETCH(QString, indirizzo);
+        QFETCH(QString, piva);
+        QFETCH(QString, codfis);
+        QFETCH(QString, citta);
+        QFETCH(QString, cap);
+        QFETCH(QString, message);
+        run(db(), u"UPDATE clienti SET indirizzo = :i, piva = :p, codfis = :f, citta = :c, cap = :k WHERE codcliente = 2"_s,
+            {{u"i"_s, indirizzo}, {u"p"_s, piva}, {u"f"_s, codfis}, {u"c"_s, citta}, {u"k"_s, cap}});
+        const auto r = controllaCliente(db(), 2);
+        QCOMPARE(r ? r->message : QString(), message);
+    }
+
+    void customerMissingOrNone()
+    {
+        QCOMPARE(controllaCliente(db(), 0)->message, kClienteNullo);
+        QCOMPARE(controllaCliente(db(), 0)->style, int(Msg::Information));
+        // A customer not stored passes; one stored with empty fields (Null) does not.
+        QVERIFY(!controllaCliente(db(), 777));
+        QCOMPARE(controllaCliente(db(), 3)->message, kIndirizzo);
+        QCOMPARE(controllaCliente(db(), 3)->style, int(Msg::Critical));
+    }
+
+    void siteBox()
+    {
+        run(db(), u"INSERT INTO sedi (codcliente, codsed, desede, indirizzo, cap, citta, provincia) "
+                  "VALUES (2, 3, 'MAGAZZINO NORD', 'Via Po 2', '20100', 'Milano', 'MI')"_s);
+        SceltaSede s = confermaSede(db(), 2, u"3"_s);
+        QVERIFY(!s.rifiuto);
+        QCOMPARE(s.sede.desede, u"MAGAZZINO NORD"_s);
+        QCOMPARE(s.sede.provincia, u"MI"_s);
+        for (const QString& none : {u""_s, u"0"_s, u"  "_s}) {
+            s = confermaSede(db(), 2, none);
+            QVERIFY(!s.rifiuto);
+            QCOMPARE(s.sede.codsed, qint16(0));
+        }
+        // Another customer's site and an unknown code are refused alike.
+        for (const QString& unknown : {u"4"_s, u"3x"_s}) {
+            s = confermaSede(db(), 2, unknown);
+            QVERIFY(s.rifiuto);
+            QCOMPARE(s.rifiuto->message, kSedeInesistente);
+        }
+        QVERIFY(confermaSede(db(), 3, u"3"_s).rifiuto);
+    }
+
+    void combosAndTexts()
+    {
+        const QList<MasterItem> porti = voci(db(), Combo::Porto);
+        QCOMPARE(porti.size(), 2);
+        QCOMPARE(porti.first().name, u"Porto Assegnato"_s);   // by description
+        QCOMPARE(descrizione(db(), Combo::Causale, 1).value_or(QString()), u"Vendita"_s);
+        QVERIFY(!descrizione(db(), Combo::Aspetto, 9));
+        QCOMPARE(descrizione(db(), Combo::Pagamento, 12).value_or(QString()), u"Contanti"_s);
+        QVERIFY(!importoPorto(db(), 0));   // a term without a charge
+        run(db(), u"UPDATE porto SET importo = :i WHERE codpor = 1"_s, {{u"i"_s, eur(u"7,50"_s).units()}});
+        QCOMPARE(importoPorto(db(), 1).value_or(Currency()), eur(u"7,50"_s));
+        QVERIFY(!importoPorto(db(), 5));
+        QCOMPARE(testoTrasporto(u"Porto"_s), u"Porto"_s.leftJustified(25));
+        QCOMPARE(testoTrasporto(QString(30, u'x')), QString(25, u'x'));
+    }
+
+    void receiptCommands_data()
+    {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QStringList>("commands");
+        QTest::newRow("25,00") << u"25,00"_s << QStringList{u"2500H1R"_s, u"1T"_s};
+        QTest::newRow("-7,50") << u"-7,50"_s << QStringList{u"9M750H1R"_s, u"1T"_s};
+        QTest::newRow("0,00") << u"0,00"_s << QStringList{u"000H1R"_s, u"1T"_s};
+        QTest::newRow("0,50") << u"0,50"_s << QStringList{u"050H1R"_s, u"1T"_s};
+        QTest::newRow("999.999,99") << u"999.999,99"_s << QStringList{u"99999999H1R"_s, u"1T"_s};
+        QTest::newRow("1.000.000,00 refused") << u"1.000.000,00"_s << QStringList();
+    }
+    void receiptCommands()
+    {
+        QFETCH(QString, total);
+        QFETCH(QStringList, commands);
+        const RegisterJob job = scontrinoFattura(eur(total));
+        QCOMPARE(job.commands, commands);
+        QCOMPARE(job.refusal.isEmpty(), !commands.isEmpty());
+    }
+
+    void receiptSentOrRefused()
+    {
+        auto line = std::make_unique<MemorySerialLine>();
+        MemorySerialLine* mem = line.get();
+        CashRegister reg(std::move(line));
+        reg.setPortName(u"/dev/ttyS0"_s);
+        QCOMPARE(inviaScontrino(reg, eur(u"25"_s)), QString());
+        QCOMPARE(mem->written(), QByteArray("2500H1R1T"));
+        mem->clearWritten();
+        // Too long for the field: refused before the port is even opened.
+        const int opens = mem->opens();
+        QCOMPARE(inviaScontrino(reg, eur(u"1000000"_s)), kScontrinoFuoriCampo);
+        QCOMPARE(mem->opens(), opens);
+        QCOMPARE(mem->written(), QByteArray());
+        // A port that does not open, a write that fails: said, not silent.
+        mem->setOpenFailure(SerialStatus::NotFound);
+        QVERIFY(!inviaScontrino(reg, eur(u"25"_s)).isEmpty());
+        mem->setOpenFailure(SerialStatus::Ok);
+        mem->failWriteAfter(1);
+        QVERIFY(!inviaScontrino(reg, eur(u"25"_s)).isEmpty());
+        QCOMPARE(mem->written(), QByteArray("2500H1R"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInvoiceCreation)
+#include "tst_invoicecreation.moc"
