@@ -1,6 +1,7 @@
 #include "documents/windows.h"
 
 #include "documents/bol01.h"
+#include "documents/bol02a.h"
 #include "documents/bol04.h"
 #include "documents/bol05.h"
 #include "documents/fat01.h"
@@ -18,4 +19,5 @@ void registerDocumentsWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("fat01"), [](Session& s, WindowRegistry& r) { return new Fat01(s, r); });
     registry.add(QStringLiteral("fat02"), [](Session& s, WindowRegistry& r) { return new Fat02(s, r); });
     registry.add(QStringLiteral("bol01a"), [](Session& s, WindowRegistry& r) { return new Bol01a(s, r); });
+    registry.add(QStringLiteral("bol02a"), [](Session& s, WindowRegistry& r) { return new Bol02a(s, r); });
 }
