@@ -131,7 +131,7 @@ std::optional<Refusal> fatturaRiga(Database& db, InvoiceRun::InvoiceWriter& w, A
                {u"databo"_s, QVariant(QMetaType::fromType<QDate>())}, {u"codtipdocbo"_s, fixedText(r.bolla.serie, 2)},
                {u"bnsbo"_s, bns}});
 
-    Documenti::sovrascriviUltimoPrezzo(db, {r.bolla.codutente, c.cliente, articoli, r.data_doc, l});
+    Documenti::sovrascriviUltimoPrezzo(db, {r.bolla.codutente, c.cliente, articoli, r.data_doc, quantita, l});
 
     // The copies leave stock once: here only when the note did not move them.
     stock.agg_vendita(c.vendita, articoli, qint32(q), r.data_doc);

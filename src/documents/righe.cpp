@@ -128,7 +128,7 @@ void sovrascriviUltimoPrezzo(Database& db, const UltimeCondizioni& u)
     const QVariantMap& l = u.riga;
     QVariantMap v = k;
     v.insert(u"d"_s, u.bdator.isValid() ? QVariant(u.bdator) : QVariant(QMetaType::fromType<QDate>()));
-    v.insert(u"q"_s, l.value(u"quantita"_s).toLongLong());
+    v.insert(u"q"_s, u.quantita);
     v.insert(u"co"_s, l.value(u"colli"_s).toLongLong());
     v.insert(u"des"_s, l.value(u"descrizione"_s).toString());
     v.insert(u"sc"_s, l.value(u"sconto"_s).toDouble());

@@ -78,7 +78,8 @@ struct UltimeCondizioni {
     qint32 codcli = 0;
     QString articoli;     // the title code as the line holds it; a blank code has its row too
     QDate bdator;         // the document's date
-    QVariantMap riga;     // the line by lower-case column names
+    qint64 quantita = 0;  // the line's quantity, in copies
+    QVariantMap riga;     // the line by lower-case column names (its colli, imballo, prices, ...)
 };
 void sovrascriviUltimoPrezzo(Database& db, const UltimeCondizioni& u);
 
