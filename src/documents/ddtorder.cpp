@@ -219,6 +219,7 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
                {u"numord"_s, e.ordine}});
 
     AggiornaMagazzino stock(db, clock);
+    Documenti::UltimiPrezzi ultimi(db);
     qint64 nextLine = lastLine;
     Query lines = run(db,
                       u"SELECT * FROM movimenti WHERE "_s + kOrderLines
@@ -242,7 +243,7 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
             if (um.isValid()) unitam = um.toString();
         }
         const qint32 quantita = qint32(money(l.value(u"quantita"_s)).wholeFloor());
-        Documenti::sovrascriviUltimoPrezzo(db, {e.codutente, out.cliente, code.trimmed, t.data_doc, quantita, l});
+        ultimi.sovrascrivi({e.codutente, out.cliente, code.trimmed, t.data_doc, quantita, l});
         stock.agg_vendita(e.tipo.movimento, code.trimmed, quantita, t.data_doc);
         const qint64 rest = l.value(u"colli"_s).toLongLong() - quantita;
         if (rest != 0) {

@@ -48,17 +48,33 @@ struct Contesto {
     qint32 resto = 0;             // the last line number of the note, raised by each remainder line
 };
 
+// What writes the lines of one run, each statement prepared once.
+struct Scrittura {
+    Scrittura(Database& db, const Clock& clock, const AliquoteIva& aliquote)
+        : db(db), w(db), stock(db, clock), iva(aliquote), prezzi(db)
+    {
+    }
+    Database& db;
+    InvoiceRun::InvoiceWriter w;
+    AggiornaMagazzino stock;
+    CastellettoIva iva;
+    Documenti::UltimiPrezzi prezzi;
+    std::optional<Query> titolo;
+};
+
 // The title's unit, and the title marked as moved by an invoice; a blank or
 // unknown code keeps the line's unit.
-QString segnaTitolo(Database& db, const QString& articoli, const QString& unitamRiga)
+QString segnaTitolo(Scrittura& out, const QString& articoli, const QString& unitamRiga)
 {
     const CodiceTitolo code(articoli);
     if (code.blank()) return unitamRiga;
-    const QVariantMap k{{u"c"_s, code.trimmed}, {u"p"_s, code.padded}};
-    const QVariant um = scalar(db, u"SELECT umart FROM articoli WHERE codart IN (:c, :p)"_s, k);
-    if (!um.isValid()) return unitamRiga;
-    run(db, u"UPDATE articoli SET tipges = 'M' WHERE codart IN (:c, :p)"_s, k);
-    return um.toString();
+    if (!out.titolo)
+        out.titolo.emplace(out.db, u"UPDATE articoli SET tipges = 'M' WHERE codart IN (:c, :p) RETURNING umart"_s);
+    Query& q = *out.titolo;
+    q.bind(u"c"_s, code.trimmed).bind(u"p"_s, code.padded).exec();
+    const QString um = q.next() ? q.value(0).toString() : unitamRiga;
+    q.raw().finish();
+    return um;
 }
 
 // The invoice header from the note and the window; the totals follow once
@@ -102,8 +118,7 @@ QVariantMap campiTestata(const Richiesta& r, const QVariantMap& bolla, qint32 nu
 
 // One note line: its invoice line, the customer's last terms, stock and
 // consignment, its remainder, and its mark.
-std::optional<Refusal> fatturaRiga(Database& db, InvoiceRun::InvoiceWriter& w, AggiornaMagazzino& stock, CastellettoIva& iva, Contesto& c,
-                                   const QVariantMap& l, qint32 riga)
+std::optional<Refusal> fatturaRiga(Scrittura& out, Contesto& c, const QVariantMap& l, qint32 riga)
 {
     const Richiesta& r = c.r;
     const QString articoli = l.value(u"articoli"_s).toString();
@@ -117,8 +132,8 @@ std::optional<Refusal> fatturaRiga(Database& db, InvoiceRun::InvoiceWriter& w, A
     const QString bflag1 = l.value(u"bflag1"_s).toString();
     const qint32 bns = qint32(l.value(u"bns"_s).toLongLong());
 
-    const QString unitam = segnaTitolo(db, articoli, l.value(u"unitam"_s).toString());
-    w.line({{u"codute"_s, r.bolla.codutente}, {u"bannoc"_s, r.anno}, {u"bnumer"_s, c.numero},
+    const QString unitam = segnaTitolo(out, articoli, l.value(u"unitam"_s).toString());
+    out.w.line({{u"codute"_s, r.bolla.codutente}, {u"bannoc"_s, r.anno}, {u"bnumer"_s, c.numero},
                {u"codtipdoc"_s, fixedText(r.serie, 2)}, {u"bns"_s, riga}, {u"bdator"_s, dateValue(r.data_doc)},
                {u"articoli"_s, articoli}, {u"unitam"_s, unitam.left(2)}, {u"imballo"_s, l.value(u"imballo"_s)},
                {u"prezzo"_s, money(prezzo.rounded(2))}, {u"costof"_s, money(costof.rounded(2))},
@@ -131,23 +146,23 @@ std::optional<Refusal> fatturaRiga(Database& db, InvoiceRun::InvoiceWriter& w, A
                {u"databo"_s, QVariant(QMetaType::fromType<QDate>())}, {u"codtipdocbo"_s, fixedText(r.bolla.serie, 2)},
                {u"bnsbo"_s, bns}});
 
-    Documenti::sovrascriviUltimoPrezzo(db, {r.bolla.codutente, c.cliente, articoli, r.data_doc, quantita, l});
+    out.prezzi.sovrascrivi({r.bolla.codutente, c.cliente, articoli, r.data_doc, quantita, l});
 
     // The copies leave stock once: here only when the note did not move them.
-    stock.agg_vendita(c.vendita, articoli, qint32(q), r.data_doc);
-    if (c.contoDeposito) stock.agg_vendita(TipoMovimento{false, true}, articoli, qint32(-q), r.data_doc);
+    out.stock.agg_vendita(c.vendita, articoli, qint32(q), r.data_doc);
+    if (c.contoDeposito) out.stock.agg_vendita(TipoMovimento{false, true}, articoli, qint32(-q), r.data_doc);
 
     // A line worth nothing is not summed: the window's totals leave it out too.
     if (!totrig.isZero()) {
         const QChar kind = bflag1.isEmpty() ? u'V' : bflag1.front();
-        if (std::optional<Refusal> why = InvoiceRun::addToSummary(iva, l.value(u"iva"_s).toString(), totrig, kind))
+        if (std::optional<Refusal> why = InvoiceRun::addToSummary(out.iva, l.value(u"iva"_s).toString(), totrig, kind))
             return why;
     }
 
     const qint64 resto = quantita - q;
     if (resto != 0) {
         const Currency prezzo2 = prezzo.rounded(2);
-        w.insert(u"bolmo"_s,
+        out.w.insert(u"bolmo"_s,
                  {{u"codute"_s, r.bolla.codutente}, {u"bannoc"_s, r.bolla.anno}, {u"bnumer"_s, r.bolla.numero},
                    {u"codtipdoc"_s, l.value(u"codtipdoc"_s)}, {u"bns"_s, ++c.resto}, {u"bdator"_s, l.value(u"bdator"_s)},
                    {u"articoli"_s, articoli}, {u"unitam"_s, l.value(u"unitam"_s)}, {u"imballo"_s, 1},
@@ -159,9 +174,7 @@ std::optional<Refusal> fatturaRiga(Database& db, InvoiceRun::InvoiceWriter& w, A
                    {u"scopro"_s, l.value(u"scopro"_s)}, {u"przpro"_s, money(Currency())}, {u"sconto"_s, sconto},
                    {u"commesso"_s, l.value(u"commesso"_s)}, {u"tipmov"_s, l.value(u"tipmov"_s)}});
     }
-    QVariantMap chiave = chiaveDocumento(r.bolla);
-    chiave.insert(u"b"_s, bns);
-    return InvoiceRun::markOnce(db, u"bolmo"_s, u"bflag2"_s, Documenti::kChiaveRighe + u" AND bns = :b"_s, chiave, 1);
+    return std::nullopt;
 }
 
 } // namespace
@@ -215,24 +228,30 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
     c.resto = qint32(scalar(db, u"SELECT COALESCE(MAX(bns), 0) FROM bolmo WHERE "_s + Documenti::kChiaveRighe, key)
                          .toLongLong());
 
-    InvoiceRun::InvoiceWriter w(db);
-    w.header(campiTestata(r, *bolla, c.numero));
-    InvoiceRun::raiseCounter(db, counter, c.numero);
-
     const AliquoteIva aliquote = AliquoteIva::carica(db);
-    CastellettoIva iva(aliquote);
-    AggiornaMagazzino stock(db, clock);
+    Scrittura scrittura(db, clock, aliquote);
+    scrittura.w.header(campiTestata(r, *bolla, c.numero));
+    InvoiceRun::raiseCounter(db, counter, c.numero);
     qint32 riga = 0;
     for (const QVariantMap& l : righe)
-        if (std::optional<Refusal> why = fatturaRiga(db, w, stock, iva, c, l, ++riga)) return refuse(*why);
+        if (std::optional<Refusal> why = fatturaRiga(scrittura, c, l, ++riga)) return refuse(*why);
+    // Every line taken is closed while still open, or the run is undone: the
+    // remainders are numbered above them, and no open line was left out.
+    QVariantMap prese = key;
+    prese.insert(u"ultima"_s, righe.last().value(u"bns"_s));
+    if (std::optional<Refusal> why =
+            InvoiceRun::markOnce(db, u"bolmo"_s, u"bflag2"_s,
+                                 Documenti::kChiaveRighe + u" AND bns <= :ultima AND bflag2 IS NOT NULL"_s, prese,
+                                 int(righe.size())))
+        return refuse(*why);
 
     if (!scalar(db, u"SELECT 1 FROM bolmo WHERE "_s + Documenti::kChiaveRighe + kRigheAperte, key).isValid())
         run(db, u"UPDATE bolte SET flagfa = 'F' WHERE "_s + Documenti::kChiaveTestata, key);
 
     const InvoiceRun::TotalsResult t =
-        InvoiceRun::totals(iva, InvoiceRun::Charges{r.bolli, r.spese, r.iva_trasporto}, aliquote);
+        InvoiceRun::totals(scrittura.iva, InvoiceRun::Charges{r.bolli, r.spese, r.iva_trasporto}, aliquote);
     if (!t.ok()) return refuse(*t.refusal);
-    w.update(Documenti::RifDocumento{r.bolla.codutente, r.anno, c.numero, r.serie}, InvoiceRun::totalFields(t.totals));
+    scrittura.w.update(Documenti::RifDocumento{r.bolla.codutente, r.anno, c.numero, r.serie}, InvoiceRun::totalFields(t.totals));
     tx.commit();
     out.numero = c.numero;
     return out;

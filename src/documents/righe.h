@@ -13,9 +13,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
 
 class Database;
+class Query;
 
 namespace Documenti {
 
@@ -81,6 +83,16 @@ struct UltimeCondizioni {
     qint64 quantita = 0;  // the line's quantity, in copies
     QVariantMap riga;     // the line by lower-case column names (its colli, imballo, prices, ...)
 };
-void sovrascriviUltimoPrezzo(Database& db, const UltimeCondizioni& u);
+// One statement, prepared once for the many lines of a run.
+class UltimiPrezzi {
+public:
+    explicit UltimiPrezzi(Database& db);
+    ~UltimiPrezzi();
+    void sovrascrivi(const UltimeCondizioni& u);
+
+private:
+    Database& db_;
+    std::unique_ptr<Query> upsert_;
+};
 
 } // namespace Documenti
