@@ -116,8 +116,21 @@ QVariantMap campiTestata(const Richiesta& r, const QVariantMap& bolla, qint32 nu
             {u"numord"_s, r.numord.left(20)}};
 }
 
+// What an invoice line and a remainder line both copy from the note line:
+// the title, its terms, and its price and costs to the cent.
+QVariantMap copiaRiga(const QVariantMap& l)
+{
+    QVariantMap m;
+    for (const QString& f : {u"articoli"_s, u"descrizione"_s, u"iva"_s, u"eanrig"_s, u"codafo"_s, u"scopro"_s, u"sconto"_s,
+                            u"commesso"_s, u"tipmov"_s, u"bflag1"_s})
+        m.insert(f, l.value(f));
+    for (const QString& f : {u"prezzo"_s, u"costof"_s, u"cosmp"_s}) m.insert(f, money(currencyFromVariant(l.value(f)).rounded(2)));
+    m.insert(u"przpro"_s, money(Currency()));
+    return m;
+}
+
 // One note line: its invoice line, the customer's last terms, stock and
-// consignment, its remainder, and its mark.
+// consignment, its part in the VAT summary and its remainder.
 std::optional<Refusal> fatturaRiga(Scrittura& out, Contesto& c, const QVariantMap& l, qint32 riga)
 {
     const Richiesta& r = c.r;
@@ -125,26 +138,19 @@ std::optional<Refusal> fatturaRiga(Scrittura& out, Contesto& c, const QVariantMa
     const qint64 quantita = l.value(u"quantita"_s).toLongLong();
     const qint64 q = quantitaDaFatturare(l.value(u"colli"_s), quantita);
     const Currency prezzo = currencyFromVariant(l.value(u"prezzo"_s));
-    const Currency costof = currencyFromVariant(l.value(u"costof"_s));
-    const Currency cosmp = currencyFromVariant(l.value(u"cosmp"_s));
     const Currency totrig = currencyFromVariant(l.value(u"totrig"_s));
-    const double sconto = l.value(u"sconto"_s).toDouble();
     const QString bflag1 = l.value(u"bflag1"_s).toString();
     const qint32 bns = qint32(l.value(u"bns"_s).toLongLong());
 
-    const QString unitam = segnaTitolo(out, articoli, l.value(u"unitam"_s).toString());
-    out.w.line({{u"codute"_s, r.bolla.codutente}, {u"bannoc"_s, r.anno}, {u"bnumer"_s, c.numero},
-               {u"codtipdoc"_s, fixedText(r.serie, 2)}, {u"bns"_s, riga}, {u"bdator"_s, dateValue(r.data_doc)},
-               {u"articoli"_s, articoli}, {u"unitam"_s, unitam.left(2)}, {u"imballo"_s, l.value(u"imballo"_s)},
-               {u"prezzo"_s, money(prezzo.rounded(2))}, {u"costof"_s, money(costof.rounded(2))},
-               {u"cosmp"_s, money(cosmp.rounded(2))}, {u"quantita"_s, q}, {u"colli"_s, l.value(u"colli"_s).toLongLong()},
-               {u"bflag1"_s, bflag1}, {u"bflag2"_s, l.value(u"bflag2"_s)}, {u"descrizione"_s, l.value(u"descrizione"_s)},
-               {u"iva"_s, l.value(u"iva"_s)}, {u"totrig"_s, money(totrig)}, {u"eanrig"_s, l.value(u"eanrig"_s)},
-               {u"codafo"_s, l.value(u"codafo"_s)}, {u"scopro"_s, l.value(u"scopro"_s)}, {u"przpro"_s, money(Currency())},
-               {u"sconto"_s, sconto}, {u"commesso"_s, l.value(u"commesso"_s)}, {u"tipmov"_s, l.value(u"tipmov"_s)},
-               {u"annobo"_s, r.bolla.anno}, {u"numbo"_s, r.bolla.numero},
-               {u"databo"_s, QVariant(QMetaType::fromType<QDate>())}, {u"codtipdocbo"_s, fixedText(r.bolla.serie, 2)},
-               {u"bnsbo"_s, bns}});
+    QVariantMap f = copiaRiga(l);
+    f.insert({{u"codute"_s, r.bolla.codutente}, {u"bannoc"_s, r.anno}, {u"bnumer"_s, c.numero},
+              {u"codtipdoc"_s, fixedText(r.serie, 2)}, {u"bns"_s, riga}, {u"bdator"_s, dateValue(r.data_doc)},
+              {u"unitam"_s, segnaTitolo(out, articoli, l.value(u"unitam"_s).toString()).left(2)},
+              {u"imballo"_s, l.value(u"imballo"_s)}, {u"quantita"_s, q}, {u"colli"_s, l.value(u"colli"_s).toLongLong()},
+              {u"bflag2"_s, l.value(u"bflag2"_s)}, {u"totrig"_s, money(totrig)}, {u"annobo"_s, r.bolla.anno},
+              {u"numbo"_s, r.bolla.numero}, {u"databo"_s, dateValue(QDate())},
+              {u"codtipdocbo"_s, fixedText(r.bolla.serie, 2)}, {u"bnsbo"_s, bns}});
+    out.w.line(f);
 
     out.prezzi.sovrascrivi({r.bolla.codutente, c.cliente, articoli, r.data_doc, quantita, l});
 
@@ -161,18 +167,13 @@ std::optional<Refusal> fatturaRiga(Scrittura& out, Contesto& c, const QVariantMa
 
     const qint64 resto = quantita - q;
     if (resto != 0) {
-        const Currency prezzo2 = prezzo.rounded(2);
-        out.w.insert(u"bolmo"_s,
-                 {{u"codute"_s, r.bolla.codutente}, {u"bannoc"_s, r.bolla.anno}, {u"bnumer"_s, r.bolla.numero},
-                   {u"codtipdoc"_s, l.value(u"codtipdoc"_s)}, {u"bns"_s, ++c.resto}, {u"bdator"_s, l.value(u"bdator"_s)},
-                   {u"articoli"_s, articoli}, {u"unitam"_s, l.value(u"unitam"_s)}, {u"imballo"_s, 1},
-                   {u"prezzo"_s, money(prezzo2)}, {u"costof"_s, money(costof.rounded(2))},
-                   {u"cosmp"_s, money(cosmp.rounded(2))}, {u"quantita"_s, resto}, {u"bflag1"_s, bflag1},
-                   {u"bflag2"_s, u"B"_s}, {u"descrizione"_s, l.value(u"descrizione"_s)}, {u"iva"_s, l.value(u"iva"_s)},
-                   {u"totrig"_s, money(Ddt::totaleRiga(prezzo2, resto, 0, sconto))},
-                   {u"eanrig"_s, l.value(u"eanrig"_s)}, {u"colli"_s, 0}, {u"codafo"_s, l.value(u"codafo"_s)},
-                   {u"scopro"_s, l.value(u"scopro"_s)}, {u"przpro"_s, money(Currency())}, {u"sconto"_s, sconto},
-                   {u"commesso"_s, l.value(u"commesso"_s)}, {u"tipmov"_s, l.value(u"tipmov"_s)}});
+        QVariantMap rest = copiaRiga(l);
+        rest.insert({{u"codute"_s, r.bolla.codutente}, {u"bannoc"_s, r.bolla.anno}, {u"bnumer"_s, r.bolla.numero},
+                     {u"codtipdoc"_s, l.value(u"codtipdoc"_s)}, {u"bns"_s, ++c.resto}, {u"bdator"_s, l.value(u"bdator"_s)},
+                     {u"unitam"_s, l.value(u"unitam"_s)}, {u"imballo"_s, 1}, {u"quantita"_s, resto}, {u"colli"_s, 0},
+                     {u"bflag2"_s, u"B"_s},
+                     {u"totrig"_s, money(Ddt::totaleRiga(prezzo.rounded(2), resto, 0, l.value(u"sconto"_s).toDouble()))}});
+        out.w.insert(u"bolmo"_s, rest);
     }
     return std::nullopt;
 }
@@ -235,8 +236,9 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
     qint32 riga = 0;
     for (const QVariantMap& l : righe)
         if (std::optional<Refusal> why = fatturaRiga(scrittura, c, l, ++riga)) return refuse(*why);
-    // Every line taken is closed while still open, or the run is undone: the
-    // remainders are numbered above them, and no open line was left out.
+    // The lines taken are closed only while still open: one that another
+    // workstation invoiced meanwhile undoes the whole run. The remainders,
+    // above the note's highest line, stay open.
     QVariantMap prese = key;
     prese.insert(u"ultima"_s, righe.last().value(u"bns"_s));
     if (std::optional<Refusal> why =
@@ -251,7 +253,8 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
     const InvoiceRun::TotalsResult t =
         InvoiceRun::totals(scrittura.iva, InvoiceRun::Charges{r.bolli, r.spese, r.iva_trasporto}, aliquote);
     if (!t.ok()) return refuse(*t.refusal);
-    scrittura.w.update(Documenti::RifDocumento{r.bolla.codutente, r.anno, c.numero, r.serie}, InvoiceRun::totalFields(t.totals));
+    scrittura.w.update(Documenti::RifDocumento{r.bolla.codutente, r.anno, c.numero, r.serie},
+                       InvoiceRun::totalFields(t.totals));
     tx.commit();
     out.numero = c.numero;
     return out;
