@@ -6,6 +6,7 @@
 #include "fatturafixture.h"
 #include "faults.h"
 #include "db/transaction.h"
+#include "documents/ddtorder.h"
 #include "documents/invoicerun.h"
 #include "documents/noteinvoice.h"
 
@@ -288,6 +289,40 @@ private slots:
         QCOMPARE(money(value(u"SELECT totimp FROM fatte"_s)), eur("120"));
     }
 
+    void noteFromTheOrderRunIsInvoicedWithoutMovingStockAgain()
+    {
+        insertRow(db(), u"testa"_s, {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, 5}, {u"cliente"_s, 2},
+                                    {u"dsccliente"_s, u"ROSSI MARIO"_s}, {u"codpagamento"_s, 12}});
+        for (qint32 b : {1, 2})
+            insertRow(db(), u"movimenti"_s,
+                      {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 5}, {u"bns"_s, b},
+                       {u"articoli"_s, b == 1 ? kTitoloA : kTitoloB}, {u"colli"_s, 3 * b},
+                       {u"quantita"_s, QVariant::fromValue(Currency::fromWhole(3 * b))},
+                       {u"prezzo"_s, QVariant::fromValue(eur("10"))},
+                       {u"totrig"_s, QVariant::fromValue(Currency::fromWhole(30 * b))}, {u"iva"_s, u"04"_s},
+                       {u"bflag1"_s, u"V"_s}, {u"bflag2"_s, u"O"_s}});
+        Ddt::Elabora o;
+        o.codutente = 1;
+        o.anno = 2026;
+        o.ordine = 5;
+        o.cod_tipo_doc = u"DDTVEN"_s;
+        o.tipo = Ddt::leggiTipo(db(), u"DDTVEN"_s);
+        o.trasporto.data_doc = kOggi;
+        const Ddt::EsitoElabora nota = Ddt::elabora(db(), clock_, o);
+        QVERIFY(!nota.rifiuto);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM bolmo WHERE colli <> 0"_s), 0);
+        QCOMPARE(count(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}), 7);
+
+        const Esito e = invoice(request(nota.numero, u"B1"_s));
+        QVERIFY(!e.rifiuto);
+        QCOMPARE(line(u"fatmo"_s, e.numero, 1, u"FA"_s).value(u"quantita"_s).toLongLong(), 3);
+        QCOMPARE(line(u"fatmo"_s, e.numero, 2, u"FA"_s).value(u"quantita"_s).toLongLong(), 6);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM bolmo"_s), 2);
+        QCOMPARE(flagfa(nota.numero, u"B1"_s), u"F"_s);
+        QCOMPARE(money(value(u"SELECT totimp FROM fatte"_s)), eur("90"));
+        QCOMPARE(count(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}), 7);
+    }
+
     void pricesRoundOnLinesAndStayWholeInLastTerms()
     {
         storeNote(1);
@@ -445,8 +480,8 @@ private slots:
 
     void oneFullOnePartialKeepTheNoteOpen()
     {
-        run(db(), u"UPDATE bolte SET flagfa = 'C'"_s);
         storeNote(1);
+        run(db(), u"UPDATE bolte SET flagfa = 'C'"_s);   // a blocked note is invoiced all the same
         storeLine(1, Linea{});
         Linea l;
         l.bns = 2;
@@ -457,7 +492,7 @@ private slots:
         QCOMPARE(noteLine(2).value(u"bflag2"_s).toString(), u"F"_s);
         QCOMPARE(noteLine(3).value(u"quantita"_s).toLongLong(), 9);
         QCOMPARE(count(u"SELECT COUNT(*) FROM bolmo"_s), 3);
-        QCOMPARE(flagfa(), u"B"_s);
+        QCOMPARE(flagfa(), u"C"_s);
     }
 
     // --- Totals ------------------------------------------------------------------------
