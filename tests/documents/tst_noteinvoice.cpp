@@ -7,6 +7,7 @@
 #include "faults.h"
 #include "db/transaction.h"
 #include "documents/ddtorder.h"
+#include "documents/invoicecreation.h"
 #include "documents/invoicerun.h"
 #include "documents/noteinvoice.h"
 
@@ -381,6 +382,26 @@ private slots:
         QCOMPARE(count(u"SELECT COUNT(*) FROM articoli WHERE tipges = 'M'"_s), marked ? 1 : 0);
         QCOMPARE(value(u"SELECT articoli FROM ultprezzo WHERE codcli = 2"_s).toString(), codice);
         QCOMPARE(value(u"SELECT unitam FROM ultprezzo WHERE codcli = 2"_s).toString(), u"CP"_s);
+    }
+
+    void theDemoNoteCanBeInvoiced()
+    {
+        QTemporaryDir dir;
+        const Paths paths(dir.path());
+        createDemo(paths, u"demo"_s, 2026);
+        std::unique_ptr<Database> client = Database::open(paths.controlDatabase());
+        std::unique_ptr<Database> dati =
+            Database::open(scalar(*client, u"SELECT database FROM società WHERE codute = 1"_s).toString());
+        const qint32 numero =
+            scalar(*dati, u"SELECT MIN(numero) FROM bolte WHERE cliente = 3 AND anno = 2026"_s).toInt();
+        QVERIFY(!FatturaCreazione::controllaCliente(*dati, 3));
+        Richiesta r = request(numero, u"B1"_s);
+        const Esito e = elabora(*dati, clock_, r);
+        QVERIFY(!e.rifiuto);
+        QCOMPARE(scalar(*dati, u"SELECT COUNT(*) FROM fatmo WHERE bnumer = :n"_s, {{u"n"_s, e.numero}}).toInt(), 2);
+        QCOMPARE(scalar(*dati, u"SELECT COUNT(*) FROM bolmo WHERE bnumer = :n AND bflag2 = 'B'"_s, {{u"n"_s, numero}})
+                     .toInt(),
+                 1);
     }
 
     // --- Numbering and refusals --------------------------------------------------------
