@@ -219,6 +219,7 @@ void Bol02Family::build()
         cigw->hide();
         cupw->hide();
     }
+    g->setRowStretch(row, 1);   // a shorter member keeps its rows at the top
 
     // Right: customer, site, document type, notes, buttons.
     auto* right = new QVBoxLayout;
@@ -262,6 +263,7 @@ void Bol02Family::build()
         break;
     case NoteCliente::NelCliente:
         Form::place(cg, 1, 0, u"Note"_s, notecw, 2);
+        cg->setRowStretch(2, 1);
         break;
     case NoteCliente::Etichetta: {
         tras = Form::checkBox(this, u"tras"_s, u"Trasmetti al Centro stampa"_s);
@@ -330,7 +332,9 @@ QList<QWidget*> Bol02Family::enterChain() const
 void Bol02Family::paintField(QWidget* w, const QColor& colour)
 {
     const QString type = QString::fromLatin1(w->metaObject()->className());
-    w->setStyleSheet(u"%1 { background-color: %2; }"_s.arg(type, colour.name()));
+    // A combo drawn by the style shades its colour; with a border of its own it shows it plain.
+    const QString border = qobject_cast<QComboBox*>(w) ? u" border: 1px solid #7a7a7a;"_s : QString();
+    w->setStyleSheet(u"%1 { background-color: %2;%3 }"_s.arg(type, colour.name(), border));
 }
 
 void Bol02Family::chiaro()
@@ -405,6 +409,7 @@ void Bol02Family::calcola(bool rewrite)
 
 void Bol02Family::mostraTotali(bool rewriteCharge)
 {
+    riquadro_.bolli = importo_bolli;
     totimpw->setText(riquadro_.imponibile.format(kFormatoImponibile));
     totivaw->setText(riquadro_.totiva().format(kFormatoTotali));
     totalew->setText(riquadro_.totale().format(kFormatoTotali));
@@ -516,6 +521,7 @@ void Bol02Family::apriSedi()
     if (!config_.site) return;
     OpenRequest r;
     r.values.insert(u"cod_cliente"_s, cod_cliente);
+    r.values.insert(u"des_cliente"_s, des_cliente);
     // The choice lands here only; leaving the picker changes nothing.
     r.handBack = HandBack(this, [this](const Choice& c) {
         Sede s;
@@ -539,6 +545,47 @@ void Bol02Family::clienti()
     OpenRequest r;
     r.values.insert(u"cod_cliente"_s, cod_cliente);
     registry().open(customerEditorName(session().settings), r);
+}
+
+FatturaCreazione::DatiTestata Bol02Family::datiTestata(const Letti& letti)
+{
+    // A charge typed and not yet confirmed with Enter counts too.
+    calcola(true);
+    FatturaCreazione::DatiTestata d;
+    d.dataor = letti.dataor;
+    d.dataus = letti.dataus;
+    d.datasco = letti.datasco;
+    d.oraus = oraw->text().trimmed();
+    d.colli = letti.colli;
+    d.peso = letti.peso;
+    d.causa = testoTrasporto(DBCombo4);
+    d.aspetto = testoTrasporto(DBCombo1);
+    d.porto = testoTrasporto(DBCombo2);
+    d.acura = testoTrasporto(DBCombo3);
+    d.note = notew->text();
+    d.notec = notecw->toPlainText();
+    d.scontrino = letti.scontrino;
+    d.numord = numordw->text().trimmed();
+    d.cig = cigw->text().trimmed();
+    d.cup = cupw->text().trimmed();
+    d.codpagamento = cod_pagamento;
+    d.codsede = cod_sede_sel;
+    d.dscsede = des_sede_sel.trimmed();
+    d.ivaspe = iva_trasporto;
+    d.spese = riquadro_.spese;
+    d.iva_spese = riquadro_.iva_spese;
+    d.bolli = importo_bolli;
+    d.imponibile = riquadro_.imponibile;
+    d.totiva = riquadro_.totiva();
+    d.totale = riquadro_.totale();
+    d.tras = !tras || tras->isChecked();
+    return d;
+}
+
+void Bol02Family::logstato(const QString& step)
+{
+    if (!txtStatus) return;
+    txtStatus->appendPlainText(session().clock.now().time().toString(u"hh:mm:ss"_s) + u": "_s + step);
 }
 
 void Bol02Family::rifiuta(const Refusal& r)

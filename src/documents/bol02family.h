@@ -25,6 +25,19 @@
 //       void elabora(const FatturaCreazione::Letti& letti) override;   // the run, then apriStampaFatture
 //   };
 //
+//   void Bol02::elabora(const FatturaCreazione::Letti& letti)
+//   {
+//       const FatturaCreazione::DatiTestata d = datiTestata(letti);   // boxes, texts, site, terms, totals
+//       ... the run on d; on success:
+//       apriStampaFatture(*this, {serie, numero, numero, anno, PrintRoute::CounterSale});
+//       close();
+//   }
+//
+// A member's load sets the working values it owns (cod_cliente through
+// mostraCliente, cod_pagamento, the site through mostraSede, importo_bolli,
+// the charge through impostaSpese) and returns true; the family then runs
+// caltot and, where configured, sets the loaded caption.
+//
 // The window keeps its own working values (customer, terms, site, year,
 // totals) as members: nothing is shared with other windows, and the year
 // box is the window's, never the session's working year.
@@ -124,6 +137,11 @@ public:
     void sta_sco();
     // The transport combo's text as the runs store it (25 characters).
     QString testoTrasporto(const QComboBox* combo) const;
+    // What the run takes from the window, once the checks gave `letti`: the
+    // boxes, the transport texts as stored, the site, terms and totals.
+    FatturaCreazione::DatiTestata datiTestata(const FatturaCreazione::Letti& letti);
+    // A step of a long run in the status box (bol02): the time of day, ": " and the step.
+    void logstato(const QString& step);
     // The caption after a load: "Quillmar - Gestionale  code  name  year".
     QString titoloCaricato() const;
 

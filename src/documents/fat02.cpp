@@ -97,7 +97,14 @@ void Fat02::build()
         {u"ava"_s, u"Avanti"_s, u"Numero fattura successivo"_s, [this] { vai(t_.rif.numero + 1); }},
         {u"chi"_s, u"Blocca"_s, u"Sblocca/Blocca fattura"_s, [this] { chiave(); }},
         {u"ema"_s, u"E-mail"_s, u"Invio Pdf fattura per posta elettronica"_s, [this] { nonDisponibile(); }},
-        {u"con"_s, u"Conferma"_s, u"Conferma e stampa fattura"_s, [this] { nonDisponibile(); }},
+        {u"con"_s, u"Conferma"_s, u"Conferma e stampa fattura"_s,
+         [this] {
+             // The header confirmation takes this invoice over; the editor closes.
+             OpenRequest r;
+             r.documento = RifDocumento{t_.cod_tipo_doc, t_.rif.serie, t_.rif.anno, t_.rif.numero, false};
+             r.values = {{u"cod_cliente"_s, qint32(leadingWhole(codcliw->text()))}, {u"des_cliente"_s, descliw->text()}};
+             if (registry().open(u"bol02e"_s, r)) close();
+         }},
     };
     for (const auto& t : tools) {
         QAction* a = Toolbar1->addAction(t.caption);

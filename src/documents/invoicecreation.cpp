@@ -6,6 +6,8 @@
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "devices/cashregister.h"
+#include "parties/customer.h"
+#include "parties/sites.h"
 
 using namespace Qt::StringLiterals;
 
@@ -158,23 +160,23 @@ ClienteFattura leggiCliente(Database& db, qint32 cod_cliente)
 {
     ClienteFattura c;
     c.codcliente = cod_cliente;
-    Query q = run(db, u"SELECT * FROM clienti WHERE codcliente = :c"_s, {{u"c"_s, cod_cliente}});
-    if (!q.next()) return c;
+    const std::optional<Cliente> r = loadCustomer(db, cod_cliente);
+    if (!r) return c;
     c.trovato = true;
-    c.dsccliente = q.text(u"dsccliente"_s);
-    c.indirizzo = q.text(u"indirizzo"_s);
-    c.cap = q.text(u"cap"_s);
-    c.citta = q.text(u"citta"_s);
-    c.provincia = q.text(u"provincia"_s);
-    c.piva = q.text(u"piva"_s);
-    c.codfis = q.text(u"codfis"_s);
-    c.note = q.text(u"note"_s);
-    c.codpagamento = qint32(q.integer(u"codpagamento"_s));
-    c.sconto = q.currency(u"sconto"_s);
-    c.arro = q.text(u"arro"_s);
-    c.bofa = q.text(u"bofa"_s);
-    c.bolli = q.text(u"bolli"_s).trimmed() == u"S";
-    c.impbol = q.currency(u"impbol"_s);
+    c.dsccliente = r->dsccliente;
+    c.indirizzo = r->indirizzo;
+    c.cap = r->cap;
+    c.citta = r->citta;
+    c.provincia = r->provincia;
+    c.piva = r->piva;
+    c.codfis = r->codfis;
+    c.note = r->note;
+    c.codpagamento = r->codpagamento;
+    c.sconto = r->sconto;
+    c.arro = r->arro;
+    c.bofa = r->bofa;
+    c.bolli = r->bolli.trimmed() == u"S";
+    c.impbol = r->impbol;
     return c;
 }
 
@@ -194,17 +196,10 @@ std::optional<Refusal> controllaCliente(Database& db, qint32 cod_cliente)
 
 std::optional<Sede> leggiSede(Database& db, qint32 cod_cliente, qint16 codsed)
 {
-    Query q = run(db, u"SELECT * FROM sedi WHERE codcliente = :c AND codsed = :s"_s,
-                  {{u"c"_s, cod_cliente}, {u"s"_s, codsed}});
-    if (!q.next()) return std::nullopt;
-    Sede s;
-    s.codsed = codsed;
-    s.desede = q.text(u"desede"_s);
-    s.indirizzo = q.text(u"indirizzo"_s);
-    s.cap = q.text(u"cap"_s);
-    s.citta = q.text(u"citta"_s);
-    s.provincia = q.text(u"provincia"_s);
-    return s;
+    const std::optional<QVariantMap> row = readSite(db, customerSites(), cod_cliente, codsed);
+    if (!row) return std::nullopt;
+    const auto text = [&](const QString& column) { return row->value(column).toString(); };
+    return Sede{codsed, text(u"desede"_s), text(u"indirizzo"_s), text(u"cap"_s), text(u"citta"_s), text(u"provincia"_s)};
 }
 
 SceltaSede confermaSede(Database& db, qint32 cod_cliente, const QString& codsedw)

@@ -115,6 +115,25 @@ struct LetturaCaselle {
 };
 LetturaCaselle leggiCaselle(const Caselle& c, QDate today);
 
+// What the window hands to its run: the boxes read, the transport texts as
+// stored (25 characters), the working values and the totals shown.
+struct DatiTestata {
+    QDate dataor, dataus, datasco;   // dataus and datasco may be null (none)
+    QString oraus;
+    qint32 colli = 0;
+    double peso = 0;
+    QString causa, aspetto, porto, acura;
+    QString note, notec, scontrino, numord, cig, cup;
+    qint32 codpagamento = 0;
+    qint16 codsede = 0;
+    QString dscsede;
+    QString ivaspe;                  // the company's VAT code of transport charges
+    Currency spese, iva_spese, bolli;
+    Currency imponibile;             // the goods
+    Currency totiva, totale;         // as shown
+    bool tras = true;                // "Trasmetti al Centro stampa"
+};
+
 // The customer's record as the checks read it.
 struct ClienteFattura {
     bool trovato = false;

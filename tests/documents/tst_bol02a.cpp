@@ -91,7 +91,7 @@ private slots:
         // 6 x 12,50 and the 4 never split; the text row is not invoiced.
         QCOMPARE(w->totimpw->text(), u"115,00"_s);
         QCOMPARE(w->totivaw->text(), u"4,60"_s);
-        QCOMPARE(w->totalew->text(), u"119,60"_s);
+        QCOMPARE(w->totalew->text(), u"121,60"_s);   // with the customer's stamp duty, as the invoice
         QCOMPARE(w->data1w->text(), u"15/06/2026"_s);
         QCOMPARE(w->spesew->text(), u"0,00"_s);
 

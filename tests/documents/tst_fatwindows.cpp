@@ -171,9 +171,6 @@ private slots:
         tool(w, u"chi"_s);
         QVERIFY(!w->chiusa());
         QCOMPARE(value(u"SELECT fl1ts FROM fatte WHERE numero = 4"_s).toString(), u"F"_s);
-        // Not yet available.
-        tool(w, u"con"_s);
-        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s);
         QVERIFY(!w->Command3->isEnabled());
         // The whole invoice deleted on Yes; the editor closes.
         msgs_.answers = {Msg::AnswerYes};

@@ -1,0 +1,63 @@
+#pragma once
+// The confirmation of an invoice header (bol02e): what the window shows of
+// the stored header, and the run of "Conferma" that rewrites it. The invoice
+// confirmed is always the one handed over by the invoice editor.
+//
+// The run rewrites the header's dates, transport, shipping, payment, notes,
+// receipt, order and public-contract codes and its totals, and marks it open
+// ("F") with its print-centre mark. A closed invoice (passed to accounting,
+// or with its e-invoice written; see documents/fattura.h) keeps everything
+// but its print-centre mark, which the run still writes. The check of the
+// marks and the write are one statement, so an invoice closed meanwhile on
+// another workstation is never reopened.
+
+#include "core/currency.h"
+#include "core/refusal.h"
+#include "documents/fattura.h"
+#include "documents/invoicecreation.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+class Database;
+
+namespace ConfermaFattura {
+
+// What the window shows of the stored header; every text as its box shows it.
+struct Scheda {
+    bool trovata = false;
+    bool chiusa = false;          // only the print-centre mark may change
+    qint32 cliente = 0;
+    QString dsccliente;
+    qint32 codpagamento = 0;
+    qint16 codsede = 0;
+    QString dscsede;
+    QDate dataor, dataus, datasco;   // invalid: none stored
+    QString oraus;
+    QString colli, peso;
+    // The transport texts; nullopt where the header holds none (the combo
+    // then opens on its default row).
+    std::optional<QString> causa, aspetto, porto, acura;
+    std::optional<Currency> spese;
+    QString note, notec, scontrino, numord, cig, cup;
+    bool tras = true;             // "Trasmetti al Centro stampa": ticked unless trxsta says otherwise
+};
+Scheda leggi(Database& db, const Fatture::RifFattura& rif);
+
+// What "Conferma" writes.
+struct Conferma {
+    Fatture::RifFattura rif;
+    FatturaCreazione::DatiTestata dati;
+    // The window opened the invoice closed: its boxes were not read, only
+    // the print-centre mark is written.
+    bool soloCentroStampa = false;
+};
+enum class Esito { Confermata, SoloCentroStampa };
+struct EsitoConferma {
+    std::optional<Refusal> rifiuto;   // the invoice is not there: nothing written
+    Esito esito = Esito::Confermata;
+};
+EsitoConferma conferma(Database& db, const Conferma& c);
+
+} // namespace ConfermaFattura
