@@ -61,7 +61,7 @@ void bench(TestInstallation& inst, const char* engine, int lines)
     r.serie = u"FA"_s;
     r.anno = 2026;
     r.magazzino = true;
-    r.data_doc = QDate(2026, 6, 15);
+    r.testata.dataor = QDate(2026, 6, 15);
     for (const char* pass : {"lines", "remainders"}) {
         QElapsedTimer t;
         t.start();

@@ -80,25 +80,7 @@ void Bol02a::elabora(const Letti& letti)
     r.serie = serie_;
     r.anno = anno() != 0 ? anno() : qint16(session().clock.today().year());
     r.magazzino = magazzino_;
-    r.data_doc = letti.dataor;
-    r.data_uscita = letti.dataus;
-    r.datasco = letti.datasco;
-    r.ora = oraw->text().trimmed();
-    r.peso = letti.peso;
-    r.colli = letti.colli;
-    r.spese = letti.spese;
-    r.note = notew->text();
-    r.numord = numordw->text().trimmed();
-    r.scontrino = letti.scontrino;
-    r.causa = testoTrasporto(DBCombo4);
-    r.aspetto = testoTrasporto(DBCombo1);
-    r.porto = testoTrasporto(DBCombo2);
-    r.acura = testoTrasporto(DBCombo3);
-    r.codsede = cod_sede_sel;
-    r.dscsede = des_sede_sel;
-    r.codpagamento = cod_pagamento;
-    r.bolli = importo_bolli;
-    r.iva_trasporto = iva_trasporto;
+    r.testata = datiTestata(letti);
     FatturaBolla::Esito e;
     if (!attempt([&] { e = FatturaBolla::elabora(db(), session().clock, r); })) return;
     if (e.rifiuto) {

@@ -81,39 +81,40 @@ QString segnaTitolo(Scrittura& out, const QString& articoli, const QString& unit
 // the lines are summed.
 QVariantMap campiTestata(const Richiesta& r, const QVariantMap& bolla, qint32 numero)
 {
+    const FatturaCreazione::DatiTestata& d = r.testata;
     const auto text25 = [](const QString& t) { return fixedText(t, 25); };
-    const QString scontrino = r.scontrino.trimmed().isEmpty() ? u"0"_s : r.scontrino;
+    const QString scontrino = d.scontrino.trimmed().isEmpty() ? u"0"_s : d.scontrino;
     return {{u"codutente"_s, bolla.value(u"codutente"_s)},
             {u"anno"_s, r.anno},
             {u"numero"_s, numero},
             {u"codtipdoc"_s, fixedText(r.serie, 2)},
             {u"tipodoc"_s, fixedText(r.cod_tipo_doc, 13)},
-            {u"dataor"_s, dateValue(r.data_doc)},
-            {u"datafa"_s, dateValue(r.data_doc)},
-            {u"annofa"_s, r.data_doc.isValid() ? QVariant(r.data_doc.year()) : QVariant()},
+            {u"dataor"_s, dateValue(d.dataor)},
+            {u"datafa"_s, dateValue(d.dataor)},
+            {u"annofa"_s, d.dataor.isValid() ? QVariant(d.dataor.year()) : QVariant()},
             {u"numfa"_s, numero},
-            {u"dataus"_s, dateValue(r.data_uscita)},
-            {u"oraus"_s, r.ora.left(8)},
+            {u"dataus"_s, dateValue(d.dataus)},
+            {u"oraus"_s, d.oraus.left(8)},
             {u"cliente"_s, bolla.value(u"cliente"_s)},
             {u"dsccliente"_s, bolla.value(u"dsccliente"_s)},
-            {u"codsede"_s, r.codsede},
-            {u"dscsede"_s, r.dscsede.left(25)},
+            {u"codsede"_s, d.codsede},
+            {u"dscsede"_s, d.dscsede.left(25)},
             {u"regis"_s, bolla.value(u"regis"_s)},
             {u"commesso"_s, bolla.value(u"commesso"_s)},
             {u"codlis"_s, bolla.value(u"codlis"_s)},
             {u"agente"_s, bolla.value(u"agente"_s)},
             {u"codtra"_s, bolla.value(u"codtra"_s)},
-            {u"codpagamento"_s, r.codpagamento},
-            {u"aspetto"_s, text25(r.aspetto)},
-            {u"porto"_s, text25(r.porto)},
-            {u"causa"_s, text25(r.causa)},
-            {u"acura"_s, text25(r.acura)},
-            {u"peso"_s, r.peso},
-            {u"colli"_s, r.colli},
-            {u"note"_s, r.note},
+            {u"codpagamento"_s, d.codpagamento},
+            {u"aspetto"_s, text25(d.aspetto)},
+            {u"porto"_s, text25(d.porto)},
+            {u"causa"_s, text25(d.causa)},
+            {u"acura"_s, text25(d.acura)},
+            {u"peso"_s, d.peso},
+            {u"colli"_s, d.colli},
+            {u"note"_s, d.note},
             {u"scontrino"_s, scontrino.left(20)},
-            {u"datasco"_s, dateValue(r.datasco)},
-            {u"numord"_s, r.numord.left(20)}};
+            {u"datasco"_s, dateValue(d.datasco)},
+            {u"numord"_s, d.numord.left(20)}};
 }
 
 // What an invoice line and a remainder line both copy from the note line:
@@ -144,7 +145,7 @@ std::optional<Refusal> fatturaRiga(Scrittura& out, Contesto& c, const QVariantMa
 
     QVariantMap f = copiaRiga(l);
     f.insert({{u"codute"_s, r.bolla.codutente}, {u"bannoc"_s, r.anno}, {u"bnumer"_s, c.numero},
-              {u"codtipdoc"_s, fixedText(r.serie, 2)}, {u"bns"_s, riga}, {u"bdator"_s, dateValue(r.data_doc)},
+              {u"codtipdoc"_s, fixedText(r.serie, 2)}, {u"bns"_s, riga}, {u"bdator"_s, dateValue(r.testata.dataor)},
               {u"unitam"_s, segnaTitolo(out, articoli, l.value(u"unitam"_s).toString()).left(2)},
               {u"imballo"_s, l.value(u"imballo"_s)}, {u"quantita"_s, q}, {u"colli"_s, l.value(u"colli"_s).toLongLong()},
               {u"bflag2"_s, l.value(u"bflag2"_s)}, {u"totrig"_s, money(totrig)}, {u"annobo"_s, r.bolla.anno},
@@ -152,11 +153,11 @@ std::optional<Refusal> fatturaRiga(Scrittura& out, Contesto& c, const QVariantMa
               {u"codtipdocbo"_s, fixedText(r.bolla.serie, 2)}, {u"bnsbo"_s, bns}});
     out.w.line(f);
 
-    out.prezzi.sovrascrivi({r.bolla.codutente, c.cliente, articoli, r.data_doc, quantita, l});
+    out.prezzi.sovrascrivi({r.bolla.codutente, c.cliente, articoli, r.testata.dataor, quantita, l});
 
     // The copies leave stock once: here only when the note did not move them.
-    out.stock.agg_vendita(c.vendita, articoli, qint32(q), r.data_doc);
-    if (c.contoDeposito) out.stock.agg_vendita(TipoMovimento{false, true}, articoli, qint32(-q), r.data_doc);
+    out.stock.agg_vendita(c.vendita, articoli, qint32(q), r.testata.dataor);
+    if (c.contoDeposito) out.stock.agg_vendita(TipoMovimento{false, true}, articoli, qint32(-q), r.testata.dataor);
 
     // A line worth nothing is not summed: the window's totals leave it out too.
     if (!totrig.isZero()) {
@@ -251,7 +252,7 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
         run(db, u"UPDATE bolte SET flagfa = 'F' WHERE "_s + Documenti::kChiaveTestata, key);
 
     const InvoiceRun::TotalsResult t =
-        InvoiceRun::totals(scrittura.iva, InvoiceRun::Charges{r.bolli, r.spese, r.iva_trasporto}, aliquote);
+        InvoiceRun::totals(scrittura.iva, InvoiceRun::Charges{r.testata.bolli, r.testata.spese, r.testata.ivaspe}, aliquote);
     if (!t.ok()) return refuse(*t.refusal);
     scrittura.w.update(Documenti::RifDocumento{r.bolla.codutente, r.anno, c.numero, r.serie},
                        InvoiceRun::totalFields(t.totals));

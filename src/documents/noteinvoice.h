@@ -22,6 +22,7 @@
 #include "core/currency.h"
 #include "core/refusal.h"
 #include "documents/documentkey.h"
+#include "documents/invoicecreation.h"
 
 #include <QDate>
 #include <QList>
@@ -53,19 +54,7 @@ struct Richiesta {
     QString serie;                   // its numbering series
     qint16 anno = 0;                 // the invoice's year (the year box)
     bool magazzino = false;          // the invoice type moves stock
-    // The header as the window shows it.
-    QDate data_doc, data_uscita, datasco;
-    QString ora;                     // hh:mm
-    double peso = 0;
-    qint32 colli = 0;
-    Currency spese;
-    QString note, numord, scontrino;
-    QString causa, aspetto, porto, acura;   // the combos' texts
-    qint16 codsede = 0;
-    QString dscsede;
-    qint32 codpagamento = 0;
-    Currency bolli;                  // the customer's stamp duty
-    QString iva_trasporto;           // the company's VAT code of transport charges
+    FatturaCreazione::DatiTestata testata;   // the header as the window shows it
 };
 
 struct Esito {

@@ -82,15 +82,15 @@ private:
         r.serie = u"FA"_s;
         r.anno = 2026;
         r.magazzino = true;
-        r.data_doc = kOggi;
-        r.data_uscita = kOggi;
-        r.datasco = kOggi;
-        r.ora = u"10:30"_s;
-        r.causa = u"VENDITA"_s;
-        r.porto = u"FRANCO"_s;
-        r.codsede = 0;
-        r.codpagamento = 12;
-        r.iva_trasporto = u"22"_s;
+        r.testata.dataor = kOggi;
+        r.testata.dataus = kOggi;
+        r.testata.datasco = kOggi;
+        r.testata.oraus = u"10:30"_s;
+        r.testata.causa = u"VENDITA"_s;
+        r.testata.porto = u"FRANCO"_s;
+        r.testata.codsede = 0;
+        r.testata.codpagamento = 12;
+        r.testata.ivaspe = u"22"_s;
         return r;
     }
     Esito invoice(const Richiesta& r)
@@ -535,8 +535,8 @@ private slots:
         gift.totrig = "5";
         storeLine(1, gift);
         Richiesta r = request(1);
-        r.spese = eur("10");
-        r.bolli = eur("2");
+        r.testata.spese = eur("10");
+        r.testata.bolli = eur("2");
         QVERIFY(!invoice(r).rifiuto);
         Query h = run(db(), u"SELECT * FROM fatte WHERE numero = 4"_s);
         QVERIFY(h.next());
@@ -587,7 +587,7 @@ private slots:
         storeLine(1, note, serie);
         Richiesta r = request(1, serie);
         r.magazzino = invoiceMoves;
-        r.data_doc = date;
+        r.testata.dataor = date;
         QVERIFY(!invoice(r).rifiuto);
         Query a = run(db(), u"SELECT qgia, qven, qp, qcont FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}});
         QVERIFY(a.next());
