@@ -5,14 +5,13 @@
 
 #include "fatturafixture.h"
 #include "faults.h"
+#include "workstations.h"
 #include "db/transaction.h"
 #include "documents/ddtorder.h"
 #include "documents/invoicecreation.h"
 #include "documents/invoicerun.h"
 #include "documents/noteinvoice.h"
 
-#include <latch>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace FatturaBolla;
@@ -606,24 +605,11 @@ private slots:
         Linea l;   // whole lines: a remainder would be open for the second
         l.bns = 2;
         storeLine(1, l);
-        const QString address = inst_->address();
         Esito got[2];
-        QString errors[2];
-        std::latch start(2);
-        auto workstation = [&](int which) {
-            try {
-                std::unique_ptr<Database> own = Database::open(address);
-                FixedClock clock(kOggi);
-                start.arrive_and_wait();
-                got[which] = elabora(*own, clock, request(1));
-            } catch (const DbError& e) {
-                errors[which] = e.fullText();
-            }
-        };
-        std::thread a(workstation, 0);
-        std::thread b(workstation, 1);
-        a.join();
-        b.join();
+        const auto errors = atOnce(inst_->address(), [&](Database& own, int which) {
+            const FixedClock clock(kOggi);
+            got[which] = elabora(own, clock, request(1));
+        });
         QVERIFY2(errors[0].isEmpty(), qPrintable(errors[0]));
         QVERIFY2(errors[1].isEmpty(), qPrintable(errors[1]));
         QCOMPARE(int(!got[0].rifiuto) + int(!got[1].rifiuto), 1);
