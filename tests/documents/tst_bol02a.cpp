@@ -133,6 +133,22 @@ private slots:
         QCOMPARE(session_->anno_contabile, qint16(2026));
     }
 
+    void noWorkingYearProposesThisYear()
+    {
+        session_->anno_contabile = 0;
+        storeNote();
+        openNote()->Command1->click();
+        Bol02a* w = invoiceWindow();
+        QVERIFY(w);
+        QCOMPARE(w->annow->text(), u"2026"_s);
+        QCOMPARE(w->numerow->text(), u"4"_s);
+        QVERIFY2(w->windowTitle().startsWith(u"Quillmar - Gestionale  1  "_s), qPrintable(w->windowTitle()));
+        QVERIFY(w->windowTitle().endsWith(u"  2026"_s));
+        w->Command2->click();
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte WHERE anno = 2026 AND numero = 4"_s).toInt(), 1);
+        QCOMPARE(session_->anno_contabile, qint16(0));
+    }
+
     void aRefusedRunKeepsTheWindowOpen()
     {
         storeNote();
