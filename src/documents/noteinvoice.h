@@ -5,9 +5,9 @@
 //
 // One transaction: header, counter, invoice lines, last prices, stock and
 // consignment counters, remainder lines, the note's line and header marks
-// and the totals are written whole or not at all. Each note line is closed
-// by a conditional update (only while it is not invoiced), so a line that
-// another workstation invoiced meanwhile rolls the whole run back.
+// and the totals are written whole or not at all. The note lines taken are
+// closed by a conditional update (only those not invoiced yet), so a line
+// that another workstation invoiced meanwhile rolls the whole run back.
 //
 // A note line's quantity to invoice is `colli`, or its delivered `quantita`
 // where `colli` is 0 or Null: a note made from an order is invoiced whole.
