@@ -68,6 +68,8 @@ private slots:
 
     void fatturaOpensTheInvoiceOnTheNote()
     {
+        // The default carriage terms carry a charge: it is not taken until chosen.
+        run(db(), u"UPDATE porto SET importo = 50000 WHERE codpor = 0"_s);
         storeNote();
         Bol04* ed = openNote();
         QVERIFY(ed);
@@ -94,6 +96,10 @@ private slots:
         QCOMPARE(w->totalew->text(), u"121,60"_s);   // with the customer's stamp duty, as the invoice
         QCOMPARE(w->data1w->text(), u"15/06/2026"_s);
         QCOMPARE(w->spesew->text(), u"0,00"_s);
+        QCOMPARE(w->DBCombo2->currentText(), u"Porto Franco"_s);
+        QCOMPARE(w->DBCombo4->currentText(), u"Vendita"_s);
+        QCOMPARE(w->DBCombo3->currentText(), u"Mittente"_s);
+        QCOMPARE(w->DBCombo1->currentText(), u"Cartoni"_s);
 
         // Another site picked here is the invoice's.
         w->codsedw->setText(u"2"_s);
@@ -110,6 +116,9 @@ private slots:
         QCOMPARE(h.text(u"dscsede"_s).trimmed(), u"FILIALE SUD"_s);
         QCOMPARE(h.integer(u"codpagamento"_s), terms);
         QCOMPARE(h.currency(u"totimp"_s), Currency::fromWhole(115));
+        QCOMPARE(h.text(u"porto"_s), fixedText(u"Porto Franco", 25));
+        QCOMPARE(h.text(u"causa"_s), fixedText(u"Vendita", 25));
+        QCOMPARE(h.currency(u"spese"_s), Currency());
         QCOMPARE(h.currency(u"totale"_s), *Currency::parse(u"121,60"));   // with the stamp duty
         QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 2);
         QCOMPARE(value(u"SELECT quantita FROM fatmo WHERE bnsbo = 2"_s).toInt(), 4);
