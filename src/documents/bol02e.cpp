@@ -131,7 +131,7 @@ void Bol02e::elabora(const Letti& letti)
 {
     ConfermaFattura::Conferma c;
     c.rif = rif_;
-    c.dati = datiTestata(letti);
+    c.dati = datiFattura(letti);
     c.soloCentroStampa = chiusa_;
     ConfermaFattura::EsitoConferma e;
     if (!attempt([&] { e = ConfermaFattura::conferma(db(), c); })) return;

@@ -316,7 +316,7 @@ void Bol02Family::build()
     connect(Command1, &QPushButton::clicked, this, &Bol02Family::clienti);
     connect(Command6, &QPushButton::clicked, this, &QWidget::close);
     mostraTotali(false);
-    resize(1200, 700);
+    resize(1200, 680);
 }
 
 QList<QWidget*> Bol02Family::entryFields() const
@@ -359,6 +359,8 @@ void Bol02Family::fillCombos()
 
 void Bol02Family::prepare(const OpenRequest& request)
 {
+    // A window opened again on another document starts its totals afresh.
+    riquadro_ = {};
     if (!attempt([&] {
             fillCombos();
             if (!carica(request)) return;
@@ -547,11 +549,11 @@ void Bol02Family::clienti()
     registry().open(customerEditorName(session().settings), r);
 }
 
-FatturaCreazione::DatiTestata Bol02Family::datiTestata(const Letti& letti)
+FatturaCreazione::DatiFattura Bol02Family::datiFattura(const Letti& letti)
 {
     // A charge typed and not yet confirmed with Enter counts too.
     calcola(true);
-    FatturaCreazione::DatiTestata d;
+    FatturaCreazione::DatiFattura d;
     d.dataor = letti.dataor;
     d.dataus = letti.dataus;
     d.datasco = letti.datasco;
@@ -644,7 +646,7 @@ bool Bol02Family::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (w == codsedw && config_.site) {
+    if (w == codsedw && config_.site && !codsedw->isReadOnly()) {
         const bool dbl = event->type() == QEvent::MouseButtonDblClick;
         const bool f3 = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3;
         if (dbl || f3) {

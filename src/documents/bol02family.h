@@ -27,7 +27,7 @@
 //
 //   void Bol02::elabora(const FatturaCreazione::Letti& letti)
 //   {
-//       const FatturaCreazione::DatiTestata d = datiTestata(letti);   // boxes, texts, site, terms, totals
+//       const FatturaCreazione::DatiFattura d = datiFattura(letti);   // boxes, texts, site, terms, totals
 //       ... the run on d; on success:
 //       apriStampaFatture(*this, {serie, numero, numero, anno, PrintRoute::CounterSale});
 //       close();
@@ -139,7 +139,7 @@ public:
     QString testoTrasporto(const QComboBox* combo) const;
     // What the run takes from the window, once the checks gave `letti`: the
     // boxes, the transport texts as stored, the site, terms and totals.
-    FatturaCreazione::DatiTestata datiTestata(const FatturaCreazione::Letti& letti);
+    FatturaCreazione::DatiFattura datiFattura(const FatturaCreazione::Letti& letti);
     // A step of a long run in the status box (bol02): the time of day, ": " and the step.
     void logstato(const QString& step);
     // The caption after a load: "Quillmar - Gestionale  code  name  year".

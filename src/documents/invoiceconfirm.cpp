@@ -67,7 +67,7 @@ Scheda leggi(Database& db, const Fatture::RifFattura& rif)
 
 EsitoConferma conferma(Database& db, const Conferma& conf)
 {
-    const FatturaCreazione::DatiTestata& c = conf.dati;
+    const FatturaCreazione::DatiFattura& c = conf.dati;
     using FatturaCreazione::testoTrasporto;
     EsitoConferma out;
     Transaction tx(db);

@@ -48,7 +48,7 @@ Scheda leggi(Database& db, const Fatture::RifFattura& rif);
 // What "Conferma" writes.
 struct Conferma {
     Fatture::RifFattura rif;
-    FatturaCreazione::DatiTestata dati;
+    FatturaCreazione::DatiFattura dati;
     // The window opened the invoice closed: its boxes were not read, only
     // the print-centre mark is written.
     bool soloCentroStampa = false;

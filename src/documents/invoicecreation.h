@@ -117,7 +117,7 @@ LetturaCaselle leggiCaselle(const Caselle& c, QDate today);
 
 // What the window hands to its run: the boxes read, the transport texts as
 // stored (25 characters), the working values and the totals shown.
-struct DatiTestata {
+struct DatiFattura {
     QDate dataor, dataus, datasco;   // dataus and datasco may be null (none)
     QString oraus;
     qint32 colli = 0;

@@ -6,6 +6,7 @@
 #include "fatturafixture.h"
 #include "devices/cashregister.h"
 #include "documents/invoicecreation.h"
+#include "documents/invoiceconfirm.h"
 
 using namespace Qt::StringLiterals;
 using namespace FatturaCreazione;
@@ -258,6 +259,51 @@ private slots:
         QVERIFY(!importoPorto(db(), 5));
         QCOMPARE(testoTrasporto(u"Porto"_s), u"Porto"_s.leftJustified(25));
         QCOMPARE(testoTrasporto(QString(30, u'x')), QString(25, u'x'));
+    }
+
+    void confirmationRun()
+    {
+        run(db(), u"INSERT INTO fatte (codutente, anno, numero, codtipdoc, tipodoc, dataor, cliente, fl1ts, gxml) "
+                  "VALUES (1, 2026, 4, 'FA', 'FATTIMM', '2026-06-10', 4, 'F', ' ')"_s);
+        ConfermaFattura::Conferma c;
+        c.rif = fattura(4);
+        c.dati.dataor = QDate(2026, 6, 12);
+        c.dati.porto = QString(30, u'p');
+        c.dati.imponibile = eur(u"100"_s);
+        c.dati.spese = eur(u"10"_s);
+        c.dati.totale = eur(u"114"_s);
+        c.dati.tras = false;
+        auto field = [&](const QString& column) {
+            return scalar(db(), u"SELECT %1 FROM fatte WHERE numero = 4"_s.arg(column));
+        };
+        // Open: everything written, the taxable total with the charge.
+        ConfermaFattura::EsitoConferma e = ConfermaFattura::conferma(db(), c);
+        QVERIFY(!e.rifiuto);
+        QCOMPARE(e.esito, ConfermaFattura::Esito::Confermata);
+        QCOMPARE(field(u"totimp"_s).toLongLong(), eur(u"110"_s).units());
+        QCOMPARE(field(u"porto"_s).toString(), QString(25, u'p'));
+        QCOMPARE(field(u"scontrino"_s).toString(), u"0"_s);
+        QCOMPARE(field(u"annofa"_s).toInt(), 2026);
+        QCOMPARE(field(u"trxsta"_s).toString().trimmed(), u"N"_s);
+        QVERIFY(field(u"dataus"_s).isNull());
+
+        // Closed on another workstation since the window read it: only the
+        // print-centre mark changes, the accounting mark stays.
+        run(db(), u"UPDATE fatte SET fl1ts = 'T' WHERE numero = 4"_s);
+        c.dati.tras = true;
+        c.dati.totale = eur(u"999"_s);
+        e = ConfermaFattura::conferma(db(), c);
+        QCOMPARE(e.esito, ConfermaFattura::Esito::SoloCentroStampa);
+        QCOMPARE(field(u"fl1ts"_s).toString(), u"T"_s);
+        QCOMPARE(field(u"trxsta"_s).toString().trimmed(), u"S"_s);
+        QCOMPARE(field(u"totale"_s).toLongLong(), eur(u"114"_s).units());
+
+        // Not there: refused, nothing written.
+        c.rif = fattura(5);
+        e = ConfermaFattura::conferma(db(), c);
+        QVERIFY(e.rifiuto);
+        QCOMPARE(e.rifiuto->message, kFatturaInesistente);
+        QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM fatte"_s).toInt(), 1);
     }
 
     void receiptCommands_data()
