@@ -80,7 +80,7 @@ void Bol02a::elabora(const Letti& letti)
     r.serie = serie_;
     r.anno = anno() != 0 ? anno() : qint16(session().clock.today().year());
     r.magazzino = magazzino_;
-    r.testata = datiTestata(letti);
+    r.testata = datiFattura(letti);
     FatturaBolla::Esito e;
     if (!attempt([&] { e = FatturaBolla::elabora(db(), session().clock, r); })) return;
     if (e.rifiuto) {

@@ -81,7 +81,7 @@ QString segnaTitolo(Scrittura& out, const QString& articoli, const QString& unit
 // the lines are summed.
 QVariantMap campiTestata(const Richiesta& r, const QVariantMap& bolla, qint32 numero)
 {
-    const FatturaCreazione::DatiTestata& d = r.testata;
+    const FatturaCreazione::DatiFattura& d = r.testata;
     const auto text25 = [](const QString& t) { return fixedText(t, 25); };
     const QString scontrino = d.scontrino.trimmed().isEmpty() ? u"0"_s : d.scontrino;
     return {{u"codutente"_s, bolla.value(u"codutente"_s)},

@@ -54,7 +54,7 @@ struct Richiesta {
     QString serie;                   // its numbering series
     qint16 anno = 0;                 // the invoice's year (the year box)
     bool magazzino = false;          // the invoice type moves stock
-    FatturaCreazione::DatiTestata testata;   // the header as the window shows it
+    FatturaCreazione::DatiFattura testata;   // the header as the window shows it
 };
 
 struct Esito {
