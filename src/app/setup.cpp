@@ -274,6 +274,27 @@ void demoInvoices(Database& db, qint16 year, QDate today)
     Fatture::salvaRiga(db, clock, t, tipo, r, QString());
 }
 
+// The school's delivery note can be invoiced from its editor: the school
+// has the address and VAT number an invoice asks for, and one title of the
+// note is invoiced in part (one copy of two), so the invoice leaves the rest
+// open on the note.
+void demoNoteInvoicing(Database& db, qint16 year)
+{
+    run(db, QStringLiteral("UPDATE clienti SET indirizzo = 'Piazza Galvani 1', cap = '40124', provincia = 'BO', "
+                           "piva = '80074550377' WHERE codcliente = 3"));
+    const QVariant numero = scalar(db, QStringLiteral("SELECT MIN(numero) FROM bolte WHERE codutente = 1 AND anno = :a "
+                                                      "AND cliente = 3"),
+                                   {{QStringLiteral("a"), year}});
+    if (numero.isNull()) return;
+    const Ddt::RifBolla rif{1, year, numero.toInt(), QStringLiteral("B1")};
+    QVariantMap key = Documenti::chiaveDocumento(rif);
+    key.insert(QStringLiteral("c"), QStringLiteral("9788804668237"));
+    run(db, QStringLiteral("UPDATE bolmo SET colli = 1, totrig = prezzo WHERE ") + Documenti::kChiaveRighe
+                + QStringLiteral(" AND articoli = :c"),
+        key);
+    Ddt::salvaTotale(db, rif, Ddt::caltot(Ddt::leggiRighe(db, rif)).netto);
+}
+
 // The supplier-order type the selection offers, its series with the year's
 // counters, and one open order of the first distributor with two titles.
 void demoSupplierOrders(Database& db, qint16 year, QDate today)
@@ -673,6 +694,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
                                "WHERE e.dsceditore = articoli.editore) WHERE editore IS NOT NULL"));
         demoDeliveryNotes(db, qint16(year), today);
         demoInvoices(db, qint16(year), today);
+        demoNoteInvoicing(db, qint16(year));
         demoSupplierOrders(db, qint16(year), today);
         demoOrderFills(db, qint16(year), today);
         demoLoads(db, qint16(year));

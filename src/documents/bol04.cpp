@@ -635,7 +635,18 @@ void Bol04::fattura()
         mostra_msg(kGiaFatturata, Msg::Critical);
         return;
     }
-    nonDisponibile();
+    // The invoice takes the note, and the customer, terms and site shown here.
+    headerFromBoxes();
+    OpenRequest r;
+    r.documento = RifDocumento{t_.cod_tipo_doc, t_.rif.serie, t_.rif.anno, t_.rif.numero, false};
+    r.values = {{u"cod_tipo_doc"_s, u"FATTIMM"_s},
+                {u"cod_cliente"_s, t_.cliente},
+                {u"des_cliente"_s, t_.dsccliente},
+                {u"cod_pagamento"_s, t_.codpagamento},
+                {u"cod_sede_sel"_s, t_.codsede}};
+    WindowRegistry& windows = registry();
+    close();
+    windows.open(u"bol02a"_s, r);
 }
 
 void Bol04::nonDisponibile()

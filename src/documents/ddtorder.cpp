@@ -1,4 +1,5 @@
 #include "documents/ddtorder.h"
+#include "documents/righe.h"
 
 #include "core/clock.h"
 #include "core/fixedtext.h"
@@ -218,6 +219,7 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
                {u"numord"_s, e.ordine}});
 
     AggiornaMagazzino stock(db, clock);
+    Documenti::UltimiPrezzi ultimi(db);
     qint64 nextLine = lastLine;
     Query lines = run(db,
                       u"SELECT * FROM movimenti WHERE "_s + kOrderLines
@@ -241,27 +243,7 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
             if (um.isValid()) unitam = um.toString();
         }
         const qint32 quantita = qint32(money(l.value(u"quantita"_s)).wholeFloor());
-        // Last terms: always overwritten by the run.
-        const QVariantMap k{{u"u"_s, e.codutente}, {u"c"_s, out.cliente}, {u"r"_s, code.trimmed}};
-        if (!scalar(db, u"SELECT 1 FROM ultprezzo WHERE codute = :u AND codcli = :c AND articoli = :r"_s, k).isValid())
-            run(db, u"INSERT INTO ultprezzo (codute, codcli, articoli) VALUES (:u, :c, :r)"_s, k);
-        QVariantMap up = k;
-        up.insert(u"d"_s, t.data_doc);
-        up.insert(u"q"_s, quantita);
-        up.insert(u"co"_s, l.value(u"colli"_s));
-        up.insert(u"des"_s, l.value(u"descrizione"_s));
-        up.insert(u"sc"_s, l.value(u"sconto"_s));
-        up.insert(u"iva"_s, l.value(u"iva"_s));
-        up.insert(u"ean"_s, l.value(u"eanrig"_s));
-        up.insert(u"um"_s, l.value(u"unitam"_s));
-        up.insert(u"im"_s, l.value(u"imballo"_s));
-        up.insert(u"cf"_s, QVariant::fromValue(money(l.value(u"costof"_s))));
-        up.insert(u"p"_s, QVariant::fromValue(money(l.value(u"prezzo"_s))));
-        run(db,
-            u"UPDATE ultprezzo SET bdator = :d, quantita = :q, colli = :co, descrizione = :des, sconto = :sc, "
-            "iva = :iva, eanrig = :ean, unitam = :um, imballo = :im, costof = :cf, prezzo = :p "
-            "WHERE codute = :u AND codcli = :c AND articoli = :r"_s,
-            up);
+        ultimi.sovrascrivi({e.codutente, out.cliente, code.trimmed, t.data_doc, quantita, l});
         stock.agg_vendita(e.tipo.movimento, code.trimmed, quantita, t.data_doc);
         const qint64 rest = l.value(u"colli"_s).toLongLong() - quantita;
         if (rest != 0) {

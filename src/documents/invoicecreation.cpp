@@ -1,4 +1,5 @@
 #include "documents/invoicecreation.h"
+#include "documents/noteinvoice.h"
 
 #include "common/castelletto.h"
 #include "core/boxvalues.h"
@@ -64,7 +65,7 @@ TotaliMerce caltot(Database& db, const FonteTotali& f)
         break;
     case FonteRighe::Bolla:
         sql = u"SELECT totrig, iva, bflag1 FROM bolmo WHERE codute = :u AND bnumer = :n AND bannoc = :a "
-              "AND codtipdoc = :s AND (bflag2 IS NULL OR bflag2 <> 'F') AND colli <> 0 ORDER BY bannoc, bnumer, bns"_s;
+              "AND codtipdoc = :s"_s + FatturaBolla::kRigheAperte + u" ORDER BY bannoc, bnumer, bns"_s;
         values.insert(u"s"_s, fixedText(f.serie, 2));
         break;
     case FonteRighe::Fattura:

@@ -117,3 +117,38 @@ void muoviRiga(AggiornaMagazzino& stock, const TipoMovimento& tipo, const std::o
 }
 
 } // namespace Documenti
+
+namespace Documenti {
+
+UltimiPrezzi::UltimiPrezzi(Database& db) : db_(db) {}
+UltimiPrezzi::~UltimiPrezzi() = default;
+
+void UltimiPrezzi::sovrascrivi(const UltimeCondizioni& u)
+{
+    if (!upsert_)
+        upsert_ = std::make_unique<Query>(
+            db_, u"INSERT INTO ultprezzo (codute, codcli, articoli, bdator, quantita, descrizione, sconto, colli, iva, "
+                 "eanrig, unitam, imballo, costof, prezzo) VALUES (:u, :c, :r, :d, :q, :des, :sc, :co, :iva, :ean, :um, "
+                 ":im, :cf, :p) ON CONFLICT (codute, codcli, articoli) DO UPDATE SET bdator = excluded.bdator, "
+                 "quantita = excluded.quantita, descrizione = excluded.descrizione, sconto = excluded.sconto, "
+                 "colli = excluded.colli, iva = excluded.iva, eanrig = excluded.eanrig, unitam = excluded.unitam, "
+                 "imballo = excluded.imballo, costof = excluded.costof, prezzo = excluded.prezzo"_s);
+    const QVariantMap& l = u.riga;
+    upsert_->bind(u"u"_s, u.codute)
+        .bind(u"c"_s, u.codcli)
+        .bind(u"r"_s, CodiceTitolo(u.articoli).trimmed)
+        .bind(u"d"_s, u.bdator.isValid() ? QVariant(u.bdator) : QVariant(QMetaType::fromType<QDate>()))
+        .bind(u"q"_s, u.quantita)
+        .bind(u"des"_s, l.value(u"descrizione"_s).toString())
+        .bind(u"sc"_s, l.value(u"sconto"_s).toDouble())
+        .bind(u"co"_s, l.value(u"colli"_s).toLongLong())
+        .bind(u"iva"_s, l.value(u"iva"_s).toString())
+        .bind(u"ean"_s, l.value(u"eanrig"_s).toString())
+        .bind(u"um"_s, l.value(u"unitam"_s).toString())
+        .bind(u"im"_s, l.value(u"imballo"_s).toLongLong())
+        .bind(u"cf"_s, currencyFromVariant(l.value(u"costof"_s)))
+        .bind(u"p"_s, currencyFromVariant(l.value(u"prezzo"_s)))
+        .exec();
+}
+
+} // namespace Documenti

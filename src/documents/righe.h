@@ -13,9 +13,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
 
 class Database;
+class Query;
 
 namespace Documenti {
 
@@ -65,5 +67,32 @@ struct RigaPrecedente {
 // new one's whole quantity.
 void muoviRiga(AggiornaMagazzino& stock, const TipoMovimento& tipo, const std::optional<RigaPrecedente>& prima,
                const QString& codice, qint64 quantita, QDate data);
+
+} // namespace Documenti
+
+namespace Documenti {
+
+// The last terms as a run that delivers or invoices a line writes them:
+// always overwritten, with the line's own quantity, packages, pack size,
+// cost and price as they stand (nothing rounded).
+struct UltimeCondizioni {
+    qint16 codute = 0;
+    qint32 codcli = 0;
+    QString articoli;     // the title code as the line holds it; a blank code has its row too
+    QDate bdator;         // the document's date
+    qint64 quantita = 0;  // the line's quantity, in copies
+    QVariantMap riga;     // the line by lower-case column names (its colli, imballo, prices, ...)
+};
+// One statement, prepared once for the many lines of a run.
+class UltimiPrezzi {
+public:
+    explicit UltimiPrezzi(Database& db);
+    ~UltimiPrezzi();
+    void sovrascrivi(const UltimeCondizioni& u);
+
+private:
+    Database& db_;
+    std::unique_ptr<Query> upsert_;
+};
 
 } // namespace Documenti

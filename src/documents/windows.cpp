@@ -3,6 +3,7 @@
 #include "documents/bol01.h"
 #include "documents/bol03.h"
 #include "documents/bol02.h"
+#include "documents/bol02a.h"
 #include "documents/bol04.h"
 #include "documents/bol05.h"
 #include "documents/bol02c.h"
@@ -31,4 +32,5 @@ void registerDocumentsWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("bol08"), [](Session& s, WindowRegistry& r) { return new Bol08(s, r); });
     registry.add(QStringLiteral("bol03"), [](Session& s, WindowRegistry& r) { return new Bol03(s, r); });
     registry.add(QStringLiteral("bol02"), [](Session& s, WindowRegistry& r) { return new Bol02(s, r); });
+    registry.add(QStringLiteral("bol02a"), [](Session& s, WindowRegistry& r) { return new Bol02a(s, r); });
 }

@@ -66,15 +66,16 @@ private slots:
         QCOMPARE(t.imponibile, eur(u"130"_s));
         QCOMPARE(t.iva, eur(u"24,20"_s));
 
-        // A delivery note: only its series, lines not invoiced and with parcels.
+        // A delivery note: only its series, the lines its run invoices (open,
+        // also without a quantity to invoice; a text row has no state).
         line(u"bolmo"_s, u"B1"_s, 1, u"100"_s, u"04"_s, u"V"_s, u"B"_s);
         line(u"bolmo"_s, u"B1"_s, 2, u"40"_s, u"04"_s, u"V"_s, u"F"_s);
         line(u"bolmo"_s, u"B1"_s, 3, u"30"_s, u"04"_s, u"V"_s, u"B"_s, 1, 0);
         line(u"bolmo"_s, u"B1"_s, 4, u"25"_s, u"22"_s, u"V"_s, QVariant());
         line(u"bolmo"_s, u"B4"_s, 1, u"999"_s, u"22"_s, u"V"_s, u"B"_s);
         t = caltot(db(), {FonteRighe::Bolla, 1, 2026, 10, u"B1"_s});
-        QCOMPARE(t.imponibile, eur(u"125"_s));
-        QCOMPARE(t.iva, eur(u"9,50"_s));
+        QCOMPARE(t.imponibile, eur(u"130"_s));
+        QCOMPARE(t.iva, eur(u"5,20"_s));
 
         // An invoice: every line of its series, the others' left out.
         line(u"fatmo"_s, u"FA"_s, 1, u"10"_s, u"04"_s, u"V"_s, u"F"_s, 0, 0);

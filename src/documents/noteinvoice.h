@@ -1,0 +1,70 @@
+#pragma once
+// The immediate invoice made from the open lines of one delivery note (the
+// run of bol02a). No widgets: the run returns the invoice number, or a
+// Refusal with the message to show, and the window stays open on a refusal.
+//
+// One transaction: header, counter, invoice lines, last prices, stock and
+// consignment counters, remainder lines, the note's line and header marks
+// and the totals are written whole or not at all. The note lines taken are
+// closed by a conditional update (only those not invoiced yet), so a line
+// that another workstation invoiced meanwhile rolls the whole run back.
+//
+// A note line's quantity to invoice is `colli`, or its delivered `quantita`
+// where `colli` is 0 or Null: a note made from an order is invoiced whole.
+// What was delivered and not invoiced stays on the note as a new open line
+// (priced, so the deferred run copies a true amount), numbered above the
+// note's highest line.
+//
+// Stock moves once: a note whose own type moves stock has already moved it;
+// otherwise the invoice moves it when its type does. A consignment note's
+// invoiced copies leave the consignment counter.
+
+#include "core/currency.h"
+#include "core/refusal.h"
+#include "documents/documentkey.h"
+#include "documents/invoicecreation.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <optional>
+
+class Clock;
+class Database;
+
+namespace FatturaBolla {
+
+inline const QString kNienteDaElaborare = QStringLiteral("Attenzione !!! Non ci sono record da elaborare");
+inline const QString kBollaMancante = QStringLiteral("ATTENZIONE !!!! La bolla non esiste in archivio ...");
+
+// The quantity a note line invoices.
+qint64 quantitaDaFatturare(const QVariant& colli, qint64 quantita);
+
+// The open lines of a note: neither invoiced nor without a state (the
+// editor's text rows carry none). The condition follows the lines' key
+// condition (Documenti::kChiaveRighe) and binds nothing more.
+inline const QString kRigheAperte = QStringLiteral(" AND bflag2 IS NOT NULL AND bflag2 <> 'F'");
+
+// What the window hands the run.
+struct Richiesta {
+    Documenti::RifDocumento bolla;   // the note: company, its year, number, series
+    QString cod_tipo_doc;            // the invoice's type
+    QString serie;                   // its numbering series
+    qint16 anno = 0;                 // the invoice's year (the year box)
+    bool magazzino = false;          // the invoice type moves stock
+    FatturaCreazione::DatiFattura testata;   // the header as the window shows it
+};
+
+struct Esito {
+    std::optional<Refusal> rifiuto;  // nothing was written
+    qint32 numero = 0;               // the invoice made
+};
+
+Esito elabora(Database& db, const Clock& clock, const Richiesta& r);
+
+// The open lines the run takes, in their order, by lower-case column names.
+QList<QVariantMap> righeAperte(Database& db, const Documenti::RifDocumento& bolla);
+
+} // namespace FatturaBolla
