@@ -3,9 +3,11 @@
 #include "core/boxvalues.h"
 #include "exchange/fatturapa.h"
 #include "print/page.h"
+#include "printing/invoicereceipt.h"
 #include "printing/invoicerun.h"
 #include "printing/printutils.h"
 #include "sales/receiptprinters.h"
+#include "sales/serialregister.h"
 #include "session/session.h"
 #include "shell/printerlist.h"
 #include "ui/formkit.h"
@@ -41,9 +43,6 @@ Prt10::Prt10(Session& session, WindowRegistry& registry) : FormWindow(session, r
     ssco = Form::checkBox(this, u"ssco"_s, u"Stampa sconto"_s);
     spedi = Form::checkBox(this, u"spedi"_s, u"Stampa etichetta spedizione"_s);
     scontri = Form::checkBox(this, u"scontri"_s, u"Stampa Scontrino"_s);
-    // The label and the receipt come with their own prints.
-    spedi->setEnabled(false);
-    scontri->setEnabled(false);
     nomefile = Form::shownBox(this, u"nomefile"_s);
     nomefileXML = Form::shownBox(this, u"nomefileXML"_s);
     txtStatus = Form::memoBox(this, u"txtStatus"_s);
@@ -190,12 +189,54 @@ void Prt10::stampa()
                 page.setDocumentName(u"Fatture"_s);
                 stampaFattureA4(page, corsa.societa, corsa.fatture, OpzioniA4{ssco->isChecked()});
                 showPrintReport(page.endDoc(), u"Fatture salvate nel file "_s);
+                // After a label the receipt is for the label's invoice.
+                qint32 scontrino = corsa.fatture.last().numero;
+                if (spedi->isChecked()) {
+                    sta_spedi(intervallo.anno, dal);
+                    scontrino = dal;
+                }
+                if (scontri->isChecked()) sta_sco(intervallo.anno, scontrino);
             }
             if (corsa.clienteGenerico) mostra_msg(kClienteGenerico, Msg::Critical);
         }
     }
     close();
     dopoStampa();
+}
+
+void Prt10::sta_spedi(qint16 anno, qint32 numero)
+{
+    Session& s = session();
+    if (s.nome_stampante2.trimmed().isEmpty()) {
+        mostra_msg(kEtichettaSenzaStampante, Msg::Exclamation);
+        return;
+    }
+    std::optional<EtichettaSpedizione> etichetta;
+    if (!attempt([&] { etichetta = leggiEtichetta(*s.dati(), {s.cod_utente, anno, numero, serie_}); })) return;
+    if (!etichetta) {
+        mostra_msg(etichettaSenzaFattura(numero), Msg::Exclamation);
+        return;
+    }
+    // The label printer stays current after its job.
+    auto device = s.printers.open(s.nome_stampante2, AfterJob::KeepPrinter);
+    Page page(*device);
+    stampaEtichetta(page, *etichetta, s.settings.conto_postale, s.des_utente.str());
+    showPrintReport(page.endDoc(), u"Etichetta salvata nel file "_s);
+}
+
+void Prt10::sta_sco(qint16 anno, qint32 numero)
+{
+    Session& s = session();
+    std::optional<RegisterJob> job;
+    if (!attempt([&] { job = scontrinoFattura(*s.dati(), {s.cod_utente, anno, numero, serie_}); })) return;
+    if (!job) return;
+    RegisterResult r;
+    if (!attempt([&] {
+            CashRegister reg = registratoreAziendale(*s.dati(), s.settings.porta_stampante_fiscale);
+            r = reg.run(*job);
+        }))
+        return;
+    if (!r.ok) mostra_msg(r.detail.isEmpty() ? r.message : r.message + u"\n"_s + r.detail, Msg::Critical);
 }
 
 void Prt10::dopoStampa()

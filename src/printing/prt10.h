@@ -35,6 +35,10 @@ private:
     // The copies lists and the PDF file name the window shows.
     void setto_pdf(const QString& cod_tipo_doc, qint32 num_da);
     void stampa();
+    // The label of the first number of the run, on the second printer.
+    void sta_spedi(qint16 anno, qint32 numero);
+    // The invoice's total on the serial cash register.
+    void sta_sco(qint16 anno, qint32 numero);
     void dopoStampa();
     QString serie_;
     QString dopo_;
