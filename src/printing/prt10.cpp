@@ -239,6 +239,13 @@ void Prt10::sta_sco(qint16 anno, qint32 numero)
     if (!r.ok) mostra_msg(r.detail.isEmpty() ? r.message : r.message + u"\n"_s + r.detail, Msg::Critical);
 }
 
+void ritornoAgliOrdini(WindowRegistry& windows)
+{
+    for (const QString& name : {u"ven02"_s, u"bol02"_s})
+        if (FormWindow* w = windows.find(name)) w->close();
+    windows.open(u"ven03"_s);
+}
+
 void Prt10::dopoStampa()
 {
     WindowRegistry& windows = registry();
@@ -246,9 +253,7 @@ void Prt10::dopoStampa()
         if (FormWindow* w = windows.find(name)) w->close();
     };
     if (dopo_ == u"ordine"_s) {
-        closeWindow(u"ven02"_s);
-        closeWindow(u"bol02"_s);
-        windows.open(u"ven03"_s);
+        ritornoAgliOrdini(windows);
     } else if (dopo_ == u"vendita"_s) {
         closeWindow(u"bol02"_s);
         // A new counter sale once the old one has gone.

@@ -15,6 +15,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+// After a print asked from the counter orders: the order and delivery-note
+// windows close and the order list comes back.
+void ritornoAgliOrdini(WindowRegistry& windows);
+
 class Prt10 : public FormWindow {
     Q_OBJECT
 public:

@@ -1,9 +1,11 @@
 #include "printing/windows.h"
 
 #include "printing/prt10.h"
+#include "printing/prt10a.h"
 #include "ui/registry.h"
 
 void registerPrintingWindows(WindowRegistry& registry)
 {
     registry.add(QStringLiteral("prt10"), [](Session& s, WindowRegistry& r) { return new Prt10(s, r); });
+    registry.add(QStringLiteral("prt10a"), [](Session& s, WindowRegistry& r) { return new Prt10a(s, r); });
 }
