@@ -51,6 +51,7 @@ private slots:
     void confermaStoresEveryBox();
     void olderRowLoaded();
     void transmitterOfTheElectronicInvoices();
+    void postalAccount();
     void mailPasswordsProtected();
     void passwordsWithoutTheKey();
     void accountRows();
@@ -438,6 +439,21 @@ void TestCompanies::transmitterOfTheElectronicInvoices()
     e->box(QStringLiteral("pivatrasw"))->clear();
     e->Command4->click();
     QCOMPARE(loadCompanySettings(inst_->db(), 1, secrets)->piva_trasmittente, QStringLiteral("01234567897"));
+}
+
+void TestCompanies::postalAccount()
+{
+    // Empty by default; edited in the tab "WEB" and read into the settings.
+    addCompany(1, QStringLiteral("PRIMA"), {{QStringLiteral("annoc"), 2026}});
+    const SecretBox secrets = SecretBox::forInstallation(inst_->paths());
+    QCOMPARE(loadCompanySettings(inst_->db(), 1, secrets)->conto_postale, QString());
+    Ute07* e = editor(1);
+    QCOMPARE(e->box(QStringLiteral("contopostalew"))->text(), QString());
+    e->box(QStringLiteral("contopostalew"))->setText(QStringLiteral("000123456"));
+    e->Command4->click();
+    QCOMPARE(column(1, QStringLiteral("conto_postale")).toString(), QStringLiteral("000123456"));
+    QCOMPARE(loadCompanySettings(inst_->db(), 1, secrets)->conto_postale, QStringLiteral("000123456"));
+    QCOMPARE(editor(1)->box(QStringLiteral("contopostalew"))->text(), QStringLiteral("000123456"));
 }
 
 void TestCompanies::olderRowLoaded()
