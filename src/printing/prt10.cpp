@@ -204,6 +204,15 @@ void Prt10::stampa()
     dopoStampa();
 }
 
+PrintReport stampaEtichettaSu(Printers& printers, const QString& stampante, const Printing::EtichettaSpedizione& etichetta,
+                              const QString& contoPostale, const QString& desUtente)
+{
+    auto device = printers.open(stampante, AfterJob::KeepPrinter);
+    Page page(*device);
+    stampaEtichetta(page, etichetta, contoPostale, desUtente);
+    return page.endDoc();
+}
+
 void Prt10::sta_spedi(qint16 anno, qint32 numero)
 {
     Session& s = session();
@@ -217,11 +226,9 @@ void Prt10::sta_spedi(qint16 anno, qint32 numero)
         mostra_msg(etichettaSenzaFattura(numero), Msg::Exclamation);
         return;
     }
-    // The label printer stays current after its job.
-    auto device = s.printers.open(s.nome_stampante2, AfterJob::KeepPrinter);
-    Page page(*device);
-    stampaEtichetta(page, *etichetta, s.settings.conto_postale, s.des_utente.str());
-    showPrintReport(page.endDoc(), u"Etichetta salvata nel file "_s);
+    showPrintReport(stampaEtichettaSu(s.printers, s.nome_stampante2, *etichetta, s.settings.conto_postale,
+                                      s.des_utente.str()),
+                    u"Etichetta salvata nel file "_s);
 }
 
 void Prt10::sta_sco(qint16 anno, qint32 numero)

@@ -6,6 +6,7 @@
 // the year, the session's when 0; values "num_a", the last number, and
 // "dopo_stampa", where the user goes after printing: "vendita" or "ordine").
 
+#include "printing/shippinglabel.h"
 #include "ui/formwindow.h"
 
 #include <QCheckBox>
@@ -15,9 +16,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+class Printers;
+struct PrintReport;
+
 // After a print asked from the counter orders: the order and delivery-note
 // windows close and the order list comes back.
 void ritornoAgliOrdini(WindowRegistry& windows);
+
+// The shipping label as a job of its own on `stampante` (the company's
+// second printer), which stays the current printer afterwards.
+PrintReport stampaEtichettaSu(Printers& printers, const QString& stampante,
+                              const Printing::EtichettaSpedizione& etichetta, const QString& contoPostale,
+                              const QString& desUtente);
 
 class Prt10 : public FormWindow {
     Q_OBJECT

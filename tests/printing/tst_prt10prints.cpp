@@ -10,6 +10,7 @@
 #include "documents/windows.h"
 #include "golden.h"
 #include "printfixture.h"
+#include "print/printers.h"
 #include "printing/prt10.h"
 #include "printing/shippinglabel.h"
 #include "printing/windows.h"
@@ -38,6 +39,12 @@ void registrations(WindowRegistry& r)
     for (const QString& name : {u"ven07"_s, u"bol02"_s, u"ven02"_s, u"ven03"_s})
         r.add(name, [name](Session& s, WindowRegistry& reg) { return new Dummy(s, reg, name); });
 }
+
+class Catalogue final : public PrinterCatalogue {
+public:
+    QStringList names() const override { return {u"Fatture"_s, u"Etichette"_s}; }
+    QString defaultName() const override { return u"Fatture"_s; }
+};
 
 QVariant euro(const QString& text)
 {
@@ -141,6 +148,18 @@ private slots:
         QVERIFY(!l[0].contains(u"ORD11"_s) && !l[0].contains(u"ORD12"_s));
         QVERIFY(l[0].contains(u"C/C Nr. 000123456 Intestato a: LIBRERIA DI PROVA"_s));
         QCOMPARE(pdfs().size(), 2);
+    }
+
+    // The label's printer is current after the label.
+    void labelPrinterStaysCurrent()
+    {
+        QTemporaryDir pdf;
+        Printers printers(pdf.path(), std::make_unique<Catalogue>());
+        QCOMPARE(printers.current(), u"Fatture"_s);
+        const auto label = Printing::leggiEtichetta(inst_->db(), {1, 2026, 10, u"FA"_s});
+        QVERIFY(label);
+        stampaEtichettaSu(printers, u"Etichette"_s, *label, QString(), u"LIBRERIA"_s);
+        QCOMPARE(printers.current(), u"Etichette"_s);
     }
 
     void noLabelUnticked()
