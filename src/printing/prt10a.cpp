@@ -158,15 +158,22 @@ void Prt10a::anagr1()
     if (!f.isEmpty()) PartyBoxes{codcliw, descliw, indirw, capw, localiw}.show(f);
 }
 
-std::optional<qint64> Prt10a::intero(QLineEdit* box, const QString& caption)
+bool Prt10a::interi(std::initializer_list<Intero> boxes)
 {
-    const QString t = box->text().trimmed();
-    if (t.isEmpty()) return 0;
     static const QRegularExpression whole(u"^-?[0-9]+$"_s);
-    if (whole.match(t).hasMatch()) return t.toLongLong();
-    mostra_msg(u"Il valore di \"%1\" non è un numero intero !!!"_s.arg(caption), Msg::Exclamation);
-    box->setFocus();
-    return std::nullopt;
+    for (const Intero& b : boxes) {
+        const QString t = b.box->text().trimmed();
+        if (t.isEmpty()) {
+            *b.value = 0;
+        } else if (whole.match(t).hasMatch()) {
+            *b.value = t.toLongLong();
+        } else {
+            mostra_msg(u"Il valore di \"%1\" non è un numero intero !!!"_s.arg(b.caption), Msg::Exclamation);
+            b.box->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 void Prt10a::corpi(CorpoPrt10a c)
@@ -188,18 +195,14 @@ void Prt10a::stampaA4()
     Session& s = session();
     CorpoPrt10a c;
     c.modulo = CorpoPrt10a::Modulo::A4;
-    const auto da = intero(ninizw, u"Dal Numero"_s);
-    if (!da) return;
-    const auto a = intero(Nfiniw, u"Al Numero"_s);
-    if (!a) return;
-    const auto anno = intero(annow, u"Anno"_s);
-    if (!anno) return;
-    const auto copie = intero(copiew, u"Copie"_s);
-    if (!copie) return;
-    c.num_da = qint32(*da);
-    c.num_a = qint32(*a);
-    c.anno = qint16(*anno);
-    c.copie = int(*copie);
+    qint64 da = 0, a = 0, anno = 0, copie = 0;
+    if (!interi({{ninizw, u"Dal Numero"_s, &da}, {Nfiniw, u"Al Numero"_s, &a}, {annow, u"Anno"_s, &anno},
+                 {copiew, u"Copie"_s, &copie}}))
+        return;
+    c.num_da = qint32(da);
+    c.num_a = qint32(a);
+    c.anno = qint16(anno);
+    c.copie = int(copie);
     bool stampa = true;
     if (s.cod_utente == 1)
         stampa = mostra_msg(kDomandaA4, Msg::YesNo + Msg::Critical + Msg::DefaultButton2, u"Stampa Fattura"_s)
@@ -214,10 +217,8 @@ void Prt10a::stampaModulo()
     Session& s = session();
     CorpoPrt10a c;
     c.modulo = CorpoPrt10a::Modulo::Continuo;
-    const auto da = intero(ninizw, u"Dal Numero"_s);
-    if (!da) return;
-    const auto a = intero(Nfiniw, u"Al Numero"_s);
-    if (!a) return;
+    qint64 da = 0, a = 0, anno = 0, cliente = 0;
+    if (!interi({{ninizw, u"Dal Numero"_s, &da}, {Nfiniw, u"Al Numero"_s, &a}})) return;
     for (auto [box, bound] : {std::pair{data1w, &c.data_dal}, std::pair{data2w, &c.data_al}}) {
         if (box->text().trimmed().isEmpty()) continue;
         *bound = typedDate(box->text(), s.clock.today());
@@ -227,14 +228,11 @@ void Prt10a::stampaModulo()
             return;
         }
     }
-    const auto anno = intero(annow, u"Anno"_s);
-    if (!anno) return;
-    const auto cliente = intero(codcliw, u"Codice cliente"_s);
-    if (!cliente) return;
-    c.num_da = qint32(*da);
-    c.num_a = qint32(*a);
-    c.anno = qint16(*anno);
-    c.cod_cliente = *cliente;
+    if (!interi({{annow, u"Anno"_s, &anno}, {codcliw, u"Codice cliente"_s, &cliente}})) return;
+    c.num_da = qint32(da);
+    c.num_a = qint32(a);
+    c.anno = qint16(anno);
+    c.cod_cliente = cliente;
     c.des_cliente = descliw->text().left(45);
     if (s.cod_utente <= 1)
         corpi(c);

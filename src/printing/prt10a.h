@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 class QComboBox;
@@ -64,7 +65,14 @@ private:
     void stampaModulo();
     // One body call per number of the range; false when no body is there.
     void corpi(CorpoPrt10a c);
-    std::optional<qint64> intero(QLineEdit* box, const QString& caption);
+    // Each box read as a whole number (empty: 0); false at the first that is
+    // not one, refused naming its box.
+    struct Intero {
+        QLineEdit* box;
+        QString caption;
+        qint64* value;
+    };
+    bool interi(std::initializer_list<Intero> boxes);
 
     std::function<void(const CorpoPrt10a&)> corpo_;
     QString dopo_;

@@ -10,6 +10,7 @@
 #include "documents/windows.h"
 #include "golden.h"
 #include "printfixture.h"
+#include "receiptvectors.h"
 #include "print/printers.h"
 #include "printing/prt10.h"
 #include "printing/shippinglabel.h"
@@ -187,15 +188,7 @@ private slots:
 
     void receiptOverTheLine_data()
     {
-        QTest::addColumn<QString>("totale");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("1.234,50") << u"1234,50"_s << QByteArray("123450H1R");
-        QTest::newRow("0,50") << u"0,50"_s << QByteArray("050H1R");
-        QTest::newRow("0") << u"0"_s << QByteArray("000H1R");
-        QTest::newRow("-12,00") << u"-12"_s << QByteArray("9M1200H1R");
-        QTest::newRow("999.999,99") << u"999999,99"_s << QByteArray("99999999H1R");
-        QTest::newRow("-99.999,99") << u"-99999,99"_s << QByteArray("9M9999999H1R");
-        QTest::newRow("1.000.000,00 refused") << u"1000000"_s << QByteArray();
+        receiptVectors();
     }
     void receiptOverTheLine()
     {
