@@ -8,6 +8,7 @@
 #include "print/recordingdevice.h"
 #include "printfixture.h"
 #include "receiptvectors.h"
+#include "printing/invoiceparty.h"
 #include "printing/invoicereceipt.h"
 #include "printing/shippinglabel.h"
 
@@ -160,6 +161,34 @@ private slots:
         QVERIFY(!leggiEtichetta(db(), chiave(10, 2025)));
         QVERIFY(!leggiEtichetta(db(), chiave(10, 2026, 2)));
         QVERIFY(!leggiEtichetta(db(), chiave(10, 2026, 1, u"NC"_s)));
+    }
+
+    // The older window's party lookups for its page headers.
+    void partyLookups()
+    {
+        run(db(), u"UPDATE clienti SET sconto = :s, codlis = '02' WHERE codcliente = 4"_s,
+            {{u"s"_s, QVariant::fromValue(Currency::fromWhole(5))}});
+        PartePrt10a p = anagr2(db(), 4, 1, 7);
+        QVERIFY(p.trovata);
+        QCOMPARE(p.nome.trimmed(), u"BIBLIOTECA COMUNALE"_s);
+        QCOMPARE(p.nome.size(), 45);
+        QCOMPARE(p.sconto, Currency::fromWhole(5));
+        QCOMPARE(p.listino, std::optional<QString>(u"02"_s));
+        QVERIFY(p.sede && p.sede->desede == u"SEDE DI VIA VERDI"_s);
+        QVERIFY(p.vettore && p.vettore->dsctraspo == u"BARTOLINI"_s);
+        // Site 0: none; an unknown customer: nothing found, the carrier still read.
+        QVERIFY(!anagr2(db(), 4, 0, 7).sede);
+        p = anagr2(db(), 99, 1, 7);
+        QVERIFY(!p.trovata && p.nome.isEmpty() && !p.listino && !p.sede && p.vettore);
+
+        run(db(), u"INSERT INTO sedi (codcliente, codsed, desede) VALUES (999999, 3, 'DEPOSITO DISTRIBUTORI')"_s);
+        p = anagrf(db(), 4);
+        QVERIFY(p.trovata);
+        QCOMPARE(p.nome.trimmed(), u"DISTRIBUZIONE NORD"_s);
+        QCOMPARE(p.sconto, Currency());
+        QVERIFY(!p.listino);
+        QVERIFY(p.sede && p.sede->desede == u"DEPOSITO DISTRIBUTORI"_s);
+        QVERIFY(!p.vettore);
     }
 
     void receiptCommand_data()
