@@ -95,7 +95,7 @@ RegisterJob saleReceipt(const QList<ReceiptLine>& lines, Currency net, bool app)
     return job;
 }
 
-RegisterJob singleAmountReceipt(Currency amount)
+RegisterJob singleAmountReceipt(Currency amount, bool close)
 {
     RegisterJob job;
     job.name = QStringLiteral("scontrino");
@@ -103,7 +103,8 @@ RegisterJob singleAmountReceipt(Currency amount)
         job.refusal = outOfFieldRefusal(amount);
         return job;
     }
-    job.commands << departmentLine(1, amount) << QString(RegisterCommand::Close);
+    job.commands << departmentLine(1, amount);
+    if (close) job.commands << QString(RegisterCommand::Close);
     return job;
 }
 

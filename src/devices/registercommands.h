@@ -77,8 +77,9 @@ struct RegisterJob {
 RegisterJob saleReceipt(const QList<ReceiptLine>& lines, Currency net, bool app);
 
 // One amount (an invoice total) as a receipt of its own: the department-1
-// line, then "1T".
-RegisterJob singleAmountReceipt(Currency amount);
+// line, then "1T" unless `close` is false (the clerk closes the receipt on
+// the register).
+RegisterJob singleAmountReceipt(Currency amount, bool close = true);
 
 // The voucher text that follows a sale of negative net total: the title, the
 // validity to the expiry date (dd/mm/yyyy; nothing after "fino al" when not

@@ -3,9 +3,11 @@
 #include "core/boxvalues.h"
 #include "exchange/fatturapa.h"
 #include "print/page.h"
+#include "printing/invoicereceipt.h"
 #include "printing/invoicerun.h"
 #include "printing/printutils.h"
 #include "sales/receiptprinters.h"
+#include "sales/serialregister.h"
 #include "session/session.h"
 #include "shell/printerlist.h"
 #include "ui/formkit.h"
@@ -41,9 +43,6 @@ Prt10::Prt10(Session& session, WindowRegistry& registry) : FormWindow(session, r
     ssco = Form::checkBox(this, u"ssco"_s, u"Stampa sconto"_s);
     spedi = Form::checkBox(this, u"spedi"_s, u"Stampa etichetta spedizione"_s);
     scontri = Form::checkBox(this, u"scontri"_s, u"Stampa Scontrino"_s);
-    // The label and the receipt come with their own prints.
-    spedi->setEnabled(false);
-    scontri->setEnabled(false);
     nomefile = Form::shownBox(this, u"nomefile"_s);
     nomefileXML = Form::shownBox(this, u"nomefileXML"_s);
     txtStatus = Form::memoBox(this, u"txtStatus"_s);
@@ -190,12 +189,68 @@ void Prt10::stampa()
                 page.setDocumentName(u"Fatture"_s);
                 stampaFattureA4(page, corsa.societa, corsa.fatture, OpzioniA4{ssco->isChecked()});
                 showPrintReport(page.endDoc(), u"Fatture salvate nel file "_s);
+                // After a label the receipt is for the label's invoice.
+                qint32 scontrino = corsa.fatture.last().numero;
+                if (spedi->isChecked()) {
+                    sta_spedi(intervallo.anno, dal);
+                    scontrino = dal;
+                }
+                if (scontri->isChecked()) sta_sco(intervallo.anno, scontrino);
             }
             if (corsa.clienteGenerico) mostra_msg(kClienteGenerico, Msg::Critical);
         }
     }
     close();
     dopoStampa();
+}
+
+PrintReport stampaEtichettaSu(Printers& printers, const QString& stampante, const Printing::EtichettaSpedizione& etichetta,
+                              const QString& contoPostale, const QString& desUtente)
+{
+    auto device = printers.open(stampante, AfterJob::KeepPrinter);
+    Page page(*device);
+    stampaEtichetta(page, etichetta, contoPostale, desUtente);
+    return page.endDoc();
+}
+
+void Prt10::sta_spedi(qint16 anno, qint32 numero)
+{
+    Session& s = session();
+    if (s.nome_stampante2.trimmed().isEmpty()) {
+        mostra_msg(kEtichettaSenzaStampante, Msg::Exclamation);
+        return;
+    }
+    std::optional<EtichettaSpedizione> etichetta;
+    if (!attempt([&] { etichetta = leggiEtichetta(*s.dati(), {s.cod_utente, anno, numero, serie_}); })) return;
+    if (!etichetta) {
+        mostra_msg(etichettaSenzaFattura(numero), Msg::Exclamation);
+        return;
+    }
+    showPrintReport(stampaEtichettaSu(s.printers, s.nome_stampante2, *etichetta, s.settings.conto_postale,
+                                      s.des_utente.str()),
+                    u"Etichetta salvata nel file "_s);
+}
+
+void Prt10::sta_sco(qint16 anno, qint32 numero)
+{
+    Session& s = session();
+    std::optional<RegisterJob> job;
+    if (!attempt([&] { job = scontrinoFattura(*s.dati(), {s.cod_utente, anno, numero, serie_}); })) return;
+    if (!job) return;
+    RegisterResult r;
+    if (!attempt([&] {
+            CashRegister reg = registratoreAziendale(*s.dati(), s.settings.porta_stampante_fiscale);
+            r = reg.run(*job);
+        }))
+        return;
+    if (!r.ok) mostra_msg(r.detail.isEmpty() ? r.message : r.message + u"\n"_s + r.detail, Msg::Critical);
+}
+
+void ritornoAgliOrdini(WindowRegistry& windows)
+{
+    for (const QString& name : {u"ven02"_s, u"bol02"_s})
+        if (FormWindow* w = windows.find(name)) w->close();
+    windows.open(u"ven03"_s);
 }
 
 void Prt10::dopoStampa()
@@ -205,9 +260,7 @@ void Prt10::dopoStampa()
         if (FormWindow* w = windows.find(name)) w->close();
     };
     if (dopo_ == u"ordine"_s) {
-        closeWindow(u"ven02"_s);
-        closeWindow(u"bol02"_s);
-        windows.open(u"ven03"_s);
+        ritornoAgliOrdini(windows);
     } else if (dopo_ == u"vendita"_s) {
         closeWindow(u"bol02"_s);
         // A new counter sale once the old one has gone.

@@ -6,6 +6,7 @@
 // the year, the session's when 0; values "num_a", the last number, and
 // "dopo_stampa", where the user goes after printing: "vendita" or "ordine").
 
+#include "printing/shippinglabel.h"
 #include "ui/formwindow.h"
 
 #include <QCheckBox>
@@ -14,6 +15,19 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+class Printers;
+struct PrintReport;
+
+// After a print asked from the counter orders: the order and delivery-note
+// windows close and the order list comes back.
+void ritornoAgliOrdini(WindowRegistry& windows);
+
+// The shipping label as a job of its own on `stampante` (the company's
+// second printer), which stays the current printer afterwards.
+PrintReport stampaEtichettaSu(Printers& printers, const QString& stampante,
+                              const Printing::EtichettaSpedizione& etichetta, const QString& contoPostale,
+                              const QString& desUtente);
 
 class Prt10 : public FormWindow {
     Q_OBJECT
@@ -35,6 +49,10 @@ private:
     // The copies lists and the PDF file name the window shows.
     void setto_pdf(const QString& cod_tipo_doc, qint32 num_da);
     void stampa();
+    // The label of the first number of the run, on the second printer.
+    void sta_spedi(qint16 anno, qint32 numero);
+    // The invoice's total on the serial cash register.
+    void sta_sco(qint16 anno, qint32 numero);
     void dopoStampa();
     QString serie_;
     QString dopo_;

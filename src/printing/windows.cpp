@@ -2,6 +2,7 @@
 
 #include "printing/prt10.h"
 #include "printing/prt10e.h"
+#include "printing/prt10a.h"
 #include "ui/registry.h"
 
 void registerPrintingWindows(WindowRegistry& registry)
@@ -13,4 +14,5 @@ void registerPrintingWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("prt10f"), [](Session& s, WindowRegistry& r) {
         return new Prt10Posta(s, r, Printing::CopiaPdf::Ddt, networkSmtp());
     });
+    registry.add(QStringLiteral("prt10a"), [](Session& s, WindowRegistry& r) { return new Prt10a(s, r); });
 }

@@ -71,6 +71,8 @@ void declareUtenti(Schema& s)
         .text(u"codicesdi"_s, 10)
         .text(u"piva_trasmittente"_s, 11)
         .text(u"cc"_s, 50);
+    // The postal current account printed on the shipping labels.
+    t.text(u"conto_postale"_s, 30);
     // Other settings.
     t.text(u"messa1"_s, 42)
         .text(u"messa2"_s, 72)

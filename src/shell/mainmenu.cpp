@@ -140,6 +140,7 @@ const QList<MainMenu>& mainMenus()
               item("gesfat", QStringLiteral("&Gestione Fatture e Note Credito"), company(QStringLiteral("fat03"))),
               item("mnustafat", QStringLiteral("&Stampa fatture"),
                    company(QStringLiteral("prt10"), [](OpenRequest& r) { r.documento.serie_num_doc = QStringLiteral("  "); })),
+              item("mnustafata", QStringLiteral("Stampa fatture (A4 / modulo continuo)"), company(QStringLiteral("prt10a"))),
               item("Inv_email", QStringLiteral("&Invio fatture per Posta elettronica"), open(QStringLiteral("prt10g"))),
               item("mnusel", QStringLiteral("&Selezioni"), inert()),
               item("mnuctrbo", QStringLiteral("&Controllo D.D.T.  e Fatture"), company(QStringLiteral("FIL02"))),

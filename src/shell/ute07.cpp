@@ -77,6 +77,7 @@ Ute07::Ute07(Session& session, WindowRegistry& registry)
         {"postamw", "postam"},    {"postaredw", "postared"}, {"postacatw", "postacat"},    {"postaordw", "postaord"}, {"prefifaw", "prefifa"}, {"messa1w", "messa1"},   {"messa2w", "messa2"},
         {"indagglibw", "indagglib"}, {"miapecw", "miapec"}, {"miaserverw", "miaserver"}, {"pecsdiw", "pecsdi"},
         {"codicesdiw", "codicesdi"}, {"pivatrasw", "piva_trasmittente"},
+        {"contopostalew", "conto_postale"},
         // The folder of the electronic-invoice files has a column of its own.
         {"ccw", "cartellafe"}};
     for (const auto& [name, column] : texts) form_->add(textField(box(QString::fromLatin1(name)), QString::fromUtf8(column)));
@@ -375,7 +376,8 @@ QWidget* Ute07::webPage()
     for (const auto& [caption, name] : {std::pair{QStringLiteral("Posta elettronica SDI"), QStringLiteral("pecsdiw")},
                                         std::pair{QStringLiteral("Codice SDI"), QStringLiteral("codicesdiw")},
                                         std::pair{QStringLiteral("Partita Iva trasmittente"), QStringLiteral("pivatrasw")},
-                                        std::pair{QStringLiteral("Cartella PDF/XML fatture vendita"), QStringLiteral("ccw")}})
+                                        std::pair{QStringLiteral("Cartella PDF/XML fatture vendita"), QStringLiteral("ccw")},
+                                        std::pair{QStringLiteral("Conto corrente postale"), QStringLiteral("contopostalew")}})
         layout->addWidget(Form::frame(page, caption, {Form::lineBox(page, name)}));
     layout->addStretch();
     return page;

@@ -95,8 +95,8 @@ private slots:
         QVERIFY(w->nomefile->text().endsWith(u"/ABCDF57.pdf"_s));
         QVERIFY(w->DBCombo1->count() > 0);
         QVERIFY(w->Command1->isEnabled());
-        QVERIFY(!w->spedi->isEnabled());
-        QVERIFY(!w->scontri->isEnabled());
+        QVERIFY(w->spedi->isEnabled());
+        QVERIFY(w->scontri->isEnabled());
 
         // Options unticked at every opening.
         w->ssco->setChecked(true);

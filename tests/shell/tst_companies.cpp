@@ -52,6 +52,7 @@ private slots:
     void olderRowLoaded();
     void transmitterOfTheElectronicInvoices();
     void orderDeskMailbox();
+    void postalAccount();
     void mailPasswordsProtected();
     void passwordsWithoutTheKey();
     void accountRows();
@@ -454,6 +455,21 @@ void TestCompanies::orderDeskMailbox()
     QVERIFY2(msgs_->shown.isEmpty(), qPrintable(msgs_->lastPrompt()));
     QCOMPARE(loadCompanySettings(inst_->db(), 1, secrets)->indirizzo_ordini, QStringLiteral("ordini@distributore.it"));
     QCOMPARE(editor(1)->box(QStringLiteral("postaordw"))->text(), QStringLiteral("ordini@distributore.it"));
+}
+
+void TestCompanies::postalAccount()
+{
+    // Empty by default; edited in the tab "WEB" and read into the settings.
+    addCompany(1, QStringLiteral("PRIMA"), {{QStringLiteral("annoc"), 2026}});
+    const SecretBox secrets = SecretBox::forInstallation(inst_->paths());
+    QCOMPARE(loadCompanySettings(inst_->db(), 1, secrets)->conto_postale, QString());
+    Ute07* e = editor(1);
+    QCOMPARE(e->box(QStringLiteral("contopostalew"))->text(), QString());
+    e->box(QStringLiteral("contopostalew"))->setText(QStringLiteral("000123456"));
+    e->Command4->click();
+    QCOMPARE(column(1, QStringLiteral("conto_postale")).toString(), QStringLiteral("000123456"));
+    QCOMPARE(loadCompanySettings(inst_->db(), 1, secrets)->conto_postale, QStringLiteral("000123456"));
+    QCOMPARE(editor(1)->box(QStringLiteral("contopostalew"))->text(), QStringLiteral("000123456"));
 }
 
 void TestCompanies::olderRowLoaded()

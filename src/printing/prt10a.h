@@ -1,0 +1,79 @@
+#pragma once
+// "Stampa Fatture e Note di Credito" (prt10a): the older invoice print window.
+// A range of numbers of one year printed one invoice at a time, on A4 (with
+// copies) or on continuous forms (with a date range and a customer); each
+// command closes the window. Opened by name (OpenRequest values:
+// "dopo_stampa" = "ordine" hands the screen back to the counter orders after
+// an A4 print).
+//
+// The window's values are its own: an empty date box is no bound, no type
+// chosen is any type. Each number of the range goes to the body through
+// setCorpo(); without one, the command says the layout is not available.
+
+#include "ui/formwindow.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// What a command hands to the body for one invoice.
+struct CorpoPrt10a {
+    enum class Modulo { A4, Continuo } modulo = Modulo::A4;
+    qint32 num_documento = 0;
+    qint32 num_da = 0, num_a = 0;
+    qint16 anno = 0;
+    int copie = 0;                       // A4 only
+    std::optional<QDate> data_dal, data_al;   // continuous forms; none: no bound
+    qint64 cod_cliente = 0;              // continuous forms; 0: any
+    QString des_cliente;                 // continuous forms
+    QString cod_tipo_doc;                // empty: any type
+    QString stampante;                   // the printer chosen
+};
+
+inline const QString kLayoutNonDisponibile =
+    QStringLiteral("Questa stampa non è ancora disponibile: usare \"Stampa fatture\".");
+
+class Prt10a : public FormWindow {
+    Q_OBJECT
+public:
+    Prt10a(Session& session, WindowRegistry& registry);
+    void prepare(const OpenRequest& request) override;
+
+    // The body printing one invoice.
+    void setCorpo(std::function<void(const CorpoPrt10a&)> corpo) { corpo_ = std::move(corpo); }
+
+    QLineEdit *data1w, *data2w, *ninizw, *Nfiniw, *annow, *copiew;
+    QLineEdit *codcliw, *descliw, *indirw, *capw, *localiw;
+    QComboBox *DBCombo2, *DBCombo1;
+    QLabel* Label4;
+    QPushButton *Command1, *Command2, *Command6;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void anagr1();
+    void scegliCliente();
+    void stampaA4();
+    void stampaModulo();
+    // One body call per number of the range; false when no body is there.
+    void corpi(CorpoPrt10a c);
+    // Each box read as a whole number (empty: 0); false at the first that is
+    // not one, refused naming its box.
+    struct Intero {
+        QLineEdit* box;
+        QString caption;
+        qint64* value;
+    };
+    bool interi(std::initializer_list<Intero> boxes);
+
+    std::function<void(const CorpoPrt10a&)> corpo_;
+    QString dopo_;
+};
