@@ -382,6 +382,15 @@ void seedCompanyDatabase(Database& db, int codUtente, const QString& name)
                   {QStringLiteral("porto"), 0}});
     addIfMissing(db, QStringLiteral("numtipo"), QStringLiteral("tipo"),
                  {{QStringLiteral("tipo"), QStringLiteral("IV")}, {QStringLiteral("descrizione"), QStringLiteral("Inventari")}});
+    // Customer orders, offered by the order selection; numbered in their own table.
+    addIfMissing(db, QStringLiteral("tipodoc"), QStringLiteral("coddoc"),
+                 {{QStringLiteral("coddoc"), QStringLiteral("ORDCLI")},
+                  {QStringLiteral("dscdoc"), QStringLiteral("Ordini clienti")},
+                  {QStringLiteral("maga"), QStringLiteral("NO")},
+                  {QStringLiteral("numeratore"), QString()},
+                  {QStringLiteral("posi"), QStringLiteral("B")},
+                  {QStringLiteral("causale"), 0},
+                  {QStringLiteral("porto"), 0}});
     tx.commit();
 }
 
