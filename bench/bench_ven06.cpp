@@ -47,7 +47,7 @@ void timed(const char* engine, const char* what, Database& db, const Selezione& 
     const QList<RigaOrdine> rows = elenco(db, s);
     const double listed = ms(t);
     t.start();
-    const qint64 colli = colliAperti(db, s);
+    const qint64 colli = colliAperti(db, s, rows);
     std::printf("%s: %-34s %6lld orders %8.1f ms, open copies %lld %8.1f ms\n", engine, what, qint64(rows.size()),
                 listed, colli, ms(t));
 }

@@ -7,6 +7,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 
+#include <QSet>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -49,23 +50,23 @@ void insertHeader(Database& db, const OrderKey& key, QVariantMap values, const Q
 }
 
 // The list's conditions, each a fixed text with its value bound.
-QString whereOf(const Selezione& s, QVariantMap& v, const QString& alias)
+QString whereOf(const Selezione& s, QVariantMap& v)
 {
-    QString where = u" WHERE %1anno = :a AND %1codutente = :u"_s.arg(alias);
+    QString where = u" WHERE anno = :a AND codutente = :u"_s;
     v = {{u"a"_s, s.anno}, {u"u"_s, s.codutente}};
     const auto add = [&](const QString& condition, const QString& name, const QVariant& value) {
-        where += u" AND "_s + condition.arg(alias);
+        where += u" AND "_s + condition;
         v.insert(name, value);
     };
-    if (!s.modo_elenco.trimmed().isEmpty()) add(u"%1flagfa = :f"_s, u"f"_s, s.modo_elenco.left(1));
-    if (s.data_dal.isValid()) add(u"%1dataor >= :d1"_s, u"d1"_s, s.data_dal);
-    if (s.data_al.isValid()) add(u"%1dataor <= :d2"_s, u"d2"_s, s.data_al);
-    if (s.numero_dal != 0) add(u"%1numero >= :n1"_s, u"n1"_s, s.numero_dal);
-    if (s.numero_al != 0) add(u"%1numero <= :n2"_s, u"n2"_s, s.numero_al);
-    if (s.cod_cliente != 0) add(u"%1cliente = :c"_s, u"c"_s, s.cod_cliente);
+    if (!s.modo_elenco.trimmed().isEmpty()) add(u"flagfa = :f"_s, u"f"_s, s.modo_elenco.left(1));
+    if (s.data_dal.isValid()) add(u"dataor >= :d1"_s, u"d1"_s, s.data_dal);
+    if (s.data_al.isValid()) add(u"dataor <= :d2"_s, u"d2"_s, s.data_al);
+    if (s.numero_dal != 0) add(u"numero >= :n1"_s, u"n1"_s, s.numero_dal);
+    if (s.numero_al != 0) add(u"numero <= :n2"_s, u"n2"_s, s.numero_al);
+    if (s.cod_cliente != 0) add(u"cliente = :c"_s, u"c"_s, s.cod_cliente);
     // Names are compared without their trailing blanks, on both engines.
     if (!s.des_cliente.isEmpty() && !s.des_cliente.startsWith(u' '))
-        add(u"RTRIM(%1dsccliente) = :dc"_s, u"dc"_s, rightTrimmed(s.des_cliente.left(kNomeCliente)));
+        add(u"RTRIM(dsccliente) = :dc"_s, u"dc"_s, rightTrimmed(s.des_cliente.left(kNomeCliente)));
     return where;
 }
 
@@ -188,7 +189,7 @@ Anagrafica anagr(Database& db, qint32 cliente, qint16 sede, qint32 codtra, qint3
 QList<RigaOrdine> elenco(Database& db, const Selezione& s)
 {
     QVariantMap v;
-    const QString where = whereOf(s, v, QString());
+    const QString where = whereOf(s, v);
     Query q = run(db, u"SELECT anno, dataor, numero, cliente, dsccliente, dscsede, flagfa, agente, codlis FROM testa"_s
                           + where + u" ORDER BY numero"_s,
                   v);
@@ -209,15 +210,25 @@ QList<RigaOrdine> elenco(Database& db, const Selezione& s)
     return out;
 }
 
-qint64 colliAperti(Database& db, const Selezione& s)
+qint64 colliAperti(Database& db, const Selezione& s, const QList<RigaOrdine>& righe)
 {
-    QVariantMap v;
-    const QString where = whereOf(s, v, u"t."_s);
-    return scalar(db, u"SELECT COALESCE(SUM(m.colli), 0) FROM testa t JOIN movimenti m ON m.codute = t.codutente "
-                      "AND m.bannoc = t.anno AND m.bnumer = t.numero"_s
-                          + where + u" AND m.bflag2 = 'O'"_s,
-                  v)
-        .toLongLong();
+    if (righe.isEmpty()) return 0;
+    // The open copies of each order of the year between the listed numbers,
+    // grouped once; those of the listed orders are added.
+    qint32 low = righe.first().numero, high = low;
+    QSet<qint32> listed;
+    for (const RigaOrdine& r : righe) {
+        listed.insert(r.numero);
+        low = std::min(low, r.numero);
+        high = std::max(high, r.numero);
+    }
+    Query q = run(db, u"SELECT bnumer, SUM(colli) AS colli FROM movimenti WHERE codute = :u AND bannoc = :a "
+                      "AND bnumer BETWEEN :lo AND :hi AND bflag2 = 'O' GROUP BY bnumer"_s,
+                  {{u"u"_s, s.codutente}, {u"a"_s, s.anno}, {u"lo"_s, low}, {u"hi"_s, high}});
+    qint64 total = 0;
+    while (q.next())
+        if (listed.contains(qint32(q.integer(u"bnumer"_s)))) total += q.integer(u"colli"_s);
+    return total;
 }
 
 std::variant<qint16, QString> annoDigitato(const QString& text)

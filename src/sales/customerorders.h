@@ -125,8 +125,8 @@ struct RigaOrdine {
 QList<RigaOrdine> elenco(Database& db, const Selezione& s);
 
 // "Totale Colli": the copies still open (`bflag2` "O") on the lines of the
-// orders the selection lists, in one query.
-qint64 colliAperti(Database& db, const Selezione& s);
+// listed orders of the selection's company and year, in one grouped query.
+qint64 colliAperti(Database& db, const Selezione& s, const QList<RigaOrdine>& righe);
 
 // The "Anno" box: its year, or the message when it does not fit one.
 std::variant<qint16, QString> annoDigitato(const QString& text);

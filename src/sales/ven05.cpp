@@ -309,7 +309,7 @@ void Ven06::caltot()
 {
     if (!righe_.isEmpty()) {
         qint64 colli = 0;
-        if (!attempt([&] { colli = colliAperti(*session().dati(), sel_); })) return;
+        if (!attempt([&] { colli = colliAperti(*session().dati(), sel_, righe_); })) return;
         totaw->setText(Currency::fromWhole(righe_.size()).format(u"###,##0"));
         timpw->setText(Currency::fromWhole(colli).format(u"#,###,##0"));
     }

@@ -296,11 +296,11 @@ private slots:
         s.codutente = 1;
         s.anno = 2026;
         s.modo_elenco = u" "_s;
-        QCOMPARE(colliAperti(db(), s), 9);
+        QCOMPARE(colliAperti(db(), s, elenco(db(), s)), 9);
         s.cod_cliente = 7;
-        QCOMPARE(colliAperti(db(), s), 6);
+        QCOMPARE(colliAperti(db(), s, elenco(db(), s)), 6);
         s.cod_cliente = 99;
-        QCOMPARE(colliAperti(db(), s), 0);
+        QCOMPARE(colliAperti(db(), s, elenco(db(), s)), 0);
     }
 
     void descriptions()
