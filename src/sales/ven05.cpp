@@ -8,6 +8,7 @@
 #include "session/session.h"
 #include "ui/formkit.h"
 #include "ui/listing.h"
+#include "ui/partyboxes.h"
 #include "ui/recordform.h"
 #include "ui/registry.h"
 
@@ -97,11 +98,8 @@ Ven05::Ven05(Session& session, WindowRegistry& registry) : FormWindow(session, r
         const qint32 code = qint32(leadingWhole(codcliw->text()));
         std::optional<QVariantMap> c;
         if (!attempt([&, this] { c = Ddt::clienteSelezione(*this->session().dati(), code); }) || !c) return;
-        codcliw->setText(QString::number(code));
-        descliw->setText(c->value(u"dsccliente"_s).toString());
-        indirw->setText(c->value(u"indirizzo"_s).toString());
-        capw->setText(c->value(u"cap"_s).toString());
-        localiw->setText(c->value(u"citta"_s).toString());
+        c->insert(u"codcliente"_s, code);
+        partyBoxes().show(*c);
     }, descliw);
     for (QWidget* w : {codcliw, descliw}) w->installEventFilter(this);
     connect(DBCombo1, &QComboBox::activated, this, &Ven05::tipoScelto);
@@ -145,6 +143,11 @@ void Ven05::tipoScelto()
     if (!attempt([&] { types = Ddt::tipiOfferti(*session().dati()); })) return;
     for (const Ddt::TipoOfferto& t : types)
         if (t.coddoc == cod_tipo_doc_ && !t.numeratore.trimmed().isEmpty()) serie_ = t.numeratore;
+}
+
+PartyBoxes Ven05::partyBoxes() const
+{
+    return PartyBoxes{codcliw, descliw, indirw, capw, localiw};
 }
 
 std::optional<qint16> Ven05::anno()
@@ -218,17 +221,9 @@ bool Ven05::eventFilter(QObject* watched, QEvent* event)
     const bool dbl = event->type() == QEvent::MouseButtonDblClick;
     const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
     if ((watched == codcliw && (key == Qt::Key_F3 || dbl)) || (watched == descliw && key == Qt::Key_F3)) {
-        OpenRequest r;
-        r.handBack = HandBack(this, [this](const Choice& c) {
-            codcliw->setText(QString::number(c.value(u"codcliente"_s).toInt()));
-            descliw->setText(c.text(u"dsccliente"_s));
-            indirw->setText(c.text(u"indirizzo"_s));
-            capw->setText(c.text(u"cap"_s));
-            localiw->setText(c.text(u"citta"_s));
-        });
-        if (watched == codcliw) r.values.insert(u"cod_cliente"_s, qint32(leadingWhole(codcliw->text())));
-        else r.values.insert(u"des_cliente"_s, descliw->text());
-        registry().open(u"cli04"_s, r);
+        partyBoxes().pick(this, watched == codcliw
+                                    ? QVariantMap{{u"cod_cliente"_s, qint32(leadingWhole(codcliw->text()))}}
+                                    : QVariantMap{{u"des_cliente"_s, descliw->text()}});
         return true;
     }
     return FormWindow::eventFilter(watched, event);

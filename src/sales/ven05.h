@@ -16,6 +16,7 @@
 #include <QTableView>
 
 class RecordForm;
+struct PartyBoxes;
 
 class Ven05 : public FormWindow {
     Q_OBJECT
@@ -40,6 +41,7 @@ private:
     void gestione();
     void nuovo();
     std::optional<qint16> anno();
+    PartyBoxes partyBoxes() const;
     QString cod_tipo_doc_, serie_;
     RecordForm* form_;
 };
