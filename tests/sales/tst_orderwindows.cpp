@@ -112,6 +112,31 @@ private slots:
         QVERIFY(sel->ape->isChecked());
     }
 
+    void selectionWithoutWorkingYearAndItsEnterChain()
+    {
+        session_->anno_contabile = 0;
+        auto* sel = static_cast<Ven05*>(registry_->open(u"ven05"_s));
+        sel->show();
+        sel->activateWindow();
+        QCOMPARE(sel->Annow->text(), u"2026"_s);
+        QCOMPARE(session_->anno_contabile, qint16(0));
+        sel->numer2w->setFocus();
+        enter(sel->numer2w);
+        QCOMPARE(sel->focusWidget(), sel->codcliw);
+        enter(sel->codcliw);   // "0": no customer, on to the name
+        QCOMPARE(sel->focusWidget(), sel->descliw);
+        QVERIFY(sel->descliw->text().isEmpty());
+        // Another type chosen: its series, the combo light green.
+        run(inst_->db(), u"INSERT INTO tipodoc (coddoc, dscdoc, numeratore, posi) VALUES ('PREV', 'Preventivi', 'PV', 'B')"_s);
+        sel = static_cast<Ven05*>(registry_->open(u"ven05"_s));
+        const int at = sel->DBCombo1->findData(u"PREV"_s);
+        QVERIFY(at >= 0);
+        sel->DBCombo1->setCurrentIndex(at);
+        emit sel->DBCombo1->activated(at);
+        QCOMPARE(sel->cod_tipo_doc(), u"PREV"_s);
+        QCOMPARE(sel->serie_num_doc(), u"PV"_s);
+    }
+
     void selectionStatesDatesAndYear()
     {
         auto* sel = static_cast<Ven05*>(registry_->open(u"ven05"_s));
