@@ -7,6 +7,8 @@
 #include "app/schema.h"
 #include "db/transaction.h"
 #include "orderfixture.h"
+#include "parties/cli04.h"
+#include "parties/windows.h"
 #include "sales/ven02.h"
 #include "sales/ven05.h"
 #include "sales/windows.h"
@@ -310,6 +312,31 @@ private slots:
         QCOMPARE(w->locsedw->text(), u"MONZA"_s);
         QCOMPARE(w->focusWidget(), w->descliw);
         QVERIFY(!value(u"SELECT oracreaz FROM testa WHERE codutente = 1 AND numero = 4"_s).toString().isEmpty());
+    }
+
+    void theCustomerPickListHandsItsChoiceBack()
+    {
+        registerPartiesWindows(*registry_);
+        Ven02* w = newOrder();
+        QTest::keyClick(w->codcliw, Qt::Key_F3);
+        auto* pick = dynamic_cast<Cli04*>(window(u"cli04"_s));
+        QVERIFY(pick);
+        QTest::keyClicks(pick->codcliw, u"9"_s);
+        QTest::keyClick(pick->flex1, Qt::Key_Return);
+        QCOMPARE(msgs_.lastPrompt(), u" Il cliente selezionato è SOSPESO. Selezionare altro cliente."_s);
+        QVERIFY(w->codcliw->text().isEmpty());
+        if (isOpen(u"cli04"_s)) window(u"cli04"_s)->close();
+        QTest::keyClick(w->codcliw, Qt::Key_F3);
+        pick = dynamic_cast<Cli04*>(window(u"cli04"_s));
+        QTest::keyClicks(pick->codcliw, u"11"_s);
+        QTest::keyClick(pick->flex1, Qt::Key_Return);
+        QVERIFY(!isOpen(u"cli04"_s));
+        QCOMPARE(w->codcliw->text(), u"11"_s);
+        QCOMPARE(w->descliw->text(), u"D'AMICO LIBRI"_s);
+        QCOMPARE(orders(), 4);
+        enter(w->codcliw);
+        QCOMPARE(w->numerw->text(), u"4"_s);
+        QCOMPARE(value(u"SELECT cliente FROM testa WHERE codutente = 1 AND numero = 4"_s).toInt(), 11);
     }
 
     void enterInTheCodeBoxWithoutAChoiceSavesNot()
