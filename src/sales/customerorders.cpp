@@ -213,18 +213,35 @@ QList<RigaOrdine> elenco(Database& db, const Selezione& s)
 qint64 colliAperti(Database& db, const Selezione& s, const QList<RigaOrdine>& righe)
 {
     if (righe.isEmpty()) return 0;
-    // The open copies of each order of the year between the listed numbers,
-    // grouped once; those of the listed orders are added.
-    qint32 low = righe.first().numero, high = low;
+    // The open copies of each order of the year, grouped once: a short list
+    // names its orders, a long one reads the numbers between its first and
+    // its last; those of the listed orders are added.
+    constexpr int kNamed = 200;
+    QVariantMap v{{u"u"_s, s.codutente}, {u"a"_s, s.anno}};
     QSet<qint32> listed;
+    qint32 low = righe.first().numero, high = low;
     for (const RigaOrdine& r : righe) {
         listed.insert(r.numero);
         low = std::min(low, r.numero);
         high = std::max(high, r.numero);
     }
-    Query q = run(db, u"SELECT bnumer, SUM(colli) AS colli FROM movimenti WHERE codute = :u AND bannoc = :a "
-                      "AND bnumer BETWEEN :lo AND :hi AND bflag2 = 'O' GROUP BY bnumer"_s,
-                  {{u"u"_s, s.codutente}, {u"a"_s, s.anno}, {u"lo"_s, low}, {u"hi"_s, high}});
+    QString numbers;
+    if (listed.size() <= kNamed) {
+        QStringList names;
+        int i = 0;
+        for (const qint32 n : std::as_const(listed)) {
+            names.append(u":n%1"_s.arg(i));
+            v.insert(u"n%1"_s.arg(i++), n);
+        }
+        numbers = u"bnumer IN (%1)"_s.arg(names.join(u", "_s));
+    } else {
+        numbers = u"bnumer BETWEEN :lo AND :hi"_s;
+        v.insert(u"lo"_s, low);
+        v.insert(u"hi"_s, high);
+    }
+    Query q = run(db, u"SELECT bnumer, SUM(colli) AS colli FROM movimenti WHERE codute = :u AND bannoc = :a AND "_s
+                          + numbers + u" AND bflag2 = 'O' GROUP BY bnumer"_s,
+                  v);
     qint64 total = 0;
     while (q.next())
         if (listed.contains(qint32(q.integer(u"bnumer"_s)))) total += q.integer(u"colli"_s);

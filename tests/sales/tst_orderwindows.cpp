@@ -247,6 +247,7 @@ private slots:
         QVERIFY(w->totaw->isHidden());
         w->Command5->click();
         QCOMPARE(w->totaw->text(), u"1.234"_s);
+        QCOMPARE(w->timpw->text(), u"6"_s);   // a long list reads the numbers by their range
         auto* model = static_cast<QStandardItemModel*>(w->flex1->model());
         QCOMPARE(model->headerData(4, Qt::Horizontal).toString(), u"Ragsoc"_s);
     }
