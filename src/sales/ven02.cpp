@@ -42,6 +42,7 @@ bool isEnter(int key)
 Ven02::Ven02(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"ven02"_s)
 {
     numerw = Form::lineBox(this, u"numerw"_s, 10);
+    numerw->setReadOnly(true);   // the header save gives the number
     dataw = Form::lineBox(this, u"dataw"_s, 10);
     oracreazw = Form::shownBox(this, u"oracreazw"_s);
     datachiuw = Form::shownBox(this, u"datachiuw"_s);
@@ -83,6 +84,16 @@ Ven02::Ven02(Session& session, WindowRegistry& registry) : FormWindow(session, r
                            Command14})
         b->setEnabled(false);
 
+    // Codes, dates and times as wide as what they hold; names take the rest.
+    const auto fit = [](QLineEdit* box, int chars) {
+        box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QString(chars, u'9')) + 16);
+    };
+    for (QLineEdit* b : {numerw, codcliw, codpagw, codtraw}) fit(b, 9);
+    for (QLineEdit* b : {dataw, datachiuw}) fit(b, 10);
+    for (QLineEdit* b : {oracreazw, orachiuw, codsedw}) fit(b, 5);
+    fit(telefonow, 15);
+    DBCombo5->setMinimumWidth(DBCombo5->fontMetrics().horizontalAdvance(QString(30, u'M')));
+
     auto* g = new QGridLayout;
     QGroupBox* numero = Form::frame(this, u"Numero e Data"_s, {numerw, dataw, oracreazw});
     QGroupBox* chiusura = Form::frame(this, u"Data e ora chiusura"_s, {datachiuw, orachiuw});
@@ -90,6 +101,7 @@ Ven02::Ven02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     QGroupBox* pagamento = Form::frame(this, u"Pagamento"_s, {DBCombo5, codpagw});
     QGroupBox* sede = Form::frame(this, u"Sede di Consegna"_s, {codsedw, desedew, indsedw, locsedw, telefonow});
     QGroupBox* vettore = Form::frame(this, u"Trasportatore"_s, {codtraw, destraw});
+    for (QGroupBox* f : {numero, chiusura}) f->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding));
     g->addWidget(numero, 0, 0);
     g->addWidget(chiusura, 0, 1);
     g->addWidget(cliente, 1, 0);
