@@ -217,6 +217,28 @@ void demoDeliveryNotes(Database& db, qint16 year, QDate today)
         }
         if (n.bloccata) Ddt::bloccaSblocca(db, t.rif);
     }
+    // A consignment note, for the consignment check.
+    const Ddt::TipoBolla deposito = Ddt::leggiTipo(db, QStringLiteral("DDTCONDEP"));
+    Ddt::Testata c;
+    c.rif = Ddt::RifBolla{1, year, 0, deposito.numeratore};
+    c.cod_tipo_doc = QStringLiteral("DDTCONDEP");
+    c.dataor = today;
+    c.cliente = 3;
+    c.dsccliente = QStringLiteral("LICEO CLASSICO GALVANI");
+    if (Ddt::creot(db, c)) return;
+    for (const char* code : {"9788804668237", "9788806219352"}) {
+        Ddt::Riga r;
+        r.codice = QString::fromLatin1(code);
+        r.tipo_riga = QStringLiteral("AR");
+        if (const auto title = Ddt::titolo(db, r.codice)) {
+            r.descrizione = title->value(QStringLiteral("desart")).toString();
+            r.prezzo = Currency::fromUnits(title->value(QStringLiteral("prezzo")).toLongLong()).toPlainText().replace(u'.', u',');
+            r.iva = title->value(QStringLiteral("ivart")).toString();
+        }
+        r.quantita = QStringLiteral("5");
+        r.unitam = QStringLiteral("PZ");
+        Ddt::salvaRiga(db, clock, c, deposito, r);
+    }
 }
 
 // The invoice types the selection offers (invoices and credit notes share

@@ -4,6 +4,7 @@
 #include "documents/windows.h"
 #include "exchange/windows.h"
 #include "parties/windows.h"
+#include "printing/windows.h"
 #include "purchasing/windows.h"
 #include "reservations/windows.h"
 #include "sales/windows.h"
@@ -25,6 +26,7 @@ void registerAllWindows(WindowRegistry& registry)
     registerPurchasingWindows(registry);
     registerAccountingWindows(registry);
     registerExchangeWindows(registry);
+    registerPrintingWindows(registry);
 }
 
 Com02* startProgram(Session& session, WindowRegistry& registry)

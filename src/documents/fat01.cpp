@@ -1,5 +1,7 @@
 #include "documents/fat01.h"
 
+#include "documents/invoiceprint.h"
+
 #include "print/boxedlist.h"
 #include "print/page.h"
 #include "print/printers.h"
@@ -24,7 +26,6 @@ using namespace Fatture;
 
 namespace {
 
-const QString kNonDisponibile = u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s;
 
 QString importo(const std::optional<Currency>& c)
 {
@@ -219,8 +220,10 @@ void Fat01::stampa()
         mostra_msg(kSelezionaFatturaStampa, Msg::Ok);
         return;
     }
-    // The invoice print window follows the company's `psf`; it is not there yet.
-    if (session().settings.tipo_stampa_fatt.str() == u"1"_s) mostra_msg(kNonDisponibile, Msg::Information);
+    // The invoice print window follows the company's `psf`.
+    const RigaElencoFattura& r = righe_[row];
+    if (session().settings.tipo_stampa_fatt.str() == u"1"_s)
+        apriStampaFatture(*this, {sel_.serie, r.numero, r.numero, sel_.anno, PrintRoute::None, r.tipo});
 }
 
 void Fat01::elenco()

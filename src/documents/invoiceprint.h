@@ -20,7 +20,9 @@ struct InvoicePrintRequest {
     int ultimo = 0;    // last number (0: the first only)
     int anno = 0;      // the invoices' year, not the session's
     PrintRoute route = PrintRoute::None;
+    QString tipo;      // the document type, when known (the letter of the PDF name)
 };
 
-// Opens the invoice print window on the range.
+// Opens the invoice print window ("prt10", by name) on the range, with the
+// year and the route after printing.
 void apriStampaFatture(FormWindow& from, const InvoicePrintRequest& request);

@@ -1,5 +1,6 @@
 #include "sales/schema.h"
 
+#include "sales/consignment.h"
 #include "db/schema.h"
 
 using namespace Qt::StringLiterals;
@@ -194,6 +195,7 @@ static void declareCustomerOrders(Schema& s)
 void declareSalesTables(Schema& s)
 {
     declareCustomerOrders(s);
+    Consignment::declareTables(s);
     declareSaleHeader(s, u"ventet"_s);
     addSaleLine(s, counterSaleLine(u"venmot"_s));
     declareSaleHeader(s, u"vente"_s);

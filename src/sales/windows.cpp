@@ -12,6 +12,7 @@
 #include "sales/ven07.h"
 #include "sales/ven07e.h"
 #include "sales/ven07p.h"
+#include "sales/ven09.h"
 #include "sales/ven08.h"
 #include "ui/registry.h"
 
@@ -36,6 +37,8 @@ void registerSalesWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("ven05"), [](Session& s, WindowRegistry& r) { return new Ven05(s, r); });
     registry.add(QStringLiteral("ven06"), [](Session& s, WindowRegistry& r) { return new Ven06(s, r); });
     registry.add(QStringLiteral("ven02"), [](Session& s, WindowRegistry& r) { return new Ven02(s, r); });
+    registry.add(QStringLiteral("ven09"), [](Session& s, WindowRegistry& r) { return new Ven09(s, r); });
+    registry.add(QStringLiteral("ven10a"), [](Session& s, WindowRegistry& r) { return new Ven10a(s, r); });
 
     // The daily closing prints on the same fiscal printer; its sales report
     // goes by FTP.

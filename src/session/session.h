@@ -20,6 +20,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QSysInfo>
 #include <memory>
 
 class Database;
@@ -62,6 +63,10 @@ public:
 
     // The lists' shared sort direction: each sort turns it, "DESC" or "ASC ".
     QString verso_ordine;
+
+    // This workstation's name: the work tables several workstations fill at
+    // once keep each one's rows apart by it.
+    QString postazione = QSysInfo::machineHostName().left(64);
 
     // The company's settings, loaded by the main window.
     CompanySettings settings;

@@ -1,0 +1,367 @@
+#include "printing/invoicea4.h"
+
+#include "print/page.h"
+
+#include <QTime>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace Printing {
+
+namespace {
+
+const QString kTimes = u"times new roman"_s;
+const QString kTerminal = u"TERMINAL"_s;
+const QString kImporto = u"###,##0.00"_s;
+
+QString blanks(int n)
+{
+    return QString(qMax(0, n), u' ');
+}
+
+struct Riquadro {
+    double x1, y1, x2, y2;
+    double lx, ly;
+    QString etichetta;
+    double size;
+};
+
+// The labelled boxes of the page frame, in drawing order.
+const QList<Riquadro>& riquadri()
+{
+    static const QList<Riquadro> boxes{
+        {2, 100, 250, 170, 3, 102, u"LUOGO DI DESTINAZIONE"_s, 5},
+        {250, 100, 510, 170, 251, 102, u"CESSIONARIO:DOMICILIO O RESIDENZA"_s, 5},
+        {2, 170, 50, 190, 3, 172, u"COD.CLIENTE"_s, 5},
+        {50, 170, 80, 190, 51, 172, u"COD.AG."_s, 5},
+        {80, 170, 220, 190, 81, 172, u"PARTITA IVA E CODICE FISCALE CLIENTE"_s, 5},
+        {220, 170, 300, 190, 221, 172, u"CAUSALE DEL TRASPORTO"_s, 5},
+        {300, 170, 400, 190, 301, 172, u"DATA"_s, 5},
+        {400, 170, 480, 190, 401, 172, u"NUMERO"_s, 5},
+        {480, 170, 510, 190, 481, 172, u"PAGINA"_s, 5},
+        {2, 190, 170, 210, 3, 192, u"MODALITA DI PAGAMENTO"_s, 5},
+        {170, 190, 510, 210, 171, 192, u"BANCA D'APPOGGIO"_s, 5},
+        // The first column head is drawn in its own colour (see below).
+        {2, 210, 70, 220, 4, 212, u" COD.ARTICOLO"_s, 8},
+        {70, 210, 270, 220, 74, 212, u"DESCRIZIONE ARTICOLO"_s, 8},
+        {270, 210, 290, 220, 272, 212, u"U.M."_s, 8},
+        {290, 210, 340, 220, 292, 212, u"QUANTITA'"_s, 8},
+        {340, 210, 400, 220, 342, 212, u"PREZZO V."_s, 8},
+        {400, 210, 420, 220, 402, 212, u"SC."_s, 8},
+        {420, 210, 490, 220, 422, 212, u"IMPORTO"_s, 8},
+        {490, 210, 510, 220, 492, 212, u"IVA"_s, 8},
+    };
+    return boxes;
+}
+
+const QList<Riquadro>& riquadriPiede()
+{
+    static const QList<Riquadro> boxes{
+        {2, 512, 30, 572, 3, 514, u"COD.IVA"_s, 5},
+        {30, 512, 130, 572, 31, 514, u"DESCRIZIONE"_s, 5},
+        {130, 512, 230, 572, 131, 514, u"IMPONIBILE"_s, 5},
+        {230, 512, 330, 572, 231, 514, u"IMPOSTA"_s, 5},
+        {330, 512, 450, 532, 331, 514, u"TOTALE IMPONIBILE"_s, 5},
+        {450, 512, 510, 532, 451, 514, u"TRASPORTO"_s, 5},
+        {330, 532, 510, 552, 331, 534, u"TOTALE IVA"_s, 5},
+        {330, 552, 510, 572, 331, 554, u"NETTO A PAGARE"_s, 5},
+        {430, 532, 510, 552, 431, 534, u"BOLLI(Es.ART.15)"_s, 5},
+        {2, 572, 120, 592, 3, 574, u"ASPETTO ESTERIORE DEI BENI"_s, 5},
+        {120, 572, 240, 592, 121, 574, u"NUMERO COLLI"_s, 5},
+        {240, 572, 300, 592, 241, 574, u"PESO KG"_s, 5},
+        {300, 572, 400, 592, 301, 574, u"PORTO"_s, 5},
+        {2, 592, 150, 612, 3, 594, u"TRASPORTO A CURA DEL"_s, 5},
+        {150, 592, 300, 612, 151, 594, u"DATA RITIRO-INIZIO TRASPORTO"_s, 5},
+        {300, 592, 400, 612, 301, 594, u"ORA DEL RITIRO"_s, 5},
+        {400, 572, 510, 612, 401, 574, u"FIRMA DEL VETTORE O DEL CONDUCENTE"_s, 5},
+        {2, 612, 200, 652, 3, 614, u"VETTORE CONDUCENTE"_s, 5},
+        {200, 612, 400, 652, 201, 614, u"ANNOTAZIONI-VARIAZIONI"_s, 5},
+        {400, 612, 510, 652, 401, 614, u"FIRMA DEL CESSIONARIO"_s, 5},
+    };
+    return boxes;
+}
+
+// One run: the page and its counters.
+class Run {
+public:
+    Run(Page& page, const SocietaA4& societa, const OpzioniA4& opzioni, const VarianteA4& variante)
+        : p_(page), s_(societa), o_(opzioni), v_(variante)
+    {
+    }
+
+    void fattura(const FatturaA4& f, bool first)
+    {
+        if (!v_.pagineDellaRun) num_pagina_ = 0;
+        if (!first) p_.newPage();
+        testap2(f);
+        // An invoice without lines: its header page alone.
+        if (f.righe.isEmpty()) return;
+        for (const RigaA4& r : f.righe) {
+            riga(r);
+            if (++righe_pagina_ == v_.righePagina) {
+                p_.newPage();
+                testap2(f);
+            }
+        }
+        if (v_.controlloPiede && wholeUnits(p_.currentY()) > 480) {
+            p_.newPage();
+            testap2(f);
+        }
+        piede(f);
+    }
+
+private:
+    // The next row of a block: 2 units below the current line, also when
+    // the row then prints nothing.
+    double nextRow()
+    {
+        const double y = wholeUnits(p_.currentY()) + 2;
+        p_.setCurrentY(y);
+        return y;
+    }
+
+    void at(double x, double y, const QString& text)
+    {
+        p_.moveTo(x, y);
+        p_.print(text);
+    }
+    void lineAt(double x, double y, const QString& text)
+    {
+        p_.moveTo(x, y);
+        p_.printLine(text);
+    }
+
+    void testap2(const FatturaA4& f)
+    {
+        ++num_pagina_;
+        righe_pagina_ = 0;
+        p_.setPenWidth(4);
+
+        // Heading.
+        p_.setFontName(kTimes);
+        p_.setBold(false);
+        p_.setFontSize(15);
+        lineAt(300, 45, f.testos.left(25).leftJustified(25, u' '));
+        p_.setFontSize(8);
+        lineAt(300, 60, u"(D.P.R. 472 del 14/08/1996 - D.P.R. del 21/12/1996)"_s);
+        p_.setFontSize(10);
+        p_.setBold(true);
+        if (!f.scontrino.isEmpty())
+            at(300, 75, u"Scontrino Nr. "_s + blanks(2) + f.scontrino + blanks(2) + u"Del"_s + blanks(2) + dateItem(f.datasco));
+        if (!f.numord.isEmpty()) at(300, 85, u"Ordine Nr. "_s + blanks(2) + f.numord);
+        p_.setFontSize(8);
+        p_.setBold(false);
+
+        // Frame.
+        p_.setFontName(kTerminal);
+        const QList<Riquadro>& top = riquadri();
+        for (qsizetype i = 0; i < top.size(); ++i) {
+            const Riquadro& b = top[i];
+            if (i == 11) p_.box(b.x1, b.y1, b.x2, b.y2, QColor(1, 0, 0));
+            else p_.box(b.x1, b.y1, b.x2, b.y2);
+            p_.setFontSize(b.size);
+            lineAt(b.lx, b.ly, b.etichetta);
+        }
+        static const double columns[] = {2, 70, 270, 290, 340, 400, 420, 490, 510};
+        for (int i = 0; i < 8; ++i) p_.box(columns[i], 220, columns[i + 1], 485);
+        p_.box(2, 485, 510, 510);
+        for (const Riquadro& b : riquadriPiede()) {
+            p_.box(b.x1, b.y1, b.x2, b.y2);
+            p_.setFontSize(b.size);
+            lineAt(b.lx, b.ly, b.etichetta);
+        }
+
+        // Company.
+        p_.setFontName(kTimes);
+        p_.setFontSize(16);
+        p_.setBold(true);
+        at(15, 22, s_.dscutente);
+        p_.setFontSize(10);
+        p_.setBold(false);
+        lineAt(15, wholeUnits(p_.currentY()) + 20, s_.dint);
+        at(15, nextRow(), s_.dcap + blanks(5) + s_.dloc + blanks(2) + s_.dpr);
+        lineAt(245, nextRow(), u" "_s);
+        lineAt(15, nextRow(), u"Tel:"_s + blanks(2) + s_.tel1 + blanks(2) + u"Fax:"_s + blanks(2) + s_.fax);
+        lineAt(15, nextRow(), u"P.Iva :"_s + blanks(5) + s_.piva + blanks(2) + u"C.F."_s + blanks(2) + s_.codfis);
+
+        // Destination and recipient.
+        const DestinatarioA4& d = f.destinatario;
+        p_.setBold(true);
+        at(15, 112, f.sede ? f.sede->desede : u"I D E M"_s);
+        lineAt(280, 112, d.nome);
+        {
+            const double y = nextRow();
+            if (!d.nome2.isEmpty()) lineAt(280, y, d.nome2);
+        }
+        p_.setBold(false);
+        const auto both = [&](const QString& left, const QString& right) {
+            const double y = nextRow();
+            if (f.sede) at(15, y, left);
+            lineAt(280, y, right);
+        };
+        both(f.sede ? f.sede->indirizzo : QString(), d.indirizzo);
+        both(f.sede ? f.sede->cap + blanks(5) + f.sede->citta : QString(), d.cap + blanks(5) + d.citta);
+        both(f.sede ? f.sede->provincia : QString(), d.provincia);
+
+        // Document row.
+        at(5, 177, numberItem(f.cliente));
+        if (!d.piva.isEmpty()) {
+            p_.setFontSize(8);
+            at(85, 177, d.piva);
+        }
+        if (!d.codfis.isEmpty()) {
+            p_.setFontSize(8);
+            at(130, 177, d.codfis);
+        }
+        p_.setFontSize(10);
+        lineAt(230, 177, f.causa);
+        at(325, 177, dateItem(f.dataor));
+        at(425, 177, numberItem(f.numero));
+        lineAt(485, 177, numberItem(num_pagina_));
+
+        // Payment terms and bank.
+        lineAt(5, 197, f.pagamento);
+        at(175, 197, s_.banca);
+        at(wholeUnits(p_.currentX()) + 10, wholeUnits(p_.currentY()), u"IBAN:"_s + blanks(1) + s_.iban);
+        p_.setBold(false);
+        lineAt(p_.currentX(), wholeUnits(p_.currentY()) + 15, QString());
+    }
+
+    void riga(const RigaA4& r)
+    {
+        p_.setFontSize(8);
+        p_.setBold(r.descrizione.startsWith(u"Rif"_s));
+        const double y = wholeUnits(p_.currentY()) + 4;
+        at(4, y, r.articoli);
+        at(72, y, r.descrizione.left(45));
+        if (r.quantita == 0) {
+            lineAt(272, y, u"PZ"_s);
+            return;
+        }
+        at(272, y, u"PZ"_s);
+        at(300, y, numeroInColonna(r.quantita, kImporto, 7));
+        if (r.prezzo != Currency()) at(348, y, r.prezzo.format(u"###,##0.000"));
+        if (r.sconto != 0) {
+            if (o_.stampaSconto) at(402, y, formatNumber(r.sconto, u"#,##0.00"));
+        } else if (r.bflag1 == u"O"_s) {
+            at(402, y, u"OM"_s);
+        } else if (r.bflag1 == u"S"_s) {
+            at(402, y, u"SM"_s);
+        }
+        if (r.bflag1 == u"O"_s) at(430, y, u"OMAGGIO"_s);
+        else if (r.bflag1 == u"S"_s) at(430, y, u"Sconto Merce"_s);
+        else at(430, y, numeroInColonna(r.totrig.toDouble(), kImporto, 10));
+        lineAt(492, y, r.totrig != Currency() ? r.iva : blanks(2));
+    }
+
+    void piede(const FatturaA4& f)
+    {
+        // References, bold, in the size in effect.
+        p_.setBold(true);
+        if (!f.cuu.trimmed().isEmpty()) lineAt(10, 490, u"Riferimenti: CUU = "_s + f.cuu);
+        const QString tipo = f.tipodoc.trimmed();
+        if (tipo == u"FATTPA"_s || tipo == u"NCPA"_s) {
+            lineAt(120, 490, u"IPA = "_s + f.ipa);
+            lineAt(10, 500, u"SCISSIONE DEI PAGAMENTI ART. 17-TER DEL D.P.R. 633/72"_s);
+        }
+        if (!f.cig.trimmed().isEmpty()) lineAt(250, 490, u"CIG = "_s + f.cig);
+        if (!f.cup.trimmed().isEmpty()) lineAt(370, 490, u"CUP = "_s + f.cup);
+        p_.setFontSize(10);
+        p_.setBold(false);
+
+        if (f.stafi.trimmed() == u"SI"_s) {
+            at(10, 578, f.aspetto);
+            at(150, 578, f.colli ? numberItem(*f.colli) : QString());
+            at(260, 578, f.peso ? numberItem(*f.peso) : QString());
+            at(320, 578, f.porto);
+            at(30, 598, f.acura);
+            at(200, 598, f.dataus.isValid() ? dateItem(f.dataus) : QString());
+            const QTime ora = QTime::fromString(f.oraus.trimmed(), u"HH:mm:ss"_s).isValid()
+                ? QTime::fromString(f.oraus.trimmed(), u"HH:mm:ss"_s)
+                : QTime::fromString(f.oraus.trimmed(), u"HH:mm"_s);
+            at(350, 598, ora.isValid() ? ora.toString(u"HH:mm"_s) : f.oraus);
+        }
+
+        at(350, 521, f.totimp.format(kImporto));
+
+        // VAT summary and transport charge.
+        QList<int> numbers;
+        QList<const RiepilogoA4*> rows;
+        for (qsizetype n = 0; n < f.slot.size() && n < 7; ++n)
+            if (f.slot[n]) {
+                numbers.append(int(n) + 1);
+                rows.append(&*f.slot[n]);
+            }
+        if (f.spese) {
+            numbers.append(8);
+            rows.append(&*f.spese);
+            if (f.spese->descrizione) at(470, 521, f.spese->imponibile.format(u"##0.00"));
+        }
+        const QList<PostoRiepilogo> places = posizioniRiepilogo(numbers);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const RiepilogoA4& r = *rows[i];
+            const double y = places[i].y;
+            p_.setFontSize(places[i].size);
+            at(5, y, r.codice);
+            if (r.descrizione) at(35, y, *r.descrizione);
+            at(141, y, r.imponibile.format(kImporto));
+            at(241, y, r.imposta.format(kImporto));
+        }
+        p_.setFontSize(10);
+
+        at(380, 536, f.totiva.format(kImporto));
+        at(475, 536, f.bolli.format(kImporto));
+        p_.setBold(true);
+        at(410, 556, f.totale.format(kImporto));
+        p_.setBold(false);
+        if (!f.note.isEmpty()) at(205, 618, f.note);
+        if (f.vettore) {
+            at(10, 622, f.vettore->dsctraspo);
+            at(10, 632, f.vettore->indirizzo);
+            at(10, 646, f.vettore->cap + blanks(1) + f.vettore->citta + blanks(1) + f.vettore->provincia);
+        }
+    }
+
+    Page& p_;
+    const SocietaA4& s_;
+    const OpzioniA4& o_;
+    const VarianteA4& v_;
+    int num_pagina_ = 0;
+    int righe_pagina_ = 0;
+};
+
+} // namespace
+
+QList<PostoRiepilogo> posizioniRiepilogo(const QList<int>& rows)
+{
+    QList<PostoRiepilogo> places;
+    const qsizetype after = std::count_if(rows.begin(), rows.end(), [](int n) { return n > 3; });
+    if (after > 2) {
+        for (qsizetype i = 0; i < rows.size(); ++i) places.append({520.0 + 7 * i, 8});
+        return places;
+    }
+    int next = 0;
+    for (int n : rows) {
+        if (n <= 3) places.append({510.0 + 10 * n, 10});
+        else places.append({550.0 + 10 * next++, 10});
+    }
+    return places;
+}
+
+void stampaFattureA4(Page& page, const SocietaA4& societa, const QList<FatturaA4>& fatture, const OpzioniA4& opzioni,
+                     const VarianteA4& variante)
+{
+    page.setScale(520, 680);
+    Run run(page, societa, opzioni, variante);
+    for (qsizetype i = 0; i < fatture.size(); ++i) run.fattura(fatture[i], i == 0);
+}
+
+QString numeroInColonna(double value, const QString& pattern, int width)
+{
+    const int length = int(QString::number(qint64(std::floor(value))).size());
+    const int n = length < 4 ? width - length : width - 1 - length;
+    return blanks(n) + formatNumber(value, pattern);
+}
+
+} // namespace Printing

@@ -1,0 +1,43 @@
+#pragma once
+// The invoice print run of the print window: the invoices of a number range
+// of one year and series, in number order, read into the A4 layout's values
+// and marked printed (an open invoice only: one passed to accounting or
+// written as an e-invoice keeps its marks).
+
+#include "core/refusal.h"
+#include "printing/invoicea4.h"
+
+#include <QString>
+#include <optional>
+
+class Database;
+
+namespace Printing {
+
+inline const QString kClienteGenerico =
+    QStringLiteral("Questa fattura non può essere stampata perchè è del Cliente generico ...");
+inline const QString kSocietaMancante =
+    QStringLiteral("ATTENZIONE!!! Errore grave: impossibile trovare i dati della società ...");
+
+struct IntervalloFatture {
+    qint16 codutente = 0;
+    qint16 anno = 0;        // the year the window shows
+    QString serie;          // two characters
+    qint32 dal = 0;
+    qint32 al = 0;          // the last number, included
+};
+
+struct CorsaFatture {
+    // No company row: nothing is read, marked or printed.
+    std::optional<Refusal> rifiuto;
+    SocietaA4 societa;
+    QList<FatturaA4> fatture;      // the invoices to print, in number order
+    // The run stopped at an invoice of the generic customer: marked like the
+    // others, not printed, and no invoice after it is read.
+    bool clienteGenerico = false;
+};
+
+// Reads the range and marks what it read, in one transaction.
+CorsaFatture preparaStampaFatture(Database& db, const IntervalloFatture& intervallo);
+
+} // namespace Printing

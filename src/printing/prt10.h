@@ -1,0 +1,41 @@
+#pragma once
+// "Prt10-Stampa Fatture e Note di Credito": a range of invoices and credit
+// notes of one year and series printed on A4 as one job, each open invoice
+// marked printed. Opened by name (OpenRequest: documento.serie_num_doc, the
+// series; documento.num_documento, the first number; documento.anno_documento,
+// the year, the session's when 0; values "num_a", the last number, and
+// "dopo_stampa", where the user goes after printing: "vendita" or "ordine").
+
+#include "ui/formwindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+class Prt10 : public FormWindow {
+    Q_OBJECT
+public:
+    Prt10(Session& session, WindowRegistry& registry);
+    void prepare(const OpenRequest& request) override;
+
+    QLabel *Label4;
+    QLineEdit *Annow, *ninizw, *nfinew, *nomefile, *nomefileXML;
+    QComboBox *copiew, *copie2w, *DBCombo1;
+    QCheckBox *ssco, *spedi, *scontri;
+    QPlainTextEdit* txtStatus;
+    QPushButton *Command1, *Command2, *Command3, *Command6;
+
+private:
+    void logstato(const QString& testo);
+    // "Crea file XML": the electronic invoice of the document shown.
+    void creaxml();
+    // The copies lists and the PDF file name the window shows.
+    void setto_pdf(const QString& cod_tipo_doc, qint32 num_da);
+    void stampa();
+    void dopoStampa();
+    QString serie_;
+    QString dopo_;
+};

@@ -1,0 +1,76 @@
+#pragma once
+// The consignment check: the selection ven09 ("Gestione Conto Deposito
+// Clienti": year, dates, numbers, one customer or all, one title or all,
+// movements or totals) and the check ven10a ("Controllo Conto Deposito": the
+// work table's rows of this workstation, their balances and totals, the
+// printed list, the way into each row's delivery note). The selection's year
+// goes to the check only: the session's working year stays as it is.
+
+#include "sales/consignment.h"
+#include "ui/formwindow.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+class RecordForm;
+
+class Ven09 : public FormWindow {
+    Q_OBJECT
+public:
+    Ven09(Session& session, WindowRegistry& registry);
+    void prepare(const OpenRequest& request) override;
+
+    QGroupBox *Frame1, *Frame2, *Frame3, *Frame4;
+    QLineEdit *codar1w, *desar1w;
+    QRadioButton *mov, *tot, *clie, *test;
+    QLineEdit *codcliw, *descliw, *indirw, *capw, *localiw, *prw;
+    QComboBox* DBCombo1;
+    QLineEdit *data1w, *data2w, *numer1w, *numer2w;
+    QPushButton *Command1, *Command3;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void annoScelto();
+    void cercaTitolo();
+    void gestione();
+    qint16 anno_ = 0;
+    QString serie_;
+    RecordForm* form_;
+};
+
+class Ven10a : public FormWindow {
+    Q_OBJECT
+public:
+    Ven10a(Session& session, WindowRegistry& registry);
+    ~Ven10a() override;
+    void prepare(const OpenRequest& request) override;
+
+    QTableView* flex1;
+    QGroupBox* ftot;
+    QLineEdit *qconsw, *qfattw, *qrimaw, *contaw, *timpw, *totaw;
+    QLabel* Label2;
+    QPushButton *Command5, *Command2, *Command4, *Command3;
+
+    const QList<Consignment::Riga>& righe() const { return righe_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void mostra();
+    void calcolaTotali();
+    void ordina(int column);
+    void apri();
+    void stampaElenco();
+    Consignment::Selezione sel_;
+    QList<Consignment::Riga> righe_;
+    Consignment::Ordine ordine_ = Consignment::Ordine::Iniziale;
+    bool discendente_ = false;
+};
