@@ -373,6 +373,52 @@ void demoOrderFills(Database& db, qint16 year, QDate today)
                    {QStringLiteral("unitam"), QStringLiteral("PZ")}, {QStringLiteral("bdator"), today.addDays(-v.daysAgo)}});
 }
 
+// Two customer orders of the year: one still open with two lines, one delivered.
+void demoCustomerOrders(Database& db, qint16 year, QDate today)
+{
+    struct DemoOrder {
+        qint32 number;
+        qint32 customer;
+        const char* name;
+        const char* state;
+    };
+    static const DemoOrder orders[] = {{1, 2, "ROSSI MARIO", "L"}, {2, 3, "LICEO CLASSICO GALVANI", "B"}};
+    struct DemoOrderLine {
+        qint32 order;
+        const char* code;
+        const char* title;
+        qint32 copies;
+        qint64 priceCents;
+        const char* state;
+    };
+    static const DemoOrderLine lines[] = {{1, "9788804668237", "I PROMESSI SPOSI", 3, 1200, "O"},
+                                          {1, "9788817106405", "IL NOME DELLA ROSA", 2, 1400, "O"},
+                                          {2, "9788806219352", "IL GATTOPARDO", 20, 1100, "F"}};
+    for (const DemoOrder& o : orders)
+        insertRow(db, QStringLiteral("testa"),
+                  {{QStringLiteral("codutente"), 1}, {QStringLiteral("anno"), year}, {QStringLiteral("numero"), o.number},
+                   {QStringLiteral("dataor"), today}, {QStringLiteral("cliente"), o.customer},
+                   {QStringLiteral("dsccliente"), QString::fromLatin1(o.name).leftJustified(45, u' ')},
+                   {QStringLiteral("dscsede"), QString()}, {QStringLiteral("regis"), QString()},
+                   {QStringLiteral("commesso"), 0}, {QStringLiteral("codlis"), QString()}, {QStringLiteral("agente"), 0},
+                   {QStringLiteral("flagfa"), QString::fromLatin1(o.state)}, {QStringLiteral("codpagamento"), 12},
+                   {QStringLiteral("codtra"), 0}, {QStringLiteral("oracreaz"), QStringLiteral("09:00")}});
+    qint32 bns = 0;
+    for (const DemoOrderLine& l : lines) {
+        const Currency price = Currency::fromUnits(l.priceCents * 100);
+        insertRow(db, QStringLiteral("movimenti"),
+                  {{QStringLiteral("codute"), 1}, {QStringLiteral("bannoc"), year}, {QStringLiteral("bnumer"), l.order},
+                   {QStringLiteral("bns"), ++bns}, {QStringLiteral("articoli"), QString::fromLatin1(l.code)},
+                   {QStringLiteral("eanrig"), QString::fromLatin1(l.code)},
+                   {QStringLiteral("descrizione"), QString::fromLatin1(l.title)}, {QStringLiteral("unitam"), QStringLiteral("PZ")},
+                   {QStringLiteral("colli"), l.copies}, {QStringLiteral("quantita"), QVariant::fromValue(Currency::fromWhole(l.copies))},
+                   {QStringLiteral("prezzo"), QVariant::fromValue(price)},
+                   {QStringLiteral("totrig"), QVariant::fromValue(price * l.copies)}, {QStringLiteral("iva"), QStringLiteral("04")},
+                   {QStringLiteral("bflag1"), QStringLiteral("V")}, {QStringLiteral("bflag2"), QString::fromLatin1(l.state)},
+                   {QStringLiteral("tipmov"), QStringLiteral("AR")}});
+    }
+}
+
 // The distributor loads' type and its counters, so that a load's first line numbers it.
 void demoLoads(Database& db, qint16 year)
 {
@@ -502,6 +548,15 @@ void seedCompanyDatabase(Database& db, int codUtente, const QString& name)
                   {QStringLiteral("porto"), 0}});
     addIfMissing(db, QStringLiteral("numtipo"), QStringLiteral("tipo"),
                  {{QStringLiteral("tipo"), QStringLiteral("IV")}, {QStringLiteral("descrizione"), QStringLiteral("Inventari")}});
+    // Customer orders, offered by the order selection; numbered in their own table.
+    addIfMissing(db, QStringLiteral("tipodoc"), QStringLiteral("coddoc"),
+                 {{QStringLiteral("coddoc"), QStringLiteral("ORDCLI")},
+                  {QStringLiteral("dscdoc"), QStringLiteral("Ordini clienti")},
+                  {QStringLiteral("maga"), QStringLiteral("NO")},
+                  {QStringLiteral("numeratore"), QString()},
+                  {QStringLiteral("posi"), QStringLiteral("B")},
+                  {QStringLiteral("causale"), 0},
+                  {QStringLiteral("porto"), 0}});
     tx.commit();
 }
 
@@ -697,6 +752,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         demoNoteInvoicing(db, qint16(year));
         demoSupplierOrders(db, qint16(year), today);
         demoOrderFills(db, qint16(year), today);
+        demoCustomerOrders(db, qint16(year), today);
         demoLoads(db, qint16(year));
         demoReorder(db, today);
         demoColumnSheets(db, qint16(year), today);

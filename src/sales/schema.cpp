@@ -144,7 +144,8 @@ static void declareCustomerOrders(Schema& s)
               .int32(u"codtra"_s)
               .text(u"oracreaz"_s, 5)
               .primaryKey({u"codutente"_s, u"anno"_s, u"numero"_s})
-              .index(u"cliente"_s, {u"cliente"_s}));
+              .index(u"cliente"_s, {u"cliente"_s})
+              .index(u"dataor"_s, {u"codutente"_s, u"anno"_s, u"dataor"_s}));
     s.reference(u"testa"_s, u"cliente"_s, u"clienti"_s, u"codcliente"_s);
     s.reference(u"testa"_s, {u"cliente"_s, u"codsede"_s}, u"sedi"_s, {u"codcliente"_s, u"codsed"_s});
     s.reference(u"testa"_s, u"codtra"_s, u"trasportatori"_s, u"codtra"_s);

@@ -5,8 +5,10 @@
 #include "sales/ven01.h"
 #include "sales/ven01a.h"
 #include "sales/ven01b.h"
+#include "sales/ven02.h"
 #include "sales/ven02a.h"
 #include "sales/ven03.h"
+#include "sales/ven05.h"
 #include "sales/ven07.h"
 #include "sales/ven07e.h"
 #include "sales/ven07p.h"
@@ -31,6 +33,10 @@ void registerSalesWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("ven02a"),
                  [fiscalPrinter](Session& s, WindowRegistry& r) { return new Ven02a(s, r, fiscalPrinter); });
     registry.add(QStringLiteral("ven03"), [](Session& s, WindowRegistry& r) { return new Ven03(s, r); });
+    // The customer orders: selection, list, order window.
+    registry.add(QStringLiteral("ven05"), [](Session& s, WindowRegistry& r) { return new Ven05(s, r); });
+    registry.add(QStringLiteral("ven06"), [](Session& s, WindowRegistry& r) { return new Ven06(s, r); });
+    registry.add(QStringLiteral("ven02"), [](Session& s, WindowRegistry& r) { return new Ven02(s, r); });
     registry.add(QStringLiteral("ven09"), [](Session& s, WindowRegistry& r) { return new Ven09(s, r); });
     registry.add(QStringLiteral("ven10a"), [](Session& s, WindowRegistry& r) { return new Ven10a(s, r); });
 

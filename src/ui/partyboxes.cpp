@@ -16,9 +16,10 @@ void PartyBoxes::show(const QVariantMap& f) const
     town->setText(f.value(u"citta"_s).toString());
 }
 
-void PartyBoxes::pick(FormWindow* window) const
+void PartyBoxes::pick(FormWindow* window, const QVariantMap& values) const
 {
     OpenRequest r;
+    r.values = values;
     const PartyBoxes boxes = *this;
     r.handBack = HandBack(window, [window, boxes](const Choice& c) {
         boxes.show(c.fields());

@@ -17,6 +17,7 @@ struct PartyBoxes {
 
     // Fields by the customer table's names: codcliente, dsccliente, indirizzo, cap, citta.
     void show(const QVariantMap& fields) const;
-    // Opens cli04 on behalf of `window`.
-    void pick(FormWindow* window) const;
+    // Opens cli04 on behalf of `window`, with what it is to start from
+    // ("cod_cliente", "des_cliente").
+    void pick(FormWindow* window, const QVariantMap& values = {}) const;
 };

@@ -404,7 +404,7 @@ private slots:
         QCOMPARE(empty.bolle, 0);
         QCOMPARE(ultimoNumero(db(), 1, u"B1"_s, 2026), std::optional<qint32>(45));
         QCOMPARE(ultimoNumero(db(), 1, u"B1"_s, 2024), std::optional<qint32>());
-        QCOMPARE(tipiOfferti(db()).size(), 3);
+        QCOMPARE(tipiOfferti(db()).size(), 4);   // the customer orders of the set-up among them
     }
 
     // --- The note made from a customer order ----------------------------------------

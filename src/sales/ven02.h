@@ -1,0 +1,58 @@
+#pragma once
+// The order window ven02: one customer order's header (number, date,
+// customer, payment terms, delivery site, carrier), saved by `creot` at each
+// Enter in a header box or choice of terms; "Elimina" removes the order; the
+// return button goes back to the list. It works on the order's own year,
+// never on the session's. The logic is in sales/customerorders.h.
+
+#include "sales/customerorders.h"
+#include "ui/formwindow.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+class Ven02 : public FormWindow {
+    Q_OBJECT
+public:
+    Ven02(Session& session, WindowRegistry& registry);
+    void prepare(const OpenRequest& request) override;
+
+    QLineEdit *numerw, *dataw, *oracreazw, *datachiuw, *orachiuw;
+    QLineEdit *codcliw, *descliw, *codpagw;
+    QComboBox* DBCombo5;
+    QLineEdit *codsedw, *desedew, *indsedw, *locsedw, *telefonow;
+    QLineEdit *codtraw, *destraw;
+    QPushButton *Command1, *Command2, *Command5, *Command4, *Command11, *Command10, *Command8, *Command3, *Command7,
+        *Command6;
+    QPushButton *Command9, *Command12, *Command13, *Command14;   // picture buttons
+
+    const OrdiniClienti::OrderKey& ordine() const { return key_; }
+    bool nuovo() const { return nuovo_; }
+    // "FATTURA" refused for the window's life (consignment terms chosen).
+    bool fatturaBloccata() const { return fatturaBloccata_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool anagr();
+    bool creot();
+    void scegliPagamento();
+    void elimina();
+    void torna(bool senzaCliente);
+    void clienteScelto(const Choice& c);
+    void apriCliente(bool editor);
+    void pagamentoMostrato(const QString& tdsc, const QString& tip_doc);
+
+    OrdiniClienti::OrderKey key_;
+    bool nuovo_ = true;
+    QVariantMap selezione_;
+    qint32 cod_cliente_ = 0, cod_agente_sel_ = 0, cod_pagamento_ = 0;
+    qint16 cod_sede_sel_ = 0;
+    QString des_cliente_, cod_listino_, stato_cliente_, flag_bolla_fattura_, tipo_ddt_pagamento_, esito_scelta_anag_;
+    double sconto_cliente_ = 0;
+    bool fatturaBloccata_ = false;
+    QPointer<QWidget> editor_;   // the customer record opened from here
+};
