@@ -26,6 +26,9 @@ struct IntervalloFatture {
     qint32 dal = 0;
     qint32 al = 0;          // the last number, included
     bool segna = true;      // a mailed copy marks nothing
+    // Only a first invoice of the generic customer stops the run; later
+    // ones are read like the others.
+    bool genericoSoloPrimo = false;
 };
 
 struct CorsaFatture {
