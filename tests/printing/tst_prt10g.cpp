@@ -201,6 +201,13 @@ private slots:
         QVERIFY(text.contains(QRegularExpression(u"\\b58\\b"_s)));
         QVERIFY(text.contains(u"TITOLO 24"_s));
         QCOMPARE(pdfPages(pdf), 3);
+        const QStringList pages = text.split(u'\f');
+        QVERIFY(pages.size() >= 3);
+        // No terms on the invoice: the customer's.
+        QVERIFY(pages[0].contains(u"Contanti"_s));
+        // The second invoice has no carrier: not the first one's.
+        QVERIFY(pages[0].contains(u"BARTOLINI"_s));
+        QVERIFY(!pages[2].contains(u"BARTOLINI"_s));
     }
 
     void refusals()
