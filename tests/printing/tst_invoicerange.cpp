@@ -3,10 +3,8 @@
 // the discount always, no references and no reference box, empty carrier
 // lines without a carrier, every VAT slot.
 
+#include "a4vectors.h"
 #include "golden.h"
-#include "print/page.h"
-#include "print/recordingdevice.h"
-#include "printing/invoicea4.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -14,86 +12,18 @@
 using namespace Qt::StringLiterals;
 using namespace Printing;
 
+using namespace A4Vectors;
+
 namespace {
 
-SocietaA4 societa(const QString& banca = u"BANCA POPOLARE DI ESEMPIO"_s)
+QString recordRange(const QList<FatturaA4>& fatture, int* pages = nullptr, const SocietaA4& s = societa())
 {
-    return {u"EDIZIONI MORVELLA SRL"_s, u"VIA DEI LIBRAI 12"_s, u"20121"_s, u"MILANO"_s, u"MI"_s, u"02 1234567"_s,
-            u"02 7654321"_s, u"01234567890"_s, u"01234567890"_s, banca, u"IT60X0542811101000000123456"_s};
-}
-
-RigaA4 riga(int n)
-{
-    RigaA4 r;
-    r.articoli = u"978880000%1"_s.arg(n, 4, 10, QChar(u'0'));
-    r.descrizione = u"TITOLO DI PROVA NUMERO %1"_s.arg(n);
-    r.quantita = 2;
-    r.prezzo = Currency::fromWhole(10);
-    r.totrig = Currency::fromWhole(20);
-    r.iva = u"04"_s;
-    r.bflag1 = u"V"_s;
-    return r;
-}
-
-std::optional<RiepilogoA4> slot(const QString& code, int whole)
-{
-    return RiepilogoA4{code, u"IVA %1%"_s.arg(code.toInt()), Currency::fromWhole(whole),
-                       Currency::fromWhole(whole).percent(code.toInt())};
-}
-
-FatturaA4 fattura(qint32 numero, int lines)
-{
-    FatturaA4 f;
-    f.numero = numero;
-    f.cliente = 4;
-    f.dataor = QDate(2026, 6, 15);
-    f.causa = u"VENDITA"_s;
-    f.tipodoc = u"FATTIMM      "_s;
-    f.testos = u"FATTURA IMMEDIATA"_s;
-    f.stafi = u"SI"_s;
-    f.destinatario = {u"BIBLIOTECA COMUNALE"_s, QString(), u"PIAZZA GRANDE 1"_s, u"40100"_s, u"BOLOGNA"_s, u"BO"_s,
-                      u"09876543210"_s, QString()};
-    f.pagamento = u"RIMESSA DIRETTA"_s;
-    f.cig = u"Z1234567AB"_s;
-    for (int n = 1; n <= lines; ++n) f.righe.append(riga(n));
-    f.totimp = Currency::fromWhole(20 * lines);
-    f.totiva = f.totimp.percent(4);
-    f.totale = f.totimp + f.totiva;
-    f.slot = {lines ? slot(u"04"_s, 20 * lines) : std::nullopt, {}, {}, {}, {}, {}, {}};
-    f.vettore = VettoreA4{u"CORRIERE VELOCE"_s, u"VIA ROMA 3"_s, u"20100"_s, u"MILANO"_s, u"MI"_s};
-    return f;
-}
-
-QString record(const QList<FatturaA4>& fatture, int* pages = nullptr, const SocietaA4& s = societa())
-{
-    RecordingDevice rec;
-    Page page(rec);
-    stampaFattureA4(page, s, fatture, OpzioniA4{false}, variantePdfIntervallo());
-    const PrintReport report = page.endDoc();
-    if (pages) *pages = report.pages;
-    return rec.text();
-}
-
-QStringList pageLines(const QString& all, int n)
-{
-    const QStringList pages = all.split(QRegularExpression(u"^page \\d+\\n"_s, QRegularExpression::MultilineOption));
-    return pages.value(n).split(u'\n');
-}
-
-int countMatching(const QStringList& lines, const QString& pattern)
-{
-    const QRegularExpression re(pattern);
-    return int(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return re.match(l).hasMatch(); }));
+    return record(fatture, OpzioniA4{false}, pages, variantePdfIntervallo(), s);
 }
 
 int rows(const QStringList& page)
 {
     return countMatching(page, u"^text 272 \\d+ \"PZ\"$"_s);
-}
-
-bool has(const QString& all, const QString& line)
-{
-    return all.split(u'\n').contains(line);
 }
 
 } // namespace
@@ -106,8 +36,9 @@ private slots:
     void pagesOfTheRange()
     {
         int pages = 0;
-        const QString all =
-            record({fattura(1, 0), fattura(2, 22), fattura(3, 23), fattura(4, 24), fattura(5, 50)}, &pages);
+        QList<FatturaA4> fatture{fattura(1, 0), fattura(2, 22), fattura(3, 23), fattura(4, 24), fattura(5, 50)};
+        for (FatturaA4& f : fatture) f.cig = u"Z1234567AB"_s;
+        const QString all = recordRange(fatture, &pages);
         QUILLMAR_COMPARE_GOLDEN(all, u"printing/fatture_intervallo.txt"_s);
         QCOMPARE(pages, 9);
         struct Expect {
@@ -174,7 +105,7 @@ private slots:
         r.bflag1 = bflag1;
         r.totrig = *Currency::parse(totrig);
         f.righe = {r, riga(2)};
-        const QStringList lines = record({f}).split(u'\n');
+        const QStringList lines = recordRange({f}).split(u'\n');
         const qsizetype first = lines.indexOf(u"text 4 %1 \"9788800000001\""_s.arg(lines.filter(u"\"9788800000001\""_s)
                                                                                   .value(0)
                                                                                   .split(u' ')
@@ -202,7 +133,7 @@ private slots:
         b.articoli = u"NOTA2"_s;
         b.descrizione = u"RIF. DDT 13 del 10/06/2026"_s;
         f.righe = {a, b};
-        const QStringList lines = record({f}).split(u'\n');
+        const QStringList lines = recordRange({f}).split(u'\n');
         const qsizetype ia = lines.indexOf(QRegularExpression(u"^text 4 \\d+ \"NOTA1\"$"_s));
         const qsizetype ib = lines.indexOf(QRegularExpression(u"^text 4 \\d+ \"NOTA2\"$"_s));
         QVERIFY(lines[ia - 1].startsWith(u"font \"times new roman\" 8 bold"_s));
@@ -216,14 +147,14 @@ private slots:
     {
         FatturaA4 a = fattura(9, 1);
         a.slot = {slot(u"04"_s, 20), {}, slot(u"22"_s, 30), {}, {}, {}, {}};
-        const QStringList pa = pageLines(record({a}), 1);
+        const QStringList pa = pageLines(recordRange({a}), 1);
         QCOMPARE(countMatching(pa, u"^text \\d+ 530 "_s), 0);
         QVERIFY(pa.contains(u"text 5 540 \"22\""_s));
 
         FatturaA4 b = fattura(10, 1);
         static const QStringList vat{u"04"_s, u"05"_s, u"10"_s, u"22"_s, u"E1"_s};
         for (int n = 0; n < 5; ++n) b.slot[n] = slot(vat[n], 10 * (n + 1));
-        const QString sb = record({b});
+        const QString sb = recordRange({b});
         QUILLMAR_COMPARE_GOLDEN(sb, u"printing/fattura_intervallo_iva5.txt"_s);
         QVERIFY(has(sb, u"text 5 550 \"22\""_s));
         QVERIFY(has(sb, u"text 5 560 \"E1\""_s));
@@ -231,7 +162,7 @@ private slots:
 
         FatturaA4 c = fattura(11, 1);
         c.spese = RiepilogoA4{u"X9"_s, std::nullopt, Currency::fromWhole(5), *Currency::parse(u"1,10"_s)};
-        const QString sc = record({c});
+        const QString sc = recordRange({c});
         QVERIFY(has(sc, u"text 5 550 \"X9\""_s));
         QVERIFY(has(sc, u"text 141 550 \"5,00\""_s));
         QVERIFY(has(sc, u"text 241 550 \"1,10\""_s));
@@ -244,7 +175,7 @@ private slots:
     {
         FatturaA4 b = fattura(13, 1);
         b.vettore.reset();
-        const QString all = record({fattura(12, 1), b});
+        const QString all = recordRange({fattura(12, 1), b});
         QVERIFY(pageLines(all, 1).contains(u"text 10 622 \"CORRIERE VELOCE\""_s));
         const QStringList p2 = pageLines(all, 2);
         QCOMPARE(countMatching(p2, u"^text 10 6[2-4]\\d "_s), 0);
@@ -254,7 +185,7 @@ private slots:
     void ibanAfterBank()
     {
         const auto ibanX = [](const QString& banca) {
-            const QStringList l = record({fattura(14, 1)}, nullptr, societa(banca)).split(u'\n');
+            const QStringList l = recordRange({fattura(14, 1)}, nullptr, societa(banca)).split(u'\n');
             return l.filter(u"\"IBAN: "_s).value(0).split(u' ').value(1).toDouble();
         };
         const double corto = ibanX(u"BANCA"_s);
