@@ -1,8 +1,6 @@
 #include "printing/invoicerange.h"
 
 #include "db/database.h"
-#include "core/fixedtext.h"
-#include "db/query.h"
 #include "print/page.h"
 #include "print/printers.h"
 #include "printing/printutils.h"
@@ -32,30 +30,18 @@ PdfIntervallo stampaIntervalloPdf(Database& db, const Printers& printers, Interv
                                   const QString& cartella, const QString& prefisso_file, const QString& tipoChiamante)
 {
     PdfIntervallo esito;
-    QString tipo = tipoChiamante;
-    {
-        Query q(db, u"SELECT tipodoc FROM fatte WHERE codutente = :u AND numero >= :da AND numero <= :a "
-                    "AND anno = :y AND codtipdoc = :s ORDER BY numero"_s);
-        q.bind(u"u"_s, intervallo.codutente)
-            .bind(u"da"_s, intervallo.dal)
-            .bind(u"a"_s, intervallo.al)
-            .bind(u"y"_s, intervallo.anno)
-            .bind(u"s"_s, fixedText(intervallo.serie, 2))
-            .exec();
-        if (q.next()) tipo = q.text(u"tipodoc"_s);
-    }
-    esito.file = nomePdfIntervallo(cartella, prefisso_file, tipo);
-    if (QFile::exists(esito.file) && !QFile::remove(esito.file)) {
-        esito.errore = u"impossibile cancellare il file %1"_s.arg(esito.file);
-        return esito;
-    }
-
     // A mailed copy marks nothing.
     intervallo.segna = false;
     intervallo.genericoSoloPrimo = true;
     const CorsaFatture corsa = preparaStampaFatture(db, intervallo);
     if (corsa.rifiuto) {
         esito.rifiuto = corsa.rifiuto;
+        return esito;
+    }
+    // The file of an earlier run with the same letter goes, even when this run is refused.
+    esito.file = nomePdfIntervallo(cartella, prefisso_file, corsa.tipoPrimo.isEmpty() ? tipoChiamante : corsa.tipoPrimo);
+    if (QFile::exists(esito.file) && !QFile::remove(esito.file)) {
+        esito.errore = u"impossibile cancellare il file %1"_s.arg(esito.file);
         return esito;
     }
     if (corsa.clienteGenerico) {

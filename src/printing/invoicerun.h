@@ -39,6 +39,7 @@ struct CorsaFatture {
     // The run stopped at an invoice of the generic customer: marked like the
     // others, not printed, and no invoice after it is read.
     bool clienteGenerico = false;
+    QString tipoPrimo;   // `tipodoc` of the first invoice read, refused or not
 };
 
 // Reads the range and marks what it read, in one transaction.
