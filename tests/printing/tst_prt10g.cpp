@@ -213,7 +213,16 @@ private slots:
     void refusals()
     {
         storeInvoice(inst_->db(), 57, 2026, {{u"cliente"_s, 1}});
+        // No working year: the calendar's, kept as the working year.
+        session_->anno_contabile = 0;
+        clock_.set(QDateTime(QDate(2027, 1, 4), QTime(9, 0)));
         Prt10g* w = open();
+        QCOMPARE(w->Annow->text(), u"2027"_s);
+        QCOMPARE(session_->anno_contabile, qint16(2027));
+        QCOMPARE(w->nfinew->text(), QString());
+        QCOMPARE(w->Label4->text(), kSocieta.leftJustified(30));
+        QVERIFY(w->nomefile->text().endsWith(u"/AB  F0.pdf"_s));
+        w->Annow->setText(u"2026"_s);
         // An empty range: the message, nothing mailed.
         range(w, 70, 71);
         w->Command1->click();
