@@ -142,6 +142,12 @@ private slots:
         // A mailed copy marks nothing.
         QCOMPARE(marca(inst_->db(), 57), QString());
         QCOMPARE(marca(inst_->db(), 58), QString());
+        // A distributor's invoice: the distributor's name and address.
+        storeInvoice(inst_->db(), 60, 2026, {{u"tipodoc"_s, u"FATTDIS"_s}});
+        e = corsa(60, 60);
+        QCOMPARE(QFileInfo(e.file).fileName(), u"AB  FXXXX.pdf"_s);
+        QVERIFY(pdfText(e.file).contains(u"DISTRIBUZIONE NORD"_s));
+        QVERIFY(pdfText(e.file).contains(u"VIA PO 2"_s));
         // No invoice in the range: no file.
         QFile::remove(e.file);
         e = corsa(100, 120);
