@@ -8,6 +8,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "engines.h"
+#include "invoicegen.h"
 #include "print/page.h"
 #include "print/printers.h"
 #include "print/recordingdevice.h"
@@ -26,44 +27,12 @@ namespace {
 
 constexpr int kLines = 40;
 
-void fill(Database& db, int invoices)
-{
-    seedCompanyDatabase(db, 1, u"LIBRERIA DI PROVA"_s);
-    run(db, u"INSERT INTO tipodoc (coddoc, dscdoc, numeratore, archi, testos, stafi) VALUES "
-            "('FATTIMM', 'Fattura immediata', 'FA', 'C', 'FATTURA', 'SI')"_s);
-    run(db, u"INSERT INTO clienti (codcliente, dsccliente, stato, codpagamento, indirizzo, cap, citta, provincia) "
-            "VALUES (4, 'BIBLIOTECA COMUNALE', 'A', 0, 'PIAZZA GRANDE 1', '40100', 'BOLOGNA', 'BO')"_s);
-    Transaction tx(db);
-    Query h(db, u"INSERT INTO fatte (codutente, anno, numero, codtipdoc, tipodoc, dataor, cliente, imp01, ims01, "
-                "iva01, totimp, totiva, totale) VALUES (1, 2026, :n, 'FA', :t, :d, 4, :i, :v, '04', :i, :v, :tt)"_s);
-    Query l(db, u"INSERT INTO fatmo (codute, bannoc, bnumer, codtipdoc, bns, articoli, descrizione, quantita, prezzo, "
-                "sconto, totrig, iva, bflag1) VALUES (1, 2026, :n, 'FA', :b, :a, :ds, 2, :p, 0, :r, '04', 'V')"_s);
-    const Currency imponibile = Currency::fromWhole(20 * kLines);
-    for (int n = 1; n <= invoices; ++n) {
-        h.bind(u"n"_s, n)
-            .bind(u"t"_s, fixedText(u"FATTIMM"_s, 13))
-            .bind(u"d"_s, QDate(2026, 6, 15))
-            .bind(u"i"_s, imponibile)
-            .bind(u"v"_s, imponibile.percent(4))
-            .bind(u"tt"_s, imponibile + imponibile.percent(4))
-            .exec();
-        for (int b = 1; b <= kLines; ++b)
-            l.bind(u"n"_s, n)
-                .bind(u"b"_s, b)
-                .bind(u"a"_s, u"97888%1"_s.arg(b, 8, 10, QChar(u'0')))
-                .bind(u"ds"_s, u"TITOLO DI PROVA NUMERO %1"_s.arg(b))
-                .bind(u"p"_s, Currency::fromWhole(10))
-                .bind(u"r"_s, Currency::fromWhole(20))
-                .exec();
-    }
-    tx.commit();
-}
 
 void bench(TestInstallation& inst, const char* engine, int invoices)
 {
     QElapsedTimer t;
     t.start();
-    fill(inst.db(), invoices);
+    fillInvoices(inst.db(), invoices, kLines);
     std::printf("%s: %d invoices of %d lines written: %.1f ms\n", engine, invoices, kLines, ms(t));
 
     t.restart();

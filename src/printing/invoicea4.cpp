@@ -164,8 +164,9 @@ private:
             lineAt(b.lx, b.ly, b.etichetta);
         }
         static const double columns[] = {2, 70, 270, 290, 340, 400, 420, 490, 510};
-        for (int i = 0; i < 8; ++i) p_.box(columns[i], 220, columns[i + 1], 485);
-        p_.box(2, 485, 510, 510);
+        const double fondo = v_.riquadroRiferimenti ? 485 : 510;
+        for (int i = 0; i < 8; ++i) p_.box(columns[i], 220, columns[i + 1], fondo);
+        if (v_.riquadroRiferimenti) p_.box(2, 485, 510, 510);
         for (const Riquadro& b : riquadriPiede()) {
             p_.box(b.x1, b.y1, b.x2, b.y2);
             p_.setFontSize(b.size);
@@ -192,7 +193,7 @@ private:
         lineAt(280, 112, d.nome);
         {
             const double y = nextRow();
-            if (!d.nome2.isEmpty()) lineAt(280, y, d.nome2);
+            if (v_.nome2Sempre || !d.nome2.isEmpty()) lineAt(280, y, d.nome2);
         }
         p_.setBold(false);
         const auto both = [&](const QString& left, const QString& right) {
@@ -243,7 +244,7 @@ private:
         at(300, y, numeroInColonna(r.quantita, kImporto, 7));
         if (r.prezzo != Currency()) at(348, y, r.prezzo.format(u"###,##0.000"));
         if (r.sconto != 0) {
-            if (o_.stampaSconto) at(402, y, formatNumber(r.sconto, u"#,##0.00"));
+            if (o_.stampaSconto || v_.scontoSempre) at(402, y, formatNumber(r.sconto, u"#,##0.00"));
         } else if (r.bflag1 == u"O"_s) {
             at(402, y, u"OM"_s);
         } else if (r.bflag1 == u"S"_s) {
@@ -259,6 +260,14 @@ private:
     {
         // References, bold, in the size in effect.
         p_.setBold(true);
+        if (v_.riferimenti) riferimenti(f);
+        p_.setFontSize(10);
+        p_.setBold(false);
+        piedeValori(f);
+    }
+
+    void riferimenti(const FatturaA4& f)
+    {
         if (!f.cuu.trimmed().isEmpty()) lineAt(10, 490, u"Riferimenti: CUU = "_s + f.cuu);
         const QString tipo = f.tipodoc.trimmed();
         if (tipo == u"FATTPA"_s || tipo == u"NCPA"_s) {
@@ -267,8 +276,10 @@ private:
         }
         if (!f.cig.trimmed().isEmpty()) lineAt(250, 490, u"CIG = "_s + f.cig);
         if (!f.cup.trimmed().isEmpty()) lineAt(370, 490, u"CUP = "_s + f.cup);
-        p_.setFontSize(10);
-        p_.setBold(false);
+    }
+
+    void piedeValori(const FatturaA4& f)
+    {
 
         if (f.stafi.trimmed() == u"SI"_s) {
             at(10, 578, f.aspetto);

@@ -95,7 +95,24 @@ struct VarianteA4 {
     int righePagina = 23;          // body lines to a page
     bool pagineDellaRun = true;    // pages numbered across the run (else from 1 for each invoice)
     bool controlloPiede = true;    // footer values below Y 480 go to a new page
+    bool scontoSempre = false;     // the discount prints whenever not 0, whatever the option
+    bool riferimenti = true;       // the CUU/IPA/CIG/CUP lines above the footer
+    bool riquadroRiferimenti = true;   // their box (2,485)-(510,510); without it the columns reach Y 510
+    bool nome2Sempre = false;      // the second name line ends its line even when empty
 };
+
+// The range copy mailed as one PDF.
+inline VarianteA4 variantePdfIntervallo()
+{
+    VarianteA4 v;
+    v.pagineDellaRun = false;
+    v.controlloPiede = false;
+    v.scontoSempre = true;
+    v.riferimenti = false;
+    v.riquadroRiferimenti = false;
+    v.nome2Sempre = true;
+    return v;
+}
 
 // Where the rows of a VAT summary print: slots 1-3 in their own places
 // (Y 520, 530, 540), the rows after them (slots 4-7, then the transport

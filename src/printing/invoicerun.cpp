@@ -266,7 +266,8 @@ CorsaFatture preparaStampaFatture(Database& db, const IntervalloFatture& interva
         const Row row{h.row()};
         const qint32 numero = qint32(row.integer(u"numero"_s));
         lette.append(numero);
-        if (row.integer(u"cliente"_s) == 1) {
+        if (lette.size() == 1) corsa.tipoPrimo = row.text(u"tipodoc"_s);
+        if (row.integer(u"cliente"_s) == 1 && (!intervallo.genericoSoloPrimo || lette.size() == 1)) {
             corsa.clienteGenerico = true;
             break;
         }

@@ -26,6 +26,9 @@ struct IntervalloFatture {
     qint32 dal = 0;
     qint32 al = 0;          // the last number, included
     bool segna = true;      // a mailed copy marks nothing
+    // Only a first invoice of the generic customer stops the run; later
+    // ones are read like the others.
+    bool genericoSoloPrimo = false;
 };
 
 struct CorsaFatture {
@@ -36,6 +39,7 @@ struct CorsaFatture {
     // The run stopped at an invoice of the generic customer: marked like the
     // others, not printed, and no invoice after it is read.
     bool clienteGenerico = false;
+    QString tipoPrimo;   // `tipodoc` of the first invoice read, refused or not
 };
 
 // Reads the range and marks what it read, in one transaction.
