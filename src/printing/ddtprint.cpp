@@ -314,30 +314,7 @@ std::optional<EtichettaSpedizione> leggiEtichettaDdt(Database& db, qint16 codute
     EtichettaSpedizione e;
     if (!h.isNull(u"numord"_s)) e.numord = QString::number(h.integer(u"numord"_s));
     h.raw().finish();
-    Query s(db, u"SELECT * FROM sedi WHERE codcliente = :c AND codsed = :s"_s);
-    s.bind(u"c"_s, cliente).bind(u"s"_s, codsede).exec();
-    const bool sede = s.next();
-    if (sede) {
-        e.nome = s.text(u"desede"_s);
-        e.indirizzo = s.text(u"indirizzo"_s);
-        e.citta = s.text(u"citta"_s);
-        e.cap = s.text(u"cap"_s);
-        e.provincia = s.text(u"provincia"_s);
-    }
-    s.raw().finish();
-    if (!sede) {
-        e.nome2 = QString();
-        Query c(db, u"SELECT * FROM clienti WHERE codcliente = :c"_s);
-        c.bind(u"c"_s, cliente).exec();
-        if (c.next()) {
-            e.nome = c.text(u"dsccliente"_s);
-            e.nome2 = c.text(u"descli2"_s);
-            e.indirizzo = c.text(u"indirizzo"_s);
-            e.citta = c.text(u"citta"_s);
-            e.cap = c.text(u"cap"_s);
-            e.provincia = c.text(u"provincia"_s);
-        }
-    }
+    leggiDestinatario(db, cliente, codsede, e);
     return e;   // no amount: the unvalued print computes none
 }
 
