@@ -99,6 +99,33 @@ Currency euro(const char* text)
     return *Currency::parse(QString::fromLatin1(text).replace(u'.', u','));   // written with a point here
 }
 
+// A recording kept after the job, or a printer that fails at the job's start.
+struct Keep final : PageDevice {
+    QStringList& out;
+    bool fail;
+    RecordingDevice rec;
+    Keep(QStringList& o, bool f) : out(o), fail(f) {}
+    ~Keep() override { out << rec.text(); }
+    bool begin(const PageSetup& s) override { return !fail && rec.begin(s); }
+    void newPage() override { rec.newPage(); }
+    void text(QPointF p, const QString& t, const PrintFont& f, const QColor& c) override { rec.text(p, t, f, c); }
+    void line(QPointF a, QPointF b, int w, const QColor& c) override { rec.line(a, b, w, c); }
+    void box(const QRectF& r, int w, const QColor& c) override { rec.box(r, w, c); }
+    void fillBox(const QRectF& r, const QColor& c) override { rec.fillBox(r, c); }
+    void picture(const QRectF& r, const QImage& i, const QString& s) override { rec.picture(r, i, s); }
+    void ean13(const QRectF& r, const QString& c) override { rec.ean13(r, c); }
+    void end() override { rec.end(); }
+    void abort() override { rec.abort(); }
+    PrintReport report() const override
+    {
+        if (!fail) return rec.report();
+        PrintReport r;
+        r.ok = false;
+        r.error = u"stampante non pronta"_s;
+        return r;
+    }
+};
+
 } // namespace
 
 class TestDdtPrint : public QObject {
@@ -307,30 +334,16 @@ private slots:
         r.copie = 3;
         r.stampante = u"hp ufficio"_s;
         r.stampante2 = u"Etichette"_s;
+        r.contoPostale = u"000123456"_s;
+        r.desUtente = u"LIBRERIA DI PROVA"_s;
         r.etichetta = true;
         r.messaggio = [&](const QString& m) { messages << m; };
         // Devices outlive the call only through their texts.
         QStringList texts;
+        bool failing = false;
         r.apri = [&](const QString& name) {
             opened << name;
-            struct Keep final : PageDevice {
-                QStringList& out;
-                RecordingDevice rec;
-                explicit Keep(QStringList& o) : out(o) {}
-                ~Keep() override { out << rec.text(); }
-                bool begin(const PageSetup& s) override { return rec.begin(s); }
-                void newPage() override { rec.newPage(); }
-                void text(QPointF p, const QString& t, const PrintFont& f, const QColor& c) override { rec.text(p, t, f, c); }
-                void line(QPointF a, QPointF b, int w, const QColor& c) override { rec.line(a, b, w, c); }
-                void box(const QRectF& r, int w, const QColor& c) override { rec.box(r, w, c); }
-                void fillBox(const QRectF& r, const QColor& c) override { rec.fillBox(r, c); }
-                void picture(const QRectF& r, const QImage& i, const QString& s) override { rec.picture(r, i, s); }
-                void ean13(const QRectF& r, const QString& c) override { rec.ean13(r, c); }
-                void end() override { rec.end(); }
-                void abort() override { rec.abort(); }
-                PrintReport report() const override { return rec.report(); }
-            };
-            return std::make_unique<Keep>(texts);
+            return std::make_unique<Keep>(texts, failing);
         };
         EsitoStampaDdt e = stampaDdtNonValorizzato(db(), printers, r);
         QVERIFY(e.stampato && e.etichetta);
@@ -347,6 +360,19 @@ private slots:
         QCOMPARE(linesAt(texts[1], 5, 60), QStringList{u"\"Importo:\""_s});
         QVERIFY(linesAt(texts[1], 55, 60).isEmpty());
         QCOMPARE(linesAt(texts[1], 205, 75), QStringList{u"\"881\""_s});
+        QUILLMAR_COMPARE_GOLDEN(texts[1], u"printing/etichetta_ddt_cliente.txt"_s);
+
+        // A printer failing: a clear message, nothing printed, the default current.
+        messages.clear();
+        failing = true;
+        r.etichetta = false;
+        e = stampaDdtNonValorizzato(db(), printers, r);
+        QVERIFY(!e.stampato);
+        QCOMPARE(messages, QStringList{stampaDdtFallita(u"stampante non pronta"_s)});
+        QCOMPARE(printers.current(), u"Fatture"_s);
+        failing = false;
+        r.etichetta = true;
+        messages.clear();
 
         // A missing note: the message, no job, no label, the default current.
         opened.clear();
@@ -404,6 +430,15 @@ private slots:
         QVERIFY(!e->nome2);
         QVERIFY(!e->importo);
         QVERIFY(e->numord.isEmpty());
+        RecordingDevice rec;
+        Page page(rec);
+        stampaEtichetta(page, *e, u"000123456"_s, u"LIBRERIA DI PROVA"_s);
+        page.endDoc();
+        QUILLMAR_COMPARE_GOLDEN(rec.text(), u"printing/etichetta_ddt_sede.txt"_s);
+        QCOMPARE(linesAt(rec.text(), 65, 5), QStringList{u"\"SEDE DI VIA VERDI\""_s});
+        QVERIFY(linesAt(rec.text(), 65, 15).isEmpty());
+        QCOMPARE(linesAt(rec.text(), 5, 60), QStringList{u"\"Importo:\""_s});
+        QVERIFY(linesAt(rec.text(), 55, 60).isEmpty());
         QVERIFY(!leggiEtichettaDdt(db(), 1, 58, 2026, u"BO"_s));
     }
 
