@@ -223,8 +223,18 @@ private slots:
         d.righe[0].bflag1 = u"O"_s;
         d.righe[1].bflag1 = u"S"_s;
         d.righe[1].unitam.clear();
+        d.righe[2].descrizione = QString(200, u'W');
         const SocietaDdt s = societa();
         const QStringList l = record(d, &s).split(u'\n');
+        // A long description is cut where the unit column begins.
+        const QString cut = l.filter(QRegularExpression(u"^text 105 \\d+ \"W+\"$"_s)).value(0);
+        QVERIFY(!cut.isEmpty() && cut.count(u'W') < 200);
+        RecordingDevice probe;
+        Page measure(probe);
+        measure.setFontName(u"times new roman"_s);
+        measure.setFontSize(10);
+        QVERIFY(105 + measure.textWidth(QString(cut.count(u'W'), u'W')) <= 400);
+        QVERIFY(105 + measure.textWidth(QString(cut.count(u'W') + 1, u'W')) > 400);
         // "PZ" then "OM" glued after it on the same row; "SM" at 405 with no unit; nothing for a sale.
         const int pz = l.indexOf(QRegularExpression(u"^text 405 \\d+ \"PZ\"$"_s));
         QVERIFY(pz >= 0);
