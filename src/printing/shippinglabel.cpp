@@ -8,26 +8,13 @@ using namespace Qt::StringLiterals;
 
 namespace Printing {
 
-std::optional<EtichettaSpedizione> leggiEtichetta(Database& db, const FatturaStampata& f)
+std::optional<qint64> leggiDestinatario(Database& db, qint64 cliente, qint64 codsede, EtichettaSpedizione& e)
 {
-    Query h(db, u"SELECT cliente, codsede, totale, numord, codpagamento FROM fatte WHERE codutente = :u "
-                "AND numero = :n AND anno = :y AND codtipdoc = :s"_s);
-    h.bind(u"u"_s, f.codutente).bind(u"n"_s, f.numero).bind(u"y"_s, f.anno).bind(u"s"_s, fixedText(f.serie, 2)).exec();
-    if (!h.next()) return std::nullopt;
-    const qint64 cliente = h.integer(u"cliente"_s);
-    const qint64 codsede = h.integer(u"codsede"_s);
-    const Currency totale = currencyFromVariant(h.value(u"totale"_s));
-    const QString numord = h.isNull(u"numord"_s) ? QString() : h.text(u"numord"_s);
-    const bool pagamentoFattura = !h.isNull(u"codpagamento"_s);
-    qint64 pagamento = h.integer(u"codpagamento"_s);
-    h.raw().finish();
-
-    EtichettaSpedizione e;
-    e.numord = numord;
     Query c(db, u"SELECT * FROM clienti WHERE codcliente = :c"_s);
     c.bind(u"c"_s, cliente).exec();
     const bool clienteTrovato = c.next();
-    if (clienteTrovato && !pagamentoFattura) pagamento = c.integer(u"codpagamento"_s);
+    const std::optional<qint64> pagamento =
+        clienteTrovato ? std::optional<qint64>(c.integer(u"codpagamento"_s)) : std::nullopt;
     Query s(db, u"SELECT * FROM sedi WHERE codcliente = :c AND codsed = :s"_s);
     s.bind(u"c"_s, cliente).bind(u"s"_s, codsede).exec();
     if (s.next()) {
@@ -47,6 +34,27 @@ std::optional<EtichettaSpedizione> leggiEtichetta(Database& db, const FatturaSta
             e.provincia = c.text(u"provincia"_s);
         }
     }
+    return pagamento;
+}
+
+std::optional<EtichettaSpedizione> leggiEtichetta(Database& db, const FatturaStampata& f)
+{
+    Query h(db, u"SELECT cliente, codsede, totale, numord, codpagamento FROM fatte WHERE codutente = :u "
+                "AND numero = :n AND anno = :y AND codtipdoc = :s"_s);
+    h.bind(u"u"_s, f.codutente).bind(u"n"_s, f.numero).bind(u"y"_s, f.anno).bind(u"s"_s, fixedText(f.serie, 2)).exec();
+    if (!h.next()) return std::nullopt;
+    const qint64 cliente = h.integer(u"cliente"_s);
+    const qint64 codsede = h.integer(u"codsede"_s);
+    const Currency totale = currencyFromVariant(h.value(u"totale"_s));
+    const QString numord = h.isNull(u"numord"_s) ? QString() : h.text(u"numord"_s);
+    const bool pagamentoFattura = !h.isNull(u"codpagamento"_s);
+    qint64 pagamento = h.integer(u"codpagamento"_s);
+    h.raw().finish();
+
+    EtichettaSpedizione e;
+    e.numord = numord;
+    const std::optional<qint64> pagamentoCliente = leggiDestinatario(db, cliente, codsede, e);
+    if (pagamentoCliente && !pagamentoFattura) pagamento = *pagamentoCliente;
     const QString tiporata =
         scalar(db, u"SELECT tiporata FROM tabsca WHERE tcod = :t"_s, {{u"t"_s, pagamento}}).toString().trimmed();
     if (tiporata != u"N"_s) e.importo = totale;

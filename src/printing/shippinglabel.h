@@ -38,6 +38,11 @@ struct EtichettaSpedizione {
 // names none): `tiporata` "N" leaves it out.
 std::optional<EtichettaSpedizione> leggiEtichetta(Database& db, const FatturaStampata& fattura);
 
+// The recipient of a label: the customer's site of that code, else the
+// customer with its second name line. Returns the customer's terms code, or
+// nullopt when the customer is not found.
+std::optional<qint64> leggiDestinatario(Database& db, qint64 cliente, qint64 codsede, EtichettaSpedizione& e);
+
 // One label, in units of 0.4 mm from its top left corner (the documents'
 // 520 x 680), face "times new roman". The footer carries the postal account
 // and the company name as its 30 characters.

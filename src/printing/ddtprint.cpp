@@ -1,0 +1,327 @@
+#include "printing/ddtprint.h"
+
+#include "core/fixedtext.h"
+#include "db/query.h"
+#include "print/page.h"
+#include "printing/invoicea4.h"
+#include "printing/printutils.h"
+
+#include <QColor>
+
+using namespace Qt::StringLiterals;
+
+namespace Printing {
+
+// ---- totals ----
+
+void caltot(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, TotaliDdt& totali)
+{
+    castelletto.azzera();
+    if (righe.isEmpty()) return;
+    for (const RigaTotaliDdt& r : righe) {
+        const Currency importo = r.totrig.value_or(Currency());
+        if (importo == Currency()) continue;
+        const QString codice = r.iva.isEmpty() ? u"  "_s : r.iva;
+        const QChar tipo = !r.bflag1 ? QChar(u'V') : r.bflag1->isEmpty() ? QChar(u' ') : r.bflag1->at(0);
+        castelletto.aggiungi(codice, importo, tipo);
+    }
+    Currency imponibile, imposta;
+    for (const SlotIva& s : castelletto.vendite()) {
+        imponibile += s.imponibile;
+        imposta += s.imposta;
+    }
+    for (const SlotIva& s : castelletto.omaggi()) imposta += s.imposta;
+    totali.totale_calc2 = imponibile.rounded(2);
+    totali.iva_spese = imposta.rounded(2);
+    totali.totale_calc3 = totali.totale_calc2 + totali.iva_spese;
+}
+
+QList<RigaTotaliDdt> righeTotaliDdt(Database& db, qint16 codutente, qint32 numero, qint16 anno, const QString& serie)
+{
+    Query q(db, u"SELECT totrig, iva, bflag1 FROM bolmo WHERE codute = :u AND bnumer = :n AND bannoc = :y "
+                "AND codtipdoc = :s ORDER BY bnumer, bns"_s);
+    q.bind(u"u"_s, codutente).bind(u"n"_s, numero).bind(u"y"_s, anno).bind(u"s"_s, fixedText(serie, 2)).exec();
+    QList<RigaTotaliDdt> out;
+    while (q.next()) {
+        RigaTotaliDdt r;
+        if (!q.isNull(u"totrig"_s)) r.totrig = q.currency(u"totrig"_s);
+        r.iva = q.text(u"iva"_s);
+        if (!q.isNull(u"bflag1"_s)) r.bflag1 = q.text(u"bflag1"_s);
+        out << r;
+    }
+    return out;
+}
+
+// ---- heading and frame ----
+
+namespace {
+
+struct Casella {
+    double x1, y1, x2, y2;
+    const char16_t* etichetta;   // nullptr: a body column, no label
+    double lx, ly, size;
+    bool colore1 = false;
+};
+
+// The frame of a delivery-note page, in drawing order: each box before its label.
+const Casella kCaselle[] = {
+    {2, 100, 250, 170, u"LUOGO DI DESTINAZIONE", 3, 102, 5},
+    {250, 100, 510, 170, u"CESSIONARIO:DOMICILIO O RESIDENZA", 251, 102, 5},
+    {2, 170, 50, 190, u"COD.CLIENTE", 3, 172, 5},
+    {50, 170, 80, 190, u"COD.AG.", 51, 172, 5},
+    {80, 170, 200, 190, u"PARTITA IVA O CODICE FISCALE CLIENTE", 81, 172, 5},
+    {200, 170, 300, 190, u"CAUSALE DEL TRASPORTO", 201, 172, 5},
+    {300, 170, 400, 190, u"DATA", 301, 172, 5},
+    {400, 170, 480, 190, u"NUMERO", 401, 172, 5},
+    {480, 170, 510, 190, u"PAGINA", 481, 172, 5},
+    {2, 190, 170, 210, u"MODALITA DI PAGAMENTO", 3, 192, 5},
+    {170, 190, 510, 210, u"BANCA D'APPOGGIO", 171, 192, 5},
+    {2, 210, 100, 220, u"CODICE ARTICOLO", 10, 212, 9, true},
+    {100, 210, 400, 220, u"DESCRIZIONE ARTICOLO", 150, 212, 9},
+    {400, 210, 430, 220, u"U.M.", 405, 212, 9},
+    {430, 210, 510, 220, u"QUANTITA'", 450, 212, 9},
+    {2, 220, 100, 570, nullptr, 0, 0, 5},
+    {100, 220, 400, 570, nullptr, 0, 0, 5},
+    {400, 220, 430, 570, nullptr, 0, 0, 5},
+    {430, 220, 510, 570, nullptr, 0, 0, 5},
+    {2, 572, 120, 592, u"ASPETTO ESTERIORE DEI BENI", 3, 574, 5},
+    {120, 572, 240, 592, u"NUMERO COLLI", 121, 574, 5},
+    {240, 572, 300, 592, u"PESO KG", 241, 574, 5},
+    {300, 572, 400, 592, u"PORTO", 301, 574, 5},
+    {2, 592, 150, 612, u"TRASPORTO A CURA DEL", 3, 594, 5},
+    {150, 592, 300, 612, u"DATA RITIRO-INIZIO TRASPORTO", 151, 594, 5},
+    {300, 592, 400, 612, u"ORA DEL RITIRO", 301, 594, 5},
+    {400, 572, 510, 612, u"FIRMA DEL VETTORE O DEL CONDUCENTE", 401, 574, 5},
+    {2, 612, 200, 652, u"VETTORE CONDUCENTE", 3, 614, 5},
+    {200, 612, 400, 652, u"ANNOTAZIONI-VARIAZIONI", 201, 614, 5},
+    {400, 612, 510, 652, u"FIRMA DEL CESSIONARIO", 401, 614, 5},
+};
+
+void at(Page& page, double x, double y, const QString& text)
+{
+    page.moveTo(x, y);
+    page.print(text);
+}
+
+// The next line of a block: 2 units below where the last line end left the print.
+double prossimaRiga(const Page& page)
+{
+    return wholeUnits(page.currentY()) + 2;
+}
+
+QString blanks(int n)
+{
+    return QString(qMax(0, n), u' ');
+}
+
+} // namespace
+
+void testap2(Page& page, const SocietaDdt& s, const DdtStampa& d, int pagina)
+{
+    page.setPenWidth(4);
+    page.setFontName(u"times new roman"_s);
+    page.setBold(false);
+    page.setFontSize(15);
+    at(page, 300, 30, u"DOCUMENTO"_s);
+    at(page, 300, 45, u"DI TRASPORTO (D.d.t.)"_s);
+    page.setFontSize(8);
+    at(page, 300, 60, u"(D.P.R. 472 del 14/08/1996)"_s);
+
+    page.setFontName(u"TERMINAL"_s);
+    for (const Casella& c : kCaselle) {
+        if (c.colore1)
+            page.box(c.x1, c.y1, c.x2, c.y2, QColor(1, 0, 0));
+        else
+            page.box(c.x1, c.y1, c.x2, c.y2);
+        if (!c.etichetta) continue;
+        page.setFontSize(c.size);
+        at(page, c.lx, c.ly, QString::fromUtf16(c.etichetta));
+    }
+
+    // Company block.
+    page.setFontName(u"times new roman"_s);
+    page.setFontSize(20);
+    page.setBold(true);
+    at(page, 15, 22, s.dscutente);
+    page.setFontSize(10);
+    page.setBold(false);
+    page.moveTo(15, 42);
+    page.printLine(s.indirizzo);
+    double y = prossimaRiga(page);
+    at(page, 15, y, s.cap + blanks(5) + s.localita + blanks(2) + s.pr);
+    page.moveTo(245, y + 2);
+    page.printLine(u" "_s);
+    y = prossimaRiga(page);
+    at(page, 15, y, u"Tel. "_s + u" "_s + s.tel1 + u" "_s + u"Fax"_s + u" "_s + s.fax);
+    page.moveTo(15, y + 10);
+    page.printLine(u"P.Iva :"_s + blanks(5) + s.piva);
+
+    // Site and recipient.
+    const auto riga = [&](double yy, const QString& sede, const QString& cliente) {
+        if (d.sede) at(page, 15, yy, sede);
+        page.moveTo(280, yy);
+        page.printLine(cliente);
+    };
+    page.setBold(true);
+    page.moveTo(15, 112);
+    page.print(d.sede ? d.sede->nome : u"I D E M"_s);
+    page.moveTo(280, 112);
+    page.printLine(d.destinatario.nome);
+    page.setBold(false);
+    const IndirizzoDdt sede = d.sede.value_or(IndirizzoDdt());
+    riga(prossimaRiga(page), sede.indirizzo, d.destinatario.indirizzo);
+    riga(prossimaRiga(page), sede.cap + blanks(5) + sede.citta, d.destinatario.cap + blanks(5) + d.destinatario.citta);
+    riga(prossimaRiga(page), sede.provincia, d.destinatario.provincia);
+
+    // Document row, terms, bank.
+    at(page, 5, 177, numberItem(d.cliente));
+    at(page, 85, 177, d.piva);
+    at(page, 220, 177, d.causa);
+    at(page, 325, 177, d.dataor.isValid() ? dateItem(d.dataor) : QString());
+    at(page, 425, 177, numberItem(d.numero));
+    page.moveTo(485, 177);
+    page.printLine(numberItem(pagina));
+    page.moveTo(5, 197);
+    page.printLine(d.pagamento);
+    at(page, 175, 197, u"IBAN:"_s + u" "_s + s.iban);
+    page.moveTo(0, 212);
+    page.printLine();
+}
+
+int stampaPagineDdt(Page& page, const SocietaDdt* societa, const DdtStampa& d)
+{
+    int pagina = 1;
+    const auto testata = [&] {
+        if (societa) testap2(page, *societa, d, pagina);
+        page.setFontName(u"times new roman"_s);
+        page.setFontSize(10);
+        page.setBold(false);
+    };
+    testata();
+    int righe = 0;
+    for (const RigaDdt& r : d.righe) {
+        const double y = wholeUnits(page.currentY()) + 10;
+        at(page, 5, y, r.articoli);
+        // A description is cut where the unit column begins.
+        QString descrizione = r.descrizione;
+        while (!descrizione.isEmpty() && 105 + page.textWidth(descrizione) > 400) descrizione.chop(1);
+        at(page, 105, y, descrizione);
+        at(page, 405, y, r.unitam);
+        if (r.bflag1 == u"O"_s) page.print(u"OM"_s);
+        else if (r.bflag1 == u"S"_s) page.print(u"SM"_s);
+        at(page, 465, y, numeroInColonna(r.quantita, u"###,##0.00"_s, 7));
+        if (++righe == kRigheDdtPagina) {
+            page.newPage();
+            ++pagina;
+            testata();
+            righe = 0;
+        }
+    }
+    page.setFontSize(10);
+    page.setBold(true);
+    at(page, 10, 578, d.aspetto);
+    at(page, 150, 578, d.colli ? numberItem(*d.colli) : QString());
+    at(page, 260, 578, d.peso ? numberItem(*d.peso) : QString());
+    at(page, 315, 578, d.porto);
+    at(page, 30, 598, d.acura);
+    at(page, 200, 598, d.dataus.isValid() ? dateItem(d.dataus) : QString());
+    at(page, 350, 598, d.oraus.isValid() ? d.oraus.time().toString(u"hh:mm"_s) : QString());
+    at(page, 205, 618, d.note.left(45));
+    at(page, 205, 628, d.note.mid(45, 45));
+    page.setBold(false);
+    return pagina;
+}
+
+// ---- reading ----
+
+std::optional<SocietaDdt> leggiSocietaDdt(Database& db, qint16 codutente)
+{
+    Query q(db, u"SELECT * FROM utenti WHERE codutente = :u"_s);
+    q.bind(u"u"_s, codutente).exec();
+    if (!q.next()) return std::nullopt;
+    return SocietaDdt{q.text(u"dscutente"_s), q.text(u"dint"_s), q.text(u"dcap"_s), q.text(u"dloc"_s),
+                      q.text(u"dpr"_s),       q.text(u"tel1"_s), q.text(u"fax"_s),  q.text(u"piva"_s),
+                      q.text(u"iban"_s)};
+}
+
+namespace {
+
+IndirizzoDdt indirizzo(const Query& q, const QString& nome)
+{
+    return {q.text(nome), q.text(u"indirizzo"_s), q.text(u"cap"_s), q.text(u"citta"_s), q.text(u"provincia"_s)};
+}
+
+} // namespace
+
+std::optional<DdtStampa> leggiDdt(Database& db, qint16 codutente, qint32 numero, qint16 anno, const QString& serie)
+{
+    const QString s2 = fixedText(serie, 2);
+    Query h(db, u"SELECT * FROM bolte WHERE codutente = :u AND numero = :n AND anno = :y AND codtipdoc = :s"_s);
+    h.bind(u"u"_s, codutente).bind(u"n"_s, numero).bind(u"y"_s, anno).bind(u"s"_s, s2).exec();
+    if (!h.next()) return std::nullopt;
+    DdtStampa d;
+    d.numero = qint32(h.integer(u"numero"_s));
+    d.cliente = qint32(h.integer(u"cliente"_s));
+    const qint64 codsede = h.integer(u"codsede"_s);
+    d.dataor = h.date(u"dataor"_s);
+    d.causa = h.text(u"causa"_s);
+    d.aspetto = h.text(u"aspetto"_s);
+    d.porto = h.text(u"porto"_s);
+    d.acura = h.text(u"acura"_s);
+    d.note = h.text(u"note"_s);
+    if (!h.isNull(u"colli"_s)) d.colli = qint32(h.integer(u"colli"_s));
+    if (!h.isNull(u"peso"_s)) d.peso = h.number(u"peso"_s);
+    d.dataus = h.date(u"dataus"_s);
+    if (!h.isNull(u"oraus"_s)) d.oraus = h.dateTime(u"oraus"_s);
+    const bool pagamentoDdt = !h.isNull(u"codpagamento"_s);
+    qint64 pagamento = h.integer(u"codpagamento"_s);
+    h.raw().finish();
+
+    Query c(db, u"SELECT * FROM clienti WHERE codcliente = :c"_s);
+    c.bind(u"c"_s, d.cliente).exec();
+    if (c.next()) {
+        d.destinatario = indirizzo(c, u"dsccliente"_s);
+        d.piva = c.text(u"piva"_s);
+        if (!pagamentoDdt) pagamento = c.integer(u"codpagamento"_s);
+    } else if (!pagamentoDdt) {
+        pagamento = -1;
+    }
+    c.raw().finish();
+    Query s(db, u"SELECT * FROM sedi WHERE codcliente = :c AND codsed = :s"_s);
+    s.bind(u"c"_s, d.cliente).bind(u"s"_s, codsede).exec();
+    if (s.next()) d.sede = indirizzo(s, u"desede"_s);
+    s.raw().finish();
+    d.pagamento = scalar(db, u"SELECT tdsc FROM tabsca WHERE tcod = :t"_s, {{u"t"_s, pagamento}}).toString();
+
+    Query r(db, u"SELECT articoli, descrizione, unitam, bflag1, quantita FROM bolmo WHERE codute = :u AND "
+                "bnumer = :n AND bannoc = :y AND codtipdoc = :s ORDER BY bnumer, bns"_s);
+    r.bind(u"u"_s, codutente).bind(u"n"_s, numero).bind(u"y"_s, anno).bind(u"s"_s, s2).exec();
+    while (r.next())
+        d.righe << RigaDdt{r.text(u"articoli"_s), r.text(u"descrizione"_s), r.text(u"unitam"_s), r.text(u"bflag1"_s),
+                           r.number(u"quantita"_s)};
+    return d;
+}
+
+std::optional<EtichettaSpedizione> leggiEtichettaDdt(Database& db, qint16 codutente, qint32 numero, qint16 anno,
+                                                     const QString& serie)
+{
+    Query h(db, u"SELECT cliente, codsede, numord FROM bolte WHERE codutente = :u AND numero = :n AND anno = :y "
+                "AND codtipdoc = :s"_s);
+    h.bind(u"u"_s, codutente).bind(u"n"_s, numero).bind(u"y"_s, anno).bind(u"s"_s, fixedText(serie, 2)).exec();
+    if (!h.next()) return std::nullopt;
+    const qint64 cliente = h.integer(u"cliente"_s);
+    const qint64 codsede = h.integer(u"codsede"_s);
+    EtichettaSpedizione e;
+    if (!h.isNull(u"numord"_s)) e.numord = QString::number(h.integer(u"numord"_s));
+    h.raw().finish();
+    leggiDestinatario(db, cliente, codsede, e);
+    return e;   // no amount: the unvalued print computes none
+}
+
+QString nomeFilePdfDdt(QString cartella, const QString& prefisso_file, qint32 num_da)
+{
+    return CompletePath(cartella) + prefisso_file.left(4).leftJustified(4, u' ') + u"D"_s + QString::number(num_da) +
+           u".pdf"_s;
+}
+
+} // namespace Printing
