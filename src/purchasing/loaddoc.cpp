@@ -158,3 +158,78 @@ std::optional<QString> bloccaSblocca(Database& db, qint16 codutente, qint16 anno
 }
 
 } // namespace Carichi
+
+namespace Carichi {
+
+QList<RigaElencoCarichi> elencoCarichi(Database& db, const SelezioneCarichi& s, OrdineElenco ordine,
+                                       bool discendente)
+{
+    QString sql = u"SELECT datafa, numfa, dscfornitore, dataor, numero, totimp, totiva, totale, tipodoc, anno "
+                  "FROM testaof WHERE anno = :anno AND codutente = :codutente AND tipodoc IN (:tipodoc, :tipo)"_s;
+    // The type is stored padded to its width; a row written unpadded is the same type.
+    QVariantMap v{{u"anno"_s, s.anno}, {u"codutente"_s, s.codutente}, {u"tipodoc"_s, fixedText(s.tipodoc, 13)},
+                  {u"tipo"_s, s.tipodoc.trimmed()}};
+    if (s.data_dal.isValid()) {
+        sql += u" AND datafa >= :dal"_s;
+        v[u"dal"_s] = s.data_dal;
+    }
+    if (s.data_al.isValid()) {
+        sql += u" AND datafa <= :al"_s;
+        v[u"al"_s] = s.data_al;
+    }
+    if (s.numero_dal != 0) {
+        sql += u" AND numero >= :ndal"_s;
+        v[u"ndal"_s] = s.numero_dal;
+    }
+    if (s.numero_al != 0) {
+        sql += u" AND numero <= :nal"_s;
+        v[u"nal"_s] = s.numero_al;
+    }
+    if (s.cod_distributore != 0) {
+        sql += u" AND codfor = :codfor"_s;
+        v[u"codfor"_s] = s.cod_distributore;
+    }
+    const QString verso = discendente ? u" DESC"_s : u" ASC"_s;
+    switch (ordine) {
+    case OrdineElenco::Numero: sql += u" ORDER BY numero DESC"_s; break;
+    case OrdineElenco::DataDoc: sql += u" ORDER BY datafa"_s + verso + u", numero"_s; break;
+    case OrdineElenco::NumDoc: sql += u" ORDER BY numfa"_s + verso + u", numero"_s; break;
+    case OrdineElenco::Distrib: sql += u" ORDER BY dscfornitore"_s + verso + u", numero"_s; break;
+    case OrdineElenco::Data: sql += u" ORDER BY dataor"_s + verso + u", numero"_s; break;
+    }
+    Query q = run(db, sql, v);
+    auto amount = [&q](const QString& c) -> std::optional<Currency> {
+        if (q.isNull(c)) return std::nullopt;
+        return q.currency(c);
+    };
+    QList<RigaElencoCarichi> out;
+    while (q.next()) {
+        RigaElencoCarichi r;
+        r.datadoc = q.date(u"datafa"_s);
+        r.numdoc = q.value(u"numfa"_s);
+        r.distrib = q.text(u"dscfornitore"_s);
+        r.data = q.date(u"dataor"_s);
+        r.numero = qint32(q.integer(u"numero"_s));
+        r.imponibile = amount(u"totimp"_s);
+        r.iva = amount(u"totiva"_s);
+        r.totale = amount(u"totale"_s);
+        r.tipodoc = q.text(u"tipodoc"_s);
+        r.anno = qint16(q.integer(u"anno"_s));
+        out.append(r);
+    }
+    return out;
+}
+
+TotaliElencoCarichi totaliElenco(const QList<RigaElencoCarichi>& righe)
+{
+    TotaliElencoCarichi t;
+    for (const RigaElencoCarichi& r : righe) {
+        if (!r.imponibile) continue;
+        t.imponibile += *r.imponibile;
+        t.iva += r.iva.value_or(Currency());
+        t.totale += r.totale.value_or(Currency());
+    }
+    return t;
+}
+
+} // namespace Carichi

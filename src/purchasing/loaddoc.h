@@ -92,3 +92,43 @@ bool riscriviTestata(Database& db, const Carico& carico, const QString& nomeMost
 std::optional<QString> bloccaSblocca(Database& db, qint16 codutente, qint16 anno, qint32 numero);
 
 } // namespace Carichi
+
+namespace Carichi {
+
+// ---- The list of loads -----------------------------------------------------------
+
+// The loads of one type, company and year, narrowed by the distributor
+// document's date, the load number and the distributor (0 or invalid: no bound).
+struct SelezioneCarichi {
+    qint16 codutente = 0;
+    qint16 anno = 0;
+    QString tipodoc;
+    QDate data_dal, data_al;
+    qint32 numero_dal = 0, numero_al = 0;
+    qint32 cod_distributore = 0;
+};
+
+// The sort of the list: newest number first, or by a heading in the shared direction.
+enum class OrdineElenco { Numero, DataDoc, NumDoc, Distrib, Data };
+
+struct RigaElencoCarichi {
+    QDate datadoc;
+    QVariant numdoc;                    // null: none
+    QString distrib;
+    QDate data;
+    qint32 numero = 0;
+    std::optional<Currency> imponibile, iva, totale;
+    QString tipodoc;
+    qint16 anno = 0;
+};
+
+QList<RigaElencoCarichi> elencoCarichi(Database& db, const SelezioneCarichi& s,
+                                       OrdineElenco ordine = OrdineElenco::Numero, bool discendente = true);
+
+struct TotaliElencoCarichi {
+    Currency imponibile, iva, totale;
+};
+// "Calcola Totali": only the rows whose taxable amount is filled count.
+TotaliElencoCarichi totaliElenco(const QList<RigaElencoCarichi>& righe);
+
+} // namespace Carichi

@@ -25,6 +25,9 @@ private slots:
     void rewriteHeader();
     void unknownDistributorWritesNothing();
     void lockTwice();
+    void listBoundsAndCompanies();
+    void listOrder();
+    void listTotals();
 
 private:
     EsitoRiga save(const Carico& c, const BoxRiga& b, const QString& tipo = u"AR"_s)
@@ -226,6 +229,86 @@ void TestLoadDoc::lockTwice()
     QVERIFY(!leggiTestata(db, 1, 2026, c.numero)->bloccata());
     QVERIFY(!bloccaSblocca(db, 2, 2026, c.numero));
     QVERIFY(!bloccaSblocca(db, 1, 2026, 0));
+}
+
+namespace {
+void head(Database& db, qint16 codute, qint32 numero, const QString& tipo, QDate datafa, qint32 codfor,
+          const QString& nome, const QVariant& totimp)
+{
+    insertRow(db, u"testaof"_s,
+              {{u"codutente"_s, codute}, {u"anno"_s, 2026}, {u"numero"_s, numero}, {u"tipodoc"_s, tipo},
+               {u"datafa"_s, datafa}, {u"numfa"_s, 100 + numero}, {u"codfor"_s, codfor}, {u"dscfornitore"_s, nome},
+               {u"dataor"_s, QDate(2026, 7, numero)}, {u"totimp"_s, totimp},
+               {u"totiva"_s, totimp.isNull() ? QVariant() : QVariant(totimp.toLongLong() / 25)},
+               {u"totale"_s, totimp.isNull() ? QVariant(500000) : QVariant(totimp.toLongLong() * 26 / 25)}});
+}
+
+void fillHeads(Database& db)
+{
+    head(db, 1, 1, u"FATTACQIMM"_s, QDate(2026, 3, 1), 1, u"MESSAGGERIE"_s, 1000000);
+    head(db, 1, 2, u"FATTACQIMM"_s, QDate(2026, 1, 5), 2, u"FASTBOOK"_s, QVariant());
+    head(db, 1, 3, u"FATTACQIMM"_s, QDate(2026, 2, 9), 1, u"ALI"_s, 250000);
+    head(db, 1, 4, u"FATTACQDIFF"_s, QDate(2026, 2, 9), 1, u"ALI"_s, 250000);
+    head(db, 2, 3, u"FATTACQIMM"_s, QDate(2026, 2, 9), 1, u"ALTRA SOCIETA"_s, 250000);
+}
+
+QList<qint32> numbers(const QList<RigaElencoCarichi>& rows)
+{
+    QList<qint32> out;
+    for (const auto& r : rows) out << r.numero;
+    return out;
+}
+} // namespace
+
+void TestLoadDoc::listBoundsAndCompanies()
+{
+    Database& db = inst_->db();
+    fillHeads(db);
+    SelezioneCarichi s{1, 2026, u"FATTACQIMM"_s, {}, {}, 0, 0, 0};
+    QCOMPARE(numbers(elencoCarichi(db, s)), (QList<qint32>{3, 2, 1}));
+    s.data_dal = QDate(2026, 2, 1);
+    QCOMPARE(numbers(elencoCarichi(db, s)), (QList<qint32>{3, 1}));
+    s.data_al = QDate(2026, 2, 28);
+    QCOMPARE(numbers(elencoCarichi(db, s)), (QList<qint32>{3}));
+    s = {1, 2026, u"FATTACQIMM"_s, {}, {}, 2, 0, 0};
+    QCOMPARE(numbers(elencoCarichi(db, s)), (QList<qint32>{3, 2}));
+    s.numero_al = 2;
+    QCOMPARE(numbers(elencoCarichi(db, s)), (QList<qint32>{2}));
+    s = {1, 2026, u"FATTACQIMM"_s, {}, {}, 0, 0, 1};
+    QCOMPARE(numbers(elencoCarichi(db, s)), (QList<qint32>{3, 1}));
+    s = {2, 2026, u"FATTACQIMM"_s, {}, {}, 0, 0, 0};
+    const auto other = elencoCarichi(db, s);
+    QCOMPARE(other.size(), 1);
+    QCOMPARE(other[0].distrib.trimmed(), u"ALTRA SOCIETA"_s);
+    s.anno = 2025;
+    QVERIFY(elencoCarichi(db, s).isEmpty());
+}
+
+void TestLoadDoc::listOrder()
+{
+    Database& db = inst_->db();
+    fillHeads(db);
+    const SelezioneCarichi s{1, 2026, u"FATTACQIMM"_s, {}, {}, 0, 0, 0};
+    QCOMPARE(numbers(elencoCarichi(db, s, OrdineElenco::DataDoc, true)), (QList<qint32>{1, 3, 2}));
+    QCOMPARE(numbers(elencoCarichi(db, s, OrdineElenco::DataDoc, false)), (QList<qint32>{2, 3, 1}));
+    QCOMPARE(numbers(elencoCarichi(db, s, OrdineElenco::Distrib, false)), (QList<qint32>{3, 2, 1}));
+    QCOMPARE(numbers(elencoCarichi(db, s, OrdineElenco::NumDoc, true)), (QList<qint32>{3, 2, 1}));
+    QCOMPARE(numbers(elencoCarichi(db, s, OrdineElenco::Data, false)), (QList<qint32>{1, 2, 3}));
+}
+
+// An empty taxable amount adds to no sum, not even the total it carries.
+void TestLoadDoc::listTotals()
+{
+    Database& db = inst_->db();
+    fillHeads(db);
+    const auto rows = elencoCarichi(db, SelezioneCarichi{1, 2026, u"FATTACQIMM"_s, {}, {}, 0, 0, 0});
+    const TotaliElencoCarichi t = totaliElenco(rows);
+    QCOMPARE(t.imponibile, Currency::fromUnits(1250000));
+    QCOMPARE(t.iva, Currency::fromUnits(50000));
+    QCOMPARE(t.totale, Currency::fromUnits(1300000));
+    const TotaliElencoCarichi again = totaliElenco(rows);
+    QCOMPARE(again.totale, t.totale);
+    QCOMPARE(totaliElenco({}).totale, Currency());
 }
 
 QTEST_GUILESS_MAIN(TestLoadDoc)
