@@ -233,3 +233,15 @@ TotaliElencoCarichi totaliElenco(const QList<RigaElencoCarichi>& righe)
 }
 
 } // namespace Carichi
+
+namespace Carichi {
+QList<TipoOffertoCarico> tipiCarico(Database& db)
+{
+    QList<TipoOffertoCarico> out;
+    Query q = run(db, u"SELECT coddoc, dscdoc, numeratore, maga FROM tipodoc WHERE posi = 'D' ORDER BY dscdoc"_s);
+    while (q.next())
+        out.append({q.text(u"coddoc"_s).trimmed(), q.text(u"dscdoc"_s), q.text(u"numeratore"_s).trimmed(),
+                    q.text(u"maga"_s).trimmed()});
+    return out;
+}
+} // namespace Carichi

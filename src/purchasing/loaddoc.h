@@ -132,3 +132,11 @@ struct TotaliElencoCarichi {
 TotaliElencoCarichi totaliElenco(const QList<RigaElencoCarichi>& righe);
 
 } // namespace Carichi
+
+namespace Carichi {
+// The document types offered for loads (`posi` "D"), by description.
+struct TipoOffertoCarico {
+    QString coddoc, dscdoc, numeratore, maga;
+};
+QList<TipoOffertoCarico> tipiCarico(Database& db);
+} // namespace Carichi

@@ -8,6 +8,7 @@
 #include "ui/handover.h"
 #include "ui/registry.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -167,6 +168,7 @@ Ord11::~Ord11() = default;
 void Ord11::apri(const Carico& carico)
 {
     carico_ = carico;
+    nuovo_ = carico.numero == 0;
     carica();
 }
 
@@ -444,4 +446,19 @@ bool Ord11::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return FormWindow::eventFilter(watched, event);
+}
+
+// Leaving: the list that opened the load is usable again; a new load goes
+// back to the selection.
+void Ord11::closeEvent(QCloseEvent* event)
+{
+    FormWindow::closeEvent(event);
+    if (registry().closingAll()) return;
+    if (FormWindow* list = registry().find(u"ord10"_s)) {
+        list->setEnabled(true);
+        list->reload();
+        list->show();
+    } else if (nuovo_) {
+        registry().open(u"ord09"_s);
+    }
 }

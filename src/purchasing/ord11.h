@@ -50,6 +50,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     friend struct Ord11Editore;
@@ -69,4 +70,5 @@ private:
     Carichi::OrdineRighe ordine_ = Carichi::OrdineRighe::Riga;
     QStandardItemModel* model_;
     std::shared_ptr<EditoreCarico> editore_;
+    bool nuovo_ = false;   // opened on a new load: leaving reopens the selection
 };

@@ -5,6 +5,7 @@
 
 #include "loadfixture.h"
 #include "parties/windows.h"
+#include "purchasing/ord09.h"
 #include "purchasing/ord11.h"
 #include "purchasing/ord13.h"
 #include "purchasing/windows.h"
@@ -12,6 +13,8 @@
 #include "titles/windows.h"
 #include "windowfixture.h"
 
+#include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
 #include <QTest>
@@ -63,8 +66,10 @@ private slots:
         fillLoadData(inst_->db());
         run(inst_->db(), u"INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, posi) VALUES "
                          "('FATTACQDIFF', 'Fattura differita', 'NO', 'FD', 'A')"_s);
+        run(inst_->db(), u"UPDATE tipodoc SET posi = 'D'"_s);
         session_->cod_utente = 1;
         session_->anno_contabile = 2026;
+        session_->anno_carico = 2026;
     }
     void cleanup() { stop(); }
 
@@ -201,6 +206,109 @@ private slots:
         QVERIFY(!w->isEnabled());
         line->close();
         QVERIFY(w->isEnabled());
+    }
+
+    // ---- The selection ord09 and the list ord10 ----
+
+    void selectionOpens()
+    {
+        auto* w = qobject_cast<Ord09*>(registry_->open(u"ord09"_s));
+        QVERIFY(w);
+        QCOMPARE(w->DBCombo1->currentData().toString(), u"FATTACQIMM"_s);
+        QCOMPARE(w->ultimow->text(), u"7"_s);
+        QVERIFY(w->windowTitle().startsWith(u"Gestione Carichi Distributori  1"_s));
+        w->close();
+        run(inst_->db(), u"DELETE FROM numeri WHERE codutente = 1"_s);
+        w = qobject_cast<Ord09*>(registry_->open(u"ord09"_s));
+        QVERIFY(w->ultimow->text().isEmpty());
+    }
+
+    void selectionDates()
+    {
+        auto* w = qobject_cast<Ord09*>(registry_->open(u"ord09"_s));
+        w->data1w->setText(u"0503"_s);
+        QCOMPARE(w->data1w->text(), u"05/03/2026"_s);
+        QCOMPARE(w->data2w->text(), u"05/03/2026"_s);
+        w->data1w->setText(u"31/02/2024"_s);
+        w->gestione();
+        QCOMPARE(msgs_.lastPrompt(), u"La data inserita non è corretta !!!"_s);
+        QVERIFY(!registry_->find(u"ord10"_s));
+        QCOMPARE(w->data1w->text(), u"31/02/2024"_s);
+        w->data1w->clear();
+        w->data2w->clear();
+        w->codforw->setText(u"1a"_s);
+        w->gestione();
+        QCOMPARE(msgs_.lastPrompt(), kCodiceDistributore);
+        QVERIFY(!registry_->find(u"ord10"_s));
+    }
+
+    void selectionNewOpensTheEditor()
+    {
+        auto* w = qobject_cast<Ord09*>(registry_->open(u"ord09"_s));
+        w->nuovo();
+        auto* e = qobject_cast<Ord11*>(registry_->find(u"ord11"_s));
+        QVERIFY(e);
+        QCOMPARE(e->carico().numero, 0);
+        QCOMPARE(e->carico().anno, qint16(2026));
+        QCOMPARE(e->carico().serie_num_doc, u"CF"_s);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!registry_->find(u"ord09"_s));
+    }
+
+    void listSortsAndOpens()
+    {
+        lines(40, 1);
+        lines(41, 1);
+        lines(42, 1);
+        run(inst_->db(), u"UPDATE testaof SET datafa = :d, totimp = 10000, totiva = 400, totale = 10400 WHERE numero = 40"_s,
+            {{u"d"_s, QDate(2026, 3, 1)}});
+        run(inst_->db(), u"UPDATE testaof SET datafa = :d, dscfornitore = 'ZETA' WHERE numero = 41"_s,
+            {{u"d"_s, QDate(2026, 1, 1)}});
+        run(inst_->db(), u"UPDATE testaof SET datafa = :d, totimp = 20000, totiva = 800, totale = 20800 WHERE numero = 42"_s,
+            {{u"d"_s, QDate(2026, 2, 1)}});
+        auto* sel = qobject_cast<Ord09*>(registry_->open(u"ord09"_s));
+        sel->gestione();
+        auto* list = qobject_cast<Ord10*>(registry_->find(u"ord10"_s));
+        QVERIFY(list);
+        auto order = [&] {
+            QList<qint32> out;
+            for (const auto& r : list->righe()) out << r.numero;
+            return out;
+        };
+        QCOMPARE(order(), (QList<qint32>{42, 41, 40}));
+        session_->verso_ordine = u"ASC "_s;
+        list->intestazione(1);
+        QCOMPARE(order(), (QList<qint32>{40, 42, 41}));
+        list->intestazione(1);
+        QCOMPARE(order(), (QList<qint32>{41, 42, 40}));
+        list->intestazione(1);
+        QCOMPARE(order(), (QList<qint32>{40, 42, 41}));
+        list->intestazione(3);
+        QCOMPARE(list->righe().last().numero, 41);
+        QVERIFY(list->timpw->isHidden());
+        list->calcolaTotali();
+        const QString first = list->totaw->text();
+        list->calcolaTotali();
+        QCOMPARE(list->totaw->text(), first);
+        QCOMPARE(list->timpw->text(), Currency::fromUnits(30000).format(u"#,###,###0.00"));
+        QVERIFY(!list->timpw->isHidden());
+        // Enter opens the row's load in the row's year, whatever the session's year now is.
+        session_->anno_contabile = 2025;
+        list->flex1->setCurrentIndex(list->flex1->model()->index(2, 1));
+        QTest::keyClick(list->flex1, Qt::Key_Return);
+        auto* e = qobject_cast<Ord11*>(registry_->find(u"ord11"_s));
+        QVERIFY(e);
+        QCOMPARE(e->carico().anno, qint16(2026));
+        QCOMPARE(e->carico().numero, 41);
+        QCOMPARE(session_->anno_contabile, qint16(2025));
+        // "Gestione " leaves the list disabled until the editor is left.
+        e->close();
+        list->flex1->setCurrentIndex(list->flex1->model()->index(0, 1));
+        list->gestione();
+        QVERIFY(!list->isEnabled());
+        QCOMPARE(qobject_cast<Ord11*>(registry_->find(u"ord11"_s))->carico().numero, 40);
+        registry_->find(u"ord11"_s)->close();
+        QVERIFY(list->isEnabled());
     }
 };
 
