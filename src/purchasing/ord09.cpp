@@ -4,7 +4,10 @@
 #include "core/dates.h"
 #include "print/boxedlist.h"
 #include "purchasing/ord11.h"
+#include "print/page.h"
+#include "print/printers.h"
 #include "purchasing/orderfill.h"
+#include "purchasing/orderlistprint.h"
 #include "purchasing/orders.h"
 #include "session/session.h"
 #include "ui/formkit.h"
@@ -248,8 +251,7 @@ Ord10::Ord10(Session& session, WindowRegistry& registry) : FormWindow(session, r
     connect(flex1, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { apri(i.row(), false); });
     connect(Command4, &QPushButton::clicked, this, &Ord10::gestione);
     connect(Command5, &QPushButton::clicked, this, &Ord10::calcolaTotali);
-    connect(Command2, &QPushButton::clicked, this,
-            [this] { mostra_msg(u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s, Msg::Information); });
+    connect(Command2, &QPushButton::clicked, this, [this] { stampa(); });
     connect(Command3, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -309,6 +311,20 @@ void Ord10::intestazione(int column)
     discendente_ = session().verso_ordine == u"DESC";
     ordine_ = orders[column - 1];
     carica();
+}
+
+void Ord10::stampa()
+{
+    auto device = session().printers.open(QString(), AfterJob::KeepPrinter);
+    Page page(*device);
+    stampa(page);
+    showPrintReport(page.endDoc(), u"Elenco salvato nel file "_s);
+}
+
+void Ord10::stampa(Page& page)
+{
+    const ListHeading h{session().clock.today(), session().des_utente.str(), sel_.data_dal, sel_.data_al};
+    stampaElencoCarichi(page, h, righe_, {timpw->text(), tivaw->text(), totaw->text()});
 }
 
 void Ord10::calcolaTotali()

@@ -9,6 +9,7 @@
 #include "purchasing/loaddoc.h"
 #include "ui/formwindow.h"
 
+class Page;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -57,6 +58,9 @@ public:
     void intestazione(int column);
     void gestione();
     void calcolaTotali();
+    // "Stampa Elenco": the rows in the list's order and the three boxes as they stand.
+    void stampa();
+    void stampa(Page& page);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
