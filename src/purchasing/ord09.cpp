@@ -3,6 +3,7 @@
 #include "core/boxvalues.h"
 #include "core/dates.h"
 #include "print/boxedlist.h"
+#include "purchasing/ord03.h"
 #include "purchasing/ord11.h"
 #include "print/page.h"
 #include "print/printers.h"
@@ -204,21 +205,7 @@ void Ord09::nuovo()
 
 bool Ord09::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool dbl = event->type() == QEvent::MouseButtonDblClick;
-    const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
-    if ((watched == codforw && (key == Qt::Key_F3 || dbl)) || (watched == desforw && key == Qt::Key_F3)) {
-        OpenRequest r;
-        r.handBack = HandBack(this, [this](const Choice& c) {
-            codforw->setText(QString::number(c.value(u"coddistrib"_s).toLongLong()));
-            desforw->setText(c.text(u"dscdistrib"_s));
-            indirw->setText(c.text(u"indirizzo"_s));
-            capw->setText(c.text(u"cap"_s));
-            localiw->setText(c.text(u"citta"_s));
-        });
-        r.values.insert(u"cod_distributore"_s, watched == codforw ? leading(codforw->text()) : 0);
-        registry().open(u"for04"_s, r);
-        return true;
-    }
+    if (sceltaDistributore(this, watched, event, {codforw, desforw, indirw, capw, localiw})) return true;
     return FormWindow::eventFilter(watched, event);
 }
 
