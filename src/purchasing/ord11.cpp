@@ -1,6 +1,7 @@
 #include "purchasing/ord11.h"
 
 #include "core/boxvalues.h"
+#include "db/masterrecords.h"
 #include "db/query.h"
 #include "purchasing/ord13.h"
 #include "session/session.h"
@@ -303,6 +304,24 @@ void Ord11::scelta()
     registry().open(u"for04"_s, r);
 }
 
+// F4: the distributor's editor on the code typed; on a code no distributor
+// has, on a new distributor.
+void Ord11::editaDistributore()
+{
+    qint64 code = leadingWhole(codforw->text());
+    if (!attempt([&] {
+            if (code != 0 && controllaDistributore(*session().dati(), codforw->text()).codice == code) return;
+            // The editor stays open behind the new distributor.
+            code = MasterRecords(*session().dati(), session().schema,
+                                 MasterTable{u"distributori"_s, u"coddistrib"_s, u"dscdistrib"_s})
+                       .nextKey();
+        }))
+        return;
+    OpenRequest r;
+    r.values.insert(u"cod_distributore"_s, code);
+    registry().open(u"for01"_s, r);
+}
+
 void Ord11::inizio(qint32 codice)
 {
     carico_.cod_distributore = codice;
@@ -433,6 +452,10 @@ bool Ord11::eventFilter(QObject* watched, QEvent* event)
         if (watched == codforw && k->key() == Qt::Key_F3 &&
             (codforw->text().trimmed().isEmpty() || leadingNumber(codforw->text()) == 0)) {
             scelta();
+            return true;
+        }
+        if (watched == codforw && k->key() == Qt::Key_F4) {
+            editaDistributore();
             return true;
         }
         if (watched == desforw && enter) {

@@ -55,6 +55,7 @@ protected:
 private:
     friend struct Ord11Editore;
     void scelta();
+    void editaDistributore();
     void anagr();
     void creot();
     void vedo();

@@ -114,6 +114,21 @@ private slots:
         if (message.isEmpty()) QCOMPARE(w->desforw->text(), u"MESSAGGERIE LIBRARIE"_s);
     }
 
+    // F4 opens the distributor's editor, on a new distributor for an unknown code.
+    void f4OpensTheDistributorEditor()
+    {
+        Ord11* w = open();
+        w->codforw->setText(u"77"_s);
+        QTest::keyClick(w->codforw, Qt::Key_F4);
+        QVERIFY(registry_->find(u"for01"_s));
+        registry_->find(u"for01"_s)->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(registry_->find(u"ord11"_s), w);
+        w->codforw->setText(u"1"_s);
+        QTest::keyClick(w->codforw, Qt::Key_F4);
+        QVERIFY(registry_->find(u"for01"_s));
+    }
+
     // No distributor: refused; with one, the first line saved in Ord13 numbers the load and reloads the editor.
     void firstLineReloadsTheEditor()
     {
