@@ -149,7 +149,7 @@ Ord11::Ord11(Session& session, WindowRegistry& registry)
     layout->addLayout(top);
     layout->addWidget(flex1, 1);
     layout->addLayout(Form::buttonRow({Command5, Command1, Command10, Command3, Command6, Command2}));
-    resize(1300, 720);
+    resize(1300, 680);
 
     codforw->installEventFilter(this);
     desforw->installEventFilter(this);
