@@ -427,6 +427,16 @@ void demoLoads(Database& db, qint16 year)
                   {QStringLiteral("dscdoc"), QStringLiteral("Fattura acquisto immediata")},
                   {QStringLiteral("maga"), QStringLiteral("SI")},
                   {QStringLiteral("numeratore"), QStringLiteral("CF")},
+                  {QStringLiteral("posi"), QStringLiteral("D")},
+                  {QStringLiteral("causale"), 0},
+                  {QStringLiteral("porto"), 0}});
+    // A deferred purchase invoice: its delivery notes moved the stock.
+    addIfMissing(db, QStringLiteral("tipodoc"), QStringLiteral("coddoc"),
+                 {{QStringLiteral("coddoc"), QStringLiteral("FATTACQDIFF")},
+                  {QStringLiteral("dscdoc"), QStringLiteral("Fattura acquisto differita")},
+                  {QStringLiteral("maga"), QStringLiteral("NO")},
+                  {QStringLiteral("numeratore"), QStringLiteral("CF")},
+                  {QStringLiteral("posi"), QStringLiteral("D")},
                   {QStringLiteral("causale"), 0},
                   {QStringLiteral("porto"), 0}});
     addIfMissing(db, QStringLiteral("numtipo"), QStringLiteral("tipo"),

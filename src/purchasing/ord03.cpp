@@ -170,23 +170,28 @@ void Ord03::nuovo()
     windows.open(u"ord02"_s, r);
 }
 
-bool Ord03::eventFilter(QObject* watched, QEvent* event)
+bool sceltaDistributore(FormWindow* window, QObject* watched, QEvent* event, const BoxDistributore& box)
 {
     const bool dbl = event->type() == QEvent::MouseButtonDblClick;
     const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
-    if ((watched == codforw && (key == Qt::Key_F3 || dbl)) || (watched == desforw && key == Qt::Key_F3)) {
-        OpenRequest r;
-        r.handBack = HandBack(this, [this](const Choice& c) {
-            codforw->setText(QString::number(c.value(u"coddistrib"_s).toLongLong()));
-            desforw->setText(c.text(u"dscdistrib"_s));
-            indirw->setText(c.text(u"indirizzo"_s));
-            capw->setText(c.text(u"cap"_s));
-            localiw->setText(c.text(u"citta"_s));
-        });
-        r.values.insert(u"cod_distributore"_s, watched == codforw ? leading(codforw->text()) : 0);
-        registry().open(u"for04"_s, r);
-        return true;
-    }
+    if (!((watched == box.codforw && (key == Qt::Key_F3 || dbl)) || (watched == box.desforw && key == Qt::Key_F3)))
+        return false;
+    OpenRequest r;
+    r.handBack = HandBack(window, [box](const Choice& c) {
+        box.codforw->setText(QString::number(c.value(u"coddistrib"_s).toLongLong()));
+        box.desforw->setText(c.text(u"dscdistrib"_s));
+        box.indirw->setText(c.text(u"indirizzo"_s));
+        box.capw->setText(c.text(u"cap"_s));
+        box.localiw->setText(c.text(u"citta"_s));
+    });
+    r.values.insert(u"cod_distributore"_s, watched == box.codforw ? leading(box.codforw->text()) : 0);
+    window->registry().open(u"for04"_s, r);
+    return true;
+}
+
+bool Ord03::eventFilter(QObject* watched, QEvent* event)
+{
+    if (sceltaDistributore(this, watched, event, {codforw, desforw, indirw, capw, localiw})) return true;
     return FormWindow::eventFilter(watched, event);
 }
 

@@ -19,6 +19,14 @@
 class Page;
 class RecordForm;
 
+// The distributor boxes of a selection: F3 or a double click in the code,
+// F3 in the name, open the picker for04, whose choice fills them. True when
+// the event was such a request.
+struct BoxDistributore {
+    QLineEdit *codforw, *desforw, *indirw, *capw, *localiw;
+};
+bool sceltaDistributore(FormWindow* window, QObject* watched, QEvent* event, const BoxDistributore& box);
+
 class Ord03 : public FormWindow {
     Q_OBJECT
 public:

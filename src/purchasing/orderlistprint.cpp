@@ -6,8 +6,6 @@ using namespace Qt::StringLiterals;
 
 namespace Ordini {
 
-namespace {
-
 // A value as the record set gives it: plain decimals with a comma, a blank
 // in place of a plus sign; nothing for none.
 QString semplice(const QString& plain)
@@ -22,30 +20,19 @@ QString importo(const std::optional<Currency>& c)
     return c ? semplice(c->toPlainText()) : QString();
 }
 
-} // namespace
-
-void stampaElencoOrdini(Page& page, ListHeading heading, const QList<RigaElenco>& rows, const BoxTotaliElenco& box)
+// The distributor lists share one shape: their title, rows already as text.
+void stampaElencoDistributori(Page& page, const QString& title, ListHeading heading, const QList<QStringList>& lines,
+                              const BoxTotaliElenco& box)
 {
-    static const BoxedList list = [] {
-        BoxedList l{u"ELENCO ORDINI distributori"_s, 450, 650, 50, 300, 445,
-                    {2, 40, 80, 190, 290, 330, 370, 410, 445},
-                    {u"Numero"_s, u" Data "_s, u" distrib  "_s, u"  Sede   "_s, u" Imponibile"_s, u"  Iva  "_s,
-                     u" Totale "_s, u"  Tipo "_s}};
-        l.emptyPageTotals = 10;
-        l.eachBound = true;
-        return l;
-    }();
+    BoxedList list{title, 450, 650, 50, 300, 445,
+                   {2, 40, 80, 190, 290, 330, 370, 410, 445},
+                   {u"Numero"_s, u" Data "_s, u" distrib  "_s, u"  Sede   "_s, u" Imponibile"_s, u"  Iva  "_s,
+                    u" Totale "_s, u"  Tipo "_s}};
+    list.emptyPageTotals = 10;
+    list.eachBound = true;
     static const QDate dayZero(1899, 12, 30);
     if (!heading.data_dal.isValid()) heading.data_dal = dayZero;
     if (!heading.data_al.isValid()) heading.data_al = dayZero;
-    QList<QStringList> lines;
-    lines.reserve(rows.size());
-    for (const RigaElenco& r : rows) {
-        std::optional<Currency> iva;
-        if (r.imponibile) iva = r.totale.value_or(Currency()) - *r.imponibile;
-        lines.append({semplice(QString::number(r.numero)), listDate(r.data), r.distrib.left(30).leftJustified(30, u' '),
-                      QString(), importo(r.imponibile), importo(iva), importo(r.totale), r.tipodoc});
-    }
     printBoxedList(page, list, heading, lines,
                    {{2, 70, u" Totali "_s, 4, {}, 0},
                     {70, 140, {}, 0, {}, 0},
@@ -54,4 +41,38 @@ void stampaElencoOrdini(Page& page, ListHeading heading, const QList<RigaElenco>
                     {340, 445, u"Totale ="_s, 342, box.totaw, 390}});
 }
 
+QString rigaDistributore(const QString& distrib)
+{
+    return distrib.left(30).leftJustified(30, u' ');
+}
+
+void stampaElencoOrdini(Page& page, ListHeading heading, const QList<RigaElenco>& rows, const BoxTotaliElenco& box)
+{
+    QList<QStringList> lines;
+    lines.reserve(rows.size());
+    for (const RigaElenco& r : rows) {
+        std::optional<Currency> iva;
+        if (r.imponibile) iva = r.totale.value_or(Currency()) - *r.imponibile;
+        lines.append({semplice(QString::number(r.numero)), listDate(r.data), rigaDistributore(r.distrib),
+                      QString(), importo(r.imponibile), importo(iva), importo(r.totale), r.tipodoc});
+    }
+    stampaElencoDistributori(page, u"ELENCO ORDINI distributori"_s, heading, lines, box);
+}
+
 } // namespace Ordini
+
+namespace Carichi {
+
+void stampaElencoCarichi(Page& page, ListHeading heading, const QList<RigaElencoCarichi>& rows,
+                         const Ordini::BoxTotaliElenco& box)
+{
+    QList<QStringList> lines;
+    lines.reserve(rows.size());
+    for (const RigaElencoCarichi& r : rows)
+        lines.append({Ordini::semplice(QString::number(r.numero)), listDate(r.data),
+                      Ordini::rigaDistributore(r.distrib), QString(), Ordini::importo(r.imponibile),
+                      Ordini::importo(r.iva), Ordini::importo(r.totale), r.tipodoc});
+    Ordini::stampaElencoDistributori(page, u"ELENCO CARICHI DISTRIBUTORI"_s, heading, lines, box);
+}
+
+} // namespace Carichi

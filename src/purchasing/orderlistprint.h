@@ -6,6 +6,7 @@
 // period bound not chosen prints as day 0 (30/12/1899).
 
 #include "print/boxedlist.h"
+#include "purchasing/loaddoc.h"
 #include "purchasing/orders.h"
 
 class Page;
@@ -19,4 +20,21 @@ struct BoxTotaliElenco {
 
 void stampaElencoOrdini(Page& page, ListHeading heading, const QList<RigaElenco>& rows, const BoxTotaliElenco& box);
 
+// The listing routine the distributor lists share: the title, the heads and
+// the totals band as above, rows already turned to text.
+void stampaElencoDistributori(Page& page, const QString& title, ListHeading heading, const QList<QStringList>& lines,
+                              const BoxTotaliElenco& box);
+// A value as the record set gives it (a blank for a plus sign), an amount or nothing,
+// a distributor's name cut or padded to 30.
+QString semplice(const QString& plain);
+QString importo(const std::optional<Currency>& c);
+QString rigaDistributore(const QString& distrib);
+
 } // namespace Ordini
+
+namespace Carichi {
+// "Stampa Elenco" of the load list: "ELENCO CARICHI DISTRIBUTORI", one row
+// per load in the list's order with its own VAT, 50 to a page.
+void stampaElencoCarichi(Page& page, ListHeading heading, const QList<RigaElencoCarichi>& rows,
+                         const Ordini::BoxTotaliElenco& box);
+} // namespace Carichi

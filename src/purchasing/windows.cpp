@@ -5,6 +5,8 @@
 #include "purchasing/ord01d.h"
 #include "purchasing/ord02.h"
 #include "purchasing/ord03.h"
+#include "purchasing/ord09.h"
+#include "purchasing/ord11.h"
 #include "purchasing/ord13.h"
 #include "purchasing/ord13a.h"
 #include "purchasing/ord16.h"
@@ -21,6 +23,9 @@ void registerPurchasingWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("Ord01d"), [](Session& s, WindowRegistry& r) { return new Ord01d(s, r); });
     registry.add(QStringLiteral("ord02"), [](Session& s, WindowRegistry& r) { return new Ord02(s, r); });
     registry.add(QStringLiteral("ord16"), [](Session& s, WindowRegistry& r) { return new Ord16(s, r); });
+    registry.add(QStringLiteral("ord09"), [](Session& s, WindowRegistry& r) { return new Ord09(s, r); });
+    registry.add(QStringLiteral("ord10"), [](Session& s, WindowRegistry& r) { return new Ord10(s, r); });
+    registry.add(QStringLiteral("ord11"), [](Session& s, WindowRegistry& r) { return new Ord11(s, r); });
     registry.add(QStringLiteral("Ord13"), [](Session& s, WindowRegistry& r) { return new Ord13(s, r); });
     registry.add(QStringLiteral("Ord13a"), [](Session& s, WindowRegistry& r) { return new Ord13a(s, r); });
     registry.add(QStringLiteral("Ord13c"), [](Session& s, WindowRegistry& r) { return new Ord13c(s, r); });
