@@ -392,13 +392,13 @@ private slots:
         std::unique_ptr<Database> dati =
             Database::open(scalar(*client, u"SELECT database FROM società WHERE codute = 1"_s).toString());
         const qint32 numero =
-            scalar(*dati, u"SELECT MIN(numero) FROM bolte WHERE cliente = 3 AND anno = 2026"_s).toInt();
+            scalar(*dati, u"SELECT MIN(numero) FROM bolte WHERE cliente = 3 AND anno = 2026 AND codtipdoc = 'B1'"_s).toInt();
         QVERIFY(!FatturaCreazione::controllaCliente(*dati, 3));
         Richiesta r = request(numero, u"B1"_s);
         const Esito e = elabora(*dati, clock_, r);
         QVERIFY(!e.rifiuto);
         QCOMPARE(scalar(*dati, u"SELECT COUNT(*) FROM fatmo WHERE bnumer = :n"_s, {{u"n"_s, e.numero}}).toInt(), 2);
-        QCOMPARE(scalar(*dati, u"SELECT COUNT(*) FROM bolmo WHERE bnumer = :n AND bflag2 = 'B'"_s, {{u"n"_s, numero}})
+        QCOMPARE(scalar(*dati, u"SELECT COUNT(*) FROM bolmo WHERE bnumer = :n AND codtipdoc = 'B1' AND bflag2 = 'B'"_s, {{u"n"_s, numero}})
                      .toInt(),
                  1);
     }
