@@ -23,6 +23,9 @@ namespace Printing {
 // The company block and bank row (`utenti`).
 struct SocietaA4 {
     QString dscutente, dint, dcap, dloc, dpr, tel1, fax, piva, codfis, banca, iban;
+    // Read by the older layout only: its address fields, its bank
+    // coordinates and the installation's telephone-and-fax line.
+    QString indirizzo, cap, localita, pr, abi, cab, cin, conto_bancario, telfax;
 };
 
 // The recipient: a customer, or a distributor for a type whose `archi` is "F".
@@ -49,6 +52,7 @@ struct RigaA4 {
     QString bflag1;        // "O" free copy, "S" goods discount
     Currency totrig;
     QString iva;
+    QString unitam;        // the older layout prints it in place of "PZ"
 };
 
 // One row of the VAT summary, or the transport charge's row.
@@ -95,7 +99,14 @@ struct VarianteA4 {
     int righePagina = 23;          // body lines to a page
     bool pagineDellaRun = true;    // pages numbered across the run (else from 1 for each invoice)
     bool controlloPiede = true;    // footer values below Y 480 go to a new page
+    // The older layout of the same page: whole descriptions, units, every
+    // discount, no references or carrier, the Italian bank coordinates.
+    bool precedente = false;
 };
+
+// The older layout: one invoice a document, pages from 1, totals where the
+// lines end.
+VarianteA4 variantePrecedente();
 
 // Where the rows of a VAT summary print: slots 1-3 in their own places
 // (Y 520, 530, 540), the rows after them (slots 4-7, then the transport
