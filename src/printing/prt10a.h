@@ -13,6 +13,7 @@
 #include "ui/formwindow.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -74,6 +75,10 @@ private:
     };
     bool interi(std::initializer_list<Intero> boxes);
 
+    // The layouts this window prints (the body set unless another is given).
+    void stampaFattura(const CorpoPrt10a& c);
+
     std::function<void(const CorpoPrt10a&)> corpo_;
     QString dopo_;
+    QList<qint32> mancanti_;   // numbers that printed nothing, named at the end
 };

@@ -285,13 +285,14 @@ private slots:
         QCOMPARE(w->descliw->text(), u"CLIENTE GENERICO"_s);
     }
 
-    void noBodyYet()
+    // Empty number boxes: invoice 0, which is not there, named at the end.
+    void emptyNumbersNameInvoiceZero()
     {
         session_->cod_utente = 1;
         auto* w = static_cast<Prt10a*>(registry_->open(u"prt10a"_s));
         emit w->DBCombo1->activated(0);
         w->Command2->click();
-        QCOMPARE(msgs_.lastPrompt(), kLayoutNonDisponibile);
+        QCOMPARE(msgs_.lastPrompt(), u"Documenti non trovati o senza righe: 0"_s);
         QVERIFY(!isOpen(u"prt10a"_s));
     }
 
