@@ -3,6 +3,7 @@
 // rule, the transport block, the header rows with the bank account.
 
 #include "golden.h"
+#include "recordedpages.h"
 #include "print/page.h"
 #include "print/recordingdevice.h"
 #include "printing/invoicecontinuous.h"
@@ -78,23 +79,6 @@ QString record(const FatturaA4& f, int* pages = nullptr)
     return rec.text();
 }
 
-QStringList pageLines(const QString& all, int n)
-{
-    const QStringList pages = all.split(QRegularExpression(u"^page \\d+\\n"_s, QRegularExpression::MultilineOption));
-    return pages.value(n).split(u'\n');
-}
-
-bool has(const QString& all, const QString& line)
-{
-    return all.split(u'\n').contains(line);
-}
-
-int count(const QStringList& lines, const QString& pattern)
-{
-    const QRegularExpression re(pattern);
-    return int(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return re.match(l).hasMatch(); }));
-}
-
 } // namespace
 
 class TestInvoiceContinuous : public QObject {
@@ -105,8 +89,8 @@ private slots:
         int pages = 0;
         const QString exact = record(fattura(23), &pages);
         QCOMPARE(pages, 2);
-        QCOMPARE(count(pageLines(exact, 1), u"^text 17 "_s), 23);
-        QCOMPARE(count(pageLines(exact, 2), u"^text 17 "_s), 0);
+        QCOMPARE(countMatching(pageLines(exact, 1), u"^text 17 "_s), 23);
+        QCOMPARE(countMatching(pageLines(exact, 2), u"^text 17 "_s), 0);
         QVERIFY(pageLines(exact, 2).contains(u"text 400 555 \"287,50\""_s));
 
         const QString all = record(fattura(47), &pages);
@@ -115,7 +99,7 @@ private slots:
         QVERIFY(pageLines(all, 3).contains(u"text 17 265 \"9788800000047\""_s));
         // Every page repeats the party block and numbers itself.
         QVERIFY(pageLines(all, 3).contains(u"text 275 112 \"BIBLIOTECA COMUNALE  4 \""_s));
-        QCOMPARE(count(pageLines(all, 3), u"^text 450 \\d+ \" 3 \"$"_s), 1);
+        QCOMPARE(countMatching(pageLines(all, 3), u"^text 450 \\d+ \" 3 \"$"_s), 1);
         // The bank row: the account after "C/C:".
         QVERIFY(all.contains(u"Cin: X C/C: 000000123456"_s));
         QVERIFY(!all.contains(u"\"CORRIERE"_s));

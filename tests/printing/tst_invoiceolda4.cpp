@@ -4,6 +4,7 @@
 // bank coordinates, the recipient without a second name line or tax code.
 
 #include "golden.h"
+#include "recordedpages.h"
 #include "print/page.h"
 #include "print/recordingdevice.h"
 #include "printing/invoicea4.h"
@@ -95,17 +96,6 @@ QString record(const FatturaA4& f, const SocietaA4& s = societa(), int* pages = 
     const PrintReport report = page.endDoc();
     if (pages) *pages = report.pages;
     return rec.text();
-}
-
-QStringList pageLines(const QString& all, int n)
-{
-    const QStringList pages = all.split(QRegularExpression(u"^page \\d+\\n"_s, QRegularExpression::MultilineOption));
-    return pages.value(n).split(u'\n');
-}
-
-bool has(const QString& all, const QString& line)
-{
-    return all.split(u'\n').contains(line);
 }
 
 bool hasMatch(const QString& all, const QString& pattern)
