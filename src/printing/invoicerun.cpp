@@ -93,9 +93,18 @@ std::optional<SocietaA4> leggiSocieta(Database& db, qint16 codutente)
     Query q(db, u"SELECT * FROM utenti WHERE codutente = :u"_s);
     q.bind(u"u"_s, codutente).exec();
     if (!q.next()) return std::nullopt;
-    return SocietaA4{q.text(u"dscutente"_s), q.text(u"dint"_s), q.text(u"dcap"_s), q.text(u"dloc"_s),
-                     q.text(u"dpr"_s),       q.text(u"tel1"_s), q.text(u"fax"_s),  q.text(u"piva"_s),
-                     q.text(u"codfis"_s),    q.text(u"banca"_s), q.text(u"iban"_s)};
+    SocietaA4 s{q.text(u"dscutente"_s), q.text(u"dint"_s), q.text(u"dcap"_s), q.text(u"dloc"_s),
+                q.text(u"dpr"_s),       q.text(u"tel1"_s), q.text(u"fax"_s),  q.text(u"piva"_s),
+                q.text(u"codfis"_s),    q.text(u"banca"_s), q.text(u"iban"_s)};
+    s.indirizzo = q.text(u"indirizzo"_s);
+    s.cap = q.text(u"cap"_s);
+    s.localita = q.text(u"località"_s);
+    s.pr = q.text(u"pr"_s);
+    s.abi = q.text(u"abi"_s);
+    s.cab = q.text(u"cab"_s);
+    s.cin = q.text(u"cin"_s);
+    s.conto_bancario = q.text(u"conto_bancario"_s);
+    return s;
 }
 
 void leggiIndirizzo(const Row& q, DestinatarioA4& d)
@@ -290,21 +299,6 @@ FatturePrt10a leggiFatturePrt10a(Database& db, const SelezionePrt10a& sel)
         return out;
     }
     out.societa = *societa;
-    {
-        Query u(db, u"SELECT * FROM utenti WHERE codutente = :u"_s);
-        u.bind(u"u"_s, sel.codutente).exec();
-        if (u.next()) {
-            const Row r{u.row()};
-            out.societa.indirizzo = r.text(u"indirizzo"_s);
-            out.societa.cap = r.text(u"cap"_s);
-            out.societa.localita = r.text(u"località"_s);
-            out.societa.pr = r.text(u"pr"_s);
-            out.societa.abi = r.text(u"abi"_s);
-            out.societa.cab = r.text(u"cab"_s);
-            out.societa.cin = r.text(u"cin"_s);
-            out.societa.conto_bancario = r.text(u"conto_bancario"_s);
-        }
-    }
 
     Transaction tx(db);
     Tabelle tabelle(db);
