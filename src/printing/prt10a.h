@@ -7,8 +7,10 @@
 // an A4 print).
 //
 // The window's values are its own: an empty date box is no bound, no type
-// chosen is any type. Each number of the range goes to the body through
-// setCorpo(); without one, the command says the layout is not available.
+// chosen is any type. Each number of the range goes to the body, which
+// prints the invoice with that number (in every series holding it when no
+// type is chosen) as a job of its own; the numbers that print nothing are
+// named in one closing message. setCorpo() replaces the body.
 
 #include "ui/formwindow.h"
 
