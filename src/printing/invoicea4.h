@@ -53,6 +53,7 @@ struct RigaA4 {
     Currency totrig;
     QString iva;
     QString unitam;        // the older layout prints it in place of "PZ"
+    bool senzaQuantita = false;   // stored empty: the continuous form prints none
 };
 
 // One row of the VAT summary, or the transport charge's row.

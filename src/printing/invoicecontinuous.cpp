@@ -105,7 +105,7 @@ private:
         at(77, y_, r.descrizione);
         p_.setBold(false);
         at(259, y_, r.unitam);
-        at(280, y_, numeroInColonna(r.quantita, kImporto, 7));
+        if (!r.senzaQuantita) at(280, y_, numeroInColonna(r.quantita, kImporto, 7));
         if (r.prezzo != Currency()) at(360, y_, r.prezzo.format(u"###,##0.000"));
         if (r.sconto != 0) at(415, y_, formatNumber(r.sconto, u"##0.00"));
         else if (r.bflag1 == u"O"_s) lineAt(415, y_, u"OM"_s);

@@ -241,6 +241,7 @@ QHash<qint32, QList<RigaA4>> leggiRighe(Database& db, const IntervalloFatture& r
         riga.totrig = l.currency(u"totrig"_s);
         riga.iva = l.text(u"iva"_s);
         riga.unitam = l.text(u"unitam"_s);
+        riga.senzaQuantita = l.isNull(u"quantita"_s);
         righe[qint32(l.integer(u"bnumer"_s))].append(riga);
     }
     return righe;

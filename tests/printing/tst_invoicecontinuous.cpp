@@ -125,7 +125,10 @@ private slots:
         grande.totrig = Currency::fromWhole(1234);
         RigaA4 zero = riga(7);
         zero.quantita = 0;
-        f.righe = {rif, maiuscolo, sconto, merce, merceZero, grande, zero};
+        RigaA4 vuota = riga(8);
+        vuota.quantita = 0;
+        vuota.senzaQuantita = true;
+        f.righe = {rif, maiuscolo, sconto, merce, merceZero, grande, zero, vuota};
         const QString all = record(f);
         QUILLMAR_COMPARE_GOLDEN(all, u"printing/fattura_modulo_righe.txt"_s);
         const QStringList l = all.split(u'\n');
@@ -147,6 +150,8 @@ private slots:
         QVERIFY(has(all, u"text 410 265 \"        12,50\""_s));
         QVERIFY(has(all, u"text 410 315 \"     1.234,00\""_s));
         QVERIFY(has(all, u"text 280 325 \"      0,00\""_s));
+        QVERIFY(!all.contains(u"text 280 335 "_s));
+        QVERIFY(has(all, u"text 17 335 \"9788800000008\""_s));
     }
 
     void vatSlotsAndTransport()
