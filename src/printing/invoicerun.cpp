@@ -321,6 +321,8 @@ FatturePrt10a leggiFatturePrt10a(Database& db, const SelezionePrt10a& sel)
     while (h.next()) {
         const Row row{h.row()};
         out.fatture.append(leggiFattura(row, tabelle, letture));
+        // A distributor's lookup selects no carrier.
+        if (tabelle.tipo(out.fatture.last().tipodoc).archi.trimmed() == u"F"_s) out.fatture.last().vettore.reset();
         serie.append(row.text(u"codtipdoc"_s));
     }
     h.raw().finish();

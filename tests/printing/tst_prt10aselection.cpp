@@ -74,6 +74,9 @@ private slots:
         QCOMPARE(r.fatture[1].testos, u"FATTURA DISTRIBUTORE"_s);
         QCOMPARE(r.fatture[1].destinatario.nome, u"DISTRIBUZIONE NORD"_s);
         QCOMPARE(r.fatture[1].righe.size(), 3);
+        // The carrier: the customer's invoice has it, the distributor's none.
+        QVERIFY(r.fatture[0].vettore);
+        QVERIFY(!r.fatture[1].vettore);
         QCOMPARE(r.fatture[2].testos, u"NOTA DI CREDITO"_s);
         QCOMPARE(r.fatture[2].righe.size(), 1);
     }
