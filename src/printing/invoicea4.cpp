@@ -14,6 +14,7 @@ namespace {
 const QString kTimes = u"times new roman"_s;
 const QString kTerminal = u"TERMINAL"_s;
 const QString kImporto = u"###,##0.00"_s;
+const QString kTotale = u"###,###,##0.00"_s;
 
 QString blanks(int n)
 {
@@ -140,11 +141,22 @@ private:
 
         // Heading.
         p_.setFontName(kTimes);
-        p_.setBold(false);
+        // The older layout keeps the weight the page starts with: after a
+        // bold last line the heading and the frame labels print bold.
+        if (!v_.precedente) p_.setBold(false);
         p_.setFontSize(15);
         lineAt(300, 45, f.testos.left(25).leftJustified(25, u' '));
         p_.setFontSize(8);
         lineAt(300, 60, u"(D.P.R. 472 del 14/08/1996 - D.P.R. del 21/12/1996)"_s);
+        if (!v_.precedente) intestazioneRiferimenti(f);
+        cornice();
+        if (v_.precedente) societaPrecedente();
+        else societa();
+        destinatari(f);
+    }
+
+    void intestazioneRiferimenti(const FatturaA4& f)
+    {
         p_.setFontSize(10);
         p_.setBold(true);
         if (!f.scontrino.isEmpty())
@@ -152,28 +164,39 @@ private:
         if (!f.numord.isEmpty()) at(300, 85, u"Ordine Nr. "_s + blanks(2) + f.numord);
         p_.setFontSize(8);
         p_.setBold(false);
+    }
 
-        // Frame.
+    void cornice()
+    {
         p_.setFontName(kTerminal);
         const QList<Riquadro>& top = riquadri();
         for (qsizetype i = 0; i < top.size(); ++i) {
-            const Riquadro& b = top[i];
+            Riquadro b = top[i];
+            if (v_.precedente && i == 4) b = {80, 170, 200, 190, 81, 172, u"PARTITA IVA O CODICE FISCALE CLIENTE"_s, 5};
+            if (v_.precedente && i == 5) b = {200, 170, 300, 190, 201, 172, b.etichetta, 5};
             if (i == 11) p_.box(b.x1, b.y1, b.x2, b.y2, QColor(1, 0, 0));
             else p_.box(b.x1, b.y1, b.x2, b.y2);
             p_.setFontSize(b.size);
             lineAt(b.lx, b.ly, b.etichetta);
         }
         static const double columns[] = {2, 70, 270, 290, 340, 400, 420, 490, 510};
-        const double fondo = v_.riquadroRiferimenti ? 485 : 510;
+        // The older layout and the range copy have no references box: the columns reach Y 510.
+        const bool riquadro = v_.riquadroRiferimenti && !v_.precedente;
+        const double fondo = riquadro ? 485 : 510;
         for (int i = 0; i < 8; ++i) p_.box(columns[i], 220, columns[i + 1], fondo);
-        if (v_.riquadroRiferimenti) p_.box(2, 485, 510, 510);
-        for (const Riquadro& b : riquadriPiede()) {
+        if (riquadro) p_.box(2, 485, 510, 510);
+        for (const Riquadro& piede : riquadriPiede()) {
+            Riquadro b = piede;
+            if (v_.precedente && b.etichetta == u"TRASPORTO"_s) continue;
+            if (v_.precedente && b.etichetta == u"TOTALE IMPONIBILE"_s) b.x2 = 510;
             p_.box(b.x1, b.y1, b.x2, b.y2);
             p_.setFontSize(b.size);
             lineAt(b.lx, b.ly, b.etichetta);
         }
+    }
 
-        // Company.
+    void societa()
+    {
         p_.setFontName(kTimes);
         p_.setFontSize(16);
         p_.setBold(true);
@@ -185,13 +208,31 @@ private:
         lineAt(245, nextRow(), u" "_s);
         lineAt(15, nextRow(), u"Tel:"_s + blanks(2) + s_.tel1 + blanks(2) + u"Fax:"_s + blanks(2) + s_.fax);
         lineAt(15, nextRow(), u"P.Iva :"_s + blanks(5) + s_.piva + blanks(2) + u"C.F."_s + blanks(2) + s_.codfis);
+    }
 
-        // Destination and recipient.
+    void societaPrecedente()
+    {
+        p_.setFontName(kTimes);
+        p_.setFontSize(20);
+        p_.setBold(true);
+        at(15, 22, s_.dscutente);
+        p_.setFontSize(10);
+        p_.setBold(false);
+        lineAt(15, wholeUnits(p_.currentY()) + 20, s_.indirizzo);
+        at(15, nextRow(), s_.cap + blanks(5) + s_.localita + blanks(2) + s_.pr);
+        lineAt(245, nextRow(), u" "_s);
+        lineAt(15, nextRow(), s_.telfax);
+        lineAt(15, nextRow(), u"P.Iva :"_s + blanks(5) + s_.piva);
+    }
+
+    void destinatari(const FatturaA4& f)
+    {
         const DestinatarioA4& d = f.destinatario;
         p_.setBold(true);
         at(15, 112, f.sede ? f.sede->desede : u"I D E M"_s);
         lineAt(280, 112, d.nome);
-        {
+        // The older layout spends no row on a second name line.
+        if (!v_.precedente) {
             const double y = nextRow();
             if (v_.nome2Sempre || !d.nome2.isEmpty()) lineAt(280, y, d.nome2);
         }
@@ -207,6 +248,40 @@ private:
 
         // Document row.
         at(5, 177, numberItem(f.cliente));
+        if (v_.precedente) {
+            at(85, 177, d.piva);
+            lineAt(220, 177, f.causa);
+        } else {
+            documentoFiscale(d);
+            lineAt(230, 177, f.causa);
+        }
+        at(325, 177, dateItem(f.dataor));
+        at(425, 177, numberItem(f.numero));
+        lineAt(485, 177, numberItem(num_pagina_));
+
+        // Payment terms and bank.
+        lineAt(5, 197, f.pagamento);
+        at(175, 197, s_.banca);
+        if (v_.precedente) {
+            double x = wholeUnits(p_.currentX());
+            const double y = wholeUnits(p_.currentY());
+            const std::pair<double, QString> pezzi[] = {{10, u"Abi: "_s + s_.abi},
+                                                        {50, u"Cab: "_s + s_.cab},
+                                                        {50, u"Cin: "_s + s_.cin},
+                                                        {40, u"C/C: "_s + s_.conto_bancario}};
+            for (const auto& [passo, testo] : pezzi) {
+                x += passo;
+                at(x, y, testo);
+            }
+        } else {
+            at(wholeUnits(p_.currentX()) + 10, wholeUnits(p_.currentY()), u"IBAN:"_s + blanks(1) + s_.iban);
+        }
+        p_.setBold(false);
+        lineAt(p_.currentX(), wholeUnits(p_.currentY()) + 15, QString());
+    }
+
+    void documentoFiscale(const DestinatarioA4& d)
+    {
         if (!d.piva.isEmpty()) {
             p_.setFontSize(8);
             at(85, 177, d.piva);
@@ -216,17 +291,6 @@ private:
             at(130, 177, d.codfis);
         }
         p_.setFontSize(10);
-        lineAt(230, 177, f.causa);
-        at(325, 177, dateItem(f.dataor));
-        at(425, 177, numberItem(f.numero));
-        lineAt(485, 177, numberItem(num_pagina_));
-
-        // Payment terms and bank.
-        lineAt(5, 197, f.pagamento);
-        at(175, 197, s_.banca);
-        at(wholeUnits(p_.currentX()) + 10, wholeUnits(p_.currentY()), u"IBAN:"_s + blanks(1) + s_.iban);
-        p_.setBold(false);
-        lineAt(p_.currentX(), wholeUnits(p_.currentY()) + 15, QString());
     }
 
     void riga(const RigaA4& r)
@@ -235,16 +299,18 @@ private:
         p_.setBold(r.descrizione.startsWith(u"Rif"_s));
         const double y = wholeUnits(p_.currentY()) + 4;
         at(4, y, r.articoli);
-        at(72, y, r.descrizione.left(45));
+        at(72, y, v_.precedente ? r.descrizione : r.descrizione.left(45));
+        const QString unita = v_.precedente ? r.unitam : u"PZ"_s;
         if (r.quantita == 0) {
-            lineAt(272, y, u"PZ"_s);
+            lineAt(272, y, unita);
             return;
         }
-        at(272, y, u"PZ"_s);
+        at(272, y, unita);
         at(300, y, numeroInColonna(r.quantita, kImporto, 7));
         if (r.prezzo != Currency()) at(348, y, r.prezzo.format(u"###,##0.000"));
         if (r.sconto != 0) {
-            if (o_.stampaSconto || v_.scontoSempre) at(402, y, formatNumber(r.sconto, u"#,##0.00"));
+            if (v_.precedente) at(402, y, formatNumber(r.sconto, kImporto));
+            else if (o_.stampaSconto || v_.scontoSempre) at(402, y, formatNumber(r.sconto, u"#,##0.00"));
         } else if (r.bflag1 == u"O"_s) {
             at(402, y, u"OM"_s);
         } else if (r.bflag1 == u"S"_s) {
@@ -258,16 +324,31 @@ private:
 
     void piede(const FatturaA4& f)
     {
-        // References, bold, in the size in effect.
-        p_.setBold(true);
-        if (v_.riferimenti) riferimenti(f);
-        p_.setFontSize(10);
+        if (v_.precedente || !v_.riferimenti) p_.setFontSize(10);
+        else riferimenti(f);
         p_.setBold(false);
-        piedeValori(f);
+        trasporto(f);
+        const QString totali = v_.precedente ? kTotale : kImporto;
+        if (v_.precedente) at(410, 516, f.totimp.format(totali));
+        else at(350, 521, f.totimp.format(kImporto));
+        riepilogo(f);
+        at(380, 536, f.totiva.format(totali));
+        at(475, 536, f.bolli.format(kImporto));
+        p_.setBold(true);
+        at(410, 556, f.totale.format(totali));
+        p_.setBold(false);
+        if (!f.note.isEmpty()) at(205, 618, f.note);
+        if (f.vettore && !v_.precedente) {
+            at(10, 622, f.vettore->dsctraspo);
+            at(10, 632, f.vettore->indirizzo);
+            at(10, 646, f.vettore->cap + blanks(1) + f.vettore->citta + blanks(1) + f.vettore->provincia);
+        }
     }
 
     void riferimenti(const FatturaA4& f)
     {
+        // References, bold, in the size in effect.
+        p_.setBold(true);
         if (!f.cuu.trimmed().isEmpty()) lineAt(10, 490, u"Riferimenti: CUU = "_s + f.cuu);
         const QString tipo = f.tipodoc.trimmed();
         if (tipo == u"FATTPA"_s || tipo == u"NCPA"_s) {
@@ -276,11 +357,11 @@ private:
         }
         if (!f.cig.trimmed().isEmpty()) lineAt(250, 490, u"CIG = "_s + f.cig);
         if (!f.cup.trimmed().isEmpty()) lineAt(370, 490, u"CUP = "_s + f.cup);
+        p_.setFontSize(10);
     }
 
-    void piedeValori(const FatturaA4& f)
+    void trasporto(const FatturaA4& f)
     {
-
         if (f.stafi.trimmed() == u"SI"_s) {
             at(10, 578, f.aspetto);
             at(150, 578, f.colli ? numberItem(*f.colli) : QString());
@@ -293,10 +374,11 @@ private:
                 : QTime::fromString(f.oraus.trimmed(), u"HH:mm"_s);
             at(350, 598, ora.isValid() ? ora.toString(u"HH:mm"_s) : f.oraus);
         }
+    }
 
-        at(350, 521, f.totimp.format(kImporto));
-
-        // VAT summary and transport charge.
+    // VAT summary and transport charge.
+    void riepilogo(const FatturaA4& f)
+    {
         QList<int> numbers;
         QList<const RiepilogoA4*> rows;
         for (qsizetype n = 0; n < f.slot.size() && n < 7; ++n)
@@ -307,7 +389,7 @@ private:
         if (f.spese) {
             numbers.append(8);
             rows.append(&*f.spese);
-            if (f.spese->descrizione) at(470, 521, f.spese->imponibile.format(u"##0.00"));
+            if (f.spese->descrizione && !v_.precedente) at(470, 521, f.spese->imponibile.format(u"##0.00"));
         }
         const QList<PostoRiepilogo> places = posizioniRiepilogo(numbers);
         for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -320,18 +402,6 @@ private:
             at(241, y, r.imposta.format(kImporto));
         }
         p_.setFontSize(10);
-
-        at(380, 536, f.totiva.format(kImporto));
-        at(475, 536, f.bolli.format(kImporto));
-        p_.setBold(true);
-        at(410, 556, f.totale.format(kImporto));
-        p_.setBold(false);
-        if (!f.note.isEmpty()) at(205, 618, f.note);
-        if (f.vettore) {
-            at(10, 622, f.vettore->dsctraspo);
-            at(10, 632, f.vettore->indirizzo);
-            at(10, 646, f.vettore->cap + blanks(1) + f.vettore->citta + blanks(1) + f.vettore->provincia);
-        }
     }
 
     Page& p_;
@@ -343,6 +413,15 @@ private:
 };
 
 } // namespace
+
+VarianteA4 variantePrecedente()
+{
+    VarianteA4 v;
+    v.pagineDellaRun = false;
+    v.controlloPiede = false;
+    v.precedente = true;
+    return v;
+}
 
 QList<PostoRiepilogo> posizioniRiepilogo(const QList<int>& rows)
 {

@@ -23,6 +23,9 @@ namespace Printing {
 // The company block and bank row (`utenti`).
 struct SocietaA4 {
     QString dscutente, dint, dcap, dloc, dpr, tel1, fax, piva, codfis, banca, iban;
+    // Read by the older layout only: its address fields, its bank
+    // coordinates and the installation's telephone-and-fax line.
+    QString indirizzo, cap, localita, pr, abi, cab, cin, conto_bancario, telfax;
 };
 
 // The recipient: a customer, or a distributor for a type whose `archi` is "F".
@@ -49,6 +52,8 @@ struct RigaA4 {
     QString bflag1;        // "O" free copy, "S" goods discount
     Currency totrig;
     QString iva;
+    QString unitam;        // the older layout prints it in place of "PZ"
+    bool senzaQuantita = false;   // stored empty: the continuous form prints none
 };
 
 // One row of the VAT summary, or the transport charge's row.
@@ -99,6 +104,9 @@ struct VarianteA4 {
     bool riferimenti = true;       // the CUU/IPA/CIG/CUP lines above the footer
     bool riquadroRiferimenti = true;   // their box (2,485)-(510,510); without it the columns reach Y 510
     bool nome2Sempre = false;      // the second name line ends its line even when empty
+    // The older layout of the same page: whole descriptions, units, every
+    // discount, no references or carrier, the Italian bank coordinates.
+    bool precedente = false;
 };
 
 // The range copy mailed as one PDF.
@@ -113,6 +121,10 @@ inline VarianteA4 variantePdfIntervallo()
     v.nome2Sempre = true;
     return v;
 }
+
+// The older layout: one invoice a document, pages from 1, totals where the
+// lines end.
+VarianteA4 variantePrecedente();
 
 // Where the rows of a VAT summary print: slots 1-3 in their own places
 // (Y 520, 530, 540), the rows after them (slots 4-7, then the transport

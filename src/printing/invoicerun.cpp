@@ -93,9 +93,18 @@ std::optional<SocietaA4> leggiSocieta(Database& db, qint16 codutente)
     Query q(db, u"SELECT * FROM utenti WHERE codutente = :u"_s);
     q.bind(u"u"_s, codutente).exec();
     if (!q.next()) return std::nullopt;
-    return SocietaA4{q.text(u"dscutente"_s), q.text(u"dint"_s), q.text(u"dcap"_s), q.text(u"dloc"_s),
-                     q.text(u"dpr"_s),       q.text(u"tel1"_s), q.text(u"fax"_s),  q.text(u"piva"_s),
-                     q.text(u"codfis"_s),    q.text(u"banca"_s), q.text(u"iban"_s)};
+    SocietaA4 s{q.text(u"dscutente"_s), q.text(u"dint"_s), q.text(u"dcap"_s), q.text(u"dloc"_s),
+                q.text(u"dpr"_s),       q.text(u"tel1"_s), q.text(u"fax"_s),  q.text(u"piva"_s),
+                q.text(u"codfis"_s),    q.text(u"banca"_s), q.text(u"iban"_s)};
+    s.indirizzo = q.text(u"indirizzo"_s);
+    s.cap = q.text(u"cap"_s);
+    s.localita = q.text(u"località"_s);
+    s.pr = q.text(u"pr"_s);
+    s.abi = q.text(u"abi"_s);
+    s.cab = q.text(u"cab"_s);
+    s.cin = q.text(u"cin"_s);
+    s.conto_bancario = q.text(u"conto_bancario"_s);
+    return s;
 }
 
 void leggiIndirizzo(const Row& q, DestinatarioA4& d)
@@ -231,6 +240,8 @@ QHash<qint32, QList<RigaA4>> leggiRighe(Database& db, const IntervalloFatture& r
         riga.bflag1 = l.text(u"bflag1"_s).trimmed();
         riga.totrig = l.currency(u"totrig"_s);
         riga.iva = l.text(u"iva"_s);
+        riga.unitam = l.text(u"unitam"_s);
+        riga.senzaQuantita = l.isNull(u"quantita"_s);
         righe[qint32(l.integer(u"bnumer"_s))].append(riga);
     }
     return righe;
@@ -279,6 +290,49 @@ CorsaFatture preparaStampaFatture(Database& db, const IntervalloFatture& interva
         Fatture::segnaStampata(db, {intervallo.codutente, intervallo.anno, numero, fixedText(intervallo.serie, 2)});
     tx.commit();
     return corsa;
+}
+
+FatturePrt10a leggiFatturePrt10a(Database& db, const SelezionePrt10a& sel)
+{
+    FatturePrt10a out;
+    const std::optional<SocietaA4> societa = leggiSocieta(db, sel.codutente);
+    if (!societa) {
+        out.rifiuto = Refusal{QString(), kSocietaMancante, Msg::Critical};
+        return out;
+    }
+    out.societa = *societa;
+
+    Transaction tx(db);
+    Tabelle tabelle(db);
+    Letture letture(db);
+    QString sql = u"SELECT * FROM fatte WHERE codutente = :u AND anno = :y AND numero = :n"_s;
+    if (!sel.tipodoc.trimmed().isEmpty()) sql += u" AND tipodoc = :t"_s;
+    if (sel.dal) sql += u" AND dataor >= :dal"_s;
+    if (sel.al) sql += u" AND dataor <= :al"_s;
+    if (sel.cliente != 0) sql += u" AND cliente = :c"_s;
+    sql += u" ORDER BY codtipdoc"_s;
+    Query h(db, sql, false);
+    h.bind(u"u"_s, sel.codutente).bind(u"y"_s, sel.anno).bind(u"n"_s, sel.numero);
+    if (!sel.tipodoc.trimmed().isEmpty()) h.bind(u"t"_s, fixedText(sel.tipodoc, 13));
+    if (sel.dal) h.bind(u"dal"_s, *sel.dal);
+    if (sel.al) h.bind(u"al"_s, *sel.al);
+    if (sel.cliente != 0) h.bind(u"c"_s, sel.cliente);
+    h.exec();
+    QList<QString> serie;
+    while (h.next()) {
+        const Row row{h.row()};
+        out.fatture.append(leggiFattura(row, tabelle, letture));
+        // A distributor's lookup selects no carrier.
+        if (tabelle.tipo(out.fatture.last().tipodoc).archi.trimmed() == u"F"_s) out.fatture.last().vettore.reset();
+        serie.append(row.text(u"codtipdoc"_s));
+    }
+    h.raw().finish();
+    for (qsizetype i = 0; i < out.fatture.size(); ++i)
+        out.fatture[i].righe = leggiRighe(db, {sel.codutente, sel.anno, serie[i], sel.numero, sel.numero}).take(sel.numero);
+    // An invoice without lines prints nothing.
+    out.fatture.removeIf([](const FatturaA4& f) { return f.righe.isEmpty(); });
+    tx.commit();
+    return out;
 }
 
 } // namespace Printing

@@ -45,4 +45,24 @@ struct CorsaFatture {
 // Reads the range and marks what it read, in one transaction.
 CorsaFatture preparaStampaFatture(Database& db, const IntervalloFatture& intervallo);
 
+// One number of the older print window: invoice `numero` of the year in every
+// series (in series order) that meets the other bounds, each with its own
+// type's heading and registry and its own series' lines. Nothing is marked.
+struct SelezionePrt10a {
+    qint16 codutente = 0;
+    qint16 anno = 0;
+    qint32 numero = 0;
+    QString tipodoc;                     // empty: any type
+    std::optional<QDate> dal, al;        // none: no bound
+    qint64 cliente = 0;                  // 0: any customer
+};
+
+struct FatturePrt10a {
+    std::optional<Refusal> rifiuto;      // no company row
+    SocietaA4 societa;
+    QList<FatturaA4> fatture;            // empty: the number is named as missing
+};
+
+FatturePrt10a leggiFatturePrt10a(Database& db, const SelezionePrt10a& selezione);
+
 } // namespace Printing

@@ -33,6 +33,7 @@ const QString kDomandaA4 = u"Attenzione  !!  Sei sicuro di voler stampare su fog
 Prt10a::Prt10a(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"prt10a"_s)
 {
     setWindowTitle(u"Stampa Fatture e Note di Credito"_s);
+    corpo_ = [this](const CorpoPrt10a& c) { stampaFattura(c); };
     data1w = Form::lineBox(this, u"data1w"_s, 10);
     data2w = Form::lineBox(this, u"data2w"_s, 10);
     ninizw = Form::lineBox(this, u"ninizw"_s, 9);
@@ -184,9 +185,15 @@ void Prt10a::corpi(CorpoPrt10a c)
         mostra_msg(kLayoutNonDisponibile, Msg::Information);
         return;
     }
+    mancanti_.clear();
     for (qint64 n = c.num_da; n <= c.num_a; ++n) {
         c.num_documento = qint32(n);
         corpo_(c);
+    }
+    if (!mancanti_.isEmpty()) {
+        QStringList numeri;
+        for (qint32 n : mancanti_) numeri.append(QString::number(n));
+        mostra_msg(u"Documenti non trovati o senza righe: "_s + numeri.join(u", "_s), Msg::Information);
     }
 }
 

@@ -7,12 +7,15 @@
 // an A4 print).
 //
 // The window's values are its own: an empty date box is no bound, no type
-// chosen is any type. Each number of the range goes to the body through
-// setCorpo(); without one, the command says the layout is not available.
+// chosen is any type. Each number of the range goes to the body, which
+// prints the invoice with that number (in every series holding it when no
+// type is chosen) as a job of its own; the numbers that print nothing are
+// named in one closing message. setCorpo() replaces the body.
 
 #include "ui/formwindow.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -74,6 +77,10 @@ private:
     };
     bool interi(std::initializer_list<Intero> boxes);
 
+    // The layouts this window prints (the body set unless another is given).
+    void stampaFattura(const CorpoPrt10a& c);
+
     std::function<void(const CorpoPrt10a&)> corpo_;
     QString dopo_;
+    QList<qint32> mancanti_;   // numbers that printed nothing, named at the end
 };

@@ -36,7 +36,9 @@ void declareUtenti(Schema& s)
         .text(u"abi"_s, 10)
         .text(u"cab"_s, 10)
         .text(u"cin"_s, 5)
-        .text(u"iban"_s, 50);
+        .text(u"iban"_s, 50)
+        // The account number after "C/C:" on the older invoice layouts.
+        .text(u"conto_bancario"_s, 20);
     // Goods destination.
     t.text(u"dest"_s, 50).text(u"dint"_s, 50).text(u"dcap"_s, 5).text(u"dloc"_s, 20).text(u"dpr"_s, 2);
     // Printing and statistics.

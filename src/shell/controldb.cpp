@@ -1,5 +1,8 @@
 #include "shell/controldb.h"
 
+#include "db/database.h"
+#include "db/query.h"
+
 const QStringList& rightsFields()
 {
     static const QStringList fields = {
@@ -40,6 +43,11 @@ Schema controlSchema()
               .int16(QStringLiteral("annoy"))
               .primaryKey({QStringLiteral("codope"), QStringLiteral("codute")}));
     s.add(Table(QStringLiteral("stampanti")).int16(QStringLiteral("codice")).text(QStringLiteral("descrizione"), 100));
+    // The installation's own texts, one row each, the same for every company.
+    s.add(Table(QStringLiteral("impostazioni"))
+              .text(QStringLiteral("chiave"), 30)
+              .text(QStringLiteral("valore"), 255)
+              .primaryKey({QStringLiteral("chiave")}));
     return s;
 }
 
@@ -53,4 +61,23 @@ Schema printerSchema()
               .text(QStringLiteral("stampante2"), 100)
               .primaryKey({QStringLiteral("codute")}));
     return s;
+}
+
+QString impostazione(Database& client, const QString& chiave)
+{
+    // A control database made before the table existed has no such texts.
+    if (!client.connection().tables().contains(QStringLiteral("impostazioni"))) return QString();
+    Query q(client, QStringLiteral("SELECT valore FROM impostazioni WHERE chiave = :k"));
+    q.bind(QStringLiteral("k"), chiave).exec();
+    return q.next() ? q.text(QStringLiteral("valore")) : QString();
+}
+
+void salvaImpostazione(Database& client, const QString& chiave, const QString& valore)
+{
+    if (!client.connection().tables().contains(QStringLiteral("impostazioni")))
+        client.execute(QStringLiteral("CREATE TABLE impostazioni (chiave VARCHAR(30) NOT NULL PRIMARY KEY, valore VARCHAR(255))"));
+    Query d(client, QStringLiteral("DELETE FROM impostazioni WHERE chiave = :k"));
+    d.bind(QStringLiteral("k"), chiave).exec();
+    Query i(client, QStringLiteral("INSERT INTO impostazioni (chiave, valore) VALUES (:k, :v)"));
+    i.bind(QStringLiteral("k"), chiave).bind(QStringLiteral("v"), valore).exec();
 }

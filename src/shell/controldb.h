@@ -11,3 +11,11 @@ Schema printerSchema();
 
 // The operators' rights fields, one per area of the system.
 const QStringList& rightsFields();
+
+class Database;
+
+// A text of the installation (one for every company), empty when not set.
+QString impostazione(Database& client, const QString& chiave);
+void salvaImpostazione(Database& client, const QString& chiave, const QString& valore);
+// The telephone-and-fax line of the older A4 invoice header.
+inline const QString kImpostazioneTelefonoFax = QStringLiteral("telefono_fax");

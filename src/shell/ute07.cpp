@@ -78,6 +78,7 @@ Ute07::Ute07(Session& session, WindowRegistry& registry)
         {"indagglibw", "indagglib"}, {"miapecw", "miapec"}, {"miaserverw", "miaserver"}, {"pecsdiw", "pecsdi"},
         {"codicesdiw", "codicesdi"}, {"pivatrasw", "piva_trasmittente"},
         {"contopostalew", "conto_postale"},
+        {"contobancariow", "conto_bancario"},
         // The folder of the electronic-invoice files has a column of its own.
         {"ccw", "cartellafe"}};
     for (const auto& [name, column] : texts) form_->add(textField(box(QString::fromLatin1(name)), QString::fromUtf8(column)));
@@ -180,11 +181,15 @@ QWidget* Ute07::generalPage()
     bankForm->addRow(QStringLiteral("ABI:"), Form::lineBox(bank, QStringLiteral("abiw")));
     bankForm->addRow(QStringLiteral("CAB:"), Form::lineBox(bank, QStringLiteral("cabw")));
     bankForm->addRow(QStringLiteral("CIN:"), Form::lineBox(bank, QStringLiteral("cinw"), 5));
+    bankForm->addRow(QStringLiteral("C/C:"), Form::lineBox(bank, QStringLiteral("contobancariow"), 20));
     auto* phones = Form::frame(page, QStringLiteral("Telefoni:"));
     auto* phoneForm = new QFormLayout(phones);
     phoneForm->addRow(QStringLiteral("1° Numero"), Form::lineBox(phones, QStringLiteral("tel1w")));
     phoneForm->addRow(QStringLiteral("2° Numero"), Form::lineBox(phones, QStringLiteral("tel2w")));
     phoneForm->addRow(QStringLiteral("TeleFax"), Form::lineBox(phones, QStringLiteral("faxw")));
+    QLineEdit* telfax = Form::lineBox(phones, QStringLiteral("telefonofaxw"), 40);
+    telfax->setToolTip(QStringLiteral("Riga \"Tel. ... Fax  ...\" delle fatture A4 precedenti, uguale per tutte le società"));
+    phoneForm->addRow(QStringLiteral("Riga Tel./Fax"), telfax);
 
     auto* right = new QVBoxLayout;
     right->addWidget(bank);
@@ -479,6 +484,15 @@ void Ute07::carica()
         return;
     }
     if (!keyMissing.isEmpty()) mostra_msg(keyMissing, Msg::Critical);
+    // The installation's line, the same whatever company is shown.
+    try {
+        if (QFileInfo::exists(s.percorso_client)) {
+            auto client = Database::open(s.percorso_client);
+            box(QStringLiteral("telefonofaxw"))->setText(impostazione(*client, kImpostazioneTelefonoFax));
+        }
+    } catch (const DbError&) {
+        // The line stays empty: the print then shows none.
+    }
     CompanySettings& st = s.settings;
     if (!found) {
         // A new company: the transport VAT of the list is the one in use.
@@ -634,6 +648,10 @@ void Ute07::conferma()
     s.nome_stampante2 = stampante2;
     try {
         saveCompanyPrinters(s.paths, s.percorso_client, saved, stampante1, stampante2);
+        if (QFileInfo::exists(s.percorso_client)) {
+            auto client = Database::open(s.percorso_client);
+            salvaImpostazione(*client, kImpostazioneTelefonoFax, box(QStringLiteral("telefonofaxw"))->text().trimmed());
+        }
     } catch (const DbError& e) {
         mostra_msg(QStringLiteral("ATTENZIONE !!! Stampanti della società non registrate.\n%1").arg(e.driverText()),
                    Msg::Critical);

@@ -15,6 +15,7 @@
 #include "windowfixture.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -285,13 +286,52 @@ private slots:
         QCOMPARE(w->descliw->text(), u"CLIENTE GENERICO"_s);
     }
 
-    void noBodyYet()
+    // Each invoice of the range its own document (number 7 in two series
+    // prints twice), the default printer current after it; a number without
+    // invoice named at the end; continuous forms filtered by the customer.
+    void printsEachInvoice()
+    {
+        session_->cod_utente = 1;
+        storeInvoice(inst_->db(), 5, 2026);
+        storeInvoice(inst_->db(), 6, 2026);
+        storeInvoice(inst_->db(), 7, 2026);
+        storeInvoice(inst_->db(), 7, 2026, {{u"codtipdoc"_s, u"FD"_s}, {u"tipodoc"_s, fixedText(u"FATTDIS"_s, 13)}});
+        const QString folder = session_->printers.pdfFolder();
+        const auto files = [&] { return QDir(folder).entryList({u"*.pdf"_s}, QDir::Files).size(); };
+        const qsizetype before = files();
+        auto* w = static_cast<Prt10a*>(registry_->open(u"prt10a"_s));
+        QVERIFY(w->DBCombo1->count() > 0);
+        w->DBCombo1->setCurrentIndex(0);
+        emit w->DBCombo1->activated(0);
+        w->ninizw->setText(u"5"_s);
+        w->Nfiniw->setText(u"8"_s);
+        w->annow->setText(u"2026"_s);
+        w->copiew->setText(u"1"_s);
+        msgs_.answers = {Msg::AnswerYes};
+        w->Command1->click();
+        QCOMPARE(files() - before, 4);
+        QCOMPARE(msgs_.lastPrompt(), u"Documenti non trovati o senza righe: 8"_s);
+        QCOMPARE(session_->printers.current(), session_->printers.defaultName());
+
+        auto* m = static_cast<Prt10a*>(registry_->open(u"prt10a"_s));
+        m->DBCombo1->setCurrentIndex(0);
+        emit m->DBCombo1->activated(0);
+        m->ninizw->setText(u"5"_s);
+        m->Nfiniw->setText(u"5"_s);
+        m->annow->setText(u"2026"_s);
+        m->codcliw->setText(u"15"_s);
+        m->Command2->click();
+        QCOMPARE(msgs_.lastPrompt(), u"Documenti non trovati o senza righe: 5"_s);
+    }
+
+    // Empty number boxes: invoice 0, which is not there, named at the end.
+    void emptyNumbersNameInvoiceZero()
     {
         session_->cod_utente = 1;
         auto* w = static_cast<Prt10a*>(registry_->open(u"prt10a"_s));
         emit w->DBCombo1->activated(0);
         w->Command2->click();
-        QCOMPARE(msgs_.lastPrompt(), kLayoutNonDisponibile);
+        QCOMPARE(msgs_.lastPrompt(), u"Documenti non trovati o senza righe: 0"_s);
         QVERIFY(!isOpen(u"prt10a"_s));
     }
 

@@ -53,6 +53,7 @@ private slots:
     void transmitterOfTheElectronicInvoices();
     void orderDeskMailbox();
     void postalAccount();
+    void bankAccountAndTelephoneLine();
     void mailPasswordsProtected();
     void passwordsWithoutTheKey();
     void accountRows();
@@ -470,6 +471,26 @@ void TestCompanies::postalAccount()
     QCOMPARE(column(1, QStringLiteral("conto_postale")).toString(), QStringLiteral("000123456"));
     QCOMPARE(loadCompanySettings(inst_->db(), 1, secrets)->conto_postale, QStringLiteral("000123456"));
     QCOMPARE(editor(1)->box(QStringLiteral("contopostalew"))->text(), QStringLiteral("000123456"));
+}
+
+void TestCompanies::bankAccountAndTelephoneLine()
+{
+    // The account is the company's own, empty by default; the telephone line
+    // is one for the installation, shown whatever company is edited.
+    addCompany(1, QStringLiteral("PRIMA"), {{QStringLiteral("annoc"), 2026}});
+    addCompany(2, QStringLiteral("SECONDA"), {{QStringLiteral("annoc"), 2026}});
+    QVERIFY(!session_->percorso_client.isEmpty());
+    Ute07* e = editor(1);
+    QCOMPARE(e->box(QStringLiteral("contobancariow"))->text(), QString());
+    QCOMPARE(e->box(QStringLiteral("telefonofaxw"))->text(), QString());
+    e->box(QStringLiteral("contobancariow"))->setText(QStringLiteral("000000123456"));
+    e->box(QStringLiteral("telefonofaxw"))->setText(QStringLiteral("Tel. 02 1234567 Fax  02 7654321"));
+    e->Command4->click();
+    QCOMPARE(column(1, QStringLiteral("conto_bancario")).toString(), QStringLiteral("000000123456"));
+    session_->cod_utente = 2;
+    Ute07* other = editor(2);
+    QCOMPARE(other->box(QStringLiteral("contobancariow"))->text(), QString());
+    QCOMPARE(other->box(QStringLiteral("telefonofaxw"))->text(), QStringLiteral("Tel. 02 1234567 Fax  02 7654321"));
 }
 
 void TestCompanies::olderRowLoaded()

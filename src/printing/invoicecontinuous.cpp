@@ -1,0 +1,190 @@
+#include "printing/invoicecontinuous.h"
+
+#include "print/page.h"
+
+#include <QTime>
+
+using namespace Qt::StringLiterals;
+
+namespace Printing {
+
+namespace {
+
+const QString kImporto = u"###,##0.00"_s;
+const QString kTotale = u"###,###,##0.00"_s;
+
+QString blanks(int n)
+{
+    return QString(qMax(0, n), u' ');
+}
+
+class Modulo {
+public:
+    Modulo(Page& page, const SocietaA4& societa, const FatturaA4& f) : p_(page), s_(societa), f_(f) {}
+
+    void stampa()
+    {
+        p_.setScale(520, 680);
+        p_.setCopies(1);
+        testata();
+        for (const RigaA4& r : f_.righe) {
+            riga(r);
+            if (++righe_pagina_ == 23) {
+                p_.newPage();
+                testata();
+            }
+        }
+        p_.setFontSize(10);
+        riepilogo();
+        totali();
+        if (f_.stafi.trimmed() == u"SI"_s) trasporto();
+    }
+
+private:
+    void at(double x, double y, const QString& text)
+    {
+        p_.moveTo(x, y);
+        p_.print(text);
+    }
+    void lineAt(double x, double y, const QString& text)
+    {
+        p_.moveTo(x, y);
+        p_.printLine(text);
+    }
+    // The row base: the current Y to the nearest whole unit.
+    double base() const { return wholeUnits(p_.currentY()); }
+
+    void testata()
+    {
+        ++num_pagina_;
+        righe_pagina_ = 0;
+        p_.setFontName(u"times new roman"_s);
+        p_.setFontSize(10);
+        const DestinatarioA4& d = f_.destinatario;
+        const std::optional<SedeA4>& sede = f_.sede;
+        p_.setBold(false);
+        at(15, 110, sede ? sede->desede : u"I D E M"_s);
+        p_.setBold(true);
+        lineAt(275, 112, d.nome + blanks(1) + numberItem(f_.cliente));
+        p_.setBold(false);
+        double y = base() + 2;
+        if (sede) at(15, y, sede->indirizzo);
+        lineAt(275, y, d.indirizzo);
+        y = base() + 2;
+        if (sede) at(15, y, sede->cap + blanks(5) + sede->citta);
+        lineAt(275, y, d.cap + blanks(5) + d.citta + blanks(2) + d.provincia);
+        const double dd = base();
+        if (sede) at(15, dd + 2, sede->provincia);
+        lineAt(275, dd + 4, u"P.Iva"_s + blanks(2) + d.piva);
+        lineAt(150, base() + 20, f_.testos.left(25).leftJustified(25, u' '));
+        const double ff = base() + 2;
+        p_.setFontSize(8);
+        at(150, ff, u"(D.P.R. 472 del 14/08/1996 - D.P.R. del 21/12/1996)"_s);
+        p_.setFontSize(10);
+        lineAt(440, ff, numberItem(f_.numero));
+        const double g = base() + 10;
+        at(115, g, f_.pagamento);
+        lineAt(430, g + 2, dateItem(f_.dataor));
+        const double h = base() + 10;
+        at(80, h,
+           s_.banca + blanks(1) + u"Cin:"_s + blanks(1) + s_.cin + blanks(1) + u"C/C:"_s + blanks(1) + s_.conto_bancario
+               + blanks(35) + s_.abi + blanks(10) + s_.cab);
+        lineAt(450, h, numberItem(num_pagina_));
+        p_.setBold(false);
+        p_.setPenWidth(1);
+        y_ = 255;
+    }
+
+    void riga(const RigaA4& r)
+    {
+        p_.setFontSize(10);
+        const bool rif = r.descrizione.startsWith(u"Rif"_s);
+        p_.setBold(rif);
+        y_ += 10;
+        at(17, y_, r.articoli);
+        at(77, y_, r.descrizione);
+        p_.setBold(false);
+        at(259, y_, r.unitam);
+        if (!r.senzaQuantita) at(280, y_, numeroInColonna(r.quantita, kImporto, 7));
+        if (r.prezzo != Currency()) at(360, y_, r.prezzo.format(u"###,##0.000"));
+        if (r.sconto != 0) at(415, y_, formatNumber(r.sconto, u"##0.00"));
+        else if (r.bflag1 == u"O"_s) lineAt(415, y_, u"OM"_s);
+        else if (r.bflag1 == u"S"_s) lineAt(415, y_, u"SM"_s);
+        if (r.totrig != Currency()) {
+            if (r.bflag1 == u"S"_s) lineAt(410, y_, u"Sconto Merce"_s);
+            else at(410, y_, numeroInColonna(r.totrig.toDouble(), kImporto, 10));
+        }
+        lineAt(480, y_, r.iva);
+    }
+
+    // Only the form's four slots print.
+    void riepilogo()
+    {
+        const auto slot = [&](int n) -> const std::optional<RiepilogoA4>& {
+            static const std::optional<RiepilogoA4> none;
+            return n < f_.slot.size() ? f_.slot[n] : none;
+        };
+        const auto stampaSlot = [&](int n, double y) {
+            const RiepilogoA4& r = *slot(n);
+            at(150, y, r.codice);
+            at(200, y, n <= 1 ? r.imponibile.format(kImporto) : numberItem(r.imponibile.toDouble()));
+            at(260, y, r.codice);
+            at(290, y, n == 0 ? r.imposta.format(kImporto) : numberItem(r.imposta.toDouble()));
+            if (r.descrizione && r.codice.trimmed().toInt() > 49) p_.print(*r.descrizione);
+        };
+        p_.setBold(false);
+        p_.moveTo(150, 550);
+        if (slot(0)) stampaSlot(0, 550);
+        p_.moveTo(435, p_.currentY());
+        if (f_.porto.trimmed().isEmpty()) p_.printLine(u" "_s);
+        for (int n = 1; n < 4; ++n) {
+            const double y = base() + 10;
+            if (slot(n)) stampaSlot(n, y);
+            else if (n > 1) p_.moveTo(150, y);
+        }
+    }
+
+    void totali()
+    {
+        p_.setFontSize(12);
+        at(400, 555, f_.totimp.format(kTotale));
+        at(400, 580, f_.totiva.format(kTotale));
+        p_.setBold(true);
+        lineAt(400, 600, f_.totale.format(kTotale));
+        p_.setFontSize(10);
+        p_.setBold(false);
+    }
+
+    void trasporto()
+    {
+        at(80, 520, f_.acura);
+        const VettoreA4 v = f_.vettore.value_or(VettoreA4());
+        at(10, 550, v.dsctraspo);
+        at(10, 560, v.indirizzo);
+        at(10, 570, v.cap + blanks(1) + v.citta + blanks(1) + v.provincia);
+        at(95, 500, f_.aspetto);
+        at(160, 500, f_.colli ? numberItem(*f_.colli) : QString());
+        at(300, 500, f_.peso ? numberItem(*f_.peso) : QString());
+        at(400, 510, f_.dataus.isValid() ? dateItem(f_.dataus) : QString());
+        QTime ora = QTime::fromString(f_.oraus.trimmed(), u"HH:mm:ss"_s);
+        if (!ora.isValid()) ora = QTime::fromString(f_.oraus.trimmed(), u"HH:mm"_s);
+        lineAt(450, 510, ora.isValid() ? ora.toString(u"HH:mm"_s) : f_.oraus);
+        lineAt(150, 580, f_.note);
+    }
+
+    Page& p_;
+    const SocietaA4& s_;
+    const FatturaA4& f_;
+    int num_pagina_ = 0;
+    int righe_pagina_ = 0;
+    double y_ = 255;
+};
+
+} // namespace
+
+void stampaFatturaModulo(Page& page, const SocietaA4& societa, const FatturaA4& fattura)
+{
+    Modulo(page, societa, fattura).stampa();
+}
+
+} // namespace Printing
