@@ -21,12 +21,11 @@ SmtpClientMaker networkSmtp()
     return [] { return std::shared_ptr<SmtpClient>(std::make_shared<CurlSmtpClient>()); };
 }
 
-Prt10Posta::Prt10Posta(Session& session, WindowRegistry& registry, CopiaPdf copia, SmtpClientMaker smtp)
-    : FormWindow(session, registry, copia == CopiaPdf::Fattura ? u"prt10e"_s : u"prt10f"_s), copia_(copia),
-      smtp_(std::move(smtp))
+PdfMailWindow::PdfMailWindow(Session& session, WindowRegistry& registry, const QString& name, const QString& caption,
+                             SmtpClientMaker smtp)
+    : FormWindow(session, registry, name), smtp_(std::move(smtp))
 {
-    setWindowTitle(copia == CopiaPdf::Fattura ? u"Prt10e-Invio fatture in PDF per Posta elettronica"_s
-                                              : u"Prt10-Stampa Fatture e Note di Credito"_s);
+    setWindowTitle(caption);
     Label4 = Form::label(this, u"Label4"_s, QString());
     lpostad = Form::label(this, u"lpostad"_s, QString());
     ninizw = Form::lineBox(this, u"ninizw"_s, 9);
@@ -39,25 +38,42 @@ Prt10Posta::Prt10Posta(Session& session, WindowRegistry& registry, CopiaPdf copi
     Command6 = Form::button(this, u"Command6"_s, QString(), u"Esci"_s);
     Command6->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     setCancelButton(Command6);
+    connect(Command6, &QPushButton::clicked, this, &QWidget::close);
+}
 
+void PdfMailWindow::impagina(const QString& titolo, const QList<std::pair<QString, QWidget*>>& numeri)
+{
     auto* g = new QGridLayout(this);
-    g->addWidget(Form::label(this, u"Label1"_s, u"Conferma Stampa"_s), 0, 0, 1, 4);
-    Form::place(g, 1, 0, u" Numero"_s, ninizw);
-    Form::place(g, 1, 2, u"  Anno"_s, Annow);
-    g->addWidget(Form::label(this, u"Label3"_s, u" Società"_s), 2, 0);
-    g->addWidget(Label4, 2, 1, 1, 3);
+    g->addWidget(Form::label(this, u"Label1"_s, titolo), 0, 0, 1, 4);
+    for (int i = 0; i < numeri.size(); ++i) Form::place(g, 1 + i / 2, (i % 2) * 2, numeri[i].first, numeri[i].second);
+    const int riga = 1 + int(numeri.size() + 1) / 2;
+    g->addWidget(Form::label(this, u"Label3"_s, u" Società"_s), riga, 0);
+    g->addWidget(Label4, riga, 1, 1, 3);
     auto* opzioni = Form::frame(this, u"Opzioni"_s);
     auto* o = new QGridLayout(opzioni);
     o->addWidget(Form::frame(opzioni, u"Percorso/Nome File"_s, {nomefile}), 0, 0, 1, 2);
     o->addWidget(pdfs, 1, 0);
     o->addWidget(lpostad, 1, 1);
-    g->addWidget(opzioni, 3, 0, 1, 4);
-    g->addWidget(txtStatus, 4, 0, 1, 4);
-    g->addLayout(Form::buttonRow({Command1, Command6}), 5, 0, 1, 4);
-    resize(640, 420);
+    g->addWidget(opzioni, riga + 1, 0, 1, 4);
+    g->addWidget(txtStatus, riga + 2, 0, 1, 4);
+    g->addLayout(Form::buttonRow({Command1, Command6}), riga + 3, 0, 1, 4);
+    resize(640, 420 + 20 * (riga - 2));
+}
 
+void PdfMailWindow::logstato(const QString& testo)
+{
+    txtStatus->setPlainText(Printing::logstato(txtStatus->toPlainText(), session().clock.now().time(), testo));
+}
+
+Prt10Posta::Prt10Posta(Session& session, WindowRegistry& registry, CopiaPdf copia, SmtpClientMaker smtp)
+    : PdfMailWindow(session, registry, copia == CopiaPdf::Fattura ? u"prt10e"_s : u"prt10f"_s,
+                    copia == CopiaPdf::Fattura ? u"Prt10e-Invio fatture in PDF per Posta elettronica"_s
+                                               : u"Prt10-Stampa Fatture e Note di Credito"_s,
+                    std::move(smtp)),
+      copia_(copia)
+{
+    impagina(u"Conferma Stampa"_s, {{u" Numero"_s, ninizw}, {u"  Anno"_s, Annow}});
     connect(Command1, &QPushButton::clicked, this, &Prt10Posta::invia);
-    connect(Command6, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void Prt10Posta::prepare(const OpenRequest& request)
@@ -80,11 +96,6 @@ void Prt10Posta::prepare(const OpenRequest& request)
                           ? nomeFilePdf(cartella, prefisso, doc_.cod_tipo_doc, doc_.num_documento)
                           : CompletePath(cartella) + prefisso + u"D"_s + QString::number(doc_.num_documento) + u".pdf"_s);
     logstato(kPdfPronto);
-}
-
-void Prt10Posta::logstato(const QString& testo)
-{
-    txtStatus->setPlainText(Printing::logstato(txtStatus->toPlainText(), session().clock.now().time(), testo));
 }
 
 bool Prt10Posta::disegnaFattura()

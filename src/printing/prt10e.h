@@ -25,25 +25,38 @@ using SmtpClientMaker = std::function<std::shared_ptr<SmtpClient>()>;
 // The mail clients on the network.
 SmtpClientMaker networkSmtp();
 
-class Prt10Posta : public FormWindow {
+// What the windows that mail a PDF copy share: the number and year boxes,
+// the company, the file, the address it goes to, the status lines, "Invia".
+class PdfMailWindow : public FormWindow {
     Q_OBJECT
 public:
-    Prt10Posta(Session& session, WindowRegistry& registry, Printing::CopiaPdf copia, SmtpClientMaker smtp);
-    void prepare(const OpenRequest& request) override;
-
     QLabel *Label4, *lpostad;
     QLineEdit *ninizw, *Annow, *nomefile;
     QCheckBox* pdfs;
     QPlainTextEdit* txtStatus;
     QPushButton *Command1, *Command6;
 
-private:
+protected:
+    PdfMailWindow(Session& session, WindowRegistry& registry, const QString& name, const QString& caption,
+                  SmtpClientMaker smtp);
+    // Lays the window out under `titolo`: the number boxes two to a row
+    // (label and box), then the company, the options, the status, the buttons.
+    void impagina(const QString& titolo, const QList<std::pair<QString, QWidget*>>& numeri);
     void logstato(const QString& testo);
+    SmtpClientMaker smtp_;
+};
+
+class Prt10Posta : public PdfMailWindow {
+    Q_OBJECT
+public:
+    Prt10Posta(Session& session, WindowRegistry& registry, Printing::CopiaPdf copia, SmtpClientMaker smtp);
+    void prepare(const OpenRequest& request) override;
+
+private:
     void invia();
     // Draws the invoice into its file; false when it could not.
     bool disegnaFattura();
     Printing::CopiaPdf copia_;
-    SmtpClientMaker smtp_;
     RifDocumento doc_;
     QString dopo_;
 };

@@ -15,39 +15,12 @@ using namespace Qt::StringLiterals;
 using namespace Printing;
 
 Prt10g::Prt10g(Session& session, WindowRegistry& registry, SmtpClientMaker smtp)
-    : FormWindow(session, registry, u"prt10g"_s), smtp_(std::move(smtp))
+    : PdfMailWindow(session, registry, u"prt10g"_s, u"Prt10e-Invio fatture in PDF per Posta elettronica"_s,
+                    std::move(smtp))
 {
-    setWindowTitle(u"Prt10e-Invio fatture in PDF per Posta elettronica"_s);
-    Label4 = Form::label(this, u"Label4"_s, QString());
-    lpostad = Form::label(this, u"lpostad"_s, QString());
-    ninizw = Form::lineBox(this, u"ninizw"_s, 9);
     nfinew = Form::lineBox(this, u"nfinew"_s, 9);
-    Annow = Form::lineBox(this, u"Annow"_s, 4);
-    nomefile = Form::shownBox(this, u"nomefile"_s);
-    pdfs = Form::checkBox(this, u"pdfs"_s, u"Invia PDF a:"_s);
-    txtStatus = Form::memoBox(this, u"txtStatus"_s);
-    txtStatus->setReadOnly(true);
-    Command1 = Form::button(this, u"Command1"_s, u"Invia"_s);
-    Command6 = Form::button(this, u"Command6"_s, QString(), u"Esci"_s);
-    Command6->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    setCancelButton(Command6);
-
-    auto* g = new QGridLayout(this);
-    g->addWidget(Form::label(this, u"Label1"_s, u"Invio fatture per e-mail"_s), 0, 0, 1, 4);
-    Form::place(g, 1, 0, u"Dal numero"_s, ninizw);
-    Form::place(g, 1, 2, u"Al numero"_s, nfinew);
-    Form::place(g, 2, 0, u"  Anno"_s, Annow);
-    g->addWidget(Form::label(this, u"Label3"_s, u" Società"_s), 3, 0);
-    g->addWidget(Label4, 3, 1, 1, 3);
-    auto* opzioni = Form::frame(this, u"Opzioni"_s);
-    auto* o = new QGridLayout(opzioni);
-    o->addWidget(Form::frame(opzioni, u"Percorso/Nome File"_s, {nomefile}), 0, 0, 1, 2);
-    o->addWidget(pdfs, 1, 0);
-    o->addWidget(lpostad, 1, 1);
-    g->addWidget(opzioni, 4, 0, 1, 4);
-    g->addWidget(txtStatus, 5, 0, 1, 4);
-    g->addLayout(Form::buttonRow({Command1, Command6}), 6, 0, 1, 4);
-    resize(640, 440);
+    impagina(u"Invio fatture per e-mail"_s,
+             {{u"Dal numero"_s, ninizw}, {u"Al numero"_s, nfinew}, {u"  Anno"_s, Annow}});
 
     // Enter in the first number proposes it as the last: a single invoice.
     connect(ninizw, &QLineEdit::returnPressed, this, [this] {
@@ -55,7 +28,6 @@ Prt10g::Prt10g(Session& session, WindowRegistry& registry, SmtpClientMaker smtp)
         nfinew->setFocus();
     });
     connect(Command1, &QPushButton::clicked, this, &Prt10g::invia);
-    connect(Command6, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void Prt10g::prepare(const OpenRequest& request)
@@ -72,11 +44,6 @@ void Prt10g::prepare(const OpenRequest& request)
     nomefile->setText(nomeFilePdf(cartella, s.settings.prefisso_file.str(), kTipoFatturaImmediata,
                                   request.documento.num_documento));
     logstato(kPdfPronto);
-}
-
-void Prt10g::logstato(const QString& testo)
-{
-    txtStatus->setPlainText(Printing::logstato(txtStatus->toPlainText(), session().clock.now().time(), testo));
 }
 
 void Prt10g::invia()

@@ -4,20 +4,14 @@
 
 #include "printing/prt10e.h"
 
-class Prt10g : public FormWindow {
+class Prt10g : public PdfMailWindow {
     Q_OBJECT
 public:
     Prt10g(Session& session, WindowRegistry& registry, SmtpClientMaker smtp);
     void prepare(const OpenRequest& request) override;
 
-    QLabel *Label4, *lpostad;
-    QLineEdit *ninizw, *nfinew, *Annow, *nomefile;
-    QCheckBox* pdfs;
-    QPlainTextEdit* txtStatus;
-    QPushButton *Command1, *Command6;
+    QLineEdit* nfinew;
 
 private:
-    void logstato(const QString& testo);
     void invia();
-    SmtpClientMaker smtp_;
 };
