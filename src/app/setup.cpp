@@ -1,5 +1,7 @@
 #include "app/setup.h"
 
+#include "app/demodocuments.h"
+
 #include "core/fixedtext.h"
 
 #include "core/clock.h"
@@ -23,6 +25,8 @@
 #include "session/secrets.h"
 
 #include <QDate>
+
+using namespace Demo;
 
 namespace {
 
@@ -100,13 +104,6 @@ void demoLedger(Database& db, int company)
         {{QStringLiteral("u"), company}});
 }
 
-// Adds a row unless its key is there already (a code table the installation may fill first).
-void addIfMissing(Database& db, const QString& table, const QString& key, const QVariantMap& row)
-{
-    if (exists(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k").arg(table, key), {{QStringLiteral("k"), row.value(key)}}))
-        return;
-    insertRow(db, table, row);
-}
 
 struct DemoTitle {
     const char* code;
@@ -172,324 +169,14 @@ void demoMasterTables(Database& db)
             {{QStringLiteral("a"), year}, {QStringLiteral("b"), year}});
 }
 
-// The delivery-note types the selection offers, and a few notes of the year:
-// one to invoice with two titles and a text row, one blocked.
-void demoDeliveryNotes(Database& db, qint16 year, QDate today)
-{
-    run(db, QStringLiteral("INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, segno, conto_dep, archi, testos, "
-                           "posi, causale, porto) VALUES "
-                           "('DDTVEN', 'DDT vendita', 'SI', 'B1', '', 'NO', 'C', 'DOCUMENTO DI TRASPORTO', 'B', 1, 0), "
-                           "('DDTCONDEP', 'DDT conto deposito', 'NO', 'B4', '', 'SI', 'C', 'DDT CONTO DEPOSITO', 'B', "
-                           "1, 0)"));
-    const FixedClock clock(today);
-    const Ddt::TipoBolla tipo = Ddt::leggiTipo(db, QStringLiteral("DDTVEN"));
-    const struct {
-        qint32 cliente;
-        const char* nome;
-        QList<std::pair<const char*, const char*>> righe;
-        bool bloccata;
-    } notes[] = {
-        {3, "LICEO CLASSICO GALVANI", {{"9788804668237", "2"}, {"9788817106405", "1"}, {"", "1"}}, false},
-        {2, "ROSSI MARIO", {{"9788806219352", "1"}}, true},
-    };
-    for (const auto& n : notes) {
-        Ddt::Testata t;
-        t.rif = Ddt::RifBolla{1, year, 0, tipo.numeratore};
-        t.cod_tipo_doc = QStringLiteral("DDTVEN");
-        t.dataor = today;
-        t.cliente = n.cliente;
-        t.dsccliente = QString::fromLatin1(n.nome);
-        t.codtra = 7;
-        if (Ddt::creot(db, t)) continue;
-        for (const auto& [code, q] : n.righe) {
-            Ddt::Riga r;
-            r.codice = QString::fromLatin1(code);
-            r.tipo_riga = r.codice.isEmpty() ? QStringLiteral("NO") : QStringLiteral("AR");
-            if (r.codice.isEmpty()) r.descrizione = QStringLiteral("Consegna presso la segreteria");
-            if (const auto title = Ddt::titolo(db, r.codice)) {
-                r.descrizione = title->value(QStringLiteral("desart")).toString();
-                r.prezzo = Currency::fromUnits(title->value(QStringLiteral("prezzo")).toLongLong()).toPlainText().replace(u'.', u',');
-                r.iva = title->value(QStringLiteral("ivart")).toString();
-            }
-            r.quantita = QString::fromLatin1(q);
-            r.unitam = QStringLiteral("PZ");
-            Ddt::salvaRiga(db, clock, t, tipo, r);
-        }
-        if (n.bloccata) Ddt::bloccaSblocca(db, t.rif);
-    }
-    // A consignment note, for the consignment check.
-    const Ddt::TipoBolla deposito = Ddt::leggiTipo(db, QStringLiteral("DDTCONDEP"));
-    Ddt::Testata c;
-    c.rif = Ddt::RifBolla{1, year, 0, deposito.numeratore};
-    c.cod_tipo_doc = QStringLiteral("DDTCONDEP");
-    c.dataor = today;
-    c.cliente = 3;
-    c.dsccliente = QStringLiteral("LICEO CLASSICO GALVANI");
-    if (Ddt::creot(db, c)) return;
-    for (const char* code : {"9788804668237", "9788806219352"}) {
-        Ddt::Riga r;
-        r.codice = QString::fromLatin1(code);
-        r.tipo_riga = QStringLiteral("AR");
-        if (const auto title = Ddt::titolo(db, r.codice)) {
-            r.descrizione = title->value(QStringLiteral("desart")).toString();
-            r.prezzo = Currency::fromUnits(title->value(QStringLiteral("prezzo")).toLongLong()).toPlainText().replace(u'.', u',');
-            r.iva = title->value(QStringLiteral("ivart")).toString();
-        }
-        r.quantita = QStringLiteral("5");
-        r.unitam = QStringLiteral("PZ");
-        Ddt::salvaRiga(db, clock, c, deposito, r);
-    }
-}
-
-// The invoice types the selection offers (invoices and credit notes share
-// series FA) and one open invoice of the year.
-void demoInvoices(Database& db, qint16 year, QDate today)
-{
-    run(db, QStringLiteral("INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, segno, conto_dep, archi, testos, "
-                           "posi, bolli, causale, porto) VALUES "
-                           "('FATTIMM', 'Fattura immediata', 'SI', 'FA', '', 'NO', 'C', 'FATTURA', 'V', 'S', 1, 0), "
-                           "('FATTDIFF', 'Fattura differita', 'NO', 'FA', '', 'NO', 'C', 'FATTURA DIFFERITA', 'V', "
-                           "'S', 1, 0), "
-                           "('NCREDCLI', 'Nota di credito clienti', 'SI', 'FA', 'M', 'NO', 'C', 'NOTA DI CREDITO', "
-                           "'V', '', 1, 0)"));
-    const FixedClock clock(today);
-    const Fatture::TipoFattura tipo = Fatture::leggiTipo(db, QStringLiteral("FATTIMM"));
-    Fatture::Testata t;
-    const std::optional<qint32> last = NumberCounters::documents(db).last(CounterKey{1, QStringLiteral("FA"), year});
-    t.rif = Fatture::RifFattura{1, year, last.value_or(0) + 1, QStringLiteral("FA")};
-    t.cod_tipo_doc = QStringLiteral("FATTIMM");
-    t.dataor = today;
-    t.cliente = 3;
-    t.dsccliente = QStringLiteral("LICEO CLASSICO GALVANI");
-    Fatture::Riga r;
-    r.cod_articolo = r.cod_ean = QStringLiteral("9788804668237");
-    const Fatture::Predefiniti p = Fatture::dear(db, 1, t.cliente, r.cod_articolo, QString(), QString(), 0);
-    r.descrizione = p.descrizione;
-    r.prezzo = p.prezzo;
-    r.sconto = p.sconto;
-    r.iva = p.iva;
-    r.unitam = p.unitam;
-    r.quantita = QStringLiteral("2");
-    r.stato = QStringLiteral("V");
-    Fatture::salvaRiga(db, clock, t, tipo, r, QString());
-}
-
-// The school's delivery note can be invoiced from its editor: the school
-// has the address and VAT number an invoice asks for, and one title of the
-// note is invoiced in part (one copy of two), so the invoice leaves the rest
-// open on the note.
-void demoNoteInvoicing(Database& db, qint16 year)
-{
-    run(db, QStringLiteral("UPDATE clienti SET indirizzo = 'Piazza Galvani 1', cap = '40124', provincia = 'BO', "
-                           "piva = '80074550377' WHERE codcliente = 3"));
-    const QVariant numero = scalar(db, QStringLiteral("SELECT MIN(numero) FROM bolte WHERE codutente = 1 AND anno = :a "
-                                                      "AND cliente = 3"),
-                                   {{QStringLiteral("a"), year}});
-    if (numero.isNull()) return;
-    const Ddt::RifBolla rif{1, year, numero.toInt(), QStringLiteral("B1")};
-    QVariantMap key = Documenti::chiaveDocumento(rif);
-    key.insert(QStringLiteral("c"), QStringLiteral("9788804668237"));
-    run(db, QStringLiteral("UPDATE bolmo SET colli = 1, totrig = prezzo WHERE ") + Documenti::kChiaveRighe
-                + QStringLiteral(" AND articoli = :c"),
-        key);
-    Ddt::salvaTotale(db, rif, Ddt::caltot(Ddt::leggiRighe(db, rif)).netto);
-}
-
-// The supplier-order type the selection offers, its series with the year's
-// counters, and one open order of the first distributor with two titles.
-void demoSupplierOrders(Database& db, qint16 year, QDate today)
-{
-    run(db, QStringLiteral("INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, segno, conto_dep, archi, testos, "
-                           "posi, causale, porto) VALUES "
-                           "('ORDFOR', 'Ordine a distributore', 'NO', 'OF', '', 'NO', 'F', 'ORDINE', 'A', 0, 0)"));
-    if (!scalar(db, QStringLiteral("SELECT 1 FROM numtipo WHERE tipo = 'OF'")).isValid())
-        run(db, QStringLiteral("INSERT INTO numtipo (tipo, descrizione) VALUES ('OF', 'Ordini a distributori')"));
-    for (qint16 y : {qint16(year - 1), year}) NumberCounters::documents(db).createYear(1, y);
-    const FixedClock clock(today);
-    Ordini::Testata t;
-    t.rif = Ordini::RifOrdine{1, year, 0};
-    t.serie = QStringLiteral("OF");
-    t.codfor = 1;
-    t.dscfornitore = QStringLiteral("MESSAGGERIE LIBRARIE EMILIANE");
-    if (Ordini::creot(db, clock, t)) return;
-    const struct {
-        const char* code;
-        const char* title;
-        const char* publisher;
-        int copies;
-        qint64 cost;
-    } lines[] = {{"9788804668237", "I PROMESSI SPOSI", "MONDADORI", 3, 84000},
-                 {"9788817106405", "IL NOME DELLA ROSA", "BOMPIANI", 2, 98000}};
-    int bns = 0;
-    for (const auto& l : lines) {
-        const Currency cost = Currency::fromUnits(l.cost);
-        insertRow(db, QStringLiteral("ordini"),
-                  {{QStringLiteral("codutente"), 1}, {QStringLiteral("bannoc"), year},
-                   {QStringLiteral("bnumer"), t.rif.numero}, {QStringLiteral("bns"), ++bns},
-                   {QStringLiteral("tipmov"), QStringLiteral("AR")}, {QStringLiteral("articoli"), QString::fromLatin1(l.code)},
-                   {QStringLiteral("eanrig"), QString::fromLatin1(l.code)},
-                   {QStringLiteral("descrizione"), QString::fromLatin1(l.title)},
-                   {QStringLiteral("editoreo"), QString::fromLatin1(l.publisher)}, {QStringLiteral("unitam"), QStringLiteral("PZ")},
-                   {QStringLiteral("quantita"), l.copies}, {QStringLiteral("colli"), l.copies},
-                   {QStringLiteral("quanci"), l.copies}, {QStringLiteral("collic"), l.copies},
-                   {QStringLiteral("qtredi"), 0}, {QStringLiteral("qtredic"), 0},
-                   {QStringLiteral("costob"), QVariant::fromValue(cost)}, {QStringLiteral("costof"), QVariant::fromValue(cost)},
-                   {QStringLiteral("totrig"), QVariant::fromValue(cost * l.copies)}, {QStringLiteral("iva"), QStringLiteral("51")},
-                   {QStringLiteral("bflag1"), QStringLiteral(" ")}, {QStringLiteral("desgru"), QStringLiteral(".")},
-                   {QStringLiteral("bdator"), today}});
-    }
-}
-
-// What the order editor's frame "Selezioni" works on: two reorder
-// proposals and a pending reservation for the first distributor's
-// publishers, and a few archived counter sales of the last days.
-void demoOrderFills(Database& db, qint16 year, QDate today)
-{
-    run(db, QStringLiteral("UPDATE articoli SET qtario = 4, qtatre = 1 WHERE codart = '9788804668237'"));
-    run(db, QStringLiteral("UPDATE articoli SET qtario = 2 WHERE codart = '9788817106405'"));
-    insertRow(db, QStringLiteral("prenotazioni"),
-              {{QStringLiteral("codute"), 1}, {QStringLiteral("bannoc"), year}, {QStringLiteral("bnumer"), 2},
-               {QStringLiteral("bns"), 1}, {QStringLiteral("bdator"), today},
-               {QStringLiteral("articoli"), QStringLiteral("9788817106405")},
-               {QStringLiteral("descrizione"), QStringLiteral("IL NOME DELLA ROSA")},
-               {QStringLiteral("editorev"), QStringLiteral("BOMPIANI")}, {QStringLiteral("quantita"), 1},
-               {QStringLiteral("colli"), 1}, {QStringLiteral("unitam"), QStringLiteral("PZ")},
-               {QStringLiteral("tipmov"), QStringLiteral("AR")}, {QStringLiteral("cliente"), 2},
-               {QStringLiteral("dsccliente"), QStringLiteral("ROSSI MARIO")}, {QStringLiteral("bflag1"), QStringLiteral("P")}});
-    const struct {
-        const char *code, *title, *author, *publisher;
-        int copies, daysAgo;
-    } sales[] = {{"9788804668237", "I PROMESSI SPOSI", "MANZONI ALESSANDRO", "MONDADORI", 2, 10},
-                 {"9788804668237", "I PROMESSI SPOSI", "MANZONI ALESSANDRO", "MONDADORI", 1, 3},
-                 {"9788817106405", "IL NOME DELLA ROSA", "ECO UMBERTO", "BOMPIANI", 1, 5}};
-    int n = 0;
-    for (const auto& v : sales)
-        insertRow(db, QStringLiteral("venmo"),
-                  {{QStringLiteral("codute"), 1}, {QStringLiteral("bannoc"), year}, {QStringLiteral("bnumer"), 900 + ++n},
-                   {QStringLiteral("bns"), 1}, {QStringLiteral("articoli"), QString::fromLatin1(v.code)},
-                   {QStringLiteral("descrizione"), QString::fromLatin1(v.title)},
-                   {QStringLiteral("autorev"), QString::fromLatin1(v.author)},
-                   {QStringLiteral("editorev"), QString::fromLatin1(v.publisher)}, {QStringLiteral("quantita"), v.copies},
-                   {QStringLiteral("unitam"), QStringLiteral("PZ")}, {QStringLiteral("bdator"), today.addDays(-v.daysAgo)}});
-}
-
-// Two customer orders of the year: one still open with two lines, one delivered.
-void demoCustomerOrders(Database& db, qint16 year, QDate today)
-{
-    struct DemoOrder {
-        qint32 number;
-        qint32 customer;
-        const char* name;
-        const char* state;
-    };
-    static const DemoOrder orders[] = {{1, 2, "ROSSI MARIO", "L"}, {2, 3, "LICEO CLASSICO GALVANI", "B"}};
-    struct DemoOrderLine {
-        qint32 order;
-        const char* code;
-        const char* title;
-        qint32 copies;
-        qint64 priceCents;
-        const char* state;
-    };
-    static const DemoOrderLine lines[] = {{1, "9788804668237", "I PROMESSI SPOSI", 3, 1200, "O"},
-                                          {1, "9788817106405", "IL NOME DELLA ROSA", 2, 1400, "O"},
-                                          {2, "9788806219352", "IL GATTOPARDO", 20, 1100, "F"}};
-    for (const DemoOrder& o : orders)
-        insertRow(db, QStringLiteral("testa"),
-                  {{QStringLiteral("codutente"), 1}, {QStringLiteral("anno"), year}, {QStringLiteral("numero"), o.number},
-                   {QStringLiteral("dataor"), today}, {QStringLiteral("cliente"), o.customer},
-                   {QStringLiteral("dsccliente"), QString::fromLatin1(o.name).leftJustified(45, u' ')},
-                   {QStringLiteral("dscsede"), QString()}, {QStringLiteral("regis"), QString()},
-                   {QStringLiteral("commesso"), 0}, {QStringLiteral("codlis"), QString()}, {QStringLiteral("agente"), 0},
-                   {QStringLiteral("flagfa"), QString::fromLatin1(o.state)}, {QStringLiteral("codpagamento"), 12},
-                   {QStringLiteral("codtra"), 0}, {QStringLiteral("oracreaz"), QStringLiteral("09:00")}});
-    qint32 bns = 0;
-    for (const DemoOrderLine& l : lines) {
-        const Currency price = Currency::fromUnits(l.priceCents * 100);
-        insertRow(db, QStringLiteral("movimenti"),
-                  {{QStringLiteral("codute"), 1}, {QStringLiteral("bannoc"), year}, {QStringLiteral("bnumer"), l.order},
-                   {QStringLiteral("bns"), ++bns}, {QStringLiteral("articoli"), QString::fromLatin1(l.code)},
-                   {QStringLiteral("eanrig"), QString::fromLatin1(l.code)},
-                   {QStringLiteral("descrizione"), QString::fromLatin1(l.title)}, {QStringLiteral("unitam"), QStringLiteral("PZ")},
-                   {QStringLiteral("colli"), l.copies}, {QStringLiteral("quantita"), QVariant::fromValue(Currency::fromWhole(l.copies))},
-                   {QStringLiteral("prezzo"), QVariant::fromValue(price)},
-                   {QStringLiteral("totrig"), QVariant::fromValue(price * l.copies)}, {QStringLiteral("iva"), QStringLiteral("04")},
-                   {QStringLiteral("bflag1"), QStringLiteral("V")}, {QStringLiteral("bflag2"), QString::fromLatin1(l.state)},
-                   {QStringLiteral("tipmov"), QStringLiteral("AR")}});
-    }
-}
-
-// The distributor loads' type and its counters, so that a load's first line numbers it.
-void demoLoads(Database& db, qint16 year)
-{
-    addIfMissing(db, QStringLiteral("tipodoc"), QStringLiteral("coddoc"),
-                 {{QStringLiteral("coddoc"), QStringLiteral("FATTACQIMM")},
-                  {QStringLiteral("dscdoc"), QStringLiteral("Fattura acquisto immediata")},
-                  {QStringLiteral("maga"), QStringLiteral("SI")},
-                  {QStringLiteral("numeratore"), QStringLiteral("CF")},
-                  {QStringLiteral("posi"), QStringLiteral("D")},
-                  {QStringLiteral("causale"), 0},
-                  {QStringLiteral("porto"), 0}});
-    // A deferred purchase invoice: its delivery notes moved the stock.
-    addIfMissing(db, QStringLiteral("tipodoc"), QStringLiteral("coddoc"),
-                 {{QStringLiteral("coddoc"), QStringLiteral("FATTACQDIFF")},
-                  {QStringLiteral("dscdoc"), QStringLiteral("Fattura acquisto differita")},
-                  {QStringLiteral("maga"), QStringLiteral("NO")},
-                  {QStringLiteral("numeratore"), QStringLiteral("CF")},
-                  {QStringLiteral("posi"), QStringLiteral("D")},
-                  {QStringLiteral("causale"), 0},
-                  {QStringLiteral("porto"), 0}});
-    addIfMissing(db, QStringLiteral("numtipo"), QStringLiteral("tipo"),
-                 {{QStringLiteral("tipo"), QStringLiteral("CF")},
-                  {QStringLiteral("descrizione"), QStringLiteral("Carichi da distributori")}});
-    for (qint16 y : {qint16(year - 1), year}) NumberCounters::documents(db).createYear(1, y);
-}
-
-// Titles sold at the counter waiting to be reordered, one of them already
-// with a reorder quantity, and titles that have not moved for a year, for
-// the reorder lists and the return proposal.
-void demoReorder(Database& db, QDate today)
-{
-    run(db, QStringLiteral("INSERT INTO scelta (codart, desart, autore, editore, distrib, qtario, quantita, aster, "
-                           "bdator, qgia) SELECT codart, desart, autore, editore, distrib, :q, 2, 'S', :d, qgia "
-                           "FROM articoli WHERE codart IN ('9788806219352', '9788807900389', '9788845292613')"),
-        {{QStringLiteral("q"), 0}, {QStringLiteral("d"), today}});
-    run(db, QStringLiteral("UPDATE articoli SET qtario = 4 WHERE codart = '9788807900389'"));
-    run(db, QStringLiteral("UPDATE scelta SET qtario = 4 WHERE codart = '9788807900389'"));
-    run(db, QStringLiteral("UPDATE articoli SET dultven = :v, dultcar = :c WHERE codart IN ('9788858126783', "
-                           "'9788806219352')"),
-        {{QStringLiteral("v"), today.addYears(-1)}, {QStringLiteral("c"), today.addYears(-2)}});
-}
-
-// Two column-sheet documents of the school, as their outside filler leaves
-// them: three columns mapped to the first three titles, not yet invoiced.
-void demoColumnSheets(Database& db, qint16 year, QDate today)
-{
-    const char* titles[] = {"9788804668237", "9788806219352", "9788807900389"};
-    for (int k = 0; k < 3; ++k)
-        insertRow(db, QStringLiteral("ddctab"),
-                  {{QStringLiteral("colonna"), (k + 1) * 10}, {QStringLiteral("articolo"), QString::fromLatin1(titles[k])}});
-    for (int numero = 1; numero <= 2; ++numero) {
-        insertRow(db, QStringLiteral("ddctes"),
-                  {{QStringLiteral("codutente"), 1}, {QStringLiteral("anno"), year}, {QStringLiteral("numero"), numero},
-                   {QStringLiteral("dataor"), today.addDays(-numero)}, {QStringLiteral("cliente"), 3},
-                   {QStringLiteral("dsccliente"), QStringLiteral("LICEO CLASSICO GALVANI")}, {QStringLiteral("codsede"), 1},
-                   {QStringLiteral("dscsede"), QStringLiteral("SUCCURSALE VIA CASTIGLIONE")},
-                   {QStringLiteral("regis"), QStringLiteral("N")}, {QStringLiteral("commesso"), 1},
-                   {QStringLiteral("codlis"), QStringLiteral("01")}, {QStringLiteral("agente"), 0},
-                   {QStringLiteral("codtra"), 0}, {QStringLiteral("codpagamento"), 12},
-                   {QStringLiteral("flagfa"), QStringLiteral(" ")}});
-        for (int bns = 1; bns <= 3; ++bns) {
-            QVariantMap line{{QStringLiteral("codute"), 1}, {QStringLiteral("bannoc"), year},
-                             {QStringLiteral("bnumer"), numero}, {QStringLiteral("bns"), bns}};
-            for (int k = 1; k <= 8; ++k)
-                line.insert(QStringLiteral("qta%1").arg(k, 2, 10, QLatin1Char('0')), k <= 3 ? (bns + k + numero) % 3 : 0);
-            insertRow(db, QStringLiteral("ddcmov"), line);
-        }
-    }
-}
-
 } // namespace
+
+void Demo::addIfMissing(Database& db, const QString& table, const QString& key, const QVariantMap& row)
+{
+    if (exists(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k").arg(table, key), {{QStringLiteral("k"), row.value(key)}}))
+        return;
+    insertRow(db, table, row);
+}
 
 void seedCompanyDatabase(Database& db, int codUtente, const QString& name)
 {
