@@ -13,6 +13,7 @@
 #include "session/session.h"
 #include "ui/formkit.h"
 #include "ui/listing.h"
+#include "ui/partyboxes.h"
 #include "ui/recordform.h"
 #include "ui/registry.h"
 
@@ -91,16 +92,7 @@ Ven09::Ven09(Session& session, WindowRegistry& registry) : FormWindow(session, r
     form_->setEntryChain({data1w, data2w, numer1w, numer2w});
     // With the customer frame off, "Al Numero" leads to the title.
     form_->onEnter(numer2w, [this] { (Frame2->isEnabled() ? static_cast<QWidget*>(codcliw) : codar1w)->setFocus(); });
-    form_->onEnter(codcliw, [this] {
-        std::optional<Cliente> c;
-        if (!attempt([&, this] { c = loadCustomer(*this->session().dati(), qint32(leadingNumber(codcliw->text()))); }) || !c)
-            return;
-        codcliw->setText(QString::number(c->codcliente));
-        descliw->setText(c->dsccliente);
-        indirw->setText(c->indirizzo);
-        capw->setText(c->cap);
-        localiw->setText(c->citta);
-    }, descliw);
+    form_->onEnter(codcliw, [this] { mostraCliente(); }, descliw);
     form_->onEnter(codar1w, [this] { cercaTitolo(); }, Command1);
     for (QWidget* w : {codcliw, descliw, codar1w}) w->installEventFilter(this);
     connect(clie, &QRadioButton::toggled, Frame2, &QWidget::setEnabled);
@@ -140,6 +132,15 @@ void Ven09::prepare(const OpenRequest& request)
     setWindowTitle(caption(u"Gestione Conto Deposito Clienti"_s, session(), anno_));
 }
 
+void Ven09::mostraCliente()
+{
+    // The customer of the code box, when there is one; the province is the pick-list's alone.
+    std::optional<Cliente> c;
+    if (!attempt([&, this] { c = loadCustomer(*session().dati(), qint32(leadingNumber(codcliw->text()))); }) || !c)
+        return;
+    clienti().show(customerFields(*c));
+}
+
 void Ven09::annoScelto()
 {
     anno_ = qint16(leadingNumber(DBCombo1->currentText()));
@@ -151,18 +152,8 @@ void Ven09::cercaTitolo()
 {
     const QString codice = codar1w->text().left(15);
     std::optional<TitoloBanco> titolo;
-    std::optional<Cliente> c;
-    if (!attempt([&, this] {
-            titolo = leggiTitolo(*session().dati(), codice.trimmed());
-            c = loadCustomer(*session().dati(), qint32(leadingNumber(codcliw->text())));
-        }))
-        return;
-    if (c) {
-        descliw->setText(c->dsccliente);
-        indirw->setText(c->indirizzo);
-        capw->setText(c->cap);
-        localiw->setText(c->citta);
-    }
+    mostraCliente();
+    if (!attempt([&, this] { titolo = leggiTitolo(*session().dati(), codice.trimmed()); })) return;
     if (titolo) desar1w->setText(titolo->desart);
     else if (!codice.trimmed().isEmpty()) mostra_msg(kArticoloNonEsiste, Msg::Critical);
 }
@@ -212,18 +203,9 @@ bool Ven09::eventFilter(QObject* watched, QEvent* event)
     const bool dbl = event->type() == QEvent::MouseButtonDblClick;
     const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
     if ((watched == codcliw && (key == Qt::Key_F3 || dbl)) || (watched == descliw && key == Qt::Key_F3)) {
-        OpenRequest r;
-        r.handBack = HandBack(this, [this](const Choice& c) {
-            codcliw->setText(QString::number(c.value(u"codcliente"_s).toInt()));
-            descliw->setText(c.text(u"dsccliente"_s));
-            indirw->setText(c.text(u"indirizzo"_s));
-            capw->setText(c.text(u"cap"_s));
-            localiw->setText(c.text(u"citta"_s));
-            prw->setText(c.text(u"provincia"_s));
-        });
-        if (watched == codcliw) r.values.insert(u"cod_cliente"_s, qint32(leadingNumber(codcliw->text())));
-        else r.values.insert(u"des_cliente"_s, descliw->text());
-        registry().open(u"cli04"_s, r);
+        clienti().pick(this, watched == codcliw
+                                 ? QVariantMap{{u"cod_cliente"_s, qint32(leadingNumber(codcliw->text()))}}
+                                 : QVariantMap{{u"des_cliente"_s, descliw->text()}});
         return true;
     }
     if (watched == codar1w && (key == Qt::Key_F3 || dbl)) {

@@ -8,6 +8,7 @@
 
 #include "sales/consignment.h"
 #include "ui/formwindow.h"
+#include "ui/partyboxes.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -37,6 +38,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    PartyBoxes clienti() const { return {codcliw, descliw, indirw, capw, localiw, prw}; }
+    void mostraCliente();
     void annoScelto();
     void cercaTitolo();
     void gestione();

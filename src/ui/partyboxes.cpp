@@ -23,6 +23,7 @@ void PartyBoxes::pick(FormWindow* window, const QVariantMap& values) const
     const PartyBoxes boxes = *this;
     r.handBack = HandBack(window, [window, boxes](const Choice& c) {
         boxes.show(c.fields());
+        if (boxes.province) boxes.province->setText(c.text(u"provincia"_s));
         window->show();
         window->raise();
         window->activateWindow();

@@ -14,6 +14,8 @@ struct PartyBoxes {
     QLineEdit* address;
     QLineEdit* postcode;
     QLineEdit* town;
+    // The pick-list's choice also fills the province, when the window shows one.
+    QLineEdit* province = nullptr;
 
     // Fields by the customer table's names: codcliente, dsccliente, indirizzo, cap, citta.
     void show(const QVariantMap& fields) const;
