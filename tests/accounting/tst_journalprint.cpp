@@ -338,17 +338,21 @@ void TestJournalPrint::selectionSeparatorsAndBreaks()
         QCOMPARE(firstOf(d, u"RIGA %1"_s.arg(last + 1)).page, 2);
         QCOMPARE(texts(d, u"Pag. "_s).at(1).text, u"Pag.  2 "_s);
     }
-    // Sixty lines reached at a separator break the page before its row.
+    // Sixty lines reached at a separator break the page before its row: a
+    // new date on every row makes a separator and a row, two lines each.
     {
         QList<Riga> rows;
-        for (int i = 1; i <= 30; ++i) rows << rigaDi(i, {}, {}, kToday.addDays(i));
+        for (int i = 1; i <= 32; ++i) rows << rigaDi(i, {}, {}, kToday.addDays(i));
         RecordingDevice rec;
         const QList<Drawn> d = selezione(rows, rec);
-        // Each row after the first brings a separator: 30 rows and 29 separators
-        // on a page of 17 units a row reach the foot before 60 lines; with 3
-        // units a row they would not, so look for the count at the break.
-        QVERIFY(pages(rec) >= 1);
-        QCOMPARE(texts(d, u"RIGA "_s).size(), 30);
+        const int firstTop = int(firstOf(d, u"RIGA 1"_s).at.value(1));
+        QCOMPARE(firstOf(d, u"RIGA 30"_s).page, 1);
+        QCOMPARE(firstOf(d, u"RIGA 30"_s).at.value(1), firstTop + 29 * 17.0);
+        QVERIFY(firstOf(d, u"RIGA 30"_s).at.value(1) <= 630);
+        // Row 31 opens page 2, 10 below the header's end, with no separator above.
+        QCOMPARE(firstOf(d, u"RIGA 31"_s).page, 2);
+        QCOMPARE(firstOf(d, u"RIGA 31"_s).at.value(1), firstTop - 2.0);
+        QCOMPARE(firstOf(d, u"RIGA 32"_s).at.value(1), firstTop - 2 + 17.0);
     }
 }
 
