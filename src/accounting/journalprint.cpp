@@ -184,6 +184,50 @@ void titoli(Page& page, double y, const QList<Colonna>& columns)
     }
 }
 
+// The title band every page begins with: the date, the title and the
+// company in three boxes from y 15 to 35; the title's font stays set.
+struct Intestazione {
+    double dateX;
+    QString data;
+    QString fontName;
+    QString titolo;
+    double mid, right;   // the title's box ends at mid, the company's at right
+    QString societa;
+};
+void intestazione(Page& page, const Intestazione& h)
+{
+    page.setPenWidth(3);
+    page.moveTo(10, 10);
+    const int top = wholeUnits(page.currentY()) + 5;
+    page.setFontSize(10);
+    page.setBold(false);
+    page.box(2, top, 100, top + 20);
+    page.moveTo(h.dateX, 20);
+    page.print(h.data);
+    page.setFontName(h.fontName);
+    page.setFontSize(14);
+    page.setBold(true);
+    page.box(100, top, h.mid, top + 20);
+    page.moveTo(125, 20);
+    page.print(h.titolo);
+    page.setFontSize(10);
+    page.box(h.mid, top, h.right, top + 20);
+    page.moveTo(h.mid + 5, 20);
+    page.printLine(h.societa);
+}
+
+// The second band, 10 below the first: what is printed, and the page number.
+void bandaPagina(Page& page, double mid, double right, const QString& testo, double pageX, int pagina)
+{
+    const int t2 = wholeUnits(page.currentY()) + 10;
+    page.box(2, t2, mid, t2 + 15);
+    page.moveTo(17, t2 + 2);
+    page.printLine(testo);
+    page.box(mid, t2, right, t2 + 15);
+    page.moveTo(pageX, t2 + 2);
+    page.printLine(u"Pag. "_s + numberItem(pagina));
+}
+
 const QList<Colonna> kColonneRegistrazione{
     {2, 30, u"Nr.seq."_s},      {30, 70, u"Nr. Doc."_s},    {70, 120, u"Data doc."_s}, {120, 180, u"Causale"_s},
     {180, 290, u"Descrizione"_s}, {290, 390, u" N o t e "_s}, {390, 445, u" Dare "_s},   {445, 500, u" Avere "_s}};
@@ -191,34 +235,10 @@ const QList<Colonna> kColonneRegistrazione{
 // The header and the column frame of a page; returns the frame's top.
 int testataRegistrazione(Page& page, const TestataRegistrazione& t, int pagina)
 {
-    page.setPenWidth(3);
-    const QString societa = t.societa.left(25);
-    page.moveTo(10, 10);
-    const int top = wholeUnits(page.currentY()) + 5;
-    page.setFontSize(10);
-    page.setBold(false);
-    page.box(2, top, 100, top + 20);
-    page.moveTo(27, 20);
-    page.print(dateItem(t.oggi));
-    page.setFontName(kTimes);
-    page.setFontSize(14);
-    page.setBold(true);
-    page.box(100, top, 345, top + 20);
-    page.moveTo(125, 20);
-    page.print(u"PRIMA NOTA NON IVA"_s);
-    page.setFontSize(10);
-    page.box(345, top, 500, top + 20);
-    page.moveTo(350, 20);
-    page.printLine(societa);
-
-    const int t2 = wholeUnits(page.currentY()) + 10;
-    page.box(2, t2, 345, t2 + 15);
-    page.moveTo(17, t2 + 2);
-    page.printLine(u"Registrazione Nr. "_s + u"   "_s + numberItem(t.numero) + u"   "_s + u" Del "_s + dateItem(t.data));
-    page.box(345, t2, 500, t2 + 15);
-    page.moveTo(385, t2 + 2);
-    page.printLine(u"Pag. "_s + numberItem(pagina));
-
+    intestazione(page, {27, dateItem(t.oggi), kTimes, u"PRIMA NOTA NON IVA"_s, 345, 500, t.societa.left(25)});
+    bandaPagina(page, 345, 500,
+                u"Registrazione Nr. "_s + u"   "_s + numberItem(t.numero) + u"   "_s + u" Del "_s + dateItem(t.data), 385,
+                pagina);
     const int t3 = wholeUnits(page.currentY()) + 10;
     page.setFontSize(8);
     titoli(page, t3, kColonneRegistrazione);
@@ -285,33 +305,9 @@ const QList<Colonna> kColonneSelezione{
 // The header of a page; returns E, where the header ends.
 int testataSelezione(Page& page, const TestataSelezione& t, int pagina)
 {
-    page.setPenWidth(3);
-    page.moveTo(10, 10);
-    const int top = wholeUnits(page.currentY()) + 5;
-    page.setFontSize(10);
-    page.setBold(false);
-    page.box(2, top, 100, top + 20);
-    page.moveTo(27, 20);
-    page.print(dateItem(t.oggi));
-    page.setFontName(kSans);
-    page.setFontSize(14);
-    page.setBold(true);
-    page.box(100, top, 300, top + 20);
-    page.moveTo(125, 20);
-    page.print(u"  PRIMA NOTA  "_s);
-    page.setFontSize(10);
-    page.box(300, top, 445, top + 20);
-    page.moveTo(305, 20);
-    page.printLine(t.societa.left(25));
-
-    const int t2 = wholeUnits(page.currentY()) + 10;
-    page.box(2, t2, 300, t2 + 15);
-    page.moveTo(17, t2 + 2);
-    page.printLine(u"Selezione Movimenti dal "_s + dateItem(t.dal) + u" Al "_s + dateItem(t.al));
-    page.box(300, t2, 440, t2 + 15);
-    page.moveTo(360, t2 + 2);
-    page.printLine(u"Pag. "_s + numberItem(pagina));
-
+    intestazione(page, {27, dateItem(t.oggi), kSans, u"  PRIMA NOTA  "_s, 300, 445, t.societa.left(25)});
+    bandaPagina(page, 300, 440, u"Selezione Movimenti dal "_s + dateItem(t.dal) + u" Al "_s + dateItem(t.al), 360,
+                pagina);
     const int t3 = wholeUnits(page.currentY()) + 10;
     page.setFontSize(8);
     titoli(page, t3, kColonneSelezione);
@@ -405,25 +401,8 @@ const QList<Colonna> kColonneCassa{{2, 20, u"Riga"_s},         {20, 60, u"Nr. Do
 // The header of a page; returns the y the body starts from.
 int testataCassa(Page& page, const TestataCassa& t, int pagina)
 {
-    page.setPenWidth(3);
-    page.moveTo(10, 10);
-    const int top = wholeUnits(page.currentY()) + 5;
-    page.setFontSize(10);
-    page.setBold(false);
-    page.box(2, top, 100, top + 20);
-    page.moveTo(12, 20);
-    page.print(dateItem(t.oggi) + u" P. "_s + numberItem(pagina));
-    page.setFontName(kSans);
-    page.setFontSize(14);
-    page.setBold(true);
-    page.box(100, top, 300, top + 20);
-    page.moveTo(125, 20);
-    page.print(u"  PRIMA NOTA  DEL "_s + dateItem(t.giorno));
-    page.setFontSize(10);
-    page.box(300, top, 445, top + 20);
-    page.moveTo(305, 20);
-    page.printLine(t.societa.leftJustified(25).left(25));
-
+    intestazione(page, {12, dateItem(t.oggi) + u" P. "_s + numberItem(pagina), kSans,
+                        u"  PRIMA NOTA  DEL "_s + dateItem(t.giorno), 300, 445, t.societa.leftJustified(25).left(25)});
     const int y = wholeUnits(page.currentY()) + 10;
     page.setFontSize(8);
     titoli(page, y, kColonneCassa);
