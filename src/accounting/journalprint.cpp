@@ -3,7 +3,7 @@
 #include "db/query.h"
 #include "print/page.h"
 
-#include <QtMath>
+#include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
 
@@ -38,24 +38,48 @@ void textAt(Page& page, double x, double y, const QString& text)
     page.print(text);
 }
 
-// A row of the journal as the queries below name it.
-Riga riga(const Query& q)
+// A row of the journal as the queries below name it; the columns are found
+// once per query, not once per row.
+class LettoreRighe {
+public:
+    explicit LettoreRighe(Query& q) : q_(q)
+    {
+        const QSqlRecord rec = q.raw().record();
+        for (const char* name : {"datare", "codpnota", "nriga", "numdocumento", "datadocumento", "causale", "gruppo",
+                                 "conto", "sottoco", "descrizione", "note", "importod", "importoa"})
+            at_.append(rec.indexOf(QString::fromLatin1(name)));
+    }
+    Riga riga() const
+    {
+        Riga r;
+        r.datare = dateFromVariant(v(0));
+        r.codpnota = qint32(v(1).toLongLong());
+        r.nriga = qint16(v(2).toLongLong());
+        r.numdocumento = v(3).toString().trimmed();
+        r.datadocumento = dateFromVariant(v(4));
+        r.causale = qint16(v(5).toLongLong());
+        r.gruppo = qint16(v(6).toLongLong());
+        r.conto = qint16(v(7).toLongLong());
+        r.sottoco = qint32(v(8).toLongLong());
+        r.descrizione = v(9).toString();
+        r.note = v(10).toString();
+        r.importod = currencyFromVariant(v(11));
+        r.importoa = currencyFromVariant(v(12));
+        return r;
+    }
+
+private:
+    QVariant v(int i) const { return at_[i] < 0 ? QVariant() : q_.value(at_[i]); }
+    Query& q_;
+    QList<int> at_;
+};
+
+QList<Riga> righe(Query& q)
 {
-    Riga r;
-    r.datare = q.date(u"datare"_s);
-    r.codpnota = qint32(q.integer(u"codpnota"_s));
-    r.nriga = qint16(q.integer(u"nriga"_s));
-    r.numdocumento = q.text(u"numdocumento"_s).trimmed();
-    r.datadocumento = q.date(u"datadocumento"_s);
-    r.causale = qint16(q.integer(u"causale"_s));
-    r.gruppo = qint16(q.integer(u"gruppo"_s));
-    r.conto = qint16(q.integer(u"conto"_s));
-    r.sottoco = qint32(q.integer(u"sottoco"_s));
-    r.descrizione = q.text(u"descrizione"_s);
-    r.note = q.text(u"note"_s);
-    r.importod = q.currency(u"importod"_s);
-    r.importoa = q.currency(u"importoa"_s);
-    return r;
+    QList<Riga> rows;
+    const LettoreRighe read(q);
+    while (q.next()) rows.append(read.riga());
+    return rows;
 }
 
 const QString kRowColumns = u"datare, codpnota, nriga, numdocumento, datadocumento, causale, gruppo, conto, sottoco, "
@@ -107,9 +131,7 @@ QList<Riga> righeRegistrazione(Database& db, const Journal::Registration& reg)
                     + u" FROM pnota WHERE codutente = :c AND codpnota = :n AND datare = :d AND tipoiva = ' ' "
                       "ORDER BY nriga"_s);
     q.bind(u"c"_s, reg.company).bind(u"n"_s, reg.number).bind(u"d"_s, reg.date).exec();
-    QList<Riga> rows;
-    while (q.next()) rows.append(riga(q));
-    return rows;
+    return righe(q);
 }
 
 QList<Riga> righeSelezione(Database& db, qint16 company, const Journal::Selection& sel)
@@ -117,9 +139,7 @@ QList<Riga> righeSelezione(Database& db, qint16 company, const Journal::Selectio
     const Journal::RowsQuery rq = Journal::selectionRows(company, sel);
     Query q(db, rq.sql);
     q.bind(rq.values).exec();
-    QList<Riga> rows;
-    while (q.next()) rows.append(riga(q));
-    return rows;
+    return righe(q);
 }
 
 Cassa righeCassa(Database& db, qint16 company, QDate day)
@@ -129,12 +149,10 @@ Cassa righeCassa(Database& db, qint16 company, QDate day)
                     + u" FROM pnota WHERE codutente = :c AND datare = :d AND nriga = 1 "
                       "ORDER BY datare, codpnota, nriga"_s);
     q.bind(u"c"_s, company).bind(u"d"_s, day).exec();
-    while (q.next()) {
-        Riga r = riga(q);
-        // A payment and a deposit are read from the cash's side.
+    c.righe = righe(q);
+    // A payment and a deposit are read from the cash's side.
+    for (Riga& r : c.righe)
         if (r.causale == 5 || r.causale == 10) std::swap(r.importod, r.importoa);
-        c.righe.append(r);
-    }
     c.registrazioni = int(c.righe.size());
     Query s(db, u"SELECT datadocumento, codclifor, ragsoc, numdocumento, importo, impsal, tipodoc FROM scadenze "
                 "WHERE codutente = :c AND datadocumento = :d AND tipmov = 'C' ORDER BY codscadenza"_s);
