@@ -5,6 +5,7 @@
 #include "accounting/journalprint.h"
 #include "accounting/journalprintwindows.h"
 #include "accounting/pco05.h"
+#include "golden.h"
 #include "ledgerfixture.h"
 #include "print/page.h"
 #include "print/printers.h"
@@ -134,6 +135,7 @@ private slots:
     void amountCell();
     void estimatedPages_data();
     void estimatedPages();
+    void goldenPages();
     void registrationPages();
     void registrationColumns();
     void registrationRowsRead();
@@ -203,6 +205,32 @@ void TestJournalPrint::estimatedPages()
 {
     QFETCH(int, rows);
     QTEST(JournalPrint::estimatedPages(rows), "pages");
+}
+
+void TestJournalPrint::goldenPages()
+{
+    Riga a = rigaDi(1, eur(1234.5));
+    a.note = u"SALDO FATTURA"_s;
+    Riga b = rigaDi(2, {}, eur(1234.5), kToday.addDays(1));
+    b.causale = 0;
+    Riga c = rigaDi(3, eur(-0.5), eur(7), kToday.addDays(1));
+    c.causale = 5;
+    const QList<Riga> rows{a, b, c};
+    {
+        RecordingDevice rec;
+        registrazione(rows, rec);
+        QUILLMAR_COMPARE_GOLDEN(rec.text(), u"accounting/prt08.txt"_s);
+    }
+    {
+        RecordingDevice rec;
+        selezione(rows, rec);
+        QUILLMAR_COMPARE_GOLDEN(rec.text(), u"accounting/prt09.txt"_s);
+    }
+    {
+        RecordingDevice rec;
+        cassa(rows, rec);
+        QUILLMAR_COMPARE_GOLDEN(rec.text(), u"accounting/prt09a.txt"_s);
+    }
 }
 
 void TestJournalPrint::registrationPages()
