@@ -615,6 +615,9 @@ void TestJournalPrint::printWindowsOpeners()
 
 void TestJournalPrint::pdfReadBack()
 {
+    // The prints' faces are installed, not stood in for.
+    for (const char* name : {"times new roman", "MS sans serif"})
+        QVERIFY2(PrintFonts::installed(PrintFonts::face(QString::fromLatin1(name))), name);
     if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()) QSKIP("pdftotext missing");
     QTemporaryDir dir;
     Printers printers(dir.path());
