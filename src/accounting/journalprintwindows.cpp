@@ -36,12 +36,12 @@ JournalPrintWindow::JournalPrintWindow(Session& session, WindowRegistry& registr
     connect(Command6, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void JournalPrintWindow::layoutCommon(QGridLayout* g, int row)
+void JournalPrintWindow::layoutCommon(QGridLayout* g, int row, const QString& printerCaption)
 {
     Form::place(g, row, 0, u" Società"_s, Label4, 3);
     Form::place(g, row + 1, 0, u"  Anno"_s, Annow);
     Form::place(g, row + 1, 2, u"Copie"_s, copiew);
-    g->addWidget(Form::frame(this, u"Selezionare Stampante"_s, {DBCombo1}), row + 2, 0, 1, 4);
+    g->addWidget(Form::frame(this, printerCaption, {DBCombo1}), row + 2, 0, 1, 4);
     g->addLayout(Form::buttonRow({Command1, Command6}), row + 3, 0, 1, 4);
 }
 
@@ -176,7 +176,7 @@ Prt09a::Prt09a(Session& session, WindowRegistry& registry)
     Form::place(g, 1, 0, u"Data "_s, datarew);
     Form::place(g, 2, 0, u"Nr.righe "_s, cntw);
     Form::place(g, 2, 2, u"Nr.pagine"_s, npagiw);
-    layoutCommon(g, 3);
+    layoutCommon(g, 3, u"Stampante"_s);
 }
 
 void Prt09a::prepare(const OpenRequest& request)

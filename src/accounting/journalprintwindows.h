@@ -51,7 +51,7 @@ protected:
     JournalPrintWindow(Session& session, WindowRegistry& registry, const QString& name, int copiePreset,
                        bool adobeOneCopy);
     // Lays out the common boxes below the window's own (from row `row`).
-    void layoutCommon(QGridLayout* grid, int row);
+    void layoutCommon(QGridLayout* grid, int row, const QString& printerCaption = QStringLiteral("Selezionare Stampante"));
     // Fills the common boxes at each opening.
     void prepareCommon();
     virtual void disegna(Page& page) = 0;
