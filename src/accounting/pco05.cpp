@@ -52,6 +52,7 @@ Pco05::Pco05(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Command5 = Form::button(this, u"Command5"_s, u"Calcola Totali"_s);
     Command2 = Form::button(this, u"Command2"_s, u"Elimina"_s, u"Elimina prima nota solo dall'interno"_s);
     Command1 = Form::button(this, u"Command1"_s, u"Stampa"_s);
+    Command7 = Form::button(this, u"Command7"_s, u"Stampa Selezione"_s, u"Stampa le righe della selezione"_s);
     Command3 = Form::button(this, u"Command3"_s, u"Uscita"_s);
     timpw = Form::totalBox(this, u"timpw"_s);
     tivaw = Form::totalBox(this, u"tivaw"_s);
@@ -68,13 +69,14 @@ Pco05::Pco05(Session& session, WindowRegistry& registry) : FormWindow(session, r
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(flex1, 1);
     layout->addLayout(sums);
-    layout->addLayout(Form::buttonRow({Command4, Command5, Command2, Command1, Command3}));
+    layout->addLayout(Form::buttonRow({Command4, Command5, Command2, Command1, Command7, Command3}));
     resize(1200, 600);
 
     connect(Command4, &QPushButton::clicked, this, &Pco05::gestione);
     connect(Command5, &QPushButton::clicked, this, &Pco05::caltot);
     connect(Command2, &QPushButton::clicked, this, &Pco05::elimina);
     connect(Command1, &QPushButton::clicked, this, &Pco05::stampa);
+    connect(Command7, &QPushButton::clicked, this, &Pco05::stampaSelezione);
     connect(Command3, &QPushButton::clicked, this, &QWidget::close);
     setWindowTitle(Journal::caption(u"Prima Nota "_s, session.cod_utente, session.des_utente.str(), session.anno_contabile2));
     showTotals(false);
@@ -165,6 +167,14 @@ void Pco05::stampa()
         registry().open(u"prt09a"_s);
     else
         mostra_msg(JournalText::stampaNonDisponibile, Msg::Information);
+}
+
+void Pco05::stampaSelezione()
+{
+    // The print reads the selection listed here, handed explicitly.
+    OpenRequest r;
+    r.values = selection_.toValues();
+    registry().open(u"prt09"_s, r);
 }
 
 bool Pco05::eventFilter(QObject* watched, QEvent* event)

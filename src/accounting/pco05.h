@@ -4,7 +4,8 @@
 // a double click or Enter open the row's registration in pco06, which
 // stays above the list; "Calcola Totali" shows the totals; "Elimina"
 // deletes every row listed (taking back what each settled); "Stampa" opens
-// the daily cash journal print. Closing the list opens the selection again.
+// the daily cash journal print, "Stampa Selezione" the journal print of the
+// rows listed. Closing the list opens the selection again.
 //
 // What the opener hands over: OpenRequest::values = Journal::Selection::toValues().
 
@@ -28,6 +29,7 @@ public:
     QPushButton* Command5;   // "Calcola Totali"
     QPushButton* Command2;   // "Elimina"
     QPushButton* Command1;   // "Stampa"
+    QPushButton* Command7;   // "Stampa Selezione": the journal print of the selection listed
     QPushButton* Command3;   // "Uscita"
     QLineEdit *timpw, *tivaw, *totaw;
 
@@ -40,6 +42,7 @@ public:
     void caltot();
     void elimina();
     void stampa();
+    void stampaSelezione();
 
     int rowCount() const;
     QVariant cell(int row, const QString& field) const;

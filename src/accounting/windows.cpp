@@ -2,6 +2,7 @@
 
 #include "accounting/chartedit.h"
 #include "accounting/chartlists.h"
+#include "accounting/journalprintwindows.h"
 #include "accounting/lookups.h"
 #include "accounting/pco03.h"
 #include "accounting/pco04.h"
@@ -26,4 +27,7 @@ void registerAccountingWindows(WindowRegistry& registry)
     registry.add(u"pco06"_s, [](Session& s, WindowRegistry& r) { return new Pco06(s, r); });
     registry.add(u"pco07a"_s, [](Session& s, WindowRegistry& r) { return new Pco07a(s, r); });
     registry.add(u"pco08"_s, makePco08);
+    registry.add(u"prt08"_s, [](Session& s, WindowRegistry& r) { return new Prt08(s, r); });
+    registry.add(u"prt09"_s, [](Session& s, WindowRegistry& r) { return new Prt09(s, r); });
+    registry.add(u"prt09a"_s, [](Session& s, WindowRegistry& r) { return new Prt09a(s, r); });
 }

@@ -330,4 +330,39 @@ void demoColumnSheets(Database& db, qint16 year, QDate today)
     }
 }
 
+void demoJournal(Database& db, QDate today)
+{
+    struct Side {
+        int gruppo, conto, sottoco;
+        const char* descrizione;
+    };
+    struct Demo {
+        int causale;
+        qint64 cents;
+        Side dare, avere;
+    };
+    const Demo regs[] = {{11, 20000, {12, 30, 1, "FONDO CASSA"}, {40, 10, 1, "APERTURA"}},
+                         {12, 3550, {12, 30, 1, "INCASSO BANCO"}, {10, 10, 3, "LICEO CLASSICO GALVANI"}},
+                         {5, 12000, {40, 10, 1, "PAGAMENTO FORNITORE"}, {12, 30, 1, "PAGAMENTO FORNITORE"}}};
+    int numero = 0;
+    for (const Demo& d : regs) {
+        ++numero;
+        for (int nriga = 1; nriga <= 2; ++nriga) {
+            const Side& s = nriga == 1 ? d.dare : d.avere;
+            insertRow(db, QStringLiteral("pnota"),
+                      {{QStringLiteral("codutente"), 1}, {QStringLiteral("tipoiva"), QStringLiteral(" ")},
+                       {QStringLiteral("datare"), today}, {QStringLiteral("codpnota"), numero},
+                       {QStringLiteral("registro"), QStringLiteral("  ")}, {QStringLiteral("nriga"), nriga},
+                       {QStringLiteral("causale"), d.causale}, {QStringLiteral("gruppo"), s.gruppo},
+                       {QStringLiteral("conto"), s.conto}, {QStringLiteral("sottoco"), s.sottoco},
+                       {QStringLiteral("descrizione"), QString::fromLatin1(s.descrizione)},
+                       {QStringLiteral("importod"), nriga == 1 ? d.cents * 100 : 0},
+                       {QStringLiteral("importoa"), nriga == 2 ? d.cents * 100 : 0},
+                       {QStringLiteral("da"), nriga == 1 ? QStringLiteral("D") : QStringLiteral("A")},
+                       {QStringLiteral("tipmov"), QStringLiteral("C")}, {QStringLiteral("codscadenza"), 0},
+                       {QStringLiteral("nrata"), 0}, {QStringLiteral("annopa"), 0}});
+        }
+    }
+}
+
 } // namespace Demo

@@ -24,5 +24,7 @@ void demoCustomerOrders(Database& db, qint16 year, QDate today);
 void demoLoads(Database& db, qint16 year);
 void demoReorder(Database& db, QDate today);
 void demoColumnSheets(Database& db, qint16 year, QDate today);
+// Three cash registrations of the day, for the journal and its prints.
+void demoJournal(Database& db, QDate today);
 
 } // namespace Demo

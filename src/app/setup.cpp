@@ -453,6 +453,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         demoLoads(db, qint16(year));
         demoReorder(db, today);
         demoColumnSheets(db, qint16(year), today);
+        demoJournal(db, today);
         tx.commit();
     });
 }

@@ -262,9 +262,10 @@ void TestJournalWindows::entryManners()
     w->soaw->setText(u"abc"_s);
     enter(w->soaw);
     QCOMPARE(msgs_.lastPrompt(), u"Attenzione!    Sottoconto non presente in archivio ....."_s);
-    // The print, until its window is there.
+    // The print of the registration.
     w->Command4->click();
-    QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!! Stampa non ancora disponibile ..."_s);
+    QVERIFY(isOpen(u"prt08"_s));
+    registry_->find(u"prt08"_s)->close();
     // "Piano dei Conti" opens the chooser beside the entry window.
     w->Command10->click();
     QVERIFY(isOpen(u"pco03"_s));
@@ -533,9 +534,10 @@ void TestJournalWindows::listAndItsDeletion()
     QCOMPARE(l->timpw->text(), u"80,00"_s);
     QCOMPARE(l->tivaw->text(), u"30,00"_s);
     QCOMPARE(l->totaw->text(), u"50,00"_s);
-    // The daily cash print, until its window is there.
+    // The daily cash print.
     l->Command1->click();
-    QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!! Stampa non ancora disponibile ..."_s);
+    QVERIFY(isOpen(u"prt09a"_s));
+    registry_->find(u"prt09a"_s)->close();
     // "Gestione " opens the current row's registration.
     l->flex1->selectRow(2);
     l->Command4->click();

@@ -64,6 +64,9 @@ void TestSetup::demoIsUsable()
                                           "AND p.stato = 'S' AND p.clifo = 'F' AND p.descrizione = d.dscdistrib"))
                  .toInt(),
              2);
+    // The day's cash registrations for the journal's prints, each balanced.
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM pnota WHERE codutente = 1 AND nriga = 1")).toInt(), 3);
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT SUM(importod) - SUM(importoa) FROM pnota")).toLongLong(), 0);
     QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM articoli a WHERE a.codart <> 'ABBUONO' AND NOT EXISTS "
                                           "(SELECT 1 FROM editori e WHERE e.dsceditore = a.editore)"))
                  .toInt(),
