@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QTableView>
 #include "ui/formkit.h"
+#include "ui/picklist.h"
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -62,6 +63,13 @@ private:
     }
     qint32 headers() { return value(u"SELECT COUNT(*) FROM reste"_s).toInt(); }
     void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+    void pickFirst(PickListWindow* pick)
+    {
+        QVERIFY(pick);
+        pick->grid()->selectRow(0);
+        QTest::keyClick(pick->grid(), Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
 private slots:
     void init()
@@ -456,6 +464,50 @@ private slots:
         QCOMPARE(msgs_.lastPrompt(), kNonModificabile);
         QCOMPARE(value(u"SELECT fl1ts FROM reste"_s).toString(), u"T"_s);
         QCOMPARE(dateFromVariant(value(u"SELECT dataor FROM reste"_s)), QDate(2026, 5, 4));
+    }
+
+    // --- Pick-lists hand their choice back to the window that opened them ---
+
+    void selectionDistributorPicker()
+    {
+        Fat05* w = selection();
+        w->codforw->setText(u"1"_s);
+        QTest::keyClick(w->codforw, Qt::Key_F3);
+        auto* pick = qobject_cast<PickListWindow*>(registry_->find(u"for04"_s));
+        QVERIFY(pick);
+        pickFirst(pick);
+        QCOMPARE(w->desforw->text(), u"MESSAGGERIE LIBRARIE"_s);
+        QCOMPARE(w->indirw->text(), u"VIA VERDI 1"_s);
+        QCOMPARE(w->capw->text(), u"20100"_s);
+        QCOMPARE(w->localiw->text(), u"MILANO"_s);
+    }
+
+    void editorPickers()
+    {
+        Fat07* e = editor(8, true);
+        e->codforw->setText(u"1"_s);
+        QTest::keyClick(e->codforw, Qt::Key_F3);
+        pickFirst(qobject_cast<PickListWindow*>(registry_->find(u"for04"_s)));
+        QCOMPARE(e->codforw->text(), u"1"_s);
+        QCOMPARE(e->desforw->text(), u"MESSAGGERIE LIBRARIE"_s);
+        QCOMPARE(e->esito_scelta_anag(), u"A"_s);
+        QTest::keyClick(e->codsedw, Qt::Key_F3);
+        pickFirst(qobject_cast<PickListWindow*>(registry_->find(u"sed06"_s)));
+        QCOMPARE(e->codsedw->text(), u"3"_s);
+        QCOMPARE(e->desedew->text(), u"MAGAZZINO NORD"_s);
+        QCOMPARE(e->indisew->text(), u"VIA NORD 3"_s);
+        QTest::keyClick(e->codtraw, Qt::Key_F3);
+        pickFirst(qobject_cast<PickListWindow*>(registry_->find(u"tra04"_s)));
+        QCOMPARE(e->codtraw->text(), u"5"_s);
+        QCOMPARE(e->destraw->text(), u"CORRIERE ESPRESSO"_s);
+        // Picking saves nothing; the date's Enter saves it all.
+        QCOMPARE(headers(), 0);
+        enter(e->dataw);
+        QCOMPARE(value(u"SELECT codtra FROM reste WHERE numero = 8"_s).toInt(), 5);
+        QCOMPARE(value(u"SELECT codsede FROM reste WHERE numero = 8"_s).toInt(), 3);
+        // F4 in the carrier box opens nothing yet.
+        QTest::keyClick(e->codtraw, Qt::Key_F4);
+        QVERIFY(msgs_.shown.isEmpty());
     }
 
     void previousNextNew()
