@@ -175,7 +175,7 @@ void Fat07::build()
     v->addLayout(rowGrid);
     v->addWidget(doc_->grid(), 1);
     v->addWidget(panel);
-    resize(1300, 700);
+    resize(1300, 680);
 
     // The boxes by the columns the logic names in its refusals.
     h->add(textField(numerw, u"numero"_s));
