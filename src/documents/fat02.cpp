@@ -2,6 +2,7 @@
 
 #include "core/boxvalues.h"
 #include "core/dates.h"
+#include "documents/documentview.h"
 #include "documents/scelta.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
@@ -46,25 +47,7 @@ QString number(double v)
 
 LinesSpec linesSpec()
 {
-    LinesSpec spec;
-    static const QList<int> widths{400, 1200, 5000, 800, 900, 600, 500, 500, 1200, 600};
-    const QStringList& names = colonneRighe();
-    for (int i = 0; i < names.size(); ++i) {
-        LineColumn c;
-        c.column = names[i];
-        c.heading = names[i];
-        const QString& n = names[i];
-        c.kind = n == u"Prezzo" || n == u"Totale" || n == u"costof" || n == u"cosmp" ? LineColumn::Money
-                 : n == u"bdator"                                                   ? LineColumn::Date
-                 : n == u"Ns" || n == u"Quantita" || n == u"anno" || n == u"numero" || n == u"codute" || n == u"colli"
-                         || n == u"commesso" || n == u"numbo" || n == u"annobo" || n == u"bnsbo"
-                     ? LineColumn::Whole
-                     : LineColumn::Text;
-        if (c.kind == LineColumn::Money) c.pattern = u"#,###,##0.00##"_s;
-        c.widthTwips = i < widths.size() ? widths[i] : 900;
-        spec.columns.append(c);
-    }
-    return spec;
+    return vistaRighe(colonneRighe(), {400, 1200, 5000, 800, 900, 600, 500, 500, 1200, 600}, 900);
 }
 
 } // namespace
@@ -588,9 +571,7 @@ void Fat02::caltot(bool scrivi)
 
 void Fat02::mostraTotali(const Totali& t)
 {
-    const QVariantMap boxes = caselle(t);
-    for (auto it = boxes.cbegin(); it != boxes.cend(); ++it)
-        if (auto* b = findChild<QLineEdit*>(it.key())) b->setText(it.value().toString());
+    mostraCaselle(this, caselle(t));
 }
 
 void Fat02::svuotaRiga()

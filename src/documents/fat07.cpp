@@ -4,6 +4,7 @@
 #include "core/dates.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
+#include "documents/documentview.h"
 #include "documents/fattura.h"
 #include "documents/scelta.h"
 #include "session/session.h"
@@ -35,26 +36,7 @@ qint32 whole(const QString& text)
 // The line view's columns: the first eleven shown at their widths and locked.
 LinesSpec linesSpec()
 {
-    static const QList<int> widths{300, 1500, 1300, 3400, 700, 900, 800, 600, 300, 400, 900};
-    LinesSpec spec;
-    const QStringList& names = colonneRighe();
-    for (int i = 0; i < names.size(); ++i) {
-        const QString& n = names[i];
-        LineColumn c;
-        c.column = n;
-        c.heading = n;
-        c.kind = n == u"Prezzo" || n == u"PrezzoP" || n == u"Totale" || n == u"costof" || n == u"cosmp" ? LineColumn::Money
-                 : n == u"bdator"                                                                     ? LineColumn::Date
-                 : n == u"Ns" || n == u"Quantita" || n == u"anno" || n == u"numero" || n == u"codute" || n == u"colli"
-                         || n == u"commesso" || n == u"numbo" || n == u"annobo"
-                     ? LineColumn::Whole
-                     : LineColumn::Text;
-        if (c.kind == LineColumn::Money) c.pattern = u"#,###,##0.00##"_s;
-        c.editable = i >= widths.size();
-        c.widthTwips = i < widths.size() ? widths[i] : 0;
-        spec.columns.append(c);
-    }
-    return spec;
+    return vistaRighe(colonneRighe(), {300, 1500, 1300, 3400, 700, 900, 800, 600, 300, 400, 900}, 0, 11);
 }
 
 } // namespace
@@ -252,9 +234,7 @@ void Fat07::carica(const RifDocumento& d)
     dataw->setText((t_.nuovo ? session().clock.today() : t_.dataor).toString(u"dd/MM/yyyy"_s));
     doc_->lines()->setLines(rows);
     if (stored && totaliMemorizzati(*stored)) {
-        const QVariantMap boxes = Fatture::caselle(Fatture::memorizzati(*stored, rows));
-        for (auto it = boxes.cbegin(); it != boxes.cend(); ++it)
-            if (auto* b = findChild<QLineEdit*>(it.key())) b->setText(it.value().toString());
+        mostraCaselle(this, Fatture::caselle(Fatture::memorizzati(*stored, rows)));
     }
     setWindowTitle(u"Gestione Documenti  "_s + QString::number(session().cod_utente) + u"  "_s
                    + fixedText(session().des_utente.str(), 30) + u"  "_s + QString::number(t_.rif.anno));
