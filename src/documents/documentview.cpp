@@ -1,5 +1,9 @@
 #include "documents/documentview.h"
 
+#include "ui/formkit.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -32,4 +36,41 @@ void mostraCaselle(QWidget* window, const QVariantMap& boxes)
 {
     for (auto it = boxes.cbegin(); it != boxes.cend(); ++it)
         if (auto* b = window->findChild<QLineEdit*>(it.key())) b->setText(it.value().toString());
+}
+
+QWidget* pannelloTotali(QWidget* parent, PannelloTotali& p, bool virgola)
+{
+    auto* panel = Form::frame(parent, QString());
+    auto* pg = new QGridLayout(panel);
+    pg->addWidget(Form::label(panel, u"Label30"_s, u"Iva"_s), 0, 0);
+    pg->addWidget(Form::label(panel, u"Label31"_s, u"Descrizione"_s), 0, 1);
+    pg->addWidget(Form::label(panel, u"Label32"_s, u"  Imponibile"_s), 0, 2);
+    pg->addWidget(Form::label(panel, u"Label33"_s, u"  Imposta"_s), 0, 3);
+    for (int i = 0; i < 5; ++i) {
+        const QString n = QString::number(i + 1);
+        p.ivaw[i] = Form::totalBox(panel, u"iva"_s + n + u"w"_s);
+        p.divaw[i] = Form::totalBox(panel, u"divaw"_s + n);
+        p.impow[i] = Form::totalBox(panel, u"impo"_s + n + u"w"_s);
+        p.impsw[i] = Form::totalBox(panel, u"imps"_s + n + u"w"_s);
+        pg->addWidget(p.ivaw[i], i + 1, 0);
+        pg->addWidget(p.divaw[i], i + 1, 1);
+        pg->addWidget(p.impow[i], i + 1, 2);
+        pg->addWidget(p.impsw[i], i + 1, 3);
+    }
+    p.timplw = Form::totalBox(panel, u"timplw"_s);
+    p.tsconw = Form::totalBox(panel, u"tsconw"_s);
+    p.timpw = Form::totalBox(panel, u"timpw"_s);
+    p.tivaw = Form::totalBox(panel, u"tivaw"_s);
+    p.totalew = Form::totalBox(panel, u"totalew"_s);
+    p.totscw = Form::totalBox(panel, u"totscw"_s);
+    p.quantiw = Form::totalBox(panel, u"quantiw"_s);
+    p.spesew = Form::totalBox(panel, u"spesew"_s);
+    p.bolliw = virgola ? Form::numberBox(panel, u"bolliw"_s, 15) : Form::lineBox(panel, u"bolliw"_s, 15);
+    const std::pair<QString, QLineEdit*> sums[] = {{u"Imponibile "_s, p.timplw}, {u"Sconti"_s, p.tsconw},
+                                                   {u"Imponibile netto"_s, p.timpw}, {u"Totale imposta"_s, p.tivaw},
+                                                   {u"Totale Fattura"_s, p.totalew}, {u"Omaggi"_s, p.totscw},
+                                                   {u" Quantità"_s, p.quantiw}, {u"Trasporto"_s, p.spesew},
+                                                   {u"Bolli"_s, p.bolliw}};
+    for (int i = 0; i < 9; ++i) Form::place(pg, i % 5 + 1, 4 + (i / 5) * 2, sums[i].first, sums[i].second);
+    return panel;
 }

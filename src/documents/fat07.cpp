@@ -93,34 +93,20 @@ void Fat07::build()
     for (QPushButton* b : {Command5, Command8, Command7, Command3, Command6, Command10, Command9, Command1})
         b->setEnabled(false);
 
-    // Totals panel: the stored VAT rows 1 to 4 and the sums.
-    auto* panel = Form::frame(this, QString());
-    auto* pg = new QGridLayout(panel);
-    pg->addWidget(Form::label(panel, u"Label30"_s, u"Iva"_s), 0, 0);
-    pg->addWidget(Form::label(panel, u"Label32"_s, u"  Imponibile"_s), 0, 1);
-    pg->addWidget(Form::label(panel, u"Label33"_s, u"  Imposta"_s), 0, 2);
-    for (int i = 0; i < 4; ++i) {
-        const QString n = QString::number(i + 1);
-        ivaw[i] = Form::totalBox(panel, u"iva"_s + n + u"w"_s);
-        impow[i] = Form::totalBox(panel, u"impo"_s + n + u"w"_s);
-        impsw[i] = Form::totalBox(panel, u"imps"_s + n + u"w"_s);
-        pg->addWidget(ivaw[i], i + 1, 0);
-        pg->addWidget(impow[i], i + 1, 1);
-        pg->addWidget(impsw[i], i + 1, 2);
-    }
-    timplw = Form::totalBox(panel, u"timplw"_s);
-    tsconw = Form::totalBox(panel, u"tsconw"_s);
-    timpw = Form::totalBox(panel, u"timpw"_s);
-    tivaw = Form::totalBox(panel, u"tivaw"_s);
-    totalew = Form::totalBox(panel, u"totalew"_s);
-    totscw = Form::totalBox(panel, u"totscw"_s);
-    quantiw = Form::totalBox(panel, u"quantiw"_s);
-    bolliw = Form::lineBox(panel, u"bolliw"_s, 15);
-    const std::pair<QString, QLineEdit*> sums[] = {{u"Imponibile "_s, timplw},   {u"Sconti"_s, tsconw},
-                                                   {u"Imponibile netto"_s, timpw}, {u"Totale imposta"_s, tivaw},
-                                                   {u"Totale"_s, totalew},       {u"Omaggi"_s, totscw},
-                                                   {u" Quantità"_s, quantiw},    {u"Bolli"_s, bolliw}};
-    for (int i = 0; i < 8; ++i) Form::place(pg, i % 4 + 1, 3 + (i / 4) * 2, sums[i].first, sums[i].second);
+    // Totals panel; no decimal comma in the stamp duty.
+    PannelloTotali p;
+    QWidget* panel = pannelloTotali(this, p, false);
+    ivaw = p.ivaw;
+    impow = p.impow;
+    impsw = p.impsw;
+    timplw = p.timplw;
+    tsconw = p.tsconw;
+    timpw = p.timpw;
+    tivaw = p.tivaw;
+    totalew = p.totalew;
+    totscw = p.totscw;
+    quantiw = p.quantiw;
+    bolliw = p.bolliw;
 
     // Header layout.
     auto* top = new QGridLayout;

@@ -32,7 +32,7 @@ public:
     // Line row.
     QLineEdit *codarw, *eanw, *descrw, *quanw, *prezzow, *scow, *Ivaw, *umw, *statow;
     // Totals panel.
-    std::array<QLineEdit*, 4> ivaw{}, impow{}, impsw{};
+    std::array<QLineEdit*, 5> ivaw{}, impow{}, impsw{};
     QLineEdit *timplw, *tsconw, *timpw, *tivaw, *totalew, *totscw, *quantiw, *bolliw;
     QPushButton *Command2, *Command12, *Command11, *Command4, *Command5, *Command8, *Command7, *Command3, *Command6,
         *Command10, *Command9, *Command1;
