@@ -293,6 +293,11 @@ private slots:
         line(2026, 5, u"B2"_s, 2, 3);
         Fat07* e = editor(5);
         QCOMPARE(e->lines()->lines()->rowCount(), 2);
+        // The first eleven columns are locked, the others not.
+        const QAbstractItemModel* grid = e->lines()->grid()->model();
+        QVERIFY(!(grid->flags(grid->index(0, 10)) & Qt::ItemIsEditable));
+        QVERIFY(grid->flags(grid->index(0, 11)) & Qt::ItemIsEditable);
+        QCOMPARE(grid->headerData(10, Qt::Horizontal).toString(), u"Totale"_s);
         QCOMPARE(e->impow[0]->text(), u"100,00"_s);
         QCOMPARE(e->ivaw[0]->text(), u"04"_s);
         QVERIFY(e->impow[1]->text().isEmpty());   // code 0: not shown
