@@ -170,6 +170,18 @@ private slots:
         QCOMPARE(back.cod_distributore, s->cod_distributore);
     }
 
+    void listNotThereYet()
+    {
+        Fat05* w = selection();
+        w->Command1->click();
+        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s);
+        QVERIFY(isOpen(u"fat05"_s));
+        // A refused date stops before.
+        w->data1w->setText(u"31/02/2024"_s);
+        w->Command1->click();
+        QCOMPARE(msgs_.lastPrompt(), u"La data inserita non è corretta !!!"_s);
+    }
+
     void distributorEnterFillsBoxes()
     {
         Fat05* w = selection();
