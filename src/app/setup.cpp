@@ -254,6 +254,16 @@ void seedCompanyDatabase(Database& db, int codUtente, const QString& name)
                   {QStringLiteral("posi"), QStringLiteral("B")},
                   {QStringLiteral("causale"), 0},
                   {QStringLiteral("porto"), 0}});
+    // Returns to distributors: a distributor's document, moving stock.
+    addIfMissing(db, QStringLiteral("tipodoc"), QStringLiteral("coddoc"),
+                 {{QStringLiteral("coddoc"), QStringLiteral("DDTRESFOR")},
+                  {QStringLiteral("dscdoc"), QStringLiteral("DDT Reso a Fornitori")},
+                  {QStringLiteral("maga"), QStringLiteral("SI")},
+                  {QStringLiteral("numeratore"), QStringLiteral("B2")},
+                  {QStringLiteral("causale"), 0},
+                  {QStringLiteral("porto"), 0}});
+    addIfMissing(db, QStringLiteral("numtipo"), QStringLiteral("tipo"),
+                 {{QStringLiteral("tipo"), QStringLiteral("B2")}, {QStringLiteral("descrizione"), QStringLiteral("Resi a fornitori")}});
     tx.commit();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/boxvalues.h"
 #include "core/dates.h"
+#include "documents/documentview.h"
 #include "documents/scelta.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
@@ -46,25 +47,7 @@ QString number(double v)
 
 LinesSpec linesSpec()
 {
-    LinesSpec spec;
-    static const QList<int> widths{400, 1200, 5000, 800, 900, 600, 500, 500, 1200, 600};
-    const QStringList& names = colonneRighe();
-    for (int i = 0; i < names.size(); ++i) {
-        LineColumn c;
-        c.column = names[i];
-        c.heading = names[i];
-        const QString& n = names[i];
-        c.kind = n == u"Prezzo" || n == u"Totale" || n == u"costof" || n == u"cosmp" ? LineColumn::Money
-                 : n == u"bdator"                                                   ? LineColumn::Date
-                 : n == u"Ns" || n == u"Quantita" || n == u"anno" || n == u"numero" || n == u"codute" || n == u"colli"
-                         || n == u"commesso" || n == u"numbo" || n == u"annobo" || n == u"bnsbo"
-                     ? LineColumn::Whole
-                     : LineColumn::Text;
-        if (c.kind == LineColumn::Money) c.pattern = u"#,###,##0.00##"_s;
-        c.widthTwips = i < widths.size() ? widths[i] : 900;
-        spec.columns.append(c);
-    }
-    return spec;
+    return vistaRighe(colonneRighe(), {400, 1200, 5000, 800, 900, 600, 500, 500, 1200, 600}, 900);
 }
 
 } // namespace
@@ -148,38 +131,21 @@ void Fat02::build()
     Command7 = Form::button(this, u"Command7"_s, u"Conferma"_s, u"Conferma inserimento"_s);
     Command3 = Form::button(this, u"Command3"_s, u"Cancella"_s, u"Cancella riga selezionata"_s);
 
-    auto* panel = Form::frame(this, QString());
-    auto* pg = new QGridLayout(panel);
-    pg->addWidget(Form::label(panel, u"Label30"_s, u"Iva"_s), 0, 0);
-    pg->addWidget(Form::label(panel, u"Label31"_s, u"Descrizione"_s), 0, 1);
-    pg->addWidget(Form::label(panel, u"Label32"_s, u"  Imponibile"_s), 0, 2);
-    pg->addWidget(Form::label(panel, u"Label33"_s, u"  Imposta"_s), 0, 3);
-    for (int i = 0; i < 5; ++i) {
-        const QString n = QString::number(i + 1);
-        ivaw[i] = Form::totalBox(panel, u"iva"_s + n + u"w"_s);
-        divaw[i] = Form::totalBox(panel, u"divaw"_s + n);
-        impow[i] = Form::totalBox(panel, u"impo"_s + n + u"w"_s);
-        impsw[i] = Form::totalBox(panel, u"imps"_s + n + u"w"_s);
-        pg->addWidget(ivaw[i], i + 1, 0);
-        pg->addWidget(divaw[i], i + 1, 1);
-        pg->addWidget(impow[i], i + 1, 2);
-        pg->addWidget(impsw[i], i + 1, 3);
-    }
-    timplw = Form::totalBox(panel, u"timplw"_s);
-    tsconw = Form::totalBox(panel, u"tsconw"_s);
-    timpw = Form::totalBox(panel, u"timpw"_s);
-    tivaw = Form::totalBox(panel, u"tivaw"_s);
-    totalew = Form::totalBox(panel, u"totalew"_s);
-    totscw = Form::totalBox(panel, u"totscw"_s);
-    quantiw = Form::totalBox(panel, u"quantiw"_s);
-    spesew = Form::totalBox(panel, u"spesew"_s);
-    bolliw = Form::numberBox(panel, u"bolliw"_s, 15);
-    const std::pair<QString, QLineEdit*> sums[] = {{u"Imponibile "_s, timplw}, {u"Sconti"_s, tsconw},
-                                                   {u"Imponibile netto"_s, timpw}, {u"Totale imposta"_s, tivaw},
-                                                   {u"Totale Fattura"_s, totalew}, {u"Omaggi"_s, totscw},
-                                                   {u" Quantità"_s, quantiw}, {u"Trasporto"_s, spesew},
-                                                   {u"Bolli"_s, bolliw}};
-    for (int i = 0; i < 9; ++i) Form::place(pg, i % 5 + 1, 4 + (i / 5) * 2, sums[i].first, sums[i].second);
+    PannelloTotali p;
+    QWidget* panel = pannelloTotali(this, p, true);
+    ivaw = p.ivaw;
+    divaw = p.divaw;
+    impow = p.impow;
+    impsw = p.impsw;
+    timplw = p.timplw;
+    tsconw = p.tsconw;
+    timpw = p.timpw;
+    tivaw = p.tivaw;
+    totalew = p.totalew;
+    totscw = p.totscw;
+    quantiw = p.quantiw;
+    spesew = p.spesew;
+    bolliw = p.bolliw;
 
     // Layout.
     auto* numbers = Form::frame(this, u"Numero e Data Fattura"_s);
@@ -588,9 +554,7 @@ void Fat02::caltot(bool scrivi)
 
 void Fat02::mostraTotali(const Totali& t)
 {
-    const QVariantMap boxes = caselle(t);
-    for (auto it = boxes.cbegin(); it != boxes.cend(); ++it)
-        if (auto* b = findChild<QLineEdit*>(it.key())) b->setText(it.value().toString());
+    mostraCaselle(this, caselle(t));
 }
 
 void Fat02::svuotaRiga()

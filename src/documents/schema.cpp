@@ -63,8 +63,8 @@ void headerReferences(Schema& s, const QString& table)
     s.reference(table, {u"cliente"_s, u"codsede"_s}, u"sedi"_s, {u"codcliente"_s, u"codsed"_s});
 }
 
-// A line of a delivery note or invoice: the header's key and a line number.
-Table documentLine(const QString& name)
+// A line of a delivery note, invoice or return: the header's key and a line number.
+Table documentLine(const QString& name, int eanWidth = 13)
 {
     Table t(name);
     t.int16(u"codute"_s)
@@ -75,7 +75,7 @@ Table documentLine(const QString& name)
         .date(u"bdator"_s)
         .text(u"tipmov"_s, 2)
         .text(u"articoli"_s, 15)
-        .text(u"eanrig"_s, 13)
+        .text(u"eanrig"_s, eanWidth)
         .text(u"descrizione"_s, 100)
         .int32(u"quantita"_s)
         .int32(u"colli"_s)
@@ -109,6 +109,22 @@ void addLine(Schema& s, Table t)
     s.reference(name, u"articoli"_s, u"articoli"_s, u"codart"_s);
     s.reference(name, u"iva"_s, u"aliquote"_s, u"codali"_s);
     s.reference(name, u"commesso"_s, u"commessi"_s, u"codcommesso"_s);
+}
+
+// VAT summary: seven slots of sold lines, three of free copies; their code
+// columns are added to `codes`.
+void vatSummary(Table& t, QStringList& codes)
+{
+    const auto summary = [&](const QString& taxable, const QString& vat, const QString& code, int count, int digits) {
+        for (int n = 1; n <= count; ++n) t.currency(slot(taxable, n, digits));
+        for (int n = 1; n <= count; ++n) t.currency(slot(vat, n, digits));
+        for (int n = 1; n <= count; ++n) {
+            t.text(slot(code, n, digits), 2);
+            codes.append(slot(code, n, digits));
+        }
+    };
+    summary(u"imp"_s, u"ims"_s, u"iva"_s, 7, 2);
+    summary(u"impom"_s, u"imsm"_s, u"ivam"_s, 3, 1);
 }
 
 void declareDeliveryNotes(Schema& s)
@@ -164,18 +180,8 @@ void declareInvoices(Schema& s)
         .currency(u"bolli"_s)
         .text(u"ivabol"_s, 2)
         .currency(u"imsbol"_s);
-    // VAT summary: seven slots of sold lines, three of free copies.
     QStringList vatCodes{u"ivaspe"_s, u"ivabol"_s};
-    const auto summary = [&](const QString& taxable, const QString& vat, const QString& code, int count, int digits) {
-        for (int n = 1; n <= count; ++n) t.currency(slot(taxable, n, digits));
-        for (int n = 1; n <= count; ++n) t.currency(slot(vat, n, digits));
-        for (int n = 1; n <= count; ++n) {
-            t.text(slot(code, n, digits), 2);
-            vatCodes.append(slot(code, n, digits));
-        }
-    };
-    summary(u"imp"_s, u"ims"_s, u"iva"_s, 7, 2);
-    summary(u"impom"_s, u"imsm"_s, u"ivam"_s, 3, 1);
+    vatSummary(t, vatCodes);
     t.text(u"fl1ts"_s, 1)
         .text(u"trxsta"_s, 2)
         .text(u"trxbloc"_s, 1)
@@ -196,6 +202,50 @@ void declareInvoices(Schema& s)
         .text(u"codtipdocbo"_s, 2)
         .int32(u"bnsbo"_s)
         .index(u"bolla"_s, {u"codute"_s, u"annobo"_s, u"numbo"_s, u"codtipdocbo"_s});
+    addLine(s, std::move(lines));
+}
+
+// Returns to distributors: the header's party is a distributor and its
+// site one of the distributor's.
+void declareReturns(Schema& s)
+{
+    Table t(u"reste"_s);
+    headerStart(t)
+        .text(u"regis"_s, 1)
+        .text(u"fl1ts"_s, 1)
+        .text(u"trxbloc"_s, 1)
+        .text(u"scontrino"_s, 20);
+    QStringList vatCodes{u"ivaspe"_s, u"ivabol"_s};
+    vatSummary(t, vatCodes);
+    t.currency(u"totimp"_s)
+        .currency(u"totiva"_s)
+        .currency(u"totale"_s)
+        .currency(u"bolli"_s)
+        .text(u"ivabol"_s, 2)
+        .currency(u"imsbol"_s)
+        .currency(u"sconto"_s)
+        .int16(u"annofa"_s)
+        .int32(u"numfa"_s)
+        .date(u"datafa"_s);
+    transport(t)
+        .text(u"oraus"_s, 8)
+        .currency(u"spese"_s)
+        .text(u"ivaspe"_s, 2)
+        .currency(u"imspes"_s)
+        .memo(u"note"_s);
+    headerKeys(t);
+    s.add(std::move(t));
+    s.reference(u"reste"_s, u"cliente"_s, u"distributori"_s, u"coddistrib"_s);
+    s.reference(u"reste"_s, u"codtra"_s, u"trasportatori"_s, u"codtra"_s);
+    s.reference(u"reste"_s, u"codpagamento"_s, u"tabsca"_s, u"tcod"_s);
+    s.reference(u"reste"_s, u"agente"_s, u"agenti"_s, u"codage"_s);
+    s.reference(u"reste"_s, u"tipodoc"_s, u"tipodoc"_s, u"coddoc"_s);
+    s.reference(u"reste"_s, {u"cliente"_s, u"codsede"_s}, u"sedid"_s, {u"coddis"_s, u"codsed"_s});
+    for (const QString& code : vatCodes) s.reference(u"reste"_s, code, u"aliquote"_s, u"codali"_s);
+
+    // The title code stands in the bar-code column of lines made from the titles.
+    Table lines = documentLine(u"resmo"_s, 15);
+    lines.int32(u"numbo"_s).int16(u"annobo"_s).text(u"codtipdocbo"_s, 2);
     addLine(s, std::move(lines));
 }
 
@@ -307,6 +357,7 @@ void declareDocumentTables(Schema& s)
 {
     declareDeliveryNotes(s);
     declareInvoices(s);
+    declareReturns(s);
     declareDueDates(s);
     declareColumnSheets(s);
     declareDeferredCheck(s);

@@ -13,6 +13,8 @@
 #include "documents/fat01.h"
 #include "documents/fat02.h"
 #include "documents/fat03.h"
+#include "documents/fat05.h"
+#include "documents/fat07.h"
 #include "ui/registry.h"
 
 void registerDocumentsWindows(WindowRegistry& registry)
@@ -33,4 +35,6 @@ void registerDocumentsWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("bol03"), [](Session& s, WindowRegistry& r) { return new Bol03(s, r); });
     registry.add(QStringLiteral("bol02"), [](Session& s, WindowRegistry& r) { return new Bol02(s, r); });
     registry.add(QStringLiteral("bol02a"), [](Session& s, WindowRegistry& r) { return new Bol02a(s, r); });
+    registry.add(QStringLiteral("fat05"), [](Session& s, WindowRegistry& r) { return new Fat05(s, r); });
+    registry.add(QStringLiteral("fat07"), [](Session& s, WindowRegistry& r) { return new Fat07(s, r); });
 }

@@ -1,0 +1,67 @@
+#pragma once
+// The return editor "Gestione Documenti" (fat07): the header of one return
+// to a distributor (number, date, distributor, site, price list, carrier,
+// payment terms, stamp duty), its lines in a grid of the lines kit, its
+// totals panel. The return is the one the opener names
+// (OpenRequest::documento, doc_nuovo when the number is a proposal); the
+// editor works on the return's year whatever the session's working year.
+// The header is saved by Enter in the date box and by the distributor and
+// site boxes' Enter, through Resi::creot. The line row, the grid's events,
+// the totals, the deletes, the block and the print are not wired yet: their
+// buttons stay disabled.
+
+#include "documents/resi.h"
+#include "ui/formwindow.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <array>
+
+class DocumentLines;
+
+class Fat07 : public FormWindow {
+    Q_OBJECT
+public:
+    Fat07(Session& session, WindowRegistry& registry);
+
+    void prepare(const OpenRequest& request) override;
+
+    // Header.
+    QLineEdit *numerw, *tipnumw, *dataw, *tipdocw, *codforw, *desforw, *codsedw, *desedew, *indisew, *codlisw,
+        *deslisw, *codtraw, *destraw, *codpagw, *despagw;
+    // Line row.
+    QLineEdit *codarw, *eanw, *descrw, *quanw, *prezzow, *scow, *Ivaw, *umw, *statow;
+    // Totals panel.
+    std::array<QLineEdit*, 5> ivaw{}, impow{}, impsw{};
+    QLineEdit *timplw, *tsconw, *timpw, *tivaw, *totalew, *totscw, *quantiw, *bolliw;
+    QPushButton *Command2, *Command12, *Command11, *Command4, *Command5, *Command8, *Command7, *Command3, *Command6,
+        *Command10, *Command9, *Command1;
+
+    DocumentLines* lines() const { return doc_; }
+    const Resi::RifReso& documento() const { return t_.rif; }
+    const QString& cod_tipo_reso() const { return t_.cod_tipo_reso; }
+    const Resi::TipoReso& tipo() const { return tipo_; }
+    bool nuovo() const { return t_.nuovo; }
+    // The last choice of a distributor was taken ("A"), not refused as suspended ("S").
+    QString esito_scelta_anag() const { return esito_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void carica(const RifDocumento& d);
+    void anagr();
+    bool creot();
+    void confermaData();
+    void confermaDistributore();
+    void confermaSede();
+    void vai(qint32 numero, bool proposto);
+    void nuovoNumero();
+
+    DocumentLines* doc_ = nullptr;
+    Resi::Testata t_;
+    Resi::TipoReso tipo_;
+    qint32 proposta_ = 0;   // the number proposed, 0: none
+    QString esito_;
+};

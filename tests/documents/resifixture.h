@@ -1,0 +1,45 @@
+#pragma once
+// A company database for the returns: the return type "DDTRESFOR" (series
+// B2, the company's counter of 2026 at 7, of 2025 at 40) and a second type
+// "RESOFAT" of series F1 without a counter in 2026; two distributors (one
+// suspended) with a site; a carrier.
+
+#include "app/schema.h"
+#include "app/setup.h"
+#include "db/query.h"
+#include "documents/resi.h"
+#include "testinstallation.h"
+
+inline const QDate kOggiReso(2026, 6, 15);
+
+inline void fillReturnData(Database& db)
+{
+    seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
+    const QStringList sql{
+        QStringLiteral("INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, archi) VALUES "
+                       "('RESOFAT', 'Reso con fattura', 'SI', 'F1', 'F')"),
+        QStringLiteral("DELETE FROM numeri WHERE tipo IN ('B2', 'F1')"),
+        QStringLiteral("INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES "
+                       "(1, 'B2', 2026, 7), (1, 'B2', 2025, 40), (2, 'B2', 2026, 90)"),
+        QStringLiteral("INSERT INTO distributori (coddistrib, dscdistrib, stato, codpagamento, indirizzo, cap, citta) "
+                       "VALUES (1, 'MESSAGGERIE LIBRARIE', 'A', 0, 'VIA VERDI 1', '20100', 'MILANO'), "
+                       "(2, 'FASTBOOK', 'S', 0, 'VIA ROSSI 2', '10100', 'TORINO')"),
+        QStringLiteral("INSERT INTO sedid (coddis, codsed, desede, indirizzo) VALUES "
+                       "(1, 3, 'MAGAZZINO NORD', 'VIA NORD 3')"),
+        QStringLiteral("INSERT INTO trasportatori (codtra, dsctraspo) VALUES (5, 'CORRIERE ESPRESSO')"),
+    };
+    for (const QString& s : sql) run(db, s);
+}
+
+// A new return of the company's "DDTRESFOR" in 2026 to distributor 1.
+inline Resi::Testata resoNuovo(qint32 numero, bool proposto)
+{
+    Resi::Testata t;
+    t.rif = Resi::RifReso{1, 2026, numero, QStringLiteral("B2")};
+    t.proposto = proposto;
+    t.cod_tipo_reso = Resi::kTipoIniziale;
+    t.dataor = kOggiReso;
+    t.cliente = 1;
+    t.dsccliente = QStringLiteral("MESSAGGERIE LIBRARIE");
+    return t;
+}

@@ -1,0 +1,554 @@
+// The return selection fat05 and the return editor fat07 offscreen, on both
+// engines: the type and its last number, the bounds handed to the list, a
+// new return proposed on the year typed; the editor opening a new or a
+// stored return (suspended distributor, unknown carrier, stored totals, the
+// lines of "F1" of 2005), the distributor and site checks on Enter, the
+// header saves with their numbers, the block, moving between returns.
+
+#include "documents/fat05.h"
+#include "documents/fat07.h"
+#include "documents/windows.h"
+#include "parties/windows.h"
+#include "resifixture.h"
+#include "tables/windows.h"
+#include "ui/documentlines.h"
+#include "ui/linesmodel.h"
+#include "windowfixture.h"
+
+#include <QComboBox>
+#include <QTableView>
+#include "ui/formkit.h"
+#include "ui/picklist.h"
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace Resi;
+
+class TestResiWindows : public QObject, private WindowFixture {
+    Q_OBJECT
+public:
+    TestResiWindows() : WindowFixture(kOggiReso) {}
+
+private:
+    Fat05* selection() { return qobject_cast<Fat05*>(registry_->open(u"fat05"_s)); }
+    Fat07* editor(qint32 numero, bool proposto = false, const QString& serie = u"B2"_s, qint16 anno = 2026,
+                  const QString& tipo = u"DDTRESFOR"_s)
+    {
+        OpenRequest r;
+        r.documento = RifDocumento{tipo, serie, anno, numero, proposto};
+        return qobject_cast<Fat07*>(registry_->open(u"fat07"_s, r));
+    }
+    Fat07* openedEditor()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return qobject_cast<Fat07*>(registry_->find(u"fat07"_s));
+    }
+    void storeReturn(qint32 numero, const QVariantMap& more = {})
+    {
+        QVariantMap v{{u"codutente"_s, 1}, {u"anno"_s, 2026},       {u"numero"_s, numero},
+                      {u"codtipdoc"_s, u"B2"_s}, {u"cliente"_s, 1}, {u"fl1ts"_s, u"F"_s},
+                      {u"tipodoc"_s, u"DDTRESFOR"_s}, {u"dataor"_s, QDate(2026, 5, 4)}};
+        for (auto it = more.cbegin(); it != more.cend(); ++it) v.insert(it.key(), it.value());
+        insertRow(inst_->db(), u"reste"_s, v);
+    }
+    void line(qint16 anno, qint32 numero, const QString& serie, qint32 bns, qint32 quantita)
+    {
+        insertRow(inst_->db(), u"resmo"_s,
+                  {{u"codute"_s, 1}, {u"bannoc"_s, anno}, {u"bnumer"_s, numero}, {u"codtipdoc"_s, serie},
+                   {u"bns"_s, bns}, {u"articoli"_s, u"TITOLO"_s}, {u"quantita"_s, quantita}, {u"tipmov"_s, u"AR"_s}});
+    }
+    qint32 ultnum(qint16 anno = 2026)
+    {
+        return value(u"SELECT ultnum FROM numeri WHERE codutente = 1 AND tipo = 'B2' AND anno = %1"_s.arg(anno)).toInt();
+    }
+    qint32 headers() { return value(u"SELECT COUNT(*) FROM reste"_s).toInt(); }
+    void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+    void pickFirst(PickListWindow* pick)
+    {
+        QVERIFY(pick);
+        pick->grid()->selectRow(0);
+        QTest::keyClick(pick->grid(), Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private slots:
+    void init()
+    {
+        if (!start(companySchema(), [](WindowRegistry& r) {
+                registerTablesWindows(r);
+                registerPartiesWindows(r);
+                registerDocumentsWindows(r);
+            }))
+            QSKIP(qPrintable(skipReason()));
+        fillReturnData(inst_->db());
+        session_->cod_utente = 1;
+        session_->anno_contabile = 2026;
+    }
+    void cleanup() { stop(); }
+
+    // --- fat05 ---
+
+    void selectionOpens()
+    {
+        Fat05* w = selection();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), u"Gestione Resi a Fornitori"_s);
+        QCOMPARE(w->DBCombo1->currentData().toString(), u"DDTRESFOR"_s);
+        QCOMPARE(w->ultimow->text(), u"7"_s);
+        QCOMPARE(w->Annow->text(), u"2026"_s);
+        QCOMPARE(w->codforw->text(), u"0"_s);
+        QCOMPARE(w->serie_num_reso(), u"B2"_s);
+        // A type whose series has no counter this year leaves the number shown.
+        w->DBCombo1->setCurrentIndex(w->DBCombo1->findData(u"RESOFAT"_s));
+        emit w->DBCombo1->activated(w->DBCombo1->currentIndex());
+        QCOMPARE(w->serie_num_reso(), u"F1"_s);
+        QCOMPARE(w->ultimow->text(), u"7"_s);
+    }
+
+    void noCounterProposesOne()
+    {
+        run(inst_->db(), u"DELETE FROM numeri WHERE tipo = 'B2' AND anno = 2026"_s);
+        Fat05* w = selection();
+        QVERIFY(w->ultimow->text().isEmpty());
+        w->Command2->click();
+        Fat07* e = openedEditor();
+        QVERIFY(e);
+        QCOMPARE(e->numerw->text(), u"1"_s);
+        QVERIFY(!isOpen(u"fat05"_s));
+        // Saving it is refused: no counter names the series and the year.
+        e->codforw->setText(u"1"_s);
+        enter(e->codforw);
+        QVERIFY(msgs_.lastPrompt().contains(u"B2"_s));
+        QVERIFY(msgs_.lastPrompt().contains(u"2026"_s));
+        QCOMPARE(headers(), 0);
+    }
+
+    void bounds_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QDate>("dal");
+        QTest::addColumn<QDate>("al");
+        QTest::addColumn<qint32>("distributor");
+        QTest::newRow("no such day") << u"31/02/2024"_s << QString() << u"0"_s << u"La data inserita non è corretta !!!"_s
+                                     << QDate() << QDate() << 0;
+        QTest::newRow("bad upper date") << u"01/02/2024"_s << u"32/01/2024"_s << u"0"_s
+                                        << u"La data inserita non è corretta !!!"_s << QDate() << QDate() << 0;
+        QTest::newRow("no dates") << QString() << QString() << u"0"_s << QString() << QDate() << QDate() << 0;
+        QTest::newRow("upper only") << QString() << u"30/06/2026"_s << u"0"_s << QString() << QDate()
+                                    << QDate(2026, 6, 30) << 0;
+        QTest::newRow("both, code typed without Enter") << u"01/01/2026"_s << u"30/06/2026"_s << u"1"_s << QString()
+                                                        << QDate(2026, 1, 1) << QDate(2026, 6, 30) << 1;
+    }
+    void bounds()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        Fat05* w = selection();
+        w->data1w->setText(from);
+        w->data2w->setText(to);
+        w->codforw->setText(code);
+        w->numer1w->setText(u"3"_s);
+        const std::optional<SelezioneResi> s = w->selezione();
+        QCOMPARE(msgs_.lastPrompt(), message);
+        QCOMPARE(s.has_value(), message.isEmpty());
+        if (!s) return;
+        QTEST(s->data_dal, "dal");
+        QTEST(s->data_al, "al");
+        QTEST(s->cod_distributore, "distributor");
+        QCOMPARE(s->numero_dal, 3);
+        QCOMPARE(s->numero_al, 0);
+        QCOMPARE(s->anno, qint16(2026));
+        QCOMPARE(s->cod_tipo_reso, u"DDTRESFOR"_s);
+        // The list takes them as they went.
+        const SelezioneResi back = SelezioneResi::from(s->values());
+        QCOMPARE(back.data_al, s->data_al);
+        QCOMPARE(back.cod_distributore, s->cod_distributore);
+    }
+
+    void listNotThereYet()
+    {
+        Fat05* w = selection();
+        w->Command1->click();
+        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s);
+        QVERIFY(isOpen(u"fat05"_s));
+        // A refused date stops before.
+        w->data1w->setText(u"31/02/2024"_s);
+        w->Command1->click();
+        QCOMPARE(msgs_.lastPrompt(), u"La data inserita non è corretta !!!"_s);
+    }
+
+    void distributorEnterFillsBoxes()
+    {
+        Fat05* w = selection();
+        w->codforw->setText(u"1"_s);
+        enter(w->codforw);
+        QCOMPARE(w->desforw->text(), u"MESSAGGERIE LIBRARIE"_s);
+        QCOMPARE(w->localiw->text(), u"MILANO"_s);
+        // Unknown: nothing changes and nothing is said.
+        w->codforw->setText(u"9"_s);
+        enter(w->codforw);
+        QCOMPARE(w->desforw->text(), u"MESSAGGERIE LIBRARIE"_s);
+        QVERIFY(msgs_.shown.isEmpty());
+    }
+
+    void newWithYearZero()
+    {
+        Fat05* w = selection();
+        w->Annow->setText(u"0"_s);
+        w->Command2->click();
+        QCOMPARE(msgs_.lastPrompt(), kAnnoNuovoZero);
+        QVERIFY(isOpen(u"fat05"_s));
+        QVERIFY(!isOpen(u"fat07"_s));
+    }
+
+    void newReturnOfTheYearTyped()
+    {
+        Fat05* w = selection();
+        w->Annow->setText(u"2025"_s);
+        w->Command2->click();
+        Fat07* e = openedEditor();
+        QVERIFY(e);
+        QCOMPARE(e->documento().anno, qint16(2025));
+        QCOMPARE(e->numerw->text(), u"8"_s);   // the working year's last + 1, only a proposal
+        e->codforw->setText(u"1"_s);
+        enter(e->codforw);
+        QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
+        // The save took the next number of the return's own year.
+        QCOMPARE(e->numerw->text(), u"41"_s);
+        QCOMPARE(ultnum(2025), 41);
+        QCOMPARE(ultnum(2026), 7);
+        QCOMPARE(value(u"SELECT anno FROM reste WHERE numero = 41"_s).toInt(), 2025);
+        QCOMPARE(session_->anno_contabile, qint16(2026));
+    }
+
+    // --- fat07: opening ---
+
+    void newNumberWritesNothing()
+    {
+        Fat07* e = editor(20);
+        QVERIFY(e);
+        QCOMPARE(e->numerw->text(), u"20"_s);
+        QVERIFY(!e->numerw->isReadOnly());
+        QCOMPARE(e->dataw->text(), u"15/06/2026"_s);
+        QCOMPARE(e->tipnumw->text(), u"B2"_s);
+        QCOMPARE(e->tipdocw->text(), u"DDT Reso a Fornitori"_s);
+        for (QLineEdit* b : {e->codforw, e->desforw, e->codsedw, e->desedew, e->codtraw, e->destraw, e->bolliw})
+            QVERIFY2(b->text().isEmpty(), qPrintable(b->objectName()));
+        QCOMPARE(e->lines()->lines()->rowCount(), 0);
+        QCOMPARE(e->lines()->grid()->model()->columnCount(), 29);
+        QVERIFY(msgs_.shown.isEmpty());
+        QCOMPARE(headers(), 0);
+        QVERIFY(e->windowTitle().startsWith(u"Gestione Documenti  1  "_s));
+        for (QPushButton* b : {e->Command5, e->Command9, e->Command3, e->Command7}) QVERIFY(!b->isEnabled());
+    }
+
+    void dayAndMonthTyped()
+    {
+        Fat07* e = editor(20);
+        e->dataw->clear();
+        e->dataw->setFocus();
+        QTest::keyClicks(e->dataw, u"010"_s);
+        QCOMPARE(e->dataw->text(), u"010"_s);
+        QTest::keyClicks(e->dataw, u"3"_s);
+        QCOMPARE(e->dataw->text(), u"01/03/2026"_s);
+    }
+
+    void suspendedDistributorOnOpening()
+    {
+        storeReturn(5, {{u"cliente"_s, 2}, {u"codsede"_s, 3}, {u"dscsede"_s, u"X"_s}, {u"codtra"_s, 5}});
+        Fat07* e = editor(5);
+        QCOMPARE(msgs_.lastPrompt(), kSospeso);
+        QCOMPARE(e->esito_scelta_anag(), u"S"_s);
+        QVERIFY(e->desforw->text().isEmpty());
+        QVERIFY(e->desedew->text().isEmpty());
+        QVERIFY(e->destraw->text().isEmpty());
+        QCOMPARE(e->codtraw->text(), u"5"_s);
+        QVERIFY(e->numerw->isReadOnly());
+        QCOMPARE(e->dataw->text(), u"04/05/2026"_s);
+    }
+
+    void storedReturnShown()
+    {
+        storeReturn(5, {{u"codsede"_s, 3}, {u"codtra"_s, 5}, {u"bolli"_s, 20000}, {u"codlis"_s, u"01"_s}});
+        Fat07* e = editor(5);
+        QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
+        QCOMPARE(e->codforw->text(), u"1"_s);
+        QCOMPARE(e->desforw->text(), u"MESSAGGERIE LIBRARIE"_s);
+        QCOMPARE(e->desedew->text(), u"MAGAZZINO NORD"_s);
+        QCOMPARE(e->indisew->text(), u"VIA NORD 3"_s);
+        QCOMPARE(e->destraw->text(), u"CORRIERE ESPRESSO"_s);
+        QCOMPARE(e->codlisw->text(), u"01"_s);
+        QCOMPARE(e->bolliw->text(), u"2,00"_s);
+    }
+
+    void unknownCarrier()
+    {
+        storeReturn(5, {{u"codtra"_s, 6}});
+        Fat07* e = editor(5);
+        QCOMPARE(msgs_.lastPrompt(), kTrasportatore);
+        QCOMPARE(msgs_.shown.last().style & 0x70, int(Msg::Critical));
+        QCOMPARE(e->codtraw->text(), u"6"_s);
+        QVERIFY(e->destraw->text().isEmpty());
+    }
+
+    void storedTotals()
+    {
+        storeReturn(5, {{u"trxbloc"_s, u"S"_s}, {u"iva01"_s, u"04"_s}, {u"imp01"_s, 1000000}, {u"ims01"_s, 40000},
+                        {u"iva02"_s, u"0"_s}, {u"imp02"_s, 55000}, {u"totimp"_s, 1000000}, {u"totiva"_s, 40000},
+                        {u"totale"_s, 1040000}, {u"sconto"_s, 0}});
+        line(2026, 5, u"B2"_s, 1, 2);
+        line(2026, 5, u"B2"_s, 2, 3);
+        Fat07* e = editor(5);
+        QCOMPARE(e->lines()->lines()->rowCount(), 2);
+        // The first eleven columns are locked, the others not.
+        const QAbstractItemModel* grid = e->lines()->grid()->model();
+        QVERIFY(!(grid->flags(grid->index(0, 10)) & Qt::ItemIsEditable));
+        QVERIFY(grid->flags(grid->index(0, 11)) & Qt::ItemIsEditable);
+        QCOMPARE(grid->headerData(10, Qt::Horizontal).toString(), u"Totale"_s);
+        QCOMPARE(e->impow[0]->text(), u"100,00"_s);
+        QCOMPARE(e->ivaw[0]->text(), u"04"_s);
+        QVERIFY(e->impow[1]->text().isEmpty());   // code 0: not shown
+        QCOMPARE(e->totalew->text(), u"104,00"_s);
+        QCOMPARE(e->tivaw->text(), u"4,00"_s);
+        QCOMPARE(e->quantiw->text(), u"5,00"_s);
+        // Without the mark nothing stored is shown (the totals are worked out).
+        run(inst_->db(), u"UPDATE reste SET trxbloc = ' '"_s);
+        e->Command2->click();
+        e = editor(5);
+        QVERIFY(e->totalew->text().isEmpty());
+    }
+
+    void linesOfF1In2005()
+    {
+        insertRow(inst_->db(), u"reste"_s,
+                  {{u"codutente"_s, 1}, {u"anno"_s, 2005}, {u"numero"_s, 4}, {u"codtipdoc"_s, u"F1"_s},
+                   {u"cliente"_s, 1}, {u"tipodoc"_s, u"RESOFAT"_s}});
+        line(2005, 4, u"FA"_s, 1, 1);
+        line(2005, 4, u"FA"_s, 2, 1);
+        line(2005, 4, u"F1"_s, 3, 1);
+        Fat07* e = editor(4, false, u"F1"_s, 2005, u"DDTRESFOR"_s);
+        QVERIFY(!e->nuovo());
+        QCOMPARE(e->cod_tipo_reso(), u"RESOFAT"_s);   // the stored type rules
+        QCOMPARE(e->lines()->lines()->rowCount(), 2);
+        QCOMPARE(e->windowTitle().right(4), u"2005"_s);
+    }
+
+    // --- fat07: checks on Enter ---
+
+    void unknownDistributorTyped()
+    {
+        Fat07* e = editor(20, true);
+        e->codforw->setText(u"9"_s);
+        enter(e->codforw);
+        QCOMPARE(msgs_.lastPrompt(), kDistributoreInesistente);
+        QCOMPARE(e->focusWidget(), e->codforw);
+        QCOMPARE(headers(), 0);
+    }
+
+    void suspendedDistributorTyped()
+    {
+        Fat07* e = editor(20, true);
+        e->codforw->setText(u"2"_s);
+        enter(e->codforw);
+        QCOMPARE(msgs_.shown.size(), 2);
+        QCOMPARE(msgs_.shown[0].prompt, kSospeso);
+        QCOMPARE(msgs_.shown[1].prompt, kDistributoreInesistente);
+        QCOMPARE(headers(), 0);
+    }
+
+    void typingSavesNothing()
+    {
+        Fat07* e = editor(20, true);
+        e->codforw->setFocus();
+        QTest::keyClicks(e->codforw, u"1"_s);
+        QTest::keyClicks(e->codsedw, u"3"_s);
+        QCOMPARE(headers(), 0);
+    }
+
+    void siteOfAnArchiveType()
+    {
+        run(inst_->db(), u"INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (1, 'F1', 2026, 0)"_s);
+        Fat07* e = editor(1, true, u"F1"_s, 2026, u"RESOFAT"_s);
+        e->codforw->setText(u"1"_s);
+        enter(e->codforw);
+        QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
+        QCOMPARE(headers(), 1);
+        // The site is not looked up for this type: with no name it is refused.
+        e->codsedw->setText(u"4"_s);
+        enter(e->codsedw);
+        QCOMPARE(msgs_.lastPrompt(), kSedeInesistente);
+        QCOMPARE(e->focusWidget(), e->codsedw);
+        QCOMPARE(value(u"SELECT codsede FROM reste"_s).toInt(), 0);
+    }
+
+    void siteConfirmedSaves()
+    {
+        Fat07* e = editor(8, true);
+        e->codforw->setText(u"1"_s);
+        enter(e->codforw);
+        e->codsedw->setText(u"3"_s);
+        enter(e->codsedw);
+        QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
+        QCOMPARE(e->desedew->text(), u"MAGAZZINO NORD"_s);
+        QCOMPARE(value(u"SELECT codsede FROM reste WHERE numero = 8"_s).toInt(), 3);
+        QCOMPARE(value(u"SELECT dscsede FROM reste WHERE numero = 8"_s).toString(), u"MAGAZZINO NORD"_s);
+        QCOMPARE(e->focusWidget(), e->codarw);
+    }
+
+    // --- fat07: saves ---
+
+    void saves_data()
+    {
+        QTest::addColumn<QString>("typed");      // the number box before the save; empty: the proposal
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<qint32>("stored");
+        QTest::addColumn<qint32>("counter");
+        QTest::newRow("proposal") << QString() << QString() << 8 << 8;
+        QTest::newRow("typed above") << u"12"_s << QString() << 12 << 12;
+        QTest::newRow("typed below, free") << u"3"_s << QString() << 3 << 7;
+        QTest::newRow("typed, in use") << u"5"_s << kNumeroEsiste << 0 << 7;
+        QTest::newRow("zero") << u"0"_s << kNumeroZero << 0 << 7;
+    }
+    void saves()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(qint32, stored);
+        storeReturn(5);
+        Fat07* e = editor(8, true);
+        if (!typed.isEmpty()) e->numerw->setText(typed);
+        e->codforw->setText(u"1"_s);
+        enter(e->codforw);
+        QCOMPARE(msgs_.lastPrompt(), message);
+        QTEST(ultnum(), "counter");
+        if (stored == 0) {
+            QCOMPARE(headers(), 1);
+            QVERIFY(!e->numerw->isReadOnly());
+            QVERIFY(Form::isMarked(e->numerw));
+            return;
+        }
+        QCOMPARE(e->numerw->text(), QString::number(stored));
+        QVERIFY(e->numerw->isReadOnly());
+        QCOMPARE(value(u"SELECT causa FROM reste WHERE numero = %1"_s.arg(stored)).toString(), u"Reso"_s);
+        QCOMPARE(value(u"SELECT fl1ts FROM reste WHERE numero = %1"_s.arg(stored)).toString(), u"F"_s);
+        QCOMPARE(e->bolliw->text(), u"0"_s);
+        // A second save, from the date, rewrites the same header.
+        e->dataw->setText(u"20/06/2026"_s);
+        enter(e->dataw);
+        QCOMPARE(headers(), 2);
+        QCOMPARE(dateFromVariant(value(u"SELECT dataor FROM reste WHERE numero = %1"_s.arg(stored))), QDate(2026, 6, 20));
+        QCOMPARE(e->focusWidget(), e->codforw);
+    }
+
+    void noDistributorNoSave()
+    {
+        Fat07* e = editor(8, true);
+        enter(e->dataw);
+        QVERIFY(msgs_.shown.isEmpty());
+        QCOMPARE(headers(), 0);
+    }
+
+    void dateRefused_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << QString() << u"Inserire la data !!!"_s;
+        QTest::newRow("no such day") << u"31/02/2026"_s << u"La data inserita non è corretta !!!"_s;
+    }
+    void dateRefused()
+    {
+        QFETCH(QString, date);
+        Fat07* e = editor(8, true);
+        e->codforw->setText(u"1"_s);
+        e->dataw->setText(date);
+        enter(e->codforw);
+        QTEST(msgs_.lastPrompt(), "message");
+        QCOMPARE(headers(), 0);
+        QCOMPARE(ultnum(), 7);
+    }
+
+    void blockedReturnKeepsItsBlock()
+    {
+        storeReturn(5, {{u"fl1ts"_s, u"T"_s}});
+        Fat07* e = editor(5);
+        e->dataw->setText(u"20/06/2026"_s);
+        enter(e->dataw);
+        QCOMPARE(msgs_.lastPrompt(), kNonModificabile);
+        QCOMPARE(value(u"SELECT fl1ts FROM reste"_s).toString(), u"T"_s);
+        QCOMPARE(dateFromVariant(value(u"SELECT dataor FROM reste"_s)), QDate(2026, 5, 4));
+    }
+
+    // --- Pick-lists hand their choice back to the window that opened them ---
+
+    void selectionDistributorPicker()
+    {
+        Fat05* w = selection();
+        w->codforw->setText(u"1"_s);
+        QTest::keyClick(w->codforw, Qt::Key_F3);
+        auto* pick = qobject_cast<PickListWindow*>(registry_->find(u"for04"_s));
+        QVERIFY(pick);
+        pickFirst(pick);
+        QCOMPARE(w->desforw->text(), u"MESSAGGERIE LIBRARIE"_s);
+        QCOMPARE(w->indirw->text(), u"VIA VERDI 1"_s);
+        QCOMPARE(w->capw->text(), u"20100"_s);
+        QCOMPARE(w->localiw->text(), u"MILANO"_s);
+    }
+
+    void editorPickers()
+    {
+        Fat07* e = editor(8, true);
+        e->codforw->setText(u"1"_s);
+        QTest::keyClick(e->codforw, Qt::Key_F3);
+        pickFirst(qobject_cast<PickListWindow*>(registry_->find(u"for04"_s)));
+        QCOMPARE(e->codforw->text(), u"1"_s);
+        QCOMPARE(e->desforw->text(), u"MESSAGGERIE LIBRARIE"_s);
+        QCOMPARE(e->esito_scelta_anag(), u"A"_s);
+        QTest::keyClick(e->codsedw, Qt::Key_F3);
+        pickFirst(qobject_cast<PickListWindow*>(registry_->find(u"sed06"_s)));
+        QCOMPARE(e->codsedw->text(), u"3"_s);
+        QCOMPARE(e->desedew->text(), u"MAGAZZINO NORD"_s);
+        QCOMPARE(e->indisew->text(), u"VIA NORD 3"_s);
+        QTest::keyClick(e->codtraw, Qt::Key_F3);
+        pickFirst(qobject_cast<PickListWindow*>(registry_->find(u"tra04"_s)));
+        QCOMPARE(e->codtraw->text(), u"5"_s);
+        QCOMPARE(e->destraw->text(), u"CORRIERE ESPRESSO"_s);
+        // Picking saves nothing; the date's Enter saves it all.
+        QCOMPARE(headers(), 0);
+        enter(e->dataw);
+        QCOMPARE(value(u"SELECT codtra FROM reste WHERE numero = 8"_s).toInt(), 5);
+        QCOMPARE(value(u"SELECT codsede FROM reste WHERE numero = 8"_s).toInt(), 3);
+        // F4 in the carrier box opens nothing yet.
+        QTest::keyClick(e->codtraw, Qt::Key_F4);
+        QVERIFY(msgs_.shown.isEmpty());
+    }
+
+    void previousNextNew()
+    {
+        storeReturn(5);
+        Fat07* e = editor(5);
+        e->Command11->click();
+        QCOMPARE(e->numerw->text(), u"6"_s);
+        QVERIFY(e->nuovo());
+        e->Command12->click();
+        QCOMPARE(e->numerw->text(), u"5"_s);
+        QVERIFY(!e->nuovo());
+        e->Command4->click();
+        QCOMPARE(e->numerw->text(), u"8"_s);
+        // The new-number button's proposal is taken from the counter at the save.
+        run(inst_->db(), u"UPDATE numeri SET ultnum = 9 WHERE tipo = 'B2' AND anno = 2026"_s);
+        e->codforw->setText(u"1"_s);
+        enter(e->codforw);
+        QCOMPARE(e->numerw->text(), u"10"_s);
+        QCOMPARE(ultnum(), 10);
+        e->Command2->click();
+        QVERIFY(!isOpen(u"fat07"_s));
+    }
+};
+
+QTEST_MAIN(TestResiWindows)
+#include "tst_resiwindows.moc"
