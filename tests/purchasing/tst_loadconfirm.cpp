@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "loadfixture.h"
 #include "purchasing/loadconfirm.h"
+#include "purchasing/loadnotices.h"
 
 #include <stdexcept>
 
@@ -75,6 +76,7 @@ private slots:
     void noHeader();
     void boxNotANumber_data();
     void boxNotANumber();
+    void noticesOfTheCompany();
 
 private:
     Database& db() { return inst_->db(); }
@@ -479,6 +481,27 @@ void TestLoadConfirm::boxNotANumber()
     // An empty discount reads 0.
     *target = QString();
     QVERIFY(posta(r).registrato);
+}
+
+// Only this company's reservations that arrived with this load.
+void TestLoadConfirm::noticesOfTheCompany()
+{
+    run(db(), u"DELETE FROM prenotazioni"_s);
+    run(db(), u"INSERT INTO prenotazioni (codute, bannoc, bnumer, bns, dsccliente, descrizione, colli, quantita, "
+              "acconto, numor, annor, bflag1) VALUES "
+              "(1, 2026, 1, 1, 'ROSSI', 'I PROMESSI SPOSI', 2, 3, 50000, 8, 2026, 'A'), "
+              "(1, 2026, 2, 1, NULL, 'IL GATTOPARDO', 1, 1, NULL, 8, 2026, 'A'), "
+              "(1, 2026, 3, 1, 'VERDI', 'IL GATTOPARDO', 1, 1, 0, 8, 2026, 'O'), "
+              "(1, 2026, 4, 1, 'NERI', 'IL GATTOPARDO', 1, 1, 0, 8, 2025, 'A'), "
+              "(2, 2026, 1, 1, 'BIANCHI', 'IL GATTOPARDO', 1, 1, 0, 8, 2026, 'A')"_s);
+    const QList<AvvisoArrivo> a = avvisiCarico(db(), 1, 2026, 8);
+    QCOMPARE(a.size(), 2);
+    QCOMPARE(a[0].dsccliente.toString(), u"ROSSI"_s);
+    QCOMPARE(a[0].acconto.toDouble(), 5.0);
+    QCOMPARE(a[0].colli.toInt(), 2);
+    QVERIFY(a[1].dsccliente.isNull());
+    QVERIFY(a[1].acconto.isNull());
+    QCOMPARE(avvisiCarico(db(), 2, 2026, 8).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestLoadConfirm)
