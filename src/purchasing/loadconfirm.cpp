@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "tables/tipodoc.h"
 
 #include <cmath>
 
@@ -200,6 +201,63 @@ std::optional<Refusal> controllaDocumento(const BoxConferma& box, QDate today, Q
     if (box.numbow.trimmed().isEmpty()) return Refusal{u"numbow"_s, kNumeroDocumento, Msg::Critical, -1};
     if (box.datbolw.trimmed().isEmpty()) return Refusal{u"datbolw"_s, kDataDocumento, Msg::Critical, -1};
     return std::nullopt;
+}
+
+QList<Causale> causali(Database& db)
+{
+    Query q = run(db, u"SELECT codcau, dsccausale, gestio FROM causave ORDER BY codcau"_s);
+    QList<Causale> out;
+    while (q.next())
+        out.append({qint32(q.integer(u"codcau"_s)), q.text(u"dsccausale"_s).left(25), q.text(u"gestio"_s)});
+    return out;
+}
+
+AperturaConferma apriConferma(Database& db, qint16 codutente, qint16 anno, qint32 numero, QDate oggi)
+{
+    AperturaConferma a;
+    BoxConferma& b = a.box;
+    b.pesow = b.colliw = b.spesew = b.sco1w = b.sco2w = b.arrow = u"0"_s;
+    const QString giorno = oggi.toString(u"dd/MM/yyyy"_s);
+    Query h = run(db, u"SELECT * FROM testaof WHERE codutente = :codutente AND anno = :anno AND numero = :numero"_s,
+                  {{u"codutente"_s, codutente}, {u"anno"_s, anno}, {u"numero"_s, numero}});
+    const bool trovata = h.next();
+    if (trovata) {
+        a.tipodoc = h.text(u"tipodoc"_s).trimmed();
+        a.codfor = qint32(h.integer(u"codfor"_s));
+        a.dscfornitore = h.text(u"dscfornitore"_s);
+    }
+    if (const std::optional<TipoDoc> t = leggiTipoDoc(db, a.tipodoc)) {
+        a.serie = t->numeratore.trimmed();
+        a.magazzino = t->movimento().flag_magazzino;
+    }
+    // Today stands in for a load date only while the series has no counter for the year.
+    const bool contatore = scalar(db, u"SELECT 1 FROM numeri WHERE codutente = :c AND tipo = :t AND anno = :a"_s,
+                                  {{u"c"_s, codutente}, {u"t"_s, a.serie}, {u"a"_s, anno}})
+                               .isValid();
+    if (!contatore) b.datordw = giorno;
+    if (!trovata) return a;
+    a.testata = true;
+    const auto mostra = [&](const QString& field, QString& box, bool due) {
+        if (h.isNull(field)) return;
+        box = due ? formatNumber(h.value(field).toDouble(), u"#0.00") : h.value(field).toString();
+    };
+    if (!h.isNull(u"spese"_s)) b.spesew = h.currency(u"spese"_s).format(u"0.00");
+    mostra(u"colli"_s, b.colliw, false);
+    if (!h.isNull(u"peso"_s)) b.pesow = QString::number(h.number(u"peso"_s)).replace(u'.', u',');
+    mostra(u"note"_s, b.notew, false);
+    mostra(u"sconto1"_s, b.sco1w, true);
+    mostra(u"sconto2"_s, b.sco2w, true);
+    if (!h.isNull(u"arro"_s)) b.arrow = h.currency(u"arro"_s).format(u"#0.00");
+    if (h.date(u"dataor"_s).isValid()) b.datordw = h.date(u"dataor"_s).toString(u"dd/MM/yyyy"_s);
+    if (h.date(u"datafa"_s).isValid()) {
+        b.datbolw = h.date(u"datafa"_s).toString(u"dd/MM/yyyy"_s);
+        b.numbow = h.isNull(u"numfa"_s) ? QString() : QString::number(h.integer(u"numfa"_s));
+        b.annobow = QString::number(h.integer(u"annofa"_s));
+    } else {
+        b.datbolw = giorno;
+        b.annobow = QString::number(oggi.year());
+    }
+    return a;
 }
 
 Currency speseUnitarie(Currency spese, double quantita)

@@ -101,6 +101,27 @@ std::optional<Currency> speseDaPercentuale(const QString& scotw, Currency merce)
 // that is no date, no number, no date. The date typed is left in `data`.
 std::optional<Refusal> controllaDocumento(const BoxConferma& box, QDate today, QDate* data = nullptr);
 
+// ---- The window's opening ---------------------------------------------------------------
+
+struct Causale {
+    qint32 codcau = 0;
+    QString dsccausale, gestio;
+};
+// The transport reasons, by code.
+QList<Causale> causali(Database& db);
+
+// What the confirmation window shows when it opens on a load: the boxes,
+// from the header when there is one, and the load's type and distributor.
+struct AperturaConferma {
+    BoxConferma box;
+    bool testata = false;
+    QString tipodoc, serie;     // the header's type and its series ("BF": a delivery note)
+    bool magazzino = false;     // the type moves stock
+    qint32 codfor = 0;
+    QString dscfornitore;
+};
+AperturaConferma apriConferma(Database& db, qint16 codutente, qint16 anno, qint32 numero, QDate oggi);
+
 // ---- The posting ------------------------------------------------------------------------
 
 struct RichiestaConferma {
