@@ -337,8 +337,6 @@ EsitoConferma elabora(Database& db, const Clock& clock, const RichiestaConferma&
     AggiornaMagazzino stock(db, clock);
     TipoMovimento tipo;
     tipo.flag_magazzino = c.flag_magazzino;
-    Query segna(db, u"UPDATE ordinif SET bflag1 = 'E' WHERE codutente = :codutente AND bannoc = :anno "
-                    "AND bnumer = :numero AND bns = :bns"_s);
     // Hand-entered order lines carry no state: they count as open too.
     Query ordini(db, u"UPDATE ordini SET bflag1 = 'E' WHERE codutente = :codutente AND articoli IN (:padded, :trimmed) "
                      "AND (bflag1 IS NULL OR bflag1 <> 'E')"_s);
@@ -351,28 +349,26 @@ EsitoConferma elabora(Database& db, const Clock& clock, const RichiestaConferma&
         // change that follows leaves it where it is.
         stock.agg_carico(tipo, code.padded, q, l.costof);
         stock.agg_costo(tipo, code.padded, q, l.costob, l.costof, l.costof);
-        segna.bind(loadKey(c)).bind(u"bns"_s, l.bns).exec();
         if (!code.blank())
             ordini.bind({{u"codutente"_s, c.codutente}, {u"padded"_s, code.padded}, {u"trimmed"_s, code.trimmed}})
                 .exec();
         ++e.righePostate;
         if (r.dopoRiga) r.dopoRiga(i);
     }
+    run(db, u"UPDATE ordinif SET bflag1 = 'E' WHERE codutente = :codutente AND bannoc = :anno AND bnumer = :numero "
+            "AND (bflag1 IS NULL OR bflag1 <> 'E')"_s,
+        loadKey(c));
 
-    // `aggcos`: the charge per copy replaces the one each title took before.
+    // `aggcos`: the charge per copy replaces the one each title took before;
+    // a title without a cost, or whose cost would come to 0, is left alone.
     const Currency addebito = speseUnitarie(v.totali.spese, t.quantita);
-    Query leggi(db, u"SELECT codart, costo, addiziona FROM articoli WHERE codart IN (:padded, :trimmed)"_s);
-    Query scrivi(db, u"UPDATE articoli SET costo = :costo, addiziona = :addiziona WHERE codart = :codart"_s);
+    Query costo(db, u"UPDATE articoli SET costo = costo - COALESCE(addiziona, 0) + :a1, addiziona = :a2 "
+                    "WHERE codart IN (:padded, :trimmed) AND costo IS NOT NULL "
+                    "AND costo - COALESCE(addiziona, 0) + :a3 <> 0"_s);
     for (const RigaPosting& l : righe) {
         if (l.articoli.isEmpty() || l.articoli.front() == u' ') continue;
         const CodiceTitolo code(l.articoli);
-        leggi.bind({{u"padded"_s, code.padded}, {u"trimmed"_s, code.trimmed}}).exec();
-        if (!leggi.next() || leggi.isNull(u"costo"_s)) continue;
-        const Currency nuovo = leggi.currency(u"costo"_s) - leggi.currency(u"addiziona"_s) + addebito;
-        const QVariant codart = leggi.value(u"codart"_s);
-        leggi.raw().finish();
-        if (nuovo.isZero()) continue;
-        scrivi.bind(u"costo"_s, nuovo).bind(u"addiziona"_s, addebito).bind(u"codart"_s, codart).exec();
+        costo.bind(u"a1"_s, addebito).bind(u"a2"_s, addebito).bind(u"a3"_s, addebito).bind({{u"padded"_s, code.padded}, {u"trimmed"_s, code.trimmed}}).exec();
     }
     tx.commit();
     e.registrato = true;

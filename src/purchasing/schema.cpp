@@ -92,7 +92,9 @@ void declareSupplierOrders(Schema& s)
               .text(u"numbol"_s, 10)
               .int16(u"commesso"_s)
               .primaryKey({u"codutente"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s})
-              .index(u"articoli"_s, {u"articoli"_s, u"bflag1"_s}));
+              .index(u"articoli"_s, {u"articoli"_s, u"bflag1"_s})
+              // A load's posting closes a company's open lines of one title.
+              .index(u"utente_articoli"_s, {u"codutente"_s, u"articoli"_s}));
     s.reference(u"ordini"_s, u"articoli"_s, u"articoli"_s, u"codart"_s);
     s.reference(u"ordini"_s, u"iva"_s, u"aliquote"_s, u"codali"_s);
 }

@@ -6,6 +6,7 @@
 #include "loadfixture.h"
 #include "purchasing/ord04c.h"
 #include "purchasing/windows.h"
+#include "ui/entrymanners.h"
 #include "windowfixture.h"
 
 #include <QCheckBox>
@@ -62,6 +63,7 @@ private:
     }
 
 private slots:
+    void initTestCase() { EntryManners::install(*qApp); }
     void init()
     {
         if (!start(companySchema(), [](WindowRegistry& r) { registerPurchasingWindows(r); }))
@@ -103,6 +105,18 @@ private slots:
         QCOMPARE(w->iva[0]->text(), u"04"_s);
         QCOMPARE(w->totalew->text(), u"197,62"_s);
         QVERIFY(w->windowTitle().startsWith(u"Gestione Carichi distributori   1  "_s));
+    }
+
+    // The box with the cursor is light green here, not yellow.
+    void focusIsLightGreen()
+    {
+        header();
+        Ord04c* w = open();
+        w->activateWindow();
+        w->colliw->setFocus();
+        QTRY_VERIFY(w->colliw->hasFocus());
+        const QImage img = w->colliw->grab().toImage();
+        QCOMPARE(img.pixelColor(img.width() / 2, img.height() / 2), QColor(128, 255, 128));
     }
 
     // Without a stored load date today shows only while the series has no counter.
