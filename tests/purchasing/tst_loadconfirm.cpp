@@ -321,6 +321,14 @@ void TestLoadConfirm::transportChargePerCopy()
     QCOMPARE(money(uno.arg(u"costo"_s)), amount(u"7"_s));
     QVERIFY(money(uno.arg(u"addiziona"_s)).isZero());
     QCOMPARE(money(due.arg(u"costo"_s)), amount(u"11"_s));
+
+    // A cost that would come to 0 is left alone, its charge too; a title without a cost takes none.
+    run(db(), u"UPDATE articoli SET costo = 20000, addiziona = 20000 WHERE codart = '9788804668237'"_s);
+    run(db(), u"UPDATE articoli SET costo = NULL WHERE codart = '9788806219352'"_s);
+    QVERIFY(posta(richiesta(u"0"_s)).registrato);
+    QCOMPARE(money(uno.arg(u"costo"_s)), amount(u"2"_s));
+    QCOMPARE(money(uno.arg(u"addiziona"_s)), amount(u"2"_s));
+    QVERIFY(value(due.arg(u"costo"_s)).isNull());
 }
 
 void TestLoadConfirm::typeWithoutStock()
