@@ -10,9 +10,9 @@ namespace {
 // A header's VAT summary: the taxable amount, VAT and code of seven slots.
 void vatSummary(Table& head)
 {
-    for (int i = 1; i <= 7; ++i) head.currency(u"imp%1"_s.arg(i, 2, 10, u'0'));
-    for (int i = 1; i <= 7; ++i) head.currency(u"ims%1"_s.arg(i, 2, 10, u'0'));
-    for (int i = 1; i <= 7; ++i) head.text(u"iva%1"_s.arg(i, 2, 10, u'0'), 2);
+    for (int i = 1; i <= 7; ++i) head.currency(u"imp%1"_s.arg(i, 2, 10, QChar(u'0')));
+    for (int i = 1; i <= 7; ++i) head.currency(u"ims%1"_s.arg(i, 2, 10, QChar(u'0')));
+    for (int i = 1; i <= 7; ++i) head.text(u"iva%1"_s.arg(i, 2, 10, QChar(u'0')), 2);
 }
 
 void declareSupplierOrders(Schema& s)
@@ -92,7 +92,9 @@ void declareSupplierOrders(Schema& s)
               .text(u"numbol"_s, 10)
               .int16(u"commesso"_s)
               .primaryKey({u"codutente"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s})
-              .index(u"articoli"_s, {u"articoli"_s, u"bflag1"_s}));
+              .index(u"articoli"_s, {u"articoli"_s, u"bflag1"_s})
+              // A load's posting closes a company's open lines of one title.
+              .index(u"utente_articoli"_s, {u"codutente"_s, u"articoli"_s}));
     s.reference(u"ordini"_s, u"articoli"_s, u"articoli"_s, u"codart"_s);
     s.reference(u"ordini"_s, u"iva"_s, u"aliquote"_s, u"codali"_s);
 }

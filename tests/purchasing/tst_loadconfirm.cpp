@@ -1,0 +1,516 @@
+// The confirmation of a load: the totals and VAT breakdown over lines in
+// hand, the document checks, and the posting on both engines (header, stock,
+// costs, supplier-order lines, the charge per copy, refusals that write nothing).
+
+#include "core/clock.h"
+#include "core/messages.h"
+#include "loadfixture.h"
+#include "purchasing/loadconfirm.h"
+#include "purchasing/loadnotices.h"
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+using namespace Carichi;
+
+namespace {
+
+Currency amount(const QString& text) { return *Currency::parse(text); }
+
+AliquoteIva aliquote()
+{
+    AliquoteIva a;
+    for (const auto& [c, p] : {std::pair{u"04"_s, 4}, {u"10"_s, 10}, {u"22"_s, 22}, {u"74"_s, 74}, {u"01"_s, 1},
+                               {u"02"_s, 2}, {u"03"_s, 3}, {u"05"_s, 5}})
+        a.aggiungi({c, u"Aliquota "_s + c, p, QString()});
+    return a;
+}
+
+// "code:amount:quantity:kind;..."
+QList<RigaTotale> righe(const QString& text)
+{
+    QList<RigaTotale> out;
+    for (const QString& r : text.split(u';', Qt::SkipEmptyParts)) {
+        const QStringList f = r.split(u':');
+        out.append({amount(f[1]), f[2].toDouble(), f[0], f.value(3)});
+    }
+    return out;
+}
+
+// "code=taxable/vat;..." of the rows that show something.
+QString righeIva(const TotaliConferma& t)
+{
+    QStringList out;
+    for (const RigaIva& s : t.slot)
+        if (!s.vuota())
+            out << s.codice + u'=' + s.imponibile.format(u"0.00") + u'/' + s.imposta.format(u"0.00");
+    return out.join(u';');
+}
+
+} // namespace
+
+class TestLoadConfirm : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase() { inst_.reset(); }
+
+    void totals_data();
+    void totals();
+    void linesWithoutHeader();
+    void codeFolding_data();
+    void codeFolding();
+    void chargeFromPercentage();
+    void documentChecks_data();
+    void documentChecks();
+
+    void postsStockOnce();
+    void transportChargePerCopy();
+    void typeWithoutStock();
+    void blankCodeLine();
+    void openOrderLinesOfTheCompany();
+    void headerTakesAllSlots();
+    void failureMidwayLeavesAll();
+    void lockedOnTheStoredHeader();
+    void noHeader();
+    void boxNotANumber_data();
+    void boxNotANumber();
+    void noticesOfTheCompany();
+
+private:
+    Database& db() { return inst_->db(); }
+    QVariant value(const QString& sql) { return scalar(db(), sql); }
+    Currency money(const QString& sql) { return currencyFromVariant(value(sql)); }
+    void line(qint32 bns, const QString& code, double quanci, const QString& costob, const QString& costof,
+              const QString& iva = u"04"_s)
+    {
+        run(db(), u"INSERT INTO ordinif (codutente, bannoc, bnumer, bns, articoli, quanci, costob, costof, totrig, iva) "
+                  "VALUES (1, 2026, 8, :bns, :a, :q, :cb, :cf, :t, :iva)"_s,
+            {{u"bns"_s, bns}, {u"a"_s, code}, {u"q"_s, quanci}, {u"cb"_s, QVariant::fromValue(amount(costob))},
+             {u"cf"_s, QVariant::fromValue(amount(costof))},
+             {u"t"_s, QVariant::fromValue((amount(costof) * Currency::fromDouble(quanci)).rounded(2))},
+             {u"iva"_s, iva}});
+    }
+    RichiestaConferma richiesta(const QString& spese = u"0"_s)
+    {
+        RichiestaConferma r;
+        r.carico = caricoNuovo();
+        r.carico.numero = 8;
+        r.des_causale_trasp = u"ACQUISTO"_s;
+        r.iva_trasporto = u"22"_s;
+        r.box = {u"15/06/2026"_s, u"123"_s, u"2026"_s, u"14/06/2026"_s, u"2"_s, u"1,5"_s, u"nota"_s, spese,
+                 QString(), u"0"_s, u"0"_s, u"0"_s};
+        return r;
+    }
+    EsitoConferma posta(const RichiestaConferma& r)
+    {
+        try {
+            return elabora(db(), clock_, r);
+        } catch (const DbError& e) {
+            qWarning("%s", qPrintable(e.fullText()));
+            throw;
+        }
+    }
+
+    Schema schema_;
+    std::unique_ptr<TestInstallation> inst_;
+    FixedClock clock_{kOggiCarico};
+};
+
+void TestLoadConfirm::initTestCase()
+{
+    schema_ = companySchema();
+    inst_ = std::make_unique<TestInstallation>(schema_);
+    if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
+    fillLoadData(db());
+    run(db(), u"DELETE FROM aliquote"_s);
+    run(db(), u"INSERT INTO aliquote (codali, dscaliquo, perce) VALUES ('04', 'Aliquota 4', 4), "
+              "('22', 'Aliquota 22', 22), ('74', 'Esente', 0)"_s);
+}
+
+void TestLoadConfirm::init()
+{
+    if (!inst_ || !inst_->ok()) return;
+    for (const char* t : {"ordinif", "testaof", "ordini"}) run(db(), u"DELETE FROM "_s + QString::fromLatin1(t));
+    run(db(), u"UPDATE articoli SET qgia = 10, valgia = 800000, qacq = 10, costo = 140000, addiziona = NULL, "
+              "prezzo = 200000 WHERE codart = '9788804668237'"_s);
+    run(db(), u"UPDATE articoli SET qgia = 4, valgia = 280000, qacq = 4, costo = 70000, addiziona = NULL "
+              "WHERE codart = '9788806219352'"_s);
+    run(db(), u"INSERT INTO testaof (codutente, anno, numero, tipodoc, dataor, codfor, dscfornitore) VALUES "
+              "(1, 2026, 8, 'FATTACQIMM', '2026-06-10', 1, 'MESSAGGERIE LIBRARIE')"_s);
+}
+
+void TestLoadConfirm::totals_data()
+{
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QString>("ivaTrasporto");
+    QTest::addColumn<QString>("charge");
+    QTest::addColumn<double>("sco1");
+    QTest::addColumn<double>("sco2");
+    QTest::addColumn<QString>("arro");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("taxable");
+    QTest::addColumn<QString>("vat");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<double>("quantity");
+    QTest::addColumn<QString>("goods");
+
+    const QString esempio = u"4:120:3;22:50:1;04:15:1:OM;04:12:1:SM;74:30:2"_s;
+    QTest::newRow("worked example") << esempio << u"22"_s << u"10"_s << 10.0 << 5.0 << u"0,02"_s
+                                    << u"04=102,60/4,10;22=51,30/11,29;74=25,65/0,00"_s << u"179,55"_s << u"15,39"_s
+                                    << u"194,96"_s << u"45,45"_s << 8.0 << u"200,00"_s;
+    QTest::newRow("45 is 04") << u"45:100:1"_s << u"22"_s << u"0"_s << 0.0 << 0.0 << u"0"_s << u"04=100,00/4,00"_s
+                              << u"100,00"_s << u"4,00"_s << u"104,00"_s << u"0,00"_s << 1.0 << u"100,00"_s;
+    QTest::newRow("discounts in cascade") << u"22:100:1"_s << u"22"_s << u"0"_s << 10.0 << 10.0 << u"0"_s
+                                          << u"22=81,00/17,82"_s << u"81,00"_s << u"17,82"_s << u"98,82"_s
+                                          << u"19,00"_s << 1.0 << u"100,00"_s;
+    QTest::newRow("no transport code") << u"04:100:2"_s << u"  "_s << u"5"_s << 0.0 << 0.0 << u"0"_s
+                                       << u"04=100,00/4,00;  =5,00/0,00"_s << u"105,00"_s << u"4,00"_s
+                                       << u"109,00"_s << u"0,00"_s << 2.0 << u"100,00"_s;
+    QTest::newRow("charge joins its code") << u"04:100:1;22:50:1"_s << u"22"_s << u"10"_s << 0.0 << 0.0 << u"0"_s
+                                           << u"04=100,00/4,00;22=60,00/13,20"_s << u"160,00"_s << u"17,20"_s
+                                           << u"177,20"_s << u"0,00"_s << 2.0 << u"150,00"_s;
+    QTest::newRow("100 per cent") << u"04:100:1;22:50:1"_s << u"22"_s << u"0"_s << 100.0 << 0.0 << u"0,05"_s
+                                  << QString() << u"0,00"_s << u"0,00"_s << u"0,05"_s << u"150,00"_s << 2.0
+                                  << u"150,00"_s;
+    QTest::newRow("unknown code left out") << u"04:100:1;99:50:3;22:0:4"_s << u"22"_s << u"0"_s << 0.0 << 0.0
+                                           << u"0"_s << u"04=100,00/4,00"_s << u"100,00"_s << u"4,00"_s
+                                           << u"104,00"_s << u"0,00"_s << 8.0 << u"100,00"_s;
+    QTest::newRow("sixth code counts, no row") << u"01:10:1;02:10:1;03:10:1;04:10:1;05:10:1;10:10:1"_s << u"22"_s
+                                               << u"0"_s << 0.0 << 0.0 << u"0"_s
+                                               << u"01=10,00/0,10;02=10,00/0,20;03=10,00/0,30;04=10,00/0,40;"
+                                                  "05=10,00/0,50;10=10,00/1,00"_s
+                                               << u"60,00"_s << u"2,50"_s << u"62,50"_s << u"0,00"_s << 6.0
+                                               << u"60,00"_s;
+}
+
+void TestLoadConfirm::totals()
+{
+    QFETCH(QString, lines);
+    QFETCH(QString, ivaTrasporto);
+    QFETCH(QString, charge);
+    QFETCH(double, sco1);
+    QFETCH(double, sco2);
+    QFETCH(QString, arro);
+    ParametriTotali p{amount(charge), sco1, sco2, amount(arro), ivaTrasporto};
+    const TotaliConferma t = caltot(aliquote(), righe(lines), true, p);
+    QTEST(righeIva(t), "rows");
+    QTEST(t.imponibile.format(u"0.00"), "taxable");
+    QTEST(t.iva.format(u"0.00"), "vat");
+    QTEST(t.totale.format(u"0.00"), "total");
+    QTEST(t.sconto.format(u"0.00"), "discount");
+    QTEST(t.quantita, "quantity");
+    QTEST(t.merce.format(u"0.00"), "goods");
+}
+
+// Without a header the money totals stay 0, the quantity is still counted.
+void TestLoadConfirm::linesWithoutHeader()
+{
+    const TotaliConferma t = caltot(aliquote(), righe(u"04:100:3"_s), false, ParametriTotali{});
+    QVERIFY(t.righe);
+    QVERIFY(!t.testata);
+    QCOMPARE(t.quantita, 3.0);
+    QVERIFY(t.totale.isZero() && t.imponibile.isZero());
+    QVERIFY(righeIva(t).isEmpty());
+    const TotaliConferma vuoto = caltot(aliquote(), {}, true, ParametriTotali{});
+    QVERIFY(!vuoto.righe);
+}
+
+void TestLoadConfirm::codeFolding_data()
+{
+    QTest::addColumn<QString>("iva");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("rate");
+    QTest::newRow("4") << u"4"_s << u"04"_s << 4;
+    QTest::newRow("40") << u"40"_s << u"04"_s << 4;
+    QTest::newRow("49") << u"49"_s << u"04"_s << 4;
+    QTest::newRow("22") << u"22"_s << u"22"_s << 22;
+    QTest::newRow("74") << u"74"_s << u"74"_s << 74;
+    QTest::newRow("blank") << u""_s << u"  "_s << 0;
+    QTest::newRow("letters") << u"E1"_s << u"E1"_s << 0;
+}
+
+void TestLoadConfirm::codeFolding()
+{
+    QFETCH(QString, iva);
+    QTEST(codiceIvaCarico(iva), "code");
+    QTEST(aliquotaDaCodice(codiceIvaCarico(iva)), "rate");
+}
+
+void TestLoadConfirm::chargeFromPercentage()
+{
+    QCOMPARE(speseDaPercentuale(u"10"_s, amount(u"200"_s)), amount(u"20"_s));
+    QCOMPARE(speseDaPercentuale(u"2,5"_s, amount(u"33,33"_s)), amount(u"0,83"_s));
+    QVERIFY(!speseDaPercentuale(u"0"_s, amount(u"200"_s)));
+    QVERIFY(!speseDaPercentuale(QString(), amount(u"200"_s)));
+    QCOMPARE(speseUnitarie(amount(u"10"_s), 3), amount(u"3,333"_s));
+    QVERIFY(speseUnitarie(amount(u"10"_s), 0).isZero());
+}
+
+void TestLoadConfirm::documentChecks_data()
+{
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("bad date before number") << QString() << u"31/04/2024"_s << kDataBollaErrata << QDate();
+    QTest::newRow("no number, date kept") << QString() << u"15/05/2024"_s << kNumeroDocumento << QDate(2024, 5, 15);
+    QTest::newRow("no date") << u"12"_s << QString() << kDataDocumento << QDate();
+    QTest::newRow("accepted") << u"12"_s << u"15/05/2024"_s << QString() << QDate(2024, 5, 15);
+}
+
+void TestLoadConfirm::documentChecks()
+{
+    QFETCH(QString, numero);
+    QFETCH(QString, data);
+    BoxConferma b;
+    b.numbow = numero;
+    b.datbolw = data;
+    QDate d;
+    const std::optional<Refusal> r = controllaDocumento(b, kOggiCarico, &d);
+    QTEST(r ? r->message : QString(), "message");
+    QTEST(d, "date");
+}
+
+void TestLoadConfirm::postsStockOnce()
+{
+    line(1, kTitoloUno, 3, u"10"_s, u"8"_s);
+    const EsitoConferma e = posta(richiesta());
+    QVERIFY(e.registrato);
+    QCOMPARE(e.messaggio, kRegistrato);
+    QCOMPARE(e.stile, int(Msg::Information));
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt(), 13);
+    QCOMPARE(money(u"SELECT valgia FROM articoli WHERE codart = '9788804668237'"_s), amount(u"104"_s));
+    QCOMPARE(value(u"SELECT bflag1 FROM ordinif WHERE bns = 1"_s).toString(), u"E"_s);
+    QCOMPARE(value(u"SELECT fl1ts FROM testaof"_s).toString(), u"E"_s);
+    QCOMPARE(value(u"SELECT fl2ts FROM testaof"_s).toString(), u"F"_s);
+    QCOMPARE(value(u"SELECT numfa FROM testaof"_s).toInt(), 123);
+    QCOMPARE(dateFromVariant(value(u"SELECT datafa FROM testaof"_s)), QDate(2026, 6, 14));
+    QCOMPARE(value(u"SELECT causa FROM testaof"_s).toString().trimmed(), u"ACQUISTO"_s);
+
+    // Again: the posted line moves nothing more.
+    QVERIFY(posta(richiesta()).registrato);
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt(), 13);
+    QCOMPARE(money(u"SELECT valgia FROM articoli WHERE codart = '9788804668237'"_s), amount(u"104"_s));
+}
+
+// 10,00 over 5 copies is 2,000 a copy on the cost the posting just set; a
+// second posting replaces the charge, a charge of 0 takes it away.
+void TestLoadConfirm::transportChargePerCopy()
+{
+    line(1, kTitoloUno, 3, u"10"_s, u"8"_s);
+    line(2, kTitoloDue, 2, u"11"_s, u"11"_s);
+    QVERIFY(posta(richiesta(u"10"_s)).registrato);
+    const QString uno = u"SELECT %1 FROM articoli WHERE codart = '9788804668237'"_s;
+    const QString due = u"SELECT %1 FROM articoli WHERE codart = '9788806219352'"_s;
+    // sco1 30 on a cover cost of 10 is 7,000; the other title has none.
+    QCOMPARE(money(uno.arg(u"costo"_s)), amount(u"9"_s));
+    QCOMPARE(money(uno.arg(u"addiziona"_s)), amount(u"2"_s));
+    QCOMPARE(money(due.arg(u"costo"_s)), amount(u"13"_s));
+    const Currency valgia = money(uno.arg(u"valgia"_s));
+    QCOMPARE(valgia, amount(u"104"_s));
+
+    QVERIFY(posta(richiesta(u"10"_s)).registrato);
+    QCOMPARE(money(uno.arg(u"costo"_s)), amount(u"9"_s));
+    QCOMPARE(money(uno.arg(u"valgia"_s)), valgia);
+    QCOMPARE(value(uno.arg(u"qgia"_s)).toInt(), 13);
+
+    QVERIFY(posta(richiesta(u"0"_s)).registrato);
+    QCOMPARE(money(uno.arg(u"costo"_s)), amount(u"7"_s));
+    QVERIFY(money(uno.arg(u"addiziona"_s)).isZero());
+    QCOMPARE(money(due.arg(u"costo"_s)), amount(u"11"_s));
+
+    // A cost that would come to 0 is left alone, its charge too; a title without a cost takes none.
+    run(db(), u"UPDATE articoli SET costo = 20000, addiziona = 20000 WHERE codart = '9788804668237'"_s);
+    run(db(), u"UPDATE articoli SET costo = NULL WHERE codart = '9788806219352'"_s);
+    QVERIFY(posta(richiesta(u"0"_s)).registrato);
+    QCOMPARE(money(uno.arg(u"costo"_s)), amount(u"2"_s));
+    QCOMPARE(money(uno.arg(u"addiziona"_s)), amount(u"2"_s));
+    QVERIFY(value(due.arg(u"costo"_s)).isNull());
+}
+
+void TestLoadConfirm::typeWithoutStock()
+{
+    line(1, kTitoloUno, 3, u"10"_s, u"8"_s);
+    run(db(), u"INSERT INTO ordini (codutente, bannoc, bnumer, bns, articoli, quantita, bflag1) VALUES "
+              "(1, 2026, 1, 1, '9788804668237', 6, 'O')"_s);
+    RichiestaConferma r = richiesta();
+    r.carico.flag_magazzino = false;
+    QVERIFY(posta(r).registrato);
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt(), 10);
+    QCOMPARE(money(u"SELECT valgia FROM articoli WHERE codart = '9788804668237'"_s), amount(u"80"_s));
+    QCOMPARE(value(u"SELECT bflag1 FROM ordinif"_s).toString(), u"E"_s);
+    QCOMPARE(value(u"SELECT bflag1 FROM ordini"_s).toString(), u"E"_s);
+}
+
+void TestLoadConfirm::blankCodeLine()
+{
+    line(1, u" NOTA"_s, 1, u"10"_s, u"8"_s);
+    line(2, QString(), 1, u"0"_s, u"0"_s);
+    const QVariant qgia = value(u"SELECT SUM(qgia) FROM articoli"_s);
+    QVERIFY(posta(richiesta(u"4"_s)).registrato);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ordinif WHERE bflag1 = 'E'"_s).toInt(), 2);
+    QCOMPARE(value(u"SELECT SUM(qgia) FROM articoli"_s), qgia);
+}
+
+void TestLoadConfirm::openOrderLinesOfTheCompany()
+{
+    line(1, kTitoloUno, 3, u"10"_s, u"8"_s);
+    run(db(), u"INSERT INTO ordini (codutente, bannoc, bnumer, bns, articoli, quantita, bflag1) VALUES "
+              "(1, 2026, 1, 1, '9788804668237', 6, 'O'), (1, 2026, 1, 2, '9788804668237', 1, NULL), "
+              "(1, 2026, 1, 3, '9788804668237', 1, ' '), (1, 2025, 4, 1, '9788804668237', 1, 'B'), "
+              "(2, 2026, 1, 1, '9788804668237', 2, 'O'), (2, 2026, 1, 2, '9788804668237', 2, NULL), "
+              "(1, 2026, 1, 4, '9788806219352', 2, 'O')"_s);
+    QVERIFY(posta(richiesta()).registrato);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ordini WHERE codutente = 1 AND articoli = '9788804668237' "
+                   "AND bflag1 = 'E'"_s).toInt(), 4);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ordini WHERE codutente = 2 AND bflag1 = 'E'"_s).toInt(), 0);
+    QCOMPARE(value(u"SELECT bflag1 FROM ordini WHERE codutente = 2 AND bns = 1"_s).toString(), u"O"_s);
+    QVERIFY(value(u"SELECT bflag1 FROM ordini WHERE codutente = 2 AND bns = 2"_s).isNull());
+    QCOMPARE(value(u"SELECT bflag1 FROM ordini WHERE articoli = '9788806219352'"_s).toString(), u"O"_s);
+}
+
+// The header takes the computation of the posting, all seven slots; stale
+// slots of an earlier posting are cleared.
+void TestLoadConfirm::headerTakesAllSlots()
+{
+    line(1, kTitoloUno, 3, u"10"_s, u"10"_s, u"04"_s);
+    line(2, kTitoloDue, 1, u"20"_s, u"20"_s, u"74"_s);
+    run(db(), u"UPDATE testaof SET iva05 = '22', imp05 = 990000, ims05 = 10000, iva07 = '04', imp07 = 50000"_s);
+    RichiestaConferma r = richiesta(u"5"_s);
+    r.box.sco1w = u"10"_s;
+    r.box.arrow = u"0,01"_s;
+    const EsitoConferma e = posta(r);
+    QVERIFY(e.registrato);
+    Query q = run(db(), u"SELECT * FROM testaof"_s);
+    QVERIFY(q.next());
+    QCOMPARE(q.text(u"iva01"_s), u"04"_s);
+    QCOMPARE(q.currency(u"imp01"_s), amount(u"27"_s));
+    QCOMPARE(q.currency(u"ims01"_s), amount(u"1,08"_s));
+    QCOMPARE(q.text(u"iva02"_s), u"74"_s);
+    QCOMPARE(q.currency(u"imp02"_s), amount(u"18"_s));
+    QCOMPARE(q.text(u"iva03"_s), u"22"_s);
+    QCOMPARE(q.currency(u"imp03"_s), amount(u"4,5"_s));
+    QCOMPARE(q.currency(u"ims03"_s), amount(u"0,99"_s));
+    for (const QString& n : {u"04"_s, u"05"_s, u"06"_s, u"07"_s}) {
+        QVERIFY2(q.currency(u"imp"_s + n).isZero(), qPrintable(n));
+        QVERIFY2(q.currency(u"ims"_s + n).isZero(), qPrintable(n));
+        QCOMPARE(q.text(u"iva"_s + n).trimmed(), QString());
+    }
+    QCOMPARE(q.currency(u"totimp"_s), amount(u"49,5"_s));
+    QCOMPARE(q.currency(u"totiva"_s), amount(u"2,07"_s));
+    QCOMPARE(q.currency(u"totale"_s), amount(u"51,58"_s));
+    QCOMPARE(q.currency(u"spese"_s), amount(u"5"_s));
+    QCOMPARE(q.number(u"sconto1"_s), 10.0);
+    QCOMPARE(q.currency(u"arro"_s), amount(u"0,01"_s));
+    QCOMPARE(q.number(u"peso"_s), 1.5);
+    QCOMPARE(q.integer(u"colli"_s), 2);
+
+    // A 100 % discount clears every row; the total is the rounding.
+    r.box.sco1w = u"100"_s;
+    QVERIFY(posta(r).registrato);
+    QVERIFY(money(u"SELECT imp01 FROM testaof"_s).isZero());
+    QCOMPARE(value(u"SELECT iva01 FROM testaof"_s).toString().trimmed(), QString());
+    QCOMPARE(money(u"SELECT totale FROM testaof"_s), amount(u"0,01"_s));
+}
+
+void TestLoadConfirm::failureMidwayLeavesAll()
+{
+    line(1, kTitoloUno, 3, u"10"_s, u"8"_s);
+    line(2, kTitoloDue, 2, u"11"_s, u"11"_s);
+    run(db(), u"INSERT INTO ordini (codutente, bannoc, bnumer, bns, articoli, quantita, bflag1) VALUES "
+              "(1, 2026, 1, 1, '9788804668237', 6, 'O')"_s);
+    RichiestaConferma r = richiesta(u"10"_s);
+    r.dopoRiga = [](int i) {
+        if (i == 1) throw std::runtime_error("interrotto");
+    };
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, posta(r));
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt(), 10);
+    QCOMPARE(money(u"SELECT costo FROM articoli WHERE codart = '9788804668237'"_s), amount(u"14"_s));
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ordinif WHERE bflag1 = 'E'"_s).toInt(), 0);
+    QCOMPARE(value(u"SELECT bflag1 FROM ordini"_s).toString(), u"O"_s);
+    QVERIFY(value(u"SELECT fl1ts FROM testaof"_s).isNull());
+    QVERIFY(value(u"SELECT numfa FROM testaof"_s).isNull());
+}
+
+void TestLoadConfirm::lockedOnTheStoredHeader()
+{
+    line(1, kTitoloUno, 3, u"10"_s, u"8"_s);
+    run(db(), u"UPDATE testaof SET fl1ts = 'T'"_s);
+    const EsitoConferma e = posta(richiesta());
+    QVERIFY(!e.registrato);
+    QCOMPARE(e.messaggio, kGiaConfermato);
+    QCOMPARE(e.stile, int(Msg::Critical));
+    QVERIFY(value(u"SELECT fl2ts FROM testaof"_s).isNull());
+    QVERIFY(value(u"SELECT numfa FROM testaof"_s).isNull());
+    QCOMPARE(value(u"SELECT fl1ts FROM testaof"_s).toString(), u"T"_s);
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt(), 10);
+    QVERIFY(value(u"SELECT bflag1 FROM ordinif"_s).isNull());
+}
+
+void TestLoadConfirm::noHeader()
+{
+    line(1, kTitoloUno, 3, u"10"_s, u"8"_s);
+    run(db(), u"DELETE FROM testaof"_s);
+    const EsitoConferma e = posta(richiesta());
+    QVERIFY(!e.registrato);
+    QCOMPARE(e.messaggio, kOrdineGiaCreato);
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt(), 10);
+    QVERIFY(value(u"SELECT bflag1 FROM ordinif"_s).isNull());
+}
+
+void TestLoadConfirm::boxNotANumber_data()
+{
+    QTest::addColumn<QString>("box");
+    for (const char* b : {"colliw", "pesow", "spesew", "sco1w", "sco2w", "arrow"}) QTest::newRow(b) << QString::fromLatin1(b);
+}
+
+void TestLoadConfirm::boxNotANumber()
+{
+    QFETCH(QString, box);
+    line(1, kTitoloUno, 3, u"10"_s, u"8"_s);
+    RichiestaConferma r = richiesta();
+    QString* target = box == u"colliw" ? &r.box.colliw
+                      : box == u"pesow"  ? &r.box.pesow
+                      : box == u"spesew" ? &r.box.spesew
+                      : box == u"sco1w"  ? &r.box.sco1w
+                      : box == u"sco2w"  ? &r.box.sco2w
+                                         : &r.box.arrow;
+    *target = u"abc"_s;
+    const EsitoConferma e = posta(r);
+    QVERIFY(e.rifiuto);
+    QCOMPARE(e.rifiuto->column, box);
+    QVERIFY(e.rifiuto->message.endsWith(u"non contiene dati validi !!!"_s));
+    QVERIFY(!e.registrato);
+    QVERIFY(value(u"SELECT fl2ts FROM testaof"_s).isNull());
+    QVERIFY(value(u"SELECT bflag1 FROM ordinif"_s).isNull());
+    // An empty discount reads 0.
+    *target = QString();
+    QVERIFY(posta(r).registrato);
+}
+
+// Only this company's reservations that arrived with this load.
+void TestLoadConfirm::noticesOfTheCompany()
+{
+    run(db(), u"DELETE FROM prenotazioni"_s);
+    run(db(), u"INSERT INTO prenotazioni (codute, bannoc, bnumer, bns, dsccliente, descrizione, colli, quantita, "
+              "acconto, numor, annor, bflag1) VALUES "
+              "(1, 2026, 1, 1, 'ROSSI', 'I PROMESSI SPOSI', 2, 3, 50000, 8, 2026, 'A'), "
+              "(1, 2026, 2, 1, NULL, 'IL GATTOPARDO', 1, 1, NULL, 8, 2026, 'A'), "
+              "(1, 2026, 3, 1, 'VERDI', 'IL GATTOPARDO', 1, 1, 0, 8, 2026, 'O'), "
+              "(1, 2026, 4, 1, 'NERI', 'IL GATTOPARDO', 1, 1, 0, 8, 2025, 'A'), "
+              "(2, 2026, 1, 1, 'BIANCHI', 'IL GATTOPARDO', 1, 1, 0, 8, 2026, 'A')"_s);
+    const QList<AvvisoArrivo> a = avvisiCarico(db(), 1, 2026, 8);
+    QCOMPARE(a.size(), 2);
+    QCOMPARE(a[0].dsccliente.toString(), u"ROSSI"_s);
+    QCOMPARE(a[0].acconto.toDouble(), 5.0);
+    QCOMPARE(a[0].colli.toInt(), 2);
+    QVERIFY(a[1].dsccliente.isNull());
+    QVERIFY(a[1].acconto.isNull());
+    QCOMPARE(avvisiCarico(db(), 2, 2026, 8).size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestLoadConfirm)
+#include "tst_loadconfirm.moc"
