@@ -147,13 +147,7 @@ Currency costoNetto(double costob, double sc1, double sc2, double sc3, const QSt
 {
     double x = costob;
     for (double s : {sc1, sc2, sc3}) x = x - roundHalfEven(s, 4) * x / 100;
-    const QString sm = scomag.left(5).leftJustified(5, u' ');
-    const qsizetype plus = sm.indexOf(u'+');
-    if (plus >= 0) {
-        const double n = roundHalfEven(leadingNumber(QStringView(sm).left(plus)), 0);
-        const double m = roundHalfEven(leadingNumber(QStringView(sm).mid(plus + 1)), 0);
-        if (n != 0 && n + m != 0) x = roundHalfEven(n * x / (n + m), 5);
-    }
+    if (const std::optional<ScontoMerce> sm = scontoMerce(scomag)) x = sm->applica(x);
     return Currency::fromDouble(roundHalfEven(conai + x, 4));
 }
 
