@@ -177,7 +177,26 @@ private slots:
         QCOMPARE(grey.pixelColor(grey.width() / 2, grey.height() / 2), QColor(224, 224, 224));
     }
 
-    void priceListButtonOpensTheDistributorsList()
+    void openedOnYearZeroAndLeftWithoutWriting()
+    {
+        OpenRequest r;
+        r.documento = RifDocumento{u"ORDFOR"_s, u"OF"_s, 0, 5, false};
+        auto* w = static_cast<Ord04*>(registry_->open(u"ord04"_s, r));
+        QCOMPARE(w->annordw->text(), QString::number(kOggi.year()));
+        QCOMPARE(w->datordw->text(), kOggi.toString(u"dd/MM/yyyy"_s));
+        // Four digits that make no day and month: said, the box as typed.
+        w->datbolw->clear();
+        QTest::keyClicks(w->datbolw, u"3102"_s);
+        QCOMPARE(msgs_.lastPrompt(), kDataErrata);
+        QCOMPARE(w->datbolw->text(), u"3102"_s);
+        w->numbow->setText(u"B1"_s);
+        w->Command6->click();
+        QVERIFY(!isOpen(u"ord04"_s));
+        QCOMPARE(fl1ts(5), u" "_s);
+        QVERIFY(value(u"SELECT datbol FROM testao WHERE numero = 5"_s).isNull());
+    }
+
+    void newOrderHasNoNoteNorPriceList()
     {
         OpenRequest r;
         r.documento = RifDocumento{u"ORDFOR"_s, u"OF"_s, 2026, 0, true};
