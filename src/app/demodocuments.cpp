@@ -181,6 +181,26 @@ void demoSupplierOrders(Database& db, qint16 year, QDate today)
     }
 }
 
+void demoSupplierPriceList(Database& db)
+{
+    addIfMissing(db, QStringLiteral("tipodoc"), QStringLiteral("coddoc"),
+                 {{QStringLiteral("coddoc"), QStringLiteral("DDTACQ")},
+                  {QStringLiteral("dscdoc"), QStringLiteral("DDT di acquisto")},
+                  {QStringLiteral("maga"), QStringLiteral("SI")},
+                  {QStringLiteral("numeratore"), QString()},
+                  {QStringLiteral("conto_dep"), QStringLiteral("NO")},
+                  {QStringLiteral("archi"), QStringLiteral("F")},
+                  {QStringLiteral("causale"), 4},
+                  {QStringLiteral("porto"), 0}});
+    run(db, QStringLiteral("UPDATE distributori SET codlif = '01' WHERE coddistrib = 1"));
+    run(db, QStringLiteral("INSERT INTO listi02 (codart, codlis, desart, umart, cobart, sc1art, sc2art, sc3art, scomag, "
+                           "conan, cofart, ivart, datval, desfor) VALUES "
+                           "('9788804668237', '01', 'I PROMESSI SPOSI', 'PZ', 120000, 30, 5, 0, '10+1', 0, 72546, '51', "
+                           "'2026-01-01', 'MESSAGGERIE LIBRARIE EMILIANE'), "
+                           "('9788817106405', '01', 'IL NOME DELLA ROSA', 'PZ', 140000, 30, 0, 0, '', 0, 98000, '51', "
+                           "'2026-01-01', 'MESSAGGERIE LIBRARIE EMILIANE')"));
+}
+
 // What the order editor's frame "Selezioni" works on: two reorder
 // proposals and a pending reservation for the first distributor's
 // publishers, and a few archived counter sales of the last days.

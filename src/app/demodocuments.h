@@ -20,6 +20,9 @@ void demoInvoices(Database& db, qint16 year, QDate today);
 void demoNoteInvoicing(Database& db, qint16 year);
 void demoSupplierOrders(Database& db, qint16 year, QDate today);
 void demoOrderFills(Database& db, qint16 year, QDate today);
+// The first distributor's price list with two titles, and the supplier
+// delivery-note type, which moves stock.
+void demoSupplierPriceList(Database& db);
 void demoCustomerOrders(Database& db, qint16 year, QDate today);
 void demoLoads(Database& db, qint16 year);
 void demoReorder(Database& db, QDate today);

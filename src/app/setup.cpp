@@ -458,6 +458,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         demoInvoices(db, qint16(year), today);
         demoNoteInvoicing(db, qint16(year));
         demoSupplierOrders(db, qint16(year), today);
+        demoSupplierPriceList(db);
         demoOrderFills(db, qint16(year), today);
         demoCustomerOrders(db, qint16(year), today);
         demoLoads(db, qint16(year));

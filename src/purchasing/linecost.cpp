@@ -43,6 +43,21 @@ double leadingNumber(QStringView text)
     return digits ? s.toDouble() : 0.0;
 }
 
+std::optional<ScontoMerce> scontoMerce(QStringView testo)
+{
+    const QStringView first = testo.left(5);
+    const qsizetype plus = first.indexOf(u'+');
+    if (plus < 0) return std::nullopt;
+    return ScontoMerce{roundHalfEven(leadingNumber(first.left(plus)), 0),
+                       roundHalfEven(leadingNumber(first.mid(plus + 1)), 0)};
+}
+
+double ScontoMerce::applica(double x) const
+{
+    if (pagate == 0 || pagate + omaggio == 0) return x;
+    return roundHalfEven(pagate * x / (pagate + omaggio), 5);
+}
+
 EsitoCosto calcos(BoxCosto box)
 {
     EsitoCosto out;
@@ -54,15 +69,11 @@ EsitoCosto calcos(BoxCosto box)
         x = number(box.costobw).value_or(0);
         box.costobw = formatShown(x, u"#,###,##0.00");
         for (const QString* d : {&box.sco1w, &box.sco2w, &box.sco3w}) x = x - number(*d).value_or(0) * x / 100;
-        const QString first = box.smw.left(5);
-        const qsizetype plus = first.indexOf(u'+');
-        if (plus >= 0) {
-            const double p = roundHalfEven(leadingNumber(QStringView(first).left(plus)), 0);
-            const double f = roundHalfEven(leadingNumber(QStringView(first).mid(plus + 1)), 0);
-            if (p != 0 && p + f <= 0)
+        if (const std::optional<ScontoMerce> sm = scontoMerce(box.smw)) {
+            if (sm->pagate != 0 && sm->pagate + sm->omaggio <= 0)
                 out.avviso = Refusal{u"smw"_s, kScontoMerce, Msg::Information, -1};
-            else if (p != 0)
-                x = roundHalfEven(p * x / (p + f), 5);
+            else
+                x = sm->applica(x);
         }
     }
     if (box.conaiw.isEmpty()) box.conaiw = u"0"_s;

@@ -31,6 +31,16 @@ struct EsitoCosto {
 // CONAI that is not a number counts 0.
 EsitoCosto calcos(BoxCosto box);
 
+// The goods discount "paid+free" read from the first five characters of
+// its text, each number rounded to whole; nullopt without a "+" there.
+struct ScontoMerce {
+    double pagate = 0, omaggio = 0;
+    // The unit cost `x` spread over the free copies too (5 decimals); `x`
+    // itself when no copies are paid or the two add up to 0.
+    double applica(double x) const;
+};
+std::optional<ScontoMerce> scontoMerce(QStringView testo);
+
 // A text read as a plain number parser reads it: blanks ignored, digits (and
 // one "." as the decimal point) up to the first character that cannot
 // continue a number; nothing readable is 0.

@@ -88,6 +88,8 @@ Ord02::Ord02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Command9 = Form::button(this, u"Command9"_s, u"Cerca"_s);
     Command10 = Form::button(this, u"Command10"_s, u"Cerca Scelta"_s);
     Command11 = Form::button(this, u"Command11"_s, u"Solo prenotati"_s);
+    Command12 = Form::button(this, u"Command12"_s, u"Listino"_s, u"Listino del distributore"_s);
+    Command13 = Form::button(this, u"Command13"_s, u"Crea D.D.T."_s, u"Crea la bolla del distributore"_s);
 
     Frame6 = Form::frame(this, u"Distributore"_s);
     auto* dg = new QHBoxLayout(Frame6);
@@ -128,7 +130,7 @@ Ord02::Ord02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     v->addLayout(middle, 3);
     v->addWidget(Frame1, 1);
     v->addWidget(txtStatus);
-    v->addLayout(Form::buttonRow({Command1, Command5, Command4, Command7, Command3, Command6, Command2}));
+    v->addLayout(Form::buttonRow({Command1, Command5, Command4, Command7, Command3, Command12, Command13, Command6, Command2}));
     txtStatus->setMaximumHeight(60);
     resize(1300, 680);
 
@@ -152,6 +154,8 @@ Ord02::Ord02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     mailClient_ = [] { return std::shared_ptr<SmtpClient>(std::make_shared<CurlSmtpClient>()); };
     connect(Command5, &QPushButton::clicked, this, &Ord02::inserimento);
     connect(Command6, &QPushButton::clicked, this, &Ord02::elimina);
+    connect(Command12, &QPushButton::clicked, this, &Ord02::listino);
+    connect(Command13, &QPushButton::clicked, this, &Ord02::creaDdt);
 }
 
 QTableView* Ord02::flex1() const
@@ -190,6 +194,7 @@ void Ord02::carica()
     Command10->setText(kCercaScelta);
     Command10->setStyleSheet(QString());
     for (QPushButton* b : {Command4, Command5, Command6}) b->setEnabled(false);
+    for (QPushButton* b : {Command12, Command13}) b->setEnabled(false);
     Command8->hide();
     static_cast<QStandardItemModel*>(flex2->model())->clear();
 
@@ -197,6 +202,7 @@ void Ord02::carica()
     if (t_.rif.numero != 0 && !attempt([&] { h = leggiTestata(*session().dati(), t_.rif); })) return;
     if (h) {
         for (QPushButton* b : {Command4, Command5, Command6}) b->setEnabled(true);
+        for (QPushButton* b : {Command12, Command13}) b->setEnabled(true);
         cod_distributore_ = qint32(h->value(u"codfor"_s).toLongLong());
         codforw->setText(QString::number(cod_distributore_));
         desforw->setText(h->value(u"dscfornitore"_s).toString());
@@ -291,6 +297,7 @@ void Ord02::chiaro()
 void Ord02::abilita()
 {
     for (QPushButton* b : {Command4, Command5, Command6}) b->setEnabled(true);
+    for (QPushButton* b : {Command12, Command13}) b->setEnabled(true);
 }
 
 void Ord02::daCodice()
@@ -462,6 +469,20 @@ void Ord02::rigaCliccata(const QModelIndex& index)
 void Ord02::nonDisponibile()
 {
     mostra_msg(kNonDisponibile, Msg::Information);
+}
+
+void Ord02::listino()
+{
+    OpenRequest r;
+    r.values.insert(u"cod_listino"_s, cod_listino_);
+    registry().open(u"ord12"_s, r);
+}
+
+void Ord02::creaDdt()
+{
+    OpenRequest r;
+    r.documento = RifDocumento{t_.cod_tipo_doc, t_.serie, t_.rif.anno, t_.rif.numero, false};
+    registry().open(u"ord04"_s, r);
 }
 
 void Ord02::closeEvent(QCloseEvent* event)

@@ -49,6 +49,9 @@ public:
     QPlainTextEdit* txtStatus;
     QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *Command7, *Command8;
     QPushButton *Command9, *Command10, *Command11;
+    // "Listino": the distributor's price list (ord12); "Crea D.D.T.": the
+    // order turned into the distributor's delivery note (ord04).
+    QPushButton *Command12, *Command13;
 
     // The proposal grid flex3: a click in column 1 of a row opens the title
     // editor on the row's title (column 7), waiting for its reorder proposal.
@@ -97,6 +100,8 @@ private:
     void inserimento();
     void rigaCliccata(const QModelIndex& index);
     void nonDisponibile();
+    void listino();
+    void creaDdt();
     void aggiornaElenco();
     void propostaRicevuta(const Choice& c);
     void mostraVendite();

@@ -6,6 +6,8 @@
 #include "purchasing/ord02.h"
 #include "purchasing/ord03.h"
 #include "purchasing/ord04c.h"
+#include "purchasing/ord04.h"
+#include "purchasing/ord12.h"
 #include "purchasing/ord09.h"
 #include "purchasing/ord11.h"
 #include "purchasing/ord13.h"
@@ -32,4 +34,6 @@ void registerPurchasingWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("Ord13c"), [](Session& s, WindowRegistry& r) { return new Ord13c(s, r); });
     registry.add(QStringLiteral("ord04c"), [](Session& s, WindowRegistry& r) { return new Ord04c(s, r); });
     registry.add(QStringLiteral("ord04b"), [](Session& s, WindowRegistry& r) { return new Ord04b(s, r); });
+    registry.add(QStringLiteral("ord04"), [](Session& s, WindowRegistry& r) { return new Ord04(s, r); });
+    registry.add(QStringLiteral("ord12"), [](Session& s, WindowRegistry& r) { return new Ord12(s, r); });
 }

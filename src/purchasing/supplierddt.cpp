@@ -1,0 +1,202 @@
+#include "purchasing/supplierddt.h"
+
+#include "common/stock.h"
+#include "core/boxvalues.h"
+#include "core/clock.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "tables/tipodoc.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace Ordini {
+
+namespace {
+
+const QString kWhereHead = u" WHERE codutente = :codutente AND anno = :anno AND numero = :numero"_s;
+
+QVariantMap headKey(const RifOrdine& rif)
+{
+    return {{u"codutente"_s, rif.codutente}, {u"anno"_s, rif.anno}, {u"numero"_s, rif.numero}};
+}
+
+QString shown(double v)
+{
+    return formatNumber(v, u"##0.####");
+}
+
+CausaleTrasporto causaleDa(const Query& q)
+{
+    return CausaleTrasporto{qint16(q.integer(u"codcau"_s)), q.text(u"dsccausale"_s), q.text(u"gestio"_s)};
+}
+
+// The stock switches of the note's type; a type missing moves nothing.
+TipoMovimento movimentoBolla(Database& db)
+{
+    const std::optional<TipoDoc> tipo = leggiTipoDoc(db, kTipoBolla);
+    return tipo ? tipo->movimento() : TipoMovimento{};
+}
+
+struct RigaBolla {
+    qint32 bns = 0;
+    QString articoli;
+    double consegnate = 0;
+    Currency costob, costof;
+};
+
+// The note's lines in order, each with its delivered copies: `quanci`, or
+// the copies ordered where nothing was entered as delivered.
+QList<RigaBolla> righeBolla(Database& db, const RifOrdine& rif)
+{
+    QList<RigaBolla> out;
+    Query q = run(db,
+                  u"SELECT bns, articoli, quantita, quanci, costob, costof FROM ordini WHERE codutente = :codutente "
+                  "AND bannoc = :anno AND bnumer = :numero ORDER BY bannoc, bnumer, bns"_s,
+                  headKey(rif));
+    while (q.next()) {
+        RigaBolla r;
+        r.bns = qint32(q.integer(u"bns"_s));
+        r.articoli = q.text(u"articoli"_s);
+        r.consegnate = q.number(u"quanci"_s);
+        if (r.consegnate == 0) r.consegnate = q.number(u"quantita"_s);
+        r.costob = q.currency(u"costob"_s);
+        r.costof = q.currency(u"costof"_s);
+        out.append(r);
+    }
+    return out;
+}
+
+qint32 copie(double q)
+{
+    return qint32(std::llround(q));
+}
+
+} // namespace
+
+QList<CausaleTrasporto> causaliTrasporto(Database& db)
+{
+    QList<CausaleTrasporto> out;
+    Query q = run(db, u"SELECT codcau, dsccausale, gestio FROM causave ORDER BY dsccausale, codcau"_s);
+    while (q.next()) out.append(causaleDa(q));
+    return out;
+}
+
+std::optional<CausaleTrasporto> causaleTrasporto(Database& db, int codcau)
+{
+    Query q = run(db, u"SELECT codcau, dsccausale, gestio FROM causave WHERE codcau = :c"_s, {{u"c"_s, codcau}});
+    if (!q.next()) return std::nullopt;
+    return causaleDa(q);
+}
+
+BollaOrdine leggiBolla(Database& db, const Clock& clock, const RifOrdine& rif)
+{
+    BollaOrdine b;
+    Query q = run(db, u"SELECT fl1ts, dataor, datbol, numbol, peso, colli, spese, note FROM testao"_s + kWhereHead,
+                  headKey(rif));
+    if (!q.next()) return b;
+    b.trovato = true;
+    b.fl1ts = q.text(u"fl1ts"_s);
+    b.dataor = q.date(u"dataor"_s);
+    if (q.isNull(u"datbol"_s)) {
+        b.datbol = clock.today();
+        b.peso = b.colli = b.spese = u"0"_s;
+        return b;
+    }
+    b.datbol = q.date(u"datbol"_s);
+    b.numbol = q.text(u"numbol"_s).trimmed();
+    b.peso = shown(q.number(u"peso"_s));
+    b.colli = QString::number(q.integer(u"colli"_s));
+    b.spese = shown(q.currency(u"spese"_s).toDouble());
+    b.note = q.text(u"note"_s);
+    return b;
+}
+
+std::optional<Refusal> controllaBolla(const DatiBolla& d, const QString& stato_ordine, QDate today)
+{
+    const bool senzaData = d.datbol.trimmed().isEmpty();
+    if (!senzaData && !typedDate(d.datbol, today))
+        return Refusal{u"datbol"_s, kDataBollaErrata, Msg::Information, -1};
+    if (d.numbol.trimmed().isEmpty()) return Refusal{u"numbol"_s, kNumeroBollaMancante, Msg::Critical, -1};
+    if (senzaData) return Refusal{u"datbol"_s, kDataBollaMancante, Msg::Critical, -1};
+    if (stato_ordine.trimmed() == u"E") return Refusal{QString(), kBollaGiaEvasa, Msg::Critical, -1};
+    if (!typedCountOrZero(d.colli)) return Refusal{u"colli"_s, kColliNonValidi, Msg::Critical, -1};
+    if (!typedAmountOrZero(d.peso)) return Refusal{u"peso"_s, kPesoNonValido, Msg::Critical, -1};
+    if (!typedAmountOrZero(d.spese)) return Refusal{u"spese"_s, kSpeseNonValide, Msg::Critical, -1};
+    return std::nullopt;
+}
+
+EsitoBolla creaBolla(Database& db, const Clock& clock, const RifOrdine& rif, const DatiBolla& d)
+{
+    EsitoBolla out;
+    out.rifiuto = controllaBolla(d, QString(), clock.today());
+    if (out.rifiuto) return out;
+    Transaction tx(db);
+    QVariantMap v = headKey(rif);
+    v.insert(u"datbol"_s, *typedDate(d.datbol, clock.today()));
+    v.insert(u"numbol"_s, d.numbol.trimmed().left(10));
+    v.insert(u"peso"_s, typedAmountOrZero(d.peso)->toDouble());
+    v.insert(u"colli"_s, *typedCountOrZero(d.colli));
+    v.insert(u"spese"_s, typedAmountOrZero(d.spese)->units());
+    v.insert(u"note"_s, d.note);
+    v.insert(u"causa"_s, d.causa.left(25));
+    v.insert(u"tipodoc"_s, kTipoBolla);
+    // Taken only while it is not fulfilled: the run happens once, whoever runs it.
+    const Query taken = run(db,
+                            u"UPDATE testao SET datbol = :datbol, numbol = :numbol, peso = :peso, colli = :colli, "
+                            "spese = :spese, note = :note, causa = :causa, fl1ts = 'E', fl2ts = 'B', tipodoc = :tipodoc"_s
+                                + kWhereHead + u" AND COALESCE(fl1ts, '') <> 'E'"_s,
+                            v);
+    if (taken.rowsAffected() < 1) {
+        const bool esiste = scalar(db, u"SELECT 1 FROM testao"_s + kWhereHead, headKey(rif)).isValid();
+        out.rifiuto = Refusal{QString(), esiste ? kBollaGiaEvasa : kOrdineNonTrovato, Msg::Critical, -1};
+        return out;
+    }
+    const TipoMovimento tipo = movimentoBolla(db);
+    out.magazzino = tipo.flag_magazzino;
+    if (!tipo.flag_magazzino) {
+        tx.commit();
+        return out;
+    }
+    AggiornaMagazzino stock(db, clock);
+    Query scrivi(db, u"UPDATE ordini SET quanci = :quanci WHERE codutente = :codutente AND bannoc = :anno "
+                     "AND bnumer = :numero AND bns = :bns"_s);
+    for (const RigaBolla& r : righeBolla(db, rif)) {
+        QVariantMap k = headKey(rif);
+        k.insert(u"bns"_s, r.bns);
+        k.insert(u"quanci"_s, r.consegnate);
+        scrivi.bind(k).exec();
+        if (copie(r.consegnate) == 0) continue;
+        if (stock.agg_carico(tipo, r.articoli, copie(r.consegnate), r.costof)) ++out.caricate;
+        // The stock value stays; the title's price follows the base cost,
+        // never the purchase cost.
+        if (!r.costob.isZero()) stock.agg_costo(tipo, r.articoli, 0, r.costob, r.costof, r.costof);
+    }
+    tx.commit();
+    return out;
+}
+
+int stornaBolla(Database& db, const Clock& clock, const RifOrdine& rif)
+{
+    const TipoMovimento tipo = movimentoBolla(db);
+    if (!tipo.flag_magazzino) return 0;
+    AggiornaMagazzino stock(db, clock);
+    int n = 0;
+    struct Resa {
+        QString articoli;
+        qint32 copie;
+        Currency costof;
+    };
+    QList<Resa> rese;
+    Query q = run(db,
+                  u"SELECT articoli, quanci, costof FROM ordini WHERE codutente = :codutente AND bannoc = :anno "
+                  "AND bnumer = :numero ORDER BY bns"_s,
+                  headKey(rif));
+    while (q.next()) rese.append({q.text(u"articoli"_s), copie(q.number(u"quanci"_s)), q.currency(u"costof"_s)});
+    for (const Resa& r : rese)
+        if (r.copie != 0 && stock.agg_carico(tipo, r.articoli, -r.copie, r.costof)) ++n;
+    return n;
+}
+
+} // namespace Ordini
