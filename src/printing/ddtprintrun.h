@@ -20,6 +20,8 @@ namespace Printing {
 inline const QString kDdtNonEsiste = QStringLiteral("Attenzione !!!,DDT non esiste !!!");
 inline const QString kSocietaNonPresente =
     QStringLiteral("Attenzione !!!,Società non presente in archivio, vedi in dati azienda !!!");
+inline const QString kNessunaStampante =
+    QStringLiteral("Nessuna stampante installata: il DDT non è stato stampato su carta.");
 inline QString stampaDdtFallita(const QString& motivo)
 {
     return QStringLiteral("Stampa del DDT non riuscita: %1").arg(motivo);
@@ -47,14 +49,22 @@ struct EsitoStampaDdt {
     bool stampato = false;      // `passo_stampa` "1"
     int pagine = 0;
     bool etichetta = false;
+    bool pdf = false;           // the PDF copy written
 };
 
 // `stampa2`: one job of `copie` copies on `stampante` (as trovastampante finds
 // it), the label when asked, the default printer current again.
 EsitoStampaDdt stampaDdtNonValorizzato(Database& db, Printers& printers, const RichiestaStampaDdt& r);
 
-// The PDF pass: "Start creating pdf ...", the note written to `nomefile`
-// (an existing file replaced), then the "was created!" or "Error[" line.
+// `stampa4`, both passes: the valued note on paper (`copie` copies on
+// `stampante`, which stays current), its PDF copy into `nomefile`, then the
+// label with the amount to pay when asked. A missing note: the message,
+// nothing printed. No printer installed: the message, the PDF still made.
+EsitoStampaDdt stampaDdtValorizzato(Database& db, Printers& printers, const RichiestaStampaDdt& r);
+
+// The PDF pass: "Start creating pdf ...", the valued note written to
+// `nomefile` (an existing file replaced), then the "was created!" line, or
+// the "Error[" line, also shown as a message.
 bool stampaDdtPdf(Database& db, Printers& printers, const RichiestaStampaDdt& r);
 
 } // namespace Printing

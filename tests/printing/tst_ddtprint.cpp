@@ -457,7 +457,7 @@ private slots:
     void pdfCopy()
     {
         if (!openDb()) QSKIP("no database");
-        storeDdt(db(), 57, {}, 2);
+        storeDdt(db(), 57, {{u"totale"_s, QVariant::fromValue(euro("100.00"))}, {u"spese"_s, QVariant::fromValue(euro("8.50"))}}, 2);
         QTemporaryDir tmp;
         Printers printers(tmp.path(), std::make_unique<Catalogue>());
         QString status;
@@ -481,14 +481,19 @@ private slots:
         QVERIFY(lines[0].endsWith(u": Start creating pdf ..."_s));
         QVERIFY(lines[1].endsWith(u"\""_s + r.nomefile + u"\" was created! (3 seconds)"_s));
         const QString text = pdfText(r.nomefile);
-        QVERIFY2(text.contains(u"DOCUMENTO"_s), qPrintable(text));
+        // The valued note.
+        QVERIFY2(text.contains(u"NETTO A PAGARE"_s) && text.contains(u"108,50"_s), qPrintable(text));
         QVERIFY(text.contains(u"9788800000001"_s) && text.contains(u"9788800000002"_s));
 
         // An unwritable folder: the error line.
         status.clear();
         r.nomefile = u"/proc/nessuna/cartella/x.pdf"_s;
+        QStringList messages;
+        r.messaggio = [&](const QString& m) { messages << m; };
         QVERIFY(!stampaDdtPdf(db(), printers, r));
         QVERIFY2(status.section(u"\r\n"_s, 1).contains(u": Error["_s), qPrintable(status));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].startsWith(u"Error["_s));
     }
 
     // ---- lookup and paths ----
