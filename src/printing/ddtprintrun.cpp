@@ -87,19 +87,15 @@ EsitoStampaDdt stampaDdtValorizzato(Database& db, Printers& printers, const Rich
         }
         importo = nota->ddt.daPagare();
         if (!nota->societa) mostra(r, kSocietaNonPresente);
-        if (printers.names().isEmpty() && !r.apri) {
-            mostra(r, kNessunaStampante);
-        } else {
-            printers.makeCurrent(nome);
-            auto device = apri(printers, r, nome);
-            Page page(*device);
-            esito.pagine = pagineValorizzate(page, *nota, qMax(1, r.copie));
-            const PrintReport report = page.endDoc();
-            if (report.ok)
-                esito.stampato = true;
-            else
-                mostra(r, stampaDdtFallita(report.error));
-        }
+        printers.makeCurrent(nome);
+        auto device = apri(printers, r, nome);
+        Page page(*device);
+        esito.pagine = pagineValorizzate(page, *nota, qMax(1, r.copie));
+        esito.carta = page.endDoc();
+        if (esito.carta.ok)
+            esito.stampato = true;
+        else
+            mostra(r, stampaDdtFallita(esito.carta.error));
     } catch (const DbError& e) {
         mostra(r, stampaDdtFallita(e.fullText()));
         return esito;

@@ -3,6 +3,7 @@
 // each on one request naming the note, the printers and where messages and
 // status lines go.
 
+#include "print/pagedevice.h"
 #include "printing/ddtprint.h"
 
 #include <QDateTime>
@@ -20,8 +21,6 @@ namespace Printing {
 inline const QString kDdtNonEsiste = QStringLiteral("Attenzione !!!,DDT non esiste !!!");
 inline const QString kSocietaNonPresente =
     QStringLiteral("Attenzione !!!,Società non presente in archivio, vedi in dati azienda !!!");
-inline const QString kNessunaStampante =
-    QStringLiteral("Nessuna stampante installata: il DDT non è stato stampato su carta.");
 inline QString stampaDdtFallita(const QString& motivo)
 {
     return QStringLiteral("Stampa del DDT non riuscita: %1").arg(motivo);
@@ -50,6 +49,7 @@ struct EsitoStampaDdt {
     int pagine = 0;
     bool etichetta = false;
     bool pdf = false;           // the PDF copy written
+    PrintReport carta;          // the valued paper job's (no printer installed: its PDF file)
 };
 
 // `stampa2`: one job of `copie` copies on `stampante` (as trovastampante finds
@@ -59,7 +59,8 @@ EsitoStampaDdt stampaDdtNonValorizzato(Database& db, Printers& printers, const R
 // `stampa4`, both passes: the valued note on paper (`copie` copies on
 // `stampante`, which stays current), its PDF copy into `nomefile`, then the
 // label with the amount to pay when asked. A missing note: the message,
-// nothing printed. No printer installed: the message, the PDF still made.
+// nothing printed. No printer installed: the paper job becomes a file in
+// the PDF folder (`carta` names it), the PDF copy is still made.
 EsitoStampaDdt stampaDdtValorizzato(Database& db, Printers& printers, const RichiestaStampaDdt& r);
 
 // The PDF pass: "Start creating pdf ...", the valued note written to

@@ -557,8 +557,12 @@ private slots:
         r.nomefile = tmp.filePath(u"x.pdf"_s);
         r.messaggio = [&](const QString& m) { messages << m; };
         const EsitoStampaDdt e = stampaDdtValorizzato(db(), printers, r);
-        QVERIFY(!e.stampato && e.pdf);
-        QCOMPARE(messages, QStringList{kNessunaStampante});
+        // The paper job is a file in the PDF folder, named for the window to say so.
+        QVERIFY(e.stampato && e.pdf);
+        QVERIFY(messages.isEmpty());
+        QVERIFY(e.carta.pdfFile.startsWith(printers.pdfFolder()));
+        QVERIFY(pdfText(e.carta.pdfFile).contains(u"NETTO A PAGARE"_s));
+        QVERIFY(pdfText(r.nomefile).contains(u"NETTO A PAGARE"_s));
     }
 };
 
