@@ -2,6 +2,7 @@
 
 #include "printing/ddtprintrun.h"
 #include "printing/pdfmail.h"
+#include "printing/prt10.h"
 #include "printing/printutils.h"
 #include "session/session.h"
 #include "shell/printerlist.h"
@@ -78,10 +79,7 @@ Prt11::Prt11(Session& session, WindowRegistry& registry) : FormWindow(session, r
 
 void Prt11::logstato(const QString& testo)
 {
-    txtStatus->setPlainText(Printing::logstato(txtStatus->toPlainText(), session().clock.now().time(), testo));
-    QTextCursor end = txtStatus->textCursor();
-    end.movePosition(QTextCursor::End);
-    txtStatus->setTextCursor(end);
+    logstatoIn(txtStatus, session().clock.now().time(), testo);
 }
 
 void Prt11::prepare(const OpenRequest& request)

@@ -7,6 +7,7 @@
 #include "print/printers.h"
 #include "print/recordingdevice.h"
 #include "printfixture.h"
+#include "recordedpages.h"
 #include "printing/ddtprint.h"
 #include "printing/ddtprintrun.h"
 #include "printing/printutils.h"
@@ -31,27 +32,6 @@ public:
 Currency euro(const char* text)
 {
     return *Currency::parse(QString::fromLatin1(text).replace(u'.', u','));
-}
-
-QStringList linesAt(const QString& all, int x, int y)
-{
-    QStringList out;
-    const QString prefix = u"text %1 %2 "_s.arg(x).arg(y);
-    for (const QString& l : all.split(u'\n'))
-        if (l.startsWith(prefix)) out << l.mid(prefix.size());
-    return out;
-}
-
-// The font line in force for the first text at (x, y).
-QString fontAt(const QString& all, int x, int y)
-{
-    QString font;
-    const QString prefix = u"text %1 %2 "_s.arg(x).arg(y);
-    for (const QString& l : all.split(u'\n')) {
-        if (l.startsWith(u"font "_s)) font = l;
-        if (l.startsWith(prefix)) return font;
-    }
-    return QString();
 }
 
 QString pagina(const QString& all, int n)
@@ -157,24 +137,6 @@ RigaTotaliDdt totaleRiga(const char* prezzo, double quantita, double sconto, con
     r.iva = QString::fromLatin1(iva);
     return r;
 }
-
-struct Keep final : PageDevice {
-    QStringList& out;
-    RecordingDevice rec;
-    explicit Keep(QStringList& o) : out(o) {}
-    ~Keep() override { out << rec.text(); }
-    bool begin(const PageSetup& s) override { return rec.begin(s); }
-    void newPage() override { rec.newPage(); }
-    void text(QPointF p, const QString& t, const PrintFont& f, const QColor& c) override { rec.text(p, t, f, c); }
-    void line(QPointF a, QPointF b, int w, const QColor& c) override { rec.line(a, b, w, c); }
-    void box(const QRectF& r, int w, const QColor& c) override { rec.box(r, w, c); }
-    void fillBox(const QRectF& r, const QColor& c) override { rec.fillBox(r, c); }
-    void picture(const QRectF& r, const QImage& i, const QString& s) override { rec.picture(r, i, s); }
-    void ean13(const QRectF& r, const QString& c) override { rec.ean13(r, c); }
-    void end() override { rec.end(); }
-    void abort() override { rec.abort(); }
-    PrintReport report() const override { return rec.report(); }
-};
 
 void storeDdt(Database& db, qint32 numero, const QVariantMap& fields = {}, int lines = 1, qint16 anno = 2026)
 {
@@ -499,7 +461,7 @@ private slots:
         r.messaggio = [&](const QString& m) { messages << m; };
         r.apri = [&](const QString& name) {
             opened << name;
-            return std::make_unique<Keep>(texts);
+            return std::make_unique<KeptRecording>(texts);
         };
         EsitoStampaDdt e = stampaDdtValorizzato(db(), printers, r);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
