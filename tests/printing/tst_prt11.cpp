@@ -197,6 +197,36 @@ private slots:
         QVERIFY(!QFile::exists(QDir(session_->paths.base()).filePath(u"ABCDD57.pdf"_s)));
     }
 
+    void orderRunOpener()
+    {
+        // An order of customer 4 made into a note: the new note is handed over.
+        run(inst_->db(), u"INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (1, 'BO', 2026, 57)"_s);
+        insertRow(inst_->db(), u"testa"_s,
+                  {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, 5}, {u"cliente"_s, 4},
+                   {u"dsccliente"_s, u"BIBLIOTECA COMUNALE"_s}, {u"codpagamento"_s, 12}, {u"flagfa"_s, u"L"_s}});
+        insertRow(inst_->db(), u"movimenti"_s,
+                  {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 5}, {u"bns"_s, 1},
+                   {u"articoli"_s, u"9788800000001"_s}, {u"quantita"_s, euro("4,00")}, {u"prezzo"_s, euro("10,00")},
+                   {u"totrig"_s, euro("40,00")}, {u"iva"_s, u"04"_s}, {u"bflag1"_s, u"V"_s}, {u"bflag2"_s, u"O"_s},
+                   {u"unitam"_s, u"PZ"_s}});
+        OpenRequest r;
+        r.documento.num_documento = 5;
+        r.documento.anno_documento = 2026;
+        r.values.insert(u"cod_cliente"_s, 4);
+        auto* b = static_cast<Bol01*>(registry_->open(u"bol01"_s, r));
+        QVERIFY(b);
+        msgs_.answers = {Msg::AnswerYes, Msg::AnswerYes};
+        b->Command2->click();
+        Prt11* w = prt11();
+        QVERIFY2(w, qPrintable(msgs_.lastPrompt()));
+        QCOMPARE(w->ninizw->text(), u"58"_s);
+        QCOMPARE(w->Nfiniw->text(), u"58"_s);
+        QCOMPARE(w->Annow->text(), u"2026"_s);
+        QVERIFY(!b->isVisible());
+        w->Command1->click();
+        QVERIFY(pdfText(QDir(session_->paths.base()).filePath(u"ABCDD58.pdf"_s)).contains(u"40,00"_s));
+    }
+
     void transportDataOpener()
     {
         OpenRequest r;
