@@ -150,8 +150,9 @@ private slots:
         QCOMPARE(w->Annow->text(), u"2025"_s);
         QCOMPARE(w->nomefile->text(), QDir(session_->paths.base()).filePath(u"ABCDD57.pdf"_s));
         w->copiew->setCurrentIndex(2);
-        // A number typed in the boxes does not change the note printed.
+        // A number or year typed in the boxes does not change the note printed.
         w->ninizw->setText(u"99"_s);
+        w->Annow->setText(u"2026"_s);
         w->Command1->click();
         // No failure said: only where the paper job was saved.
         for (const auto& m : msgs_.shown)
