@@ -28,7 +28,8 @@ Prt11::Prt11(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Check1 = Form::checkBox(this, u"Check1"_s, u"Valorizzata"_s);
     Check2 = Form::checkBox(this, u"Check2"_s, u"Non valorizzata"_s);
     spedi = Form::checkBox(this, u"spedi"_s, u"Stampa etichetta spedizione"_s);
-    DBCombo1 = Form::comboBox(this, u"DBCombo1"_s);
+    // Its text names the printer, listed or not.
+    DBCombo1 = Form::comboBox(this, u"DBCombo1"_s, true);
     nomefile = Form::lineBox(this, u"nomefile"_s);
     txtStatus = Form::memoBox(this, u"txtStatus"_s);
     txtStatus->setReadOnly(true);
@@ -109,8 +110,7 @@ void Prt11::prepare(const OpenRequest& request)
     Check2->setChecked(false);
     valorizzata_ = true;
     spedi->setChecked(true);
-    // Printer 1 of the company, its name kept as the combo's text.
-    DBCombo1->setEditable(true);
+    // Printer 1 of the company.
     DBCombo1->setCurrentText(s.nome_stampante1);
     const int listed = DBCombo1->findText(s.nome_stampante1, Qt::MatchFixedString);
     if (listed >= 0) DBCombo1->setCurrentIndex(listed);
