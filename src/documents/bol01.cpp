@@ -1,5 +1,7 @@
 #include "documents/bol01.h"
 
+#include "core/fixedtext.h"
+#include "documents/invoiceprint.h"
 #include "print/boxedlist.h"
 #include "session/session.h"
 #include "ui/formkit.h"
@@ -15,11 +17,6 @@ using namespace Ddt;
 namespace {
 
 const int kYesNoStop = Msg::YesNo | Msg::Critical | 256;   // No preselected
-
-QString pronta(qint32 numero)
-{
-    return u"DDT numero %1 pronto per la stampa."_s.arg(numero);
-}
 
 } // namespace
 
@@ -219,9 +216,11 @@ void Bol01::creaDdt()
     }
     session().num_copie = qint16(copies);
     WindowRegistry& windows = registry();
+    const QString serie = fixedText(tipo_.numeratore, 2);
+    const qint16 anno = anno_;
     if (FormWindow* order = windows.find(u"ven02"_s)) order->close();
     close();
-    mostra_msg(pronta(out.numero), Msg::Information);
+    apriStampaDdt(windows, serie, anno, out.numero);
 }
 
 // --- bol01a -------------------------------------------------------------------------------
@@ -293,7 +292,8 @@ void Bol01a::conferma()
     if (!attempt([&] { written = salvaTrasporto(*session().dati(), rif_, *t, causa_, gestione_); }) || !written) return;
     session().num_copie = qint16(copies);
     WindowRegistry& windows = registry();
+    const Ddt::RifBolla rif = rif_;
     if (FormWindow* editor = windows.find(u"bol04"_s)) editor->close();
     close();
-    mostra_msg(pronta(rif_.numero), Msg::Information);
+    apriStampaDdt(windows, rif.serie, rif.anno, rif.numero);
 }

@@ -4,7 +4,7 @@
 // window hands over (OpenRequest: documento = the order, values
 // "tipo_ddt_pagamento", "cod_cliente", "des_cliente"), and "Stampa DDT"
 // (bol01a), which completes the transport data of a stored note. Both end
-// by naming the note ready to print, until the delivery-note print comes.
+// by handing the note to the delivery-note print window (apriStampaDdt).
 
 #include "documents/ddtorder.h"
 #include "ui/formwindow.h"

@@ -2,6 +2,7 @@
 
 #include "core/fixedtext.h"
 #include "documents/ddt.h"
+#include "documents/invoiceprint.h"
 #include "print/page.h"
 #include "print/printers.h"
 #include "session/session.h"
@@ -252,7 +253,9 @@ Bol10::Bol10(Session& session, WindowRegistry& registry) : FormWindow(session, r
             mostra_msg(kSelezionaDocumento, Msg::Ok);
             return;
         }
-        mostra_msg(kNonDisponibile, Msg::Information);
+        // The note of the row, in its own series and year.
+        const RigaElenco& r = righe_[row];
+        apriStampaDdt(this->registry(), r.codtipdoc, r.anno, r.numero);
     });
     connect(Command5, &QPushButton::clicked, this, [this] {
         const TotaliElenco t = totaliElenco(righe_);

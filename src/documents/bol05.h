@@ -3,7 +3,7 @@
 // selection bol05 (type, year, dates, numbers, customer, carrier, invoicing
 // state; "Gestione" lists, "Nuovo" opens the editor on a new note) and the
 // list bol10 (the matching notes, their totals, the printed list, the way
-// into the editor). The selection's year goes to the list and the editor
+// into the editor and into a note's print). The selection's year goes to the list and the editor
 // only: the session's working year stays as it is.
 
 #include "documents/ddtlist.h"

@@ -29,3 +29,13 @@ void apriStampaFatture(FormWindow& from, const InvoicePrintRequest& request)
                         .arg(request.anno),
                     Msg::Information);
 }
+
+void apriStampaDdt(WindowRegistry& windows, const QString& serie, qint16 anno, qint32 numero)
+{
+    OpenRequest r;
+    r.documento.serie_num_doc = serie;
+    r.documento.anno_documento = anno;
+    r.documento.num_documento = numero;
+    r.values.insert(u"num_a"_s, numero);
+    windows.open(u"prt11"_s, r);
+}

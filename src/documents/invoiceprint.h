@@ -6,6 +6,7 @@
 #include <QString>
 
 class FormWindow;
+class WindowRegistry;
 
 // Where the print window goes once it has printed, as its opener asks.
 enum class PrintRoute {
@@ -26,3 +27,7 @@ struct InvoicePrintRequest {
 // Opens the invoice print window ("prt10", by name) on the range, with the
 // year and the route after printing.
 void apriStampaFatture(FormWindow& from, const InvoicePrintRequest& request);
+
+// Opens the delivery-note print window ("prt11", by name) on one note of
+// that series, year and number, which it prints whatever its boxes show.
+void apriStampaDdt(WindowRegistry& windows, const QString& serie, qint16 anno, qint32 numero);

@@ -5,6 +5,7 @@
 #include "print/page.h"
 #include "printing/invoicea4.h"
 #include "printing/printutils.h"
+#include "tables/tipodoc.h"
 
 #include <QColor>
 
@@ -36,9 +37,46 @@ void caltot(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, Tota
     totali.totale_calc3 = totali.totale_calc2 + totali.iva_spese;
 }
 
+Currency RiepilogoDdt::imponibile() const
+{
+    Currency t;
+    for (const SlotIva& v : vendite) t += v.imponibile;
+    return t;
+}
+
+Currency RiepilogoDdt::imposta() const
+{
+    Currency t;
+    for (const SlotIva& v : vendite) t += v.imposta;
+    for (const SlotIva& o : omaggi) t += o.imposta;
+    return t;
+}
+
+RiepilogoDdt caltoti(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, bool testata)
+{
+    castelletto.azzera();
+    for (const RigaTotaliDdt& r : righe) {
+        if (r.totrig.value_or(Currency()) == Currency()) continue;
+        const Currency prezzo = r.przpro != Currency() ? r.przpro : r.prezzo;
+        const double lordo = prezzo.toDouble() * r.quantita;
+        const Currency sconto = Currency::fromDouble(lordo * r.sconto / 100);
+        const Currency importo = Currency::fromDouble(lordo) - sconto;
+        const QString codice = r.iva.isEmpty() ? u"  "_s : r.iva;
+        const QChar tipo = !r.bflag1 ? QChar(u'V') : r.bflag1->isEmpty() ? QChar(u' ') : r.bflag1->at(0);
+        castelletto.aggiungi(codice, importo, tipo);
+    }
+    RiepilogoDdt out{castelletto.vendite(), castelletto.omaggi()};
+    if (!righe.isEmpty() && testata)
+        for (SlotIva& v : out.vendite) {
+            v.imponibile = v.imponibile.rounded(2);
+            v.imposta = v.imposta.rounded(2);
+        }
+    return out;
+}
+
 QList<RigaTotaliDdt> righeTotaliDdt(Database& db, qint16 codutente, qint32 numero, qint16 anno, const QString& serie)
 {
-    Query q(db, u"SELECT totrig, iva, bflag1 FROM bolmo WHERE codute = :u AND bnumer = :n AND bannoc = :y "
+    Query q(db, u"SELECT totrig, iva, bflag1, prezzo, przpro, quantita, sconto FROM bolmo WHERE codute = :u AND bnumer = :n AND bannoc = :y "
                 "AND codtipdoc = :s ORDER BY bnumer, bns"_s);
     q.bind(u"u"_s, codutente).bind(u"n"_s, numero).bind(u"y"_s, anno).bind(u"s"_s, fixedText(serie, 2)).exec();
     QList<RigaTotaliDdt> out;
@@ -47,6 +85,10 @@ QList<RigaTotaliDdt> righeTotaliDdt(Database& db, qint16 codutente, qint32 numer
         if (!q.isNull(u"totrig"_s)) r.totrig = q.currency(u"totrig"_s);
         r.iva = q.text(u"iva"_s);
         if (!q.isNull(u"bflag1"_s)) r.bflag1 = q.text(u"bflag1"_s);
+        r.prezzo = q.currency(u"prezzo"_s);
+        r.przpro = q.currency(u"przpro"_s);
+        r.quantita = q.number(u"quantita"_s);
+        r.sconto = q.number(u"sconto"_s);
         out << r;
     }
     return out;
@@ -63,8 +105,10 @@ struct Casella {
     bool colore1 = false;
 };
 
-// The frame of a delivery-note page, in drawing order: each box before its label.
-const Casella kCaselle[] = {
+// The frame of a delivery-note page, in drawing order: each box before its
+// label. The header rows and the transport and closing rows are the same on
+// both prints; the columns and the valued print's totals differ.
+const Casella kTestata[] = {
     {2, 100, 250, 170, u"LUOGO DI DESTINAZIONE", 3, 102, 5},
     {250, 100, 510, 170, u"CESSIONARIO:DOMICILIO O RESIDENZA", 251, 102, 5},
     {2, 170, 50, 190, u"COD.CLIENTE", 3, 172, 5},
@@ -76,6 +120,9 @@ const Casella kCaselle[] = {
     {480, 170, 510, 190, u"PAGINA", 481, 172, 5},
     {2, 190, 170, 210, u"MODALITA DI PAGAMENTO", 3, 192, 5},
     {170, 190, 510, 210, u"BANCA D'APPOGGIO", 171, 192, 5},
+};
+
+const Casella kColonne[] = {
     {2, 210, 100, 220, u"CODICE ARTICOLO", 10, 212, 9, true},
     {100, 210, 400, 220, u"DESCRIZIONE ARTICOLO", 150, 212, 9},
     {400, 210, 430, 220, u"U.M.", 405, 212, 9},
@@ -84,6 +131,37 @@ const Casella kCaselle[] = {
     {100, 220, 400, 570, nullptr, 0, 0, 5},
     {400, 220, 430, 570, nullptr, 0, 0, 5},
     {430, 220, 510, 570, nullptr, 0, 0, 5},
+};
+
+const Casella kColonneValorizzato[] = {
+    {2, 210, 70, 220, u" COD.ARTICOLO", 4, 212, 8, true},
+    {70, 210, 270, 220, u"DESCRIZIONE ARTICOLO", 74, 212, 8},
+    {270, 210, 290, 220, u"U.M.", 272, 212, 8},
+    {290, 210, 340, 220, u"QUANTITA'", 292, 212, 8},
+    {340, 210, 400, 220, u"PREZZO V.", 342, 212, 8},
+    {400, 210, 420, 220, u"SC.", 402, 212, 8},
+    {420, 210, 490, 220, u"IMPORTO", 422, 212, 8},
+    {490, 210, 510, 220, u"IVA", 492, 212, 8},
+    {2, 220, 70, 510, nullptr, 0, 0, 5},
+    {70, 220, 270, 510, nullptr, 0, 0, 5},
+    {270, 220, 290, 510, nullptr, 0, 0, 5},
+    {290, 220, 340, 510, nullptr, 0, 0, 5},
+    {340, 220, 400, 510, nullptr, 0, 0, 5},
+    {400, 220, 420, 510, nullptr, 0, 0, 5},
+    {420, 220, 490, 510, nullptr, 0, 0, 5},
+    {490, 220, 510, 510, nullptr, 0, 0, 5},
+    {2, 512, 30, 572, u"COD.IVA", 3, 514, 5},
+    {30, 512, 130, 572, u"DESCRIZIONE", 31, 514, 5},
+    {130, 512, 230, 572, u"IMPONIBILE", 131, 514, 5},
+    {230, 512, 330, 572, u"IMPOSTA", 231, 514, 5},
+    {330, 512, 450, 532, u"TOTALE IMPONIBILE", 331, 514, 5},
+    {450, 512, 510, 532, u"TRASPORTO", 451, 514, 5},
+    {330, 532, 510, 552, u"TOTALE IVA", 331, 534, 5},
+    {430, 532, 510, 552, u"BOLLI(Es.ART.15)", 431, 534, 5},
+    {330, 552, 510, 572, u"NETTO A PAGARE", 331, 554, 5},
+};
+
+const Casella kPiede[] = {
     {2, 572, 120, 592, u"ASPETTO ESTERIORE DEI BENI", 3, 574, 5},
     {120, 572, 240, 592, u"NUMERO COLLI", 121, 574, 5},
     {240, 572, 300, 592, u"PESO KG", 241, 574, 5},
@@ -116,19 +194,12 @@ QString blanks(int n)
 
 } // namespace
 
-void testap2(Page& page, const SocietaDdt& s, const DdtStampa& d, int pagina)
-{
-    page.setPenWidth(4);
-    page.setFontName(u"times new roman"_s);
-    page.setBold(false);
-    page.setFontSize(15);
-    at(page, 300, 30, u"DOCUMENTO"_s);
-    at(page, 300, 45, u"DI TRASPORTO (D.d.t.)"_s);
-    page.setFontSize(8);
-    at(page, 300, 60, u"(D.P.R. 472 del 14/08/1996)"_s);
+namespace {
 
-    page.setFontName(u"TERMINAL"_s);
-    for (const Casella& c : kCaselle) {
+template <size_t N>
+void caselle(Page& page, const Casella (&elenco)[N])
+{
+    for (const Casella& c : elenco) {
         if (c.colore1)
             page.box(c.x1, c.y1, c.x2, c.y2, QColor(1, 0, 0));
         else
@@ -137,8 +208,22 @@ void testap2(Page& page, const SocietaDdt& s, const DdtStampa& d, int pagina)
         page.setFontSize(c.size);
         at(page, c.lx, c.ly, QString::fromUtf16(c.etichetta));
     }
+}
 
-    // Company block.
+// The frame: header rows, the print's own columns (and totals), the footer.
+template <size_t N>
+void cornice(Page& page, const Casella (&colonne)[N])
+{
+    page.setFontName(u"TERMINAL"_s);
+    caselle(page, kTestata);
+    caselle(page, colonne);
+    caselle(page, kPiede);
+}
+
+// Company block, site and recipient, the document row; the position left
+// where the payment row begins.
+void datiTestata(Page& page, const SocietaDdt& s, const DdtStampa& d, const IndirizzoDdt& destinatario, int pagina)
+{
     page.setFontName(u"times new roman"_s);
     page.setFontSize(20);
     page.setBold(true);
@@ -166,14 +251,14 @@ void testap2(Page& page, const SocietaDdt& s, const DdtStampa& d, int pagina)
     page.moveTo(15, 112);
     page.print(d.sede ? d.sede->nome : u"I D E M"_s);
     page.moveTo(280, 112);
-    page.printLine(d.destinatario.nome);
+    page.printLine(destinatario.nome);
     page.setBold(false);
     const IndirizzoDdt sede = d.sede.value_or(IndirizzoDdt());
-    riga(prossimaRiga(page), sede.indirizzo, d.destinatario.indirizzo);
-    riga(prossimaRiga(page), sede.cap + blanks(5) + sede.citta, d.destinatario.cap + blanks(5) + d.destinatario.citta);
-    riga(prossimaRiga(page), sede.provincia, d.destinatario.provincia);
+    riga(prossimaRiga(page), sede.indirizzo, destinatario.indirizzo);
+    riga(prossimaRiga(page), sede.cap + blanks(5) + sede.citta, destinatario.cap + blanks(5) + destinatario.citta);
+    riga(prossimaRiga(page), sede.provincia, destinatario.provincia);
 
-    // Document row, terms, bank.
+    // Document row.
     at(page, 5, 177, numberItem(d.cliente));
     at(page, 85, 177, d.piva);
     at(page, 220, 177, d.causa);
@@ -181,11 +266,57 @@ void testap2(Page& page, const SocietaDdt& s, const DdtStampa& d, int pagina)
     at(page, 425, 177, numberItem(d.numero));
     page.moveTo(485, 177);
     page.printLine(numberItem(pagina));
-    page.moveTo(5, 197);
-    page.printLine(d.pagamento);
+}
+
+// Terms and bank; the body begins one line below 212.
+void rigaPagamento(Page& page, const SocietaDdt& s, const QString& pagamento)
+{
+    at(page, 5, 197, pagamento);
     at(page, 175, 197, u"IBAN:"_s + u" "_s + s.iban);
     page.moveTo(0, 212);
     page.printLine();
+}
+
+} // namespace
+
+void testap2(Page& page, const SocietaDdt& s, const DdtStampa& d, int pagina)
+{
+    page.setPenWidth(4);
+    page.setFontName(u"times new roman"_s);
+    page.setBold(false);
+    page.setFontSize(15);
+    at(page, 300, 30, u"DOCUMENTO"_s);
+    at(page, 300, 45, u"DI TRASPORTO (D.d.t.)"_s);
+    page.setFontSize(8);
+    at(page, 300, 60, u"(D.P.R. 472 del 14/08/1996)"_s);
+    cornice(page, kColonne);
+    datiTestata(page, s, d, d.destinatario, pagina);
+    rigaPagamento(page, s, d.pagamento);
+}
+
+void testap4(Page& page, const SocietaDdt& s, const DdtStampa& d, int pagina)
+{
+    page.setPenWidth(4);
+    page.setBold(false);
+    page.setFontName(u"times new roman"_s);
+    page.setFontSize(15);
+    page.moveTo(300, 45);
+    page.printLine(d.testos);
+    page.setFontSize(8);
+    page.moveTo(300, 60);
+    page.printLine(u"(D.P.R. 472 del 14/08/1996 - D.P.R. del 21/12/1996)"_s);
+    cornice(page, kColonneValorizzato);
+    if (d.distributore) {
+        // A distributor has no sites of the customer's.
+        DdtStampa f = d;
+        f.sede.reset();
+        datiTestata(page, s, f, *d.distributore, pagina);
+    } else {
+        datiTestata(page, s, d, d.destinatario, pagina);
+    }
+    const bool condep = d.tipodoc.trimmed() == u"DDTCONDEP"_s;
+    rigaPagamento(page, s, condep ? u"Scadenza a 6 mesi dalla data consegna"_s : d.pagamento);
+    page.setBold(false);
 }
 
 int stampaPagineDdt(Page& page, const SocietaDdt* societa, const DdtStampa& d)
@@ -232,6 +363,113 @@ int stampaPagineDdt(Page& page, const SocietaDdt* societa, const DdtStampa& d)
     return pagina;
 }
 
+Currency DdtStampa::daPagare() const
+{
+    return totale.value_or(Currency()) + spese.value_or(Currency());
+}
+
+namespace {
+
+void fineRiga(Page& page, double x, double y, const QString& text)
+{
+    page.moveTo(x, y);
+    page.printLine(text);
+}
+
+// One body row of the valued print; the last item ends the line.
+void rigaValorizzata(Page& page, const RigaDdt& r)
+{
+    page.setFontSize(8);
+    page.setBold(r.descrizione.startsWith(u"Rif"_s));
+    const double y = wholeUnits(page.currentY()) + 4;
+    at(page, 4, y, r.articoli);
+    at(page, 72, y, r.descrizione);
+    fineRiga(page, 272, y, r.unitam);
+    if (r.quantita == 0) return;
+    const QString importo = u"###,##0.00"_s;
+    at(page, 300, y, numeroInColonna(r.quantita, importo, 7));
+    if (r.prezzo != Currency()) at(page, 348, y, r.prezzo.format(u"###,##0.000"));
+    if (r.sconto != 0) {
+        at(page, 402, y, formatNumber(r.sconto, importo));
+    } else {
+        fineRiga(page, 402, y, u"0"_s);
+        // At the left edge, below the row.
+        if (r.bflag1 == u"O"_s) page.printLine(u"Omaggio"_s);
+        else if (r.bflag1 == u"S"_s) page.printLine(u"Sconto Merce"_s);
+    }
+    if (r.bflag1 == u"S"_s)
+        fineRiga(page, 430, y, u"Sconto Merce"_s);
+    else if (r.bflag1 == u"O"_s)
+        fineRiga(page, 430, y, u"OMAGGIO"_s);
+    else
+        at(page, 430, y, numeroInColonna(r.totrig.toDouble(), importo, 10));
+    fineRiga(page, 492, y, r.totrig != Currency() ? r.iva : u"  "_s);
+}
+
+} // namespace
+
+int stampaPagineDdtValorizzato(Page& page, const SocietaDdt* societa, const DdtStampa& d, const RiepilogoDdt& riepilogo)
+{
+    int pagina = 1;
+    const auto testata = [&] {
+        page.setFontName(u"times new roman"_s);
+        page.setFontSize(15);
+        if (societa) testap4(page, *societa, d, pagina);
+        page.setFontName(u"times new roman"_s);
+        page.setFontSize(10);
+        page.setBold(false);
+    };
+    testata();
+    int righe = 0;
+    for (const RigaDdt& r : d.righe) {
+        rigaValorizzata(page, r);
+        if (++righe == kRigheDdtValorizzatoPagina) {
+            page.newPage();
+            ++pagina;
+            testata();
+            righe = 0;
+        }
+    }
+    page.setFontSize(10);
+    page.setBold(false);
+    const QString importo = u"###,##0.00"_s;
+    fineRiga(page, 10, 578, d.aspetto);
+    fineRiga(page, 150, 578, d.colli ? numberItem(*d.colli) : QString());
+    fineRiga(page, 260, 578, d.peso ? numberItem(*d.peso) : QString());
+    fineRiga(page, 320, 578, d.porto);
+    fineRiga(page, 30, 598, d.acura);
+    fineRiga(page, 200, 598, d.dataus.isValid() ? dateItem(d.dataus) : QString());
+    fineRiga(page, 350, 598, d.oraus.isValid() ? d.oraus.time().toString(u"hh:mm"_s) : QString());
+
+    // The VAT rows by the invoice's placement, then the totals.
+    QList<int> numeri;
+    QList<const SlotIva*> righeIva;
+    for (int n = 0; n < CastellettoIva::Slots; ++n)
+        if (riepilogo.vendite[n].imponibile != Currency()) {
+            numeri << n + 1;
+            righeIva << &riepilogo.vendite[n];
+        }
+    const QList<PostoRiepilogo> posti = posizioniRiepilogo(numeri);
+    for (qsizetype i = 0; i < righeIva.size(); ++i) {
+        page.setFontSize(posti[i].size);
+        fineRiga(page, 5, posti[i].y, righeIva[i]->codice);
+        fineRiga(page, 141, posti[i].y, righeIva[i]->imponibile.format(importo));
+        fineRiga(page, 241, posti[i].y, righeIva[i]->imposta.format(importo));
+    }
+    page.setFontSize(10);
+    fineRiga(page, 410, 516, riepilogo.imponibile().format(importo));
+    fineRiga(page, 380, 536, riepilogo.imposta().format(importo));
+    fineRiga(page, 471, 520, d.spese.value_or(Currency()).format(importo));
+    page.setBold(true);
+    fineRiga(page, 410, 556, d.daPagare().format(importo));
+    page.setBold(false);
+    if (!d.notaNulla) {
+        fineRiga(page, 205, 618, d.note.left(45));
+        fineRiga(page, 205, 628, d.note.mid(45, 45));
+    }
+    return pagina;
+}
+
 // ---- reading ----
 
 std::optional<SocietaDdt> leggiSocietaDdt(Database& db, qint16 codutente)
@@ -273,6 +511,10 @@ std::optional<DdtStampa> leggiDdt(Database& db, qint16 codutente, qint32 numero,
     if (!h.isNull(u"peso"_s)) d.peso = h.number(u"peso"_s);
     d.dataus = h.date(u"dataus"_s);
     if (!h.isNull(u"oraus"_s)) d.oraus = h.dateTime(u"oraus"_s);
+    d.notaNulla = h.isNull(u"note"_s);
+    d.tipodoc = h.text(u"tipodoc"_s);
+    if (!h.isNull(u"totale"_s)) d.totale = h.currency(u"totale"_s);
+    if (!h.isNull(u"spese"_s)) d.spese = h.currency(u"spese"_s);
     const bool pagamentoDdt = !h.isNull(u"codpagamento"_s);
     qint64 pagamento = h.integer(u"codpagamento"_s);
     h.raw().finish();
@@ -292,13 +534,24 @@ std::optional<DdtStampa> leggiDdt(Database& db, qint16 codutente, qint32 numero,
     if (s.next()) d.sede = indirizzo(s, u"desede"_s);
     s.raw().finish();
     d.pagamento = scalar(db, u"SELECT tdsc FROM tabsca WHERE tcod = :t"_s, {{u"t"_s, pagamento}}).toString();
+    if (const auto tipo = leggiTipoDoc(db, d.tipodoc)) {
+        d.testos = tipo->testos;
+        if (tipo->archi == u"F"_s) d.distributore = IndirizzoDdt();
+    }
+    if (d.distributore) {
+        Query f(db, u"SELECT * FROM distributori WHERE coddistrib = :c"_s);
+        f.bind(u"c"_s, d.cliente).exec();
+        if (f.next()) d.distributore = indirizzo(f, u"dscdistrib"_s);
+    }
 
-    Query r(db, u"SELECT articoli, descrizione, unitam, bflag1, quantita FROM bolmo WHERE codute = :u AND "
+    Query r(db, u"SELECT articoli, descrizione, unitam, bflag1, quantita, prezzo, sconto, totrig, iva FROM bolmo "
+                "WHERE codute = :u AND "
                 "bnumer = :n AND bannoc = :y AND codtipdoc = :s ORDER BY bnumer, bns"_s);
     r.bind(u"u"_s, codutente).bind(u"n"_s, numero).bind(u"y"_s, anno).bind(u"s"_s, s2).exec();
     while (r.next())
         d.righe << RigaDdt{r.text(u"articoli"_s), r.text(u"descrizione"_s), r.text(u"unitam"_s), r.text(u"bflag1"_s),
-                           r.number(u"quantita"_s)};
+                           r.number(u"quantita"_s),    r.currency(u"prezzo"_s),     r.currency(u"totrig"_s),
+                           r.number(u"sconto"_s),      r.text(u"iva"_s)};
     return d;
 }
 

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +35,10 @@ struct RigaTotaliDdt {
     std::optional<Currency> totrig;   // none: empty, counts as 0
     QString iva;                      // empty: no VAT code
     std::optional<QString> bflag1;    // none: summed as a sale
+    // What `caltoti` values the line from again.
+    Currency prezzo, przpro;
+    double quantita = 0;
+    double sconto = 0;
 };
 
 struct TotaliDdt {
@@ -45,7 +50,17 @@ struct TotaliDdt {
 // `caltot`: the summary is cleared and rebuilt from the lines; the totals
 // are replaced only when there are lines (no lines: they keep their values).
 void caltot(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, TotaliDdt& totali);
-// The lines of a note as `caltot` takes them.
+// `caltoti`: the summary built again from each counted line's price
+// (`przpro`, else `prezzo`) x quantity less its discount; a line counts when
+// its stored total is not zero. Slots are rounded to cents when the note's
+// header exists. The slots come back as they stand after the call.
+struct RiepilogoDdt {
+    std::array<SlotIva, CastellettoIva::Slots> vendite, omaggi;
+    Currency imponibile() const;   // the sold slots' taxable amounts
+    Currency imposta() const;      // the VAT of sold slots and free copies
+};
+RiepilogoDdt caltoti(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, bool testata = true);
+// The lines of a note as `caltot` and `caltoti` take them.
 QList<RigaTotaliDdt> righeTotaliDdt(Database& db, qint16 codutente, qint32 numero, qint16 anno, const QString& serie);
 
 // ---- the note as the print draws it ----
@@ -61,6 +76,10 @@ struct IndirizzoDdt {
 struct RigaDdt {
     QString articoli, descrizione, unitam, bflag1;
     double quantita = 0;
+    // The valued print's columns.
+    Currency prezzo, totrig;
+    double sconto = 0;
+    QString iva;
 };
 
 struct DdtStampa {
@@ -78,12 +97,30 @@ struct DdtStampa {
     QDate dataus;
     QDateTime oraus;
     QList<RigaDdt> righe;
+    // The valued print's heading and last page.
+    QString tipodoc;                     // the note's type, 13 characters
+    QString testos;                      // its heading text; empty when the type is not found
+    // A type whose party is a distributor: the distributor of code `cliente`
+    // (empty when not found) takes the recipient's place.
+    std::optional<IndirizzoDdt> distributore;
+    std::optional<Currency> totale, spese;
+    bool notaNulla = false;              // a Null note: no notes lines
+    Currency daPagare() const;           // totale + spese, a Null one counting 0
 };
 
 inline constexpr int kRigheDdtPagina = 28;
 
 // `testap2`: one page's heading and frame; `pagina` is the number printed.
 void testap2(Page& page, const SocietaDdt& societa, const DdtStampa& ddt, int pagina);
+// `testap4`: the valued note's heading and frame; the footer boxes are empty.
+void testap4(Page& page, const SocietaDdt& societa, const DdtStampa& ddt, int pagina);
+// `stampa4`'s pages: heading, lines 23 a page, on the last page transport
+// data, VAT rows, totals, the amount to pay and the notes. Returns the pages.
+// No company (nullptr): the pages carry no heading.
+inline constexpr int kRigheDdtValorizzatoPagina = 23;
+int stampaPagineDdtValorizzato(Page& page, const SocietaDdt* societa, const DdtStampa& ddt,
+                               const RiepilogoDdt& riepilogo);
+
 // The whole note: heading, lines 28 a page, transport data on the last page.
 // Returns the number of pages.
 // No company (nullptr): the pages carry no heading.

@@ -25,11 +25,14 @@ std::unique_ptr<PageDevice> apri(Printers& printers, const RichiestaStampaDdt& r
     return printers.open(nome, AfterJob::KeepPrinter);
 }
 
-// The note's label on the label printer; none for a note not found.
-bool etichetta(Database& db, Printers& printers, const RichiestaStampaDdt& r)
+// The note's label on the label printer; none for a note not found. The
+// valued print gives the amount to pay.
+bool etichetta(Database& db, Printers& printers, const RichiestaStampaDdt& r,
+               std::optional<Currency> importo = std::nullopt)
 {
-    const auto e = leggiEtichettaDdt(db, r.codutente, r.numero, r.anno, r.serie);
+    auto e = leggiEtichettaDdt(db, r.codutente, r.numero, r.anno, r.serie);
     if (!e) return false;
+    e->importo = importo;
     if (r.stampante2.trimmed().isEmpty()) {
         mostra(r, kEtichettaSenzaStampante);
         return false;
@@ -42,7 +45,66 @@ bool etichetta(Database& db, Printers& printers, const RichiestaStampaDdt& r)
     return report.ok;
 }
 
+struct NotaValorizzata {
+    DdtStampa ddt;
+    std::optional<SocietaDdt> societa;
+    RiepilogoDdt riepilogo;
+};
+
+// The note with its summary as `caltot` and then `caltoti` leave it.
+std::optional<NotaValorizzata> leggiValorizzato(Database& db, const RichiestaStampaDdt& r)
+{
+    auto ddt = leggiDdt(db, r.codutente, r.numero, r.anno, r.serie);
+    if (!ddt) return std::nullopt;
+    const AliquoteIva aliquote = AliquoteIva::carica(db);
+    CastellettoIva castelletto(aliquote);
+    const QList<RigaTotaliDdt> righe = righeTotaliDdt(db, r.codutente, r.numero, r.anno, r.serie);
+    TotaliDdt totali;
+    caltot(castelletto, righe, totali);
+    return NotaValorizzata{*ddt, leggiSocietaDdt(db, r.codutente), caltoti(castelletto, righe)};
+}
+
+int pagineValorizzate(Page& page, const NotaValorizzata& n, int copie)
+{
+    page.setCopies(copie);
+    page.setScale(520, 680);
+    page.setDocumentName(u"DDT %1"_s.arg(n.ddt.numero));
+    return stampaPagineDdtValorizzato(page, n.societa ? &*n.societa : nullptr, n.ddt, n.riepilogo);
+}
+
 } // namespace
+
+EsitoStampaDdt stampaDdtValorizzato(Database& db, Printers& printers, const RichiestaStampaDdt& r)
+{
+    EsitoStampaDdt esito;
+    std::optional<Currency> importo;
+    const QString nome = printers.names().value(trovastampante(printers, r.stampante), r.stampante);
+    try {
+        const auto nota = leggiValorizzato(db, r);
+        if (!nota) {
+            mostra(r, kDdtNonEsiste);
+            return esito;
+        }
+        importo = nota->ddt.daPagare();
+        if (!nota->societa) mostra(r, kSocietaNonPresente);
+        printers.makeCurrent(nome);
+        auto device = apri(printers, r, nome);
+        Page page(*device);
+        esito.pagine = pagineValorizzate(page, *nota, qMax(1, r.copie));
+        esito.carta = page.endDoc();
+        if (esito.carta.ok)
+            esito.stampato = true;
+        else
+            mostra(r, stampaDdtFallita(esito.carta.error));
+    } catch (const DbError& e) {
+        mostra(r, stampaDdtFallita(e.fullText()));
+        return esito;
+    }
+    esito.pdf = stampaDdtPdf(db, printers, r);
+    if (r.etichetta) esito.etichetta = etichetta(db, printers, r, importo);
+    printers.makeCurrent(nome);
+    return esito;
+}
 
 EsitoStampaDdt stampaDdtNonValorizzato(Database& db, Printers& printers, const RichiestaStampaDdt& r)
 {
@@ -80,38 +142,34 @@ EsitoStampaDdt stampaDdtNonValorizzato(Database& db, Printers& printers, const R
 bool stampaDdtPdf(Database& db, Printers& printers, const RichiestaStampaDdt& r)
 {
     const auto adesso = [&r] { return r.adesso ? r.adesso() : QDateTime::currentDateTime(); };
-    const auto stato = [&r](const QString& t) {
-        if (r.stato) r.stato(t);
+    // A failure goes to the status box and to a message box.
+    const auto errore = [&r](int numero, const QString& testo) {
+        const QString riga = pdfErrore(numero, testo);
+        if (r.stato) r.stato(riga);
+        mostra(r, riga);
+        return false;
     };
     try {
-        const auto ddt = leggiDdt(db, r.codutente, r.numero, r.anno, r.serie);
-        if (!ddt) {
+        const auto nota = leggiValorizzato(db, r);
+        if (!nota) {
             mostra(r, kDdtNonEsiste);
             return false;
         }
-        const auto societa = leggiSocietaDdt(db, r.codutente);
-        stato(kPdfInizio);
+        if (r.stato) r.stato(kPdfInizio);
         const QDateTime inizio = adesso();
-        if (QFile::exists(r.nomefile) && !QFile::remove(r.nomefile)) {
-            stato(pdfErrore(1, u"il file %1 non può essere sostituito"_s.arg(r.nomefile)));
-            return false;
-        }
+        if (QFile::exists(r.nomefile) && !QFile::remove(r.nomefile))
+            return errore(1, u"il file %1 non può essere sostituito"_s.arg(r.nomefile));
         auto device = printers.openPdf(r.nomefile);
         Page page(*device);
-        page.setScale(520, 680);
-        page.setDocumentName(u"DDT %1"_s.arg(r.numero));
-        stampaPagineDdt(page, societa ? &*societa : nullptr, *ddt);
+        pagineValorizzate(page, *nota, 1);
         const PrintReport report = page.endDoc();
-        if (!report.ok || !QFile::exists(r.nomefile)) {
-            stato(pdfErrore(1, report.error.isEmpty() ? u"il file %1 non è stato scritto"_s.arg(r.nomefile)
-                                                      : report.error));
-            return false;
-        }
-        stato(pdfCreato(r.nomefile, inizio.secsTo(adesso())));
+        if (!report.ok || !QFile::exists(r.nomefile))
+            return errore(1, report.error.isEmpty() ? u"il file %1 non è stato scritto"_s.arg(r.nomefile)
+                                                    : report.error);
+        if (r.stato) r.stato(pdfCreato(r.nomefile, inizio.secsTo(adesso())));
         return true;
     } catch (const DbError& e) {
-        stato(pdfErrore(2, e.fullText()));
-        return false;
+        return errore(2, e.fullText());
     }
 }
 

@@ -3,6 +3,7 @@
 // each on one request naming the note, the printers and where messages and
 // status lines go.
 
+#include "print/pagedevice.h"
 #include "printing/ddtprint.h"
 
 #include <QDateTime>
@@ -47,14 +48,24 @@ struct EsitoStampaDdt {
     bool stampato = false;      // `passo_stampa` "1"
     int pagine = 0;
     bool etichetta = false;
+    bool pdf = false;           // the PDF copy written
+    PrintReport carta;          // the valued paper job's (no printer installed: its PDF file)
 };
 
 // `stampa2`: one job of `copie` copies on `stampante` (as trovastampante finds
 // it), the label when asked, the default printer current again.
 EsitoStampaDdt stampaDdtNonValorizzato(Database& db, Printers& printers, const RichiestaStampaDdt& r);
 
-// The PDF pass: "Start creating pdf ...", the note written to `nomefile`
-// (an existing file replaced), then the "was created!" or "Error[" line.
+// `stampa4`, both passes: the valued note on paper (`copie` copies on
+// `stampante`, which stays current), its PDF copy into `nomefile`, then the
+// label with the amount to pay when asked. A missing note: the message,
+// nothing printed. No printer installed: the paper job becomes a file in
+// the PDF folder (`carta` names it), the PDF copy is still made.
+EsitoStampaDdt stampaDdtValorizzato(Database& db, Printers& printers, const RichiestaStampaDdt& r);
+
+// The PDF pass: "Start creating pdf ...", the valued note written to
+// `nomefile` (an existing file replaced), then the "was created!" line, or
+// the "Error[" line, also shown as a message.
 bool stampaDdtPdf(Database& db, Printers& printers, const RichiestaStampaDdt& r);
 
 } // namespace Printing

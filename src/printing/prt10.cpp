@@ -105,12 +105,17 @@ void Prt10::creaxml()
     if (e.senzaSocieta) close();
 }
 
-void Prt10::logstato(const QString& testo)
+void logstatoIn(QPlainTextEdit* txtStatus, QTime ora, const QString& testo)
 {
-    txtStatus->setPlainText(Printing::logstato(txtStatus->toPlainText(), session().clock.now().time(), testo));
+    txtStatus->setPlainText(Printing::logstato(txtStatus->toPlainText(), ora, testo));
     QTextCursor end = txtStatus->textCursor();
     end.movePosition(QTextCursor::End);
     txtStatus->setTextCursor(end);
+}
+
+void Prt10::logstato(const QString& testo)
+{
+    logstatoIn(txtStatus, session().clock.now().time(), testo);
 }
 
 void Prt10::prepare(const OpenRequest& request)

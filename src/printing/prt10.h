@@ -29,6 +29,10 @@ PrintReport stampaEtichettaSu(Printers& printers, const QString& stampante,
                               const Printing::EtichettaSpedizione& etichetta, const QString& contoPostale,
                               const QString& desUtente);
 
+// `logstato` on a print window's status box: one more line, the caret
+// after it.
+void logstatoIn(QPlainTextEdit* txtStatus, QTime ora, const QString& testo);
+
 class Prt10 : public FormWindow {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "net/curlsmtpclient.h"
 #include "print/page.h"
+#include "printing/ddtprintrun.h"
 #include "printing/invoicerun.h"
 #include "printing/printutils.h"
 #include "session/session.h"
@@ -133,9 +134,21 @@ bool Prt10Posta::disegnaFattura()
     return true;
 }
 
+bool Prt10Posta::disegnaDdt()
+{
+    Session& s = session();
+    RichiestaStampaDdt r{s.cod_utente, doc_.num_documento, doc_.anno_documento, doc_.serie_num_doc};
+    r.nomefile = nomefile->text();
+    r.messaggio = [this](const QString& m) { mostra_msg(m, Msg::Critical); };
+    r.stato = [this](const QString& t) { logstato(t); };
+    r.adesso = [&s] { return s.clock.now(); };
+    return stampaDdtPdf(*s.dati(), s.printers, r);
+}
+
 void Prt10Posta::invia()
 {
-    if (copia_ == CopiaPdf::Fattura && !disegnaFattura()) return;
+    // The document is drawn anew into its file; a failed drawing mails nothing.
+    if (!(copia_ == CopiaPdf::Fattura ? disegnaFattura() : disegnaDdt())) return;
     const CompanySettings& st = session().settings;
     const QString oggetto = oggettoPdf(copia_, st.prefisso_file.str(), doc_.num_documento, session().des_utente.str(),
                                        doc_.cod_tipo_doc);

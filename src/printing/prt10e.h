@@ -1,9 +1,8 @@
 #pragma once
 // The PDF copy of one document mailed to the company's own address:
 // prt10e ("Prt10e-Invio fatture in PDF per Posta elettronica") for an invoice
-// or credit note, drawn anew into its file before it goes, and prt10f
-// ("Prt10-Stampa Fatture e Note di Credito") for a delivery note, whose file
-// goes as it is found. One window, two configurations. Opened by name with
+// or credit note, and prt10f ("Prt10-Stampa Fatture e Note di Credito") for
+// a delivery note, each drawn anew into its file before it goes. One window, two configurations. Opened by name with
 // the document's key (OpenRequest::documento: type, series, year, number);
 // the window works on that year and leaves the session's.
 
@@ -56,6 +55,8 @@ private:
     void invia();
     // Draws the invoice into its file; false when it could not.
     bool disegnaFattura();
+    // Draws the delivery note, valued, into its file; false when it could not.
+    bool disegnaDdt();
     Printing::CopiaPdf copia_;
     RifDocumento doc_;
     QString dopo_;

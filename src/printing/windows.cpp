@@ -4,6 +4,7 @@
 #include "printing/prt10e.h"
 #include "printing/prt10a.h"
 #include "printing/prt10g.h"
+#include "printing/prt11.h"
 #include "ui/registry.h"
 
 void registerPrintingWindows(WindowRegistry& registry)
@@ -16,5 +17,6 @@ void registerPrintingWindows(WindowRegistry& registry)
         return new Prt10Posta(s, r, Printing::CopiaPdf::Ddt, networkSmtp());
     });
     registry.add(QStringLiteral("prt10a"), [](Session& s, WindowRegistry& r) { return new Prt10a(s, r); });
+    registry.add(QStringLiteral("prt11"), [](Session& s, WindowRegistry& r) { return new Prt11(s, r); });
     registry.add(QStringLiteral("prt10g"), [](Session& s, WindowRegistry& r) { return new Prt10g(s, r, networkSmtp()); });
 }

@@ -90,6 +90,14 @@ public:
     QString nome_stampante_def;
     qint16 num_copie = 0;
 
+    // The delivery note last handed to the delivery-note print window
+    // (`num_da`, `num_a`, its year and series), which the main menu's
+    // opening prints again; 0 before any hand-over.
+    qint32 ddt_num_da = 0;
+    qint32 ddt_num_a = 0;
+    qint16 ddt_anno = 0;
+    QString ddt_serie;
+
     bool hasCompany() const { return cod_utente != 0; }
     // The operator may use the area: its right, or the right to everything.
     bool abilitato(const QString& area) const;

@@ -9,6 +9,7 @@
 #include "print/printers.h"
 #include "print/recordingdevice.h"
 #include "printfixture.h"
+#include "recordedpages.h"
 #include "printing/ddtprint.h"
 #include "printing/ddtprintrun.h"
 #include "printing/printutils.h"
@@ -27,15 +28,6 @@ public:
     QStringList names() const override { return {u"Fatture"_s, u"HP Ufficio"_s, u"PDFCreator"_s, u"Etichette"_s, u"HP Ufficio"_s}; }
     QString defaultName() const override { return u"Fatture"_s; }
 };
-
-QStringList linesAt(const QString& all, int x, int y)
-{
-    QStringList out;
-    const QString prefix = u"text %1 %2 "_s.arg(x).arg(y);
-    for (const QString& l : all.split(u'\n'))
-        if (l.startsWith(prefix)) out << l.mid(prefix.size());
-    return out;
-}
 
 SocietaDdt societa()
 {
@@ -98,33 +90,6 @@ Currency euro(const char* text)
 {
     return *Currency::parse(QString::fromLatin1(text).replace(u'.', u','));   // written with a point here
 }
-
-// A recording kept after the job, or a printer that fails at the job's start.
-struct Keep final : PageDevice {
-    QStringList& out;
-    bool fail;
-    RecordingDevice rec;
-    Keep(QStringList& o, bool f) : out(o), fail(f) {}
-    ~Keep() override { out << rec.text(); }
-    bool begin(const PageSetup& s) override { return !fail && rec.begin(s); }
-    void newPage() override { rec.newPage(); }
-    void text(QPointF p, const QString& t, const PrintFont& f, const QColor& c) override { rec.text(p, t, f, c); }
-    void line(QPointF a, QPointF b, int w, const QColor& c) override { rec.line(a, b, w, c); }
-    void box(const QRectF& r, int w, const QColor& c) override { rec.box(r, w, c); }
-    void fillBox(const QRectF& r, const QColor& c) override { rec.fillBox(r, c); }
-    void picture(const QRectF& r, const QImage& i, const QString& s) override { rec.picture(r, i, s); }
-    void ean13(const QRectF& r, const QString& c) override { rec.ean13(r, c); }
-    void end() override { rec.end(); }
-    void abort() override { rec.abort(); }
-    PrintReport report() const override
-    {
-        if (!fail) return rec.report();
-        PrintReport r;
-        r.ok = false;
-        r.error = u"stampante non pronta"_s;
-        return r;
-    }
-};
 
 } // namespace
 
@@ -353,7 +318,7 @@ private slots:
         bool failing = false;
         r.apri = [&](const QString& name) {
             opened << name;
-            return std::make_unique<Keep>(texts, failing);
+            return std::make_unique<KeptRecording>(texts, failing);
         };
         EsitoStampaDdt e = stampaDdtNonValorizzato(db(), printers, r);
         QVERIFY(e.stampato && e.etichetta);
@@ -457,7 +422,7 @@ private slots:
     void pdfCopy()
     {
         if (!openDb()) QSKIP("no database");
-        storeDdt(db(), 57, {}, 2);
+        storeDdt(db(), 57, {{u"totale"_s, QVariant::fromValue(euro("100.00"))}, {u"spese"_s, QVariant::fromValue(euro("8.50"))}}, 2);
         QTemporaryDir tmp;
         Printers printers(tmp.path(), std::make_unique<Catalogue>());
         QString status;
@@ -481,14 +446,19 @@ private slots:
         QVERIFY(lines[0].endsWith(u": Start creating pdf ..."_s));
         QVERIFY(lines[1].endsWith(u"\""_s + r.nomefile + u"\" was created! (3 seconds)"_s));
         const QString text = pdfText(r.nomefile);
-        QVERIFY2(text.contains(u"DOCUMENTO"_s), qPrintable(text));
+        // The valued note.
+        QVERIFY2(text.contains(u"NETTO A PAGARE"_s) && text.contains(u"108,50"_s), qPrintable(text));
         QVERIFY(text.contains(u"9788800000001"_s) && text.contains(u"9788800000002"_s));
 
         // An unwritable folder: the error line.
         status.clear();
         r.nomefile = u"/proc/nessuna/cartella/x.pdf"_s;
+        QStringList messages;
+        r.messaggio = [&](const QString& m) { messages << m; };
         QVERIFY(!stampaDdtPdf(db(), printers, r));
         QVERIFY2(status.section(u"\r\n"_s, 1).contains(u": Error["_s), qPrintable(status));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].startsWith(u"Error["_s));
     }
 
     // ---- lookup and paths ----

@@ -10,6 +10,7 @@
 #include "net/curlsmtpclient.h"
 #include "net/memorysmtpclient.h"
 #include "printfixture.h"
+#include "printing/ddtprintrun.h"
 #include "printing/pdfmail.h"
 #include "printing/prt10e.h"
 #include "printing/windows.h"
@@ -205,6 +206,9 @@ private slots:
         insertRow(inst_->db(), u"bolte"_s,
                   {{u"codutente"_s, 1}, {u"anno"_s, 2025}, {u"numero"_s, 12}, {u"codtipdoc"_s, u"B1"_s},
                    {u"tipodoc"_s, u"DDTVEN"_s}, {u"dataor"_s, QDate(2025, 5, 2)}, {u"cliente"_s, 4}});
+        insertRow(inst_->db(), u"bolte"_s,
+                  {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, 12}, {u"codtipdoc"_s, u"B1"_s},
+                   {u"tipodoc"_s, u"DDTVEN"_s}, {u"dataor"_s, QDate(2026, 5, 3)}, {u"cliente"_s, 4}});
         run(inst_->db(), u"INSERT INTO tipodoc (coddoc, dscdoc, numeratore, posi) VALUES ('DDTVEN', 'DDT vendita', 'B1', 'B')"_s);
         OpenRequest r;
         r.documento = RifDocumento{u"DDTVEN"_s, u"B1"_s, 2025, 12, false};
@@ -216,19 +220,25 @@ private slots:
         QCOMPARE(w->ninizw->text(), u"12"_s);
         QCOMPARE(w->Annow->text(), u"2025"_s);
         QVERIFY(w->nomefile->text().endsWith(u"/AB  D12.pdf"_s));
-        // No file yet: the mail layer's refusal, one line.
-        w->Command1->click();
-        QVERIFY2(w->txtStatus->toPlainText().startsWith(u"Error 2. "_s), qPrintable(w->txtStatus->toPlainText()));
+        // The note is drawn first, then mailed: the file holds the note just drawn.
         QFile f(w->nomefile->text());
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("%PDF-1.4 nota");
+        f.write("%PDF-1.4 vecchia");
         f.close();
         w->Command1->click();
         QCOMPARE(w->txtStatus->toPlainText(), kInviato);
+        // The handed-over year's note, not the working year's of that number.
+        const QString text = pdfText(w->nomefile->text());
+        QVERIFY2(text.contains(u"NETTO A PAGARE"_s) && text.contains(u"02/05/2025"_s), qPrintable(text));
         const QList<QJsonObject> m = arrived(u"mail"_s);
         QCOMPARE(m.size(), 1);
         QCOMPARE(m[0].value(u"subject"_s).toString(), u"DDT vendita12"_s + kSocieta.leftJustified(30));
         QCOMPARE(m[0].value(u"attachments"_s).toArray().size(), 1);
+        // A note that is not there: the message, nothing mailed.
+        w = open(u"prt10f"_s, {u"DDTVEN"_s, u"B1"_s, 2025, 13, false});
+        w->Command1->click();
+        QCOMPARE(msgs_.lastPrompt(), kDdtNonEsiste);
+        QCOMPARE(arrived(u"mail"_s).size(), 1);
         // A year of 0 from the opener is the working year.
         w = open(u"prt10f"_s, {u"DDTCONDEP"_s, u"B4"_s, 0, 3, false});
         QCOMPARE(w->Annow->text(), u"2026"_s);

@@ -100,7 +100,7 @@ void TestMain::init()
     clock_ = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 16), QTime(9, 5, 31)));
     session_ = std::make_unique<Session>(paths, *msgs_, *clock_, *schema_);
     registry_ = std::make_unique<WindowRegistry>(*session_, *msgs_);
-    for (const char* name : {"ute08", "ven07", "com01", "lis01", "cli02", "com03", "ali03", "bol03"})
+    for (const char* name : {"ute08", "ven07", "com01", "lis01", "cli02", "com03", "ali03", "bol03", "prt11"})
         registry_->add(QString::fromLatin1(name), [name](Session& s, WindowRegistry& r) {
             return new Dummy(s, r, QString::fromLatin1(name));
         });
@@ -361,6 +361,11 @@ void TestMain::companyRequired()
     w->azione(QStringLiteral("gesfdif"))->trigger();
     QCOMPARE(msgs_->lastPrompt(), QStringLiteral("ATTENZIONE !!!. Società non selezionata"));
     QVERIFY(!registry_->find(QStringLiteral("bol03")));
+    msgs_->shown.clear();
+    w->azione(QStringLiteral("mnustabol"))->trigger();
+    QCOMPARE(msgs_->shown.size(), 1);
+    QCOMPARE(msgs_->lastPrompt(), QStringLiteral("ATTENZIONE !!!. Società non selezionata"));
+    QVERIFY(!registry_->find(QStringLiteral("prt11")));
     // Unguarded buttons still open their windows.
     w->azione(QStringLiteral("cont"))->trigger();
     QVERIFY(registry_->find(QStringLiteral("ven07")));
