@@ -10,8 +10,9 @@ namespace Scadenze {
 
 QString numpa(const QString& serie, qint32 numero)
 {
-    const QString s = serie.trimmed();
-    return fixedText(s.isEmpty() ? QString::number(numero) : s + u'/' + QString::number(numero), 12);
+    // The series keeps its two places: "A" gives "A /57".
+    const QString s = rightTrimmed(serie);
+    return fixedText(s.isEmpty() ? QString::number(numero) : fixedText(s, 2) + u'/' + QString::number(numero), 12);
 }
 
 qint32 scriviRata(Database& db, const Rata& r)

@@ -15,8 +15,8 @@ class Database;
 
 namespace Scadenze {
 
-// The open item's number: series + "/" + number, or the number alone for a
-// blank series, padded with blanks to 12 characters.
+// The open item's number: the two-place series + "/" + number, or the number
+// alone for a blank series, padded with blanks to 12 characters.
 QString numpa(const QString& serie, qint32 numero);
 
 // One instalment of a document as posting computes it.
