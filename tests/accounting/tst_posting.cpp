@@ -6,6 +6,7 @@
 #include "app/schema.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "db/upgrade.h"
 #include "documents/scadenze.h"
 #include "faults.h"
 #include "print/page.h"
@@ -155,6 +156,7 @@ private slots:
     void markedElsewhereIsSkipped();
     void twoWorkstationsAtOnce();
     void controlPrint();
+    void upgradeNamesDuplicateInstalments();
 };
 
 void TestPosting::schedule_data()
@@ -563,6 +565,28 @@ void TestPosting::controlPrint()
     QVERIFY(text.contains(u"text 250 45 \"Saldaconto OK\""_s));
     // Something was written, so the closing line is not printed.
     QVERIFY(!text.contains(u"TUTTI I DATI"_s));
+}
+
+void TestPosting::upgradeNamesDuplicateInstalments()
+{
+    // A database of before the key: the same instalment of one document twice.
+    const QString index = u"scadenze_documento_tipo"_s;
+    QVERIFY(existingIndexes(db()).contains(index));
+    db().execute(u"DROP INDEX "_s + index);
+    for (int code : {1, 2})
+        insertRow(db(), u"scadenze"_s,
+                  {{u"codscadenza"_s, code}, {u"codutente"_s, 1}, {u"tipmov"_s, u"C"_s}, {u"annopa"_s, 2024},
+                   {u"numdocumento"_s, u"57          "_s}, {u"nrata"_s, 1}, {u"tipodoc"_s, u"FATTIMM      "_s}});
+    const UpgradeReport refused = upgradeSchema(db(), companySchema());
+    QVERIFY(!refused.createdIndexes.contains(index));
+    QCOMPARE(refused.warnings.size(), 1);
+    QVERIFY2(refused.warnings[0].contains(index), qPrintable(refused.warnings[0]));
+    QVERIFY2(refused.warnings[0].contains(
+                 u"Doppioni: codutente=1 tipmov=C annopa=2024 numdocumento=57 nrata=1 tipodoc=FATTIMM (2 righe)"_s),
+             qPrintable(refused.warnings[0]));
+    // Mended, the next login builds it.
+    run(db(), u"DELETE FROM scadenze WHERE codscadenza = 2"_s);
+    QCOMPARE(upgradeSchema(db(), companySchema()).createdIndexes, QStringList{index});
 }
 
 QTEST_MAIN(TestPosting)
