@@ -361,6 +361,10 @@ void TestMain::companyRequired()
     w->azione(QStringLiteral("gesfdif"))->trigger();
     QCOMPARE(msgs_->lastPrompt(), QStringLiteral("ATTENZIONE !!!. Società non selezionata"));
     QVERIFY(!registry_->find(QStringLiteral("bol03")));
+    // The customer due dates post and list one company's documents.
+    w->azione(QStringLiteral("anatrasp"))->trigger();
+    QCOMPARE(msgs_->lastPrompt(), QStringLiteral("ATTENZIONE !!!. Società non selezionata"));
+    QVERIFY(!registry_->find(QStringLiteral("sca06")));
     // Unguarded buttons still open their windows.
     w->azione(QStringLiteral("cont"))->trigger();
     QVERIFY(registry_->find(QStringLiteral("ven07")));
