@@ -138,6 +138,8 @@ void eseguiRun(Database& db, Run run, const Parametri& p, Esito& e, Controllo& s
 {
     const std::vector<Documento> docs = documenti(db, run, p, e.data);
     Transaction tx(db);
+    Scadenze::ScrittoreRate scrittore(db);
+    scrittore.riserva();
     const QString tabella = run == Run::Fatture ? u"fatte"_s : u"bolte"_s;
     // Marked only while still pending: a document another workstation has
     // posted meanwhile is left to it.
@@ -147,17 +149,28 @@ void eseguiRun(Database& db, Run run, const Parametri& p, Esito& e, Controllo& s
                         (run == Run::Fatture ? u"fl1ts = 'F'"_s : u"(fl1ts IS NULL OR fl1ts <> 'T')"_s));
     Query cliente(db, u"SELECT codpagamento FROM clienti WHERE codcliente = :c"_s);
     QHash<qint32, std::optional<Termini>> termini;
+    // Customer on file, with its own payment code when it has one.
+    QHash<qint32, std::optional<std::optional<qint32>>> clienti;
     int fatti = 0;
     for (const Documento& d : docs) {
         if (p.avanzamento) p.avanzamento(run == Run::Fatture ? 0 : 1, fatti, int(docs.size()));
         ++fatti;
-        cliente.bind(u"c"_s, d.cliente).exec();
-        if (!cliente.next()) {
+        if (!clienti.contains(d.cliente)) {
+            cliente.bind(u"c"_s, d.cliente).exec();
+            std::optional<std::optional<qint32>> found;
+            if (cliente.next())
+                found = cliente.isNull(u"codpagamento"_s) ? std::optional<qint32>()
+                                                          : std::optional<qint32>(qint32(cliente.integer(u"codpagamento"_s)));
+            cliente.raw().finish();
+            clienti.insert(d.cliente, found);
+        }
+        const auto& trovato = clienti[d.cliente];
+        if (!trovato) {
             e.senzaCliente.append(nomeDocumento(run, d));
             continue;
         }
         qint32 codice = d.codpagamento.value_or(1);
-        if (p.pag && !cliente.isNull(u"codpagamento"_s)) codice = qint32(cliente.integer(u"codpagamento"_s));
+        if (p.pag && *trovato) codice = **trovato;
         marca.bind({{u"p"_s, codice}, {u"u"_s, p.codutente}, {u"a"_s, d.anno}, {u"n"_s, d.numero}, {u"s"_s, d.serie}})
             .exec();
         if (marca.rowsAffected() != 1) {
@@ -188,7 +201,7 @@ void eseguiRun(Database& db, Run run, const Parametri& p, Esito& e, Controllo& s
             r.nrata = qint16(k + 1);
             r.scadenza = pn.date[k];
             r.importo = pn.importo[k];
-            const bool scritta = Scadenze::scriviRata(db, r) != 0 && r.scadenza.isValid();
+            const bool scritta = scrittore.scrivi(r) != 0 && r.scadenza.isValid();
             if (scritta) {
                 e.trasferito += r.importo;
                 stampa.riga(d, riferimento, r.importo);
