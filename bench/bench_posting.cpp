@@ -2,7 +2,8 @@
 // customer instalments, on SQLite and, when QUILLMAR_TEST_PG names a server,
 // on PostgreSQL; prints the times and never fails on time. Default sizes run
 // in seconds; "--full" takes the full ones (10,000 pending documents against
-// 500,000 instalment rows).
+// 500,000 instalment rows; PostgreSQL fills whole batches of 2,000, so it
+// posts a few more).
 
 #include "accounting/posting.h"
 #include "engines.h"
