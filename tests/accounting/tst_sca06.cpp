@@ -5,6 +5,8 @@
 #include "accounting/receivables.h"
 #include "accounting/sca06.h"
 #include "ledgerfixture.h"
+#include "parties/cli04.h"
+#include "parties/windows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,10 +16,23 @@
 using namespace Qt::StringLiterals;
 using namespace Receivables;
 
+namespace {
+
+// Stands for the ledger: keeps the selection it was opened with.
+class LedgerStandIn : public FormWindow {
+public:
+    LedgerStandIn(Session& s, WindowRegistry& r) : FormWindow(s, r, u"sca07"_s) {}
+    void prepare(const OpenRequest& request) override { received = request.values.value(u"selezione"_s); }
+    QVariant received;
+};
+
+} // namespace
+
 class TestSca06 : public QObject, LedgerFixture {
     Q_OBJECT
 private:
     const QDate oggi{2026, 3, 20};
+    bool withLedger_ = false;
 
     void pendingInvoice(int numero)
     {
@@ -44,7 +59,11 @@ private:
 private slots:
     void init()
     {
-        if (!startLedger([](WindowRegistry& r) { Q_UNUSED(r); })) QSKIP("engine not available");
+        if (!startLedger([this](WindowRegistry& r) {
+                registerPartiesWindows(r);
+                if (withLedger_) r.add(u"sca07"_s, [](Session& s, WindowRegistry& w) { return new LedgerStandIn(s, w); });
+            }))
+            QSKIP("engine not available");
         postingReady();
     }
     void cleanup() { stop(); }
@@ -56,6 +75,8 @@ private slots:
     void confirmingAtOnce();
     void groupingNeedsCustomer();
     void customerCodeAndChoices();
+    void customerFromPickList();
+    void handsTheSelectionToTheLedger();
 };
 
 void TestSca06::confirm_data()
@@ -204,6 +225,47 @@ void TestSca06::customerCodeAndChoices()
     QCOMPARE(s.des_agente, u"VERDI"_s);
     QCOMPARE(s.cod_pagamento, 5);
     QCOMPARE(s.al, QDate(2026, 12, 31));
+}
+
+void TestSca06::customerFromPickList()
+{
+    auto* w = open<Sca06>("sca06");
+    QTest::keyClick(w->descliw, Qt::Key_F3);
+    auto* pick = static_cast<Cli04*>(registry_->find(u"cli04"_s));
+    QVERIFY(pick);
+    QTest::keyClicks(pick->codcliw, u"7"_s);
+    QTest::keyClick(pick->flex1, Qt::Key_Return);
+    QCOMPARE(w->codcliw->text(), u"7"_s);
+    QCOMPARE(w->descliw->text(), u"LIBRERIA BLU"_s);
+    QCOMPARE(w->indirw->text(), u"VIA ROMA 1"_s);
+    QCOMPARE(w->prw->text(), u"BO"_s);
+}
+
+void TestSca06::handsTheSelectionToTheLedger()
+{
+    stop();
+    withLedger_ = true;
+    init();
+    auto* w = open<Sca06>("sca06");
+    w->Option2->click();
+    w->xcli->click();
+    type(w->codcliw, u"7"_s);
+    w->raggrup->click();
+    w->Check1->click();
+    w->Check1->click();
+    w->Command2->click();
+    auto* ledger = static_cast<LedgerStandIn*>(registry_->find(u"sca07"_s));
+    QVERIFY(ledger);
+    QVERIFY(!registry_->find(u"sca06"_s) || !registry_->find(u"sca06"_s)->isVisible());
+    const Selezione s = ledger->received.value<Selezione>();
+    QCOMPARE(s.filtro_pagato(), QString());
+    QCOMPARE(s.filtro_pagato2(), u"Si"_s);
+    QCOMPARE(s.ordinamento, u'C');
+    QCOMPARE(s.cod_cliente, 7);
+    QVERIFY(s.raggruppamento);
+    QVERIFY(s.stampaTotali);   // clicked twice: still set
+    QCOMPARE(s.da_agenda, u'0');
+    QCOMPARE(s.dal, QDate(2001, 1, 1));
 }
 
 QTEST_MAIN(TestSca06)
