@@ -66,6 +66,13 @@ Sca06::Sca06(Session& session, WindowRegistry& registry) : FormWindow(session, r
     g->addWidget(stato, 0, 0, 1, 2);
     g->addWidget(ordine, 1, 0, 1, 2);
     auto* cliente = Form::frame(this, u"Cliente"_s);
+    // Code, postcode and province as wide as their values.
+    const auto narrow = [this](QLineEdit* box, int chars) {
+        box->setMaximumWidth(fontMetrics().horizontalAdvance(QString(chars + 2, u'0')) + 12);
+    };
+    narrow(codcliw, 9);
+    narrow(capw, 5);
+    narrow(prw, 2);
     auto* gc = new QGridLayout(cliente);
     Form::place(gc, 0, 0, u"Codice"_s, codcliw);
     gc->addWidget(descliw, 0, 2, 1, 4);
@@ -73,6 +80,7 @@ Sca06::Sca06(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Form::place(gc, 2, 0, u"Cap"_s, capw);
     Form::place(gc, 2, 2, u"Città"_s, cittaw);
     Form::place(gc, 2, 4, u"Provincia"_s, prw);
+    gc->setColumnStretch(3, 1);
     gc->addWidget(raggrup, 3, 0, 1, 6);
     gc->addWidget(Check1, 4, 0, 1, 6);
     g->addWidget(cliente, 2, 0, 1, 2);
@@ -137,7 +145,7 @@ void Sca06::prepare(const OpenRequest& request)
     });
     DBCombo1->setCurrentIndex(-1);
     DBCombo2->setCurrentIndex(-1);
-    Form::paint(DBCombo2, QColor());
+    DBCombo2->setStyleSheet(QString());
     sel_ = selezioneIniziale(s.clock.today(), s.anno_contabile2);
     for (QLineEdit* b : {codcliw, descliw, indirw, capw, cittaw, prw, data2w}) b->clear();
     data1w->setText(dataIniziale());
