@@ -8,6 +8,7 @@
 #include "accounting/pco04.h"
 #include "accounting/pco05.h"
 #include "accounting/pco06.h"
+#include "accounting/sca06.h"
 #include "ui/registry.h"
 
 using namespace Qt::StringLiterals;
@@ -30,4 +31,5 @@ void registerAccountingWindows(WindowRegistry& registry)
     registry.add(u"prt08"_s, [](Session& s, WindowRegistry& r) { return new Prt08(s, r); });
     registry.add(u"prt09"_s, [](Session& s, WindowRegistry& r) { return new Prt09(s, r); });
     registry.add(u"prt09a"_s, [](Session& s, WindowRegistry& r) { return new Prt09a(s, r); });
+    registry.add(u"sca06"_s, [](Session& s, WindowRegistry& r) { return new Sca06(s, r); });
 }

@@ -385,4 +385,11 @@ void demoJournal(Database& db, QDate today)
     }
 }
 
+void demoPosting(Database& db, qint16 year)
+{
+    NumberCounters::registers(db).createYear(1, year);
+    run(db, QStringLiteral("UPDATE fatte SET fl1ts = 'F', codpagamento = 2 WHERE codutente = 1 AND anno = :a"),
+        {{QStringLiteral("a"), year}});
+}
+
 } // namespace Demo

@@ -29,5 +29,8 @@ void demoReorder(Database& db, QDate today);
 void demoColumnSheets(Database& db, qint16 year, QDate today);
 // Three cash registrations of the day, for the journal and its prints.
 void demoJournal(Database& db, QDate today);
+// The sales VAT register of the year and the invoice printed: opening the
+// customer due dates posts it, with the delivery notes, into instalments.
+void demoPosting(Database& db, qint16 year);
 
 } // namespace Demo

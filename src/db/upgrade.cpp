@@ -45,6 +45,34 @@ QString createIndexSql(const QString& tableName, const QString& name, const Inde
     return sql;
 }
 
+// The key values that keep a unique index from being built, a few groups,
+// so the report names the rows to mend ("codutente=1 annopa=2024 ...").
+QStringList duplicateKeys(Database& db, const QString& tableName, const Index& i)
+{
+    QStringList cols;
+    for (const QString& c : i.columns) cols.append(quoted(c));
+    QString sql = QStringLiteral("SELECT %1, COUNT(*) FROM %2").arg(cols.join(QStringLiteral(", ")), quoted(tableName));
+    QStringList conditions;
+    for (const QString& c : cols) conditions.append(c + QStringLiteral(" IS NOT NULL"));
+    if (!i.where.isEmpty()) conditions.append(u'(' + i.where + u')');
+    sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" GROUP BY %1 HAVING COUNT(*) > 1 ORDER BY %1").arg(cols.join(QStringLiteral(", ")));
+    QStringList out;
+    try {
+        Query q(db, sql);
+        q.exec();
+        while (q.next() && out.size() < 20) {
+            QStringList values;
+            for (int n = 0; n < i.columns.size(); ++n)
+                values.append(i.columns[n] + u'=' + q.value(n).toString().trimmed());
+            out.append(values.join(u' ') + QStringLiteral(" (%1 righe)").arg(q.value(i.columns.size()).toLongLong()));
+        }
+    } catch (const DbError&) {
+        // The listing only helps; the warning stands without it.
+    }
+    return out;
+}
+
 QStringList firstColumn(Database& db, const QString& sql, const QVariantMap& values = {})
 {
     QStringList out;
@@ -232,7 +260,12 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema)
             } catch (const DbError& e) {
                 if (created) throw;
                 step.rollback();
-                report.warnings.append(QStringLiteral("Indice %1 non creato: %2").arg(name, e.driverText()));
+                QString warning = QStringLiteral("Indice %1 non creato: %2").arg(name, e.driverText());
+                if (i.unique) {
+                    const QStringList twins = duplicateKeys(db, actual, i);
+                    if (!twins.isEmpty()) warning += QStringLiteral("\nDoppioni: ") + twins.join(QStringLiteral("; "));
+                }
+                report.warnings.append(warning);
             }
         }
         buildMissing(db, t, objects, report);

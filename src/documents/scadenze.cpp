@@ -10,29 +10,79 @@ namespace Scadenze {
 
 QString numpa(const QString& serie, qint32 numero)
 {
-    const QString s = serie.trimmed();
-    return fixedText(s.isEmpty() ? QString::number(numero) : s + u'/' + QString::number(numero), 12);
+    // The series keeps its two places: "A" gives "A /57".
+    const QString s = rightTrimmed(serie);
+    return fixedText(s.isEmpty() ? QString::number(numero) : fixedText(s, 2) + u'/' + QString::number(numero), 12);
 }
 
-qint32 scriviRata(Database& db, const Rata& r)
+namespace {
+
+// Written when a row is made and when it is rewritten; a new row adds its key
+// and the marks of an open instalment.
+const QStringList kRefreshed{u"codclifor"_s,   u"codpagamento"_s, u"codcategoria"_s, u"datadocumento"_s,
+                             u"numdocumento"_s, u"importo"_s,      u"saldare"_s,      u"timporto"_s,
+                             u"datascadenza"_s, u"finescadenza"_s, u"tipopagamento"_s, u"tipodoc"_s,
+                             u"ragsoc"_s,       u"agente"_s,       u"riferimento"_s,  u"note"_s,
+                             u"tipo"_s};
+const QStringList kNew{u"codscadenza"_s, u"tipmov"_s, u"codutente"_s, u"annopa"_s, u"numpa"_s,
+                       u"nrata"_s,       u"pagato"_s, u"codtipdoc"_s, u"impsal"_s};
+
+QString setList()
 {
-    Transaction tx(db);
+    QStringList sets;
+    for (const QString& c : kRefreshed) sets.append(c + u" = :"_s + c);
+    return sets.join(u", "_s);
+}
+
+QString insertSql()
+{
+    const QStringList cols = kRefreshed + kNew;
+    return u"INSERT INTO scadenze ("_s + cols.join(u", "_s) + u") VALUES (:"_s + cols.join(u", :"_s) + u')';
+}
+
+} // namespace
+
+struct ScrittoreRate::Statements {
+    explicit Statements(Database& db)
+        : find(db, u"SELECT codscadenza, nrata, impsal FROM scadenze WHERE codutente = :u AND tipmov = 'C' "
+                   "AND tipodoc = :t AND annopa = :a AND numdocumento = :n"_s),
+          remove(db, u"DELETE FROM scadenze WHERE codscadenza = :c"_s),
+          update(db, u"UPDATE scadenze SET "_s + setList() + u" WHERE codscadenza = :c"_s),
+          insert(db, insertSql())
+    {
+    }
+    Query find, remove, update, insert;
+};
+
+ScrittoreRate::ScrittoreRate(Database& db) : db_(db), q_(std::make_unique<Statements>(db)) {}
+
+ScrittoreRate::~ScrittoreRate() = default;
+
+qint32 ScrittoreRate::scrivi(const Rata& r)
+{
     const QString numero = numpa(r.serie, r.numero);
-    const QVariantMap key{{u"u"_s, r.codutente},
-                          {u"t"_s, fixedText(r.tipodoc, 13)},
-                          {u"a"_s, r.anno},
-                          {u"n"_s, numero},
-                          {u"r"_s, r.nrata}};
-    const QString where = u"codutente = :u AND tipmov = 'C' AND tipodoc = :t AND annopa = :a AND numdocumento = :n "
-                          "AND nrata = :r"_s;
-    Query q = run(db, u"SELECT codscadenza, impsal FROM scadenze WHERE "_s + where, key);
-    const bool found = q.next();
-    qint32 code = found ? qint32(q.integer(u"codscadenza"_s)) : 0;
+    const QString tipodoc = fixedText(r.tipodoc, 13);
+    const QString documento = u"%1|%2|%3|"_s.arg(r.codutente).arg(r.anno).arg(tipodoc) + numero;
+    if (documento != documento_) {
+        documento_ = documento;
+        esistenti_.clear();
+        q_->find.bind({{u"u"_s, r.codutente}, {u"t"_s, tipodoc}, {u"a"_s, r.anno}, {u"n"_s, numero}}).exec();
+        while (q_->find.next())
+            esistenti_.insert(qint16(q_->find.integer(u"nrata"_s)),
+                              {qint32(q_->find.integer(u"codscadenza"_s)), q_->find.currency(u"impsal"_s)});
+        q_->find.raw().finish();
+    }
+    const auto it = esistenti_.constFind(r.nrata);
+    const bool found = it != esistenti_.cend();
+    qint32 code = found ? it->code : 0;
+    const Currency impsal = found ? it->impsal : Currency();
     // A settled instalment keeps its settlement whatever the terms say now.
-    if (found && !q.currency(u"impsal"_s).isZero()) return code;
+    if (found && !impsal.isZero()) return code;
     if (!r.scadenza.isValid()) {
-        if (found) run(db, u"DELETE FROM scadenze WHERE codscadenza = :c"_s, {{u"c"_s, code}});
-        tx.commit();
+        if (found) {
+            q_->remove.bind(u"c"_s, code).exec();
+            esistenti_.remove(r.nrata);
+        }
         return 0;
     }
     const Currency importo = r.importo.rounded(2);
@@ -47,32 +97,46 @@ qint32 scriviRata(Database& db, const Rata& r)
                   {u"datascadenza"_s, r.scadenza},
                   {u"finescadenza"_s, r.scadenza},
                   {u"tipopagamento"_s, 0},
-                  {u"tipodoc"_s, fixedText(r.tipodoc, 13)},
+                  {u"tipodoc"_s, tipodoc},
                   {u"ragsoc"_s, r.dsccliente.left(45)},
                   {u"agente"_s, r.agente},
                   {u"riferimento"_s, QString()},
                   {u"note"_s, QString()},
                   {u"tipo"_s, r.tipo.left(1)}};
     if (found) {
-        QStringList sets;
-        for (auto it = v.cbegin(); it != v.cend(); ++it) sets.append(it.key() + u" = :"_s + it.key());
         v.insert(u"c"_s, code);
-        run(db, u"UPDATE scadenze SET "_s + sets.join(u", "_s) + u" WHERE codscadenza = :c"_s, v);
-    } else {
-        // The code is the key of the whole table, every company together.
-        lockNumbering(db, u"scadenze", 0);
-        code = qint32(scalar(db, u"SELECT COALESCE(MAX(codscadenza), 0) + 1 FROM scadenze"_s).toLongLong());
-        v.insert(u"codscadenza"_s, code);
-        v.insert(u"tipmov"_s, u"C"_s);
-        v.insert(u"codutente"_s, r.codutente);
-        v.insert(u"annopa"_s, r.anno);
-        v.insert(u"numpa"_s, numero);
-        v.insert(u"nrata"_s, r.nrata);
-        v.insert(u"pagato"_s, u"No"_s);
-        v.insert(u"codtipdoc"_s, fixedText(r.serie, 2));
-        v.insert(u"impsal"_s, QVariant::fromValue(Currency()));
-        insertRow(db, u"scadenze"_s, v);
+        q_->update.bind(v).exec();
+        return code;
     }
+    riserva();
+    code = ++ultimo_;
+    v.insert(u"codscadenza"_s, code);
+    v.insert(u"tipmov"_s, u"C"_s);
+    v.insert(u"codutente"_s, r.codutente);
+    v.insert(u"annopa"_s, r.anno);
+    v.insert(u"numpa"_s, numero);
+    v.insert(u"nrata"_s, r.nrata);
+    v.insert(u"pagato"_s, u"No"_s);
+    v.insert(u"codtipdoc"_s, fixedText(r.serie, 2));
+    v.insert(u"impsal"_s, QVariant::fromValue(Currency()));
+    q_->insert.bind(v).exec();
+    esistenti_.insert(r.nrata, {code, Currency()});
+    return code;
+}
+
+void ScrittoreRate::riserva()
+{
+    if (ultimo_ >= 0) return;
+    // The code is the key of the whole table, every company together.
+    lockNumbering(db_, u"scadenze", 0);
+    ultimo_ = qint32(scalar(db_, u"SELECT COALESCE(MAX(codscadenza), 0) FROM scadenze"_s).toLongLong());
+}
+
+qint32 scriviRata(Database& db, const Rata& r)
+{
+    Transaction tx(db);
+    ScrittoreRate w(db);
+    const qint32 code = w.scrivi(r);
     tx.commit();
     return code;
 }

@@ -8,15 +8,17 @@
 #include "core/currency.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class Database;
 
 namespace Scadenze {
 
-// The open item's number: series + "/" + number, or the number alone for a
-// blank series, padded with blanks to 12 characters.
+// The open item's number: the two-place series + "/" + number, or the number
+// alone for a blank series, padded with blanks to 12 characters.
 QString numpa(const QString& serie, qint32 numero);
 
 // One instalment of a document as posting computes it.
@@ -42,6 +44,35 @@ struct Rata {
 // when the terms no longer give it (a settled one stays as it is); a new one
 // takes the next code of the whole table. Returns its code (0: none).
 qint32 scriviRata(Database& db, const Rata& r);
+
+// The same for many instalments inside the caller's transaction (a posting
+// run): the statements are prepared once, and the codes of new rows follow
+// one another from the table's highest, the numbering held until the
+// transaction ends.
+class ScrittoreRate {
+public:
+    explicit ScrittoreRate(Database& db);
+    ~ScrittoreRate();
+    ScrittoreRate(const ScrittoreRate&) = delete;
+    ScrittoreRate& operator=(const ScrittoreRate&) = delete;
+    qint32 scrivi(const Rata& r);
+    // Takes the numbering now, before the caller marks anything: two runs
+    // at once then queue up whole instead of waiting on each other's rows.
+    void riserva();
+
+private:
+    struct Statements;
+    Database& db_;
+    std::unique_ptr<Statements> q_;
+    qint32 ultimo_ = -1;   // highest code, once read
+    // The instalments of the document in hand, read once for its six.
+    QString documento_;
+    struct Esistente {
+        qint32 code = 0;
+        Currency impsal;
+    };
+    QHash<qint16, Esistente> esistenti_;
+};
 
 // Settling and reversing an instalment: settleInstalment and reverseSettlement
 // (documents/duedates.h), which the journal calls.

@@ -286,6 +286,10 @@ void declareDueDates(Schema& s)
               .primaryKey({u"codscadenza"_s})
               .index(u"partita"_s, {u"codutente"_s, u"annopa"_s, u"numpa"_s})
               .index(u"documento"_s, {u"codutente"_s, u"tipmov"_s, u"annopa"_s, u"numdocumento"_s, u"nrata"_s})
+              // An invoice and a delivery note may share year, series and number:
+              // their instalments are told apart by the document type.
+              .unique(u"documento_tipo"_s,
+                      {u"codutente"_s, u"tipmov"_s, u"annopa"_s, u"numdocumento"_s, u"nrata"_s, u"tipodoc"_s})
               .index(u"codclifor"_s, {u"codclifor"_s})
               .index(u"datascadenza"_s, {u"codutente"_s, u"datascadenza"_s}));
     // A supplier's due date (kind "F", returns to distributors) holds the

@@ -126,7 +126,7 @@ const QList<MainMenu>& mainMenus()
               item("ARI6", QStringLiteral("Aggiornamento Editori Arianna"), open(QStringLiteral("ARI_06")))}},
             {QStringLiteral("mnutras"), QStringLiteral("&P_Nota"),
              {item("piano_co", QStringLiteral("Piano dei Conti"), open(QStringLiteral("pco03"))),
-              item("anatrasp", QStringLiteral("Saldaconto Clienti"), open(QStringLiteral("sca06"))),
+              item("anatrasp", QStringLiteral("Saldaconto Clienti"), company(QStringLiteral("sca06"))),
               item("gesmagz", QStringLiteral("Prima Nota"), company(QStringLiteral("pco04"))),
               item("chicas", QStringLiteral("Chiusura Cassa"), open(QStringLiteral("sca09")))}},
             {QStringLiteral("mnuban"), QStringLiteral("&Vendite"),

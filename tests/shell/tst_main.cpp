@@ -366,6 +366,10 @@ void TestMain::companyRequired()
     QCOMPARE(msgs_->shown.size(), 1);
     QCOMPARE(msgs_->lastPrompt(), QStringLiteral("ATTENZIONE !!!. Società non selezionata"));
     QVERIFY(!registry_->find(QStringLiteral("prt11")));
+    // The customer due dates post and list one company's documents.
+    w->azione(QStringLiteral("anatrasp"))->trigger();
+    QCOMPARE(msgs_->lastPrompt(), QStringLiteral("ATTENZIONE !!!. Società non selezionata"));
+    QVERIFY(!registry_->find(QStringLiteral("sca06")));
     // Unguarded buttons still open their windows.
     w->azione(QStringLiteral("cont"))->trigger();
     QVERIFY(registry_->find(QStringLiteral("ven07")));

@@ -1,0 +1,345 @@
+#include "accounting/posting.h"
+
+#include "core/fixedtext.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "documents/scadenze.h"
+#include "print/page.h"
+#include "session/session.h"
+
+#include <QHash>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace Posting {
+
+namespace {
+
+const QString kBolli = u"ATTENZIONE !!! Il sottoconto Bolli non è stato inserito. Vedi gestione Società "_s;
+const QString kRicavi = u"ATTENZIONE !!! Il sottoconto Rivavi per vendita non è stato inserito. Vedi gestione Società "_s;
+const QString kTrasporti = u"ATTENZIONE !!! Il sottoconto Trasporti non è stato inserito. Vedi gestione Società "_s;
+const QString kCodiceMancante = u"ATTENZIONE !!! Codice Pagamento non esiste in tabella. Codice = "_s;
+const QString kIntestazione = u"==O== CONTROLLO TRASFERIMENTO DATI IN CONTABILITA ==O=="_s;
+const QString kTuttiTrasferiti = u"*** TUTTI I DATI SONO STATI TRASFERITI CORRETTAMENTE ***"_s;
+const QString kImporto = u"###,###,##0.00"_s;
+
+// A document of a run, read whole before the first is marked: marking does
+// not change the set.
+struct Documento {
+    qint16 anno = 0;
+    qint32 numero = 0;
+    QString serie;          // `codtipdoc` as stored: the key of the conditional mark
+    QString tipodoc;
+    QDate dataor;
+    qint32 cliente = 0;
+    QString dsccliente;
+    std::optional<qint32> codpagamento;
+    Currency totale;
+    qint32 agente = 0;
+    QString tipo = u"E"_s;  // VAT kind of its instalments
+};
+
+enum class Run { Fatture, Bolle };
+
+// The control print: one line per instalment written, lines of 10 units,
+// a new page before row 620.
+class Controllo {
+public:
+    explicit Controllo(Page* page) : page_(page) {}
+    void intestazione(QDate oggi)
+    {
+        if (!page_) return;
+        page_->setScale(450, 650);
+        y_ = 5;
+        page_->moveTo(5, y_);
+        page_->print(oggi.toString(u"dd/MM/yyyy"_s) + u"  "_s + kIntestazione);
+    }
+    void riga(const Documento& d, const QString& riferimento, Currency importo)
+    {
+        if (!page_) return;
+        y_ += 10;
+        if (y_ > 619) {
+            page_->newPage();
+            y_ = 15;
+        }
+        const auto at = [&](double x, const QString& text) {
+            page_->moveTo(x, y_);
+            page_->print(text);
+        };
+        at(10, QString::number(d.anno));
+        at(20, riferimento);
+        at(50, d.dsccliente);
+        at(200, importo.format(kImporto));
+        at(250, u"Saldaconto OK"_s);
+    }
+    void fine(bool quadra)
+    {
+        if (!page_) return;
+        if (quadra) {
+            y_ += 10;
+            page_->moveTo(10, y_);
+            page_->print(kTuttiTrasferiti);
+        }
+    }
+
+private:
+    Page* page_;
+    double y_ = 5;
+};
+
+std::vector<Documento> documenti(Database& db, Run kind, const Parametri& p, QDate data)
+{
+    const bool fatture = kind == Run::Fatture;
+    QString sql = u"SELECT anno, numero, codtipdoc, tipodoc, dataor, cliente, dsccliente, codpagamento, totale, agente"_s;
+    if (fatture) sql += u", iva01, iva02, iva03, iva04, iva05, iva06 FROM fatte WHERE fl1ts = 'F'"_s;
+    else sql += u" FROM bolte WHERE (fl1ts IS NULL OR fl1ts <> 'T')"_s;
+    sql += u" AND codutente = :u AND anno = :a AND dataor <= :d ORDER BY anno, numero, codtipdoc"_s;
+    Query q = run(db, sql, {{u"u"_s, p.codutente}, {u"a"_s, p.anno}, {u"d"_s, data}});
+    std::vector<Documento> out;
+    while (q.next()) {
+        Documento d;
+        d.anno = qint16(q.integer(u"anno"_s));
+        d.numero = qint32(q.integer(u"numero"_s));
+        d.serie = q.value(u"codtipdoc"_s).toString();
+        d.tipodoc = q.text(u"tipodoc"_s);
+        d.dataor = q.date(u"dataor"_s);
+        d.cliente = qint32(q.integer(u"cliente"_s));
+        d.dsccliente = q.text(u"dsccliente"_s);
+        if (!q.isNull(u"codpagamento"_s)) d.codpagamento = qint32(q.integer(u"codpagamento"_s));
+        d.totale = q.currency(u"totale"_s);
+        d.agente = qint32(q.integer(u"agente"_s));
+        if (fatture) {
+            // The seventh slot does not count: the kind follows the first six.
+            for (int n = 1; n <= 6; ++n)
+                if (rightTrimmed(q.text(u"iva0%1"_s.arg(n))) == u"20"_s) d.tipo = u"S"_s;
+        }
+        out.push_back(d);
+    }
+    if (!fatture) {
+        // A note's kind comes from its lines: "S" when one is at VAT code "20".
+        Query lines(db, u"SELECT COUNT(*) FROM bolmo WHERE codute = :u AND bannoc = :a AND bnumer = :n "
+                        "AND codtipdoc = :s AND iva = '20'"_s);
+        for (Documento& d : out) {
+            lines.bind({{u"u"_s, p.codutente}, {u"a"_s, d.anno}, {u"n"_s, d.numero}, {u"s"_s, d.serie}}).exec();
+            if (lines.next() && lines.value(0).toLongLong() > 0) d.tipo = u"S"_s;
+        }
+    }
+    return out;
+}
+
+QString nomeDocumento(Run run, const Documento& d)
+{
+    return (run == Run::Fatture ? u"Fattura "_s : u"Bolla "_s) + QString::number(d.anno) + u' ' +
+           rightTrimmed(Scadenze::numpa(d.serie, d.numero)) + u" (cliente "_s + QString::number(d.cliente) + u')';
+}
+
+void eseguiRun(Database& db, Run run, const Parametri& p, Esito& e, Controllo& stampa)
+{
+    const std::vector<Documento> docs = documenti(db, run, p, e.data);
+    Transaction tx(db);
+    Scadenze::ScrittoreRate scrittore(db);
+    scrittore.riserva();
+    const QString tabella = run == Run::Fatture ? u"fatte"_s : u"bolte"_s;
+    // Marked only while still pending: a document another workstation has
+    // posted meanwhile is left to it.
+    Query marca(db, u"UPDATE "_s + tabella +
+                        u" SET codpagamento = :p, fl1ts = 'T' WHERE codutente = :u AND anno = :a AND numero = :n "
+                        "AND codtipdoc = :s AND "_s +
+                        (run == Run::Fatture ? u"fl1ts = 'F'"_s : u"(fl1ts IS NULL OR fl1ts <> 'T')"_s));
+    Query cliente(db, u"SELECT codpagamento FROM clienti WHERE codcliente = :c"_s);
+    QHash<qint32, std::optional<Termini>> termini;
+    // Customer on file, with its own payment code when it has one.
+    QHash<qint32, std::optional<std::optional<qint32>>> clienti;
+    int fatti = 0;
+    for (const Documento& d : docs) {
+        if (p.avanzamento) p.avanzamento(run == Run::Fatture ? 0 : 1, fatti, int(docs.size()));
+        ++fatti;
+        if (!clienti.contains(d.cliente)) {
+            cliente.bind(u"c"_s, d.cliente).exec();
+            std::optional<std::optional<qint32>> found;
+            if (cliente.next())
+                found = cliente.isNull(u"codpagamento"_s) ? std::optional<qint32>()
+                                                          : std::optional<qint32>(qint32(cliente.integer(u"codpagamento"_s)));
+            cliente.raw().finish();
+            clienti.insert(d.cliente, found);
+        }
+        const auto& trovato = clienti[d.cliente];
+        if (!trovato) {
+            e.senzaCliente.append(nomeDocumento(run, d));
+            continue;
+        }
+        qint32 codice = d.codpagamento.value_or(1);
+        if (p.pag && *trovato) codice = **trovato;
+        marca.bind({{u"p"_s, codice}, {u"u"_s, p.codutente}, {u"a"_s, d.anno}, {u"n"_s, d.numero}, {u"s"_s, d.serie}})
+            .exec();
+        if (marca.rowsAffected() != 1) {
+            ++e.altrove;
+            continue;
+        }
+        Piano pn = rataUnica(d.dataor, d.totale);
+        if (codice != 0) {
+            if (!termini.contains(codice)) termini.insert(codice, terminiPagamento(db, codice));
+            if (const auto& t = termini.value(codice)) pn = piano(*t, d.dataor, d.totale);
+            else e.messaggi.append(kCodiceMancante + QString::number(codice));
+        }
+        Scadenze::Rata r;
+        r.codutente = p.codutente;
+        r.tipodoc = d.tipodoc;
+        r.serie = d.serie;
+        r.anno = d.anno;
+        r.numero = d.numero;
+        r.cliente = d.cliente;
+        r.dsccliente = d.dsccliente;
+        r.agente = d.agente;
+        r.codpagamento = codice;
+        r.dataor = d.dataor;
+        r.timporto = d.totale;
+        r.tipo = d.tipo;
+        const QString riferimento = Scadenze::numpa(d.serie, d.numero);
+        for (int k = 0; k < 6; ++k) {
+            r.nrata = qint16(k + 1);
+            r.scadenza = pn.date[k];
+            r.importo = pn.importo[k];
+            const bool scritta = scrittore.scrivi(r) != 0 && r.scadenza.isValid();
+            if (scritta) {
+                e.trasferito += r.importo;
+                stampa.riga(d, riferimento, r.importo);
+            }
+        }
+        if (run == Run::Fatture) ++e.fatture;
+        else ++e.bolle;
+    }
+    tx.commit();
+}
+
+} // namespace
+
+int Piano::rate() const
+{
+    int n = 0;
+    for (const QDate& d : date) n += d.isValid() ? 1 : 0;
+    return n;
+}
+
+std::optional<Termini> terminiPagamento(Database& db, qint32 tcod)
+{
+    Query q = run(db,
+                  u"SELECT tnrate, tprima, tseconda, tterza, tquarta, tquinta, tsesta, finemese FROM tabsca "
+                  "WHERE tcod = :c"_s,
+                  {{u"c"_s, tcod}});
+    if (!q.next()) return std::nullopt;
+    Termini t;
+    t.nrate = int(q.integer(u"tnrate"_s));
+    const char* offsets[] = {"tprima", "tseconda", "tterza", "tquarta", "tquinta", "tsesta"};
+    for (int k = 0; k < 6; ++k) t.giorni[k] = int(q.integer(QString::fromLatin1(offsets[k])));
+    t.fineMese = rightTrimmed(q.text(u"finemese"_s)) == u"Si"_s;
+    return t;
+}
+
+QDate fineMese(QDate dataor, int giorni)
+{
+    const QDate primo(dataor.year(), dataor.month(), 1);
+    const QDate mese = primo.addMonths(giorni / 30);
+    return QDate(mese.year(), mese.month(), mese.daysInMonth());
+}
+
+Piano rataUnica(QDate dataor, Currency totale)
+{
+    Piano p;
+    p.date[0] = dataor;
+    p.importo[0] = totale;
+    return p;
+}
+
+Piano piano(const Termini& t, QDate dataor, Currency totale)
+{
+    Piano p;
+    // Fewer than two instalments: the first alone, whatever the other offsets.
+    const int posti = t.nrate < 2 ? 1 : 6;
+    for (int k = 0; k < posti; ++k) {
+        if (k > 0 && t.giorni[k] == 0) continue;
+        if (t.fineMese && t.giorni[k] != 0) p.date[k] = fineMese(dataor, t.giorni[k]);
+        else p.date[k] = dataor.addDays(t.giorni[k]);
+    }
+    const int n = p.rate();
+    const Currency quota = totale.mulDiv(1, n).rounded(2);
+    Currency resto = totale;
+    int dated = 0;
+    for (int k = 0; k < 6; ++k) {
+        if (!p.date[k].isValid()) continue;
+        ++dated;
+        p.importo[k] = dated == n ? resto : quota;
+        resto -= quota;
+    }
+    return p;
+}
+
+QDate dataRegistrazione(QDate oggi, qint16 annoContabile)
+{
+    return oggi.year() == annoContabile ? oggi : QDate(annoContabile, 12, 31);
+}
+
+std::optional<RegistroIva> registroVendite(Database& db, qint16 codutente, qint16 anno)
+{
+    Query q = run(db,
+                  u"SELECT ultnum, tipo, cauft, caunc, griva, coiva, soiva FROM pregistri "
+                  "WHERE codutente = :u AND anno = :a AND codice = 'RV'"_s,
+                  {{u"u"_s, codutente}, {u"a"_s, anno}});
+    if (!q.next()) return std::nullopt;
+    RegistroIva r;
+    r.ultnum = qint32(q.integer(u"ultnum"_s));
+    r.protocollo = r.ultnum + 1;
+    r.tipo = q.text(u"tipo"_s);
+    r.cauft = qint16(q.integer(u"cauft"_s));
+    r.caunc = qint16(q.integer(u"caunc"_s));
+    r.griva = qint16(q.integer(u"griva"_s));
+    r.coiva = qint16(q.integer(u"coiva"_s));
+    r.soiva = q.number(u"soiva"_s);
+    return r;
+}
+
+QString registroMancante(qint16 anno)
+{
+    return u"ATTENZIONE !!! Dati registro iva non presenti (registro RV, anno %1)"_s.arg(anno);
+}
+
+Parametri parametri(const Session& s)
+{
+    Parametri p;
+    p.codutente = s.cod_utente;
+    p.anno = s.anno_contabile2;
+    p.oggi = s.clock.today();
+    p.gruppo_bolli = s.settings.gruppo_bolli;
+    p.gruppo_ricavi = s.settings.gruppo_ricavi;
+    p.gruppo_trasporti = s.settings.gruppo_trasporti;
+    return p;
+}
+
+Esito registra(Database& db, const Parametri& p)
+{
+    Esito e;
+    e.data = dataRegistrazione(p.oggi, p.anno);
+    e.registro = registroVendite(db, p.codutente, p.anno);
+    if (!e.registro) {
+        e.messaggi.append(registroMancante(p.anno));
+        return e;
+    }
+    Controllo stampa(p.controllo);
+    const auto fine = [&] { stampa.fine(e.trasferito.isZero()); };
+    stampa.intestazione(p.oggi);
+    std::optional<QString> conti;
+    if (p.gruppo_bolli == 0) conti = kBolli;
+    else if (p.gruppo_ricavi == 0) conti = kRicavi;
+    else if (p.gruppo_trasporti == 0) conti = kTrasporti;
+    if (conti) e.messaggi.append(*conti);
+    else eseguiRun(db, Run::Fatture, p, e, stampa);
+    eseguiRun(db, Run::Bolle, p, e, stampa);
+    fine();
+    if (!e.senzaCliente.isEmpty())
+        e.messaggi.append(u"ATTENZIONE !!! Cliente non presente in archivio: documenti non trasferiti.\n"_s +
+                          e.senzaCliente.join(u'\n'));
+    return e;
+}
+
+} // namespace Posting

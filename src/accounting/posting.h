@@ -1,0 +1,106 @@
+#pragma once
+// Posting: the invoices and credit notes once printed (`fl1ts` "F") and the
+// delivery notes not yet passed (`fl1ts` other than "T") of the company and
+// ledger year, dated up to the posting date, get their payment code written
+// back, the mark "T" and one customer instalment (`scadenze`) per due date of
+// their payment terms. The windows that list the receivables (the due-date
+// selection, the cash closing) call `registra` before they show, so what has
+// become ready is always among what they list.
+//
+// The invoice run and the delivery-note run are one transaction each: a
+// refusal or an error midway leaves that run unwritten. Each document is
+// marked by a conditional update, so when two workstations post at once the
+// one that marks a document first writes its instalments and the other skips it.
+
+#include "core/currency.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <optional>
+
+class Database;
+class Page;
+class Session;
+
+namespace Posting {
+
+// Payment terms (`tabsca`): the number of instalments, the offsets in days of
+// instalments 1 to 6 (0: no such instalment) and the end-of-month rule.
+struct Termini {
+    int nrate = 1;
+    std::array<int, 6> giorni{};
+    bool fineMese = false;   // `finemese` exactly "Si"
+};
+std::optional<Termini> terminiPagamento(Database& db, qint32 tcod);
+
+// Up to six due dates (an invalid date: no such instalment) and the amount
+// of each. The instalments that get a date share the document total to the
+// cent, the last one taking what rounding leaves.
+struct Piano {
+    std::array<QDate, 6> date;
+    std::array<Currency, 6> importo;
+    int rate() const;
+};
+Piano piano(const Termini& t, QDate dataor, Currency totale);
+// One instalment at the document date for the whole total (payment code 0,
+// or a code the table does not hold).
+Piano rataUnica(QDate dataor, Currency totale);
+// The end-of-month rule: whole months of 30 days from the document's month,
+// landing on the month's real last day.
+QDate fineMese(QDate dataor, int giorni);
+
+// The posting date: today, or the last day of the ledger year when today
+// lies in another year.
+QDate dataRegistrazione(QDate oggi, qint16 annoContabile);
+
+// The sales VAT register ("RV") of the company and ledger year: the values
+// that the writers of register and journal lines take from it.
+struct RegistroIva {
+    qint32 ultnum = 0;
+    qint32 protocollo = 0;   // ultnum + 1: the number a registered document takes
+    QString tipo;
+    qint16 cauft = 0, caunc = 0;
+    qint16 griva = 0, coiva = 0;
+    double soiva = 0;
+};
+std::optional<RegistroIva> registroVendite(Database& db, qint16 codutente, qint16 anno);
+QString registroMancante(qint16 anno);
+
+struct Parametri {
+    qint16 codutente = 0;
+    qint16 anno = 0;           // ledger year
+    QDate oggi;
+    // Company accounts the invoice run requires (group 0: not set).
+    qint16 gruppo_bolli = 0, gruppo_ricavi = 0, gruppo_trasporti = 0;
+    // Payment code from the customer's record instead of the document's.
+    bool pag = false;
+    // Control print of the instalments written; none when null.
+    Page* controllo = nullptr;
+    // Called before each document: the run (0 invoices, 1 delivery notes),
+    // the documents handled so far and the run's count. Throwing stops the
+    // run, which then writes nothing.
+    std::function<void(int run, int done, int count)> avanzamento;
+};
+Parametri parametri(const Session& s);
+
+struct Esito {
+    QStringList messaggi;      // in the order to show, each with the critical style
+    int fatture = 0;           // invoices posted
+    int bolle = 0;             // delivery notes posted
+    QStringList senzaCliente;  // documents skipped: customer not on file
+    int altrove = 0;           // documents another workstation posted first
+    Currency trasferito;       // sum of the instalments written
+    QDate data;                // the posting date
+    std::optional<RegistroIva> registro;
+    bool completo() const { return messaggi.isEmpty(); }
+};
+
+// The invoice run then the delivery-note run. Missing company accounts stop
+// the invoice run only; a missing "RV" register stops both, before anything
+// is written.
+Esito registra(Database& db, const Parametri& p);
+
+} // namespace Posting

@@ -1,0 +1,32 @@
+#include "accounting/postingrun.h"
+
+#include "core/messages.h"
+#include "session/session.h"
+#include "ui/formwindow.h"
+
+#include <QProgressDialog>
+
+using namespace Qt::StringLiterals;
+
+std::optional<Posting::Esito> aggiornaMovimenti(FormWindow& window)
+{
+    Session& s = window.session();
+    QProgressDialog bar(u"Aggiorna Scadenzario e Movimenti Iva"_s, QString(), 0, 1);
+    bar.setObjectName(u"ProgressBar1"_s);
+    bar.setWindowTitle(u"Aggiorna Movimenti"_s);
+    bar.setWindowModality(Qt::ApplicationModal);
+    bar.setMinimumDuration(0);
+    bar.setCancelButton(nullptr);
+    Posting::Parametri p = Posting::parametri(s);
+    p.avanzamento = [&bar](int, int done, int count) {
+        if (bar.maximum() != count) bar.setMaximum(qMax(1, count));
+        bar.setValue(done);
+    };
+    std::optional<Posting::Esito> esito;
+    window.attempt([&] { esito = Posting::registra(*s.dati(), p); }, Msg::Critical);
+    bar.reset();
+    bar.hide();
+    if (esito)
+        for (const QString& m : esito->messaggi) window.mostra_msg(m, Msg::Critical);
+    return esito;
+}

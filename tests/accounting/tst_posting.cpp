@@ -1,0 +1,593 @@
+// Posting: the schedules of the payment terms, and the two runs on both
+// engines (what is selected and marked, the instalments written and kept,
+// refusals that write nothing, two workstations at once).
+
+#include "accounting/posting.h"
+#include "app/schema.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "db/upgrade.h"
+#include "documents/scadenze.h"
+#include "faults.h"
+#include "print/page.h"
+#include "print/recordingdevice.h"
+#include "testinstallation.h"
+
+#include <QGuiApplication>
+#include <QTest>
+#include <latch>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using namespace Posting;
+
+namespace {
+
+const QDate kOggi(2024, 6, 30);
+
+Currency eur(const char* text) { return *Currency::parse(QString::fromLatin1(text)); }
+
+QStringList dates(const Piano& p)
+{
+    QStringList out;
+    for (int k = 0; k < 6; ++k)
+        if (p.date[k].isValid()) out.append(u"%1 %2"_s.arg(p.date[k].toString(u"dd/MM/yyyy"_s), p.importo[k].format(u"0.00")));
+    return out;
+}
+
+} // namespace
+
+class TestPosting : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestInstallation> inst_;
+    Database& db() { return inst_->db(); }
+    QVariant value(const QString& sql, const QVariantMap& v = {}) { return scalar(db(), sql, v); }
+
+    Parametri params(QDate oggi = kOggi, qint16 anno = 2024)
+    {
+        Parametri p;
+        p.codutente = 1;
+        p.anno = anno;
+        p.oggi = oggi;
+        p.gruppo_bolli = 10;
+        p.gruppo_ricavi = 20;
+        p.gruppo_trasporti = 30;
+        return p;
+    }
+    // Terms: 1 one instalment at sight, 2 at 30/60 end of month, 3 at
+    // 30/60/90 plain, 4 like 2 but "SI".
+    void terms()
+    {
+        const auto term = [&](int code, int n, QList<int> days, const QString& fine) {
+            QVariantMap r{{u"tcod"_s, code}, {u"tdsc"_s, u"TERMINE %1"_s.arg(code)}, {u"tnrate"_s, n},
+                          {u"finemese"_s, fine}};
+            const char* names[] = {"tprima", "tseconda", "tterza", "tquarta", "tquinta", "tsesta"};
+            for (int k = 0; k < 6; ++k) r.insert(QString::fromLatin1(names[k]), k < days.size() ? days[k] : 0);
+            insertRow(db(), u"tabsca"_s, r);
+        };
+        term(1, 1, {0}, u"No"_s);
+        term(2, 2, {30, 60}, u"Si"_s);
+        term(3, 3, {30, 60, 90}, u"No"_s);
+        term(4, 2, {30, 60}, u"SI"_s);
+    }
+    void customer(int code, const QVariant& codpagamento = QVariant())
+    {
+        insertRow(db(), u"clienti"_s,
+                  {{u"codcliente"_s, code}, {u"dsccliente"_s, u"CLIENTE %1"_s.arg(code)}, {u"codpagamento"_s, codpagamento}});
+    }
+    void registerRow(int company = 1, int year = 2024)
+    {
+        insertRow(db(), u"pregistri"_s,
+                  {{u"codutente"_s, company}, {u"codice"_s, u"RV"_s}, {u"anno"_s, year}, {u"ultnum"_s, 7},
+                   {u"tipo"_s, u"C"_s}, {u"cauft"_s, 1}, {u"caunc"_s, 2}});
+    }
+    // A document header; `more` overrides or adds columns.
+    void document(const QString& table, int numero, const QVariantMap& more = {})
+    {
+        QVariantMap r{{u"codutente"_s, 1},
+                      {u"anno"_s, 2024},
+                      {u"numero"_s, numero},
+                      {u"codtipdoc"_s, u"  "_s},
+                      {u"tipodoc"_s, table == u"fatte"_s ? u"FATTIMM"_s : u"BOLLA"_s},
+                      {u"dataor"_s, QDate(2024, 3, 10)},
+                      {u"cliente"_s, 1},
+                      {u"dsccliente"_s, u"CLIENTE 1"_s},
+                      {u"codpagamento"_s, 3},
+                      {u"totale"_s, eur("100").units()},
+                      {u"agente"_s, 4},
+                      {u"fl1ts"_s, table == u"fatte"_s ? QVariant(u"F"_s) : QVariant()}};
+        for (auto it = more.cbegin(); it != more.cend(); ++it) r.insert(it.key(), it.value());
+        insertRow(db(), table, r);
+    }
+    QString mark(const QString& table, int numero)
+    {
+        return value(u"SELECT fl1ts FROM "_s + table + u" WHERE numero = :n"_s, {{u"n"_s, numero}}).toString();
+    }
+    int rows(const QString& where = u"1 = 1"_s, const QVariantMap& v = {})
+    {
+        return value(u"SELECT COUNT(*) FROM scadenze WHERE "_s + where, v).toInt();
+    }
+    // The instalments of a document reference: "nrata date amount kind", by instalment.
+    QStringList instalments(const QString& numdocumento, const QString& tipodoc = u"FATTIMM"_s)
+    {
+        Query q = run(db(),
+                      u"SELECT nrata, datascadenza, importo, tipo FROM scadenze WHERE numdocumento = :n "
+                      "AND tipodoc = :t ORDER BY nrata"_s,
+                      {{u"n"_s, numdocumento.leftJustified(12)}, {u"t"_s, tipodoc.leftJustified(13)}});
+        QStringList out;
+        while (q.next())
+            out.append(u"%1 %2 %3 %4"_s.arg(q.integer(u"nrata"_s))
+                           .arg(q.date(u"datascadenza"_s).toString(u"dd/MM/yyyy"_s),
+                                q.currency(u"importo"_s).format(u"0.00"), q.text(u"tipo"_s)));
+        return out;
+    }
+
+private slots:
+    void schedule_data();
+    void schedule();
+    void endOfMonthOnlyWhenExactlySi_data();
+    void endOfMonthOnlyWhenExactlySi();
+    void reference_data();
+    void reference();
+
+    void init()
+    {
+        inst_ = std::make_unique<TestInstallation>(companySchema());
+        if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
+        terms();
+        customer(1);
+        customer(2, 2);
+        registerRow();
+    }
+    void cleanup() { inst_.reset(); }
+
+    void selectsMarksAndWrites();
+    void postingDateOfAnotherYear();
+    void kindAndReference();
+    void repostKeepsSettledRows();
+    void invoiceAndNoteOfOneNumber();
+    void customerMissingIsSkippedAndNamed();
+    void unknownPaymentCode();
+    void paymentCodeFromCustomer();
+    void missingAccountsStopInvoicesOnly();
+    void missingRegisterWritesNothing();
+    void failureMidwayWritesNothing();
+    void markedElsewhereIsSkipped();
+    void twoWorkstationsAtOnce();
+    void controlPrint();
+    void upgradeNamesDuplicateInstalments();
+};
+
+void TestPosting::schedule_data()
+{
+    QTest::addColumn<QDate>("dataor");
+    QTest::addColumn<int>("nrate");
+    QTest::addColumn<QList<int>>("giorni");
+    QTest::addColumn<bool>("fine");
+    QTest::addColumn<QString>("totale");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("30/60 end of month across the year")
+        << QDate(2024, 11, 15) << 2 << QList<int>{30, 60} << true << u"100"_s
+        << QStringList{u"31/12/2024 50,00"_s, u"31/01/2025 50,00"_s};
+    QTest::newRow("30/60/90 plain from 31 January")
+        << QDate(2024, 1, 31) << 3 << QList<int>{30, 60, 90} << false << u"100"_s
+        << QStringList{u"01/03/2024 33,33"_s, u"31/03/2024 33,33"_s, u"30/04/2024 33,34"_s};
+    QTest::newRow("end of February in a leap year")
+        << QDate(2024, 1, 10) << 1 << QList<int>{30} << true << u"80"_s << QStringList{u"29/02/2024 80,00"_s};
+    QTest::newRow("end of February in a common year")
+        << QDate(2025, 1, 10) << 1 << QList<int>{30} << true << u"80"_s << QStringList{u"28/02/2025 80,00"_s};
+    QTest::newRow("45 days count one whole month")
+        << QDate(2024, 1, 10) << 1 << QList<int>{45} << true << u"80"_s << QStringList{u"29/02/2024 80,00"_s};
+    QTest::newRow("750 days move two years")
+        << QDate(2024, 1, 10) << 1 << QList<int>{750} << true << u"80"_s << QStringList{u"28/02/2026 80,00"_s};
+    QTest::newRow("offsets out of order keep their own year")
+        << QDate(2024, 11, 10) << 2 << QList<int>{60, 30} << true << u"10"_s
+        << QStringList{u"31/01/2025 5,00"_s, u"31/12/2024 5,00"_s};
+    QTest::newRow("no instalments counted: one")
+        << QDate(2024, 1, 10) << 0 << QList<int>{30, 60} << false << u"100"_s << QStringList{u"09/02/2024 100,00"_s};
+    QTest::newRow("one instalment, more offsets, end of month: one")
+        << QDate(2024, 1, 10) << 1 << QList<int>{30, 60} << true << u"100"_s << QStringList{u"29/02/2024 100,00"_s};
+    QTest::newRow("two counted, three offsets: three sharing the total")
+        << QDate(2024, 1, 10) << 2 << QList<int>{30, 60, 90} << false << u"100"_s
+        << QStringList{u"09/02/2024 33,33"_s, u"10/03/2024 33,33"_s, u"09/04/2024 33,34"_s};
+    QTest::newRow("first offset 0 at the document date")
+        << QDate(2024, 1, 10) << 1 << QList<int>{0} << true << u"100"_s << QStringList{u"10/01/2024 100,00"_s};
+    QTest::newRow("a gap in the offsets")
+        << QDate(2024, 1, 10) << 3 << QList<int>{30, 0, 90} << false << u"0,03"_s
+        << QStringList{u"09/02/2024 0,02"_s, u"09/04/2024 0,01"_s};
+    QTest::newRow("credit note")
+        << QDate(2024, 1, 10) << 3 << QList<int>{30, 60, 90} << false << u"-100"_s
+        << QStringList{u"09/02/2024 -33,33"_s, u"10/03/2024 -33,33"_s, u"09/04/2024 -33,34"_s};
+    QTest::newRow("no total") << QDate(2024, 1, 10) << 2 << QList<int>{30, 60} << false << u"0"_s
+                              << QStringList{u"09/02/2024 0,00"_s, u"10/03/2024 0,00"_s};
+}
+
+void TestPosting::schedule()
+{
+    QFETCH(QDate, dataor);
+    QFETCH(int, nrate);
+    QFETCH(QList<int>, giorni);
+    QFETCH(bool, fine);
+    QFETCH(QString, totale);
+    QFETCH(QStringList, expected);
+    Termini t;
+    t.nrate = nrate;
+    for (int k = 0; k < giorni.size(); ++k) t.giorni[k] = giorni[k];
+    t.fineMese = fine;
+    const Piano p = piano(t, dataor, *Currency::parse(totale));
+    QCOMPARE(dates(p), expected);
+    Currency sum;
+    for (const Currency& c : p.importo) sum += c;
+    QCOMPARE(sum, *Currency::parse(totale));
+}
+
+void TestPosting::endOfMonthOnlyWhenExactlySi_data()
+{
+    QTest::addColumn<QString>("finemese");
+    QTest::addColumn<bool>("rule");
+    QTest::newRow("Si") << u"Si"_s << true;
+    QTest::newRow("SI") << u"SI"_s << false;
+    QTest::newRow("si") << u"si"_s << false;
+    QTest::newRow("No") << u"No"_s << false;
+}
+
+void TestPosting::endOfMonthOnlyWhenExactlySi()
+{
+    QFETCH(QString, finemese);
+    QFETCH(bool, rule);
+    TestInstallation inst(companySchema());
+    if (!inst.skipReason().isEmpty()) QSKIP(qPrintable(inst.skipReason()));
+    insertRow(inst.db(), u"tabsca"_s,
+              {{u"tcod"_s, 9}, {u"tnrate"_s, 1}, {u"tprima"_s, 30}, {u"finemese"_s, finemese}});
+    const auto t = terminiPagamento(inst.db(), 9);
+    QVERIFY(t);
+    QCOMPARE(t->fineMese, rule);
+    QCOMPARE(piano(*t, QDate(2024, 11, 15), eur("1")).date[0], rule ? QDate(2024, 12, 31) : QDate(2024, 12, 15));
+    QVERIFY(!terminiPagamento(inst.db(), 10));
+}
+
+void TestPosting::reference_data()
+{
+    QTest::addColumn<QString>("serie");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("two places") << u"01"_s << u"01/57       "_s;
+    QTest::newRow("blank") << u"  "_s << u"57          "_s;
+    QTest::newRow("empty") << QString() << u"57          "_s;
+    QTest::newRow("one place keeps its blank") << u"A"_s << u"A /57       "_s;
+}
+
+void TestPosting::reference()
+{
+    QFETCH(QString, serie);
+    QFETCH(QString, expected);
+    QCOMPARE(Scadenze::numpa(serie, 57), expected);
+}
+
+void TestPosting::selectsMarksAndWrites()
+{
+    document(u"fatte"_s, 1, {{u"codpagamento"_s, QVariant()}});                        // empty code: 1
+    document(u"fatte"_s, 2, {{u"gxml"_s, u"S"_s}, {u"trxsta"_s, u"IN"_s}});             // sent electronically
+    document(u"fatte"_s, 3, {{u"fl1ts"_s, QVariant()}});                                // not open
+    document(u"fatte"_s, 4, {{u"fl1ts"_s, u" "_s}});                                    // not open
+    document(u"fatte"_s, 5, {{u"dataor"_s, QDate(2024, 7, 1)}});                        // after the posting date
+    document(u"fatte"_s, 6, {{u"codutente"_s, 2}});                                     // another company
+    document(u"fatte"_s, 7, {{u"anno"_s, 2023}, {u"dataor"_s, QDate(2023, 5, 1)}});     // another year
+    document(u"fatte"_s, 8, {{u"fl1ts"_s, u"T"_s}});                                    // posted
+    document(u"fatte"_s, 9, {{u"dataor"_s, kOggi}, {u"codpagamento"_s, 0}});            // at sight, on the day
+    document(u"bolte"_s, 1);                                                            // null mark: posted
+    document(u"bolte"_s, 2, {{u"fl1ts"_s, u"F"_s}, {u"codpagamento"_s, 2}});
+    document(u"bolte"_s, 3, {{u"fl1ts"_s, u"T"_s}});
+    document(u"bolte"_s, 4, {{u"dataor"_s, QDate(2024, 7, 1)}});
+
+    const Esito e = registra(db(), params());
+    QVERIFY2(e.completo(), qPrintable(e.messaggi.join(u'\n')));
+    QCOMPARE(e.fatture, 3);
+    QCOMPARE(e.bolle, 2);
+    QCOMPARE(e.data, kOggi);
+    QVERIFY(e.registro);
+    QCOMPARE(e.registro->protocollo, 8);
+
+    const QStringList marks{mark(u"fatte"_s, 1), mark(u"fatte"_s, 2), mark(u"fatte"_s, 3), mark(u"fatte"_s, 4),
+                            mark(u"fatte"_s, 5), mark(u"fatte"_s, 6), mark(u"fatte"_s, 7), mark(u"fatte"_s, 8),
+                            mark(u"fatte"_s, 9)};
+    QCOMPARE(marks, (QStringList{u"T"_s, u"T"_s, QString(), u" "_s, u"F"_s, u"F"_s, u"F"_s, u"T"_s, u"T"_s}));
+    QCOMPARE((QStringList{mark(u"bolte"_s, 1), mark(u"bolte"_s, 2), mark(u"bolte"_s, 3), mark(u"bolte"_s, 4)}),
+             (QStringList{u"T"_s, u"T"_s, u"T"_s, QString()}));
+    // Posting leaves the electronic invoice's own marks alone.
+    QCOMPARE(value(u"SELECT gxml FROM fatte WHERE numero = 2"_s).toString(), u"S"_s);
+    QCOMPARE(value(u"SELECT trxsta FROM fatte WHERE numero = 2"_s).toString(), u"IN"_s);
+    QCOMPARE(value(u"SELECT codpagamento FROM fatte WHERE numero = 1"_s).toInt(), 1);
+
+    QCOMPARE(instalments(u"1"_s), QStringList{u"1 10/03/2024 100,00 E"_s});
+    QCOMPARE(instalments(u"2"_s),
+             (QStringList{u"1 09/04/2024 33,33 E"_s, u"2 09/05/2024 33,33 E"_s, u"3 08/06/2024 33,34 E"_s}));
+    QCOMPARE(instalments(u"9"_s), QStringList{u"1 30/06/2024 100,00 E"_s});
+    QCOMPARE(instalments(u"2"_s, u"BOLLA"_s), (QStringList{u"1 30/04/2024 50,00 E"_s, u"2 31/05/2024 50,00 E"_s}));
+    QCOMPARE(rows(), 1 + 3 + 1 + 3 + 2);
+    QCOMPARE(rows(u"numdocumento IN ('3           ', '4           ', '5           ', '6           ', "
+                  "'7           ', '8           ')"_s),
+             0);
+    // What else a row carries.
+    Query q = run(db(), u"SELECT * FROM scadenze WHERE numdocumento = '2           ' AND nrata = 3 "
+                        "AND tipodoc = 'FATTIMM      '"_s);
+    QVERIFY(q.next());
+    QCOMPARE(q.text(u"tipmov"_s), u"C"_s);
+    QCOMPARE(q.text(u"numpa"_s), u"2           "_s);
+    QCOMPARE(q.integer(u"codclifor"_s), 1);
+    QCOMPARE(q.integer(u"agente"_s), 4);
+    QCOMPARE(q.integer(u"codpagamento"_s), 3);
+    QCOMPARE(q.currency(u"timporto"_s), eur("100"));
+    QCOMPARE(q.currency(u"saldare"_s), eur("33,34"));
+    QCOMPARE(q.text(u"pagato"_s), u"No"_s);
+    QCOMPARE(e.trasferito, eur("500"));
+
+    // Nothing is pending any more: a second posting writes nothing.
+    const Esito again = registra(db(), params());
+    QCOMPARE(again.fatture + again.bolle, 0);
+    QCOMPARE(rows(), 10);
+}
+
+void TestPosting::postingDateOfAnotherYear()
+{
+    document(u"fatte"_s, 1, {{u"dataor"_s, QDate(2024, 12, 31)}});
+    const Esito e = registra(db(), params(QDate(2025, 2, 3), 2024));
+    QCOMPARE(e.data, QDate(2024, 12, 31));
+    QCOMPARE(e.fatture, 1);
+    QCOMPARE(dataRegistrazione(QDate(2024, 2, 3), 2024), QDate(2024, 2, 3));
+}
+
+void TestPosting::kindAndReference()
+{
+    document(u"fatte"_s, 57, {{u"codtipdoc"_s, u"01"_s}, {u"iva07"_s, u"20"_s}, {u"codpagamento"_s, 1}});
+    document(u"fatte"_s, 58, {{u"codtipdoc"_s, u"A"_s}, {u"iva03"_s, u"20"_s}, {u"codpagamento"_s, 1}});
+    document(u"bolte"_s, 59, {{u"codpagamento"_s, 1}});
+    document(u"bolte"_s, 60, {{u"codpagamento"_s, 1}});
+    insertRow(db(), u"bolmo"_s,
+              {{u"codute"_s, 1}, {u"bannoc"_s, 2024}, {u"bnumer"_s, 60}, {u"codtipdoc"_s, u"  "_s}, {u"bns"_s, 1},
+               {u"iva"_s, u"20"_s}});
+    insertRow(db(), u"bolmo"_s,
+              {{u"codute"_s, 1}, {u"bannoc"_s, 2024}, {u"bnumer"_s, 59}, {u"codtipdoc"_s, u"  "_s}, {u"bns"_s, 1},
+               {u"iva"_s, u"4"_s}});
+    QVERIFY(registra(db(), params()).completo());
+    QCOMPARE(instalments(u"01/57"_s), QStringList{u"1 10/03/2024 100,00 E"_s});
+    QCOMPARE(instalments(u"A /58"_s), QStringList{u"1 10/03/2024 100,00 S"_s});
+    QCOMPARE(instalments(u"59"_s, u"BOLLA"_s), QStringList{u"1 10/03/2024 100,00 E"_s});
+    QCOMPARE(instalments(u"60"_s, u"BOLLA"_s), QStringList{u"1 10/03/2024 100,00 S"_s});
+    QCOMPARE(value(u"SELECT codtipdoc FROM scadenze WHERE numdocumento = 'A /58       '"_s).toString().trimmed(),
+             u"A"_s);
+}
+
+void TestPosting::repostKeepsSettledRows()
+{
+    document(u"fatte"_s, 1);
+    QVERIFY(registra(db(), params()).completo());
+    const QVariantList codes = [&] {
+        QVariantList out;
+        Query q = run(db(), u"SELECT codscadenza FROM scadenze ORDER BY nrata"_s);
+        while (q.next()) out.append(q.value(0).toLongLong());
+        return out;
+    }();
+    QCOMPARE(codes.size(), 3);
+    run(db(), u"UPDATE scadenze SET impsal = :s, saldare = :r WHERE nrata = 1"_s,
+        {{u"s"_s, eur("10").units()}, {u"r"_s, eur("23,33").units()}});
+    // Opened again with another total and terms of two instalments.
+    run(db(), u"UPDATE fatte SET fl1ts = 'F', totale = :t, codpagamento = 2"_s, {{u"t"_s, eur("200").units()}});
+    QVERIFY(registra(db(), params()).completo());
+    // The settled one stays as it was; the open one is rewritten under its
+    // code; the one the terms no longer give is gone.
+    QCOMPARE(instalments(u"1"_s), (QStringList{u"1 09/04/2024 33,33 E"_s, u"2 31/05/2024 100,00 E"_s}));
+    Query q = run(db(), u"SELECT codscadenza FROM scadenze WHERE nrata = 2"_s);
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toLongLong(), codes[1].toLongLong());
+    QCOMPARE(value(u"SELECT saldare FROM scadenze WHERE nrata = 1"_s).toLongLong(), eur("23,33").units());
+}
+
+void TestPosting::invoiceAndNoteOfOneNumber()
+{
+    document(u"fatte"_s, 57);
+    document(u"bolte"_s, 57, {{u"totale"_s, eur("60").units()}});
+    QVERIFY(registra(db(), params()).completo());
+    QCOMPARE(instalments(u"57"_s).size(), 3);
+    QCOMPARE(instalments(u"57"_s, u"BOLLA"_s),
+             (QStringList{u"1 09/04/2024 20,00 E"_s, u"2 09/05/2024 20,00 E"_s, u"3 08/06/2024 20,00 E"_s}));
+    QCOMPARE(instalments(u"57"_s),
+             (QStringList{u"1 09/04/2024 33,33 E"_s, u"2 09/05/2024 33,33 E"_s, u"3 08/06/2024 33,34 E"_s}));
+}
+
+void TestPosting::customerMissingIsSkippedAndNamed()
+{
+    document(u"fatte"_s, 1, {{u"cliente"_s, 99}});
+    document(u"fatte"_s, 2);
+    document(u"bolte"_s, 3, {{u"cliente"_s, 98}});
+    const Esito e = registra(db(), params());
+    QCOMPARE(e.fatture, 1);
+    QCOMPARE(e.bolle, 0);
+    QCOMPARE(e.senzaCliente, (QStringList{u"Fattura 2024 1 (cliente 99)"_s, u"Bolla 2024 3 (cliente 98)"_s}));
+    QCOMPARE(e.messaggi.size(), 1);
+    QVERIFY(e.messaggi[0].contains(u"Fattura 2024 1 (cliente 99)"_s));
+    QVERIFY(e.messaggi[0].contains(u"Bolla 2024 3 (cliente 98)"_s));
+    QCOMPARE(mark(u"fatte"_s, 1), u"F"_s);
+    QCOMPARE(mark(u"bolte"_s, 3), QString());
+    QCOMPARE(rows(u"codclifor IN (98, 99)"_s), 0);
+    QCOMPARE(instalments(u"2"_s).size(), 3);
+}
+
+void TestPosting::unknownPaymentCode()
+{
+    document(u"fatte"_s, 1, {{u"codpagamento"_s, 77}});
+    const Esito e = registra(db(), params());
+    QCOMPARE(e.messaggi, QStringList{u"ATTENZIONE !!! Codice Pagamento non esiste in tabella. Codice = 77"_s});
+    QCOMPARE(instalments(u"1"_s), QStringList{u"1 10/03/2024 100,00 E"_s});
+    QCOMPARE(value(u"SELECT codpagamento FROM fatte"_s).toInt(), 77);
+}
+
+void TestPosting::paymentCodeFromCustomer()
+{
+    // Customer 2 pays at 30/60 end of month; customer 1 has no code of its own.
+    document(u"fatte"_s, 1, {{u"cliente"_s, 2}, {u"codpagamento"_s, 3}});
+    document(u"fatte"_s, 2, {{u"cliente"_s, 1}, {u"codpagamento"_s, 1}});
+    Parametri p = params();
+    p.pag = true;
+    QVERIFY(registra(db(), p).completo());
+    QCOMPARE(value(u"SELECT codpagamento FROM fatte WHERE numero = 1"_s).toInt(), 2);
+    QCOMPARE(instalments(u"1"_s), (QStringList{u"1 30/04/2024 50,00 E"_s, u"2 31/05/2024 50,00 E"_s}));
+    QCOMPARE(instalments(u"2"_s), QStringList{u"1 10/03/2024 100,00 E"_s});
+}
+
+void TestPosting::missingAccountsStopInvoicesOnly()
+{
+    document(u"fatte"_s, 1);
+    document(u"bolte"_s, 2);
+    Parametri p = params();
+    p.gruppo_bolli = 0;
+    p.gruppo_ricavi = 0;
+    Esito e = registra(db(), p);
+    QCOMPARE(e.messaggi,
+             QStringList{u"ATTENZIONE !!! Il sottoconto Bolli non è stato inserito. Vedi gestione Società "_s});
+    QCOMPARE(mark(u"fatte"_s, 1), u"F"_s);
+    QCOMPARE(mark(u"bolte"_s, 2), u"T"_s);
+    QCOMPARE(rows(), 3);
+    p = params();
+    p.gruppo_trasporti = 0;
+    e = registra(db(), p);
+    QCOMPARE(e.messaggi,
+             QStringList{u"ATTENZIONE !!! Il sottoconto Trasporti non è stato inserito. Vedi gestione Società "_s});
+}
+
+void TestPosting::missingRegisterWritesNothing()
+{
+    run(db(), u"DELETE FROM pregistri"_s);
+    registerRow(2, 2024);   // another company's and another year's rows do not count
+    registerRow(1, 2023);
+    insertRow(db(), u"pregistri"_s, {{u"codutente"_s, 1}, {u"codice"_s, u"RA"_s}, {u"anno"_s, 2024}});
+    document(u"fatte"_s, 1);
+    document(u"bolte"_s, 2);
+    const Esito e = registra(db(), params());
+    QCOMPARE(e.messaggi, QStringList{u"ATTENZIONE !!! Dati registro iva non presenti (registro RV, anno 2024)"_s});
+    QVERIFY(!e.registro);
+    QCOMPARE(mark(u"fatte"_s, 1), u"F"_s);
+    QCOMPARE(mark(u"bolte"_s, 2), QString());
+    QCOMPARE(rows(), 0);
+}
+
+void TestPosting::failureMidwayWritesNothing()
+{
+    document(u"fatte"_s, 1);
+    document(u"fatte"_s, 2);
+    document(u"fatte"_s, 3);
+    injectFailure(db(), u"scadenze"_s, u"INSERT"_s, u"NEW.numdocumento = '2           ' AND NEW.nrata = 2"_s);
+    QVERIFY_THROWS_EXCEPTION(DbError, registra(db(), params()));
+    removeFailure(db(), u"scadenze"_s);
+    QCOMPARE(rows(), 0);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM fatte WHERE fl1ts = 'F'"_s).toInt(), 3);
+    // Stopped from the progress: the same.
+    Parametri p = params();
+    p.avanzamento = [](int, int done, int) {
+        if (done == 2) throw DbError(u"interrotto"_s);
+    };
+    QVERIFY_THROWS_EXCEPTION(DbError, registra(db(), p));
+    QCOMPARE(rows(), 0);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM fatte WHERE fl1ts = 'F'"_s).toInt(), 3);
+    QCOMPARE(registra(db(), params()).fatture, 3);
+}
+
+void TestPosting::markedElsewhereIsSkipped()
+{
+    document(u"fatte"_s, 1);
+    document(u"fatte"_s, 2);
+    document(u"bolte"_s, 3);
+    // Another workstation posted invoice 2 and note 3 after this run read them.
+    Parametri p = params();
+    p.avanzamento = [&](int run, int done, int) {
+        if (run == 0 && done == 1) ::run(db(), u"UPDATE fatte SET fl1ts = 'T', codpagamento = 9 WHERE numero = 2"_s);
+        if (run == 1 && done == 0) ::run(db(), u"UPDATE bolte SET fl1ts = 'T' WHERE numero = 3"_s);
+    };
+    const Esito e = registra(db(), p);
+    QCOMPARE(e.fatture, 1);
+    QCOMPARE(e.bolle, 0);
+    QCOMPARE(e.altrove, 2);
+    QCOMPARE(rows(), 3);
+    QCOMPARE(value(u"SELECT codpagamento FROM fatte WHERE numero = 2"_s).toInt(), 9);
+}
+
+void TestPosting::twoWorkstationsAtOnce()
+{
+    constexpr int kDocs = 30;
+    for (int n = 1; n <= kDocs; ++n) {
+        document(u"fatte"_s, n);
+        document(u"bolte"_s, n, {{u"codpagamento"_s, 2}});
+    }
+    const QString address = inst_->address();
+    Esito esiti[2];
+    QString errors[2];
+    std::latch start(2);
+    auto workstation = [&](int which) {
+        try {
+            std::unique_ptr<Database> own = Database::open(address);
+            start.arrive_and_wait();
+            esiti[which] = registra(*own, params());
+        } catch (const DbError& e) {
+            errors[which] = e.fullText();
+        }
+    };
+    std::thread a(workstation, 0);
+    std::thread b(workstation, 1);
+    a.join();
+    b.join();
+    QVERIFY2(errors[0].isEmpty(), qPrintable(errors[0]));
+    QVERIFY2(errors[1].isEmpty(), qPrintable(errors[1]));
+    QCOMPARE(esiti[0].fatture + esiti[1].fatture, kDocs);
+    QCOMPARE(esiti[0].bolle + esiti[1].bolle, kDocs);
+    QCOMPARE(rows(u"tipodoc = 'FATTIMM      '"_s), 3 * kDocs);
+    QCOMPARE(rows(u"tipodoc = 'BOLLA        '"_s), 2 * kDocs);
+    QCOMPARE(value(u"SELECT COUNT(DISTINCT codscadenza) FROM scadenze"_s).toInt(), 5 * kDocs);
+}
+
+void TestPosting::controlPrint()
+{
+    document(u"fatte"_s, 1);
+    document(u"bolte"_s, 2, {{u"codpagamento"_s, 1}});
+    RecordingDevice device;
+    {
+        Page page(device);
+        Parametri p = params();
+        p.controllo = &page;
+        QVERIFY(registra(db(), p).completo());
+        page.endDoc();
+    }
+    const QString text = device.text();
+    QVERIFY(text.contains(u"text 5 5 \"30/06/2024  ==O== CONTROLLO TRASFERIMENTO DATI IN CONTABILITA ==O==\""_s));
+    QVERIFY(text.contains(u"text 20 15 \"1           \""_s));
+    QVERIFY(text.contains(u"text 200 35 \"33,34\""_s));
+    QVERIFY(text.contains(u"text 50 45 \"CLIENTE 1\""_s));
+    QVERIFY(text.contains(u"text 250 45 \"Saldaconto OK\""_s));
+    // Something was written, so the closing line is not printed.
+    QVERIFY(!text.contains(u"TUTTI I DATI"_s));
+}
+
+void TestPosting::upgradeNamesDuplicateInstalments()
+{
+    // A database of before the key: the same instalment of one document twice.
+    const QString index = u"scadenze_documento_tipo"_s;
+    QVERIFY(existingIndexes(db()).contains(index));
+    db().execute(u"DROP INDEX "_s + index);
+    for (int code : {1, 2})
+        insertRow(db(), u"scadenze"_s,
+                  {{u"codscadenza"_s, code}, {u"codutente"_s, 1}, {u"tipmov"_s, u"C"_s}, {u"annopa"_s, 2024},
+                   {u"numdocumento"_s, u"57          "_s}, {u"nrata"_s, 1}, {u"tipodoc"_s, u"FATTIMM      "_s}});
+    const UpgradeReport refused = upgradeSchema(db(), companySchema());
+    QVERIFY(!refused.createdIndexes.contains(index));
+    QCOMPARE(refused.warnings.size(), 1);
+    QVERIFY2(refused.warnings[0].contains(index), qPrintable(refused.warnings[0]));
+    QVERIFY2(refused.warnings[0].contains(
+                 u"Doppioni: codutente=1 tipmov=C annopa=2024 numdocumento=57 nrata=1 tipodoc=FATTIMM (2 righe)"_s),
+             qPrintable(refused.warnings[0]));
+    // Mended, the next login builds it.
+    run(db(), u"DELETE FROM scadenze WHERE codscadenza = 2"_s);
+    QCOMPARE(upgradeSchema(db(), companySchema()).createdIndexes, QStringList{index});
+}
+
+QTEST_MAIN(TestPosting)
+#include "tst_posting.moc"
