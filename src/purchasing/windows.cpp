@@ -10,6 +10,8 @@
 #include "purchasing/ord13.h"
 #include "purchasing/ord13a.h"
 #include "purchasing/ord16.h"
+#include "purchasing/inv02.h"
+#include "purchasing/inv03.h"
 #include "ui/registry.h"
 
 void registerPurchasingWindows(WindowRegistry& registry)
@@ -29,4 +31,7 @@ void registerPurchasingWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("Ord13"), [](Session& s, WindowRegistry& r) { return new Ord13(s, r); });
     registry.add(QStringLiteral("Ord13a"), [](Session& s, WindowRegistry& r) { return new Ord13a(s, r); });
     registry.add(QStringLiteral("Ord13c"), [](Session& s, WindowRegistry& r) { return new Ord13c(s, r); });
+    registry.add(QStringLiteral("inv03"), [](Session& s, WindowRegistry& r) { return new Inv03(s, r); });
+    registry.add(QStringLiteral("inv01"), [](Session& s, WindowRegistry& r) { return new Inv01(s, r); });
+    registry.add(QStringLiteral("inv02"), [](Session& s, WindowRegistry& r) { return new Inv02(s, r); });
 }
