@@ -457,7 +457,9 @@ bool Inv02::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == codarw && key == Qt::Key_F12) {
         WindowRegistry& windows = registry();
+        // The list of the document's year and type, unless one is open already.
         OpenRequest r;
+        r.documento = RifDocumento{doc_.tipodoc, doc_.serie, doc_.anno, 0, false};
         r.values.insert(u"ritorno"_s, true);
         close();
         windows.open(u"inv01"_s, r);

@@ -203,8 +203,9 @@ Inv01::Inv01(Session& session, WindowRegistry& registry) : FormWindow(session, r
 
 void Inv01::prepare(const OpenRequest& request)
 {
-    // The editor going back to the list brings it forward as it was.
-    if (request.values.value(u"ritorno"_s).toBool() && !righe_.isEmpty()) return;
+    // The editor going back to a list already loaded brings it forward as it was.
+    if (request.values.value(u"ritorno"_s).toBool() && caricato_) return;
+    caricato_ = true;
     const QVariantMap& v = request.values;
     sel_ = Selezione{};
     sel_.codutente = session().cod_utente;

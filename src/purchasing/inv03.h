@@ -72,4 +72,5 @@ private:
     Inventari::Selezione sel_;
     QString serie_;
     QList<Inventari::RigaElenco> righe_;
+    bool caricato_ = false;
 };

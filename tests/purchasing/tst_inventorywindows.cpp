@@ -9,7 +9,9 @@
 #include "purchasing/inv02.h"
 #include "purchasing/inv03.h"
 #include "purchasing/windows.h"
+#include "tables/windows.h"
 #include "titles/windows.h"
+#include "ui/picklist.h"
 #include "windowfixture.h"
 
 #include <QStandardItemModel>
@@ -55,6 +57,7 @@ private slots:
         const auto windows = [](WindowRegistry& r) {
             registerPurchasingWindows(r);
             registerTitlesWindows(r);
+            registerTablesWindows(r);
         };
         if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
         fillInventoryData(inst_->db());
@@ -216,6 +219,42 @@ private slots:
         linea(ed, kLibroUno, u"1"_s);
         QCOMPARE(msgs_.lastPrompt(), kConfermato);
         QCOMPARE(value(u"SELECT COUNT(*) FROM invmo"_s).toInt(), 0);
+    }
+
+    void keysAndButtons()
+    {
+        run(inst_->db(), u"INSERT INTO invte (codutente, anno, numero, tipodoc, dataor) VALUES (1, 2026, 9, 'INVENTARIO', '2026-05-01')"_s);
+        run(inst_->db(), u"INSERT INTO invmo (codute, bannoc, bnumer, bns, articoli, quantita, prezzo, totrig, iva, tipmov) "
+                         "VALUES (1, 2026, 9, 1, '9788806219352', 3, 10000, 30000, '22', 'AR')"_s);
+        Inv02* ed = apri(9);
+        QCOMPARE(ed->timpw->text(), u"3,00"_s);
+        // F3 in the VAT box: the code picked lands there.
+        QTest::keyClick(ed->ivaw, Qt::Key_F3);
+        auto* pick = dynamic_cast<PickListWindow*>(registry_->find(u"ali02"_s));
+        QVERIFY(pick);
+        QTest::keyClicks(pick->nameBox(), u"Aliquota IVA 22"_s);
+        QTest::keyClick(pick->grid(), Qt::Key_Return);
+        QCOMPARE(ed->ivaw->text(), u"22"_s);
+        // Not there yet: they say so and change nothing.
+        for (QPushButton* b : {ed->Command9, ed->Command4, ed->Command6}) {
+            msgs_.shown.clear();
+            b->click();
+            QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s);
+        }
+        QTest::keyClick(ed->codtraw, Qt::Key_F4);
+        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s);
+        // The cost refresh takes the title's cost and reopens on the document.
+        ed->Command10->click();
+        QCOMPARE(value(u"SELECT prezzo FROM invmo WHERE bns = 1"_s).toLongLong(), 70000);
+        QCOMPARE(ed->timpw->text(), u"21,00"_s);
+        QCOMPARE(ed->tivaw->text(), u"4,62"_s);
+        // F12 leaves for the list of the document's year and type.
+        QTest::keyClick(ed->codarw, Qt::Key_F12);
+        QVERIFY(!isOpen(u"inv02"_s));
+        auto* list = static_cast<Inv01*>(registry_->find(u"inv01"_s));
+        QVERIFY(list);
+        QCOMPARE(list->righe().size(), 1);
+        QCOMPARE(list->righe().first().numero, 9);
     }
 
     void listAndBack()
