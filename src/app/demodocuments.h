@@ -23,6 +23,8 @@ void demoOrderFills(Database& db, qint16 year, QDate today);
 void demoCustomerOrders(Database& db, qint16 year, QDate today);
 void demoLoads(Database& db, qint16 year);
 void demoReorder(Database& db, QDate today);
+// An open inventory of the year with two counted titles and a note.
+void demoInventories(Database& db, qint16 year, QDate today);
 void demoColumnSheets(Database& db, qint16 year, QDate today);
 
 } // namespace Demo

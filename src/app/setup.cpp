@@ -460,6 +460,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         demoCustomerOrders(db, qint16(year), today);
         demoLoads(db, qint16(year));
         demoReorder(db, today);
+        demoInventories(db, qint16(year), today);
         demoColumnSheets(db, qint16(year), today);
         tx.commit();
     });

@@ -182,9 +182,7 @@ void Inv02::apri()
     setWindowTitle(u"Gestione inventario   %1  %2  %3"_s.arg(doc_.codutente)
                        .arg(session().des_utente.str().leftJustified(30, u' ', true))
                        .arg(doc_.anno));
-    tipo_riga_ = u"AR"_s;
-    tipo_vendita_riga_ = u"V"_s;
-    riga_sel_ = 0;
+    // svuota() also brings a note entry back to a title line.
     flag_registrato_.clear();
     cod_trasp_sel_ = 0;
     codtraw->clear();
