@@ -137,7 +137,7 @@ Inv02::Inv02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     v->addLayout(foot);
     v->addLayout(Form::buttonRow({Command1, Command10, Command8, Command7, Command3, Command9, Command11, Command4,
                                   Command6, Command2}));
-    resize(1340, 700);
+    resize(1300, 690);
 
     auto* form = new RecordForm(this);
     form->setEntryChain({numerw, dataw});
@@ -162,8 +162,11 @@ Inv02::Inv02(Session& session, WindowRegistry& registry) : FormWindow(session, r
 
     connect(Command1, &QPushButton::clicked, this, &Inv02::caltot);
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
-    for (QPushButton* b : {Command3, Command4, Command6, Command7, Command9})
-        connect(b, &QPushButton::clicked, this, &Inv02::nonDisponibile);
+    connect(Command3, &QPushButton::clicked, this, &Inv02::cancellaRiga);
+    connect(Command4, &QPushButton::clicked, this, &Inv02::stampaInventario);
+    connect(Command6, &QPushButton::clicked, this, &Inv02::cancellaTutto);
+    connect(Command7, &QPushButton::clicked, this, &Inv02::annulla);
+    connect(Command9, &QPushButton::clicked, this, &Inv02::conferma);
     connect(Command8, &QPushButton::clicked, this, &Inv02::nota);
     connect(Command10, &QPushButton::clicked, this, &Inv02::aggiornaCosti);
     connect(Command11, &QPushButton::clicked, this, [this] { mostra_msg(kGiaConfermato, Msg::Critical); });
@@ -411,6 +414,33 @@ void Inv02::rifiuta(const Refusal& r)
 void Inv02::nonDisponibile()
 {
     mostra_msg(kNonDisponibile, Msg::Information);
+}
+
+// The confirmation into stock, the deletions and the print come with their
+// own windows and logic; until then each says so and changes nothing.
+void Inv02::conferma()
+{
+    nonDisponibile();
+}
+
+void Inv02::cancellaRiga()
+{
+    nonDisponibile();
+}
+
+void Inv02::annulla()
+{
+    nonDisponibile();
+}
+
+void Inv02::cancellaTutto()
+{
+    nonDisponibile();
+}
+
+void Inv02::stampaInventario()
+{
+    nonDisponibile();
 }
 
 bool Inv02::eventFilter(QObject* watched, QEvent* event)

@@ -62,6 +62,13 @@ private:
     void svuota();
     void rifiuta(const Refusal& r);
     void nonDisponibile();
+    // "Conferma Inventario", "Cancella riga", "Annulla", the whole document's
+    // deletion and its print.
+    void conferma();
+    void cancellaRiga();
+    void annulla();
+    void cancellaTutto();
+    void stampaInventario();
     Inventari::Intestazione intestazione() const;
 
     Inventari::Documento doc_;
