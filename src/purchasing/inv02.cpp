@@ -96,6 +96,15 @@ Inv02::Inv02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Command11 = Form::button(this, u"Command11"_s, u"Inventario Confermato "_s);
     Form::paint(Command8, kNote);
 
+    // Boxes as wide as what they hold.
+    const auto chars = [](QLineEdit* b, int n) { b->setMaximumWidth(b->fontMetrics().horizontalAdvance(u'0') * (n + 2) + 8); };
+    for (auto [b, n] : {std::pair{numerw, 9}, {dataw, 10}, {codtraw, 9}, {bnsw, 5}, {codarw, 15}, {eanw, 13},
+                        {quanw, 10}, {prezzow, 11}, {ivaw, 3}, {umw, 3}, {giacew, 8}, {iva1w, 3}, {iva2w, 3},
+                        {iva3w, 3}, {iva4w, 3}, {iva5w, 3}})
+        chars(b, n);
+    for (QLineEdit* b : {impo1w, impo2w, impo3w, impo4w, impo5w, imps1w, Text4, Text6, Text7, Text8, Text2, Text1, Text3,
+                         Text5, Text9, quantiw, timpw, tivaw, totalew, Text14, Text11, Text16})
+        chars(b, 14);
     auto* v = new QVBoxLayout(this);
     auto* head = new QGridLayout;
     Form::place(head, 0, 0, u"Numero"_s, numerw);
@@ -103,6 +112,8 @@ Inv02::Inv02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Form::place(head, 0, 4, u"Trasportatore"_s, codtraw);
     head->addWidget(destraw, 0, 6);
     Form::place(head, 0, 7, u"Tipo documento"_s, tipdocw);
+    head->setColumnStretch(6, 1);
+    head->setColumnStretch(8, 1);
     v->addLayout(head);
     auto* line = new QGridLayout;
     Form::placeAbove(line, 0, 0, u" Ns"_s, bnsw);
@@ -134,6 +145,7 @@ Inv02::Inv02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     foot->addWidget(tivaw, 3, 6);
     foot->addWidget(Text16, 4, 5);
     foot->addWidget(totalew, 5, 5);
+    foot->setColumnStretch(4, 1);
     v->addLayout(foot);
     v->addLayout(Form::buttonRow({Command1, Command10, Command8, Command7, Command3, Command9, Command11, Command4,
                                   Command6, Command2}));
