@@ -248,6 +248,13 @@ private slots:
         QCOMPARE(value(u"SELECT prezzo FROM invmo WHERE bns = 1"_s).toLongLong(), 70000);
         QCOMPARE(ed->timpw->text(), u"21,00"_s);
         QCOMPARE(ed->tivaw->text(), u"4,62"_s);
+        // The title search and the title editor from the code box.
+        QTest::keyClick(ed->codarw, Qt::Key_F3);
+        QVERIFY(isOpen(u"lis01"_s));
+        registry_->find(u"lis01"_s)->close();
+        QTest::keyClick(ed->codarw, Qt::Key_F4);
+        QVERIFY(isOpen(u"art03b"_s));
+        registry_->find(u"art03b"_s)->close();
         // F12 leaves for the list of the document's year and type.
         QTest::keyClick(ed->codarw, Qt::Key_F12);
         QVERIFY(!isOpen(u"inv02"_s));
