@@ -172,6 +172,8 @@ void TestSetup::demoLogsInToTheMainWindow()
     QVERIFY(main->isVisible());
     QTRY_VERIFY(!login);
     // The first load of the catalogue, from the menu Titoli.
+    QAction* inventories = static_cast<Main*>(main)->azione(QStringLiteral("gesinv"));
+    QVERIFY(inventories && inventories->isEnabled());
     QAction* firstLoad = static_cast<Main*>(main)->azione(QStringLiteral("Invio_sito"));
     QVERIFY(firstLoad && firstLoad->isEnabled());
     firstLoad->trigger();
