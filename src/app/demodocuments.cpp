@@ -7,6 +7,7 @@
 #include "db/query.h"
 #include "documents/ddt.h"
 #include "documents/fattura.h"
+#include "purchasing/inventory.h"
 #include "purchasing/orders.h"
 
 #include <QDate>
@@ -390,6 +391,31 @@ void demoPosting(Database& db, qint16 year)
     NumberCounters::registers(db).createYear(1, year);
     run(db, QStringLiteral("UPDATE fatte SET fl1ts = 'F', codpagamento = 2 WHERE codutente = 1 AND anno = :a"),
         {{QStringLiteral("a"), year}});
+}
+
+void demoInventories(Database& db, qint16 year, QDate today)
+{
+    if (scalar(db, QStringLiteral("SELECT 1 FROM invte WHERE tipodoc = 'INVENTARIO'")).isValid()) return;
+    const Inventari::EsitoNuovo n = Inventari::nuovoNumero(db, 1, QStringLiteral("IV"), year);
+    if (n.rifiuto) return;
+    const Inventari::Documento doc{1, year, n.numero, Inventari::kTipoInventario, QStringLiteral("IV")};
+    const Inventari::Intestazione h{QString::number(n.numero), today.toString(QStringLiteral("dd/MM/yyyy")), 0};
+    Query q = run(db, QStringLiteral("SELECT codart, desart, costo, ivart, umart FROM articoli "
+                                     "WHERE codart <> 'ABBUONO' AND costo IS NOT NULL ORDER BY codart"));
+    for (int i = 0; i < 2 && q.next(); ++i) {
+        Inventari::RigaBox r;
+        r.codarw = q.text(QStringLiteral("codart"));
+        r.descrw = q.text(QStringLiteral("desart"));
+        r.prezzow = q.currency(QStringLiteral("costo")).format(u"0.00");
+        r.ivaw = q.text(QStringLiteral("ivart"));
+        r.umw = q.text(QStringLiteral("umart"));
+        r.quanw = QString::number(3 + 2 * i);
+        if (Inventari::carica(db, doc, h, r, today).rifiuto) return;
+    }
+    Inventari::RigaBox nota;
+    nota.tipo_riga = QStringLiteral("NO");
+    nota.descrw = QStringLiteral("Conteggio scaffale A");
+    Inventari::carica(db, doc, h, nota, today);
 }
 
 } // namespace Demo

@@ -26,6 +26,8 @@ void demoSupplierPriceList(Database& db);
 void demoCustomerOrders(Database& db, qint16 year, QDate today);
 void demoLoads(Database& db, qint16 year);
 void demoReorder(Database& db, QDate today);
+// An open inventory of the year with two counted titles and a note.
+void demoInventories(Database& db, qint16 year, QDate today);
 void demoColumnSheets(Database& db, qint16 year, QDate today);
 // Three cash registrations of the day, for the journal and its prints.
 void demoJournal(Database& db, QDate today);

@@ -243,6 +243,14 @@ void seedCompanyDatabase(Database& db, int codUtente, const QString& name)
                   {QStringLiteral("numeratore"), QStringLiteral("IV")},
                   {QStringLiteral("causale"), 0},
                   {QStringLiteral("porto"), 0}});
+    // Typed inventories share the series: one counter numbers every inventory document.
+    addIfMissing(db, QStringLiteral("tipodoc"), QStringLiteral("coddoc"),
+                 {{QStringLiteral("coddoc"), QStringLiteral("INVENTARIO")},
+                  {QStringLiteral("dscdoc"), QStringLiteral("Inventario")},
+                  {QStringLiteral("maga"), QStringLiteral("NO")},
+                  {QStringLiteral("numeratore"), QStringLiteral("IV")},
+                  {QStringLiteral("causale"), 0},
+                  {QStringLiteral("porto"), 0}});
     addIfMissing(db, QStringLiteral("numtipo"), QStringLiteral("tipo"),
                  {{QStringLiteral("tipo"), QStringLiteral("IV")}, {QStringLiteral("descrizione"), QStringLiteral("Inventari")}});
     // Customer orders, offered by the order selection; numbered in their own table.
@@ -463,6 +471,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         demoCustomerOrders(db, qint16(year), today);
         demoLoads(db, qint16(year));
         demoReorder(db, today);
+        demoInventories(db, qint16(year), today);
         demoColumnSheets(db, qint16(year), today);
         demoJournal(db, today);
         demoPosting(db, qint16(year));

@@ -22,11 +22,11 @@ QString importo(const std::optional<Currency>& c)
 
 // The distributor lists share one shape: their title, rows already as text.
 void stampaElencoDistributori(Page& page, const QString& title, ListHeading heading, const QList<QStringList>& lines,
-                              const BoxTotaliElenco& box)
+                              const BoxTotaliElenco& box, const QString& head3)
 {
     BoxedList list{title, 450, 650, 50, 300, 445,
                    {2, 40, 80, 190, 290, 330, 370, 410, 445},
-                   {u"Numero"_s, u" Data "_s, u" distrib  "_s, u"  Sede   "_s, u" Imponibile"_s, u"  Iva  "_s,
+                   {u"Numero"_s, u" Data "_s, head3, u"  Sede   "_s, u" Imponibile"_s, u"  Iva  "_s,
                     u" Totale "_s, u"  Tipo "_s}};
     list.emptyPageTotals = 10;
     list.eachBound = true;

@@ -10,9 +10,11 @@ namespace {
 // A header's VAT summary: the taxable amount, VAT and code of seven slots.
 void vatSummary(Table& head)
 {
-    for (int i = 1; i <= 7; ++i) head.currency(u"imp%1"_s.arg(i, 2, 10, QChar(u'0')));
-    for (int i = 1; i <= 7; ++i) head.currency(u"ims%1"_s.arg(i, 2, 10, QChar(u'0')));
-    for (int i = 1; i <= 7; ++i) head.text(u"iva%1"_s.arg(i, 2, 10, QChar(u'0')), 2);
+    // Two digits by text: arg() with a QChar fill takes the floating-point overload.
+    const auto slot = [](int i) { return QString::number(i).rightJustified(2, u'0'); };
+    for (int i = 1; i <= 7; ++i) head.currency(u"imp"_s + slot(i));
+    for (int i = 1; i <= 7; ++i) head.currency(u"ims"_s + slot(i));
+    for (int i = 1; i <= 7; ++i) head.text(u"iva"_s + slot(i), 2);
 }
 
 void declareSupplierOrders(Schema& s)

@@ -13,6 +13,8 @@
 #include "purchasing/ord13.h"
 #include "purchasing/ord13a.h"
 #include "purchasing/ord16.h"
+#include "purchasing/inv02.h"
+#include "purchasing/inv03.h"
 #include "ui/registry.h"
 
 void registerPurchasingWindows(WindowRegistry& registry)
@@ -36,4 +38,7 @@ void registerPurchasingWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("ord04b"), [](Session& s, WindowRegistry& r) { return new Ord04b(s, r); });
     registry.add(QStringLiteral("ord04"), [](Session& s, WindowRegistry& r) { return new Ord04(s, r); });
     registry.add(QStringLiteral("ord12"), [](Session& s, WindowRegistry& r) { return new Ord12(s, r); });
+    registry.add(QStringLiteral("inv03"), [](Session& s, WindowRegistry& r) { return new Inv03(s, r); });
+    registry.add(QStringLiteral("inv01"), [](Session& s, WindowRegistry& r) { return new Inv01(s, r); });
+    registry.add(QStringLiteral("inv02"), [](Session& s, WindowRegistry& r) { return new Inv02(s, r); });
 }

@@ -53,6 +53,15 @@ void TestSetup::demoIsUsable()
              QStringLiteral("LIBRERIA QUILLMAR"));
     QVERIFY(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM articoli")).toInt() > 3);
     QVERIFY(scalar(*dati, QStringLiteral("SELECT 1 FROM articoli WHERE codart = 'ABBUONO'")).isValid());
+    // An open inventory of the year, numbered on the inventories' counter, its totals in the head.
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM invmo m JOIN invte t ON t.codutente = m.codute "
+                                          "AND t.anno = m.bannoc AND t.numero = m.bnumer "
+                                          "WHERE t.tipodoc = 'INVENTARIO' AND t.anno = 2026 AND t.totale > 0"))
+                 .toInt(),
+             3);
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT ultnum FROM numeri WHERE codutente = 1 AND tipo = 'IV' AND anno = 2026"))
+                 .toInt(),
+             1);
     QCOMPARE(scalar(*dati, QStringLiteral("SELECT dsccliente FROM clienti WHERE codcliente = 1")).toString(),
              QStringLiteral("CLIENTE GENERICO"));
     // Payment code 12 is cash, the terms a customer saved without any gets.
@@ -166,6 +175,8 @@ void TestSetup::demoLogsInToTheMainWindow()
     QVERIFY(main->isVisible());
     QTRY_VERIFY(!login);
     // The first load of the catalogue, from the menu Titoli.
+    QAction* inventories = static_cast<Main*>(main)->azione(QStringLiteral("gesinv"));
+    QVERIFY(inventories && inventories->isEnabled());
     QAction* firstLoad = static_cast<Main*>(main)->azione(QStringLiteral("Invio_sito"));
     QVERIFY(firstLoad && firstLoad->isEnabled());
     firstLoad->trigger();

@@ -1,0 +1,82 @@
+#pragma once
+// "Gestione inventario" (inv02): one inventory document. The head (number,
+// date, the code of the box labelled "Trasportatore", the type) at the top,
+// the boxes of one line, the grid of the lines and the totals with the VAT
+// summary at the foot. The opener hands the document (type, series, year,
+// number); the document is new exactly when no head of that company, year
+// and number exists. Every save goes through purchasing/inventory.h.
+//
+// Left for later: the confirmation into stock, the deletions and the
+// prints, whose buttons say so.
+
+#include "purchasing/inventory.h"
+#include "ui/formwindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+class QStandardItemModel;
+
+class Inv02 : public FormWindow {
+    Q_OBJECT
+public:
+    Inv02(Session& session, WindowRegistry& registry);
+    void prepare(const OpenRequest& request) override;
+
+    // The head boxes.
+    QLineEdit *numerw, *dataw, *codtraw, *destraw, *tipdocw;
+    // The line boxes.
+    QLineEdit *bnsw, *codarw, *eanw, *descrw, *quanw, *prezzow, *ivaw, *umw, *giacew;
+    QTableView* dbgrid1;
+    // The foot and the VAT panel.
+    QLineEdit *quantiw, *timpw, *tivaw, *totalew, *Text14, *Text11, *Text16;
+    QLabel* Label21;
+    QLineEdit *iva1w, *iva2w, *iva3w, *iva4w, *iva5w, *impo1w, *impo2w, *impo3w, *impo4w, *impo5w;
+    QLineEdit *imps1w, *Text4, *Text6, *Text7, *Text8, *Text2, *Text1, *Text3, *Text5, *Text9;
+    QPushButton *Command1, *Command2, *Command3, *Command4, *Command6, *Command7, *Command8, *Command9, *Command10,
+        *Command11;
+
+    const Inventari::Documento& documento() const { return doc_; }
+    const QString& tipo_riga() const { return tipo_riga_; }
+    qint32 riga_sel() const { return riga_sel_; }
+
+    // `creot` on Enter in the carrier box; `carica` the line save; `caltot` the totals.
+    bool creot();
+    void carica();
+    void caltot();
+    // Picking a row of the grid into the line boxes.
+    void scegliRiga(int row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void apri();
+    void leggiRighe();
+    void posiziona();
+    void dear();
+    void nota();
+    void aggiornaCosti();
+    void svuota();
+    void rifiuta(const Refusal& r);
+    void nonDisponibile();
+    // "Conferma Inventario", "Cancella riga", "Annulla", the whole document's
+    // deletion and its print.
+    void conferma();
+    void cancellaRiga();
+    void annulla();
+    void cancellaTutto();
+    void stampaInventario();
+    Inventari::Intestazione intestazione() const;
+
+    Inventari::Documento doc_;
+    QStandardItemModel* lines_;
+    QList<Inventari::RigaInventario> righe_;
+    QString tipo_riga_ = QStringLiteral("AR");
+    QString tipo_vendita_riga_ = QStringLiteral("V");
+    QString flag_registrato_;
+    qint32 riga_sel_ = 0;
+    qint32 cod_trasp_sel_ = 0;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// "Stampa Elenco" of the inventory list: " ELENCO INVENTARI ", one boxed row
+// per head in the list's order (customer and site cells left empty), 50 to
+// a page, then the totals band with the list's three boxes as they stand.
+
+#include "print/boxedlist.h"
+#include "purchasing/inventory.h"
+#include "purchasing/orderlistprint.h"
+
+class Page;
+
+namespace Inventari {
+void stampaElencoInventari(Page& page, ListHeading heading, const QList<RigaElenco>& rows,
+                           const Ordini::BoxTotaliElenco& box);
+} // namespace Inventari
