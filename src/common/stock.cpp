@@ -44,8 +44,6 @@ void costoMedio(Titolo& t)
 
 } // namespace
 
-CodiceTitolo::CodiceTitolo(QStringView code) : padded(fixedText(code, 15)), trimmed(rightTrimmed(padded)) {}
-
 MovimentoBanco MovimentoBanco::inverso() const
 {
     MovimentoBanco m;
@@ -116,17 +114,17 @@ void scrivi(std::optional<Query>& slot, Database& db, const Titolo& t, const QSt
 // engine locks rows (SQLite's write transaction already holds the whole
 // database). The key is not changed, so the lighter update lock will do.
 // A title marked "D" is left out of the shared routines, not of the counter.
-std::optional<Titolo> leggi(Database& db, std::optional<Query>& slot, const CodiceTitolo& code,
+std::optional<Titolo> leggi(Database& db, std::optional<Query>& slot, const TitleCode& code,
                             bool ancheEsclusi = false)
 {
-    if (code.blank()) return std::nullopt;
+    if (code.blank) return std::nullopt;
     Query& q = prepared(
         slot, db,
         QStringLiteral("SELECT codart, tipges, qgia, qven, qp, qultven, usato, qcont, qres, qacq, qultord, qultcar, qpreno, "
                        "valgia, cosmp, prezzo, costo, przpub, sconto, sco1, dultven, dultcar, dultord "
                        "FROM articoli WHERE codart IN (:padded, :trimmed)")
             + (db.engine() == Engine::Postgres ? QStringLiteral(" FOR NO KEY UPDATE") : QString()));
-    q.bind(QStringLiteral("padded"), code.padded).bind(QStringLiteral("trimmed"), code.trimmed).exec();
+    q.bind(QStringLiteral("padded"), code.padded()).bind(QStringLiteral("trimmed"), code.trimmed).exec();
     std::optional<Titolo> found;
     if (q.next()) {
         // By position, in the order of the select list: a line of a long
@@ -158,7 +156,7 @@ bool AggiornaMagazzino::agg_vendita(const TipoMovimento& tipo, QStringView cod_a
 {
     if (!tipo.flag_magazzino && !tipo.flag_conto_deposito) return false;
     Transaction tx(db_);
-    std::optional<Titolo> t = leggi(db_, st_->read, CodiceTitolo(cod_articolo));
+    std::optional<Titolo> t = leggi(db_, st_->read, TitleCode::of(cod_articolo));
     if (!t) return false;
     const QDate today = clock_.today();
     if (tipo.flag_magazzino) {
@@ -184,7 +182,7 @@ bool AggiornaMagazzino::agg_reso(const TipoMovimento& tipo, QStringView cod_arti
 {
     if (!tipo.flag_magazzino) return false;
     Transaction tx(db_);
-    std::optional<Titolo> t = leggi(db_, st_->read, CodiceTitolo(cod_articolo));
+    std::optional<Titolo> t = leggi(db_, st_->read, TitleCode::of(cod_articolo));
     if (!t) return false;
     t->qres += q;
     t->qgia -= q;
@@ -198,7 +196,7 @@ bool AggiornaMagazzino::agg_carico(const TipoMovimento& tipo, QStringView cod_ar
 {
     if (!tipo.flag_magazzino) return false;
     Transaction tx(db_);
-    const CodiceTitolo code(cod_articolo);
+    const auto code = TitleCode::of(cod_articolo);
     std::optional<Titolo> t = leggi(db_, st_->read, code);
     if (!t) return false;
     // The value left over on an empty or negative stock is replaced, not added to.
@@ -220,7 +218,7 @@ bool AggiornaMagazzino::agg_carico(const TipoMovimento& tipo, QStringView cod_ar
     prepared(st_->scelta, db_,
              QStringLiteral("UPDATE scelta SET qultord = COALESCE(qultord, 0) - :q WHERE codart IN (:padded, :trimmed)"))
         .bind(QStringLiteral("q"), q)
-        .bind(QStringLiteral("padded"), code.padded)
+        .bind(QStringLiteral("padded"), code.padded())
         .bind(QStringLiteral("trimmed"), code.trimmed)
         .exec();
     tx.commit();
@@ -232,7 +230,7 @@ bool AggiornaMagazzino::agg_costo(const TipoMovimento& tipo, QStringView cod_art
 {
     if (!tipo.flag_magazzino) return false;
     Transaction tx(db_);
-    std::optional<Titolo> t = leggi(db_, st_->read, CodiceTitolo(cod_articolo));
+    std::optional<Titolo> t = leggi(db_, st_->read, TitleCode::of(cod_articolo));
     if (!t) return false;
     t->valgia += (costo_nuovo - costo_prec) * q;
     t->prezzo = p;
@@ -252,7 +250,7 @@ bool AggiornaMagazzino::agg_costo(const TipoMovimento& tipo, QStringView cod_art
 std::optional<EsitoBanco> AggiornaMagazzino::agg_banco(QStringView cod_articolo, const MovimentoBanco& m)
 {
     Transaction tx(db_);
-    std::optional<Titolo> t = leggi(db_, st_->read, CodiceTitolo(cod_articolo), true);
+    std::optional<Titolo> t = leggi(db_, st_->read, TitleCode::of(cod_articolo), true);
     if (!t) return std::nullopt;
     t->qven += m.venduto;
     t->qp += m.venduto;

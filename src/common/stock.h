@@ -11,6 +11,7 @@
 // `articoli` or a title whose `tipges` is "D" is passed over in silence: the
 // routines return whether the title was written.
 
+#include "common/titlecode.h"
 #include "core/currency.h"
 
 #include <QDate>
@@ -32,14 +33,6 @@ struct TipoMovimento {
 
 // A used copy at the counter: the shop buys it from the customer, or sells it.
 enum class Usato { Nessuno, Acquisto, Vendita };
-
-// A title code as every writer may have stored it: cut to 15 characters,
-// with or without its trailing blanks. A look-up matches either form.
-struct CodiceTitolo {
-    QString padded, trimmed;
-    explicit CodiceTitolo(QStringView code);
-    bool blank() const { return padded.front() == u' '; }
-};
 
 // What one line of a counter sale moves on its title. The counter sale
 // moves the title itself, whatever its `tipges`, and marks it "M". A line is

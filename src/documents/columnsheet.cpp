@@ -18,8 +18,8 @@ QString qta(int k)
 
 QVariantMap codice(const QString& articolo)
 {
-    const CodiceTitolo c(articolo);
-    return {{u"c"_s, c.trimmed}, {u"p"_s, c.padded}};
+    const auto c = TitleCode::of(articolo);
+    return {{u"c"_s, c.trimmed}, {u"p"_s, c.padded()}};
 }
 
 // The title's fields an invoice line copies.
@@ -145,7 +145,7 @@ Currency prezzoTitolo(Database& db, qint16 codute, qint32 codcli, const QString&
 {
     const Currency ultimo = currencyFromVariant(
         scalar(db, u"SELECT prezzo FROM ultprezzo WHERE codute = :u AND codcli = :cl AND articoli = :c"_s,
-               {{u"u"_s, codute}, {u"cl"_s, codcli}, {u"c"_s, CodiceTitolo(articolo).trimmed}}));
+               {{u"u"_s, codute}, {u"cl"_s, codcli}, {u"c"_s, TitleCode::of(articolo).trimmed}}));
     if (!ultimo.isZero()) return ultimo;
     QVariantMap k = codice(articolo);
     k.insert(u"l"_s, fixedText(codlis, 2));
@@ -192,7 +192,7 @@ std::optional<Refusal> scriviRighe(Database& db, InvoiceRun::InvoiceWriter& writ
         const Currency totrig = (prezzo * quantita).rounded(2);
         QVariantMap r = chiave;
         r.insert(u"bns"_s, k + 2);
-        r.insert(u"articoli"_s, CodiceTitolo(t->codart).trimmed);
+        r.insert(u"articoli"_s, TitleCode::of(t->codart).trimmed);
         r.insert(u"unitam"_s, t->umart);
         r.insert(u"imballo"_s, t->imbart);
         r.insert(u"prezzo"_s, money(prezzo));

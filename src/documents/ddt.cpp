@@ -164,9 +164,9 @@ Anagrafica anagr(Database& db, qint32 cliente, qint16 sede, const QString& codli
 
 std::optional<QVariantMap> titolo(Database& db, const QString& codice)
 {
-    const CodiceTitolo c(codice);
+    const auto c = TitleCode::of(codice);
     Query q = run(db, u"SELECT desart, ivart, prezzo, sconto FROM articoli WHERE codart = :c OR codart = :p"_s,
-                  {{u"c"_s, c.trimmed}, {u"p"_s, c.padded}});
+                  {{u"c"_s, c.trimmed}, {u"p"_s, c.padded()}});
     if (!q.next()) return std::nullopt;
     return QVariantMap{{u"desart"_s, q.text(u"desart"_s)}, {u"ivart"_s, q.text(u"ivart"_s)},
                        {u"prezzo"_s, q.currency(u"prezzo"_s).units()}, {u"sconto"_s, q.number(u"sconto"_s)}};
@@ -336,7 +336,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
                          .toLongLong());
     }
     const bool titolo = r.tipo_riga != u"NO";
-    const CodiceTitolo codice(r.codice);
+    const auto codice = TitleCode::of(r.codice);
     QVariantMap v = chiaveDocumento(rif);
     v.insert(u"b"_s, bns);
     v.insert(u"bflag1"_s, stato);
@@ -349,11 +349,11 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
     QString columns;
     if (titolo) {
         Currency costof, cosmp;
-        if (codice.blank()) {
+        if (codice.blank) {
             costof = cosmp = *prezzo;
         } else {
             Query c = run(db, u"SELECT costo, cosmp FROM articoli WHERE codart = :c OR codart = :p"_s,
-                          {{u"c"_s, codice.trimmed}, {u"p"_s, codice.padded}});
+                          {{u"c"_s, codice.trimmed}, {u"p"_s, codice.padded()}});
             if (c.next()) {
                 costof = c.currency(u"costo"_s);
                 cosmp = c.currency(u"cosmp"_s);
@@ -393,7 +393,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
 
     if (titolo) {
         // The last terms, unless a newer note set them.
-        if (!codice.blank())
+        if (!codice.blank)
             Documenti::aggiornaUltimoPrezzo(db, {rif.codutente, t.cliente, codice.trimmed, t.dataor, *quantita,
                                                  r.descrizione.left(100), iva, r.eanrig, r.unitam, sconto, *prezzo});
         AggiornaMagazzino stock(db, clock);

@@ -234,11 +234,11 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
     }
     const auto money = [](const QVariant& v) { return currencyFromVariant(v); };
     for (const QVariantMap& l : taken) {
-        const CodiceTitolo code(l.value(u"articoli"_s).toString());
+        const auto code = TitleCode::of(l.value(u"articoli"_s).toString());
         QString unitam = l.value(u"unitam"_s).toString();
-        if (!code.blank()) {
+        if (!code.blank) {
             const QVariant um = scalar(db, u"SELECT umart FROM articoli WHERE codart = :c OR codart = :p"_s,
-                                       {{u"c"_s, code.trimmed}, {u"p"_s, code.padded}});
+                                       {{u"c"_s, code.trimmed}, {u"p"_s, code.padded()}});
             // A title no longer in the catalogue keeps the order line's unit.
             if (um.isValid()) unitam = um.toString();
         }

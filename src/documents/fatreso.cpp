@@ -62,7 +62,7 @@ void Restituzione::restituisci(const QVariantMap& r)
     const qint64 quantita = r.value(u"Quantita"_s).toLongLong();
     Bolla& b = bolla(key);
     // A note not found still gets its line back, with no mark and no consignment.
-    if (b.contoDeposito && !CodiceTitolo(codice).blank())
+    if (b.contoDeposito && !TitleCode::of(codice).blank)
         stock_.agg_vendita(TipoMovimento::daTipoDoc(QString(), u"SI"_s), codice, qint32(quantita), QDate());
     const qint64 invoiced = r.value(u"bnsbo"_s).toLongLong();
     cancella_.bind(key).bind(u"b"_s, invoiced).exec();

@@ -311,20 +311,20 @@ Predefiniti dear(Database& db, qint16 codutente, qint32 cliente, const QString& 
 {
     Predefiniti p;
     const auto zero = [](const QString& t) { return readsZero(t.trimmed()); };
-    const CodiceTitolo codice(cod_articolo.left(15));
+    const auto codice = TitleCode::of(cod_articolo.left(15));
     p.prezzo = prezzo.trimmed().isEmpty() ? u"0"_s : prezzo;
     p.sconto = sconto.trimmed().isEmpty() ? u"0"_s : sconto;
-    if (!codice.blank()) {
+    if (!codice.blank) {
         if (const auto last = Documenti::ultimoPrezzo(db, codutente, cliente, codice.trimmed)) {
             if (!last->first.isZero() && zero(p.prezzo)) p.prezzo = last->first.format(u"###0.00");
             if (last->second != 0 && zero(p.sconto)) p.sconto = QString::number(last->second).replace(u'.', u',');
         }
     }
     p.cod_ean = cod_articolo.left(13);
-    if (codice.blank()) return p;
+    if (codice.blank) return p;
     p.cercato = true;
     Query q = run(db, u"SELECT desart, prezzo, sconto, ivart, umart FROM articoli WHERE codart = :c OR codart = :p"_s,
-                  {{u"c"_s, codice.trimmed}, {u"p"_s, codice.padded}});
+                  {{u"c"_s, codice.trimmed}, {u"p"_s, codice.padded()}});
     if (!q.next()) return p;
     p.trovato = true;
     p.descrizione = q.text(u"desart"_s);
@@ -374,10 +374,10 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
     if (t.cliente == 0) return refuse(u"cliente"_s, kCliente);
     if (!t.dataor.isValid()) return refuse(u"dataor"_s, kDataErrata, Msg::Information);
     if (titolo && !prezzo->isZero() && !ctr_iva(db, r.iva)) return refuse(u"iva"_s, kIva);
-    const CodiceTitolo codice(r.cod_articolo.left(15));
-    if (!codice.blank()
+    const auto codice = TitleCode::of(r.cod_articolo.left(15));
+    if (!codice.blank
         && !scalar(db, u"SELECT 1 FROM articoli WHERE codart = :c OR codart = :p"_s,
-                   {{u"c"_s, codice.trimmed}, {u"p"_s, codice.padded}})
+                   {{u"c"_s, codice.trimmed}, {u"p"_s, codice.padded()}})
                 .isValid())
         return refuse(u"codice"_s, kArticoloInesistente);
 
@@ -408,7 +408,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
     v.insert(u"descrizione"_s, r.descrizione.left(100));
     v.insert(u"bflag1"_s, stato);
     if (titolo) {
-        const bool stessoTitolo = before && CodiceTitolo(before->codice).trimmed == codice.trimmed;
+        const bool stessoTitolo = before && TitleCode::of(before->codice).trimmed == codice.trimmed;
         v.insert(u"iva"_s, r.iva.trimmed().left(2));
         v.insert(u"bdator"_s, t.dataor);
         // A changed line of the same title keeps the EAN it was stored with.
@@ -430,14 +430,14 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
     }
     Documenti::scriviRiga(db, u"fatmo"_s, kRowKey + u" AND bns = :b"_s, v, before.has_value());
 
-    if (titolo && !codice.blank()) {
+    if (titolo && !codice.blank) {
         Documenti::aggiornaUltimoPrezzo(db, {rif.codutente, t.cliente, codice.trimmed, t.dataor, *quantita,
                                              r.descrizione.left(100), r.iva, r.cod_ean, r.unitam, sconto, *prezzo});
         AggiornaMagazzino stock(db, clock);
         const auto prima = before ? std::optional<Documenti::RigaPrecedente>({before->codice, before->tipmov, before->quantita})
                                   : std::nullopt;
         Documenti::muoviRiga(stock, tipo.movimento, prima, codice.trimmed, *quantita, t.dataor);
-    } else if (before && before->tipmov != u"NO" && !CodiceTitolo(before->codice).blank()) {
+    } else if (before && before->tipmov != u"NO" && !TitleCode::of(before->codice).blank) {
         // A title line turned into a line without a title gives its copies back.
         AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, before->codice, qint32(-before->quantita), t.dataor);
     }
@@ -463,7 +463,7 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifF
     const QString codice = q.text(u"articoli"_s);
     const bool titolo = q.text(u"tipmov"_s) != u"NO";
     if (titolo && q.integer(u"numbo"_s) != 0) return refusal(QString(), kDaDdt);
-    if (titolo && !CodiceTitolo(codice).blank()) {
+    if (titolo && !TitleCode::of(codice).blank) {
         QDate data;
         if (const auto h = leggiTestata(db, rif)) data = h->value(u"dataor"_s).toDate();
         AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, codice, qint32(-q.integer(u"quantita"_s)), data);
@@ -490,7 +490,7 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifFattur
     for (int i = 0; i < righe.size(); ++i) {
         const QVariantMap& r = righe[i];
         const QString codice = r.value(u"Codice"_s).toString();
-        if (r.value(u"tipmov"_s).toString() != u"NO" && !CodiceTitolo(codice).blank())
+        if (r.value(u"tipmov"_s).toString() != u"NO" && !TitleCode::of(codice).blank)
             stock.agg_vendita(tipo.movimento, codice, qint32(-r.value(u"Quantita"_s).toLongLong()), data);
         if (r.value(u"bnsbo"_s).toLongLong() != 0 && r.value(u"numbo"_s).toLongLong() != 0)
             reso.restituisci(r);

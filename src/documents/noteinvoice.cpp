@@ -66,12 +66,12 @@ struct Scrittura {
 // unknown code keeps the line's unit.
 QString segnaTitolo(Scrittura& out, const QString& articoli, const QString& unitamRiga)
 {
-    const CodiceTitolo code(articoli);
-    if (code.blank()) return unitamRiga;
+    const auto code = TitleCode::of(articoli);
+    if (code.blank) return unitamRiga;
     if (!out.titolo)
         out.titolo.emplace(out.db, u"UPDATE articoli SET tipges = 'M' WHERE codart IN (:c, :p) RETURNING umart"_s);
     Query& q = *out.titolo;
-    q.bind(u"c"_s, code.trimmed).bind(u"p"_s, code.padded).exec();
+    q.bind(u"c"_s, code.trimmed).bind(u"p"_s, code.padded()).exec();
     const QString um = q.next() ? q.value(0).toString() : unitamRiga;
     q.raw().finish();
     return um;

@@ -110,7 +110,7 @@ void muoviRiga(AggiornaMagazzino& stock, const TipoMovimento& tipo, const std::o
                const QString& codice, qint64 quantita, QDate data)
 {
     const bool titoloPrima = prima && prima->tipmov != u"NO";
-    const bool stesso = titoloPrima && CodiceTitolo(prima->codice).trimmed == CodiceTitolo(codice).trimmed;
+    const bool stesso = titoloPrima && TitleCode::of(prima->codice).trimmed == TitleCode::of(codice).trimmed;
     if (titoloPrima && !stesso) stock.agg_vendita(tipo, prima->codice, qint32(-prima->quantita), data);
     const qint64 mossa = stesso ? quantita - prima->quantita : quantita;
     if (mossa != 0) stock.agg_vendita(tipo, codice, qint32(mossa), data);
@@ -136,7 +136,7 @@ void UltimiPrezzi::sovrascrivi(const UltimeCondizioni& u)
     const QVariantMap& l = u.riga;
     upsert_->bind(u"u"_s, u.codute)
         .bind(u"c"_s, u.codcli)
-        .bind(u"r"_s, CodiceTitolo(u.articoli).trimmed)
+        .bind(u"r"_s, TitleCode::of(u.articoli).trimmed)
         .bind(u"d"_s, u.bdator.isValid() ? QVariant(u.bdator) : QVariant(QMetaType::fromType<QDate>()))
         .bind(u"q"_s, u.quantita)
         .bind(u"des"_s, l.value(u"descrizione"_s).toString())

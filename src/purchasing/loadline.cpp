@@ -26,8 +26,8 @@ double money(double v)
 
 QVariantMap codeValues(const QString& code)
 {
-    const CodiceTitolo c(code);
-    return {{u"padded"_s, c.padded}, {u"trimmed"_s, c.trimmed}};
+    const auto c = TitleCode::of(code);
+    return {{u"padded"_s, c.padded()}, {u"trimmed"_s, c.trimmed}};
 }
 
 // A box's amount, an empty box (or one that holds none) reading 0.

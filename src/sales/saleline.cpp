@@ -17,9 +17,10 @@ QString sql(const QString& text, const SaleTables& t)
     return t.sql(text);
 }
 
-QVariantMap codeValues(const CodiceTitolo& code)
+// The two forms a code is stored in, bound as ":padded" and ":trimmed".
+QVariantMap storedForms(const TitleCode& code)
 {
-    return {{u"padded"_s, code.padded}, {u"trimmed"_s, code.trimmed}};
+    return {{u"padded"_s, code.padded()}, {u"trimmed"_s, code.trimmed}};
 }
 
 QString forUpdate(const Database& db)
@@ -97,8 +98,8 @@ void sellReservation(Database& db, SaleLine& l, qint16 codute, qint32 cliente)
     // A quantity changed moves its line again with no customer: it closes no
     // further reservation.
     if (l.numabb != 0 || l.quantita <= 0 || l.buono() || cliente <= 0) return;
-    const CodiceTitolo code(l.articoli);
-    QVariantMap where = codeValues(code);
+    const auto code = TitleCode::of(l.articoli);
+    QVariantMap where = storedForms(code);
     where.insert(u"codute"_s, codute);
     where.insert(u"cliente"_s, cliente);
     struct Candidate {
@@ -141,7 +142,7 @@ void giveReservationBack(Database& db, const SaleLine& l, qint16 codute)
 
 void withdrawFromReorder(Database& db, const SaleLine& l, std::optional<qint32> qgia)
 {
-    QVariantMap v = codeValues(CodiceTitolo(l.articoli));
+    QVariantMap v = storedForms(TitleCode::of(l.articoli));
     v.insert(u"q"_s, l.usata() ? 0 : l.quantita);
     v.insert(u"qgia"_s, qgia ? QVariant(*qgia) : QVariant());
     run(db,
@@ -210,10 +211,10 @@ qint32 insertLine(Database& db, const SaleTables& tables, const SaleKey& key, Sa
 void proposeForReorder(Database& db, const SaleLine& l, const TitoloBanco& t, qint32 qgia, const QDateTime& ora,
                        bool ultimoOrdine)
 {
-    const CodiceTitolo code(t.codart);
-    if (!scalar(db, u"SELECT 1 FROM scelta WHERE codart IN (:padded, :trimmed)"_s, codeValues(code)).isValid())
+    const auto code = TitleCode::of(t.codart);
+    if (!scalar(db, u"SELECT 1 FROM scelta WHERE codart IN (:padded, :trimmed)"_s, storedForms(code)).isValid())
         insertRow(db, u"scelta"_s, {{u"codart"_s, code.trimmed}, {u"quantita"_s, 0}});
-    QVariantMap v = codeValues(code);
+    QVariantMap v = storedForms(code);
     v.insert(u"desart"_s, t.desart);
     v.insert(u"autore"_s, t.autore);
     v.insert(u"editore"_s, t.editore);
@@ -236,13 +237,13 @@ void proposeForReorder(Database& db, const SaleLine& l, const TitoloBanco& t, qi
 std::optional<TitoloBanco> leggiTitolo(Database& db, QStringView code)
 {
     if (code.size() > 15) return std::nullopt;   // no title code is longer
-    const CodiceTitolo c(code);
-    if (c.blank()) return std::nullopt;
+    const auto c = TitleCode::of(code);
+    if (c.blank) return std::nullopt;
     Query q = run(db,
                   u"SELECT codart, desart, autore, docente, settore, editore, distrib, ivart, prezzo, przpub, costo, cosmp, "
                   "sconto, qgia, qtario, qultord FROM articoli WHERE codart IN (:padded, :trimmed)"_s
                       + forUpdate(db),
-                  codeValues(c));
+                  storedForms(c));
     if (!q.next()) return std::nullopt;
     TitoloBanco t;
     t.codart = rightTrimmed(q.text(u"codart"_s));

@@ -160,13 +160,6 @@ QList<MasterItem> codeTexts(Database& db, const QString& sql)
     return out;
 }
 
-QList<MasterItem> workstationPrinters(const Paths& paths)
-{
-    auto workstation = Database::open(paths.printerDatabase(), Database::Open::CreateIfMissing);
-    upgradeSchema(*workstation, printerSchema());
-    return codeTexts(*workstation, QStringLiteral("SELECT codice, descrizione FROM stampanti ORDER BY descrizione, codice"));
-}
-
 std::optional<QString> subAccountDescription(Database& db, qint16 codutente, int gruppo, int conto, qint64 sottoco)
 {
     Query q = run(db,

@@ -65,8 +65,6 @@ CompanyDeletion deleteCompany(Database& db, const Schema& schema, Database& clie
 // The rows of a fixed query whose first column is the value and the second
 // the text shown.
 QList<MasterItem> codeTexts(Database& db, const QString& sql);
-// The workstation's printers (codice, descrizione) by name.
-QList<MasterItem> workstationPrinters(const Paths& paths);
 
 // The description of a sub-account of the company's chart of accounts, or
 // nullopt when the account is not a sub-account of it.

@@ -6,6 +6,7 @@
 #include "db/schema.h"
 #include "shell/companies.h"
 #include "shell/controldb.h"
+#include "shell/printerlist.h"
 #include "session/secrets.h"
 #include "session/session.h"
 #include "session/settings.h"
@@ -414,7 +415,8 @@ void Ute07::fillLists()
 {
     Session& s = session();
     try {
-        const QList<MasterItem> printers = workstationPrinters(s.paths);
+        QList<MasterItem> printers;
+        for (const ListedPrinter& p : workstationPrinters(s.paths, s.printers)) printers.append({p.codice, p.descrizione});
         Form::fillChoices(DBCombo1, printers);
         Form::fillChoices(DBCombo3, printers);
     } catch (const DbError& e) {

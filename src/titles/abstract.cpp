@@ -20,7 +20,7 @@ bool update(Database& db, const TitleCode& code, const QString& text)
 
 QString leggiAbstract(Database& db, const TitleCode& code)
 {
-    if (code.nuovo) return QString();
+    if (code.blank) return QString();
     return scalar(db, u"SELECT abstract FROM articoli WHERE "_s + codeCondition(u"codart"_s), codeValues(code))
         .toString();
 }
@@ -38,7 +38,7 @@ void salvaAbstract(Database& db, const TitleCode& code, const QString& desart, c
 
 bool svuotaAbstract(Database& db, const TitleCode& code)
 {
-    if (code.nuovo) return false;
+    if (code.blank) return false;
     Transaction tx(db);
     const bool found = update(db, code, QString(u""_s));
     tx.commit();

@@ -51,7 +51,7 @@ void eliminaAdozione(Database& db, const TitleCode& code, qint32 codins)
 QList<AdozioneScheda> adozioniScheda(Database& db, const TitleCode& code)
 {
     QList<AdozioneScheda> out;
-    if (code.nuovo) return out;
+    if (code.blank) return out;
     Query q = run(db, u"SELECT docente, insegna, universita FROM adozioni WHERE "_s + codeCondition(u"codart"_s)
                           + u" ORDER BY docente, codins"_s,
                   codeValues(code));

@@ -533,7 +533,7 @@ void Art03b::carica(const QString& given)
         attempt([&] {
             riempiListe();
             if (const std::optional<qint32> cnt = selectionPosition(*db, code_)) cnt_selezione_ = cnt;
-            if (code_.nuovo) {
+            if (code_.blank) {
                 stato_ = Stato::Nuovo;
                 nuovo();
             } else if ((record_ = readTitle(*db, code_))) {

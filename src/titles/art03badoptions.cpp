@@ -86,7 +86,7 @@ void Art03bAdoptions::aggiungi()
     seguiTitolo();
     Database* db = w_.session().dati();
     // A title without a code has nothing to hang an adoption on.
-    if (!db || TitleCode::of(code_).nuovo) return;
+    if (!db || TitleCode::of(code_).blank) return;
     const AdozioneBoxes boxes{w_.docentew->text(), w_.facoltaw->text(), w_.insegnaw->text(),
                               w_.corsodlw->text(), w_.Universitaw->text(), w_.DBCombo1->currentText(),
                               w_.cfuw->currentText(), w_.semw->currentText()};

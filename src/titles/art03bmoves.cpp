@@ -111,7 +111,7 @@ void Art03b::varia(int tipo)
 void Art03b::calc_vend()
 {
     Database* db = session().dati();
-    if (!db || code_.nuovo) return;
+    if (!db || code_.blank) return;
     Command5->setText(u"Attendere prego"_s);
     Form::paint(Command5, kAttendere);
     Command5->repaint();

@@ -51,7 +51,7 @@ void Art03c::salva()
 {
     const QString text = box1->toPlainText();
     Database* db = session().dati();
-    if (!code_.nuovo) {
+    if (!code_.blank) {
         if (!db || !attempt([&] { salvaAbstract(*db, code_, desart_, text); })) return;
     }
     consegna(text);
@@ -61,8 +61,8 @@ void Art03c::svuota()
 {
     bool stored = false;
     Database* db = session().dati();
-    if (!code_.nuovo && db && !attempt([&] { stored = svuotaAbstract(*db, code_); })) return;
-    if (stored || code_.nuovo)
+    if (!code_.blank && db && !attempt([&] { stored = svuotaAbstract(*db, code_); })) return;
+    if (stored || code_.blank)
         consegna(QString());
     else
         close();

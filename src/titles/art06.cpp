@@ -197,7 +197,7 @@ void Art06::scegli()
 {
     const int row = currentRow();
     const TitleCode code = TitleCode::of(cell(row, u"codart"_s).toString());
-    if (code.nuovo) {
+    if (code.blank) {
         mostra_msg(kSelezionaArticolo);
         return;
     }
@@ -229,7 +229,7 @@ void Art06::visualizza()
 {
     const int row = currentRow();
     riga_griglia_sel_ = row;
-    if (TitleCode::of(cell(row, u"codart"_s).toString()).nuovo) {
+    if (TitleCode::of(cell(row, u"codart"_s).toString()).blank) {
         mostra_msg(kSelezionaTesto, Msg::Critical);
         return;
     }

@@ -93,7 +93,7 @@ ListaRiordino::ListaRiordino(Session& session, WindowRegistry& registry, Config 
     texts_->setSourceModel(model_);
     flex1 = makeListGrid(this, u"flex1"_s, 300, texts_, this);
     connect(flex1, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
-        if (TitleCode::of(cell(i.row(), u"codart"_s).toString()).nuovo) return;
+        if (TitleCode::of(cell(i.row(), u"codart"_s).toString()).blank) return;
         apriEditor(i.row(), config_.unitOnDoubleClick, false);
     });
     Command1 = Form::button(this, u"Command1"_s, u"Visualizza/Modifica"_s);
@@ -196,7 +196,7 @@ void ListaRiordino::nuovo()
 void ListaRiordino::visualizza()
 {
     const int row = currentRow();
-    if (TitleCode::of(cell(row, u"codart"_s).toString()).nuovo) {
+    if (TitleCode::of(cell(row, u"codart"_s).toString()).blank) {
         mostra_msg(kSelezionaTesto, Msg::Critical);
         return;
     }
@@ -208,7 +208,7 @@ void ListaRiordino::scegli()
 {
     const int row = currentRow();
     const TitleCode code = TitleCode::of(cell(row, u"codart"_s).toString());
-    if (code.nuovo) {
+    if (code.blank) {
         mostra_msg(kSelezionaArticolo);
         return;
     }

@@ -164,7 +164,7 @@ void Art14::nameEntered(const QString& text)
 
 std::optional<Choice> Art14::choiceFor(int row)
 {
-    if (TitleCode::of(cell(row, u"codart"_s).toString()).nuovo) return std::nullopt;
+    if (TitleCode::of(cell(row, u"codart"_s).toString()).blank) return std::nullopt;
     std::optional<Choice> base = PickListWindow::choiceFor(row);
     if (!base) return std::nullopt;
     QVariantMap fields = base->fields();

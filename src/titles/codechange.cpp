@@ -24,7 +24,7 @@ CambioCodice cambiaCodice(Database& db, const QString& vecchio, const QString& n
     CambioCodice result;
     const TitleCode from = TitleCode::of(vecchio);
     const TitleCode to = TitleCode::of(nuovo);
-    if (from.nuovo || to.nuovo) return result;
+    if (from.blank || to.blank) return result;
     if (from.trimmed == to.trimmed) {
         result.esito = CambioCodice::Esito::Uguale;
         return result;

@@ -76,7 +76,7 @@ Esito registra(Database& db, const Variazione& v)
         return e;
     }
     e.importo = *importo;
-    if (!v.memorizzato || v.code.nuovo) {
+    if (!v.memorizzato || v.code.blank) {
         e.rifiuto = refusal(box, kArticoloInesistente);
         return e;
     }

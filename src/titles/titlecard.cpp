@@ -151,7 +151,7 @@ void datiSocieta(Database& db, qint16 cod_utente, SchedaTitolo& card)
 
 bool segnaTitolo(Database& db, const TitleCode& code, const QString& tipart)
 {
-    if (code.nuovo) return false;
+    if (code.blank) return false;
     QVariantMap values = codeValues(code);
     values.insert(u"tipart"_s, tipart);
     Transaction tx(db);

@@ -7,35 +7,9 @@
 
 using namespace Qt::StringLiterals;
 
-TitleCode TitleCode::of(QStringView given)
-{
-    TitleCode c;
-    c.trimmed = rightTrimmed(given.left(kTitleCodeLength));
-    c.nuovo = c.trimmed.isEmpty() || c.trimmed.front().isSpace();
-    return c;
-}
-
-QString TitleCode::padded() const
-{
-    return fixedText(trimmed, kTitleCodeLength);
-}
-
-QString codeCondition(const QString& column)
-{
-    // Every stored form of the code (no blanks up to 15 characters with
-    // blanks) sorts between the code and the code filled with blanks; the
-    // last test keeps only those forms.
-    return u"%1 >= :code AND %1 <= :codepad AND rtrim(%1) = :codetrim"_s.arg(column);
-}
-
-QVariantMap codeValues(const TitleCode& code)
-{
-    return {{u"code"_s, code.trimmed}, {u"codepad"_s, code.padded()}, {u"codetrim"_s, code.trimmed}};
-}
-
 std::optional<QVariantMap> readTitle(Database& db, const TitleCode& code)
 {
-    if (code.nuovo) return std::nullopt;
+    if (code.blank) return std::nullopt;
     Query q = run(db, u"SELECT * FROM articoli WHERE "_s + codeCondition(u"codart"_s), codeValues(code));
     if (!q.next()) return std::nullopt;
     const QSqlRecord record = q.raw().record();
@@ -46,7 +20,7 @@ std::optional<QVariantMap> readTitle(Database& db, const TitleCode& code)
 
 std::optional<qint32> selectionPosition(Database& db, const TitleCode& code)
 {
-    if (code.nuovo) return std::nullopt;
+    if (code.blank) return std::nullopt;
     const QVariant cnt =
         scalar(db, u"SELECT MIN(cnt) FROM selart WHERE "_s + codeCondition(u"codart"_s), codeValues(code));
     if (!cnt.isValid() || cnt.isNull()) return std::nullopt;

@@ -8,6 +8,8 @@
 // editor padded them to 15 characters, imports did not), so every lookup
 // compares codes without their trailing blanks.
 
+#include "common/titlecode.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringView>
@@ -16,27 +18,6 @@
 
 class Database;
 
-constexpr int kTitleCodeLength = 15;
-
-// A title code as an opener hands it over.
-struct TitleCode {
-    // Without trailing blanks, cut to 15 characters.
-    QString trimmed;
-    // Empty or beginning with a blank: it names no stored title, so the
-    // editor opens on a new one.
-    bool nuovo = true;
-
-    static TitleCode of(QStringView given);
-    // The code filled with blanks to 15 characters.
-    QString padded() const;
-};
-
-// The condition that finds `column` equal to the code whatever trailing
-// blanks it was stored with; it binds ":code", ":codepad" and ":codetrim"
-// (codeValues).
-// The range keeps the lookup on the column's index.
-QString codeCondition(const QString& column);
-QVariantMap codeValues(const TitleCode& code);
 
 // The whole row of the title, by lower-case column names; nullopt when no
 // title has the code (or the code names none). Throws DbError.

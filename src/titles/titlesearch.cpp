@@ -125,7 +125,7 @@ SearchCondition condizioneTitoli(RicercaTesto how, const CriteriTitoli& k)
         for (auto it = c.values.cbegin(); it != c.values.cend(); ++it) values.insert(it.key(), it.value());
     };
     const TitleCode code = TitleCode::of(k.cod_articolo);
-    if (!code.nuovo) {
+    if (!code.blank) {
         parts.append(codeCondition(u"codart"_s));
         values.insert(codeValues(code));
     }
