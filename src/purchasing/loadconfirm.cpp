@@ -343,14 +343,14 @@ EsitoConferma elabora(Database& db, const Clock& clock, const RichiestaConferma&
     for (int i = 0; i < righe.size(); ++i) {
         const RigaPosting& l = righe[i];
         if (l.bflag1 == u"E") continue;
-        const CodiceTitolo code(l.articoli.isEmpty() ? u" "_s : l.articoli);
+        const auto code = TitleCode::of(l.articoli.isEmpty() ? u" "_s : l.articoli);
         const qint32 q = qint32(std::llround(l.quanci));
         // The stock value rises here once, at the finished cost; the cost
         // change that follows leaves it where it is.
-        stock.agg_carico(tipo, code.padded, q, l.costof);
-        stock.agg_costo(tipo, code.padded, q, l.costob, l.costof, l.costof);
-        if (!code.blank())
-            ordini.bind({{u"codutente"_s, c.codutente}, {u"padded"_s, code.padded}, {u"trimmed"_s, code.trimmed}})
+        stock.agg_carico(tipo, code.padded(), q, l.costof);
+        stock.agg_costo(tipo, code.padded(), q, l.costob, l.costof, l.costof);
+        if (!code.blank)
+            ordini.bind({{u"codutente"_s, c.codutente}, {u"padded"_s, code.padded()}, {u"trimmed"_s, code.trimmed}})
                 .exec();
         ++e.righePostate;
         if (r.dopoRiga) r.dopoRiga(i);
@@ -367,8 +367,8 @@ EsitoConferma elabora(Database& db, const Clock& clock, const RichiestaConferma&
                     "AND costo - COALESCE(addiziona, 0) + :a3 <> 0"_s);
     for (const RigaPosting& l : righe) {
         if (l.articoli.isEmpty() || l.articoli.front() == u' ') continue;
-        const CodiceTitolo code(l.articoli);
-        costo.bind(u"a1"_s, addebito).bind(u"a2"_s, addebito).bind(u"a3"_s, addebito).bind({{u"padded"_s, code.padded}, {u"trimmed"_s, code.trimmed}}).exec();
+        const auto code = TitleCode::of(l.articoli);
+        costo.bind(u"a1"_s, addebito).bind(u"a2"_s, addebito).bind(u"a3"_s, addebito).bind({{u"padded"_s, code.padded()}, {u"trimmed"_s, code.trimmed}}).exec();
     }
     tx.commit();
     e.registrato = true;
