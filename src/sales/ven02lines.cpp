@@ -6,6 +6,7 @@
 #include "sales/ven02.h"
 
 #include "core/boxvalues.h"
+#include "core/textconv.h"
 #include "session/session.h"
 #include "tables/aliquote.h"
 #include "ui/formkit.h"
@@ -38,12 +39,6 @@ int px(int twips)
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-// `punto_virgola`: "." becomes ",", blanks go, at most 15 characters.
-QString puntoVirgola(const QString& text)
-{
-    return text.left(15).replace(u'.', u',').remove(u' ');
 }
 
 } // namespace
@@ -473,7 +468,7 @@ bool Ven02::filtroLinee(QObject* watched, QEvent* event)
     }
     if (watched == quanw || watched == prezzow) {
         auto* b = static_cast<QLineEdit*>(watched);
-        b->setText(puntoVirgola(b->text()));
+        b->setText(punto_virgola(b->text()));
         (watched == quanw ? prezzow : scow)->setFocus();
         return true;
     }

@@ -310,6 +310,46 @@ private slots:
         }
     }
 
+    void keysOfTheEntryRow()
+    {
+        lines(1, 1, 2);
+        Ven02* w = open(1);
+        QVERIFY(w->minimumSizeHint().width() <= 1366);
+        QVERIFY(w->minimumSizeHint().height() <= 768);
+        // F3 on the code: the title lookup, whose choice fills the row.
+        w->codarw->setText(u"A"_s);
+        w->codarw->setFocus();
+        QTest::keyClick(w->codarw, Qt::Key_F3);
+        Dummy* titles = dummy(u"Art14"_s);
+        QVERIFY(titles);
+        QCOMPARE(titles->last.values.value(u"ricevente"_s).toString(), u"ven02"_s);
+        QCOMPARE(titles->last.values.value(u"cod_articolo"_s).toString(), u"A"_s);
+        const Choice c({{u"caselle"_s, QVariantMap{{u"codarw"_s, u"A1"_s}, {u"descrw"_s, u"IL NOME DELLA ROSA"_s},
+                                                   {u"prezzow"_s, u"12,50"_s}}},
+                        {u"cod_ean"_s, u"A1"_s}});
+        titles->last.handBack.deliver(c);
+        QCOMPARE(w->codarw->text(), u"A1"_s);
+        QCOMPARE(w->prezzow->text(), u"12,50"_s);
+        QCOMPARE(w->eanw->text(), u"A1"_s);
+        // F3 on the VAT code: the VAT pick-list.
+        w->Ivaw->setFocus();
+        QTest::keyClick(w->Ivaw, Qt::Key_F3);
+        QVERIFY(window(u"ali02"_s));
+        // A selection ended by "Annulla operaz.".
+        click(w, 1);
+        QCOMPARE(w->riga_sel(), 2);
+        QVERIFY(w->Command7->isEnabled());
+        w->Command7->click();
+        QCOMPARE(w->riga_sel(), 0);
+        QVERIFY(w->codarw->text().isEmpty());
+        QVERIFY(!w->Command3->isEnabled());
+        // F12: the counter-sales selection in its place.
+        w->codarw->setFocus();
+        QTest::keyClick(w->codarw, Qt::Key_F12);
+        QVERIFY(!isOpen(u"ven02"_s));
+        QVERIFY(window(u"ven03"_s));
+    }
+
     void invoiceButton()
     {
         Ven02* w = open(1);
