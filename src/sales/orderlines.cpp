@@ -121,7 +121,7 @@ EsitoCarica carica(Database& db, const Clock& clock, const OrderKey& key, const 
     if (key.anno == 0) return refuse(QString(), kAnnoOrdineZero, Msg::Information);
     if (r.stato_cliente == u"S") return refuse(QString(), kSospeso);
     if (r.descrw.isEmpty() || r.descrw.left(5).trimmed().isEmpty()) return refuse(QString(), kArticoloInesistente);
-    if (r.Statow != u"S" && r.Statow != u"O" && r.Statow != u"V") return refuse(u"Statow"_s, kStato);
+    if (r.Statow != u"S" && r.Statow != u"O" && r.Statow != u"V") return refuse(QString(), kStato);
     const QString codcli = zero(r.codcliw).trimmed();
     if (!isWholeNumber(codcli)) return refuse(u"codcliw"_s, kNumerici, Msg::Information);
     if (codcli.toLongLong() == 0) return refuse(u"codcliw"_s, kClienteMancante);

@@ -89,6 +89,8 @@ private slots:
         // The order's open lines, not the sale's 50,00.
         QCOMPARE(w->riquadro().imponibile.units(), 300000);
         QVERIFY2(w->totalew->text().contains(u"31,20"_s), qPrintable(w->totalew->text()));
+        // What "Scontrino" sends the register.
+        QCOMPARE(w->riquadro().totale().units(), 312000);
         w->Command2->click();
         QVERIFY2(!isOpen(u"bol02"_s), qPrintable(msgs_.lastPrompt()));
         QCOMPARE(value(u"SELECT COUNT(*) FROM fatte WHERE anno = 2026 AND numero = 4 AND cliente = 2"_s).toInt(), 1);

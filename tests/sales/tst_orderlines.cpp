@@ -232,7 +232,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("column");
-        QTest::newRow("lower-case kind") << u"Statow"_s << u"v"_s << kStato << u"Statow"_s;
+        QTest::newRow("lower-case kind") << u"Statow"_s << u"v"_s << kStato << u""_s;
         QTest::newRow("missing VAT with a price") << u"Ivaw"_s << u"99"_s << kIvaMancante << u"Ivaw"_s;
         QTest::newRow("invalid date") << u"dataw"_s << u"31/02/2026"_s << kDataErrata << u"dataw"_s;
         QTest::newRow("no customer") << u"codcliw"_s << u""_s << kClienteMancante << u"codcliw"_s;
