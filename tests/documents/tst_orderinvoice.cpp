@@ -9,6 +9,7 @@
 #include "documents/invoicerun.h"
 #include "documents/saleinvoice.h"
 #include "documents/windows.h"
+#include "faults.h"
 #include "windowfixture.h"
 
 using namespace Qt::StringLiterals;
@@ -141,6 +142,27 @@ private slots:
         QCOMPARE(value(u"SELECT bflag2 FROM movimenti"_s).toString(), u"O"_s);
         QCOMPARE(stock(kTitoloA), 10);
         QCOMPARE(value(u"SELECT flagfa FROM testa WHERE numero = 8"_s).toString(), u"L"_s);
+    }
+
+    void failureHalfwayChangesNothing()
+    {
+        orderLine(1, kTitoloA, 3, 20000, 200000);
+        orderLine(2, kTitoloB, 1, 10000, 100000);
+        // The remainder of line 1 cannot be written: lines, stock and counter stay.
+        injectFailure(db(), u"movimenti"_s, u"INSERT"_s, u"NEW.bns = 3"_s);
+        Bol02* w = open();
+        w->Command2->click();
+        QVERIFY(isOpen(u"bol02"_s));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 0);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 0);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM movimenti WHERE bflag2 = 'O'"_s).toInt(), 2);
+        QCOMPARE(stock(kTitoloA), 10);
+        QCOMPARE(stock(kTitoloB), 10);
+        QCOMPARE(value(u"SELECT ultnum FROM numeri WHERE tipo = 'FA' AND anno = 2026"_s).toInt(), 3);
+        removeFailure(db(), u"movimenti"_s);
+        w->Command2->click();
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 2);
+        QCOMPARE(stock(kTitoloA), 8);
     }
 
     void nothingOpenIsRefused()

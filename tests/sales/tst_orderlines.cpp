@@ -5,6 +5,7 @@
 
 #include "app/schema.h"
 #include "core/clock.h"
+#include "faults.h"
 #include "orderfixture.h"
 #include "sales/orderlines.h"
 #include "testinstallation.h"
@@ -385,6 +386,21 @@ private slots:
         QCOMPARE(value(u"SELECT sconto FROM movimenti WHERE bns = 1"_s).toDouble(), 33.33);
         QVERIFY(!scontoOrdine(db(), kOrdine, QString()));
         QCOMPARE(value(u"SELECT totrig FROM movimenti WHERE bns = 1"_s).toLongLong(), 300000);
+    }
+
+    void failureWritesNothing()
+    {
+        lineWith(1, "10", "3", 3, u"O"_s);
+        lineWith(2, "10", "1", 1, u"O"_s);
+        // The second line's rewrite fails: the first keeps its discount.
+        injectFailure(db(), u"movimenti"_s, u"UPDATE"_s, u"NEW.bns = 2"_s);
+        QVERIFY_THROWS_EXCEPTION(DbError, scontoOrdine(db(), kOrdine, u"10"_s));
+        QCOMPARE(value(u"SELECT sconto FROM movimenti WHERE bns = 1"_s).toDouble(), 0.0);
+        removeFailure(db(), u"movimenti"_s);
+        injectFailure(db(), u"movimenti"_s, u"INSERT"_s, u"1 = 1"_s);
+        QVERIFY_THROWS_EXCEPTION(DbError, carica(db(), clock_, kOrdine, titolo()));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM movimenti"_s).toInt(), 2);
+        removeFailure(db(), u"movimenti"_s);
     }
 
     void linesToDeliver()
