@@ -10,20 +10,10 @@
 #include "documents/saleinvoice.h"
 #include "documents/windows.h"
 #include "faults.h"
+#include "recordingwindow.h"
 #include "windowfixture.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-class Dummy : public FormWindow {
-public:
-    Dummy(Session& s, WindowRegistry& r, const QString& name) : FormWindow(s, r, name) {}
-    void prepare(const OpenRequest& r) override { last = r; }
-    OpenRequest last;
-};
-
-} // namespace
 
 class TestOrderInvoice : public QObject, public WindowFixture {
     Q_OBJECT
@@ -59,8 +49,7 @@ private slots:
     {
         if (!start(companySchema(), [](WindowRegistry& r) {
                 registerDocumentsWindows(r);
-                for (const QString& name : {u"ven07"_s, u"ven02"_s, u"prt10"_s})
-                    r.add(name, [name](Session& s, WindowRegistry& reg) { return new Dummy(s, reg, name); });
+                registerRecording(r, {u"ven07"_s, u"ven02"_s, u"prt10"_s});
             }))
             QSKIP(qPrintable(skipReason()));
         fillInvoiceData(db());   // FATTIMM moves stock: series FA, counter 2026 at 3
@@ -180,7 +169,7 @@ private slots:
         w->Command6->click();
         QVERIFY(!isOpen(u"bol02"_s));
         QVERIFY(!registry_->find(u"ven07"_s));
-        auto* order = dynamic_cast<Dummy*>(registry_->find(u"ven02"_s));
+        auto* order = dynamic_cast<RecordingWindow*>(registry_->find(u"ven02"_s));
         QVERIFY(order);
         QCOMPARE(order->last.documento.num_documento, 8);
         QCOMPARE(order->last.documento.anno_documento, qint16(2026));

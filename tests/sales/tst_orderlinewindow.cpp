@@ -7,6 +7,7 @@
 #include "orderfixture.h"
 #include "sales/ven02.h"
 #include "sales/windows.h"
+#include "recordingwindow.h"
 #include "windowfixture.h"
 
 using namespace Qt::StringLiterals;
@@ -15,19 +16,10 @@ using namespace OrderFixture;
 
 namespace {
 
-// A window not built here: it keeps what it was asked.
-class Dummy : public FormWindow {
-public:
-    Dummy(Session& s, WindowRegistry& r, const QString& name) : FormWindow(s, r, name) {}
-    void prepare(const OpenRequest& r) override { last = r; }
-    OpenRequest last;
-};
-
 void registerWindows(WindowRegistry& r)
 {
     registerSalesWindows(r);
-    for (const QString& name : {u"bol01"_s, u"bol02"_s, u"Art14"_s, u"ali02"_s, u"ven03"_s, u"cli04"_s})
-        r.add(name, [name](Session& s, WindowRegistry& reg) { return new Dummy(s, reg, name); });
+    registerRecording(r, {u"bol01"_s, u"bol02"_s, u"Art14"_s, u"ali02"_s, u"ven03"_s, u"cli04"_s});
 }
 
 } // namespace
@@ -43,7 +35,7 @@ private:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return registry_->find(name);
     }
-    Dummy* dummy(const QString& name) { return static_cast<Dummy*>(window(name)); }
+    RecordingWindow* dummy(const QString& name) { return static_cast<RecordingWindow*>(window(name)); }
     Ven02* open(qint32 numero)
     {
         OpenRequest r;
@@ -320,7 +312,7 @@ private slots:
         w->codarw->setText(u"A"_s);
         w->codarw->setFocus();
         QTest::keyClick(w->codarw, Qt::Key_F3);
-        Dummy* titles = dummy(u"Art14"_s);
+        RecordingWindow* titles = dummy(u"Art14"_s);
         QVERIFY(titles);
         QCOMPARE(titles->last.values.value(u"ricevente"_s).toString(), u"ven02"_s);
         QCOMPARE(titles->last.values.value(u"cod_articolo"_s).toString(), u"A"_s);
