@@ -30,7 +30,8 @@ bool Bol02::carica(const OpenRequest& request)
     const QVariantMap& v = request.values;
     num_doc_nuovo_ = request.documento.num_documento != 0 ? request.documento.num_documento
                                                           : v.value(u"num_doc_nuovo"_s).toInt();
-    tables_ = SaleTables::per(v.value(u"archivio_vendite"_s, 1).toInt());
+    ordine_ = v.value(u"ordine_cliente"_s).toBool();
+    tables_ = ordine_ ? SaleInvoice::tabelleOrdine() : SaleTables::per(v.value(u"archivio_vendite"_s, 1).toInt());
     // The sale's year is the window's; the session's working year stays.
     annoVendita_ = request.documento.anno_documento != 0 ? request.documento.anno_documento
                                                          : session().anno_contabile;
@@ -66,7 +67,9 @@ bool Bol02::carica(const OpenRequest& request)
     logstato(u"4 Step"_s);
     importo_bolli = Currency();
     notecw->setPlainText(c.trovato ? c.note.trimmed() : QString());
-    cod_pagamento = c.codpagamento;
+    // An order brings its own terms.
+    cod_pagamento = ordine_ && v.value(u"cod_pagamento"_s).toInt() != 0 ? v.value(u"cod_pagamento"_s).toInt()
+                                                                         : c.codpagamento;
     logstato(u"5 Step"_s);
     if (!mostraVoce(DBCombo5, cod_pagamento)) DBCombo5->setCurrentIndex(-1);
     return true;
@@ -74,7 +77,8 @@ bool Bol02::carica(const OpenRequest& request)
 
 std::optional<FonteTotali> Bol02::fonteTotali() const
 {
-    return FonteTotali{FonteRighe::VenditaBanco, session().cod_utente, anno(), num_doc_nuovo_, QString()};
+    return FonteTotali{ordine_ ? FonteRighe::Ordine : FonteRighe::VenditaBanco, session().cod_utente, anno(),
+                       num_doc_nuovo_, QString()};
 }
 
 std::optional<Letti> Bol02::controlla()
@@ -96,6 +100,8 @@ void Bol02::elabora(const Letti& letti)
 
     SaleInvoice::Request r;
     r.tables = tables_;
+    r.ordine = ordine_;
+    r.clock = &session().clock;
     r.sale = SaleKey{session().cod_utente, anno(), num_doc_nuovo_};
     r.cod_tipo_doc = cod_tipo_doc_;
     r.serie = serie_;
@@ -119,6 +125,11 @@ void Bol02::esci()
 {
     if (fatta_ || registry().closingAll()) return;
     OpenRequest r;
+    if (ordine_) {
+        r.documento = RifDocumento{u"ORDCLI"_s, QString(), annoVendita_, num_doc_nuovo_, false};
+        registry().open(u"ven02"_s, r);
+        return;
+    }
     r.documento.anno_documento = annoVendita_;
     r.documento.num_documento = num_doc_nuovo_;
     r.values = {{u"num_doc_nuovo"_s, num_doc_nuovo_}, {u"archivio_vendite"_s, tables_.archivio() ? 2 : 1}};

@@ -5,6 +5,9 @@
 // `values`: num_doc_nuovo, archivio_vendite, cod_cliente, cod_docente_txt).
 // "Crea Fattura" runs SaleInvoice::crea, then hands the invoice to the print
 // window; the exit goes back to the counter sale on the same sale.
+// The order window's "FATTURA" opens it on a customer order (`values`:
+// ordine_cliente true): the order's open lines are read, totalled and
+// invoiced in place of a sale's, and the exit goes back to the order.
 
 #include "documents/bol02family.h"
 #include "sales/sale.h"
@@ -35,4 +38,5 @@ private:
     QString cod_tipo_doc_ = QStringLiteral("FATTIMM");
     QString serie_;
     bool fatta_ = false;   // the invoice was made: closing does not go back to the sale
+    bool ordine_ = false;  // a customer order, not a counter sale
 };

@@ -63,6 +63,10 @@ TotaliMerce caltot(Database& db, const FonteTotali& f)
         sql = u"SELECT totrig, iva, bflag1 FROM venmot WHERE codute = :u AND bnumer = :n AND bannoc = :a "
               "AND quantita <> 0 ORDER BY bannoc, bnumer, bns"_s;
         break;
+    case FonteRighe::Ordine:
+        sql = u"SELECT totrig, iva, bflag1 FROM movimenti WHERE codute = :u AND bnumer = :n AND bannoc = :a "
+              "AND bflag2 = 'O' AND quantita <> 0 ORDER BY bannoc, bnumer, bns"_s;
+        break;
     case FonteRighe::Bolla:
         sql = u"SELECT totrig, iva, bflag1 FROM bolmo WHERE codute = :u AND bnumer = :n AND bannoc = :a "
               "AND codtipdoc = :s"_s + FatturaBolla::kRigheAperte + u" ORDER BY bannoc, bnumer, bns"_s;

@@ -55,6 +55,7 @@ enum class FonteRighe {
     VenditaBanco,   // `venmot`: lines with a quantity
     Bolla,          // `bolmo`: lines still to invoice with parcels
     Fattura,        // `fatmo`: every line of the invoice
+    Ordine,         // `movimenti`: the order's open lines with something to deliver
 };
 struct FonteTotali {
     FonteRighe fonte = FonteRighe::VenditaBanco;

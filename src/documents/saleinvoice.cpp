@@ -4,6 +4,7 @@
 
 #include "common/castelletto.h"
 #include "common/counters.h"
+#include "common/stock.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -35,6 +36,8 @@ struct Line {
     qint16 commesso = 0;
     QDate bdator;
 
+    QString tipmov;
+
     bool buono() const { return articoli.startsWith(u"ABBUONO"); }
 };
 
@@ -43,9 +46,12 @@ QList<Line> openLines(Database& db, const Request& r)
     QList<Line> out;
     Query q = run(db,
                   r.tables.sql(u"SELECT bns, articoli, unitam, descrizione, iva, eanrig, bflag1, bflag2, prezzo, costof, "
-                               "cosmp, totrig, quantita, colli, sconto, commesso, bdator FROM {righe} "
-                               "WHERE codute = :codutente AND bannoc = :anno AND bnumer = :numero "
-                               "AND COALESCE(bflag2, '') <> 'F' ORDER BY bns"_s),
+                               "cosmp, totrig, quantita, colli, sconto, commesso, bdator"_s
+                               + (r.ordine ? u", tipmov"_s : QString())
+                               + u" FROM {righe} WHERE codute = :codutente AND bannoc = :anno AND bnumer = :numero "_s
+                               + (r.ordine ? u"AND bflag2 = 'O' AND quantita <> 0"_s
+                                           : u"AND COALESCE(bflag2, '') <> 'F'"_s)
+                               + u" ORDER BY bns"_s),
                   keyValues(r.sale));
     while (q.next()) {
         Line l;
@@ -61,11 +67,13 @@ QList<Line> openLines(Database& db, const Request& r)
         l.costof = q.currency(u"costof"_s);
         l.cosmp = q.currency(u"cosmp"_s);
         l.totrig = q.currency(u"totrig"_s);
-        l.quantita = qint32(q.integer(u"quantita"_s));
+        // An order holds the quantity to deliver as an amount.
+        l.quantita = r.ordine ? qint32(qRound64(q.currency(u"quantita"_s).toDouble())) : qint32(q.integer(u"quantita"_s));
         l.colli = qint32(q.integer(u"colli"_s));
         l.sconto = q.number(u"sconto"_s);
         l.commesso = qint16(q.integer(u"commesso"_s));
         l.bdator = q.date(u"bdator"_s);
+        if (r.ordine) l.tipmov = q.text(u"tipmov"_s);
         out.append(l);
     }
     return out;
@@ -162,7 +170,7 @@ QVariantMap invoiceLine(const Request& r, const Line& l, qint32 n, qint32 bns)
 
 QVariantMap remainderLine(const Request& r, const Line& l, qint32 bns)
 {
-    return {{u"codute"_s, r.sale.codutente},
+    QVariantMap v{{u"codute"_s, r.sale.codutente},
             {u"bnumer"_s, r.sale.numero},
             {u"bannoc"_s, r.sale.anno},
             {u"bdator"_s, date(l.bdator)},
@@ -183,9 +191,20 @@ QVariantMap remainderLine(const Request& r, const Line& l, qint32 bns)
             {u"przpro"_s, money(Currency())},
             {u"sconto"_s, l.sconto},
             {u"commesso"_s, l.commesso}};
+    if (r.ordine) {
+        // The order keeps its amounts as such, and its kind of line.
+        v.insert(u"quantita"_s, QVariant::fromValue(Currency()));
+        v.insert(u"tipmov"_s, l.tipmov);
+    }
+    return v;
 }
 
 } // namespace
+
+SaleTables tabelleOrdine()
+{
+    return SaleTables{u"testa"_s, u"movimenti"_s};
+}
 
 Type invoiceType(Database& db, qint16 codutente, qint16 anno, const QString& cod_tipo_doc,
                  const QString& cod_docente_txt)
@@ -222,6 +241,7 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
                                 key)
                              .toLongLong()
                          > 0;
+        if (r.ordine) return refuse(kOrdineFatturato);
         return refuse(any ? kGiaFatturata : kNessunaRiga);
     }
     const std::optional<SaleHead> head = saleHead(db, r);
@@ -261,10 +281,22 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
                       key)
                    .toLongLong());
     Query managed(db, u"UPDATE articoli SET tipges = 'M' WHERE codart = :c"_s);
+    // An order moved no stock when its lines were entered: the invoice does,
+    // when its type moves stock.
+    std::optional<AggiornaMagazzino> stock;
+    std::optional<TipoMovimento> movimento;
+    if (r.ordine && r.clock) {
+        if (const std::optional<TipoDoc> d = leggiTipoDoc(db, fixedText(r.cod_tipo_doc, 13)); d && d->maga == u"SI") {
+            stock.emplace(db, *r.clock);
+            movimento = d->movimento();
+        }
+    }
     for (const Line& l : lines) {
         if (l.buono()) continue;
         w.line(invoiceLine(r, l, n, ++out.righe));
         if (!l.articoli.isEmpty() && !l.articoli.startsWith(u' ')) managed.bind(u"c"_s, l.articoli).exec();
+        if (stock && !l.articoli.isEmpty())
+            stock->agg_vendita(*movimento, l.articoli, l.quantita, r.testata.dataor);
         if (std::optional<Refusal> refused =
                 InvoiceRun::addToSummary(summary, l.iva, l.totrig, l.bflag1.isEmpty() ? QChar() : l.bflag1.at(0))) {
             out.refusal = refused;
@@ -277,7 +309,16 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
     }
     say(u"fine creazione movimenti"_s);
 
-    if (out.residui == 0) {
+    if (r.ordine) {
+        // Open lines with nothing to deliver keep the order open.
+        out.venditaChiusa = !scalar(db, u"SELECT 1 FROM movimenti WHERE codute = :codutente AND bannoc = :anno "
+                                        "AND bnumer = :numero AND bflag2 = 'O'"_s,
+                                    key)
+                                 .isValid();
+        if (out.venditaChiusa)
+            run(db, u"UPDATE testa SET flagfa = 'F' WHERE codutente = :codutente AND anno = :anno AND numero = :numero"_s,
+                key);
+    } else if (out.residui == 0) {
         if (std::optional<Refusal> taken =
                 InvoiceRun::markOnce(db, r.tables.testata, u"flagfa"_s,
                                      u"codutente = :codutente AND anno = :anno AND numero = :numero"_s, key, 1,

@@ -25,12 +25,17 @@
 #include <functional>
 #include <optional>
 
+class Clock;
 class Database;
 
 namespace SaleInvoice {
 
 inline const QString kGiaFatturata = QStringLiteral("ATTENZIONE !!!! La vendita è stata già fatturata !!!");
 inline const QString kNessunaRiga = QStringLiteral("Attenzione !!! Non ci sono record da elaborare");
+inline const QString kOrdineFatturato = QStringLiteral("Attenzione !!! L'ordine è stato tutto fatturato");
+
+// The tables of a customer order, read where a sale's are.
+SaleTables tabelleOrdine();
 
 // The invoice type of the window: the customer's own type (`coddocu`) when
 // it has one, else the type handed over ("FATTIMM"); its series, stock switch
@@ -50,6 +55,13 @@ Type invoiceType(Database& db, qint16 codutente, qint16 anno, const QString& cod
 // the header as the window read it.
 struct Request {
     SaleTables tables = SaleTables::per(1);
+    // A customer order (`testa`/`movimenti`) in place of the sale: its open
+    // lines with something to deliver are invoiced, the rest stays open
+    // under the order's next line numbers, the order is "F" once no line is
+    // open, and the titles' stock moves when the invoice type moves stock
+    // (the order moved none). `clock` dates the stock movements.
+    bool ordine = false;
+    const Clock* clock = nullptr;
     SaleKey sale;                 // anno: the invoice year, also the sale's
     QString cod_tipo_doc;         // 13 characters
     QString serie;                // the type's `numeratore`

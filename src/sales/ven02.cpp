@@ -79,10 +79,8 @@ Ven02::Ven02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Command12 = picture(this, u"Command12"_s, QStyle::SP_FileDialogNewFolder, u"Crea Ordine Fornitore"_s);
     Command13 = picture(this, u"Command13"_s, QStyle::SP_ArrowUp, u"Fattura precedente"_s);
     Command14 = picture(this, u"Command14"_s, QStyle::SP_ArrowDown, u"Fattura successiva "_s);
-    // The lines, their hand-overs and the prints come with their own work.
-    for (QPushButton* b : {Command1, Command2, Command5, Command4, Command11, Command8, Command3, Command7, Command13,
-                           Command14})
-        b->setEnabled(false);
+    // The prints come with their own work.
+    for (QPushButton* b : {Command4, Command11}) b->setEnabled(false);
 
     // Codes, dates and times as wide as what they hold; names take the rest.
     const auto fit = [](QLineEdit* box, int chars) {
@@ -110,14 +108,13 @@ Ven02::Ven02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     g->addWidget(vettore, 3, 0, 1, 2);
     auto* v = new QVBoxLayout(this);
     v->addLayout(g);
-    v->addStretch(1);
-    v->addLayout(Form::buttonRow({Command1, Command2, Command5, Command4, Command11, Command10, Command8, Command3,
-                                  Command7, Command6}));
+    v->addLayout(buildLines(), 1);
+    v->addLayout(Form::buttonRow({Command1, Command2, Command5, Command4, Command11, Command10, Command6}));
     auto* pictures = new QHBoxLayout;
-    for (QPushButton* b : {Command13, Command14, Command12, Command9}) pictures->addWidget(b);
+    for (QPushButton* b : {Command12, Command9}) pictures->addWidget(b);
     pictures->addStretch(1);
     v->addLayout(pictures);
-    resize(1200, 600);
+    resize(1340, 740);
 
     for (QWidget* w : std::initializer_list<QWidget*>{numerw, dataw, codcliw, descliw, codsedw, codtraw})
         w->installEventFilter(this);
@@ -140,6 +137,7 @@ void Ven02::prepare(const OpenRequest& request)
     esito_scelta_anag_.clear();
     flag_bolla_fattura_.clear();
     fatturaBloccata_ = false;
+    Command2->setEnabled(true);
     for (QLineEdit* b : {numerw, dataw, oracreazw, datachiuw, orachiuw, codcliw, descliw, codpagw, codsedw, desedew,
                          indsedw, locsedw, telefonow, codtraw, destraw})
         b->clear();
@@ -175,6 +173,7 @@ void Ven02::prepare(const OpenRequest& request)
         anagr();
     }
     setWindowTitle(u"Ordini Clienti  %1  %2"_s.arg(fixedText(session().des_utente.str(), 30)).arg(key_.anno));
+    apriLinee();
 }
 
 void Ven02::pagamentoMostrato(const QString& tdsc, const QString& tip_doc)
@@ -336,6 +335,7 @@ bool Ven02::eventFilter(QObject* watched, QEvent* event)
         activateWindow();
         return false;
     }
+    if (filtroLinee(watched, event)) return true;
     const bool dbl = event->type() == QEvent::MouseButtonDblClick;
     const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
     if (!dbl && key == 0) return FormWindow::eventFilter(watched, event);

@@ -6,12 +6,15 @@
 // never on the session's. The logic is in sales/customerorders.h.
 
 #include "sales/customerorders.h"
+#include "sales/orderlines.h"
 #include "ui/formwindow.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
 
 class Ven02 : public FormWindow {
     Q_OBJECT
@@ -28,7 +31,19 @@ public:
         *Command6;
     QPushButton *Command9, *Command12, *Command13, *Command14;   // picture buttons
 
+    // The line entry row, the line grid and the totals panel.
+    QLineEdit *bnsw, *codarw, *eanw, *descrw, *lottow, *colliw, *quanw, *prezzow, *scow, *sco2w, *Ivaw, *umw, *Statow;
+    QTableView* flex1;
+    QLineEdit *totcolw, *quantiw, *totimpw, *totscw, *impnew, *totivaw, *totalew, *perscow;
+
     const OrdiniClienti::OrderKey& ordine() const { return key_; }
+    // The line entry's state: the selected line (0: a new one), note mode,
+    // the first line number the grid shows.
+    qint32 riga_sel() const { return riga_sel_; }
+    bool modoNota() const { return tipo_riga_ == u"NO"; }
+    qint32 primaRiga() const { return prima_; }
+    QStandardItemModel* righe() const { return righe_; }
+    const OrdiniClienti::Totali& totali() const { return totali_; }
     bool nuovo() const { return nuovo_; }
     // "FATTURA" refused for the window's life (consignment terms chosen).
     bool fatturaBloccata() const { return fatturaBloccata_; }
@@ -46,6 +61,25 @@ private:
     void apriCliente(bool editor);
     void pagamentoMostrato(const QString& tdsc, const QString& tip_doc);
 
+    // The lines (ven02lines.cpp).
+    QLayout* buildLines();
+    void apriLinee();            // on load: all lines, the panel, title mode
+    bool filtroLinee(QObject* watched, QEvent* event);
+    void dear();
+    void carica();
+    void caltot();
+    void leggiRighe(qint32 prima);
+    void seleziona(const QModelIndex& index);
+    void cancellaRiga();
+    void annulla();
+    void note();
+    void svuotaRiga();
+    void modoTitolo(bool nota);
+    void scontoOrdine();
+    void ddt(bool controlla);
+    void fattura();
+    void apriTitoli();
+
     OrdiniClienti::OrderKey key_;
     bool nuovo_ = true;
     QVariantMap selezione_;
@@ -55,4 +89,9 @@ private:
     double sconto_cliente_ = 0;
     bool fatturaBloccata_ = false;
     QPointer<QWidget> editor_;   // the customer record opened from here
+    QString tipo_riga_ = QStringLiteral("AR");
+    qint32 riga_sel_ = 0;
+    qint32 prima_ = 0;
+    QStandardItemModel* righe_ = nullptr;
+    OrdiniClienti::Totali totali_;
 };

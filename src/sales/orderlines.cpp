@@ -1,0 +1,344 @@
+#include "sales/orderlines.h"
+
+#include "core/boxvalues.h"
+#include "core/clock.h"
+#include "core/dates.h"
+#include "core/fixedtext.h"
+#include "db/query.h"
+#include "db/transaction.h"
+
+using namespace Qt::StringLiterals;
+
+namespace OrdiniClienti {
+
+namespace {
+
+QVariantMap keyValues(const OrderKey& k)
+{
+    return {{u"u"_s, k.codutente}, {u"a"_s, k.anno}, {u"n"_s, k.numero}};
+}
+
+const QString kDellOrdine = u"codute = :u AND bannoc = :a AND bnumer = :n"_s;
+
+QVariant money(Currency c)
+{
+    return QVariant::fromValue(c);
+}
+
+// A percentage as a box shows it: "5", "12,5".
+QString percentuale(double v)
+{
+    return QString::number(v, 'g', 12).replace(u'.', u',');
+}
+
+double comeNumero(Currency c)
+{
+    return c.toDouble();
+}
+
+Refusal rifiuto(const QString& box, const QString& message, int style = Msg::Critical)
+{
+    return Refusal{box, message, style, -1};
+}
+
+// A box read as a number, an empty one as 0.
+std::optional<Currency> numero(const QString& text)
+{
+    return typedAmountOrZero(QString(text).remove(u' '));
+}
+
+} // namespace
+
+Currency totaleRiga(Currency prezzo, Currency quantita, double sconto, bool titolo)
+{
+    Currency totale = prezzo * quantita;
+    if (titolo) totale = totale.rounded(2);
+    if (sconto != 0) totale -= (totale * Currency::fromDouble(sconto)).mulDiv(1, 100);
+    return totale;
+}
+
+EsitoDear dear(Database& db, qint16 codute, qint32 cliente, double sconto_cliente, const QString& cod_articolo,
+               const QString& prezzow, const QString& scow)
+{
+    EsitoDear out;
+    if (cod_articolo.isEmpty() || cod_articolo.startsWith(u' ')) {
+        out.nulla = true;
+        return out;
+    }
+    const std::optional<Currency> typed = numero(prezzow);
+    if (!typed) {
+        out.rifiuto = rifiuto(u"prezzow"_s, kNumerici, Msg::Information);
+        return out;
+    }
+    Query t = run(db, u"SELECT desart, prezzo, ivart, umart FROM articoli WHERE codart = :c"_s,
+                  {{u"c"_s, cod_articolo.left(15)}});
+    if (!t.next()) {
+        out.rifiuto = rifiuto(u"colliw"_s, kNonInListino);
+        return out;
+    }
+    Currency ultimoPrezzo;
+    double ultimoSconto = 0;
+    Query u = run(db, u"SELECT prezzo, sconto FROM ultprezzo WHERE codute = :u AND codcli = :c AND articoli = :a"_s,
+                  {{u"u"_s, codute}, {u"c"_s, cliente}, {u"a"_s, cod_articolo.left(15)}});
+    if (u.next()) {
+        ultimoPrezzo = u.currency(u"prezzo"_s);
+        ultimoSconto = u.number(u"sconto"_s);
+    }
+    out.descrw = t.text(u"desart"_s);
+    if (typed->isZero()) {
+        const Currency prezzo = !ultimoPrezzo.isZero() ? ultimoPrezzo : t.currency(u"prezzo"_s);
+        out.prezzow = prezzo.isZero() ? u"0"_s : prezzo.format(u"0.00");
+    } else {
+        out.prezzow = prezzow;
+    }
+    out.scow = scow;
+    if (ultimoSconto != 0 && scow.trimmed().isEmpty()) out.scow = percentuale(ultimoSconto);
+    const std::optional<Currency> sconto = numero(out.scow);
+    if (sconto && sconto->isZero() && sconto_cliente != 0) out.scow = percentuale(sconto_cliente);
+    out.Ivaw = t.text(u"ivart"_s);
+    out.umw = t.text(u"umart"_s);
+    return out;
+}
+
+EsitoCarica carica(Database& db, const Clock& clock, const OrderKey& key, const RigaDigitata& r)
+{
+    EsitoCarica out;
+    const auto refuse = [&](const QString& box, const QString& message, int style = Msg::Critical) {
+        out.rifiuto = rifiuto(box, message, style);
+        return out;
+    };
+    const auto zero = [](const QString& s) { return s.trimmed().isEmpty() ? u"0"_s : s; };
+    // The numbers, in the order the boxes are typed.
+    std::optional<Currency> colli, quantita, prezzo, sconto, sconto2;
+    const std::pair<std::optional<Currency>*, std::pair<QString, QString>> boxes[] = {
+        {&colli, {u"colliw"_s, r.colliw}}, {&quantita, {u"quanw"_s, r.quanw}},
+        {&prezzo, {u"prezzow"_s, r.prezzow}}, {&sconto, {u"scow"_s, r.scow}}};
+    for (const auto& [value, box] : boxes) {
+        *value = numero(zero(box.second));
+        if (!*value) return refuse(box.first, kNumerici, Msg::Information);
+    }
+    if (key.numero == 0) return refuse(QString(), kNumeroOrdineZero, Msg::Information);
+    if (key.anno == 0) return refuse(QString(), kAnnoOrdineZero, Msg::Information);
+    if (r.stato_cliente == u"S") return refuse(QString(), kSospeso);
+    if (r.descrw.isEmpty() || r.descrw.left(5).trimmed().isEmpty()) return refuse(QString(), kArticoloInesistente);
+    if (r.Statow != u"S" && r.Statow != u"O" && r.Statow != u"V") return refuse(QString(), kStato);
+    const QString codcli = zero(r.codcliw).trimmed();
+    if (!isWholeNumber(codcli)) return refuse(u"codcliw"_s, kNumerici, Msg::Information);
+    if (codcli.toLongLong() == 0) return refuse(u"codcliw"_s, kClienteMancante);
+    if (!r.dataw.trimmed().isEmpty() && !typedDate(r.dataw, clock.today()))
+        return refuse(u"dataw"_s, kDataErrata, Msg::Information);
+    const QString iva = r.nota ? r.Ivaw.left(2) : r.Ivaw.trimmed().left(2);
+    if (!prezzo->isZero()
+        && !scalar(db, u"SELECT 1 FROM aliquote WHERE codali = :c"_s, {{u"c"_s, iva}}).isValid())
+        return refuse(u"Ivaw"_s, kIvaMancante);
+    sconto2 = numero(zero(r.sco2w));
+    if (!sconto2) return refuse(u"sco2w"_s, kNumerici, Msg::Information);
+
+    const QString codice = r.codarw.trimmed().isEmpty() ? QString() : r.codarw.left(15);
+    // The title's production fields, copied onto its line.
+    const QStringList produzione{u"formato"_s, u"cartaco"_s, u"cartate"_s, u"fcol"_s, u"fdvd"_s};
+    QVariantMap titolo;
+    bool trovato = false;
+    if (!codice.isEmpty()) {
+        Query q = run(db, u"SELECT cosmp, formato, cartaco, cartate, fcol, fdvd FROM articoli WHERE codart = :c"_s,
+                      {{u"c"_s, codice}});
+        trovato = q.next();
+        if (trovato) {
+            titolo.insert(u"cosmp"_s, money(q.currency(u"cosmp"_s)));
+            for (const QString& f : produzione) titolo.insert(f, q.text(f));
+        }
+    }
+    if (r.nota && trovato) return refuse(u"codarw"_s, kNotaConCodice, Msg::Information);
+    if (!r.nota && !trovato) return refuse(u"codarw"_s, kNonInListino);
+
+    const double d1 = comeNumero(*sconto);
+    out.totrig = totaleRiga(*prezzo, *quantita, d1, !r.nota);
+    QVariantMap v{{u"descrizione"_s, r.descrw.left(50)},
+                  {u"colli"_s, qint64(qRound64(comeNumero(*colli)))},
+                  {u"quantita"_s, money(*quantita)},
+                  {u"prezzo"_s, money(*prezzo)},
+                  {u"sconto"_s, d1},
+                  {u"sconto2"_s, comeNumero(*sconto2)},
+                  {u"totrig"_s, money(out.totrig)},
+                  {u"iva"_s, iva},
+                  {u"bflag1"_s, r.Statow},
+                  {u"bflag2"_s, u"O"_s},
+                  {u"tipmov"_s, r.nota ? u"NO"_s : u"AR"_s}};
+    if (r.nota) {
+        v.insert(u"articoli"_s, QString());
+        v.insert(u"unitam"_s, r.umw.left(2));
+        v.insert(u"costof"_s, money(*prezzo));
+        v.insert(u"cosmp"_s, money(*prezzo));
+    } else {
+        v.insert(u"articoli"_s, codice);
+        v.insert(u"eanrig"_s, r.eanw.left(13));
+        v.insert(u"unitam"_s, r.umw.left(2));
+        v.insert(u"przpro"_s, money(Currency()));
+        v.insert(titolo);
+        v.insert(u"commesso"_s, 0);
+        v.insert(u"dsccolore"_s, QString());
+        v.insert(u"taglia"_s, QString());
+    }
+
+    Transaction tx(db);
+    QVariantMap k = keyValues(key);
+    if (r.riga_sel != 0) {
+        k.insert(u"b"_s, r.riga_sel);
+        const QVariant pos = scalar(db, u"SELECT bflag2 FROM movimenti WHERE "_s + kDellOrdine + u" AND bns = :b"_s, k);
+        if (pos.isValid() && pos.toString() == u"F") return refuse(QString(), kRigaChiusa, Msg::Information);
+        if (pos.isValid()) {
+            QStringList sets;
+            for (auto it = v.cbegin(); it != v.cend(); ++it) sets.append(it.key() + u" = :"_s + it.key());
+            QVariantMap all = v;
+            all.insert(k);
+            run(db, u"UPDATE movimenti SET "_s + sets.join(u", "_s) + u" WHERE "_s + kDellOrdine + u" AND bns = :b"_s,
+                all);
+            out.num_riga = r.riga_sel;
+        }
+    }
+    if (out.num_riga == 0) {
+        lockNumbering(db, u"movimenti", key.numero);
+        out.num_riga = insertNumbered(db, u"SELECT MAX(bns) FROM movimenti WHERE "_s + kDellOrdine,
+                                      keyValues(key), [&](qint32 bns) {
+                                          QVariantMap row = v;
+                                          row.insert(u"codute"_s, key.codutente);
+                                          row.insert(u"bannoc"_s, key.anno);
+                                          row.insert(u"bnumer"_s, key.numero);
+                                          row.insert(u"bns"_s, bns);
+                                          insertRow(db, u"movimenti"_s, row);
+                                      });
+        out.inserita = true;
+    }
+    tx.commit();
+    return out;
+}
+
+bool eliminaRiga(Database& db, const OrderKey& key, qint32 bns)
+{
+    QVariantMap k = keyValues(key);
+    k.insert(u"b"_s, bns);
+    Transaction tx(db);
+    Query q = run(db, u"DELETE FROM movimenti WHERE "_s + kDellOrdine + u" AND bns = :b AND COALESCE(bflag2, '') <> 'F'"_s,
+                  k);
+    const bool tolta = q.rowsAffected() > 0;
+    tx.commit();
+    return tolta;
+}
+
+const QStringList& colonneGriglia()
+{
+    static const QStringList names{
+        u"Ns"_s,      u"Codice"_s,  u"CodiceEan"_s, u"Descrizione"_s, u"UM"_s,      u"Formato"_s, u"Ordine"_s,
+        u"Evasa"_s,   u"Prezzo"_s,  u"Sco1"_s,      u"Sco2"_s,        u"Totale"_s,  u"Iva"_s,     u"St"_s,
+        u"Pos"_s,     u"anno"_s,    u"numero"_s,    u"codute"_s,      u"przpro"_s,  u"costof"_s,  u"cosmp"_s,
+        u"scopro"_s,  u"commesso"_s, u"colore"_s,   u"Taglia"_s,      u"tipmov"_s,  u"bdator"_s,  u"desgru"_s,
+        u"desfor"_s,  u"cartaco"_s, u"cartate"_s,   u"fcol"_s,        u"fdvd"_s};
+    return names;
+}
+
+QList<QStringList> righeGriglia(Database& db, const OrderKey& key, qint32 prima)
+{
+    QVariantMap k = keyValues(key);
+    k.insert(u"p"_s, prima);
+    Query q = run(db, u"SELECT bns, articoli, eanrig, descrizione, unitam, formato, colli, quantita, prezzo, sconto, "
+                      "sconto2, totrig, iva, bflag1, bflag2, bannoc, bnumer, codute, przpro, costof, cosmp, scopro, "
+                      "commesso, dsccolore, taglia, tipmov, bdator, desgru, desfor, cartaco, cartate, fcol, fdvd "
+                      "FROM movimenti WHERE "_s
+                          + kDellOrdine + u" AND bns >= :p ORDER BY bannoc, bnumer, bns"_s,
+                  k);
+    const QStringList money{u"quantita"_s, u"prezzo"_s, u"totrig"_s, u"przpro"_s, u"costof"_s, u"cosmp"_s};
+    const QStringList reals{u"sconto"_s, u"sconto2"_s, u"scopro"_s};
+    const QStringList fields{u"bns"_s,     u"articoli"_s, u"eanrig"_s,   u"descrizione"_s, u"unitam"_s,  u"formato"_s,
+                             u"colli"_s,   u"quantita"_s, u"prezzo"_s,   u"sconto"_s,      u"sconto2"_s, u"totrig"_s,
+                             u"iva"_s,     u"bflag1"_s,   u"bflag2"_s,   u"bannoc"_s,      u"bnumer"_s,  u"codute"_s,
+                             u"przpro"_s,  u"costof"_s,   u"cosmp"_s,    u"scopro"_s,      u"commesso"_s, u"dsccolore"_s,
+                             u"taglia"_s,  u"tipmov"_s,   u"bdator"_s,   u"desgru"_s,      u"desfor"_s,  u"cartaco"_s,
+                             u"cartate"_s, u"fcol"_s,     u"fdvd"_s};
+    QList<QStringList> out;
+    while (q.next()) {
+        QStringList row;
+        row.reserve(fields.size());
+        for (const QString& f : fields) {
+            if (money.contains(f))
+                row.append(q.currency(f).toPlainText().replace(u'.', u','));
+            else if (reals.contains(f))
+                row.append(percentuale(q.number(f)));
+            else if (f == u"bdator")
+                row.append(q.date(f).isValid() ? q.date(f).toString(u"dd/MM/yyyy"_s) : QString());
+            else
+                row.append(q.text(f));
+        }
+        out.append(row);
+    }
+    return out;
+}
+
+Totali caltot(Database& db, const OrderKey& key)
+{
+    Totali t;
+    const AliquoteIva aliquote = AliquoteIva::carica(db);
+    CastellettoIva castelletto(aliquote);
+    Query q = run(db, u"SELECT bflag2, totrig, quantita, przpro, prezzo, colli, iva, bflag1 FROM movimenti WHERE "_s
+                          + kDellOrdine + u" ORDER BY bannoc, bnumer, bns"_s,
+                  keyValues(key));
+    while (q.next()) {
+        t.righe = true;
+        if (q.text(u"bflag2"_s) != u"O") continue;
+        const Currency totrig = q.currency(u"totrig"_s);
+        const Currency quantita = q.currency(u"quantita"_s);
+        const Currency przpro = q.currency(u"przpro"_s);
+        t.impnew += totrig;
+        t.totimp += quantita * (!przpro.isZero() ? przpro : q.currency(u"prezzo"_s));
+        t.quanti += quantita;
+        t.totcol += q.integer(u"colli"_s);
+        if (!totrig.isZero()) {
+            const QString kind = q.text(u"bflag1"_s);
+            // A code missing from the VAT table adds nothing, as the summary refuses it.
+            castelletto.aggiungi(q.text(u"iva"_s), totrig, kind.isEmpty() ? u'V' : kind.at(0));
+        }
+    }
+    for (const SlotIva& s : castelletto.vendite()) t.totiva += s.imposta;
+    t.totsc = t.totimp - t.impnew;
+    t.totale = t.totiva + t.impnew;
+    t.iva = castelletto.vendite();
+    t.omaggi = castelletto.omaggi();
+    return t;
+}
+
+std::optional<Refusal> scontoOrdine(Database& db, const OrderKey& key, const QString& perscow)
+{
+    const std::optional<Currency> d = numero(perscow.trimmed().isEmpty() ? u"0"_s : perscow);
+    if (!d) return rifiuto(u"perscow"_s, kNumerici, Msg::Information);
+    const double sconto = comeNumero(*d);
+    Transaction tx(db);
+    // Read whole before rewriting: one connection runs one statement at a time.
+    struct Open {
+        qint64 bns;
+        Currency prezzo, quantita;
+    };
+    QList<Open> open;
+    Query lines = run(db, u"SELECT bns, prezzo, quantita FROM movimenti WHERE "_s + kDellOrdine + u" AND bflag2 = 'O'"_s,
+                      keyValues(key));
+    while (lines.next())
+        open.append({lines.integer(u"bns"_s), lines.currency(u"prezzo"_s), lines.currency(u"quantita"_s)});
+    Query update(db, u"UPDATE movimenti SET sconto = :s, totrig = :t WHERE "_s + kDellOrdine + u" AND bns = :b"_s);
+    for (const Open& l : std::as_const(open)) {
+        const Currency netto = (l.prezzo - (l.prezzo * *d).mulDiv(1, 100)).rounded(2);
+        QVariantMap v = keyValues(key);
+        v.insert(u"b"_s, l.bns);
+        v.insert(u"s"_s, sconto);
+        v.insert(u"t"_s, money(netto * l.quantita));
+        update.bind(v).exec();
+    }
+    tx.commit();
+    return std::nullopt;
+}
+
+int righeDaEvadere(Database& db, const OrderKey& key)
+{
+    return scalar(db, u"SELECT COUNT(*) FROM movimenti WHERE "_s + kDellOrdine + u" AND bflag2 = 'O' AND quantita <> 0"_s,
+                  keyValues(key))
+        .toInt();
+}
+
+} // namespace OrdiniClienti

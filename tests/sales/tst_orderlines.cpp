@@ -1,0 +1,419 @@
+// The lines of a customer order on both engines: the line amount, the title
+// lookup's precedence of prices and discounts, the save's refusals and its
+// numbering, the removal of a line, the grid's pages, the panel's totals and
+// the discount put on the whole order.
+
+#include "app/schema.h"
+#include "core/clock.h"
+#include "faults.h"
+#include "orderfixture.h"
+#include "sales/orderlines.h"
+#include "testinstallation.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace OrdiniClienti;
+using namespace OrderFixture;
+
+namespace {
+
+Currency money(const char* text)
+{
+    return *Currency::parse(QString::fromLatin1(text));
+}
+
+const OrderKey kOrdine{1, 2026, 3};
+
+RigaDigitata titolo(const QString& codice = u"A1"_s, const QString& quantita = u"3"_s,
+                    const QString& prezzo = u"10,00"_s)
+{
+    RigaDigitata r;
+    r.codarw = codice;
+    r.descrw = u"IL NOME DELLA ROSA"_s;
+    r.umw = u"PZ"_s;
+    r.colliw = quantita;
+    r.quanw = quantita;
+    r.prezzow = prezzo;
+    r.Ivaw = u"04"_s;
+    r.Statow = u"V"_s;
+    r.codcliw = u"7"_s;
+    r.dataw = u"15/06/2026"_s;
+    r.stato_cliente = u"A"_s;
+    return r;
+}
+
+RigaDigitata nota(const QString& testo = u"CONSEGNA AL MATTINO"_s)
+{
+    RigaDigitata r = titolo(QString(), u"0"_s, u"0"_s);
+    r.nota = true;
+    r.descrw = testo;
+    r.Ivaw = u"51"_s;
+    return r;
+}
+
+} // namespace
+
+class TestOrderLines : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestInstallation> inst_;
+    FixedClock clock_{QDateTime(kOggi, QTime(9, 41, 30))};
+    Database& db() { return inst_->db(); }
+    QVariant value(const QString& sql) { return scalar(db(), sql); }
+    EsitoCarica save(const RigaDigitata& r)
+    {
+        const EsitoCarica e = carica(db(), clock_, kOrdine, r);
+        if (e.rifiuto) qWarning() << e.rifiuto->message;
+        return e;
+    }
+    void lineWith(qint32 bns, const char* prezzo, const char* quantita, qint32 colli, const QString& bflag2,
+                  const QString& bflag1 = u"V"_s, const char* totrig = "0", const char* przpro = "0")
+    {
+        insertRow(db(), u"movimenti"_s,
+                  {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 3}, {u"bns"_s, bns},
+                   {u"prezzo"_s, QVariant::fromValue(money(prezzo))}, {u"quantita"_s, QVariant::fromValue(money(quantita))},
+                   {u"colli"_s, colli}, {u"bflag2"_s, bflag2}, {u"bflag1"_s, bflag1}, {u"iva"_s, u"04"_s},
+                   {u"totrig"_s, QVariant::fromValue(money(totrig))}, {u"przpro"_s, QVariant::fromValue(money(przpro))},
+                   {u"tipmov"_s, u"AR"_s}, {u"articoli"_s, u"A1"_s}});
+    }
+
+private slots:
+    void init()
+    {
+        inst_ = std::make_unique<TestInstallation>(companySchema());
+        if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
+        try {
+            seed();
+        } catch (const DbError& e) {
+            QFAIL(qPrintable(e.fullText()));
+        }
+    }
+    void cleanup() { inst_.reset(); }
+
+private:
+    void seed()
+    {
+        fillOrderData(db());
+        order(db(), 1, 2026, 3);
+        run(db(), u"INSERT INTO articoli (codart, desart, prezzo, ivart, umart, cosmp, formato, fcol) VALUES "
+                  "('A1', 'IL NOME DELLA ROSA', 125000, '04', 'PZ', 40000, '15x21', 'B/N'), "
+                  "('A2', 'MANUALE', 200000, '22', 'NR', 0, '', '')"_s);
+    }
+
+private slots:
+    void lineTotal_data()
+    {
+        QTest::addColumn<QString>("prezzo");
+        QTest::addColumn<QString>("quantita");
+        QTest::addColumn<double>("sconto");
+        QTest::addColumn<bool>("titolo");
+        QTest::addColumn<QString>("totale");
+        QTest::newRow("discount after the product") << u"10"_s << u"3"_s << 10.0 << true << u"27"_s;
+        QTest::newRow("product to the cent") << u"3,333"_s << u"3"_s << 0.0 << true << u"10"_s;
+        QTest::newRow("half cent to even") << u"0,125"_s << u"1"_s << 0.0 << true << u"0,12"_s;
+        QTest::newRow("odd cent half up") << u"0,135"_s << u"1"_s << 0.0 << true << u"0,14"_s;
+        QTest::newRow("note not rounded") << u"3,333"_s << u"3"_s << 0.0 << false << u"9,999"_s;
+        QTest::newRow("discount not rounded again") << u"3,33"_s << u"1"_s << 12.5 << true << u"2,91375"_s;
+        QTest::newRow("nothing to deliver") << u"10"_s << u"0"_s << 10.0 << true << u"0"_s;
+    }
+    void lineTotal()
+    {
+        QFETCH(QString, prezzo);
+        QFETCH(QString, quantita);
+        QFETCH(double, sconto);
+        QFETCH(bool, titolo);
+        QFETCH(QString, totale);
+        const Currency got = totaleRiga(*Currency::parse(prezzo), *Currency::parse(quantita), sconto, titolo);
+        QCOMPARE(got.units(), Currency::parse(totale)->units());
+    }
+
+    void lookupPrecedence_data()
+    {
+        QTest::addColumn<bool>("ultimo");
+        QTest::addColumn<QString>("prezzoDigitato");
+        QTest::addColumn<QString>("scontoDigitato");
+        QTest::addColumn<QString>("prezzo");
+        QTest::addColumn<QString>("sconto");
+        QTest::newRow("last price and discount") << true << u""_s << u""_s << u"9,00"_s << u"5"_s;
+        QTest::newRow("catalogue and customer's") << false << u""_s << u""_s << u"12,50"_s << u"10"_s;
+        QTest::newRow("typed price stays") << true << u"12,00"_s << u""_s << u"12,00"_s << u"5"_s;
+        QTest::newRow("typed discount stays") << true << u"0"_s << u"3"_s << u"9,00"_s << u"3"_s;
+        QTest::newRow("zero discount takes customer's") << true << u"0"_s << u"0"_s << u"9,00"_s << u"10"_s;
+    }
+    void lookupPrecedence()
+    {
+        QFETCH(bool, ultimo);
+        QFETCH(QString, prezzoDigitato);
+        QFETCH(QString, scontoDigitato);
+        if (ultimo)
+            run(db(), u"INSERT INTO ultprezzo (codute, codcli, articoli, prezzo, sconto) VALUES (1, 7, 'A1', 90000, 5)"_s);
+        // Another customer's last price is not this one's.
+        run(db(), u"INSERT INTO ultprezzo (codute, codcli, articoli, prezzo, sconto) VALUES (1, 11, 'A1', 70000, 7)"_s);
+        const EsitoDear d = dear(db(), 1, 7, 10, u"A1"_s, prezzoDigitato, scontoDigitato);
+        QVERIFY(!d.rifiuto);
+        QTEST(d.prezzow, "prezzo");
+        QTEST(d.scow, "sconto");
+        QCOMPARE(d.descrw, u"IL NOME DELLA ROSA"_s);
+        QCOMPARE(d.Ivaw, u"04"_s);
+        QCOMPARE(d.umw, u"PZ"_s);
+    }
+
+    void lookupRefusals()
+    {
+        EsitoDear d = dear(db(), 1, 7, 10, u"ZZ"_s, QString(), QString());
+        QVERIFY(d.rifiuto);
+        QCOMPARE(d.rifiuto->message, kNonInListino);
+        QCOMPARE(d.rifiuto->column, u"colliw"_s);
+        QVERIFY(d.descrw.isEmpty());
+        d = dear(db(), 1, 7, 10, u"A1"_s, u"1,x"_s, QString());
+        QCOMPARE(d.rifiuto->message, kNumerici);
+        QVERIFY(dear(db(), 1, 7, 10, u" A1"_s, QString(), QString()).nulla);
+        // The code not found leaves no description: the save refuses the row.
+        RigaDigitata r = titolo(u"ZZ"_s);
+        r.descrw = d.descrw;
+        const EsitoCarica e = carica(db(), clock_, kOrdine, r);
+        QCOMPARE(e.rifiuto->message, kArticoloInesistente);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM movimenti"_s).toInt(), 0);
+    }
+
+    void savesAndNumbers()
+    {
+        QCOMPARE(save(titolo()).num_riga, 1);
+        QCOMPARE(save(titolo()).num_riga, 2);
+        lineWith(4, "1", "1", 1, u"O"_s);
+        const EsitoCarica e = save(titolo(u"A1"_s, u"3"_s, u"10,00"_s));
+        QCOMPARE(e.num_riga, 5);
+        QVERIFY(e.inserita);
+        Query q = run(db(), u"SELECT articoli, descrizione, unitam, colli, quantita, prezzo, totrig, iva, bflag1, bflag2, "
+                            "tipmov, cosmp, formato, fcol, przpro FROM movimenti WHERE bns = 5"_s);
+        QVERIFY(q.next());
+        QCOMPARE(q.text(u"articoli"_s), u"A1"_s);
+        QCOMPARE(q.integer(u"colli"_s), 3);
+        QCOMPARE(q.currency(u"totrig"_s).units(), 300000);
+        QCOMPARE(q.text(u"bflag2"_s), u"O"_s);
+        QCOMPARE(q.text(u"tipmov"_s), u"AR"_s);
+        QCOMPARE(q.currency(u"cosmp"_s).units(), 40000);
+        QCOMPARE(q.text(u"formato"_s), u"15x21"_s);
+        QCOMPARE(q.text(u"fcol"_s), u"B/N"_s);
+    }
+
+    void secondDiscountNotApplied()
+    {
+        RigaDigitata r = titolo();
+        r.scow = u"10"_s;
+        r.sco2w = u"20"_s;
+        QCOMPARE(save(r).totrig.units(), 270000);
+        QCOMPARE(value(u"SELECT sconto2 FROM movimenti WHERE bns = 1"_s).toDouble(), 20.0);
+    }
+
+    void changeKeepsNumber()
+    {
+        save(titolo());
+        save(titolo());
+        run(db(), u"UPDATE movimenti SET bflag2 = 'X' WHERE bns = 2"_s);
+        RigaDigitata r = titolo(u"A1"_s, u"5"_s);
+        r.riga_sel = 2;
+        const EsitoCarica e = save(r);
+        QCOMPARE(e.num_riga, 2);
+        QVERIFY(!e.inserita);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM movimenti"_s).toInt(), 2);
+        QCOMPARE(value(u"SELECT bflag2 FROM movimenti WHERE bns = 2"_s).toString(), u"O"_s);
+        QCOMPARE(value(u"SELECT colli FROM movimenti WHERE bns = 2"_s).toInt(), 5);
+        // A line delivered meanwhile is not changed.
+        run(db(), u"UPDATE movimenti SET bflag2 = 'F' WHERE bns = 1"_s);
+        r.riga_sel = 1;
+        QCOMPARE(carica(db(), clock_, kOrdine, r).rifiuto->message, kRigaChiusa);
+        QCOMPARE(value(u"SELECT colli FROM movimenti WHERE bns = 1"_s).toInt(), 3);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("lower-case kind") << u"Statow"_s << u"v"_s << kStato << u""_s;
+        QTest::newRow("missing VAT with a price") << u"Ivaw"_s << u"99"_s << kIvaMancante << u"Ivaw"_s;
+        QTest::newRow("invalid date") << u"dataw"_s << u"31/02/2026"_s << kDataErrata << u"dataw"_s;
+        QTest::newRow("no customer") << u"codcliw"_s << u""_s << kClienteMancante << u"codcliw"_s;
+        QTest::newRow("customer not a number") << u"codcliw"_s << u"7a"_s << kNumerici << u"codcliw"_s;
+        QTest::newRow("quantity not a number") << u"quanw"_s << u"3x"_s << kNumerici << u"quanw"_s;
+        QTest::newRow("price not a number") << u"prezzow"_s << u"1,2,3"_s << kNumerici << u"prezzow"_s;
+        QTest::newRow("title gone from catalogue") << u"codarw"_s << u"OLD"_s << kNonInListino << u"codarw"_s;
+        QTest::newRow("no description") << u"descrw"_s << u"     X"_s << kArticoloInesistente << u""_s;
+        QTest::newRow("suspended") << u"stato"_s << u"S"_s << kSospeso << u""_s;
+    }
+    void refusals()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        RigaDigitata r = titolo();
+        if (box == u"Statow") r.Statow = text;
+        if (box == u"Ivaw") r.Ivaw = text;
+        if (box == u"dataw") r.dataw = text;
+        if (box == u"codcliw") r.codcliw = text;
+        if (box == u"quanw") r.quanw = text;
+        if (box == u"prezzow") r.prezzow = text;
+        if (box == u"codarw") r.codarw = text;
+        if (box == u"descrw") r.descrw = text;
+        if (box == u"stato") r.stato_cliente = text;
+        const EsitoCarica e = carica(db(), clock_, kOrdine, r);
+        QVERIFY(e.rifiuto);
+        QTEST(e.rifiuto->message, "message");
+        QTEST(e.rifiuto->column, "column");
+        QCOMPARE(value(u"SELECT COUNT(*) FROM movimenti"_s).toInt(), 0);
+    }
+
+    void acceptedEdges()
+    {
+        // Price 0: the VAT code is not checked; an empty date passes.
+        RigaDigitata r = titolo(u"A1"_s, u"1"_s, u"0"_s);
+        r.Ivaw = u"99"_s;
+        r.dataw.clear();
+        QVERIFY(!save(r).rifiuto);
+        r = titolo();
+        r.Statow = u"O"_s;
+        QVERIFY(!save(r).rifiuto);
+        // No order number, no year.
+        QCOMPARE(carica(db(), clock_, {1, 2026, 0}, titolo()).rifiuto->message, kNumeroOrdineZero);
+        QCOMPARE(carica(db(), clock_, {1, 0, 3}, titolo()).rifiuto->message, kAnnoOrdineZero);
+    }
+
+    void noteLines()
+    {
+        const EsitoCarica e = save(nota());
+        QVERIFY(!e.rifiuto);
+        Query q = run(db(), u"SELECT articoli, tipmov, iva, totrig, bflag2, costof, cosmp, eanrig FROM movimenti"_s);
+        QVERIFY(q.next());
+        QCOMPARE(q.text(u"tipmov"_s), u"NO"_s);
+        QCOMPARE(q.text(u"iva"_s), u"51"_s);
+        QVERIFY(q.text(u"articoli"_s).trimmed().isEmpty());
+        QCOMPARE(q.currency(u"totrig"_s).units(), 0);
+        QCOMPARE(q.text(u"bflag2"_s), u"O"_s);
+        // A priced note: its price is its cost, its product not rounded.
+        RigaDigitata priced = nota();
+        priced.prezzow = u"3,333"_s;
+        priced.quanw = u"3"_s;
+        priced.Ivaw = u"04"_s;
+        QCOMPARE(save(priced).totrig.units(), 99990);
+        QCOMPARE(value(u"SELECT costof FROM movimenti WHERE bns = 2"_s).toLongLong(), 33330);
+        // A catalogue code in note mode, numbers that are no numbers.
+        RigaDigitata coded = nota();
+        coded.codarw = u"A1"_s;
+        QCOMPARE(carica(db(), clock_, kOrdine, coded).rifiuto->message, kNotaConCodice);
+        RigaDigitata bad = nota();
+        bad.scow = u"1,x"_s;
+        const EsitoCarica b = carica(db(), clock_, kOrdine, bad);
+        QCOMPARE(b.rifiuto->message, kNumerici);
+        QCOMPARE(b.rifiuto->column, u"scow"_s);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM movimenti"_s).toInt(), 2);
+    }
+
+    void removalAndPages()
+    {
+        for (int i = 0; i < 3; ++i) save(titolo());
+        QVERIFY(eliminaRiga(db(), kOrdine, 2));
+        QVERIFY(!eliminaRiga(db(), kOrdine, 2));
+        QCOMPARE(save(titolo()).num_riga, 4);
+        // A delivered line stays.
+        run(db(), u"UPDATE movimenti SET bflag2 = 'F' WHERE bns = 1"_s);
+        QVERIFY(!eliminaRiga(db(), kOrdine, 1));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM movimenti"_s).toInt(), 3);
+
+        QCOMPARE(paginaDi(15), 14);
+        QCOMPARE(paginaDi(13), 0);
+        QCOMPARE(paginaDi(28), 28);
+        QCOMPARE(paginaDopoEliminazione(14), 0);
+        QCOMPARE(paginaDopoEliminazione(15), 14);
+        for (int i = 0; i < 14; ++i) save(titolo());   // lines 5 to 18
+        QCOMPARE(righeGriglia(db(), kOrdine, 0).size(), 17);
+        const QList<QStringList> page = righeGriglia(db(), kOrdine, 14);
+        QCOMPARE(page.size(), 5);
+        QCOMPARE(page.first().at(cNs), u"14"_s);
+        QCOMPARE(page.first().size(), colonneGriglia().size());
+        QCOMPARE(page.first().at(cPos), u"O"_s);
+        QCOMPARE(page.first().at(cTotale), u"30"_s);
+        QCOMPARE(righeGriglia(db(), kOrdine, 28).size(), 0);
+    }
+
+    void panel()
+    {
+        Totali t = caltot(db(), kOrdine);
+        QVERIFY(!t.righe);
+        QCOMPARE(t.totale.units(), 0);
+        lineWith(1, "10", "2", 3, u"O"_s, u"V"_s, "20");           // sold, VAT 4
+        lineWith(2, "10", "0", 5, u"O"_s);                           // nothing to deliver
+        lineWith(3, "10", "1", 1, u"O"_s, u"V"_s, "8", "12");       // second price 12
+        lineWith(4, "5", "2", 2, u"O"_s, u"O"_s, "10");              // free copy
+        lineWith(5, "5", "1", 1, u"O"_s, u"S"_s, "5");               // goods discount
+        lineWith(6, "99", "9", 9, u"F"_s, u"V"_s, "891");            // delivered
+        t = caltot(db(), kOrdine);
+        QVERIFY(t.righe);
+        QCOMPARE(t.totcol, 12);
+        QCOMPARE(t.quanti.units(), 60000);
+        QCOMPARE(t.totimp.units(), (20 + 12 + 10 + 5) * 10000);
+        QCOMPARE(t.impnew.units(), (20 + 8 + 10 + 5) * 10000);
+        QCOMPARE(t.totsc.units(), 4 * 10000);
+        QCOMPARE(t.totiva.units(), 11200);   // 4 % of 28
+        QCOMPARE(t.totale.units(), 43 * 10000 + 11200);
+        QCOMPARE(t.iva[0].codice, u"04"_s);
+        QCOMPARE(t.iva[0].imponibile.units(), 28 * 10000);
+        QCOMPARE(t.omaggi[0].imponibile.units(), 10 * 10000);
+        QCOMPARE(t.omaggi[0].imposta.units(), 4000);
+        QVERIFY(t.iva[1].libero());
+    }
+
+    void orderDiscount()
+    {
+        lineWith(1, "10", "3", 3, u"O"_s);
+        lineWith(2, "9,99", "1", 1, u"F"_s, u"V"_s, "9,99");
+        save(nota());
+        QVERIFY(!scontoOrdine(db(), kOrdine, u"12,5"_s));
+        QCOMPARE(value(u"SELECT sconto FROM movimenti WHERE bns = 1"_s).toDouble(), 12.5);
+        QCOMPARE(value(u"SELECT totrig FROM movimenti WHERE bns = 1"_s).toLongLong(), 262500);   // 8,75 x 3
+        QCOMPARE(value(u"SELECT sconto FROM movimenti WHERE bns = 3"_s).toDouble(), 12.5);
+        QCOMPARE(value(u"SELECT totrig FROM movimenti WHERE bns = 3"_s).toLongLong(), 0);
+        // The delivered line keeps what it was delivered with.
+        QCOMPARE(value(u"SELECT sconto FROM movimenti WHERE bns = 2"_s).toDouble(), 0.0);
+        QCOMPARE(value(u"SELECT totrig FROM movimenti WHERE bns = 2"_s).toLongLong(), 99900);
+        // The discounted price is taken to the cent before the quantity.
+        QVERIFY(!scontoOrdine(db(), kOrdine, u"33,33"_s));
+        QCOMPARE(value(u"SELECT totrig FROM movimenti WHERE bns = 1"_s).toLongLong(), 3 * 66700);
+        const std::optional<Refusal> r = scontoOrdine(db(), kOrdine, u"1,x"_s);
+        QVERIFY(r);
+        QCOMPARE(r->message, kNumerici);
+        QCOMPARE(value(u"SELECT sconto FROM movimenti WHERE bns = 1"_s).toDouble(), 33.33);
+        QVERIFY(!scontoOrdine(db(), kOrdine, QString()));
+        QCOMPARE(value(u"SELECT totrig FROM movimenti WHERE bns = 1"_s).toLongLong(), 300000);
+    }
+
+    void failureWritesNothing()
+    {
+        lineWith(1, "10", "3", 3, u"O"_s);
+        lineWith(2, "10", "1", 1, u"O"_s);
+        // The second line's rewrite fails: the first keeps its discount.
+        injectFailure(db(), u"movimenti"_s, u"UPDATE"_s, u"NEW.bns = 2"_s);
+        QVERIFY_THROWS_EXCEPTION(DbError, scontoOrdine(db(), kOrdine, u"10"_s));
+        QCOMPARE(value(u"SELECT sconto FROM movimenti WHERE bns = 1"_s).toDouble(), 0.0);
+        removeFailure(db(), u"movimenti"_s);
+        injectFailure(db(), u"movimenti"_s, u"INSERT"_s, u"1 = 1"_s);
+        QVERIFY_THROWS_EXCEPTION(DbError, carica(db(), clock_, kOrdine, titolo()));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM movimenti"_s).toInt(), 2);
+        removeFailure(db(), u"movimenti"_s);
+    }
+
+    void linesToDeliver()
+    {
+        QCOMPARE(righeDaEvadere(db(), kOrdine), 0);
+        lineWith(1, "10", "0", 3, u"O"_s);
+        lineWith(2, "10", "2", 2, u"F"_s);
+        QCOMPARE(righeDaEvadere(db(), kOrdine), 0);
+        lineWith(3, "10", "1", 2, u"O"_s);
+        QCOMPARE(righeDaEvadere(db(), kOrdine), 1);
+        QCOMPARE(righeDaEvadere(db(), {1, 2026, 0}), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrderLines)
+#include "tst_orderlines.moc"
