@@ -504,7 +504,7 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifFattur
 // --- Totals -------------------------------------------------------------------------
 
 Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Currency bolli, const QString& iva_bolli,
-               Currency spese, Currency imspes)
+               Currency spese, Currency imspes, bool omaggiDedotti)
 {
     Totali t;
     CastellettoIva c(aliquote);
@@ -526,6 +526,9 @@ Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Cur
     for (SlotIva& s : t.vendite) {
         t.lordo += s.imponibile;
         s.imponibile -= s.altri;
+        if (omaggiDedotti && !s.libero())
+            for (const SlotIva& o : t.omaggi)
+                if (!o.libero() && o.codice == s.codice) s.imponibile -= o.imponibile;
         const AliquoteIva::Aliquota* a = s.libero() ? nullptr : aliquote.trova(s.codice);
         s.imposta = s.imponibile.percent(a ? a->perce : 0);
         s.imposta = s.imposta.roundedAwayFromZero(2);
@@ -596,8 +599,17 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, const QString& bolli, co
         return out;
     }
     if (!scrivi || chiusa(h->value(u"fl1ts"_s).toString(), h->value(u"gxml"_s).toString())) return out;
-    const Totali& t = out.totali;
-    QVariantMap v = chiaveDocumento(rif);
+    QVariantMap v = campiTotali(out.totali, iva_bolli);
+    v.insert(chiaveDocumento(rif));
+    Transaction tx(db);
+    Documenti::scriviRiga(db, u"fatte"_s, kKey, v, true);
+    tx.commit();
+    return out;
+}
+
+QVariantMap campiTotali(const Totali& t, const QString& iva_bolli)
+{
+    QVariantMap v;
     for (int i = 0; i < CastellettoIva::Slots; ++i) {
         v.insert(slot(u"imp"_s, i + 1, 2), QVariant::fromValue(t.vendite[i].imponibile));
         v.insert(slot(u"ims"_s, i + 1, 2), QVariant::fromValue(t.vendite[i].imposta));
@@ -615,10 +627,7 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, const QString& bolli, co
     v.insert(u"bolli"_s, QVariant::fromValue(t.bolli));
     v.insert(u"ivabol"_s, fixedText(iva_bolli, 2));
     v.insert(u"imsbol"_s, QVariant::fromValue(t.imsbol));
-    Transaction tx(db);
-    Documenti::scriviRiga(db, u"fatte"_s, kKey, v, true);
-    tx.commit();
-    return out;
+    return v;
 }
 
 Totali memorizzati(const QVariantMap& h, const QList<QVariantMap>& righe)

@@ -109,11 +109,17 @@ void aggiornaUltimoPrezzo(Database& db, const UltimoPrezzo& u)
 void muoviRiga(AggiornaMagazzino& stock, const TipoMovimento& tipo, const std::optional<RigaPrecedente>& prima,
                const QString& codice, qint64 quantita, QDate data)
 {
+    muoviRiga([&](const QString& c, qint64 q) { stock.agg_vendita(tipo, c, qint32(q), data); }, prima, codice, quantita);
+}
+
+void muoviRiga(const std::function<void(const QString&, qint64)>& muovi, const std::optional<RigaPrecedente>& prima,
+               const QString& codice, qint64 quantita)
+{
     const bool titoloPrima = prima && prima->tipmov != u"NO";
     const bool stesso = titoloPrima && CodiceTitolo(prima->codice).trimmed == CodiceTitolo(codice).trimmed;
-    if (titoloPrima && !stesso) stock.agg_vendita(tipo, prima->codice, qint32(-prima->quantita), data);
+    if (titoloPrima && !stesso) muovi(prima->codice, -prima->quantita);
     const qint64 mossa = stesso ? quantita - prima->quantita : quantita;
-    if (mossa != 0) stock.agg_vendita(tipo, codice, qint32(mossa), data);
+    if (mossa != 0) muovi(codice, mossa);
 }
 
 } // namespace Documenti

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -67,6 +68,9 @@ struct RigaPrecedente {
 // new one's whole quantity.
 void muoviRiga(AggiornaMagazzino& stock, const TipoMovimento& tipo, const std::optional<RigaPrecedente>& prima,
                const QString& codice, qint64 quantita, QDate data);
+// The same rule, each movement (a title, its copies) handed to `muovi`.
+void muoviRiga(const std::function<void(const QString&, qint64)>& muovi, const std::optional<RigaPrecedente>& prima,
+               const QString& codice, qint64 quantita);
 
 } // namespace Documenti
 
