@@ -316,11 +316,14 @@ private slots:
         QCOMPARE(e->totalew->text(), u"104,00"_s);
         QCOMPARE(e->tivaw->text(), u"4,00"_s);
         QCOMPARE(e->quantiw->text(), u"5,00"_s);
-        // Without the mark nothing stored is shown (the totals are worked out).
+        // Without the mark the totals are worked out from the lines (without amounts here) and stored.
         run(inst_->db(), u"UPDATE reste SET trxbloc = ' '"_s);
         e->Command2->click();
         e = editor(5);
-        QVERIFY(e->totalew->text().isEmpty());
+        QCOMPARE(e->totalew->text(), u"0,00"_s);
+        QCOMPARE(e->quantiw->text(), u"5,00"_s);
+        QCOMPARE(e->bnsw->text(), u"3"_s);
+        QCOMPARE(value(u"SELECT totale FROM reste"_s).toLongLong(), 0);
     }
 
     void linesOfF1In2005()
