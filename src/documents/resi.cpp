@@ -438,18 +438,9 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoReso
         v.insert(u"dsccolore"_s, QString());
         v.insert(u"taglia"_s, QString());
     } else {
-        v.insert(u"iva"_s, r.iva.trimmed().isEmpty() ? u"0"_s : r.iva.trimmed().left(2));
-        v.insert(u"costof"_s, QVariant::fromValue(*prezzo));
-        v.insert(u"cosmp"_s, QVariant::fromValue(*prezzo));
-        v.insert(u"numbo"_s, 0);
+        Documenti::campiNota(v, r.iva, *prezzo);
     }
-    if (!before) {
-        v.insert(u"codute"_s, rif.codutente);
-        v.insert(u"bannoc"_s, rif.anno);
-        v.insert(u"bnumer"_s, rif.numero);
-        v.insert(u"codtipdoc"_s, fixedText(serieRighe(rif), 2));
-        v.insert(u"bns"_s, bns);
-    }
+    if (!before) Documenti::chiaveNuovaRiga(v, rif.codutente, rif.anno, rif.numero, serieRighe(rif), bns);
     Documenti::scriviRiga(db, u"resmo"_s, kRowKey + u" AND bns = :b"_s, v, before.has_value());
 
     AggiornaMagazzino stock(db, clock);

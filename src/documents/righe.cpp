@@ -1,5 +1,6 @@
 #include "documents/righe.h"
 
+#include "core/fixedtext.h"
 #include "db/query.h"
 
 #include <QSet>
@@ -70,6 +71,23 @@ void scriviRiga(Database& db, const QString& table, const QString& where, const 
         for (const QString& c : columns) row.insert(c, values.value(c));
         run(db, u"INSERT INTO %1 (%2) VALUES (:%3)"_s.arg(table, columns.join(u", "_s), columns.join(u", :"_s)), row);
     }
+}
+
+void campiNota(QVariantMap& v, const QString& iva, Currency prezzo)
+{
+    v.insert(u"iva"_s, iva.trimmed().isEmpty() ? u"0"_s : iva.trimmed().left(2));
+    v.insert(u"costof"_s, QVariant::fromValue(prezzo));
+    v.insert(u"cosmp"_s, QVariant::fromValue(prezzo));
+    v.insert(u"numbo"_s, 0);
+}
+
+void chiaveNuovaRiga(QVariantMap& v, qint16 codute, qint16 anno, qint32 numero, const QString& serie, qint32 bns)
+{
+    v.insert(u"codute"_s, codute);
+    v.insert(u"bannoc"_s, anno);
+    v.insert(u"bnumer"_s, numero);
+    v.insert(u"codtipdoc"_s, fixedText(serie, 2));
+    v.insert(u"bns"_s, bns);
 }
 
 std::optional<std::pair<Currency, double>> ultimoPrezzo(Database& db, qint16 codute, qint32 codcli,

@@ -39,6 +39,12 @@ std::optional<QVariantMap> leggiTestata(Database& db, const QString& table, cons
 // line when `esiste`.
 void scriviRiga(Database& db, const QString& table, const QString& where, const QVariantMap& values, bool esiste);
 
+// What a text line writes of its own: its VAT code ("0" when none), its
+// price as its costs, no delivery note.
+void campiNota(QVariantMap& values, const QString& iva, Currency prezzo);
+// The key of a new line of the document `codute`, `anno`, `numero` read under `serie`.
+void chiaveNuovaRiga(QVariantMap& values, qint16 codute, qint16 anno, qint32 numero, const QString& serie, qint32 bns);
+
 // The last terms of a title to a customer, as a line just saved gives them.
 struct UltimoPrezzo {
     qint16 codute = 0;
