@@ -54,20 +54,6 @@ QString slot(const QString& name, int n, int digits)
     return name + QString::number(n).rightJustified(digits, u'0');
 }
 
-struct Stored {
-    QString codice, tipmov;
-    qint64 quantita = 0;
-};
-
-std::optional<Stored> storedRow(Database& db, const RifFattura& rif, qint32 bns)
-{
-    QVariantMap v = rowKeyValues(rif);
-    v.insert(u"b"_s, bns);
-    Query q = run(db, u"SELECT articoli, tipmov, quantita FROM fatmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
-    if (!q.next()) return std::nullopt;
-    return Stored{q.text(u"articoli"_s), q.text(u"tipmov"_s), q.integer(u"quantita"_s)};
-}
-
 bool closedNow(Database& db, const RifFattura& rif)
 {
     return leggiMarche(db, rif).chiusa();
@@ -390,7 +376,8 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
     }
     if (t.nuovo) return refuse(u"cliente"_s, kCliente);
     const RifFattura& rif = t.rif;
-    const std::optional<Stored> before = r.riga_sel != 0 ? storedRow(db, rif, r.riga_sel) : std::nullopt;
+    const std::optional<Documenti::RigaPrecedente> before =
+        r.riga_sel != 0 ? Documenti::rigaMemorizzata(db, u"fatmo"_s, rowKeyValues(rif), r.riga_sel) : std::nullopt;
     qint32 bns = r.riga_sel;
     if (!before)
         bns = qint32(scalar(db, u"SELECT COALESCE(MAX(bns), 0) + 1 FROM fatmo WHERE "_s + kRowKey, rowKeyValues(rif))
@@ -425,9 +412,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
         Documenti::aggiornaUltimoPrezzo(db, {rif.codutente, t.cliente, codice.trimmed, t.dataor, *quantita,
                                              r.descrizione.left(100), r.iva, r.cod_ean, r.unitam, sconto, *prezzo});
         AggiornaMagazzino stock(db, clock);
-        const auto prima = before ? std::optional<Documenti::RigaPrecedente>({before->codice, before->tipmov, before->quantita})
-                                  : std::nullopt;
-        Documenti::muoviRiga(stock, tipo.movimento, prima, codice.trimmed, *quantita, t.dataor);
+        Documenti::muoviRiga(stock, tipo.movimento, before, codice.trimmed, *quantita, t.dataor);
     } else if (before && before->tipmov != u"NO" && !CodiceTitolo(before->codice).blank()) {
         // A title line turned into a line without a title gives its copies back.
         AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, before->codice, qint32(-before->quantita), t.dataor);

@@ -341,20 +341,6 @@ Predefiniti dear(Database& db, qint16 codutente, qint32 coddistrib, const QStrin
 
 namespace {
 
-struct Memorizzata {
-    QString codice, tipmov;
-    qint64 quantita = 0;
-};
-
-std::optional<Memorizzata> rigaMemorizzata(Database& db, const RifReso& rif, qint32 bns)
-{
-    QVariantMap v = rowKeyValues(rif);
-    v.insert(u"b"_s, bns);
-    Query q = run(db, u"SELECT articoli, tipmov, quantita FROM resmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
-    if (!q.next()) return std::nullopt;
-    return Memorizzata{q.text(u"articoli"_s), q.text(u"tipmov"_s).trimmed(), q.integer(u"quantita"_s)};
-}
-
 // Only title lines moved stock when they were written.
 bool haMosso(const QString& tipmov, const QString& codice)
 {
@@ -398,9 +384,9 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoReso
     }
 
     Transaction tx(db);
-    std::optional<Memorizzata> before;
+    std::optional<Documenti::RigaPrecedente> before;
     if (r.riga_sel != 0 && !t.nuovo) {
-        before = rigaMemorizzata(db, t.rif, r.riga_sel);
+        before = Documenti::rigaMemorizzata(db, u"resmo"_s, rowKeyValues(t.rif), r.riga_sel);
         if (!before) {
             out.rileggere = true;
             return refuse(QString(), kRigaScomparsa);
@@ -447,9 +433,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoReso
     const TipoMovimento mov = movimento(tipo);
     const auto muovi = [&](const QString& c, qint64 q) { stock.agg_reso(mov, c, qint32(q)); };
     const std::optional<Documenti::RigaPrecedente> prima =
-        before && haMosso(before->tipmov, before->codice)
-            ? std::optional<Documenti::RigaPrecedente>({before->codice, before->tipmov, before->quantita})
-            : std::nullopt;
+        before && haMosso(before->tipmov, before->codice) ? before : std::nullopt;
     if (titolo && !codice.blank()) {
         run(db, u"UPDATE articoli SET qtares = 0, qultres = :q, dultres = :d WHERE codart = :c OR codart = :p"_s,
             {{u"q"_s, *quantita}, {u"d"_s, t.dataor}, {u"c"_s, codice.trimmed}, {u"p"_s, codice.padded}});
@@ -474,7 +458,7 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifR
 {
     Transaction tx(db);
     if (bloccato(db, rif)) return refusal(QString(), kNonModificabile);
-    if (const std::optional<Memorizzata> m = rigaMemorizzata(db, rif, bns)) {
+    if (const auto m = Documenti::rigaMemorizzata(db, u"resmo"_s, rowKeyValues(rif), bns)) {
         if (haMosso(m->tipmov, m->codice))
             AggiornaMagazzino(db, clock).agg_reso(movimento(tipo), m->codice, qint32(-m->quantita));
         QVariantMap v = rowKeyValues(rif);
@@ -496,9 +480,9 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifReso& 
     const TipoMovimento mov = movimento(tipo);
     Query q = run(db, u"SELECT articoli, tipmov, quantita FROM resmo WHERE "_s + kRowKey + u" ORDER BY bns"_s,
                   rowKeyValues(rif));
-    QList<Memorizzata> righe;
+    QList<Documenti::RigaPrecedente> righe;
     while (q.next()) righe.append({q.text(u"articoli"_s), q.text(u"tipmov"_s), q.integer(u"quantita"_s)});
-    for (const Memorizzata& m : righe)
+    for (const Documenti::RigaPrecedente& m : righe)
         if (haMosso(m.tipmov, m.codice)) stock.agg_reso(mov, m.codice, qint32(-m.quantita));
     run(db, u"DELETE FROM resmo WHERE "_s + kRowKey, rowKeyValues(rif));
     run(db, u"DELETE FROM reste WHERE "_s + kKey, chiaveDocumento(rif));

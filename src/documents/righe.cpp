@@ -1,5 +1,7 @@
 #include "documents/righe.h"
 
+#include "documents/documentkey.h"
+
 #include "core/fixedtext.h"
 #include "db/query.h"
 
@@ -71,6 +73,15 @@ void scriviRiga(Database& db, const QString& table, const QString& where, const 
         for (const QString& c : columns) row.insert(c, values.value(c));
         run(db, u"INSERT INTO %1 (%2) VALUES (:%3)"_s.arg(table, columns.join(u", "_s), columns.join(u", :"_s)), row);
     }
+}
+
+std::optional<RigaPrecedente> rigaMemorizzata(Database& db, const QString& table, const QVariantMap& rowKey, qint32 bns)
+{
+    QVariantMap v = rowKey;
+    v.insert(u"b"_s, bns);
+    Query q = run(db, u"SELECT articoli, tipmov, quantita FROM %1 WHERE %2 AND bns = :b"_s.arg(table, kChiaveRighe), v);
+    if (!q.next()) return std::nullopt;
+    return RigaPrecedente{q.text(u"articoli"_s), q.text(u"tipmov"_s), q.integer(u"quantita"_s)};
 }
 
 void campiNota(QVariantMap& v, const QString& iva, Currency prezzo)

@@ -68,6 +68,10 @@ struct RigaPrecedente {
     QString codice, tipmov;
     qint64 quantita = 0;
 };
+// The line `bns` of `table` among the lines that `rowKey` (the document's
+// line key, its values bound) finds, as it stands; nullopt when it is gone.
+std::optional<RigaPrecedente> rigaMemorizzata(Database& db, const QString& table, const QVariantMap& rowKey, qint32 bns);
+
 // The stock movement of a title line written: a new line moves its whole
 // quantity, a changed line with the same title the change of its quantity; a
 // line given another title gives the old title its copies back and moves the
