@@ -48,6 +48,7 @@ private slots:
     void titleRecordsTheReturn();
     void failureHalfwayWritesNothing();
     void chosenLineGone();
+    void linesOfF1In2005UnderFA();
     void titleDefaults();
     void titleLookupAndSort();
     void totals_data();
@@ -330,6 +331,25 @@ void TestResiRighe::chosenLineGone()
     QVERIFY(e.rifiuto);
     QCOMPARE(e.rifiuto->message, kRigaScomparsa);
     QVERIFY(e.rileggere);
+    QCOMPARE(lines(), 0);
+    QCOMPARE(qgia(kResoA), 10);
+}
+
+void TestResiRighe::linesOfF1In2005UnderFA()
+{
+    run(db(), u"INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (1, 'F1', 2005, 3)"_s);
+    Testata t = resoNuovo(4, true);
+    t.rif = RifReso{1, 2005, 4, u"F1"_s};
+    t.cod_tipo_reso = u"RESOFAT"_s;
+    QVERIFY(!save(t, riga(kResoA, u"2"_s), u"RESOFAT"_s).rifiuto);
+    QVERIFY(!save(t, riga(kResoB, u"1"_s), u"RESOFAT"_s).rifiuto);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM resmo WHERE codtipdoc = 'FA' AND bannoc = 2005"_s).toInt(), 2);
+    QCOMPARE(value(u"SELECT codtipdoc FROM reste"_s).toString(), u"F1"_s);
+    QCOMPARE(leggiRighe(db(), t.rif).size(), 2);
+    QCOMPARE(currencyFromVariant(value(u"SELECT totimp FROM reste"_s)), money("37,50"));
+    QVERIFY(!cancellaRiga(db(), clock_, t.rif, tipo(u"RESOFAT"_s), 2, u"0"_s, QString()));
+    QCOMPARE(qgia(kResoB), 10);
+    QVERIFY(!elimina(db(), clock_, t.rif, tipo(u"RESOFAT"_s)));
     QCOMPARE(lines(), 0);
     QCOMPARE(qgia(kResoA), 10);
 }

@@ -655,6 +655,15 @@ private slots:
         enter(e->codarw);
         QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Articolo non presente Listino ..."_s);
         QCOMPARE(e->prezzow->text(), u"0"_s);
+        // F3 in the VAT box opens the VAT pick-list, whose choice lands there.
+        QTest::keyClick(e->Ivaw, Qt::Key_F3);
+        auto* vat = qobject_cast<PickListWindow*>(registry_->find(u"ali02"_s));
+        QVERIFY(vat);
+        vat->grid()->selectRow(0);
+        const QString first = vat->grid()->model()->index(0, 0).data().toString().trimmed();
+        QTest::keyClick(vat->grid(), Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(e->Ivaw->text().trimmed(), first);
         // Enter in an empty EAN box does nothing.
         const int shown = int(msgs_.shown.size());
         e->eanw->clear();
