@@ -687,7 +687,10 @@ void Fat07::caltot(bool scrivi)
 
 void Fat07::mostraTotali(const Fatture::Totali& t)
 {
+    const qint32 proposta = whole(bnsw->text()) + 1;
     mostraCaselle(this, Fatture::caselle(t));
+    // With no line the proposed line number goes on from what the box held.
+    if (doc_->lines()->lines().isEmpty()) bnsw->setText(QString::number(proposta));
 }
 
 // --- Deleting and blocking ----------------------------------------------------------------

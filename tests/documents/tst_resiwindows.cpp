@@ -790,6 +790,11 @@ private slots:
     void recalculateAndStampDuty()
     {
         Fat07* e = returnWithTitles();
+        // No line yet: each recalculation proposes the next line number.
+        QCOMPARE(e->bnsw->text(), u"1"_s);
+        e->Command1->click();
+        QCOMPARE(e->bnsw->text(), u"2"_s);
+        e->bnsw->clear();
         saveTitle(e, kResoA, u"10"_s);
         run(inst_->db(), u"UPDATE resmo SET sconto = 30"_s);
         e->Command1->click();
