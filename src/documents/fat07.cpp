@@ -528,18 +528,8 @@ void Fat07::carica()
     if (blank(prezzow)) prezzow->setText(u"0"_s);
     if (tipo_riga_ != u"NO" && blank(quanw)) quanw->setText(u"0"_s);
     compilaTestata();
-    Riga r;
-    r.riga_sel = riga_sel_;
-    r.tipo_riga = tipo_riga_ == u"NO" ? u"NO"_s : u"AR"_s;
-    r.cod_articolo = cod_articolo_;
-    r.cod_ean = cod_ean_;
-    r.descrizione = descrw->text();
-    r.quantita = quanw->text();
-    r.prezzo = prezzow->text();
-    r.sconto = scow->text();
-    r.iva = Ivaw->text();
-    r.unitam = umw->text();
-    r.stato = statow->text();
+    const Riga r = leggiRiga({descrw, quanw, prezzow, scow, Ivaw, umw, statow}, riga_sel_,
+                             tipo_riga_ == u"NO" ? u"NO"_s : u"AR"_s, cod_articolo_, cod_ean_);
     EsitoRiga e;
     const QString iva_bolli = session().settings.iva_bolli.str();
     if (!attempt([&] {
