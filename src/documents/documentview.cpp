@@ -74,3 +74,21 @@ QWidget* pannelloTotali(QWidget* parent, PannelloTotali& p, bool virgola)
     for (int i = 0; i < 9; ++i) Form::place(pg, i % 5 + 1, 4 + (i / 5) * 2, sums[i].first, sums[i].second);
     return panel;
 }
+
+Fatture::Riga leggiRiga(const CaselleRiga& c, qint32 riga_sel, const QString& tipo_riga, const QString& cod_articolo,
+                        const QString& cod_ean)
+{
+    Fatture::Riga r;
+    r.riga_sel = riga_sel;
+    r.tipo_riga = tipo_riga;
+    r.cod_articolo = cod_articolo;
+    r.cod_ean = cod_ean;
+    r.descrizione = c.descrw->text();
+    r.quantita = c.quanw->text();
+    r.prezzo = c.prezzow->text();
+    r.sconto = c.scow->text();
+    r.iva = c.Ivaw->text();
+    r.unitam = c.umw->text();
+    r.stato = c.Statow->text();
+    return r;
+}

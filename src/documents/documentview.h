@@ -3,6 +3,7 @@
 // screen: the grid columns of a line view by its names, the totals panel
 // and its boxes filled by name.
 
+#include "documents/fattura.h"
 #include "ui/linesmodel.h"
 
 #include <QList>
@@ -31,3 +32,11 @@ struct PannelloTotali {
 // The panel made in `parent`, its boxes in `p`; with `virgola` a "." typed
 // in the stamp duty becomes ",".
 QWidget* pannelloTotali(QWidget* parent, PannelloTotali& p, bool virgola);
+
+// The line row's boxes, read into a line to save.
+struct CaselleRiga {
+    QLineEdit *descrw = nullptr, *quanw = nullptr, *prezzow = nullptr, *scow = nullptr, *Ivaw = nullptr,
+              *umw = nullptr, *Statow = nullptr;
+};
+Fatture::Riga leggiRiga(const CaselleRiga& c, qint32 riga_sel, const QString& tipo_riga, const QString& cod_articolo,
+                        const QString& cod_ean);

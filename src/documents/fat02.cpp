@@ -500,18 +500,8 @@ void Fat02::caricaRiga()
 {
     headerFromBoxes();
     t_.cliente = qint32(leadingWhole(codcliw->text()));
-    Riga r;
-    r.riga_sel = riga_sel_;
-    r.tipo_riga = tipo_riga_;
-    r.cod_articolo = cod_articolo_;
-    r.cod_ean = cod_ean_;
-    r.descrizione = descrw->text();
-    r.quantita = quanw->text();
-    r.prezzo = prezzow->text();
-    r.sconto = scow->text();
-    r.iva = Ivaw->text();
-    r.unitam = umw->text();
-    r.stato = Statow->text();
+    const Riga r = leggiRiga({descrw, quanw, prezzow, scow, Ivaw, umw, Statow}, riga_sel_, tipo_riga_, cod_articolo_,
+                             cod_ean_);
     EsitoRiga e;
     const QString iva_bolli = session().settings.iva_bolli.str();
     if (!attempt([&] { e = salvaRiga(*session().dati(), session().clock, t_, tipo_, r, iva_bolli); })) return;

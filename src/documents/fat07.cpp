@@ -7,6 +7,7 @@
 #include "documents/documentview.h"
 #include "documents/fattura.h"
 #include "documents/scelta.h"
+#include "tables/aliquote.h"
 #include "session/session.h"
 #include "ui/documentlines.h"
 #include "ui/formkit.h"
@@ -27,6 +28,19 @@ using namespace Qt::StringLiterals;
 using namespace Resi;
 
 namespace {
+
+const QString kListaNonDisponibile = u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s;
+const QString kEliminaDomanda = u"Attenzione  !!  Sei sicuro di voler Cancellare questa Fattura ?"_s;
+const QString kBloccaDomanda = u"Attenzione  !!  Sei sicuro di voler Bloccare/Sbloccare questa Fattura ?"_s;
+const QString kBloccaTitolo = u"Blocca/Sblocca Fattura"_s;
+const int kYesNoStop = Msg::YesNo | Msg::Critical | 256;   // No preselected
+const QColor kGrigio(0xE0, 0xE0, 0xE0);
+const QColor kNota(0xFF, 0xFF, 0xC0);
+
+QString money(qint64 units)
+{
+    return Currency::fromUnits(units).format(u"###0.00");
+}
 
 qint32 whole(const QString& text)
 {
@@ -76,6 +90,8 @@ void Fat07::build()
     Ivaw = Form::lineBox(this, u"Ivaw"_s, 2);
     umw = Form::lineBox(this, u"umw"_s, 2);
     statow = Form::lineBox(this, u"statow"_s, 1);
+    giacew = Form::shownBox(this, u"giacew"_s);
+    bnsw = Form::shownBox(this, u"bnsw"_s);
 
     Command2 = Form::button(this, u"Command2"_s, u"Uscita"_s, u"Uscita programma"_s);
     Command12 = Form::button(this, u"Command12"_s, u"-"_s, u"Fattura precedente"_s);
@@ -90,8 +106,7 @@ void Fat07::build()
     Command10 = Form::button(this, u"Command10"_s, u"Blocca"_s, u"Blocca/sblocca fattura trasmessa in contabilità"_s);
     Command9 = Form::button(this, u"Command9"_s, u"Stampa"_s, u"Stampa Fattura"_s);
     Command1 = Form::button(this, u"Command1"_s, u"Ricalcola Totali"_s);
-    for (QPushButton* b : {Command5, Command8, Command7, Command3, Command6, Command10, Command9, Command1})
-        b->setEnabled(false);
+    for (QPushButton* b : {Command5, Command7, Command3, Command9}) b->setEnabled(false);
 
     // Totals panel; no decimal comma in the stamp duty.
     PannelloTotali p;
@@ -132,8 +147,9 @@ void Fat07::build()
                                                     {u" Descrizione Articolo"_s, descrw}, {u" Qua.tà"_s, quanw},
                                                     {u"Prezzo"_s, prezzow}, {u"Sconto"_s, scow},
                                                     {u"Iva"_s, Ivaw},     {u"UM"_s, umw},
-                                                    {u"St"_s, statow}};
-    for (int i = 0; i < 9; ++i) Form::placeAbove(rowGrid, 0, i, cells[i].first, cells[i].second);
+                                                    {u"St"_s, statow},    {u" Giac."_s, giacew},
+                                                    {u" Ns"_s, bnsw}};
+    for (int i = 0; i < 11; ++i) Form::placeAbove(rowGrid, 0, i, cells[i].first, cells[i].second);
     rowGrid->setColumnStretch(2, 4);
 
     auto* v = new QVBoxLayout(this);
@@ -163,17 +179,42 @@ void Fat07::build()
     connect(Command11, &QPushButton::clicked, this, [this] { vai(t_.rif.numero + 1, false); });
     connect(Command12, &QPushButton::clicked, this, [this] { vai(t_.rif.numero - 1, false); });
     connect(Command4, &QPushButton::clicked, this, &Fat07::nuovoNumero);
-    for (QWidget* w : {codforw, desforw, codsedw, codtraw}) w->installEventFilter(this);
+    for (QWidget* w : {codforw, desforw, codsedw, codtraw, codarw, eanw, Ivaw}) w->installEventFilter(this);
+
+    // The line row: Enter in its last boxes saves the line.
+    h->onEnter(codarw, [this] { codiceArticolo(); });
+    h->onEnter(descrw, [] {}, quanw);
+    h->onEnter(quanw, [this] { quanw->setText(Fatture::virgolaDecimale(quanw->text())); }, prezzow);
+    h->onEnter(prezzow, [this] {
+        prezzow->setText(Fatture::virgolaDecimale(prezzow->text()));
+        carica();
+    });
+    for (QLineEdit* b : {Ivaw, umw, scow, statow}) h->onEnter(b, [this] { carica(); });
+    h->onEnter(eanw, [this] {
+        if (!eanw->text().isEmpty()) carica();
+    });
+    h->onEnter(bolliw, [this] { caltot(true); });
+    connect(doc_->grid(), &QAbstractItemView::doubleClicked, this, &Fat07::sort1);
+    connect(doc_->grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) scegliRiga(current.row());
+            });
+    connect(Command8, &QPushButton::clicked, this, &Fat07::nota);
+    connect(Command7, &QPushButton::clicked, this, &Fat07::annulla);
+    connect(Command3, &QPushButton::clicked, this, &Fat07::cancellaRiga);
+    connect(Command6, &QPushButton::clicked, this, &Fat07::elimina);
+    connect(Command10, &QPushButton::clicked, this, &Fat07::blocca);
+    connect(Command1, &QPushButton::clicked, this, [this] { caltot(true); });
 }
 
 void Fat07::prepare(const OpenRequest& request)
 {
-    carica(request.documento);
+    apri(request.documento);
 }
 
 // --- Opening ------------------------------------------------------------------------------
 
-void Fat07::carica(const RifDocumento& d)
+void Fat07::apri(const RifDocumento& d)
 {
     Database& db = *session().dati();
     t_ = Testata();
@@ -219,13 +260,17 @@ void Fat07::carica(const RifDocumento& d)
     numerw->setReadOnly(!t_.nuovo);
     dataw->setText((t_.nuovo ? session().clock.today() : t_.dataor).toString(u"dd/MM/yyyy"_s));
     doc_->lines()->setLines(rows);
-    if (stored && totaliMemorizzati(*stored)) {
-        mostraCaselle(this, Fatture::caselle(Fatture::memorizzati(*stored, rows)));
-    }
+    riga_sel_ = 0;
+    tipo_riga_ = u"AR"_s;
+    cod_articolo_.clear();
+    cod_ean_.clear();
+    Command8->setText(u"Note"_s);
+    if (stored && totaliMemorizzati(*stored)) mostraTotali(Fatture::memorizzati(*stored, rows));
     setWindowTitle(u"Gestione Documenti  "_s + QString::number(session().cod_utente) + u"  "_s
                    + fixedText(session().des_utente.str(), 30) + u"  "_s + QString::number(t_.rif.anno));
     tipdocw->setText(tipo_.dscdoc);
     anagr();
+    if (stored && !totaliMemorizzati(*stored)) caltot(true);
 }
 
 // --- Distributor --------------------------------------------------------------------------
@@ -305,21 +350,11 @@ void Fat07::confermaSede()
 
 bool Fat07::creot()
 {
-    const CtrData d = ctr_data(dataw->text(), session().clock.today());
-    if (d.esito != CtrData::Valida) {
+    if (!compilaTestata()) {
+        const CtrData d = ctr_data(dataw->text(), session().clock.today());
         doc_->header()->refuse(Refusal{u"dataor"_s, d.messaggio(), Msg::Information});
         return false;
     }
-    t_.dataor = *parseItalianDate(d.normalizzata);
-    t_.rif.numero = whole(numerw->text());
-    t_.proposto = t_.nuovo && proposta_ != 0 && t_.rif.numero == proposta_;
-    if (bolliw->text().trimmed().isEmpty()) bolliw->setText(u"0"_s);
-    t_.bolli = typedAmountOrZero(bolliw->text().trimmed()).value_or(Currency());
-    t_.dsccliente = desforw->text();
-    t_.codsede = qint16(std::min(whole(codsedw->text()), qint32(std::numeric_limits<qint16>::max())));
-    t_.dscsede = desedew->text();
-    t_.codlis = codlisw->text().left(2);
-    t_.codtra = whole(codtraw->text());
     std::optional<Refusal> r;
     if (!attempt([&] { r = Resi::creot(*session().dati(), t_); })) return false;
     if (r) {
@@ -334,6 +369,23 @@ bool Fat07::creot()
     return true;
 }
 
+bool Fat07::compilaTestata()
+{
+    const CtrData d = ctr_data(dataw->text(), session().clock.today());
+    const bool valida = d.esito == CtrData::Valida;
+    t_.dataor = valida ? *parseItalianDate(d.normalizzata) : QDate();
+    t_.rif.numero = whole(numerw->text());
+    t_.proposto = t_.nuovo && proposta_ != 0 && t_.rif.numero == proposta_;
+    if (bolliw->text().trimmed().isEmpty()) bolliw->setText(u"0"_s);
+    t_.bolli = typedAmountOrZero(bolliw->text().trimmed()).value_or(Currency());
+    t_.dsccliente = desforw->text();
+    t_.codsede = qint16(std::min(whole(codsedw->text()), qint32(std::numeric_limits<qint16>::max())));
+    t_.dscsede = desedew->text();
+    t_.codlis = codlisw->text().left(2);
+    t_.codtra = whole(codtraw->text());
+    return valida;
+}
+
 void Fat07::confermaData()
 {
     const CtrData d = ctr_data(dataw->text(), session().clock.today());
@@ -345,7 +397,7 @@ void Fat07::confermaData()
 
 void Fat07::vai(qint32 numero, bool proposto)
 {
-    carica(RifDocumento{t_.cod_tipo_reso, t_.rif.serie, t_.rif.anno, numero, proposto});
+    apri(RifDocumento{t_.cod_tipo_reso, t_.rif.serie, t_.rif.anno, numero, proposto});
 }
 
 void Fat07::nuovoNumero()
@@ -393,5 +445,281 @@ bool Fat07::eventFilter(QObject* watched, QEvent* event)
     }
     // F4 in the carrier box waits for a carrier window.
     if (watched == codtraw && key == Qt::Key_F4) return true;
+    if (watched == codarw && f3) {
+        // The search opens the title browser, which hands the title back here.
+        OpenRequest r;
+        r.route.target = HandBack(this, [this](const Choice& c) {
+            codarw->setText(c.text(u"codart"_s).left(15));
+            cod_articolo_ = codarw->text();
+            dear();
+            quanw->setFocus();
+        });
+        registry().open(u"lis01"_s, r);
+        return true;
+    }
+    if (watched == codarw && key == Qt::Key_F12) {
+        mostra_msg(kListaNonDisponibile, Msg::Information);
+        close();
+        return true;
+    }
+    if (watched == eanw && key != 0) cod_ean_ = eanw->text();
+    if (watched == Ivaw && key == Qt::Key_F3) {
+        apriAliquote(registry(), Ivaw);
+        return true;
+    }
     return FormWindow::eventFilter(watched, event);
+}
+
+// --- The line row -------------------------------------------------------------------------
+
+void Fat07::codiceArticolo()
+{
+    cod_articolo_ = codarw->text().left(15);
+    if (!cod_articolo_.startsWith(u' ')) {
+        std::optional<QVariantMap> r;
+        if (!attempt([&] { r = rigaDelTitolo(*session().dati(), t_.rif, cod_articolo_); })) return;
+        if (!r) {
+            dear();
+        } else {
+            // The title's first line in the return is loaded for change.
+            riga_sel_ = qint32(r->value(u"Ns"_s).toLongLong());
+            bnsw->setText(QString::number(riga_sel_));
+            eanw->setText(cod_articolo_);
+            descrw->setText(r->value(u"Descrizione"_s).toString());
+            quanw->setText(QString::number(r->value(u"Quantita"_s).toLongLong()));
+            prezzow->setText(money(r->value(u"Prezzo"_s).toLongLong()));
+            scow->setText(QString::number(r->value(u"Sconto"_s).toDouble()).replace(u'.', u','));
+            Ivaw->setText(r->value(u"iva"_s).toString());
+            umw->setText(r->value(u"UM"_s).toString());
+            tipo_riga_ = r->value(u"tipmov"_s).toString().trimmed() == u"NO" ? u"NO"_s : u"AR"_s;
+            statow->setText(r->value(u"Stato"_s).toString());
+        }
+    }
+    quanw->setFocus();
+}
+
+void Fat07::dear()
+{
+    Predefiniti p;
+    if (!attempt([&] {
+            p = Resi::dear(*session().dati(), session().cod_utente, t_.cliente, cod_articolo_, prezzow->text(),
+                           scow->text(), quanw->text(), giacew->text());
+        }))
+        return;
+    prezzow->setText(p.prezzo);
+    scow->setText(p.sconto);
+    cod_ean_ = p.cod_ean;
+    if (!p.cercato) return;
+    if (!p.trovato) {
+        mostra_msg(Fatture::kArticoloNonPresente, Msg::Critical);
+        return;
+    }
+    descrw->setText(p.descrizione);
+    Ivaw->setText(p.iva);
+    umw->setText(p.unitam);
+    giacew->setText(p.giacenza);
+    quanw->setText(p.quantita);
+}
+
+void Fat07::carica()
+{
+    // An empty price, or an empty quantity of a title line, reads 0 and shows it.
+    const auto blank = [](const QLineEdit* b) { return b->text().isEmpty() || b->text().startsWith(u' '); };
+    if (blank(prezzow)) prezzow->setText(u"0"_s);
+    if (tipo_riga_ != u"NO" && blank(quanw)) quanw->setText(u"0"_s);
+    compilaTestata();
+    const Riga r = leggiRiga({descrw, quanw, prezzow, scow, Ivaw, umw, statow}, riga_sel_,
+                             tipo_riga_ == u"NO" ? u"NO"_s : u"AR"_s, cod_articolo_, cod_ean_);
+    EsitoRiga e;
+    const QString iva_bolli = session().settings.iva_bolli.str();
+    if (!attempt([&] {
+            e = salvaRiga(*session().dati(), session().clock, t_, tipo_, r, bolliw->text(), iva_bolli);
+        })) {
+        caltot(true);
+        return;
+    }
+    if (e.rifiuto) {
+        rifiuta(*e.rifiuto);
+        if (e.rileggere) {
+            riga_sel_ = 0;
+            rileggiRighe();
+        }
+        caltot(true);
+        return;
+    }
+    numerw->setText(QString::number(t_.rif.numero));
+    numerw->setReadOnly(true);
+    proposta_ = 0;
+    const bool nota = tipo_riga_ == u"NO";
+    svuotaRiga();
+    if (nota) {
+        tipo_riga_ = u"AR"_s;
+        Command8->setText(u"Note"_s);
+        Form::paint(Command8, QColor(0xC0, 0xFF, 0xFF));
+    }
+    rileggiRighe();
+    mostraTotali(e.totali);
+    statow->setText(u"V"_s);
+    codarw->setFocus();
+}
+
+void Fat07::rifiuta(const Refusal& r)
+{
+    static const QStringList header{u"numero"_s, u"dataor"_s, u"cliente"_s, u"codsede"_s};
+    if (header.contains(r.column)) {
+        doc_->header()->refuse(r);
+        return;
+    }
+    mostra_msg(r.message, r.style);
+    const std::pair<QString, QLineEdit*> boxes[] = {{u"quantita"_s, quanw}, {u"prezzo"_s, prezzow},
+                                                    {u"sconto"_s, scow},    {u"iva"_s, Ivaw},
+                                                    {u"stato"_s, statow}};
+    for (const auto& [column, box] : boxes)
+        if (column == r.column) box->setFocus();
+}
+
+void Fat07::svuotaRiga()
+{
+    for (QLineEdit* b : {eanw, codarw, descrw, quanw, giacew, Ivaw, umw, bnsw, prezzow, scow}) b->clear();
+    cod_ean_.clear();
+    cod_articolo_.clear();
+    riga_sel_ = 0;
+    Command3->setEnabled(false);
+    Command7->setEnabled(false);
+    Form::paint(descrw, kGrigio);
+}
+
+void Fat07::rileggiRighe()
+{
+    QList<QVariantMap> rows;
+    if (attempt([&] { rows = leggiRighe(*session().dati(), t_.rif); })) doc_->lines()->setLines(rows);
+}
+
+void Fat07::scegliRiga(int line)
+{
+    const QVariantMap& r = doc_->lines()->line(line);
+    for (QLineEdit* b : {codarw, eanw, descrw, quanw, bnsw, prezzow, Ivaw, umw, scow}) b->clear();
+    cod_ean_.clear();
+    riga_sel_ = 0;
+    const auto text = [&](const QString& column) { return r.value(column).toString(); };
+    if (const qint64 ns = r.value(u"Ns"_s).toLongLong(); ns != 0) {
+        riga_sel_ = qint32(ns);
+        bnsw->setText(QString::number(ns));
+    }
+    if (!text(u"Codice"_s).isEmpty()) codarw->setText(text(u"Codice"_s));
+    if (!text(u"CodiceEan"_s).isEmpty()) eanw->setText(text(u"CodiceEan"_s));
+    if (!text(u"Descrizione"_s).isEmpty()) descrw->setText(text(u"Descrizione"_s));
+    if (const qint64 q = r.value(u"Quantita"_s).toLongLong(); q != 0) quanw->setText(QString::number(q));
+    if (const qint64 p = r.value(u"Prezzo"_s).toLongLong(); p != 0) prezzow->setText(money(p));
+    if (const double sc = r.value(u"Sconto"_s).toDouble(); sc != 0)
+        scow->setText(QString::number(sc).replace(u'.', u','));
+    if (!text(u"iva"_s).trimmed().isEmpty() && !readsZero(text(u"iva"_s).trimmed())) Ivaw->setText(text(u"iva"_s));
+    if (!text(u"UM"_s).isEmpty()) umw->setText(text(u"UM"_s));
+    if (!text(u"tipmov"_s).trimmed().isEmpty()) tipo_riga_ = text(u"tipmov"_s).trimmed();
+    if (!text(u"Stato"_s).isEmpty()) statow->setText(text(u"Stato"_s));
+    cod_articolo_ = codarw->text();
+    cod_ean_ = eanw->text();
+    Command7->setEnabled(true);
+    Command3->setEnabled(true);
+    if (tipo_riga_ == u"NO")
+        descrw->setFocus();
+    else
+        codarw->setFocus();
+}
+
+void Fat07::sort1()
+{
+    QString& verso = session().verso_ordine;
+    verso = verso == u"DESC" ? u"ASC "_s : u"DESC"_s;
+    QList<QVariantMap> rows;
+    if (attempt([&] { rows = righePerDescrizione(*session().dati(), t_.rif, verso); })) doc_->lines()->setLines(rows);
+}
+
+void Fat07::nota()
+{
+    if (tipo_riga_ != u"AR") return;
+    tipo_riga_ = u"NO"_s;
+    Ivaw->setText(u"0"_s);
+    prezzow->setText(u"0"_s);
+    umw->setText(u"PZ"_s);
+    quanw->setText(u"0"_s);
+    descrw->setReadOnly(false);
+    descrw->setFocus();
+    Form::paint(Command8, kNota);
+    Command8->setText(u"Ins.Note"_s);
+}
+
+void Fat07::annulla()
+{
+    for (QLineEdit* b : {descrw, eanw, bnsw, prezzow, Ivaw, umw, quanw, codarw}) b->clear();
+    cod_ean_.clear();
+    cod_articolo_.clear();
+    riga_sel_ = 0;
+    Command7->setEnabled(false);
+    Command3->setEnabled(false);
+    Form::paint(descrw, kGrigio);
+}
+
+// --- Totals -------------------------------------------------------------------------------
+
+void Fat07::caltot(bool scrivi)
+{
+    Fatture::EsitoTotali e;
+    const QString iva_bolli = session().settings.iva_bolli.str();
+    if (!attempt([&] { e = Resi::caltot(*session().dati(), t_.rif, bolliw->text(), iva_bolli, scrivi); })) return;
+    if (e.rifiuto) {
+        mostra_msg(e.rifiuto->message, e.rifiuto->style);
+        bolliw->setFocus();
+        return;
+    }
+    mostraTotali(e.totali);
+}
+
+void Fat07::mostraTotali(const Fatture::Totali& t)
+{
+    const qint32 proposta = whole(bnsw->text()) + 1;
+    mostraCaselle(this, Fatture::caselle(t));
+    // With no line the proposed line number goes on from what the box held.
+    if (doc_->lines()->lines().isEmpty()) bnsw->setText(QString::number(proposta));
+}
+
+// --- Deleting and blocking ----------------------------------------------------------------
+
+void Fat07::cancellaRiga()
+{
+    std::optional<Refusal> r;
+    const QString iva_bolli = session().settings.iva_bolli.str();
+    if (!attempt([&] {
+            r = Resi::cancellaRiga(*session().dati(), session().clock, t_.rif, tipo_, riga_sel_, bolliw->text(),
+                                   iva_bolli);
+        }))
+        return;
+    if (r) {
+        mostra_msg(r->message, r->style);
+        return;
+    }
+    rileggiRighe();
+    svuotaRiga();
+    prezzow->setText(u"0"_s);
+    caltot(false);
+}
+
+void Fat07::elimina()
+{
+    if (mostra_msg(kEliminaDomanda, kYesNoStop, u"Cancellazione Fattura"_s) != Msg::AnswerYes) return;
+    std::optional<Refusal> r;
+    if (!attempt([&] { r = Resi::elimina(*session().dati(), session().clock, t_.rif, tipo_); })) return;
+    if (r) {
+        mostra_msg(r->message, r->style);
+        return;
+    }
+    close();
+}
+
+void Fat07::blocca()
+{
+    if (mostra_msg(kBloccaDomanda, kYesNoStop, kBloccaTitolo) != Msg::AnswerYes) return;
+    std::optional<QString> esito;
+    if (!attempt([&] { esito = bloccaSblocca(*session().dati(), t_.rif); })) return;
+    mostra_msg(esito.value_or(kNonMemorizzata), Msg::Information, kBloccaTitolo);
 }

@@ -6,9 +6,13 @@
 // (OpenRequest::documento, doc_nuovo when the number is a proposal); the
 // editor works on the return's year whatever the session's working year.
 // The header is saved by Enter in the date box and by the distributor and
-// site boxes' Enter, through Resi::creot. The line row, the grid's events,
-// the totals, the deletes, the block and the print are not wired yet: their
-// buttons stay disabled.
+// site boxes' Enter, through Resi::creot. A line is filled from its title
+// (typed, searched, or a line of the return chosen in the grid) and saved by
+// Enter in its last boxes (`carica`); "Note" starts a text line, "Annulla"
+// empties the row. The totals follow every save and delete, "Ricalcola
+// Totali" and Enter in the stamp duty. "Cancella riga", the whole delete and
+// the block are the logic's (Resi). "Crea Doc" and the print are not wired
+// yet: their buttons stay disabled.
 
 #include "documents/resi.h"
 #include "ui/formwindow.h"
@@ -30,7 +34,7 @@ public:
     QLineEdit *numerw, *tipnumw, *dataw, *tipdocw, *codforw, *desforw, *codsedw, *desedew, *indisew, *codlisw,
         *deslisw, *codtraw, *destraw, *codpagw, *despagw;
     // Line row.
-    QLineEdit *codarw, *eanw, *descrw, *quanw, *prezzow, *scow, *Ivaw, *umw, *statow;
+    QLineEdit *codarw, *eanw, *descrw, *quanw, *prezzow, *scow, *Ivaw, *umw, *statow, *giacew, *bnsw;
     // Totals panel.
     std::array<QLineEdit*, 5> ivaw{}, impow{}, impsw{};
     QLineEdit *timplw, *tsconw, *timpw, *tivaw, *totalew, *totscw, *quantiw, *bolliw;
@@ -44,13 +48,34 @@ public:
     bool nuovo() const { return t_.nuovo; }
     // The last choice of a distributor was taken ("A"), not refused as suspended ("S").
     QString esito_scelta_anag() const { return esito_; }
+    // The line chosen for change (its number; 0: the row is a new line) and the row's kind ("AR", "NO").
+    qint32 riga_sel() const { return riga_sel_; }
+    const QString& tipo_riga() const { return tipo_riga_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
-    void carica(const RifDocumento& d);
+    void apri(const RifDocumento& d);
+    bool compilaTestata();
+    // The line row.
+    void carica();
+    void codiceArticolo();
+    void dear();
+    void scegliRiga(int line);
+    void sort1();
+    void nota();
+    void annulla();
+    void svuotaRiga();
+    void rifiuta(const Refusal& r);
+    void rileggiRighe();
+    void caltot(bool scrivi);
+    void mostraTotali(const Fatture::Totali& t);
+    // Deleting and blocking.
+    void cancellaRiga();
+    void elimina();
+    void blocca();
     void anagr();
     bool creot();
     void confermaData();
@@ -64,4 +89,7 @@ private:
     Resi::TipoReso tipo_;
     qint32 proposta_ = 0;   // the number proposed, 0: none
     QString esito_;
+    qint32 riga_sel_ = 0;
+    QString tipo_riga_ = QStringLiteral("AR");
+    QString cod_articolo_, cod_ean_;
 };

@@ -54,20 +54,6 @@ QString slot(const QString& name, int n, int digits)
     return name + QString::number(n).rightJustified(digits, u'0');
 }
 
-struct Stored {
-    QString codice, tipmov;
-    qint64 quantita = 0;
-};
-
-std::optional<Stored> storedRow(Database& db, const RifFattura& rif, qint32 bns)
-{
-    QVariantMap v = rowKeyValues(rif);
-    v.insert(u"b"_s, bns);
-    Query q = run(db, u"SELECT articoli, tipmov, quantita FROM fatmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
-    if (!q.next()) return std::nullopt;
-    return Stored{q.text(u"articoli"_s), q.text(u"tipmov"_s), q.integer(u"quantita"_s)};
-}
-
 bool closedNow(Database& db, const RifFattura& rif)
 {
     return leggiMarche(db, rif).chiusa();
@@ -390,7 +376,8 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
     }
     if (t.nuovo) return refuse(u"cliente"_s, kCliente);
     const RifFattura& rif = t.rif;
-    const std::optional<Stored> before = r.riga_sel != 0 ? storedRow(db, rif, r.riga_sel) : std::nullopt;
+    const std::optional<Documenti::RigaPrecedente> before =
+        r.riga_sel != 0 ? Documenti::rigaMemorizzata(db, u"fatmo"_s, rowKeyValues(rif), r.riga_sel) : std::nullopt;
     qint32 bns = r.riga_sel;
     if (!before)
         bns = qint32(scalar(db, u"SELECT COALESCE(MAX(bns), 0) + 1 FROM fatmo WHERE "_s + kRowKey, rowKeyValues(rif))
@@ -416,27 +403,16 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
         v.insert(u"commesso"_s, 0);
         v.insert(u"taglia"_s, QString());
     } else {
-        v.insert(u"iva"_s, r.iva.trimmed().isEmpty() ? u"0"_s : r.iva.trimmed().left(2));
-        v.insert(u"costof"_s, QVariant::fromValue(*prezzo));
-        v.insert(u"cosmp"_s, QVariant::fromValue(*prezzo));
-        v.insert(u"numbo"_s, 0);
+        Documenti::campiNota(v, r.iva, *prezzo);
     }
-    if (!before) {
-        v.insert(u"codute"_s, rif.codutente);
-        v.insert(u"bannoc"_s, rif.anno);
-        v.insert(u"bnumer"_s, rif.numero);
-        v.insert(u"codtipdoc"_s, fixedText(serieRighe(rif), 2));
-        v.insert(u"bns"_s, bns);
-    }
+    if (!before) Documenti::chiaveNuovaRiga(v, rif.codutente, rif.anno, rif.numero, serieRighe(rif), bns);
     Documenti::scriviRiga(db, u"fatmo"_s, kRowKey + u" AND bns = :b"_s, v, before.has_value());
 
     if (titolo && !codice.blank) {
         Documenti::aggiornaUltimoPrezzo(db, {rif.codutente, t.cliente, codice.trimmed, t.dataor, *quantita,
                                              r.descrizione.left(100), r.iva, r.cod_ean, r.unitam, sconto, *prezzo});
         AggiornaMagazzino stock(db, clock);
-        const auto prima = before ? std::optional<Documenti::RigaPrecedente>({before->codice, before->tipmov, before->quantita})
-                                  : std::nullopt;
-        Documenti::muoviRiga(stock, tipo.movimento, prima, codice.trimmed, *quantita, t.dataor);
+        Documenti::muoviRiga(stock, tipo.movimento, before, codice.trimmed, *quantita, t.dataor);
     } else if (before && before->tipmov != u"NO" && !TitleCode::of(before->codice).blank) {
         // A title line turned into a line without a title gives its copies back.
         AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, before->codice, qint32(-before->quantita), t.dataor);
@@ -504,7 +480,7 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifFattur
 // --- Totals -------------------------------------------------------------------------
 
 Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Currency bolli, const QString& iva_bolli,
-               Currency spese, Currency imspes)
+               Currency spese, Currency imspes, bool omaggiDedotti)
 {
     Totali t;
     CastellettoIva c(aliquote);
@@ -526,6 +502,9 @@ Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Cur
     for (SlotIva& s : t.vendite) {
         t.lordo += s.imponibile;
         s.imponibile -= s.altri;
+        if (omaggiDedotti && !s.libero())
+            for (const SlotIva& o : t.omaggi)
+                if (!o.libero() && o.codice == s.codice) s.imponibile -= o.imponibile;
         const AliquoteIva::Aliquota* a = s.libero() ? nullptr : aliquote.trova(s.codice);
         s.imposta = s.imponibile.percent(a ? a->perce : 0);
         s.imposta = s.imposta.roundedAwayFromZero(2);
@@ -596,8 +575,17 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, const QString& bolli, co
         return out;
     }
     if (!scrivi || chiusa(h->value(u"fl1ts"_s).toString(), h->value(u"gxml"_s).toString())) return out;
-    const Totali& t = out.totali;
-    QVariantMap v = chiaveDocumento(rif);
+    QVariantMap v = campiTotali(out.totali, iva_bolli);
+    v.insert(chiaveDocumento(rif));
+    Transaction tx(db);
+    Documenti::scriviRiga(db, u"fatte"_s, kKey, v, true);
+    tx.commit();
+    return out;
+}
+
+QVariantMap campiTotali(const Totali& t, const QString& iva_bolli)
+{
+    QVariantMap v;
     for (int i = 0; i < CastellettoIva::Slots; ++i) {
         v.insert(slot(u"imp"_s, i + 1, 2), QVariant::fromValue(t.vendite[i].imponibile));
         v.insert(slot(u"ims"_s, i + 1, 2), QVariant::fromValue(t.vendite[i].imposta));
@@ -615,10 +603,7 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, const QString& bolli, co
     v.insert(u"bolli"_s, QVariant::fromValue(t.bolli));
     v.insert(u"ivabol"_s, fixedText(iva_bolli, 2));
     v.insert(u"imsbol"_s, QVariant::fromValue(t.imsbol));
-    Transaction tx(db);
-    Documenti::scriviRiga(db, u"fatte"_s, kKey, v, true);
-    tx.commit();
-    return out;
+    return v;
 }
 
 Totali memorizzati(const QVariantMap& h, const QList<QVariantMap>& righe)

@@ -231,9 +231,14 @@ struct Totali {
 // `caltot` on the lines: the VAT summary (seven sale and seven free-copy
 // codes in order of first appearance), each slot rounded to cents halves
 // away from zero, the stamp duty with its VAT (code `iva_bolli`), the
-// transport charge as stored.
+// transport charge as stored. With `omaggiDedotti` each free-copy amount is
+// taken off the taxable amount of the sale code it shares (none when no sale
+// line has its code) before that code's VAT is worked out.
 Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Currency bolli, const QString& iva_bolli,
-               Currency spese, Currency imspes);
+               Currency spese, Currency imspes, bool omaggiDedotti = false);
+// The header fields the totals are stored in (imp01.., ims01.., iva01..,
+// impom1.., totale, totimp, totiva, sconto, bolli, ivabol, imsbol).
+QVariantMap campiTotali(const Totali& t, const QString& iva_bolli);
 // The totals of the stored invoice; with `scrivi` the header takes them
 // (never on a closed invoice). Refused for a stamp duty that is no amount
 // and for a line the VAT summary cannot take.

@@ -2,6 +2,12 @@
 
 #include "documents/righe.h"
 
+#include "common/castelletto.h"
+#include "common/lookups.h"
+#include "common/stock.h"
+#include "core/boxvalues.h"
+#include "core/clock.h"
+
 #include "common/counters.h"
 #include "core/fixedtext.h"
 #include "db/database.h"
@@ -41,6 +47,31 @@ TipoReso tipoDa(Query& q)
     t.archi = q.text(u"archi"_s).trimmed();
     t.bolli = q.text(u"bolli"_s).trimmed();
     return t;
+}
+
+QVariantMap rowKeyValues(const RifReso& rif)
+{
+    QVariantMap v = chiaveDocumento(rif);
+    v.insert(u"s"_s, fixedText(serieRighe(rif), 2));
+    return v;
+}
+
+bool bloccato(Database& db, const RifReso& rif)
+{
+    return scalar(db, u"SELECT fl1ts FROM reste WHERE "_s + kKey, chiaveDocumento(rif)).toString() == u"T";
+}
+
+TipoMovimento movimento(const TipoReso& tipo)
+{
+    return TipoMovimento::daTipoDoc(tipo.maga, QString());
+}
+
+// A box's whole number: an empty box is no number.
+std::optional<qint64> whole(const QString& text)
+{
+    const std::optional<Currency> c = typedAmount(text.trimmed());
+    if (!c || c->units() % Currency::Scale != 0) return std::nullopt;
+    return c->units() / Currency::Scale;
 }
 
 const QString kTipoSelect = u"SELECT coddoc, dscdoc, numeratore, maga, segno, stafi, archi, bolli FROM tipodoc"_s;
@@ -118,7 +149,9 @@ const QStringList& colonneRighe()
     return c;
 }
 
-QList<QVariantMap> leggiRighe(Database& db, const RifReso& rif)
+namespace {
+
+const QStringList& campiRighe()
 {
     static const QStringList fields{u"bns"_s,       u"articoli"_s, u"eanrig"_s,  u"descrizione"_s, u"quantita"_s,
                                     u"prezzo"_s,    u"przpro"_s,   u"sconto"_s,  u"iva"_s,         u"unitam"_s,
@@ -126,11 +159,38 @@ QList<QVariantMap> leggiRighe(Database& db, const RifReso& rif)
                                     u"colli"_s,     u"costof"_s,   u"cosmp"_s,   u"scopro"_s,      u"commesso"_s,
                                     u"dsccolore"_s, u"taglia"_s,   u"tipmov"_s,  u"numbo"_s,       u"annobo"_s,
                                     u"codtipdoc"_s, u"codtipdocbo"_s, u"desfor"_s, u"bdator"_s};
-    static const QString sql = u"SELECT "_s + fields.join(u", "_s) + u" FROM resmo WHERE "_s + kRowKey
-                               + u" ORDER BY bannoc, bnumer, bns"_s;
-    QVariantMap v = chiaveDocumento(rif);
-    v.insert(u"s"_s, fixedText(serieRighe(rif), 2));
-    return Documenti::leggiVista(db, sql, v, fields, colonneRighe());
+    return fields;
+}
+
+QList<QVariantMap> vista(Database& db, const RifReso& rif, const QString& condizione, const QString& ordine,
+                         QVariantMap v = {})
+{
+    const QString sql = u"SELECT "_s + campiRighe().join(u", "_s) + u" FROM resmo WHERE "_s + kRowKey + condizione
+                        + u" ORDER BY "_s + ordine;
+    v.insert(rowKeyValues(rif));
+    return Documenti::leggiVista(db, sql, v, campiRighe(), colonneRighe());
+}
+
+} // namespace
+
+QList<QVariantMap> leggiRighe(Database& db, const RifReso& rif)
+{
+    return vista(db, rif, QString(), u"bannoc, bnumer, bns"_s);
+}
+
+std::optional<QVariantMap> rigaDelTitolo(Database& db, const RifReso& rif, const QString& cod_articolo)
+{
+    const CodiceTitolo c(cod_articolo.left(15));
+    const QList<QVariantMap> r = vista(db, rif, u" AND (articoli = :c OR articoli = :p)"_s, u"bannoc, bnumer, bns"_s,
+                                       {{u"c"_s, c.trimmed}, {u"p"_s, c.padded}});
+    if (r.isEmpty()) return std::nullopt;
+    return r.first();
+}
+
+QList<QVariantMap> righePerDescrizione(Database& db, const RifReso& rif, const QString& verso)
+{
+    // The direction comes from a fixed pair, never from typed text.
+    return vista(db, rif, QString(), verso.trimmed() == u"DESC" ? u"descrizione DESC"_s : u"descrizione ASC"_s);
 }
 
 bool totaliMemorizzati(const QVariantMap& testata)
@@ -237,6 +297,259 @@ std::optional<Refusal> creot(Database& db, Testata& t)
     t.nuovo = false;
     t.proposto = false;
     return std::nullopt;
+}
+
+// --- Title defaults ---------------------------------------------------------------------
+
+Predefiniti dear(Database& db, qint16 codutente, qint32 coddistrib, const QString& cod_articolo, const QString& prezzo,
+                 const QString& sconto, const QString& quantita, const QString& giacenza)
+{
+    Predefiniti p;
+    const auto zero = [](const QString& t) { return readsZero(t.trimmed()); };
+    const CodiceTitolo codice(cod_articolo.left(15));
+    p.prezzo = prezzo.trimmed().isEmpty() ? u"0"_s : prezzo;
+    p.sconto = sconto.trimmed().isEmpty() ? u"0"_s : sconto;
+    p.quantita = quantita;
+    p.giacenza = giacenza;
+    // The last terms are kept by customer: the distributor's code finds those
+    // of the customer that has the same code.
+    if (!codice.blank())
+        if (const auto last = Documenti::ultimoPrezzo(db, codutente, coddistrib, codice.trimmed))
+            if (last->second != 0 && zero(p.sconto)) p.sconto = formatNumber(last->second, u"##0.00");
+    p.cod_ean = cod_articolo.left(13);
+    if (codice.blank()) return p;
+    p.cercato = true;
+    Query q = run(db,
+                  u"SELECT desart, prezzo, sco1, ivart, umart, qgia, qtares FROM articoli WHERE codart = :c OR codart = :p"_s,
+                  {{u"c"_s, codice.trimmed}, {u"p"_s, codice.padded}});
+    if (!q.next()) return p;
+    p.trovato = true;
+    p.descrizione = q.text(u"desart"_s);
+    if (zero(p.prezzo)) {
+        p.prezzo = q.currency(u"prezzo"_s).format(u"###,##0.00");
+        p.sconto = formatNumber(q.number(u"sco1"_s), u"##0.00");
+    }
+    p.iva = q.text(u"ivart"_s);
+    p.unitam = q.text(u"umart"_s);
+    if (zero(p.giacenza)) p.giacenza = QString::number(q.integer(u"qgia"_s));
+    if (zero(p.quantita) && !q.value(u"qtares"_s).isNull()) p.quantita = QString::number(q.integer(u"qtares"_s));
+    if (zero(p.quantita)) p.quantita.clear();
+    return p;
+}
+
+// --- Lines ----------------------------------------------------------------------------
+
+namespace {
+
+// Only title lines moved stock when they were written.
+bool haMosso(const QString& tipmov, const QString& codice)
+{
+    return tipmov.trimmed() == u"AR" && !CodiceTitolo(codice.left(15)).blank();
+}
+
+} // namespace
+
+EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoReso& tipo, const Riga& r,
+                    const QString& bolli, const QString& iva_bolli)
+{
+    EsitoRiga out;
+    const auto refuse = [&](const QString& column, const QString& message, int style = Msg::Critical) {
+        out.rifiuto = refusal(column, message);
+        out.rifiuto->style = style;
+        return out;
+    };
+    if (!t.nuovo && bloccato(db, t.rif)) return refuse(QString(), kNonModificabile);
+    if (r.stato != u"V" && r.stato != u"O" && r.stato != u"S") return refuse(u"stato"_s, Fatture::kStato);
+    const bool titolo = r.tipo_riga != u"NO";
+    const auto blankToZero = [](const QString& text) { return text.isEmpty() || text.startsWith(u' ') ? u"0"_s : text; };
+    const std::optional<Currency> prezzo = typedAmountOrZero(blankToZero(r.prezzo).trimmed());
+    if (!prezzo) return refuse(u"prezzo"_s, Fatture::kPrezzo);
+    const std::optional<qint64> quantita = whole(blankToZero(r.quantita));
+    if (!quantita) return refuse(u"quantita"_s, Fatture::kQuantita);
+    if (titolo && *quantita == 0) return refuse(u"quantita"_s, Fatture::kQuantitaZero);
+    if (titolo && *quantita > 0 && tipo.segno == u"M") return refuse(u"quantita"_s, Fatture::kNegativo);
+    const std::optional<Currency> scontoC = typedAmountOrZero(r.sconto.trimmed());
+    if (!scontoC) return refuse(u"sconto"_s, Fatture::kSconto);
+    const double sconto = scontoC->toDouble();
+    if (t.cliente == 0) return refuse(u"cliente"_s, kDistributoreMancante);
+    if (!t.dataor.isValid()) return refuse(u"dataor"_s, Fatture::kDataErrata, Msg::Information);
+    if (titolo && !prezzo->isZero() && !ctr_iva(db, r.iva)) return refuse(u"iva"_s, Fatture::kIva);
+    const CodiceTitolo codice(r.cod_articolo.left(15));
+    QVariant editore;
+    if (!codice.blank()) {
+        Query q = run(db, u"SELECT editore FROM articoli WHERE codart = :c OR codart = :p"_s,
+                      {{u"c"_s, codice.trimmed}, {u"p"_s, codice.padded}});
+        if (!q.next()) return refuse(u"codice"_s, Fatture::kArticoloInesistente);
+        editore = q.text(u"editore"_s);
+    }
+
+    Transaction tx(db);
+    std::optional<Documenti::RigaPrecedente> before;
+    if (r.riga_sel != 0 && !t.nuovo) {
+        before = Documenti::rigaMemorizzata(db, u"resmo"_s, rowKeyValues(t.rif), r.riga_sel);
+        if (!before) {
+            out.rileggere = true;
+            return refuse(QString(), kRigaScomparsa);
+        }
+    }
+    if (std::optional<Refusal> h = creot(db, t)) {
+        out.rifiuto = h;
+        return out;
+    }
+    if (t.nuovo) return refuse(u"cliente"_s, kDistributoreMancante);
+    const RifReso& rif = t.rif;
+    qint32 bns = r.riga_sel;
+    if (!before)
+        bns = qint32(scalar(db, u"SELECT COALESCE(MAX(bns), 0) + 1 FROM resmo WHERE "_s + kRowKey, rowKeyValues(rif))
+                         .toLongLong());
+    QVariantMap v = rowKeyValues(rif);
+    v.insert(u"b"_s, bns);
+    v.insert(u"articoli"_s, codice.trimmed);
+    v.insert(u"descrizione"_s, r.descrizione.left(100));
+    v.insert(u"quantita"_s, *quantita);
+    v.insert(u"colli"_s, *quantita);
+    v.insert(u"prezzo"_s, QVariant::fromValue(*prezzo));
+    v.insert(u"totrig"_s, QVariant::fromValue(Fatture::totaleRiga(*prezzo, *quantita, sconto)));
+    v.insert(u"unitam"_s, r.unitam.left(2));
+    v.insert(u"bflag1"_s, r.stato);
+    v.insert(u"tipmov"_s, titolo ? u"AR"_s : u"NO"_s);
+    if (titolo) {
+        v.insert(u"iva"_s, r.iva.trimmed().left(2));
+        v.insert(u"eanrig"_s, r.cod_ean.left(15));
+        v.insert(u"przpro"_s, QVariant::fromValue(Currency()));
+        v.insert(u"sconto"_s, sconto);
+        v.insert(u"desfor"_s, editore);
+        v.insert(u"bdator"_s, t.dataor);
+        v.insert(u"commesso"_s, t.commesso);
+        v.insert(u"dsccolore"_s, QString());
+        v.insert(u"taglia"_s, QString());
+    } else {
+        Documenti::campiNota(v, r.iva, *prezzo);
+    }
+    if (!before) Documenti::chiaveNuovaRiga(v, rif.codutente, rif.anno, rif.numero, serieRighe(rif), bns);
+    Documenti::scriviRiga(db, u"resmo"_s, kRowKey + u" AND bns = :b"_s, v, before.has_value());
+
+    AggiornaMagazzino stock(db, clock);
+    const TipoMovimento mov = movimento(tipo);
+    const auto muovi = [&](const QString& c, qint64 q) { stock.agg_reso(mov, c, qint32(q)); };
+    const std::optional<Documenti::RigaPrecedente> prima =
+        before && haMosso(before->tipmov, before->codice) ? before : std::nullopt;
+    if (titolo && !codice.blank()) {
+        run(db, u"UPDATE articoli SET qtares = 0, qultres = :q, dultres = :d WHERE codart = :c OR codart = :p"_s,
+            {{u"q"_s, *quantita}, {u"d"_s, t.dataor}, {u"c"_s, codice.trimmed}, {u"p"_s, codice.padded}});
+        Documenti::muoviRiga(muovi, prima, codice.trimmed, *quantita);
+    } else if (prima) {
+        // A title line turned into one without a title gives its copies back.
+        muovi(prima->codice, -prima->quantita);
+    }
+    Fatture::EsitoTotali totals = caltot(db, rif, bolli, iva_bolli, true);
+    if (totals.rifiuto) {
+        out.rifiuto = totals.rifiuto;
+        return out;
+    }
+    tx.commit();
+    out.bns = bns;
+    out.totali = totals.totali;
+    return out;
+}
+
+std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifReso& rif, const TipoReso& tipo,
+                                    qint32 bns, const QString& bolli, const QString& iva_bolli)
+{
+    Transaction tx(db);
+    if (bloccato(db, rif)) return refusal(QString(), kNonModificabile);
+    if (const auto m = Documenti::rigaMemorizzata(db, u"resmo"_s, rowKeyValues(rif), bns)) {
+        if (haMosso(m->tipmov, m->codice))
+            AggiornaMagazzino(db, clock).agg_reso(movimento(tipo), m->codice, qint32(-m->quantita));
+        QVariantMap v = rowKeyValues(rif);
+        v.insert(u"b"_s, bns);
+        run(db, u"DELETE FROM resmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
+    }
+    if (const Fatture::EsitoTotali t = caltot(db, rif, bolli, iva_bolli, true); t.rifiuto) return t.rifiuto;
+    tx.commit();
+    return std::nullopt;
+}
+
+std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifReso& rif, const TipoReso& tipo)
+{
+    Transaction tx(db);
+    const std::optional<QVariantMap> h = leggiTestata(db, rif);
+    if (!h) return std::nullopt;
+    if (h->value(u"fl1ts"_s).toString() == u"T") return refusal(QString(), kNonModificabile);
+    AggiornaMagazzino stock(db, clock);
+    const TipoMovimento mov = movimento(tipo);
+    Query q = run(db, u"SELECT articoli, tipmov, quantita FROM resmo WHERE "_s + kRowKey + u" ORDER BY bns"_s,
+                  rowKeyValues(rif));
+    QList<Documenti::RigaPrecedente> righe;
+    while (q.next()) righe.append({q.text(u"articoli"_s), q.text(u"tipmov"_s), q.integer(u"quantita"_s)});
+    for (const Documenti::RigaPrecedente& m : righe)
+        if (haMosso(m.tipmov, m.codice)) stock.agg_reso(mov, m.codice, qint32(-m.quantita));
+    run(db, u"DELETE FROM resmo WHERE "_s + kRowKey, rowKeyValues(rif));
+    run(db, u"DELETE FROM reste WHERE "_s + kKey, chiaveDocumento(rif));
+    NumberCounters::documents(db).release(CounterKey{rif.codutente, rif.serie, rif.anno}, rif.numero);
+    tx.commit();
+    return std::nullopt;
+}
+
+std::optional<QString> bloccaSblocca(Database& db, const RifReso& rif)
+{
+    Transaction tx(db);
+    Query q = run(db, u"SELECT fl1ts FROM reste WHERE "_s + kKey, chiaveDocumento(rif));
+    if (!q.next()) return std::nullopt;
+    const bool era = q.text(u"fl1ts"_s) == u"T";
+    QVariantMap v = chiaveDocumento(rif);
+    v.insert(u"f"_s, era ? u"F"_s : u"T"_s);
+    run(db, u"UPDATE reste SET fl1ts = :f, trxbloc = ' ' WHERE "_s + kKey, v);
+    tx.commit();
+    return era ? kSbloccata : kBloccata;
+}
+
+// --- Totals ---------------------------------------------------------------------------
+
+Fatture::Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Currency bolli,
+                        const QString& iva_bolli, Currency spese, Currency imspes)
+{
+    // The invoice's totals read the price and the VAT code under their own names.
+    QList<QVariantMap> viste;
+    viste.reserve(righe.size());
+    for (QVariantMap r : righe) {
+        const qint64 secondo = r.value(u"PrezzoP"_s).toLongLong();
+        if (secondo != 0) r.insert(u"Prezzo"_s, secondo);
+        r.insert(u"Iva"_s, r.value(u"iva"_s));
+        viste.append(r);
+    }
+    return Fatture::calcola(aliquote, viste, bolli, iva_bolli, spese, imspes, true);
+}
+
+Fatture::EsitoTotali caltot(Database& db, const RifReso& rif, const QString& bolli, const QString& iva_bolli,
+                            bool scrivi)
+{
+    Fatture::EsitoTotali out;
+    const std::optional<Currency> b = typedAmountOrZero(bolli.trimmed());
+    if (!b) {
+        out.rifiuto = refusal(u"bolli"_s, Fatture::kBolli);
+        out.rifiuto->style = Msg::Information;
+        return out;
+    }
+    const QList<QVariantMap> righe = leggiRighe(db, rif);
+    const std::optional<QVariantMap> h = leggiTestata(db, rif);
+    const AliquoteIva aliquote = AliquoteIva::carica(db);
+    if (!h) {
+        // No header: the quantities and the next line number alone.
+        const Fatture::Totali all = calcola(aliquote, righe, Currency(), QString(), Currency(), Currency());
+        out.totali.quantita = all.quantita;
+        out.totali.prossimaRiga = all.prossimaRiga;
+        return out;
+    }
+    out.totali = calcola(aliquote, righe, *b, iva_bolli, currencyFromVariant(h->value(u"spese"_s)),
+                         currencyFromVariant(h->value(u"imspes"_s)));
+    if (!scrivi || h->value(u"fl1ts"_s).toString() == u"T") return out;
+    QVariantMap v = Fatture::campiTotali(out.totali, iva_bolli);
+    v.insert(chiaveDocumento(rif));
+    Transaction tx(db);
+    Documenti::scriviRiga(db, u"reste"_s, kKey, v, true);
+    tx.commit();
+    return out;
 }
 
 } // namespace Resi

@@ -17,11 +17,19 @@
 // Block mark `fl1ts`: "T" blocks the return; a header save refuses a
 // blocked return and leaves the mark, so a save never unblocks it.
 //
-// Stock: nothing here moves it; the line saves and deletes do.
+// Stock (when the return's type moves it): a line save gives back what the
+// stored line moved and moves its new quantity (the same title: the
+// difference); the deletes give back what each line moved. Only title lines
+// ("AR") move stock: note lines and lines from the handheld import (empty
+// `tipmov`) have moved nothing.
+//
+// Each action is one transaction: a line save with its title, header, stock
+// and totals; a line delete; the whole delete with the counter; the block.
 
 #include "core/currency.h"
 #include "core/refusal.h"
 #include "documents/documentkey.h"
+#include "documents/fattura.h"
 
 #include <QDate>
 #include <QList>
@@ -30,6 +38,7 @@
 #include <QVariantMap>
 #include <optional>
 
+class Clock;
 class Database;
 
 namespace Resi {
@@ -47,6 +56,13 @@ inline const QString kSospeso =
 inline const QString kDistributoreInesistente =
     QStringLiteral("ATTENZIONE !!!! Codice Distributore non esistente in Archivio ...");
 inline const QString kSedeInesistente = QStringLiteral("ATTENZIONE !!!! Codice Sede non esistente in Archivio ...");
+inline const QString kDistributoreMancante = QStringLiteral("ATTENZIONE !!!! Il Distributore non è stato inserito ...");
+inline const QString kRigaScomparsa =
+    QStringLiteral("ATTENZIONE !!!! La riga scelta non esiste più: le righe del documento sono state rilette.");
+inline const QString kBloccata = QStringLiteral("* * * LA FATTURA E' STATA BLOCCATA  * * *");
+inline const QString kSbloccata = QStringLiteral("La Fattura è stata Sbloccata ");
+inline const QString kNonMemorizzata =
+    QStringLiteral("Il documento non è ancora stato memorizzato: nulla da bloccare o sbloccare.");
 inline const QString kTrasportatore =
     QStringLiteral("ATTENZIONE !!!! Codice Agente/Trasportatore non esiste in archivio ...");
 
@@ -136,5 +152,75 @@ struct Testata {
 // number (see above) and is created; a stored one has its fields rewritten,
 // never its key. On success `rif.numero` holds the number and `nuovo` is false.
 std::optional<Refusal> creot(Database& db, Testata& t);
+
+// --- Title defaults ---------------------------------------------------------------------
+
+// `dear`: the line boxes for the title `cod_articolo`. A discount comes from
+// the last terms kept under the distributor's code (`ultprezzo`, as the
+// sales documents wrote them for the customer of the same code) when the
+// box holds 0; an empty or zero price takes the title's price and discount.
+// The stock box is filled when it shows 0, the quantity with the title's
+// `qtares` when it shows 0. The title itself is not changed: the line save
+// records the return on it.
+struct Predefiniti {
+    QString prezzo, sconto, quantita, giacenza;   // the boxes' new texts
+    QString cod_ean;                              // the first 13 characters of the code
+    bool cercato = false;                         // the code was looked up (it was not blank)
+    bool trovato = false;                         // ... and found: the boxes below are set
+    QString descrizione, iva, unitam;
+};
+Predefiniti dear(Database& db, qint16 codutente, qint32 coddistrib, const QString& cod_articolo, const QString& prezzo,
+                 const QString& sconto, const QString& quantita, const QString& giacenza);
+
+// The first line of the title in the return (the lowest line number), under
+// the line view's names; nullopt when the title has none.
+std::optional<QVariantMap> rigaDelTitolo(Database& db, const RifReso& rif, const QString& cod_articolo);
+
+// The lines of the return in the line view sorted by description
+// (`verso` "ASC " or "DESC").
+QList<QVariantMap> righePerDescrizione(Database& db, const RifReso& rif, const QString& verso);
+
+// --- Lines ----------------------------------------------------------------------------
+
+using Riga = Fatture::Riga;
+struct EsitoRiga {
+    std::optional<Refusal> rifiuto;   // column: a line column or a header column ("numero", "dataor", "cliente")
+    qint32 bns = 0;                   // the line written
+    Fatture::Totali totali;           // the totals written with it
+    bool rileggere = false;           // the chosen line was gone: the grid must be read again
+};
+// `carica`: the checks in order (blocked, sale kind, numbers, zero and sign
+// of a title line's quantity, distributor, date, VAT code of a priced title
+// line, title), then in one transaction the line, the return recorded on
+// the title, the header save, the stock and the totals. `bolli` is the
+// stamp-duty box's text, `iva_bolli` the company's stamp-duty VAT code.
+EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoReso& tipo, const Riga& riga,
+                    const QString& bolli, const QString& iva_bolli);
+
+// "Cancella riga": the line deleted with its copies given back, the totals
+// rewritten; refused on a blocked return. A line no longer there deletes nothing.
+std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifReso& rif, const TipoReso& tipo,
+                                    qint32 bns, const QString& bolli, const QString& iva_bolli);
+
+// The whole return deleted: every line (the copies of each title line given
+// back), the header, the counter lowered when it held the number. Refused on
+// a blocked return. A return never stored changes nothing.
+std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifReso& rif, const TipoReso& tipo);
+
+// "Blocca/Sblocca": `fl1ts` "T" becomes "F", anything else "T"; `trxbloc`
+// a blank. The outcome to show; nullopt when the return is not stored.
+std::optional<QString> bloccaSblocca(Database& db, const RifReso& rif);
+
+// --- Totals ---------------------------------------------------------------------------
+
+// `caltot` on the lines of the view: the invoice's totals, the price of a
+// line its `PrezzoP` when not zero, each free copy deducted from the sale
+// code it shares; a line whose VAT code is unknown is left out.
+Fatture::Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Currency bolli,
+                        const QString& iva_bolli, Currency spese, Currency imspes);
+// The totals of the stored return; with `scrivi` the header takes them
+// (never on a blocked return). Refused for a stamp duty that is no amount.
+Fatture::EsitoTotali caltot(Database& db, const RifReso& rif, const QString& bolli, const QString& iva_bolli,
+                            bool scrivi);
 
 } // namespace Resi

@@ -1,5 +1,8 @@
 #include "documents/righe.h"
 
+#include "documents/documentkey.h"
+
+#include "core/fixedtext.h"
 #include "db/query.h"
 
 #include <QSet>
@@ -72,6 +75,32 @@ void scriviRiga(Database& db, const QString& table, const QString& where, const 
     }
 }
 
+std::optional<RigaPrecedente> rigaMemorizzata(Database& db, const QString& table, const QVariantMap& rowKey, qint32 bns)
+{
+    QVariantMap v = rowKey;
+    v.insert(u"b"_s, bns);
+    Query q = run(db, u"SELECT articoli, tipmov, quantita FROM %1 WHERE %2 AND bns = :b"_s.arg(table, kChiaveRighe), v);
+    if (!q.next()) return std::nullopt;
+    return RigaPrecedente{q.text(u"articoli"_s), q.text(u"tipmov"_s), q.integer(u"quantita"_s)};
+}
+
+void campiNota(QVariantMap& v, const QString& iva, Currency prezzo)
+{
+    v.insert(u"iva"_s, iva.trimmed().isEmpty() ? u"0"_s : iva.trimmed().left(2));
+    v.insert(u"costof"_s, QVariant::fromValue(prezzo));
+    v.insert(u"cosmp"_s, QVariant::fromValue(prezzo));
+    v.insert(u"numbo"_s, 0);
+}
+
+void chiaveNuovaRiga(QVariantMap& v, qint16 codute, qint16 anno, qint32 numero, const QString& serie, qint32 bns)
+{
+    v.insert(u"codute"_s, codute);
+    v.insert(u"bannoc"_s, anno);
+    v.insert(u"bnumer"_s, numero);
+    v.insert(u"codtipdoc"_s, fixedText(serie, 2));
+    v.insert(u"bns"_s, bns);
+}
+
 std::optional<std::pair<Currency, double>> ultimoPrezzo(Database& db, qint16 codute, qint32 codcli,
                                                         const QString& articoli)
 {
@@ -109,11 +138,17 @@ void aggiornaUltimoPrezzo(Database& db, const UltimoPrezzo& u)
 void muoviRiga(AggiornaMagazzino& stock, const TipoMovimento& tipo, const std::optional<RigaPrecedente>& prima,
                const QString& codice, qint64 quantita, QDate data)
 {
+    muoviRiga([&](const QString& c, qint64 q) { stock.agg_vendita(tipo, c, qint32(q), data); }, prima, codice, quantita);
+}
+
+void muoviRiga(const std::function<void(const QString&, qint64)>& muovi, const std::optional<RigaPrecedente>& prima,
+               const QString& codice, qint64 quantita)
+{
     const bool titoloPrima = prima && prima->tipmov != u"NO";
     const bool stesso = titoloPrima && TitleCode::of(prima->codice).trimmed == TitleCode::of(codice).trimmed;
-    if (titoloPrima && !stesso) stock.agg_vendita(tipo, prima->codice, qint32(-prima->quantita), data);
+    if (titoloPrima && !stesso) muovi(prima->codice, -prima->quantita);
     const qint64 mossa = stesso ? quantita - prima->quantita : quantita;
-    if (mossa != 0) stock.agg_vendita(tipo, codice, qint32(mossa), data);
+    if (mossa != 0) muovi(codice, mossa);
 }
 
 } // namespace Documenti

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,12 @@ std::optional<QVariantMap> leggiTestata(Database& db, const QString& table, cons
 // line when `esiste`.
 void scriviRiga(Database& db, const QString& table, const QString& where, const QVariantMap& values, bool esiste);
 
+// What a text line writes of its own: its VAT code ("0" when none), its
+// price as its costs, no delivery note.
+void campiNota(QVariantMap& values, const QString& iva, Currency prezzo);
+// The key of a new line of the document `codute`, `anno`, `numero` read under `serie`.
+void chiaveNuovaRiga(QVariantMap& values, qint16 codute, qint16 anno, qint32 numero, const QString& serie, qint32 bns);
+
 // The last terms of a title to a customer, as a line just saved gives them.
 struct UltimoPrezzo {
     qint16 codute = 0;
@@ -61,12 +68,19 @@ struct RigaPrecedente {
     QString codice, tipmov;
     qint64 quantita = 0;
 };
+// The line `bns` of `table` among the lines that `rowKey` (the document's
+// line key, its values bound) finds, as it stands; nullopt when it is gone.
+std::optional<RigaPrecedente> rigaMemorizzata(Database& db, const QString& table, const QVariantMap& rowKey, qint32 bns);
+
 // The stock movement of a title line written: a new line moves its whole
 // quantity, a changed line with the same title the change of its quantity; a
 // line given another title gives the old title its copies back and moves the
 // new one's whole quantity.
 void muoviRiga(AggiornaMagazzino& stock, const TipoMovimento& tipo, const std::optional<RigaPrecedente>& prima,
                const QString& codice, qint64 quantita, QDate data);
+// The same rule, each movement (a title, its copies) handed to `muovi`.
+void muoviRiga(const std::function<void(const QString&, qint64)>& muovi, const std::optional<RigaPrecedente>& prima,
+               const QString& codice, qint64 quantita);
 
 } // namespace Documenti
 

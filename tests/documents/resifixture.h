@@ -43,3 +43,23 @@ inline Resi::Testata resoNuovo(qint32 numero, bool proposto)
     t.dsccliente = QStringLiteral("MESSAGGERIE LIBRARIE");
     return t;
 }
+
+// Two titles with 10 copies in stock (A proposed for return, 5 copies), a
+// return type entered in negative, a type that moves no stock, and the last
+// terms of customer 1 (the distributor's code) for title B.
+inline const QString kResoA = QStringLiteral("9788804668237");
+inline const QString kResoB = QStringLiteral("9788806219352");
+
+inline void fillReturnTitles(Database& db)
+{
+    const QStringList sql{
+        QStringLiteral("INSERT INTO articoli (codart, desart, ivart, umart, prezzo, sco1, editore, qgia, qres, valgia, "
+                       "cosmp, qtares, tipges) VALUES "
+                       "('9788804668237', 'I PROMESSI SPOSI', '04', 'PZ', 125000, 0, 'MONDADORI', 10, 0, 800000, 80000, 5, 'M'), "
+                       "('9788806219352', 'IL GATTOPARDO', '22', 'CP', 200000, 25, 'FELTRINELLI', 10, 0, 700000, 70000, 0, 'M')"),
+        QStringLiteral("INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, segno) VALUES "
+                       "('RESONEG', 'Reso in negativo', 'SI', 'B2', 'M'), ('RESONOMAG', 'Reso senza magazzino', 'NO', 'B2', '')"),
+        QStringLiteral("INSERT INTO ultprezzo (codute, codcli, articoli, sconto, prezzo) VALUES (1, 1, '9788806219352', 35, 90000)"),
+    };
+    for (const QString& s : sql) run(db, s);
+}

@@ -11,6 +11,9 @@
 #include "parties/windows.h"
 #include "resifixture.h"
 #include "tables/windows.h"
+#include "titles/art06.h"
+#include "titles/lis01.h"
+#include "titles/windows.h"
 #include "ui/documentlines.h"
 #include "ui/linesmodel.h"
 #include "windowfixture.h"
@@ -63,6 +66,26 @@ private:
     }
     qint32 headers() { return value(u"SELECT COUNT(*) FROM reste"_s).toInt(); }
     void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+    // Return 8 stored for distributor 1, with the titles, open in the editor.
+    Fat07* returnWithTitles()
+    {
+        fillReturnTitles(inst_->db());
+        storeReturn(8, {{u"dataor"_s, kOggiReso}});
+        Fat07* e = editor(8);
+        if (!e) qFatal("editor not open");
+        return e;
+    }
+    // A title typed in the code box and its line saved with `quantity` (as shown when empty).
+    void saveTitle(Fat07* e, const QString& code, const QString& quantity = QString())
+    {
+        e->codarw->setText(code);
+        enter(e->codarw);
+        if (!quantity.isEmpty()) e->quanw->setText(quantity);
+        enter(e->quanw);
+        enter(e->prezzow);
+        QCoreApplication::processEvents();
+    }
+    qint64 qgia(const QString& code) { return value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, code}}).toLongLong(); }
     void pickFirst(PickListWindow* pick)
     {
         QVERIFY(pick);
@@ -78,6 +101,7 @@ private slots:
                 registerTablesWindows(r);
                 registerPartiesWindows(r);
                 registerDocumentsWindows(r);
+                registerTitlesWindows(r);
             }))
             QSKIP(qPrintable(skipReason()));
         fillReturnData(inst_->db());
@@ -316,11 +340,14 @@ private slots:
         QCOMPARE(e->totalew->text(), u"104,00"_s);
         QCOMPARE(e->tivaw->text(), u"4,00"_s);
         QCOMPARE(e->quantiw->text(), u"5,00"_s);
-        // Without the mark nothing stored is shown (the totals are worked out).
+        // Without the mark the totals are worked out from the lines (without amounts here) and stored.
         run(inst_->db(), u"UPDATE reste SET trxbloc = ' '"_s);
         e->Command2->click();
         e = editor(5);
-        QVERIFY(e->totalew->text().isEmpty());
+        QCOMPARE(e->totalew->text(), u"0,00"_s);
+        QCOMPARE(e->quantiw->text(), u"5,00"_s);
+        QCOMPARE(e->bnsw->text(), u"3"_s);
+        QCOMPARE(value(u"SELECT totale FROM reste"_s).toLongLong(), 0);
     }
 
     void linesOfF1In2005()
@@ -547,6 +574,243 @@ private slots:
         QCOMPARE(ultnum(), 10);
         e->Command2->click();
         QVERIFY(!isOpen(u"fat07"_s));
+    }
+
+    // --- The line row ---
+
+    void titleLoadedThenSaved()
+    {
+        Fat07* e = returnWithTitles();
+        e->codarw->setText(kResoA);
+        enter(e->codarw);
+        QCOMPARE(e->quanw->text(), u"5"_s);
+        QCOMPARE(e->prezzow->text(), u"12,50"_s);
+        QCOMPARE(e->descrw->text(), u"I PROMESSI SPOSI"_s);
+        QCOMPARE(e->Ivaw->text(), u"04"_s);
+        QCOMPARE(e->giacew->text(), u"10"_s);
+        QCOMPARE(e->focusWidget(), e->quanw);
+        // The proposal stays on the title until a line is saved.
+        e->Command7->setEnabled(true);
+        e->Command7->click();
+        QVERIFY(e->quanw->text().isEmpty());
+        QCOMPARE(value(u"SELECT qtares FROM articoli WHERE codart = :c"_s, {{u"c"_s, kResoA}}).toInt(), 5);
+        saveTitle(e, kResoA);
+        QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
+        QCOMPARE(value(u"SELECT qtares FROM articoli WHERE codart = :c"_s, {{u"c"_s, kResoA}}).toInt(), 0);
+        QCOMPARE(value(u"SELECT qultres FROM articoli WHERE codart = :c"_s, {{u"c"_s, kResoA}}).toInt(), 5);
+        QCOMPARE(qgia(kResoA), 5);
+        QCOMPARE(e->lines()->lines()->rowCount(), 1);
+        for (QLineEdit* b : {e->codarw, e->quanw, e->prezzow, e->descrw, e->giacew})
+            QVERIFY2(b->text().isEmpty(), qPrintable(b->objectName()));
+        QCOMPARE(e->statow->text(), u"V"_s);
+        QCOMPARE(e->focusWidget(), e->codarw);
+        QCOMPARE(e->timplw->text(), u"62,50"_s);
+        QCOMPARE(e->totalew->text(), u"65,00"_s);
+        QCOMPARE(e->bnsw->text(), u"2"_s);
+        // Enter on a title already in the return loads its line for change.
+        e->codarw->setText(kResoA);
+        enter(e->codarw);
+        QCOMPARE(e->riga_sel(), 1);
+        QCOMPARE(e->quanw->text(), u"5"_s);
+        e->quanw->setText(u"3"_s);
+        enter(e->quanw);
+        enter(e->prezzow);
+        QCOMPARE(e->lines()->lines()->rowCount(), 1);
+        QCOMPARE(qgia(kResoA), 7);
+    }
+
+    void lineBoxes()
+    {
+        Fat07* e = returnWithTitles();
+        // A dot typed in the quantity reads as a comma, the box padded to 15.
+        e->quanw->setFocus();
+        QTest::keyClicks(e->quanw, u"12.5"_s);
+        enter(e->quanw);
+        QCOMPARE(e->quanw->text(), u"12,5           "_s);
+        QCOMPARE(e->focusWidget(), e->prezzow);
+        // ... and is refused as no whole number; nothing written.
+        e->codarw->setText(kResoA);
+        e->prezzow->setText(u"10"_s);
+        e->Ivaw->setText(u"04"_s);
+        enter(e->Ivaw);
+        QCOMPARE(msgs_.lastPrompt(), u"La quantità non contiene dati validi !!!"_s);
+        QCOMPARE(e->focusWidget(), e->quanw);
+        // A small letter in the kind.
+        e->quanw->setText(u"2"_s);
+        e->statow->setText(u"v"_s);
+        enter(e->statow);
+        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Immettere solo V=Vendita,O=Omaggi,S=Sconto merci ..."_s);
+        QCOMPARE(e->focusWidget(), e->statow);
+        // An empty quantity shows 0 and is refused.
+        e->statow->setText(u"V"_s);
+        e->quanw->clear();
+        enter(e->umw);
+        QCOMPARE(e->quanw->text(), u"0"_s);
+        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Quantità immessa è zero ..."_s);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM resmo"_s).toInt(), 0);
+        // An unknown title.
+        e->quanw->clear();
+        e->prezzow->clear();
+        e->codarw->setText(u"0000000000001"_s);
+        enter(e->codarw);
+        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Articolo non presente Listino ..."_s);
+        QCOMPARE(e->prezzow->text(), u"0"_s);
+        // F3 in the VAT box opens the VAT pick-list, whose choice lands there.
+        QTest::keyClick(e->Ivaw, Qt::Key_F3);
+        auto* vat = qobject_cast<PickListWindow*>(registry_->find(u"ali02"_s));
+        QVERIFY(vat);
+        vat->grid()->selectRow(0);
+        const QString first = vat->grid()->model()->index(0, 0).data().toString().trimmed();
+        QTest::keyClick(vat->grid(), Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(e->Ivaw->text().trimmed(), first);
+        // Enter in an empty EAN box does nothing.
+        const int shown = int(msgs_.shown.size());
+        e->eanw->clear();
+        enter(e->eanw);
+        QCOMPARE(int(msgs_.shown.size()), shown);
+    }
+
+    void noteLine()
+    {
+        Fat07* e = returnWithTitles();
+        e->Command8->click();
+        e->Command8->click();   // twice is once
+        QCOMPARE(e->tipo_riga(), u"NO"_s);
+        QCOMPARE(e->Command8->text(), u"Ins.Note"_s);
+        QCOMPARE(e->focusWidget(), e->descrw);
+        QCOMPARE(e->quanw->text(), u"0"_s);
+        e->descrw->setText(u"RESO PER DIFETTO DI STAMPA"_s);
+        enter(e->prezzow);
+        QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
+        QCOMPARE(value(u"SELECT tipmov FROM resmo"_s).toString(), u"NO"_s);
+        QCOMPARE(e->tipo_riga(), u"AR"_s);
+        QCOMPARE(e->Command8->text(), u"Note"_s);
+    }
+
+    void gridChoiceAndDelete()
+    {
+        Fat07* e = returnWithTitles();
+        saveTitle(e, kResoA, u"4"_s);
+        saveTitle(e, kResoB, u"3"_s);
+        QCOMPARE(qgia(kResoB), 7);
+        QTableView* grid = e->lines()->grid();
+        grid->setCurrentIndex(grid->model()->index(1, 1));
+        QCOMPARE(e->riga_sel(), 2);
+        QCOMPARE(e->codarw->text(), kResoB);
+        QCOMPARE(e->quanw->text(), u"3"_s);
+        QCOMPARE(e->prezzow->text(), u"20,00"_s);
+        QVERIFY(e->Command3->isEnabled() && e->Command7->isEnabled());
+        QCOMPARE(e->focusWidget(), e->codarw);
+        // Blocked: the delete is refused.
+        run(inst_->db(), u"UPDATE reste SET fl1ts = 'T'"_s);
+        e->Command3->click();
+        QCOMPARE(msgs_.lastPrompt(), kNonModificabile);
+        QCOMPARE(e->lines()->lines()->rowCount(), 2);
+        run(inst_->db(), u"UPDATE reste SET fl1ts = 'F'"_s);
+        e->Command3->click();
+        QCOMPARE(e->lines()->lines()->rowCount(), 1);
+        QCOMPARE(qgia(kResoB), 10);
+        QCOMPARE(e->prezzow->text(), u"0"_s);
+        QCOMPARE(e->riga_sel(), 0);
+        QVERIFY(!e->Command3->isEnabled());
+        QCOMPARE(e->quantiw->text(), u"4,00"_s);
+    }
+
+    void sortByDescription()
+    {
+        Fat07* e = returnWithTitles();
+        saveTitle(e, kResoA, u"1"_s);   // I PROMESSI SPOSI
+        saveTitle(e, kResoB, u"1"_s);   // IL GATTOPARDO
+        session_->verso_ordine = u"ASC "_s;
+        QTableView* grid = e->lines()->grid();
+        const auto first = [&] { return e->lines()->lines()->line(0).value(u"Descrizione"_s).toString(); };
+        emit grid->doubleClicked(grid->model()->index(0, 0));
+        QCOMPARE(session_->verso_ordine, u"DESC"_s);
+        QCOMPARE(first(), u"IL GATTOPARDO"_s);
+        emit grid->doubleClicked(grid->model()->index(0, 0));
+        QCOMPARE(session_->verso_ordine, u"ASC "_s);
+        QCOMPARE(first(), u"I PROMESSI SPOSI"_s);
+    }
+
+    void titleFromTheBrowser()
+    {
+        Fat07* e = returnWithTitles();
+        QTest::keyClick(e->codarw, Qt::Key_F3);
+        auto* search = qobject_cast<Lis01*>(registry_->find(u"lis01"_s));
+        QVERIFY(search);
+        search->codw->setText(kResoB);
+        search->selez();
+        auto* list = qobject_cast<Art06*>(registry_->find(u"art06"_s));
+        QVERIFY(list);
+        list->flex1->setFocus();
+        QTest::keyClick(list->flex1, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(e->codarw->text(), kResoB);
+        QCOMPARE(e->descrw->text(), u"IL GATTOPARDO"_s);
+        QCOMPARE(e->prezzow->text(), u"20,00"_s);
+        QCOMPARE(e->focusWidget(), e->quanw);
+        QVERIFY(!isOpen(u"art06"_s));
+        QVERIFY(!isOpen(u"lis01"_s));
+    }
+
+    void deleteAndBlock()
+    {
+        Fat07* e = returnWithTitles();
+        saveTitle(e, kResoA, u"4"_s);
+        run(inst_->db(), u"UPDATE numeri SET ultnum = 8 WHERE codutente = 1 AND tipo = 'B2' AND anno = 2026"_s);
+        // The block, twice.
+        msgs_.answers = {Msg::AnswerYes, Msg::AnswerOk, Msg::AnswerYes, Msg::AnswerOk};
+        e->Command10->click();
+        QCOMPARE(msgs_.lastPrompt(), kBloccata);
+        QCOMPARE(msgs_.shown.last().title, u"Blocca/Sblocca Fattura"_s);
+        e->Command10->click();
+        QCOMPARE(msgs_.lastPrompt(), kSbloccata);
+        // No to the whole delete: nothing changes.
+        e->Command6->click();
+        QCOMPARE(msgs_.shown.last().title, u"Cancellazione Fattura"_s);
+        QVERIFY(isOpen(u"fat07"_s));
+        msgs_.answers = {Msg::AnswerYes};
+        e->Command6->click();
+        QVERIFY(!openedEditor());
+        QCOMPARE(headers(), 0);
+        QCOMPARE(qgia(kResoA), 10);
+        QCOMPARE(ultnum(), 7);
+        // A return never stored: the editor closes, nothing written.
+        e = editor(9, true);
+        msgs_.answers = {Msg::AnswerYes};
+        e->Command10->click();
+        QCOMPARE(msgs_.lastPrompt(), kNonMemorizzata);
+        msgs_.answers = {Msg::AnswerYes};
+        e->Command6->click();
+        QVERIFY(!openedEditor());
+        QCOMPARE(ultnum(), 7);
+    }
+
+    void recalculateAndStampDuty()
+    {
+        Fat07* e = returnWithTitles();
+        // No line yet: each recalculation proposes the next line number.
+        QCOMPARE(e->bnsw->text(), u"1"_s);
+        e->Command1->click();
+        QCOMPARE(e->bnsw->text(), u"2"_s);
+        e->bnsw->clear();
+        saveTitle(e, kResoA, u"10"_s);
+        run(inst_->db(), u"UPDATE resmo SET sconto = 30"_s);
+        e->Command1->click();
+        QCOMPARE(e->timplw->text(), u"125,00"_s);
+        QCOMPARE(e->tsconw->text(), u"37,50"_s);
+        QCOMPARE(e->timpw->text(), u"87,50"_s);
+        QCOMPARE(e->tivaw->text(), u"3,50"_s);
+        QCOMPARE(e->totalew->text(), u"91,00"_s);
+        e->bolliw->setText(u"2,00"_s);
+        enter(e->bolliw);
+        QCOMPARE(e->totalew->text(), u"93,00"_s);
+        QCOMPARE(currencyFromVariant(value(u"SELECT bolli FROM reste"_s)), Currency::fromWhole(2));
+        // F12 in the code box closes the editor; the list is not there yet.
+        QTest::keyClick(e->codarw, Qt::Key_F12);
+        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s);
+        QVERIFY(!openedEditor());
     }
 };
 
