@@ -139,6 +139,62 @@ EsitoStampaDdt stampaDdtNonValorizzato(Database& db, Printers& printers, const R
     return esito;
 }
 
+namespace {
+
+// One note as one job on `stampante`; `disegna` lays out its pages.
+EsitoStampaDdt stampaNota(Database& db, Printers& printers, const RichiestaStampaDdt& r, const QString& stampante,
+                          int copie, const std::function<int(Page&, const SocietaDdt&, const DdtStampa&)>& disegna)
+{
+    EsitoStampaDdt esito;
+    try {
+        const auto ddt = leggiDdt(db, r.codutente, r.numero, r.anno, r.serie);
+        if (!ddt) {
+            mostra(r, kDdtNonEsiste);
+            return esito;
+        }
+        const SocietaDdt societa = leggiSocietaDdt(db, r.codutente).value_or(SocietaDdt());
+        auto device = apri(printers, r, stampante);
+        Page page(*device);
+        page.setCopies(copie);
+        page.setScale(520, 680);
+        page.setDocumentName(u"DDT %1"_s.arg(r.numero));
+        esito.pagine = disegna(page, societa, *ddt);
+        esito.carta = page.endDoc();
+        if (esito.carta.ok)
+            esito.stampato = true;
+        else
+            mostra(r, stampaDdtFallita(esito.carta.error));
+    } catch (const DbError& e) {
+        mostra(r, stampaDdtFallita(e.fullText()));
+    }
+    return esito;
+}
+
+} // namespace
+
+EsitoStampaDdt stampaDdtA4(Database& db, Printers& printers, const RichiestaStampaDdt& r)
+{
+    return stampaNota(db, printers, r, printers.defaultName(), qMax(1, r.copie),
+                      [](Page& page, const SocietaDdt& s, const DdtStampa& d) {
+                          return stampaPagineDdt(page, &s, d, LayoutDdt::FoglioA4);
+                      });
+}
+
+EsitoStampaDdt stampaDdtModulo(Database& db, Printers& printers, const RichiestaStampaDdt& r, bool valorizzata)
+{
+    return stampaNota(db, printers, r, printers.current(), 1,
+                      [&](Page& page, const SocietaDdt& s, const DdtStampa& d) {
+                          TotaliDdt totali;
+                          if (valorizzata) {
+                              const AliquoteIva aliquote = AliquoteIva::carica(db);
+                              CastellettoIva castelletto(aliquote);
+                              caltot(castelletto, righeTotaliDdt(db, r.codutente, r.numero, r.anno, r.serie), totali,
+                                     true);
+                          }
+                          return stampaPagineDdtModulo(page, s, d, valorizzata ? &totali : nullptr);
+                      });
+}
+
 bool stampaDdtPdf(Database& db, Printers& printers, const RichiestaStampaDdt& r)
 {
     const auto adesso = [&r] { return r.adesso ? r.adesso() : QDateTime::currentDateTime(); };
