@@ -164,6 +164,7 @@ private:
             storeDdt(db, 3, 2, company);
             storeDdt(db, 4, 1, company);
             storeDdt(db, 6, 1, company);
+            storeDdt(db, 40000, 1, company);
         }
         return true;
     }
@@ -241,6 +242,7 @@ private slots:
         QTest::newRow("4 to 6, 5 missing") << u"4"_s << u"6"_s << 2 << 1;
         QTest::newRow("empty boxes: note 0") << QString() << QString() << 1 << 0;
         QTest::newRow("text: note 0") << u"abc"_s << u"0"_s << 1 << 0;
+        QTest::newRow("above 32767") << u"39999"_s << u"40000"_s << 1 << 1;
     }
     void a4Ranges()
     {
