@@ -45,6 +45,14 @@ bool etichetta(Database& db, Printers& printers, const RichiestaStampaDdt& r,
     return report.ok;
 }
 
+// A note's job: its copies, the page scale, its name.
+void impagina(Page& page, int copie, qint32 numero)
+{
+    page.setCopies(copie);
+    page.setScale(520, 680);
+    page.setDocumentName(u"DDT %1"_s.arg(numero));
+}
+
 struct NotaValorizzata {
     DdtStampa ddt;
     std::optional<SocietaDdt> societa;
@@ -66,9 +74,7 @@ std::optional<NotaValorizzata> leggiValorizzato(Database& db, const RichiestaSta
 
 int pagineValorizzate(Page& page, const NotaValorizzata& n, int copie)
 {
-    page.setCopies(copie);
-    page.setScale(520, 680);
-    page.setDocumentName(u"DDT %1"_s.arg(n.ddt.numero));
+    impagina(page, copie, n.ddt.numero);
     return stampaPagineDdtValorizzato(page, n.societa ? &*n.societa : nullptr, n.ddt, n.riepilogo);
 }
 
@@ -120,9 +126,7 @@ EsitoStampaDdt stampaDdtNonValorizzato(Database& db, Printers& printers, const R
             printers.makeCurrent(nome);
             auto device = apri(printers, r, nome);
             Page page(*device);
-            page.setCopies(qMax(1, r.copie));
-            page.setScale(520, 680);
-            page.setDocumentName(u"DDT %1"_s.arg(r.numero));
+            impagina(page, qMax(1, r.copie), r.numero);
             esito.pagine = stampaPagineDdt(page, societa ? &*societa : nullptr, *ddt);
             const PrintReport report = page.endDoc();
             if (report.ok)
@@ -155,9 +159,7 @@ EsitoStampaDdt stampaNota(Database& db, Printers& printers, const RichiestaStamp
         const SocietaDdt societa = leggiSocietaDdt(db, r.codutente).value_or(SocietaDdt());
         auto device = apri(printers, r, stampante);
         Page page(*device);
-        page.setCopies(copie);
-        page.setScale(520, 680);
-        page.setDocumentName(u"DDT %1"_s.arg(r.numero));
+        impagina(page, copie, r.numero);
         esito.pagine = disegna(page, societa, *ddt);
         esito.carta = page.endDoc();
         if (esito.carta.ok)

@@ -60,15 +60,7 @@ Prt11::Prt11(Session& session, WindowRegistry& registry) : FormWindow(session, r
     g->addLayout(Form::buttonRow({Command1, Command6}), 7, 0, 1, 4);
     resize(600, 440);
 
-    // The mode is the one of the box clicked last, ticked or not.
-    connect(Check1, &QCheckBox::clicked, this, [this] {
-        valorizzata_ = true;
-        Check2->setChecked(false);
-    });
-    connect(Check2, &QCheckBox::clicked, this, [this] {
-        valorizzata_ = false;
-        Check1->setChecked(false);
-    });
+    collegaModoStampa(this, Check1, Check2, valorizzata_);
     connect(DBCombo1, &QComboBox::activated, this, [this](int index) {
         if (index < 0) return;
         this->session().num_stampante1 = qint16(DBCombo1->itemData(index).toInt());
@@ -76,6 +68,19 @@ Prt11::Prt11(Session& session, WindowRegistry& registry) : FormWindow(session, r
     });
     connect(Command1, &QPushButton::clicked, this, &Prt11::stampa);
     connect(Command6, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void collegaModoStampa(QWidget* window, QCheckBox* valorizzata, QCheckBox* nonValorizzata, bool& modo)
+{
+    // The mode is the one of the box clicked last, ticked or not.
+    QObject::connect(valorizzata, &QCheckBox::clicked, window, [&modo, nonValorizzata] {
+        modo = true;
+        nonValorizzata->setChecked(false);
+    });
+    QObject::connect(nonValorizzata, &QCheckBox::clicked, window, [&modo, valorizzata] {
+        modo = false;
+        valorizzata->setChecked(false);
+    });
 }
 
 void Prt11::logstato(const QString& testo)

@@ -15,6 +15,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+// "Valorizzata" and "Non valorizzata" of the delivery-note print windows:
+// `modo` follows the box clicked last, which unticks the other.
+void collegaModoStampa(QWidget* window, QCheckBox* valorizzata, QCheckBox* nonValorizzata, bool& modo);
+
 class Prt11 : public FormWindow {
     Q_OBJECT
 public:

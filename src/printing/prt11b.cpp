@@ -2,6 +2,8 @@
 
 #include "core/boxvalues.h"
 #include "printing/ddtprintrun.h"
+#include "printing/printutils.h"
+#include "printing/prt11.h"
 #include "session/session.h"
 #include "ui/formkit.h"
 #include "ui/registry.h"
@@ -16,8 +18,6 @@ using namespace Printing;
 namespace {
 
 const QString kDatiNonValidi = u"Dati numerici non validi !!!"_s;
-const QString kDomandaA4 = u"Attenzione  !!  Sei sicuro di voler stampare su foglio A4 ?"_s;
-const QString kNoModulo = u"Attenzione !!! per questa Azienda non si può stampare sul modulo continuo."_s;
 
 } // namespace
 
@@ -52,15 +52,7 @@ Prt11b::Prt11b(Session& session, WindowRegistry& registry) : FormWindow(session,
     g->addLayout(Form::buttonRow({Command1, Command2, Command6}), 5, 0, 1, 4);
     resize(520, 260);
 
-    // The mode is the one of the box clicked last, ticked or not.
-    connect(Check1, &QCheckBox::clicked, this, [this] {
-        valorizzata_ = true;
-        Check2->setChecked(false);
-    });
-    connect(Check2, &QCheckBox::clicked, this, [this] {
-        valorizzata_ = false;
-        Check1->setChecked(false);
-    });
+    collegaModoStampa(this, Check1, Check2, valorizzata_);
     connect(Command1, &QPushButton::clicked, this, &Prt11b::stampaA4);
     connect(Command2, &QPushButton::clicked, this, &Prt11b::moduloContinuo);
     connect(Command6, &QPushButton::clicked, this, &QWidget::close);
