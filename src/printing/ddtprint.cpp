@@ -628,6 +628,23 @@ IndirizzoDdt indirizzo(const Query& q, const QString& nome)
 
 } // namespace
 
+AnagraficaDdt anagr(Database& db, qint64 cliente, qint64 codsede)
+{
+    AnagraficaDdt a;
+    Query c(db, u"SELECT * FROM clienti WHERE codcliente = :c"_s);
+    c.bind(u"c"_s, cliente).exec();
+    if (c.next()) {
+        a.destinatario = indirizzo(c, u"dsccliente"_s);
+        a.piva = c.text(u"piva"_s);
+        a.codpagamento = c.integer(u"codpagamento"_s);
+    }
+    c.raw().finish();
+    Query s(db, u"SELECT * FROM sedi WHERE codcliente = :c AND codsed = :s"_s);
+    s.bind(u"c"_s, cliente).bind(u"s"_s, codsede).exec();
+    if (s.next()) a.sede = indirizzo(s, u"desede"_s);
+    return a;
+}
+
 std::optional<DdtStampa> leggiDdt(Database& db, qint16 codutente, qint32 numero, qint16 anno, const QString& serie)
 {
     const QString s2 = fixedText(serie, 2);
@@ -656,20 +673,12 @@ std::optional<DdtStampa> leggiDdt(Database& db, qint16 codutente, qint32 numero,
     qint64 pagamento = h.integer(u"codpagamento"_s);
     h.raw().finish();
 
-    Query c(db, u"SELECT * FROM clienti WHERE codcliente = :c"_s);
-    c.bind(u"c"_s, d.cliente).exec();
-    if (c.next()) {
-        d.destinatario = indirizzo(c, u"dsccliente"_s);
-        d.piva = c.text(u"piva"_s);
-        if (!pagamentoDdt) pagamento = c.integer(u"codpagamento"_s);
-    } else if (!pagamentoDdt) {
-        pagamento = -1;
-    }
-    c.raw().finish();
-    Query s(db, u"SELECT * FROM sedi WHERE codcliente = :c AND codsed = :s"_s);
-    s.bind(u"c"_s, d.cliente).bind(u"s"_s, codsede).exec();
-    if (s.next()) d.sede = indirizzo(s, u"desede"_s);
-    s.raw().finish();
+    const AnagraficaDdt a = anagr(db, d.cliente, codsede);
+    d.destinatario = a.destinatario;
+    d.piva = a.piva;
+    d.sede = a.sede;
+    // The note's terms, else the customer's (none when the customer is missing).
+    if (!pagamentoDdt) pagamento = a.codpagamento.value_or(-1);
     d.pagamento = scalar(db, u"SELECT tdsc FROM tabsca WHERE tcod = :t"_s, {{u"t"_s, pagamento}}).toString();
     if (const auto tipo = leggiTipoDoc(db, d.tipodoc)) {
         d.testos = tipo->testos;

@@ -147,6 +147,16 @@ int stampaPagineDdt(Page& page, const SocietaDdt* societa, const DdtStampa& ddt,
 inline constexpr int kRigheDdtModuloPagina = 23;
 int stampaPagineDdtModulo(Page& page, const SocietaDdt& societa, const DdtStampa& ddt, const TotaliDdt* totali);
 
+// `anagr`: the note's customer (empty when not found) and delivery site
+// (none: the note has no site), as both print windows read them.
+struct AnagraficaDdt {
+    IndirizzoDdt destinatario;
+    QString piva;
+    std::optional<qint64> codpagamento;   // none: the customer is missing
+    std::optional<IndirizzoDdt> sede;
+};
+AnagraficaDdt anagr(Database& db, qint64 cliente, qint64 codsede);
+
 std::optional<SocietaDdt> leggiSocietaDdt(Database& db, qint16 codutente);
 std::optional<DdtStampa> leggiDdt(Database& db, qint16 codutente, qint32 numero, qint16 anno, const QString& serie);
 // The note's label: its site, else its customer; "Importo:" alone.

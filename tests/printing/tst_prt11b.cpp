@@ -523,6 +523,32 @@ private slots:
         QVERIFY(!all.contains(u"I D E M"_s));
     }
 
+    // The customer, its site and its terms as both print windows read them.
+    void readingTheNote()
+    {
+        if (!begin()) QSKIP(qPrintable(skipReason()));
+        Database& db = inst_->db();
+        run(db, u"UPDATE bolte SET codsede = 1, codpagamento = NULL WHERE codutente = 1 AND numero = 3"_s);
+        run(db, u"UPDATE bolte SET cliente = 99, codsede = 1, codpagamento = NULL WHERE codutente = 1 AND numero = 4"_s);
+        run(db, u"UPDATE bolte SET codsede = 5, codpagamento = 13 WHERE codutente = 1 AND numero = 6"_s);
+        const auto d3 = leggiDdt(db, 1, 3, 2026, u"BO"_s);
+        QVERIFY(d3 && d3->sede);
+        QCOMPARE(d3->sede->nome, u"SEDE DI VIA VERDI"_s);
+        QCOMPARE(d3->destinatario.nome, u"BIBLIOTECA COMUNALE"_s);
+        QCOMPARE(d3->pagamento, u"Contanti"_s);   // the customer's
+        const auto d4 = leggiDdt(db, 1, 4, 2026, u"BO"_s);
+        QVERIFY(d4 && !d4->sede);
+        QVERIFY(d4->destinatario.nome.isEmpty() && d4->piva.isEmpty() && d4->pagamento.isEmpty());
+        const auto d6 = leggiDdt(db, 1, 6, 2026, u"BO"_s);
+        QVERIFY(d6 && !d6->sede);
+        QCOMPARE(d6->pagamento, u"Bonifico 30 gg"_s);
+        // The company's bank row.
+        const auto s = leggiSocietaDdt(db, 1);
+        QVERIFY(s);
+        QCOMPARE(s->conto_bancario, u"000000123456"_s);
+        QCOMPARE(s->abi, u"05428"_s);
+    }
+
     // ---- totals ----
 
     void totals_data()
