@@ -215,7 +215,9 @@ private slots:
         QVERIFY(closed());
 
         msgs_.answers = {Msg::AnswerYes};
-        open(1, 3, 4)->Command1->click();
+        Prt11b* w = open(1, 3, 4);
+        w->Annow->setText(u"2025"_s);   // not read: the hand-over's year prints
+        w->Command1->click();
         QVERIFY(closed());
         const QStringList j = jobs();
         QCOMPARE(j.size(), 2);
