@@ -38,14 +38,7 @@ Prt11b::Prt11b(Session& session, WindowRegistry& registry) : FormWindow(session,
     Command6->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     setCancelButton(Command6);
 
-    auto* g = new QGridLayout(this);
-    g->addWidget(Label1, 0, 0, 1, 4);
-    g->addWidget(Form::label(this, u"Label3"_s, u" Società"_s), 1, 0);
-    g->addWidget(Label4, 1, 1, 1, 3);
-    Form::place(g, 2, 0, u"Dal Numero"_s, ninizw);
-    Form::place(g, 2, 2, u"Al Numero"_s, Nfiniw);
-    Form::place(g, 3, 0, u"  Anno"_s, Annow);
-    Form::place(g, 3, 2, u"Copie"_s, copiew);
+    QGridLayout* g = grigliaStampaDdt(this, Label1, Label4, ninizw, Nfiniw, Annow, copiew);
     QGroupBox* frame1 = Form::frame(this, u"Tipo stampa"_s, {Check1, Check2});
     frame1->setObjectName(u"Frame1"_s);
     g->addWidget(frame1, 4, 0, 1, 4);
