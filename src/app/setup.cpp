@@ -291,6 +291,9 @@ void createDemo(const Paths& paths, const QString& password, int year)
         run(db, QStringLiteral("UPDATE utenti SET indirizzo = 'Via dei Librai 12', cap = '40121', "
                                "località = 'Bologna', pr = 'BO', piva = '12345678903', indirizzoip = '127.0.0.1' "
                                "WHERE codutente = 1"));
+        // The bank row of the older invoice and delivery-note layouts.
+        run(db, QStringLiteral("UPDATE utenti SET banca = 'BANCA DI BOLOGNA', abi = '05428', cab = '11101', cin = 'X', "
+                               "conto_bancario = '000000123456' WHERE codutente = 1"));
         // The vouchers the demo's counter issues are valid to the end of the year.
         run(db, QStringLiteral("UPDATE utenti SET datascadenzaabb = :d WHERE codutente = 1"),
             {{QStringLiteral("d"), QDate(year, 12, 31)}});

@@ -4,6 +4,7 @@
 #include "db/query.h"
 #include "print/page.h"
 #include "printing/invoicea4.h"
+#include "printing/invoicecontinuous.h"
 #include "printing/printutils.h"
 #include "tables/tipodoc.h"
 
@@ -15,10 +16,13 @@ namespace Printing {
 
 // ---- totals ----
 
-void caltot(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, TotaliDdt& totali)
+void caltot(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, TotaliDdt& totali, bool zeroSenzaRighe)
 {
     castelletto.azzera();
-    if (righe.isEmpty()) return;
+    if (righe.isEmpty()) {
+        if (zeroSenzaRighe) totali = TotaliDdt();
+        return;
+    }
     for (const RigaTotaliDdt& r : righe) {
         const Currency importo = r.totrig.value_or(Currency());
         if (importo == Currency()) continue;
@@ -222,8 +226,10 @@ void cornice(Page& page, const Casella (&colonne)[N])
 
 // Company block, site and recipient, the document row; the position left
 // where the payment row begins.
-void datiTestata(Page& page, const SocietaDdt& s, const DdtStampa& d, const IndirizzoDdt& destinatario, int pagina)
+void datiTestata(Page& page, const SocietaDdt& s, const DdtStampa& d, const IndirizzoDdt& destinatario, int pagina,
+                 LayoutDdt layout = LayoutDdt::Corrente)
 {
+    const bool a4 = layout == LayoutDdt::FoglioA4;
     page.setFontName(u"times new roman"_s);
     page.setFontSize(20);
     page.setBold(true);
@@ -231,14 +237,23 @@ void datiTestata(Page& page, const SocietaDdt& s, const DdtStampa& d, const Indi
     page.setFontSize(10);
     page.setBold(false);
     page.moveTo(15, 42);
-    page.printLine(s.indirizzo);
+    page.printLine(a4 ? s.legaleIndirizzo : s.indirizzo);
     double y = prossimaRiga(page);
-    at(page, 15, y, s.cap + blanks(5) + s.localita + blanks(2) + s.pr);
+    if (a4)
+        at(page, 15, y, s.legaleCap + blanks(5) + s.legaleLocalita + blanks(2) + s.legalePr);
+    else
+        at(page, 15, y, s.cap + blanks(5) + s.localita + blanks(2) + s.pr);
     page.moveTo(245, y + 2);
     page.printLine(u" "_s);
     y = prossimaRiga(page);
-    at(page, 15, y, u"Tel. "_s + u" "_s + s.tel1 + u" "_s + u"Fax"_s + u" "_s + s.fax);
-    page.moveTo(15, y + 10);
+    if (a4) {
+        page.moveTo(15, y);
+        page.printLine(u"Tel. "_s + s.tel1 + u" Fax  "_s + s.fax);
+        page.moveTo(15, prossimaRiga(page));
+    } else {
+        at(page, 15, y, u"Tel. "_s + u" "_s + s.tel1 + u" "_s + u"Fax"_s + u" "_s + s.fax);
+        page.moveTo(15, y + 10);
+    }
     page.printLine(u"P.Iva :"_s + blanks(5) + s.piva);
 
     // Site and recipient.
@@ -268,18 +283,30 @@ void datiTestata(Page& page, const SocietaDdt& s, const DdtStampa& d, const Indi
     page.printLine(numberItem(pagina));
 }
 
-// Terms and bank; the body begins one line below 212.
-void rigaPagamento(Page& page, const SocietaDdt& s, const QString& pagamento)
+// Terms and bank; the body begins one line below 212. The A4 sheet gives
+// the bank's coordinates, stepped from where its name ends.
+void rigaPagamento(Page& page, const SocietaDdt& s, const QString& pagamento, LayoutDdt layout = LayoutDdt::Corrente)
 {
-    at(page, 5, 197, pagamento);
-    at(page, 175, 197, u"IBAN:"_s + u" "_s + s.iban);
+    if (layout == LayoutDdt::FoglioA4) {
+        page.moveTo(5, 197);
+        page.printLine(pagamento);
+        at(page, 175, 197, s.banca);
+        const double x = wholeUnits(page.currentX()) + 10;
+        at(page, x, 197, u"Abi: "_s + s.abi);
+        at(page, x + 50, 197, u"Cab: "_s + s.cab);
+        at(page, x + 100, 197, u"Cin: "_s + s.cin);
+        at(page, x + 140, 197, u"C/C: "_s + s.conto_bancario);
+    } else {
+        at(page, 5, 197, pagamento);
+        at(page, 175, 197, u"IBAN:"_s + u" "_s + s.iban);
+    }
     page.moveTo(0, 212);
     page.printLine();
 }
 
 } // namespace
 
-void testap2(Page& page, const SocietaDdt& s, const DdtStampa& d, int pagina)
+void testap2(Page& page, const SocietaDdt& s, const DdtStampa& d, int pagina, LayoutDdt layout)
 {
     page.setPenWidth(4);
     page.setFontName(u"times new roman"_s);
@@ -290,8 +317,8 @@ void testap2(Page& page, const SocietaDdt& s, const DdtStampa& d, int pagina)
     page.setFontSize(8);
     at(page, 300, 60, u"(D.P.R. 472 del 14/08/1996)"_s);
     cornice(page, kColonne);
-    datiTestata(page, s, d, d.destinatario, pagina);
-    rigaPagamento(page, s, d.pagamento);
+    datiTestata(page, s, d, d.destinatario, pagina, layout);
+    rigaPagamento(page, s, d.pagamento, layout);
 }
 
 void testap4(Page& page, const SocietaDdt& s, const DdtStampa& d, int pagina)
@@ -319,11 +346,12 @@ void testap4(Page& page, const SocietaDdt& s, const DdtStampa& d, int pagina)
     page.setBold(false);
 }
 
-int stampaPagineDdt(Page& page, const SocietaDdt* societa, const DdtStampa& d)
+int stampaPagineDdt(Page& page, const SocietaDdt* societa, const DdtStampa& d, LayoutDdt layout)
 {
+    const bool a4 = layout == LayoutDdt::FoglioA4;
     int pagina = 1;
     const auto testata = [&] {
-        if (societa) testap2(page, *societa, d, pagina);
+        if (societa) testap2(page, *societa, d, pagina, layout);
         page.setFontName(u"times new roman"_s);
         page.setFontSize(10);
         page.setBold(false);
@@ -338,9 +366,13 @@ int stampaPagineDdt(Page& page, const SocietaDdt* societa, const DdtStampa& d)
         while (!descrizione.isEmpty() && 105 + page.textWidth(descrizione) > 400) descrizione.chop(1);
         at(page, 105, y, descrizione);
         at(page, 405, y, r.unitam);
-        if (r.bflag1 == u"O"_s) page.print(u"OM"_s);
-        else if (r.bflag1 == u"S"_s) page.print(u"SM"_s);
-        at(page, 465, y, numeroInColonna(r.quantita, u"###,##0.00"_s, 7));
+        if (a4) {
+            at(page, 455, y, numeroInColonna(r.quantita, u"###,##0.00"_s, 7));
+        } else {
+            if (r.bflag1 == u"O"_s) page.print(u"OM"_s);
+            else if (r.bflag1 == u"S"_s) page.print(u"SM"_s);
+            at(page, 465, y, numeroInColonna(r.quantita, u"###,##0.00"_s, 7));
+        }
         if (++righe == kRigheDdtPagina) {
             page.newPage();
             ++pagina;
@@ -356,9 +388,13 @@ int stampaPagineDdt(Page& page, const SocietaDdt* societa, const DdtStampa& d)
     at(page, 315, 578, d.porto);
     at(page, 30, 598, d.acura);
     at(page, 200, 598, d.dataus.isValid() ? dateItem(d.dataus) : QString());
-    at(page, 350, 598, d.oraus.isValid() ? d.oraus.time().toString(u"hh:mm"_s) : QString());
-    at(page, 205, 618, d.note.left(45));
-    at(page, 205, 628, d.note.mid(45, 45));
+    if (a4) {
+        at(page, 205, 618, d.note);
+    } else {
+        at(page, 350, 598, d.oraus.isValid() ? d.oraus.time().toString(u"hh:mm"_s) : QString());
+        at(page, 205, 618, d.note.left(45));
+        at(page, 205, 628, d.note.mid(45, 45));
+    }
     page.setBold(false);
     return pagina;
 }
@@ -470,6 +506,104 @@ int stampaPagineDdtValorizzato(Page& page, const SocietaDdt* societa, const DdtS
     return pagina;
 }
 
+// ---- the continuous form ----
+
+namespace {
+
+// The form's header is the invoice form's: the note in its shapes.
+SocietaA4 societaModulo(const SocietaDdt& s)
+{
+    SocietaA4 a;
+    a.banca = s.banca;
+    a.abi = s.abi;
+    a.cab = s.cab;
+    a.cin = s.cin;
+    a.conto_bancario = s.conto_bancario;
+    return a;
+}
+
+FatturaA4 testataModuloDdt(const DdtStampa& d)
+{
+    FatturaA4 f;
+    f.numero = d.numero;
+    f.cliente = d.cliente;
+    f.dataor = d.dataor;
+    f.testos = d.testos;
+    f.pagamento = d.pagamento;
+    const IndirizzoDdt& c = d.destinatario;
+    f.destinatario.nome = c.nome;
+    f.destinatario.indirizzo = c.indirizzo;
+    f.destinatario.cap = c.cap;
+    f.destinatario.citta = c.citta;
+    f.destinatario.provincia = c.provincia;
+    f.destinatario.piva = d.piva;
+    if (d.sede) f.sede = SedeA4{d.sede->nome, d.sede->indirizzo, d.sede->cap, d.sede->citta, d.sede->provincia};
+    return f;
+}
+
+} // namespace
+
+int stampaPagineDdtModulo(Page& page, const SocietaDdt& societa, const DdtStampa& d, const TotaliDdt* totali)
+{
+    const SocietaA4 s = societaModulo(societa);
+    const FatturaA4 f = testataModuloDdt(d);
+    const QString importo = u"###,##0.00"_s;
+    int pagina = 0;
+    int righe = 0;
+    double y = 255;
+    const auto testata = [&] {
+        testataModulo(page, s, f, ++pagina, false);
+        righe = 0;
+        y = 255;   // whatever the party block took
+    };
+    testata();
+    for (const RigaDdt& r : d.righe) {
+        page.setFontSize(10);
+        page.setBold(r.descrizione.startsWith(u"Rif"_s));
+        y += 10;
+        at(page, 17, y, r.articoli);
+        at(page, 77, y, r.descrizione);
+        page.setBold(false);
+        at(page, 259, y, r.unitam);
+        if (!r.senzaQuantita) at(page, 280, y, numeroInColonna(r.quantita, importo, 7));
+        if (totali && r.prezzo != Currency()) at(page, 360, y, r.prezzo.format(u"###,##0.000"));
+        if (r.sconto == 0) {
+            if (r.bflag1 == u"O"_s) at(page, 402, y, u"OM"_s);
+            else if (r.bflag1 == u"S"_s) at(page, 402, y, u"SM"_s);
+        }
+        if (totali && r.totrig != Currency())
+            at(page, 410, y,
+               r.bflag1 == u"S"_s ? u"Sconto Merce"_s : numeroInColonna(r.totrig.toDouble(), importo, 10));
+        if (totali) at(page, 480, y, r.iva);
+        if (++righe == kRigheDdtModuloPagina) {
+            page.newPage();
+            testata();
+        }
+    }
+    page.setFontSize(10);
+    page.setBold(false);
+    // The carriage terms; the notes go 30 below where they leave the print.
+    fineRiga(page, 433, 497, d.porto);
+    const double yNote = wholeUnits(page.currentY()) + 30;
+    at(page, 80, 520, d.acura);
+    at(page, 95, 500, d.aspetto);
+    at(page, 160, 500, d.colli ? numberItem(*d.colli) : QString());
+    at(page, 300, 500, d.peso ? numberItem(*d.peso) : QString());
+    at(page, 400, 510, d.dataus.isValid() ? dateItem(d.dataus) : QString());
+    fineRiga(page, 450, 510, d.oraus.isValid() ? d.oraus.time().toString(u"hh:mm"_s) : QString());
+    fineRiga(page, 118, yNote, d.note);
+    if (totali) {
+        page.setFontSize(12);
+        at(page, 400, 555, totali->totale_calc2.format(importo));
+        at(page, 400, 580, totali->iva_spese.format(importo));
+        page.setBold(true);
+        fineRiga(page, 400, 600, totali->totale_calc3.format(importo));
+    }
+    page.setFontSize(10);
+    page.setBold(false);
+    return pagina;
+}
+
 // ---- reading ----
 
 std::optional<SocietaDdt> leggiSocietaDdt(Database& db, qint16 codutente)
@@ -479,7 +613,10 @@ std::optional<SocietaDdt> leggiSocietaDdt(Database& db, qint16 codutente)
     if (!q.next()) return std::nullopt;
     return SocietaDdt{q.text(u"dscutente"_s), q.text(u"dint"_s), q.text(u"dcap"_s), q.text(u"dloc"_s),
                       q.text(u"dpr"_s),       q.text(u"tel1"_s), q.text(u"fax"_s),  q.text(u"piva"_s),
-                      q.text(u"iban"_s)};
+                      q.text(u"iban"_s),
+                      q.text(u"indirizzo"_s), q.text(u"cap"_s),  q.text(u"località"_s), q.text(u"pr"_s),
+                      q.text(u"banca"_s),     q.text(u"abi"_s),  q.text(u"cab"_s),      q.text(u"cin"_s),
+                      q.text(u"conto_bancario"_s)};
 }
 
 namespace {
@@ -490,6 +627,23 @@ IndirizzoDdt indirizzo(const Query& q, const QString& nome)
 }
 
 } // namespace
+
+AnagraficaDdt anagr(Database& db, qint64 cliente, qint64 codsede)
+{
+    AnagraficaDdt a;
+    Query c(db, u"SELECT * FROM clienti WHERE codcliente = :c"_s);
+    c.bind(u"c"_s, cliente).exec();
+    if (c.next()) {
+        a.destinatario = indirizzo(c, u"dsccliente"_s);
+        a.piva = c.text(u"piva"_s);
+        a.codpagamento = c.integer(u"codpagamento"_s);
+    }
+    c.raw().finish();
+    Query s(db, u"SELECT * FROM sedi WHERE codcliente = :c AND codsed = :s"_s);
+    s.bind(u"c"_s, cliente).bind(u"s"_s, codsede).exec();
+    if (s.next()) a.sede = indirizzo(s, u"desede"_s);
+    return a;
+}
 
 std::optional<DdtStampa> leggiDdt(Database& db, qint16 codutente, qint32 numero, qint16 anno, const QString& serie)
 {
@@ -519,20 +673,12 @@ std::optional<DdtStampa> leggiDdt(Database& db, qint16 codutente, qint32 numero,
     qint64 pagamento = h.integer(u"codpagamento"_s);
     h.raw().finish();
 
-    Query c(db, u"SELECT * FROM clienti WHERE codcliente = :c"_s);
-    c.bind(u"c"_s, d.cliente).exec();
-    if (c.next()) {
-        d.destinatario = indirizzo(c, u"dsccliente"_s);
-        d.piva = c.text(u"piva"_s);
-        if (!pagamentoDdt) pagamento = c.integer(u"codpagamento"_s);
-    } else if (!pagamentoDdt) {
-        pagamento = -1;
-    }
-    c.raw().finish();
-    Query s(db, u"SELECT * FROM sedi WHERE codcliente = :c AND codsed = :s"_s);
-    s.bind(u"c"_s, d.cliente).bind(u"s"_s, codsede).exec();
-    if (s.next()) d.sede = indirizzo(s, u"desede"_s);
-    s.raw().finish();
+    const AnagraficaDdt a = anagr(db, d.cliente, codsede);
+    d.destinatario = a.destinatario;
+    d.piva = a.piva;
+    d.sede = a.sede;
+    // The note's terms, else the customer's (none when the customer is missing).
+    if (!pagamentoDdt) pagamento = a.codpagamento.value_or(-1);
     d.pagamento = scalar(db, u"SELECT tdsc FROM tabsca WHERE tcod = :t"_s, {{u"t"_s, pagamento}}).toString();
     if (const auto tipo = leggiTipoDoc(db, d.tipodoc)) {
         d.testos = tipo->testos;
@@ -551,7 +697,7 @@ std::optional<DdtStampa> leggiDdt(Database& db, qint16 codutente, qint32 numero,
     while (r.next())
         d.righe << RigaDdt{r.text(u"articoli"_s), r.text(u"descrizione"_s), r.text(u"unitam"_s), r.text(u"bflag1"_s),
                            r.number(u"quantita"_s),    r.currency(u"prezzo"_s),     r.currency(u"totrig"_s),
-                           r.number(u"sconto"_s),      r.text(u"iva"_s)};
+                           r.number(u"sconto"_s),      r.text(u"iva"_s),            r.isNull(u"quantita"_s)};
     return d;
 }
 

@@ -48,8 +48,10 @@ struct TotaliDdt {
 };
 
 // `caltot`: the summary is cleared and rebuilt from the lines; the totals
-// are replaced only when there are lines (no lines: they keep their values).
-void caltot(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, TotaliDdt& totali);
+// are replaced only when there are lines (no lines: they keep their values,
+// or become 0 when `zeroSenzaRighe`, as the continuous form wants).
+void caltot(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, TotaliDdt& totali,
+            bool zeroSenzaRighe = false);
 // `caltoti`: the summary built again from each counted line's price
 // (`przpro`, else `prezzo`) x quantity less its discount; a line counts when
 // its stored total is not zero. Slots are rounded to cents when the note's
@@ -67,6 +69,9 @@ QList<RigaTotaliDdt> righeTotaliDdt(Database& db, qint16 codutente, qint32 numer
 
 struct SocietaDdt {
     QString dscutente, indirizzo, cap, localita, pr, tel1, fax, piva, iban;
+    // The older layouts: the registered address and the Italian bank coordinates.
+    QString legaleIndirizzo, legaleCap, legaleLocalita, legalePr;
+    QString banca, abi, cab, cin, conto_bancario;
 };
 
 struct IndirizzoDdt {
@@ -80,6 +85,7 @@ struct RigaDdt {
     Currency prezzo, totrig;
     double sconto = 0;
     QString iva;
+    bool senzaQuantita = false;   // stored empty: the continuous form prints none
 };
 
 struct DdtStampa {
@@ -110,8 +116,15 @@ struct DdtStampa {
 
 inline constexpr int kRigheDdtPagina = 28;
 
+// The unvalued layouts on the same frame: the print window's, and the older
+// window's A4 sheet (registered address, the sender block's spacing, the
+// bank row with its coordinates instead of the IBAN, the quantity at 455,
+// no marks, no time of transport, the notes on one line).
+enum class LayoutDdt { Corrente, FoglioA4 };
+
 // `testap2`: one page's heading and frame; `pagina` is the number printed.
-void testap2(Page& page, const SocietaDdt& societa, const DdtStampa& ddt, int pagina);
+void testap2(Page& page, const SocietaDdt& societa, const DdtStampa& ddt, int pagina,
+             LayoutDdt layout = LayoutDdt::Corrente);
 // `testap4`: the valued note's heading and frame; the footer boxes are empty.
 void testap4(Page& page, const SocietaDdt& societa, const DdtStampa& ddt, int pagina);
 // `stampa4`'s pages: heading, lines 23 a page, on the last page transport
@@ -124,7 +137,25 @@ int stampaPagineDdtValorizzato(Page& page, const SocietaDdt* societa, const DdtS
 // The whole note: heading, lines 28 a page, transport data on the last page.
 // Returns the number of pages.
 // No company (nullptr): the pages carry no heading.
-int stampaPagineDdt(Page& page, const SocietaDdt* societa, const DdtStampa& ddt);
+int stampaPagineDdt(Page& page, const SocietaDdt* societa, const DdtStampa& ddt,
+                    LayoutDdt layout = LayoutDdt::Corrente);
+
+// The note on the pre-printed continuous form: the form's header on every
+// page, rows 23 a page from Y 265, the transport data and notes where the
+// rows end; valued (`totali` given): prices, amounts, VAT codes and the
+// totals. Returns the number of pages.
+inline constexpr int kRigheDdtModuloPagina = 23;
+int stampaPagineDdtModulo(Page& page, const SocietaDdt& societa, const DdtStampa& ddt, const TotaliDdt* totali);
+
+// `anagr`: the note's customer (empty when not found) and delivery site
+// (none: the note has no site), as both print windows read them.
+struct AnagraficaDdt {
+    IndirizzoDdt destinatario;
+    QString piva;
+    std::optional<qint64> codpagamento;   // none: the customer is missing
+    std::optional<IndirizzoDdt> sede;
+};
+AnagraficaDdt anagr(Database& db, qint64 cliente, qint64 codsede);
 
 std::optional<SocietaDdt> leggiSocietaDdt(Database& db, qint16 codutente);
 std::optional<DdtStampa> leggiDdt(Database& db, qint16 codutente, qint32 numero, qint16 anno, const QString& serie);

@@ -45,6 +45,41 @@ bool etichetta(Database& db, Printers& printers, const RichiestaStampaDdt& r,
     return report.ok;
 }
 
+// A note's job: its copies, the page scale, its name.
+void impagina(Page& page, int copie, qint32 numero)
+{
+    page.setCopies(copie);
+    page.setScale(520, 680);
+    page.setDocumentName(u"DDT %1"_s.arg(numero));
+}
+
+// One note as one job on `stampante`; `disegna` lays out its pages.
+EsitoStampaDdt stampaNota(Database& db, Printers& printers, const RichiestaStampaDdt& r, const QString& stampante,
+                          int copie, const std::function<int(Page&, const std::optional<SocietaDdt>&, const DdtStampa&)>& disegna)
+{
+    EsitoStampaDdt esito;
+    try {
+        const auto ddt = leggiDdt(db, r.codutente, r.numero, r.anno, r.serie);
+        if (!ddt) {
+            mostra(r, kDdtNonEsiste);
+            return esito;
+        }
+        const auto societa = leggiSocietaDdt(db, r.codutente);
+        auto device = apri(printers, r, stampante);
+        Page page(*device);
+        impagina(page, copie, r.numero);
+        esito.pagine = disegna(page, societa, *ddt);
+        esito.carta = page.endDoc();
+        if (esito.carta.ok)
+            esito.stampato = true;
+        else
+            mostra(r, stampaDdtFallita(esito.carta.error));
+    } catch (const DbError& e) {
+        mostra(r, stampaDdtFallita(e.fullText()));
+    }
+    return esito;
+}
+
 struct NotaValorizzata {
     DdtStampa ddt;
     std::optional<SocietaDdt> societa;
@@ -66,9 +101,7 @@ std::optional<NotaValorizzata> leggiValorizzato(Database& db, const RichiestaSta
 
 int pagineValorizzate(Page& page, const NotaValorizzata& n, int copie)
 {
-    page.setCopies(copie);
-    page.setScale(520, 680);
-    page.setDocumentName(u"DDT %1"_s.arg(n.ddt.numero));
+    impagina(page, copie, n.ddt.numero);
     return stampaPagineDdtValorizzato(page, n.societa ? &*n.societa : nullptr, n.ddt, n.riepilogo);
 }
 
@@ -108,35 +141,46 @@ EsitoStampaDdt stampaDdtValorizzato(Database& db, Printers& printers, const Rich
 
 EsitoStampaDdt stampaDdtNonValorizzato(Database& db, Printers& printers, const RichiestaStampaDdt& r)
 {
-    EsitoStampaDdt esito;
+    const QString nome = printers.names().value(trovastampante(printers, r.stampante), r.stampante);
+    printers.makeCurrent(nome);
+    EsitoStampaDdt esito = stampaNota(db, printers, r, nome, qMax(1, r.copie),
+                                      [&r](Page& page, const std::optional<SocietaDdt>& s, const DdtStampa& d) {
+                                          if (!s) mostra(r, kSocietaNonPresente);
+                                          return stampaPagineDdt(page, s ? &*s : nullptr, d);
+                                      });
     try {
-        const auto ddt = leggiDdt(db, r.codutente, r.numero, r.anno, r.serie);
-        if (!ddt) {
-            mostra(r, kDdtNonEsiste);
-        } else {
-            const auto societa = leggiSocietaDdt(db, r.codutente);
-            if (!societa) mostra(r, kSocietaNonPresente);
-            const QString nome = printers.names().value(trovastampante(printers, r.stampante), r.stampante);
-            printers.makeCurrent(nome);
-            auto device = apri(printers, r, nome);
-            Page page(*device);
-            page.setCopies(qMax(1, r.copie));
-            page.setScale(520, 680);
-            page.setDocumentName(u"DDT %1"_s.arg(r.numero));
-            esito.pagine = stampaPagineDdt(page, societa ? &*societa : nullptr, *ddt);
-            const PrintReport report = page.endDoc();
-            if (report.ok)
-                esito.stampato = true;
-            else
-                mostra(r, stampaDdtFallita(report.error));
-        }
         if (r.etichetta) esito.etichetta = etichetta(db, printers, r);
     } catch (const DbError& e) {
-        // The page, when begun, is discarded as it goes out of scope.
         mostra(r, stampaDdtFallita(e.fullText()));
     }
     printers.restoreDefault();
     return esito;
+}
+
+
+EsitoStampaDdt stampaDdtA4(Database& db, Printers& printers, const RichiestaStampaDdt& r)
+{
+    return stampaNota(db, printers, r, printers.defaultName(), qMax(1, r.copie),
+                      [](Page& page, const std::optional<SocietaDdt>& s, const DdtStampa& d) {
+                          const SocietaDdt societa = s.value_or(SocietaDdt());
+                          return stampaPagineDdt(page, &societa, d, LayoutDdt::FoglioA4);
+                      });
+}
+
+EsitoStampaDdt stampaDdtModulo(Database& db, Printers& printers, const RichiestaStampaDdt& r, bool valorizzata)
+{
+    return stampaNota(db, printers, r, printers.current(), 1,
+                      [&](Page& page, const std::optional<SocietaDdt>& s, const DdtStampa& d) {
+                          TotaliDdt totali;
+                          if (valorizzata) {
+                              const AliquoteIva aliquote = AliquoteIva::carica(db);
+                              CastellettoIva castelletto(aliquote);
+                              caltot(castelletto, righeTotaliDdt(db, r.codutente, r.numero, r.anno, r.serie), totali,
+                                     true);
+                          }
+                          return stampaPagineDdtModulo(page, s.value_or(SocietaDdt()), d,
+                                                       valorizzata ? &totali : nullptr);
+                      });
 }
 
 bool stampaDdtPdf(Database& db, Printers& printers, const RichiestaStampaDdt& r)

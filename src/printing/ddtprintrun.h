@@ -68,4 +68,11 @@ EsitoStampaDdt stampaDdtValorizzato(Database& db, Printers& printers, const Rich
 // the "Error[" line, also shown as a message.
 bool stampaDdtPdf(Database& db, Printers& printers, const RichiestaStampaDdt& r);
 
+// The older window's prints, one job per note; a missing note: the message,
+// nothing printed. The A4 sheet (never valued) on the default printer with
+// `copie` copies; the continuous form on the current printer, one copy,
+// with prices, amounts and totals when `valorizzata`.
+EsitoStampaDdt stampaDdtA4(Database& db, Printers& printers, const RichiestaStampaDdt& r);
+EsitoStampaDdt stampaDdtModulo(Database& db, Printers& printers, const RichiestaStampaDdt& r, bool valorizzata);
+
 } // namespace Printing

@@ -18,6 +18,62 @@ QString blanks(int n)
     return QString(qMax(0, n), u' ');
 }
 
+void atPos(Page& page, double x, double y, const QString& text)
+{
+    page.moveTo(x, y);
+    page.print(text);
+}
+
+void lineAtPos(Page& page, double x, double y, const QString& text)
+{
+    page.moveTo(x, y);
+    page.printLine(text);
+}
+
+} // namespace
+
+void testataModulo(Page& page, const SocietaA4& s, const FatturaA4& f, int pagina, bool dpr)
+{
+    page.setFontName(u"times new roman"_s);
+    page.setFontSize(10);
+    const DestinatarioA4& d = f.destinatario;
+    const std::optional<SedeA4>& sede = f.sede;
+    page.setBold(false);
+    atPos(page, 15, 110, sede ? sede->desede : u"I D E M"_s);
+    page.setBold(true);
+    lineAtPos(page, 275, 112, d.nome + blanks(1) + numberItem(f.cliente));
+    page.setBold(false);
+    double y = wholeUnits(page.currentY()) + 2;
+    if (sede) atPos(page, 15, y, sede->indirizzo);
+    lineAtPos(page, 275, y, d.indirizzo);
+    y = wholeUnits(page.currentY()) + 2;
+    if (sede) atPos(page, 15, y, sede->cap + blanks(5) + sede->citta);
+    lineAtPos(page, 275, y, d.cap + blanks(5) + d.citta + blanks(2) + d.provincia);
+    const double dd = wholeUnits(page.currentY());
+    if (sede) atPos(page, 15, dd + 2, sede->provincia);
+    lineAtPos(page, 275, dd + 4, u"P.Iva"_s + blanks(2) + d.piva);
+    lineAtPos(page, 150, wholeUnits(page.currentY()) + 20, f.testos.left(25).leftJustified(25, u' '));
+    const double ff = wholeUnits(page.currentY()) + 2;
+    if (dpr) {
+        page.setFontSize(8);
+        atPos(page, 150, ff, u"(D.P.R. 472 del 14/08/1996 - D.P.R. del 21/12/1996)"_s);
+        page.setFontSize(10);
+    }
+    lineAtPos(page, 440, ff, numberItem(f.numero));
+    const double g = wholeUnits(page.currentY()) + 10;
+    atPos(page, 115, g, f.pagamento);
+    lineAtPos(page, 430, g + 2, dateItem(f.dataor));
+    const double h = wholeUnits(page.currentY()) + 10;
+    atPos(page, 80, h,
+       s.banca + blanks(1) + u"Cin:"_s + blanks(1) + s.cin + blanks(1) + u"C/C:"_s + blanks(1) + s.conto_bancario
+           + blanks(35) + s.abi + blanks(10) + s.cab);
+    lineAtPos(page, 450, h, numberItem(pagina));
+    page.setBold(false);
+    page.setPenWidth(1);
+}
+
+namespace {
+
 class Modulo {
 public:
     Modulo(Page& page, const SocietaA4& societa, const FatturaA4& f) : p_(page), s_(societa), f_(f) {}
@@ -58,40 +114,7 @@ private:
     {
         ++num_pagina_;
         righe_pagina_ = 0;
-        p_.setFontName(u"times new roman"_s);
-        p_.setFontSize(10);
-        const DestinatarioA4& d = f_.destinatario;
-        const std::optional<SedeA4>& sede = f_.sede;
-        p_.setBold(false);
-        at(15, 110, sede ? sede->desede : u"I D E M"_s);
-        p_.setBold(true);
-        lineAt(275, 112, d.nome + blanks(1) + numberItem(f_.cliente));
-        p_.setBold(false);
-        double y = base() + 2;
-        if (sede) at(15, y, sede->indirizzo);
-        lineAt(275, y, d.indirizzo);
-        y = base() + 2;
-        if (sede) at(15, y, sede->cap + blanks(5) + sede->citta);
-        lineAt(275, y, d.cap + blanks(5) + d.citta + blanks(2) + d.provincia);
-        const double dd = base();
-        if (sede) at(15, dd + 2, sede->provincia);
-        lineAt(275, dd + 4, u"P.Iva"_s + blanks(2) + d.piva);
-        lineAt(150, base() + 20, f_.testos.left(25).leftJustified(25, u' '));
-        const double ff = base() + 2;
-        p_.setFontSize(8);
-        at(150, ff, u"(D.P.R. 472 del 14/08/1996 - D.P.R. del 21/12/1996)"_s);
-        p_.setFontSize(10);
-        lineAt(440, ff, numberItem(f_.numero));
-        const double g = base() + 10;
-        at(115, g, f_.pagamento);
-        lineAt(430, g + 2, dateItem(f_.dataor));
-        const double h = base() + 10;
-        at(80, h,
-           s_.banca + blanks(1) + u"Cin:"_s + blanks(1) + s_.cin + blanks(1) + u"C/C:"_s + blanks(1) + s_.conto_bancario
-               + blanks(35) + s_.abi + blanks(10) + s_.cab);
-        lineAt(450, h, numberItem(num_pagina_));
-        p_.setBold(false);
-        p_.setPenWidth(1);
+        testataModulo(p_, s_, f_, num_pagina_);
         y_ = 255;
     }
 

@@ -12,4 +12,9 @@ namespace Printing {
 
 void stampaFatturaModulo(Page& page, const SocietaA4& societa, const FatturaA4& fattura);
 
+// One page's header on the form: site and recipient, heading, number, terms,
+// date, the bank row and the page number; `dpr` adds the decree line beside
+// the number. The delivery note's form shares it.
+void testataModulo(Page& page, const SocietaA4& societa, const FatturaA4& documento, int pagina, bool dpr = true);
+
 } // namespace Printing

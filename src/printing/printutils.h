@@ -8,6 +8,12 @@
 
 namespace Printing {
 
+// The older print windows' A4 question and their refusal of the continuous
+// form to a company above 1.
+inline const QString kDomandaA4 = QStringLiteral("Attenzione  !!  Sei sicuro di voler stampare su foglio A4 ?");
+inline const QString kNoModulo =
+    QStringLiteral("Attenzione !!! per questa Azienda non si può stampare sul modulo continuo.");
+
 // `CompletePath`: the path without blanks around it, ending with a folder
 // separator. The caller's text is left trimmed. An empty text gives an empty
 // result; a text of blanks alone gives "\". A path written with "/" and no

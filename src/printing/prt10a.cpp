@@ -2,6 +2,7 @@
 
 #include "core/boxvalues.h"
 #include "db/query.h"
+#include "printing/printutils.h"
 #include "printing/prt10.h"
 #include "session/session.h"
 #include "shell/printerlist.h"
@@ -25,8 +26,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kDataErrata = u"La data inserita non è corretta !!!"_s;
-const QString kNoModulo = u"Attenzione !!! per questa Azienda non si può stampare sul modulo continuo."_s;
-const QString kDomandaA4 = u"Attenzione  !!  Sei sicuro di voler stampare su foglio A4 ?"_s;
 
 } // namespace
 
@@ -212,7 +211,7 @@ void Prt10a::stampaA4()
     c.copie = int(copie);
     bool stampa = true;
     if (s.cod_utente == 1)
-        stampa = mostra_msg(kDomandaA4, Msg::YesNo + Msg::Critical + Msg::DefaultButton2, u"Stampa Fattura"_s)
+        stampa = mostra_msg(Printing::kDomandaA4, Msg::YesNo + Msg::Critical + Msg::DefaultButton2, u"Stampa Fattura"_s)
             == Msg::AnswerYes;
     if (stampa) corpi(c);
     close();
@@ -244,6 +243,6 @@ void Prt10a::stampaModulo()
     if (s.cod_utente <= 1)
         corpi(c);
     else
-        mostra_msg(kNoModulo, Msg::Critical);
+        mostra_msg(Printing::kNoModulo, Msg::Critical);
     close();
 }

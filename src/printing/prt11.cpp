@@ -39,14 +39,7 @@ Prt11::Prt11(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Command6->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     setCancelButton(Command6);
 
-    auto* g = new QGridLayout(this);
-    g->addWidget(Label1, 0, 0, 1, 4);
-    g->addWidget(Form::label(this, u"Label3"_s, u" Società"_s), 1, 0);
-    g->addWidget(Label4, 1, 1, 1, 3);
-    Form::place(g, 2, 0, u"Dal Numero"_s, ninizw);
-    Form::place(g, 2, 2, u"Al Numero"_s, Nfiniw);
-    Form::place(g, 3, 0, u"  Anno"_s, Annow);
-    Form::place(g, 3, 2, u"Copie"_s, copiew);
+    QGridLayout* g = grigliaStampaDdt(this, Label1, Label4, ninizw, Nfiniw, Annow, copiew);
     QGroupBox* frame1 = Form::frame(this, u"Tipo stampa"_s, {Check1, Check2, spedi});
     frame1->setObjectName(u"Frame1"_s);
     QGroupBox* frame2 = Form::frame(this, u"Stampante"_s, {DBCombo1});
@@ -60,15 +53,7 @@ Prt11::Prt11(Session& session, WindowRegistry& registry) : FormWindow(session, r
     g->addLayout(Form::buttonRow({Command1, Command6}), 7, 0, 1, 4);
     resize(600, 440);
 
-    // The mode is the one of the box clicked last, ticked or not.
-    connect(Check1, &QCheckBox::clicked, this, [this] {
-        valorizzata_ = true;
-        Check2->setChecked(false);
-    });
-    connect(Check2, &QCheckBox::clicked, this, [this] {
-        valorizzata_ = false;
-        Check1->setChecked(false);
-    });
+    collegaModoStampa(this, Check1, Check2, valorizzata_);
     connect(DBCombo1, &QComboBox::activated, this, [this](int index) {
         if (index < 0) return;
         this->session().num_stampante1 = qint16(DBCombo1->itemData(index).toInt());
@@ -76,6 +61,33 @@ Prt11::Prt11(Session& session, WindowRegistry& registry) : FormWindow(session, r
     });
     connect(Command1, &QPushButton::clicked, this, &Prt11::stampa);
     connect(Command6, &QPushButton::clicked, this, &QWidget::close);
+}
+
+QGridLayout* grigliaStampaDdt(QWidget* window, QLabel* Label1, QLabel* Label4, QWidget* ninizw, QWidget* Nfiniw,
+                              QWidget* Annow, QWidget* copiew)
+{
+    auto* g = new QGridLayout(window);
+    g->addWidget(Label1, 0, 0, 1, 4);
+    g->addWidget(Form::label(window, u"Label3"_s, u" Società"_s), 1, 0);
+    g->addWidget(Label4, 1, 1, 1, 3);
+    Form::place(g, 2, 0, u"Dal Numero"_s, ninizw);
+    Form::place(g, 2, 2, u"Al Numero"_s, Nfiniw);
+    Form::place(g, 3, 0, u"  Anno"_s, Annow);
+    Form::place(g, 3, 2, u"Copie"_s, copiew);
+    return g;
+}
+
+void collegaModoStampa(QWidget* window, QCheckBox* valorizzata, QCheckBox* nonValorizzata, bool& modo)
+{
+    // The mode is the one of the box clicked last, ticked or not.
+    QObject::connect(valorizzata, &QCheckBox::clicked, window, [&modo, nonValorizzata] {
+        modo = true;
+        nonValorizzata->setChecked(false);
+    });
+    QObject::connect(nonValorizzata, &QCheckBox::clicked, window, [&modo, valorizzata] {
+        modo = false;
+        valorizzata->setChecked(false);
+    });
 }
 
 void Prt11::logstato(const QString& testo)

@@ -10,10 +10,20 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+// The heading, the company and the range, year and copies rows of the
+// delivery-note print windows: rows 0 to 3 of the window's grid.
+QGridLayout* grigliaStampaDdt(QWidget* window, QLabel* Label1, QLabel* Label4, QWidget* ninizw, QWidget* Nfiniw,
+                              QWidget* Annow, QWidget* copiew);
+
+// "Valorizzata" and "Non valorizzata" of the delivery-note print windows:
+// `modo` follows the box clicked last, which unticks the other.
+void collegaModoStampa(QWidget* window, QCheckBox* valorizzata, QCheckBox* nonValorizzata, bool& modo);
 
 class Prt11 : public FormWindow {
     Q_OBJECT

@@ -134,6 +134,7 @@ const QList<MainMenu>& mainMenus()
               item("mnuven", QStringLiteral("&Gestione Ordini  "), company(QStringLiteral("ven05"))),
               item("gesbol", QStringLiteral("&Gestione D.D.T."), company(QStringLiteral("bol05"))),
               item("mnustabol", QStringLiteral("&Stampa D.D.T."), company(QStringLiteral("prt11"))),
+              item("mnustabolb", QStringLiteral("Stampa D.D.T. (A4 / modulo continuo)"), company(QStringLiteral("prt11b"))),
               item("gesfdif", QStringLiteral("&Fatturazione differita"), company(QStringLiteral("bol03"))),
               item("fatddc", QStringLiteral("Fattura da Documenti a &colonne"), company(QStringLiteral("ddc01"))),
               item("ctrfatexp", QStringLiteral("Controllo fatture per esportazione"), company(QStringLiteral("bol08"))),

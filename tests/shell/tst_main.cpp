@@ -100,7 +100,7 @@ void TestMain::init()
     clock_ = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 16), QTime(9, 5, 31)));
     session_ = std::make_unique<Session>(paths, *msgs_, *clock_, *schema_);
     registry_ = std::make_unique<WindowRegistry>(*session_, *msgs_);
-    for (const char* name : {"ute08", "ven07", "com01", "lis01", "cli02", "com03", "ali03", "bol03", "prt11"})
+    for (const char* name : {"ute08", "ven07", "com01", "lis01", "cli02", "com03", "ali03", "bol03", "prt11", "prt11b"})
         registry_->add(QString::fromLatin1(name), [name](Session& s, WindowRegistry& r) {
             return new Dummy(s, r, QString::fromLatin1(name));
         });
@@ -279,6 +279,7 @@ void TestMain::menusAndToolbar_data()
     QTest::newRow("gestione titoli") << "mnucoli" << "&Gestione Titoli";
     QTest::newRow("two blanks") << "elaB_sito" << "Elaboro e Invio file al  Sito";
     QTest::newRow("ordini") << "mnuven" << "&Gestione Ordini  ";
+    QTest::newRow("stampa ddt a4") << "mnustabolb" << "Stampa D.D.T. (A4 / modulo continuo)";
     QTest::newRow("controllo") << "mnuctrbo" << "&Controllo D.D.T.  e Fatture";
     QTest::newRow("statistiche") << "stafor" << "&Statistica periodica per Editore";
     QTest::newRow("inventari") << "concon" << "Consultazione Inventari Contabili";
@@ -370,6 +371,10 @@ void TestMain::companyRequired()
     w->azione(QStringLiteral("anatrasp"))->trigger();
     QCOMPARE(msgs_->lastPrompt(), QStringLiteral("ATTENZIONE !!!. Società non selezionata"));
     QVERIFY(!registry_->find(QStringLiteral("sca06")));
+    msgs_->shown.clear();
+    w->azione(QStringLiteral("mnustabolb"))->trigger();
+    QCOMPARE(msgs_->shown.size(), 1);
+    QVERIFY(!registry_->find(QStringLiteral("prt11b")));
     // Unguarded buttons still open their windows.
     w->azione(QStringLiteral("cont"))->trigger();
     QVERIFY(registry_->find(QStringLiteral("ven07")));
