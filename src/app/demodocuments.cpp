@@ -8,6 +8,7 @@
 #include "documents/ddt.h"
 #include "documents/fattura.h"
 #include "purchasing/orders.h"
+#include "purchasing/supplierddt.h"
 
 #include <QDate>
 
@@ -278,6 +279,31 @@ void demoCustomerOrders(Database& db, qint16 year, QDate today)
                    {QStringLiteral("bflag1"), QStringLiteral("V")}, {QStringLiteral("bflag2"), QString::fromLatin1(l.state)},
                    {QStringLiteral("tipmov"), QStringLiteral("AR")}});
     }
+}
+
+// A distributor's delivery note waiting for its load: an order of one title
+// turned into the note, its copies in stock, for "Importo Bolle" of a
+// deferred load and for the note window.
+void demoSupplierNotes(Database& db, qint16 year, QDate today)
+{
+    const FixedClock clock(today);
+    Ordini::Testata t;
+    t.rif = Ordini::RifOrdine{1, year, 0};
+    t.serie = QStringLiteral("OF");
+    t.codfor = 1;
+    t.dscfornitore = QStringLiteral("MESSAGGERIE LIBRARIE EMILIANE");
+    if (Ordini::creot(db, clock, t)) return;
+    insertRow(db, QStringLiteral("ordini"),
+              {{QStringLiteral("codutente"), 1}, {QStringLiteral("bannoc"), year},
+               {QStringLiteral("bnumer"), t.rif.numero}, {QStringLiteral("bns"), 1},
+               {QStringLiteral("tipmov"), QStringLiteral("AR")}, {QStringLiteral("articoli"), QStringLiteral("9788804668237")},
+               {QStringLiteral("descrizione"), QStringLiteral("I PROMESSI SPOSI")}, {QStringLiteral("quantita"), 2},
+               {QStringLiteral("colli"), 1}, {QStringLiteral("costob"), 120000}, {QStringLiteral("sc1ord"), 300000},
+               {QStringLiteral("costof"), 84000}, {QStringLiteral("totrig"), 168000}, {QStringLiteral("bdator"), today}});
+    Ordini::DatiBolla d;
+    d.numbol = QStringLiteral("DEMO1");
+    d.datbol = today.toString(QStringLiteral("dd/MM/yyyy"));
+    Ordini::creaBolla(db, clock, t.rif, d);
 }
 
 // The distributor loads' type and its counters, so that a load's first line numbers it.

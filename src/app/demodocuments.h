@@ -25,6 +25,8 @@ void demoOrderFills(Database& db, qint16 year, QDate today);
 void demoSupplierPriceList(Database& db);
 void demoCustomerOrders(Database& db, qint16 year, QDate today);
 void demoLoads(Database& db, qint16 year);
+// A supplier delivery note waiting for its load.
+void demoSupplierNotes(Database& db, qint16 year, QDate today);
 void demoReorder(Database& db, QDate today);
 void demoColumnSheets(Database& db, qint16 year, QDate today);
 // Three cash registrations of the day, for the journal and its prints.
