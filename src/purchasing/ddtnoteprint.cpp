@@ -52,27 +52,30 @@ struct Documento {
     bool carico;
 };
 
+// The thirteen columns: the two documents part only in the first four edges
+// and the second heading.
+QList<Colonna> colonne(bool carico)
+{
+    const QList<double> bordi = carico ? QList<double>{10, 50, 90, 210, 225} : QList<double>{10, 50, 80, 200, 215};
+    const QList<double> resto{245, 275, 295, 315, 335, 350, 380, 420, 430};
+    const QStringList titoli{u"Codice"_s, carico ? u"Editore"_s : u"Cod.Forn."_s, u" Descrizione"_s, u"UM"_s,
+                             u"Q.tà"_s, u"C.base"_s, u"Sco1"_s, u"Sco2"_s, u"Sco3"_s, u"S.M."_s, u"C.fin."_s,
+                             u"Importo"_s, u"Iva"_s};
+    const QList<double> x = bordi + resto;
+    QList<Colonna> out;
+    for (int i = 0; i < titoli.size(); ++i) out.append({x[i], x[i + 1], titoli[i]});
+    return out;
+}
+
 const Documento& documentoCarico()
 {
-    static const Documento d{u"CARICO FORN. Nr.  "_s, 102,
-                             {{10, 50, u"Codice"_s}, {50, 90, u"Editore"_s}, {90, 210, u" Descrizione"_s},
-                              {210, 225, u"UM"_s}, {225, 245, u"Q.tà"_s}, {245, 275, u"C.base"_s},
-                              {275, 295, u"Sco1"_s}, {295, 315, u"Sco2"_s}, {315, 335, u"Sco3"_s},
-                              {335, 350, u"S.M."_s}, {350, 380, u"C.fin."_s}, {380, 420, u"Importo"_s},
-                              {420, 430, u"Iva"_s}},
-                             true};
+    static const Documento d{u"CARICO FORN. Nr.  "_s, 102, colonne(true), true};
     return d;
 }
 
 const Documento& documentoNota()
 {
-    static const Documento d{u"DDT distrib Nr.  "_s, 110,
-                             {{10, 50, u"Codice"_s}, {50, 80, u"Cod.Forn."_s}, {80, 200, u" Descrizione"_s},
-                              {200, 215, u"UM"_s}, {215, 245, u"Q.tà"_s}, {245, 275, u"C.base"_s},
-                              {275, 295, u"Sco1"_s}, {295, 315, u"Sco2"_s}, {315, 335, u"Sco3"_s},
-                              {335, 350, u"S.M."_s}, {350, 380, u"C.fin."_s}, {380, 420, u"Importo"_s},
-                              {420, 430, u"Iva"_s}},
-                             false};
+    static const Documento d{u"DDT distrib Nr.  "_s, 110, colonne(false), false};
     return d;
 }
 
