@@ -3,6 +3,7 @@
 #include "core/boxvalues.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "purchasing/orders_p.h"
 #include "purchasing/supplierddt.h"
 #include "tables/tipodoc.h"
 
@@ -10,13 +11,14 @@ using namespace Qt::StringLiterals;
 
 namespace Ordini {
 
+using detail::keyValues;
+
 namespace {
 
-const QString kWhereHead = u" WHERE codutente = :codutente AND anno = :anno AND numero = :numero"_s;
-
-QVariantMap headKey(const RifOrdine& rif)
+// Built when first used: the key's text lives in another file.
+QString whereHead()
 {
-    return {{u"codutente"_s, rif.codutente}, {u"anno"_s, rif.anno}, {u"numero"_s, rif.numero}};
+    return u" WHERE "_s + detail::kKey;
 }
 
 } // namespace
@@ -65,9 +67,7 @@ AperturaNota apriNota(Database& db, qint16 codutente, const QString& numbol, QDa
 QList<RigaNota> righeNota(Database& db, const RifOrdine& rif)
 {
     Query q = run(db,
-                  u"SELECT * FROM ordini WHERE codutente = :codutente AND bnumer = :numero AND bannoc = :anno "
-                  "ORDER BY bannoc, bnumer, bns"_s,
-                  headKey(rif));
+                  u"SELECT * FROM ordini WHERE "_s + detail::kLineKey + u" ORDER BY bannoc, bnumer, bns"_s, keyValues(rif));
     QList<RigaNota> out;
     while (q.next()) {
         RigaNota r;
@@ -114,14 +114,14 @@ std::optional<Refusal> salvaNota(Database& db, const RifOrdine& rif, qint32 codf
         if (!d) return Refusal{u"datacow"_s, kDataNonCorretta, Msg::Information, -1};
         data = *d;
     }
-    QVariantMap v = headKey(rif);
+    QVariantMap v = keyValues(rif);
     v.insert(u"codfor"_s, codfor);
     v.insert(u"dsc"_s, dscfornitore.left(35));
     v.insert(u"rifor"_s, rifor.left(30));
     v.insert(u"dataco"_s, data);
     const Query q = run(db,
                         u"UPDATE testao SET codfor = :codfor, dscfornitore = :dsc, rifor = :rifor, dataco = :dataco"_s +
-                            kWhereHead,
+                            whereHead(),
                         v);
     if (q.rowsAffected() < 1) return Refusal{QString(), kBollaInesistente, Msg::Critical, -1};
     return std::nullopt;
@@ -131,7 +131,7 @@ EsitoCancellaNota cancellaNota(Database& db, const Clock& clock, const RifOrdine
 {
     EsitoCancellaNota e;
     Transaction tx(db);
-    Query q = run(db, u"SELECT fl2ts, annofa, numfa FROM testao"_s + kWhereHead, headKey(rif));
+    Query q = run(db, u"SELECT fl2ts, annofa, numfa FROM testao"_s + whereHead(), keyValues(rif));
     if (!q.next()) {
         e.rifiuto = Refusal{QString(), kBollaInesistente, Msg::Critical, -1};
         return e;
@@ -142,7 +142,7 @@ EsitoCancellaNota cancellaNota(Database& db, const Clock& clock, const RifOrdine
         return e;
     }
     e.stornate = stornaBolla(db, clock, rif);
-    run(db, u"UPDATE testao SET datbol = NULL, numbol = ' ', fl1ts = ' ', fl2ts = 'O'"_s + kWhereHead, headKey(rif));
+    run(db, u"UPDATE testao SET datbol = NULL, numbol = ' ', fl1ts = ' ', fl2ts = 'O'"_s + whereHead(), keyValues(rif));
     tx.commit();
     return e;
 }
