@@ -6,6 +6,7 @@
 #include "purchasing/ddtnoteprint.h"
 #include "session/session.h"
 #include "ui/formkit.h"
+#include "ui/handover.h"
 #include "ui/registry.h"
 
 #include <QGridLayout>
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -250,10 +252,51 @@ void Ord02b::stampa()
     close();
 }
 
+// F3: the distributor picker. The choice waits for the next Enter in the
+// code or name box; from the code box the header is saved at once, unless
+// the name is still blank.
+void Ord02b::scelta(bool salva)
+{
+    OpenRequest r;
+    r.values.insert(u"cod_distributore"_s, nota_.codfor);
+    QPointer<Ord02b> me(this);
+    r.handBack = HandBack(this, [me](const Choice& c) {
+        if (!me) return;
+        me->nota_.codfor = qint32(c.value(u"coddistrib"_s).toLongLong());
+        me->nota_.dscfornitore = c.text(u"dscdistrib"_s);
+    });
+    registry().open(u"for04"_s, r);
+    if (salva && !desforw->text().startsWith(u"  "_s)) creot();
+}
+
+// F4: the distributor's editor on the code typed, which the next Enter takes.
+void Ord02b::scheda()
+{
+    const qint32 code = qint32(leadingWhole(codforw->text()));
+    Distributore d;
+    if (code == 0 || !attempt([&] { d = distributore(*session().dati(), code); }) || !d.trovato) return;
+    nota_.codfor = code;
+    OpenRequest r;
+    r.values.insert(u"cod_distributore"_s, code);
+    registry().open(u"for01"_s, r);
+}
+
 bool Ord02b::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == codforw && trovata_) {
+        scelta(true);
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
+        if (trovata_ && k->key() == Qt::Key_F3 && (watched == codforw || watched == desforw)) {
+            scelta(watched == codforw);
+            return true;
+        }
+        if (trovata_ && k->key() == Qt::Key_F4 && watched == codforw) {
+            scheda();
+            return true;
+        }
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             if (watched == codforw || watched == desforw) {
                 anagr();

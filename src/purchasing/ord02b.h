@@ -41,6 +41,8 @@ protected:
 
 private:
     void anagr();
+    void scelta(bool salva);
+    void scheda();
     void vedo();
     void aggiornaElenco();
 

@@ -101,6 +101,24 @@ private slots:
         QCOMPARE(value(u"SELECT dataco FROM testao WHERE numero = 20"_s).toDate(), QDate(2026, 6, 10));
     }
 
+    // A code typed is not looked up by Enter; F4 takes it, and the next Enter uses it.
+    void typedCodeTakenByF4()
+    {
+        nota();
+        run(db(), u"INSERT INTO distributori (coddistrib, dscdistrib, stato, citta) VALUES (2, 'ALI', 'A', 'MILANO')"_s);
+        Ord02b* w = apriNota();
+        w->codforw->setText(u"2"_s);
+        enter(w->codforw);
+        QCOMPARE(value(u"SELECT codfor FROM testao WHERE numero = 20"_s).toInt(), 1);
+        QCOMPARE(w->focusWidget(), w->desforw);
+        w->codforw->setFocus();
+        QTest::keyClick(w->codforw, Qt::Key_F4);
+        enter(w->codforw);
+        QCOMPARE(value(u"SELECT codfor FROM testao WHERE numero = 20"_s).toInt(), 2);
+        QCOMPARE(w->desforw->text(), u"ALI"_s);
+        QCOMPARE(w->cittaw->text(), u"MILANO"_s);
+    }
+
     void missingNoteCreatesNothing()
     {
         nota();
