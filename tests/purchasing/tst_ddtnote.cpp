@@ -5,6 +5,8 @@
 
 #include "orderfixture.h"
 #include "purchasing/ddtnote.h"
+#include "purchasing/orderfill.h"
+#include "purchasing/orderlines.h"
 #include "purchasing/supplierddt.h"
 
 using namespace Qt::StringLiterals;
@@ -140,6 +142,24 @@ private slots:
         QCOMPARE(testata(), u"null| | |O"_s);
         // An open order again: no longer found as a note.
         QVERIFY(apriNota(db(), 1, u"B9"_s, QDate(2026, 3, 5)).rifiuto);
+    }
+
+    // Once a note, no road changes the order's copies: what "Cancella Bolla"
+    // gives back is exactly what the note loaded.
+    void convertedOrderKeepsItsCopies()
+    {
+        tipoBolla(u"SI"_s);
+        run(db(), u"UPDATE articoli SET qgia = 10, valgia = 1000000, qacq = 10, cosmp = 100000"_s);
+        const QString prima = giacenze();
+        bolla();
+        QCOMPARE(solo_pre(db(), clock_, ordine(5), 1).rifiuto->message, kOrdineEvaso);
+        QCOMPARE(inserisciArticolo(db(), clock_, ordine(5), kTitoloA, u"4"_s, Via::Scheda).rifiuto->message,
+                 kOrdineEvaso);
+        QCOMPARE(cambiaQuantita(db(), ordine(5), 1, QuantitaRiga::Ordinata, u"9"_s, Via::Pulsante).rifiuto->message,
+                 kOrdineEvaso);
+        QCOMPARE(count(u"ordini"_s), 3);
+        QVERIFY(!cancellaNota(db(), clock_, ordine(5)).rifiuto);
+        QCOMPARE(giacenze(), prima);
     }
 
     void refusedWhileInALoad()
