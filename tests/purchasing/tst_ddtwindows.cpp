@@ -210,6 +210,25 @@ private slots:
         QCOMPARE(value(u"SELECT ultnum FROM numeri WHERE tipo = 'CD'"_s).toInt(), 2);
     }
 
+    // A new load with its distributor and no line: nothing is touched, the editor closes.
+    void deletingANewLoad()
+    {
+        run(db(), u"INSERT INTO prenotazioni (codute, bannoc, bnumer, bns, numor, annor, bflag1, quantita, colli) VALUES "
+                  "(1, 2026, 1, 1, 0, 2026, 'A', 2, 1)"_s);
+        auto* editor = qobject_cast<Ord11*>(registry_->open(u"ord11"_s));
+        editor->apri(caricoNuovo());
+        editor->inizio(1);
+        QVERIFY(editor->Command6->isEnabled());
+        editor->Command1->click();
+        QCOMPARE(msgs_.lastPrompt(), kNumeroZero);
+        QVERIFY(!isOpen(u"ord05a"_s));
+        msgs_.answers = {Msg::AnswerYes};
+        editor->Command6->click();
+        QVERIFY(!isOpen(u"ord11"_s));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM prenotazioni WHERE bflag1 = 'A'"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT ultnum FROM numeri WHERE codutente = 1 AND tipo = 'CF'"_s).toInt(), 7);
+    }
+
     void importRefusedIntoAStockLoad()
     {
         nota();
