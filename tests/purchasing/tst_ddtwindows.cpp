@@ -131,6 +131,28 @@ private slots:
         QVERIFY(!w->Command6->isEnabled());
     }
 
+    void noCompanyShowsNothing()
+    {
+        nota();
+        session_->cod_utente = 0;
+        Ord02b* w = apriNota();
+        QCOMPARE(msgs_.lastPrompt(), Ordini::kSocietaNonSelezionata);
+        QVERIFY(w->numerw->text().isEmpty());
+    }
+
+    // The load's printout, started by no control, closes the editor.
+    void loadPrintoutClosesTheEditor()
+    {
+        run(db(), u"INSERT INTO testaof (codutente, anno, numero, tipodoc, dataor, codfor, dscfornitore) VALUES "
+                  "(1, 2026, 7, 'FATTACQIMM', '2026-06-10', 1, 'MESSAGGERIE LIBRARIE')"_s);
+        Carico c = caricoNuovo();
+        c.numero = 7;
+        auto* editor = qobject_cast<Ord11*>(registry_->open(u"ord11"_s));
+        editor->apri(c);
+        editor->stampa();
+        QVERIFY(!isOpen(u"ord11"_s));
+    }
+
     void cancelTakesStockBack()
     {
         const qint64 q0 = qgia(), v0 = valgia();
