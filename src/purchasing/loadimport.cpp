@@ -141,7 +141,7 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
     Query righeNota(db, u"SELECT * FROM ordini WHERE codutente = :codutente AND bnumer = :numero AND bannoc = :anno "
                         "ORDER BY bannoc, bnumer, bns"_s);
     Query consegna(db, u"UPDATE ordini SET collic = colli, quanci = quantita WHERE codutente = :codutente "
-                       "AND bannoc = :anno AND bnumer = :numero AND bns = :bns"_s);
+                       "AND bannoc = :anno AND bnumer = :numero"_s);
     const QString campi = u"codutente, bannoc, bnumer, bns, tipmov, articoli, eanrig, descrizione, unitam, quantita, "
                           "quanci, imballo, collic, costob, sc1ord, sc2ord, sc3ord, costof, bflag2, conai, totrig, iva, "
                           "codafo, bflag1, bflag3, desgru, numbol, annobo"_s;
@@ -174,6 +174,8 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
         righeNota.bind(chiaveNota).exec();
         QList<QVariantMap> righe;
         while (righeNota.next()) righe.append(righeNota.row());
+        // The note's lines all delivered as ordered.
+        consegna.bind(chiaveNota).exec();
         for (const QVariantMap& r : righe) {
             if (!primaRiferita || b.numero != ultimaRiferita) {
                 QVariantMap rif = vuota;
@@ -189,9 +191,6 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
                 ultimaRiferita = b.numero;
                 primaRiferita = true;
             }
-            QVariantMap k = chiaveNota;
-            k.insert(u"bns"_s, r.value(u"bns"_s));
-            consegna.bind(k).exec();
             QVariantMap l = vuota;
             l[u"bns"_s] = ++bns;
             l[u"tipmov"_s] = u"AR"_s;
