@@ -137,6 +137,17 @@ void demoNoteInvoicing(Database& db, qint16 year)
     Ddt::salvaTotale(db, rif, Ddt::caltot(Ddt::leggiRighe(db, rif)).netto);
 }
 
+// A new order of the first distributor, numbered by its save.
+static Ordini::Testata ordineDemo(qint16 year)
+{
+    Ordini::Testata t;
+    t.rif = Ordini::RifOrdine{1, year, 0};
+    t.serie = QStringLiteral("OF");
+    t.codfor = 1;
+    t.dscfornitore = QStringLiteral("MESSAGGERIE LIBRARIE EMILIANE");
+    return t;
+}
+
 // The supplier-order type the selection offers, its series with the year's
 // counters, and one open order of the first distributor with two titles.
 void demoSupplierOrders(Database& db, qint16 year, QDate today)
@@ -148,11 +159,7 @@ void demoSupplierOrders(Database& db, qint16 year, QDate today)
         run(db, QStringLiteral("INSERT INTO numtipo (tipo, descrizione) VALUES ('OF', 'Ordini a distributori')"));
     for (qint16 y : {qint16(year - 1), year}) NumberCounters::documents(db).createYear(1, y);
     const FixedClock clock(today);
-    Ordini::Testata t;
-    t.rif = Ordini::RifOrdine{1, year, 0};
-    t.serie = QStringLiteral("OF");
-    t.codfor = 1;
-    t.dscfornitore = QStringLiteral("MESSAGGERIE LIBRARIE EMILIANE");
+    Ordini::Testata t = ordineDemo(year);
     if (Ordini::creot(db, clock, t)) return;
     const struct {
         const char* code;
@@ -287,11 +294,7 @@ void demoCustomerOrders(Database& db, qint16 year, QDate today)
 void demoSupplierNotes(Database& db, qint16 year, QDate today)
 {
     const FixedClock clock(today);
-    Ordini::Testata t;
-    t.rif = Ordini::RifOrdine{1, year, 0};
-    t.serie = QStringLiteral("OF");
-    t.codfor = 1;
-    t.dscfornitore = QStringLiteral("MESSAGGERIE LIBRARIE EMILIANE");
+    Ordini::Testata t = ordineDemo(year);
     if (Ordini::creot(db, clock, t)) return;
     insertRow(db, QStringLiteral("ordini"),
               {{QStringLiteral("codutente"), 1}, {QStringLiteral("bannoc"), year},
