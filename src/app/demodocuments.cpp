@@ -9,6 +9,7 @@
 #include "documents/fattura.h"
 #include "purchasing/inventory.h"
 #include "purchasing/orders.h"
+#include "purchasing/supplierddt.h"
 
 #include <QDate>
 
@@ -137,6 +138,17 @@ void demoNoteInvoicing(Database& db, qint16 year)
     Ddt::salvaTotale(db, rif, Ddt::caltot(Ddt::leggiRighe(db, rif)).netto);
 }
 
+// A new order of the first distributor, numbered by its save.
+static Ordini::Testata ordineDemo(qint16 year)
+{
+    Ordini::Testata t;
+    t.rif = Ordini::RifOrdine{1, year, 0};
+    t.serie = QStringLiteral("OF");
+    t.codfor = 1;
+    t.dscfornitore = QStringLiteral("MESSAGGERIE LIBRARIE EMILIANE");
+    return t;
+}
+
 // The supplier-order type the selection offers, its series with the year's
 // counters, and one open order of the first distributor with two titles.
 void demoSupplierOrders(Database& db, qint16 year, QDate today)
@@ -148,11 +160,7 @@ void demoSupplierOrders(Database& db, qint16 year, QDate today)
         run(db, QStringLiteral("INSERT INTO numtipo (tipo, descrizione) VALUES ('OF', 'Ordini a distributori')"));
     for (qint16 y : {qint16(year - 1), year}) NumberCounters::documents(db).createYear(1, y);
     const FixedClock clock(today);
-    Ordini::Testata t;
-    t.rif = Ordini::RifOrdine{1, year, 0};
-    t.serie = QStringLiteral("OF");
-    t.codfor = 1;
-    t.dscfornitore = QStringLiteral("MESSAGGERIE LIBRARIE EMILIANE");
+    Ordini::Testata t = ordineDemo(year);
     if (Ordini::creot(db, clock, t)) return;
     const struct {
         const char* code;
@@ -279,6 +287,27 @@ void demoCustomerOrders(Database& db, qint16 year, QDate today)
                    {QStringLiteral("bflag1"), QStringLiteral("V")}, {QStringLiteral("bflag2"), QString::fromLatin1(l.state)},
                    {QStringLiteral("tipmov"), QStringLiteral("AR")}});
     }
+}
+
+// A distributor's delivery note waiting for its load: an order of one title
+// turned into the note, its copies in stock, for "Importo Bolle" of a
+// deferred load and for the note window.
+void demoSupplierNotes(Database& db, qint16 year, QDate today)
+{
+    const FixedClock clock(today);
+    Ordini::Testata t = ordineDemo(year);
+    if (Ordini::creot(db, clock, t)) return;
+    insertRow(db, QStringLiteral("ordini"),
+              {{QStringLiteral("codutente"), 1}, {QStringLiteral("bannoc"), year},
+               {QStringLiteral("bnumer"), t.rif.numero}, {QStringLiteral("bns"), 1},
+               {QStringLiteral("tipmov"), QStringLiteral("AR")}, {QStringLiteral("articoli"), QStringLiteral("9788804668237")},
+               {QStringLiteral("descrizione"), QStringLiteral("I PROMESSI SPOSI")}, {QStringLiteral("quantita"), 2},
+               {QStringLiteral("colli"), 1}, {QStringLiteral("costob"), 120000}, {QStringLiteral("sc1ord"), 300000},
+               {QStringLiteral("costof"), 84000}, {QStringLiteral("totrig"), 168000}, {QStringLiteral("bdator"), today}});
+    Ordini::DatiBolla d;
+    d.numbol = QStringLiteral("DEMO1");
+    d.datbol = today.toString(QStringLiteral("dd/MM/yyyy"));
+    Ordini::creaBolla(db, clock, t.rif, d);
 }
 
 // The distributor loads' type and its counters, so that a load's first line numbers it.

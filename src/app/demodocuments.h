@@ -25,6 +25,8 @@ void demoOrderFills(Database& db, qint16 year, QDate today);
 void demoSupplierPriceList(Database& db);
 void demoCustomerOrders(Database& db, qint16 year, QDate today);
 void demoLoads(Database& db, qint16 year);
+// A supplier delivery note waiting for its load.
+void demoSupplierNotes(Database& db, qint16 year, QDate today);
 void demoReorder(Database& db, QDate today);
 // An open inventory of the year with two counted titles and a note.
 void demoInventories(Database& db, qint16 year, QDate today);

@@ -473,6 +473,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         demoOrderFills(db, qint16(year), today);
         demoCustomerOrders(db, qint16(year), today);
         demoLoads(db, qint16(year));
+        demoSupplierNotes(db, qint16(year), today);
         demoReorder(db, today);
         demoInventories(db, qint16(year), today);
         demoColumnSheets(db, qint16(year), today);

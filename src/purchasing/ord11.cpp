@@ -3,6 +3,11 @@
 #include "core/boxvalues.h"
 #include "db/masterrecords.h"
 #include "db/query.h"
+#include "print/page.h"
+#include "print/printers.h"
+#include "purchasing/ddtnoteprint.h"
+#include "purchasing/loadimport.h"
+#include "purchasing/ord05a.h"
 #include "purchasing/ord13.h"
 #include "session/session.h"
 #include "ui/formkit.h"
@@ -158,8 +163,8 @@ Ord11::Ord11(Session& session, WindowRegistry& registry)
     connect(Command5, &QPushButton::clicked, this, &Ord11::inserimento);
     connect(Command10, &QPushButton::clicked, this, &Ord11::bloccaSblocca);
     connect(Command3, &QPushButton::clicked, this, &Ord11::confermaStampa);
-    connect(Command1, &QPushButton::clicked, this, &Ord11::nonDisponibile);
-    connect(Command6, &QPushButton::clicked, this, &Ord11::nonDisponibile);
+    connect(Command1, &QPushButton::clicked, this, &Ord11::importaBolle);
+    connect(Command6, &QPushButton::clicked, this, &Ord11::elimina);
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
     setCancelButton(Command2);
 }
@@ -433,6 +438,56 @@ void Ord11::confermaStampa()
     r.values.insert(u"anno_carico"_s, carico_.anno);
     r.values.insert(u"num_carico"_s, carico_.numero);
     if (!registry().open(session().settings.flag_attivita != 0 ? u"ord04b"_s : u"ord04c"_s, r)) nonDisponibile();
+}
+
+// "Importo Bolle": the distributor's notes, this editor waiting behind.
+void Ord11::importaBolle()
+{
+    if (carico_.numero == 0) {
+        mostra_msg(kNumeroZero, Msg::Critical);
+        return;
+    }
+    if (auto* w = qobject_cast<Ord05a*>(registry().open(u"ord05a"_s))) w->apri(carico_);
+}
+
+// "Elimina Doc.": the load goes with what it did; the list shows it no more.
+void Ord11::elimina()
+{
+    if (mostra_msg(kEliminaDomanda, 276, kEliminaTitolo) != Msg::AnswerYes) return;
+    if (!attempt([this] { eliminaCarico(*session().dati(), session().clock, carico_); })) return;
+    close();
+}
+
+void Ord11::stampa()
+{
+    QList<Ordini::RigaStampa> righe;
+    const bool perDescrizione = ordine_ != OrdineRighe::Riga;
+    if (!attempt([&] { righe = Ordini::righeStampaCarico(*session().dati(), carico_, perDescrizione); })) return;
+    Ordini::StampaCarico s;
+    s.oggi = session().clock.today();
+    s.des_utente = session().des_utente.str();
+    s.des_distributore = carico_.des_distributore;
+    s.numerw = numerw->text();
+    s.dataw = dataw->text();
+    s.indirw = indirw->text();
+    s.capw = capw->text();
+    s.cittaw = cittaw->text();
+    s.Provw = Provw->text();
+    s.fatforw = fatforw->text();
+    s.datfatw = datfatw->text();
+    s.totcow = totcow->text();
+    s.Txttot = Txttot->text();
+    s.totivaw = totivaw->text();
+    s.totalew = totalew->text();
+    s.qcow = qcow->text();
+    s.icow = icow->text();
+    s.scow = scow->text();
+    s.tcow = tcow->text();
+    auto device = session().printers.open(QString(), AfterJob::KeepPrinter);
+    Page page(*device);
+    Ordini::stampaCarico(page, s, righe);
+    showPrintReport(page.endDoc(), u"Controfattura salvata nel file "_s);
+    close();
 }
 
 void Ord11::nonDisponibile()

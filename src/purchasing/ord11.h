@@ -39,6 +39,10 @@ public:
     void inserimento();
     void bloccaSblocca();
     void confermaStampa();
+    void importaBolle();
+    void elimina();
+    // The load's printout; no control starts it. The window then closes.
+    void stampa();
 
     const Carichi::Carico& carico() const { return carico_; }
 

@@ -92,7 +92,7 @@ std::optional<qint32> ultimoNumero(Database& db, qint16 codutente, const QString
 Distributore distributore(Database& db, qint32 coddistrib)
 {
     Distributore d;
-    Query q = run(db, u"SELECT dscdistrib, stato, codlif, indirizzo, cap, citta FROM distributori WHERE coddistrib = :c"_s,
+    Query q = run(db, u"SELECT dscdistrib, stato, codlif, indirizzo, cap, citta, piva FROM distributori WHERE coddistrib = :c"_s,
                   {{u"c"_s, coddistrib}});
     if (!q.next()) return d;
     d.trovato = true;
@@ -102,6 +102,7 @@ Distributore distributore(Database& db, qint32 coddistrib)
     d.indirizzo = q.text(u"indirizzo"_s);
     d.cap = q.text(u"cap"_s);
     d.citta = q.text(u"citta"_s);
+    d.piva = q.text(u"piva"_s);
     return d;
 }
 

@@ -77,6 +77,7 @@ struct Distributore {
     bool sospeso = false;                 // `stato` "S"
     QString dscdistrib, codlif;
     QString indirizzo, cap, citta;
+    QString piva;
 };
 Distributore distributore(Database& db, qint32 coddistrib);
 

@@ -6,7 +6,9 @@
 #include "purchasing/ord02.h"
 #include "purchasing/ord03.h"
 #include "purchasing/ord04c.h"
+#include "purchasing/ord02b.h"
 #include "purchasing/ord04.h"
+#include "purchasing/ord05a.h"
 #include "purchasing/ord12.h"
 #include "purchasing/ord09.h"
 #include "purchasing/ord11.h"
@@ -37,6 +39,8 @@ void registerPurchasingWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("ord04c"), [](Session& s, WindowRegistry& r) { return new Ord04c(s, r); });
     registry.add(QStringLiteral("ord04b"), [](Session& s, WindowRegistry& r) { return new Ord04b(s, r); });
     registry.add(QStringLiteral("ord04"), [](Session& s, WindowRegistry& r) { return new Ord04(s, r); });
+    registry.add(QStringLiteral("ord05a"), [](Session& s, WindowRegistry& r) { return new Ord05a(s, r); });
+    registry.add(QStringLiteral("ord02b"), [](Session& s, WindowRegistry& r) { return new Ord02b(s, r); });
     registry.add(QStringLiteral("ord12"), [](Session& s, WindowRegistry& r) { return new Ord12(s, r); });
     registry.add(QStringLiteral("inv03"), [](Session& s, WindowRegistry& r) { return new Inv03(s, r); });
     registry.add(QStringLiteral("inv01"), [](Session& s, WindowRegistry& r) { return new Inv01(s, r); });

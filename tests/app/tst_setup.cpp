@@ -114,11 +114,16 @@ void TestSetup::demoIsUsable()
                                                         "AND tipo = 'US'"));
     QVERIFY(usato.isValid());
     QCOMPARE(usato.toInt(), 0);
-    // The supplier-order type with its counter, and one open order with lines.
+    // The supplier-order type with its counter, one open order with lines,
+    // and an order turned into a delivery note waiting for its load.
     QCOMPARE(scalar(*dati, QStringLiteral("SELECT posi FROM tipodoc WHERE coddoc = 'ORDFOR'")).toString(), QStringLiteral("A"));
     QCOMPARE(scalar(*dati, QStringLiteral("SELECT ultnum FROM numeri WHERE codutente = 1 AND anno = 2026 AND tipo = 'OF'"))
                  .toInt(),
-             1);
+             2);
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT fl2ts FROM testao WHERE codutente = 1 AND anno = 2026 AND numero = 2 "
+                                          "AND numbol = 'DEMO1'"))
+                 .toString(),
+             QStringLiteral("B"));
     QCOMPARE(scalar(*dati, QStringLiteral("SELECT fl1ts FROM testao WHERE codutente = 1 AND anno = 2026 AND numero = 1"))
                  .toString(),
              QStringLiteral(" "));

@@ -1,0 +1,150 @@
+#include "purchasing/ddtnote.h"
+
+#include "core/boxvalues.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "purchasing/orders_p.h"
+#include "purchasing/supplierddt.h"
+#include "tables/tipodoc.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Ordini {
+
+using detail::keyValues;
+
+namespace {
+
+// Built when first used: the key's text lives in another file.
+QString whereHead()
+{
+    return u" WHERE "_s + detail::kKey;
+}
+
+} // namespace
+
+QString bollaInCarico(qint16 annofa, qint32 numfa)
+{
+    return u"ATTENZIONE !!!! La Bolla è nella Controfattura Nr. %1 dell'anno %2: cancellare prima la Controfattura ..."_s
+        .arg(numfa)
+        .arg(annofa);
+}
+
+AperturaNota apriNota(Database& db, qint16 codutente, const QString& numbol, QDate datbol)
+{
+    AperturaNota a;
+    if (codutente == 0) {
+        a.rifiuto = Refusal{QString(), kSocietaNonSelezionata, Msg::Critical, -1};
+        return a;
+    }
+    Query q = run(db,
+                  u"SELECT * FROM testao WHERE codutente = :codutente AND numbol IN (:nb, :np) AND datbol = :datbol "
+                  "ORDER BY anno DESC, numero"_s,
+                  {{u"codutente"_s, codutente}, {u"nb"_s, numbol.trimmed()}, {u"np"_s, numbol.leftJustified(10)},
+                   {u"datbol"_s, datbol}});
+    if (!q.next()) {
+        a.rifiuto = Refusal{QString(), kBollaInesistente, Msg::Critical, -1};
+        return a;
+    }
+    NotaFornitore& n = a.nota;
+    n.rif = RifOrdine{codutente, qint16(q.integer(u"anno"_s)), qint32(q.integer(u"numero"_s))};
+    n.tipodoc = q.text(u"tipodoc"_s).trimmed();
+    n.dscfornitore = q.text(u"dscfornitore"_s);
+    n.rifor = q.text(u"rifor"_s);
+    n.numbol = q.text(u"numbol"_s).trimmed();
+    n.fl2ts = q.text(u"fl2ts"_s).trimmed();
+    n.codfor = qint32(q.integer(u"codfor"_s));
+    n.dataor = q.date(u"dataor"_s);
+    n.dataco = q.date(u"dataco"_s);
+    n.datbol = q.date(u"datbol"_s);
+    n.datafa = q.date(u"datafa"_s);
+    n.numfa = q.value(u"numfa"_s);
+    n.annofa = qint16(q.integer(u"annofa"_s));
+    if (const std::optional<TipoDoc> t = leggiTipoDoc(db, n.tipodoc)) n.magazzino = t->movimento().flag_magazzino;
+    return a;
+}
+
+QList<RigaNota> righeNota(Database& db, const RifOrdine& rif)
+{
+    Query q = run(db,
+                  u"SELECT * FROM ordini WHERE "_s + detail::kLineKey + u" ORDER BY bannoc, bnumer, bns"_s, keyValues(rif));
+    QList<RigaNota> out;
+    while (q.next()) {
+        RigaNota r;
+        r.bns = qint32(q.integer(u"bns"_s));
+        r.codice = q.text(u"articoli"_s);
+        r.ean = q.text(u"eanrig"_s);
+        r.descrizione = q.text(u"descrizione"_s);
+        r.um = q.text(u"unitam"_s);
+        r.quantita = q.number(u"quantita"_s);
+        r.quanci = q.number(u"quanci"_s);
+        r.conQuanci = !q.isNull(u"quanci"_s);
+        r.costob = q.currency(u"costob"_s);
+        r.sco1 = q.currency(u"sc1ord"_s).toDouble();
+        r.sco2 = q.currency(u"sc2ord"_s).toDouble();
+        r.sco3 = q.currency(u"sc3ord"_s).toDouble();
+        r.costof = q.currency(u"costof"_s);
+        r.totale = q.currency(u"totrig"_s);
+        r.iva = q.text(u"iva"_s);
+        r.stato = q.text(u"bflag1"_s);
+        r.sm = q.text(u"bflag2"_s);
+        r.codafo = q.text(u"codafo"_s);
+        r.desgru = q.text(u"desgru"_s);
+        out.append(r);
+    }
+    return out;
+}
+
+TotaliNota totaliNota(const QList<RigaNota>& righe)
+{
+    TotaliNota t;
+    for (const RigaNota& r : righe) {
+        t.ordinate += r.quantita;
+        t.consegnate += r.quanci;
+    }
+    return t;
+}
+
+std::optional<Refusal> salvaNota(Database& db, const RifOrdine& rif, qint32 codfor, const QString& dscfornitore,
+                                 const QString& rifor, const QString& dataco, QDate today)
+{
+    QVariant data(QMetaType(QMetaType::QDate));
+    if (!dataco.trimmed().isEmpty()) {
+        const std::optional<QDate> d = typedDate(dataco, today);
+        if (!d) return Refusal{u"datacow"_s, kDataNonCorretta, Msg::Information, -1};
+        data = *d;
+    }
+    QVariantMap v = keyValues(rif);
+    v.insert(u"codfor"_s, codfor);
+    v.insert(u"dsc"_s, dscfornitore.left(35));
+    v.insert(u"rifor"_s, rifor.left(30));
+    v.insert(u"dataco"_s, data);
+    const Query q = run(db,
+                        u"UPDATE testao SET codfor = :codfor, dscfornitore = :dsc, rifor = :rifor, dataco = :dataco"_s +
+                            whereHead(),
+                        v);
+    if (q.rowsAffected() < 1) return Refusal{QString(), kBollaInesistente, Msg::Critical, -1};
+    return std::nullopt;
+}
+
+EsitoCancellaNota cancellaNota(Database& db, const Clock& clock, const RifOrdine& rif)
+{
+    EsitoCancellaNota e;
+    Transaction tx(db);
+    Query q = run(db, u"SELECT fl2ts, annofa, numfa FROM testao"_s + whereHead(), keyValues(rif));
+    if (!q.next()) {
+        e.rifiuto = Refusal{QString(), kBollaInesistente, Msg::Critical, -1};
+        return e;
+    }
+    if (q.text(u"fl2ts"_s).trimmed() == u"F") {
+        e.rifiuto = Refusal{QString(), bollaInCarico(qint16(q.integer(u"annofa"_s)), qint32(q.integer(u"numfa"_s))),
+                            Msg::Critical, -1};
+        return e;
+    }
+    e.stornate = stornaBolla(db, clock, rif);
+    run(db, u"UPDATE testao SET datbol = NULL, numbol = ' ', fl1ts = ' ', fl2ts = 'O'"_s + whereHead(), keyValues(rif));
+    tx.commit();
+    return e;
+}
+
+} // namespace Ordini

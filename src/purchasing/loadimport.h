@@ -1,0 +1,83 @@
+#pragma once
+// The supplier delivery notes a load is made from (ord05a) and the deletion
+// of a whole load (ord11's "Elimina Doc."), without widgets.
+//
+// A note whose type moved stock when it was made (supplierddt.h) has its
+// copies in stock already: it may go only into a load whose type moves
+// none, or its copies would be counted twice. The import itself moves no
+// stock: the copied lines arrive unposted and the load's confirmation posts
+// them. Import and deletion are each one transaction.
+
+#include "core/refusal.h"
+#include "purchasing/loadline.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class Clock;
+class Database;
+
+namespace Carichi {
+
+inline const QString kBolleGiaCaricate = QStringLiteral(
+    "ATTENZIONE !!!! Le Bolle hanno già caricato il magazzino: importarle solo in una Controfattura che non "
+    "muove il magazzino ...");
+inline const QString kBollaGiaImportata =
+    QStringLiteral("ATTENZIONE !!!! Una Bolla selezionata è già stata importata da un'altra postazione ...");
+inline const QString kEliminaDomanda =
+    QStringLiteral("Attenzione  !!  Sei sicuro di voler Cancellare questa Controfattura ?");
+inline const QString kEliminaTitolo = QStringLiteral("Cancellazione Controfattura");
+
+// A note waiting to be loaded, as the import's grid shows it.
+struct BollaDaCaricare {
+    QString selezione, numbol, dscfornitore, tipodoc;
+    QDate datbol, dataor;
+    qint32 numero = 0;
+    qint16 anno = 0, codutente = 0;
+    bool marcata() const { return selezione.trimmed() == u"X"; }
+};
+
+// The company's notes of type "DDTACQ" waiting for a load ("B"), of the
+// distributor when it is not 0, by the distributor's date and number.
+QList<BollaDaCaricare> bolleDaCaricare(Database& db, qint16 codutente, qint32 cod_distributore);
+
+// A click on a note: its mark flips and is stored at once. The new mark, or
+// nullopt when the company has no such note waiting.
+std::optional<QString> segnaBolla(Database& db, qint16 codutente, qint16 anno, qint32 numero);
+
+// The text line that stands before a note's lines in the load.
+QString rigaRiferimento(const QString& numbol, QDate datbol, qint32 numero, QDate dataor);
+
+struct EsitoImporto {
+    std::optional<Refusal> rifiuto;   // nothing written
+    int bolle = 0, righe = 0;         // notes taken, lines appended (reference lines included)
+};
+
+// "Conferma": the marked notes the grid offers (the company's and the load
+// distributor's "DDTACQ" waiting for a load) go into the load, in the grid's
+// order: a reference line carrying the note's key, then a copy of each of
+// its lines, unposted, with the delivered copies those ordered; the note is
+// taken ("F"), unmarked and given the load's year, number and date. A load
+// without number is refused. `dopoBolla` is called after each note (tests
+// stop a run halfway with it).
+EsitoImporto importaBolle(Database& db, const Carico& carico, const std::function<void(int)>& dopoBolla = {});
+
+struct EsitoEliminazione {
+    bool testata = false;     // a header was deleted
+    int stornate = 0;         // posted lines taken back out of stock
+    int bolle = 0;            // notes given back
+    int prenotazioni = 0;     // reservations back to ordered
+};
+
+// "Elimina Doc.": posted title lines of a load whose type moves stock leave
+// stock at their finished cost; the notes its reference lines name wait
+// again ("B"); the company's reservations the load filled go back to ordered
+// with their copies as reserved; lines and header go, and the counter gives
+// the number back when it was its last. A load without number touches
+// nothing. One transaction.
+EsitoEliminazione eliminaCarico(Database& db, const Clock& clock, const Carico& carico);
+
+} // namespace Carichi

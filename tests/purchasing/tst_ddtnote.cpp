@@ -1,0 +1,181 @@
+// The supplier delivery note as its window handles it, on both engines: the
+// note found within the company in use, the header's rewrite, and
+// "Cancella Bolla" giving back exactly what the note's making loaded, or
+// refused while the note is in a load.
+
+#include "orderfixture.h"
+#include "purchasing/ddtnote.h"
+#include "purchasing/orderfill.h"
+#include "purchasing/orderlines.h"
+#include "purchasing/supplierddt.h"
+
+using namespace Qt::StringLiterals;
+using namespace Ordini;
+
+class TestDdtNote : public QObject, private OrderDatabase {
+    Q_OBJECT
+
+private:
+    void tipoBolla(const QString& maga)
+    {
+        run(db(), u"INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, posi) VALUES ('DDTACQ', 'DDT acquisto', :m, "
+                  "'BF', 'A')"_s,
+            {{u"m"_s, maga}});
+    }
+    // Order 5 turned into note "B9" of 05/03/2026: A 3 copies at 8,00, B 2 at 7,00, a line with no code.
+    void bolla()
+    {
+        run(db(), u"UPDATE articoli SET qgia = 10, valgia = 1000000, qacq = 10, cosmp = 100000"_s);
+        scriviOrdine(db(), 5, {{kTitoloA, 3, 80000}, {kTitoloB, 2, 70000}, {QString(), 4, 10000}});
+        DatiBolla d;
+        d.numbol = u"B9"_s;
+        d.datbol = u"05/03/2026"_s;
+        QVERIFY(!creaBolla(db(), clock_, ordine(5), d).rifiuto);
+    }
+    QString giacenze()
+    {
+        QStringList out;
+        Query q = run(db(), u"SELECT qgia, valgia, qacq FROM articoli ORDER BY codart"_s);
+        while (q.next())
+            out << QString::number(q.integer(u"qgia"_s)) + u'/' + QString::number(q.integer(u"valgia"_s)) + u'/' +
+                       QString::number(q.integer(u"qacq"_s));
+        return out.join(u';');
+    }
+    QString testata()
+    {
+        Query q = run(db(), u"SELECT datbol, numbol, fl1ts, fl2ts FROM testao WHERE codutente = 1 AND numero = 5"_s);
+        if (!q.next()) return u"-"_s;
+        return (q.isNull(u"datbol"_s) ? u"null"_s : q.date(u"datbol"_s).toString(Qt::ISODate)) + u'|' +
+               q.text(u"numbol"_s) + u'|' + q.text(u"fl1ts"_s) + u'|' + q.text(u"fl2ts"_s);
+    }
+
+private slots:
+    void init()
+    {
+        if (const QString skip = apri(); !skip.isEmpty()) QSKIP(qPrintable(skip));
+    }
+    void cleanup() { inst_.reset(); }
+
+    void foundWithinTheCompany()
+    {
+        tipoBolla(u"NO"_s);
+        bolla();
+        // Another company's note with the same number and date comes first in key order.
+        run(db(), u"INSERT INTO testao (codutente, anno, numero, tipodoc, codfor, dscfornitore, numbol, datbol, fl2ts) "
+                  "VALUES (0, 2026, 1, 'DDTACQ', 1, 'ALTRA', 'B9', '2026-03-05', 'B'), "
+                  "(2, 2026, 1, 'DDTACQ', 1, 'ALTRA', 'B9', '2026-03-05', 'B')"_s);
+        const AperturaNota a = apriNota(db(), 1, u"B9"_s, QDate(2026, 3, 5));
+        QVERIFY(!a.rifiuto);
+        QCOMPARE(a.nota.rif.codutente, 1);
+        QCOMPARE(a.nota.rif.numero, 5);
+        QCOMPARE(a.nota.dscfornitore, u"MESSAGGERIE LIBRARIE"_s);
+        QCOMPARE(a.nota.fl2ts, u"B"_s);
+        QCOMPARE(apriNota(db(), 2, u"B9"_s, QDate(2026, 3, 5)).nota.dscfornitore, u"ALTRA"_s);
+        QCOMPARE(apriNota(db(), 1, u"B9"_s, QDate(2026, 3, 6)).rifiuto->message, kBollaInesistente);
+        QCOMPARE(apriNota(db(), 0, u"B9"_s, QDate(2026, 3, 5)).rifiuto->message, kSocietaNonSelezionata);
+        const QList<RigaNota> righe = righeNota(db(), a.nota.rif);
+        QCOMPARE(righe.size(), 3);
+        QCOMPARE(totaliNota(righe).ordinate, 9.0);
+    }
+
+    void headerRewrite_data()
+    {
+        QTest::addColumn<QString>("dataco");
+        QTest::addColumn<QString>("salvata");   // empty: refused
+        QTest::newRow("date") << u"20/03/2026"_s << u"2026-03-20"_s;
+        QTest::newRow("digits") << u"200326"_s << u"2026-03-20"_s;
+        QTest::newRow("empty") << QString() << u"null"_s;
+        QTest::newRow("not a date") << u"31/02/2026"_s << QString();
+        QTest::newRow("text") << u"domani"_s << QString();
+    }
+    void headerRewrite()
+    {
+        QFETCH(QString, dataco);
+        QFETCH(QString, salvata);
+        tipoBolla(u"NO"_s);
+        bolla();
+        run(db(), u"UPDATE testao SET rifor = 'R0', dataco = '2026-01-01'"_s);
+        const std::optional<Refusal> r =
+            salvaNota(db(), ordine(5), 3, kNome40, u"RIF-7"_s, dataco, kOggi);
+        Query q = run(db(), u"SELECT codfor, rifor, dataco FROM testao WHERE numero = 5"_s);
+        QVERIFY(q.next());
+        if (salvata.isEmpty()) {
+            QVERIFY(r);
+            QCOMPARE(r->message, kDataNonCorretta);
+            QCOMPARE(r->column, u"datacow"_s);
+            QCOMPARE(q.text(u"rifor"_s), u"R0"_s);
+            QCOMPARE(q.date(u"dataco"_s), QDate(2026, 1, 1));
+            return;
+        }
+        QVERIFY(!r);
+        QCOMPARE(q.integer(u"codfor"_s), 3);
+        QCOMPARE(q.text(u"rifor"_s), u"RIF-7"_s);
+        QCOMPARE(q.isNull(u"dataco"_s) ? u"null"_s : q.date(u"dataco"_s).toString(Qt::ISODate), salvata);
+    }
+
+    void neverCreatesAHeader()
+    {
+        QVERIFY(salvaNota(db(), ordine(77), 1, u"X"_s, QString(), QString(), kOggi));
+        QCOMPARE(count(u"testao"_s), 0);
+    }
+
+    void cancelGivesStockBack_data()
+    {
+        QTest::addColumn<QString>("maga");
+        QTest::addColumn<int>("stornate");
+        QTest::newRow("moves stock") << u"SI"_s << 2;
+        QTest::newRow("moves none") << u"NO"_s << 0;
+    }
+    void cancelGivesStockBack()
+    {
+        QFETCH(QString, maga);
+        QFETCH(int, stornate);
+        tipoBolla(maga);
+        run(db(), u"UPDATE articoli SET qgia = 10, valgia = 1000000, qacq = 10, cosmp = 100000"_s);
+        const QString prima = giacenze();
+        bolla();
+        QCOMPARE(giacenze() != prima, maga == u"SI");
+        const EsitoCancellaNota e = cancellaNota(db(), clock_, ordine(5));
+        QVERIFY(!e.rifiuto);
+        QCOMPARE(e.stornate, stornate);
+        QCOMPARE(giacenze(), prima);
+        QCOMPARE(testata(), u"null| | |O"_s);
+        // An open order again: no longer found as a note.
+        QVERIFY(apriNota(db(), 1, u"B9"_s, QDate(2026, 3, 5)).rifiuto);
+    }
+
+    // Once a note, no road changes the order's copies: what "Cancella Bolla"
+    // gives back is exactly what the note loaded.
+    void convertedOrderKeepsItsCopies()
+    {
+        tipoBolla(u"SI"_s);
+        run(db(), u"UPDATE articoli SET qgia = 10, valgia = 1000000, qacq = 10, cosmp = 100000"_s);
+        const QString prima = giacenze();
+        bolla();
+        QCOMPARE(solo_pre(db(), clock_, ordine(5), 1).rifiuto->message, kOrdineEvaso);
+        QCOMPARE(inserisciArticolo(db(), clock_, ordine(5), kTitoloA, u"4"_s, Via::Scheda).rifiuto->message,
+                 kOrdineEvaso);
+        QCOMPARE(cambiaQuantita(db(), ordine(5), 1, QuantitaRiga::Ordinata, u"9"_s, Via::Pulsante).rifiuto->message,
+                 kOrdineEvaso);
+        QCOMPARE(count(u"ordini"_s), 3);
+        QVERIFY(!cancellaNota(db(), clock_, ordine(5)).rifiuto);
+        QCOMPARE(giacenze(), prima);
+    }
+
+    void refusedWhileInALoad()
+    {
+        tipoBolla(u"SI"_s);
+        bolla();
+        run(db(), u"UPDATE testao SET fl2ts = 'F', fl3ts = 'F', annofa = 2026, numfa = 12 WHERE numero = 5"_s);
+        const QString prima = giacenze();
+        const EsitoCancellaNota e = cancellaNota(db(), clock_, ordine(5));
+        QVERIFY(e.rifiuto);
+        QCOMPARE(e.rifiuto->message, bollaInCarico(2026, 12));
+        QVERIFY(e.rifiuto->message.contains(u"12"_s));
+        QCOMPARE(giacenze(), prima);
+        QCOMPARE(testata(), u"2026-03-05|B9|E|F"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDdtNote)
+#include "tst_ddtnote.moc"
