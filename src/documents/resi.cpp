@@ -180,9 +180,9 @@ QList<QVariantMap> leggiRighe(Database& db, const RifReso& rif)
 
 std::optional<QVariantMap> rigaDelTitolo(Database& db, const RifReso& rif, const QString& cod_articolo)
 {
-    const CodiceTitolo c(cod_articolo.left(15));
+    const auto c = TitleCode::of(cod_articolo.left(15));
     const QList<QVariantMap> r = vista(db, rif, u" AND (articoli = :c OR articoli = :p)"_s, u"bannoc, bnumer, bns"_s,
-                                       {{u"c"_s, c.trimmed}, {u"p"_s, c.padded}});
+                                       {{u"c"_s, c.trimmed}, {u"p"_s, c.padded()}});
     if (r.isEmpty()) return std::nullopt;
     return r.first();
 }
@@ -306,22 +306,22 @@ Predefiniti dear(Database& db, qint16 codutente, qint32 coddistrib, const QStrin
 {
     Predefiniti p;
     const auto zero = [](const QString& t) { return readsZero(t.trimmed()); };
-    const CodiceTitolo codice(cod_articolo.left(15));
+    const auto codice = TitleCode::of(cod_articolo.left(15));
     p.prezzo = prezzo.trimmed().isEmpty() ? u"0"_s : prezzo;
     p.sconto = sconto.trimmed().isEmpty() ? u"0"_s : sconto;
     p.quantita = quantita;
     p.giacenza = giacenza;
     // The last terms are kept by customer: the distributor's code finds those
     // of the customer that has the same code.
-    if (!codice.blank())
+    if (!codice.blank)
         if (const auto last = Documenti::ultimoPrezzo(db, codutente, coddistrib, codice.trimmed))
             if (last->second != 0 && zero(p.sconto)) p.sconto = formatNumber(last->second, u"##0.00");
     p.cod_ean = cod_articolo.left(13);
-    if (codice.blank()) return p;
+    if (codice.blank) return p;
     p.cercato = true;
     Query q = run(db,
                   u"SELECT desart, prezzo, sco1, ivart, umart, qgia, qtares FROM articoli WHERE codart = :c OR codart = :p"_s,
-                  {{u"c"_s, codice.trimmed}, {u"p"_s, codice.padded}});
+                  {{u"c"_s, codice.trimmed}, {u"p"_s, codice.padded()}});
     if (!q.next()) return p;
     p.trovato = true;
     p.descrizione = q.text(u"desart"_s);
@@ -344,7 +344,7 @@ namespace {
 // Only title lines moved stock when they were written.
 bool haMosso(const QString& tipmov, const QString& codice)
 {
-    return tipmov.trimmed() == u"AR" && !CodiceTitolo(codice.left(15)).blank();
+    return tipmov.trimmed() == u"AR" && !TitleCode::of(codice.left(15)).blank;
 }
 
 } // namespace
@@ -374,11 +374,11 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoReso
     if (t.cliente == 0) return refuse(u"cliente"_s, kDistributoreMancante);
     if (!t.dataor.isValid()) return refuse(u"dataor"_s, Fatture::kDataErrata, Msg::Information);
     if (titolo && !prezzo->isZero() && !ctr_iva(db, r.iva)) return refuse(u"iva"_s, Fatture::kIva);
-    const CodiceTitolo codice(r.cod_articolo.left(15));
+    const auto codice = TitleCode::of(r.cod_articolo.left(15));
     QVariant editore;
-    if (!codice.blank()) {
+    if (!codice.blank) {
         Query q = run(db, u"SELECT editore FROM articoli WHERE codart = :c OR codart = :p"_s,
-                      {{u"c"_s, codice.trimmed}, {u"p"_s, codice.padded}});
+                      {{u"c"_s, codice.trimmed}, {u"p"_s, codice.padded()}});
         if (!q.next()) return refuse(u"codice"_s, Fatture::kArticoloInesistente);
         editore = q.text(u"editore"_s);
     }
@@ -434,9 +434,9 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoReso
     const auto muovi = [&](const QString& c, qint64 q) { stock.agg_reso(mov, c, qint32(q)); };
     const std::optional<Documenti::RigaPrecedente> prima =
         before && haMosso(before->tipmov, before->codice) ? before : std::nullopt;
-    if (titolo && !codice.blank()) {
+    if (titolo && !codice.blank) {
         run(db, u"UPDATE articoli SET qtares = 0, qultres = :q, dultres = :d WHERE codart = :c OR codart = :p"_s,
-            {{u"q"_s, *quantita}, {u"d"_s, t.dataor}, {u"c"_s, codice.trimmed}, {u"p"_s, codice.padded}});
+            {{u"q"_s, *quantita}, {u"d"_s, t.dataor}, {u"c"_s, codice.trimmed}, {u"p"_s, codice.padded()}});
         Documenti::muoviRiga(muovi, prima, codice.trimmed, *quantita);
     } else if (prima) {
         // A title line turned into one without a title gives its copies back.
