@@ -1,0 +1,147 @@
+#include "sales/ven07.h"
+#include "sales/ven07texts.h"
+
+#include "core/messages.h"
+#include "devices/fiscalcommands.h"
+#include "db/query.h"
+#include "parties/customer.h"
+#include "sales/salevoucher.h"
+#include "session/session.h"
+#include "ui/entrymanners.h"
+#include "ui/formkit.h"
+#include "common/lookups.h"
+#include "ui/listing.h"
+#include "ui/registry.h"
+#include "core/boxvalues.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QHeaderView>
+#include <QStyle>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using namespace Ven07Texts;
+
+// ---- Closing ---------------------------------------------------------------------------
+
+void Ven07::chiudi(bool fromPrintButton)
+{
+    mezzo_pagamento_ = u"CONTANTI"_s;
+    if (key_.numero == 0) {
+        // A sale with no line has nothing to close.
+        eanw->clear();
+        return;
+    }
+    if (Txttot->text().trimmed().isEmpty()) {
+        mostra_msg(fromPrintButton ? kImportoNonCorretto : kImportoZero, Msg::Critical);
+        return;
+    }
+    if (fromPrintButton && !appF->isChecked() && buono_app_
+        && mostra_msg(kBuonoApp, kYesNoStop, u"Stampa Buono"_s) == Msg::AnswerYes)
+        appF->setChecked(true);
+    ReceiptRequest r = receiptRequest(fromPrintButton);
+    vendita_chiusa_ = key_;
+    ClosingResult closed;
+    bool leftOpen = false;
+    const bool done = attempt([&] {
+        closed = closeSale(*session().dati(), *receipt_, r, mezzo_pagamento_);
+        // A receipt in doubt the printer cannot settle: the clerk does, from the printer's journal.
+        while (closed.status == ClosingResult::Status::InDoubt) {
+            const int answer = mostra_msg(closed.message, kYesNoCancelQuestion, u"Stampa Scontrino"_s);
+            if (answer != Msg::AnswerYes && answer != Msg::AnswerNo) {
+                leftOpen = true;   // the sale stays open
+                return;
+            }
+            r.verdict = answer == Msg::AnswerYes ? ReceiptVerdict::Printed : ReceiptVerdict::NotPrinted;
+            closed = closeSale(*session().dati(), *receipt_, r, mezzo_pagamento_);
+        }
+    });
+    if (!done || leftOpen) return;
+    switch (closed.status) {
+    case ClosingResult::Status::AlreadyRegistered:
+        mostra_msg(kGiaRegistrata, Msg::Critical);
+        return;
+    case ClosingResult::Status::Invoiced:
+        mostra_msg(kGiaFatturata, Msg::Information);
+        return;
+    case ClosingResult::Status::Failed:
+        // The sale stays open in the window, to be closed again.
+        mostra_msg(closed.message, Msg::Critical);
+        return;
+    case ClosingResult::Status::Registered:
+        if (!closed.warning.isEmpty()) afterReceipt(closed, r);
+        break;
+    case ClosingResult::Status::NotRegistered:
+    case ClosingResult::Status::NoSale:
+    case ClosingResult::Status::InDoubt:
+        break;
+    }
+    newSale();
+}
+
+// What the receipt of the sale on show is handed: the sale and the boxes.
+ReceiptRequest Ven07::receiptRequest(bool fromPrintButton)
+{
+    ReceiptRequest r;
+    r.tables = tables_;
+    r.key = key_;
+    r.fromPrintButton = fromPrintButton;
+    r.net = typedAmount(Txttot->text()).value_or(Currency());
+    r.app = appF->isChecked();
+    r.contanti = conta->isChecked();
+    r.codiceLotteria = codicelotteriaw->text();
+    r.buono_app = buono_app_;
+    r.stampa_ricevuta_usato = stampa_ricevuta_usato_;
+    r.rif_buono = rif_buono_;
+    r.des_cliente = descliw->text();
+    r.cod_cliente = cliente_.cod_cliente;
+    r.codlis = cod_listino_;
+    r.dataor = typedDate(dataw->text(), session().clock.today()).value_or(QDate());
+    return r;
+}
+
+// The receipt was printed and the sale registered, but a print after it
+// failed: the clerk is told, and a voucher not issued can be printed again.
+void Ven07::afterReceipt(const ClosingResult& closed, const ReceiptRequest& r)
+{
+    if (!closed.voucherPending) {
+        mostra_msg(closed.warning, Msg::Critical);
+        return;
+    }
+    if (mostra_msg(closed.warning + u"\n\n"_s + kRipetiBuono, kYesNoStop, u"Stampa Buono"_s) == Msg::AnswerYes)
+        stampaBuono(r);
+}
+
+// Prints the voucher the sale owes, as often as the clerk asks after a failure.
+void Ven07::stampaBuono(const ReceiptRequest& r)
+{
+    for (;;) {
+        ReceiptOutcome again;
+        if (!attempt([&] { again = receipt_->printVoucher(*session().dati(), r); })) return;
+        if (again.status == ReceiptOutcome::Status::Printed) return;
+        if (mostra_msg(again.message + u"\n\n"_s + kRipetiBuono, kYesNoStop, u"Stampa Buono"_s) != Msg::AnswerYes)
+            return;
+    }
+}
+
+// A sale reopened that still owes its voucher says so and offers to print it.
+void Ven07::offriBuonoDovuto()
+{
+    std::optional<BuonoDovuto> b;
+    if (!attempt([&] { b = buonoDovuto(*session().dati(), tables_, key_); })) return;
+    if (!b) return;
+    const QString prompt = kBuonoDovuto.arg(b->numero).arg(b->valore.format(u"###,##0.00"));
+    if (mostra_msg(prompt, Msg::YesNo + Msg::Question, u"Stampa Buono"_s) == Msg::AnswerYes) {
+        ReceiptRequest r;
+        r.tables = tables_;
+        r.key = key_;
+        r.stampa_ricevuta_usato = stampa_ricevuta_usato_;   // the voucher's title
+        stampaBuono(r);
+    }
+    eanw->setFocus();
+}
