@@ -9,6 +9,7 @@
 #include "accounting/pco05.h"
 #include "accounting/pco06.h"
 #include "accounting/sca06.h"
+#include "accounting/sca07.h"
 #include "ui/registry.h"
 
 using namespace Qt::StringLiterals;
@@ -32,4 +33,5 @@ void registerAccountingWindows(WindowRegistry& registry)
     registry.add(u"prt09"_s, [](Session& s, WindowRegistry& r) { return new Prt09(s, r); });
     registry.add(u"prt09a"_s, [](Session& s, WindowRegistry& r) { return new Prt09a(s, r); });
     registry.add(u"sca06"_s, [](Session& s, WindowRegistry& r) { return new Sca06(s, r); });
+    registry.add(u"sca07"_s, [](Session& s, WindowRegistry& r) { return new Sca07(s, r); });
 }
