@@ -6,6 +6,7 @@
 #include "accounting/pco06.h"
 #include "accounting/sca07.h"
 #include "ledgerfixture.h"
+#include "print/recordingdevice.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -82,6 +83,7 @@ private slots:
     void eliminaKeepsSettledRows();
     void closingWarnsAndGoesBack();
     void saldaSettlesTheInstalment();
+    void printsTheRowsListed();
 };
 
 void TestSca07::selection_data()
@@ -356,6 +358,34 @@ void TestSca07::saldaSettlesTheInstalment()
     QCOMPARE(instalmentField(2, "pagato").toString(), u"Si"_s);
     QCOMPARE(instalmentField(2, "saldare").toLongLong(), 0);
     QCOMPARE(instalmentField(1, "impsal").toLongLong(), 0);
+}
+
+void TestSca07::printsTheRowsListed()
+{
+    insertRow(db(), u"clienti"_s, {{u"codcliente"_s, 7}, {u"dsccliente"_s, u"LIBRERIA BLU"_s}, {u"citta"_s, u"BOLOGNA"_s}});
+    row(1, {{u"note"_s, u"PRIMA"_s}});
+    row(2, {{u"note"_s, u"SECONDA"_s}, {u"sel"_s, u"X"_s}});
+    row(3, {{u"note"_s, u"ALTRA SOCIETA"_s}, {u"codutente"_s, 2}});
+    Sca07* w = ledger(withDates(defaults()));
+    const auto printed = [&] {
+        RecordingDevice rec;
+        w->setDeviceOpener([&]() -> PageDevice& { return rec; });
+        w->Command4->click();
+        return rec.text();
+    };
+    const QString all = printed();
+    QVERIFY(all.contains(u"\"PRIMA\""_s) && all.contains(u"\"SECONDA\""_s) && !all.contains(u"ALTRA SOCIETA"_s));
+    QVERIFY(all.contains(u"\" BOLOGNA"_s));
+    QVERIFY(all.contains(u"Periodo dal:  01/01/2001  Al:  \""_s));
+    QVERIFY(all.contains(u"begin 450x650 portrait copies 1"_s));
+    // After "Elimina" the print takes the marked rows left.
+    w->clickRow(0);
+    msgs_.answers = {Msg::AnswerYes};
+    row(4, {{u"note"_s, u"SALDATA"_s}, {u"sel"_s, u"X"_s}, {u"impsal"_s, 10000}});
+    w->Command6->click();
+    const QString left = printed();
+    QVERIFY(!left.contains(u"\"PRIMA\""_s) && !left.contains(u"\"SECONDA\""_s));
+    QVERIFY(left.contains(u"\"SALDATA\""_s));
 }
 
 QTEST_MAIN(TestSca07)
