@@ -78,8 +78,8 @@ Sca07::Sca07(Session& session, WindowRegistry& registry) : FormWindow(session, r
 {
     model_ = new ListModel(this);
     connect(model_, &ListModel::failed, this, [this](const QString& e) { mostra_msg(e, Msg::Ok, u"Error!"_s); });
-    for (const QString f : {u"Importo"_s, u"Saldato"_s, u"Saldare"_s}) model_->setShownAs(f, shownAsMoney(kMoney));
-    for (const QString f : {u"DataDoc"_s, u"DataSca"_s, u"Datapag"_s}) model_->setShownAs(f, shownAsDate());
+    for (const QString& f : {u"Importo"_s, u"Saldato"_s, u"Saldare"_s}) model_->setShownAs(f, shownAsMoney(kMoney));
+    for (const QString& f : {u"DataDoc"_s, u"DataSca"_s, u"Datapag"_s}) model_->setShownAs(f, shownAsDate());
     colours_ = new LedgerColours(this);
     colours_->setSourceModel(model_);
     flex1 = makeListGrid(this, u"flex1"_s, 200, colours_, this);
@@ -290,7 +290,9 @@ void Sca07::closeEvent(QCloseEvent* event)
     attempt([&] { marked = restanoMarcate(*session().dati(), session().cod_utente); });
     if (marked) mostra_msg(kMarcateRimaste, Msg::Critical);
     loaded_ = false;
-    if (sel_.da_agenda == u'1') {
+    // Back to the customer agenda while a painted agenda day was the last
+    // way in; otherwise to the selection.
+    if (sel_.da_agenda == u'1' || session().da_agenda == u'1') {
         OpenRequest r;
         r.values.insert(u"giorno"_s, sel_.dal);
         if (registry().has(u"calendc"_s)) registry().open(u"calendc"_s, r);

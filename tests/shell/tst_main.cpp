@@ -286,6 +286,7 @@ void TestMain::menusAndToolbar_data()
     QTest::newRow("tool uscita") << "usci" << " Uscita ";
     QTest::newRow("tool vendita") << "cont" << "Vendita";
     QTest::newRow("tool carichi") << "cafor" << "Carichi Distr.";
+    QTest::newRow("tool agenda") << "cal" << "Agenda";
 }
 
 void TestMain::menusAndToolbar()
@@ -297,10 +298,10 @@ void TestMain::menusAndToolbar()
     QVERIFY2(a, qPrintable(name));
     QCOMPARE(a->text(), caption);
     QCOMPARE(w->menu->actions().size(), 14);
-    QCOMPARE(w->Toolbar1->actions().size(), 12);
+    QCOMPARE(w->Toolbar1->actions().size(), 13);
     QStringList keys;
     for (QAction* b : w->Toolbar1->actions()) keys.append(b->objectName());
-    QCOMPARE(keys, (QStringList{"usci", "soc", "lis", "cli", "ven", "bol", "fat", "cont", "for", "orf", "cafor", "inv"}));
+    QCOMPARE(keys, (QStringList{"usci", "soc", "lis", "cli", "ven", "bol", "fat", "cont", "for", "orf", "cafor", "inv", "cal"}));
 }
 
 // Every menu, item and toolbar button with its name and caption, in order.
@@ -322,7 +323,7 @@ void TestMain::wholeMenuAndToolbar()
     QFile f(fixturePath(QStringLiteral("shell/main_menu.txt")));
     QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList expected = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(expected.size(), 84 + 14 + 1 + 12);
+    QCOMPARE(expected.size(), 84 + 14 + 1 + 13);
     qsizetype at = 0;
     for (const QString& line : expected) {
         while (at < tree.size() && tree[at] != line) ++at;
@@ -366,6 +367,11 @@ void TestMain::companyRequired()
     QCOMPARE(msgs_->shown.size(), 1);
     QCOMPARE(msgs_->lastPrompt(), QStringLiteral("ATTENZIONE !!!. Società non selezionata"));
     QVERIFY(!registry_->find(QStringLiteral("prt11")));
+    // The due-date agenda shows one company's due dates.
+    msgs_->shown.clear();
+    w->azione(QStringLiteral("cal"))->trigger();
+    QCOMPARE(msgs_->lastPrompt(), QStringLiteral("ATTENZIONE !!!. Società non selezionata"));
+    QVERIFY(!registry_->find(QStringLiteral("calend")));
     // The customer due dates post and list one company's documents.
     w->azione(QStringLiteral("anatrasp"))->trigger();
     QCOMPARE(msgs_->lastPrompt(), QStringLiteral("ATTENZIONE !!!. Società non selezionata"));
