@@ -100,7 +100,7 @@ void TestMain::init()
     clock_ = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 16), QTime(9, 5, 31)));
     session_ = std::make_unique<Session>(paths, *msgs_, *clock_, *schema_);
     registry_ = std::make_unique<WindowRegistry>(*session_, *msgs_);
-    for (const char* name : {"ute08", "ven07", "com01", "lis01", "cli02", "com03", "ali03", "bol03", "prt11"})
+    for (const char* name : {"ute08", "ven07", "com01", "lis01", "cli02", "com03", "ali03", "bol03", "prt11", "calend"})
         registry_->add(QString::fromLatin1(name), [name](Session& s, WindowRegistry& r) {
             return new Dummy(s, r, QString::fromLatin1(name));
         });
@@ -372,6 +372,10 @@ void TestMain::companyRequired()
     w->azione(QStringLiteral("cal"))->trigger();
     QCOMPARE(msgs_->lastPrompt(), QStringLiteral("ATTENZIONE !!!. Società non selezionata"));
     QVERIFY(!registry_->find(QStringLiteral("calend")));
+    session_->cod_utente = 1;
+    w->azione(QStringLiteral("cal"))->trigger();
+    QVERIFY(registry_->find(QStringLiteral("calend")));
+    session_->cod_utente = 0;
     // The customer due dates post and list one company's documents.
     w->azione(QStringLiteral("anatrasp"))->trigger();
     QCOMPARE(msgs_->lastPrompt(), QStringLiteral("ATTENZIONE !!!. Società non selezionata"));
