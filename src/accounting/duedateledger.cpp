@@ -123,8 +123,12 @@ std::optional<Totali> calcola(Database& db, qint16 company, const Selezione& s, 
                   values);
     if (!q.next() || q.value(0).toLongLong() == 0) return std::nullopt;
     const Totali totali{sum(q, 1), sum(q, 2), sum(q, 3)};
-    // The rows listed are the ones the condition holds before the rewrite.
-    run(db, u"UPDATE scadenze SET saldare = importo - impsal"_s + c.sql, c.values);
+    // The rows listed are the ones the condition holds before the rewrite;
+    // only those whose amount differs are written.
+    run(db,
+        u"UPDATE scadenze SET saldare = importo - impsal"_s + c.sql
+            + u" AND ((saldare IS NULL) <> (impsal IS NULL) OR saldare <> importo - impsal)"_s,
+        c.values);
     t.commit();
     return totali;
 }

@@ -171,14 +171,17 @@ void TestSca07::totalsAndAmountsToSettle()
             {u"pagato"_s, u"Si"_s}});
     // Not listed: another company; its saldare is left alone.
     row(5, {{u"codutente"_s, 2}, {u"impsal"_s, 100000}});
+    // No settled amount: nothing left to settle is known.
+    row(6, {{u"datascadenza"_s, oggi.addDays(2)}, {u"importo"_s, 10000}, {u"impsal"_s, QVariant()}, {u"saldare"_s, 10000}});
     Selezione s = withDates(defaults());
     s.stato = Stato::Tutti;
     const auto t = calcola(db(), 1, s, oggi);
     QVERIFY(t);
     QCOMPARE(t->saldato.units(), 450000);
     QCOMPARE(t->scaduto.units(), 900000);
-    QCOMPARE(t->aScadere.units(), 550000);
-    QCOMPARE(t->daIncassare().units(), 1450000);
+    QCOMPARE(t->aScadere.units(), 560000);
+    QCOMPARE(t->daIncassare().units(), 1460000);
+    QVERIFY(instalmentField(6, "saldare").isNull());
     QCOMPARE(instalmentField(1, "saldare").toLongLong(), 700000);
     QCOMPARE(instalmentField(3, "saldare").toLongLong(), 550000);
     QCOMPARE(instalmentField(5, "saldare").toLongLong(), 1000000);
@@ -189,7 +192,7 @@ void TestSca07::totalsAndAmountsToSettle()
     QCOMPARE(w->totsal->text(), u"45,00"_s);
     QCOMPARE(w->totsca->text(), u"90,00"_s);
     QCOMPARE(w->totasc->text(), u"55,00"_s);
-    QCOMPARE(w->totaw->text(), u"145,00"_s);
+    QCOMPARE(w->totaw->text(), u"145,00"_s);   // row 6 has no amount to settle now: not listed
     QCOMPARE(w->shown(0, u"Saldare"_s).toString(), u"70,00"_s);
     QCOMPARE(w->shown(0, u"Importo"_s).toString(), u"100,00"_s);
     QCOMPARE(w->shown(0, u"Saldato"_s).toString(), u"30,00"_s);
