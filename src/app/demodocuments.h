@@ -27,6 +27,7 @@ void demoCustomerOrders(Database& db, qint16 year, QDate today);
 void demoLoads(Database& db, qint16 year);
 void demoReorder(Database& db, QDate today);
 void demoColumnSheets(Database& db, qint16 year, QDate today);
+void demoSupplierDueDates(Database& db, QDate today);
 // Three cash registrations of the day, for the journal and its prints.
 void demoJournal(Database& db, QDate today);
 // The sales VAT register of the year and the invoice printed: opening the

@@ -464,6 +464,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         demoLoads(db, qint16(year));
         demoReorder(db, today);
         demoColumnSheets(db, qint16(year), today);
+        demoSupplierDueDates(db, today);
         demoJournal(db, today);
         demoPosting(db, qint16(year));
         tx.commit();
