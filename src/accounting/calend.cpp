@@ -8,6 +8,7 @@
 #include "ui/registry.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -43,7 +44,13 @@ Calend::Calend(Session& session, WindowRegistry& registry, const QString& name, 
         labels << l;
         grid->addWidget(l, 0, c);
     }
-    const QSize cell(twipsToPixels(855), twipsToPixels(615));
+    // Cells as wide as the longest heading, at least as the layout has them.
+    QFont bold = font();
+    bold.setBold(true);
+    int widest = twipsToPixels(855);
+    for (const QString& d : days) widest = qMax(widest, QFontMetrics(bold).horizontalAdvance(d) + 8);
+    const QSize cell(widest, twipsToPixels(615));
+    for (QLabel* l : std::as_const(labels)) l->setFixedWidth(widest);
     for (int k = 1; k <= Agenda::kCelle; ++k) {
         auto* b = new QPushButton(this);
         b->setObjectName(u"g%1"_s.arg(k, 2, 10, QChar(u'0')));
