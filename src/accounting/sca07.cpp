@@ -13,6 +13,8 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QGroupBox>
 #include <QIdentityProxyModel>
 #include <QLabel>
@@ -63,7 +65,8 @@ public:
             return f;
         }
         case Qt::ForegroundRole:
-            return c == saldare ? QColor(255, 0, 0) : QColor(0, 0, 128);
+            // The active caption's colour of the system, as the money columns always had.
+            return c == saldare ? QColor(255, 0, 0) : QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
         case Qt::BackgroundRole:
             return c == importo ? QColor(0, 232, 255) : c == saldato ? QColor(0, 255, 168) : QColor(255, 255, 128);
         case Qt::TextAlignmentRole:
