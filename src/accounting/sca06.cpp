@@ -208,6 +208,7 @@ void Sca06::conferma()
         return;
     }
     sel_ = std::get<Selezione>(r);
+    session().da_agenda = u'0';
     if (codcliw->text().trimmed().isEmpty()) codcliw->setText(u"0"_s);
     if (!registry().has(u"sca07"_s)) {
         mostra_msg(kLedgerMissing, Msg::Information);

@@ -10,9 +10,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Years of the calendar rows shipped with a new database.
-const int calendarFirstYear = 2000;
-const int calendarLastYear = 2040;
+void fillCalendar(Database& db);
+
+// The years the agendas can show (the year travels as two digits).
+const int calendarFirstYear = 1950;
+const int calendarLastYear = 2049;
 
 void declarePnota(Schema& s)
 {
@@ -102,31 +104,39 @@ void declareLedgerTables(Schema& s)
               .int16(u"ggsett"_s)
               .primaryKey({u"gdata"_s})
               .index(u"mese"_s, {u"anno"_s, u"mese"_s, u"gdata"_s}));
+    s.filler(fillCalendar);
 }
 
 namespace {
 
 // Every day of the years the agendas may show, weekday 1 Monday .. 7 Sunday,
-// made by the database in one statement (some fifteen thousand rows).
-void seedCalendar(Database& db)
+// made by the database in one statement; only the days missing are added,
+// so a database made with fewer years gains the rest at its upgrade.
+void fillCalendar(Database& db)
 {
-    if (scalar(db, u"SELECT 1 FROM calendario"_s).isValid()) return;
+    const QVariantMap range{{u"first"_s, QDate(calendarFirstYear, 1, 1)}, {u"last"_s, QDate(calendarLastYear, 12, 31)}};
+    const qint64 days = QDate(calendarFirstYear, 1, 1).daysTo(QDate(calendarLastYear, 12, 31)) + 1;
+    if (scalar(db, u"SELECT COUNT(*) FROM calendario WHERE gdata >= :first AND gdata <= :last"_s, range).toLongLong()
+        == days)
+        return;
     const QString sql = db.engine() == Engine::Sqlite
         ? u"WITH RECURSIVE g(d) AS (SELECT date(:first) UNION ALL SELECT date(d, '+1 day') FROM g WHERE d < date(:last)) "
           "INSERT INTO calendario (anno, mese, gdata, giorno, ggsett) "
           "SELECT CAST(strftime('%Y', d) AS INTEGER), CAST(strftime('%m', d) AS INTEGER), d, "
-          "CAST(strftime('%d', d) AS INTEGER), (CAST(strftime('%w', d) AS INTEGER) + 6) % 7 + 1 FROM g"_s
+          "CAST(strftime('%d', d) AS INTEGER), (CAST(strftime('%w', d) AS INTEGER) + 6) % 7 + 1 FROM g "
+          "WHERE NOT EXISTS (SELECT 1 FROM calendario c WHERE c.gdata = g.d)"_s
         : u"INSERT INTO calendario (anno, mese, gdata, giorno, ggsett) "
           "SELECT EXTRACT(YEAR FROM d), EXTRACT(MONTH FROM d), d, EXTRACT(DAY FROM d), EXTRACT(ISODOW FROM d) "
-          "FROM generate_series(CAST(:first AS DATE), CAST(:last AS DATE), INTERVAL '1 day') AS g(d)"_s;
-    run(db, sql, {{u"first"_s, QDate(calendarFirstYear, 1, 1)}, {u"last"_s, QDate(calendarLastYear, 12, 31)}});
+          "FROM generate_series(CAST(:first AS DATE), CAST(:last AS DATE), INTERVAL '1 day') AS g(d) "
+          "WHERE NOT EXISTS (SELECT 1 FROM calendario c WHERE c.gdata = g.d)"_s;
+    run(db, sql, range);
 }
 
 } // namespace
 
 void seedLedgerTables(Database& db)
 {
-    seedCalendar(db);
+    fillCalendar(db);
     seedWhenEmpty(db, QList<SeedRows>{
         {u"pcausa"_s,
          {u"codcau"_s, u"dsccausale"_s},

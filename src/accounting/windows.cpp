@@ -1,5 +1,6 @@
 #include "accounting/windows.h"
 
+#include "accounting/calend.h"
 #include "accounting/chartedit.h"
 #include "accounting/chartlists.h"
 #include "accounting/journalprintwindows.h"
@@ -9,6 +10,7 @@
 #include "accounting/pco05.h"
 #include "accounting/pco06.h"
 #include "accounting/sca06.h"
+#include "accounting/sca07.h"
 #include "ui/registry.h"
 
 using namespace Qt::StringLiterals;
@@ -32,4 +34,11 @@ void registerAccountingWindows(WindowRegistry& registry)
     registry.add(u"prt09"_s, [](Session& s, WindowRegistry& r) { return new Prt09(s, r); });
     registry.add(u"prt09a"_s, [](Session& s, WindowRegistry& r) { return new Prt09a(s, r); });
     registry.add(u"sca06"_s, [](Session& s, WindowRegistry& r) { return new Sca06(s, r); });
+    registry.add(u"calend"_s, [](Session& s, WindowRegistry& r) {
+        return new Calend(s, r, u"calend"_s, u"Agenda Scadenza Fornitori"_s, u"F"_s);
+    });
+    registry.add(u"calendc"_s, [](Session& s, WindowRegistry& r) {
+        return new Calend(s, r, u"calendc"_s, u"Agenda Scadenza Clienti"_s, u"C"_s);
+    });
+    registry.add(u"sca07"_s, [](Session& s, WindowRegistry& r) { return new Sca07(s, r); });
 }

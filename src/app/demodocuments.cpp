@@ -447,4 +447,26 @@ void demoInventories(Database& db, qint16 year, QDate today)
     Inventari::carica(db, doc, h, nota, today);
 }
 
+// Two unpaid supplier due dates this month and one next month, so the
+// suppliers' agenda has painted days; nothing in the program writes them.
+void demoSupplierDueDates(Database& db, QDate today)
+{
+    const QDate first(today.year(), today.month(), 1);
+    const struct {
+        int code;
+        QDate day;
+        int distributor;
+    } rows[] = {{900001, first.addDays(9), 1}, {900002, first.addDays(19), 2}, {900003, first.addMonths(1).addDays(4), 1}};
+    for (const auto& r : rows)
+        insertRow(db, QStringLiteral("scadenze"),
+                  {{QStringLiteral("codscadenza"), r.code}, {QStringLiteral("codutente"), 1},
+                   {QStringLiteral("tipmov"), QStringLiteral("F")}, {QStringLiteral("annopa"), today.year()},
+                   {QStringLiteral("numpa"), QStringLiteral("D%1").arg(r.code % 10)},
+                   {QStringLiteral("numdocumento"), QStringLiteral("D%1").arg(r.code % 10)}, {QStringLiteral("nrata"), 1},
+                   {QStringLiteral("codclifor"), r.distributor}, {QStringLiteral("datadocumento"), first},
+                   {QStringLiteral("datascadenza"), r.day}, {QStringLiteral("importo"), 2500000},
+                   {QStringLiteral("impsal"), 0}, {QStringLiteral("saldare"), 2500000},
+                   {QStringLiteral("pagato"), QStringLiteral("No")}, {QStringLiteral("sel"), QStringLiteral(" ")}});
+}
+
 } // namespace Demo

@@ -31,6 +31,7 @@ void demoReorder(Database& db, QDate today);
 // An open inventory of the year with two counted titles and a note.
 void demoInventories(Database& db, qint16 year, QDate today);
 void demoColumnSheets(Database& db, qint16 year, QDate today);
+void demoSupplierDueDates(Database& db, QDate today);
 // Three cash registrations of the day, for the journal and its prints.
 void demoJournal(Database& db, QDate today);
 // The sales VAT register of the year and the invoice printed: opening the

@@ -477,6 +477,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         demoReorder(db, today);
         demoInventories(db, qint16(year), today);
         demoColumnSheets(db, qint16(year), today);
+        demoSupplierDueDates(db, today);
         demoJournal(db, today);
         demoPosting(db, qint16(year));
         tx.commit();

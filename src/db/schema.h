@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -146,8 +147,13 @@ public:
     const QList<Reference>& references() const { return references_; }
     void secret(const QString& table, const QString& column);
     const QList<SecretColumn>& secrets() const { return secrets_; }
+    // Rows a table must always hold (adding only what is missing), written by
+    // every upgrade after the tables: a new database and a login's upgrade alike.
+    void filler(std::function<void(Database&)> fill) { fillers_.append(std::move(fill)); }
+    const QList<std::function<void(Database&)>>& fillers() const { return fillers_; }
 
 private:
+    QList<std::function<void(Database&)>> fillers_;
     QList<Table> tables_;
     QList<Reference> references_;
     QList<SecretColumn> secrets_;

@@ -270,6 +270,7 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema)
         }
         buildMissing(db, t, objects, report);
     }
+    for (const auto& fill : schema.fillers()) fill(db);
     tx.commit();
     return report;
 }

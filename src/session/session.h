@@ -18,6 +18,7 @@
 #include "session/dailylog.h"
 #include "session/settings.h"
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QSysInfo>
@@ -60,6 +61,13 @@ public:
     // editor loaded last: blank, or "E" for a fulfilled order, which the
     // load-line entry then refuses to change.
     FixedText<1> stato_ordine;
+
+    // "1" once a painted day of a due-date agenda was clicked, until the
+    // customer due-date selection confirms ("0"): a customer ledger closed
+    // meanwhile goes back to the customer agenda, and an agenda opens at the
+    // month of `data_ritorno_agenda` (the first painted day of the month left).
+    QChar da_agenda = u'0';
+    QDate data_ritorno_agenda;
 
     // The lists' shared sort direction: each sort turns it, "DESC" or "ASC ".
     QString verso_ordine;

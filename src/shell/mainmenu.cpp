@@ -205,6 +205,8 @@ const QList<ToolButtonDef>& mainToolbar()
             {QStringLiteral("orf"), QStringLiteral("Ordini Distr."), company(QStringLiteral("ord03"))},
             {QStringLiteral("cafor"), QStringLiteral("Carichi Distr."), company(QStringLiteral("ord09"))},
             {QStringLiteral("inv"), QStringLiteral("Inventari"), company(QStringLiteral("inv03"))},
+            // The suppliers' due-date agenda; the customers' is reached from it.
+            {QStringLiteral("cal"), QStringLiteral("Agenda"), company(QStringLiteral("calend"))},
         };
     }();
     return buttons;

@@ -280,7 +280,7 @@ void TestSetup::seedingTwiceAddsNothing()
     }
     // The calendar has every day of its years, with the ISO weekday.
     QCOMPARE(scalar(inst.db(), QStringLiteral("SELECT COUNT(*) FROM calendario")).toInt(),
-             int(QDate(2000, 1, 1).daysTo(QDate(2040, 12, 31)) + 1));
+             int(QDate(1950, 1, 1).daysTo(QDate(2049, 12, 31)) + 1));
     Query day = run(inst.db(), QStringLiteral("SELECT anno, mese, giorno, ggsett FROM calendario WHERE gdata = :d"),
                     {{QStringLiteral("d"), QDate(2026, 12, 16)}});
     QVERIFY(day.next());

@@ -100,7 +100,8 @@ void TestMain::init()
     clock_ = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 16), QTime(9, 5, 31)));
     session_ = std::make_unique<Session>(paths, *msgs_, *clock_, *schema_);
     registry_ = std::make_unique<WindowRegistry>(*session_, *msgs_);
-    for (const char* name : {"ute08", "ven07", "com01", "lis01", "cli02", "com03", "ali03", "bol03", "prt11", "prt11b"})
+    for (const char* name : {"ute08", "ven07", "com01", "lis01", "cli02", "com03", "ali03", "bol03", "prt11", "prt11b",
+                             "calend"})
         registry_->add(QString::fromLatin1(name), [name](Session& s, WindowRegistry& r) {
             return new Dummy(s, r, QString::fromLatin1(name));
         });
@@ -287,6 +288,7 @@ void TestMain::menusAndToolbar_data()
     QTest::newRow("tool uscita") << "usci" << " Uscita ";
     QTest::newRow("tool vendita") << "cont" << "Vendita";
     QTest::newRow("tool carichi") << "cafor" << "Carichi Distr.";
+    QTest::newRow("tool agenda") << "cal" << "Agenda";
 }
 
 void TestMain::menusAndToolbar()
@@ -298,10 +300,10 @@ void TestMain::menusAndToolbar()
     QVERIFY2(a, qPrintable(name));
     QCOMPARE(a->text(), caption);
     QCOMPARE(w->menu->actions().size(), 14);
-    QCOMPARE(w->Toolbar1->actions().size(), 12);
+    QCOMPARE(w->Toolbar1->actions().size(), 13);
     QStringList keys;
     for (QAction* b : w->Toolbar1->actions()) keys.append(b->objectName());
-    QCOMPARE(keys, (QStringList{"usci", "soc", "lis", "cli", "ven", "bol", "fat", "cont", "for", "orf", "cafor", "inv"}));
+    QCOMPARE(keys, (QStringList{"usci", "soc", "lis", "cli", "ven", "bol", "fat", "cont", "for", "orf", "cafor", "inv", "cal"}));
 }
 
 // Every menu, item and toolbar button with its name and caption, in order.
@@ -323,7 +325,7 @@ void TestMain::wholeMenuAndToolbar()
     QFile f(fixturePath(QStringLiteral("shell/main_menu.txt")));
     QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList expected = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(expected.size(), 84 + 14 + 1 + 12);
+    QCOMPARE(expected.size(), 84 + 14 + 1 + 13);
     qsizetype at = 0;
     for (const QString& line : expected) {
         while (at < tree.size() && tree[at] != line) ++at;
@@ -367,6 +369,15 @@ void TestMain::companyRequired()
     QCOMPARE(msgs_->shown.size(), 1);
     QCOMPARE(msgs_->lastPrompt(), QStringLiteral("ATTENZIONE !!!. Società non selezionata"));
     QVERIFY(!registry_->find(QStringLiteral("prt11")));
+    // The due-date agenda shows one company's due dates.
+    msgs_->shown.clear();
+    w->azione(QStringLiteral("cal"))->trigger();
+    QCOMPARE(msgs_->lastPrompt(), QStringLiteral("ATTENZIONE !!!. Società non selezionata"));
+    QVERIFY(!registry_->find(QStringLiteral("calend")));
+    session_->cod_utente = 1;
+    w->azione(QStringLiteral("cal"))->trigger();
+    QVERIFY(registry_->find(QStringLiteral("calend")));
+    session_->cod_utente = 0;
     // The customer due dates post and list one company's documents.
     w->azione(QStringLiteral("anatrasp"))->trigger();
     QCOMPARE(msgs_->lastPrompt(), QStringLiteral("ATTENZIONE !!!. Società non selezionata"));

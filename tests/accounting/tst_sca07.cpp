@@ -1,0 +1,395 @@
+// The customer due-date ledger: what a selection lists, the amounts still to
+// settle and the totals, marks, "Elimina", closing, and "Salda" through the
+// journal entry window.
+
+#include "accounting/duedateledger.h"
+#include "accounting/pco06.h"
+#include "accounting/sca07.h"
+#include "ledgerfixture.h"
+#include "print/recordingdevice.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+using namespace Receivables;
+
+class TestSca07 : public QObject, LedgerFixture {
+    Q_OBJECT
+private:
+    const QDate oggi{2026, 3, 20};
+
+    // A customer instalment of company 1 (amounts in cents); `more` overrides.
+    void row(int code, const QVariantMap& more = {})
+    {
+        QVariantMap r{{u"codscadenza"_s, code},
+                      {u"codutente"_s, 1},
+                      {u"tipmov"_s, u"C"_s},
+                      {u"annopa"_s, 2026},
+                      {u"numpa"_s, u"F/%1"_s.arg(code).leftJustified(12)},
+                      {u"numdocumento"_s, u"F/%1"_s.arg(code).leftJustified(12)},
+                      {u"nrata"_s, 1},
+                      {u"codclifor"_s, 7},
+                      {u"codclifor2"_s, 0},
+                      {u"ragsoc"_s, u"LIBRERIA BLU"_s.leftJustified(45)},
+                      {u"agente"_s, 0},
+                      {u"tipodoc"_s, u"FATTIMM"_s},
+                      {u"datadocumento"_s, QDate(2026, 1, 10)},
+                      {u"codpagamento"_s, 5},
+                      {u"datascadenza"_s, QDate(2026, 2, 10)},
+                      {u"importo"_s, 1000000},
+                      {u"impsal"_s, 0},
+                      {u"saldare"_s, 1000000},
+                      {u"pagato"_s, u"No"_s},
+                      {u"sel"_s, u" "_s}};
+        for (auto it = more.cbegin(); it != more.cend(); ++it) r.insert(it.key(), it.value());
+        insertRow(db(), u"scadenze"_s, r);
+    }
+    QList<int> listed(const Selezione& s)
+    {
+        const Journal::RowsQuery q = ledgerRows(1, s);
+        Query r(db(), q.sql);
+        r.bind(q.values).exec();
+        QList<int> codes;
+        while (r.next()) codes << int(r.integer(u"Codice"_s));
+        return codes;
+    }
+    Selezione defaults() { return selezioneIniziale(oggi, 2026); }
+    Sca07* ledger(const Selezione& s) { return open<Sca07>("sca07", {{u"selezione"_s, QVariant::fromValue(s)}}); }
+    static Selezione withDates(Selezione s)
+    {
+        s.dal = QDate(2001, 1, 1);
+        return s;
+    }
+
+private slots:
+    void init()
+    {
+        if (!startLedger()) QSKIP(qPrintable(skipReason()));
+        session_->settings.gruppo_clienti = 12;
+        session_->settings.conto_clienti = 10;
+        session_->settings.causale_incasso = 12;
+    }
+    void cleanup() { stop(); }
+
+    void selection_data();
+    void selection();
+    void totalsAndAmountsToSettle();
+    void emptySelection();
+    void agentRefresh();
+    void windowShowsTheSelection();
+    void marksAndCommand3();
+    void eliminaKeepsSettledRows();
+    void closingWarnsAndGoesBack();
+    void saldaSettlesTheInstalment();
+    void printsTheRowsListed();
+};
+
+void TestSca07::selection_data()
+{
+    QTest::addColumn<Selezione>("sel");
+    QTest::addColumn<QList<int>>("codes");
+    Selezione d = withDates(selezioneIniziale(QDate(2026, 3, 20), 2026));
+    QTest::newRow("defaults: unpaid from 2001 by due date") << d << QList<int>{4, 1, 9, 10, 11, 2, 13, 3};
+    Selezione f = d;
+    f.ordinamento = u'F';
+    f.dal = QDate(2026, 1, 15);
+    QTest::newRow("by document date: the range bounds it") << f << QList<int>{2, 13};
+    Selezione due = d;
+    due.dal = QDate(2026, 1, 15);
+    due.al = QDate(2026, 4, 30);
+    QTest::newRow("due-date range") << due << QList<int>{1, 9, 10, 11, 2, 13};
+    Selezione name = d;
+    name.des_cliente = u"L'ALTRA \"LIBRERIA\""_s;
+    QTest::newRow("name with quotes, without code") << name << QList<int>{9, 10};
+    Selezione blank = d;
+    blank.des_cliente = u" ALTRA"_s;
+    QTest::newRow("name starting with a blank: no name criterion") << blank << QList<int>{4, 1, 9, 10, 11, 2, 13, 3};
+    Selezione code = d;
+    code.cod_cliente = 8;
+    code.des_cliente = u"L'ALTRA \"LIBRERIA\""_s;
+    QTest::newRow("customer code") << code << QList<int>{9, 10};
+    Selezione group = code;
+    group.raggruppamento = true;
+    QTest::newRow("billing group") << group << QList<int>{11};
+    Selezione agent = d;
+    agent.cod_agente = 3;
+    QTest::newRow("agent") << agent << QList<int>{10};
+    Selezione terms = d;
+    terms.cod_pagamento = 6;
+    QTest::newRow("payment terms") << terms << QList<int>{11};
+    Selezione paid = d;
+    paid.stato = Stato::Saldati;
+    QTest::newRow("settled") << paid << QList<int>{5};
+    Selezione re = d;
+    re.stato = Stato::RicBanca;
+    QTest::newRow("bank receipts") << re << QList<int>{13};
+    Selezione all = d;
+    all.stato = Stato::Tutti;
+    all.ordinamento = u'R';
+    // The range bounds the document date: the row due in 2000 comes in.
+    QTest::newRow("all, by name") << all << QList<int>{9, 10, 12, 4, 1, 5, 2, 13, 3, 11};
+    Selezione byCode = all;
+    byCode.ordinamento = u'C';
+    QTest::newRow("all, by customer code") << byCode << QList<int>{12, 4, 1, 5, 2, 13, 3, 9, 10, 11};
+}
+
+void TestSca07::selection()
+{
+    QFETCH(Selezione, sel);
+    QFETCH(QList<int>, codes);
+    row(1, {{u"datascadenza"_s, QDate(2026, 2, 10)}});
+    row(2, {{u"datascadenza"_s, QDate(2026, 3, 10)}, {u"datadocumento"_s, QDate(2026, 2, 1)}});
+    row(3, {{u"datascadenza"_s, QDate(2026, 5, 10)}});
+    row(4, {{u"datascadenza"_s, QDate(2025, 12, 1)}});
+    row(5, {{u"pagato"_s, u"Si"_s}, {u"impsal"_s, 1000000}, {u"saldare"_s, 0}});              // paid
+    row(6, {{u"codutente"_s, 2}});                                                             // another company
+    row(7, {{u"tipmov"_s, u"F"_s}});                                                           // a supplier's
+    row(8, {{u"importo"_s, 0}, {u"saldare"_s, 0}});                                            // nothing due
+    const QString altra = u"L'ALTRA \"LIBRERIA\""_s;
+    row(9, {{u"codclifor"_s, 8}, {u"ragsoc"_s, altra.leftJustified(45)}, {u"datascadenza"_s, QDate(2026, 3, 1)}});
+    row(10, {{u"codclifor"_s, 8}, {u"ragsoc"_s, altra.leftJustified(45)}, {u"agente"_s, 3}, {u"datascadenza"_s, QDate(2026, 3, 2)}});
+    row(11, {{u"codclifor"_s, 9}, {u"codclifor2"_s, 8}, {u"codpagamento"_s, 6}, {u"ragsoc"_s, u"ZETA"_s},
+             {u"datascadenza"_s, QDate(2026, 3, 3)}});
+    row(12, {{u"datascadenza"_s, QDate(2000, 12, 31)}});                                       // before 2001
+    row(13, {{u"pagato"_s, u"Re"_s}, {u"datascadenza"_s, QDate(2026, 4, 1)}, {u"datadocumento"_s, QDate(2026, 3, 1)}});
+    QCOMPARE(listed(sel), codes);
+}
+
+void TestSca07::totalsAndAmountsToSettle()
+{
+    const QDate ieri = oggi.addDays(-1);
+    // 100,00 due, 30,00 settled, due yesterday: saldare is still stale.
+    row(1, {{u"datascadenza"_s, ieri}, {u"importo"_s, 1000000}, {u"impsal"_s, 300000}, {u"saldare"_s, 1000000}});
+    // Due today: overdue.
+    row(2, {{u"datascadenza"_s, oggi}, {u"importo"_s, 200000}});
+    // Due tomorrow: to fall due.
+    row(3, {{u"datascadenza"_s, oggi.addDays(1)}, {u"importo"_s, 550000}});
+    // Paid ("Si") with something left: only its settled amount counts.
+    row(4, {{u"datascadenza"_s, ieri}, {u"importo"_s, 400000}, {u"impsal"_s, 150000}, {u"saldare"_s, 250000},
+            {u"pagato"_s, u"Si"_s}});
+    // Not listed: another company; its saldare is left alone.
+    row(5, {{u"codutente"_s, 2}, {u"impsal"_s, 100000}});
+    // No settled amount: nothing left to settle is known.
+    row(6, {{u"datascadenza"_s, oggi.addDays(2)}, {u"importo"_s, 10000}, {u"impsal"_s, QVariant()}, {u"saldare"_s, 10000}});
+    Selezione s = withDates(defaults());
+    s.stato = Stato::Tutti;
+    const auto t = calcola(db(), 1, s, oggi);
+    QVERIFY(t);
+    QCOMPARE(t->saldato.units(), 450000);
+    QCOMPARE(t->scaduto.units(), 900000);
+    QCOMPARE(t->aScadere.units(), 560000);
+    QCOMPARE(t->daIncassare().units(), 1460000);
+    QVERIFY(instalmentField(6, "saldare").isNull());
+    QCOMPARE(instalmentField(1, "saldare").toLongLong(), 700000);
+    QCOMPARE(instalmentField(3, "saldare").toLongLong(), 550000);
+    QCOMPARE(instalmentField(5, "saldare").toLongLong(), 1000000);
+
+    // The window shows them; the first row as the defaults list it.
+    Sca07* w = ledger(withDates(defaults()));
+    QVERIFY(w);
+    QCOMPARE(w->totsal->text(), u"45,00"_s);
+    QCOMPARE(w->totsca->text(), u"90,00"_s);
+    QCOMPARE(w->totasc->text(), u"55,00"_s);
+    QCOMPARE(w->totaw->text(), u"145,00"_s);   // row 6 has no amount to settle now: not listed
+    QCOMPARE(w->shown(0, u"Saldare"_s).toString(), u"70,00"_s);
+    QCOMPARE(w->shown(0, u"Importo"_s).toString(), u"100,00"_s);
+    QCOMPARE(w->shown(0, u"Saldato"_s).toString(), u"30,00"_s);
+}
+
+void TestSca07::emptySelection()
+{
+    row(1, {{u"codutente"_s, 2}});
+    QVERIFY(!calcola(db(), 1, withDates(defaults()), oggi));
+    Sca07* w = ledger(withDates(defaults()));
+    QCOMPARE(w->rowCount(), 0);
+    for (QLineEdit* b : {w->totsal, w->totsca, w->totasc, w->totaw}) QCOMPARE(b->text(), QString());
+    QCOMPARE(w->data1w->text(), u"01/01/2001"_s);
+    QCOMPARE(w->data2w->text(), u"31/12/2050"_s);
+    QCOMPARE(w->desagew->text(), u"T U T T I"_s);
+    QCOMPARE(w->Label2->text(), u"Dalla data Scadenza"_s);
+    QVERIFY(!w->Command1->isEnabled());
+    QVERIFY(!w->Command7->isEnabled());
+    QVERIFY(w->windowTitle().startsWith(u"Gestione Saldaconto Clienti  1  ALFA"_s));
+    QVERIFY(w->windowTitle().endsWith(u"  2026"_s));
+}
+
+void TestSca07::agentRefresh()
+{
+    insertRow(db(), u"clienti"_s, {{u"codcliente"_s, 7}, {u"dsccliente"_s, u"LIBRERIA BLU"_s}, {u"agente"_s, 3}});
+    insertRow(db(), u"clienti"_s, {{u"codcliente"_s, 8}, {u"dsccliente"_s, u"ALTRA"_s}, {u"agente"_s, 4}});
+    row(1, {{u"agente"_s, 0}});
+    row(2, {{u"agente"_s, 9}, {u"codutente"_s, 2}});   // every company's rows of the customer
+    row(3, {{u"codclifor"_s, 8}, {u"agente"_s, 3}});   // no longer the agent's: kept
+    row(4, {{u"agente"_s, 0}, {u"tipmov"_s, u"F"_s}});
+    Selezione s = withDates(defaults());
+    s.cod_agente = 3;
+    s.des_agente = u"VERDI"_s;
+    Sca07* w = ledger(s);
+    QCOMPARE(instalmentField(1, "agente").toInt(), 3);
+    QCOMPARE(instalmentField(2, "agente").toInt(), 3);
+    QCOMPARE(instalmentField(3, "agente").toInt(), 3);
+    QCOMPARE(instalmentField(4, "agente").toInt(), 0);
+    QCOMPARE(w->rowCount(), 2);
+    QCOMPARE(w->codagew->text(), u"3"_s);
+    QCOMPARE(w->desagew->text(), u"VERDI"_s);
+}
+
+void TestSca07::windowShowsTheSelection()
+{
+    row(1, {{u"datadocumento"_s, QDate(2026, 2, 1)}});
+    Selezione s = withDates(defaults());
+    s.ordinamento = u'F';
+    s.al = QDate(2026, 2, 28);
+    Sca07* w = ledger(s);
+    QCOMPARE(w->Label2->text(), u"Dalla data Documento"_s);
+    QCOMPARE(w->data2w->text(), u"28/02/2026"_s);
+    QCOMPARE(w->rowCount(), 1);
+    QCOMPARE(w->shown(0, u"DataSca"_s).toString(), u"10/02/2026"_s);
+    QCOMPARE(w->cell(0, u"Cliente"_s).toString().trimmed(), u"LIBRERIA BLU"_s);
+}
+
+void TestSca07::marksAndCommand3()
+{
+    row(1);
+    row(2, {{u"nrata"_s, 2}, {u"datascadenza"_s, QDate(2026, 2, 11)}});
+    Sca07* w = ledger(withDates(defaults()));
+    // Until a row is clicked there is no instalment.
+    w->Command3->click();
+    QCOMPARE(msgs_.lastPrompt(), kSelezionaMovimento);
+    QCOMPARE(msgs_.shown.last().style, int(Msg::Critical));
+    w->clickRow(1);
+    QCOMPARE(w->cod_scadenza(), 2);
+    QCOMPARE(w->num_rata(), 2);
+    QCOMPARE(w->cell(1, u"Sel"_s).toString(), u"X"_s);
+    QCOMPARE(instalmentField(2, "sel").toString(), u"X"_s);
+    QCOMPARE(instalmentField(1, "sel").toString(), u" "_s);
+    msgs_.shown.clear();
+    w->Command3->click();
+    QVERIFY(msgs_.shown.isEmpty());
+    // A second click takes the mark back.
+    w->clickRow(1);
+    QCOMPARE(w->shown(1, u"Sel"_s).toString(), u" "_s);
+    QCOMPARE(instalmentField(2, "sel").toString(), u" "_s);
+    // Outside the rows: no instalment.
+    w->clickRow(-1);
+    QCOMPARE(w->cod_scadenza(), 0);
+}
+
+void TestSca07::eliminaKeepsSettledRows()
+{
+    row(1);
+    row(2, {{u"impsal"_s, 100000}, {u"saldare"_s, 900000}, {u"sel"_s, u"X"_s}});       // partly settled
+    row(3, {{u"datascadenza"_s, QDate(1999, 1, 1)}, {u"sel"_s, u"X"_s}});              // not listed, marked
+    row(4, {{u"codutente"_s, 2}, {u"sel"_s, u"X"_s}});                                 // another company's
+    row(5, {{u"pagato"_s, u"Si"_s}, {u"impsal"_s, 1000000}, {u"saldare"_s, 0}, {u"sel"_s, u"X"_s}});
+    Sca07* w = ledger(withDates(defaults()));
+    const QString totale = w->totaw->text();
+    w->clickRow(0);
+    // "No": nothing goes.
+    w->Command6->click();
+    QCOMPARE(msgs_.lastPrompt(), kEliminaDomanda);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM scadenze"_s).toInt(), 5);
+    msgs_.answers = {Msg::AnswerYes};
+    msgs_.shown.clear();
+    w->Command6->click();
+    QCOMPARE(msgs_.shown.size(), 2);
+    QCOMPARE(msgs_.lastPrompt(), kNonEliminabili);
+    QCOMPARE(msgs_.shown.last().style, int(Msg::Ok));
+    const QList<int> left{2, 4, 5};
+    QList<int> codes;
+    Query q(db(), u"SELECT codscadenza FROM scadenze ORDER BY codscadenza"_s);
+    q.exec();
+    while (q.next()) codes << int(q.integer(u"codscadenza"_s));
+    QCOMPARE(codes, left);
+    // The grid lists the company's marked rows left; the totals stay.
+    QCOMPARE(w->rowCount(), 2);
+    QCOMPARE(w->cell(0, u"Codice"_s).toInt(), 2);
+    QCOMPARE(w->cell(1, u"Codice"_s).toInt(), 5);
+    QCOMPARE(w->totaw->text(), totale);
+}
+
+void TestSca07::closingWarnsAndGoesBack()
+{
+    // The selection posts at its opening: the register it needs.
+    insertRow(db(), u"pregistri"_s, {{u"codutente"_s, 1}, {u"codice"_s, u"RV"_s}, {u"anno"_s, 2026}, {u"ultnum"_s, 0}});
+    session_->settings.gruppo_bolli = 1;
+    session_->settings.gruppo_ricavi = 2;
+    session_->settings.gruppo_trasporti = 3;
+    row(1);
+    Sca07* w = ledger(withDates(defaults()));
+    w->clickRow(0);
+    w->Command2->click();
+    QCOMPARE(msgs_.lastPrompt(), kMarcateRimaste);
+    QVERIFY(isOpen(u"sca06"_s));
+    QVERIFY(!registry_->find(u"sca07"_s) || !registry_->find(u"sca07"_s)->isVisible());
+    // The mark stays for the next opening.
+    Sca07* again = ledger(withDates(defaults()));
+    QCOMPARE(again->cell(0, u"Sel"_s).toString(), u"X"_s);
+    again->clickRow(0);
+    msgs_.shown.clear();
+    again->close();
+    for (const auto& m : std::as_const(msgs_.shown)) QVERIFY(m.prompt != kMarcateRimaste);
+}
+
+void TestSca07::saldaSettlesTheInstalment()
+{
+    sub(12, 30, 1, u"CASSA CONTANTI"_s);
+    sub(12, 10, 7, u"LIBRERIA BLU"_s, u"C"_s);
+    seedCodeTables(db());
+    for (int i = 1; i <= 3; ++i)
+        row(i, {{u"nrata"_s, i}, {u"numpa"_s, u"F/12"_s.leftJustified(12)}, {u"importo"_s, 500000},
+                {u"saldare"_s, 500000}, {u"datascadenza"_s, QDate(2026, 2, i)}});
+    Sca07* w = ledger(withDates(defaults()));
+    msgs_.shown.clear();
+    w->Command5->click();
+    QCOMPARE(msgs_.lastPrompt(), kSelezionaMovimento);
+    QVERIFY(!isOpen(u"pco06"_s));
+    w->clickRow(1);
+    w->Command5->click();
+    auto* e = dynamic_cast<Pco06*>(registry_->find(u"pco06"_s));
+    QVERIFY(e);
+    QCOMPARE((QStringList{e->grdw->text(), e->codw->text(), e->sodw->text()}), (QStringList{"12", "30", "1"}));
+    QCOMPARE((QStringList{e->graw->text(), e->coaw->text(), e->soaw->text()}), (QStringList{"12", "10", "7"}));
+    QCOMPARE(e->causaw->text(), u"12"_s);
+    QCOMPARE(e->numpaw->text(), u"F/12"_s);
+    QCOMPARE(e->annopaw->text(), u"2026"_s);
+    QCOMPARE(e->importaw->text(), u"50,00"_s);
+    QCOMPARE(e->dataw->text(), u"20/03/2026"_s);
+    e->Command5->click();
+    QCOMPARE(instalmentField(2, "pagato").toString(), u"Si"_s);
+    QCOMPARE(instalmentField(2, "saldare").toLongLong(), 0);
+    QCOMPARE(instalmentField(1, "impsal").toLongLong(), 0);
+}
+
+void TestSca07::printsTheRowsListed()
+{
+    insertRow(db(), u"clienti"_s, {{u"codcliente"_s, 7}, {u"dsccliente"_s, u"LIBRERIA BLU"_s}, {u"citta"_s, u"BOLOGNA"_s}});
+    row(1, {{u"note"_s, u"PRIMA"_s}});
+    row(2, {{u"note"_s, u"SECONDA"_s}, {u"sel"_s, u"X"_s}});
+    row(3, {{u"note"_s, u"ALTRA SOCIETA"_s}, {u"codutente"_s, 2}});
+    Sca07* w = ledger(withDates(defaults()));
+    const auto printed = [&] {
+        RecordingDevice rec;
+        w->setDeviceOpener([&]() -> PageDevice& { return rec; });
+        w->Command4->click();
+        return rec.text();
+    };
+    const QString all = printed();
+    QVERIFY(all.contains(u"\"PRIMA\""_s) && all.contains(u"\"SECONDA\""_s) && !all.contains(u"ALTRA SOCIETA"_s));
+    QVERIFY(all.contains(u"\" BOLOGNA"_s));
+    QVERIFY(all.contains(u"Periodo dal:  01/01/2001  Al:  \""_s));
+    QVERIFY(all.contains(u"begin 450x650 portrait copies 1"_s));
+    // After "Elimina" the print takes the marked rows left.
+    w->clickRow(0);
+    msgs_.answers = {Msg::AnswerYes};
+    row(4, {{u"note"_s, u"SALDATA"_s}, {u"sel"_s, u"X"_s}, {u"impsal"_s, 10000}});
+    w->Command6->click();
+    const QString left = printed();
+    QVERIFY(!left.contains(u"\"PRIMA\""_s) && !left.contains(u"\"SECONDA\""_s));
+    QVERIFY(left.contains(u"\"SALDATA\""_s));
+}
+
+QTEST_MAIN(TestSca07)
+#include "tst_sca07.moc"
