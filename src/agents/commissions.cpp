@@ -39,6 +39,12 @@ void declareAgentTables(Schema& s)
     s.reference(u"provviart"_s, u"codage"_s, u"agenti"_s, u"codage"_s);
 }
 
+QString finestraAgente(Database& db, qint64 code)
+{
+    const bool known = scalar(db, u"SELECT COUNT(*) FROM agenti WHERE codage = :c"_s, {{u"c"_s, code}}).toInt() > 0;
+    return known ? u"ute02"_s : u"ute02a"_s;
+}
+
 // --- Rates per price list ----------------------------------------------------------
 
 QList<Provvigione> provvigioni(Database& db, qint64 codage)

@@ -22,6 +22,10 @@ namespace Agenti {
 // The rate tables, each naming `agenti`.
 void declareAgentTables(Schema& s);
 
+// The agent window a number typed in a carrier box opens on F4: the agents
+// editor "ute02" when an agent has that code, else the new-agent "ute02a".
+QString finestraAgente(Database& db, qint64 code);
+
 // --- Rates per price list ------------------------------------------------------
 
 struct Provvigione {

@@ -56,6 +56,21 @@ private slots:
         if (const QString skip = apri(); !skip.isEmpty()) QSKIP(qPrintable(skip));
     }
 
+    void carrierBoxF4_data()
+    {
+        QTest::addColumn<qint64>("code");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("an agent's code") << qint64(2) << u"ute02"_s;
+        QTest::newRow("no agent") << qint64(99) << u"ute02a"_s;
+        QTest::newRow("empty box") << qint64(0) << u"ute02a"_s;
+    }
+    void carrierBoxF4()
+    {
+        QFETCH(qint64, code);
+        QFETCH(QString, window);
+        QCOMPARE(finestraAgente(db(), code), window);
+    }
+
     void listRateAddedThenChanged()
     {
         QVERIFY(!salvaProvvigione(db(), 1, u"P1"_s, u"LISTINO UNO"_s, u"5"_s));
