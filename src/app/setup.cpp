@@ -465,6 +465,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         demoReorder(db, today);
         demoColumnSheets(db, qint16(year), today);
         demoJournal(db, today);
+        demoAgents(db, qint16(year));
         tx.commit();
     });
 }
