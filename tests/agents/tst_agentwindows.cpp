@@ -37,6 +37,17 @@ public:
     RifDocumento asked;
 };
 
+// Stands in for a pick-list or the main window: keeps the request it was
+// opened with and counts the reloads asked of it.
+class FakeWindow : public FormWindow {
+public:
+    FakeWindow(Session& s, WindowRegistry& r, const QString& name) : FormWindow(s, r, name) {}
+    void prepare(const OpenRequest& request) override { asked = request; }
+    void reload() override { ++reloads; }
+    OpenRequest asked;
+    int reloads = 0;
+};
+
 } // namespace
 
 class TestAgentWindows : public QObject, private WindowFixture {
@@ -76,6 +87,8 @@ private slots:
         if (!start(companySchema(), [](WindowRegistry& r) {
                 registerAgentWindows(r);
                 r.add(u"fat02"_s, [](Session& s, WindowRegistry& w) { return new FakeInvoice(s, w); });
+                for (const QString& name : {u"lis09"_s, u"Art14"_s, u"main"_s, u"cli04"_s})
+                    r.add(name, [name](Session& s, WindowRegistry& w) { return new FakeWindow(s, w, name); });
             }))
             QSKIP(qPrintable(skipReason()));
         fillAgentData(db());
@@ -195,6 +208,64 @@ private slots:
         QCOMPARE(value(u"SELECT COUNT(*) FROM agenti"_s).toInt(), 2);
         QVERIFY(find<Ute02>(u"ute02"_s));
         QVERIFY(w->DBCombo1->currentText().isEmpty());
+    }
+
+    void editorReloadsTheMainWindow()
+    {
+        auto* main = open<FakeWindow>(u"main"_s);
+        auto* w = open<Ute02>(u"ute02"_s);
+        w->close();   // its close box: nothing else
+        QCOMPARE(main->reloads, 0);
+        w = open<Ute02>(u"ute02"_s);
+        w->Command6->click();
+        QCOMPARE(main->reloads, 1);
+        w = open<Ute02>(u"ute02"_s);
+        w->choose(w->DBCombo1->findText(u"ROSSI MARIO"_s));
+        w->Command4->click();
+        QCOMPARE(main->reloads, 2);
+        QVERIFY(!find<Ute02>(u"ute02"_s));
+    }
+
+    void pickLists()
+    {
+        auto* w = rates(1);
+        // F3 hands the typed text; Enter on an empty box opens the list too.
+        type(w->codlisw, u"P"_s);
+        QTest::keyClick(w->codlisw, Qt::Key_F3);
+        auto* pick = find<FakeWindow>(u"lis09"_s);
+        QVERIFY(pick);
+        QCOMPARE(pick->asked.values.value(u"cod_listino"_s).toString(), u"P"_s);
+        pick->close();
+        QVERIFY(!find<FakeWindow>(u"lis09"_s));
+        w->codlisw->clear();
+        enter(w->codlisw);
+        pick = find<FakeWindow>(u"lis09"_s);
+        QVERIFY(pick);
+        pick->asked.handBack.deliver(Choice({{u"codlis"_s, u"P3"_s}, {u"dsclistino"_s, u"LISTINO TRE"_s}}));
+        QCOMPARE(w->codlisw->text(), u"P3"_s);
+        QCOMPARE(w->deslisw->text(), u"LISTINO TRE"_s);
+        QCOMPARE(w->focusWidget(), w->provviw);
+        QCOMPARE(w->listino(), u"P3"_s);
+
+        w->Command1->click();
+        auto* t = find<Ute04>(u"Ute04"_s);
+        QVERIFY(t);
+        QTest::keyClick(t->codarw, Qt::Key_F3);
+        auto* titles = find<FakeWindow>(u"Art14"_s);
+        QVERIFY(titles);
+        titles->asked.handBack.deliver(Choice({{u"codart"_s, kLibro3}, {u"desart"_s, u"LA COSCIENZA DI ZENO"_s}}));
+        QCOMPARE(t->codarw->text(), kLibro3);
+        QCOMPARE(t->desarw->text(), u"LA COSCIENZA DI ZENO"_s);
+        QCOMPARE(t->focusWidget(), t->premiw);
+        // A price list chosen meanwhile in the first window leaves this one on its own.
+        type(w->codlisw, u"P1"_s);
+        enter(w->codlisw);
+        w->Command1->click();
+        QCOMPARE(t->Label2->text(), u"Listino  P3  LISTINO TRE"_s);
+        t->pre3w->setFocus();
+        enter(t->pre3w);
+        QCOMPARE(provviart(db(), 1, u"P3"_s).size(), 1);
+        QVERIFY(provviart(db(), 1, u"P1"_s).isEmpty());
     }
 
     void listRatesTyped()
