@@ -295,6 +295,16 @@ private slots:
         enter(w->provviw);
         QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE ! ! ! . Selezionare prima un Listino !!!"_s);
         QCOMPARE(provvigioni(db(), 1).size(), 1);
+        // Delete in the grid removes the row at once.
+        QVERIFY(!salvaProvvigione(db(), 1, u"P2"_s, u"LISTINO DUE"_s, u"1"_s));
+        type(w->codlisw, u"P2"_s);
+        enter(w->codlisw);
+        enter(w->provviw);
+        QCOMPARE(w->DBGrid1->rowCount(), 2);
+        w->DBGrid1->setCurrentCell(1, 0);
+        QTest::keyClick(w->DBGrid1, Qt::Key_Delete);
+        QCOMPARE(w->DBGrid1->rowCount(), 1);
+        QCOMPARE(provvigioni(db(), 1).size(), 1);
         // A grid row is chosen; "Elimina" removes it.
         w->DBGrid1->setCurrentCell(0, 0);
         emit w->DBGrid1->cellClicked(0, 0);
@@ -361,6 +371,20 @@ private slots:
         const int rossi = w->DBCombo1->findText(u"ROSSI MARIO"_s);
         w->DBCombo1->setCurrentIndex(rossi);
         emit w->DBCombo1->activated(rossi);
+        // A customer picked in the customer list fills the code and the name.
+        insertRow(db(), u"clienti"_s, {{u"codcliente"_s, 12}, {u"dsccliente"_s, u"LIBRERIA CENTRALE"_s},
+                                       {u"indirizzo"_s, u"VIA ROMA 1"_s}, {u"citta"_s, u"BOLOGNA"_s}});
+        QTest::keyClick(w->codcliw, Qt::Key_F3);
+        auto* pick = find<FakeWindow>(u"cli04"_s);
+        QVERIFY(pick);
+        pick->asked.handBack.deliver(Choice({{u"codcliente"_s, 12}}));
+        QCOMPARE(w->codcliw->text(), u"12"_s);
+        QCOMPARE(w->descliw->text(), u"LIBRERIA CENTRALE"_s);
+        QCOMPARE(w->localiw->text(), u"BOLOGNA"_s);
+        // Enter on a code no customer has changes nothing.
+        type(w->codcliw, u"99"_s);
+        enter(w->codcliw);
+        QCOMPARE(w->descliw->text(), u"LIBRERIA CENTRALE"_s);
         w->data2w->setText(u"31/02/2024"_s);
         w->Command1->click();
         QCOMPARE(msgs_.lastPrompt(), u"La data inserita non è corretta !!!"_s);
@@ -413,7 +437,7 @@ private slots:
         QCOMPARE(l->margiw->text(), u"25,00"_s);
         for (int row = 0; row < 2; ++row) {
             l->flex1->setCurrentCell(row, 2);
-            l->Command4->click();
+            QTest::keyClick(l->flex1, Qt::Key_Return);
             auto* f = find<FakeInvoice>(u"fat02"_s);
             QVERIFY(f);
             QCOMPARE(f->asked.num_documento, 4);
