@@ -248,13 +248,14 @@ Fatturato fatturato(Database& db, const SelezioneFatturato& sel)
                   "AND f.numero = m.bnumer AND f.codtipdoc = m.codtipdoc"_s
                       + where + u" ORDER BY m.bnumer, m.codtipdoc, m.bns"_s,
                   v);
+    // Read by position: a large read, and the names cost a lookup each.
     while (m.next()) {
-        const auto it = at.constFind(chiave(m.integer(u"bnumer"_s), m.text(u"codtipdoc"_s)));
+        const auto it = at.constFind(chiave(m.value(0).toLongLong(), m.value(1).toString()));
         if (it == at.cend()) continue;
         RigaFatturato& r = out.righe[*it];
-        r.righe.append({m.text(u"articoli"_s), m.currency(u"totrig"_s)});
-        if (m.text(u"tipmov"_s) == u"AR")
-            out.costo += (m.currency(u"costof"_s) * m.integer(u"quantita"_s)).rounded(2);
+        r.righe.append({m.value(3).toString(), currencyFromVariant(m.value(6))});
+        if (m.value(2).toString() == u"AR")
+            out.costo += (currencyFromVariant(m.value(5)) * m.value(4).toLongLong()).rounded(2);
     }
     if (!out.imponibile.isZero())
         out.margine = (out.imponibile.toDouble() - out.costo.toDouble()) / out.imponibile.toDouble() * 100.0;
@@ -278,7 +279,8 @@ Provvigioni calcolaProvvigioni(Database& db, qint64 codage, const QList<RigaFatt
     for (const Provvigione& p : provvigioni(db, codage)) listini.insert(p.codlis, p.provvi);
     QHash<QString, Currency> titoli;   // price list | title -> pro1
     Query q = run(db, u"SELECT codlis, codart, pro1 FROM provviart WHERE codage = :a"_s, {{u"a"_s, codage}});
-    while (q.next()) titoli.insert(q.text(u"codlis"_s).trimmed() + u'|' + q.text(u"codart"_s).trimmed(), q.currency(u"pro1"_s));
+    while (q.next())
+        titoli.insert(q.value(0).toString().trimmed() + u'|' + q.value(1).toString().trimmed(), currencyFromVariant(q.value(2)));
 
     Provvigioni out;
     out.fatture.reserve(righe.size());
