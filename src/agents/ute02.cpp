@@ -163,6 +163,12 @@ Ute02::Ute02(Session& session, WindowRegistry& registry) : MasterListWindow(sess
     connect(Command2, &QPushButton::clicked, this, &Ute02::provvigioni);
 }
 
+void Ute02::prepare(const OpenRequest& request)
+{
+    MasterListWindow::prepare(request);
+    if (!chosen()) boxes_.emailw->setText(u"@"_s);
+}
+
 bool Ute02::agenteScelto()
 {
     if (chosen()) return true;

@@ -37,6 +37,8 @@ public:
     const AgentBoxes& boxes() const { return boxes_; }
     QPushButton* Command2;     // "Provvigioni"
 
+    void prepare(const OpenRequest& request) override;
+
     void registra();
     void cancella();
     void provvigioni();

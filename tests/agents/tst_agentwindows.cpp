@@ -172,6 +172,7 @@ private slots:
     {
         auto* w = open<Ute02>(u"ute02"_s);
         QCOMPARE(w->windowTitle(), u"Gestione Agenti"_s);
+        QCOMPARE(w->boxes().emailw->text(), u"@"_s);
         for (QPushButton* b : {w->Command4, w->Command3, w->Command2}) {
             msgs_.shown.clear();
             b->click();
@@ -266,6 +267,25 @@ private slots:
         enter(t->pre3w);
         QCOMPARE(provviart(db(), 1, u"P3"_s).size(), 1);
         QVERIFY(provviart(db(), 1, u"P1"_s).isEmpty());
+    }
+
+    // A deletion the database refuses for another reason shows that reason.
+    void otherDeleteFailure()
+    {
+        if (db().engine() == Engine::Postgres) {
+            db().execute(u"CREATE FUNCTION guasto() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'guasto'; END $$ "
+                         "LANGUAGE plpgsql"_s);
+            db().execute(u"CREATE TRIGGER guasto BEFORE DELETE ON agenti FOR EACH ROW EXECUTE FUNCTION guasto()"_s);
+        } else {
+            db().execute(u"CREATE TRIGGER guasto BEFORE DELETE ON agenti BEGIN SELECT RAISE(ABORT, 'guasto'); END"_s);
+        }
+        auto* w = open<Ute02>(u"ute02"_s);
+        w->choose(w->DBCombo1->findText(u"ROSSI MARIO"_s));
+        msgs_.answers = {Msg::AnswerYes};
+        w->Command3->click();
+        QVERIFY(msgs_.lastPrompt().contains(u"guasto"_s));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM agenti"_s).toInt(), 2);
+        QVERIFY(find<Ute02>(u"ute02"_s));
     }
 
     void listRatesTyped()
