@@ -3,6 +3,7 @@
 #include "ui/formkit.h"
 #include "ui/registry.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -161,6 +162,12 @@ Ute02::Ute02(Session& session, WindowRegistry& registry) : MasterListWindow(sess
     connect(Command4, &QPushButton::clicked, this, &Ute02::registra);
     connect(Command6, &QPushButton::clicked, this, &Ute02::uscita);
     connect(Command2, &QPushButton::clicked, this, &Ute02::provvigioni);
+}
+
+void Ute02::rowShown(const QVariantMap&)
+{
+    // The agent windows mark a chosen agent in yellow.
+    Form::paint(DBCombo1, QColor(255, 255, 0));
 }
 
 void Ute02::prepare(const OpenRequest& request)

@@ -44,6 +44,9 @@ public:
     void provvigioni();
     void uscita();
 
+protected:
+    void rowShown(const QVariantMap& row) override;
+
 private:
     bool agenteScelto();
     AgentBoxes boxes_;
