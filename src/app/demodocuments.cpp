@@ -117,6 +117,19 @@ void demoInvoices(Database& db, qint16 year, QDate today)
     Fatture::salvaRiga(db, clock, t, tipo, r, QString());
 }
 
+void demoAgents(Database& db, qint16 year)
+{
+    addIfMissing(db, QStringLiteral("listini"), QStringLiteral("codlis"),
+                 {{QStringLiteral("codlis"), QStringLiteral("02")}, {QStringLiteral("dsclistino"), QStringLiteral("SCUOLE E BIBLIOTECHE")}});
+    run(db, QStringLiteral("UPDATE fatte SET agente = 1, codlis = '02' WHERE codutente = 1 AND anno = :a"),
+        {{QStringLiteral("a"), year}});
+    run(db, QStringLiteral("INSERT INTO provvigioni (codage, codlis, dsclistino, provvi) VALUES "
+                           "(1, '02', 'SCUOLE E BIBLIOTECHE', 50000)"));
+    run(db, QStringLiteral("INSERT INTO provviart (codage, codlis, codart, desart, premi, pro1, pre1, pro2, pre2, pro3, "
+                           "pre3, dsclistino) VALUES (1, '02', '9788804668237', 'I PROMESSI SPOSI', 0, 100000, 0, 0, 0, "
+                           "0, 0, 'SCUOLE E BIBLIOTECHE')"));
+}
+
 // The school's delivery note can be invoiced from its editor: the school
 // has the address and VAT number an invoice asks for, and one title of the
 // note is invoiced in part (one copy of two), so the invoice leaves the rest

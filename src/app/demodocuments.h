@@ -17,6 +17,8 @@ void addIfMissing(Database& db, const QString& table, const QString& key, const 
 
 void demoDeliveryNotes(Database& db, qint16 year, QDate today);
 void demoInvoices(Database& db, qint16 year, QDate today);
+// The demo invoices as agent 1's, with the agent's rates for their price list and one title.
+void demoAgents(Database& db, qint16 year);
 void demoNoteInvoicing(Database& db, qint16 year);
 void demoSupplierOrders(Database& db, qint16 year, QDate today);
 void demoOrderFills(Database& db, qint16 year, QDate today);

@@ -1,6 +1,7 @@
 #include "app/schema.h"
 
 #include "accounting/schema.h"
+#include "agents/commissions.h"
 #include "documents/schema.h"
 #include "exchange/schema.h"
 #include "parties/schema.h"
@@ -24,6 +25,7 @@ Schema companySchema()
     declarePurchasingTables(s);
     declareLedgerTables(s);
     declareExchangeTables(s);
+    Agenti::declareAgentTables(s);
     return s;
 }
 

@@ -479,6 +479,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         demoColumnSheets(db, qint16(year), today);
         demoSupplierDueDates(db, today);
         demoJournal(db, today);
+        demoAgents(db, qint16(year));
         demoPosting(db, qint16(year));
         tx.commit();
     });

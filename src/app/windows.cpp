@@ -1,6 +1,7 @@
 #include "app/windows.h"
 
 #include "accounting/windows.h"
+#include "agents/windows.h"
 #include "documents/windows.h"
 #include "exchange/windows.h"
 #include "parties/windows.h"
@@ -27,6 +28,7 @@ void registerAllWindows(WindowRegistry& registry)
     registerAccountingWindows(registry);
     registerExchangeWindows(registry);
     registerPrintingWindows(registry);
+    registerAgentWindows(registry);
 }
 
 Com02* startProgram(Session& session, WindowRegistry& registry)

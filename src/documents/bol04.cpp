@@ -1,5 +1,7 @@
 #include "documents/bol04.h"
 
+#include "agents/commissions.h"
+#include "core/boxvalues.h"
 #include "core/fixedtext.h"
 #include "documents/ddtlist.h"
 #include "documents/scelta.h"
@@ -734,7 +736,10 @@ bool Bol04::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == codtraw && key == Qt::Key_F4) {
-        nonDisponibile();
+        // The agents' windows; nothing comes back to this box.
+        QString agentWindow;
+        if (attempt([&] { agentWindow = Agenti::finestraAgente(*session().dati(), leadingWhole(codtraw->text())); }))
+            registry().open(agentWindow);
         return true;
     }
     if (watched == codarw && f3) {

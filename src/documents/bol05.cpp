@@ -1,5 +1,7 @@
 #include "documents/bol05.h"
 
+#include "agents/commissions.h"
+#include "core/boxvalues.h"
 #include "core/fixedtext.h"
 #include "documents/ddt.h"
 #include "documents/invoiceprint.h"
@@ -212,7 +214,10 @@ bool Bol05::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == codtraw && key == Qt::Key_F4) {
-        mostra_msg(kNonDisponibile, Msg::Information);
+        // The agents' windows; nothing comes back to this box.
+        QString agentWindow;
+        if (attempt([&] { agentWindow = Agenti::finestraAgente(*session().dati(), leadingWhole(codtraw->text())); }))
+            registry().open(agentWindow);
         return true;
     }
     return FormWindow::eventFilter(watched, event);

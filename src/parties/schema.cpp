@@ -122,6 +122,11 @@ void declareAgenti(Schema& s)
         .memo(u"note"_s);
     bank(t)
         .text(u"cin"_s, 5)
+        // The agent windows' "Telefoni:" frame.
+        .text(u"telefono1"_s, 16)
+        .text(u"telefono2"_s, 16)
+        .text(u"fax"_s, 16)
+        .text(u"email"_s, 16)
         .primaryKey({u"codage"_s})
         .index(u"dscagente"_s, {u"dscagente"_s});
     s.add(std::move(t));

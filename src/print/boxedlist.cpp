@@ -112,7 +112,8 @@ private:
         }
         p_.box(l_.split, stampa_y_, l_.right, stampa_y2_);
         p_.moveTo(l_.split + 5, stampa_y_ + 5);
-        p_.printLine();
+        p_.printLine(l_.besidePeriod);
+        if (l_.lineAfterPeriod) p_.printLine();
 
         p_.setBold(false);
         p_.setFontSize(8);

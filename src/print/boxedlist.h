@@ -46,6 +46,10 @@ struct BoxedList {
     // The bands below the title follow the printer's line cut to a whole
     // unit, rather than to the nearest.
     bool truncate = false;
+    // Printed in the cell beside the period (the agent of an agent's list),
+    // optionally followed by an empty line before the column heads.
+    QString besidePeriod;
+    bool lineAfterPeriod = false;
 };
 
 // A totals cell: its label and value, each at its own x.
