@@ -114,7 +114,7 @@ Ven02::Ven02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     for (QPushButton* b : {Command12, Command9}) pictures->addWidget(b);
     pictures->addStretch(1);
     v->addLayout(pictures);
-    resize(1340, 740);
+    resize(1340, 690);
 
     for (QWidget* w : std::initializer_list<QWidget*>{numerw, dataw, codcliw, descliw, codsedw, codtraw})
         w->installEventFilter(this);
