@@ -46,6 +46,9 @@ struct BoxedList {
     // The bands below the title follow the printer's line cut to a whole
     // unit, rather than to the nearest.
     bool truncate = false;
+    // Today's date prints in the face the printer carries when the heading
+    // starts (its own face on the first page), the title's face only after it.
+    bool dateInPrinterFace = false;
 };
 
 // A totals cell: its label and value, each at its own x.
