@@ -24,6 +24,14 @@ std::optional<Currency> importoDi(const Query& q, const QString& field)
     return q.currency(field);
 }
 
+// The ordered copies of a line; none when the field holds no value.
+std::optional<Currency> colliDi(const Query& q)
+{
+    std::optional<Currency> c;
+    if (!q.isNull(u"colli"_s)) c = Currency::fromWhole(q.integer(u"colli"_s));
+    return c;
+}
+
 QString semplice(const std::optional<Currency>& c)
 {
     return c ? numeroSemplice(*c) : QString();
@@ -60,6 +68,12 @@ struct Cursore {
         stampa_x2 = x2;
         p.box(stampa_x, stampa_y, stampa_x2, stampa_y2);
         scrivi(stampa_x + 2, stampa_y + 2, text);
+    }
+    // The next row of 20 units, right below the last.
+    void nuovaRiga()
+    {
+        stampa_y += 20;
+        stampa_y2 = stampa_y + 20;
     }
     void scrivi(double x, double y, const QString& text)
     {
@@ -125,10 +139,8 @@ public:
 
     void riga(const Query& q)
     {
-        c_.stampa_y += 20;
-        c_.stampa_y2 = c_.stampa_y + 20;
-        const std::optional<Currency> ordine =
-            q.isNull(u"colli"_s) ? std::nullopt : std::optional(Currency::fromWhole(q.integer(u"colli"_s)));
+        c_.nuovaRiga();
+        const std::optional<Currency> ordine = colliDi(q);
         const std::optional<Currency> evasa = importoDi(q, u"quantita"_s);
         const std::optional<Currency> prezzo = importoDi(q, u"prezzo"_s);
         std::optional<Currency> importo;
@@ -152,8 +164,7 @@ public:
         p_.setBold(true);
         struct Cella { int x1, x2; QString label, value; int dx; };
         const auto fila = [&](std::initializer_list<Cella> cells) {
-            c_.stampa_y += 20;
-            c_.stampa_y2 = c_.stampa_y + 20;
+            c_.nuovaRiga();
             for (const Cella& k : cells) {
                 c_.cella(k.x1, k.x2, k.label);
                 c_.scrivi(k.x1 + k.dx, c_.stampa_y + 2, k.value);
@@ -231,10 +242,8 @@ public:
 
     void riga(const Query& q)
     {
-        c_.stampa_y += 20;
-        c_.stampa_y2 = c_.stampa_y + 20;
-        const std::optional<Currency> colli =
-            q.isNull(u"colli"_s) ? std::nullopt : std::optional(Currency::fromWhole(q.integer(u"colli"_s)));
+        c_.nuovaRiga();
+        const std::optional<Currency> colli = colliDi(q);
         const QString cells[] = {q.text(u"articoli"_s), q.text(u"descrizione"_s), q.text(u"formato"_s),
                                  semplice(colli),        q.text(u"cartaco"_s),     q.text(u"cartate"_s),
                                  q.text(u"fcol"_s),      q.text(u"fdvd"_s),        QString(),
