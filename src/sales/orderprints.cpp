@@ -4,6 +4,7 @@
 #include "print/page.h"
 
 #include <optional>
+#include <span>
 
 using namespace Qt::StringLiterals;
 
@@ -69,6 +70,11 @@ struct Cursore {
         p.box(stampa_x, stampa_y, stampa_x2, stampa_y2);
         scrivi(stampa_x + 2, stampa_y + 2, text);
     }
+    // A row of cells between the edges given, one text each.
+    void celle(std::span<const int> bordi, std::span<const QString> testi)
+    {
+        for (size_t i = 0; i + 1 < bordi.size() && i < testi.size(); ++i) cella(bordi[i], bordi[i + 1], testi[i]);
+    }
     // The next row of 20 units, right below the last.
     void nuovaRiga()
     {
@@ -132,7 +138,7 @@ public:
         c_.stampa_y2 = y0 + 60;
         const QString heads[] = {u"Codice"_s,   u" Barcode "_s, u" Descrizione"_s, u" UM"_s,
                                  u" Quantità"_s, u"colli"_s,     u"Prezzo V."_s,     u"Importo"_s};
-        for (int i = 0; i < 8; ++i) c_.cella(kBordiPre[i], kBordiPre[i + 1], heads[i]);
+        c_.celle(kBordiPre, heads);
         p_.setBold(false);
         p_.setPenWidth(1);
     }
@@ -149,7 +155,7 @@ public:
                                  q.text(u"descrizione"_s), q.text(u"unitam"_s),
                                  semplice(ordine),         semplice(evasa),
                                  conSchema(prezzo, u"##,##0.000"), conSchema(importo, u"##,##0.00")};
-        for (int i = 0; i < 8; ++i) c_.cella(kBordiPre[i], kBordiPre[i + 1], cells[i]);
+        c_.celle(kBordiPre, cells);
         quantita_riga += ordine.value_or(Currency());
         if (++righe_pagina == 27) {
             p_.newPage();
@@ -235,7 +241,7 @@ public:
         p_.setBold(true);
         const QString heads[] = {u"Codice"_s,    u" Descrizione"_s, u"Formato"_s, u"Q. Ord."_s,     u"Copertina"_s,
                                  u"Testo"_s,     u"Stampa"_s,       u"Allegato"_s, u"Oper.Stampa"_s, u"Finitura"_s};
-        for (int i = 0; i < 10; ++i) c_.cella(kBordiOrd[i], kBordiOrd[i + 1], heads[i]);
+        c_.celle(kBordiOrd, heads);
         p_.setBold(false);
         p_.setPenWidth(1);
     }
@@ -248,7 +254,7 @@ public:
                                  semplice(colli),        q.text(u"cartaco"_s),     q.text(u"cartate"_s),
                                  q.text(u"fcol"_s),      q.text(u"fdvd"_s),        QString(),
                                  QString()};
-        for (int i = 0; i < 10; ++i) c_.cella(kBordiOrd[i], kBordiOrd[i + 1], cells[i]);
+        c_.celle(kBordiOrd, cells);
         totale += colli.value_or(Currency());
         if (p_.currentY() >= kFondoFoglio) {
             p_.newPage();
