@@ -16,6 +16,8 @@
 #include "sales/windows.h"
 #include "windowfixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -545,6 +547,29 @@ private slots:
         QVERIFY(quote.lines().filter(u"text 190 "_s).first().endsWith(u"\"38,00\""_s));
         QCOMPARE(sheet.lines().filter(u"text 332 "_s).filter(u"\" 2\""_s).size(), 19);
         QVERIFY(sheet.text().contains(u"\"38,00\""_s));
+    }
+
+    // A print that cannot be made is reported; the window stays as it was.
+    void printFailureReported()
+    {
+        if (!session_->printers.names().isEmpty()) QSKIP("a printer is installed here");
+        const QString folder = session_->printers.pdfFolder();
+        QDir(folder).removeRecursively();
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        line(inst_->db(), 1, 2026, 1, 1, 3);
+        Ven02* w = existing(2026, 1);
+        for (QPushButton* b : {w->Command11, w->Command4}) {
+            msgs_.shown.clear();
+            b->click();
+            QCOMPARE(msgs_.shown.size(), 1);
+            QCOMPARE(Msg::icon(msgs_.shown.last().style), Msg::Critical);
+            QVERIFY2(msgs_.lastPrompt().contains(u"Impossibile creare la cartella"_s), qPrintable(msgs_.lastPrompt()));
+            QVERIFY(isOpen(u"ven02"_s));
+        }
+        QCOMPARE(w->righe()->rowCount(), 1);
+        QFile::remove(folder);
     }
 };
 
