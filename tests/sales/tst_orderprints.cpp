@@ -162,8 +162,12 @@ private slots:
         riga(db(), 5, {{u"colli"_s, QVariant()}, {u"quantita"_s, QVariant()}});
         RecordingDevice rec;
         Page page(rec);
+        // Italian numbers and dates whatever the machine's language.
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         stampa_pre(page, db(), kOrdine, testa(u"CASA EDITRICE CON UN NOME LUNGO"_s),
                    {u"9"_s, u"1234,5"_s, u""_s, u"non numero"_s, u"48,98"_s, u"1.273,48"_s});
+        QLocale::setDefault(before);
         page.endDoc();
         const QStringList p = pagine(rec).value(0);
         QVERIFY(contiene(p, u"text 105 30 \"PREVENTIVO Nr.   5  Del  15/06/2026\""_s));
