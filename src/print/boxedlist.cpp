@@ -84,7 +84,7 @@ private:
     {
         righe_pagina_ = 0;
         p_.setPenWidth(3);
-        p_.setFontName(u"times new roman"_s);
+        if (!l_.dateInPrinterFace) p_.setFontName(u"times new roman"_s);
         stampa_y_ = 25;
         stampa_y2_ = 45;
         p_.box(2, stampa_y_, 100, stampa_y2_);
@@ -92,6 +92,7 @@ private:
         p_.setBold(false);
         p_.moveTo(27, 30);
         p_.print(listDate(h_.oggi));
+        p_.setFontName(u"times new roman"_s);
         p_.box(100, stampa_y_, l_.split, stampa_y2_);
         p_.setFontSize(14);
         p_.setBold(true);

@@ -50,6 +50,9 @@ struct BoxedList {
     // optionally followed by an empty line before the column heads.
     QString besidePeriod;
     bool lineAfterPeriod = false;
+    // Today's date prints in the face the printer carries when the heading
+    // starts (its own face on the first page), the title's face only after it.
+    bool dateInPrinterFace = false;
 };
 
 // A totals cell: its label and value, each at its own x.

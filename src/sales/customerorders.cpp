@@ -212,7 +212,15 @@ QList<RigaOrdine> elenco(Database& db, const Selezione& s)
 
 qint64 colliAperti(Database& db, const Selezione& s, const QList<RigaOrdine>& righe)
 {
-    if (righe.isEmpty()) return 0;
+    qint64 total = 0;
+    for (const qint64 c : colliPerOrdine(db, s, righe)) total += c;
+    return total;
+}
+
+QHash<qint32, qint64> colliPerOrdine(Database& db, const Selezione& s, const QList<RigaOrdine>& righe)
+{
+    QHash<qint32, qint64> out;
+    if (righe.isEmpty()) return out;
     // The open copies of each order of the year, grouped once: a short list
     // names its orders, a long one reads the numbers between its first and
     // its last; those of the listed orders are added.
@@ -242,10 +250,11 @@ qint64 colliAperti(Database& db, const Selezione& s, const QList<RigaOrdine>& ri
     Query q = run(db, u"SELECT bnumer, SUM(colli) AS colli FROM movimenti WHERE codute = :u AND bannoc = :a AND "_s
                           + numbers + u" AND bflag2 = 'O' GROUP BY bnumer"_s,
                   v);
-    qint64 total = 0;
-    while (q.next())
-        if (listed.contains(qint32(q.integer(u"bnumer"_s)))) total += q.integer(u"colli"_s);
-    return total;
+    while (q.next()) {
+        const qint32 n = qint32(q.integer(u"bnumer"_s));
+        if (listed.contains(n)) out.insert(n, q.integer(u"colli"_s));
+    }
+    return out;
 }
 
 std::variant<qint16, QString> annoDigitato(const QString& text)

@@ -8,6 +8,7 @@
 #include "core/refusal.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -127,6 +128,8 @@ QList<RigaOrdine> elenco(Database& db, const Selezione& s);
 // "Totale Colli": the copies still open (`bflag2` "O") on the lines of the
 // listed orders of the selection's company and year, in one grouped query.
 qint64 colliAperti(Database& db, const Selezione& s, const QList<RigaOrdine>& righe);
+// The same copies order by order (by number); orders with none are left out.
+QHash<qint32, qint64> colliPerOrdine(Database& db, const Selezione& s, const QList<RigaOrdine>& righe);
 
 // The "Anno" box: its year, or the message when it does not fit one.
 std::variant<qint16, QString> annoDigitato(const QString& text);

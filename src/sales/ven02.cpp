@@ -79,8 +79,6 @@ Ven02::Ven02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Command12 = picture(this, u"Command12"_s, QStyle::SP_FileDialogNewFolder, u"Crea Ordine Fornitore"_s);
     Command13 = picture(this, u"Command13"_s, QStyle::SP_ArrowUp, u"Fattura precedente"_s);
     Command14 = picture(this, u"Command14"_s, QStyle::SP_ArrowDown, u"Fattura successiva "_s);
-    // The prints come with their own work.
-    for (QPushButton* b : {Command4, Command11}) b->setEnabled(false);
 
     // Codes, dates and times as wide as what they hold; names take the rest.
     const auto fit = [](QLineEdit* box, int chars) {
@@ -120,6 +118,7 @@ Ven02::Ven02(Session& session, WindowRegistry& registry) : FormWindow(session, r
         w->installEventFilter(this);
     connect(DBCombo5, &QComboBox::activated, this, &Ven02::scegliPagamento);
     connect(Command6, &QPushButton::clicked, this, &Ven02::elimina);
+    collegaStampe();
     connect(Command9, &QPushButton::clicked, this, [this] { torna(true); });
 }
 

@@ -7,6 +7,7 @@
 
 #include "sales/customerorders.h"
 #include "sales/orderlines.h"
+#include "sales/orderprints.h"
 #include "ui/formwindow.h"
 
 #include <QComboBox>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+
+class Page;
 
 class Ven02 : public FormWindow {
     Q_OBJECT
@@ -47,6 +50,10 @@ public:
     bool nuovo() const { return nuovo_; }
     // "FATTURA" refused for the window's life (consignment terms chosen).
     bool fatturaBloccata() const { return fatturaBloccata_; }
+    // The order sheet ("Stampa") and the quote ("Preventivo") on a page
+    // (ven02prints.cpp); the buttons send them to the current printer.
+    void stampa(Page& page);
+    void stampa_pre(Page& page);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,6 +86,9 @@ private:
     void ddt(bool controlla);
     void fattura();
     void apriTitoli();
+    // The prints (ven02prints.cpp).
+    void collegaStampe();
+    OrdiniClienti::TestaStampa testaStampa() const;
 
     OrdiniClienti::OrderKey key_;
     bool nuovo_ = true;

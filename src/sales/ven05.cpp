@@ -5,6 +5,8 @@
 #include "core/dates.h"
 #include "core/fixedtext.h"
 #include "documents/ddtlist.h"
+#include "print/page.h"
+#include "sales/orderprints.h"
 #include "session/session.h"
 #include "ui/formkit.h"
 #include "ui/listing.h"
@@ -244,7 +246,6 @@ Ven06::Ven06(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Command5 = Form::button(this, u"Command5"_s, u"Calcola Totali"_s);
     Command2 = Form::button(this, u"Command2"_s, u"Stampa Elenco"_s);
     Command3 = Form::button(this, u"Command3"_s, u"Uscita"_s);
-    Command2->setEnabled(false);   // the printed list comes with the order prints
     auto* v = new QVBoxLayout(this);
     v->addWidget(flex1, 1);
     auto* totals = new QGridLayout;
@@ -260,6 +261,12 @@ Ven06::Ven06(Session& session, WindowRegistry& registry) : FormWindow(session, r
     connect(flex1, &QTableView::doubleClicked, this, &Ven06::gestione);
     connect(Command4, &QPushButton::clicked, this, &Ven06::gestione);
     connect(Command5, &QPushButton::clicked, this, &Ven06::caltot);
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        auto device = this->session().printers.open(QString(), AfterJob::KeepPrinter);
+        Page page(*device);
+        if (!attempt([&] { stampa(page); })) return;
+        showPrintReport(page.endDoc(), u"Elenco salvato nel file "_s);
+    });
     connect(Command3, &QPushButton::clicked, this, [this] {
         WindowRegistry& windows = this->registry();
         close();
@@ -309,6 +316,13 @@ void Ven06::caltot()
         timpw->setText(Currency::fromWhole(colli).format(u"#,###,##0"));
     }
     for (QWidget* w : std::initializer_list<QWidget*>{timpw, totaw, Label2, Label3}) w->show();
+}
+
+void Ven06::stampa(Page& page)
+{
+    const QHash<qint32, qint64> colli = colliPerOrdine(*session().dati(), sel_, righe_);
+    const ListHeading h{session().clock.today(), session().des_utente.str(), sel_.data_dal, sel_.data_al};
+    stampaElencoOrdini(page, h, righe_, colli, timpw->text(), totaw->text());
 }
 
 void Ven06::gestione()

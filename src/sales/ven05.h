@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTableView>
 
+class Page;
 class RecordForm;
 struct PartyBoxes;
 
@@ -60,6 +61,8 @@ public:
 
     const QList<OrdiniClienti::RigaOrdine>& righe() const { return righe_; }
     const OrdiniClienti::Selezione& selezione() const { return sel_; }
+    // "Stampa Elenco" on a page; the button sends it to the current printer.
+    void stampa(Page& page);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

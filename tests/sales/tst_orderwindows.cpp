@@ -9,11 +9,16 @@
 #include "orderfixture.h"
 #include "parties/cli04.h"
 #include "parties/windows.h"
+#include "print/page.h"
+#include "print/recordingdevice.h"
 #include "sales/ven02.h"
 #include "sales/ven05.h"
 #include "sales/windows.h"
 #include "windowfixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRadioButton>
 #include <QStandardItemModel>
 
@@ -22,6 +27,15 @@ using namespace OrdiniClienti;
 using namespace OrderFixture;
 
 namespace {
+
+// The top of the first order row of a recorded list, + 2: where its texts stand.
+int boxRowText(const RecordingDevice& rec)
+{
+    for (const QString& l : rec.lines())
+        if (l.startsWith(u"box 2 "_s) && l.section(u' ', 3, 3) == u"40"_s && l.endsWith(u"pen 1"_s))
+            return l.section(u' ', 2, 2).toInt() + 2;
+    return -1;
+}
 
 // A window not built here: it keeps what it was asked.
 class Dummy : public FormWindow {
@@ -233,7 +247,7 @@ private slots:
         auto* w = static_cast<Ven06*>(registry_->open(u"ven06"_s, r));
         w->show();
         QVERIFY(w->totaw->isHidden());
-        QVERIFY(!w->Command2->isEnabled());
+        QVERIFY(w->Command2->isEnabled());
         w->Command5->click();
         QVERIFY(!w->totaw->isHidden());
         QCOMPARE(w->totaw->text(), u"2"_s);
@@ -471,6 +485,91 @@ private slots:
         w->codcliw->clear();
         QTest::keyClick(w->codcliw, Qt::Key_F4);
         QVERIFY(dummy(u"cli04"_s));
+    }
+
+    // "Stampa Elenco" prints the rows and the totals boxes as they stand, each
+    // order with its open copies; with no printer installed it becomes a PDF.
+    void listPrint()
+    {
+        Database& db = inst_->db();
+        line(db, 1, 2026, 1, 1, 4, u"F"_s);
+        line(db, 1, 2026, 1, 2, 6, u"O"_s);
+        OpenRequest r;
+        r.documento.anno_documento = 2026;
+        r.values = valoriSelezione(Selezione{});
+        auto* w = static_cast<Ven06*>(registry_->open(u"ven06"_s, r));
+        w->Command5->click();
+        RecordingDevice rec;
+        Page page(rec);
+        w->stampa(page);
+        page.endDoc();
+        QVERIFY(rec.lines().contains(u"text 292 %1 \" 6\""_s.arg(boxRowText(rec))));
+        QVERIFY(rec.lines().contains(u"text 190 %1 \"6\""_s.arg(boxRowText(rec) + 20)));
+        if (!session_->printers.names().isEmpty()) return;
+        msgs_.shown.clear();
+        w->Command2->click();
+        const QString saved = msgs_.lastPrompt().section(u'\n', -1);
+        QVERIFY2(saved.startsWith(u"Elenco salvato nel file "_s), qPrintable(msgs_.lastPrompt()));
+        QVERIFY(QFileInfo::exists(saved.mid(24)));
+        QVERIFY(isOpen(u"ven06"_s));
+    }
+
+    // The order's prints read their own lines: the grid keeps its page and
+    // its selected line; the quote takes the panel's boxes.
+    void orderPrintsLeaveTheGrid()
+    {
+        Database& db = inst_->db();
+        for (int i = 1; i <= 20; ++i) line(db, 1, 2026, 3, i, 2, i == 20 ? u"F"_s : u"O"_s);
+        Ven02* w = existing(2026, 3);
+        w->Command14->click();
+        QCOMPARE(w->primaRiga(), 14);
+        emit w->flex1->clicked(w->righe()->index(1, 2));
+        const qint32 selected = w->riga_sel();
+        QVERIFY(selected > 0);
+        const int rows = w->righe()->rowCount();
+        RecordingDevice quote, sheet;
+        {
+            Page page(quote);
+            w->stampa_pre(page);
+            page.endDoc();
+        }
+        {
+            Page page(sheet);
+            w->stampa(page);
+            page.endDoc();
+        }
+        QCOMPARE(w->primaRiga(), 14);
+        QCOMPARE(w->riga_sel(), selected);
+        QCOMPARE(w->righe()->rowCount(), rows);
+        // Every line on the quote, Quantità over all of them, Colli the panel's open ones.
+        QCOMPARE(quote.lines().filter(u"text 12 "_s).size(), 1 + 20 + 1);
+        QVERIFY(quote.text().contains(u"\"40,00\""_s));
+        QVERIFY(quote.lines().filter(u"text 190 "_s).first().endsWith(u"\"38,00\""_s));
+        QCOMPARE(sheet.lines().filter(u"text 332 "_s).filter(u"\" 2\""_s).size(), 19);
+        QVERIFY(sheet.text().contains(u"\"38,00\""_s));
+    }
+
+    // A print that cannot be made is reported; the window stays as it was.
+    void printFailureReported()
+    {
+        if (!session_->printers.names().isEmpty()) QSKIP("a printer is installed here");
+        const QString folder = session_->printers.pdfFolder();
+        QDir(folder).removeRecursively();
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        line(inst_->db(), 1, 2026, 1, 1, 3);
+        Ven02* w = existing(2026, 1);
+        for (QPushButton* b : {w->Command11, w->Command4}) {
+            msgs_.shown.clear();
+            b->click();
+            QCOMPARE(msgs_.shown.size(), 1);
+            QCOMPARE(Msg::icon(msgs_.shown.last().style), Msg::Critical);
+            QVERIFY2(msgs_.lastPrompt().contains(u"Impossibile creare la cartella"_s), qPrintable(msgs_.lastPrompt()));
+            QVERIFY(isOpen(u"ven02"_s));
+        }
+        QCOMPARE(w->righe()->rowCount(), 1);
+        QFile::remove(folder);
     }
 };
 
