@@ -2,6 +2,7 @@
 
 #include "common/counters.h"
 #include "common/lookups.h"
+#include "common/stock.h"
 #include "core/boxvalues.h"
 #include "core/dates.h"
 #include "db/query.h"
@@ -466,6 +467,164 @@ std::optional<TitoloInventario> dear(Database& db, const QString& codice_)
     t.costo = facoltativo(q.value(u"costo"_s));
     if (!q.isNull(u"qgia"_s)) t.qgia = q.number(u"qgia"_s);
     return t;
+}
+
+// ---- Confirmation into stock -----------------------------------------------------------
+
+namespace {
+
+// A line's copies as a whole number of copies.
+qint32 copie(double quantita)
+{
+    return qint32(roundHalfEven(quantita, 0));
+}
+
+struct RigaStock {
+    qint32 bns = 0;
+    QString articoli, descrizione, tipmov, bflag1;
+    double quantita = 0;
+    Currency prezzo;
+    std::optional<Currency> costof;
+};
+
+QList<RigaStock> righeStock(Database& db, const QVariantMap& k, const QString& extra = QString())
+{
+    Query q = run(db,
+                  u"SELECT bns, articoli, descrizione, tipmov, bflag1, quantita, prezzo, costof FROM invmo "
+                  "WHERE codute = :u AND bannoc = :a AND bnumer = :n"_s
+                      + extra + u" ORDER BY bns"_s,
+                  k);
+    QList<RigaStock> all;
+    while (q.next()) {
+        RigaStock r;
+        r.bns = qint32(q.integer(u"bns"_s));
+        r.articoli = q.text(u"articoli"_s);
+        r.descrizione = q.text(u"descrizione"_s);
+        r.tipmov = q.text(u"tipmov"_s);
+        r.bflag1 = q.text(u"bflag1"_s);
+        r.quantita = q.number(u"quantita"_s);
+        r.prezzo = q.currency(u"prezzo"_s);
+        r.costof = facoltativo(q.value(u"costof"_s));
+        all.append(r);
+    }
+    return all;
+}
+
+// `evaso`: a confirmed line taken off its title at its finished cost, or at
+// the cost the confirmation posted when it has none yet.
+void evaso(AggiornaMagazzino& stock, const RigaStock& r)
+{
+    if (r.articoli.isEmpty() || r.articoli.startsWith(u' ')) return;
+    stock.storno_inventario(r.articoli, copie(r.quantita), r.costof.value_or(r.prezzo));
+}
+
+void cancellaRigaDb(Database& db, const QVariantMap& k, qint32 bns)
+{
+    QVariantMap v = k;
+    v.insert(u"b"_s, bns);
+    run(db, u"DELETE FROM invmo WHERE codute = :u AND bannoc = :a AND bnumer = :n AND bns = :b"_s, v);
+}
+
+} // namespace
+
+EsitoConferma conferma(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero, bool usati,
+                       const Avanzamento& avanzamento)
+{
+    EsitoConferma e;
+    Transaction tx(db);
+    const QVariantMap k = chiave(codutente, anno, numero);
+    const QVariant regis =
+        scalar(db, u"SELECT COALESCE(regis, '') FROM invte WHERE codutente = :u AND anno = :a AND numero = :n"_s, k);
+    if (!regis.isValid()) {
+        e.rifiuto = rifiuto(QString(), kInventarioInesistente);
+        return e;
+    }
+    if (regis.toString() == u"R") {
+        e.rifiuto = rifiuto(QString(), kGiaConfermato);
+        return e;
+    }
+    run(db, u"UPDATE invte SET regis = 'R' WHERE codutente = :u AND anno = :a AND numero = :n"_s, k);
+    const QList<RigaStock> all = righeStock(db, k);
+    AggiornaMagazzino stock(db, clock);
+    qint64 mancanti = 0;
+    for (const RigaStock& r : all) {
+        ++e.righe;
+        if (avanzamento) avanzamento(e.righe, int(all.size()), r.descrizione);
+        const qint32 q = copie(r.quantita);
+        const std::optional<Currency> costo = stock.agg_inventario(r.articoli, q, r.prezzo, usati);
+        if (!costo) {
+            if (TitleCode::of(r.articoli).blank) continue;   // a note line counts nothing
+            mancanti += q;
+            e.mancanti.append({r.articoli, r.descrizione, q, mancanti});
+        } else if (*costo != r.prezzo) {
+            e.differenze.append({r.articoli, r.prezzo, *costo});
+        }
+    }
+    run(db, u"UPDATE invmo SET bflag1 = 'E' WHERE codute = :u AND bannoc = :a AND bnumer = :n"_s, k);
+    tx.commit();
+    return e;
+}
+
+bool cancellaRiga(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero, qint32 bns)
+{
+    Transaction tx(db);
+    const QVariantMap k = chiave(codutente, anno, numero);
+    QVariantMap v = k;
+    v.insert(u"b"_s, bns);
+    const QList<RigaStock> found = righeStock(db, v, u" AND bns = :b"_s);
+    if (found.isEmpty()) return false;
+    const RigaStock& r = found.first();
+    if (r.tipmov == u"AR" && r.bflag1 == u"E") {
+        AggiornaMagazzino stock(db, clock);
+        evaso(stock, r);
+    }
+    cancellaRigaDb(db, k, bns);
+    caltot(db, codutente, anno, numero);
+    tx.commit();
+    return true;
+}
+
+EsitoCancellazione cancellaDocumento(Database& db, const Clock& clock, const Documento& doc)
+{
+    EsitoCancellazione e;
+    Transaction tx(db);
+    const QVariantMap k = chiave(doc.codutente, doc.anno, doc.numero);
+    AggiornaMagazzino stock(db, clock);
+    for (const RigaStock& r : righeStock(db, k))
+        if (r.bflag1 == u"E") evaso(stock, r);
+    run(db, u"DELETE FROM invmo WHERE codute = :u AND bannoc = :a AND bnumer = :n"_s, k);
+    QVariantMap v = k;
+    v.insert(u"t"_s, doc.tipodoc.trimmed());
+    if (scalar(db,
+               u"SELECT 1 FROM invte WHERE codutente = :u AND anno = :a AND numero = :n AND TRIM(tipodoc) = :t"_s, v)
+            .isValid()) {
+        run(db, u"DELETE FROM invte WHERE codutente = :u AND anno = :a AND numero = :n AND TRIM(tipodoc) = :t"_s, v);
+        e.testata = true;
+        NumberCounters counters = NumberCounters::documents(db);
+        e.contatore = counters.release(CounterKey{doc.codutente, doc.serie.trimmed(), doc.anno}, doc.numero)
+                      == NumberCounters::Outcome::Changed;
+    }
+    tx.commit();
+    return e;
+}
+
+// ---- Zeroing -----------------------------------------------------------------------------
+
+qint64 azzeraQuantita(Database& db, const SceltaAzzeramento& scelta)
+{
+    Transaction tx(db);
+    const qint64 titoli = scalar(db, u"SELECT COUNT(*) FROM articoli"_s).toLongLong();
+    if (scelta.usati) {
+        run(db, u"UPDATE articoli SET qgia = CASE WHEN usato IS NULL THEN qgia ELSE qgia - usato END, usato = 0"_s);
+    } else {
+        QStringList sets;
+        if (scelta.inventario) sets << u"qinv = 0"_s;
+        if (scelta.movimenti) sets << u"qacq = 0"_s << u"qven = 0"_s << u"qres = 0"_s << u"qgia = 0"_s;
+        if (!sets.isEmpty()) run(db, u"UPDATE articoli SET "_s + sets.join(u", "_s));
+    }
+    run(db, u"UPDATE articoli SET cosmp = costo, valgia = qgia * costo"_s);
+    tx.commit();
+    return titoli;
 }
 
 } // namespace Inventari

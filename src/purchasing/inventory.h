@@ -17,8 +17,10 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 
+class Clock;
 class Database;
 
 namespace Inventari {
@@ -39,6 +41,12 @@ inline const QString kNumeroInUso =
 inline const QString kSelezionaTrasportatore = QStringLiteral("Selezionare Trasportatore ");
 inline const QString kGiaConfermato = QStringLiteral("ATTENZIONE !!!! L'Inventario è già stato confermato...");
 inline const QString kSelezionaInventario = QStringLiteral("Attenzione!    Devi prima selezionere un Inventario");
+inline const QString kInventarioInesistente = QStringLiteral("ATTENZIONE !!!! Invantario non esistente ...");
+inline const QString kCancellaDocumento =
+    QStringLiteral("Attenzione  !!  Sei sicuro di voler Cancellare questa Fattura ?");
+inline const QString kTitoloCancellazione = QStringLiteral("Cancellazione Fattura");
+inline const QString kAzzeraDomanda = QStringLiteral("Sei sicuro di voler azzerare tutte le quantità ...");
+inline const QString kTerminata = QStringLiteral("Elaborazione terminata con successo ....");
 inline const QString kMancaTipo =
     QStringLiteral("Attenzione!   manca il tipo documento -INVENTARIO- Vedi tabella TIPODOC");
 inline const QString kAnnoContabileZero = QStringLiteral("Attenzione!   anno contabile non può essere zero");
@@ -185,5 +193,58 @@ struct TitoloInventario {
     std::optional<double> qgia;
 };
 std::optional<TitoloInventario> dear(Database& db, const QString& codice);
+
+// ---- Confirmation into stock -----------------------------------------------------------
+
+// A counted title not in `articoli`, with the missing copies so far.
+struct Mancante {
+    QString codice, descrizione;
+    qint64 quantita = 0, totale = 0;
+};
+// A line whose cost differs from its title's.
+struct DifferenzaCosto {
+    QString codice;
+    Currency prezzo, costo;
+};
+struct EsitoConferma {
+    std::optional<Refusal> rifiuto;
+    int righe = 0;
+    QList<Mancante> mancanti;
+    QList<DifferenzaCosto> differenze;
+};
+// Called once per line with its position (from 1), the count and its description.
+using Avanzamento = std::function<void(int, int, const QString&)>;
+// The document's head marked "R", every line's copies added to its title at
+// the line's cost (used copies too when `usati`), every line marked "E",
+// missing titles included; all in one transaction. A missing head, or one
+// already "R", is refused and nothing is written.
+EsitoConferma conferma(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero, bool usati,
+                       const Avanzamento& avanzamento = {});
+
+// ---- Deletions ---------------------------------------------------------------------------
+
+// "Cancella riga": the line `bns` deleted, a confirmed title line first taken
+// off its title (`evaso`); the totals follow. False when there is no such line.
+bool cancellaRiga(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero, qint32 bns);
+
+struct EsitoCancellazione {
+    bool testata = false;     // the head was found and deleted
+    bool contatore = false;   // the counter went back by one
+};
+// The whole document: every line (confirmed ones taken off stock first),
+// then its head of type `doc.tipodoc`, the counter of `doc.serie` lowered
+// when it held this number; one transaction.
+EsitoCancellazione cancellaDocumento(Database& db, const Clock& clock, const Documento& doc);
+
+// ---- Zeroing -----------------------------------------------------------------------------
+
+struct SceltaAzzeramento {
+    bool usati = false;        // "Usati": used copies out of the stock, counter cleared
+    bool inventario = false;   // with new copies: `qinv`
+    bool movimenti = false;    // with new copies: `qacq`, `qven`, `qres`, `qgia`
+};
+// Every title: the chosen counters cleared, then `cosmp` := `costo` and
+// `valgia` := `qgia` x `cosmp`; one transaction. Returns the titles seen.
+qint64 azzeraQuantita(Database& db, const SceltaAzzeramento& scelta);
 
 } // namespace Inventari
