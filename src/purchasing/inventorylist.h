@@ -12,4 +12,9 @@ class Page;
 namespace Inventari {
 void stampaElencoInventari(Page& page, ListHeading heading, const QList<RigaElenco>& rows,
                            const Ordini::BoxTotaliElenco& box);
+// What the confirmation of document `numero` left to check: the titles not
+// found, with the missing copies so far, and the lines whose cost differs
+// from their title's. Listing units, Courier; nothing is drawn when both
+// parts are empty.
+void stampaEsitoConferma(Page& page, const ListHeading& heading, qint32 numero, const EsitoConferma& esito);
 } // namespace Inventari

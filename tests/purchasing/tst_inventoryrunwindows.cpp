@@ -1,0 +1,185 @@
+// The inventory windows that move stock, as the clerk uses them: the
+// confirmation from the editor back to the list, a stale confirmation
+// window, the editor's deletions and print button, and the zeroing window
+// with its question.
+
+#include "app/schema.h"
+#include "inventoryfixture.h"
+#include "purchasing/inv02.h"
+#include "purchasing/inv03.h"
+#include "purchasing/inv04.h"
+#include "purchasing/windows.h"
+#include "tables/windows.h"
+#include "titles/windows.h"
+#include "windowfixture.h"
+
+using namespace Qt::StringLiterals;
+using namespace Inventari;
+
+class TestInventoryRunWindows : public QObject, public WindowFixture {
+    Q_OBJECT
+public:
+    TestInventoryRunWindows() : WindowFixture(kOggiInventario) {}
+
+private:
+    Inv02* apri(qint32 numero)
+    {
+        OpenRequest r;
+        r.documento = RifDocumento{u"INVENTARIO"_s, u"IV"_s, 2026, numero, false};
+        return static_cast<Inv02*>(registry_->open(u"inv02"_s, r));
+    }
+    // Document 12 with two lines of the first title, 3 and 2 copies at 14,00.
+    void documento12(const QString& bflag1 = u"V"_s, const QString& regis = QString())
+    {
+        run(inst_->db(), u"UPDATE numeri SET ultnum = 12 WHERE codutente = 1 AND tipo = 'IV' AND anno = 2026"_s);
+        insertRow(inst_->db(), u"invte"_s,
+                  {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, 12}, {u"tipodoc"_s, u"INVENTARIO"_s},
+                   {u"regis"_s, regis.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(regis)}});
+        for (int bns : {1, 2})
+            insertRow(inst_->db(), u"invmo"_s,
+                      {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 12}, {u"bns"_s, bns},
+                       {u"articoli"_s, kLibroUno}, {u"descrizione"_s, u"I PROMESSI SPOSI"_s},
+                       {u"quantita"_s, bns == 1 ? 3 : 2}, {u"prezzo"_s, 140000}, {u"costof"_s, 140000},
+                       {u"totrig"_s, bns == 1 ? 420000 : 280000}, {u"tipmov"_s, u"AR"_s}, {u"bflag1"_s, bflag1},
+                       {u"iva"_s, u"4 "_s}});
+    }
+    qint64 titolo(const QString& field)
+    {
+        return value(u"SELECT %1 FROM articoli WHERE codart = :c"_s.arg(field), {{u"c"_s, kLibroUno}}).toLongLong();
+    }
+
+private slots:
+    void init()
+    {
+        const auto windows = [](WindowRegistry& r) {
+            registerPurchasingWindows(r);
+            registerTitlesWindows(r);
+            registerTablesWindows(r);
+        };
+        if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
+        fillInventoryData(inst_->db());
+        resetInventories(inst_->db());
+        run(inst_->db(), u"UPDATE articoli SET qinv = 0, qgia = 10, usato = 0, valgia = 0"_s);
+        session_->cod_utente = 1;
+        session_->anno_contabile = 2025;   // the document's year is its own
+    }
+    void cleanup() { stop(); }
+
+    void confirmationBackToTheList()
+    {
+        documento12();
+        Inv02* ed = apri(12);
+        QVERIFY(ed->Command9->isVisibleTo(ed));
+        ed->Command9->click();
+        auto* conf = qobject_cast<Inv04*>(registry_->find(u"inv04"_s));
+        QVERIFY(conf);
+        QCOMPARE(conf->windowTitle(), u"Inventari"_s);
+        QVERIFY(conf->nu->isChecked());
+        QVERIFY(conf->ProgressBar1->isHidden() && conf->Label3->isHidden());
+        conf->us->setChecked(true);
+        conf->Command3->click();
+        QVERIFY(!isOpen(u"inv04"_s));
+        QVERIFY(!isOpen(u"inv02"_s));
+        QVERIFY(isOpen(u"inv01"_s));
+        QCOMPARE(titolo(u"qinv"_s), 5);
+        QCOMPARE(titolo(u"qgia"_s), 15);
+        QCOMPARE(titolo(u"usato"_s), 5);
+        QCOMPARE(titolo(u"valgia"_s), 700000);
+        QCOMPARE(leggiTestata(inst_->db(), 1, 2026, 12)->regis, u"R"_s);
+        QCOMPARE(session_->anno_contabile, qint16(2025));
+        // Opened again, the editor shows the document confirmed.
+        ed = apri(12);
+        QVERIFY(!ed->Command9->isVisibleTo(ed));
+        QVERIFY(ed->Command11->isVisibleTo(ed));
+    }
+
+    void staleConfirmationRefused()
+    {
+        documento12();
+        Inv02* ed = apri(12);
+        ed->Command9->click();
+        auto* conf = qobject_cast<Inv04*>(registry_->find(u"inv04"_s));
+        // Another workstation confirms first.
+        QVERIFY(!conferma(inst_->db(), clock_, 1, 2026, 12, false).rifiuto);
+        conf->Command3->click();
+        QCOMPARE(msgs_.lastPrompt(), kGiaConfermato);
+        QCOMPARE(titolo(u"qinv"_s), 5);
+        QVERIFY(isOpen(u"inv02"_s));
+    }
+
+    void deleteConfirmedLine()
+    {
+        documento12(u"E"_s, u"R"_s);
+        run(inst_->db(), u"UPDATE articoli SET qinv = 5, qgia = 15, valgia = 700000"_s);
+        Inv02* ed = apri(12);
+        QVERIFY(!ed->Command3->isEnabled());
+        ed->scegliRiga(0);
+        QVERIFY(ed->Command3->isEnabled() && ed->Command7->isEnabled());
+        ed->Command3->click();
+        QCOMPARE(titolo(u"qinv"_s), 2);
+        QCOMPARE(titolo(u"qgia"_s), 12);
+        QCOMPARE(titolo(u"valgia"_s), 280000);
+        QCOMPARE(ed->dbgrid1->model()->rowCount(), 1);
+        QVERIFY(!ed->Command3->isEnabled() && !ed->Command7->isEnabled());
+        QCOMPARE(ed->prezzow->text(), u"0"_s);
+        QCOMPARE(ed->quantiw->text(), u"2,00"_s);
+        // "Annulla" clears the line picked; picking again brings the buttons back.
+        ed->scegliRiga(0);
+        ed->Command7->click();
+        QVERIFY(ed->codarw->text().isEmpty() && !ed->Command3->isEnabled());
+        ed->scegliRiga(0);
+        QVERIFY(ed->Command3->isEnabled());
+    }
+
+    void deleteDocument()
+    {
+        documento12(u"E"_s, u"R"_s);
+        run(inst_->db(), u"UPDATE articoli SET qinv = 5, qgia = 15, valgia = 700000"_s);
+        Inv02* ed = apri(12);
+        ed->Command6->click();   // No
+        const ScriptedMessages::Shown asked = msgs_.shown.last();
+        QCOMPARE(asked.prompt, kCancellaDocumento);
+        QCOMPARE(asked.title, kTitoloCancellazione);
+        QCOMPARE(Msg::defaultButton(asked.style), 1);
+        QVERIFY(leggiTestata(inst_->db(), 1, 2026, 12));
+        QCOMPARE(titolo(u"qinv"_s), 5);
+        msgs_.answers = {Msg::AnswerYes};
+        ed->Command6->click();
+        QVERIFY(!leggiTestata(inst_->db(), 1, 2026, 12));
+        QCOMPARE(titolo(u"qinv"_s), 0);
+        QCOMPARE(titolo(u"qgia"_s), 10);
+        QCOMPARE(ultimoNumero(inst_->db(), 1, u"IV"_s, 2026), std::optional<qint32>(11));
+        QVERIFY(!isOpen(u"inv02"_s));
+        QVERIFY(isOpen(u"inv01"_s));
+    }
+
+    void printNeedsANumber()
+    {
+        Inv02* ed = apri(0);
+        ed->Command4->click();
+        QCOMPARE(msgs_.lastPrompt(), kSelezionaInventario);
+    }
+
+    void zeroing()
+    {
+        run(inst_->db(), u"UPDATE articoli SET qinv = 8, qgia = 5, cosmp = 0"_s);
+        auto* w = qobject_cast<Art19*>(registry_->open(u"art19"_s));
+        QVERIFY(w);
+        QVERIFY(w->nuo->isChecked() && !w->Check1->isChecked() && !w->Check2->isChecked());
+        w->Check1->setChecked(true);
+        w->Command3->click();   // No
+        QCOMPARE(msgs_.lastPrompt(), kAzzeraDomanda);
+        QCOMPARE(titolo(u"qinv"_s), 8);
+        QVERIFY(w->Label3->isHidden());
+        msgs_.answers = {Msg::AnswerYes};
+        w->Command3->click();
+        QCOMPARE(titolo(u"qinv"_s), 0);
+        QCOMPARE(titolo(u"qgia"_s), 5);
+        QCOMPARE(titolo(u"cosmp"_s), 140000);
+        QCOMPARE(titolo(u"valgia"_s), 700000);
+        QVERIFY(!w->Label3->isHidden());
+    }
+};
+
+QTEST_MAIN(TestInventoryRunWindows)
+#include "tst_inventoryrunwindows.moc"
