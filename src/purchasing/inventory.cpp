@@ -627,4 +627,142 @@ qint64 azzeraQuantita(Database& db, const SceltaAzzeramento& scelta)
     return titoli;
 }
 
+// ---- Recount of moved quantities --------------------------------------------------------
+
+namespace {
+
+// The copies of one pass summed per title and per EAN, then written with one
+// keyed update each: `segno` +1 for purchases, -1 for sales.
+class Movimenti {
+public:
+    explicit Movimenti(Database& db) : db_(db) {}
+    void aggiungi(const QString& codice, const QString& ean, qint64 q)
+    {
+        const QString c = codice.trimmed(), e = ean.trimmed();
+        if (!c.isEmpty()) titoli_[c] += q;
+        if (!e.isEmpty()) ean_[e] += q;
+    }
+    void acquisti() { scrivi(u"qacq"_s, u"eacq"_s, 1); }
+    void vendite() { scrivi(u"qven"_s, u"even"_s, -1); }
+
+private:
+    void scrivi(const QString& contatore, const QString& contatoreEan, int segno)
+    {
+        // Column names come from the two calls above, never from typed text.
+        Query title(db_, u"UPDATE articoli SET %1 = COALESCE(%1, 0) + :q, qgia = COALESCE(qgia, 0) + :g, "
+                         "valgia = COALESCE(valgia, 0) + COALESCE(cofart, 0) * :g WHERE codart IN (:padded, :trimmed)"_s
+                             .arg(contatore));
+        for (auto it = titoli_.cbegin(); it != titoli_.cend(); ++it)
+            title.bind(u"q"_s, it.value())
+                .bind(u"g"_s, segno * it.value())
+                .bind(u"padded"_s, it.key().leftJustified(15, u' ', true))
+                .bind(u"trimmed"_s, it.key())
+                .exec();
+        Query ean(db_, u"UPDATE codean SET %1 = COALESCE(%1, 0) + :q, egia = COALESCE(egia, 0) + :g "
+                       "WHERE eanare IN (:padded, :trimmed)"_s.arg(contatoreEan));
+        for (auto it = ean_.cbegin(); it != ean_.cend(); ++it)
+            ean.bind(u"q"_s, it.value())
+                .bind(u"g"_s, segno * it.value())
+                .bind(u"padded"_s, it.key().leftJustified(13, u' ', true))
+                .bind(u"trimmed"_s, it.key())
+                .exec();
+        titoli_.clear();
+        ean_.clear();
+    }
+    Database& db_;
+    QHash<QString, qint64> titoli_, ean_;
+};
+
+} // namespace
+
+EsitoRiconteggio ricontaMovimenti(Database& db, const SceltaRiconteggio& s, const Fase& fase)
+{
+    EsitoRiconteggio e;
+    if (!s.data_dal.isValid()) {
+        e.rifiuto = rifiuto(u"data1w"_s, kInserireData, Msg::Information);
+        return e;
+    }
+    const qint16 anno = qint16(s.data_dal.year());
+    const bool filtro = !TitleCode::of(s.codice).blank;
+    QVariantMap v{{u"u"_s, s.codutente}, {u"y"_s, anno}};
+    QString filtroRighe;
+    if (filtro) {
+        v.insert(u"padded"_s, s.codice.trimmed().leftJustified(15, u' ', true));
+        v.insert(u"trimmed"_s, s.codice.trimmed());
+        filtroRighe = u" AND l.articoli IN (:padded, :trimmed)"_s;
+    }
+    const auto avvisa = [&fase](const QString& f) {
+        if (fase) fase(f);
+    };
+    Transaction tx(db);
+    Movimenti mov(db);
+    if (s.vendite) {
+        avvisa(u"Elaborazione Vendita"_s);
+        QVariantMap sv = v;
+        QString periodo;
+        if (s.data_dal.isValid()) periodo += u" AND h.dataor >= :dal"_s, sv.insert(u"dal"_s, s.data_dal);
+        if (s.data_al.isValid()) periodo += u" AND h.dataor <= :al"_s, sv.insert(u"al"_s, s.data_al);
+        Query q = run(db,
+                      u"SELECT l.articoli, l.eanrig, l.quantita, t.maga FROM venmo l "
+                      "JOIN vente h ON h.codutente = :u AND h.anno = l.bannoc AND h.numero = l.bnumer "
+                      "AND h.flagfa = 'B' AND h.codtipdoc = l.codtipdoc"_s
+                          + periodo
+                          + u" LEFT JOIN tipodoc t ON TRIM(t.coddoc) = TRIM(h.tipodoc) "
+                            "WHERE l.codute = :u AND l.bannoc = :y"_s
+                          + filtroRighe,
+                      sv);
+        while (q.next()) {
+            ++e.nrecw;
+            if (q.text(u"maga"_s) != u"SI") continue;
+            ++e.vendite;
+            mov.aggiungi(q.text(u"articoli"_s), q.text(u"eanrig"_s), q.integer(u"quantita"_s));
+        }
+        mov.vendite();
+    }
+    // The supplier orders and delivery notes confirmed; the immediate purchase invoices have their loads.
+    avvisa(u"Elaborazione DDT distributori"_s);
+    e.ordini = scalar(db,
+                      u"SELECT COUNT(*) FROM testao WHERE codutente = :u AND anno = :y AND fl1ts = 'E' "
+                      "AND TRIM(COALESCE(tipodoc, '')) <> 'FATTACQIMM'"_s,
+                      v)
+                   .toLongLong();
+    if (e.ordini > 0) {
+        Query q = run(db,
+                      u"SELECT l.articoli, l.eanrig, l.quantita FROM ordini l JOIN testao h "
+                      "ON h.codutente = :u AND h.anno = l.bannoc AND h.numero = l.bnumer "
+                      "WHERE l.codutente = :u AND l.bannoc = :y AND h.fl1ts = 'E' "
+                      "AND TRIM(COALESCE(h.tipodoc, '')) <> 'FATTACQIMM'"_s
+                          + filtroRighe,
+                      v);
+        while (q.next()) {
+            ++e.righe;
+            mov.aggiungi(q.text(u"articoli"_s), q.text(u"eanrig"_s), qint64(roundHalfEven(q.number(u"quantita"_s), 0)));
+        }
+        mov.acquisti();
+    }
+    avvisa(u"Elaborazione Fatture distributori"_s);
+    e.carichi = scalar(db,
+                       u"SELECT COUNT(*) FROM testaof h JOIN tipodoc t ON TRIM(t.coddoc) = TRIM(h.tipodoc) AND t.maga = 'SI' "
+                       "WHERE h.codutente = :u AND h.anno = :y"_s,
+                       v)
+                    .toLongLong();
+    if (e.carichi > 0) {
+        Query q = run(db,
+                      u"SELECT l.articoli, l.eanrig, l.quantita FROM ordinif l JOIN testaof h "
+                      "ON h.codutente = :u AND h.anno = l.bannoc AND h.numero = l.bnumer "
+                      "JOIN tipodoc t ON TRIM(t.coddoc) = TRIM(h.tipodoc) AND t.maga = 'SI' "
+                      "WHERE l.codutente = :u AND l.bannoc = :y"_s
+                          + filtroRighe,
+                      v);
+        while (q.next()) {
+            ++e.righe;
+            mov.aggiungi(q.text(u"articoli"_s), q.text(u"eanrig"_s), qint64(roundHalfEven(q.number(u"quantita"_s), 0)));
+        }
+        mov.acquisti();
+    }
+    run(db, u"UPDATE articoli SET qgia = COALESCE(qinv, 0) + COALESCE(qacq, 0) - COALESCE(qven, 0)"_s);
+    tx.commit();
+    return e;
+}
+
 } // namespace Inventari

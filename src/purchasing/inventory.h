@@ -247,4 +247,32 @@ struct SceltaAzzeramento {
 // `valgia` := `qgia` x `cosmp`; one transaction. Returns the titles seen.
 qint64 azzeraQuantita(Database& db, const SceltaAzzeramento& scelta);
 
+// ---- Recount of moved quantities --------------------------------------------------------
+
+inline const QString kInserireData = QStringLiteral("Inserire la data !!!");
+
+struct SceltaRiconteggio {
+    qint16 codutente = 0;
+    QString codice;            // a title code, or blank for every title
+    QDate data_dal, data_al;   // the sales' period; the year is data_dal's
+    bool vendite = false;      // "Vendite": the archived counter sales too
+};
+struct EsitoRiconteggio {
+    std::optional<Refusal> rifiuto;
+    qint64 nrecw = 0;          // sales lines matched
+    qint64 vendite = 0;        // of them, of a type moving stock: posted
+    qint64 ordini = 0, carichi = 0;   // supplier heads taken
+    qint64 righe = 0;          // supplier lines posted
+};
+// Called with each pass's caption as it starts.
+using Fase = std::function<void(const QString&)>;
+// The year's documents of the company added to the counters as they stand:
+// the matched sales of a stock-moving type (`qven` up, stock and value down
+// at `cofart`), the supplier orders and delivery notes taken ("E", not
+// "FATTACQIMM") and the loads of a stock-moving type (`qacq` and stock up,
+// value up at `cofart`), each on the title and its EAN variant; then every
+// title's `qgia` := `qinv` + `qacq` - `qven`. One transaction; an empty pass
+// is skipped.
+EsitoRiconteggio ricontaMovimenti(Database& db, const SceltaRiconteggio& scelta, const Fase& fase = {});
+
 } // namespace Inventari

@@ -40,6 +40,9 @@ private slots:
     void deleteDocument();
     void zeroing_data();
     void zeroing();
+    void recount_data();
+    void recount();
+    void recountNeedsAStartDate();
 
 private:
     Database& db() { return inst_->db(); }
@@ -334,6 +337,115 @@ void TestInventoryStock::zeroing()
              qint64(movimenti && !usati ? 0 : 6));
     QCOMPARE(scalar(db(), u"SELECT cosmp FROM articoli WHERE codart = :c"_s, {{u"c"_s, kLibroUno}}).toLongLong(),
              qint64(140000));
+}
+
+namespace {
+const QString kEan = u"8000000000017"_s;
+}
+
+void TestInventoryStock::recount_data()
+{
+    QTest::addColumn<bool>("vendite");
+    QTest::addColumn<QString>("filtro");
+    QTest::addColumn<bool>("ordini");
+    // Title: qacq, qven, qgia, valgia; the other title: qacq, qgia; EAN: eacq, even, egia.
+    QTest::addColumn<QList<qint64>>("expected");
+    QTest::addColumn<qint64>("nrecw");
+    QTest::newRow("orders and loads") << false << QString() << true
+                                      << QList<qint64>{9, 0, 11, 90000, 3, 3, 5, 0, 5} << qint64(0);
+    QTest::newRow("sales matched and posted before the recompute")
+        << true << QString() << true << QList<qint64>{9, 2, 9, 70000, 3, 3, 5, 2, 3} << qint64(1);
+    QTest::newRow("one title posted, every title recomputed")
+        << false << kTitolo << true << QList<qint64>{9, 0, 11, 90000, 0, 0, 5, 0, 5} << qint64(0);
+    QTest::newRow("no orders: the loads still counted")
+        << false << QString() << false << QList<qint64>{4, 0, 6, 40000, 0, 0, 0, 0, 0} << qint64(0);
+}
+
+void TestInventoryStock::recount()
+{
+    QFETCH(bool, vendite);
+    QFETCH(QString, filtro);
+    QFETCH(bool, ordini);
+    QFETCH(QList<qint64>, expected);
+    QFETCH(qint64, nrecw);
+    for (const QString& t : {u"testao"_s, u"ordini"_s, u"testaof"_s, u"ordinif"_s, u"vente"_s, u"venmo"_s, u"codean"_s})
+        run(db(), u"DELETE FROM "_s + t);
+    run(db(), u"DELETE FROM tipodoc WHERE coddoc IN ('CARSI', 'CARNO', 'VENSI', 'ORDDIS')"_s);
+    run(db(), u"INSERT INTO tipodoc (coddoc, dscdoc, maga) VALUES ('CARSI', 'Carico', 'SI'), ('CARNO', 'Carico', 'NO'), "
+              "('VENSI', 'Vendita', 'SI'), ('ORDDIS', 'Ordine', 'SI')"_s);
+    titolo(kTitolo, Stato{2, 99, 0, 0, 0});
+    titolo(kAltro, Stato{0, 99, 0, 0, 0});
+    run(db(), u"UPDATE articoli SET cofart = 10000, qacq = 0, qven = 0 WHERE codart IN (:a, :b)"_s,
+        {{u"a"_s, kTitolo}, {u"b"_s, kAltro}});
+    insertRow(db(), u"codean"_s, {{u"eanare"_s, kEan}, {u"codare"_s, kTitolo}, {u"eacq"_s, 0}, {u"egia"_s, 0}, {u"even"_s, 0}});
+    const auto testa = [this](const QString& table, int anno, int numero, const QString& tipo, const QString& fl1ts) {
+        QVariantMap v{{u"codutente"_s, 1}, {u"anno"_s, anno}, {u"numero"_s, numero}, {u"tipodoc"_s, tipo},
+                      {u"dataor"_s, QDate(anno, 2, numero)}};
+        if (table == u"testao") v.insert(u"fl1ts"_s, fl1ts);
+        insertRow(db(), table, v);
+    };
+    const auto riga = [this](const QString& table, int anno, int numero, int bns, const QString& code, int q,
+                             const QString& ean = QString()) {
+        insertRow(db(), table,
+                  {{u"codutente"_s, 1}, {u"bannoc"_s, anno}, {u"bnumer"_s, numero}, {u"bns"_s, bns}, {u"articoli"_s, code},
+                   {u"quantita"_s, q}, {u"eanrig"_s, ean}});
+    };
+    if (ordini) {
+        testa(u"testao"_s, 2026, 1, u"ORDDIS"_s, u"E"_s);
+        testa(u"testao"_s, 2026, 2, u"FATTACQIMM"_s, u"E"_s);
+        testa(u"testao"_s, 2026, 3, u"ORDDIS"_s, QString());
+        testa(u"testao"_s, 2025, 4, u"ORDDIS"_s, u"E"_s);
+        riga(u"ordini"_s, 2026, 1, 1, kTitolo, 5, kEan);
+        riga(u"ordini"_s, 2026, 1, 2, kAltro, 3);
+        riga(u"ordini"_s, 2026, 2, 1, kTitolo, 100);
+        riga(u"ordini"_s, 2026, 3, 1, kTitolo, 100);
+        riga(u"ordini"_s, 2025, 4, 1, kTitolo, 100);
+    }
+    testa(u"testaof"_s, 2026, 1, u"CARSI"_s, QString());
+    testa(u"testaof"_s, 2026, 2, u"CARNO"_s, QString());
+    riga(u"ordinif"_s, 2026, 1, 1, kTitolo, 4);
+    riga(u"ordinif"_s, 2026, 2, 1, kTitolo, 100);
+    // Counter sales: one matched; one not archived as "B"; one after the period.
+    for (const auto& [numero, flagfa, data] : QList<std::tuple<int, QString, QDate>>{
+             {1, u"B"_s, QDate(2026, 3, 1)}, {2, u"F"_s, QDate(2026, 3, 1)}, {3, u"B"_s, QDate(2026, 7, 15)}}) {
+        insertRow(db(), u"vente"_s,
+                  {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, numero}, {u"flagfa"_s, flagfa},
+                   {u"codtipdoc"_s, u"SC"_s}, {u"tipodoc"_s, u"VENSI"_s}, {u"dataor"_s, data}});
+        insertRow(db(), u"venmo"_s,
+                  {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, numero}, {u"bns"_s, 1}, {u"articoli"_s, kTitolo},
+                   {u"quantita"_s, 2}, {u"codtipdoc"_s, u"SC"_s}, {u"eanrig"_s, kEan}});
+    }
+    SceltaRiconteggio scelta{1, filtro, QDate(2026, 1, 1), QDate(2026, 6, 30), vendite};
+    QStringList fasi;
+    const EsitoRiconteggio e = ricontaMovimenti(db(), scelta, [&fasi](const QString& f) { fasi << f; });
+    QVERIFY(!e.rifiuto);
+    QCOMPARE(e.nrecw, nrecw);
+    QCOMPARE(fasi.contains(u"Elaborazione Vendita"_s), vendite);
+    QVERIFY(fasi.contains(u"Elaborazione Fatture distributori"_s));
+    const auto num = [this](const QString& sql, const QString& key) {
+        return scalar(db(), sql, {{u"c"_s, key}}).toLongLong();
+    };
+    const QList<qint64> got{
+        num(u"SELECT qacq FROM articoli WHERE codart = :c"_s, kTitolo),
+        num(u"SELECT qven FROM articoli WHERE codart = :c"_s, kTitolo),
+        num(u"SELECT qgia FROM articoli WHERE codart = :c"_s, kTitolo),
+        num(u"SELECT valgia FROM articoli WHERE codart = :c"_s, kTitolo),
+        num(u"SELECT qacq FROM articoli WHERE codart = :c"_s, kAltro),
+        num(u"SELECT qgia FROM articoli WHERE codart = :c"_s, kAltro),
+        num(u"SELECT eacq FROM codean WHERE eanare = :c"_s, kEan),
+        num(u"SELECT even FROM codean WHERE eanare = :c"_s, kEan),
+        num(u"SELECT egia FROM codean WHERE eanare = :c"_s, kEan),
+    };
+    QCOMPARE(got, expected);
+}
+
+void TestInventoryStock::recountNeedsAStartDate()
+{
+    titolo(kTitolo, Stato{2, 99, 0, 0, 0});
+    const EsitoRiconteggio e = ricontaMovimenti(db(), SceltaRiconteggio{1, QString(), QDate(), QDate(), false});
+    QVERIFY(e.rifiuto);
+    QCOMPARE(e.rifiuto->message, kInserireData);
+    QCOMPARE(stato(kTitolo).qgia, 99);
 }
 
 QTEST_GUILESS_MAIN(TestInventoryStock)
