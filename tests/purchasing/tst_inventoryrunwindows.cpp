@@ -8,6 +8,8 @@
 #include "purchasing/inv02.h"
 #include "purchasing/inv03.h"
 #include "purchasing/inv04.h"
+#include "purchasing/sta06.h"
+#include "ui/picklist.h"
 #include "purchasing/windows.h"
 #include "tables/windows.h"
 #include "titles/windows.h"
@@ -178,6 +180,40 @@ private slots:
         QCOMPARE(titolo(u"cosmp"_s), 140000);
         QCOMPARE(titolo(u"valgia"_s), 700000);
         QVERIFY(!w->Label3->isHidden());
+    }
+
+    void recount()
+    {
+        auto* w = qobject_cast<Sta06*>(registry_->open(u"sta06"_s));
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), u"Correzioni quantità movimentate"_s);
+        QCOMPARE(w->data1w->text(), u"01/01/2001"_s);
+        QVERIFY(w->tu->isChecked() && w->Label6->isHidden() && w->ProgressBar1->isHidden());
+        // F3 in the code box: the title picked comes back with its description.
+        QTest::keyClick(w->codar1w, Qt::Key_F3);
+        auto* pick = dynamic_cast<PickListWindow*>(registry_->find(u"Art14"_s));
+        QVERIFY(pick);
+        QTest::keyClick(pick->grid(), Qt::Key_Return);
+        QCOMPARE(w->codar1w->text().trimmed(), kLibroUno);
+        QCOMPARE(w->desartw->text(), u"I PROMESSI SPOSI"_s);
+        w->data2w->setText(u"31/02/2026"_s);
+        w->Command2->click();
+        QCOMPARE(msgs_.lastPrompt(), kDataErrata);
+        w->data2w->clear();
+        w->data1w->clear();
+        w->Command2->click();
+        QCOMPARE(msgs_.lastPrompt(), kInserireData);
+        QCOMPARE(titolo(u"qgia"_s), 10);
+        // With no documents in the year the stock is still recomputed for every title.
+        run(inst_->db(), u"UPDATE articoli SET qinv = 3, qacq = 4, qven = 1"_s);
+        w->data1w->setText(u"01/01/2026"_s);
+        w->ve->setChecked(true);
+        w->Command2->click();
+        QVERIFY(msgs_.lastPrompt().startsWith(kTerminata));
+        QCOMPARE(w->nrecw->text(), u"0"_s);
+        QCOMPARE(titolo(u"qgia"_s), 6);
+        QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kLibroDue}}).toLongLong(), 6);
+        QCOMPARE(session_->anno_contabile, qint16(2025));
     }
 };
 
