@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class Page;
 
@@ -46,6 +47,10 @@ struct BoxedList {
     // The bands below the title follow the printer's line cut to a whole
     // unit, rather than to the nearest.
     bool truncate = false;
+    // The list's own two heading bands (date and title, then period and
+    // company), drawn in place of the standard ones; the column heads follow
+    // 5 units below where they leave the print position.
+    std::function<void(Page&, const ListHeading&)> bands;
 };
 
 // A totals cell: its label and value, each at its own x.

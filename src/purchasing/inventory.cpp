@@ -765,4 +765,27 @@ EsitoRiconteggio ricontaMovimenti(Database& db, const SceltaRiconteggio& s, cons
     return e;
 }
 
+// ---- Stock-value snapshots ---------------------------------------------------------------
+
+QList<Fotografia> fotografie(Database& db, qint16 codutente, QDate dal, QDate al)
+{
+    QVariantMap v{{u"u"_s, codutente}};
+    QString sql = u"SELECT dataor, ora, nrtitoli, giacenza, valpc, valcos, tipo FROM invtot WHERE codutente = :u"_s;
+    if (dal.isValid()) sql += u" AND dataor >= :dal"_s, v.insert(u"dal"_s, dal);
+    if (al.isValid()) sql += u" AND dataor <= :al"_s, v.insert(u"al"_s, al);
+    QList<Fotografia> out;
+    for (Query q = run(db, sql + u" ORDER BY dataor, ora"_s, v); q.next();) {
+        Fotografia f;
+        f.data = dateFromVariant(q.value(u"dataor"_s));
+        f.ora = q.value(u"ora"_s).toDateTime();
+        f.nrtitoli = q.integer(u"nrtitoli"_s);
+        f.giacenza = q.integer(u"giacenza"_s);
+        f.valpc = q.currency(u"valpc"_s);
+        f.valcos = q.currency(u"valcos"_s);
+        f.tipo = q.text(u"tipo"_s);
+        out.append(f);
+    }
+    return out;
+}
+
 } // namespace Inventari

@@ -14,6 +14,7 @@
 #include "core/refusal.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <array>
@@ -274,5 +275,18 @@ using Fase = std::function<void(const QString&)>;
 // title's `qgia` := `qinv` + `qacq` - `qven`. One transaction; an empty pass
 // is skipped.
 EsitoRiconteggio ricontaMovimenti(Database& db, const SceltaRiconteggio& scelta, const Fase& fase = {});
+
+// ---- Stock-value snapshots ---------------------------------------------------------------
+
+struct Fotografia {
+    QDate data;
+    QDateTime ora;
+    qint64 nrtitoli = 0, giacenza = 0;
+    Currency valpc, valcos;
+    QString tipo;
+};
+// The company's snapshots taken from `dal` to `al` (both included; an
+// invalid date is no bound), oldest first.
+QList<Fotografia> fotografie(Database& db, qint16 codutente, QDate dal, QDate al);
 
 } // namespace Inventari

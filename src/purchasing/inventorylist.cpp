@@ -56,4 +56,57 @@ void stampaEsitoConferma(Page& page, const ListHeading& heading, qint32 numero, 
     }
 }
 
+QStringList celleFotografia(const Fotografia& f)
+{
+    const auto valore = [](Currency c) { return c.toPlainText().replace(u'.', u','); };
+    return {listDate(f.data), f.ora.isValid() ? f.ora.time().toString(u"HH:mm:ss"_s) : QString(),
+            QString::number(f.nrtitoli), QString::number(f.giacenza), valore(f.valpc), valore(f.valcos), f.tipo};
+}
+
+void stampaElencoFotografie(Page& page, const ListHeading& heading, const QList<Fotografia>& rows)
+{
+    BoxedList l;
+    l.title = u" ELENCO INVENTARI "_s;
+    l.width = 450;
+    l.height = 650;
+    l.rowsPerPage = 50;
+    l.split = 300;
+    l.right = 300;
+    l.edges = {2, 40, 80, 130, 180, 240, 300};
+    l.heads = {u"Data"_s, u"Ora "_s, u"Nr.Titoli"_s, u" Giacenza  "_s, u" Valore P.C."_s, u" Valore Costo "_s};
+    l.bands = [](Page& p, const ListHeading& h) {
+        // A bound not chosen prints as day 0 of the calendar the dates count from.
+        const auto giorno = [](QDate d) { return listDate(d.isValid() ? d : QDate(1899, 12, 30)); };
+        p.box(2, 25, 100, 45);
+        p.setFontSize(10);
+        p.setBold(false);
+        p.moveTo(27, 30);
+        p.print(listDate(h.oggi));
+        p.box(100, 25, 300, 45);
+        p.setFontSize(14);
+        p.setBold(true);
+        p.moveTo(125, 30);
+        p.print(u" ELENCO INVENTARI "_s);
+        p.setFontSize(10);
+        p.setBold(false);
+        const double y = p.currentY();
+        p.box(2, y + 20, 300, y + 40);
+        p.moveTo(7, y + 25);
+        p.printLine(u"Dal   "_s + giorno(h.data_dal) + u"  Al  "_s + giorno(h.data_al) + QString(20, u' ')
+                    + h.des_utente.left(25).leftJustified(25, u' '));
+        p.printLine();
+        p.setCurrentX(10);
+    };
+    QList<QStringList> cells;
+    cells.reserve(rows.size());
+    for (const Fotografia& f : rows) {
+        QStringList c = celleFotografia(f);
+        c[2] = c[2].leftJustified(30, u' ');
+        c[3] = c[3].leftJustified(25, u' ');
+        c.removeLast();
+        cells.append(c);
+    }
+    printBoxedList(page, l, heading, cells, {});
+}
+
 } // namespace Inventari

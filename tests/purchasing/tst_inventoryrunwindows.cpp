@@ -8,6 +8,7 @@
 #include "purchasing/inv02.h"
 #include "purchasing/inv03.h"
 #include "purchasing/inv04.h"
+#include "purchasing/inv05.h"
 #include "purchasing/sta06.h"
 #include "ui/picklist.h"
 #include "purchasing/windows.h"
@@ -214,6 +215,46 @@ private slots:
         QCOMPARE(titolo(u"qgia"_s), 6);
         QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kLibroDue}}).toLongLong(), 6);
         QCOMPARE(session_->anno_contabile, qint16(2025));
+    }
+
+    void snapshots()
+    {
+        session_->cod_utente = 1;
+        for (int d : {5, 20})
+            insertRow(inst_->db(), u"invtot"_s,
+                      {{u"codutente"_s, 1}, {u"dataor"_s, QDate(2026, 3, d)}, {u"ora"_s, QDateTime(QDate(2026, 3, d), QTime(9, 0))},
+                       {u"nrtitoli"_s, d}, {u"giacenza"_s, 100}, {u"valpc"_s, 15000}, {u"valcos"_s, 10000}, {u"tipo"_s, u"TOTALE"_s}});
+        auto* sel = qobject_cast<Inv05*>(registry_->open(u"inv05"_s));
+        QVERIFY(sel);
+        QCOMPARE(sel->windowTitle(), u"Gestione Inventari"_s);
+        sel->show();
+        sel->activateWindow();
+        sel->data1w->setFocus();
+        QTest::keyClick(sel->data1w, Qt::Key_Return);
+        QCOMPARE(sel->focusWidget(), sel->data2w);
+        QTest::keyClick(sel->data2w, Qt::Key_Return);
+        QCOMPARE(sel->focusWidget(), sel->Command1);
+        sel->data1w->setText(u"10/03/2026"_s);
+        sel->data2w->setText(u"32/03/2026"_s);
+        sel->Command1->click();
+        QCOMPARE(msgs_.lastPrompt(), kDataErrata);
+        QVERIFY(!isOpen(u"inv06"_s));
+        // Corrected with no first day: no lower bound.
+        sel->data1w->clear();
+        sel->data2w->setText(u"31/03/2026"_s);
+        sel->Command1->click();
+        QVERIFY(!isOpen(u"inv05"_s));
+        auto* list = qobject_cast<Inv06*>(registry_->find(u"inv06"_s));
+        QVERIFY(list);
+        QCOMPARE(list->righe().size(), 2);
+        QCOMPARE(list->flex1->model()->rowCount(), 2);
+        QCOMPARE(list->flex1->model()->headerData(6, Qt::Horizontal).toString(), u"Valore_Costo"_s);
+        QCOMPARE(list->flex1->model()->index(0, 3).data().toString(), u"5"_s);
+        list->Command3->click();
+        QVERIFY(!isOpen(u"inv06"_s));
+        sel = qobject_cast<Inv05*>(registry_->find(u"inv05"_s));
+        QVERIFY(sel);
+        QVERIFY(sel->data1w->text().isEmpty() && sel->data2w->text().isEmpty());
     }
 };
 

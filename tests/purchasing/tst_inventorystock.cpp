@@ -43,6 +43,8 @@ private slots:
     void recount_data();
     void recount();
     void recountNeedsAStartDate();
+    void snapshots_data();
+    void snapshots();
 
 private:
     Database& db() { return inst_->db(); }
@@ -446,6 +448,36 @@ void TestInventoryStock::recountNeedsAStartDate()
     QVERIFY(e.rifiuto);
     QCOMPARE(e.rifiuto->message, kInserireData);
     QCOMPARE(stato(kTitolo).qgia, 99);
+}
+
+void TestInventoryStock::snapshots_data()
+{
+    QTest::addColumn<QDate>("dal");
+    QTest::addColumn<QDate>("al");
+    QTest::addColumn<QList<qint64>>("titoli");   // nrtitoli of the rows listed, in order
+    QTest::newRow("no bounds: every one, oldest first") << QDate() << QDate() << QList<qint64>{1, 2, 3, 4};
+    QTest::newRow("from a day, that day included") << QDate(2026, 3, 1) << QDate() << QList<qint64>{2, 3, 4};
+    QTest::newRow("up to a day, that day included") << QDate() << QDate(2026, 3, 1) << QList<qint64>{1, 2, 3};
+    QTest::newRow("first day after the last") << QDate(2026, 4, 1) << QDate(2026, 3, 1) << QList<qint64>{};
+}
+
+void TestInventoryStock::snapshots()
+{
+    QFETCH(QDate, dal);
+    QFETCH(QDate, al);
+    QFETCH(QList<qint64>, titoli);
+    run(db(), u"DELETE FROM invtot"_s);
+    // Written out of order; the same day sorts by time. Company 2's never shows.
+    for (const auto& [u, day, time, n] : QList<std::tuple<int, QDate, QTime, int>>{
+             {1, QDate(2026, 3, 1), QTime(18, 0), 3}, {1, QDate(2026, 1, 10), QTime(9, 0), 1},
+             {1, QDate(2026, 3, 1), QTime(8, 30), 2}, {1, QDate(2026, 5, 2), QTime(7, 0), 4},
+             {2, QDate(2026, 3, 1), QTime(9, 0), 99}})
+        insertRow(db(), u"invtot"_s,
+                  {{u"codutente"_s, u}, {u"dataor"_s, day}, {u"ora"_s, QDateTime(day, time)}, {u"nrtitoli"_s, n},
+                   {u"giacenza"_s, 10 * n}, {u"valpc"_s, 15000}, {u"valcos"_s, 10000}, {u"tipo"_s, u"TOTALE"_s}});
+    QList<qint64> got;
+    for (const Fotografia& f : fotografie(db(), 1, dal, al)) got << f.nrtitoli;
+    QCOMPARE(got, titoli);
 }
 
 QTEST_GUILESS_MAIN(TestInventoryStock)
