@@ -21,12 +21,6 @@ QString identificatore(const QString& tabella)
 
 const QString kColonne = u"colli, codart, desart, umart, imbart, przart, ivart, desfor, codlis"_s;
 
-QVariant importo(const QVariant& v)
-{
-    if (v.isNull()) return QVariant();
-    return QVariant::fromValue(currencyFromVariant(v));
-}
-
 } // namespace
 
 std::optional<QString> tabellaListino(const QString& codlis)
@@ -60,7 +54,7 @@ QList<RigaListino> righeListino(Database& db, const QString& tabella, Ricerca ri
     for (Query q = run(db, sql, v); q.next();) {
         RigaListino r;
         r.codlis = q.value(8).toString();
-        for (int c = 0; c < 8; ++c) r.celle.append(c == 5 ? importo(q.value(c)) : q.value(c));
+        for (int c = 0; c < 8; ++c) r.celle.append(q.value(c));
         out.append(r);
     }
     return out;

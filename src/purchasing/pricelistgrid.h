@@ -37,7 +37,7 @@ QString descrizioneListino(Database& db, const QString& codlis);
 
 // A grid row: its key (`codart`, `codlis`) and its eight cells in grid order
 // ("Colli", "Codice", "Descrizione", "UnitaM", "Imballo", "Prezzo", "Iva",
-// "distrib"), a null cell being no value.
+// "distrib") as stored (the price in ten-thousandths), a null cell being no value.
 struct RigaListino {
     QString codlis;
     QVariantList celle;

@@ -18,6 +18,8 @@ class Ven02 : public FormWindow {
 public:
     Ven02(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
+    // The order read again (after the price-list grid added lines to it).
+    void reload() override;
 
     QLineEdit *numerw, *dataw, *oracreazw, *datachiuw, *orachiuw;
     QLineEdit *codcliw, *descliw, *codpagw;
@@ -27,6 +29,8 @@ public:
     QPushButton *Command1, *Command2, *Command5, *Command4, *Command11, *Command10, *Command8, *Command3, *Command7,
         *Command6;
     QPushButton *Command9, *Command12, *Command13, *Command14;   // picture buttons
+    // Ours: the price-list grid art07i on this order (number, year, price list).
+    QPushButton* immlis;
 
     const OrdiniClienti::OrderKey& ordine() const { return key_; }
     bool nuovo() const { return nuovo_; }

@@ -7,6 +7,7 @@
 #include "inventoryfixture.h"
 #include "purchasing/inv02.h"
 #include "purchasing/inv03.h"
+#include "purchasing/art07i.h"
 #include "purchasing/inv04.h"
 #include "purchasing/inv05.h"
 #include "purchasing/sta06.h"
@@ -255,6 +256,69 @@ private slots:
         sel = qobject_cast<Inv05*>(registry_->find(u"inv05"_s));
         QVERIFY(sel);
         QVERIFY(sel->data1w->text().isEmpty() && sel->data2w->text().isEmpty());
+    }
+
+    void priceListGrid()
+    {
+        session_->cod_utente = 1;
+        const QVariant none(QMetaType::fromType<qint64>());
+        for (const auto& [code, desart, colli] : QList<std::tuple<QString, QString, QVariant>>{
+                 {u"A001"_s, u"ZANNA BIANCA"_s, none}, {u"A002"_s, u"MOBY DICK"_s, none}, {u"A003"_s, u"CUORE"_s, none}})
+            insertRow(inst_->db(), u"listi01"_s,
+                      {{u"codart"_s, code}, {u"codlis"_s, u"01"_s}, {u"desart"_s, desart}, {u"umart"_s, u"PZ"_s},
+                       {u"imbart"_s, 10}, {u"przart"_s, 25000}, {u"ivart"_s, u"04"_s}, {u"colli"_s, colli},
+                       {u"tipges"_s, u"M"_s}});
+        // A unit stored as empty text: the row check refuses writing that row.
+        run(inst_->db(), u"UPDATE listi01 SET umart = '' WHERE codart = 'A003'"_s);
+        OpenRequest r;
+        r.documento.anno_documento = 2026;
+        r.documento.num_documento = 40;
+        r.values.insert(u"cod_listino"_s, u"01"_s);
+        auto* w = qobject_cast<Art07i*>(registry_->open(u"art07i"_s, r));
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), u"Immissione Inventario"_s);
+        QCOMPARE(w->deslisw->text(), u"Listino al pubblico"_s);
+        QAbstractItemModel* m = w->DBGrid1->model();
+        QCOMPARE(m->rowCount(), 3);
+        QCOMPARE(m->index(0, 2).data().toString(), u"CUORE"_s);
+        QVERIFY(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
+        QVERIFY(!(m->flags(m->index(0, 1)) & Qt::ItemIsEditable));
+        // CUORE: packages typed, then the cursor leaves the row: refused, kept as stored.
+        w->DBGrid1->setCurrentIndex(m->index(0, 0));
+        m->setData(m->index(0, 0), u"2"_s);
+        w->DBGrid1->setCurrentIndex(m->index(1, 0));
+        QCOMPARE(msgs_.lastPrompt(), Listini::kSenzaUnita);
+        QCOMPARE(m->index(0, 0).data().toString(), QString());
+        // MOBY DICK: a double click makes an empty cell 1; ZANNA BIANCA typed 3.
+        w->doppioClic(1);
+        QCOMPARE(m->index(1, 0).data().toString(), u"1"_s);
+        w->DBGrid1->setCurrentIndex(m->index(2, 0));
+        QCOMPARE(value(u"SELECT colli FROM listi01 WHERE codart = 'A002'"_s).toLongLong(), 1);
+        m->setData(m->index(2, 0), u"3"_s);
+        // The search keeps what was typed.
+        QTest::keyClicks(w->codw, u"A00"_s);
+        QCOMPARE(value(u"SELECT colli FROM listi01 WHERE codart = 'A001'"_s).toLongLong(), 3);
+        QCOMPARE(m->rowCount(), 3);
+        QCOMPARE(m->index(0, 1).data().toString(), u"A001"_s);
+        // Delete removes the row and its price-list row.
+        w->DBGrid1->setCurrentIndex(m->index(2, 0));
+        QTest::keyClick(w->DBGrid1, Qt::Key_Delete);
+        QCOMPARE(m->rowCount(), 2);
+        QVERIFY(!value(u"SELECT 1 FROM listi01 WHERE codart = 'A003'"_s).isValid());
+        w->Command1->click();
+        QVERIFY(!isOpen(u"art07i"_s));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM movimenti WHERE codute = 1 AND bannoc = 2026 AND bnumer = 40"_s).toLongLong(), 2);
+        QCOMPARE(value(u"SELECT SUM(colli) FROM movimenti WHERE codute = 1"_s).toLongLong(), 40);
+        QVERIFY(value(u"SELECT colli FROM listi01 WHERE codart = 'A001'"_s).isNull());
+        // Nothing chosen: the message, and the window closes.
+        registry_->open(u"art07i"_s, r);
+        registry_->find(u"art07i"_s)->findChild<QPushButton*>(u"Command1"_s)->click();
+        QCOMPARE(msgs_.lastPrompt(), Listini::kNessunProdotto);
+        QVERIFY(!isOpen(u"art07i"_s));
+        // A code that names no table.
+        r.values.insert(u"cod_listino"_s, u"0;"_s);
+        registry_->open(u"art07i"_s, r);
+        QCOMPARE(msgs_.lastPrompt(), Listini::kListinoNonValido.arg(u"0;"_s));
     }
 };
 
