@@ -719,47 +719,32 @@ EsitoRiconteggio ricontaMovimenti(Database& db, const SceltaRiconteggio& s, cons
         }
         mov.vendite();
     }
+    // One supplier pass: the heads taken are counted first, and with none the pass is skipped.
+    const auto acquisti = [&](const QString& testate, const QString& righe, const QString& condizione) {
+        const qint64 n = scalar(db, u"SELECT COUNT(*) FROM %1 h %2"_s.arg(testate, condizione), v).toLongLong();
+        if (n == 0) return n;
+        Query q = run(db,
+                      u"SELECT l.articoli, l.eanrig, l.quantita FROM %1 l JOIN %2 h "
+                      "ON h.codutente = l.codutente AND h.anno = l.bannoc AND h.numero = l.bnumer %3 "
+                      "AND l.codutente = :u AND l.bannoc = :y"_s.arg(righe, testate, condizione)
+                          + filtroRighe,
+                      v);
+        while (q.next()) {
+            ++e.righe;
+            mov.aggiungi(q.text(u"articoli"_s), q.text(u"eanrig"_s), qint64(roundHalfEven(q.number(u"quantita"_s), 0)));
+        }
+        mov.acquisti();
+        return n;
+    };
     // The supplier orders and delivery notes confirmed; the immediate purchase invoices have their loads.
     avvisa(u"Elaborazione DDT distributori"_s);
-    e.ordini = scalar(db,
-                      u"SELECT COUNT(*) FROM testao WHERE codutente = :u AND anno = :y AND fl1ts = 'E' "
-                      "AND TRIM(COALESCE(tipodoc, '')) <> 'FATTACQIMM'"_s,
-                      v)
-                   .toLongLong();
-    if (e.ordini > 0) {
-        Query q = run(db,
-                      u"SELECT l.articoli, l.eanrig, l.quantita FROM ordini l JOIN testao h "
-                      "ON h.codutente = :u AND h.anno = l.bannoc AND h.numero = l.bnumer "
-                      "WHERE l.codutente = :u AND l.bannoc = :y AND h.fl1ts = 'E' "
-                      "AND TRIM(COALESCE(h.tipodoc, '')) <> 'FATTACQIMM'"_s
-                          + filtroRighe,
-                      v);
-        while (q.next()) {
-            ++e.righe;
-            mov.aggiungi(q.text(u"articoli"_s), q.text(u"eanrig"_s), qint64(roundHalfEven(q.number(u"quantita"_s), 0)));
-        }
-        mov.acquisti();
-    }
+    e.ordini = acquisti(u"testao"_s, u"ordini"_s,
+                        u"WHERE h.codutente = :u AND h.anno = :y AND h.fl1ts = 'E' "
+                        "AND TRIM(COALESCE(h.tipodoc, '')) <> 'FATTACQIMM'"_s);
     avvisa(u"Elaborazione Fatture distributori"_s);
-    e.carichi = scalar(db,
-                       u"SELECT COUNT(*) FROM testaof h JOIN tipodoc t ON TRIM(t.coddoc) = TRIM(h.tipodoc) AND t.maga = 'SI' "
-                       "WHERE h.codutente = :u AND h.anno = :y"_s,
-                       v)
-                    .toLongLong();
-    if (e.carichi > 0) {
-        Query q = run(db,
-                      u"SELECT l.articoli, l.eanrig, l.quantita FROM ordinif l JOIN testaof h "
-                      "ON h.codutente = :u AND h.anno = l.bannoc AND h.numero = l.bnumer "
-                      "JOIN tipodoc t ON TRIM(t.coddoc) = TRIM(h.tipodoc) AND t.maga = 'SI' "
-                      "WHERE l.codutente = :u AND l.bannoc = :y"_s
-                          + filtroRighe,
-                      v);
-        while (q.next()) {
-            ++e.righe;
-            mov.aggiungi(q.text(u"articoli"_s), q.text(u"eanrig"_s), qint64(roundHalfEven(q.number(u"quantita"_s), 0)));
-        }
-        mov.acquisti();
-    }
+    e.carichi = acquisti(u"testaof"_s, u"ordinif"_s,
+                         u"JOIN tipodoc t ON TRIM(t.coddoc) = TRIM(h.tipodoc) AND t.maga = 'SI' "
+                         "WHERE h.codutente = :u AND h.anno = :y"_s);
     run(db, u"UPDATE articoli SET qgia = COALESCE(qinv, 0) + COALESCE(qacq, 0) - COALESCE(qven, 0)"_s);
     tx.commit();
     return e;
