@@ -97,6 +97,31 @@ private slots:
         QVERIFY(!t.contains(u"TOTALE"_s));
     }
 
+    void confirmationReport()
+    {
+        EsitoConferma e;
+        {
+            RecordingDevice rec;
+            Page page(rec);
+            stampaEsitoConferma(page, kHeading, 12, e);
+            QCOMPARE(page.endDoc().pages, 0);
+        }
+        e.mancanti = {{u"9780000000040"_s, u"PRIMO"_s, 4, 4}, {u"9780000000060"_s, u"SECONDO"_s, 6, 10}};
+        e.differenze = {{u"9788800000028"_s, Currency::fromDouble(3), Currency::fromDouble(2.5)}};
+        RecordingDevice rec;
+        Page page(rec);
+        stampaEsitoConferma(page, kHeading, 12, e);
+        QCOMPARE(page.endDoc().pages, 1);
+        const QStringList t = texts(rec);
+        QVERIFY(t.contains(u"CONFERMA INVENTARIO N. 12"_s));
+        const qsizetype second = t.indexOf(u"9780000000060"_s);
+        QVERIFY(second > 0);
+        QCOMPARE(t.mid(second, 4), (QStringList{u"9780000000060"_s, u"SECONDO"_s, u"6"_s, u"10"_s}));
+        const qsizetype cost = t.indexOf(u"9788800000028"_s);
+        QVERIFY(cost > second);
+        QCOMPARE(t.mid(cost, 3), (QStringList{u"9788800000028"_s, u"3,00"_s, u"2,50"_s}));
+    }
+
     void readBackFromPdf()
     {
         QTemporaryDir dir;
