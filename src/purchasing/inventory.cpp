@@ -631,47 +631,29 @@ qint64 azzeraQuantita(Database& db, const SceltaAzzeramento& scelta)
 
 namespace {
 
-// The copies of one pass summed per title and per EAN, then written with one
-// keyed update each: `segno` +1 for purchases, -1 for sales.
-class Movimenti {
-public:
-    explicit Movimenti(Database& db) : db_(db) {}
-    void aggiungi(const QString& codice, const QString& ean, qint64 q)
-    {
-        const QString c = codice.trimmed(), e = ean.trimmed();
-        if (!c.isEmpty()) titoli_[c] += q;
-        if (!e.isEmpty()) ean_[e] += q;
-    }
-    void acquisti() { scrivi(u"qacq"_s, u"eacq"_s, 1); }
-    void vendite() { scrivi(u"qven"_s, u"even"_s, -1); }
-
-private:
-    void scrivi(const QString& contatore, const QString& contatoreEan, int segno)
-    {
-        // Column names come from the two calls above, never from typed text.
-        Query title(db_, u"UPDATE articoli SET %1 = COALESCE(%1, 0) + :q, qgia = COALESCE(qgia, 0) + :g, "
-                         "valgia = COALESCE(valgia, 0) + COALESCE(cofart, 0) * :g WHERE codart IN (:padded, :trimmed)"_s
-                             .arg(contatore));
-        for (auto it = titoli_.cbegin(); it != titoli_.cend(); ++it)
-            title.bind(u"q"_s, it.value())
-                .bind(u"g"_s, segno * it.value())
-                .bind(u"padded"_s, it.key().leftJustified(15, u' ', true))
-                .bind(u"trimmed"_s, it.key())
-                .exec();
-        Query ean(db_, u"UPDATE codean SET %1 = COALESCE(%1, 0) + :q, egia = COALESCE(egia, 0) + :g "
-                       "WHERE eanare IN (:padded, :trimmed)"_s.arg(contatoreEan));
-        for (auto it = ean_.cbegin(); it != ean_.cend(); ++it)
-            ean.bind(u"q"_s, it.value())
-                .bind(u"g"_s, segno * it.value())
-                .bind(u"padded"_s, it.key().leftJustified(13, u' ', true))
-                .bind(u"trimmed"_s, it.key())
-                .exec();
-        titoli_.clear();
-        ean_.clear();
-    }
-    Database& db_;
-    QHash<QString, qint64> titoli_, ean_;
-};
+// One pass posted: the copies of its lines (`righe`, a FROM ... WHERE over
+// lines `l`) summed per title and per EAN and added with one statement each;
+// `segno` +1 for purchases (`qacq`, `eacq`), -1 for sales (`qven`, `even`).
+// Codes are matched without their trailing blanks, whichever way they were stored.
+void posta(Database& db, const QString& righe, const QVariantMap& v, bool vendite)
+{
+    const QString contatore = vendite ? u"qven"_s : u"qacq"_s;
+    const QString contatoreEan = vendite ? u"even"_s : u"eacq"_s;
+    const QString segno = vendite ? u"-"_s : u"+"_s;
+    run(db,
+        u"UPDATE articoli SET %1 = COALESCE(%1, 0) + s.q, qgia = COALESCE(qgia, 0) %2 s.q, "
+        "valgia = COALESCE(valgia, 0) %2 COALESCE(articoli.cofart, 0) * s.q "
+        "FROM (SELECT TRIM(l.articoli) AS c, CAST(SUM(ROUND(l.quantita)) AS BIGINT) AS q %3 "
+        "AND TRIM(COALESCE(l.articoli, '')) <> '' GROUP BY TRIM(l.articoli)) s "
+        "WHERE TRIM(articoli.codart) = s.c"_s.arg(contatore, segno, righe),
+        v);
+    run(db,
+        u"UPDATE codean SET %1 = COALESCE(%1, 0) + s.q, egia = COALESCE(egia, 0) %2 s.q "
+        "FROM (SELECT TRIM(l.eanrig) AS c, CAST(SUM(ROUND(l.quantita)) AS BIGINT) AS q %3 "
+        "AND TRIM(COALESCE(l.eanrig, '')) <> '' GROUP BY TRIM(l.eanrig)) s "
+        "WHERE TRIM(codean.eanare) = s.c"_s.arg(contatoreEan, segno, righe),
+        v);
+}
 
 } // namespace
 
@@ -695,45 +677,35 @@ EsitoRiconteggio ricontaMovimenti(Database& db, const SceltaRiconteggio& s, cons
         if (fase) fase(f);
     };
     Transaction tx(db);
-    Movimenti mov(db);
     if (s.vendite) {
         avvisa(u"Elaborazione Vendita"_s);
         QVariantMap sv = v;
         QString periodo;
         if (s.data_dal.isValid()) periodo += u" AND h.dataor >= :dal"_s, sv.insert(u"dal"_s, s.data_dal);
         if (s.data_al.isValid()) periodo += u" AND h.dataor <= :al"_s, sv.insert(u"al"_s, s.data_al);
-        Query q = run(db,
-                      u"SELECT l.articoli, l.eanrig, l.quantita, t.maga FROM venmo l "
-                      "JOIN vente h ON h.codutente = :u AND h.anno = l.bannoc AND h.numero = l.bnumer "
-                      "AND h.flagfa = 'B' AND h.codtipdoc = l.codtipdoc"_s
-                          + periodo
-                          + u" LEFT JOIN tipodoc t ON TRIM(t.coddoc) = TRIM(h.tipodoc) "
-                            "WHERE l.codute = :u AND l.bannoc = :y"_s
-                          + filtroRighe,
-                      sv);
-        while (q.next()) {
-            ++e.nrecw;
-            if (q.text(u"maga"_s) != u"SI") continue;
-            ++e.vendite;
-            mov.aggiungi(q.text(u"articoli"_s), q.text(u"eanrig"_s), q.integer(u"quantita"_s));
-        }
-        mov.vendite();
+        const QString righe = u"FROM venmo l "
+                              "JOIN vente h ON h.codutente = :u AND h.anno = l.bannoc AND h.numero = l.bnumer "
+                              "AND h.flagfa = 'B' AND h.codtipdoc = l.codtipdoc"_s
+                              + periodo
+                              + u" LEFT JOIN tipodoc t ON TRIM(t.coddoc) = TRIM(h.tipodoc) "
+                                "WHERE l.codute = :u AND l.bannoc = :y"_s
+                              + filtroRighe;
+        e.nrecw = scalar(db, u"SELECT COUNT(*) "_s + righe, sv).toLongLong();
+        // Only the types that move stock are posted.
+        const QString muovono = righe + u" AND t.maga = 'SI'"_s;
+        e.vendite = scalar(db, u"SELECT COUNT(*) "_s + muovono, sv).toLongLong();
+        if (e.vendite > 0) posta(db, muovono, sv, true);
     }
     // One supplier pass: the heads taken are counted first, and with none the pass is skipped.
-    const auto acquisti = [&](const QString& testate, const QString& righe, const QString& condizione) {
+    const auto acquisti = [&](const QString& testate, const QString& righe_, const QString& condizione) {
         const qint64 n = scalar(db, u"SELECT COUNT(*) FROM %1 h %2"_s.arg(testate, condizione), v).toLongLong();
         if (n == 0) return n;
-        Query q = run(db,
-                      u"SELECT l.articoli, l.eanrig, l.quantita FROM %1 l JOIN %2 h "
-                      "ON h.codutente = l.codutente AND h.anno = l.bannoc AND h.numero = l.bnumer %3 "
-                      "AND l.codutente = :u AND l.bannoc = :y"_s.arg(righe, testate, condizione)
-                          + filtroRighe,
-                      v);
-        while (q.next()) {
-            ++e.righe;
-            mov.aggiungi(q.text(u"articoli"_s), q.text(u"eanrig"_s), qint64(roundHalfEven(q.number(u"quantita"_s), 0)));
-        }
-        mov.acquisti();
+        const QString righe = u"FROM %1 l JOIN %2 h "
+                              "ON h.codutente = l.codutente AND h.anno = l.bannoc AND h.numero = l.bnumer %3 "
+                              "AND l.codutente = :u AND l.bannoc = :y"_s.arg(righe_, testate, condizione)
+                              + filtroRighe;
+        e.righe += scalar(db, u"SELECT COUNT(*) "_s + righe, v).toLongLong();
+        posta(db, righe, v, false);
         return n;
     };
     // The supplier orders and delivery notes confirmed; the immediate purchase invoices have their loads.

@@ -405,7 +405,8 @@ void TestInventoryStock::recount()
     }
     testa(u"testaof"_s, 2026, 1, u"CARSI"_s, QString());
     testa(u"testaof"_s, 2026, 2, u"CARNO"_s, QString());
-    riga(u"ordinif"_s, 2026, 1, 1, kTitolo, 4);
+    // Stored blank-padded: still the same title.
+    riga(u"ordinif"_s, 2026, 1, 1, kTitolo.leftJustified(15, u' '), 4);
     riga(u"ordinif"_s, 2026, 2, 1, kTitolo, 100);
     // Counter sales: one matched; one not archived as "B"; one after the period.
     for (const auto& [numero, flagfa, data] : QList<std::tuple<int, QString, QDate>>{
