@@ -41,6 +41,7 @@ int main(int argc, char** argv)
                    lines, [titles](int i) {
                        return QVariantList{1, 2026, 1, i + 1, codice(i % titles), u"TITOLO"_s, 3, 25000, u"AR"_s, u"V"_s};
                    });
+        if (db.engine() == Engine::Postgres) db.execute(u"ANALYZE"_s);
         QElapsedTimer t;
         t.start();
         const EsitoConferma c = conferma(db, clock, 1, 2026, 1, false);
@@ -64,6 +65,8 @@ int main(int argc, char** argv)
                    supplier, [titles](int i) {
                        return QVariantList{1, 2026, i / 50 + 1, i % 50 + 1, codice((i * 11) % titles), 1};
                    });
+        // A working database has its statistics; freshly filled tables have none yet.
+        if (db.engine() == Engine::Postgres) db.execute(u"ANALYZE"_s);
         t.restart();
         const EsitoRiconteggio r =
             ricontaMovimenti(db, SceltaRiconteggio{1, QString(), QDate(2026, 1, 1), QDate(), false});
