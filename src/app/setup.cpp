@@ -336,7 +336,23 @@ void createDemo(const Paths& paths, const QString& password, int year)
                        {QStringLiteral("valgia"), QVariant::fromValue(price.mulDiv(70, 100) * t.stock)},
                        {QStringLiteral("datacre"), today},
                        {QStringLiteral("tipges"), QStringLiteral("M")}});
+            // The public price list, for the quantity grid of an order.
+            insertRow(db, QStringLiteral("listi01"),
+                      {{QStringLiteral("codart"), QString::fromLatin1(t.code)}, {QStringLiteral("codlis"), QStringLiteral("01")},
+                       {QStringLiteral("desart"), QString::fromLatin1(t.title)}, {QStringLiteral("umart"), QStringLiteral("PZ")},
+                       {QStringLiteral("imbart"), 1}, {QStringLiteral("przart"), QVariant::fromValue(price)},
+                       {QStringLiteral("ivart"), QStringLiteral("51")}, {QStringLiteral("desfor"), QString::fromLatin1(t.publisher)},
+                       {QStringLiteral("ea1art"), QString::fromLatin1(t.code)}, {QStringLiteral("tipges"), QStringLiteral("M")}});
         }
+        // Two stock-value snapshots to consult.
+        for (int m : {1, 6})
+            insertRow(db, QStringLiteral("invtot"),
+                      {{QStringLiteral("codutente"), 1}, {QStringLiteral("dataor"), QDate(year, m, 30 - m)},
+                       {QStringLiteral("ora"), QDateTime(QDate(year, m, 30 - m), QTime(19, 0))},
+                       {QStringLiteral("nrtitoli"), 6}, {QStringLiteral("giacenza"), 28 + m},
+                       {QStringLiteral("valpc"), QVariant::fromValue(Currency::fromWhole(480 + m))},
+                       {QStringLiteral("valcos"), QVariant::fromValue(Currency::fromWhole(336 + m))},
+                       {QStringLiteral("tipo"), QStringLiteral("TOTALE")}});
         struct DemoCustomer {
             int code;
             const char* name;

@@ -17,7 +17,7 @@ struct Titolo {
     QString codart;   // as stored: the row is written back by it
     QString tipges;
     qint32 qgia = 0, qven = 0, qp = 0, qultven = 0, usato = 0, qcont = 0, qres = 0, qacq = 0, qultord = 0, qultcar = 0,
-           qpreno = 0;
+           qpreno = 0, qinv = 0;
     Currency valgia, cosmp, prezzo, costo, przpub;
     double sconto = 0, sco1 = 0;
     QDate dultven, dultcar, dultord;
@@ -63,7 +63,7 @@ TipoMovimento TipoMovimento::daTipoDoc(const QString& maga, const QString& conto
 // Statements prepared once per updater, so a document of many lines (or a
 // run of thousands) does not prepare them again for every line.
 struct AggiornaMagazzino::Statements {
-    std::optional<Query> read, vendita, reso, carico, scelta, costo, banco, bancoStorno;
+    std::optional<Query> read, vendita, reso, carico, scelta, costo, banco, bancoStorno, inventario, stornoInventario;
 };
 
 AggiornaMagazzino::AggiornaMagazzino(Database& db, const Clock& clock)
@@ -96,6 +96,7 @@ void scrivi(std::optional<Query>& slot, Database& db, const Titolo& t, const QSt
         {QStringLiteral("qres"), t.qres},       {QStringLiteral("qacq"), t.qacq},
         {QStringLiteral("qultord"), t.qultord}, {QStringLiteral("qultcar"), t.qultcar},
         {QStringLiteral("qpreno"), t.qpreno},   {QStringLiteral("tipges"), t.tipges},
+        {QStringLiteral("qinv"), t.qinv},
         {QStringLiteral("valgia"), QVariant::fromValue(t.valgia)},
         {QStringLiteral("cosmp"), QVariant::fromValue(t.cosmp)},
         {QStringLiteral("prezzo"), QVariant::fromValue(t.prezzo)},
@@ -120,7 +121,7 @@ std::optional<Titolo> leggi(Database& db, std::optional<Query>& slot, const Titl
     if (code.blank) return std::nullopt;
     Query& q = prepared(
         slot, db,
-        QStringLiteral("SELECT codart, tipges, qgia, qven, qp, qultven, usato, qcont, qres, qacq, qultord, qultcar, qpreno, "
+        QStringLiteral("SELECT codart, tipges, qgia, qven, qp, qultven, usato, qcont, qres, qacq, qultord, qultcar, qpreno, qinv, "
                        "valgia, cosmp, prezzo, costo, przpub, sconto, sco1, dultven, dultcar, dultord "
                        "FROM articoli WHERE codart IN (:padded, :trimmed)")
             + (db.engine() == Engine::Postgres ? QStringLiteral(" FOR NO KEY UPDATE") : QString()));
@@ -136,7 +137,7 @@ std::optional<Titolo> leggi(Database& db, std::optional<Query>& slot, const Titl
         t.codart = next().toString();
         t.tipges = next().toString();
         for (qint32* f : {&t.qgia, &t.qven, &t.qp, &t.qultven, &t.usato, &t.qcont, &t.qres, &t.qacq, &t.qultord,
-                          &t.qultcar, &t.qpreno})
+                          &t.qultcar, &t.qpreno, &t.qinv})
             *f = count();
         for (Currency* f : {&t.valgia, &t.cosmp, &t.prezzo, &t.costo, &t.przpub}) *f = currencyFromVariant(next());
         t.sconto = next().toDouble();
@@ -273,6 +274,34 @@ std::optional<EsitoBanco> AggiornaMagazzino::agg_banco(QStringView cod_articolo,
     }
     tx.commit();
     return EsitoBanco{prima - t->valgia, t->qgia};
+}
+
+std::optional<Currency> AggiornaMagazzino::agg_inventario(QStringView cod_articolo, qint32 q, Currency c, bool usati)
+{
+    Transaction tx(db_);
+    std::optional<Titolo> t = leggi(db_, st_->read, TitleCode::of(cod_articolo), true);
+    if (!t) return std::nullopt;
+    t->qinv += q;
+    t->qgia += q;
+    if (usati) t->usato += q;
+    t->valgia += c * q;
+    scrivi(st_->inventario, db_, *t, {u"qinv"_s, u"qgia"_s, u"usato"_s, u"valgia"_s});
+    tx.commit();
+    return t->costo;
+}
+
+bool AggiornaMagazzino::storno_inventario(QStringView cod_articolo, qint32 q, Currency c)
+{
+    Transaction tx(db_);
+    std::optional<Titolo> t = leggi(db_, st_->read, TitleCode::of(cod_articolo), true);
+    if (!t) return false;
+    t->qinv -= q;
+    t->qgia -= q;
+    t->valgia -= c * q;
+    if (t->qgia != 0) t->cosmp = t->valgia.mulDiv(1, t->qgia);
+    scrivi(st_->stornoInventario, db_, *t, {u"qinv"_s, u"qgia"_s, u"valgia"_s, u"cosmp"_s});
+    tx.commit();
+    return true;
 }
 
 std::optional<double> priceBand(double f, bool aboveTen)

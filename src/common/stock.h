@@ -85,6 +85,17 @@ public:
     // A line of a counter sale, or its reversal; nullopt when the title is
     // not in `articoli`.
     std::optional<EsitoBanco> agg_banco(QStringView cod_articolo, const MovimentoBanco& movimento);
+    // A counted line of an inventory posted: counted and on-hand copies rise
+    // by `quantita_mov` (the used ones too when `usati`), the stock value by
+    // `costo_mov` x quantity; the average cost stays. The title's `costo`,
+    // or nullopt when the title is not in `articoli`. Counted copies exist,
+    // so a title kept out of the other routines ("D") is posted too.
+    std::optional<Currency> agg_inventario(QStringView cod_articolo, qint32 quantita_mov, Currency costo_mov,
+                                           bool usati);
+    // A posted inventory line taken off again at `costo_mov`: counted and
+    // on-hand copies fall, the value with them, the average cost follows
+    // the stock left (kept when none is left); used copies stay.
+    bool storno_inventario(QStringView cod_articolo, qint32 quantita_mov, Currency costo_mov);
 
 private:
     struct Statements;

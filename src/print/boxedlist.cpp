@@ -85,6 +85,23 @@ private:
         righe_pagina_ = 0;
         p_.setPenWidth(3);
         if (!l_.dateInPrinterFace) p_.setFontName(u"times new roman"_s);
+        if (l_.bands) l_.bands(p_, h_);
+        else standardBands();
+
+        p_.setBold(false);
+        p_.setFontSize(8);
+        stampa_y_ = lineY() + 5;
+        stampa_y2_ = stampa_y_ + 15;
+        p_.setBold(true);
+        for (int c = 0; c < l_.heads.size(); ++c) cell(l_.edges[c], l_.edges[c + 1], l_.heads[c], l_.edges[c] + 2);
+        p_.setBold(false);
+        p_.setPenWidth(1);
+        headTop_ = stampa_y_;
+        first_ = true;
+    }
+
+    void standardBands()
+    {
         stampa_y_ = 25;
         stampa_y2_ = 45;
         p_.box(2, stampa_y_, 100, stampa_y2_);
@@ -115,17 +132,6 @@ private:
         p_.moveTo(l_.split + 5, stampa_y_ + 5);
         p_.printLine(l_.besidePeriod);
         if (l_.lineAfterPeriod) p_.printLine();
-
-        p_.setBold(false);
-        p_.setFontSize(8);
-        stampa_y_ = lineY() + 5;
-        stampa_y2_ = stampa_y_ + 15;
-        p_.setBold(true);
-        for (int c = 0; c < l_.heads.size(); ++c) cell(l_.edges[c], l_.edges[c + 1], l_.heads[c], l_.edges[c] + 2);
-        p_.setBold(false);
-        p_.setPenWidth(1);
-        headTop_ = stampa_y_;
-        first_ = true;
     }
 
     int lineY() const

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class Page;
 
@@ -53,6 +54,10 @@ struct BoxedList {
     // Today's date prints in the face the printer carries when the heading
     // starts (its own face on the first page), the title's face only after it.
     bool dateInPrinterFace = false;
+    // The list's own two heading bands (date and title, then period and
+    // company), drawn in place of the standard ones; the column heads follow
+    // 5 units below where they leave the print position.
+    std::function<void(Page&, const ListHeading&)> bands;
 };
 
 // A totals cell: its label and value, each at its own x.

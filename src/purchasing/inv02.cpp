@@ -428,30 +428,65 @@ void Inv02::nonDisponibile()
     mostra_msg(kNonDisponibile, Msg::Information);
 }
 
-// The confirmation into stock, the deletions and the print come with their
-// own windows and logic; until then each says so and changes nothing.
+void Inv02::tornaAllElenco()
+{
+    WindowRegistry& windows = registry();
+    // The list of the document's year and type, unless one is open already.
+    OpenRequest r;
+    r.documento = RifDocumento{doc_.tipodoc, doc_.serie, doc_.anno, 0, false};
+    r.values.insert(u"ritorno"_s, true);
+    close();
+    if (FormWindow* list = windows.open(u"inv01"_s, r)) list->reload();
+}
+
 void Inv02::conferma()
 {
-    nonDisponibile();
+    OpenRequest r;
+    r.documento = RifDocumento{doc_.tipodoc, doc_.serie, doc_.anno, doc_.numero, false};
+    registry().open(u"inv04"_s, r);
 }
 
 void Inv02::cancellaRiga()
 {
-    nonDisponibile();
+    if (!attempt([&] {
+            Inventari::cancellaRiga(*session().dati(), session().clock, doc_.codutente, doc_.anno, doc_.numero,
+                                    riga_sel_);
+        }))
+        return;
+    leggiRighe();
+    if (!righe_.isEmpty()) {
+        const QModelIndex last = lines_->index(int(righe_.size()) - 1, 0);
+        dbgrid1->setCurrentIndex(last);
+        dbgrid1->scrollTo(last);
+    }
+    svuota();
+    prezzow->setText(u"0"_s);
+    caltot();
 }
 
 void Inv02::annulla()
 {
-    nonDisponibile();
+    svuota();
+    repaint();
 }
 
 void Inv02::cancellaTutto()
 {
-    nonDisponibile();
+    if (mostra_msg(kCancellaDocumento, Msg::YesNo | Msg::Critical | Msg::DefaultButton2, kTitoloCancellazione)
+        != Msg::AnswerYes)
+        return;
+    if (!attempt([&] { Inventari::cancellaDocumento(*session().dati(), session().clock, doc_); })) return;
+    doc_.numero = 0;
+    tornaAllElenco();
 }
 
+// The document's print comes with its own window; until then it says so.
 void Inv02::stampaInventario()
 {
+    if (doc_.numero == 0) {
+        mostra_msg(kSelezionaInventario, Msg::Ok);
+        return;
+    }
     nonDisponibile();
 }
 
@@ -496,13 +531,7 @@ bool Inv02::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == codarw && key == Qt::Key_F12) {
-        WindowRegistry& windows = registry();
-        // The list of the document's year and type, unless one is open already.
-        OpenRequest r;
-        r.documento = RifDocumento{doc_.tipodoc, doc_.serie, doc_.anno, 0, false};
-        r.values.insert(u"ritorno"_s, true);
-        close();
-        windows.open(u"inv01"_s, r);
+        tornaAllElenco();
         return true;
     }
     if (watched == ivaw && key == Qt::Key_F3) {

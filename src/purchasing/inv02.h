@@ -6,8 +6,9 @@
 // number); the document is new exactly when no head of that company, year
 // and number exists. Every save goes through purchasing/inventory.h.
 //
-// Left for later: the confirmation into stock, the deletions and the
-// prints, whose buttons say so.
+// The confirmation opens inv04 on the document; the deletions give a
+// confirmed line's copies back to its title. The print of the document is
+// left for later, and its button says so.
 
 #include "purchasing/inventory.h"
 #include "ui/formwindow.h"
@@ -48,6 +49,8 @@ public:
     void caltot();
     // Picking a row of the grid into the line boxes.
     void scegliRiga(int row);
+    // Closes the editor and brings the list of its year and type forward, refreshed.
+    void tornaAllElenco();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -79,6 +79,7 @@ Ven02::Ven02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Command12 = picture(this, u"Command12"_s, QStyle::SP_FileDialogNewFolder, u"Crea Ordine Fornitore"_s);
     Command13 = picture(this, u"Command13"_s, QStyle::SP_ArrowUp, u"Fattura precedente"_s);
     Command14 = picture(this, u"Command14"_s, QStyle::SP_ArrowDown, u"Fattura successiva "_s);
+    immlis = button(u"immlis"_s, u"Immissione da listino"_s, u"Quantità dal listino del cliente"_s);
 
     // Codes, dates and times as wide as what they hold; names take the rest.
     const auto fit = [](QLineEdit* box, int chars) {
@@ -110,6 +111,7 @@ Ven02::Ven02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     v->addLayout(Form::buttonRow({Command1, Command2, Command5, Command4, Command11, Command10, Command6}));
     auto* pictures = new QHBoxLayout;
     for (QPushButton* b : {Command12, Command9}) pictures->addWidget(b);
+    pictures->addWidget(immlis);
     pictures->addStretch(1);
     v->addLayout(pictures);
     resize(1340, 690);
@@ -119,7 +121,23 @@ Ven02::Ven02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     connect(DBCombo5, &QComboBox::activated, this, &Ven02::scegliPagamento);
     connect(Command6, &QPushButton::clicked, this, &Ven02::elimina);
     collegaStampe();
+    connect(immlis, &QPushButton::clicked, this, [this] {
+        OpenRequest r;
+        r.documento.anno_documento = key_.anno;
+        r.documento.num_documento = key_.numero;
+        r.values.insert(u"cod_listino"_s, cod_listino_);
+        this->registry().open(u"art07i"_s, r);
+    });
     connect(Command9, &QPushButton::clicked, this, [this] { torna(true); });
+}
+
+void Ven02::reload()
+{
+    OpenRequest r;
+    r.documento.anno_documento = key_.anno;
+    r.documento.num_documento = key_.numero;
+    r.values = selezione_;
+    prepare(r);
 }
 
 void Ven02::prepare(const OpenRequest& request)

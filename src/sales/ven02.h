@@ -24,6 +24,8 @@ class Ven02 : public FormWindow {
 public:
     Ven02(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
+    // The order read again (after the price-list grid added lines to it).
+    void reload() override;
 
     QLineEdit *numerw, *dataw, *oracreazw, *datachiuw, *orachiuw;
     QLineEdit *codcliw, *descliw, *codpagw;
@@ -33,6 +35,8 @@ public:
     QPushButton *Command1, *Command2, *Command5, *Command4, *Command11, *Command10, *Command8, *Command3, *Command7,
         *Command6;
     QPushButton *Command9, *Command12, *Command13, *Command14;   // picture buttons
+    // Ours: the price-list grid art07i on this order (number, year, price list).
+    QPushButton* immlis;
 
     // The line entry row, the line grid and the totals panel.
     QLineEdit *bnsw, *codarw, *eanw, *descrw, *lottow, *colliw, *quanw, *prezzow, *scow, *sco2w, *Ivaw, *umw, *Statow;

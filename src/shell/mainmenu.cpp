@@ -174,7 +174,7 @@ const QList<MainMenu>& mainMenus()
               item("azzqta", QStringLiteral("&Azzeramento Quantità"), open(QStringLiteral("art19"))),
               item("gesinv", QStringLiteral("&Gestione Inventari"), company(QStringLiteral("inv03"))),
               item("msismov", QStringLiteral("&Sistema quantità movimentate"), company(QStringLiteral("sta06"))),
-              item("concon", QStringLiteral("Consultazione Inventari Contabili"), open(QStringLiteral("inv05")))}},
+              item("concon", QStringLiteral("Consultazione Inventari Contabili"), company(QStringLiteral("inv05")))}},
             {QStringLiteral("mnuuty"), QStringLiteral("&Utilità"),
              {item("mnualli", QStringLiteral("&Allineamento Archivi"), open(QStringLiteral("lis03a"))),
               item("premet", QStringLiteral("&Trasmissione  Archivi  ai terminalini"), open(QStringLiteral("trxdat"))),

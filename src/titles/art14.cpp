@@ -36,6 +36,7 @@ const QList<RiceventeTitolo>& riceventi()
         {u"FIL04"_s, u"codar1w"_s, u"desar1w"_s, P::Nessuno, S::Nessuno, false, U::Nessuna, false, QString()},
         {u"FIL05"_s, u"codar1w"_s, u"desar1w"_s, P::Nessuno, S::Nessuno, false, U::Nessuna, false, QString()},
         {u"sta11"_s, u"codar1w"_s, u"desar1w"_s, P::Nessuno, S::Nessuno, false, U::Nessuna, false, u"codar2w"_s},
+        {u"sta06"_s, u"codar1w"_s, u"desartw"_s, P::Nessuno, S::Nessuno, false, U::Nessuna, false, u"data1w"_s},
         // older credit notes
         {u"fat04"_s, u"codarw"_s, u"descrw"_s, P::Zero, S::Nessuno, true, U::Titolo, false, u"quanw"_s},
     };

@@ -235,12 +235,10 @@ private slots:
         QTest::keyClicks(pick->nameBox(), u"Aliquota IVA 22"_s);
         QTest::keyClick(pick->grid(), Qt::Key_Return);
         QCOMPARE(ed->ivaw->text(), u"22"_s);
-        // Not there yet: they say so and change nothing.
-        for (QPushButton* b : {ed->Command9, ed->Command4, ed->Command6}) {
-            msgs_.shown.clear();
-            b->click();
-            QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s);
-        }
+        // The document's print is not there yet: it says so.
+        msgs_.shown.clear();
+        ed->Command4->click();
+        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s);
         QTest::keyClick(ed->codtraw, Qt::Key_F4);
         QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s);
         // The cost refresh takes the title's cost and reopens on the document.

@@ -48,7 +48,7 @@ public:
 void registerWindows(WindowRegistry& r)
 {
     registerSalesWindows(r);
-    for (const QString& name : {u"cli04"_s, u"cli05"_s, u"cli05b"_s, u"sed03"_s, u"tra04"_s})
+    for (const QString& name : {u"cli04"_s, u"cli05"_s, u"cli05b"_s, u"sed03"_s, u"tra04"_s, u"art07i"_s})
         r.add(name, [name](Session& s, WindowRegistry& reg) { return new Dummy(s, reg, name); });
 }
 
@@ -443,6 +443,27 @@ private slots:
         emit w->DBCombo5->activated(w->DBCombo5->currentIndex());
         QCOMPARE(value(u"SELECT codpagamento FROM testa WHERE codutente = 1 AND numero = 2"_s).toInt(), 30);
         QVERIFY(w->fatturaBloccata());
+    }
+
+    void priceListGridOnTheOrderThenReadAgain()
+    {
+        // The customer's price list.
+        run(inst_->db(), u"UPDATE clienti SET codlis = '01' WHERE codcliente = 11"_s);
+        session_->anno_contabile = 2025;
+        Ven02* w = existing(2026, 3);
+        w->immlis->click();
+        Dummy* grid = dummy(u"art07i"_s);
+        QVERIFY(grid);
+        QCOMPARE(grid->last.documento.anno_documento, qint16(2026));
+        QCOMPARE(grid->last.documento.num_documento, 3);
+        QCOMPARE(grid->last.values.value(u"cod_listino"_s).toString(), u"01"_s);
+        // What the grid changed shows when the order window reads its order again.
+        run(inst_->db(), u"UPDATE testa SET dataor = :d WHERE codutente = 1 AND numero = 3"_s,
+            {{u"d"_s, QDate(2026, 3, 20)}});
+        w->reload();
+        QCOMPARE(w->numerw->text(), u"3"_s);
+        QCOMPARE(w->dataw->text(), u"20/03/2026"_s);
+        QCOMPARE(session_->anno_contabile, qint16(2025));
     }
 
     void deleteAsksThenRemovesOneCompanysOrder()

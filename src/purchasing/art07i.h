@@ -1,0 +1,51 @@
+#pragma once
+// "Immissione Inventario" (art07i): the price list's titles of type "M" in a
+// grid where only "Colli" is typed; a row is written back when the cursor
+// leaves it, after the row check; "Confermi " turns every row with packages
+// into lines of the customer order the opener handed over (number, year,
+// price list) and closes, asking the order window to read its order again.
+// Opened by the order window's "Immissione da listino". Rows are never added
+// here (a new row could hold only "Colli"); Delete removes the row with its
+// price-list row.
+
+#include "purchasing/pricelistgrid.h"
+#include "ui/formwindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+class QStandardItemModel;
+
+class Art07i : public FormWindow {
+    Q_OBJECT
+public:
+    Art07i(Session& session, WindowRegistry& registry);
+    void prepare(const OpenRequest& request) override;
+
+    QLineEdit *deslisw, *ricw, *codw;
+    QTableView* DBGrid1;
+    QPushButton *Command1, *Cmdesc;
+
+    void conferma();
+    // The row left by the cursor written back after the check; false when refused.
+    bool scriviRiga(int row);
+    void doppioClic(int row);
+    void cancellaRiga(int row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void mostra(Listini::Ricerca ricerca, const QString& testo);
+    QList<QVariant> celle(int row) const;
+
+    QStandardItemModel* model_;
+    QList<Listini::RigaListino> righe_;
+    QString tabella_, codlis_;
+    qint16 anno_ = 0;
+    qint32 numero_ = 0;
+    int modificata_ = -1;   // the row whose "Colli" was typed and not yet written
+    bool caricando_ = false;
+};
