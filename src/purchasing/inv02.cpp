@@ -1,5 +1,6 @@
 #include "purchasing/inv02.h"
 
+#include "agents/commissions.h"
 #include "core/boxvalues.h"
 #include "core/currency.h"
 #include "core/dates.h"
@@ -495,8 +496,11 @@ bool Inv02::eventFilter(QObject* watched, QEvent* event)
     const bool dbl = event->type() == QEvent::MouseButtonDblClick;
     const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
     if (watched == codtraw && key == Qt::Key_F4) {
+        // The agents' windows; nothing comes back to this box.
         cod_trasp_sel_ = qint32(leadingWhole(codtraw->text()));
-        nonDisponibile();
+        QString agentWindow;
+        if (attempt([&] { agentWindow = Agenti::finestraAgente(*session().dati(), leadingWhole(codtraw->text())); }))
+            registry().open(agentWindow);
         return true;
     }
     if (watched == codtraw && (key == Qt::Key_F3 || dbl)) {

@@ -4,6 +4,7 @@
 // grid's starting line and a confirmed document; the list, its totals and
 // the way back to the selection on the list's year.
 
+#include "agents/windows.h"
 #include "app/schema.h"
 #include "inventoryfixture.h"
 #include "purchasing/inv02.h"
@@ -58,6 +59,7 @@ private slots:
             registerPurchasingWindows(r);
             registerTitlesWindows(r);
             registerTablesWindows(r);
+            registerAgentWindows(r);
         };
         if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
         fillInventoryData(inst_->db());
@@ -239,8 +241,15 @@ private slots:
         msgs_.shown.clear();
         ed->Command4->click();
         QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s);
+        // F4 in the carrier box opens the agents' windows: a number no agent
+        // has opens the new-agent window, and nothing comes back to the box.
+        const QString carrier = ed->codtraw->text();
+        ed->codtraw->setText(u"99"_s);
         QTest::keyClick(ed->codtraw, Qt::Key_F4);
-        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s);
+        QVERIFY(isOpen(u"ute02a"_s));
+        QCOMPARE(ed->codtraw->text(), u"99"_s);
+        registry_->find(u"ute02a"_s)->close();
+        ed->codtraw->setText(carrier);
         // The cost refresh takes the title's cost and reopens on the document.
         ed->Command10->click();
         QCOMPARE(value(u"SELECT prezzo FROM invmo WHERE bns = 1"_s).toLongLong(), 70000);
