@@ -63,7 +63,7 @@ private:
     QString prendi(int lunghezza);
     void sbaglia(const QString& campo);
 
-    const Record& record_;
+    Record record_;
     QString file_;
     int pos_ = 2;   // 0-based: position 3
     std::optional<ErroreLettura> errore_;
