@@ -10,6 +10,7 @@
 #include "sales/windows.h"
 #include "shell/com02.h"
 #include "shell/windows.h"
+#include "stock/windows.h"
 #include "tables/windows.h"
 #include "titles/windows.h"
 #include "ui/registry.h"
@@ -27,6 +28,7 @@ void registerAllWindows(WindowRegistry& registry)
     registerAccountingWindows(registry);
     registerExchangeWindows(registry);
     registerPrintingWindows(registry);
+    registerStockWindows(registry);
 }
 
 Com02* startProgram(Session& session, WindowRegistry& registry)

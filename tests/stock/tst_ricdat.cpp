@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "db/query.h"
 #include "stock/handheld/ricdat.h"
+#include "ricdatfixture.h"
 #include "testinstallation.h"
 
 #include <QFile>
@@ -15,42 +16,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-const QDate kOggi(2026, 12, 17);
-
-QString num(qint64 v, int width) { return QString::number(v).rightJustified(width, u'0'); }
-
-// A header record: carrier, number, date, kind, customer (positions 24-29).
-QString tf(int codtra, int numero, const QString& data, const QString& kind, int cliente,
-           const QString& slot1 = u"040002700000108"_s, int totale = 2808)
-{
-    QString r = u"TF"_s + num(codtra, 3) + num(numero, 5) + data + kind + u"999999"_s + num(cliente, 6)
-        + QString(8, u' ') + u"0930    "_s + QString(14, u' ') + num(2700, 8) + num(totale, 8) + num(300, 8)
-        + QString(31, u' ') + slot1;
-    return r;
-}
-
-// A line record: carrier, number, date, kind, title, line kind, quantity
-// (whole, hundredths), discounts, price and amount in thousandths.
-QString rf(int codtra, int numero, const QString& kind, const QString& titolo, const QString& tipo, int q, int qc,
-           int s1, int s2, int s3, int prezzo, int importo)
-{
-    return u"RF"_s + num(codtra, 3) + num(numero, 5) + u"050312"_s + u"000000000000"_s + kind + titolo + tipo
-        + num(q, 5) + num(qc, 2) + num(s1, 4) + num(s2, 4) + num(s3, 4) + num(prezzo, 7) + num(importo, 8)
-        + QString(8, u' ') + u"04PZ"_s;
-}
-
-QString br(int codtra, int bns, const QString& titolo, int q, int qc, int op)
-{
-    return u"BR"_s + num(codtra, 3) + num(bns, 2) + QString(5, u' ') + u"050312"_s + titolo + num(q, 5) + num(qc, 2)
-        + QString(6, u' ') + num(op, 2);
-}
-
-QByteArray file(const QStringList& lines) { return (lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1(); }
-
-} // namespace
 
 class TestRicdat : public QObject {
     Q_OBJECT
@@ -76,24 +41,7 @@ private slots:
     {
         inst_ = std::make_unique<TestInstallation>(companySchema());
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-        seedCompanyDatabase(db(), 1, u"LIBRERIA DI PROVA"_s);
-        const QStringList sql{
-            u"INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, segno, conto_dep, posi, causale, porto) VALUES "
-            "('DDTTRA', 'DDT trasportatori', 'NO', 'B2', '', '', 'B', 1, 1), "
-            "('FATTRA', 'Fatture trasportatori', 'NO', 'F2', '', '', 'F', 1, 1), "
-            "('DDTVEN4', 'DDT resi terminalini', 'SI', 'B4', '', '', 'B', 1, 1)"_s,
-            u"INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (1, 'B2', 2026, 20), (1, 'F2', 2026, 0), "
-            "(1, 'B4', 2026, 5)"_s,
-            u"INSERT INTO clienti (codcliente, dsccliente, stato, sconto, codpagamento) VALUES "
-            "(2, 'ROSSI MARIO', 'A', 0, 3), (90, 'CONTO BIANCHI', 'A', 0, 0), (91, 'CONTO VERDI', 'A', 0, 0)"_s,
-            u"INSERT INTO trasportatori (codtra, dsctraspo, codclitra, tipdocbo, tipdocfa) VALUES "
-            "(5, 'BIANCHI', 90, 'DDTTRA', 'FATTRA'), (7, 'VERDI', 91, 'DDTTRA', 'FATTRA'), "
-            "(9, 'NERI', 0, 'DDTTRA', 'FATTRA')"_s,
-            u"INSERT INTO articoli (codart, desart, ivart, umart, prezzo, costo, cosmp, cofart, qgia, qven, qcont, "
-            "valgia, tipges) VALUES ('12345', 'I PROMESSI SPOSI', '04', 'PZ', 120000, 80000, 80000, 80000, 10, 0, 0, "
-            "800000, 'M')"_s,
-        };
-        for (const QString& s : sql) run(db(), s);
+        fillCarrierData(db());
     }
     void cleanup() { inst_.reset(); }
 

@@ -618,14 +618,21 @@ Esito elabora(Database& db, const Clock& clock, const PrimoPasso& letto, const Q
     return esito;
 }
 
+QString percorsoFile(const QString& base, const QString& impostato)
+{
+    if (!impostato.trimmed().isEmpty()) return impostato.trimmed();
+    return base + u"/kv/UPLOAD.D"_s;
+}
+
 Esito importa(Database& db, const Clock& clock, const QString& percorso, qint16 codutente, qint16 anno,
-              const Avanzamento& avanza)
+              const Avanzamento& avanza, const std::function<bool(const QString&)>& conferma)
 {
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly)) return Esito{rifiuto(kFileMancante), 0};
     const QByteArray bytes = f.readAll();
     f.close();
     const PrimoPasso letto = primoPasso(db, bytes, percorso);
+    if (!letto.rifiuto && letto.domanda && conferma && !conferma(*letto.domanda)) return Esito{};
     Esito e = elabora(db, clock, letto, percorso, codutente, anno, avanza);
     if (e.rifiuto) return e;
     if (!QFile::remove(percorso))

@@ -62,11 +62,15 @@ struct Avanzamento {
 Esito elabora(Database& db, const Clock& clock, const PrimoPasso& letto, const QString& percorso, qint16 codutente,
               qint16 anno, const Avanzamento& avanza = {});
 
-// The whole import of the file at `percorso` once the carrier is confirmed;
-// the file is deleted after the commit. A delete that fails is a refusal
-// naming the file (the documents stay written).
+// The whole import of the file at `percorso`: the first pass, the carrier
+// confirmed by `conferma` (given the question; false: nothing done, the
+// refusal empty), the run, then the file deleted after the commit. A delete
+// that fails is a refusal naming the file (the documents stay written).
 Esito importa(Database& db, const Clock& clock, const QString& percorso, qint16 codutente, qint16 anno,
-              const Avanzamento& avanza = {});
+              const Avanzamento& avanza = {}, const std::function<bool(const QString&)>& conferma = {});
+// UPLOAD.D where the installation setting puts it (`impostato`), or the base
+// folder's kv/UPLOAD.D.
+QString percorsoFile(const QString& base, const QString& impostato);
 
 // Totals of the imported invoices of one company, year, series and date
 // recomputed from their lines into their headers. Returns the invoices written.
