@@ -211,6 +211,60 @@ private slots:
         QVERIFY(!QFile::exists(path));
         QCOMPARE(written(), 1);
     }
+
+    void totals_data()
+    {
+        QTest::addColumn<bool>("freeCopy");
+        QTest::addColumn<qint64>("imp01");
+        QTest::addColumn<qint64>("ims01");
+        QTest::addColumn<qint64>("impom1");
+        QTest::addColumn<qint64>("imsm1");
+        QTest::addColumn<qint64>("totale");
+        // ten-thousandths
+        QTest::newRow("a sale, discount 10") << false << qint64(270000) << qint64(10800) << qint64(0) << qint64(0)
+                                             << qint64(280800);
+        QTest::newRow("with a free copy") << true << qint64(170000) << qint64(6800) << qint64(100000) << qint64(4000)
+                                          << qint64(180800);
+    }
+    void totals()
+    {
+        QFETCH(bool, freeCopy);
+        QFETCH(qint64, imp01);
+        QFETCH(qint64, ims01);
+        QFETCH(qint64, impom1);
+        QFETCH(qint64, imsm1);
+        QFETCH(qint64, totale);
+        run(db(), u"INSERT INTO aliquote (codali, dscaliquo, perce) VALUES ('X4', 'IVA 4', 4), ('X9', 'IVA 9', 9)"_s);
+        // Another invoice of the same day first, with a code of its own: it
+        // leaves nothing in the next one's summary.
+        for (int n : {1, 2})
+            run(db(), u"INSERT INTO fatte (codutente, anno, numero, codtipdoc, dataor, bolli, imsbol) VALUES "
+                      "(1, 2026, :n, 'F2', :d, 5, 1)"_s,
+                {{u"n"_s, n}, {u"d"_s, QDate(2012, 3, 5)}});
+        auto line = [&](int numero, int bns, const char* iva, const char* tipo, qint64 prezzo, int q, double sconto) {
+            run(db(), u"INSERT INTO fatmo (codute, bannoc, bnumer, codtipdoc, bns, prezzo, quantita, totrig, sconto, iva, "
+                      "bflag1) VALUES (1, 2026, :n, 'F2', :b, :p, :q, 1, :s, :i, :t)"_s,
+                {{u"n"_s, numero}, {u"b"_s, bns}, {u"p"_s, QVariant::fromValue(Currency::fromWhole(prezzo))},
+                 {u"q"_s, q}, {u"s"_s, sconto}, {u"i"_s, QString::fromLatin1(iva)}, {u"t"_s, QString::fromLatin1(tipo)}});
+        };
+        line(1, 1, "X9", "V", 50, 1, 0);
+        line(2, 1, "X4", "V", 10, 3, 10);
+        if (freeCopy) line(2, 2, "X4", "O", 10, 1, 0);
+        QCOMPARE(Ricdat::caltot(db(), 1, 2026, u"F2"_s, QDate(2012, 3, 5)), 2);
+        Query f = run(db(), u"SELECT * FROM fatte WHERE numero = 2"_s);
+        QVERIFY(f.next());
+        QCOMPARE(f.text(u"iva01"_s), u"X4"_s);
+        QVERIFY(f.text(u"iva02"_s).trimmed().isEmpty());
+        QCOMPARE(f.currency(u"imp01"_s).units(), imp01);
+        QCOMPARE(f.currency(u"ims01"_s).units(), ims01);
+        QCOMPARE(f.currency(u"impom1"_s).units(), impom1);
+        QCOMPARE(f.currency(u"imsm1"_s).units(), imsm1);
+        QCOMPARE(f.currency(u"totimp"_s).units(), imp01);
+        QCOMPARE(f.currency(u"totale"_s).units(), totale);
+        QCOMPARE(f.currency(u"bolli"_s), Currency());
+        QCOMPARE(f.currency(u"imsbol"_s), Currency());
+        QCOMPARE(Ricdat::caltot(db(), 1, 2026, u"F2"_s, QDate(2012, 3, 6)), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRicdat)
