@@ -692,13 +692,16 @@ int caltot(Database& db, qint16 codutente, qint16 anno, const QString& serie, QD
                       u"SELECT prezzo, quantita, totrig, sconto, iva, bflag1 FROM fatmo WHERE bannoc = :a AND codute = :u "
                       "AND codtipdoc = :s AND bnumer = :n ORDER BY bns"_s,
                       {{u"a"_s, anno}, {u"u"_s, codutente}, {u"s"_s, fixedText(serie, 2)}, {u"n"_s, numero}});
-        while (l.next()) {
-            const QString codice = l.text(u"iva"_s);
-            const QString tipo = l.isNull(u"bflag1"_s) ? u"V"_s : l.text(u"bflag1"_s);
+        // Rows read first: no other statement may run while a result is open.
+        QList<QVariantMap> righe;
+        while (l.next()) righe.append(l.row());
+        for (const QVariantMap& riga : righe) {
+            const QString codice = riga.value(u"iva"_s).toString();
+            const QString tipo = riga.value(u"bflag1"_s).isNull() ? u"V"_s : riga.value(u"bflag1"_s).toString();
             Currency importo, sconto;
-            if (!l.currency(u"totrig"_s).isZero()) {
-                importo = l.currency(u"prezzo"_s) * l.integer(u"quantita"_s);
-                sconto = Currency::fromDouble(l.number(u"sconto"_s) * importo.toDouble() / 100);
+            if (!currencyFromVariant(riga.value(u"totrig"_s)).isZero()) {
+                importo = currencyFromVariant(riga.value(u"prezzo"_s)) * riga.value(u"quantita"_s).toLongLong();
+                sconto = Currency::fromDouble(riga.value(u"sconto"_s).toDouble() * importo.toDouble() / 100);
             }
             const std::optional<double> perc = aliquota(codice);
             if (!perc) continue;
