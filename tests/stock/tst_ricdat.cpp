@@ -5,6 +5,7 @@
 
 #include "app/schema.h"
 #include "app/setup.h"
+#include "shell/installation.h"
 #include "core/clock.h"
 #include "db/query.h"
 #include "stock/handheld/ricdat.h"
@@ -264,6 +265,23 @@ private slots:
         QCOMPARE(f.currency(u"bolli"_s), Currency());
         QCOMPARE(f.currency(u"imsbol"_s), Currency());
         QCOMPARE(Ricdat::caltot(db(), 1, 2026, u"F2"_s, QDate(2012, 3, 6)), 0);
+    }
+
+    void demoFileImports()
+    {
+        if (inst_->engine() != Engine::Sqlite) QSKIP("the demo installation is on SQLite");
+        QTemporaryDir dir;
+        const Paths paths(dir.path());
+        createDemo(paths, u"demo"_s, 2026);
+        const QString upload = paths.file(u"kv/UPLOAD.D");
+        QVERIFY(QFile::exists(upload));
+        auto demo = Database::open(Installation::defaultCompanyDatabase(paths, 1));
+        const Ricdat::Esito e = Ricdat::importa(*demo, clock_, upload, 1, 2026);
+        QVERIFY2(!e.rifiuto, qPrintable(e.rifiuto ? e.rifiuto->message : QString()));
+        QCOMPARE(e.documenti, 1);
+        QVERIFY(!QFile::exists(upload));
+        QCOMPARE(scalar(*demo, u"SELECT COUNT(*) FROM bolte WHERE numero = 501 AND TRIM(tipodoc) = 'DDTTERM'"_s).toInt(), 1);
+        QCOMPARE(scalar(*demo, u"SELECT COUNT(*) FROM bolte WHERE TRIM(tipodoc) = 'DDTVEN4'"_s).toInt(), 1);
     }
 };
 
