@@ -324,7 +324,12 @@ std::variant<Piano, Refusal> prepara(Database& db, const PrimoPasso& letto, cons
     };
     auto riga = [&](qint64 n) { return u"ATTENZIONE !!! File "_s + percorso + u", riga "_s + QString::number(n) + u": "_s; };
     // The series of a carrier's type, or the refusal.
+    QHash<std::pair<qint32, bool>, std::pair<QString, QString>> serieNote;   // type, series
     auto serieDi = [&](qint64 n, qint32 codtra, bool fattura, QString& tipodoc) -> std::variant<QString, Refusal> {
+        if (auto it = serieNote.constFind({codtra, fattura}); it != serieNote.cend()) {
+            tipodoc = it->first;
+            return it->second;
+        }
         const std::optional<Trasportatore>& t = trasp(codtra);
         if (!t) return rifiuto(trasportatoreMancante(codtra));
         tipodoc = fattura ? t->tipdocfa : t->tipdocbo;
@@ -332,7 +337,9 @@ std::variant<Piano, Refusal> prepara(Database& db, const PrimoPasso& letto, cons
         if (!tp)
             return rifiuto(riga(n) + u"tipo documento "_s + (tipodoc.isEmpty() ? u"vuoto"_s : tipodoc)
                            + u" del Trasportatore "_s + QString::number(codtra) + u" non valido ..."_s);
-        if (!counters.last(CounterKey{codutente, tp->serie, anno})) return rifiuto(counters.missingMessage(CounterKey{codutente, tp->serie, anno}));
+        if (!counters.last(CounterKey{codutente, tp->serie, anno}))
+            return rifiuto(counters.missingMessage(CounterKey{codutente, tp->serie, anno}));
+        serieNote.insert({codtra, fattura}, {tipodoc, tp->serie});
         return tp->serie;
     };
 
@@ -508,6 +515,12 @@ Esito elabora(Database& db, const Clock& clock, const PrimoPasso& letto, const Q
         if (avanza.barra) avanza.barra(valore);
     };
 
+    QHash<QString, Titolo> titoli;
+    auto titoloDi = [&](const QString& codice) -> const Titolo& {
+        auto it = titoli.find(codice);
+        if (it == titoli.end()) it = titoli.insert(codice, titolo(db, codice));
+        return *it;
+    };
     Transaction tx(db);
     NumberCounters counters = NumberCounters::documents(db);
     AggiornaMagazzino magazzino(db, clock);
@@ -564,7 +577,7 @@ Esito elabora(Database& db, const Clock& clock, const PrimoPasso& letto, const Q
             const Piano::Riga& l = piano.righe[i];
             const Rf& rf = l.rf;
             avanzaBarra();
-            const Titolo tt = titolo(db, rf.titolo);
+            const Titolo& tt = titoloDi(rf.titolo);
             QVariantMap v = lineaComune(tt, codutente, anno, rf.numero, l.serie, l.bns, rf.data, rf.titolo);
             const bool reso = rf.tipoRiga == u"R";
             const Currency q = reso ? -rf.quantita : rf.quantita;
@@ -597,7 +610,7 @@ Esito elabora(Database& db, const Clock& clock, const PrimoPasso& letto, const Q
             insertRow(db, u"bolte"_s, v);
             for (const Br& br : reso.righe) {
                 avanzaBarra();
-                const Titolo tt = titolo(db, br.titolo);
+                const Titolo& tt = titoloDi(br.titolo);
                 const Currency q = br.operazione == 1 ? -br.quantita : br.quantita;
                 QVariantMap l = lineaComune(tt, codutente, anno, reso.numero, piano.serieResi, br.bns, br.data, br.titolo);
                 l.insert(u"prezzo"_s, QVariant::fromValue(tt.cofart));
