@@ -9,6 +9,7 @@
 #include "core/clock.h"
 #include "db/query.h"
 #include "stock/handheld/ricdat.h"
+#include "faults.h"
 #include "ricdatfixture.h"
 #include "testinstallation.h"
 
@@ -282,6 +283,25 @@ private slots:
         QVERIFY(!QFile::exists(upload));
         QCOMPARE(scalar(*demo, u"SELECT COUNT(*) FROM bolte WHERE numero = 501 AND TRIM(tipodoc) = 'DDTTERM'"_s).toInt(), 1);
         QCOMPARE(scalar(*demo, u"SELECT COUNT(*) FROM bolte WHERE TRIM(tipodoc) = 'DDTVEN4'"_s).toInt(), 1);
+    }
+
+    void failureMidwayWritesNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"UPLOAD.D"_s);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(file({tf(5, 30, u"050312"_s, u"B"_s, 2), br(5, 1, u"12345"_s, 1, 0, 1), br(5, 2, u"12345"_s, 1, 0, 1)}));
+        }
+        injectFailure(db(), u"bolmo"_s, u"INSERT"_s, u"NEW.bns = 2"_s);
+        QVERIFY_THROWS_EXCEPTION(DbError, Ricdat::importa(db(), clock_, path, 1, 2026));
+        removeFailure(db(), u"bolmo"_s);
+        QCOMPARE(written(), 0);
+        QCOMPARE(counter(u"B2"_s), 20);
+        QCOMPARE(counter(u"B4"_s), 5);
+        QCOMPARE(qgia(), 10);
+        QVERIFY(QFile::exists(path));
     }
 };
 
