@@ -1,7 +1,8 @@
 #pragma once
 // A company with carriers for the terminal import: carriers 5 and 7 with
 // their customer accounts and their note and invoice types (moving no stock,
-// series B2 and F2, counters at 20 and 0), carrier 9 without an account, the
+// series B2 and F2, counters at 20 and 0), carrier 9 without an account,
+// carrier 11 without a note type and with an invoice type not in the table, the
 // return type "DDTVEN4" (series B4, counter at 5, moving stock), customer 2
 // and title 12345 with 10 copies at a cost of 8. Record builders put each
 // field at its position.
@@ -29,7 +30,7 @@ inline void fillCarrierData(Database& db)
             "(2, 'ROSSI MARIO', 'A', 0, 3), (90, 'CONTO BIANCHI', 'A', 0, 0), (91, 'CONTO VERDI', 'A', 0, 0)"_s,
             u"INSERT INTO trasportatori (codtra, dsctraspo, codclitra, tipdocbo, tipdocfa) VALUES "
             "(5, 'BIANCHI', 90, 'DDTTRA', 'FATTRA'), (7, 'VERDI', 91, 'DDTTRA', 'FATTRA'), "
-            "(9, 'NERI', 0, 'DDTTRA', 'FATTRA')"_s,
+            "(9, 'NERI', 0, 'DDTTRA', 'FATTRA'), (11, 'GIALLI', 90, '', 'NOTIPO')"_s,
             u"INSERT INTO articoli (codart, desart, ivart, umart, prezzo, costo, cosmp, cofart, qgia, qven, qcont, "
             "valgia, tipges) VALUES ('12345', 'I PROMESSI SPOSI', '04', 'PZ', 120000, 80000, 80000, 80000, 10, 0, 0, "
             "800000, 'M')"_s,

@@ -170,12 +170,19 @@ private slots:
             << file({ok, br(5, 1, u"12345"_s, 1, 0, 1), br(5, 2, u"12345"_s, 1, 0, 1).replace(14, 1, u"x"_s)})
             << u"ATTENZIONE !!! File UPLOAD.D, riga 3: Data documento non valido ..."_s;
         QTest::newRow("empty file") << QByteArray() << Ricdat::kFileVuoto;
+        QTest::newRow("carrier without a note type") << file({ok, tf(11, 31, u"050312"_s, u"B"_s, 2)})
+            << u"ATTENZIONE !!! File UPLOAD.D, riga 2: tipo documento vuoto del Trasportatore 11 non valido ..."_s;
+        QTest::newRow("carrier's invoice type unknown") << file({ok, tf(11, 31, u"050312"_s, u"F"_s, 2)})
+            << u"ATTENZIONE !!! File UPLOAD.D, riga 2: tipo documento NOTIPO del Trasportatore 11 non valido ..."_s;
+        QTest::newRow("invoice number already in the database") << file({ok, tf(5, 40, u"050312"_s, u"F"_s, 2)})
+                                                                << Ricdat::kFattureDuplicate;
     }
     void refusals()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
         run(db(), u"INSERT INTO bolte (codutente, anno, numero, codtipdoc, flagfa) VALUES (1, 2026, 40, 'B2', 'B')"_s);
+        run(db(), u"INSERT INTO fatte (codutente, anno, numero, codtipdoc) VALUES (1, 2026, 40, 'F2')"_s);
         const qint64 before = written();
         const Ricdat::Esito e = importBytes(bytes);
         QVERIFY(e.rifiuto);
