@@ -310,6 +310,20 @@ private slots:
         QCOMPARE(qgia(), 10);
         QVERIFY(QFile::exists(path));
     }
+
+    void returnsShareTheNotesSeries()
+    {
+        // Return notes numbered after the notes imported before them.
+        run(db(), u"UPDATE tipodoc SET numeratore = 'B2' WHERE coddoc = 'DDTVEN4'"_s);
+        const Ricdat::Esito e = importBytes(file({tf(5, 25, u"050312"_s, u"B"_s, 2), br(5, 1, u"12345"_s, 1, 0, 1),
+                                                  tf(5, 30, u"050312"_s, u"B"_s, 2), br(7, 1, u"12345"_s, 1, 0, 1)}));
+        QVERIFY(!e.rifiuto);
+        QCOMPARE(value(u"SELECT cliente FROM bolte WHERE numero = 26"_s).toInt(), 90);
+        QCOMPARE(value(u"SELECT cliente FROM bolte WHERE numero = 31"_s).toInt(), 91);
+        QCOMPARE(counter(u"B2"_s), 31);
+        const QByteArray clash = file({br(5, 1, u"12345"_s, 1, 0, 1), tf(5, 32, u"050312"_s, u"B"_s, 2)});
+        QCOMPARE(importBytes(clash).rifiuto->message, Ricdat::kBolleDuplicate);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRicdat)

@@ -344,6 +344,9 @@ std::variant<Piano, Refusal> prepara(Database& db, const PrimoPasso& letto, cons
     };
 
     QSet<Chiave> numeri;
+    // The highest note number imported so far per series: the counter stands
+    // there when a return note takes the next one.
+    QHash<QString, qint32> massimi;
     QSet<std::pair<qint32, qint32>> testateBolle, testateFatture;   // carrier, number
     qint32 lineCounter = qint32(letto.record.size());
     qint32 ultimoTrasportatoreResi = -1;
@@ -371,6 +374,7 @@ std::variant<Piano, Refusal> prepara(Database& db, const PrimoPasso& letto, cons
             if (numeri.contains(k) || usato(db, tf.fattura(), codutente, anno, tf.numero, t.serie))
                 return rifiuto(tf.fattura() ? kFattureDuplicate : kBolleDuplicate);
             numeri.insert(k);
+            if (!tf.fattura()) massimi[t.serie] = std::max(massimi.value(t.serie), tf.numero);
             (tf.fattura() ? testateFatture : testateBolle).insert({tf.codtra, tf.numero});
             t.tf = std::move(tf);
             piano.ordine.append({0, int(piano.testate.size())});
@@ -418,7 +422,8 @@ std::variant<Piano, Refusal> prepara(Database& db, const PrimoPasso& letto, cons
                 reso.codtra = br.codtra;
                 reso.codclitra = t->codclitra;
                 reso.cliente = *cl;
-                reso.numero = piano.ultimoResi + qint32(piano.resi.size()) + 1;
+                piano.ultimoResi = std::max(piano.ultimoResi, massimi.value(piano.serieResi)) + 1;
+                reso.numero = piano.ultimoResi;
                 const Chiave k{false, piano.serieResi, reso.numero};
                 if (numeri.contains(k) || usato(db, false, codutente, anno, reso.numero, piano.serieResi))
                     return rifiuto(kBolleDuplicate);
@@ -593,8 +598,8 @@ Esito elabora(Database& db, const Clock& clock, const PrimoPasso& letto, const Q
             insertRow(db, rf.fattura() ? u"fatmo"_s : u"bolmo"_s, v);
         } else {
             const Piano::Reso& reso = piano.resi[i];
-            const std::optional<qint32> numero = counters.take(CounterKey{codutente, piano.serieResi, anno});
-            if (!numero || *numero != reso.numero) throw DbError(counters.missingMessage(CounterKey{codutente, piano.serieResi, anno}));
+            // The number planned is the counter's next, the notes before it included.
+            counters.raiseTo(CounterKey{codutente, piano.serieResi, anno}, reso.numero);
             const Br& primo = reso.righe.first();
             QVariantMap v = testataComune(codutente, anno, reso.numero, piano.serieResi, primo.data, reso.codclitra,
                                           reso.cliente, kTipoResi, reso.codtra);
