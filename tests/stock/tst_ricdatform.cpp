@@ -71,6 +71,10 @@ private slots:
         QCOMPARE(msgs_.shown[0].prompt, Ricdat::domanda(5, u"BIANCHI"_s));
         QCOMPARE(msgs_.shown[0].title, Ricdat::kDomandaTitolo);
         QVERIFY(msgs_.shown[0].style & Msg::DefaultButton2);
+        if (rows) {
+            QCOMPARE(w->Label2->text(), u"Terminalino: 5 Documenti elaborati 1"_s);
+            QCOMPARE(w->ProgressBar1->value(), 2 * 500);   // two lines, both advancing it
+        }
         QCOMPARE(written(), rows);
         QCOMPARE(QFile::exists(path()), rows == 0);
         QVERIFY(!isOpen(u"ricdat"_s));
