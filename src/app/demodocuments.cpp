@@ -349,6 +349,31 @@ void demoLoads(Database& db, qint16 year)
     for (qint16 y : {qint16(year - 1), year}) NumberCounters::documents(db).createYear(1, y);
 }
 
+void demoCarrierTerminals(Database& db, qint16 year)
+{
+    const struct {
+        const char *coddoc, *dscdoc, *maga, *serie, *posi;
+    } tipi[] = {{"DDTTERM", "DDT terminalini", "NO", "BT", "B"},
+                {"FATTERM", "Fatture terminalini", "NO", "FT", "F"},
+                {"DDTVEN4", "DDT resi terminalini", "SI", "B9", "B"}};
+    for (const auto& t : tipi) {
+        addIfMissing(db, QStringLiteral("tipodoc"), QStringLiteral("coddoc"),
+                     {{QStringLiteral("coddoc"), QString::fromLatin1(t.coddoc)},
+                      {QStringLiteral("dscdoc"), QString::fromLatin1(t.dscdoc)},
+                      {QStringLiteral("maga"), QString::fromLatin1(t.maga)},
+                      {QStringLiteral("numeratore"), QString::fromLatin1(t.serie)},
+                      {QStringLiteral("posi"), QString::fromLatin1(t.posi)},
+                      {QStringLiteral("causale"), 0},
+                      {QStringLiteral("porto"), 0}});
+        addIfMissing(db, QStringLiteral("numtipo"), QStringLiteral("tipo"),
+                     {{QStringLiteral("tipo"), QString::fromLatin1(t.serie)},
+                      {QStringLiteral("descrizione"), QString::fromLatin1(t.dscdoc)}});
+    }
+    run(db, QStringLiteral("UPDATE trasportatori SET codclitra = 3, tipdocbo = 'DDTTERM', tipdocfa = 'FATTERM' "
+                           "WHERE codtra IN (7, 12)"));
+    for (qint16 y : {qint16(year - 1), year}) NumberCounters::documents(db).createYear(1, y);
+}
+
 // Titles sold at the counter waiting to be reordered, one of them already
 // with a reorder quantity, and titles that have not moved for a year, for
 // the reorder lists and the return proposal.

@@ -27,6 +27,10 @@ void demoOrderFills(Database& db, qint16 year, QDate today);
 void demoSupplierPriceList(Database& db);
 void demoCustomerOrders(Database& db, qint16 year, QDate today);
 void demoLoads(Database& db, qint16 year);
+// The carriers' terminals: carriers 7 and 12 with customer 3's account, their
+// note type "DDTTERM" (moving no stock: the notes reach stock when invoiced),
+// invoice type "FATTERM" and the return type "DDTVEN4" (moving stock).
+void demoCarrierTerminals(Database& db, qint16 year);
 // A supplier delivery note waiting for its load.
 void demoSupplierNotes(Database& db, qint16 year, QDate today);
 void demoReorder(Database& db, QDate today);

@@ -25,6 +25,7 @@
 #include "session/secrets.h"
 
 #include <QDate>
+#include <QFile>
 
 using namespace Demo;
 
@@ -278,6 +279,19 @@ void seedCompanyDatabase(Database& db, int codUtente, const QString& name)
 void createDemo(const Paths& paths, const QString& password, int year)
 {
     Installation::init(paths);
+    {
+        // A carriers' terminal file to import from "Ricezione dati terminalini":
+        // carrier 7's note 501 to customer 3 with one line, and one return.
+        QFile upload(paths.file(u"kv/UPLOAD.D"));
+        if (!upload.exists() && upload.open(QIODevice::WriteOnly)) {
+            const QString date = QDate(year, 1, 15).toString(QStringLiteral("ddMMyy"));
+            const QString tf = QStringLiteral("TF00700501") + date + QStringLiteral("B000003000003        0930    ");
+            const QString rf = QStringLiteral("RF00700501") + date
+                + QStringLiteral("000003000003B00001V0000200000000000000001200000024000        04PZ");
+            const QString br = QStringLiteral("BR0070100000") + date + QStringLiteral("000010000100      01");
+            upload.write((tf + QStringLiteral("\r\n") + rf + QStringLiteral("\r\n") + br + QStringLiteral("\r\n")).toLatin1());
+        }
+    }
     Installation::addYear(paths, year - 1);
     Installation::addYear(paths, year);
     Installation::addOperator(paths, 1, QStringLiteral("MASTER"), password, true);
@@ -489,6 +503,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         demoOrderFills(db, qint16(year), today);
         demoCustomerOrders(db, qint16(year), today);
         demoLoads(db, qint16(year));
+        demoCarrierTerminals(db, qint16(year));
         demoSupplierNotes(db, qint16(year), today);
         demoReorder(db, today);
         demoInventories(db, qint16(year), today);

@@ -11,6 +11,7 @@
 #include "sales/windows.h"
 #include "shell/com02.h"
 #include "shell/windows.h"
+#include "stock/windows.h"
 #include "tables/windows.h"
 #include "titles/windows.h"
 #include "ui/registry.h"
@@ -29,6 +30,7 @@ void registerAllWindows(WindowRegistry& registry)
     registerExchangeWindows(registry);
     registerPrintingWindows(registry);
     registerAgentWindows(registry);
+    registerStockWindows(registry);
 }
 
 Com02* startProgram(Session& session, WindowRegistry& registry)

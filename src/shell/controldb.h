@@ -19,3 +19,5 @@ QString impostazione(Database& client, const QString& chiave);
 void salvaImpostazione(Database& client, const QString& chiave, const QString& valore);
 // The telephone-and-fax line of the older A4 invoice header.
 inline const QString kImpostazioneTelefonoFax = QStringLiteral("telefono_fax");
+// The carriers' terminal file UPLOAD.D; empty: the base folder's kv/UPLOAD.D.
+inline const QString kImpostazioneFileTerminalini = QStringLiteral("file_terminalini");

@@ -178,7 +178,7 @@ const QList<MainMenu>& mainMenus()
             {QStringLiteral("mnuuty"), QStringLiteral("&Utilità"),
              {item("mnualli", QStringLiteral("&Allineamento Archivi"), open(QStringLiteral("lis03a"))),
               item("premet", QStringLiteral("&Trasmissione  Archivi  ai terminalini"), open(QStringLiteral("trxdat"))),
-              item("ricterm", QStringLiteral("Ricezione dati terminalini"), open(QStringLiteral("ricdat")))}},
+              item("ricterm", QStringLiteral("Ricezione dati terminalini"), company(QStringLiteral("ricdat")))}},
         };
     }();
     return menus;

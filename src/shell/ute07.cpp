@@ -191,6 +191,9 @@ QWidget* Ute07::generalPage()
     QLineEdit* telfax = Form::lineBox(phones, QStringLiteral("telefonofaxw"), 40);
     telfax->setToolTip(QStringLiteral("Riga \"Tel. ... Fax  ...\" delle fatture A4 precedenti, uguale per tutte le società"));
     phoneForm->addRow(QStringLiteral("Riga Tel./Fax"), telfax);
+    QLineEdit* upload = Form::lineBox(phones, QStringLiteral("fileterminaliniw"), 40);
+    upload->setToolTip(QStringLiteral("File UPLOAD.D dei terminalini dei trasportatori (vuoto: kv/UPLOAD.D), uguale per tutte le società"));
+    phoneForm->addRow(QStringLiteral("File terminalini"), upload);
 
     auto* right = new QVBoxLayout;
     right->addWidget(bank);
@@ -491,6 +494,7 @@ void Ute07::carica()
         if (QFileInfo::exists(s.percorso_client)) {
             auto client = Database::open(s.percorso_client);
             box(QStringLiteral("telefonofaxw"))->setText(impostazione(*client, kImpostazioneTelefonoFax));
+            box(QStringLiteral("fileterminaliniw"))->setText(impostazione(*client, kImpostazioneFileTerminalini));
         }
     } catch (const DbError&) {
         // The line stays empty: the print then shows none.
@@ -653,6 +657,8 @@ void Ute07::conferma()
         if (QFileInfo::exists(s.percorso_client)) {
             auto client = Database::open(s.percorso_client);
             salvaImpostazione(*client, kImpostazioneTelefonoFax, box(QStringLiteral("telefonofaxw"))->text().trimmed());
+            salvaImpostazione(*client, kImpostazioneFileTerminalini,
+                              box(QStringLiteral("fileterminaliniw"))->text().trimmed());
         }
     } catch (const DbError& e) {
         mostra_msg(QStringLiteral("ATTENZIONE !!! Stampanti della società non registrate.\n%1").arg(e.driverText()),

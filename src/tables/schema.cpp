@@ -127,6 +127,8 @@ void declareCodeTables(Schema& s)
               .text(u"citta"_s, 20)
               .text(u"provincia"_s, 2)
               .int32(u"codclitra"_s)
+              .text(u"tipdocbo"_s, 13)
+              .text(u"tipdocfa"_s, 13)
               .primaryKey({u"codtra"_s})
               .index(u"dsctraspo"_s, {u"dsctraspo"_s}));
     s.reference(u"trasportatori"_s, u"codclitra"_s, u"clienti"_s, u"codcliente"_s);

@@ -1,0 +1,50 @@
+// The handheld terminals' file reader on any bytes: no crash, hang or
+// sanitizer report; every record of the layout's width and numbered within
+// the file; a field read gives a value within its width or one error whose
+// line lies in the file.
+
+#include "stock/handheld/terminalfile.h"
+
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+void require(bool ok)
+{
+    if (!ok) std::abort();
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QList<Terminale::Record> records = Terminale::leggiRecord(bytes, 206);
+    const qint64 ends = bytes.count('\n') + bytes.count('\r');
+    require(records.size() <= ends + 1);
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const Terminale::Record& r = records[i];
+        require(r.testo.size() == 206);
+        require(r.riga == i + 1);
+        Terminale::Campi c(r, u"UPLOAD.D"_s);
+        // The fields of every layout, one after another past the kind.
+        require(c.numero(3, u"a"_s) < 1000);
+        require(c.numero(5, u"b"_s) < 100000);
+        const QDate d = c.data(u"c"_s);
+        require(!d.isValid() || (d.year() >= 1930 && d.year() <= 2029));
+        require(c.testo(1, u"d"_s).size() <= 1);
+        const QString ora = c.ora(8, u"e"_s);
+        require(ora.isEmpty() || ora.size() == 5);
+        const Currency importo = c.decimali(8, 2, u"f"_s);
+        require(importo.units() >= 0 && importo.units() < 100000000LL * 100);
+        const Currency prezzo = c.decimali(7, 3, u"g"_s);
+        require(prezzo.units() >= 0 && prezzo.units() < 10000000LL * 10);
+        require(c.testo(200, u"h"_s).size() <= 200);   // runs past the record's end
+        if (c.errore()) {
+            require(c.errore()->riga >= 1 && c.errore()->riga <= records.size());
+            require(!c.errore()->messaggio().isEmpty());
+        }
+    }
+    (void)Terminale::passoAvanzamento(records.size());
+    return 0;
+}

@@ -1,0 +1,790 @@
+#include "stock/handheld/ricdat.h"
+
+#include "common/counters.h"
+#include "common/stock.h"
+#include "common/titlecode.h"
+#include "core/fixedtext.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "tables/tipodoc.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using Terminale::Campi;
+using Terminale::Record;
+
+namespace Ricdat {
+
+QString trasportatoreMancante(qint32 codtra)
+{
+    return u"ATTENZIONE !!! Trasportatore "_s + QString::number(codtra) + u" non inserito in archivio...."_s;
+}
+
+QString clienteTrasportatoreMancante(const QString& dsctraspo)
+{
+    return u"ATTENZIONE !!! Codice cliente Trasportatore "_s + dsctraspo + u" non inserito in archivio...."_s;
+}
+
+QString domanda(qint32 codtra, const QString& dsctraspo)
+{
+    return u"Attenzione  !!  Sei sicuro di voler acquisire i dati del Trasportatore  "_s + QString::number(codtra)
+        + u"   "_s + dsctraspo + u" ?"_s;
+}
+
+namespace {
+
+Refusal rifiuto(const QString& messaggio) { return Refusal{QString(), messaggio, Msg::Critical, -1}; }
+
+struct Trasportatore {
+    QString dsctraspo, tipdocbo, tipdocfa;
+    qint32 codclitra = 0;
+};
+
+std::optional<Trasportatore> trasportatore(Database& db, qint32 codtra)
+{
+    Query q = run(db, u"SELECT dsctraspo, tipdocbo, tipdocfa, codclitra FROM trasportatori WHERE codtra = :c"_s,
+                  {{u"c"_s, codtra}});
+    if (!q.next()) return std::nullopt;
+    return Trasportatore{q.text(u"dsctraspo"_s).trimmed(), q.text(u"tipdocbo"_s).trimmed(),
+                         q.text(u"tipdocfa"_s).trimmed(), qint32(q.integer(u"codclitra"_s))};
+}
+
+struct Cliente {
+    QString dsccliente, codlis;
+    qint32 codpagamento = 0;
+};
+
+std::optional<Cliente> cliente(Database& db, qint32 codice)
+{
+    Query q = run(db, u"SELECT dsccliente, codlis, codpagamento FROM clienti WHERE codcliente = :c"_s,
+                  {{u"c"_s, codice}});
+    if (!q.next()) return std::nullopt;
+    return Cliente{q.text(u"dsccliente"_s), q.text(u"codlis"_s), qint32(q.integer(u"codpagamento"_s))};
+}
+
+struct Tipo {
+    QString serie;
+    bool magazzino = false;
+};
+
+std::optional<Tipo> tipo(Database& db, const QString& coddoc)
+{
+    if (coddoc.isEmpty()) return std::nullopt;
+    const std::optional<TipoDoc> d = leggiTipoDoc(db, coddoc);
+    if (!d) return std::nullopt;
+    return Tipo{d->numeratore.trimmed(), d->movimento().flag_magazzino};
+}
+
+// --- Records as read --------------------------------------------------------------
+
+struct Tf {
+    qint64 riga = 0;
+    qint32 codtra = 0, numero = 0, cliente = 0;
+    QDate data;
+    QString specie, ora;
+    Currency totimp, totale, sconto;
+    QString iva[4];
+    Currency imp[4], ims[4];
+    bool fattura() const { return specie == u"F"; }
+};
+
+struct Rf {
+    qint64 riga = 0;
+    qint32 codtra = 0, numero = 0;
+    QDate data;
+    QString specie, titolo, tipoRiga, iva, unitam;
+    Currency quantita, prezzo, importo;
+    double sconto1 = 0, sconto2 = 0, sconto3 = 0;
+    bool fattura() const { return specie == u"F"; }
+};
+
+struct Br {
+    qint64 riga = 0;
+    qint32 codtra = 0, bns = 0, operazione = 0;
+    QDate data;
+    QString titolo;
+    Currency quantita;
+};
+
+bool documento(const QString& specie) { return specie == u"B" || specie == u"V" || specie == u"F"; }
+
+Currency quantitaDa(Campi& c, const QString& campo)
+{
+    const qint64 intera = c.numero(5, campo);
+    const qint64 centesimi = c.numero(2, campo);
+    return Currency::fromUnits(intera * Currency::Scale + centesimi * 100);
+}
+
+Tf leggiTf(Campi& c, qint64 riga)
+{
+    Tf t;
+    t.riga = riga;
+    t.codtra = qint32(c.numero(3, u"Trasportatore"_s));
+    t.numero = qint32(c.numero(5, u"Numero documento"_s));
+    t.data = c.data(u"Data documento"_s);
+    t.specie = c.testo(1, u"Tipo documento"_s);
+    c.salta(6);
+    t.cliente = qint32(c.numero(6, u"Codice cliente"_s));
+    c.salta(8);
+    t.ora = c.ora(8, u"Ora"_s);
+    c.salta(4 + 8 + 2);
+    t.totimp = c.decimali(8, 2, u"Imponibile"_s);
+    t.totale = c.decimali(8, 2, u"Totale"_s);
+    t.sconto = c.decimali(8, 2, u"Sconto"_s);
+    c.salta(8 + 8 + 8 + 1 + 6);
+    for (int i = 0; i < 4; ++i) {
+        const QString n = QString::number(i + 1);
+        t.iva[i] = c.testo(2, u"Codice Iva "_s + n);
+        t.imp[i] = c.decimali(7, 2, u"Imponibile Iva "_s + n);
+        t.ims[i] = c.decimali(6, 2, u"Imposta Iva "_s + n);
+    }
+    return t;
+}
+
+Rf leggiRf(Campi& c, qint64 riga)
+{
+    Rf r;
+    r.riga = riga;
+    r.codtra = qint32(c.numero(3, u"Trasportatore"_s));
+    r.numero = qint32(c.numero(5, u"Numero documento"_s));
+    r.data = c.data(u"Data documento"_s);
+    c.numero(6, u"Codice cliente"_s);
+    c.numero(6, u"Codice cliente"_s);
+    r.specie = c.testo(1, u"Tipo documento"_s);
+    r.titolo = c.testo(5, u"Codice articolo"_s);
+    r.tipoRiga = c.testo(1, u"Tipo riga"_s);
+    r.quantita = quantitaDa(c, u"Quantità"_s);
+    r.sconto1 = double(c.numero(4, u"Sconto 1"_s)) / 100;
+    r.sconto2 = double(c.numero(4, u"Sconto 2"_s)) / 100;
+    r.sconto3 = double(c.numero(4, u"Sconto 3"_s)) / 100;
+    r.prezzo = c.decimali(7, 3, u"Prezzo"_s);
+    r.importo = c.decimali(8, 3, u"Importo"_s);
+    c.salta(8);
+    r.iva = c.testo(2, u"Codice Iva"_s);
+    r.unitam = c.testo(2, u"Unità di misura"_s);
+    return r;
+}
+
+Br leggiBr(Campi& c, qint64 riga)
+{
+    Br b;
+    b.riga = riga;
+    b.codtra = qint32(c.numero(3, u"Trasportatore"_s));
+    b.bns = qint32(c.numero(2, u"Numero riga"_s));
+    c.salta(5);
+    b.data = c.data(u"Data documento"_s);
+    b.titolo = c.testo(5, u"Codice articolo"_s);
+    b.quantita = quantitaDa(c, u"Quantità"_s);
+    c.salta(6);
+    b.operazione = qint32(c.numero(2, u"Codice operazione"_s));
+    return b;
+}
+
+// A stored quantity is whole: hundredths are rounded, halves to even.
+qint32 intera(Currency q) { return qint32(q.rounded(0).units() / Currency::Scale); }
+
+// The line total: the amount less each discount in turn, on the running total.
+Currency totaleRiga(const Rf& r)
+{
+    double t = r.importo.toDouble();
+    for (double s : {r.sconto1, r.sconto2, r.sconto3}) t -= t * s / 100;
+    if (r.tipoRiga == u"R") t = -t;
+    return Currency::fromDouble(t);
+}
+
+struct Titolo {
+    bool trovato = false;
+    QString desart, ivart, umart, codafo, colore, desfor, desgru, ean;
+    Currency cofart, cosmp;
+};
+
+Titolo titolo(Database& db, const QString& codice)
+{
+    Titolo t;
+    const TitleCode code = TitleCode::of(codice);
+    Query q = run(db,
+                  u"SELECT desart, ivart, umart, codafo, desfor, desgru, cofart, cosmp FROM articoli "
+                  "WHERE "_s + codeCondition(u"codart"_s),
+                  codeValues(code));
+    if (q.next()) {
+        t.trovato = true;
+        t.desart = q.text(u"desart"_s);
+        t.ivart = q.text(u"ivart"_s);
+        t.umart = q.text(u"umart"_s);
+        t.codafo = q.text(u"codafo"_s);
+        t.desfor = q.text(u"desfor"_s);
+        t.desgru = q.text(u"desgru"_s);
+        t.cofart = q.currency(u"cofart"_s);
+        t.cosmp = q.currency(u"cosmp"_s);
+    } else {
+        t.desart = kArticoloNonTrovato;
+    }
+    Query e = run(db, u"SELECT eanare FROM codean WHERE "_s + codeCondition(u"codare"_s) + u" ORDER BY eanare"_s,
+                  codeValues(code));
+    if (e.next()) t.ean = e.text(u"eanare"_s);
+    return t;
+}
+
+bool usato(Database& db, bool fattura, qint16 codutente, qint16 anno, qint32 numero, const QString& serie)
+{
+    const QString sql = fattura
+        ? u"SELECT COUNT(*) FROM fatte WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s
+        : u"SELECT COUNT(*) FROM bolte WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s;
+    return scalar(db, sql, {{u"u"_s, codutente}, {u"a"_s, anno}, {u"n"_s, numero}, {u"s"_s, fixedText(serie, 2)}})
+               .toLongLong()
+        > 0;
+}
+
+// --- The checked plan -------------------------------------------------------------
+
+struct Piano {
+    struct Testata {
+        Tf tf;
+        QString tipodoc, serie;
+        Cliente cliente;
+    };
+    struct Riga {
+        Rf rf;
+        QString serie;
+        qint32 bns = 0;
+    };
+    struct Reso {
+        qint32 codtra = 0, numero = 0, codclitra = 0;
+        Cliente cliente;
+        QList<Br> righe;
+    };
+    // In file order: 0 header, 1 line, 2 return document.
+    QList<std::pair<int, int>> ordine;
+    QList<Testata> testate;
+    QList<Riga> righe;
+    QList<Reso> resi;
+    Tipo tipoResi;
+    QString serieResi;
+    qint32 ultimoResi = 0;
+};
+
+struct Chiave {
+    bool fattura;
+    QString serie;
+    qint32 numero;
+    bool operator==(const Chiave&) const = default;
+};
+size_t qHash(const Chiave& k, size_t seed = 0) { return qHashMulti(seed, k.fattura, k.serie, k.numero); }
+
+} // namespace
+
+PrimoPasso primoPasso(Database& db, QByteArrayView bytes, const QString& percorso)
+{
+    PrimoPasso p;
+    p.record = Terminale::leggiRecord(bytes, kLarghezza);
+    if (p.record.isEmpty()) {
+        p.rifiuto = rifiuto(kFileVuoto);
+        return p;
+    }
+    QHash<qint32, std::optional<Trasportatore>> visti;
+    for (const Record& r : p.record) {
+        if (r.tipo() != u"TF") continue;
+        Campi c(r, percorso);
+        const qint32 codtra = qint32(c.numero(3, u"Trasportatore"_s));
+        if (c.errore()) {
+            p.rifiuto = rifiuto(c.errore()->messaggio());
+            return p;
+        }
+        if (!visti.contains(codtra)) visti.insert(codtra, trasportatore(db, codtra));
+        const std::optional<Trasportatore>& t = visti[codtra];
+        if (!t) {
+            p.rifiuto = rifiuto(trasportatoreMancante(codtra));
+            return p;
+        }
+        if (!p.domanda) p.domanda = domanda(codtra, t->dsctraspo);
+        if (t->codclitra == 0) {
+            p.rifiuto = rifiuto(clienteTrasportatoreMancante(t->dsctraspo));
+            return p;
+        }
+    }
+    return p;
+}
+
+namespace {
+
+// Every record read and checked; nothing written.
+std::variant<Piano, Refusal> prepara(Database& db, const PrimoPasso& letto, const QString& percorso, qint16 codutente,
+                                     qint16 anno)
+{
+    Piano piano;
+    NumberCounters counters = NumberCounters::documents(db);
+    QHash<qint32, std::optional<Trasportatore>> trasportatori;
+    auto trasp = [&](qint32 codtra) -> const std::optional<Trasportatore>& {
+        if (!trasportatori.contains(codtra)) trasportatori.insert(codtra, trasportatore(db, codtra));
+        return trasportatori[codtra];
+    };
+    auto riga = [&](qint64 n) { return u"ATTENZIONE !!! File "_s + percorso + u", riga "_s + QString::number(n) + u": "_s; };
+    // The series of a carrier's type, or the refusal.
+    QHash<std::pair<qint32, bool>, std::pair<QString, QString>> serieNote;   // type, series
+    auto serieDi = [&](qint64 n, qint32 codtra, bool fattura, QString& tipodoc) -> std::variant<QString, Refusal> {
+        if (auto it = serieNote.constFind({codtra, fattura}); it != serieNote.cend()) {
+            tipodoc = it->first;
+            return it->second;
+        }
+        const std::optional<Trasportatore>& t = trasp(codtra);
+        if (!t) return rifiuto(trasportatoreMancante(codtra));
+        tipodoc = fattura ? t->tipdocfa : t->tipdocbo;
+        const std::optional<Tipo> tp = tipo(db, tipodoc);
+        if (!tp)
+            return rifiuto(riga(n) + u"tipo documento "_s + (tipodoc.isEmpty() ? u"vuoto"_s : tipodoc)
+                           + u" del Trasportatore "_s + QString::number(codtra) + u" non valido ..."_s);
+        if (!counters.last(CounterKey{codutente, tp->serie, anno}))
+            return rifiuto(counters.missingMessage(CounterKey{codutente, tp->serie, anno}));
+        serieNote.insert({codtra, fattura}, {tipodoc, tp->serie});
+        return tp->serie;
+    };
+
+    QSet<Chiave> numeri;
+    // The highest note number imported so far per series: the counter stands
+    // there when a return note takes the next one.
+    QHash<QString, qint32> massimi;
+    QSet<std::pair<qint32, qint32>> testateBolle, testateFatture;   // carrier, number
+    qint32 lineCounter = qint32(letto.record.size());
+    qint32 ultimoTrasportatoreResi = -1;
+    bool resiPronti = false;
+
+    for (const Record& r : letto.record) {
+        const QString kind = r.tipo();
+        if (kind != u"TF" && kind != u"RF" && kind != u"BR") continue;
+        Campi c(r, percorso);
+        if (kind == u"TF") {
+            Tf tf = leggiTf(c, r.riga);
+            if (c.errore()) return rifiuto(c.errore()->messaggio());
+            if (tf.numero == 0) return rifiuto(Terminale::ErroreLettura{percorso, r.riga, u"Numero documento"_s}.messaggio());
+            if (!documento(tf.specie)) continue;
+            Piano::Testata t;
+            auto s = serieDi(r.riga, tf.codtra, tf.fattura(), t.tipodoc);
+            if (auto* e = std::get_if<Refusal>(&s)) return *e;
+            t.serie = std::get<QString>(s);
+            const std::optional<Cliente> cl = cliente(db, tf.cliente);
+            if (!cl)
+                return rifiuto(riga(r.riga) + u"Cliente "_s + QString::number(tf.cliente)
+                               + u" non inserito in archivio ..."_s);
+            t.cliente = *cl;
+            const Chiave k{tf.fattura(), t.serie, tf.numero};
+            if (numeri.contains(k) || usato(db, tf.fattura(), codutente, anno, tf.numero, t.serie))
+                return rifiuto(tf.fattura() ? kFattureDuplicate : kBolleDuplicate);
+            numeri.insert(k);
+            if (!tf.fattura()) massimi[t.serie] = std::max(massimi.value(t.serie), tf.numero);
+            (tf.fattura() ? testateFatture : testateBolle).insert({tf.codtra, tf.numero});
+            t.tf = std::move(tf);
+            piano.ordine.append({0, int(piano.testate.size())});
+            piano.testate.append(std::move(t));
+        } else if (kind == u"RF") {
+            Rf rf = leggiRf(c, r.riga);
+            if (c.errore()) return rifiuto(c.errore()->messaggio());
+            if (!documento(rf.specie)) continue;
+            if (!(rf.fattura() ? testateFatture : testateBolle).contains({rf.codtra, rf.numero}))
+                return rifiuto(riga(r.riga) + u"riga del documento "_s + QString::number(rf.numero)
+                               + u" senza la sua testata ..."_s);
+            Piano::Riga l;
+            QString tipodoc;
+            auto s = serieDi(r.riga, rf.codtra, rf.fattura(), tipodoc);
+            if (auto* e = std::get_if<Refusal>(&s)) return *e;
+            l.serie = std::get<QString>(s);
+            if (lineCounter == std::numeric_limits<qint32>::max())
+                return rifiuto(riga(r.riga) + u"Numero riga non valido ..."_s);
+            l.bns = ++lineCounter;
+            l.rf = std::move(rf);
+            piano.ordine.append({1, int(piano.righe.size())});
+            piano.righe.append(std::move(l));
+        } else {
+            Br br = leggiBr(c, r.riga);
+            if (c.errore()) return rifiuto(c.errore()->messaggio());
+            if (!resiPronti) {
+                const std::optional<Tipo> tp = tipo(db, kTipoResi);
+                if (!tp)
+                    return rifiuto(riga(r.riga) + u"tipo documento "_s + kTipoResi + u" non valido ..."_s);
+                piano.tipoResi = *tp;
+                piano.serieResi = tp->serie;
+                const CounterKey key{codutente, tp->serie, anno};
+                const std::optional<qint32> last = counters.last(key);
+                if (!last) return rifiuto(counters.missingMessage(key));
+                piano.ultimoResi = *last;
+                resiPronti = true;
+            }
+            if (br.codtra != ultimoTrasportatoreResi) {
+                const std::optional<Trasportatore>& t = trasp(br.codtra);
+                if (!t) return rifiuto(trasportatoreMancante(br.codtra));
+                if (t->codclitra == 0) return rifiuto(clienteTrasportatoreMancante(t->dsctraspo));
+                const std::optional<Cliente> cl = cliente(db, t->codclitra);
+                if (!cl) return rifiuto(clienteTrasportatoreMancante(t->dsctraspo));
+                Piano::Reso reso;
+                reso.codtra = br.codtra;
+                reso.codclitra = t->codclitra;
+                reso.cliente = *cl;
+                piano.ultimoResi = std::max(piano.ultimoResi, massimi.value(piano.serieResi)) + 1;
+                reso.numero = piano.ultimoResi;
+                const Chiave k{false, piano.serieResi, reso.numero};
+                if (numeri.contains(k) || usato(db, false, codutente, anno, reso.numero, piano.serieResi))
+                    return rifiuto(kBolleDuplicate);
+                numeri.insert(k);
+                piano.ordine.append({2, int(piano.resi.size())});
+                piano.resi.append(std::move(reso));
+                ultimoTrasportatoreResi = br.codtra;
+            }
+            Piano::Reso& reso = piano.resi.last();
+            for (const Br& altro : reso.righe)
+                if (altro.bns == br.bns)
+                    return rifiuto(riga(r.riga) + u"Numero riga non valido ..."_s);
+            reso.righe.append(std::move(br));
+        }
+    }
+    return piano;
+}
+
+QVariantMap lineaComune(const Titolo& t, qint16 codutente, qint16 anno, qint32 numero, const QString& serie, qint32 bns,
+                        QDate data, const QString& codice)
+{
+    return {{u"codute"_s, codutente},
+            {u"bannoc"_s, anno},
+            {u"bnumer"_s, numero},
+            {u"codtipdoc"_s, fixedText(serie, 2)},
+            {u"bns"_s, bns},
+            {u"bdator"_s, data},
+            {u"tipmov"_s, u"AR"_s},
+            {u"articoli"_s, TitleCode::of(codice).trimmed},
+            {u"eanrig"_s, t.ean},
+            {u"descrizione"_s, t.desart},
+            {u"imballo"_s, 1},
+            {u"codute"_s, codutente},
+            {u"costof"_s, QVariant::fromValue(t.cofart)},
+            {u"cosmp"_s, QVariant::fromValue(t.cosmp)},
+            {u"bflag2"_s, u" "_s},
+            {u"przpro"_s, QVariant::fromValue(Currency())},
+            {u"commesso"_s, 0},
+            {u"dsccolore"_s, t.colore.left(15)},
+            {u"taglia"_s, u"."_s},
+            {u"codafo"_s, t.codafo},
+            {u"desfor"_s, t.desfor},
+            {u"desgru"_s, t.desgru}};
+}
+
+QVariantMap testataComune(qint16 codutente, qint16 anno, qint32 numero, const QString& serie, QDate data,
+                          qint32 codcliente, const Cliente& cl, const QString& tipodoc, qint32 codtra)
+{
+    return {{u"codutente"_s, codutente},
+            {u"anno"_s, anno},
+            {u"numero"_s, numero},
+            {u"codtipdoc"_s, fixedText(serie, 2)},
+            {u"dataor"_s, data},
+            {u"dataus"_s, data},
+            {u"dsccliente"_s, cl.dsccliente},
+            {u"cliente"_s, codcliente},
+            {u"codsede"_s, 0},
+            {u"dscsede"_s, u"."_s},
+            {u"commesso"_s, 0},
+            {u"codlis"_s, cl.codlis.isEmpty() ? QVariant() : QVariant(cl.codlis)},
+            {u"tipodoc"_s, fixedText(tipodoc, 13)},
+            {u"agente"_s, codtra},
+            {u"codtra"_s, codtra},
+            {u"codpagamento"_s, cl.codpagamento},
+            {u"aspetto"_s, u"Cartoni"_s},
+            {u"porto"_s, u"Porto Franco"_s},
+            {u"peso"_s, 0},
+            {u"colli"_s, 0},
+            {u"spese"_s, QVariant::fromValue(Currency())},
+            {u"acura"_s, u"Mittente"_s},
+            {u"note"_s, u"."_s}};
+}
+
+} // namespace
+
+Esito elabora(Database& db, const Clock& clock, const PrimoPasso& letto, const QString& percorso, qint16 codutente,
+              qint16 anno, const Avanzamento& avanza)
+{
+    Esito esito;
+    if (letto.rifiuto) {
+        esito.rifiuto = letto.rifiuto;
+        return esito;
+    }
+    auto preparato = prepara(db, letto, percorso, codutente, anno);
+    if (auto* e = std::get_if<Refusal>(&preparato)) {
+        esito.rifiuto = *e;
+        return esito;
+    }
+    const Piano& piano = std::get<Piano>(preparato);
+    const qint32 passo = Terminale::passoAvanzamento(letto.record.size());
+    qint32 valore = 0;
+    auto avanzaBarra = [&] {
+        valore += passo;
+        if (avanza.barra) avanza.barra(valore);
+    };
+
+    QHash<QString, Titolo> titoli;
+    auto titoloDi = [&](const QString& codice) -> const Titolo& {
+        auto it = titoli.find(codice);
+        if (it == titoli.end()) it = titoli.insert(codice, titolo(db, codice));
+        return *it;
+    };
+    Transaction tx(db);
+    NumberCounters counters = NumberCounters::documents(db);
+    AggiornaMagazzino magazzino(db, clock);
+    const TipoMovimento movimentoResi{piano.tipoResi.magazzino, false};
+    for (const auto& [kind, i] : piano.ordine) {
+        if (kind == 0) {
+            const Piano::Testata& t = piano.testate[i];
+            const Tf& tf = t.tf;
+            ++esito.documenti;
+            if (avanza.testata) avanza.testata(tf.codtra, esito.documenti);
+            avanzaBarra();
+            counters.raiseTo(CounterKey{codutente, t.serie, anno}, tf.numero);
+            QVariantMap v = testataComune(codutente, anno, tf.numero, t.serie, tf.data, tf.cliente, t.cliente,
+                                          t.tipodoc, tf.codtra);
+            v.insert(u"causa"_s, u"Vendita"_s);
+            if (tf.fattura()) {
+                v.insert(u"annofa"_s, anno);
+                v.insert(u"datafa"_s, tf.data);
+                v.insert(u"numfa"_s, tf.numero);
+                v.insert(u"oraus"_s, tf.ora);
+                v.insert(u"fl1ts"_s, u"F"_s);
+                v.insert(u"trxbloc"_s, u"S"_s);
+                v.insert(u"sconto"_s, QVariant::fromValue(tf.sconto));
+                Currency totiva;
+                for (int s = 0; s < 4; ++s) {
+                    const QString n = u"0"_s + QString::number(s + 1);
+                    v.insert(u"iva"_s + n, tf.iva[s].trimmed().isEmpty() ? QVariant() : QVariant(tf.iva[s]));
+                    v.insert(u"imp"_s + n, QVariant::fromValue(tf.imp[s]));
+                    v.insert(u"ims"_s + n, QVariant::fromValue(tf.ims[s]));
+                    totiva += tf.ims[s];
+                }
+                v.insert(u"totale"_s, QVariant::fromValue(tf.totale));
+                v.insert(u"totimp"_s, QVariant::fromValue(tf.totimp));
+                v.insert(u"totiva"_s, QVariant::fromValue(totiva));
+                v.insert(u"bolli"_s, QVariant::fromValue(Currency()));
+                v.insert(u"imsbol"_s, QVariant::fromValue(Currency()));
+                // The terminal sends no free copies: their summary is zero.
+                for (int s = 1; s <= 3; ++s) {
+                    v.insert(u"impom"_s + QString::number(s), QVariant::fromValue(Currency()));
+                    v.insert(u"imsm"_s + QString::number(s), QVariant::fromValue(Currency()));
+                }
+                insertRow(db, u"fatte"_s, v);
+            } else {
+                v.insert(u"annobo"_s, anno);
+                v.insert(u"databo"_s, tf.data);
+                v.insert(u"numbo"_s, tf.numero);
+                v.insert(u"oraus"_s, QDateTime(tf.data, QTime::fromString(tf.ora, u"HH:mm"_s)));
+                v.insert(u"regis"_s, u" "_s);
+                v.insert(u"flagfa"_s, u"B"_s);
+                v.insert(u"totale"_s, QVariant::fromValue(Currency()));
+                insertRow(db, u"bolte"_s, v);
+            }
+        } else if (kind == 1) {
+            const Piano::Riga& l = piano.righe[i];
+            const Rf& rf = l.rf;
+            avanzaBarra();
+            const Titolo& tt = titoloDi(rf.titolo);
+            QVariantMap v = lineaComune(tt, codutente, anno, rf.numero, l.serie, l.bns, rf.data, rf.titolo);
+            const bool reso = rf.tipoRiga == u"R";
+            const Currency q = reso ? -rf.quantita : rf.quantita;
+            v.insert(u"prezzo"_s, QVariant::fromValue(rf.prezzo));
+            v.insert(u"quantita"_s, intera(q));
+            v.insert(u"colli"_s, intera(q));
+            v.insert(u"iva"_s, rf.iva.trimmed().isEmpty() ? QVariant() : QVariant(rf.iva));
+            v.insert(u"totrig"_s, QVariant::fromValue(totaleRiga(rf)));
+            v.insert(u"unitam"_s, rf.unitam);
+            v.insert(u"sconto"_s, rf.sconto3);
+            v.insert(u"scopro"_s, rf.fattura() ? rf.sconto1 : rf.sconto2);
+            v.insert(u"bflag1"_s, rf.tipoRiga == u"O" ? u"S"_s : reso ? u"V"_s : rf.tipoRiga);
+            insertRow(db, rf.fattura() ? u"fatmo"_s : u"bolmo"_s, v);
+        } else {
+            const Piano::Reso& reso = piano.resi[i];
+            // The number planned is the counter's next, the notes before it included.
+            counters.raiseTo(CounterKey{codutente, piano.serieResi, anno}, reso.numero);
+            const Br& primo = reso.righe.first();
+            QVariantMap v = testataComune(codutente, anno, reso.numero, piano.serieResi, primo.data, reso.codclitra,
+                                          reso.cliente, kTipoResi, reso.codtra);
+            if (primo.operazione == 1) v.insert(u"causa"_s, u"Reso"_s);
+            else if (primo.operazione == 77) v.insert(u"causa"_s, u"Vendita"_s);
+            v.insert(u"annobo"_s, anno);
+            v.insert(u"databo"_s, primo.data);
+            v.insert(u"numbo"_s, reso.numero);
+            v.insert(u"oraus"_s, QDateTime(primo.data, QTime(0, 0)));
+            v.insert(u"regis"_s, u" "_s);
+            v.insert(u"flagfa"_s, u"B"_s);
+            v.insert(u"totale"_s, QVariant::fromValue(Currency()));
+            insertRow(db, u"bolte"_s, v);
+            for (const Br& br : reso.righe) {
+                avanzaBarra();
+                const Titolo& tt = titoloDi(br.titolo);
+                const Currency q = br.operazione == 1 ? -br.quantita : br.quantita;
+                QVariantMap l = lineaComune(tt, codutente, anno, reso.numero, piano.serieResi, br.bns, br.data, br.titolo);
+                l.insert(u"prezzo"_s, QVariant::fromValue(tt.cofart));
+                l.insert(u"quantita"_s, intera(q));
+                l.insert(u"colli"_s, intera(q));
+                l.insert(u"iva"_s, tt.ivart.trimmed().isEmpty() ? QVariant() : QVariant(tt.ivart));
+                l.insert(u"totrig"_s, QVariant::fromValue(Currency::fromDouble(tt.cofart.toDouble() * q.toDouble())));
+                l.insert(u"unitam"_s, tt.trovato ? tt.umart.left(2) : u"  "_s);
+                l.insert(u"sconto"_s, 0.0);
+                l.insert(u"scopro"_s, 0.0);
+                l.insert(u"bflag1"_s, u"V"_s);
+                insertRow(db, u"bolmo"_s, l);
+                magazzino.agg_vendita(movimentoResi, TitleCode::of(br.titolo).trimmed, intera(q), primo.data);
+            }
+        }
+    }
+    tx.commit();
+    return esito;
+}
+
+QString percorsoFile(const QString& base, const QString& impostato)
+{
+    if (!impostato.trimmed().isEmpty()) return impostato.trimmed();
+    return base + u"/kv/UPLOAD.D"_s;
+}
+
+Esito importa(Database& db, const Clock& clock, const QString& percorso, qint16 codutente, qint16 anno,
+              const Avanzamento& avanza, const std::function<bool(const QString&)>& conferma)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly)) return Esito{rifiuto(kFileMancante), 0};
+    const QByteArray bytes = f.readAll();
+    f.close();
+    const PrimoPasso letto = primoPasso(db, bytes, percorso);
+    if (!letto.rifiuto && letto.domanda && conferma && !conferma(*letto.domanda)) return Esito{};
+    Esito e = elabora(db, clock, letto, percorso, codutente, anno, avanza);
+    if (e.rifiuto) return e;
+    if (!QFile::remove(percorso))
+        e.rifiuto = rifiuto(u"ATTENZIONE !!! Dati acquisiti, ma il file "_s + percorso
+                            + u" non si può cancellare: cancellarlo prima di una nuova acquisizione ..."_s);
+    return e;
+}
+
+} // namespace Ricdat
+
+namespace Ricdat {
+
+namespace {
+
+// One invoice's VAT summary: up to seven sales codes and seven free-copy codes.
+struct Riepilogo {
+    struct Slot {
+        QString codice;
+        Currency vendite, sconti, imposta;
+    };
+    QList<Slot> vendite, omaggi;
+    static Slot* slotDi(QList<Slot>& elenco, const QString& codice)
+    {
+        for (Slot& s : elenco)
+            if (s.codice == codice) return &s;
+        if (elenco.size() >= 7) return nullptr;
+        elenco.append(Slot{codice, {}, {}, {}});
+        return &elenco.last();
+    }
+};
+
+} // namespace
+
+int caltot(Database& db, qint16 codutente, qint16 anno, const QString& serie, QDate data)
+{
+    QHash<QString, std::optional<double>> aliquote;
+    auto aliquota = [&](const QString& codice) -> std::optional<double> {
+        if (!aliquote.contains(codice)) {
+            const QVariant v = scalar(db, u"SELECT perce FROM aliquote WHERE codali = :c"_s, {{u"c"_s, codice}});
+            aliquote.insert(codice, v.isValid() ? std::optional<double>(v.toDouble()) : std::nullopt);
+        }
+        return aliquote.value(codice);
+    };
+    QList<qint32> numeri;
+    {
+        Query q = run(db,
+                      u"SELECT numero FROM fatte WHERE anno = :a AND codutente = :u AND codtipdoc = :s AND dataor = :d "
+                      "ORDER BY numero"_s,
+                      {{u"a"_s, anno}, {u"u"_s, codutente}, {u"s"_s, fixedText(serie, 2)}, {u"d"_s, data}});
+        while (q.next()) numeri.append(qint32(q.integer(u"numero"_s)));
+    }
+    Transaction tx(db);
+    for (qint32 numero : numeri) {
+        // Each invoice starts from an empty summary.
+        Riepilogo r;
+        Query l = run(db,
+                      u"SELECT prezzo, quantita, totrig, sconto, iva, bflag1 FROM fatmo WHERE bannoc = :a AND codute = :u "
+                      "AND codtipdoc = :s AND bnumer = :n ORDER BY bns"_s,
+                      {{u"a"_s, anno}, {u"u"_s, codutente}, {u"s"_s, fixedText(serie, 2)}, {u"n"_s, numero}});
+        // Rows read first: no other statement may run while a result is open.
+        QList<QVariantMap> righe;
+        while (l.next()) righe.append(l.row());
+        for (const QVariantMap& riga : righe) {
+            const QString codice = riga.value(u"iva"_s).toString();
+            const QString tipo = riga.value(u"bflag1"_s).isNull() ? u"V"_s : riga.value(u"bflag1"_s).toString();
+            Currency importo, sconto;
+            if (!currencyFromVariant(riga.value(u"totrig"_s)).isZero()) {
+                importo = currencyFromVariant(riga.value(u"prezzo"_s)) * riga.value(u"quantita"_s).toLongLong();
+                sconto = Currency::fromDouble(riga.value(u"sconto"_s).toDouble() * importo.toDouble() / 100);
+            }
+            const std::optional<double> perc = aliquota(codice);
+            if (!perc) continue;
+            if (tipo == u"V") {
+                if (Riepilogo::Slot* s = Riepilogo::slotDi(r.vendite, codice)) {
+                    s->vendite += importo;
+                    s->sconti += sconto;
+                }
+            } else if (tipo == u"O") {
+                if (Riepilogo::Slot* s = Riepilogo::slotDi(r.omaggi, codice)) {
+                    s->vendite += importo;
+                    s->imposta += importo.mulDiv(qint64(std::llround(*perc)), 100);
+                }
+            }
+        }
+        QVariantMap v{{u"a"_s, anno}, {u"u"_s, codutente}, {u"s"_s, fixedText(serie, 2)}, {u"n"_s, numero}};
+        Currency totimp, totiva;
+        for (int i = 0; i < 7; ++i) {
+            const QString n = (i < 9 ? u"0"_s : QString()) + QString::number(i + 1);
+            Currency imponibile, imposta;
+            QVariant codice;
+            if (i < r.vendite.size()) {
+                const Riepilogo::Slot& s = r.vendite[i];
+                imponibile = s.vendite - s.sconti;
+                // Free copies lower the sales of their own VAT code.
+                for (const Riepilogo::Slot& o : r.omaggi)
+                    if (o.codice == s.codice) imponibile -= o.vendite;
+                imposta = Currency::fromDouble(imponibile.toDouble() * aliquota(s.codice).value_or(0) / 100);
+                codice = s.codice;
+            }
+            v.insert(u"imp"_s + n, QVariant::fromValue(imponibile));
+            v.insert(u"ims"_s + n, QVariant::fromValue(imposta));
+            v.insert(u"iva"_s + n, codice);
+            totimp += imponibile;
+            totiva += imposta;
+        }
+        for (int i = 0; i < r.omaggi.size(); ++i) {
+            const Riepilogo::Slot& o = r.omaggi[i];
+            totiva += o.imposta;
+            if (i >= 3) continue;
+            const QString n = QString::number(i + 1);
+            v.insert(u"impom"_s + n, QVariant::fromValue(o.vendite));
+            v.insert(u"imsm"_s + n, QVariant::fromValue(o.imposta));
+            v.insert(u"ivam"_s + n, o.codice);
+        }
+        for (int i = r.omaggi.size(); i < 3; ++i) {
+            const QString n = QString::number(i + 1);
+            v.insert(u"impom"_s + n, QVariant::fromValue(Currency()));
+            v.insert(u"imsm"_s + n, QVariant::fromValue(Currency()));
+            v.insert(u"ivam"_s + n, QVariant());
+        }
+        v.insert(u"totimp"_s, QVariant::fromValue(totimp));
+        v.insert(u"totiva"_s, QVariant::fromValue(totiva));
+        v.insert(u"totale"_s, QVariant::fromValue(totimp + totiva));
+        QStringList set;
+        for (auto it = v.cbegin(); it != v.cend(); ++it)
+            if (it.key().size() > 1) set << it.key() + u" = :"_s + it.key();
+        run(db,
+            u"UPDATE fatte SET "_s + set.join(u", "_s)
+                + u", bolli = 0, ivabol = NULL, imsbol = 0 WHERE anno = :a AND codutente = :u AND codtipdoc = :s "
+                  "AND numero = :n"_s,
+            v);
+    }
+    tx.commit();
+    return int(numeri.size());
+}
+
+} // namespace Ricdat
