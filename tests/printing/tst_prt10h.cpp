@@ -1,0 +1,306 @@
+// The print-centre dispatch window as the clerk opens it (ranges, grids,
+// year, Enter in the first number), the run's refusals, the names of its PDF
+// files, and the summary of the printed titles with its workbook.
+
+#include "printfixture.h"
+#include "printing/pdfmail.h"
+#include "printing/printcentre.h"
+#include "printing/prt10h.h"
+#include "printing/windows.h"
+#include "windowfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace Printing;
+
+namespace {
+
+const QDate kOggi(2026, 12, 16);
+
+void waiting(Database& db, const QString& table, qint16 anno, qint32 numero, const QString& codtipdoc = u"FA"_s,
+             const QString& trxsta = u"S"_s)
+{
+    insertRow(db, table,
+              {{u"codutente"_s, 1}, {u"anno"_s, anno}, {u"numero"_s, numero}, {u"codtipdoc"_s, codtipdoc},
+               {u"dataor"_s, QDate(anno, 6, 15)}, {u"cliente"_s, 4}, {u"dsccliente"_s, u"BIBLIOTECA COMUNALE"_s},
+               {u"trxsta"_s, trxsta}});
+}
+
+void title(Database& db, const QString& code, int pagine, const QString& fcol, const QString& fdvd)
+{
+    insertRow(db, u"articoli"_s,
+              {{u"codart"_s, code}, {u"desart"_s, u"TITOLO "_s + code}, {u"pagine"_s, pagine},
+               {u"formato"_s, u"17x24"_s}, {u"fcol"_s, fcol}, {u"fdvd"_s, fdvd}});
+}
+
+RigaStampata line(const QString& code, int qty, qint32 numero, const char* prezzo = "10,00")
+{
+    RigaStampata r;
+    r.codart = code;
+    r.descrizione = u"RIGA "_s + QString::number(numero);
+    r.unitam = u"PZ"_s;
+    r.iva = u"04"_s;
+    r.prezzo = *Currency::parse(QString::fromLatin1(prezzo));
+    r.quantita = Currency::fromWhole(qty);
+    r.anno = 2026;
+    r.numero = numero;
+    r.codute = 1;
+    return r;
+}
+
+QByteArray member(const QString& file, const QString& name)
+{
+    QProcess p;
+    p.start(u"unzip"_s, {u"-p"_s, file, name});
+    p.waitForFinished();
+    return p.readAllStandardOutput();
+}
+
+// The cells of the workbook's one sheet by reference ("A1" -> "s:text" for
+// a text, "n:4" for a number), and "sheet" -> the sheet's name.
+QMap<QString, QString> cells(const QString& file)
+{
+    QMap<QString, QString> out;
+    QStringList shared;
+    QXmlStreamReader s(member(file, u"xl/sharedStrings.xml"_s));
+    while (!s.atEnd())
+        if (s.readNext() == QXmlStreamReader::StartElement && s.name() == u"t"_s) shared << s.readElementText();
+    QXmlStreamReader w(member(file, u"xl/workbook.xml"_s));
+    while (!w.atEnd())
+        if (w.readNext() == QXmlStreamReader::StartElement && w.name() == u"sheet"_s)
+            out.insert(u"sheet"_s, w.attributes().value(u"name"_s).toString());
+    QXmlStreamReader c(member(file, u"xl/worksheets/sheet1.xml"_s));
+    QString ref, type;
+    while (!c.atEnd()) {
+        if (c.readNext() != QXmlStreamReader::StartElement) continue;
+        if (c.name() == u"c"_s) {
+            ref = c.attributes().value(u"r"_s).toString();
+            type = c.attributes().value(u"t"_s).toString();
+        } else if (c.name() == u"v"_s) {
+            const QString v = c.readElementText();
+            out.insert(ref, type == u"s"_s ? u"s:"_s + shared.value(v.toInt()) : u"n:"_s + v);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+class TestPrt10h : public QObject, public WindowFixture {
+    Q_OBJECT
+public:
+    TestPrt10h() : WindowFixture(kOggi) {}
+
+private:
+    Prt10h* open()
+    {
+        auto* w = static_cast<Prt10h*>(registry_->open(u"prt10h"_s));
+        return w;
+    }
+    Database& db() { return inst_->db(); }
+
+private slots:
+    void init()
+    {
+        if (!start(companySchema(), registerPrintingWindows)) QSKIP(qPrintable(skipReason()));
+        fillPrintData(db());
+        session_->cod_utente = 1;
+        session_->anno_contabile = 2026;
+        session_->des_utente = u"LIBRERIA DI PROVA"_s;
+        session_->settings.prefisso_file = u"ACME"_s;
+    }
+    void cleanup() { stop(); }
+
+    void loadProposesRangesOverEveryYear()
+    {
+        waiting(db(), u"fatte"_s, 2025, 950);
+        waiting(db(), u"fatte"_s, 2026, 3);
+        waiting(db(), u"fatte"_s, 2026, 7);
+        waiting(db(), u"fatte"_s, 2026, 8, u"FA"_s, u"T"_s);   // already sent
+        waiting(db(), u"bolte"_s, 2026, 12, u"B1"_s);
+        waiting(db(), u"bolte"_s, 2026, 4, u"B4"_s);
+        Prt10h* w = open();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), u"Prt10h-Invio Documenti per Posta elettronica a centro stampa"_s);
+        QCOMPARE(w->Label4->text().trimmed(), u"LIBRERIA DI PROVA"_s);
+        QCOMPARE(w->Annow->text(), u"2026"_s);
+        const QList<std::pair<QLineEdit*, QString>> expected{{w->ninizw, u"950"_s},  {w->nfinew, u"7"_s},
+                                                             {w->ninizbw, u"12"_s}, {w->nfinebw, u"12"_s},
+                                                             {w->ninizcw, u"4"_s},  {w->nfinecw, u"4"_s}};
+        for (const auto& [box, text] : expected) QCOMPARE(box->text(), text);
+        for (QCheckBox* c : {w->f10, w->v10, w->c10, w->pdfs}) QVERIFY(c->isChecked());
+        QCOMPARE(w->vendite->model()->rowCount(), 3);
+        QCOMPARE(w->vendite->model()->index(0, 1).data().toInt(), 950);
+        QCOMPARE(w->bollev->model()->rowCount(), 1);
+        QVERIFY(!w->bollec->model());
+        QVERIFY(w->txtStatus->toPlainText().endsWith(u": "_s + kPdfPronto));
+        QVERIFY(!w->txtStatus->toPlainText().contains(u"\r\n"_s));
+
+        // Enter in the first number makes the range that one invoice.
+        w->ninizw->setText(u"15"_s);
+        w->ninizw->setFocus();
+        QTest::keyClick(w->ninizw, Qt::Key_Return);
+        QCOMPARE(w->nfinew->text(), u"15"_s);
+        QCOMPARE(w->focusWidget(), w->nfinew);
+    }
+
+    void loadWithNothingWaiting()
+    {
+        session_->anno_contabile = 0;
+        Prt10h* w = open();
+        QCOMPARE(w->Annow->text(), u"2026"_s);
+        QCOMPARE(session_->anno_contabile, qint16(0));
+        for (QLineEdit* b : {w->ninizw, w->nfinew, w->ninizbw, w->nfinebw}) QVERIFY(b->text().isEmpty());
+        QVERIFY(w->f10->isChecked());
+    }
+
+    void proposalFollowsTheLastDocument()
+    {
+        session_->cod_tipo_doc_stampa = u"DDTVEN"_s;
+        session_->num_doc_stampa = 12;
+        Prt10h* w = open();
+        QCOMPARE(w->nomefile->text(), QDir(session_->paths.base()).filePath(u"ACMEN12.pdf"_s));
+    }
+
+    void runRefusals_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no settings row") << u"DELETE FROM utenti"_s << QString() << u"2026"_s << kSocietaAssente;
+        QTest::newRow("no FATTIMM") << u"DELETE FROM tipodoc WHERE coddoc = 'FATTIMM'"_s << QString() << u"2026"_s
+                                    << tipoAssente(u"FATTIMM"_s);
+        QTest::newRow("year beyond 16 bits") << QString() << u"Annow"_s << u"70000"_s << fuoriLimite(u"Annow"_s);
+    }
+    void runRefusals()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, box);
+        QFETCH(QString, year);
+        QFETCH(QString, message);
+        waiting(db(), u"fatte"_s, 2026, 3);
+        Prt10h* w = open();
+        if (!sql.isEmpty()) run(db(), sql);
+        w->Annow->setText(year);
+        w->Command1->click();
+        QCOMPARE(msgs_.lastPrompt(), message);
+        QCOMPARE(value(u"SELECT trxsta FROM fatte WHERE numero = 3"_s).toString(), u"S"_s);
+        const auto r = leggiRichiesta(db(), 1, {year, u"1"_s, u"3"_s, u"1"_s, u"2"_s});
+        QVERIFY(std::holds_alternative<Refusal>(r));
+        QCOMPARE(std::get<Refusal>(r).column, box);
+    }
+
+    void runReadsItsBoxes()
+    {
+        // No leading number reads 0; an unticked kind selects nothing.
+        const auto r = leggiRichiesta(db(), 1, {u"2026"_s, u"x"_s, u"9"_s, u"4"_s, u"5"_s, true, false});
+        QVERIFY(std::holds_alternative<RichiestaCentroStampa>(r));
+        const auto& v = std::get<RichiestaCentroStampa>(r);
+        QCOMPARE(v.anno, qint16(2026));
+        QCOMPARE(v.serie.trimmed(), u"FA"_s);
+        QCOMPARE(v.fatture, std::optional(std::pair<qint32, qint32>{0, 9}));
+        QVERIFY(!v.ddt);
+        const auto big = leggiRichiesta(db(), 1, {u"2026"_s, u"1"_s, u"3000000000"_s, u"1"_s, u"2"_s});
+        QCOMPARE(std::get<Refusal>(big).column, u"nfinew"_s);
+    }
+
+    void fileNames()
+    {
+        QTemporaryDir dir;
+        const QDateTime t(QDate(2026, 12, 16), QTime(10, 5, 30));
+        QCOMPARE(QFileInfo(nomePdfFattureCentro(dir.path(), u"ACME"_s, u"FATTIMM"_s, t)).fileName(),
+                 u"ACMEF16122026_1005.pdf"_s);
+        QCOMPARE(QFileInfo(nomePdfFattureCentro(dir.path(), u"ACME"_s, QString(), t)).fileName(),
+                 u"ACMEF16122026_1005.pdf"_s);
+        QCOMPARE(QFileInfo(nomePdfFattureCentro(dir.path(), u"ACME"_s, u"NOTACRED"_s, t)).fileName(),
+                 u"ACMENXXXX.pdf"_s);
+        QCOMPARE(QFileInfo(nomePdfDdtCentro(dir.path(), u"ACME"_s, t)).fileName(), u"ACMED16122026_1005.pdf"_s);
+        // The prefix keeps its four characters, blanks included.
+        QCOMPARE(QFileInfo(nomePdfDdtCentro(dir.path(), u"AB"_s, t)).fileName(), u"AB  D16122026_1005.pdf"_s);
+        // A batch in the same minute never replaces the earlier file.
+        const QString first = nomePdfDdtCentro(dir.path(), u"ACME"_s, t);
+        QCOMPARE(nomeLibero(first), first);
+        QFile(first).open(QIODevice::WriteOnly);
+        const QString second = nomeLibero(first);
+        QCOMPARE(QFileInfo(second).fileName(), u"ACMED16122026_1005_2.pdf"_s);
+        QFile(second).open(QIODevice::WriteOnly);
+        QCOMPARE(QFileInfo(nomeLibero(first)).fileName(), u"ACMED16122026_1005_3.pdf"_s);
+        QCOMPARE(pdfCentroCreato(u"C:/x/a.pdf"_s, 3), u"\"C:/x/a.pdf was created! (3 seconds)"_s);
+    }
+
+    void summaryAddsUpOneRowPerTitle()
+    {
+        title(db(), u"9788800000001"_s, 120, u"COL"_s, u"DVD"_s);
+        title(db(), u"L'ALBERO"_s, 64, u"B/N"_s, u"."_s);
+        Riepilogo s(db(), session_->postazione);
+        s.svuota();
+        // Stored padded or not, the same title is one row.
+        s.carico_exc(line(u"9788800000001  "_s, 2, 3));
+        s.carico_exc(line(u"9788800000001"_s, 3, 7, "12,00"));
+        s.carico_exc(line(u"9788800000001"_s, 5, 12));
+        s.carico_exc(line(u" "_s, 4, 3));                 // a text line
+        s.carico_exc(line(u"            X"_s, 4, 3));     // blank in its first 12
+        s.carico_exc(line(u"NONESISTE"_s, 4, 3));         // not a title
+        s.carico_exc(line(u"L'ALBERO"_s, 1, 3));          // an apostrophe counts
+        RigaStampata nulla = line(u"L'ALBERO"_s, 0, 4);
+        nulla.quantita.reset();
+        s.carico_exc(nulla);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM stati01"_s).toInt(), 2);
+        Query q = run(db(), u"SELECT * FROM stati01 WHERE codart = '9788800000001'"_s);
+        QVERIFY(q.next());
+        QCOMPARE(q.currency(u"qua"_s), Currency::fromWhole(10));
+        QCOMPARE(q.text(u"desart"_s), u"RIGA 3"_s);
+        QCOMPARE(q.currency(u"przven"_s), Currency::fromWhole(10));
+        QCOMPARE(q.integer(u"numero"_s), 3);
+        QCOMPARE(q.currency(u"valven"_s), Currency::fromWhole(120));
+        QCOMPARE(q.text(u"ean"_s), u"COL"_s);
+        QCOMPARE(q.text(u"tipodoc"_s), u"DVD"_s);
+        QCOMPARE(value(u"SELECT qua FROM stati01 WHERE codart = 'L''ALBERO'"_s).toLongLong(), 1 * 10000);
+
+        // Another workstation's rows stay through this one's emptying.
+        insertRow(db(), u"stati01"_s, {{u"postazione"_s, u"ALTRA"_s}, {u"codart"_s, u"X"_s}});
+        s.svuota();
+        QCOMPARE(value(u"SELECT COUNT(*) FROM stati01"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT postazione FROM stati01"_s).toString(), u"ALTRA"_s);
+    }
+
+    void workbookReadBack()
+    {
+        title(db(), u"0012345"_s, 120, u"COL"_s, u"DVD"_s);
+        Riepilogo s(db(), session_->postazione);
+        s.carico_exc(line(u"0012345"_s, 4, 3));
+        insertRow(db(), u"stati01"_s, {{u"postazione"_s, u"ALTRA"_s}, {u"codart"_s, u"ZZZ"_s}});
+        QTemporaryDir dir;
+        const EsitoResoconto e = exce(db(), session_->postazione, dir.filePath(kResoconto), kOggi);
+        QVERIFY2(e.errore.isEmpty(), qPrintable(e.errore));
+        QVERIFY(e.file.endsWith(u"kv/resoconto.xlsx"_s));
+        const auto c = cells(e.file);
+        QCOMPARE(c.value(u"sheet"_s), u"Foglio1"_s);
+        QCOMPARE(c.value(u"A1"_s), u"s:RESOCONTO STAMPE DEL  16/12/2026"_s);
+        QCOMPARE(c.value(u"B2"_s), u"s:DESCRIZIONE"_s);
+        QCOMPARE(c.value(u"I2"_s), u"s:OPERTAORE STAMPA"_s);
+        QCOMPARE(c.value(u"A3"_s), u"s:0012345"_s);
+        QCOMPARE(c.value(u"D3"_s), u"n:4"_s);
+        QCOMPARE(c.value(u"E3"_s), u"n:120"_s);
+        QCOMPARE(c.value(u"F3"_s), u"s:COL"_s);
+        QCOMPARE(c.value(u"G3"_s), u"s:DVD"_s);
+        QVERIFY(!c.contains(u"H3"_s));
+        QVERIFY(!c.contains(u"A4"_s));   // the other workstation's row
+
+        // Written afresh: an empty summary leaves the title and the heads.
+        s.svuota();
+        const auto empty = cells(exce(db(), session_->postazione, dir.filePath(kResoconto), kOggi).file);
+        QVERIFY(empty.contains(u"A2"_s));
+        QVERIFY(!empty.contains(u"A3"_s));
+    }
+};
+
+QTEST_MAIN(TestPrt10h)
+#include "tst_prt10h.moc"
