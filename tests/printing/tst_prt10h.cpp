@@ -2,7 +2,10 @@
 // year, Enter in the first number), the run's refusals, the names of its PDF
 // files, and the summary of the printed titles with its workbook.
 
+#include "print/page.h"
 #include "printfixture.h"
+#include "printing/centrelabel.h"
+#include "recordedpages.h"
 #include "printing/pdfmail.h"
 #include "printing/printcentre.h"
 #include "printing/prt10h.h"
@@ -88,6 +91,16 @@ QMap<QString, QString> cells(const QString& file)
         }
     }
     return out;
+}
+
+QString recordLabel(const EtichettaCentro& e)
+{
+    RecordingDevice rec;
+    Page page(rec);
+    page.setScale(520, 680);
+    sta_spedi(page, e);
+    page.endDoc();
+    return rec.text();
 }
 
 } // namespace
@@ -299,6 +312,78 @@ private slots:
         const auto empty = cells(exce(db(), session_->postazione, dir.filePath(kResoconto), kOggi).file);
         QVERIFY(empty.contains(u"A2"_s));
         QVERIFY(!empty.contains(u"A3"_s));
+    }
+    void labelFollowsDocument_data()
+    {
+        QTest::addColumn<qint16>("sede");
+        QTest::addColumn<QVariant>("terms");   // the document's own, or none
+        QTest::addColumn<QString>("porto");
+        QTest::addColumn<QStringList>("at115");
+        QTest::addColumn<QStringList>("at125");
+        QTest::addColumn<QStringList>("amount");
+        QTest::addColumn<QStringList>("shipping");
+        QTest::addColumn<QString>("address");
+        const QStringList none;
+        QTest::newRow("customer, its terms")
+            << qint16(0) << QVariant() << u"FRANCO"_s << QStringList{u"\"SEZIONE RAGAZZI\""_s} << none
+            << QStringList{u"\"€  1.234,50\""_s} << QStringList{u"\"FRANCO  Doc.N.   57 \""_s}
+            << u"PIAZZA GRANDE 1"_s;
+        QTest::newRow("site, terms N")
+            << qint16(1) << QVariant(14) << QString() << none << QStringList{u"\"C/O :   SEDE DI VIA VERDI\""_s}
+            << none << none << u"VIA VERDI 7"_s;
+        QTest::newRow("unknown terms print the amount")
+            << qint16(5) << QVariant(99) << u"  "_s << QStringList{u"\"SEZIONE RAGAZZI\""_s} << none
+            << QStringList{u"\"€  1.234,50\""_s} << none << u"PIAZZA GRANDE 1"_s;
+    }
+    void labelFollowsDocument()
+    {
+        QFETCH(qint16, sede);
+        QFETCH(QVariant, terms);
+        QFETCH(QString, porto);
+        QFETCH(QStringList, at115);
+        QFETCH(QStringList, at125);
+        QFETCH(QStringList, amount);
+        QFETCH(QStringList, shipping);
+        QFETCH(QString, address);
+        run(db(), u"INSERT INTO tabsca (tcod, tdsc, tiporata) VALUES (14, 'Rimessa', 'N')"_s);
+        run(db(), u"UPDATE utenti SET dscutente = 'EDITRICE ACME', indirizzo = 'VIA ROMA 1', cap = '40100', "
+                  "tel1 = '051 000000', sito = 'www.acme.it' WHERE codutente = 1"_s);
+        session_->settings.conto_postale = u"000123456"_s;
+        session_->settings.tariffa_postale = u"Aut. DCB/BO/1 / "_s;
+        DocumentoEtichetta d;
+        d.cliente = 4;
+        d.codsede = sede;
+        if (terms.isValid()) d.codpagamento = terms.toLongLong();
+        d.totale = *Currency::parse(u"1234,5"_s);
+        d.porto = porto;
+        d.numero = 57;
+        d.notec = u"FRAGILE"_s;
+        const EtichettaCentro e =
+            leggiEtichettaCentro(db(), 1, u"LIBRERIA DI PROVA"_s, session_->settings, d);
+        QVERIFY(e.clienteTrovato);
+        const QString all = recordLabel(e);
+        QCOMPARE(linesAt(all, 130, 105), QStringList{u"\"BIBLIOTECA COMUNALE\""_s});
+        QCOMPARE(linesAt(all, 130, 115), at115);
+        QCOMPARE(linesAt(all, 130, 125), at125);
+        QCOMPARE(linesAt(all, 70, 185), amount.isEmpty() ? QStringList() : QStringList{u"\"Importo:\""_s});
+        QCOMPARE(linesAt(all, 120, 185), amount);
+        QCOMPARE(linesAt(all, 210, 200), shipping);
+        QCOMPARE(linesAt(all, 120, 140), QStringList{u"\""_s + address + u"\""_s});
+        QCOMPARE(linesAt(all, 100, 65), QStringList{u"\"       EDITRICE ACME\""_s});
+        QCOMPARE(linesAt(all, 70, 215), QStringList{u"\"Note: FRAGILE\""_s});
+        QCOMPARE(linesAt(all, 70, 235),
+                 QStringList{u"\"Aut. DCB/BO/1 / C/C Nr. 000123456 Intestato a: LIBRERIA DI PROVA             \""_s});
+        QVERIFY(linesAt(all, 70, 265).value(0).contains(u"www.acme.it"_s));
+        QVERIFY(all.contains(u"fill 55 55 435 95"_s));
+    }
+
+    void labelWithoutCustomer()
+    {
+        DocumentoEtichetta d;
+        d.cliente = 777;
+        const EtichettaCentro e = leggiEtichettaCentro(db(), 1, u"LIBRERIA DI PROVA"_s, session_->settings, d);
+        QVERIFY(!e.clienteTrovato);
+        QVERIFY(e.dsccliente.isEmpty() && e.indirizzo.isEmpty());
     }
 };
 
