@@ -4,6 +4,9 @@
 #include "core/boxvalues.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
+#include "db/transaction.h"
+#include "print/page.h"
+#include "printing/pdfmail.h"
 #include "sheet/sheetwriter.h"
 
 #include <QDir>
@@ -210,6 +213,52 @@ EsitoResoconto exce(Database& db, const QString& postazione, const QString& file
     EsitoResoconto e;
     e.file = w.file();
     if (!w.close()) e.errore = w.error();
+    return e;
+}
+
+namespace {
+
+QString stampaTipo(AmbienteCentro& a, const RichiestaCentroStampa& r, const CorpoCentro& corpo, Riepilogo& riepilogo,
+                   const std::function<QString(const QString& tipo, const QDateTime&)>& nome)
+{
+    const std::optional<QString> primo = corpo.primo(a.db, r);
+    if (!primo) return QString();
+    const QDateTime inizio = a.adesso();
+    const QString file = nomeLibero(nome(*primo, inizio));
+    a.stato(kPdfInizio);
+    Transaction tx(a.db);
+    std::unique_ptr<PageDevice> device = a.pdf(file);
+    Page page(*device);
+    page.setScale(520, 680);
+    page.setFontSize(15);
+    corpo.stampa(a.db, r, page, riepilogo);
+    const PrintReport report = page.endDoc();
+    if (!report.ok) {
+        a.stato(pdfErrore(1, report.error));
+        return QString();
+    }
+    tx.commit();
+    a.stato(pdfCentroCreato(file, inizio.secsTo(a.adesso())));
+    return file;
+}
+
+} // namespace
+
+EsitoCentro eseguiCentroStampa(AmbienteCentro& a, const RichiestaCentroStampa& r, const CorpoCentro& fatture,
+                               const CorpoCentro& ddt)
+{
+    EsitoCentro e;
+    Riepilogo riepilogo(a.db, a.postazione);
+    riepilogo.svuota();
+    if (r.fatture)
+        e.nomefile = stampaTipo(a, r, fatture, riepilogo, [&a](const QString& tipo, const QDateTime& t) {
+            return nomePdfFattureCentro(a.cartella, a.prefisso, tipo, t);
+        });
+    if (r.ddt)
+        e.nomefile2 = stampaTipo(a, r, ddt, riepilogo, [&a](const QString&, const QDateTime& t) {
+            return nomePdfDdtCentro(a.cartella, a.prefisso, t);
+        });
+    e.resoconto = exce(a.db, a.postazione, a.resoconto, a.adesso().date());
     return e;
 }
 

@@ -14,11 +14,14 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
 
 class Database;
+class Page;
+class PageDevice;
 class Query;
 
 namespace Printing {
@@ -116,5 +119,35 @@ struct EsitoResoconto {
 };
 EsitoResoconto exce(Database& db, const QString& postazione, const QString& file, QDate oggi);
 inline const QString kResoconto = QStringLiteral("kv/resoconto.xls");
+
+// One kind of document in a run: `primo` gives the type of the first
+// document the run selects (none: nothing selected, no file is made);
+// `stampa` prints the selected documents on the page, each followed by its
+// label, hands each printed line to the summary and marks each document sent.
+struct CorpoCentro {
+    std::function<std::optional<QString>(Database&, const RichiestaCentroStampa&)> primo;
+    std::function<void(Database&, const RichiestaCentroStampa&, Page&, Riepilogo&)> stampa;
+};
+
+struct AmbienteCentro {
+    Database& db;
+    QString cartella, prefisso, postazione;
+    QString resoconto;   // the workbook's file
+    std::function<QDateTime()> adesso;
+    // The device writing the PDF file of that name.
+    std::function<std::unique_ptr<PageDevice>(const QString& file)> pdf;
+    std::function<void(const QString&)> stato;
+};
+
+struct EsitoCentro {
+    QString nomefile, nomefile2;   // empty: that kind made no file
+    EsitoResoconto resoconto;
+};
+
+// The run: this workstation's summary emptied, the invoices then the notes,
+// each kind in one transaction committed once its file is complete (a file
+// that cannot be made leaves its documents waiting), then the workbook.
+EsitoCentro eseguiCentroStampa(AmbienteCentro& a, const RichiestaCentroStampa& r, const CorpoCentro& fatture,
+                               const CorpoCentro& ddt);
 
 } // namespace Printing

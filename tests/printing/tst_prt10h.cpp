@@ -3,6 +3,7 @@
 // files, and the summary of the printed titles with its workbook.
 
 #include "print/page.h"
+#include "print/printerdevice.h"
 #include "printfixture.h"
 #include "printing/centrelabel.h"
 #include "recordedpages.h"
@@ -384,6 +385,65 @@ private slots:
         const EtichettaCentro e = leggiEtichettaCentro(db(), 1, u"LIBRERIA DI PROVA"_s, session_->settings, d);
         QVERIFY(!e.clienteTrovato);
         QVERIFY(e.dsccliente.isEmpty() && e.indirizzo.isEmpty());
+    }
+    void runMakesOneFilePerKind()
+    {
+        title(db(), u"9788800000001"_s, 120, u"COL"_s, u"DVD"_s);
+        waiting(db(), u"fatte"_s, 2026, 3);
+        insertRow(db(), u"stati01"_s, {{u"postazione"_s, session_->postazione}, {u"codart"_s, u"VECCHIA"_s}});
+        QTemporaryDir dir;
+        QStringList stati;
+        QDateTime now(kOggi, QTime(10, 5, 0));
+        AmbienteCentro a{db(), dir.path(), u"ACME"_s, session_->postazione, dir.filePath(kResoconto),
+                         [&now] { now = now.addSecs(3); return now; },
+                         [](const QString& f) -> std::unique_ptr<PageDevice> { return PrinterDevice::toPdf(f); },
+                         [&stati](const QString& t) { stati << t; }};
+        QStringList order;
+        CorpoCentro fatture{[&](Database&, const RichiestaCentroStampa&) -> std::optional<QString> {
+                                order << u"F?"_s;
+                                return u"FATTIMM"_s;
+                            },
+                            [&](Database& d, const RichiestaCentroStampa&, Page& page, Riepilogo& s) {
+                                order << u"F"_s;
+                                run(d, u"UPDATE fatte SET trxsta = 'T' WHERE numero = 3"_s);
+                                page.moveTo(10, 10);
+                                page.print(u"FATTURA 3"_s);
+                                s.carico_exc(line(u"9788800000001"_s, 2, 3));
+                            }};
+        CorpoCentro ddt{[&](Database&, const RichiestaCentroStampa&) -> std::optional<QString> {
+                            order << u"D?"_s;
+                            return std::nullopt;
+                        },
+                        [&](Database&, const RichiestaCentroStampa&, Page&, Riepilogo&) { order << u"D"_s; }};
+        RichiestaCentroStampa r;
+        r.anno = 2026;
+        r.fatture = std::pair{3, 3};
+        r.ddt = std::pair{1, 9};
+        const EsitoCentro e = eseguiCentroStampa(a, r, fatture, ddt);
+        QCOMPARE(order, (QStringList{u"F?"_s, u"F"_s, u"D?"_s}));
+        QCOMPARE(QFileInfo(e.nomefile).fileName(), u"ACMEF16122026_1005.pdf"_s);
+        QVERIFY(QFileInfo(e.nomefile).size() > 0);
+        QVERIFY(e.nomefile2.isEmpty());   // no note: no file
+        QCOMPARE(QDir(dir.path()).entryList({u"*.pdf"_s}).size(), 1);
+        QCOMPARE(stati, (QStringList{kPdfInizio, pdfCentroCreato(e.nomefile, 3)}));
+        QCOMPARE(value(u"SELECT trxsta FROM fatte WHERE numero = 3"_s).toString(), u"T"_s);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM stati01"_s).toInt(), 1);   // the earlier run's row gone
+        QVERIFY(e.resoconto.errore.isEmpty());
+        QCOMPARE(cells(e.resoconto.file).value(u"A3"_s), u"s:9788800000001"_s);
+
+        // A new batch in the same minute keeps the first file.
+        now = QDateTime(kOggi, QTime(10, 5, 0));
+        run(db(), u"UPDATE fatte SET trxsta = 'S'"_s);
+        QCOMPARE(QFileInfo(eseguiCentroStampa(a, r, fatture, ddt).nomefile).fileName(), u"ACMEF16122026_1005_2.pdf"_s);
+
+        // A file that cannot be written leaves the invoice waiting.
+        run(db(), u"UPDATE fatte SET trxsta = 'S'"_s);
+        stati.clear();
+        a.cartella = dir.filePath(u"manca/ancora"_s);
+        const EsitoCentro failed = eseguiCentroStampa(a, r, fatture, ddt);
+        QVERIFY(failed.nomefile.isEmpty());
+        QVERIFY(stati.last().startsWith(u"Error["_s));
+        QCOMPARE(value(u"SELECT trxsta FROM fatte WHERE numero = 3"_s).toString(), u"S"_s);
     }
 };
 
