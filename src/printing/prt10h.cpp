@@ -25,15 +25,17 @@ const QString kCorpiAssenti =
 const QString kPostaAssente =
     u"Attenzione !!! L'invio dei documenti al centro stampa non è ancora disponibile."_s;
 
-QGroupBox* riquadro(QWidget* parent, const QString& titolo, const QList<QWidget*>& boxes)
-{
-    return Form::frame(parent, titolo, boxes);
-}
-
 void intervallo(const IntervalloAttesa& i, QLineEdit* da, QLineEdit* a)
 {
     da->setText(i.da ? QString::number(*i.da) : QString());
     a->setText(i.a ? QString::number(*i.a) : QString());
+}
+
+// Year, number, customer and state of a waiting document.
+void colonneAttesa(QTableView* grid)
+{
+    const QList<int> twips{600, 800, 3300, 600};
+    for (int c = 0; c < twips.size() && c < grid->model()->columnCount(); ++c) setListColumnWidth(grid, c, twips[c]);
 }
 
 } // namespace
@@ -76,9 +78,9 @@ Prt10h::Prt10h(Session& session, WindowRegistry& registry) : FormWindow(session,
     g->addWidget(Label1, 0, 0, 1, 3);
     g->addWidget(Form::label(this, u"Label3"_s, u" Società"_s), 1, 0);
     g->addWidget(Label4, 1, 1, 1, 2);
-    g->addWidget(riquadro(this, u"Fatture da spedire"_s, {vendite}), 2, 0);
-    g->addWidget(riquadro(this, u"DDT Vendita"_s, {bollev}), 2, 1);
-    g->addWidget(riquadro(this, u"DDT Conto Deposito"_s, {bollec}), 2, 2);
+    g->addWidget(Form::frame(this, u"Fatture da spedire"_s, {vendite}), 2, 0);
+    g->addWidget(Form::frame(this, u"DDT Vendita"_s, {bollev}), 2, 1);
+    g->addWidget(Form::frame(this, u"DDT Conto Deposito"_s, {bollec}), 2, 2);
 
     auto* fatture = new QGroupBox(u"Fatture"_s, this);
     auto* gf = new QGridLayout(fatture);
@@ -94,13 +96,13 @@ Prt10h::Prt10h(Session& session, WindowRegistry& registry) : FormWindow(session,
     Form::place(gd, 1, 1, u"Dal numero"_s, ninizcw);
     Form::place(gd, 1, 3, u"Al numero"_s, nfinecw);
     auto* righe = new QHBoxLayout;
-    righe->addWidget(riquadro(this, u"Anno"_s, {Annow}));
+    righe->addWidget(Form::frame(this, u"Anno"_s, {Annow}));
     righe->addWidget(fatture);
     righe->addWidget(ddt);
-    righe->addWidget(riquadro(this, u"Opzioni"_s, {pdfs, lpostad}));
+    righe->addWidget(Form::frame(this, u"Opzioni"_s, {pdfs, lpostad}));
     g->addLayout(righe, 3, 0, 1, 3);
-    g->addWidget(riquadro(this, u"Percorso/Nome File Fatture"_s, {nomefile}), 4, 0, 1, 3);
-    g->addWidget(riquadro(this, u"Percorso/Nome File DDT"_s, {nomefile2}), 5, 0, 1, 3);
+    g->addWidget(Form::frame(this, u"Percorso/Nome File Fatture"_s, {nomefile}), 4, 0, 1, 3);
+    g->addWidget(Form::frame(this, u"Percorso/Nome File DDT"_s, {nomefile2}), 5, 0, 1, 3);
     g->addWidget(txtStatus, 6, 0, 1, 3);
     g->addLayout(Form::buttonRow({Command1, invia, Command6}), 7, 0, 1, 3);
     resize(1300, 700);
@@ -157,14 +159,12 @@ void Prt10h::prepare(const OpenRequest&)
 
 void Prt10h::vedo_ven()
 {
-    const QList<int> twips{600, 800, 3300, 600};
-    for (int c = 0; c < twips.size() && c < fatte_->columnCount(); ++c) setListColumnWidth(vendite, c, twips[c]);
+    colonneAttesa(vendite);
 }
 
 void Prt10h::vedo_bol()
 {
-    const QList<int> twips{600, 800, 3300, 600};
-    for (int c = 0; c < twips.size() && c < bolte_->columnCount(); ++c) setListColumnWidth(bollev, c, twips[c]);
+    colonneAttesa(bollev);
 }
 
 void Prt10h::setto_pdf()
