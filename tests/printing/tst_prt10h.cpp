@@ -6,6 +6,7 @@
 #include "print/printerdevice.h"
 #include "printfixture.h"
 #include "printing/centrelabel.h"
+#include "printing/centreframe.h"
 #include "recordedpages.h"
 #include "printing/pdfmail.h"
 #include "printing/printcentre.h"
@@ -444,6 +445,72 @@ private slots:
         QVERIFY(failed.nomefile.isEmpty());
         QVERIFY(stati.last().startsWith(u"Error["_s));
         QCOMPARE(value(u"SELECT trxsta FROM fatte WHERE numero = 3"_s).toString(), u"S"_s);
+    }
+    void invoiceFrame_data()
+    {
+        QTest::addColumn<QVariantMap>("fields");
+        QTest::addColumn<QString>("banca");
+        QTest::addColumn<QStringList>("at15_112");
+        QTest::addColumn<QStringList>("receipt");
+        QTest::addColumn<QStringList>("order");
+        QTest::addColumn<QString>("terms");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<int>("ibanX");
+        QTest::addColumn<QStringList>("at130_177");
+        QTest::newRow("no site, customer terms, empty bank")
+            << QVariantMap{} << QString() << QStringList{u"\"I D E M\""_s} << QStringList() << QStringList()
+            << u"Contanti"_s << u" "_s << 185 << QStringList();
+        QTest::newRow("site, unknown terms, receipt and order")
+            << QVariantMap{{u"codsede"_s, 1}, {u"codpagamento"_s, 99}, {u"scontrino"_s, u"R7"_s},
+                           {u"datasco"_s, QDate(2026, 6, 14)}, {u"numord"_s, 33}}
+            << u"BANCA"_s << QStringList{u"\"SEDE DI VIA VERDI\""_s}
+            << QStringList{u"\"Scontrino Nr.   R7  Del  14/06/2026\""_s} << QStringList{u"\"Ordine Nr.   33\""_s}
+            << QString() << u" "_s << -1 << QStringList();
+    }
+    void invoiceFrame()
+    {
+        QFETCH(QVariantMap, fields);
+        QFETCH(QString, banca);
+        QFETCH(QStringList, at15_112);
+        QFETCH(QStringList, receipt);
+        QFETCH(QStringList, order);
+        QFETCH(QString, terms);
+        QFETCH(QString, flag);
+        QFETCH(int, ibanX);
+        QFETCH(QStringList, at130_177);
+        run(db(), u"UPDATE utenti SET banca = :b, iban = 'IT60X0542811101000000123456' WHERE codutente = 1"_s,
+            {{u"b"_s, banca}});
+        run(db(), u"UPDATE clienti SET piva = NULL, codfis = NULL WHERE codcliente = 4"_s);
+        storeInvoice(db(), 57, 2026, fields);
+        const auto t = leggiTestataCentro(db(), 1, 2026, 57, u"FA"_s);
+        QVERIFY(t);
+        QCOMPARE(t->pagamento.trimmed(), terms);
+        QCOMPARE(t->flagEtichetta, flag);
+        RecordingDevice rec;
+        Page page(rec);
+        page.setScale(520, 680);
+        for (int p = 1; p <= 3; ++p) {
+            if (p > 1) page.newPage();
+            testap2(page, *t, p);
+        }
+        page.endDoc();
+        const QString all = rec.text();
+        for (int p = 1; p <= 3; ++p)
+            QCOMPARE(linesAt(pageLines(all, p).join(u'\n'), 485, 177), QStringList{u"\" %1 \""_s.arg(p)});
+        QCOMPARE(linesAt(all, 15, 112).mid(0, 1), at15_112);
+        QCOMPARE(linesAt(all, 300, 75).mid(0, 1), receipt);
+        QCOMPARE(linesAt(all, 300, 85).mid(0, 1), order);
+        QCOMPARE(linesAt(all, 425, 177).value(0), u"\" 57 \""_s);
+        QCOMPARE(linesAt(all, 130, 177), at130_177);   // no VAT number, no tax code
+        QVERIFY(fontAt(all, 15, 22).contains(u"16"_s));
+        QVERIFY(has(all, u"text 431 534 \"BOLLI(Es.ART.15)\""_s));
+        if (ibanX > 0) QCOMPARE(linesAt(all, ibanX, 197).value(0), u"\"IBAN: IT60X0542811101000000123456\""_s);
+    }
+
+    void invoiceFrameWithoutCompany()
+    {
+        run(db(), u"DELETE FROM utenti"_s);
+        QVERIFY(!leggiTestataCentro(db(), 1, 2026, 57, u"FA"_s));
     }
 };
 
