@@ -507,6 +507,15 @@ private slots:
         if (ibanX > 0) QCOMPARE(linesAt(all, ibanX, 197).value(0), u"\"IBAN: IT60X0542811101000000123456\""_s);
     }
 
+    void invoiceFrameOfDistributor()
+    {
+        // A distributor's type names the distributor of the invoice's code.
+        storeInvoice(db(), 58, 2026, {{u"tipodoc"_s, u"FATTDIS"_s}});
+        const auto t = leggiTestataCentro(db(), 1, 2026, 58, u"FA"_s);
+        QCOMPARE(t->nome, u"DISTRIBUZIONE NORD"_s);
+        QCOMPARE(t->testos.trimmed(), u"FATTURA DISTRIBUTORE"_s);
+    }
+
     void invoiceFrameWithoutCompany()
     {
         run(db(), u"DELETE FROM utenti"_s);
