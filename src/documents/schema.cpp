@@ -357,6 +357,50 @@ void declareColumnSheets(Schema& s)
 
 } // namespace
 
+// The work table of the print summaries, statistics and searches: rows of
+// one run, each carrying the workstation that wrote it, so two workstations
+// never empty each other's rows.
+void declareSummaryWork(Schema& s)
+{
+    s.add(Table(u"stati01"_s)
+              .text(u"postazione"_s, 64)
+              .int16(u"codcom"_s)
+              .int16(u"codutente"_s)
+              .int16(u"anno"_s)
+              .int32(u"numero"_s)
+              .date(u"data"_s)
+              .text(u"tipodoc"_s, 13)
+              .int16(u"bns"_s)
+              .text(u"codart"_s, 15)
+              .text(u"desart"_s, 100)
+              .text(u"umart"_s, 5)
+              .text(u"ivart"_s, 2)
+              .currency(u"qua"_s)
+              .currency(u"przven"_s)
+              .currency(u"valven"_s)
+              .currency(u"valcos"_s)
+              .currency(u"valcop"_s)
+              .currency(u"ricarica"_s)
+              .currency(u"cofart"_s)
+              .currency(u"cosmp"_s)
+              .currency(u"przpro"_s)
+              .currency(u"przsal"_s)
+              .text(u"desgru"_s, 45)
+              .text(u"desfor"_s, 45)
+              .int32(u"cliente"_s)
+              .text(u"dsccliente"_s, 45)
+              .text(u"dscsede"_s, 45)
+              .currency(u"totale"_s)
+              .int16(u"annofa"_s)
+              .int32(u"numfa"_s)
+              .date(u"datafa"_s)
+              .int32(u"numbol"_s)
+              .date(u"datbol"_s)
+              .text(u"ean"_s, 20)
+              .text(u"codafo"_s, 20)
+              .index(u"postazione"_s, {u"postazione"_s, u"codart"_s}));
+}
+
 void declareDocumentTables(Schema& s)
 {
     declareDeliveryNotes(s);
@@ -365,6 +409,7 @@ void declareDocumentTables(Schema& s)
     declareDueDates(s);
     declareColumnSheets(s);
     declareDeferredCheck(s);
+    declareSummaryWork(s);
     // Last terms applied per company, customer and title.
     s.add(Table(u"ultprezzo"_s)
               .int16(u"codute"_s)

@@ -4,6 +4,7 @@
 #include "printing/prt10e.h"
 #include "printing/prt10a.h"
 #include "printing/prt10g.h"
+#include "printing/prt10h.h"
 #include "printing/prt11.h"
 #include "printing/prt11b.h"
 #include "ui/registry.h"
@@ -20,5 +21,6 @@ void registerPrintingWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("prt10a"), [](Session& s, WindowRegistry& r) { return new Prt10a(s, r); });
     registry.add(QStringLiteral("prt11"), [](Session& s, WindowRegistry& r) { return new Prt11(s, r); });
     registry.add(QStringLiteral("prt11b"), [](Session& s, WindowRegistry& r) { return new Prt11b(s, r); });
+    registry.add(QStringLiteral("prt10h"), [](Session& s, WindowRegistry& r) { return new Prt10h(s, r); });
     registry.add(QStringLiteral("prt10g"), [](Session& s, WindowRegistry& r) { return new Prt10g(s, r, networkSmtp()); });
 }

@@ -106,6 +106,11 @@ public:
     qint16 ddt_anno = 0;
     QString ddt_serie;
 
+    // The document a print handled last (its type and number): the print
+    // centre's file name proposal reads them.
+    QString cod_tipo_doc_stampa;
+    qint32 num_doc_stampa = 0;
+
     bool hasCompany() const { return cod_utente != 0; }
     // The operator may use the area: its right, or the right to everything.
     bool abilitato(const QString& area) const;

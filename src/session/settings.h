@@ -67,6 +67,7 @@ struct CompanySettings {
     QString cartella_fatture_xml;
     QString piva_trasmittente;  // who sends the electronic invoices to the exchange system
     QString conto_postale;      // the postal current account, on the shipping labels
+    QString tariffa_postale;    // the postal tariff authorisation printed before it
     QString messaggio1;
     QString messaggio2;
     qint16 flag_arrot_prezzi = 0;

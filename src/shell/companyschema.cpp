@@ -75,6 +75,8 @@ void declareUtenti(Schema& s)
         .text(u"cc"_s, 50);
     // The postal current account printed on the shipping labels.
     t.text(u"conto_postale"_s, 30);
+    // The reduced postal tariff authorisation printed before it.
+    t.text(u"tariffa_postale"_s, 100);
     // Other settings.
     t.text(u"messa1"_s, 42)
         .text(u"messa2"_s, 72)
