@@ -5,6 +5,7 @@
 #include "app/schema.h"
 #include "db/database.h"
 #include "db/query.h"
+#include "faults.h"
 #include "testinstallation.h"
 
 #include <QTest>
@@ -191,9 +192,11 @@ private slots:
         QVERIFY(std::holds_alternative<Refusal>(r));
         QCOMPARE(std::get<Refusal>(r).message, u"La data di registrazione inserita non è corretta !!!"_s);
         // The day's row cannot be stored: the entries written before go too.
-        run(db(), u"DROP TABLE cassab"_s);
+        injectFailure(db(), u"cassab"_s, u"INSERT"_s, u"1 = 1"_s);
         QVERIFY_THROWS_EXCEPTION(DbError, registerClosing(db(), 1, sample(), accounts()));
+        removeFailure(db(), u"cassab"_s);
         QCOMPARE(journalRows(), 0);
+        QCOMPARE(closingRows(), 0);
     }
 };
 
