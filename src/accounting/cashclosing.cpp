@@ -129,6 +129,46 @@ std::optional<Stored> stored(Database& db, qint16 company, QDate data)
     return s;
 }
 
+Loaded load(Database& db, qint16 company, QDate oggi)
+{
+    Loaded l;
+    l.figures.data = oggi;
+    const QVariantMap day{{u"u"_s, company}, {u"d"_s, oggi}};
+    Query last = run(db, u"SELECT * FROM cassab WHERE codutente = :u ORDER BY data DESC LIMIT 1"_s, {{u"u"_s, company}});
+    if (!last.next()) {
+        l.datasaldo = oggi;
+    } else if (last.date(u"data"_s) == oggi) {
+        Figures& f = l.figures;
+        if (!last.isNull(u"fondoi"_s)) {
+            f.fondoi = last.currency(u"fondoi"_s);
+            l.datasaldo = oggi;
+        }
+        f.fotocopie = last.currency(u"fotocopie"_s);
+        f.stampe = last.currency(u"stampe"_s);
+        f.bancomat = last.currency(u"bancomat"_s);
+        f.versamento = last.currency(u"versamento"_s);
+        f.fondof = last.currency(u"fondof"_s);
+        f.note = last.text(u"note"_s);
+        l.registra = last.text(u"registra"_s);
+    } else if (!last.isNull(u"fondoi"_s)) {
+        l.figures.fondoi = last.currency(u"fondof"_s);
+        l.datasaldo = last.date(u"data"_s);
+    }
+    const QString scadenze = u"FROM scadenze WHERE codutente = :u AND datadocumento = :d AND tipmov = 'C'"_s;
+    l.figures.fatture = currencyFromVariant(scalar(db, u"SELECT SUM(saldare) "_s + scadenze + u" AND pagato = 'No'"_s, day));
+    // Every instalment repeats its document's total: one per document.
+    l.figures.editoria = currencyFromVariant(
+        scalar(db,
+               u"SELECT SUM(t) FROM (SELECT MAX(timporto) AS t "_s + scadenze
+                   + u" AND tipo = 'E' GROUP BY tipodoc, codtipdoc, annopa, numpa) d"_s,
+               day));
+    const QString pnota = u"FROM pnota WHERE codutente = :u AND datare = :d AND tipoiva = ' ' "
+                          "AND (tipodoc IS NULL OR tipodoc <> 'INCASSO')"_s;
+    l.figures.pagamenti = currencyFromVariant(scalar(db, u"SELECT SUM(importod) "_s + pnota + u" AND tipmov = 'F'"_s, day));
+    l.figures.incassi = currencyFromVariant(scalar(db, u"SELECT SUM(importoa) "_s + pnota + u" AND tipmov = 'C'"_s, day));
+    return l;
+}
+
 bool registered(Database& db, qint16 company, QDate data)
 {
     return scalar(db,

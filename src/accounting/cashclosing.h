@@ -60,6 +60,19 @@ struct Stored {
 };
 std::optional<Stored> stored(Database& db, qint16 company, QDate data);
 
+// What the window shows when it opens on `oggi`: the last closing of the
+// company gives the opening float (its final float) and its date; today's
+// stored closing gives back the figures typed then; the unpaid sales
+// documents, the publishing takings (each document's total once) and the
+// day's other takings and payments (the closing's own rows left out) are
+// read again.
+struct Loaded {
+    Figures figures;
+    QDate datasaldo;     // the last closing's date (today when none); invalid: none usable
+    QString registra;    // today's stored mark
+};
+Loaded load(Database& db, qint16 company, QDate oggi);
+
 // Whether the day's closing entries are already in the journal.
 bool registered(Database& db, qint16 company, QDate data);
 

@@ -184,6 +184,69 @@ private slots:
         QCOMPARE(stored(db(), 1, kDay)->registra, u"S"_s);
     }
 
+    void loadCarriesTheFloatOver()
+    {
+        // No closing: today, float 0.
+        Loaded l = load(db(), 1, kDay);
+        QCOMPARE(l.datasaldo, kDay);
+        QCOMPARE(l.figures.fondoi, Currency());
+        // An earlier day's closing gives its final float and date; another
+        // company's closing of today is not this company's.
+        Figures before = sample();
+        before.data = kDay.addDays(-3);
+        confirm(db(), 1, before);
+        Figures other = sample();
+        other.fondof = eur("999");
+        confirm(db(), 2, other);
+        l = load(db(), 1, kDay);
+        QCOMPARE(l.datasaldo, kDay.addDays(-3));
+        QCOMPARE(l.figures.fondoi, eur("280"));
+        QCOMPARE(l.figures.fotocopie, Currency());
+        // Today's stored closing gives back what was typed.
+        l = load(db(), 2, kDay);
+        QCOMPARE(l.figures.fondof, eur("999"));
+        QCOMPARE(l.figures.fotocopie, eur("100"));
+        QCOMPARE(l.figures.note, u"CHIUSURA"_s);
+    }
+
+    void loadReadsTheDay()
+    {
+        int code = 0;
+        const auto instalment = [&](int company, const char* numpa, int nrata, const char* saldare, const char* pagato,
+                                    const char* tipo, QDate day = kDay) {
+            insertRow(db(), u"scadenze"_s,
+                      {{u"codscadenza"_s, ++code}, {u"codutente"_s, company}, {u"tipmov"_s, u"C"_s},
+                       {u"annopa"_s, 2024}, {u"numpa"_s, QString::fromLatin1(numpa).leftJustified(12)},
+                       {u"nrata"_s, nrata}, {u"tipodoc"_s, u"FATTIMM"_s}, {u"datadocumento"_s, day},
+                       {u"importo"_s, eur(saldare).units()}, {u"timporto"_s, eur("300").units()},
+                       {u"saldare"_s, eur(saldare).units()}, {u"pagato"_s, QString::fromLatin1(pagato)},
+                       {u"tipo"_s, QString::fromLatin1(tipo)}});
+        };
+        // A three-instalment document of today, one instalment paid.
+        instalment(1, "5", 1, "100", "No", "E");
+        instalment(1, "5", 2, "100", "Si", "E");
+        instalment(1, "5", 3, "100", "No", "E");
+        instalment(1, "6", 1, "300", "No", "I");
+        instalment(1, "7", 1, "300", "No", "E", kDay.addDays(-1));
+        instalment(2, "5", 1, "300", "No", "E");
+        const auto manual = [&](int number, const char* tipmov, const char* dare, const char* avere,
+                                const QVariant& tipodoc = QVariant()) {
+            insertRow(db(), u"pnota"_s,
+                      {{u"codutente"_s, 1}, {u"tipoiva"_s, u" "_s}, {u"registro"_s, u"  "_s}, {u"datare"_s, kDay},
+                       {u"codpnota"_s, number}, {u"nriga"_s, 1}, {u"tipmov"_s, QString::fromLatin1(tipmov)},
+                       {u"importod"_s, eur(dare).units()}, {u"importoa"_s, eur(avere).units()},
+                       {u"tipodoc"_s, tipodoc}});
+        };
+        manual(1, "F", "12,50", "0");
+        manual(2, "C", "0", "7");
+        manual(3, "C", "0", "1000", u"INCASSO"_s);   // a closing's own row
+        const Loaded l = load(db(), 1, kDay);
+        QCOMPARE(l.figures.fatture, eur("500"));
+        QCOMPARE(l.figures.editoria, eur("300"));
+        QCOMPARE(l.figures.pagamenti, eur("12,50"));
+        QCOMPARE(l.figures.incassi, eur("7"));
+    }
+
     void refusalsAndFailuresWriteNothing()
     {
         Figures f = sample();
