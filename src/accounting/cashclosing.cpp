@@ -1,6 +1,7 @@
 #include "accounting/cashclosing.h"
 
 #include "accounting/journal.h"
+#include "accounting/rowupdate.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -38,12 +39,7 @@ void store(Database& db, qint16 company, const Figures& f, const std::optional<Q
     campi.insert(u"note"_s, f.note);
     if (mark) campi.insert(u"registra"_s, *mark);
     if (exists) {
-        QStringList set;
-        for (auto it = campi.cbegin(); it != campi.cend(); ++it) {
-            set.append(it.key() + u" = :f_"_s + it.key());
-            v.insert(u"f_"_s + it.key(), it.value());
-        }
-        run(db, u"UPDATE cassab SET "_s + set.join(u", "_s) + u" WHERE "_s + kDay, v);
+        Accounting::updateWhere(db, u"cassab"_s, campi, kDay, v);
     } else {
         campi.insert(u"codutente"_s, company);
         campi.insert(u"data"_s, f.data);

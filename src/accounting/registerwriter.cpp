@@ -1,6 +1,7 @@
 #include "accounting/registerwriter.h"
 
 #include "accounting/posting.h"
+#include "accounting/rowupdate.h"
 #include "common/counters.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -114,11 +115,7 @@ std::variant<Esito, Refusal> scrivi(Database& db, const Parametri& p, const QVar
             campi.insert(u"da"_s, l.cliente ? u"D"_s : u"A"_s);
         }
         if (c) {
-            QStringList set;
-            for (auto it = campi.cbegin(); it != campi.cend(); ++it) set.append(it.key() + u" = :f_"_s + it.key());
-            QVariantMap bind = v;
-            for (auto it = campi.cbegin(); it != campi.cend(); ++it) bind.insert(u"f_"_s + it.key(), it.value());
-            run(db, u"UPDATE pnota SET "_s + set.join(u", "_s) + u" WHERE "_s + dove + u" AND nriga = :r"_s, bind);
+            Accounting::updateWhere(db, u"pnota"_s, campi, dove + u" AND nriga = :r"_s, v);
         } else {
             campi.insert(u"annok"_s, p.annoContabile);
             campi.insert(u"codutente"_s, p.codutente);
