@@ -80,6 +80,34 @@ private slots:
         QCOMPARE(msgs_.shown.size(), 1);
     }
 
+    void dateAndAccountChecks()
+    {
+        auto* w = open<Sca09>("sca09");
+        QVERIFY(w);
+        type(w->datarew, u"3112"_s);
+        QCOMPARE(w->datarew->text(), u"31/12/2026"_s);
+        type(w->datarew, u"31/02/2026"_s);
+        msgs_.shown.clear();
+        w->Command2->click();
+        QCOMPARE(msgs_.shown.size(), 1);
+        QCOMPARE(msgs_.shown.first().prompt, u"La data di registrazione inserita non è corretta !!!"_s);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM cassab"_s).toInt(), 0);
+        type(w->datarew, u"20/03/2026"_s);
+        w->Command2->click();
+        QCOMPARE(value(u"SELECT COUNT(*) FROM cassab WHERE registra = ' ' OR registra IS NULL OR registra = ''"_s).toInt(), 1);
+        // The unpaid documents' account: all three boxes, then the chart.
+        msgs_.shown.clear();
+        w->grbw->setText(u"12"_s);
+        w->cobw->clear();
+        w->sobw->setText(u"99"_s);
+        QVERIFY(w->anagr());
+        w->cobw->setText(u"30"_s);
+        QVERIFY(!w->anagr());
+        QCOMPARE(msgs_.shown.last().prompt, u"ATTENZIONE !!! Il Gruppo/Conto/Sottoconto inserito non esiste !!!"_s);
+        w->sobw->setText(u"1"_s);
+        QVERIFY(w->anagr());
+    }
+
     void registersAndOpensThePrint()
     {
         auto* w = open<Sca09>("sca09");
