@@ -95,6 +95,26 @@ void declareLedgerTables(Schema& s)
               .caselessIndex(u"descon_fold"_s, {u"descon"_s, u"gruppo"_s, u"conto"_s, u"sottoco"_s})
               .index(u"livello"_s, {u"codutente"_s, u"stato"_s, u"sottoco"_s}));
     declarePnota(s);
+    // The day's cash closing of each company.
+    s.add(Table(u"cassab"_s)
+              .int16(u"codutente"_s)
+              .date(u"data"_s)
+              .currency(u"fondoi"_s)
+              .text(u"registra"_s, 1)
+              .currency(u"fotocopie"_s)
+              .currency(u"editoria"_s)
+              .currency(u"fatture"_s)
+              .currency(u"stampe"_s)
+              .currency(u"gtg"_s)
+              .currency(u"incassi"_s)
+              .currency(u"bancomat"_s)
+              .currency(u"pagamenti"_s)
+              .currency(u"versamento"_s)
+              .currency(u"saldocassa"_s)
+              .currency(u"differenza"_s)
+              .currency(u"fondof"_s)
+              .text(u"note"_s, 100)
+              .primaryKey({u"codutente"_s, u"data"_s}));
     // One row per calendar day, read by the month agendas.
     s.add(Table(u"calendario"_s)
               .int16(u"anno"_s)

@@ -11,6 +11,7 @@
 #include "accounting/pco06.h"
 #include "accounting/sca06.h"
 #include "accounting/sca07.h"
+#include "accounting/sca09.h"
 #include "ui/registry.h"
 
 using namespace Qt::StringLiterals;
@@ -41,4 +42,5 @@ void registerAccountingWindows(WindowRegistry& registry)
         return new Calend(s, r, u"calendc"_s, u"Agenda Scadenza Clienti"_s, u"C"_s);
     });
     registry.add(u"sca07"_s, [](Session& s, WindowRegistry& r) { return new Sca07(s, r); });
+    registry.add(u"sca09"_s, [](Session& s, WindowRegistry& r) { return new Sca09(s, r); });
 }

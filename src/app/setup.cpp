@@ -94,6 +94,11 @@ void demoLedger(Database& db, int company)
     chartRow(db, company, 12, 30, QStringLiteral("CASSA E BANCHE"));
     chartSubAccount(db, company, 12, 30, 1, QStringLiteral("CASSA CONTANTI"), QStringLiteral("P"));
     chartSubAccount(db, company, 12, 30, 2, QStringLiteral("BANCA DI BOLOGNA C/C"), QStringLiteral("P"));
+    // The rows of the day's cash closing.
+    const char* closing[] = {"INCASSI EDITORIA", "BANCA C/VERSAMENTI POS", "INCASSI POS", "CARTE DI CREDITO",
+                             "VERSAMENTI IN BANCA", "FONDO CASSA", "INCASSI E PAGAMENTI VARI", "INCASSI STAMPE"};
+    for (int sub = 3; sub <= 10; ++sub)
+        chartSubAccount(db, company, 12, 30, sub, QString::fromLatin1(closing[sub - 3]), QStringLiteral("P"));
     chartRow(db, company, 60, 0, QStringLiteral("RICAVI"));
     chartRow(db, company, 60, 10, QStringLiteral("RICAVI DELLE VENDITE"));
     chartSubAccount(db, company, 60, 10, 1, QStringLiteral("VENDITE LIBRI"), QStringLiteral("R"));

@@ -128,7 +128,7 @@ const QList<MainMenu>& mainMenus()
              {item("piano_co", QStringLiteral("Piano dei Conti"), open(QStringLiteral("pco03"))),
               item("anatrasp", QStringLiteral("Saldaconto Clienti"), company(QStringLiteral("sca06"))),
               item("gesmagz", QStringLiteral("Prima Nota"), company(QStringLiteral("pco04"))),
-              item("chicas", QStringLiteral("Chiusura Cassa"), open(QStringLiteral("sca09")))}},
+              item("chicas", QStringLiteral("Chiusura Cassa"), company(QStringLiteral("sca09")))}},
             {QStringLiteral("mnuban"), QStringLiteral("&Vendite"),
              {item("mnuacqor", QStringLiteral("&Vendita diretta"), company(QStringLiteral("ven03"))),
               item("mnuven", QStringLiteral("&Gestione Ordini  "), company(QStringLiteral("ven05"))),

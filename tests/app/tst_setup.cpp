@@ -93,6 +93,11 @@ void TestSetup::demoIsUsable()
                                           "p.conto = u.cofor)) AND p.sottoco = 0"))
                  .toInt(),
              2);
+    // The cash closing's rows 12/30/1 to 10 are in the chart.
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM pconti WHERE codutente = 1 AND gruppo = 12 AND conto = 30 "
+                                          "AND sottoco BETWEEN 1 AND 10 AND stato = 'S'"))
+                 .toInt(),
+             10);
     // The cash, bank, revenue, transport and stamp-duty sub-accounts the settings name are in the chart.
     QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM pconti p JOIN utenti u ON p.codutente = u.codutente "
                                           "AND p.stato = 'S' AND p.clifo = 'E' AND ("

@@ -1,0 +1,225 @@
+#include "accounting/cashclosing.h"
+
+#include "accounting/journal.h"
+#include "accounting/rowupdate.h"
+#include "db/query.h"
+#include "db/transaction.h"
+
+#include <QList>
+
+using namespace Qt::StringLiterals;
+
+namespace CashClosing {
+
+namespace {
+
+const QString kFigureColumns[] = {u"fondoi"_s,   u"fotocopie"_s, u"editoria"_s,   u"stampe"_s,    u"incassi"_s,
+                                  u"fatture"_s,  u"bancomat"_s,  u"pagamenti"_s,  u"versamento"_s, u"fondof"_s};
+
+QList<Currency*> figureFields(Figures& f)
+{
+    return {&f.fondoi,  &f.fotocopie, &f.editoria,  &f.stampe,     &f.incassi,
+            &f.fatture, &f.bancomat,  &f.pagamenti, &f.versamento, &f.fondof};
+}
+
+const QString kDay = u"codutente = :u AND data = :d"_s;
+
+void store(Database& db, qint16 company, const Figures& f, const std::optional<QString>& mark)
+{
+    Figures copy = f;
+    const Totals t = totals(f);
+    QVariantMap v{{u"u"_s, company}, {u"d"_s, f.data}};
+    const bool exists = scalar(db, u"SELECT COUNT(*) FROM cassab WHERE "_s + kDay, v).toInt() > 0;
+    QVariantMap campi;
+    const QList<Currency*> fields = figureFields(copy);
+    for (int k = 0; k < fields.size(); ++k) campi.insert(kFigureColumns[k], fields[k]->units());
+    campi.insert(u"gtg"_s, t.gtg.units());
+    campi.insert(u"saldocassa"_s, t.saldocassa.units());
+    campi.insert(u"differenza"_s, t.differenza.units());
+    campi.insert(u"note"_s, f.note);
+    if (mark) campi.insert(u"registra"_s, *mark);
+    if (exists) {
+        Accounting::updateWhere(db, u"cassab"_s, campi, kDay, v);
+    } else {
+        campi.insert(u"codutente"_s, company);
+        campi.insert(u"data"_s, f.data);
+        if (!mark) campi.insert(u"registra"_s, u" "_s);
+        insertRow(db, u"cassab"_s, campi);
+    }
+}
+
+struct Row {
+    Account account;
+    Currency dare, avere;
+    QString da;
+    qint16 causale = 0;
+    bool cassa = false;   // a cash row: no document link of the entry's
+};
+
+void writeRow(Database& db, qint16 company, const Figures& f, qint32 numero, qint16 nriga, const Row& r)
+{
+    QVariantMap campi{{u"codutente"_s, company},
+                      {u"tipoiva"_s, u" "_s},
+                      {u"registro"_s, u"  "_s},
+                      {u"datare"_s, f.data},
+                      {u"codpnota"_s, numero},
+                      {u"nriga"_s, nriga},
+                      {u"gruppo"_s, r.account.gruppo},
+                      {u"conto"_s, r.account.conto},
+                      {u"sottoco"_s, r.account.sottoco},
+                      {u"descrizione"_s, r.account.descrizione.left(45).leftJustified(45)},
+                      {u"numdocumento"_s, r.cassa ? u" "_s : QString::number(f.data.day())},
+                      {u"datadocumento"_s, f.data},
+                      {u"importod"_s, r.dare.units()},
+                      {u"importoa"_s, r.avere.units()},
+                      {u"da"_s, r.da},
+                      {u"datascadenza"_s, f.data},
+                      {u"tipodoc"_s, u"INCASSO"_s},
+                      {u"note"_s, f.note.left(45).leftJustified(45)},
+                      {u"tipmov"_s, u"C"_s},
+                      {u"causale"_s, r.causale == 0 ? QVariant() : QVariant(r.causale)},
+                      {u"iva"_s, 0},
+                      {u"codcategoria"_s, r.cassa ? 0 : 1},
+                      // No instalment is settled by a closing: a link here would
+                      // be taken back when the row is deleted in the journal.
+                      {u"codscadenza"_s, 0}};
+    if (!r.cassa) {
+        campi.insert(u"codpagamento"_s, 12);
+        campi.insert(u"nrata"_s, 1);
+        campi.insert(u"numpa"_s, u"1"_s);
+        campi.insert(u"annopa"_s, f.data.year());
+        campi.insert(u"grucp"_s, 0);
+        campi.insert(u"concp"_s, 0);
+        campi.insert(u"sotcp"_s, 0);
+    }
+    insertRow(db, u"pnota"_s, campi);
+}
+
+} // namespace
+
+Currency difference(Currency saldocassa, Currency fondof, Currency versamento)
+{
+    return (saldocassa - fondof - versamento).rounded(2);
+}
+
+Totals totals(const Figures& f)
+{
+    Totals t;
+    t.gtg = f.fotocopie + f.editoria + f.stampe;
+    t.saldocassa = f.fondoi + t.gtg - f.bancomat - f.pagamenti - f.fatture + f.incassi;
+    t.differenza = difference(t.saldocassa, f.fondof, f.versamento);
+    return t;
+}
+
+std::optional<Stored> stored(Database& db, qint16 company, QDate data)
+{
+    Query q = run(db, u"SELECT * FROM cassab WHERE "_s + kDay, {{u"u"_s, company}, {u"d"_s, data}});
+    if (!q.next()) return std::nullopt;
+    Stored s;
+    s.figures.data = data;
+    const QList<Currency*> fields = figureFields(s.figures);
+    for (int k = 0; k < fields.size(); ++k) *fields[k] = q.currency(kFigureColumns[k]);
+    s.figures.note = q.text(u"note"_s);
+    s.totals = {q.currency(u"gtg"_s), q.currency(u"saldocassa"_s), q.currency(u"differenza"_s)};
+    s.registra = q.text(u"registra"_s);
+    return s;
+}
+
+Loaded load(Database& db, qint16 company, QDate oggi)
+{
+    Loaded l;
+    l.figures.data = oggi;
+    const QVariantMap day{{u"u"_s, company}, {u"d"_s, oggi}};
+    Query last = run(db, u"SELECT * FROM cassab WHERE codutente = :u ORDER BY data DESC LIMIT 1"_s, {{u"u"_s, company}});
+    if (!last.next()) {
+        l.datasaldo = oggi;
+    } else if (last.date(u"data"_s) == oggi) {
+        Figures& f = l.figures;
+        if (!last.isNull(u"fondoi"_s)) {
+            f.fondoi = last.currency(u"fondoi"_s);
+            l.datasaldo = oggi;
+        }
+        f.fotocopie = last.currency(u"fotocopie"_s);
+        f.stampe = last.currency(u"stampe"_s);
+        f.bancomat = last.currency(u"bancomat"_s);
+        f.versamento = last.currency(u"versamento"_s);
+        f.fondof = last.currency(u"fondof"_s);
+        f.note = last.text(u"note"_s);
+        l.registra = last.text(u"registra"_s);
+    } else if (!last.isNull(u"fondoi"_s)) {
+        l.figures.fondoi = last.currency(u"fondof"_s);
+        l.datasaldo = last.date(u"data"_s);
+    }
+    const QString scadenze = u"FROM scadenze WHERE codutente = :u AND datadocumento = :d AND tipmov = 'C'"_s;
+    l.figures.fatture = currencyFromVariant(scalar(db, u"SELECT SUM(saldare) "_s + scadenze + u" AND pagato = 'No'"_s, day));
+    // Every instalment repeats its document's total: one per document.
+    l.figures.editoria = currencyFromVariant(
+        scalar(db,
+               u"SELECT SUM(t) FROM (SELECT MAX(timporto) AS t "_s + scadenze
+                   + u" AND tipo = 'E' GROUP BY tipodoc, codtipdoc, annopa, numpa) d"_s,
+               day));
+    const QString pnota = u"FROM pnota WHERE codutente = :u AND datare = :d AND tipoiva = ' ' "
+                          "AND (tipodoc IS NULL OR tipodoc <> 'INCASSO')"_s;
+    l.figures.pagamenti = currencyFromVariant(scalar(db, u"SELECT SUM(importod) "_s + pnota + u" AND tipmov = 'F'"_s, day));
+    l.figures.incassi = currencyFromVariant(scalar(db, u"SELECT SUM(importoa) "_s + pnota + u" AND tipmov = 'C'"_s, day));
+    return l;
+}
+
+bool registered(Database& db, qint16 company, QDate data)
+{
+    return scalar(db,
+                  u"SELECT COUNT(*) FROM pnota WHERE codutente = :u AND datare = :d AND registro = '  ' "
+                  "AND tipoiva = ' ' AND tipodoc = 'INCASSO'"_s,
+                  {{u"u"_s, company}, {u"d"_s, data}})
+               .toInt()
+        > 0;
+}
+
+QString alreadyRegistered(QDate data)
+{
+    return u"ATTENZIONE !!! La chiusura del %1 è già registrata in prima nota: nessuna registrazione eseguita"_s.arg(
+        data.toString(u"dd/MM/yyyy"_s));
+}
+
+QString invalidDate() { return u"La data di registrazione inserita non è corretta !!!"_s; }
+
+void confirm(Database& db, qint16 company, const Figures& f)
+{
+    Transaction tx(db);
+    store(db, company, f, std::nullopt);
+    tx.commit();
+}
+
+std::variant<qint32, Refusal> registerClosing(Database& db, qint16 company, const Figures& f, const Accounts& a)
+{
+    if (!f.data.isValid()) return Refusal{u"datarew"_s, invalidDate(), Msg::Information};
+    Transaction tx(db);
+    if (registered(db, company, f.data)) return Refusal{u"datarew"_s, alreadyRegistered(f.data)};
+    const Currency zero;
+    struct Entry {
+        Row account, second;
+    };
+    QList<Entry> entries{
+        {{a.fondo, f.fondoi, zero, u"D"_s, 11}, {a.cassa, zero, f.fondoi, u"A"_s, a.causale_incasso, true}},
+        {{a.fotocopie, f.fotocopie, zero, u"D"_s, a.causale}, {a.cassa, zero, f.fotocopie, u"A"_s, a.causale_incasso, true}},
+        {{a.editoria, f.editoria, zero, u"D"_s, a.causale}, {a.cassa, zero, f.editoria, u"A"_s, a.causale_incasso, true}},
+        {{a.stampe, f.stampe, zero, u"D"_s, a.causale}, {a.cassa, zero, f.stampe, u"A"_s, a.causale_incasso, true}},
+        {{a.bancomat, zero, f.bancomat, u"A"_s, a.causale}, {a.cassa, f.bancomat, zero, u"D"_s, a.causale_incasso, true}},
+    };
+    // The deposit's sides as the daily cash journal expects them: it shows
+    // the two amounts of a cause-10 entry's first row exchanged.
+    if (!f.versamento.isZero())
+        entries.append(Entry{{a.versamento, f.versamento, zero, u"A"_s, 10}, {a.saldo, zero, f.versamento, u"D"_s, 10, false}});
+    qint32 first = 0;
+    for (const Entry& e : entries) {
+        const qint32 numero = Journal::apnota(db, company, f.data);
+        if (first == 0) first = numero;
+        writeRow(db, company, f, numero, 1, e.account);
+        writeRow(db, company, f, numero, 2, e.second);
+    }
+    store(db, company, f, u"S"_s);
+    tx.commit();
+    return first;
+}
+
+} // namespace CashClosing

@@ -1,0 +1,91 @@
+#pragma once
+// The day's cash closing: its figures (`cassab`, one row per company and
+// date), the totals the window shows, and the registration: five or six
+// journal entries of two rows each (initial float, photocopies, publishing,
+// prints, card payments, and the deposit when there is one), numbered after
+// the day's manual entries, and the day's row marked "S", in one transaction.
+
+#include "core/currency.h"
+#include "core/refusal.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <variant>
+
+class Database;
+
+namespace CashClosing {
+
+struct Figures {
+    QDate data;
+    Currency fondoi, fotocopie, editoria, stampe, incassi, fatture, bancomat, pagamenti, versamento, fondof;
+    QString note;
+};
+
+struct Totals {
+    Currency gtg;          // photocopies + publishing + prints
+    Currency saldocassa;   // the cash balance
+    Currency differenza;   // balance - final float - deposit, to the cent (ties to even)
+};
+Totals totals(const Figures& f);
+// The one difference the window shows, whichever figure was confirmed.
+Currency difference(Currency saldocassa, Currency fondof, Currency versamento);
+
+struct Account {
+    qint16 gruppo = 0, conto = 0;
+    qint32 sottoco = 0;
+    QString descrizione;
+};
+
+// The window's accounts and the descriptions it shows.
+struct Accounts {
+    Account fondo{12, 30, 8, {}};        // initial float
+    Account fotocopie{12, 30, 2, {}};
+    Account editoria{12, 30, 3, {}};
+    Account stampe{12, 30, 4, {}};
+    Account bancomat{12, 30, 5, {}};
+    Account versamento{12, 30, 7, {}};   // the bank side of the deposit
+    Account saldo{12, 30, 1, {}};        // the cash side of the deposit
+    Account cassa{12, 30, 2, {}};        // the cash rows
+    qint16 causale = 0;                  // the window's collection cause
+    qint16 causale_incasso = 0;          // the company's, on the cash rows
+};
+
+// The stored closing of the company and day, when there is one.
+struct Stored {
+    Figures figures;
+    Totals totals;
+    QString registra;
+};
+std::optional<Stored> stored(Database& db, qint16 company, QDate data);
+
+// What the window shows when it opens on `oggi`: the last closing of the
+// company gives the opening float (its final float) and its date; today's
+// stored closing gives back the figures typed then; the unpaid sales
+// documents, the publishing takings (each document's total once) and the
+// day's other takings and payments (the closing's own rows left out) are
+// read again.
+struct Loaded {
+    Figures figures;
+    QDate datasaldo;     // the last closing's date (today when none); invalid: none usable
+    QString registra;    // today's stored mark
+};
+Loaded load(Database& db, qint16 company, QDate oggi);
+
+// Whether the day's closing entries are already in the journal.
+bool registered(Database& db, qint16 company, QDate data);
+
+// "Conferma": stores the day's row with the totals recomputed, keeping the
+// mark `registra` it had ("" on a new row).
+void confirm(Database& db, qint16 company, const Figures& f);
+
+// "Registra": the entries and the day's row marked "S", in one transaction.
+// Returns the first entry's number; refused, writing nothing, when the day
+// is registered already or the date is not valid.
+std::variant<qint32, Refusal> registerClosing(Database& db, qint16 company, const Figures& f, const Accounts& a);
+
+QString alreadyRegistered(QDate data);
+QString invalidDate();
+
+} // namespace CashClosing

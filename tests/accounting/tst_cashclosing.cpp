@@ -1,0 +1,267 @@
+// The cash closing on both engines: its totals, the day's row, and the
+// registration of its journal entries in one transaction.
+
+#include "accounting/cashclosing.h"
+#include "app/schema.h"
+#include "db/database.h"
+#include "db/query.h"
+#include "faults.h"
+#include "testinstallation.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace CashClosing;
+
+namespace {
+
+const QDate kDay(2024, 5, 14);
+
+Currency eur(const char* text) { return *Currency::parse(QString::fromLatin1(text)); }
+
+Figures sample()
+{
+    Figures f;
+    f.data = kDay;
+    f.fondoi = eur("50");
+    f.fotocopie = eur("100");
+    f.editoria = eur("200");
+    f.stampe = eur("50");
+    f.bancomat = eur("40");
+    f.pagamenti = eur("10");
+    f.fatture = eur("60");
+    f.incassi = eur("5");
+    f.fondof = eur("280");
+    f.note = u"CHIUSURA"_s;
+    return f;
+}
+
+Accounts accounts()
+{
+    Accounts a;
+    a.fondo.descrizione = u"Fondo Cassa Iniziale"_s;
+    a.fotocopie.descrizione = u"FOTOCOPIE"_s;
+    a.cassa.descrizione = u"CASSA"_s;
+    a.versamento.descrizione = u"Versamento"_s;
+    a.causale = 12;
+    a.causale_incasso = 12;
+    return a;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(CashClosing::Figures)
+
+class TestCashClosing : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestInstallation> inst_;
+    Database& db() { return inst_->db(); }
+    QVariant value(const QString& sql, const QVariantMap& v = {}) { return scalar(db(), sql, v); }
+    int journalRows() { return value(u"SELECT COUNT(*) FROM pnota"_s).toInt(); }
+    int closingRows() { return value(u"SELECT COUNT(*) FROM cassab"_s).toInt(); }
+    qint32 registerOk(const Figures& f)
+    {
+        const auto r = registerClosing(db(), 1, f, accounts());
+        if (auto* refusal = std::get_if<Refusal>(&r)) qFatal("refused: %s", qPrintable(refusal->message));
+        return std::get<qint32>(r);
+    }
+    // The entries' rows: "codpnota nriga g/c/s debit credit side cause".
+    QStringList rows()
+    {
+        Query q = run(db(),
+                      u"SELECT codpnota, nriga, gruppo, conto, sottoco, importod, importoa, da, causale FROM pnota "
+                      "WHERE tipodoc = 'INCASSO' ORDER BY codpnota, nriga"_s);
+        QStringList out;
+        while (q.next())
+            out.append(u"%1 %2 %3/%4/%5 %6 %7 %8 %9"_s.arg(q.integer(u"codpnota"_s))
+                           .arg(q.integer(u"nriga"_s))
+                           .arg(q.integer(u"gruppo"_s))
+                           .arg(q.integer(u"conto"_s))
+                           .arg(q.integer(u"sottoco"_s))
+                           .arg(q.currency(u"importod"_s).format(u"0.00"))
+                           .arg(q.currency(u"importoa"_s).format(u"0.00"))
+                           .arg(q.text(u"da"_s))
+                           .arg(q.integer(u"causale"_s)));
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        inst_ = std::make_unique<TestInstallation>(companySchema());
+        if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
+        for (int c : {10, 11, 12})
+            insertRow(db(), u"pcausa"_s, {{u"codcau"_s, c}, {u"dsccausale"_s, u"CAUSA %1"_s.arg(c)}});
+    }
+    void cleanup() { inst_.reset(); }
+
+    void totals_data()
+    {
+        QTest::addColumn<Figures>("figures");
+        QTest::addColumn<QString>("gtg");
+        QTest::addColumn<QString>("saldo");
+        QTest::addColumn<QString>("differenza");
+        QTest::newRow("the day's figures") << sample() << u"350,00"_s << u"295,00"_s << u"15,00"_s;
+        Figures f;
+        f.fondoi = eur("100");
+        f.fondof = eur("80");
+        f.versamento = eur("30");
+        QTest::newRow("deposit beyond the balance") << f << u"0,00"_s << u"100,00"_s << u"-10,00"_s;
+        f.fondof = eur("69,875");
+        QTest::newRow("half cent down to even") << f << u"0,00"_s << u"100,00"_s << u"0,12"_s;
+        f.fondof = eur("69,865");
+        QTest::newRow("half cent up to even") << f << u"0,00"_s << u"100,00"_s << u"0,14"_s;
+    }
+    void totals()
+    {
+        QFETCH(Figures, figures);
+        QFETCH(QString, gtg);
+        QFETCH(QString, saldo);
+        QFETCH(QString, differenza);
+        const Totals t = CashClosing::totals(figures);
+        QCOMPARE(t.gtg.format(u"0.00"), gtg);
+        QCOMPARE(t.saldocassa.format(u"0.00"), saldo);
+        QCOMPARE(t.differenza.format(u"0.00"), differenza);
+        QCOMPARE(difference(t.saldocassa, figures.fondof, figures.versamento), t.differenza);
+    }
+
+    void registrationWritesTheEntries()
+    {
+        // The day holds manual entries up to 7: the closing's follow.
+        insertRow(db(), u"pnota"_s,
+                  {{u"codutente"_s, 1}, {u"tipoiva"_s, u" "_s}, {u"registro"_s, u"  "_s}, {u"datare"_s, kDay},
+                   {u"codpnota"_s, 7}, {u"nriga"_s, 1}});
+        Figures f = sample();
+        QCOMPARE(registerOk(f), 8);
+        const QStringList r = rows();
+        QCOMPARE(r.size(), 10);
+        QCOMPARE(r.mid(0, 4), (QStringList{u"8 1 12/30/8 50,00 0,00 D 11"_s, u"8 2 12/30/2 0,00 50,00 A 12"_s,
+                                           u"9 1 12/30/2 100,00 0,00 D 12"_s, u"9 2 12/30/2 0,00 100,00 A 12"_s}));
+        QCOMPARE(r.mid(6), (QStringList{u"11 1 12/30/4 50,00 0,00 D 12"_s, u"11 2 12/30/2 0,00 50,00 A 12"_s,
+                                        u"12 1 12/30/5 0,00 40,00 A 12"_s, u"12 2 12/30/2 40,00 0,00 D 12"_s}));
+        QCOMPARE(value(u"SELECT registra FROM cassab"_s).toString(), u"S"_s);
+        QCOMPARE(value(u"SELECT numdocumento FROM pnota WHERE codpnota = 8 AND nriga = 1"_s).toString().trimmed(),
+                 u"14"_s);
+
+        // The same day again: refused, nothing more written.
+        const auto again = registerClosing(db(), 1, f, accounts());
+        QVERIFY(std::holds_alternative<Refusal>(again));
+        QCOMPARE(journalRows(), 11);
+        // Another company's day is its own.
+        QVERIFY(std::holds_alternative<qint32>(registerClosing(db(), 2, f, accounts())));
+    }
+
+    void depositAndExactAmounts()
+    {
+        Figures f = sample();
+        f.fotocopie = eur("123.456,78");
+        f.versamento = eur("30");
+        QCOMPARE(registerOk(f), 1);
+        const QStringList r = rows();
+        QCOMPARE(r.size(), 12);
+        QCOMPARE(r.mid(2, 1), QStringList{u"2 1 12/30/2 123456,78 0,00 D 12"_s});
+        QCOMPARE(r.mid(10), (QStringList{u"6 1 12/30/7 30,00 0,00 A 10"_s, u"6 2 12/30/1 0,00 30,00 D 10"_s}));
+        const auto s = stored(db(), 1, kDay);
+        QVERIFY(s);
+        QCOMPARE(s->figures.fotocopie, eur("123.456,78"));
+        QCOMPARE(s->totals.differenza, CashClosing::totals(f).differenza);
+    }
+
+    void confirmThenRegisterKeepsOneRow()
+    {
+        Figures f = sample();
+        confirm(db(), 1, f);
+        QCOMPARE(stored(db(), 1, kDay)->registra.trimmed(), QString());
+        f.stampe = eur("70");   // changed after the confirmation: recomputed at the registration
+        registerOk(f);
+        QCOMPARE(closingRows(), 1);
+        const auto s = stored(db(), 1, kDay);
+        QCOMPARE(s->registra, u"S"_s);
+        QCOMPARE(s->totals.gtg, eur("370"));
+        // A confirmation after the registration keeps the mark.
+        confirm(db(), 1, f);
+        QCOMPARE(stored(db(), 1, kDay)->registra, u"S"_s);
+    }
+
+    void loadCarriesTheFloatOver()
+    {
+        // No closing: today, float 0.
+        Loaded l = load(db(), 1, kDay);
+        QCOMPARE(l.datasaldo, kDay);
+        QCOMPARE(l.figures.fondoi, Currency());
+        // An earlier day's closing gives its final float and date; another
+        // company's closing of today is not this company's.
+        Figures before = sample();
+        before.data = kDay.addDays(-3);
+        confirm(db(), 1, before);
+        Figures other = sample();
+        other.fondof = eur("999");
+        confirm(db(), 2, other);
+        l = load(db(), 1, kDay);
+        QCOMPARE(l.datasaldo, kDay.addDays(-3));
+        QCOMPARE(l.figures.fondoi, eur("280"));
+        QCOMPARE(l.figures.fotocopie, Currency());
+        // Today's stored closing gives back what was typed.
+        l = load(db(), 2, kDay);
+        QCOMPARE(l.figures.fondof, eur("999"));
+        QCOMPARE(l.figures.fotocopie, eur("100"));
+        QCOMPARE(l.figures.note, u"CHIUSURA"_s);
+    }
+
+    void loadReadsTheDay()
+    {
+        int code = 0;
+        const auto instalment = [&](int company, const char* numpa, int nrata, const char* saldare, const char* pagato,
+                                    const char* tipo, QDate day = kDay) {
+            insertRow(db(), u"scadenze"_s,
+                      {{u"codscadenza"_s, ++code}, {u"codutente"_s, company}, {u"tipmov"_s, u"C"_s},
+                       {u"annopa"_s, 2024}, {u"numpa"_s, QString::fromLatin1(numpa).leftJustified(12)},
+                       {u"nrata"_s, nrata}, {u"tipodoc"_s, u"FATTIMM"_s}, {u"datadocumento"_s, day},
+                       {u"importo"_s, eur(saldare).units()}, {u"timporto"_s, eur("300").units()},
+                       {u"saldare"_s, eur(saldare).units()}, {u"pagato"_s, QString::fromLatin1(pagato)},
+                       {u"tipo"_s, QString::fromLatin1(tipo)}});
+        };
+        // A three-instalment document of today, one instalment paid.
+        instalment(1, "5", 1, "100", "No", "E");
+        instalment(1, "5", 2, "100", "Si", "E");
+        instalment(1, "5", 3, "100", "No", "E");
+        instalment(1, "6", 1, "300", "No", "I");
+        instalment(1, "7", 1, "300", "No", "E", kDay.addDays(-1));
+        instalment(2, "5", 1, "300", "No", "E");
+        const auto manual = [&](int number, const char* tipmov, const char* dare, const char* avere,
+                                const QVariant& tipodoc = QVariant()) {
+            insertRow(db(), u"pnota"_s,
+                      {{u"codutente"_s, 1}, {u"tipoiva"_s, u" "_s}, {u"registro"_s, u"  "_s}, {u"datare"_s, kDay},
+                       {u"codpnota"_s, number}, {u"nriga"_s, 1}, {u"tipmov"_s, QString::fromLatin1(tipmov)},
+                       {u"importod"_s, eur(dare).units()}, {u"importoa"_s, eur(avere).units()},
+                       {u"tipodoc"_s, tipodoc}});
+        };
+        manual(1, "F", "12,50", "0");
+        manual(2, "C", "0", "7");
+        manual(3, "C", "0", "1000", u"INCASSO"_s);   // a closing's own row
+        const Loaded l = load(db(), 1, kDay);
+        QCOMPARE(l.figures.fatture, eur("500"));
+        QCOMPARE(l.figures.editoria, eur("300"));
+        QCOMPARE(l.figures.pagamenti, eur("12,50"));
+        QCOMPARE(l.figures.incassi, eur("7"));
+    }
+
+    void refusalsAndFailuresWriteNothing()
+    {
+        Figures f = sample();
+        f.data = QDate();
+        const auto r = registerClosing(db(), 1, f, accounts());
+        QVERIFY(std::holds_alternative<Refusal>(r));
+        QCOMPARE(std::get<Refusal>(r).message, u"La data di registrazione inserita non è corretta !!!"_s);
+        // The day's row cannot be stored: the entries written before go too.
+        injectFailure(db(), u"cassab"_s, u"INSERT"_s, u"1 = 1"_s);
+        QVERIFY_THROWS_EXCEPTION(DbError, registerClosing(db(), 1, sample(), accounts()));
+        removeFailure(db(), u"cassab"_s);
+        QCOMPARE(journalRows(), 0);
+        QCOMPARE(closingRows(), 0);
+    }
+};
+
+QTEST_MAIN(TestCashClosing)
+#include "tst_cashclosing.moc"
