@@ -57,6 +57,7 @@ private slots:
     void valuesRoundTrip();
     void failedTransactionLeavesNothing();
     void nestedTransactionIsASavepoint();
+    void statementsInsideAReadingLoopLoseNoRow();
     void duplicateKeyIsRecognised();
     void errorsCarrySqlAndDriverText();
     void createFromSchema();
@@ -174,6 +175,25 @@ void TestDatabase::failedTransactionLeavesNothing()
     }
     QCOMPARE(countRows(db, QStringLiteral("clienti")), qint64(2));
     QCOMPARE(db.transactionDepth(), 0);
+}
+
+void TestDatabase::statementsInsideAReadingLoopLoseNoRow()
+{
+    // A loop that reads rows and writes or reads again for each of them: every
+    // row of the outer query is still there after the inner statements.
+    Database& db = inst_->db();
+    for (int code = 1; code <= 5; ++code) insertCliente(db, code, QStringLiteral("CLIENTE %1").arg(code));
+    Query q = run(db, QStringLiteral("SELECT codcliente FROM clienti ORDER BY codcliente"));
+    QList<qint64> seen;
+    while (q.next()) {
+        const qint64 code = q.integer(QStringLiteral("codcliente"));
+        seen.append(code);
+        run(db, QStringLiteral("UPDATE clienti SET dsccliente = :d WHERE codcliente = :c"),
+            {{QStringLiteral("d"), QStringLiteral("VISTO")}, {QStringLiteral("c"), code}});
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM clienti")).toLongLong(), qint64(5));
+    }
+    QCOMPARE(seen, (QList<qint64>{1, 2, 3, 4, 5}));
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM clienti WHERE dsccliente = 'VISTO'")).toLongLong(), qint64(5));
 }
 
 void TestDatabase::nestedTransactionIsASavepoint()
