@@ -1,0 +1,176 @@
+#include "documents/resielenco.h"
+
+#include "documents/documentkey.h"
+#include "documents/righe.h"
+
+#include "purchasing/orderlistprint.h"
+
+#include "common/stock.h"
+#include "common/titlecode.h"
+#include "core/clock.h"
+#include "core/fixedtext.h"
+#include "db/database.h"
+#include "db/query.h"
+#include "db/transaction.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Resi {
+
+namespace {
+
+std::optional<Currency> importo(const QVariant& v)
+{
+    return v.isNull() ? std::nullopt : std::optional<Currency>(currencyFromVariant(v));
+}
+
+} // namespace
+
+QList<RigaElencoReso> elencoResi(Database& db, const SelezioneResi& s)
+{
+    QString sql = u"SELECT dataor, numero, dsccliente, dscsede, totimp, totiva, totale, tipodoc, anno, codlis, "
+                  "codtipdoc FROM reste WHERE anno = :a AND codutente = :u"_s;
+    QVariantMap v{{u"a"_s, s.anno}, {u"u"_s, s.codutente}};
+    const auto add = [&](const QString& condition, const QString& name, const QVariant& value) {
+        sql += u" AND "_s + condition;
+        v.insert(name, value);
+    };
+    if (s.data_dal.isValid()) add(u"dataor >= :d1"_s, u"d1"_s, s.data_dal);
+    if (s.data_al.isValid()) add(u"dataor <= :d2"_s, u"d2"_s, s.data_al);
+    if (s.numero_dal != 0) add(u"numero >= :n1"_s, u"n1"_s, s.numero_dal);
+    if (s.numero_al != 0) add(u"numero <= :n2"_s, u"n2"_s, s.numero_al);
+    if (s.cod_distributore != 0) add(u"cliente = :c"_s, u"c"_s, s.cod_distributore);
+    // Returns of one number in several series keep a fixed order among them.
+    sql += u" ORDER BY numero, codtipdoc, tipodoc"_s;
+    QList<RigaElencoReso> out;
+    Query q = run(db, sql, v);
+    while (q.next()) {
+        RigaElencoReso r;
+        r.data = dateFromVariant(q.value(0));
+        r.numero = qint32(q.value(1).toLongLong());
+        r.distributore = q.value(2).toString();
+        r.sede = q.value(3).toString();
+        r.imponibile = importo(q.value(4));
+        r.iva = importo(q.value(5));
+        r.totale = importo(q.value(6));
+        r.tipo = q.value(7).toString();
+        r.anno = qint16(q.value(8).toLongLong());
+        r.codlis = q.value(9).toString();
+        r.serie = q.value(10).toString();
+        out.append(r);
+    }
+    return out;
+}
+
+TotaliResi totaliResi(const QList<RigaElencoReso>& righe)
+{
+    TotaliResi t;
+    for (const RigaElencoReso& r : righe) {
+        if (r.imponibile) t.imponibile += *r.imponibile;
+        if (r.iva) t.iva += *r.iva;
+        if (r.totale) t.totale += *r.totale;
+    }
+    return t;
+}
+
+void stampaElencoResi(Page& page, const ListHeading& heading, const QList<RigaElencoReso>& righe,
+                      const QString& timpw, const QString& tivaw, const QString& totaw)
+{
+    QList<QStringList> lines;
+    lines.reserve(righe.size());
+    for (const RigaElencoReso& r : righe)
+        lines.append({Ordini::semplice(QString::number(r.numero)), listDate(r.data),
+                      Ordini::rigaDistributore(r.distributore), r.sede.left(25).leftJustified(25, u' '),
+                      Ordini::importo(r.imponibile), Ordini::importo(r.iva), Ordini::importo(r.totale), r.tipo});
+    Ordini::stampaElencoDistributori(page, u"ELENCO RESI DISTRIBUTORI"_s, heading, lines, {timpw, tivaw, totaw},
+                                     u"Distributore "_s, {2, 40, 80, 190, 285, 325, 365, 405, 445});
+}
+
+EsitoCreaDoc creaDoc(Database& db, const Clock& clock, const RifReso& rif, const TipoReso& tipo, qint32 coddistrib,
+                     QDate data, qint16 commesso, const QString& bolli, const QString& iva_bolli)
+{
+    EsitoCreaDoc out;
+    const auto refuse = [&](const QString& message) {
+        out.rifiuto = Refusal{QString(), message, Msg::Critical, -1};
+        return out;
+    };
+    if (coddistrib == 0) return refuse(kInserireDistributore);
+    Transaction tx(db);
+    const std::optional<QVariantMap> h = leggiTestata(db, rif);
+    if (!h) return refuse(kInserireDistributore);
+    if (h->value(u"fl1ts"_s).toString() == u"T") {
+        out.totali = caltot(db, rif, bolli, iva_bolli, false).totali;
+        return refuse(kNonModificabile);
+    }
+    const QVariant nome = scalar(db, u"SELECT dscdistrib FROM distributori WHERE coddistrib = :c"_s,
+                                 {{u"c"_s, coddistrib}});
+    if (!nome.isValid() || nome.toString().trimmed().isEmpty()) return refuse(kInserireDistributore);
+
+    struct Titolo {
+        QString codart, desart, editore, ivart, umart;
+        qint64 qtares = 0;
+        Currency prezzo, costo;
+    };
+    QList<Titolo> titoli;
+    {
+        Query q = run(db,
+                      u"SELECT codart, desart, editore, ivart, umart, qtares, prezzo, costo FROM articoli "
+                      "WHERE qtares <> 0 AND (distrib = :d OR distrib = :p) ORDER BY editore, codart"_s,
+                      {{u"d"_s, nome.toString().trimmed()}, {u"p"_s, fixedText(nome.toString().trimmed(), 50)}});
+        while (q.next())
+            titoli.append({q.text(u"codart"_s), q.text(u"desart"_s), q.text(u"editore"_s), q.text(u"ivart"_s),
+                           q.text(u"umart"_s), q.integer(u"qtares"_s), q.currency(u"prezzo"_s),
+                           q.currency(u"costo"_s)});
+    }
+    if (titoli.isEmpty()) {
+        out.totali = caltot(db, rif, bolli, iva_bolli, false).totali;
+        return out;
+    }
+
+    QVariantMap key = Documenti::chiaveDocumento(rif);
+    key.insert(u"s"_s, fixedText(serieRighe(rif), 2));
+    qint32 bns = qint32(
+        scalar(db, u"SELECT COALESCE(MAX(bns), 0) FROM resmo WHERE "_s + Documenti::kChiaveRighe, key).toLongLong());
+    AggiornaMagazzino stock(db, clock);
+    const TipoMovimento mov = TipoMovimento::daTipoDoc(tipo.maga, QString());
+    for (const Titolo& t : titoli) {
+        const QString codice = TitleCode::of(t.codart).trimmed;
+        QVariantMap v;
+        Documenti::chiaveNuovaRiga(v, rif.codutente, rif.anno, rif.numero, serieRighe(rif), ++bns);
+        v.insert(u"bdator"_s, data.isValid() ? QVariant(data) : QVariant(QMetaType::fromType<QDate>()));
+        v.insert(u"articoli"_s, codice);
+        v.insert(u"eanrig"_s, codice);
+        v.insert(u"descrizione"_s, t.desart.left(45));
+        v.insert(u"desfor"_s, t.editore);
+        v.insert(u"quantita"_s, t.qtares);
+        v.insert(u"colli"_s, t.qtares);
+        v.insert(u"prezzo"_s, QVariant::fromValue(t.prezzo));
+        v.insert(u"przpro"_s, QVariant::fromValue(Currency()));
+        v.insert(u"sconto"_s, 0.0);
+        v.insert(u"totrig"_s, QVariant::fromValue((t.prezzo * t.qtares).rounded(2)));
+        v.insert(u"iva"_s, t.ivart.left(2));
+        v.insert(u"unitam"_s, t.umart.left(2));
+        v.insert(u"tipmov"_s, u"AR"_s);
+        v.insert(u"bflag1"_s, u"V"_s);
+        v.insert(u"costof"_s, QVariant::fromValue(t.costo));
+        v.insert(u"cosmp"_s, QVariant::fromValue(t.costo));
+        v.insert(u"commesso"_s, commesso);
+        v.insert(u"dsccolore"_s, QString());
+        v.insert(u"taglia"_s, QString());
+        insertRow(db, u"resmo"_s, v);
+        stock.agg_reso(mov, codice, qint32(t.qtares));
+        run(db, u"UPDATE articoli SET qtares = 0 WHERE codart = :c"_s, {{u"c"_s, t.codart}});
+        ++out.righe;
+    }
+    Fatture::EsitoTotali totals = caltot(db, rif, bolli, iva_bolli, true);
+    if (totals.rifiuto) {
+        out.rifiuto = totals.rifiuto;
+        out.righe = 0;
+        return out;
+    }
+    tx.commit();
+    out.totali = totals.totali;
+    return out;
+}
+
+} // namespace Resi

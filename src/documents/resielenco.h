@@ -1,0 +1,69 @@
+#pragma once
+// The list of the returns to distributors (fat06) and the return made from
+// the titles' quantities to return ("Crea Doc" of fat07). No widgets.
+
+#include "core/currency.h"
+#include "core/refusal.h"
+#include "documents/resi.h"
+#include "print/boxedlist.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class Clock;
+class Database;
+class Page;
+
+namespace Resi {
+
+inline const QString kSelezionaReso = QStringLiteral("Attenzione!    Devi prima selezionere una Fattura");
+inline const QString kInserireDistributore = QStringLiteral("ATTENZIONE!!! Devi inserire prima il Distributore ...");
+inline const QString kCreaDocDomanda = QStringLiteral(
+    "Attenzione  !!  Sei sicuro di voler Creare un nuovo documento da quantità rese in anagrafica testi ?");
+inline const QString kCreaDocTitolo = QStringLiteral("Creazione Documento");
+
+struct RigaElencoReso {
+    QDate data;
+    qint32 numero = 0;
+    QString distributore, sede;
+    std::optional<Currency> imponibile, iva, totale;
+    QString tipo;
+    qint16 anno = 0;
+    QString codlis;
+    QString serie;   // `codtipdoc`: the row opens under its own series
+};
+
+// The returns of the selection's company and year, of every type and
+// series, by ascending number; a date bound that is null or a number or
+// distributor of 0 is no bound.
+QList<RigaElencoReso> elencoResi(Database& db, const SelezioneResi& s);
+
+// "Calcola Totali": an empty amount counts as 0.
+struct TotaliResi {
+    Currency imponibile, iva, totale;
+};
+TotaliResi totaliResi(const QList<RigaElencoReso>& righe);
+
+// "Stampa Elenco": "ELENCO RESI DISTRIBUTORI", the rows as the list holds
+// them (amounts as stored), 50 a page, then the totals band with the three
+// total boxes' texts as they stand; no date bound prints as 30/12/1899.
+void stampaElencoResi(Page& page, const ListHeading& heading, const QList<RigaElencoReso>& righe,
+                      const QString& timpw, const QString& tivaw, const QString& totaw);
+
+// "Crea Doc": every title proposed for return to the distributor (by the name
+// `distributori` holds for `coddistrib`), by publisher, becomes one more line
+// of the stored return at its proposal and price; its stock moves when the
+// type moves stock and the proposal is cleared; then the totals are written.
+// One transaction: a refusal or an error writes nothing. Refused when the
+// header is not stored (kInserireDistributore) or blocked (kNonModificabile).
+struct EsitoCreaDoc {
+    std::optional<Refusal> rifiuto;
+    int righe = 0;                 // lines written
+    Fatture::Totali totali;
+};
+EsitoCreaDoc creaDoc(Database& db, const Clock& clock, const RifReso& rif, const TipoReso& tipo, qint32 coddistrib,
+                     QDate data, qint16 commesso, const QString& bolli, const QString& iva_bolli);
+
+} // namespace Resi
