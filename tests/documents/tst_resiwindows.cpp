@@ -6,6 +6,7 @@
 // header saves with their numbers, the block, moving between returns.
 
 #include "documents/fat05.h"
+#include "documents/fat06.h"
 #include "documents/fat07.h"
 #include "documents/windows.h"
 #include "parties/windows.h"
@@ -194,16 +195,26 @@ private slots:
         QCOMPARE(back.cod_distributore, s->cod_distributore);
     }
 
-    void listNotThereYet()
+    void gestioneOpensList()
     {
-        Fat05* w = selection();
-        w->Command1->click();
-        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s);
-        QVERIFY(isOpen(u"fat05"_s));
         // A refused date stops before.
+        Fat05* w = selection();
         w->data1w->setText(u"31/02/2024"_s);
         w->Command1->click();
         QCOMPARE(msgs_.lastPrompt(), u"La data inserita non è corretta !!!"_s);
+        QVERIFY(!isOpen(u"fat06"_s));
+        storeReturn(3);
+        storeReturn(12);
+        w->data1w->clear();
+        w->numer2w->setText(u"10"_s);
+        w->Command1->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!isOpen(u"fat05"_s));
+        auto* l = qobject_cast<Fat06*>(registry_->find(u"fat06"_s));
+        QVERIFY(l);
+        QCOMPARE(l->windowTitle(), u"Gestione Resi a Fornitore"_s);
+        QCOMPARE(l->righe().size(), 1);
+        QCOMPARE(l->righe()[0].numero, 3);
     }
 
     void distributorEnterFillsBoxes()
@@ -268,7 +279,8 @@ private slots:
         QVERIFY(msgs_.shown.isEmpty());
         QCOMPARE(headers(), 0);
         QVERIFY(e->windowTitle().startsWith(u"Gestione Documenti  1  "_s));
-        for (QPushButton* b : {e->Command5, e->Command9, e->Command3, e->Command7}) QVERIFY(!b->isEnabled());
+        for (QPushButton* b : {e->Command3, e->Command7}) QVERIFY(!b->isEnabled());
+        for (QPushButton* b : {e->Command5, e->Command9}) QVERIFY(b->isEnabled());
     }
 
     void dayAndMonthTyped()
@@ -807,10 +819,160 @@ private slots:
         enter(e->bolliw);
         QCOMPARE(e->totalew->text(), u"93,00"_s);
         QCOMPARE(currencyFromVariant(value(u"SELECT bolli FROM reste"_s)), Currency::fromWhole(2));
-        // F12 in the code box closes the editor; the list is not there yet.
+        // F12 in the code box closes the editor and lists the returns of its distributor.
+        storeReturn(20, {{u"cliente"_s, 2}});
         QTest::keyClick(e->codarw, Qt::Key_F12);
-        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s);
         QVERIFY(!openedEditor());
+        auto* l = qobject_cast<Fat06*>(registry_->find(u"fat06"_s));
+        QVERIFY(l);
+        QCOMPARE(l->righe().size(), 1);
+        QCOMPARE(l->righe()[0].numero, 8);
+    }
+
+    // --- fat06 ---
+
+    Fat06* list(const QVariantMap& more = {})
+    {
+        SelezioneResi s;
+        s.codutente = 1;
+        s.anno = 2026;
+        s.cod_tipo_reso = u"DDTRESFOR"_s;
+        s.serie_num_reso = u"B2"_s;
+        QVariantMap v = s.values();
+        for (auto it = more.cbegin(); it != more.cend(); ++it) v.insert(it.key(), it.value());
+        OpenRequest r;
+        r.values = v;
+        return qobject_cast<Fat06*>(registry_->open(u"fat06"_s, r));
+    }
+
+    void listOpensRowUnderItsSeries_data()
+    {
+        QTest::addColumn<int>("how");   // 0 "Gestione ", 1 double-click, 2 Enter
+        QTest::newRow("Gestione") << 0;
+        QTest::newRow("double-click") << 1;
+        QTest::newRow("Enter") << 2;
+    }
+    void listOpensRowUnderItsSeries()
+    {
+        QFETCH(int, how);
+        storeReturn(4, {{u"codtipdoc"_s, u"F1"_s}, {u"tipodoc"_s, u"RESOFAT"_s}, {u"cliente"_s, 2}});
+        storeReturn(5);
+        Fat06* l = list();
+        QVERIFY(l);
+        QCOMPARE(l->righe().size(), 2);
+        QVERIFY(l->flex1->isColumnHidden(10));
+        l->flex1->setCurrentIndex(l->flex1->model()->index(0, 1));
+        if (how == 0)
+            l->Command4->click();
+        else if (how == 1)
+            emit l->flex1->doubleClicked(l->flex1->currentIndex());
+        else
+            QTest::keyClick(l->flex1, Qt::Key_Return);
+        Fat07* e = openedEditor();
+        QVERIFY(e);
+        QCOMPARE(e->documento().serie, u"F1"_s);
+        QCOMPARE(e->documento().numero, 4);
+        QCOMPARE(e->cod_tipo_reso(), u"RESOFAT"_s);
+        QVERIFY(!e->nuovo());
+        QVERIFY(isOpen(u"fat06"_s));
+        // Saving it rewrites the stored return, never a copy under the selection's series.
+        enter(e->dataw);
+        QCOMPARE(headers(), 2);
+    }
+
+    void listEmptyRowAndExit()
+    {
+        Fat06* l = list();
+        QVERIFY(l->righe().isEmpty());
+        for (QPushButton* b : {l->Command4, l->Command1}) {
+            msgs_.shown.clear();
+            b->click();
+            QCOMPARE(msgs_.lastPrompt(), kSelezionaReso);
+        }
+        QVERIFY(!openedEditor());
+        QVERIFY(l->timpw->isHidden());
+        l->Command5->click();
+        QVERIFY(!l->timpw->isHidden());
+        QVERIFY(l->timpw->text().isEmpty());
+        QTest::keyClick(l->flex1, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!isOpen(u"fat06"_s));
+        QVERIFY(isOpen(u"fat05"_s));
+    }
+
+    void listTotals()
+    {
+        storeReturn(1, {{u"totimp"_s, 12345670000LL}, {u"totiva"_s, 220000}, {u"totale"_s, 12345890000LL}});
+        storeReturn(2, {{u"totimp"_s, 125000}});
+        Fat06* l = list();
+        QCOMPARE(l->flex1->model()->index(1, 4).data().toString(), u"12,5"_s);
+        for (int twice = 0; twice < 2; ++twice) {
+            l->Command5->click();
+            QCOMPARE(l->timpw->text(), u"1.234.579,50"_s);
+            QCOMPARE(l->tivaw->text(), u"22,00"_s);
+            QCOMPARE(l->totaw->text(), u"1.234.589,00"_s);
+        }
+    }
+
+    void listPrintWaitsForPrint()
+    {
+        storeReturn(5);
+        Fat06* l = list();
+        l->Command1->click();
+        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s);
+        QVERIFY(isOpen(u"fat06"_s));
+    }
+
+    // --- Crea Doc ---
+
+    void creaDocChecks_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("no distributor") << QString() << u"15/06/2026"_s << int(Msg::AnswerYes)
+                                        << kInserireDistributore << 0;
+        QTest::newRow("bad date") << u"1"_s << u"31/02/2024"_s << int(Msg::AnswerYes)
+                                  << u"La data inserita non è corretta !!!"_s << 0;
+        QTest::newRow("answered No") << u"1"_s << u"15/06/2026"_s << int(Msg::AnswerNo) << kCreaDocDomanda << 0;
+        QTest::newRow("Yes") << u"1"_s << u"15/06/2026"_s << int(Msg::AnswerYes) << kCreaDocDomanda << 1;
+    }
+    void creaDocChecks()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, date);
+        QFETCH(int, answer);
+        QFETCH(QString, message);
+        QFETCH(int, lines);
+        Fat07* e = returnWithTitles();
+        run(inst_->db(), u"UPDATE articoli SET distrib = 'MESSAGGERIE LIBRARIE'"_s);
+        QVERIFY(e->Command5->isEnabled());
+        e->codforw->setText(code);
+        e->dataw->setText(date);
+        msgs_.answers = {answer};
+        e->Command5->click();
+        QCOMPARE(msgs_.lastPrompt(), message);
+        QCOMPARE(e->lines()->lines()->lines().size(), lines);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM resmo"_s).toInt(), lines);
+        if (lines == 1) {
+            QCOMPARE(qgia(kResoA), 5);
+            QCOMPARE(value(u"SELECT qtares FROM articoli WHERE codart = :c"_s, {{u"c"_s, kResoA}}).toInt(), 0);
+            QCOMPARE(e->totalew->text().isEmpty(), false);
+        }
+    }
+
+    void creaDocWithoutHeaderRefused()
+    {
+        fillReturnTitles(inst_->db());
+        run(inst_->db(), u"UPDATE articoli SET distrib = 'MESSAGGERIE LIBRARIE'"_s);
+        Fat07* e = editor(8, true);
+        e->codforw->setText(u"1"_s);
+        msgs_.answers = {Msg::AnswerYes};
+        e->Command5->click();
+        QCOMPARE(msgs_.lastPrompt(), kInserireDistributore);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM resmo"_s).toInt(), 0);
     }
 };
 
