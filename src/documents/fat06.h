@@ -16,6 +16,10 @@
 
 // Hands one return to the return print (prt13); until it exists, says so.
 void apriStampaReso(FormWindow& from, const Resi::RifReso& rif);
+// The end of a print completion: `from`, the list and the editor close and
+// the return goes to the return print (until it exists, the selection
+// comes back as the print would bring it).
+void concludiStampaReso(FormWindow& from, const Resi::RifReso& rif);
 
 class Fat06 : public FormWindow {
     Q_OBJECT

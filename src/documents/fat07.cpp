@@ -207,7 +207,12 @@ void Fat07::build()
     connect(Command10, &QPushButton::clicked, this, &Fat07::blocca);
     connect(Command1, &QPushButton::clicked, this, [this] { caltot(true); });
     connect(Command5, &QPushButton::clicked, this, &Fat07::creaDoc);
-    connect(Command9, &QPushButton::clicked, this, [this] { apriStampaReso(*this, t_.rif); });
+    connect(Command9, &QPushButton::clicked, this, [this] {
+        // The completion works on this return, whatever the working year.
+        OpenRequest r;
+        r.documento = RifDocumento{t_.cod_tipo_reso, t_.rif.serie, t_.rif.anno, t_.rif.numero, false};
+        registry().open(u"bol02d"_s, r);
+    });
 }
 
 void Fat07::prepare(const OpenRequest& request)

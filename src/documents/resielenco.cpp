@@ -173,4 +173,95 @@ EsitoCreaDoc creaDoc(Database& db, const Clock& clock, const RifReso& rif, const
     return out;
 }
 
+// --- Completing a return before its print ---------------------------------------------
+
+VociTrasporto vociTrasporto(Database& db)
+{
+    VociTrasporto v;
+    const auto lista = [&](const QString& table, const QString& code, const QString& desc, qint64 preset,
+                           QStringList& into, QString& presetText, bool sorted) {
+        Query q = run(db, u"SELECT "_s + code + u", "_s + desc + u" FROM "_s + table
+                              + (sorted ? u" ORDER BY "_s + desc : u" ORDER BY "_s + code));
+        while (q.next()) {
+            const QString text = q.text(desc).trimmed();
+            into.append(text);
+            if (q.integer(code) == preset) presetText = text;
+        }
+    };
+    lista(u"aspetto"_s, u"codasp"_s, u"dscaspetto"_s, 1, v.aspetto, v.aspetto1, true);
+    lista(u"porto"_s, u"codpor"_s, u"dscporto"_s, 1, v.porto, v.porto1, true);
+    lista(u"acura"_s, u"codcur"_s, u"dsccura"_s, 1, v.acura, v.acura1, true);
+    lista(u"causave"_s, u"codcau"_s, u"dsccausale"_s, 2, v.causa, v.causa2, false);
+    return v;
+}
+
+AnteprimaReso anteprima(const QVariantMap& h, Currency spese, Currency iva_spese)
+{
+    const auto c = [&](const QString& f) { return currencyFromVariant(h.value(f)); };
+    AnteprimaReso a;
+    a.totimp = c(u"totimp"_s);
+    a.totiva = c(u"totiva"_s) - c(u"imspes"_s) + iva_spese;
+    a.totale = c(u"totale"_s) - c(u"spese"_s) - c(u"imspes"_s) + spese + iva_spese;
+    return a;
+}
+
+std::optional<Refusal> leggiCompletamento(const FatturaCreazione::Caselle& caselle, const QString& oraw, QDate today,
+                                          CompletamentoReso& c)
+{
+    const FatturaCreazione::LetturaCaselle l = FatturaCreazione::leggiCaselle(caselle, today);
+    if (l.rifiuto) return l.rifiuto;
+    const QString ora = oraw.trimmed();
+    const QTime t = QTime::fromString(ora, ora.size() > 5 ? u"hh:mm:ss"_s : u"hh:mm"_s);
+    if (!ora.isEmpty() && !t.isValid()) return Refusal{u"oraw"_s, kOraErrata, Msg::Information, -1};
+    c.letti = l.letti;
+    c.oraus = ora;
+    return std::nullopt;
+}
+
+EsitoCompletamento completaReso(Database& db, const RifReso& rif, const CompletamentoReso& c,
+                                const QString& iva_trasporto, const QString& iva_bolli)
+{
+    EsitoCompletamento out;
+    Transaction tx(db);
+    const std::optional<QVariantMap> h = leggiTestata(db, rif);
+    if (!h) return out;
+    out.trovato = true;
+    if (h->value(u"fl1ts"_s).toString() == u"T") {
+        out.bloccato = true;
+        return out;
+    }
+    const Currency iva = FatturaCreazione::ivaSpese(db, iva_trasporto, c.letti.spese);
+    QVariantMap v = Documenti::chiaveDocumento(rif);
+    v.insert({{u"dataor"_s, c.letti.dataor},
+              {u"annofa"_s, rif.anno},
+              {u"datafa"_s, c.letti.dataor},
+              {u"numfa"_s, rif.numero},
+              {u"dataus"_s, c.letti.dataus.isValid() ? QVariant(c.letti.dataus) : QVariant(QMetaType::fromType<QDate>())},
+              {u"oraus"_s, c.oraus},
+              {u"aspetto"_s, FatturaCreazione::testoTrasporto(c.aspetto)},
+              {u"porto"_s, FatturaCreazione::testoTrasporto(c.porto)},
+              {u"peso"_s, c.letti.peso},
+              {u"colli"_s, c.letti.colli},
+              {u"causa"_s, FatturaCreazione::testoTrasporto(c.causa)},
+              {u"spese"_s, QVariant::fromValue(c.letti.spese)},
+              {u"ivaspe"_s, fixedText(iva_trasporto, 2)},
+              {u"imspes"_s, QVariant::fromValue(iva)},
+              {u"acura"_s, FatturaCreazione::testoTrasporto(c.acura)},
+              {u"note"_s, c.note}});
+    run(db, u"UPDATE reste SET dataor = :dataor, annofa = :annofa, datafa = :datafa, numfa = :numfa, "
+            "dataus = :dataus, oraus = :oraus, aspetto = :aspetto, porto = :porto, peso = :peso, colli = :colli, "
+            "causa = :causa, spese = :spese, ivaspe = :ivaspe, imspes = :imspes, acura = :acura, note = :note "
+            "WHERE "_s + Documenti::kChiaveTestata,
+        v);
+    // The totals as the editor works them out, the charge counted once.
+    const QString bolli = currencyFromVariant(h->value(u"bolli"_s)).format(u"###0.00");
+    const Fatture::EsitoTotali t = caltot(db, rif, bolli, iva_bolli, true);
+    if (t.rifiuto) {
+        out.rifiuto = t.rifiuto;
+        return out;
+    }
+    tx.commit();
+    return out;
+}
+
 } // namespace Resi

@@ -4,6 +4,7 @@
 
 #include "core/currency.h"
 #include "core/refusal.h"
+#include "documents/invoicecreation.h"
 #include "documents/resi.h"
 #include "print/boxedlist.h"
 
@@ -65,5 +66,48 @@ struct EsitoCreaDoc {
 };
 EsitoCreaDoc creaDoc(Database& db, const Clock& clock, const RifReso& rif, const TipoReso& tipo, qint32 coddistrib,
                      QDate data, qint16 commesso, const QString& bolli, const QString& iva_bolli);
+
+// --- Completing a return before its print ---------------------------------------------
+
+inline const QString kNonAggiornabile =
+    QStringLiteral("Fattura non aggiornabile già trasmessa in Contabilità Generale !!!");
+inline const QString kOraErrata = QStringLiteral("L'ora inserita non è corretta !!!");
+
+// The four transport lists by description, and the description each
+// presets an empty combo with (appearance 1, carriage 1, transport by 1,
+// cause 2; empty when the row is not there).
+struct VociTrasporto {
+    QStringList aspetto, porto, acura, causa;
+    QString aspetto1, porto1, acura1, causa2;
+};
+VociTrasporto vociTrasporto(Database& db);
+
+// The totals shown with a charge and its VAT: the stored totals with the
+// stored charge taken out, then this charge added (a second completion
+// never counts a charge twice). The taxable total is the goods alone.
+struct AnteprimaReso {
+    Currency totimp, totiva, totale;
+};
+AnteprimaReso anteprima(const QVariantMap& testata, Currency spese, Currency iva_spese);
+
+struct CompletamentoReso {
+    FatturaCreazione::Letti letti;   // dates, packages, weight, charge as read
+    QString oraus;                   // "hh:mm" or "hh:mm:ss"
+    QString aspetto, porto, acura, causa;   // the combos' texts
+    QString note;
+};
+struct EsitoCompletamento {
+    std::optional<Refusal> rifiuto;   // an entry the header cannot take: nothing written
+    bool trovato = false;             // the return is stored
+    bool bloccato = false;            // ... and blocked: nothing written, it still goes to print
+};
+// Reads the boxes (the dates, the time, packages, weight, charge) or refuses
+// naming the box; with no refusal, `c` holds them.
+std::optional<Refusal> leggiCompletamento(const FatturaCreazione::Caselle& caselle, const QString& oraw, QDate today,
+                                          CompletamentoReso& c);
+// One transaction: the transport fields, the charge and its VAT under
+// `iva_trasporto`, then the stored totals recomputed as the editor does.
+EsitoCompletamento completaReso(Database& db, const RifReso& rif, const CompletamentoReso& c,
+                                const QString& iva_trasporto, const QString& iva_bolli);
 
 } // namespace Resi

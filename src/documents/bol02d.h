@@ -1,0 +1,38 @@
+#pragma once
+// "Stampa Reso" (bol02d): the transport data, the charge and the notes of
+// the return the editor holds (company, year, series, number), written into
+// its header with the charge's VAT and the totals recomputed; the return
+// then goes to the return print, and the editor and the list close. A
+// blocked return is not written and still goes to print.
+
+#include "documents/resielenco.h"
+#include "ui/formwindow.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+class RecordForm;
+
+class Bol02d : public FormWindow {
+    Q_OBJECT
+public:
+    Bol02d(Session& session, WindowRegistry& registry);
+    void prepare(const OpenRequest& request) override;
+
+    QLineEdit *numbow, *annobow, *desutew, *data1w, *data2w, *oraw, *colliw, *pesow, *notew, *spesew, *totimpw,
+        *totivaw, *totalew;
+    QComboBox *DBCombo1, *DBCombo2, *DBCombo3, *DBCombo4;
+    QPushButton *Command2, *Command6;
+
+    const Resi::RifReso& reso() const { return rif_; }
+    Currency iva_spese() const { return iva_spese_; }
+    void calcola();
+    void stampa();
+
+private:
+    Resi::RifReso rif_;
+    QVariantMap testata_;
+    Currency iva_spese_;
+    RecordForm* form_;
+};
