@@ -6,6 +6,7 @@
 // header saves with their numbers, the block, moving between returns.
 
 #include "documents/fat05.h"
+#include "documents/bol02d.h"
 #include "documents/fat06.h"
 #include "documents/fat07.h"
 #include "documents/windows.h"
@@ -921,6 +922,156 @@ private slots:
         l->Command1->click();
         QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s);
         QVERIFY(isOpen(u"fat06"_s));
+    }
+
+    // --- Stampa Reso ---
+
+    // Return 8 with one title line of 100,00 at 22 %, its totals stored by the editor.
+    Bol02d* completion(qint16 anno = 2026, const QVariantMap& more = {})
+    {
+        QVariantMap h{{u"anno"_s, anno}};
+        for (auto it = more.cbegin(); it != more.cend(); ++it) h.insert(it.key(), it.value());
+        storeReturn(8, h);
+        insertRow(inst_->db(), u"resmo"_s,
+                  {{u"codute"_s, 1}, {u"bannoc"_s, anno}, {u"bnumer"_s, 8}, {u"codtipdoc"_s, u"B2"_s}, {u"bns"_s, 1},
+                   {u"articoli"_s, u"TITOLO"_s}, {u"quantita"_s, 1}, {u"colli"_s, 1}, {u"tipmov"_s, u"AR"_s},
+                   {u"prezzo"_s, 1000000}, {u"totrig"_s, 1000000}, {u"iva"_s, u"22"_s}, {u"bflag1"_s, u"V"_s}});
+        Fat07* e = editor(8, false, u"B2"_s, anno);
+        if (!e) qFatal("editor not open");
+        e->Command9->click();
+        return qobject_cast<Bol02d*>(registry_->find(u"bol02d"_s));
+    }
+    qint64 stored(const QString& field)
+    {
+        return value(u"SELECT %1 FROM reste WHERE numero = 8"_s.arg(field)).toLongLong();
+    }
+
+    void completionPresets()
+    {
+        run(inst_->db(), u"INSERT INTO causave (codcau, dsccausale) VALUES (7, 'ZETA')"_s);
+        Bol02d* w = completion();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), u"Stampa Reso"_s);
+        QCOMPARE(w->data2w->text(), kOggiReso.addDays(1).toString(u"dd/MM/yyyy"_s));
+        QVERIFY(!w->oraw->text().isEmpty());
+        QCOMPARE(w->numbow->text(), u"8"_s);
+        QCOMPARE(w->annobow->text(), u"2026"_s);
+        QCOMPARE(w->totimpw->text(), u"100,00"_s);
+        QCOMPARE(w->totivaw->text(), u"22,00"_s);
+        QCOMPARE(w->totalew->text(), u"122,00"_s);
+        QCOMPARE(w->DBCombo4->currentText(), value(u"SELECT dsccausale FROM causave WHERE codcau = 2"_s).toString().trimmed());
+        QCOMPARE(w->DBCombo2->currentText(), value(u"SELECT dscporto FROM porto WHERE codpor = 1"_s).toString().trimmed());
+        QCOMPARE(w->DBCombo3->currentText(), value(u"SELECT dsccura FROM acura WHERE codcur = 1"_s).toString().trimmed());
+        QCOMPARE(w->DBCombo1->currentText(), value(u"SELECT dscaspetto FROM aspetto WHERE codasp = 1"_s).toString().trimmed());
+        for (QComboBox* c : {w->DBCombo1, w->DBCombo2, w->DBCombo3, w->DBCombo4}) QVERIFY(c->count() > 0);
+    }
+
+    void completionCharge_data()
+    {
+        QTest::addColumn<QString>("charge");
+        QTest::addColumn<QString>("ivaTrasporto");
+        QTest::addColumn<QString>("previewVat");
+        QTest::addColumn<QString>("previewTotal");
+        QTest::addColumn<qint64>("spese");
+        QTest::addColumn<qint64>("imspes");
+        QTest::newRow("empty charge") << QString() << u"22"_s << u"22,00"_s << u"122,00"_s << 0LL << 0LL;
+        QTest::newRow("100 at 22 %") << u"100"_s << u"22"_s << u"44,00"_s << u"244,00"_s << 1000000LL << 220000LL;
+        QTest::newRow("no transport code") << u"100"_s << QString() << u"22,00"_s << u"222,00"_s << 1000000LL << 0LL;
+    }
+    void completionCharge()
+    {
+        QFETCH(QString, charge);
+        QFETCH(QString, ivaTrasporto);
+        session_->settings.iva_trasporto = FixedText<2>(ivaTrasporto);
+        Bol02d* w = completion();
+        w->spesew->setText(charge);
+        enter(w->spesew);
+        enter(w->spesew);   // twice: the charge's VAT once
+        QTEST(w->totivaw->text(), "previewVat");
+        QTEST(w->totalew->text(), "previewTotal");
+        if (charge.isEmpty()) QCOMPARE(w->spesew->text(), u"0"_s);
+        for (int twice = 0; twice < 2; ++twice) {
+            if (twice == 1) {
+                Fat07* e = editor(8);
+                e->Command9->click();
+                w = qobject_cast<Bol02d*>(registry_->find(u"bol02d"_s));
+                QVERIFY(w);
+            }
+            w->Command2->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QTEST(stored(u"spese"_s), "spese");
+            QTEST(stored(u"imspes"_s), "imspes");
+            // The goods alone in the taxable total; the charge and its VAT counted once.
+            QCOMPARE(stored(u"totimp"_s), 1000000);
+            QCOMPARE(stored(u"totiva"_s), 220000 + stored(u"imspes"_s));
+            QCOMPARE(stored(u"totale"_s), 1220000 + stored(u"spese"_s) + stored(u"imspes"_s));
+        }
+        QVERIFY(!isOpen(u"bol02d"_s));
+        QVERIFY(!isOpen(u"fat07"_s));
+        QVERIFY(isOpen(u"fat05"_s));
+        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s);
+    }
+
+    void completionTexts()
+    {
+        run(inst_->db(), u"UPDATE aspetto SET dscaspetto = 'UNA DESCRIZIONE DI TRENTA CARA' WHERE codasp = 1"_s);
+        Bol02d* w = completion();
+        w->DBCombo3->setEditText(u"BREVE"_s);
+        w->Command2->click();
+        QCOMPARE(value(u"SELECT aspetto FROM reste"_s).toString().size(), 25);
+        QCOMPARE(value(u"SELECT aspetto FROM reste"_s).toString(), u"UNA DESCRIZIONE DI TRENTA"_s);
+        QCOMPARE(value(u"SELECT acura FROM reste"_s).toString(), u"BREVE"_s.leftJustified(25));
+        QCOMPARE(value(u"SELECT dataus FROM reste"_s).toDate(), kOggiReso.addDays(1));
+    }
+
+    void completionRefusals_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no such day") << u"data1w"_s << u"31/02/2024"_s << u"La data inserita non è corretta !!!"_s;
+        QTest::newRow("exit date") << u"data2w"_s << u"31/02/2024"_s << u"La data inserita non è corretta !!!"_s;
+        QTest::newRow("emptied date") << u"data1w"_s << QString() << u"Inserire la data !!!"_s;
+        QTest::newRow("time") << u"oraw"_s << u"25:99"_s << kOraErrata;
+        QTest::newRow("charge") << u"spesew"_s << u"abc"_s << u"Il campo Spese Trasporto non contiene dati validi !!!"_s;
+        QTest::newRow("weight") << u"pesow"_s << u"tanto"_s << u"Il campo Peso(Kg) non contiene dati validi !!!"_s;
+        QTest::newRow("packages") << u"colliw"_s << u"2,5"_s << u"Il campo Nr.Colli non contiene dati validi !!!"_s;
+    }
+    void completionRefusals()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        Bol02d* w = completion();
+        w->findChild<QLineEdit*>(box)->setText(text);
+        w->Command2->click();
+        QCOMPARE(msgs_.lastPrompt(), message);
+        QVERIFY(isOpen(u"bol02d"_s));
+        QVERIFY(value(u"SELECT oraus FROM reste"_s).toString().isEmpty());
+        QVERIFY(value(u"SELECT spese FROM reste"_s).isNull());
+        QCOMPARE(stored(u"totale"_s), 1220000);
+    }
+
+    void completionBlockedStillPrints()
+    {
+        Bol02d* w = completion(2026, {{u"fl1ts"_s, u"T"_s}});
+        w->spesew->setText(u"100"_s);
+        w->Command2->click();
+        QCOMPARE(msgs_.shown.at(msgs_.shown.size() - 2).prompt, kNonAggiornabile);
+        QVERIFY(value(u"SELECT spese FROM reste"_s).isNull());
+        QVERIFY(!isOpen(u"fat07"_s));
+    }
+
+    void completionOfAnotherYear()
+    {
+        // The working year is 2026; the editor holds return 8 of 2025, and 8 of 2026 exists too.
+        storeReturn(8);
+        Bol02d* w = completion(2025);
+        QCOMPARE(w->annobow->text(), u"2025"_s);
+        w->spesew->setText(u"10"_s);
+        w->Command2->click();
+        QCOMPARE(value(u"SELECT spese FROM reste WHERE anno = 2025"_s).toLongLong(), 100000);
+        QVERIFY(value(u"SELECT spese FROM reste WHERE anno = 2026"_s).isNull());
     }
 
     // --- Crea Doc ---
