@@ -264,4 +264,36 @@ EsitoCompletamento completaReso(Database& db, const RifReso& rif, const Completa
     return out;
 }
 
+qint32 creocli(Database& db, const Clock& clock, const ScadenzaReso& s)
+{
+    Transaction tx(db);
+    // The code is the table's key: the next over every company.
+    lockNumbering(db, u"scadenze", 0);
+    const qint32 code =
+        qint32(scalar(db, u"SELECT COALESCE(MAX(codscadenza), 0) + 1 FROM scadenze"_s).toLongLong());
+    const QDate today = clock.today();
+    insertRow(db, u"scadenze"_s,
+              {{u"codscadenza"_s, code},
+               {u"codutente"_s, s.codutente},
+               {u"codclifor"_s, s.coddistrib},
+               {u"commesso"_s, s.commesso},
+               {u"codpagamento"_s, s.codpagamento},
+               {u"codcategoria"_s, s.codcategoria},
+               {u"tipopagamento"_s, s.tipopagamento},
+               {u"datadocumento"_s, today},
+               {u"numdocumento"_s, QString::number(code)},
+               {u"datascadenza"_s, today},
+               {u"finescadenza"_s, today},
+               {u"datapagamento"_s, today},
+               {u"dtscpa"_s, today},
+               {u"pagato"_s, u"Si"_s},
+               {u"tipo"_s, u"F"_s},
+               {u"tipmov"_s, u"C"_s},
+               {u"nrata"_s, 1},
+               {u"riferimento"_s, QString()},
+               {u"note"_s, fixedText(s.note, 30)}});
+    tx.commit();
+    return code;
+}
+
 } // namespace Resi

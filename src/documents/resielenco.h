@@ -110,4 +110,20 @@ std::optional<Refusal> leggiCompletamento(const FatturaCreazione::Caselle& casel
 EsitoCompletamento completaReso(Database& db, const RifReso& rif, const CompletamentoReso& c,
                                 const QString& iva_trasporto, const QString& iva_bolli);
 
+// --- A paid due date for the return's distributor ----------------------------------------
+
+struct ScadenzaReso {
+    qint16 codutente = 0;
+    qint32 coddistrib = 0;
+    qint16 commesso = 0;
+    qint32 codpagamento = 0;
+    qint16 codcategoria = 0;
+    qint32 tipopagamento = 0;
+    QString note;   // the payment means
+};
+// `creocli`: one `scadenze` row paid today, with no amount; its code (and
+// document number) the next of the whole table, taken inside its
+// transaction. Returns the code.
+qint32 creocli(Database& db, const Clock& clock, const ScadenzaReso& s);
+
 } // namespace Resi

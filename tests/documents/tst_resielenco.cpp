@@ -30,6 +30,8 @@ private slots:
     void creaDocRefused();
     void creaDocSecondRunAddsNothing();
     void creaDocFailureUndoesAll();
+    void dueDateRow_data();
+    void dueDateRow();
 
 private:
     QVariant value(const QString& sql) { return scalar(inst_->db(), sql); }
@@ -267,6 +269,51 @@ void TestResiElenco::creaDocFailureUndoesAll()
     QCOMPARE(value(u"SELECT SUM(qgia) FROM articoli"_s).toInt(), 20);
     // And the run goes through once the stamp duty reads.
     QCOMPARE(crea().righe, 2);
+}
+
+void TestResiElenco::dueDateRow_data()
+{
+    QTest::addColumn<qint32>("ours");     // highest code of this company (0: none)
+    QTest::addColumn<qint32>("theirs");   // of another company (0: none)
+    QTest::addColumn<qint32>("code");
+    QTest::newRow("empty table") << 0 << 0 << 1;
+    QTest::newRow("another company higher") << 57 << 80 << 81;
+    QTest::newRow("this company higher") << 57 << 20 << 58;
+}
+
+void TestResiElenco::dueDateRow()
+{
+    QFETCH(qint32, ours);
+    QFETCH(qint32, theirs);
+    QFETCH(qint32, code);
+    const auto row = [&](qint32 c, qint16 company) {
+        insertRow(inst_->db(), u"scadenze"_s, {{u"codscadenza"_s, c}, {u"codutente"_s, company}});
+    };
+    if (ours) row(ours, 1);
+    if (theirs) row(theirs, 2);
+    ScadenzaReso s;
+    s.codutente = 1;
+    s.coddistrib = 1;
+    s.codpagamento = 3;
+    s.note = u"CONTANTI"_s;
+    QCOMPARE(creocli(inst_->db(), clock_, s), code);
+    Query q = run(inst_->db(), u"SELECT * FROM scadenze WHERE codscadenza = :c"_s, {{u"c"_s, code}});
+    QVERIFY(q.next());
+    QCOMPARE(q.text(u"numdocumento"_s).trimmed(), QString::number(code));
+    QCOMPARE(q.integer(u"codutente"_s), 1);
+    QCOMPARE(q.integer(u"codclifor"_s), 1);
+    QCOMPARE(q.integer(u"codpagamento"_s), 3);
+    QVERIFY(q.isNull(u"importo"_s));
+    QVERIFY(q.isNull(u"timporto"_s));
+    QCOMPARE(q.text(u"pagato"_s), u"Si"_s);
+    QCOMPARE(q.text(u"tipo"_s), u"F"_s);
+    QCOMPARE(q.text(u"tipmov"_s), u"C"_s);
+    QCOMPARE(q.integer(u"nrata"_s), 1);
+    for (const QString& d : {u"datadocumento"_s, u"datascadenza"_s, u"finescadenza"_s, u"datapagamento"_s, u"dtscpa"_s})
+        QCOMPARE(q.date(d), kOggiReso);
+    QCOMPARE(q.text(u"note"_s).trimmed(), u"CONTANTI"_s);
+    // The next one follows.
+    QCOMPARE(creocli(inst_->db(), clock_, s), code + 1);
 }
 
 QTEST_MAIN(TestResiElenco)
