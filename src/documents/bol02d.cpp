@@ -10,6 +10,7 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -24,10 +25,11 @@ QString importo(const QVariant& v)
 
 } // namespace
 
-Bol02d::Bol02d(Session& session, WindowRegistry& registry)
-    : FormWindow(session, registry, u"bol02d"_s), form_(new RecordForm(this))
+Bol02d::Bol02d(Session& session, WindowRegistry& registry, bool seconda)
+    : FormWindow(session, registry, seconda ? u"bol02b"_s : u"bol02d"_s), seconda_(seconda),
+      form_(new RecordForm(this))
 {
-    setWindowTitle(u"Stampa Reso"_s);
+    setWindowTitle(seconda ? u"Creazione DDT"_s : u"Stampa Reso"_s);
     numbow = Form::shownBox(this, u"numbow"_s);
     annobow = Form::shownBox(this, u"annobow"_s);
     desutew = Form::shownBox(this, u"desutew"_s);
@@ -47,9 +49,10 @@ Bol02d::Bol02d(Session& session, WindowRegistry& registry)
     DBCombo3 = Form::comboBox(this, u"DBCombo3"_s, true);
     DBCombo4 = Form::comboBox(this, u"DBCombo4"_s, true);
     Command2 = Form::button(this, u"Command2"_s, u"Stampa"_s);
-    Command6 = Form::button(this, u"Command6"_s, u"Uscita"_s);
+    Command6 = Form::button(this, u"Command6"_s, seconda ? QString() : u"Uscita"_s);
+    if (seconda) Command6->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
-    auto* reso = Form::frame(this, u"Reso"_s);
+    auto* reso = Form::frame(this, seconda ? u"D.D.T."_s : u"Reso"_s);
     auto* rg = new QGridLayout(reso);
     Form::place(rg, 0, 0, u"Numero"_s, numbow);
     Form::place(rg, 0, 2, u"Anno"_s, annobow);
@@ -66,16 +69,22 @@ Bol02d::Bol02d(Session& session, WindowRegistry& registry)
     Form::place(g, 5, 0, u"Causale"_s, DBCombo4);
     Form::place(g, 6, 0, u"Note"_s, notew, 3);
     Form::place(g, 7, 0, u"Spese Trasporto"_s, spesew);
-    Form::place(g, 8, 0, u"Totale imponibile"_s, totimpw);
-    Form::place(g, 8, 2, u"Totale Iva"_s, totivaw);
-    Form::place(g, 9, 0, u"Totale Fattura"_s, totalew);
+    auto* totali = new QWidget(this);
+    auto* tg = new QGridLayout(totali);
+    Form::place(tg, 0, 0, u"Totale imponibile"_s, totimpw);
+    Form::place(tg, 0, 2, u"Totale Iva"_s, totivaw);
+    Form::place(tg, 1, 0, u"Totale Fattura"_s, totalew);
+    // The second window shows no totals.
+    totali->setVisible(!seconda);
     auto* v = new QVBoxLayout(this);
     v->addWidget(reso);
     v->addLayout(g);
+    v->addWidget(totali);
     v->addLayout(Form::buttonRow({Command2, Command6}));
-
     form_->setEntryChain({data1w, data2w, oraw, colliw, pesow, DBCombo1, DBCombo2, DBCombo3, notew, spesew});
-    form_->onEnter(spesew, [this] { calcola(); }, Command2);
+    form_->onEnter(spesew, [this] {
+        if (!seconda_) calcola();
+    }, Command2);
     connect(Command2, &QPushButton::clicked, this, &Bol02d::stampa);
     connect(Command6, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -83,6 +92,7 @@ Bol02d::Bol02d(Session& session, WindowRegistry& registry)
 void Bol02d::prepare(const OpenRequest& request)
 {
     const RifDocumento& d = request.documento;
+    tipo_ = d.cod_tipo_doc;
     const QDate today = session().clock.today();
     rif_ = RifReso{session().cod_utente, d.anno_documento ? d.anno_documento : session().anno_contabile,
                    d.num_documento, d.serie_num_doc.trimmed()};
@@ -118,10 +128,14 @@ void Bol02d::prepare(const OpenRequest& request)
         DBCombo4->setEditText(text(u"causa"_s));
         if (!h->value(u"peso"_s).isNull()) pesow->setText(QString::number(h->value(u"peso"_s).toDouble()).replace(u'.', u','));
         if (!h->value(u"colli"_s).isNull()) colliw->setText(QString::number(h->value(u"colli"_s).toLongLong()));
-        if (!h->value(u"spese"_s).isNull()) spesew->setText(importo(h->value(u"spese"_s)));
-        totimpw->setText(importo(h->value(u"totimp"_s)));
-        totivaw->setText(importo(h->value(u"totiva"_s)));
-        totalew->setText(importo(h->value(u"totale"_s)));
+        if (!h->value(u"spese"_s).isNull())
+            spesew->setText(seconda_ ? currencyFromVariant(h->value(u"spese"_s)).toPlainText().replace(u'.', u',')
+                                     : importo(h->value(u"spese"_s)));
+        if (!seconda_) {
+            totimpw->setText(importo(h->value(u"totimp"_s)));
+            totivaw->setText(importo(h->value(u"totiva"_s)));
+            totalew->setText(importo(h->value(u"totale"_s)));
+        }
         notew->setText(h->value(u"note"_s).toString());
     }
     if (data2w->text().isEmpty()) data2w->setText(today.addDays(1).toString(u"dd/MM/yyyy"_s));
@@ -129,8 +143,9 @@ void Bol02d::prepare(const OpenRequest& request)
     numbow->setText(QString::number(rif_.numero));
     annobow->setText(QString::number(rif_.anno));
     desutew->setText(session().des_utente.str());
+    const bool causa2 = !seconda_ || tipo_.left(9) == u"DDTRESFOR";
     const std::pair<QComboBox*, const QString*> preset[] = {
-        {DBCombo4, &voci.causa2}, {DBCombo2, &voci.porto1}, {DBCombo3, &voci.acura1}, {DBCombo1, &voci.aspetto1}};
+        {DBCombo4, causa2 ? &voci.causa2 : &voci.causa1}, {DBCombo2, &voci.porto1}, {DBCombo3, &voci.acura1}, {DBCombo1, &voci.aspetto1}};
     for (auto [combo, text] : preset)
         if (combo->currentText().isEmpty()) combo->setEditText(*text);
     data1w->setFocus();
@@ -168,7 +183,7 @@ void Bol02d::stampa()
     EsitoCompletamento e;
     if (!attempt([&] {
             e = completaReso(*session().dati(), rif_, c, session().settings.iva_trasporto.str(),
-                             session().settings.iva_bolli.str());
+                             session().settings.iva_bolli.str(), !seconda_);
         }))
         return;
     if (e.rifiuto) {
@@ -177,5 +192,5 @@ void Bol02d::stampa()
     }
     if (!e.trovato) return;
     if (e.bloccato) mostra_msg(kNonAggiornabile, Msg::Information);
-    concludiStampaReso(*this, rif_);
+    concludiStampaReso(*this, rif_, !seconda_);
 }

@@ -140,12 +140,13 @@ void apriStampaReso(FormWindow& from, const RifReso& rif)
     from.registry().open(u"prt13"_s, r);
 }
 
-void concludiStampaReso(FormWindow& from, const RifReso& rif)
+void concludiStampaReso(FormWindow& from, const RifReso& rif, bool chiudiResi)
 {
     WindowRegistry& windows = from.registry();
     from.close();
-    for (const QString& name : {u"fat06"_s, u"fat07"_s})
-        if (FormWindow* w = windows.find(name)) w->close();
+    if (chiudiResi)
+        for (const QString& name : {u"fat06"_s, u"fat07"_s})
+            if (FormWindow* w = windows.find(name)) w->close();
     apriStampaReso(from, rif);
     if (!windows.has(u"prt13"_s)) windows.open(u"fat05"_s);
 }

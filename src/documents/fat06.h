@@ -19,7 +19,8 @@ void apriStampaReso(FormWindow& from, const Resi::RifReso& rif);
 // The end of a print completion: `from`, the list and the editor close and
 // the return goes to the return print (until it exists, the selection
 // comes back as the print would bring it).
-void concludiStampaReso(FormWindow& from, const Resi::RifReso& rif);
+// `chiudiResi` false: `from` alone closes.
+void concludiStampaReso(FormWindow& from, const Resi::RifReso& rif, bool chiudiResi = true);
 
 class Fat06 : public FormWindow {
     Q_OBJECT

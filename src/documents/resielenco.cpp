@@ -178,20 +178,22 @@ EsitoCreaDoc creaDoc(Database& db, const Clock& clock, const RifReso& rif, const
 VociTrasporto vociTrasporto(Database& db)
 {
     VociTrasporto v;
+    QString unused;
     const auto lista = [&](const QString& table, const QString& code, const QString& desc, qint64 preset,
-                           QStringList& into, QString& presetText, bool sorted) {
+                           QStringList& into, QString& presetText, bool sorted, QString& preset1) {
         Query q = run(db, u"SELECT "_s + code + u", "_s + desc + u" FROM "_s + table
                               + (sorted ? u" ORDER BY "_s + desc : u" ORDER BY "_s + code));
         while (q.next()) {
             const QString text = q.text(desc).trimmed();
             into.append(text);
             if (q.integer(code) == preset) presetText = text;
+            if (q.integer(code) == 1) preset1 = text;
         }
     };
-    lista(u"aspetto"_s, u"codasp"_s, u"dscaspetto"_s, 1, v.aspetto, v.aspetto1, true);
-    lista(u"porto"_s, u"codpor"_s, u"dscporto"_s, 1, v.porto, v.porto1, true);
-    lista(u"acura"_s, u"codcur"_s, u"dsccura"_s, 1, v.acura, v.acura1, true);
-    lista(u"causave"_s, u"codcau"_s, u"dsccausale"_s, 2, v.causa, v.causa2, false);
+    lista(u"aspetto"_s, u"codasp"_s, u"dscaspetto"_s, 1, v.aspetto, v.aspetto1, true, unused);
+    lista(u"porto"_s, u"codpor"_s, u"dscporto"_s, 1, v.porto, v.porto1, true, unused);
+    lista(u"acura"_s, u"codcur"_s, u"dsccura"_s, 1, v.acura, v.acura1, true, unused);
+    lista(u"causave"_s, u"codcau"_s, u"dsccausale"_s, 2, v.causa, v.causa2, false, v.causa1);
     return v;
 }
 
@@ -219,18 +221,18 @@ std::optional<Refusal> leggiCompletamento(const FatturaCreazione::Caselle& casel
 }
 
 EsitoCompletamento completaReso(Database& db, const RifReso& rif, const CompletamentoReso& c,
-                                const QString& iva_trasporto, const QString& iva_bolli)
+                                const QString& iva_trasporto, const QString& iva_bolli, bool conTotali)
 {
     EsitoCompletamento out;
     Transaction tx(db);
     const std::optional<QVariantMap> h = leggiTestata(db, rif);
     if (!h) return out;
     out.trovato = true;
-    if (h->value(u"fl1ts"_s).toString() == u"T") {
+    if (conTotali && h->value(u"fl1ts"_s).toString() == u"T") {
         out.bloccato = true;
         return out;
     }
-    const Currency iva = FatturaCreazione::ivaSpese(db, iva_trasporto, c.letti.spese);
+    const Currency iva = conTotali ? FatturaCreazione::ivaSpese(db, iva_trasporto, c.letti.spese) : Currency();
     QVariantMap v = Documenti::chiaveDocumento(rif);
     v.insert({{u"dataor"_s, c.letti.dataor},
               {u"annofa"_s, rif.anno},
@@ -248,11 +250,20 @@ EsitoCompletamento completaReso(Database& db, const RifReso& rif, const Completa
               {u"imspes"_s, QVariant::fromValue(iva)},
               {u"acura"_s, FatturaCreazione::testoTrasporto(c.acura)},
               {u"note"_s, c.note}});
+    if (!conTotali) {
+        v.remove(u"ivaspe"_s);
+        v.remove(u"imspes"_s);
+    }
     run(db, u"UPDATE reste SET dataor = :dataor, annofa = :annofa, datafa = :datafa, numfa = :numfa, "
             "dataus = :dataus, oraus = :oraus, aspetto = :aspetto, porto = :porto, peso = :peso, colli = :colli, "
-            "causa = :causa, spese = :spese, ivaspe = :ivaspe, imspes = :imspes, acura = :acura, note = :note "
-            "WHERE "_s + Documenti::kChiaveTestata,
+            "causa = :causa, spese = :spese, acura = :acura, note = :note"_s
+            + (conTotali ? u", ivaspe = :ivaspe, imspes = :imspes"_s : QString()) + u" WHERE "_s
+            + Documenti::kChiaveTestata,
         v);
+    if (!conTotali) {
+        tx.commit();
+        return out;
+    }
     // The totals as the editor works them out, the charge counted once.
     const QString bolli = currencyFromVariant(h->value(u"bolli"_s)).format(u"###0.00");
     const Fatture::EsitoTotali t = caltot(db, rif, bolli, iva_bolli, true);

@@ -78,7 +78,7 @@ inline const QString kOraErrata = QStringLiteral("L'ora inserita non è corretta
 // cause 2; empty when the row is not there).
 struct VociTrasporto {
     QStringList aspetto, porto, acura, causa;
-    QString aspetto1, porto1, acura1, causa2;
+    QString aspetto1, porto1, acura1, causa1, causa2;
 };
 VociTrasporto vociTrasporto(Database& db);
 
@@ -107,8 +107,10 @@ std::optional<Refusal> leggiCompletamento(const FatturaCreazione::Caselle& casel
                                           CompletamentoReso& c);
 // One transaction: the transport fields, the charge and its VAT under
 // `iva_trasporto`, then the stored totals recomputed as the editor does.
+// Without `conTotali` (the second print window) the transport fields and the
+// charge alone, a blocked return written like any other.
 EsitoCompletamento completaReso(Database& db, const RifReso& rif, const CompletamentoReso& c,
-                                const QString& iva_trasporto, const QString& iva_bolli);
+                                const QString& iva_trasporto, const QString& iva_bolli, bool conTotali = true);
 
 // --- A paid due date for the return's distributor ----------------------------------------
 

@@ -1074,6 +1074,66 @@ private slots:
         QVERIFY(value(u"SELECT spese FROM reste WHERE anno = 2026"_s).isNull());
     }
 
+    // --- Creazione DDT ---
+
+    Bol02b* second(const QString& tipo, const QVariantMap& more = {})
+    {
+        storeReturn(8, more);
+        OpenRequest r;
+        r.documento = RifDocumento{tipo, u"B2"_s, 2026, 8, false};
+        return qobject_cast<Bol02b*>(registry_->open(u"bol02b"_s, r));
+    }
+
+    void secondWindowCause_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("cause");   // 0: the stored text
+        QTest::newRow("DDTRESFOR") << u"DDTRESFOR"_s << QString() << 2;
+        QTest::newRow("another type") << u"RESOFAT"_s << QString() << 1;
+        QTest::newRow("no type") << QString() << QString() << 1;
+        QTest::newRow("stored cause kept") << u"DDTRESFOR"_s << u"CAUSALE SCRITTA"_s << 0;
+    }
+    void secondWindowCause()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, stored);
+        QFETCH(int, cause);
+        QVariantMap more;
+        if (!stored.isEmpty()) more.insert(u"causa"_s, stored);
+        Bol02b* w = second(tipo, more);
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), u"Creazione DDT"_s);
+        QVERIFY(!w->totimpw->isVisibleTo(w));
+        const QString expected = cause == 0 ? stored
+            : value(u"SELECT dsccausale FROM causave WHERE codcau = %1"_s.arg(cause)).toString().trimmed();
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(w->DBCombo4->currentText(), expected);
+    }
+
+    void secondWindowWritesTransportOnly()
+    {
+        // Stored combo texts are kept; the charge changes no total; a blocked return is written too.
+        Bol02b* w = second(u"DDTRESFOR"_s, {{u"porto"_s, u"PORTO SCRITTO"_s}, {u"acura"_s, u"VETTORE SCRITTO"_s},
+                                            {u"aspetto"_s, u"SCATOLE"_s}, {u"fl1ts"_s, u"T"_s},
+                                            {u"totale"_s, 500000}, {u"spese"_s, 125000}});
+        QCOMPARE(w->DBCombo2->currentText(), u"PORTO SCRITTO"_s);
+        QCOMPARE(w->DBCombo3->currentText(), u"VETTORE SCRITTO"_s);
+        QCOMPARE(w->DBCombo1->currentText(), u"SCATOLE"_s);
+        QCOMPARE(w->spesew->text(), u"12,5"_s);
+        QVERIFY(w->DBCombo2->count() > 0);
+        w->spesew->setText(u"100"_s);
+        enter(w->spesew);
+        QVERIFY(w->totalew->text().isEmpty());
+        w->Command2->click();
+        QCOMPARE(value(u"SELECT spese FROM reste"_s).toLongLong(), 1000000);
+        QCOMPARE(value(u"SELECT totale FROM reste"_s).toLongLong(), 500000);
+        QVERIFY(value(u"SELECT imspes FROM reste"_s).isNull());
+        QCOMPARE(value(u"SELECT porto FROM reste"_s).toString(), u"PORTO SCRITTO"_s.leftJustified(25));
+        QCOMPARE(value(u"SELECT numfa FROM reste"_s).toInt(), 8);
+        QVERIFY(!isOpen(u"bol02b"_s));
+    }
+
     // --- Crea Doc ---
 
     void creaDocChecks_data()
