@@ -745,6 +745,18 @@ void Fat07::creaDoc()
     if (e.righe > 0) mostraTotali(e.totali);
 }
 
+qint32 Fat07::creocli()
+{
+    ScadenzaReso s;
+    s.codutente = t_.rif.codutente;
+    s.coddistrib = t_.cliente;
+    s.commesso = t_.commesso;
+    s.codpagamento = whole(codpagw->text());
+    qint32 code = 0;
+    attempt([&] { code = Resi::creocli(*session().dati(), session().clock, s); });
+    return code;
+}
+
 // --- Deleting and blocking ----------------------------------------------------------------
 
 void Fat07::cancellaRiga()

@@ -51,6 +51,9 @@ public:
     QString esito_scelta_anag() const { return esito_; }
     // The line chosen for change (its number; 0: the row is a new line) and the row's kind ("AR", "NO").
     qint32 riga_sel() const { return riga_sel_; }
+    // `creocli`: a paid due date for this return's distributor (nothing runs it
+    // yet); its code, 0 when it could not be written.
+    qint32 creocli();
     const QString& tipo_riga() const { return tipo_riga_; }
 
 protected:

@@ -1174,6 +1174,16 @@ private slots:
         }
     }
 
+    void creocliForTheDistributor()
+    {
+        storeReturn(8);
+        insertRow(inst_->db(), u"scadenze"_s, {{u"codscadenza"_s, 80}, {u"codutente"_s, 2}});
+        Fat07* e = editor(8);
+        QCOMPARE(e->creocli(), 81);
+        QCOMPARE(value(u"SELECT codclifor FROM scadenze WHERE codscadenza = 81"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT codutente FROM scadenze WHERE codscadenza = 81"_s).toInt(), 1);
+    }
+
     void creaDocWithoutHeaderRefused()
     {
         fillReturnTitles(inst_->db());
