@@ -133,33 +133,50 @@ EsitoCreaDoc creaDoc(Database& db, const Clock& clock, const RifReso& rif, const
         scalar(db, u"SELECT COALESCE(MAX(bns), 0) FROM resmo WHERE "_s + Documenti::kChiaveRighe, key).toLongLong());
     AggiornaMagazzino stock(db, clock);
     const TipoMovimento mov = TipoMovimento::daTipoDoc(tipo.maga, QString());
+    // Prepared once for the run: a distributor may have thousands of proposals.
+    static const QStringList campi{u"codute"_s,  u"bannoc"_s,  u"bnumer"_s,   u"codtipdoc"_s, u"bns"_s,
+                                   u"bdator"_s,  u"articoli"_s, u"eanrig"_s,  u"descrizione"_s, u"desfor"_s,
+                                   u"quantita"_s, u"colli"_s,  u"prezzo"_s,   u"przpro"_s,    u"sconto"_s,
+                                   u"totrig"_s,  u"iva"_s,     u"unitam"_s,   u"tipmov"_s,    u"bflag1"_s,
+                                   u"costof"_s,  u"cosmp"_s,   u"commesso"_s, u"dsccolore"_s, u"taglia"_s};
+    QStringList segnaposti;
+    for (const QString& c : campi) segnaposti.append(u':' + c);
+    Query inserisci(db, u"INSERT INTO resmo ("_s + campi.join(u", "_s) + u") VALUES ("_s + segnaposti.join(u", "_s)
+                            + u')');
+    Query azzera(db, u"UPDATE articoli SET qtares = 0 WHERE codart = :c"_s);
+    const QVariant bdator = data.isValid() ? QVariant(data) : QVariant(QMetaType::fromType<QDate>());
+    const QString serie = fixedText(serieRighe(rif), 2);
     for (const Titolo& t : titoli) {
         const QString codice = TitleCode::of(t.codart).trimmed;
-        QVariantMap v;
-        Documenti::chiaveNuovaRiga(v, rif.codutente, rif.anno, rif.numero, serieRighe(rif), ++bns);
-        v.insert(u"bdator"_s, data.isValid() ? QVariant(data) : QVariant(QMetaType::fromType<QDate>()));
-        v.insert(u"articoli"_s, codice);
-        v.insert(u"eanrig"_s, codice);
-        v.insert(u"descrizione"_s, t.desart.left(45));
-        v.insert(u"desfor"_s, t.editore);
-        v.insert(u"quantita"_s, t.qtares);
-        v.insert(u"colli"_s, t.qtares);
-        v.insert(u"prezzo"_s, QVariant::fromValue(t.prezzo));
-        v.insert(u"przpro"_s, QVariant::fromValue(Currency()));
-        v.insert(u"sconto"_s, 0.0);
-        v.insert(u"totrig"_s, QVariant::fromValue((t.prezzo * t.qtares).rounded(2)));
-        v.insert(u"iva"_s, t.ivart.left(2));
-        v.insert(u"unitam"_s, t.umart.left(2));
-        v.insert(u"tipmov"_s, u"AR"_s);
-        v.insert(u"bflag1"_s, u"V"_s);
-        v.insert(u"costof"_s, QVariant::fromValue(t.costo));
-        v.insert(u"cosmp"_s, QVariant::fromValue(t.costo));
-        v.insert(u"commesso"_s, commesso);
-        v.insert(u"dsccolore"_s, QString());
-        v.insert(u"taglia"_s, QString());
-        insertRow(db, u"resmo"_s, v);
+        const QVariantList valori{rif.codutente,
+                                  rif.anno,
+                                  rif.numero,
+                                  serie,
+                                  ++bns,
+                                  bdator,
+                                  codice,
+                                  codice,
+                                  t.desart.left(45),
+                                  t.editore,
+                                  t.qtares,
+                                  t.qtares,
+                                  QVariant::fromValue(t.prezzo),
+                                  QVariant::fromValue(Currency()),
+                                  0.0,
+                                  QVariant::fromValue((t.prezzo * t.qtares).rounded(2)),
+                                  t.ivart.left(2),
+                                  t.umart.left(2),
+                                  u"AR"_s,
+                                  u"V"_s,
+                                  QVariant::fromValue(t.costo),
+                                  QVariant::fromValue(t.costo),
+                                  commesso,
+                                  QString(),
+                                  QString()};
+        for (int i = 0; i < campi.size(); ++i) inserisci.bind(campi[i], valori[i]);
+        inserisci.exec();
         stock.agg_reso(mov, codice, qint32(t.qtares));
-        run(db, u"UPDATE articoli SET qtares = 0 WHERE codart = :c"_s, {{u"c"_s, t.codart}});
+        azzera.bind(u"c"_s, t.codart).exec();
         ++out.righe;
     }
     Fatture::EsitoTotali totals = caltot(db, rif, bolli, iva_bolli, true);
