@@ -18,6 +18,7 @@
 #include "titles/windows.h"
 #include "ui/documentlines.h"
 #include "ui/linesmodel.h"
+#include "golden.h"
 #include "windowfixture.h"
 
 #include <QComboBox>
@@ -913,6 +914,29 @@ private slots:
             QCOMPARE(l->tivaw->text(), u"22,00"_s);
             QCOMPARE(l->totaw->text(), u"1.234.589,00"_s);
         }
+    }
+
+    void listPrintsWithTheBoxes()
+    {
+        if (!session_->printers.names().isEmpty()) QSKIP("printers installed: the listing would go to paper");
+        storeReturn(5, {{u"dsccliente"_s, u"MESSAGGERIE LIBRARIE"_s}, {u"totimp"_s, 125000}, {u"totiva"_s, 5000},
+                        {u"totale"_s, 130000}});
+        Fat06* l = list();
+        const auto printed = [&] {
+            const QString saved = msgs_.lastPrompt().split(u'\n').last();
+            const QString prefix = u"Elenco salvato nel file "_s;
+            if (!saved.startsWith(prefix)) return u"<nessun file: %1>"_s.arg(msgs_.lastPrompt());
+            return pdfText(saved.mid(prefix.size())).simplified();
+        };
+        l->Command2->click();
+        QString text = printed();
+        QVERIFY2(text.contains(u"ELENCO RESI DISTRIBUTORI"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"5 04/05/2026 MESSAGGERIE LIBRARIE"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"Totali Imponibile = Iva = Totale ="_s), qPrintable(text));
+        l->Command5->click();
+        l->Command2->click();
+        text = printed();
+        QVERIFY2(text.contains(u"Totali Imponibile = 12,50 Iva = 0,50 Totale = 13,00"_s), qPrintable(text));
     }
 
     void listPrintWaitsForPrint()
