@@ -98,10 +98,6 @@ EsitoCreaDoc creaDoc(Database& db, const Clock& clock, const RifReso& rif, const
     Transaction tx(db);
     const std::optional<QVariantMap> h = leggiTestata(db, rif);
     if (!h) return refuse(kInserireDistributore);
-    if (h->value(u"fl1ts"_s).toString() == u"T") {
-        out.totali = caltot(db, rif, bolli, iva_bolli, false).totali;
-        return refuse(kNonModificabile);
-    }
     const QVariant nome = scalar(db, u"SELECT dscdistrib FROM distributori WHERE coddistrib = :c"_s,
                                  {{u"c"_s, coddistrib}});
     if (!nome.isValid() || nome.toString().trimmed().isEmpty()) return refuse(kInserireDistributore);
@@ -122,9 +118,11 @@ EsitoCreaDoc creaDoc(Database& db, const Clock& clock, const RifReso& rif, const
                            q.text(u"umart"_s), q.integer(u"qtares"_s), q.currency(u"prezzo"_s),
                            q.currency(u"costo"_s)});
     }
-    if (titoli.isEmpty()) {
+    // No proposal: nothing to say. A blocked return: the message and its totals.
+    if (titoli.isEmpty()) return out;
+    if (h->value(u"fl1ts"_s).toString() == u"T") {
         out.totali = caltot(db, rif, bolli, iva_bolli, false).totali;
-        return out;
+        return refuse(kNonModificabile);
     }
 
     QVariantMap key = Documenti::chiaveDocumento(rif);

@@ -252,6 +252,9 @@ void TestResiElenco::creaDocSecondRunAddsNothing()
     const EsitoCreaDoc again = crea();
     QVERIFY(!again.rifiuto);
     QCOMPARE(again.righe, 0);
+    // With no proposal left even a blocked return has nothing to say.
+    run(inst_->db(), u"UPDATE reste SET fl1ts = 'T'"_s);
+    QVERIFY(!crea().rifiuto);
     QCOMPARE(lines().size(), 1);
     QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = 'T1'"_s).toInt(), 7);
 }
