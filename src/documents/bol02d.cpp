@@ -9,6 +9,7 @@
 #include "ui/registry.h"
 
 #include <QGridLayout>
+#include <QEvent>
 #include <QGroupBox>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -81,7 +82,9 @@ Bol02d::Bol02d(Session& session, WindowRegistry& registry, bool seconda)
     v->addLayout(g);
     v->addWidget(totali);
     v->addLayout(Form::buttonRow({Command2, Command6}));
-    form_->setEntryChain({data1w, data2w, oraw, colliw, pesow, DBCombo1, DBCombo2, DBCombo3, notew, spesew});
+    campi_ = {data1w, data2w, oraw, colliw, pesow, DBCombo1, DBCombo2, DBCombo3, notew, spesew};
+    form_->setEntryChain(campi_);
+    for (QWidget* w : campi_) w->installEventFilter(this);
     form_->onEnter(spesew, [this] {
         if (!seconda_) calcola();
     }, Command2);
@@ -149,6 +152,20 @@ void Bol02d::prepare(const OpenRequest& request)
     for (auto [combo, text] : preset)
         if (combo->currentText().isEmpty()) combo->setEditText(*text);
     data1w->setFocus();
+}
+
+void Bol02d::chiaro()
+{
+    for (QWidget* w : campi_) Form::paint(w, QColor(0xE0, 0xE0, 0xE0));
+}
+
+bool Bol02d::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && campi_.contains(qobject_cast<QWidget*>(watched))) {
+        chiaro();
+        Form::paint(static_cast<QWidget*>(watched), QColor(0x80, 0xFF, 0x80));
+    }
+    return FormWindow::eventFilter(watched, event);
 }
 
 void Bol02d::calcola()

@@ -34,6 +34,11 @@ public:
     Currency iva_spese() const { return iva_spese_; }
     void calcola();
     void stampa();
+    // The ten entry fields light grey, as each one's focus repaints them.
+    void chiaro();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
     // `seconda`: the second window of the same shape (bol02b).
@@ -46,6 +51,7 @@ private:
     QVariantMap testata_;
     Currency iva_spese_;
     RecordForm* form_;
+    QList<QWidget*> campi_;
 };
 
 class Bol02b : public Bol02d {

@@ -990,6 +990,24 @@ private slots:
         for (QComboBox* c : {w->DBCombo1, w->DBCombo2, w->DBCombo3, w->DBCombo4}) QVERIFY(c->count() > 0);
     }
 
+    void completionFocusColours()
+    {
+        Bol02d* w = completion();
+        w->show();
+        w->activateWindow();
+        const auto colour = [](QWidget* b) {
+            const QImage img = b->grab().toImage();
+            return QColor(img.pixel(img.width() - 4, img.height() / 2));
+        };
+        w->notew->clear();
+        w->spesew->clear();
+        w->spesew->setFocus();
+        QFocusEvent in(QEvent::FocusIn);
+        QCoreApplication::sendEvent(w->spesew, &in);
+        QCOMPARE(colour(w->spesew), QColor(0x80, 0xFF, 0x80));
+        QCOMPARE(colour(w->notew), QColor(0xE0, 0xE0, 0xE0));
+    }
+
     void completionCharge_data()
     {
         QTest::addColumn<QString>("charge");
