@@ -192,23 +192,36 @@ EsitoCreaDoc creaDoc(Database& db, const Clock& clock, const RifReso& rif, const
 
 VociTrasporto vociTrasporto(Database& db)
 {
-    VociTrasporto v;
-    QString unused;
-    const auto lista = [&](const QString& table, const QString& code, const QString& desc, qint64 preset,
-                           QStringList& into, QString& presetText, bool sorted, QString& preset1) {
-        Query q = run(db, u"SELECT "_s + code + u", "_s + desc + u" FROM "_s + table
-                              + (sorted ? u" ORDER BY "_s + desc : u" ORDER BY "_s + code));
+    // Each list by description (the causes as stored), with the descriptions of its codes 1 and 2.
+    const auto lista = [&](const QString& table, const QString& code, const QString& desc, bool sorted) {
+        struct Lista {
+            QStringList voci;
+            QString uno, due;
+        } l;
+        Query q = run(db, u"SELECT "_s + code + u", "_s + desc + u" FROM "_s + table + u" ORDER BY "_s
+                              + (sorted ? desc : code));
         while (q.next()) {
             const QString text = q.text(desc).trimmed();
-            into.append(text);
-            if (q.integer(code) == preset) presetText = text;
-            if (q.integer(code) == 1) preset1 = text;
+            l.voci.append(text);
+            if (q.integer(code) == 1) l.uno = text;
+            if (q.integer(code) == 2) l.due = text;
         }
+        return l;
     };
-    lista(u"aspetto"_s, u"codasp"_s, u"dscaspetto"_s, 1, v.aspetto, v.aspetto1, true, unused);
-    lista(u"porto"_s, u"codpor"_s, u"dscporto"_s, 1, v.porto, v.porto1, true, unused);
-    lista(u"acura"_s, u"codcur"_s, u"dsccura"_s, 1, v.acura, v.acura1, true, unused);
-    lista(u"causave"_s, u"codcau"_s, u"dsccausale"_s, 2, v.causa, v.causa2, false, v.causa1);
+    VociTrasporto v;
+    const auto aspetto = lista(u"aspetto"_s, u"codasp"_s, u"dscaspetto"_s, true);
+    const auto porto = lista(u"porto"_s, u"codpor"_s, u"dscporto"_s, true);
+    const auto acura = lista(u"acura"_s, u"codcur"_s, u"dsccura"_s, true);
+    const auto causa = lista(u"causave"_s, u"codcau"_s, u"dsccausale"_s, false);
+    v.aspetto = aspetto.voci;
+    v.aspetto1 = aspetto.uno;
+    v.porto = porto.voci;
+    v.porto1 = porto.uno;
+    v.acura = acura.voci;
+    v.acura1 = acura.uno;
+    v.causa = causa.voci;
+    v.causa1 = causa.uno;
+    v.causa2 = causa.due;
     return v;
 }
 
