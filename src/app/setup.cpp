@@ -500,6 +500,10 @@ void createDemo(const Paths& paths, const QString& password, int year)
         // Each title with its publisher's usual distributor.
         run(db, QStringLiteral("UPDATE articoli SET distrib = (SELECT MIN(e.dscdistrib) FROM editori e "
                                "WHERE e.dsceditore = articoli.editore) WHERE editore IS NOT NULL"));
+        // Two titles proposed for return to the first distributor, for "Crea Doc".
+        run(db, QStringLiteral("UPDATE articoli SET qtares = 2 WHERE codart IN (SELECT codart FROM articoli "
+                               "WHERE distrib = :d ORDER BY codart LIMIT 2)"),
+            {{QStringLiteral("d"), distributors[0]}});
         demoDeliveryNotes(db, qint16(year), today);
         demoInvoices(db, qint16(year), today);
         demoNoteInvoicing(db, qint16(year));

@@ -5,6 +5,8 @@
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "documents/documentview.h"
+#include "documents/fat06.h"
+#include "documents/resielenco.h"
 #include "documents/fattura.h"
 #include "documents/scelta.h"
 #include "tables/aliquote.h"
@@ -29,7 +31,6 @@ using namespace Resi;
 
 namespace {
 
-const QString kListaNonDisponibile = u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s;
 const QString kEliminaDomanda = u"Attenzione  !!  Sei sicuro di voler Cancellare questa Fattura ?"_s;
 const QString kBloccaDomanda = u"Attenzione  !!  Sei sicuro di voler Bloccare/Sbloccare questa Fattura ?"_s;
 const QString kBloccaTitolo = u"Blocca/Sblocca Fattura"_s;
@@ -106,7 +107,7 @@ void Fat07::build()
     Command10 = Form::button(this, u"Command10"_s, u"Blocca"_s, u"Blocca/sblocca fattura trasmessa in contabilità"_s);
     Command9 = Form::button(this, u"Command9"_s, u"Stampa"_s, u"Stampa Fattura"_s);
     Command1 = Form::button(this, u"Command1"_s, u"Ricalcola Totali"_s);
-    for (QPushButton* b : {Command5, Command7, Command3, Command9}) b->setEnabled(false);
+    for (QPushButton* b : {Command7, Command3}) b->setEnabled(false);
 
     // Totals panel; no decimal comma in the stamp duty.
     PannelloTotali p;
@@ -205,6 +206,13 @@ void Fat07::build()
     connect(Command6, &QPushButton::clicked, this, &Fat07::elimina);
     connect(Command10, &QPushButton::clicked, this, &Fat07::blocca);
     connect(Command1, &QPushButton::clicked, this, [this] { caltot(true); });
+    connect(Command5, &QPushButton::clicked, this, &Fat07::creaDoc);
+    connect(Command9, &QPushButton::clicked, this, [this] {
+        // The completion works on this return, whatever the working year.
+        OpenRequest r;
+        r.documento = RifDocumento{t_.cod_tipo_reso, t_.rif.serie, t_.rif.anno, t_.rif.numero, false};
+        registry().open(u"bol02d"_s, r);
+    });
 }
 
 void Fat07::prepare(const OpenRequest& request)
@@ -458,8 +466,7 @@ bool Fat07::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == codarw && key == Qt::Key_F12) {
-        mostra_msg(kListaNonDisponibile, Msg::Information);
-        close();
+        lista();
         return true;
     }
     if (watched == eanw && key != 0) cod_ean_ = eanw->text();
@@ -681,6 +688,73 @@ void Fat07::mostraTotali(const Fatture::Totali& t)
     mostraCaselle(this, Fatture::caselle(t));
     // With no line the proposed line number goes on from what the box held.
     if (doc_->lines()->lines().isEmpty()) bnsw->setText(QString::number(proposta));
+}
+
+// --- The list and the return from the quantities to return -------------------------------
+
+void Fat07::lista()
+{
+    // The list takes this return's company and year, and its distributor.
+    SelezioneResi s;
+    s.codutente = t_.rif.codutente;
+    s.anno = t_.rif.anno;
+    s.cod_tipo_reso = t_.cod_tipo_reso;
+    s.serie_num_reso = t_.rif.serie;
+    s.cod_distributore = t_.cliente;
+    WindowRegistry& windows = registry();
+    close();
+    if (FormWindow* open = windows.find(u"fat06"_s)) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    OpenRequest r;
+    r.values = s.values();
+    windows.open(u"fat06"_s, r);
+}
+
+void Fat07::creaDoc()
+{
+    const qint32 coddistrib = whole(codforw->text());
+    if (coddistrib == 0) {
+        mostra_msg(kInserireDistributore, Msg::Critical);
+        return;
+    }
+    const CtrData d = ctr_data(dataw->text(), session().clock.today());
+    if (!dataw->text().trimmed().isEmpty() && d.esito != CtrData::Valida) {
+        doc_->header()->refuse(Refusal{u"dataor"_s, Fatture::kDataErrata, Msg::Information});
+        return;
+    }
+    if (mostra_msg(kCreaDocDomanda, kYesNoStop, kCreaDocTitolo) != Msg::AnswerYes) return;
+    const QDate data = d.esito == CtrData::Valida ? *parseItalianDate(d.normalizzata) : QDate();
+    EsitoCreaDoc e;
+    const QString iva_bolli = session().settings.iva_bolli.str();
+    if (!attempt([&] {
+            e = Resi::creaDoc(*session().dati(), session().clock, t_.rif, tipo_, coddistrib, data, t_.commesso,
+                              bolliw->text(), iva_bolli);
+        }))
+        return;
+    tipo_riga_ = u"AR"_s;
+    if (e.rifiuto) {
+        mostra_msg(e.rifiuto->message, e.rifiuto->style);
+        if (e.rifiuto->message == kNonModificabile) mostraTotali(e.totali);
+        return;
+    }
+    rileggiRighe();
+    if (e.righe > 0) mostraTotali(e.totali);
+}
+
+qint32 Fat07::creocli()
+{
+    ScadenzaReso s;
+    s.codutente = t_.rif.codutente;
+    s.coddistrib = t_.cliente;
+    s.commesso = t_.commesso;
+    s.codpagamento = whole(codpagw->text());
+    qint32 code = 0;
+    attempt([&] { code = Resi::creocli(*session().dati(), session().clock, s); });
+    return code;
 }
 
 // --- Deleting and blocking ----------------------------------------------------------------

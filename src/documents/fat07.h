@@ -11,8 +11,9 @@
 // Enter in its last boxes (`carica`); "Note" starts a text line, "Annulla"
 // empties the row. The totals follow every save and delete, "Ricalcola
 // Totali" and Enter in the stamp duty. "Cancella riga", the whole delete and
-// the block are the logic's (Resi). "Crea Doc" and the print are not wired
-// yet: their buttons stay disabled.
+// the block are the logic's (Resi). F12 in the title code gives way to the
+// return list (fat06); "Crea Doc" turns the titles' quantities to return
+// into lines (Resi::creaDoc); the print hands the return to the return print.
 
 #include "documents/resi.h"
 #include "ui/formwindow.h"
@@ -50,6 +51,9 @@ public:
     QString esito_scelta_anag() const { return esito_; }
     // The line chosen for change (its number; 0: the row is a new line) and the row's kind ("AR", "NO").
     qint32 riga_sel() const { return riga_sel_; }
+    // `creocli`: a paid due date for this return's distributor (nothing runs it
+    // yet); its code, 0 when it could not be written.
+    qint32 creocli();
     const QString& tipo_riga() const { return tipo_riga_; }
 
 protected:
@@ -76,6 +80,8 @@ private:
     void cancellaRiga();
     void elimina();
     void blocca();
+    void lista();
+    void creaDoc();
     void anagr();
     bool creot();
     void confermaData();

@@ -13,7 +13,9 @@
 #include "documents/fat01.h"
 #include "documents/fat02.h"
 #include "documents/fat03.h"
+#include "documents/bol02d.h"
 #include "documents/fat05.h"
+#include "documents/fat06.h"
 #include "documents/fat07.h"
 #include "ui/registry.h"
 
@@ -36,5 +38,8 @@ void registerDocumentsWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("bol02"), [](Session& s, WindowRegistry& r) { return new Bol02(s, r); });
     registry.add(QStringLiteral("bol02a"), [](Session& s, WindowRegistry& r) { return new Bol02a(s, r); });
     registry.add(QStringLiteral("fat05"), [](Session& s, WindowRegistry& r) { return new Fat05(s, r); });
+    registry.add(QStringLiteral("bol02b"), [](Session& s, WindowRegistry& r) { return new Bol02b(s, r); });
+    registry.add(QStringLiteral("bol02d"), [](Session& s, WindowRegistry& r) { return new Bol02d(s, r); });
+    registry.add(QStringLiteral("fat06"), [](Session& s, WindowRegistry& r) { return new Fat06(s, r); });
     registry.add(QStringLiteral("fat07"), [](Session& s, WindowRegistry& r) { return new Fat07(s, r); });
 }

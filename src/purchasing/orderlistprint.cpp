@@ -22,12 +22,13 @@ QString importo(const std::optional<Currency>& c)
 
 // The distributor lists share one shape: their title, rows already as text.
 void stampaElencoDistributori(Page& page, const QString& title, ListHeading heading, const QList<QStringList>& lines,
-                              const BoxTotaliElenco& box, const QString& head3)
+                              const BoxTotaliElenco& box, const QString& head3, const QList<double>& edges)
 {
     BoxedList list{title, 450, 650, 50, 300, 445,
                    {2, 40, 80, 190, 290, 330, 370, 410, 445},
                    {u"Numero"_s, u" Data "_s, head3, u"  Sede   "_s, u" Imponibile"_s, u"  Iva  "_s,
                     u" Totale "_s, u"  Tipo "_s}};
+    if (!edges.isEmpty()) list.edges = edges;
     list.emptyPageTotals = 10;
     list.eachBound = true;
     static const QDate dayZero(1899, 12, 30);

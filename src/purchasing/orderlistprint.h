@@ -22,9 +22,11 @@ void stampaElencoOrdini(Page& page, ListHeading heading, const QList<RigaElenco>
 
 // The listing routine the distributor lists share: the title, the heads and
 // the totals band as above, rows already turned to text.
-// The third column is headed `head3` (the inventories' " Cliente  ").
+// The third column is headed `head3` (the inventories' " Cliente  "); `edges`
+// other than empty replace the column edges.
 void stampaElencoDistributori(Page& page, const QString& title, ListHeading heading, const QList<QStringList>& lines,
-                              const BoxTotaliElenco& box, const QString& head3 = QStringLiteral(" distrib  "));
+                              const BoxTotaliElenco& box, const QString& head3 = QStringLiteral(" distrib  "),
+                              const QList<double>& edges = {});
 // A value as the record set gives it (a blank for a plus sign), an amount or nothing,
 // a distributor's name cut or padded to 30.
 QString semplice(const QString& plain);

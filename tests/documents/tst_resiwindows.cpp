@@ -6,6 +6,8 @@
 // header saves with their numbers, the block, moving between returns.
 
 #include "documents/fat05.h"
+#include "documents/bol02d.h"
+#include "documents/fat06.h"
 #include "documents/fat07.h"
 #include "documents/windows.h"
 #include "parties/windows.h"
@@ -16,6 +18,7 @@
 #include "titles/windows.h"
 #include "ui/documentlines.h"
 #include "ui/linesmodel.h"
+#include "golden.h"
 #include "windowfixture.h"
 
 #include <QComboBox>
@@ -194,16 +197,26 @@ private slots:
         QCOMPARE(back.cod_distributore, s->cod_distributore);
     }
 
-    void listNotThereYet()
+    void gestioneOpensList()
     {
-        Fat05* w = selection();
-        w->Command1->click();
-        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s);
-        QVERIFY(isOpen(u"fat05"_s));
         // A refused date stops before.
+        Fat05* w = selection();
         w->data1w->setText(u"31/02/2024"_s);
         w->Command1->click();
         QCOMPARE(msgs_.lastPrompt(), u"La data inserita non è corretta !!!"_s);
+        QVERIFY(!isOpen(u"fat06"_s));
+        storeReturn(3);
+        storeReturn(12);
+        w->data1w->clear();
+        w->numer2w->setText(u"10"_s);
+        w->Command1->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!isOpen(u"fat05"_s));
+        auto* l = qobject_cast<Fat06*>(registry_->find(u"fat06"_s));
+        QVERIFY(l);
+        QCOMPARE(l->windowTitle(), u"Gestione Resi a Fornitore"_s);
+        QCOMPARE(l->righe().size(), 1);
+        QCOMPARE(l->righe()[0].numero, 3);
     }
 
     void distributorEnterFillsBoxes()
@@ -268,7 +281,8 @@ private slots:
         QVERIFY(msgs_.shown.isEmpty());
         QCOMPARE(headers(), 0);
         QVERIFY(e->windowTitle().startsWith(u"Gestione Documenti  1  "_s));
-        for (QPushButton* b : {e->Command5, e->Command9, e->Command3, e->Command7}) QVERIFY(!b->isEnabled());
+        for (QPushButton* b : {e->Command3, e->Command7}) QVERIFY(!b->isEnabled());
+        for (QPushButton* b : {e->Command5, e->Command9}) QVERIFY(b->isEnabled());
     }
 
     void dayAndMonthTyped()
@@ -807,10 +821,421 @@ private slots:
         enter(e->bolliw);
         QCOMPARE(e->totalew->text(), u"93,00"_s);
         QCOMPARE(currencyFromVariant(value(u"SELECT bolli FROM reste"_s)), Currency::fromWhole(2));
-        // F12 in the code box closes the editor; the list is not there yet.
+        // F12 in the code box closes the editor and lists the returns of its distributor.
+        storeReturn(20, {{u"cliente"_s, 2}});
         QTest::keyClick(e->codarw, Qt::Key_F12);
-        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s);
         QVERIFY(!openedEditor());
+        auto* l = qobject_cast<Fat06*>(registry_->find(u"fat06"_s));
+        QVERIFY(l);
+        QCOMPARE(l->righe().size(), 1);
+        QCOMPARE(l->righe()[0].numero, 8);
+    }
+
+    // --- fat06 ---
+
+    Fat06* list(const QVariantMap& more = {})
+    {
+        SelezioneResi s;
+        s.codutente = 1;
+        s.anno = 2026;
+        s.cod_tipo_reso = u"DDTRESFOR"_s;
+        s.serie_num_reso = u"B2"_s;
+        QVariantMap v = s.values();
+        for (auto it = more.cbegin(); it != more.cend(); ++it) v.insert(it.key(), it.value());
+        OpenRequest r;
+        r.values = v;
+        return qobject_cast<Fat06*>(registry_->open(u"fat06"_s, r));
+    }
+
+    void listOpensRowUnderItsSeries_data()
+    {
+        QTest::addColumn<int>("how");   // 0 "Gestione ", 1 double-click, 2 Enter
+        QTest::newRow("Gestione") << 0;
+        QTest::newRow("double-click") << 1;
+        QTest::newRow("Enter") << 2;
+    }
+    void listOpensRowUnderItsSeries()
+    {
+        QFETCH(int, how);
+        storeReturn(4, {{u"codtipdoc"_s, u"F1"_s}, {u"tipodoc"_s, u"RESOFAT"_s}, {u"cliente"_s, 2}});
+        storeReturn(5);
+        Fat06* l = list();
+        QVERIFY(l);
+        QCOMPARE(l->righe().size(), 2);
+        QVERIFY(l->flex1->isColumnHidden(10));
+        l->flex1->setCurrentIndex(l->flex1->model()->index(0, 1));
+        if (how == 0)
+            l->Command4->click();
+        else if (how == 1)
+            emit l->flex1->doubleClicked(l->flex1->currentIndex());
+        else
+            QTest::keyClick(l->flex1, Qt::Key_Return);
+        Fat07* e = openedEditor();
+        QVERIFY(e);
+        QCOMPARE(e->documento().serie, u"F1"_s);
+        QCOMPARE(e->documento().numero, 4);
+        QCOMPARE(e->cod_tipo_reso(), u"RESOFAT"_s);
+        QVERIFY(!e->nuovo());
+        QVERIFY(isOpen(u"fat06"_s));
+        // Saving it rewrites the stored return, never a copy under the selection's series.
+        enter(e->dataw);
+        QCOMPARE(headers(), 2);
+    }
+
+    void listEmptyRowAndExit()
+    {
+        Fat06* l = list();
+        QVERIFY(l->righe().isEmpty());
+        for (QPushButton* b : {l->Command4, l->Command1}) {
+            msgs_.shown.clear();
+            b->click();
+            QCOMPARE(msgs_.lastPrompt(), kSelezionaReso);
+        }
+        QVERIFY(!openedEditor());
+        QVERIFY(l->timpw->isHidden());
+        l->Command5->click();
+        QVERIFY(!l->timpw->isHidden());
+        QVERIFY(l->timpw->text().isEmpty());
+        QTest::keyClick(l->flex1, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!isOpen(u"fat06"_s));
+        QVERIFY(isOpen(u"fat05"_s));
+    }
+
+    void listTotals()
+    {
+        storeReturn(1, {{u"totimp"_s, 12345670000LL}, {u"totiva"_s, 220000}, {u"totale"_s, 12345890000LL}});
+        storeReturn(2, {{u"totimp"_s, 125000}});
+        Fat06* l = list();
+        QCOMPARE(l->flex1->model()->index(1, 4).data().toString(), u"12,5"_s);
+        for (int twice = 0; twice < 2; ++twice) {
+            l->Command5->click();
+            QCOMPARE(l->timpw->text(), u"1.234.579,50"_s);
+            QCOMPARE(l->tivaw->text(), u"22,00"_s);
+            QCOMPARE(l->totaw->text(), u"1.234.589,00"_s);
+        }
+    }
+
+    void listPrintsWithTheBoxes()
+    {
+        if (!session_->printers.names().isEmpty()) QSKIP("printers installed: the listing would go to paper");
+        storeReturn(5, {{u"dsccliente"_s, u"MESSAGGERIE LIBRARIE"_s}, {u"totimp"_s, 125000}, {u"totiva"_s, 5000},
+                        {u"totale"_s, 130000}});
+        Fat06* l = list();
+        const auto printed = [&] {
+            const QString saved = msgs_.lastPrompt().split(u'\n').last();
+            const QString prefix = u"Elenco salvato nel file "_s;
+            if (!saved.startsWith(prefix)) return u"<nessun file: %1>"_s.arg(msgs_.lastPrompt());
+            return pdfText(saved.mid(prefix.size())).simplified();
+        };
+        l->Command2->click();
+        QString text = printed();
+        QVERIFY2(text.contains(u"ELENCO RESI DISTRIBUTORI"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"5 04/05/2026 MESSAGGERIE LIBRARIE"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"Totali Imponibile = Iva = Totale ="_s), qPrintable(text));
+        l->Command5->click();
+        l->Command2->click();
+        text = printed();
+        QVERIFY2(text.contains(u"Totali Imponibile = 12,50 Iva = 0,50 Totale = 13,00"_s), qPrintable(text));
+    }
+
+    void listPrintWaitsForPrint()
+    {
+        storeReturn(5);
+        Fat06* l = list();
+        l->Command1->click();
+        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s);
+        QVERIFY(isOpen(u"fat06"_s));
+    }
+
+    // --- Stampa Reso ---
+
+    // Return 8 with one title line of 100,00 at 22 %, its totals stored by the editor.
+    Bol02d* completion(qint16 anno = 2026, const QVariantMap& more = {})
+    {
+        QVariantMap h{{u"anno"_s, anno}};
+        for (auto it = more.cbegin(); it != more.cend(); ++it) h.insert(it.key(), it.value());
+        storeReturn(8, h);
+        insertRow(inst_->db(), u"resmo"_s,
+                  {{u"codute"_s, 1}, {u"bannoc"_s, anno}, {u"bnumer"_s, 8}, {u"codtipdoc"_s, u"B2"_s}, {u"bns"_s, 1},
+                   {u"articoli"_s, u"TITOLO"_s}, {u"quantita"_s, 1}, {u"colli"_s, 1}, {u"tipmov"_s, u"AR"_s},
+                   {u"prezzo"_s, 1000000}, {u"totrig"_s, 1000000}, {u"iva"_s, u"22"_s}, {u"bflag1"_s, u"V"_s}});
+        Fat07* e = editor(8, false, u"B2"_s, anno);
+        if (!e) qFatal("editor not open");
+        e->Command9->click();
+        return qobject_cast<Bol02d*>(registry_->find(u"bol02d"_s));
+    }
+    qint64 stored(const QString& field)
+    {
+        return value(u"SELECT %1 FROM reste WHERE numero = 8"_s.arg(field)).toLongLong();
+    }
+
+    void completionPresets()
+    {
+        run(inst_->db(), u"INSERT INTO causave (codcau, dsccausale) VALUES (7, 'ZETA')"_s);
+        Bol02d* w = completion();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), u"Stampa Reso"_s);
+        QCOMPARE(w->data2w->text(), kOggiReso.addDays(1).toString(u"dd/MM/yyyy"_s));
+        QVERIFY(!w->oraw->text().isEmpty());
+        QCOMPARE(w->numbow->text(), u"8"_s);
+        QCOMPARE(w->annobow->text(), u"2026"_s);
+        QCOMPARE(w->totimpw->text(), u"100,00"_s);
+        QCOMPARE(w->totivaw->text(), u"22,00"_s);
+        QCOMPARE(w->totalew->text(), u"122,00"_s);
+        QCOMPARE(w->DBCombo4->currentText(), value(u"SELECT dsccausale FROM causave WHERE codcau = 2"_s).toString().trimmed());
+        QCOMPARE(w->DBCombo2->currentText(), value(u"SELECT dscporto FROM porto WHERE codpor = 1"_s).toString().trimmed());
+        QCOMPARE(w->DBCombo3->currentText(), value(u"SELECT dsccura FROM acura WHERE codcur = 1"_s).toString().trimmed());
+        QCOMPARE(w->DBCombo1->currentText(), value(u"SELECT dscaspetto FROM aspetto WHERE codasp = 1"_s).toString().trimmed());
+        for (QComboBox* c : {w->DBCombo1, w->DBCombo2, w->DBCombo3, w->DBCombo4}) QVERIFY(c->count() > 0);
+    }
+
+    void completionFocusColours()
+    {
+        Bol02d* w = completion();
+        w->show();
+        w->activateWindow();
+        const auto colour = [](QWidget* b) {
+            const QImage img = b->grab().toImage();
+            return QColor(img.pixel(img.width() - 4, img.height() / 2));
+        };
+        w->notew->clear();
+        w->spesew->clear();
+        w->spesew->setFocus();
+        QFocusEvent in(QEvent::FocusIn);
+        QCoreApplication::sendEvent(w->spesew, &in);
+        QCOMPARE(colour(w->spesew), QColor(0x80, 0xFF, 0x80));
+        QCOMPARE(colour(w->notew), QColor(0xE0, 0xE0, 0xE0));
+    }
+
+    void completionCharge_data()
+    {
+        QTest::addColumn<QString>("charge");
+        QTest::addColumn<QString>("ivaTrasporto");
+        QTest::addColumn<QString>("previewVat");
+        QTest::addColumn<QString>("previewTotal");
+        QTest::addColumn<qint64>("spese");
+        QTest::addColumn<qint64>("imspes");
+        QTest::newRow("empty charge") << QString() << u"22"_s << u"22,00"_s << u"122,00"_s << 0LL << 0LL;
+        QTest::newRow("100 at 22 %") << u"100"_s << u"22"_s << u"44,00"_s << u"244,00"_s << 1000000LL << 220000LL;
+        QTest::newRow("no transport code") << u"100"_s << QString() << u"22,00"_s << u"222,00"_s << 1000000LL << 0LL;
+    }
+    void completionCharge()
+    {
+        QFETCH(QString, charge);
+        QFETCH(QString, ivaTrasporto);
+        session_->settings.iva_trasporto = FixedText<2>(ivaTrasporto);
+        Bol02d* w = completion();
+        w->spesew->setText(charge);
+        enter(w->spesew);
+        enter(w->spesew);   // twice: the charge's VAT once
+        QTEST(w->totivaw->text(), "previewVat");
+        QTEST(w->totalew->text(), "previewTotal");
+        if (charge.isEmpty()) QCOMPARE(w->spesew->text(), u"0"_s);
+        for (int twice = 0; twice < 2; ++twice) {
+            if (twice == 1) {
+                Fat07* e = editor(8);
+                e->Command9->click();
+                w = qobject_cast<Bol02d*>(registry_->find(u"bol02d"_s));
+                QVERIFY(w);
+            }
+            w->Command2->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QTEST(stored(u"spese"_s), "spese");
+            QTEST(stored(u"imspes"_s), "imspes");
+            // The goods alone in the taxable total; the charge and its VAT counted once.
+            QCOMPARE(stored(u"totimp"_s), 1000000);
+            QCOMPARE(stored(u"totiva"_s), 220000 + stored(u"imspes"_s));
+            QCOMPARE(stored(u"totale"_s), 1220000 + stored(u"spese"_s) + stored(u"imspes"_s));
+        }
+        QVERIFY(!isOpen(u"bol02d"_s));
+        QVERIFY(!isOpen(u"fat07"_s));
+        QVERIFY(isOpen(u"fat05"_s));
+        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s);
+    }
+
+    void completionTexts()
+    {
+        run(inst_->db(), u"UPDATE aspetto SET dscaspetto = 'UNA DESCRIZIONE DI TRENTA CARA' WHERE codasp = 1"_s);
+        Bol02d* w = completion();
+        w->DBCombo3->setEditText(u"BREVE"_s);
+        w->Command2->click();
+        QCOMPARE(value(u"SELECT aspetto FROM reste"_s).toString().size(), 25);
+        QCOMPARE(value(u"SELECT aspetto FROM reste"_s).toString(), u"UNA DESCRIZIONE DI TRENTA"_s);
+        QCOMPARE(value(u"SELECT acura FROM reste"_s).toString(), u"BREVE"_s.leftJustified(25));
+        QCOMPARE(value(u"SELECT dataus FROM reste"_s).toDate(), kOggiReso.addDays(1));
+    }
+
+    void completionRefusals_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no such day") << u"data1w"_s << u"31/02/2024"_s << u"La data inserita non è corretta !!!"_s;
+        QTest::newRow("exit date") << u"data2w"_s << u"31/02/2024"_s << u"La data inserita non è corretta !!!"_s;
+        QTest::newRow("emptied date") << u"data1w"_s << QString() << u"Inserire la data !!!"_s;
+        QTest::newRow("time") << u"oraw"_s << u"25:99"_s << kOraErrata;
+        QTest::newRow("charge") << u"spesew"_s << u"abc"_s << u"Il campo Spese Trasporto non contiene dati validi !!!"_s;
+        QTest::newRow("weight") << u"pesow"_s << u"tanto"_s << u"Il campo Peso(Kg) non contiene dati validi !!!"_s;
+        QTest::newRow("packages") << u"colliw"_s << u"2,5"_s << u"Il campo Nr.Colli non contiene dati validi !!!"_s;
+    }
+    void completionRefusals()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        Bol02d* w = completion();
+        w->findChild<QLineEdit*>(box)->setText(text);
+        w->Command2->click();
+        QCOMPARE(msgs_.lastPrompt(), message);
+        QVERIFY(isOpen(u"bol02d"_s));
+        QVERIFY(value(u"SELECT oraus FROM reste"_s).toString().isEmpty());
+        QVERIFY(value(u"SELECT spese FROM reste"_s).isNull());
+        QCOMPARE(stored(u"totale"_s), 1220000);
+    }
+
+    void completionBlockedStillPrints()
+    {
+        Bol02d* w = completion(2026, {{u"fl1ts"_s, u"T"_s}});
+        w->spesew->setText(u"100"_s);
+        w->Command2->click();
+        QCOMPARE(msgs_.shown.at(msgs_.shown.size() - 2).prompt, kNonAggiornabile);
+        QVERIFY(value(u"SELECT spese FROM reste"_s).isNull());
+        QVERIFY(!isOpen(u"fat07"_s));
+    }
+
+    void completionOfAnotherYear()
+    {
+        // The working year is 2026; the editor holds return 8 of 2025, and 8 of 2026 exists too.
+        storeReturn(8);
+        Bol02d* w = completion(2025);
+        QCOMPARE(w->annobow->text(), u"2025"_s);
+        w->spesew->setText(u"10"_s);
+        w->Command2->click();
+        QCOMPARE(value(u"SELECT spese FROM reste WHERE anno = 2025"_s).toLongLong(), 100000);
+        QVERIFY(value(u"SELECT spese FROM reste WHERE anno = 2026"_s).isNull());
+    }
+
+    // --- Creazione DDT ---
+
+    Bol02b* second(const QString& tipo, const QVariantMap& more = {})
+    {
+        storeReturn(8, more);
+        OpenRequest r;
+        r.documento = RifDocumento{tipo, u"B2"_s, 2026, 8, false};
+        return qobject_cast<Bol02b*>(registry_->open(u"bol02b"_s, r));
+    }
+
+    void secondWindowCause_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("cause");   // 0: the stored text
+        QTest::newRow("DDTRESFOR") << u"DDTRESFOR"_s << QString() << 2;
+        QTest::newRow("another type") << u"RESOFAT"_s << QString() << 1;
+        QTest::newRow("no type") << QString() << QString() << 1;
+        QTest::newRow("stored cause kept") << u"DDTRESFOR"_s << u"CAUSALE SCRITTA"_s << 0;
+    }
+    void secondWindowCause()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, stored);
+        QFETCH(int, cause);
+        QVariantMap more;
+        if (!stored.isEmpty()) more.insert(u"causa"_s, stored);
+        Bol02b* w = second(tipo, more);
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), u"Creazione DDT"_s);
+        QVERIFY(!w->totimpw->isVisibleTo(w));
+        const QString expected = cause == 0 ? stored
+            : value(u"SELECT dsccausale FROM causave WHERE codcau = %1"_s.arg(cause)).toString().trimmed();
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(w->DBCombo4->currentText(), expected);
+    }
+
+    void secondWindowWritesTransportOnly()
+    {
+        // Stored combo texts are kept; the charge changes no total; a blocked return is written too.
+        Bol02b* w = second(u"DDTRESFOR"_s, {{u"porto"_s, u"PORTO SCRITTO"_s}, {u"acura"_s, u"VETTORE SCRITTO"_s},
+                                            {u"aspetto"_s, u"SCATOLE"_s}, {u"fl1ts"_s, u"T"_s},
+                                            {u"totale"_s, 500000}, {u"spese"_s, 125000}});
+        QCOMPARE(w->DBCombo2->currentText(), u"PORTO SCRITTO"_s);
+        QCOMPARE(w->DBCombo3->currentText(), u"VETTORE SCRITTO"_s);
+        QCOMPARE(w->DBCombo1->currentText(), u"SCATOLE"_s);
+        QCOMPARE(w->spesew->text(), u"12,5"_s);
+        QVERIFY(w->DBCombo2->count() > 0);
+        w->spesew->setText(u"100"_s);
+        enter(w->spesew);
+        QVERIFY(w->totalew->text().isEmpty());
+        w->Command2->click();
+        QCOMPARE(value(u"SELECT spese FROM reste"_s).toLongLong(), 1000000);
+        QCOMPARE(value(u"SELECT totale FROM reste"_s).toLongLong(), 500000);
+        QVERIFY(value(u"SELECT imspes FROM reste"_s).isNull());
+        QCOMPARE(value(u"SELECT porto FROM reste"_s).toString(), u"PORTO SCRITTO"_s.leftJustified(25));
+        QCOMPARE(value(u"SELECT numfa FROM reste"_s).toInt(), 8);
+        QVERIFY(!isOpen(u"bol02b"_s));
+    }
+
+    // --- Crea Doc ---
+
+    void creaDocChecks_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("no distributor") << QString() << u"15/06/2026"_s << int(Msg::AnswerYes)
+                                        << kInserireDistributore << 0;
+        QTest::newRow("bad date") << u"1"_s << u"31/02/2024"_s << int(Msg::AnswerYes)
+                                  << u"La data inserita non è corretta !!!"_s << 0;
+        QTest::newRow("answered No") << u"1"_s << u"15/06/2026"_s << int(Msg::AnswerNo) << kCreaDocDomanda << 0;
+        QTest::newRow("Yes") << u"1"_s << u"15/06/2026"_s << int(Msg::AnswerYes) << kCreaDocDomanda << 1;
+    }
+    void creaDocChecks()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, date);
+        QFETCH(int, answer);
+        QFETCH(QString, message);
+        QFETCH(int, lines);
+        Fat07* e = returnWithTitles();
+        run(inst_->db(), u"UPDATE articoli SET distrib = 'MESSAGGERIE LIBRARIE'"_s);
+        QVERIFY(e->Command5->isEnabled());
+        e->codforw->setText(code);
+        e->dataw->setText(date);
+        msgs_.answers = {answer};
+        e->Command5->click();
+        QCOMPARE(msgs_.lastPrompt(), message);
+        QCOMPARE(e->lines()->lines()->lines().size(), lines);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM resmo"_s).toInt(), lines);
+        if (lines == 1) {
+            QCOMPARE(qgia(kResoA), 5);
+            QCOMPARE(value(u"SELECT qtares FROM articoli WHERE codart = :c"_s, {{u"c"_s, kResoA}}).toInt(), 0);
+            QCOMPARE(e->totalew->text().isEmpty(), false);
+        }
+    }
+
+    void creocliForTheDistributor()
+    {
+        storeReturn(8);
+        insertRow(inst_->db(), u"scadenze"_s, {{u"codscadenza"_s, 80}, {u"codutente"_s, 2}});
+        Fat07* e = editor(8);
+        QCOMPARE(e->creocli(), 81);
+        QCOMPARE(value(u"SELECT codclifor FROM scadenze WHERE codscadenza = 81"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT codutente FROM scadenze WHERE codscadenza = 81"_s).toInt(), 1);
+    }
+
+    void creaDocWithoutHeaderRefused()
+    {
+        fillReturnTitles(inst_->db());
+        run(inst_->db(), u"UPDATE articoli SET distrib = 'MESSAGGERIE LIBRARIE'"_s);
+        Fat07* e = editor(8, true);
+        e->codforw->setText(u"1"_s);
+        msgs_.answers = {Msg::AnswerYes};
+        e->Command5->click();
+        QCOMPARE(msgs_.lastPrompt(), kInserireDistributore);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM resmo"_s).toInt(), 0);
     }
 };
 

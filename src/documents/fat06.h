@@ -1,0 +1,53 @@
+#pragma once
+// "Gestione Resi a Fornitore" (fat06): the returns of the company and year
+// the selection (fat05) or the editor's F12 names, of every type and series,
+// by number, read once. A row opens in the editor (fat07) under its own
+// number, year, type and series; "Stampa" hands one return to the return
+// print; "Stampa Elenco" prints the list, "Calcola Totali" sums it. Closing
+// it in any way brings the selection back.
+
+#include "documents/resielenco.h"
+#include "ui/formwindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+// Hands one return to the return print (prt13); until it exists, says so.
+void apriStampaReso(FormWindow& from, const Resi::RifReso& rif);
+// The end of a print completion: `from`, the list and the editor close and
+// the return goes to the return print (until it exists, the selection
+// comes back as the print would bring it).
+// `chiudiResi` false: `from` alone closes.
+void concludiStampaReso(FormWindow& from, const Resi::RifReso& rif, bool chiudiResi = true);
+
+class Fat06 : public FormWindow {
+    Q_OBJECT
+public:
+    Fat06(Session& session, WindowRegistry& registry);
+    void prepare(const OpenRequest& request) override;
+
+    QTableView* flex1;
+    QPushButton *Command4, *Command1, *Command2, *Command5, *Command3;
+    QLineEdit *timpw, *tivaw, *totaw;
+    QList<QLabel*> etichette;
+
+    const QList<Resi::RigaElencoReso>& righe() const { return righe_; }
+    const Resi::SelezioneResi& selezione() const { return sel_; }
+    void gestione();
+    void stampa();
+    void elenco();
+    void caltot();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void vedo();
+    // The current row's return; nullopt (the message shown) when it holds none.
+    std::optional<Resi::RigaElencoReso> corrente();
+    Resi::SelezioneResi sel_;
+    QList<Resi::RigaElencoReso> righe_;
+};
