@@ -5,7 +5,11 @@
 
 Query::Query(Database& db, const QString& sql, bool forwardOnly) : q_(db.connection()), sql_(sql)
 {
-    q_.setForwardOnly(forwardOnly);
+    // PostgreSQL reads a forward-only result a row at a time, and a statement
+    // run while such a result is open throws its remaining rows away: a loop
+    // that writes for each row it reads would stop early without a word. On
+    // PostgreSQL every result is therefore read whole when it runs.
+    q_.setForwardOnly(forwardOnly && db.engine() != Engine::Postgres);
     if (!q_.prepare(sql)) {
         const QSqlError e = q_.lastError();
         throw DbError(QStringLiteral("Errore del database nella preparazione dell'istruzione."), sql, e.text(),
