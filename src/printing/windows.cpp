@@ -1,5 +1,6 @@
 #include "printing/windows.h"
 
+#include "printing/prt01.h"
 #include "printing/prt10.h"
 #include "printing/prt10e.h"
 #include "printing/prt10a.h"
@@ -20,5 +21,9 @@ void registerPrintingWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("prt10a"), [](Session& s, WindowRegistry& r) { return new Prt10a(s, r); });
     registry.add(QStringLiteral("prt11"), [](Session& s, WindowRegistry& r) { return new Prt11(s, r); });
     registry.add(QStringLiteral("prt11b"), [](Session& s, WindowRegistry& r) { return new Prt11b(s, r); });
+    for (const char* name : {"prt01", "prt03", "prt04"})
+        registry.add(QString::fromLatin1(name), [name](Session& s, WindowRegistry& r) {
+            return new Prt01(s, r, *Printing::listingFrame(QString::fromLatin1(name)));
+        });
     registry.add(QStringLiteral("prt10g"), [](Session& s, WindowRegistry& r) { return new Prt10g(s, r, networkSmtp()); });
 }

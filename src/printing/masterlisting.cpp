@@ -1,0 +1,235 @@
+#include "printing/masterlisting.h"
+
+#include "db/query.h"
+#include "print/page.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+namespace Printing {
+
+namespace {
+
+ListingText t(const QStringList& fields, int cut = 0, bool bold = false)
+{
+    return ListingText{fields, cut, bold, false};
+}
+ListingText n(const QString& field)
+{
+    return ListingText{{field}, 0, false, true};
+}
+
+// The payment listings share their heading row word for word.
+QList<ListingColumn> pagamentiColumns(const QList<ListingText>& bodies)
+{
+    const QList<double> widths{110, 20, 20, 20, 20, 20, 20, 20, 20, 130};
+    const QStringList heads{u"Descrizione"_s, u"Rate"_s, u" GG1"_s, u" GG2"_s, u" GG3"_s,
+                            u" GG4"_s,        u" GG5"_s, u" GG6"_s, u" FM"_s,  u" Note"_s};
+    QList<ListingColumn> out;
+    for (int i = 0; i < widths.size(); ++i) out << ListingColumn{widths[i], heads[i], {}, bodies.value(i), {}};
+    return out;
+}
+
+QList<ListingFrame> makeFrames()
+{
+    QList<ListingFrame> out;
+    ListingFrame d;
+    d.name = u"prt01"_s;
+    d.caption = u"Stampa Distributori"_s;
+    d.label1 = u"Stampa Dati Distributori"_s;
+    d.label5 = u"Stampa dati Distributori in ordine"_s;
+    d.label2 = u"alfabetico."_s;
+    d.sql = u"SELECT * FROM distributori ORDER BY dscdistrib"_s;
+    d.title = u"STAMPA DATI distributori"_s;
+    d.rowLimit = 27;
+    d.twoLines = true;
+    d.faceAfterDate = true;
+    d.columns = {
+        {90, u"Ragione sociale"_s, u"Partita Iva"_s, t({u"dscdistrib"_s}, 23, true), t({u"piva"_s})},
+        {100, u"Indirizzo"_s, u" Cap Città  Pr."_s, t({u"indirizzo"_s}, 25),
+         t({u"cap"_s, u"citta"_s, u"provincia"_s})},
+        {50, u" 1° Telefono"_s, u" 2° Telefono"_s, t({u"telefono1"_s}), t({u"telefono2"_s})},
+        {50, u" Fax"_s, u" "_s, t({u"fax"_s}), t({u"= "_s})},
+        {60, u"Banca"_s, u"Tipo Pagamento"_s, t({u"banca"_s}), t({u"pagamento"_s}, 15)},
+        {70, u"C/C Banca"_s, u"ABI  CAB"_s, t({u"cc"_s}), t({u"abi"_s, u"cab"_s})},
+    };
+    out << d;
+
+    ListingFrame p;
+    p.name = u"prt03"_s;
+    p.caption = u"Stampe"_s;
+    p.label1 = u"Stampa Dati Pagamenti"_s;
+    p.label5 = u"Stampa Pagamenti"_s;
+    p.label2 = u"in ordine alfabetico."_s;
+    p.sql = u"SELECT * FROM tabsca ORDER BY tdsc"_s;
+    p.title = u"STAMPA DATI PAGAMENTI"_s;
+    p.columns = pagamentiColumns({t({u"tdsc"_s}), n(u"tnrate"_s), n(u"tprima"_s), n(u"tseconda"_s), n(u"tterza"_s),
+                                  n(u"tquarta"_s), n(u"tquinta"_s), n(u"tsesta"_s), t({u"finemese"_s}),
+                                  t({u"note"_s})});
+    out << p;
+
+    ListingFrame m = p;
+    m.name = u"prt04"_s;
+    m.label1 = u"Stampa Dati Modalità Pagamenti"_s;
+    m.label5 = u"Stampa Modalità Pagamenti"_s;
+    m.sql = u"SELECT * FROM pagamenti ORDER BY dscpagamento"_s;
+    m.title = u"STAMPA DATI MODALITA PAGAMENTI"_s;
+    // Six boxes stay empty on every row.
+    m.columns = pagamentiColumns({t({u"dscpagamento"_s}), n(u"numrate"_s), n(u"incgiorni"_s), {}, {}, {}, {}, {}, {},
+                                  t({u"note"_s})});
+    out << m;
+    return out;
+}
+
+QString general(const QVariant& v)
+{
+    if (v.isNull()) return QString();
+    bool whole = false;
+    const qlonglong i = v.toLongLong(&whole);
+    if (whole) return u" "_s + QString::number(i);
+    QString s = QString::number(v.toDouble(), 'g', 15);
+    return u" "_s + s.replace(u'.', u',');
+}
+
+// The frame's own print cursor.
+struct Cursor {
+    double x = 0, x2 = 0, y = 0, y2 = 0;
+    int righe_pagina = 0;
+};
+
+void startRow(Cursor& c, const ListingFrame& f)
+{
+    c.x = 10;
+    c.x2 = 10 + f.columns.value(0).width;
+}
+
+void nextColumn(Cursor& c, const ListingFrame& f, int i)
+{
+    c.x = c.x2;
+    c.x2 = c.x + (i + 1 < f.columns.size() ? f.columns[i + 1].width : 0);
+}
+
+void testap(Page& page, const ListingFrame& f, Cursor& c, QDate oggi)
+{
+    page.moveTo(10, 20);
+    if (!f.faceAfterDate) page.setFontName(u"courier new"_s);
+    page.setFontSize(10);
+    page.setBold(false);
+    page.print(dateItem(oggi));
+    page.setFontName(u"courier new"_s);
+    page.setFontSize(14);
+    page.setBold(true);
+    page.printLine(QString(15, u' ') + f.title);
+    page.setFontSize(10);
+    page.setBold(false);
+    page.printLine();
+    page.setCurrentX(10);
+    page.setFontSize(8);
+    const int h = wholeUnits(page.currentY());
+    page.setPenWidth(3);
+    startRow(c, f);
+    c.y = h + 5;
+    c.y2 = h + 25;
+    page.setBold(true);
+    for (int i = 0; i < f.columns.size(); ++i) {
+        page.box(c.x, c.y, c.x2, c.y2);
+        page.moveTo(c.x + 2, c.y + 2);
+        page.print(f.columns[i].head1);
+        nextColumn(c, f, i);
+    }
+    if (f.twoLines) {
+        startRow(c, f);
+        for (int i = 0; i < f.columns.size(); ++i) {
+            page.moveTo(c.x + 2, c.y + 12);
+            page.print(f.columns[i].head2);
+            nextColumn(c, f, i);
+        }
+    }
+    page.setBold(false);
+    page.setPenWidth(1);
+}
+
+} // namespace
+
+const ListingFrame* listingFrame(const QString& name)
+{
+    static const QList<ListingFrame> frames = makeFrames();
+    for (const ListingFrame& f : frames)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+QString listingText(const ListingText& t, const QVariantMap& row)
+{
+    if (t.fields.isEmpty()) return QString();
+    QString s;
+    if (t.number) {
+        s = general(row.value(t.fields.first()));
+    } else {
+        QStringList parts;
+        for (const QString& f : t.fields)
+            parts << (f.startsWith(u'=') ? f.mid(1) : row.value(f).toString());
+        s = parts.join(u"  "_s);
+    }
+    if (t.cut > 0) s = s.left(t.cut).leftJustified(t.cut, u' ');
+    return s;
+}
+
+QList<QVariantMap> listingRows(Database& db, const ListingFrame& frame)
+{
+    QList<QVariantMap> rows;
+    Query q = run(db, frame.sql);
+    while (q.next()) rows << q.row();
+    if (frame.name == u"prt01"_s) {
+        // The payment terms are read once per print.
+        QHash<qint32, QString> terms;
+        Query s = run(db, u"SELECT tcod, tdsc FROM tabsca"_s);
+        while (s.next()) terms.insert(qint32(s.integer(u"tcod"_s)), s.text(u"tdsc"_s));
+        for (QVariantMap& r : rows) {
+            const QVariant code = r.value(u"codpagamento"_s);
+            const auto it = code.isNull() ? terms.cend() : terms.constFind(qint32(code.toLongLong()));
+            r.insert(u"pagamento"_s, it == terms.cend() ? u"**********"_s : it.value());
+        }
+    }
+    return rows;
+}
+
+void stampaListing(Page& page, const ListingFrame& f, const QList<QVariantMap>& rows, QDate oggi)
+{
+    page.setScale(450, 650);
+    Cursor c;
+    c.righe_pagina = 0;
+    testap(page, f, c, oggi);
+    for (const QVariantMap& row : rows) {
+        ++c.righe_pagina;
+        c.y += 20;
+        c.y2 = c.y + 20;
+        startRow(c, f);
+        for (int i = 0; i < f.columns.size(); ++i) {
+            const ListingText& b = f.columns[i].body1;
+            page.box(c.x, c.y, c.x2, c.y2);
+            page.moveTo(c.x + 2, c.y + 2);
+            if (b.bold) page.setBold(true);
+            page.print(listingText(b, row));
+            if (b.bold) page.setBold(false);
+            nextColumn(c, f, i);
+        }
+        if (f.twoLines) {
+            startRow(c, f);
+            for (int i = 0; i < f.columns.size(); ++i) {
+                page.moveTo(c.x + 2, c.y + 12);
+                page.print(listingText(f.columns[i].body2, row));
+                nextColumn(c, f, i);
+            }
+        }
+        // No look-ahead: a full last page is followed by a page with the band alone.
+        if (c.righe_pagina >= f.rowLimit) {
+            page.newPage();
+            testap(page, f, c, oggi);
+            c.righe_pagina = 0;
+        }
+    }
+}
+
+} // namespace Printing

@@ -1,0 +1,60 @@
+#pragma once
+// The master-table listings (distributors, payment terms, payment methods):
+// one page frame drawn from a description, a grid of boxed cells 20 units
+// high under a heading band repeated on every page, a fixed number of rows
+// to a page. The print cursor and the row count are the frame's own.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+class Database;
+class Page;
+
+namespace Printing {
+
+// One text of a cell: fields joined by two blanks (none: empty; a text
+// starting with '=' prints as given), whole or cut/filled to `cut`
+// characters, a number in general form after one blank.
+struct ListingText {
+    QStringList fields;
+    int cut = 0;        // 0: whole
+    bool bold = false;
+    bool number = false;
+};
+
+struct ListingColumn {
+    double width;
+    QString head1, head2;
+    ListingText body1, body2;
+};
+
+struct ListingFrame {
+    QString name;            // window name, "prt01"
+    QString caption, label1, label5, label2;
+    QString sql;             // the fixed query with its ORDER BY
+    QString title;
+    QList<ListingColumn> columns;
+    int rowLimit = 28;
+    bool twoLines = false;
+    // The date of the first page in the page's face, "courier new" after it.
+    bool faceAfterDate = false;
+};
+
+// The three listings, by window name; null for another name.
+const ListingFrame* listingFrame(const QString& name);
+
+// The rows of a listing, in its query's order, with what it looks up
+// ("pagamento" of the distributors: the payment terms' description, or
+// "**********" for an absent or unknown code).
+QList<QVariantMap> listingRows(Database& db, const ListingFrame& frame);
+
+// The whole document: heading band, rows, page breaks (no look-ahead).
+void stampaListing(Page& page, const ListingFrame& frame, const QList<QVariantMap>& rows, QDate oggi);
+
+// The text one cell prints for a row.
+QString listingText(const ListingText& t, const QVariantMap& row);
+
+} // namespace Printing
