@@ -4,6 +4,7 @@
 #include "print/page.h"
 
 #include <QHash>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -110,6 +111,8 @@ void nextColumn(Cursor& c, const ListingFrame& f, int i)
     c.x2 = c.x + (i + 1 < f.columns.size() ? f.columns[i + 1].width : 0);
 }
 
+void headingRow(Page& page, const ListingFrame& f, Cursor& c, int top);
+
 void testap(Page& page, const ListingFrame& f, Cursor& c, QDate oggi)
 {
     page.moveTo(10, 20);
@@ -126,11 +129,105 @@ void testap(Page& page, const ListingFrame& f, Cursor& c, QDate oggi)
     page.printLine();
     page.setCurrentX(10);
     page.setFontSize(8);
-    const int h = wholeUnits(page.currentY());
+    headingRow(page, f, c, wholeUnits(page.currentY()) + 5);
+}
+
+// "pagamento": the payment terms' description, or "**********" for an
+// absent or unknown code. The terms are read once per print.
+void addPayment(Database& db, QList<QVariantMap>& rows)
+{
+    QHash<qint32, QString> terms;
+    Query s = run(db, u"SELECT tcod, tdsc FROM tabsca"_s);
+    while (s.next()) terms.insert(qint32(s.integer(u"tcod"_s)), s.text(u"tdsc"_s));
+    for (QVariantMap& r : rows) {
+        const QVariant code = r.value(u"codpagamento"_s);
+        const auto it = code.isNull() ? terms.cend() : terms.constFind(qint32(code.toLongLong()));
+        r.insert(u"pagamento"_s, it == terms.cend() ? u"**********"_s : it.value());
+    }
+}
+
+void printText(Page& page, const ListingFrame& f, const ListingText& b, const QVariantMap& row)
+{
+    if (b.bold) page.setBold(true);
+    if (!b.font.isEmpty()) {
+        page.setFontName(b.font);
+        page.setFontSize(b.size);
+    }
+    page.print(listingText(b, row));
+    if (b.bold) page.setBold(false);
+    if (!b.font.isEmpty()) {
+        page.setFontName(f.bodyFont);
+        page.setFontSize(8);
+    }
+}
+
+// The rows under the header `testap` printed, a break after the frame's limit
+// with no look-ahead: a full last page is followed by a page with the header alone.
+void printRows(Page& page, const ListingFrame& f, Cursor& c, const QList<QVariantMap>& rows,
+               const std::function<void()>& testap)
+{
+    for (const QVariantMap& row : rows) {
+        ++c.righe_pagina;
+        c.y += 20;
+        c.y2 = c.y + 20;
+        startRow(c, f);
+        for (int i = 0; i < f.columns.size(); ++i) {
+            page.box(c.x, c.y, c.x2, c.y2);
+            page.moveTo(c.x + 2, c.y + 2);
+            printText(page, f, f.columns[i].body1, row);
+            nextColumn(c, f, i);
+        }
+        if (f.twoLines) {
+            startRow(c, f);
+            for (int i = 0; i < f.columns.size(); ++i) {
+                page.moveTo(c.x + 2, c.y + 12);
+                printText(page, f, f.columns[i].body2, row);
+                nextColumn(c, f, i);
+            }
+        }
+        if (c.righe_pagina >= f.rowLimit) {
+            page.newPage();
+            testap();
+            c.righe_pagina = 0;
+        }
+    }
+}
+
+ListingFrame makeClienti()
+{
+    ListingFrame c;
+    c.name = u"prt06"_s;
+    c.title = u"STAMPA DATI CLIENTI"_s;
+    c.rowLimit = 27;
+    c.twoLines = true;
+    c.bodyFont = u"times new roman"_s;
+    ListingText piva = t({u"piva"_s, u"codcliente"_s});
+    piva.separator = u"   "_s;
+    ListingText pagamento = t({u"pagamento"_s}, 30);
+    pagamento.font = u"TERMINAL"_s;
+    pagamento.size = 5;
+    ListingText abicab = t({u"abi"_s, u"cab"_s});
+    abicab.font = u"TERMINAL"_s;
+    abicab.size = 5;
+    c.columns = {
+        {90, u"Ragione sociale"_s, u"Partita Iva   Codice"_s, t({u"dsccliente"_s}, 23, true), piva},
+        {100, u"Indirizzo"_s, u" Cap Città  Pr."_s, t({u"indirizzo"_s}), t({u"cap"_s, u"citta"_s, u"provincia"_s})},
+        {50, u" 1° Telefono"_s, u" 2° Telefono"_s, t({u"telefono1"_s}), t({u"telefono2"_s})},
+        {50, u" Fax"_s, QString(), t({u"fax"_s}), t({u"= "_s})},
+        {60, u"Banca"_s, u"Tipo Pagamento"_s, t({u"banca"_s}), pagamento},
+        {70, u"C/C Banca"_s, u"ABI  CAB"_s, t({u"cc"_s}), abicab},
+    };
+    return c;
+}
+
+// The column heads, boxed at line width 3, bold, size 8, at `top`.
+void headingRow(Page& page, const ListingFrame& f, Cursor& c, int top)
+{
+    page.setFontSize(8);
     page.setPenWidth(3);
     startRow(c, f);
-    c.y = h + 5;
-    c.y2 = h + 25;
+    c.y = top;
+    c.y2 = top + 20;
     page.setBold(true);
     for (int i = 0; i < f.columns.size(); ++i) {
         page.box(c.x, c.y, c.x2, c.y2);
@@ -150,7 +247,85 @@ void testap(Page& page, const ListingFrame& f, Cursor& c, QDate oggi)
     page.setPenWidth(1);
 }
 
+void testataClienti(Page& page, const ListingFrame& f, Cursor& c, const TestataClienti& t)
+{
+    page.setPenWidth(3);
+    page.moveTo(10, 20);
+    page.box(10, 25, 100, 45);
+    page.setFontSize(10);
+    page.setBold(false);
+    page.moveTo(35, 30);
+    page.print(dateItem(t.oggi));
+    page.setFontName(u"times new roman"_s);
+    page.box(100, 25, 300, 45);
+    page.setFontSize(14);
+    page.setBold(true);
+    page.moveTo(125, 30);
+    page.print(f.title);
+    page.box(300, 25, 430, 45);
+    page.setFontSize(10);
+    page.moveTo(305, 30);
+    page.printLine(t.des_utente.left(25));
+    page.printLine();
+    page.setBold(false);
+    page.setCurrentX(10);
+    if (t.agente != 0) {
+        const double top = page.currentY();
+        page.box(10, top, 100, top + 20);
+        page.box(100, top, 300, top + 20);
+        page.box(300, top, 430, top + 20);
+        page.moveTo(35, top + 5);
+        page.print(u"AGENTE:  "_s + QString::number(t.agente));
+        page.setBold(true);
+        page.moveTo(125, top + 5);
+        page.print(t.dscagente);
+        page.setBold(false);
+        page.moveTo(305, top + 5);
+        page.printLine(u" "_s);
+        page.setCurrentX(10);
+    }
+    headingRow(page, f, c, wholeUnits(page.currentY() + 10));
+}
+
 } // namespace
+
+const ListingFrame& clientiFrame()
+{
+    static const ListingFrame frame = makeClienti();
+    return frame;
+}
+
+QList<QVariantMap> clientiRows(Database& db, OrdineClienti ordine, qint32 agente, StatoClienti stato)
+{
+    QString sql = u"SELECT * FROM clienti"_s;
+    QVariantMap values;
+    if (ordine == OrdineClienti::Agente) {
+        sql += u" WHERE agente = :agente"_s;
+        values.insert(u"agente"_s, agente);
+        if (stato == StatoClienti::Sospesi) sql += u" AND stato = 'S'"_s;
+        if (stato == StatoClienti::Attivi) sql += u" AND stato <> 'S'"_s;
+    }
+    sql += ordine == OrdineClienti::Codice ? u" ORDER BY codcliente"_s : u" ORDER BY dsccliente"_s;
+    QList<QVariantMap> rows;
+    Query q = run(db, sql, values);
+    while (q.next()) rows << q.row();
+    addPayment(db, rows);
+    return rows;
+}
+
+void stampaClienti(Page& page, const QList<QVariantMap>& rows, const TestataClienti& testata)
+{
+    const ListingFrame& f = clientiFrame();
+    page.setScale(450, 650);
+    Cursor c;
+    const auto testap = [&] {
+        testataClienti(page, f, c, testata);
+        page.setFontName(f.bodyFont);
+        page.setFontSize(8);
+    };
+    testap();
+    printRows(page, f, c, rows, testap);
+}
 
 const ListingFrame* listingFrame(const QString& name)
 {
@@ -170,7 +345,7 @@ QString listingText(const ListingText& t, const QVariantMap& row)
         QStringList parts;
         for (const QString& f : t.fields)
             parts << (f.startsWith(u'=') ? f.mid(1) : row.value(f).toString());
-        s = parts.join(u"  "_s);
+        s = parts.join(t.separator);
     }
     if (t.cut > 0) s = s.left(t.cut).leftJustified(t.cut, u' ');
     return s;
@@ -181,17 +356,7 @@ QList<QVariantMap> listingRows(Database& db, const ListingFrame& frame)
     QList<QVariantMap> rows;
     Query q = run(db, frame.sql);
     while (q.next()) rows << q.row();
-    if (frame.name == u"prt01"_s) {
-        // The payment terms are read once per print.
-        QHash<qint32, QString> terms;
-        Query s = run(db, u"SELECT tcod, tdsc FROM tabsca"_s);
-        while (s.next()) terms.insert(qint32(s.integer(u"tcod"_s)), s.text(u"tdsc"_s));
-        for (QVariantMap& r : rows) {
-            const QVariant code = r.value(u"codpagamento"_s);
-            const auto it = code.isNull() ? terms.cend() : terms.constFind(qint32(code.toLongLong()));
-            r.insert(u"pagamento"_s, it == terms.cend() ? u"**********"_s : it.value());
-        }
-    }
+    if (frame.name == u"prt01"_s) addPayment(db, rows);
     return rows;
 }
 
@@ -201,35 +366,7 @@ void stampaListing(Page& page, const ListingFrame& f, const QList<QVariantMap>& 
     Cursor c;
     c.righe_pagina = 0;
     testap(page, f, c, oggi);
-    for (const QVariantMap& row : rows) {
-        ++c.righe_pagina;
-        c.y += 20;
-        c.y2 = c.y + 20;
-        startRow(c, f);
-        for (int i = 0; i < f.columns.size(); ++i) {
-            const ListingText& b = f.columns[i].body1;
-            page.box(c.x, c.y, c.x2, c.y2);
-            page.moveTo(c.x + 2, c.y + 2);
-            if (b.bold) page.setBold(true);
-            page.print(listingText(b, row));
-            if (b.bold) page.setBold(false);
-            nextColumn(c, f, i);
-        }
-        if (f.twoLines) {
-            startRow(c, f);
-            for (int i = 0; i < f.columns.size(); ++i) {
-                page.moveTo(c.x + 2, c.y + 12);
-                page.print(listingText(f.columns[i].body2, row));
-                nextColumn(c, f, i);
-            }
-        }
-        // No look-ahead: a full last page is followed by a page with the band alone.
-        if (c.righe_pagina >= f.rowLimit) {
-            page.newPage();
-            testap(page, f, c, oggi);
-            c.righe_pagina = 0;
-        }
-    }
+    printRows(page, f, c, rows, [&] { testap(page, f, c, oggi); });
 }
 
 } // namespace Printing

@@ -23,6 +23,10 @@ struct ListingText {
     int cut = 0;        // 0: whole
     bool bold = false;
     bool number = false;
+    QString separator = QStringLiteral("  ");
+    // Another font for this text alone (the body's font comes back after it).
+    QString font;
+    double size = 0;
 };
 
 struct ListingColumn {
@@ -41,6 +45,7 @@ struct ListingFrame {
     bool twoLines = false;
     // The date of the first page in the page's face, "courier new" after it.
     bool faceAfterDate = false;
+    QString bodyFont = QStringLiteral("courier new");
 };
 
 // The three listings, by window name; null for another name.
@@ -53,6 +58,24 @@ QList<QVariantMap> listingRows(Database& db, const ListingFrame& frame);
 
 // The whole document: heading band, rows, page breaks (no look-ahead).
 void stampaListing(Page& page, const ListingFrame& frame, const QList<QVariantMap>& rows, QDate oggi);
+
+// The customer listing: by name (also when no order is chosen), by code, or
+// the customers of one agent (0: those with no agent), all, suspended only
+// or not suspended (a customer with no status is in neither).
+enum class OrdineClienti { Nessuno, Alfabetico, Codice, Agente };
+enum class StatoClienti { Tutti, Sospesi, Attivi };
+QList<QVariantMap> clientiRows(Database& db, OrdineClienti ordine, qint32 agente, StatoClienti stato);
+
+struct TestataClienti {
+    QDate oggi;
+    QString des_utente;   // its first 25 characters print
+    qint32 agente = 0;    // 0: no agent band
+    QString dscagente;
+};
+// The customer listing's document: its own header on every page, the
+// frame's rows 27 to a page.
+void stampaClienti(Page& page, const QList<QVariantMap>& rows, const TestataClienti& testata);
+const ListingFrame& clientiFrame();
 
 // The text one cell prints for a row.
 QString listingText(const ListingText& t, const QVariantMap& row);

@@ -10,6 +10,7 @@
 #include "printfixture.h"
 #include "printing/masterlisting.h"
 #include "printing/prt01.h"
+#include "printing/prt06.h"
 #include "printing/windows.h"
 #include "recordedpages.h"
 #include "windowfixture.h"
@@ -50,6 +51,15 @@ QString record(Database& db, const QString& name)
 int pages(const QString& all)
 {
     return countMatching(all.split(u'\n'), u"^page \\d+$"_s);
+}
+
+// Customers "CLIENTE 001".. with agent 5 and status "A" unless told otherwise.
+void clienti(Database& db, int from, int to, qint32 agente = 5, const QVariant& stato = u"A"_s)
+{
+    for (int n = from; n <= to; ++n)
+        insertRow(db, u"clienti"_s,
+                  {{u"codcliente"_s, 1000 + n}, {u"dsccliente"_s, u"CLIENTE %1"_s.arg(n, 3, 10, QChar(u'0'))},
+                   {u"agente"_s, agente}, {u"stato"_s, stato}});
 }
 
 } // namespace
@@ -182,6 +192,144 @@ private slots:
         QVERIFY2(text.contains(title), qPrintable(text));
         QVERIFY2(text.contains(u"VOCE 001"_s) && text.contains(u"VOCE 003"_s), qPrintable(text));
         QVERIFY(text.contains(u"15/06/2026"_s));
+    }
+
+    // The customer listing's page: title band, agent band, heads, the row
+    // in its fonts, the payment text and codes in the small face.
+    void clientiPage()
+    {
+        if (!begin()) QSKIP(qPrintable(skipReason()));
+        Database& db = inst_->db();
+        run(db, u"INSERT INTO tabsca (tcod, tdsc) VALUES (12, 'Ricevuta bancaria a 30 60 90 giorni fine mese')"_s);
+        insertRow(db, u"clienti"_s,
+                  {{u"codcliente"_s, 4}, {u"dsccliente"_s, u"BIBLIOTECA COMUNALE DI SAN LAZZARO"_s},
+                   {u"indirizzo"_s, u"PIAZZA GRANDE 1"_s}, {u"cap"_s, u"40100"_s}, {u"citta"_s, u"BOLOGNA"_s},
+                   {u"provincia"_s, u"BO"_s}, {u"piva"_s, u"09876543210"_s}, {u"abi"_s, u"05428"_s},
+                   {u"cab"_s, u"11101"_s}, {u"codpagamento"_s, 12}, {u"agente"_s, 5}});
+        insertRow(db, u"clienti"_s, {{u"codcliente"_s, 5}, {u"dsccliente"_s, u"CARTOLERIA"_s}, {u"agente"_s, 5}});
+        RecordingDevice rec;
+        Page page(rec);
+        stampaClienti(page, clientiRows(db, OrdineClienti::Agente, 5, StatoClienti::Tutti),
+                      {kOggi, u"LIBRERIA DI PROVA CON UN NOME LUNGO"_s, 5, u"MARIO BIANCHI"_s});
+        page.endDoc();
+        const QString all = rec.text();
+        QUILLMAR_COMPARE_GOLDEN(all, u"printing/listing_clienti.txt"_s);
+        QVERIFY(all.contains(u"\"LIBRERIA DI PROVA CON UN \""_s));
+        QVERIFY(all.contains(u"\"BIBLIOTECA COMUNALE DI \""_s));
+        QVERIFY(all.contains(u"\"09876543210   4\""_s));
+        QVERIFY(all.contains(u"\"Ricevuta bancaria a 30 60 90 g\""_s));
+        QVERIFY(all.contains(u"\"AGENTE:  5\""_s));
+        QCOMPARE(countMatching(all.split(u'\n'), u"^font \"TERMINAL\" 5$"_s), 2);
+    }
+
+    void clientiPages_data()
+    {
+        QTest::addColumn<int>("customers");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("lastPageRows");
+        QTest::newRow("none: the header alone") << 0 << 1 << 0;
+        QTest::newRow("27: page 2 header only") << 27 << 2 << 0;
+        QTest::newRow("28: one row on page 2") << 28 << 2 << 1;
+    }
+    void clientiPages()
+    {
+        QFETCH(int, customers);
+        QFETCH(int, pages);
+        QFETCH(int, lastPageRows);
+        if (!begin()) QSKIP(qPrintable(skipReason()));
+        clienti(inst_->db(), 1, customers);
+        RecordingDevice rec;
+        Page page(rec);
+        stampaClienti(page, clientiRows(inst_->db(), OrdineClienti::Nessuno, 0, StatoClienti::Tutti),
+                      {kOggi, u"LIBRERIA"_s, 0, QString()});
+        page.endDoc();
+        const QString all = rec.text();
+        QCOMPARE(::pages(all), pages);
+        for (int p = 1; p <= pages; ++p) {
+            const QStringList lines = pageLines(all, p);
+            QCOMPARE(countMatching(lines, u"\"STAMPA DATI CLIENTI\""_s), 1);
+            QCOMPARE(countMatching(lines, u"AGENTE:"_s), 0);
+            QCOMPARE(countMatching(lines, u"^text 12 \\d+ \"CLIENTE "_s), p < pages ? 27 : lastPageRows);
+        }
+    }
+
+    // The window's selections, as the clerk makes them, read back from the PDF.
+    void clientiWindow_data()
+    {
+        QTest::addColumn<QString>("steps");   // clicks and the agent chosen, in order
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<int>("agentBands");
+        QTest::newRow("no order: by name") << u""_s << QString()
+                                           << QStringList{u"CLIENTE 001"_s, u"CLIENTE 002"_s, u"SENZA AGENTE"_s,
+                                                          u"SOSPESO"_s, u"SENZA STATO"_s} << 0;
+        QTest::newRow("per agente, no agent: agent 0, no band")
+            << u"Option3"_s << QString() << QStringList{u"SENZA AGENTE"_s} << 0;
+        QTest::newRow("agent then alphabetical: everyone, band")
+            << u"Option3 agent Option1"_s << QString()
+            << QStringList{u"CLIENTE 001"_s, u"CLIENTE 002"_s, u"SENZA AGENTE"_s, u"SOSPESO"_s, u"SENZA STATO"_s}
+            << 1;
+        QTest::newRow("agent, active only: no null status")
+            << u"Option3 agent Option4"_s << QString() << QStringList{u"CLIENTE 001"_s, u"CLIENTE 002"_s} << 1;
+        QTest::newRow("agent, suspended only") << u"Option3 agent Option5"_s << QString()
+                                               << QStringList{u"SOSPESO"_s} << 1;
+        QTest::newRow("agent 0, suspended only: none")
+            << u"Option3 Option5"_s << u"Non ci sono clienti Sospesi"_s << QStringList{} << 0;
+        QTest::newRow("agent without customers, active only: none")
+            << u"Option3 BIANCHI Option4"_s << u"Non ci sono clienti Attivi"_s << QStringList{} << 0;
+    }
+    void clientiWindow()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, message);
+        QFETCH(QStringList, listed);
+        QFETCH(int, agentBands);
+        if (!begin()) QSKIP(qPrintable(skipReason()));
+        Database& db = inst_->db();
+        run(db, u"DELETE FROM agenti"_s);
+        run(db, u"INSERT INTO agenti (codage, dscagente) VALUES (5, 'ROSSI'), (6, 'BIANCHI')"_s);
+        clienti(db, 1, 2);
+        insertRow(db, u"clienti"_s, {{u"codcliente"_s, 20}, {u"dsccliente"_s, u"SENZA AGENTE"_s}, {u"agente"_s, 0},
+                                     {u"stato"_s, u"A"_s}});
+        insertRow(db, u"clienti"_s, {{u"codcliente"_s, 21}, {u"dsccliente"_s, u"SOSPESO"_s}, {u"agente"_s, 5},
+                                     {u"stato"_s, u"S"_s}});
+        insertRow(db, u"clienti"_s, {{u"codcliente"_s, 22}, {u"dsccliente"_s, u"SENZA STATO"_s}, {u"agente"_s, 5}});
+        auto* w = static_cast<Prt06*>(registry_->open(u"prt06"_s));
+        QVERIFY(w);
+        QVERIFY(w->Option6->isChecked());
+        QVERIFY(!w->Option1->isChecked() && !w->Option2->isChecked() && !w->Option3->isChecked());
+        QVERIFY(w->DBCombo1->isHidden() && w->Frame2->isHidden() && w->Label4->isHidden());
+        QCOMPARE(w->DBCombo1->itemText(0), u"BIANCHI"_s);
+        for (const QString& step : steps.split(u' ', Qt::SkipEmptyParts)) {
+            if (step == u"agent"_s || step == u"BIANCHI"_s) {
+                const int i = w->DBCombo1->findText(step == u"agent"_s ? u"ROSSI"_s : step);
+                w->DBCombo1->setCurrentIndex(i);
+                emit w->DBCombo1->activated(i);
+            } else {
+                w->findChild<QRadioButton*>(step)->click();
+            }
+        }
+        w->Command2->click();
+        QVERIFY(w->Command2->isHidden());
+        QVERIFY(!w->Label4->isHidden());
+        QDir d(session_->printers.pdfFolder());
+        const QStringList files = d.entryList({u"*.pdf"_s}, QDir::Files);
+        if (!message.isEmpty()) {
+            QCOMPARE(msgs_.shown.size(), 1);
+            QCOMPARE(msgs_.shown.first().prompt, message);
+            QCOMPARE(msgs_.shown.first().style, int(Msg::Information));
+            QVERIFY(files.isEmpty());
+            return;
+        }
+        QCOMPARE(files.size(), 1);
+        const QString text = pdfText(d.filePath(files.first())).simplified();
+        QVERIFY2(text.contains(u"STAMPA DATI CLIENTI"_s), qPrintable(text));
+        for (const QString& name : {u"CLIENTE 001"_s, u"CLIENTE 002"_s, u"SENZA AGENTE"_s, u"SOSPESO"_s,
+                                    u"SENZA STATO"_s})
+            QVERIFY2(text.contains(name) == listed.contains(name),
+                     qPrintable(name + u": "_s + text));
+        QCOMPARE(int(text.count(u"AGENTE:"_s)), agentBands);
+        if (agentBands) QVERIFY(text.contains(u"ROSSI"_s));
     }
 
     void backButtonPrintsNothing()
