@@ -1,9 +1,11 @@
 #include "printing/masterlisting.h"
 
 #include "db/query.h"
+#include "db/schema.h"
 #include "print/page.h"
 
 #include <QHash>
+#include <array>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -325,6 +327,84 @@ void stampaClienti(Page& page, const QList<QVariantMap>& rows, const TestataClie
     };
     testap();
     printRows(page, f, c, rows, testap);
+}
+
+QList<QVariantMap> etichetteRows(Database& db, const QString& da, const QString& a)
+{
+    const QString name = caseless(u"dsccliente"_s);
+    QList<QVariantMap> rows;
+    Query q = run(db,
+                  u"SELECT dsccliente, indirizzo, cap, citta, provincia FROM clienti WHERE "_s + name +
+                      u" >= "_s + caseless(u":da"_s) + u" AND "_s + name + u" <= "_s + caseless(u":a"_s) +
+                      u" ORDER BY "_s + name,
+                  // An empty lower bound is the empty text, never NULL.
+                  {{u"da"_s, da.isNull() ? u""_s : da}, {u"a"_s, a.isEmpty() ? u"zz"_s : a}});
+    while (q.next()) rows << q.row();
+    return rows;
+}
+
+namespace {
+
+// One label of a row, its parts cut or filled to their widths.
+struct Etichetta {
+    QString nome, indirizzo, cap, citta, provincia;
+    static Etichetta of(const QVariantMap& r)
+    {
+        const auto fit = [&](const char* f, int n) { return r.value(QString::fromLatin1(f)).toString().left(n).leftJustified(n); };
+        return {fit("dsccliente", 30), fit("indirizzo", 30), fit("cap", 5), fit("citta", 20), fit("provincia", 2)};
+    }
+    static Etichetta blank() { return of({}); }
+};
+
+void etiche(Page& page, const std::array<Etichetta, 3>& riga, int& righe_pagina)
+{
+    static constexpr double xs[3] = {15, 165, 310};
+    const double top = 30 + 110 * righe_pagina;
+    ++righe_pagina;
+    page.setFontName(u"times new roman"_s);
+    page.setFontSize(12);
+    page.setBold(false);
+    const auto line = [&](double y, const std::function<void(const Etichetta&)>& draw) {
+        for (int i = 0; i < 3; ++i) {
+            page.moveTo(xs[i], y);
+            draw(riga[i]);
+        }
+        page.printLine();
+    };
+    line(top, [&](const Etichetta&) { page.print(u"Gent.mo/ma"_s); });
+    page.setBold(true);
+    line(page.currentY() + 2, [&](const Etichetta& e) { page.print(e.nome); });
+    page.setBold(false);
+    line(page.currentY() + 2, [&](const Etichetta& e) { page.print(e.indirizzo); });
+    line(page.currentY() + 2, [&](const Etichetta& e) {
+        page.print(e.cap);
+        page.setCurrentX(page.currentX() + 2);
+        page.print(e.citta);
+    });
+    line(page.currentY() + 2, [&](const Etichetta& e) { page.print(e.provincia); });
+    if (righe_pagina == 6) {
+        page.newPage();
+        righe_pagina = 0;
+    }
+}
+
+} // namespace
+
+void stampaEtichette(Page& page, const QList<QVariantMap>& rows)
+{
+    int righe_pagina = 0;
+    page.setScale(450, 650);
+    std::array<Etichetta, 3> riga{Etichetta::blank(), Etichetta::blank(), Etichetta::blank()};
+    int posizione = 0;
+    for (const QVariantMap& r : rows) {
+        riga[posizione++] = Etichetta::of(r);
+        if (posizione == 3) {
+            etiche(page, riga, righe_pagina);
+            riga = {Etichetta::blank(), Etichetta::blank(), Etichetta::blank()};
+            posizione = 0;
+        }
+    }
+    if (posizione > 0) etiche(page, riga, righe_pagina);
 }
 
 const ListingFrame* listingFrame(const QString& name)

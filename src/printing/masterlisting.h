@@ -77,6 +77,11 @@ struct TestataClienti {
 void stampaClienti(Page& page, const QList<QVariantMap>& rows, const TestataClienti& testata);
 const ListingFrame& clientiFrame();
 
+// The customer labels: names from `da` to `a` (empty: "zz") whatever their
+// case, by name; printed three to a row, six rows to a sheet.
+QList<QVariantMap> etichetteRows(Database& db, const QString& da, const QString& a);
+void stampaEtichette(Page& page, const QList<QVariantMap>& rows);
+
 // The text one cell prints for a row.
 QString listingText(const ListingText& t, const QVariantMap& row);
 

@@ -2,6 +2,7 @@
 
 #include "printing/prt01.h"
 #include "printing/prt06.h"
+#include "printing/prt07.h"
 #include "printing/prt10.h"
 #include "printing/prt10e.h"
 #include "printing/prt10a.h"
@@ -27,5 +28,6 @@ void registerPrintingWindows(WindowRegistry& registry)
             return new Prt01(s, r, *Printing::listingFrame(QString::fromLatin1(name)));
         });
     registry.add(QStringLiteral("prt06"), [](Session& s, WindowRegistry& r) { return new Prt06(s, r); });
+    registry.add(QStringLiteral("prt07"), [](Session& s, WindowRegistry& r) { return new Prt07(s, r); });
     registry.add(QStringLiteral("prt10g"), [](Session& s, WindowRegistry& r) { return new Prt10g(s, r, networkSmtp()); });
 }

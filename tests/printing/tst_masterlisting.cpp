@@ -11,6 +11,7 @@
 #include "printing/masterlisting.h"
 #include "printing/prt01.h"
 #include "printing/prt06.h"
+#include "printing/prt07.h"
 #include "printing/windows.h"
 #include "recordedpages.h"
 #include "windowfixture.h"
@@ -330,6 +331,115 @@ private slots:
                      qPrintable(name + u": "_s + text));
         QCOMPARE(int(text.count(u"AGENTE:"_s)), agentBands);
         if (agentBands) QVERIFY(text.contains(u"ROSSI"_s));
+    }
+
+    // Three labels a row, six rows a sheet; a part row keeps its blank places.
+    void etichettePages_data()
+    {
+        QTest::addColumn<int>("customers");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("lastPageRows");
+        QTest::addColumn<QStringList>("lastRowNames");   // the last row's three places
+        const QString blank(30, u' ');
+        QTest::newRow("1") << 1 << 1 << 1 << QStringList{u"CLIENTE 001"_s, blank, blank};
+        QTest::newRow("18: one full sheet") << 18 << 1 << 6 << QStringList{u"CLIENTE 016"_s, u"CLIENTE 017"_s, u"CLIENTE 018"_s};
+        QTest::newRow("19") << 19 << 2 << 1 << QStringList{u"CLIENTE 019"_s, blank, blank};
+        QTest::newRow("20") << 20 << 2 << 1 << QStringList{u"CLIENTE 019"_s, u"CLIENTE 020"_s, blank};
+    }
+    void etichettePages()
+    {
+        QFETCH(int, customers);
+        QFETCH(int, pages);
+        QFETCH(int, lastPageRows);
+        QFETCH(QStringList, lastRowNames);
+        if (!begin()) QSKIP(qPrintable(skipReason()));
+        clienti(inst_->db(), 1, customers);
+        RecordingDevice rec;
+        Page page(rec);
+        stampaEtichette(page, etichetteRows(inst_->db(), QString(), QString()));
+        page.endDoc();
+        const QString all = rec.text();
+        if (customers == 1) QUILLMAR_COMPARE_GOLDEN(all, u"printing/etichette_clienti.txt"_s);
+        QCOMPARE(::pages(all), pages);
+        const QStringList last = pageLines(all, pages);
+        QCOMPARE(countMatching(last, u"\"Gent.mo/ma\""_s), 3 * lastPageRows);
+        const QList<int> tops{30, 140, 250, 360, 470, 580};
+        for (int r = 0; r < lastPageRows; ++r)
+            for (int x : {15, 165, 310}) QCOMPARE(linesAt(all, x, tops[r]).size(), pages);
+        // The names of the last row, line 2 of its labels.
+        QStringList names;
+        for (const QString& l : last) {
+            static const QRegularExpression re(u"^text (15|165|310) (\\S+) \"(.{30})\"$"_s);
+            const auto m = re.match(l);
+            if (m.hasMatch() && m.captured(2).toDouble() > tops[lastPageRows - 1] + 5 &&
+                m.captured(2).toDouble() < tops[lastPageRows - 1] + 25)
+                names << m.captured(3).trimmed().leftJustified(m.captured(3).trimmed().isEmpty() ? 30 : 0);
+        }
+        QCOMPARE(names, lastRowNames);
+    }
+
+    void etichetteBounds_data()
+    {
+        QTest::addColumn<QString>("da");
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("both empty: up to zz") << QString() << QString()
+                                              << QStringList{u"Bianchi"_s, u"D'Amico"_s, u"rossi"_s, u"Rossi Mario"_s};
+        QTest::newRow("one surname leaves out its continuation") << u"Rossi"_s << u"Rossi"_s << QStringList{u"rossi"_s};
+        QTest::newRow("case ignored") << u"ROSSI"_s << u"rossi"_s << QStringList{u"rossi"_s};
+        QTest::newRow("apostrophe as typed") << u"D'Amico"_s << u"D'Amico"_s << QStringList{u"D'Amico"_s};
+        QTest::newRow("from a bound") << u"c"_s << QString() << QStringList{u"D'Amico"_s, u"rossi"_s, u"Rossi Mario"_s};
+        QTest::newRow("empty range") << u"x"_s << u"y"_s << QStringList{};
+    }
+    void etichetteBounds()
+    {
+        QFETCH(QString, da);
+        QFETCH(QString, a);
+        QFETCH(QStringList, names);
+        if (!begin()) QSKIP(qPrintable(skipReason()));
+        int code = 1;
+        for (const QVariant& n : {QVariant(u"rossi"_s), QVariant(u"Rossi Mario"_s), QVariant(u"D'Amico"_s),
+                                  QVariant(u"Bianchi"_s), QVariant(u"ZZZ Srl"_s), QVariant()})
+            insertRow(inst_->db(), u"clienti"_s, {{u"codcliente"_s, code++}, {u"dsccliente"_s, n}});
+        QStringList got;
+        for (const QVariantMap& r : etichetteRows(inst_->db(), da, a)) got << r.value(u"dsccliente"_s).toString();
+        QCOMPARE(got, names);
+    }
+
+    void etichetteWindow()
+    {
+        if (!begin()) QSKIP(qPrintable(skipReason()));
+        clienti(inst_->db(), 1, 4);
+        auto* w = static_cast<Prt07*>(registry_->open(u"prt07"_s));
+        QVERIFY(w);
+        QVERIFY(w->Label4->isHidden() && w->clidaw->text().isEmpty() && w->cliaaw->text().isEmpty());
+        w->clidaw->setText(u"cliente 002"_s);
+        w->Command2->click();
+        QCOMPARE(w->cliaaw->text(), u"zz"_s);
+        for (QWidget* x : QList<QWidget*>{w->Command2, w->Label2, w->Label3, w->clidaw, w->cliaaw, w->Label6})
+            QVERIFY(x->isHidden());
+        QVERIFY(!w->Label4->isHidden());
+        QDir d(session_->printers.pdfFolder());
+        const QStringList files = d.entryList({u"*.pdf"_s}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QString text = pdfText(d.filePath(files.first())).simplified();
+        QVERIFY2(!text.contains(u"CLIENTE 001"_s) && text.contains(u"CLIENTE 002"_s) && text.contains(u"CLIENTE 004"_s),
+                 qPrintable(text));
+        QCOMPARE(int(text.count(u"Gent.mo/ma"_s)), 3);
+    }
+
+    // An error ends the run with its message, never with the end notice.
+    void etichetteError()
+    {
+        if (!begin()) QSKIP(qPrintable(skipReason()));
+        auto* w = static_cast<Prt07*>(registry_->open(u"prt07"_s));
+        QVERIFY(w);
+        run(inst_->db(), u"DROP TABLE clienti"_s);
+        w->Command2->click();
+        QCOMPARE(msgs_.shown.size(), 1);
+        QVERIFY2(msgs_.shown.first().prompt.contains(u"clienti"_s), qPrintable(msgs_.shown.first().prompt));
+        QVERIFY(w->Label4->isHidden());
+        QCOMPARE(QDir(session_->printers.pdfFolder()).entryList({u"*.pdf"_s}, QDir::Files).size(), 0);
     }
 
     void backButtonPrintsNothing()
