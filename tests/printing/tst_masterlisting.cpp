@@ -434,7 +434,7 @@ private slots:
         if (!begin()) QSKIP(qPrintable(skipReason()));
         auto* w = static_cast<Prt07*>(registry_->open(u"prt07"_s));
         QVERIFY(w);
-        run(inst_->db(), u"DROP TABLE clienti"_s);
+        inst_->db().execute(u"ALTER TABLE clienti RENAME TO clienti_altrove"_s);
         w->Command2->click();
         QCOMPARE(msgs_.shown.size(), 1);
         QVERIFY2(msgs_.shown.first().prompt.contains(u"clienti"_s), qPrintable(msgs_.shown.first().prompt));
