@@ -5,6 +5,7 @@
 #include "print/page.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <array>
 #include <functional>
 
@@ -405,6 +406,33 @@ void stampaEtichette(Page& page, const QList<QVariantMap>& rows)
         }
     }
     if (posizione > 0) etiche(page, riga, righe_pagina);
+}
+
+bool nomeEtichetteValido(const QString& name)
+{
+    static const QRegularExpression plain(u"^[^/\\\\:]+\\.xlsx?$"_s, QRegularExpression::CaseInsensitiveOption);
+    return plain.match(name).hasMatch() && !name.contains(u".."_s) && name.trimmed() == name;
+}
+
+void sta_spedi(Page& page, const QStringList& c)
+{
+    page.setScale(520, 680);
+    page.setBold(false);
+    page.setFontSize(12);
+    const QString cap = c.value(3), prov = c.value(5);
+    const QList<std::pair<QString, QString>> righe{
+        {u"Destinatario:"_s, c.value(0)}, {u"Ente/Ist.:"_s, c.value(1)},
+        {u"Indirizzo:"_s, c.value(2)},    {u"Località:"_s, c.value(4)},
+        {u"C.A.P.  :"_s, cap + u"  Pr:  "_s + prov}, {u"Nazione:"_s, c.value(6)}};
+    double y = 30;
+    for (int i = 0; i < righe.size(); ++i, y += 70) {
+        page.moveTo(5, y);
+        page.print(righe[i].first);
+        page.moveTo(i == 0 ? 125 : 115, y);
+        page.setBold(i == 0);
+        page.print(righe[i].second);
+        page.setBold(false);
+    }
 }
 
 const ListingFrame* listingFrame(const QString& name)

@@ -82,6 +82,12 @@ const ListingFrame& clientiFrame();
 QList<QVariantMap> etichetteRows(Database& db, const QString& da, const QString& a);
 void stampaEtichette(Page& page, const QList<QVariantMap>& rows);
 
+// Labels from a workbook: a plain ".xls"/".xlsx" name of the label folder
+// (no folder, "..", drive or path of its own); and one label, a document
+// of one page, from the seven columns of a row.
+bool nomeEtichetteValido(const QString& name);
+void sta_spedi(Page& page, const QStringList& colonne);
+
 // The text one cell prints for a row.
 QString listingText(const ListingText& t, const QVariantMap& row);
 

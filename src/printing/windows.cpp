@@ -3,6 +3,7 @@
 #include "printing/prt01.h"
 #include "printing/prt06.h"
 #include "printing/prt07.h"
+#include "printing/lis05.h"
 #include "printing/prt10.h"
 #include "printing/prt10e.h"
 #include "printing/prt10a.h"
@@ -10,6 +11,9 @@
 #include "printing/prt11.h"
 #include "printing/prt11b.h"
 #include "ui/registry.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 void registerPrintingWindows(WindowRegistry& registry)
 {
@@ -29,5 +33,8 @@ void registerPrintingWindows(WindowRegistry& registry)
         });
     registry.add(QStringLiteral("prt06"), [](Session& s, WindowRegistry& r) { return new Prt06(s, r); });
     registry.add(QStringLiteral("prt07"), [](Session& s, WindowRegistry& r) { return new Prt07(s, r); });
+    registry.add(QStringLiteral("lis05"), [](Session& s, WindowRegistry& r) {
+        return new Lis05(s, r, [](const QString& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); });
+    });
     registry.add(QStringLiteral("prt10g"), [](Session& s, WindowRegistry& r) { return new Prt10g(s, r, networkSmtp()); });
 }
