@@ -12,24 +12,35 @@
 using namespace Qt::StringLiterals;
 using namespace Printing;
 
+QLabel* titoloStampa(QWidget* parent, const QString& text)
+{
+    QLabel* l = Form::label(parent, u"Label1"_s, text);
+    QFont f = l->font();
+    f.setPointSize(18);
+    f.setBold(true);
+    l->setFont(f);
+    l->setStyleSheet(u"color: red;"_s);
+    return l;
+}
+
+void pulsantiStampa(FormWindow* window, QPushButton*& stampa, QPushButton*& esci)
+{
+    stampa = Form::button(window, u"Command2"_s, QString(), u"Stampa"_s);
+    stampa->setIcon(window->style()->standardIcon(QStyle::SP_FileIcon));
+    esci = Form::button(window, u"Command6"_s, QString(), u"Esci"_s);
+    esci->setIcon(window->style()->standardIcon(QStyle::SP_DialogCloseButton));
+    window->setCancelButton(esci);
+}
+
 Prt01::Prt01(Session& session, WindowRegistry& registry, const ListingFrame& frame)
     : FormWindow(session, registry, frame.name), frame_(frame)
 {
     setWindowTitle(frame.caption);
-    Label1 = Form::label(this, u"Label1"_s, frame.label1);
-    QFont f = Label1->font();
-    f.setPointSize(18);
-    f.setBold(true);
-    Label1->setFont(f);
-    Label1->setStyleSheet(u"color: red;"_s);
+    Label1 = titoloStampa(this, frame.label1);
     Label5 = Form::label(this, u"Label5"_s, frame.label5);
     Label2 = Form::label(this, u"Label2"_s, frame.label2);
     Label3 = Form::label(this, u"Label3"_s, u"Ritorna al  Menù principale"_s);
-    Command2 = Form::button(this, u"Command2"_s, QString(), u"Stampa"_s);
-    Command2->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    Command6 = Form::button(this, u"Command6"_s, QString(), u"Esci"_s);
-    Command6->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    setCancelButton(Command6);
+    pulsantiStampa(this, Command2, Command6);
 
     auto* g = new QGridLayout(this);
     g->addWidget(Label1, 0, 0, 1, 2);

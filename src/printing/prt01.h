@@ -11,6 +11,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+// What the master-data print windows share: the red title label and the two
+// picture buttons, print (`Command2`) and back (`Command6`, the cancel button).
+QLabel* titoloStampa(QWidget* parent, const QString& text);
+void pulsantiStampa(FormWindow* window, QPushButton*& stampa, QPushButton*& esci);
+
 class Prt01 : public FormWindow {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 #include "printing/prt06.h"
+#include "printing/prt01.h"
 
 #include "db/query.h"
 #include "print/page.h"
@@ -16,11 +17,7 @@ using namespace Printing;
 Prt06::Prt06(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"prt06"_s)
 {
     setWindowTitle(u"Clienti"_s);
-    Label1 = Form::label(this, u"Label1"_s, u"Stampa Dati Clienti"_s);
-    QFont f = Label1->font();
-    f.setPointSize(18);
-    f.setBold(true);
-    Label1->setFont(f);
+    Label1 = titoloStampa(this, u"Stampa Dati Clienti"_s);
     Label4 = Form::label(this, u"Label4"_s, u"Stampa Dati Clienti terminata..."_s);
     const auto option = [this](const QString& name, const QString& caption) {
         auto* o = new QRadioButton(caption, this);
@@ -38,11 +35,7 @@ Prt06::Prt06(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Frame2 = Form::frame(this, u"Stampa Sospesi"_s, {Option6, Option5, Option4}, Qt::Vertical);
     Frame2->setObjectName(u"Frame2"_s);
     DBCombo1 = Form::comboBox(this, u"DBCombo1"_s);
-    Command2 = Form::button(this, u"Command2"_s, QString(), u"Stampa"_s);
-    Command2->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    Command6 = Form::button(this, u"Command6"_s, QString(), u"Esci"_s);
-    Command6->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    setCancelButton(Command6);
+    pulsantiStampa(this, Command2, Command6);
 
     auto* g = new QGridLayout(this);
     g->addWidget(Label1, 0, 0, 1, 2);

@@ -3,6 +3,7 @@
 #include "print/page.h"
 #include "print/printers.h"
 #include "printing/masterlisting.h"
+#include "printing/prt01.h"
 #include "session/session.h"
 #include "ui/formkit.h"
 #include "ui/registry.h"
@@ -16,11 +17,7 @@ using namespace Printing;
 Prt07::Prt07(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"prt07"_s)
 {
     setWindowTitle(u"Clienti"_s);
-    Label1 = Form::label(this, u"Label1"_s, u"Stampa Etichette Clienti"_s);
-    QFont f = Label1->font();
-    f.setPointSize(18);
-    f.setBold(true);
-    Label1->setFont(f);
+    Label1 = titoloStampa(this, u"Stampa Etichette Clienti"_s);
     Label2 = Form::label(this, u"Label2"_s, u"Dal nominativo................"_s);
     Label3 = Form::label(this, u"Label3"_s, u"Al   nominativo................"_s);
     Label6 = Form::label(this, u"Label6"_s, u"(Blanks=Tutti)"_s);
@@ -28,11 +25,7 @@ Prt07::Prt07(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Label4 = Form::label(this, u"Label4"_s, u"Stampa Dati Clienti terminata..."_s);
     clidaw = Form::lineBox(this, u"clidaw"_s, 30);
     cliaaw = Form::lineBox(this, u"cliaaw"_s, 30);
-    Command2 = Form::button(this, u"Command2"_s, QString(), u"Stampa"_s);
-    Command2->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    Command6 = Form::button(this, u"Command6"_s, QString(), u"Esci"_s);
-    Command6->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    setCancelButton(Command6);
+    pulsantiStampa(this, Command2, Command6);
 
     auto* g = new QGridLayout(this);
     g->addWidget(Label1, 0, 0, 1, 3);
