@@ -76,6 +76,7 @@ private slots:
         QTest::newRow("missing file") << u"nessuno.xlsx"_s << u"Foglio1"_s << u"nessuno.xlsx"_s;
         QTest::newRow("missing sheet") << u"etichette.xlsx"_s << u"Foglio2"_s << u"Foglio2"_s;
         QTest::newRow("not a workbook") << u"testo.xls"_s << u"Foglio1"_s << u"testo.xls"_s;
+        QTest::newRow("a compound file that is no workbook") << u"ole.xls"_s << u"Foglio1"_s << u"ole.xls"_s;
         QTest::newRow("a zip that is no workbook") << u"archivio.xlsx"_s << u"Foglio1"_s << u"archivio.xlsx"_s;
     }
     void errors()
@@ -91,6 +92,10 @@ private slots:
         QVERIFY(z.open(QIODevice::WriteOnly));
         z.write(QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));   // an empty zip archive
         z.close();
+        QFile o(dir_.filePath(u"ole.xls"_s));
+        QVERIFY(o.open(QIODevice::WriteOnly));
+        o.write(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(600, '\x01'));
+        o.close();
         const SheetRead r = readSheet(dir_.filePath(file), sheet);
         QVERIFY(!r.ok);
         QVERIFY2(r.error.contains(named), qPrintable(r.error));
