@@ -80,6 +80,7 @@ ListaRiordino::Config art06bConfig()
                  {u"umart"_s, u"UM"_s, 400},        {u"qtario"_s, u"Q_ord"_s, 800},
                  {u"qgia"_s, u"Giacenza"_s, 900},   {u"distrib"_s, u"Distributore"_s, 2000}};
     c.unitOnDoubleClick = false;
+    c.etichette = true;
     return c;
 }
 
@@ -106,7 +107,18 @@ ListaRiordino::ListaRiordino(Session& session, WindowRegistry& registry, Config 
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(flex1);
-    layout->addLayout(Form::buttonRow({Command3, Command1, Command2}));
+    QList<QWidget*> buttons{Command3, Command1, Command2};
+    if (config_.etichette) {
+        Command4 = Form::button(this, u"Command4"_s, u"Etichette"_s, u"Stampa etichette da file Excel"_s);
+        Command4->setEnabled(false);
+        connect(Command4, &QPushButton::clicked, this, [this] {
+            if (currentRow() >= 0) this->registry().open(u"lis05"_s);
+        });
+        connect(flex1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this] { Command4->setEnabled(currentRow() >= 0); });
+        buttons.insert(2, Command4);
+    }
+    layout->addLayout(Form::buttonRow(buttons));
     resize(1080, 560);
 }
 

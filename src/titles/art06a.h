@@ -44,6 +44,8 @@ public:
         bool unitOnDoubleClick = true;
         // "Visualizza/Modifica" opens only in a company without its own ISBN block.
         bool buttonNeedsNoIsbnBlock = false;
+        // A button opening the labels from a workbook, active while a row is chosen.
+        bool etichette = false;
     };
 
     ListaRiordino(Session& session, WindowRegistry& registry, Config config);
@@ -57,6 +59,7 @@ public:
     QPushButton* Command1;   // "Visualizza/Modifica"
     QPushButton* Command2;   // "Uscita"
     QPushButton* Command3;   // "Nuovo"
+    QPushButton* Command4 = nullptr;   // "Etichette", when configured
 
     int rowCount() const;    // every row, read to the end
     QVariant cell(int row, const QString& field) const;

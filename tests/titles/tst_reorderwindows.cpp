@@ -55,6 +55,7 @@ private slots:
     void editorMovesTheChoiceRow();
     void rowWithoutTitleRefused();
     void titlesInReorder();
+    void labelsButtonWantsARow();
     void newTitleAndDoubleClick_data();
     void newTitleAndDoubleClick();
     void publishingHouseButtonOpensNothing();
@@ -242,6 +243,21 @@ void TestReorderWindows::titlesInReorder()
     Art03b* w = editor();
     QVERIFY(w);
     QCOMPARE(w->cod_articolo(), u"D"_s);
+}
+
+// The labels-from-a-workbook button: off until a row is chosen, then it opens them.
+void TestReorderWindows::labelsButtonWantsARow()
+{
+    run(inst_->db(), u"UPDATE articoli SET qtario = 3 WHERE codart = 'D'"_s);
+    ListaRiordino* l = openList(u"art06b"_s);
+    QVERIFY(l->Command4);
+    l->flex1->selectionModel()->clearCurrentIndex();
+    QVERIFY(!l->Command4->isEnabled());
+    l->rendiCorrente(0);
+    QVERIFY(l->Command4->isEnabled());
+    l->Command4->click();
+    QVERIFY(registry_->find(u"lis05"_s));
+    QVERIFY(!openList(u"art06a"_s)->Command4);
 }
 
 void TestReorderWindows::newTitleAndDoubleClick_data()
