@@ -1,6 +1,7 @@
 #include "documents/fat01.h"
 
 #include "documents/invoiceprint.h"
+#include "documents/fattura.h"
 #include "documents/notacredito.h"
 
 #include "common/counters.h"

@@ -17,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTimer>
@@ -51,7 +52,7 @@ qint32 numero(const QString& text)
     return qint32(std::min<qint64>(c->rounded(0).units() / Currency::Scale, std::numeric_limits<qint32>::max()));
 }
 
-QDate data(const QString& text)
+QDate dataBox(const QString& text)
 {
     return parseItalianDate(text.trimmed()).value_or(QDate());
 }
@@ -318,7 +319,7 @@ void Fat04::leggiTestata()
         t_.rif.numero = n;
         t_.nuovo = true;
     }
-    t_.dataor = data(dataw->text());
+    t_.dataor = dataBox(dataw->text());
     t_.cliente = whole(codcliw->text());
     t_.dsccliente = descliw->text().left(45);
     t_.codsede = qint16(std::min(whole(codsedw->text()), qint32(std::numeric_limits<qint16>::max())));

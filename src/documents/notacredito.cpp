@@ -224,7 +224,7 @@ std::optional<Refusal> creot(Database& db, Testata& t)
         v.insert(u"anno"_s, t.rif.anno);
         v.insert(u"numero"_s, t.rif.numero);
         v.insert(u"codtipdoc"_s, fixedText(t.rif.serie, 2));
-        v.insert(u"regis"_s, QString());
+        v.insert(u"regis"_s, u""_s);
         v.insert(u"fl1ts"_s, u"F"_s);
         v.insert(u"trxsta"_s, u"S"_s);
         try {
@@ -311,6 +311,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const Riga& r)
 
     // Header first, then the line and what it moves, then the totals: a
     // refusal anywhere writes nothing.
+    Movimento mov(db, clock, t.dataor);
     Transaction tx(db);
     if (std::optional<Refusal> h = creot(db, t)) {
         out.rifiuto = h;
@@ -352,7 +353,6 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const Riga& r)
     if (!prima) Documenti::chiaveNuovaRiga(v, rif.codutente, rif.anno, rif.numero, Fatture::serieRighe(rif), bns);
     Documenti::scriviRiga(db, u"fatmo"_s, kRowKey + u" AND bns = :b"_s, v, prima.has_value());
 
-    Movimento mov(db, clock, t.dataor);
     const bool stesso = prima && prima->titolo() && titoloRiga
                         && TitleCode::of(prima->articoli).trimmed == codice.trimmed
                         && prima->eanrig.trimmed() == ean.trimmed();
@@ -375,11 +375,13 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const Riga& r)
 
 std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifNota& rif, qint32 bns)
 {
+    // The stock statements outlive the transaction, so a failure rolls back before they go.
+    Movimento mov(db, clock, dataNota(db, rif));
     Transaction tx(db);
     if (chiusaOra(db, rif)) return refusal(QString(), Fatture::kNonModificabile);
     const std::optional<Memorizzata> riga = memorizzata(db, rif, bns);
     if (!riga) return std::nullopt;
-    if (riga->titolo()) Movimento(db, clock, dataNota(db, rif)).muovi(riga->articoli, riga->eanrig, -riga->quantita);
+    if (riga->titolo()) mov.muovi(riga->articoli, riga->eanrig, -riga->quantita);
     QVariantMap v = rowKeyValues(rif);
     v.insert(u"b"_s, bns);
     run(db, u"DELETE FROM fatmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
@@ -390,20 +392,27 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifN
 
 std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifNota& rif)
 {
+    Movimento mov(db, clock, dataNota(db, rif));
     Transaction tx(db);
     if (chiusaOra(db, rif)) return refusal(QString(), Fatture::kNonModificabile);
-    Movimento mov(db, clock, dataNota(db, rif));
-    Query q = run(db, u"SELECT articoli, eanrig, quantita, tipmov, numbo, annobo, codtipdocbo FROM fatmo WHERE "_s + kRowKey,
-                  rowKeyValues(rif));
-    while (q.next()) {
-        if (q.text(u"tipmov"_s).trimmed() != u"AR") continue;
-        mov.muovi(q.text(u"articoli"_s), q.text(u"eanrig"_s), -q.integer(u"quantita"_s));
-        if (q.integer(u"numbo"_s) == 0) continue;
+    QList<QVariantMap> righe;
+    {
+        Query q = run(db, u"SELECT articoli, eanrig, quantita, tipmov, numbo, annobo, codtipdocbo FROM fatmo WHERE "_s
+                              + kRowKey,
+                      rowKeyValues(rif));
+        while (q.next()) righe.append(q.row());
+    }
+    for (const QVariantMap& r : righe) {
+        const auto text = [&r](const char* f) { return r.value(QLatin1String(f)).toString(); };
+        const auto number = [&r](const char* f) { return r.value(QLatin1String(f)).toLongLong(); };
+        if (text("tipmov").trimmed() != u"AR") continue;
+        mov.muovi(text("articoli"), text("eanrig"), -number("quantita"));
+        if (number("numbo") == 0) continue;
         run(db, u"UPDATE bolte SET flagfa = 'B' WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s,
             {{u"u"_s, rif.codutente},
-             {u"a"_s, q.integer(u"annobo"_s)},
-             {u"n"_s, q.integer(u"numbo"_s)},
-             {u"s"_s, fixedText(q.text(u"codtipdocbo"_s), 2)}});
+             {u"a"_s, number("annobo")},
+             {u"n"_s, number("numbo")},
+             {u"s"_s, fixedText(text("codtipdocbo"), 2)}});
     }
     run(db, u"DELETE FROM fatmo WHERE "_s + kRowKey, rowKeyValues(rif));
     run(db, u"DELETE FROM fatte WHERE "_s + kKey, chiaveDocumento(rif));
@@ -521,9 +530,8 @@ EsitoSaldo saldaAssegno(Database& db, const Clock& clock, const RifNota& rif, qi
         out.rifiuto = refusal(QString(), kNonMemorizzata);
         return out;
     }
-    // A missing mark counts as a mark: only an empty one is open to settle.
-    const QVariant regis = h.value(u"regis"_s);
-    if (regis.isNull() || !regis.toString().trimmed().isEmpty()) {
+    // The editors write the mark empty (or leave it Null): anything else is registered.
+    if (!h.text(u"regis"_s).trimmed().isEmpty()) {
         out.rifiuto = refusal(QString(), kGiaRegistrata);
         return out;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The invoices' company plus what the credit-note editor reads: the price
-// list "01" with both titles, a variant of the first title (red, size M),
+// list "05" with both titles, a variant of the first title (red, size M),
 // the counter of FA for 2026 at 11, and two delivery notes already invoiced.
 
 #include "fatturafixture.h"
@@ -12,14 +12,14 @@ inline void fillCreditNoteData(Database& db)
     const QStringList sql{
         QStringLiteral("UPDATE numeri SET ultnum = 11 WHERE codutente = 1 AND tipo = 'FA' AND anno = 2026"),
         QStringLiteral("UPDATE articoli SET cofart = 75000"),
-        QStringLiteral("INSERT INTO listini (codlis, dsclistino) VALUES ('01', 'LISTINO SCUOLE')"),
+        QStringLiteral("INSERT INTO listini (codlis, dsclistino) VALUES ('05', 'LISTINO SCUOLE')"),
         QStringLiteral("INSERT INTO listi01 (codart, codlis, desart, przart, ivart, umart) VALUES "
-                       "('9788804668237', '01', 'I PROMESSI SPOSI SCUOLA', 200000, '04', 'PZ'), "
-                       "('9788806219352', '01', 'IL GATTOPARDO SCUOLA', 150000, '04', 'PZ')"),
+                       "('9788804668237', '05', 'I PROMESSI SPOSI SCUOLA', 200000, '04', 'PZ'), "
+                       "('9788806219352', '05', 'IL GATTOPARDO SCUOLA', 150000, '04', 'PZ')"),
         QStringLiteral("INSERT INTO codean (eanare, codare, colare, tagliare, even, egia) VALUES "
                        "('2000000000015', '9788804668237', 'ROSSO', 'M', 0, 4), "
                        "('2000000000022', '9788804668237', 'BLU', 'L', 0, 6)"),
-        QStringLiteral("UPDATE clienti SET codlis = '01' WHERE codcliente = 2"),
+        QStringLiteral("UPDATE clienti SET codlis = '05' WHERE codcliente = 2"),
         QStringLiteral("INSERT INTO bolte (codutente, anno, numero, codtipdoc, dataor, cliente, flagfa) VALUES "
                        "(1, 2026, 41, 'B1', '2026-06-01', 2, 'F'), (1, 2026, 42, 'B1', '2026-06-02', 2, 'F')"),
     };
@@ -39,7 +39,7 @@ inline NoteCredito::Testata testataNota(qint32 numero)
     t.dataor = kOggi;
     t.cliente = 2;
     t.dsccliente = QStringLiteral("ROSSI MARIO");
-    t.codlis = QStringLiteral("01");
+    t.codlis = QStringLiteral("05");
     return t;
 }
 

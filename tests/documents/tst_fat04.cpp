@@ -84,7 +84,7 @@ private slots:
     {
         Fat04* w = noteWithLine();
         QCOMPARE(w->descliw->text().trimmed(), u"ROSSI MARIO"_s);
-        QCOMPARE(w->codlisw->text(), u"01"_s);
+        QCOMPARE(w->codlisw->text(), u"05"_s);
         QCOMPARE(w->deslisw->text(), u"LISTINO SCUOLE"_s);
         QCOMPARE(w->lines()->lines()->lines().size(), 1);
         QCOMPARE(value(u"SELECT eanrig FROM fatmo"_s).toString(), u"2000000000015"_s);
@@ -134,13 +134,14 @@ private slots:
         QCOMPARE(w->lines()->lines()->lines().size(), 1);
         QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toInt(), 10);
         QVERIFY(w->Command3->isHidden());
+        QCOMPARE(w->timpw->text(), u"-15,00"_s);
         // A quantity changed in the grid saves its line.
         const QModelIndex q = grid->model()->index(0, 2);
         QVERIFY(grid->model()->setData(q, u"-4"_s, Qt::EditRole));
         QCoreApplication::processEvents();
         QCOMPARE(value(u"SELECT quantita FROM fatmo"_s).toInt(), -4);
         QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloB}}).toInt(), 14);
-        QCOMPARE(w->timpw->text(), u"-80,00"_s);
+        QCOMPARE(w->timpw->text(), u"-60,00"_s);
     }
 
     void openedFromTheList()
@@ -159,6 +160,37 @@ private slots:
         noteAction(l)->trigger();
         QCOMPARE(msgs_.lastPrompt(), kAllEditorFatture);
         QVERIFY(!isOpen(u"fat04"_s));
+    }
+
+    void loadNumberAndSettlement()
+    {
+        // 14 lines: the last is current; the date shown is the one the list handed over.
+        Fat04* w = noteWithLine();
+        for (int i = 0; i < 13; ++i) {
+            enter(w->codarw, kTitoloB);
+            enter(w->quanw, u"-1"_s);
+        }
+        w->close();
+        QVERIFY(!isOpen(u"fat04"_s));
+        OpenRequest r;
+        r.documento = RifDocumento{u"NCREDCLI"_s, u"FA"_s, 2026, 12, false};
+        r.values.insert(u"data_doc"_s, QDate(2026, 6, 1));
+        w = static_cast<Fat04*>(registry_->open(u"fat04"_s, r));
+        QCOMPARE(w->lines()->currentLine(), 13);
+        QCOMPARE(w->dataw->text(), u"01/06/2026"_s);
+        // Another document's number typed in the number box: the warning, nothing blocked.
+        run(inst_->db(), u"INSERT INTO fatte (codutente, anno, numero, codtipdoc, dataor) VALUES (1, 2026, 20, 'FA', '2026-01-01')"_s);
+        w->numerw->setText(u"20"_s);
+        enter(w->dataw, u"01/06/2026"_s);
+        QCOMPARE(msgs_.lastPrompt(), kNumeroEsiste);
+        w->numerw->setText(u"12"_s);
+        // The settlement: registered, and the window on the next number, new.
+        QVERIFY(w->salda_assegno());
+        QCOMPARE(value(u"SELECT regis FROM fatte WHERE numero = 12"_s).toString(), u"R"_s);
+        QCOMPARE(w->numerw->text(), u"13"_s);
+        QVERIFY(w->testata().nuovo);
+        QVERIFY(w->lines()->lines()->lines().isEmpty());
+        QVERIFY(w->timpw->text().isEmpty());
     }
 
     void wholeDelete()

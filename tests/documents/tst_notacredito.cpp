@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(value(u"SELECT fl1ts FROM fatte WHERE numero = 12"_s).toString(), u"F"_s);
         QCOMPARE(value(u"SELECT trxsta FROM fatte WHERE numero = 12"_s).toString().trimmed(), u"S"_s);
         QCOMPARE(value(u"SELECT tipodoc FROM fatte WHERE numero = 12"_s).toString().trimmed(), u"NCREDCLI"_s);
-        QCOMPARE(value(u"SELECT codlis FROM fatte WHERE numero = 12"_s).toString(), u"01"_s);
+        QCOMPARE(value(u"SELECT codlis FROM fatte WHERE numero = 12"_s).toString(), u"05"_s);
         // A second line: no new header, the counter as it was, the header rewritten.
         t.dsccliente = u"ROSSI MARIO SRL"_s;
         QCOMPARE(save(t, rigaNota(kTitoloB, u"-2"_s)).bns, 2);
@@ -261,7 +261,7 @@ private slots:
     void titleDefaults()
     {
         // The price list's row, then the title's first variant.
-        Predefiniti p = dear(db(), kTitoloA, QString(), u"01"_s, QString());
+        Predefiniti p = dear(db(), kTitoloA, QString(), u"05"_s, QString());
         QVERIFY(p.trovato);
         QVERIFY(!p.rifiuto);
         QCOMPARE(p.descrizione, u"I PROMESSI SPOSI SCUOLA"_s);
@@ -270,20 +270,20 @@ private slots:
         QCOMPARE(p.unitam, u"PZ"_s);
         QCOMPARE(p.cod_ean, kVariante);
         // An EAN box of 13 blanks asks for no variant; a title without variants keeps the EAN.
-        QCOMPARE(dear(db(), kTitoloA, QString(), u"01"_s, QString(13, u' ')).cod_ean, QString());
-        QCOMPARE(dear(db(), kTitoloB, QString(), u"01"_s, QString()).cod_ean, QString());
+        QCOMPARE(dear(db(), kTitoloA, QString(), u"05"_s, QString(13, u' ')).cod_ean, QString());
+        QCOMPARE(dear(db(), kTitoloB, QString(), u"05"_s, QString()).cod_ean, QString());
         // Not in the list, or no list: reported, nothing filled.
         for (const QString& lis : {u"02"_s, u"  "_s}) {
             p = dear(db(), kTitoloA, QString(), lis, QString());
             QVERIFY(!p.trovato);
             QCOMPARE(p.rifiuto->message, Fatture::kArticoloInesistente);
         }
-        QCOMPARE(dear(db(), QString(), u"2000000000099"_s, u"01"_s, QString()).rifiuto->message,
+        QCOMPARE(dear(db(), QString(), u"2000000000099"_s, u"05"_s, QString()).rifiuto->message,
                  Fatture::kArticoloInesistente);
         // The party: a code typed in the list box wins over the customer's.
         Anagrafica a = anagr(db(), 1, 2, 0, QString(), u"  "_s);
         QVERIFY(a.cliente);
-        QCOMPARE(a.cod_listino, u"01"_s);
+        QCOMPARE(a.cod_listino, u"05"_s);
         QCOMPARE(a.deslis, u"LISTINO SCUOLE"_s);
         QCOMPARE(anagr(db(), 1, 2, 0, u"03"_s, u"  "_s).cod_listino, u"03"_s);
         run(db(), u"UPDATE clienti SET codpagamento2 = 12 WHERE codcliente = 2"_s);
