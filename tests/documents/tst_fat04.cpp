@@ -74,6 +74,7 @@ private slots:
         QCOMPARE(w->numerw->text(), u"12"_s);
         QCOMPARE(w->dataw->text(), u"15/06/2026"_s);
         QVERIFY(w->testata().nuovo);
+        QVERIFY(w->timpw->text().isEmpty());
         QVERIFY(w->Command3->isHidden());
         QVERIFY(w->width() <= 1366 && w->height() <= 768);
         QCOMPARE(w->lines()->grid()->model()->headerData(2, Qt::Horizontal).toString(), u"Quantità"_s);
@@ -200,6 +201,7 @@ private slots:
         w->Command6->click();
         QCOMPARE(msgs_.shown.last().prompt, kCancellaDomanda);
         QCOMPARE(msgs_.shown.last().title, kCancellaTitolo);
+        QCOMPARE(msgs_.shown.last().style, 276);
         QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 1);
         msgs_.answers = {Msg::AnswerYes};
         w->Command6->click();
