@@ -1,6 +1,10 @@
 #include "documents/fat01.h"
 
 #include "documents/invoiceprint.h"
+#include "documents/fattura.h"
+#include "documents/notacredito.h"
+
+#include "common/counters.h"
 
 #include "print/boxedlist.h"
 #include "print/page.h"
@@ -56,6 +60,10 @@ Fat01::Fat01(Session& session, WindowRegistry& registry) : FormWindow(session, r
         a->setToolTip(t.tip);
         connect(a, &QAction::triggered, this, t.run);
     }
+    // The older credit-note editor, for the types entered in negative.
+    note_ = Toolbar1->addAction(u"Gestione Note Credito"_s);
+    note_->setObjectName(u"not"_s);
+    connect(note_, &QAction::triggered, this, &Fat01::noteCredito);
     flex1 = Form::readOnlyGrid(this, u"flex1"_s);
     flex1->setModel(new QStandardItemModel(this));
     timpw = Form::totalBox(this, u"timpw"_s);
@@ -97,6 +105,9 @@ void Fat01::prepare(const OpenRequest& request)
     sel_.des_cliente = v.value(u"des_cliente"_s).toString();
     sel_.raggruppa = v.value(u"cliente_singolo"_s).toString() == u"R"_s;
     ordine_ = Ordine{};
+    TipoFattura tipo;
+    attempt([&] { tipo = leggiTipo(*session().dati(), sel_.tipo); });
+    note_->setEnabled(tipo.segno.trimmed() == u"M");
     intestazione();
     timpw->clear();
     tivaw->clear();
@@ -211,6 +222,42 @@ void Fat01::apri()
     OpenRequest req;
     req.documento = RifDocumento{r.tipo.trimmed(), sel_.serie, sel_.anno, r.numero, false};
     registry().open(u"fat02"_s, req);
+}
+
+void Fat01::noteCredito()
+{
+    if (!note_->isEnabled() || sel_.anno == 0) return;
+    Database& db = *session().dati();
+    const int row = flex1->currentIndex().row();
+    OpenRequest req;
+    if (row >= 0 && row < righe_.size() && righe_[row].numero != 0) {
+        const RigaElencoFattura& r = righe_[row];
+        bool tenuta = false;
+        if (!attempt([&] { tenuta = NoteCredito::tenibile(db, {session().cod_utente, sel_.anno, r.numero, sel_.serie}); }))
+            return;
+        if (!tenuta) {
+            mostra_msg(NoteCredito::kAllEditorFatture, Msg::Exclamation);
+            return;
+        }
+        req.documento = RifDocumento{r.tipo.trimmed(), sel_.serie, sel_.anno, r.numero, false};
+        req.values.insert(u"data_doc"_s, r.data);
+    } else {
+        const CounterKey key{session().cod_utente, sel_.serie, sel_.anno};
+        std::optional<qint32> next;
+        QString missing;
+        if (!attempt([&] {
+                NumberCounters counters = NumberCounters::documents(db);
+                next = counters.proposal(key);
+                if (!next) missing = counters.missingMessage(key);
+            }))
+            return;
+        if (!next) {
+            mostra_msg(missing, Msg::Critical);
+            return;
+        }
+        req.documento = RifDocumento{sel_.tipo, sel_.serie, sel_.anno, *next, true};
+    }
+    registry().open(u"fat04"_s, req);
 }
 
 void Fat01::stampa()

@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QTableView>
+#include <QAction>
 #include <QToolBar>
 #include <optional>
 
@@ -33,6 +34,9 @@ public:
     void calcola();
     // "Elenco": the printed list of the rows held, on the current printer.
     void elenco();
+    // "Gestione Note Credito": the chosen credit note in the older editor
+    // (fat04), when it can keep it whole; a new one when the list is empty.
+    void noteCredito();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -51,4 +55,5 @@ private:
     qint32 daNumero_ = 0;
     // The current record paging starts from; nullopt: past the last row.
     std::optional<qint32> corrente_;
+    QAction* note_ = nullptr;   // enabled for a type entered in negative
 };

@@ -17,6 +17,7 @@
 #include "documents/fat05.h"
 #include "documents/fat06.h"
 #include "documents/fat07.h"
+#include "documents/fat04.h"
 #include "ui/registry.h"
 
 void registerDocumentsWindows(WindowRegistry& registry)
@@ -42,4 +43,5 @@ void registerDocumentsWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("bol02d"), [](Session& s, WindowRegistry& r) { return new Bol02d(s, r); });
     registry.add(QStringLiteral("fat06"), [](Session& s, WindowRegistry& r) { return new Fat06(s, r); });
     registry.add(QStringLiteral("fat07"), [](Session& s, WindowRegistry& r) { return new Fat07(s, r); });
+    registry.add(QStringLiteral("fat04"), [](Session& s, WindowRegistry& r) { return new Fat04(s, r); });
 }
