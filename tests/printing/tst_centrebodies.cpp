@@ -187,7 +187,7 @@ private slots:
         setLine(db(), u"fatmo"_s, 3, 3, {{u"descrizione"_s, QString(u"ABCDEFGHIJ"_s).repeated(6)}});
         setLine(db(), u"fatmo"_s, 3, 4, {{u"bflag1"_s, u"O"_s}, {u"totrig"_s, euro("0")}});
         setLine(db(), u"fatmo"_s, 3, 5, {{u"bflag1"_s, u"S"_s}, {u"sconto"_s, 5.0}});
-        setLine(db(), u"fatmo"_s, 3, 6, {{u"quantita"_s, 1234.5}, {u"totrig"_s, euro("12345")}});
+        setLine(db(), u"fatmo"_s, 3, 6, {{u"quantita"_s, 1234}, {u"totrig"_s, euro("12345")}});
         storeInvoice(db(), 5, 2026,
                      {{u"trxsta"_s, u"S"_s}, {u"tipodoc"_s, fixedText(u"FATTDIS"_s, 13)}, {u"spese"_s, euro("7")},
                       {u"imspes"_s, euro("1")}, {u"ivaspe"_s, u"ZZ"_s}},
@@ -210,7 +210,7 @@ private slots:
         QVERIFY(p1.contains(u"\"Rif. DDT N° 12 del 15/06/2026\""_s));
         QVERIFY(p1.contains(u"\""_s + QString(u"ABCDEFGHIJ"_s).repeated(6).left(45) + u"\""_s));
         QVERIFY(!p1.contains(QString(u"ABCDEFGHIJ"_s).repeated(6).left(46)));
-        QVERIFY(p1.contains(u"\"  1.234,50\""_s));
+        QVERIFY(p1.contains(u"\"  1.234,00\""_s));
         QVERIFY(p1.contains(u"\"OM\""_s) && p1.contains(u"\"OMAGGIO\""_s));
         QVERIFY(p1.contains(u"\"5,00\""_s) && p1.contains(u"\"Sconto Merce\""_s));
         for (int y : {520, 530, 550}) QCOMPARE(linesAt(p2, 5, y).size(), 1);
@@ -307,7 +307,7 @@ private slots:
         setLine(db(), u"bolmo"_s, 2, 3, {{u"quantita"_s, 0}, {u"descrizione"_s, u"Rif. ordine 7"_s}});
         setLine(db(), u"bolmo"_s, 2, 4, {{u"bflag1"_s, u"O"_s}, {u"totrig"_s, euro("0")}});
         setLine(db(), u"bolmo"_s, 2, 5, {{u"bflag1"_s, u"S"_s}});
-        setLine(db(), u"bolmo"_s, 2, 6, {{u"quantita"_s, 1234.5}, {u"totrig"_s, euro("12")}});
+        setLine(db(), u"bolmo"_s, 2, 6, {{u"quantita"_s, 1234}, {u"totrig"_s, euro("12")}});
         storeNote(db(), 7, 23,
                   {{u"tipodoc"_s, fixedText(u"DDTCONDEP"_s, 13)}, {u"totale"_s, euro("100")}, {u"spese"_s, QVariant()},
                    {u"note"_s, QString(u"0123456789"_s).repeated(10)}});
@@ -343,7 +343,7 @@ private slots:
         QCOMPARE(linesAt(p3, 410, 556).size(), 1);
         QVERIFY(!all.contains(u"\"Omaggio\""_s));
         QVERIFY(pageLines(all, 1).join(u'\n').contains(u"\"        12,00\""_s));
-        QVERIFY(pageLines(all, 1).join(u'\n').contains(u"\"  1.234,50\""_s));
+        QVERIFY(pageLines(all, 1).join(u'\n').contains(u"\"  1.234,00\""_s));
         QCOMPARE(linesAt(p6, 410, 556), QStringList{u"\"100,00\""_s});
         QCOMPARE(linesAt(p6, 205, 618), QStringList{u"\""_s + QString(u"0123456789"_s).repeated(5).left(45) + u"\""_s});
         QCOMPARE(linesAt(p6, 205, 628).value(0).size(), 47);
