@@ -11,6 +11,7 @@
 #include "printing/centrebodies.h"
 #include "printing/invoicerun.h"
 #include "printing/pdfmail.h"
+#include "printing/prt10h.h"
 #include "recordedpages.h"
 #include "windowfixture.h"
 
@@ -466,6 +467,47 @@ private slots:
         inviaCentroStampa(client, session_->settings, QStringList(4), files, oggetto, riga);
         QVERIFY(client.sent().isEmpty());
         QCOMPARE(righe, QStringList{kNessunIndirizzo});
+    }
+
+    void windowRunAndMail()
+    {
+        auto smtp = std::make_shared<MemorySmtpClient>();
+        registry_->add(u"prt10h"_s, [smtp](Session& s, WindowRegistry& r) {
+            return new Prt10h(s, r, [smtp] { return std::shared_ptr<SmtpClient>(smtp); });
+        });
+        session_->anno_contabile = 2026;
+        session_->settings.prefisso_file = u"ACME"_s;
+        session_->settings.server_posta = u"127.0.0.1"_s;
+        session_->settings.utente_posta = u"acme@acme.it"_s;
+        run(db(), u"UPDATE utenti SET email2 = 'centro@stampa.it' WHERE codutente = 1"_s);
+        storeInvoice(db(), 3, 2026, {{u"trxsta"_s, u"S"_s}});
+        storeNote(db(), 4, 2);
+        auto* w = static_cast<Prt10h*>(registry_->open(u"prt10h"_s));
+        QCOMPARE(w->ninizw->text(), u"3"_s);
+        QCOMPARE(w->ninizbw->text(), u"4"_s);
+        w->Command1->click();
+        QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
+        QVERIFY(QFileInfo(w->nomefile->text()).fileName().startsWith(u"ACMEF16122026_"_s));
+        QVERIFY(QFileInfo::exists(w->nomefile->text()));
+        QVERIFY(QFileInfo::exists(w->nomefile2->text()));
+        QVERIFY(w->txtStatus->toPlainText().contains(elaborando(3)));
+        QCOMPARE(trxsta(u"fatte"_s, 3), u"T"_s);
+        QCOMPARE(trxsta(u"bolte"_s, 4), u"T"_s);
+
+        // Both files and the workbook to the one address, a line each.
+        w->invia->click();
+        QCOMPARE(smtp->sent().size(), 3);
+        QCOMPARE(smtp->sent()[2].attachmentName, u"resoconto.xlsx"_s);
+        QCOMPARE(w->txtStatus->toPlainText().count(kInviato), 3);
+
+        // A first invoice of the generic customer: the message, the window closed.
+        storeInvoice(db(), 5, 2026, {{u"trxsta"_s, u"S"_s}, {u"cliente"_s, 1}});
+        w->ninizw->setText(u"5"_s);
+        w->nfinew->setText(u"5"_s);
+        w->Command1->click();
+        QCOMPARE(msgs_.lastPrompt(), kClienteGenerico);
+        QVERIFY(!isOpen(u"prt10h"_s));
+        QCOMPARE(trxsta(u"fatte"_s, 5), u"S"_s);
     }
 
 private:
