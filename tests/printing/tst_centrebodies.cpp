@@ -298,6 +298,50 @@ private slots:
         QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM stati01"_s).toInt(), 0);
     }
 
+    void twoWorkstationsAtOnce()
+    {
+        // Workstation B runs invoice 4 on a connection of its own while A,
+        // having marked 3, is about to take 4. Whichever engine decides,
+        // no invoice stands in two files and only filed ones are marked.
+        storeInvoice(db(), 3, 2026, {{u"trxsta"_s, u"S"_s}});
+        storeInvoice(db(), 4, 2026, {{u"trxsta"_s, u"S"_s}});
+        std::unique_ptr<Database> altra = inst_->openAnother();
+        QStringList recordingsA, recordingsB;
+        EsitoCentro b;
+        bool bFailed = false;
+        AmbienteCentro ab{*altra, dir_.path(), u"ACME"_s, u"ALTRA"_s, dir_.filePath(u"altra.xls"_s),
+                          [] { return QDateTime(kOggi, QTime(10, 6)); },
+                          [&recordingsB](const QString&) -> std::unique_ptr<PageDevice> {
+                              return std::make_unique<KeptRecording>(recordingsB);
+                          },
+                          [](const QString&) {}};
+        AmbienteCentro aa{db(), dir_.path(), u"ACME"_s, session_->postazione, dir_.filePath(kResoconto),
+                          [] { return QDateTime(kOggi, QTime(10, 5)); },
+                          [&recordingsA](const QString&) -> std::unique_ptr<PageDevice> {
+                              return std::make_unique<KeptRecording>(recordingsA);
+                          },
+                          [](const QString&) {}};
+        ContestoCorpi ca = contesto();
+        ca.stato = [&](const QString& t) {
+            if (t != elaborando(4)) return;
+            const ContestoCorpi cb = contesto();
+            try {
+                b = eseguiCentroStampa(ab, richiesta(std::pair{4, 4}, std::nullopt), corpoFattureCentro(cb),
+                                       corpoDdtCentro(cb));
+            } catch (const std::exception&) {
+                bFailed = true;   // SQLite: the other workstation's write waits, then gives up
+            }
+        };
+        const EsitoCentro a = eseguiCentroStampa(aa, richiesta(std::pair{1, 9}, std::nullopt),
+                                                 corpoFattureCentro(ca), corpoDdtCentro(ca));
+        const QSet<int> inA = a.nomefile.isEmpty() ? QSet<int>() : QSet<int>{3, 4};
+        const QSet<int> inB = bFailed || b.nomefile.isEmpty() ? QSet<int>() : QSet<int>{4};
+        QVERIFY(!inA.intersects(inB));
+        QVERIFY(!inA.isEmpty() || !inB.isEmpty());
+        for (int n : {3, 4}) QCOMPARE(trxsta(u"fatte"_s, n), (inA.contains(n) || inB.contains(n)) ? u"T"_s : u"S"_s);
+        altra.reset();
+    }
+
     void noteFile()
     {
         // Note 2: 50 lines at two rates, a zero quantity, a free copy and a
