@@ -349,7 +349,8 @@ private slots:
         // its own, total 100 with no charge, a note of 100 characters.
         storeNote(db(), 2, 50);
         for (int n = 26; n <= 50; ++n) setLine(db(), u"bolmo"_s, 2, n, {{u"iva"_s, u"22"_s}});
-        setLine(db(), u"bolmo"_s, 2, 3, {{u"quantita"_s, 0}, {u"descrizione"_s, u"Rif. ordine 7"_s}});
+        setLine(db(), u"bolmo"_s, 2, 3,
+                {{u"quantita"_s, 0}, {u"descrizione"_s, u"Rif. ordine 7"_s}, {u"articoli"_s, u"9788899999999"_s}});
         setLine(db(), u"bolmo"_s, 2, 4, {{u"bflag1"_s, u"O"_s}, {u"totrig"_s, euro("0")}});
         setLine(db(), u"bolmo"_s, 2, 5, {{u"bflag1"_s, u"S"_s}});
         setLine(db(), u"bolmo"_s, 2, 6, {{u"quantita"_s, 1234}, {u"totrig"_s, euro("12")}});
@@ -362,6 +363,8 @@ private slots:
         storeNote(db(), 6, 2, {}, 2025);                               // another year
         storeNote(db(), 8, 2, {{u"codutente"_s, 2}});                  // another company
         storeNote(db(), 9, 2);                                        // beyond the range
+        title(u"9788899999999"_s);   // the zero-quantity line's title
+        title(u"9788800000004"_s);
         QStringList recordings;
         const EsitoCentro e = recorded(richiesta(std::nullopt, std::pair{2, 8}), recordings);
         QCOMPARE(recordings.size(), 1);
@@ -397,6 +400,10 @@ private slots:
         QCOMPARE(linesAt(p6, 175, 197), QStringList{u"\"IBAN: \""_s});
         QCOMPARE(linesAt(p6, 15, 112), QStringList{u"\"I D E M\""_s});
 
+        // The zero-quantity line is summarised too: its title with 0 copies.
+        QCOMPARE(scalar(db(), u"SELECT qua FROM stati01 WHERE codart = '9788899999999'"_s).toInt(), 0);
+        QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM stati01 WHERE codart = '9788899999999'"_s).toInt(), 1);
+        QCOMPARE(scalar(db(), u"SELECT qua FROM stati01 WHERE codart = '9788800000004'"_s).toLongLong(), 2 * 2 * 10000);
         for (qint32 n : {2, 5, 7}) QCOMPARE(trxsta(u"bolte"_s, n), u"T"_s);
         QCOMPARE(trxsta(u"bolte"_s, 3), u"S"_s);
         QCOMPARE(trxsta(u"bolte"_s, 6, 2025), u"S"_s);
