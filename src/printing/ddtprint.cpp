@@ -413,12 +413,13 @@ void fineRiga(Page& page, double x, double y, const QString& text)
 }
 
 // One body row of the valued print; the last item ends the line.
-void rigaValorizzata(Page& page, const RigaDdt& r)
+void rigaValorizzata(Page& page, const RigaDdt& r, const OpzioniDdtValorizzato& o)
 {
     page.setFontSize(8);
     page.setBold(r.descrizione.startsWith(u"Rif"_s));
     const double y = wholeUnits(page.currentY()) + 4;
     at(page, 4, y, r.articoli);
+    if (o.perRiga) o.perRiga(r);
     at(page, 72, y, r.descrizione);
     fineRiga(page, 272, y, r.unitam);
     if (r.quantita == 0) return;
@@ -430,8 +431,8 @@ void rigaValorizzata(Page& page, const RigaDdt& r)
     } else {
         fineRiga(page, 402, y, u"0"_s);
         // At the left edge, below the row.
-        if (r.bflag1 == u"O"_s) page.printLine(u"Omaggio"_s);
-        else if (r.bflag1 == u"S"_s) page.printLine(u"Sconto Merce"_s);
+        if (o.segnoSottoRiga && r.bflag1 == u"O"_s) page.printLine(u"Omaggio"_s);
+        else if (o.segnoSottoRiga && r.bflag1 == u"S"_s) page.printLine(u"Sconto Merce"_s);
     }
     if (r.bflag1 == u"S"_s)
         fineRiga(page, 430, y, u"Sconto Merce"_s);
@@ -444,7 +445,8 @@ void rigaValorizzata(Page& page, const RigaDdt& r)
 
 } // namespace
 
-int stampaPagineDdtValorizzato(Page& page, const SocietaDdt* societa, const DdtStampa& d, const RiepilogoDdt& riepilogo)
+int stampaPagineDdtValorizzato(Page& page, const SocietaDdt* societa, const DdtStampa& d, const RiepilogoDdt& riepilogo,
+                               const OpzioniDdtValorizzato& opzioni)
 {
     int pagina = 1;
     const auto testata = [&] {
@@ -458,7 +460,7 @@ int stampaPagineDdtValorizzato(Page& page, const SocietaDdt* societa, const DdtS
     testata();
     int righe = 0;
     for (const RigaDdt& r : d.righe) {
-        rigaValorizzata(page, r);
+        rigaValorizzata(page, r, opzioni);
         if (++righe == kRigheDdtValorizzatoPagina) {
             page.newPage();
             ++pagina;

@@ -131,8 +131,15 @@ void testap4(Page& page, const SocietaDdt& societa, const DdtStampa& ddt, int pa
 // data, VAT rows, totals, the amount to pay and the notes. Returns the pages.
 // No company (nullptr): the pages carry no heading.
 inline constexpr int kRigheDdtValorizzatoPagina = 23;
+// What differs in the print centre's file: no "Omaggio"/"Sconto Merce" at
+// the left edge below a line without discount (the amount column says it),
+// and each line handed on as it prints (the summary of printed titles).
+struct OpzioniDdtValorizzato {
+    bool segnoSottoRiga = true;
+    std::function<void(const RigaDdt&)> perRiga;
+};
 int stampaPagineDdtValorizzato(Page& page, const SocietaDdt* societa, const DdtStampa& ddt,
-                               const RiepilogoDdt& riepilogo);
+                               const RiepilogoDdt& riepilogo, const OpzioniDdtValorizzato& opzioni = {});
 
 // The whole note: heading, lines 28 a page, transport data on the last page.
 // Returns the number of pages.

@@ -112,6 +112,10 @@ public:
         piede(f);
     }
 
+    // The print centre's file prints these around a frame of its own.
+    void rigaSola(const RigaA4& r) { riga(r); }
+    void piedeSolo(const FatturaA4& f) { piede(f); }
+
 private:
     // The next row of a block: 2 units below the current line, also when
     // the row then prints nothing.
@@ -437,6 +441,34 @@ QList<PostoRiepilogo> posizioniRiepilogo(const QList<int>& rows)
         else places.append({550.0 + 10 * next++, 10});
     }
     return places;
+}
+
+namespace {
+
+VarianteA4 varianteCentro()
+{
+    VarianteA4 v;
+    v.scontoSempre = true;
+    v.riferimenti = false;
+    return v;
+}
+
+} // namespace
+
+void rigaCentroStampa(Page& page, const RigaA4& riga)
+{
+    static const SocietaA4 societa;
+    static const OpzioniA4 opzioni;
+    static const VarianteA4 variante = varianteCentro();
+    Run(page, societa, opzioni, variante).rigaSola(riga);
+}
+
+void piedeCentroStampa(Page& page, const FatturaA4& fattura)
+{
+    static const SocietaA4 societa;
+    static const OpzioniA4 opzioni;
+    static const VarianteA4 variante = varianteCentro();
+    Run(page, societa, opzioni, variante).piedeSolo(fattura);
 }
 
 void stampaFattureA4(Page& page, const SocietaA4& societa, const QList<FatturaA4>& fatture, const OpzioniA4& opzioni,

@@ -141,6 +141,11 @@ QList<PostoRiepilogo> posizioniRiepilogo(const QList<int>& rows);
 void stampaFattureA4(Page& page, const SocietaA4& societa, const QList<FatturaA4>& fatture,
                      const OpzioniA4& opzioni, const VarianteA4& variante = VarianteA4());
 
+// The print centre's invoice file draws its own frame and label around the
+// layout's body row and foot: every discount prints, no reference lines.
+void rigaCentroStampa(Page& page, const RigaA4& riga);
+void piedeCentroStampa(Page& page, const FatturaA4& fattura);
+
 // A quantity or amount after the blanks that right-align it in a column of
 // `width` characters: width - L blanks (one less when L is 4 or more), L the
 // characters of the whole part.

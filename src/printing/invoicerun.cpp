@@ -292,6 +292,30 @@ CorsaFatture preparaStampaFatture(Database& db, const IntervalloFatture& interva
     return corsa;
 }
 
+QList<FatturaA4> leggiFattureInAttesa(Database& db, const IntervalloFatture& intervallo)
+{
+    QList<FatturaA4> fatture;
+    Tabelle tabelle(db);
+    Letture letture(db);
+    QHash<qint32, QList<RigaA4>> righe = leggiRighe(db, intervallo);
+    Query h(db, u"SELECT * FROM fatte WHERE codutente = :u AND numero >= :da AND numero <= :a AND anno = :y "
+                "AND codtipdoc = :s AND trxsta = 'S' ORDER BY numero"_s,
+            false);   // not streamed: the parties are read while it is open
+    h.bind(u"u"_s, intervallo.codutente)
+        .bind(u"da"_s, intervallo.dal)
+        .bind(u"a"_s, intervallo.al)
+        .bind(u"y"_s, intervallo.anno)
+        .bind(u"s"_s, fixedText(intervallo.serie, 2))
+        .exec();
+    while (h.next()) {
+        const Row row{h.row()};
+        fatture.append(leggiFattura(row, tabelle, letture));
+        fatture.last().righe = righe.take(fatture.last().numero);
+    }
+    h.raw().finish();
+    return fatture;
+}
+
 FatturePrt10a leggiFatturePrt10a(Database& db, const SelezionePrt10a& sel)
 {
     FatturePrt10a out;

@@ -45,6 +45,11 @@ struct CorsaFatture {
 // Reads the range and marks what it read, in one transaction.
 CorsaFatture preparaStampaFatture(Database& db, const IntervalloFatture& intervallo);
 
+// The print centre's invoices: those of the range, year and series still
+// waiting for it (`trxsta` "S"), in number order, with their lines; nothing
+// is marked (the print centre marks each one as its file takes it).
+QList<FatturaA4> leggiFattureInAttesa(Database& db, const IntervalloFatture& intervallo);
+
 // One number of the older print window: invoice `numero` of the year in every
 // series (in series order) that meets the other bounds, each with its own
 // type's heading and registry and its own series' lines. Nothing is marked.

@@ -10,6 +10,7 @@
 #include "sheet/sheetwriter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -138,6 +139,30 @@ QString pdfCentroCreato(const QString& file, qint64 secondi)
     return u"\""_s + file + u" was created! ("_s + QString::number(secondi) + u" seconds)"_s;
 }
 
+QString documentoPreso(const QString& tabella, qint32 numero)
+{
+    return (tabella == u"fatte"_s ? u"La fattura "_s : u"Il DDT "_s) + QString::number(numero) +
+           u" è già stato inviato da un'altra postazione: il file non è stato creato."_s;
+}
+
+QString erroreCentro(const QString& testo)
+{
+    return u"Attenzione !!! Creazione del PDF non riuscita, nessun documento è stato segnato come inviato: "_s + testo;
+}
+
+void segnaInviato(Database& db, const QString& tabella, qint16 codutente, qint16 anno, qint32 numero,
+                  const QString& codtipdoc)
+{
+    // Only the two document tables; the name never comes from the user.
+    const QString sql = tabella == u"fatte"_s
+        ? u"UPDATE fatte SET trxsta = 'T' WHERE codutente = :c AND anno = :a AND numero = :n AND codtipdoc = :t "
+          "AND trxsta = 'S'"_s
+        : u"UPDATE bolte SET trxsta = 'T' WHERE codutente = :c AND anno = :a AND numero = :n AND codtipdoc = :t "
+          "AND trxsta = 'S'"_s;
+    Query q = run(db, sql, {{u"c"_s, codutente}, {u"a"_s, anno}, {u"n"_s, numero}, {u"t"_s, codtipdoc}});
+    if (q.rowsAffected() != 1) throw DocumentoPreso(documentoPreso(tabella, numero));
+}
+
 Riepilogo::Riepilogo(Database& db, QString postazione) : db_(db), postazione_(std::move(postazione)) {}
 
 Riepilogo::~Riepilogo() = default;
@@ -219,27 +244,36 @@ EsitoResoconto exce(Database& db, const QString& postazione, const QString& file
 namespace {
 
 QString stampaTipo(AmbienteCentro& a, const RichiestaCentroStampa& r, const CorpoCentro& corpo, Riepilogo& riepilogo,
-                   const std::function<QString(const QString& tipo, const QDateTime&)>& nome)
+                   const std::function<QString(const QString& tipo, const QDateTime&)>& nome, EsitoCentro& esito)
 {
     const std::optional<QString> primo = corpo.primo(a.db, r);
     if (!primo) return QString();
     const QDateTime inizio = a.adesso();
     const QString file = nomeLibero(nome(*primo, inizio));
     a.stato(kPdfInizio);
-    Transaction tx(a.db);
-    std::unique_ptr<PageDevice> device = a.pdf(file);
-    Page page(*device);
-    page.setScale(520, 680);
-    page.setFontSize(15);
-    corpo.stampa(a.db, r, page, riepilogo);
-    const PrintReport report = page.endDoc();
-    if (!report.ok) {
-        a.stato(pdfErrore(1, report.error));
-        return QString();
+    // The marks and the summary rows stand only with a complete file.
+    QString errore;
+    try {
+        Transaction tx(a.db);
+        std::unique_ptr<PageDevice> device = a.pdf(file);
+        Page page(*device);
+        page.setScale(520, 680);
+        page.setFontSize(15);
+        corpo.stampa(a.db, r, page, riepilogo);
+        const PrintReport report = page.endDoc();
+        if (report.ok) {
+            tx.commit();
+            a.stato(pdfCentroCreato(file, inizio.secsTo(a.adesso())));
+            return file;
+        }
+        errore = report.error;
+    } catch (const std::exception& e) {
+        errore = QString::fromStdString(e.what());
     }
-    tx.commit();
-    a.stato(pdfCentroCreato(file, inizio.secsTo(a.adesso())));
-    return file;
+    QFile::remove(file);
+    a.stato(pdfErrore(1, errore));
+    esito.errori << erroreCentro(errore);
+    return QString();
 }
 
 } // namespace
@@ -248,16 +282,22 @@ EsitoCentro eseguiCentroStampa(AmbienteCentro& a, const RichiestaCentroStampa& r
                                const CorpoCentro& ddt)
 {
     EsitoCentro e;
+    for (const CorpoCentro* c : {&fatture, &ddt})
+        if (c->rifiuta && ((c == &fatture && r.fatture) || (c == &ddt && r.ddt)))
+            if (const std::optional<QString> no = c->rifiuta(a.db, r)) {
+                e.rifiuto = *no;
+                return e;
+            }
     Riepilogo riepilogo(a.db, a.postazione);
     riepilogo.svuota();
     if (r.fatture)
         e.nomefile = stampaTipo(a, r, fatture, riepilogo, [&a](const QString& tipo, const QDateTime& t) {
             return nomePdfFattureCentro(a.cartella, a.prefisso, tipo, t);
-        });
+        }, e);
     if (r.ddt)
         e.nomefile2 = stampaTipo(a, r, ddt, riepilogo, [&a](const QString&, const QDateTime& t) {
             return nomePdfDdtCentro(a.cartella, a.prefisso, t);
-        });
+        }, e);
     e.resoconto = exce(a.db, a.postazione, a.resoconto, a.adesso().date());
     return e;
 }

@@ -14,7 +14,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <stdexcept>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -124,9 +126,15 @@ inline const QString kResoconto = QStringLiteral("kv/resoconto.xls");
 // document the run selects (none: nothing selected, no file is made);
 // `stampa` prints the selected documents on the page, each followed by its
 // label, hands each printed line to the summary and marks each document sent.
+// `rifiuta`, when given, is asked before anything is written: a message
+// ends the whole run with nothing printed, marked or summed.
+// A body marks each document inside the kind's transaction with
+// `segnaInviato`, which throws DocumentoPreso when another workstation
+// took it first: the kind is rolled back and its file removed.
 struct CorpoCentro {
     std::function<std::optional<QString>(Database&, const RichiestaCentroStampa&)> primo;
     std::function<void(Database&, const RichiestaCentroStampa&, Page&, Riepilogo&)> stampa;
+    std::function<std::optional<QString>(Database&, const RichiestaCentroStampa&)> rifiuta;
 };
 
 struct AmbienteCentro {
@@ -142,7 +150,19 @@ struct AmbienteCentro {
 struct EsitoCentro {
     QString nomefile, nomefile2;   // empty: that kind made no file
     EsitoResoconto resoconto;
+    QString rifiuto;               // the run was refused: nothing done
+    QStringList errori;            // a kind ended by an error, rolled back
 };
+
+class DocumentoPreso : public std::runtime_error {
+public:
+    explicit DocumentoPreso(const QString& messaggio) : std::runtime_error(messaggio.toStdString()) {}
+};
+QString documentoPreso(const QString& tabella, qint32 numero);
+// `table` ("fatte" or "bolte") row of the key set to "T" when still "S".
+void segnaInviato(Database& db, const QString& tabella, qint16 codutente, qint16 anno, qint32 numero,
+                  const QString& codtipdoc);
+QString erroreCentro(const QString& testo);
 
 // The run: this workstation's summary emptied, the invoices then the notes,
 // each kind in one transaction committed once its file is complete (a file

@@ -1,6 +1,9 @@
 #include "printing/prt10h.h"
 
 #include "db/listquery.h"
+#include "print/page.h"
+#include "print/printerdevice.h"
+#include "printing/centrebodies.h"
 #include "printing/pdfmail.h"
 #include "printing/printcentre.h"
 #include "printing/prt10.h"
@@ -18,13 +21,6 @@ using namespace Printing;
 
 namespace {
 
-// The documents' pages are made by the bodies, which this window does not
-// hold yet: the commands say so and change nothing.
-const QString kCorpiAssenti =
-    u"Attenzione !!! La creazione dei PDF per il centro stampa non è ancora disponibile."_s;
-const QString kPostaAssente =
-    u"Attenzione !!! L'invio dei documenti al centro stampa non è ancora disponibile."_s;
-
 void intervallo(const IntervalloAttesa& i, QLineEdit* da, QLineEdit* a)
 {
     da->setText(i.da ? QString::number(*i.da) : QString());
@@ -40,7 +36,8 @@ void colonneAttesa(QTableView* grid)
 
 } // namespace
 
-Prt10h::Prt10h(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"prt10h"_s)
+Prt10h::Prt10h(Session& session, WindowRegistry& registry, SmtpClientMaker smtp)
+    : FormWindow(session, registry, u"prt10h"_s), smtp_(std::move(smtp))
 {
     setWindowTitle(u"Prt10h-Invio Documenti per Posta elettronica a centro stampa"_s);
     Label1 = Form::label(this, u"Label1"_s, u"Invio fatture per e-mail"_s);
@@ -190,10 +187,44 @@ void Prt10h::creaPdf()
         if (QWidget* box = findChild<QWidget*>(rifiuto->column)) box->setFocus();
         return;
     }
-    mostra_msg(kCorpiAssenti, Msg::Information);
+    const RichiestaCentroStampa richiesta = std::get<RichiestaCentroStampa>(r);
+    AmbienteCentro a{*db,
+                     s.paths.base(),
+                     s.settings.prefisso_file.str(),
+                     s.postazione,
+                     s.paths.file(kResoconto),
+                     [&s] { return s.clock.now(); },
+                     [](const QString& f) -> std::unique_ptr<PageDevice> { return PrinterDevice::toPdf(f); },
+                     [this](const QString& t) { logstato(t); }};
+    ContestoCorpi c{s.cod_utente, s.des_utente.str(), s.settings, [this](const QString& t) { logstato(t); }};
+    EsitoCentro e;
+    if (!attempt([&] { e = eseguiCentroStampa(a, richiesta, corpoFattureCentro(c), corpoDdtCentro(c)); })) return;
+    if (!e.rifiuto.isEmpty()) {
+        mostra_msg(e.rifiuto, Msg::Critical);
+        close();
+        return;
+    }
+    if (richiesta.fatture && !e.nomefile.isEmpty()) nomefile->setText(e.nomefile);
+    if (richiesta.ddt) nomefile2->setText(e.nomefile2);
+    for (const QString& errore : e.errori) mostra_msg(errore, Msg::Critical);
+    if (!e.resoconto.errore.isEmpty()) logstato(e.resoconto.errore);
 }
 
 void Prt10h::inviaPosta()
 {
-    mostra_msg(kPostaAssente, Msg::Information);
+    Session& s = session();
+    Database* db = s.dati();
+    if (!db) return;
+    QStringList allegati;
+    if (f10->isChecked()) allegati << nomefile->text();
+    if (v10->isChecked()) allegati << nomefile2->text();
+    allegati << s.paths.file(kResoconto).replace(u".xls"_s, u".xlsx"_s);
+    txtStatus->clear();
+    attempt([&] {
+        const QStringList indirizzi = indirizziCentroStampa(*db, s.cod_utente);
+        const std::shared_ptr<SmtpClient> client = smtp_();
+        inviaCentroStampa(*client, s.settings, indirizzi, allegati,
+                          oggettoCentroStampa(s.clock.today(), s.des_utente.str()),
+                          [this](const QString& t) { logstato(t); });
+    });
 }

@@ -5,6 +5,7 @@
 // e-mail" mails them. The year box shows the working year (the current one
 // when none is set) and leaves the session's.
 
+#include "printing/prt10e.h"
 #include "ui/formwindow.h"
 
 #include <QCheckBox>
@@ -19,7 +20,7 @@ class ListModel;
 class Prt10h : public FormWindow {
     Q_OBJECT
 public:
-    Prt10h(Session& session, WindowRegistry& registry);
+    Prt10h(Session& session, WindowRegistry& registry, SmtpClientMaker smtp = networkSmtp());
     void prepare(const OpenRequest& request) override;
 
     QLabel *Label1, *Label4, *lpostad;
@@ -40,4 +41,5 @@ private:
     void creaPdf();
     void inviaPosta();
     ListModel *fatte_, *bolte_;
+    SmtpClientMaker smtp_;
 };

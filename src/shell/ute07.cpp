@@ -81,6 +81,7 @@ Ute07::Ute07(Session& session, WindowRegistry& registry)
         {"contopostalew", "conto_postale"},
         {"tariffapostalew", "tariffa_postale"},
         {"contobancariow", "conto_bancario"},
+        {"email1w", "email1"}, {"email2w", "email2"}, {"email3w", "email3"}, {"email4w", "email4"},
         // The folder of the electronic-invoice files has a column of its own.
         {"ccw", "cartellafe"}};
     for (const auto& [name, column] : texts) form_->add(textField(box(QString::fromLatin1(name)), QString::fromUtf8(column)));
@@ -344,6 +345,10 @@ QWidget* Ute07::mailPage()
     form->addRow(QStringLiteral("Schede novità: Redazione"), Form::lineBox(invoices, QStringLiteral("postaredw"), 50));
     form->addRow(QStringLiteral("Schede novità: Servizio catalogo"), Form::lineBox(invoices, QStringLiteral("postacatw"), 50));
     form->addRow(QStringLiteral("Ordini ai distributori"), Form::lineBox(invoices, QStringLiteral("postaordw"), 50));
+    // The print centre's four addresses (the dispatch window mails each of them).
+    for (int n = 1; n <= 4; ++n)
+        form->addRow(QStringLiteral("Centro stampa %1").arg(n),
+                     Form::lineBox(invoices, QStringLiteral("email%1w").arg(n), 50));
     auto* prefix = new QHBoxLayout;
     prefix->addWidget(Form::lineBox(invoices, QStringLiteral("prefifaw"), 4));
     prefix->addWidget(new QLabel(QStringLiteral("(max 4 caratteri) "), invoices));

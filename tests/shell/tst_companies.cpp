@@ -52,6 +52,7 @@ private slots:
     void olderRowLoaded();
     void transmitterOfTheElectronicInvoices();
     void orderDeskMailbox();
+    void printCentreAddresses();
     void postalAccount();
     void bankAccountAndTelephoneLine();
     void mailPasswordsProtected();
@@ -456,6 +457,23 @@ void TestCompanies::orderDeskMailbox()
     QVERIFY2(msgs_->shown.isEmpty(), qPrintable(msgs_->lastPrompt()));
     QCOMPARE(loadCompanySettings(inst_->db(), 1, secrets)->indirizzo_ordini, QStringLiteral("ordini@distributore.it"));
     QCOMPARE(editor(1)->box(QStringLiteral("postaordw"))->text(), QStringLiteral("ordini@distributore.it"));
+}
+
+void TestCompanies::printCentreAddresses()
+{
+    // The four addresses the print centre's mail goes to, in the frame "Invio Fatture".
+    addCompany(1, QStringLiteral("PRIMA"), {{QStringLiteral("annoc"), 2026}});
+    Ute07* e = editor(1);
+    for (int n = 1; n <= 4; ++n)
+        e->box(QStringLiteral("email%1w").arg(n))->setText(n % 2 ? QStringLiteral("centro%1@stampa.it").arg(n) : QString());
+    e->Command4->click();
+    QVERIFY2(msgs_->shown.isEmpty(), qPrintable(msgs_->lastPrompt()));
+    Query q = run(inst_->db(), QStringLiteral("SELECT email1, email2, email3 FROM utenti WHERE codutente = 1"));
+    QVERIFY(q.next());
+    QCOMPARE(q.text(QStringLiteral("email1")), QStringLiteral("centro1@stampa.it"));
+    QCOMPARE(q.text(QStringLiteral("email2")), QString());
+    QCOMPARE(q.text(QStringLiteral("email3")), QStringLiteral("centro3@stampa.it"));
+    QCOMPARE(editor(1)->box(QStringLiteral("email3w"))->text(), QStringLiteral("centro3@stampa.it"));
 }
 
 void TestCompanies::postalAccount()
