@@ -79,6 +79,7 @@ Ute07::Ute07(Session& session, WindowRegistry& registry)
         {"indagglibw", "indagglib"}, {"miapecw", "miapec"}, {"miaserverw", "miaserver"}, {"pecsdiw", "pecsdi"},
         {"codicesdiw", "codicesdi"}, {"pivatrasw", "piva_trasmittente"},
         {"contopostalew", "conto_postale"},
+        {"ftpariannaw", "ftp_arianna"},
         {"tariffapostalew", "tariffa_postale"},
         {"contobancariow", "conto_bancario"},
         // The folder of the electronic-invoice files has a column of its own.
@@ -388,7 +389,8 @@ QWidget* Ute07::webPage()
                                         std::pair{QStringLiteral("Partita Iva trasmittente"), QStringLiteral("pivatrasw")},
                                         std::pair{QStringLiteral("Cartella PDF/XML fatture vendita"), QStringLiteral("ccw")},
                                         std::pair{QStringLiteral("Conto corrente postale"), QStringLiteral("contopostalew")},
-                                        std::pair{QStringLiteral("Autorizzazione tariffa postale"), QStringLiteral("tariffapostalew")}})
+                                        std::pair{QStringLiteral("Autorizzazione tariffa postale"), QStringLiteral("tariffapostalew")},
+                                        std::pair{QStringLiteral("Sito FTP pubblico Arianna"), QStringLiteral("ftpariannaw")}})
         layout->addWidget(Form::frame(page, caption, {Form::lineBox(page, name)}));
     layout->addStretch();
     return page;
