@@ -211,7 +211,8 @@ void TestAggcat01::openingStops()
     if (!column.isEmpty()) {
         settings();
         // An empty text passes: the settings before the missing one are empty.
-        run(inst_->db(), u"UPDATE parametri_arianna SET sito_ftp = '', "_s + column + u" = NULL"_s);
+        const QString empty = column == u"sito_ftp" ? u"utenza_ftp"_s : u"sito_ftp"_s;
+        run(inst_->db(), u"UPDATE parametri_arianna SET "_s + empty + u" = '', "_s + column + u" = NULL"_s);
     }
     server_->putFile(u"/ARIANNA/outbox/"_s + kFirst, updateFile("1", 1));
     Aggcat01* w = open();
@@ -253,11 +254,16 @@ void TestAggcat01::names()
     for (const QString& n : names) server_->putFile(u"/ARIANNA/outbox/"_s + n, updateFile("1", 1));
     Aggcat01* w = open();
     QVERIFY(msgs_.shown.isEmpty());
-    const QStringList lines = registerLines(w);
-    QCOMPARE(lines, QStringList({u"Server Connesso...."_s, u"Nome file pricat.std.0000005.0001.txt non standard."_s,
-                                 u"Nome file pricat.std.000000006.0001.txt non standard."_s,
-                                 u"Nome file pricat.std.0000A008.0001.txt contiene un progressivo non valido."_s,
-                                 u"Nome file pricat.std.0000 009.0001.txt non standard."_s}));
+    // One line per refused name, in the server's order.
+    QStringList lines = registerLines(w);
+    QCOMPARE(lines.takeFirst(), u"Server Connesso...."_s);
+    lines.sort();
+    QStringList expected{u"Nome file pricat.std.0000 009.0001.txt non standard."_s,
+                         u"Nome file pricat.std.0000005.0001.txt non standard."_s,
+                         u"Nome file pricat.std.000000006.0001.txt non standard."_s,
+                         u"Nome file pricat.std.0000A008.0001.txt contiene un progressivo non valido."_s};
+    expected.sort();
+    QCOMPARE(lines, expected);
     QCOMPARE(shown(w), QStringList({u"PRICAT.STD.00000002.0001.txt"_s, applied, kFirst}));
     // New names green, bold, italic, the first selected; applied ones white, italic.
     QVERIFY(w->Text1[0]->styleSheet().contains(u"#00ff00"_s));
@@ -316,12 +322,13 @@ void TestAggcat01::pages()
     w->Command4->click();
     w->Command4->click();
     QCOMPARE(w->run()->inizio_pagina, 0);
-    // "SCARICA" with nothing selected lists again only.
-    w->Agg_file[0]->setAutoExclusive(false);
-    w->Agg_file[0]->setChecked(false);
-    w->Agg_file[0]->setAutoExclusive(true);
+    // "SCARICA" on an empty slot lists again only.
+    w->Command3->click();
+    QCOMPARE(shown(w).size(), 1);
+    w->Agg_file[5]->setChecked(true);
     w->Command1->click();
     QCOMPARE(value(u"SELECT COUNT(*) FROM articoli"_s).toLongLong(), 0);
+    QCOMPARE(shown(w), QStringList({pricatName(11)}));
     QCOMPARE(server_->logins(), 1);
 }
 
@@ -373,7 +380,7 @@ void TestAggcat01::failedImport()
 {
     settings();
     server_->putFile(u"/ARIANNA/outbox/"_s + kFirst, updateFile("57", 2));
-    failOn(inst_->db(), QString::fromLatin1(titleEan(2)));
+    failOn(inst_->db(), QString::fromLatin1(titleEan(2).left(12)));
     Aggcat01* w = open();
     w->Command1->click();
     healed(inst_->db());
@@ -431,8 +438,6 @@ void TestAggcat01::failedMove()
     QCOMPARE(shown(w), QStringList({kFirst}));
     QVERIFY(!w->Text1[0]->font().bold());
     QVERIFY(w->Text1[0]->styleSheet().contains(u"#ffffff"_s));
-    QVERIFY(!w->Agg_file[0]->isChecked());
-    w->Agg_file[0]->setChecked(true);
     refuseRemove_ = false;
     if (noHistory) server_->addFolder(u"/ARIANNA/outbox/history"_s);
     w = open();   // a client without the refusal

@@ -10,6 +10,7 @@
 #include "session/secrets.h"
 #include "windowfixture.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -259,6 +260,9 @@ void TestAri04::enterChain()
 {
     Ari04* w = open();
     w->show();
+    w->activateWindow();
+    w->raise();
+    QVERIFY(QTest::qWaitForWindowActive(w));
     QList<QWidget*> chain(w->Text1.cbegin(), w->Text1.cend());
     chain << w->Text3 << w->Text4 << w->Text5 << w->Text6 << w->Text7 << w->Text8 << w->Command1;
     for (int i = 0; i + 1 < chain.size(); ++i) {

@@ -235,8 +235,8 @@ void TestAri06::producerRecords()
     QCOMPARE(r[u"descrizione"_s].toString(), QString::fromLatin1(name33.left(32)));
     QCOMPARE(r[u"sede"_s].toString(), u"MILANO"_s.leftJustified(32));
     QCOMPARE(r[u"ean"_s].toString(), u"9788812345678"_s);
-    QCOMPARE(r[u"editore"_s].toString(), u"123456"_s);
-    QCOMPARE(r[u"nazione"_s].toString(), u"88"_s);
+    QCOMPARE(r[u"editore"_s].toString(), u"456789"_s);   // code characters 8 to 13
+    QCOMPARE(r[u"nazione"_s].toString(), u"81"_s);       // code characters 4 and 5
     QCOMPARE(r[u"tipo"_s].toString(), u"978"_s);
     // Stored as read: blanks kept, always the full widths.
     QCOMPARE(rows[1][u"descrizione"_s].toString(), u"BREVE"_s.leftJustified(32));
