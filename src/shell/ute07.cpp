@@ -384,6 +384,9 @@ QWidget* Ute07::webPage()
     form->addRow(miassl);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(pec);
+    // The single boxes two to a row, so the page fits a small screen.
+    auto* boxes = new QGridLayout;
+    int at = 0;
     for (const auto& [caption, name] : {std::pair{QStringLiteral("Posta elettronica SDI"), QStringLiteral("pecsdiw")},
                                         std::pair{QStringLiteral("Codice SDI"), QStringLiteral("codicesdiw")},
                                         std::pair{QStringLiteral("Partita Iva trasmittente"), QStringLiteral("pivatrasw")},
@@ -391,7 +394,11 @@ QWidget* Ute07::webPage()
                                         std::pair{QStringLiteral("Conto corrente postale"), QStringLiteral("contopostalew")},
                                         std::pair{QStringLiteral("Autorizzazione tariffa postale"), QStringLiteral("tariffapostalew")},
                                         std::pair{QStringLiteral("Sito FTP pubblico Arianna"), QStringLiteral("ftpariannaw")}})
-        layout->addWidget(Form::frame(page, caption, {Form::lineBox(page, name)}));
+    {
+        boxes->addWidget(Form::frame(page, caption, {Form::lineBox(page, name)}), at / 2, at % 2);
+        ++at;
+    }
+    layout->addLayout(boxes);
     layout->addStretch();
     return page;
 }
