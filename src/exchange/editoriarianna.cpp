@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace EditoriArianna {
@@ -140,6 +142,8 @@ QList<QVariantMap> righePartecipanti(const QByteArray& file, QStringList& avvisi
 
 void sostituisci(Database& db, const QString& table, const QList<QVariantMap>& rows, EditoriSink& sink)
 {
+    // Many rows to a statement: one round trip for each batch, not for each row.
+    constexpr qsizetype kBatch = 500;
     Transaction t(db);
     // `table` is one of the two names of this file, never typed.
     run(db, u"DELETE FROM "_s + table);
@@ -147,13 +151,22 @@ void sostituisci(Database& db, const QString& table, const QList<QVariantMap>& r
     sink.contatore(contatore);
     if (!rows.isEmpty()) {
         const QStringList columns = rows.first().keys();
-        QStringList params;
-        for (const QString& c : columns) params << u':' + c;
-        Query insert(db, u"INSERT INTO "_s + table + u" ("_s + columns.join(u", "_s) + u") VALUES ("_s +
-                             params.join(u", "_s) + u')');
-        for (const QVariantMap& row : rows) {
-            insert.bind(row).exec();
-            sink.contatore(++contatore);
+        const QString one = u'(' + QStringList(columns.size(), u"?"_s).join(u',') + u')';
+        auto statement = [&](qsizetype count) {
+            return Query(db, u"INSERT INTO "_s + table + u" ("_s + columns.join(u", "_s) + u") VALUES "_s +
+                                 QStringList(count, one).join(u','));
+        };
+        std::optional<Query> full;
+        for (qsizetype first = 0; first < rows.size(); first += kBatch) {
+            const qsizetype count = std::min(kBatch, rows.size() - first);
+            std::optional<Query> last;
+            Query& insert = count == kBatch ? (full ? *full : full.emplace(statement(kBatch)))
+                                            : last.emplace(statement(count));
+            int at = 0;
+            for (qsizetype r = first; r < first + count; ++r)
+                for (const QString& c : columns) insert.raw().bindValue(at++, rows[r].value(c));
+            insert.exec();
+            for (qsizetype r = 0; r < count; ++r) sink.contatore(++contatore);
         }
     }
     t.commit();

@@ -359,33 +359,46 @@ void TestAri06::failedDownload()
 void TestAri06::failureHalfway_data()
 {
     QTest::addColumn<QString>("table");
-    QTest::newRow("producers") << u"produttori"_s;
-    QTest::newRow("participants") << u"partecipanti"_s;
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("failAt");
+    QTest::newRow("producers") << u"produttori"_s << 10 << 5;
+    QTest::newRow("participants") << u"partecipanti"_s << 10 << 5;
+    // Rows go in many to a statement: a failure in a later statement.
+    QTest::newRow("producers, later batch") << u"produttori"_s << 1203 << 1100;
+    QTest::newRow("participants, last batch") << u"partecipanti"_s << 1203 << 1202;
 }
 
 void TestAri06::failureHalfway()
 {
     QFETCH(QString, table);
+    QFETCH(int, total);
+    QFETCH(int, failAt);
     oldRows();
     QList<QVariantMap> rows;
     QStringList log;
     if (table == u"produttori") {
         QByteArray file;
-        for (int i = 0; i < 10; ++i) file += producer("IT8800000000" + QByteArray::number(i), "P", "", "");
+        for (int i = 0; i < total; ++i)
+            file += producer("IT88" + QByteArray::number(i).rightJustified(9, '0'), "P" + QByteArray::number(i), "", "");
         rows = righeProduttori(file, log);
     } else {
         QByteArray file;
-        for (int i = 0; i < 10; ++i) file += participant(participantColumns("C" + QByteArray::number(i)));
+        for (int i = 0; i < total; ++i) file += participant(participantColumns("C" + QByteArray::number(i)));
         rows = righePartecipanti(file, log);
     }
-    ThrowingSink sink(5);
+    QCOMPARE(rows.size(), total);
+    ThrowingSink sink(failAt);
     QVERIFY_THROWS_EXCEPTION(DbError, sostituisci(inst_->db(), table, rows, sink));
     QCOMPARE(count(table), 1);
     QVERIFY(hasOld(table));
     // The connection is usable afterwards (no transaction left aborted).
     ThrowingSink fine(-1);
     sostituisci(inst_->db(), table, rows, fine);
-    QCOMPARE(count(table), 10);
+    QCOMPARE(count(table), total);
+    QCOMPARE(value(u"SELECT descrizione FROM "_s + table + u" WHERE codice = :c"_s,
+                   {{u"c"_s, rows.last().value(u"codice"_s)}})
+                 .toString(),
+             rows.last().value(u"descrizione"_s).toString());
 }
 
 void TestAri06::unreachable()
