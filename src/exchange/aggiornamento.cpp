@@ -206,11 +206,20 @@ int AggiornamentoCatalogo::registra_file(const QString& nome)
     }
     const QVariant stato = scalar(db_, u"SELECT stato FROM aggiornamenti WHERE nome_file = :f"_s, {{u"f"_s, nome}});
     if (stato.isValid()) return stato.toString() == u"S" ? 1 : 2;
-    insertRow(db_, u"aggiornamenti"_s,
-              {{u"nome_file"_s, nome},
-               {u"stato"_s, u"N"_s},
-               {u"data"_s, clock_.today()},
-               {u"numero"_s, QStringView(nome).mid(15, 4).toInt()}});
+    try {
+        insertRow(db_, u"aggiornamenti"_s,
+                  {{u"nome_file"_s, nome},
+                   {u"stato"_s, u"N"_s},
+                   {u"data"_s, clock_.today()},
+                   {u"numero"_s, QStringView(nome).mid(15, 4).toInt()}});
+    } catch (const DbError& e) {
+        // Another workstation registered it meanwhile: its row stands.
+        if (!e.isDuplicateKey()) throw;
+        return scalar(db_, u"SELECT stato FROM aggiornamenti WHERE nome_file = :f"_s, {{u"f"_s, nome}}).toString() ==
+                       u"S"
+                   ? 1
+                   : 2;
+    }
     return 2;
 }
 
