@@ -115,9 +115,11 @@ private:
                               ParametriArianna{u"8012345678907"_s, u"8000000000002"_s, site, kUser, kPassword,
                                                u"ARIANNA"_s, u"C:\\KV_OK"_s});
     }
+    // Without a number, a file without its header line.
     QByteArray updateFile(const QByteArray& number, int titles)
     {
-        QList<QByteArray> lines{"PRICAT," + number + ",20260315,"};
+        QList<QByteArray> lines;
+        if (!number.isEmpty()) lines.append("PRICAT," + number + ",20260315,");
         for (int k = 1; k <= titles; ++k) {
             TitleLine t;
             t.ean = titleEan(k);
@@ -366,14 +368,20 @@ void TestAggcat01::wholeRun()
     QVERIFY(shown(w).isEmpty());
     QCOMPARE(registerLines(w).last(), u"Non ci sono aggiornamenti da scaricare."_s);
 
-    // A second file: the run totals go on.
-    server_->putFile(u"/ARIANNA/outbox/"_s + pricatName(2), updateFile("58", 3));
+    // A second file, without a header: the run totals go on, and its log
+    // line gives the number of the last header read.
+    server_->putFile(u"/ARIANNA/outbox/"_s + pricatName(2), updateFile(QByteArray(), 3));
     w->Command3->click();
     w->Command4->click();
     QCOMPARE(shown(w), QStringList({pricatName(2)}));
     w->Command1->click();
     QVERIFY(registerLines(w).contains(u"TOTALE AGGIORNAMENTI: \t2"_s));
     QVERIFY(registerLines(w).contains(u"TOTALE INSERIMENTI: \t3"_s));
+    QVERIFY2(logText().contains(u"\r\nAggiornamento PRICAT N. 57 nel file "_s + pricatName(2) +
+                                u" elaborato con successo\r\n"_s),
+             qPrintable(logText()));
+    QVERIFY(logText().endsWith(
+        u"TOTALE INSERIMENTI: \t3\tTOTALE AGGIORNAMENTI: \t2\tTOTALE CANCELLAZIONI: \t0\r\n"_s));
 }
 
 void TestAggcat01::failedImport()
