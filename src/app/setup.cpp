@@ -327,6 +327,9 @@ void createDemo(const Paths& paths, const QString& password, int year)
         arianna.cartella = QStringLiteral("ARIANNA/Outbox");
         arianna.cartella_l = QStringLiteral("C:\\KV_OK");
         salvaParametriArianna(db, SecretBox::forStoring(paths, {{&db, &schema}}), arianna);
+        // The service's public server (producers and participants): the same
+        // local server, with an anonymous login.
+        run(db, QStringLiteral("UPDATE utenti SET ftp_arianna = '127.0.0.1:2121' WHERE codutente = 1"));
         static const DemoTitle titles[] = {
             {"9788804668237", "I PROMESSI SPOSI", "MANZONI ALESSANDRO", "MONDADORI", 1200, 8},
             {"9788806219352", "IL GATTOPARDO", "TOMASI DI LAMPEDUSA GIUSEPPE", "FELTRINELLI", 1100, 5},

@@ -1,6 +1,9 @@
 #include "exchange/windows.h"
 
 #include "exchange/aggcat.h"
+#include "exchange/aggcat01.h"
+#include "exchange/ari04.h"
+#include "exchange/ari06.h"
 #include "ui/registry.h"
 
 void registerExchangeWindows(WindowRegistry& registry)
@@ -11,4 +14,8 @@ void registerExchangeWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("Aggcat_03"), [](Session& s, WindowRegistry& r) {
         return new Aggcat(s, r, Aggcat::Variant::InvioSito);
     });
+    registry.add(QStringLiteral("ARI_04"), [](Session& s, WindowRegistry& r) { return new Ari04(s, r); });
+    registry.add(QStringLiteral("aggcat_01"),
+                 [](Session& s, WindowRegistry& r) { return new Aggcat01(s, r, networkFtp()); });
+    registry.add(QStringLiteral("ARI_06"), [](Session& s, WindowRegistry& r) { return new Ari06(s, r, networkFtp()); });
 }

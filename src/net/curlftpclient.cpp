@@ -1,4 +1,5 @@
 #include "net/curlftpclient.h"
+#include "net/ftpclientmaker.h"
 
 #include "net/netsupport.h"
 
@@ -304,4 +305,9 @@ bool CurlFtpClient::perform(Request& request)
     const QString detail = handle_->errorText[0] ? QString::fromUtf8(handle_->errorText)
                                                   : QString::fromUtf8(curl_easy_strerror(result));
     return fail(Error::ProtocolError, QString(), detail);
+}
+
+FtpClientMaker networkFtp()
+{
+    return [] { return std::make_unique<CurlFtpClient>(); };
 }

@@ -47,11 +47,6 @@ std::optional<SlsrptIdentity> identita(const std::optional<ParametriArianna>& p)
 
 } // namespace
 
-FtpClientMaker networkFtp()
-{
-    return [] { return std::make_unique<CurlFtpClient>(); };
-}
-
 Ven08::Ven08(Session& session, WindowRegistry& registry, std::shared_ptr<FiscalPrinter> printer, FtpClientMaker ftp)
     : FormWindow(session, registry, u"ven08"_s), printer_(std::move(printer)), ftp_(std::move(ftp))
 {

@@ -10,6 +10,7 @@
 // job takes the address from the company settings. The FTP client comes
 // from a maker, so a test can point it at its own server.
 
+#include "net/ftpclientmaker.h"
 #include "ui/formwindow.h"
 
 #include <QElapsedTimer>
@@ -30,10 +31,6 @@ struct ParametriArianna;
 struct TotaliGiornata;
 enum class Copertura;
 
-using FtpClientMaker = std::function<std::unique_ptr<FtpClient>()>;
-
-// FTP clients on the network.
-FtpClientMaker networkFtp();
 
 class Ven08 : public FormWindow {
     Q_OBJECT

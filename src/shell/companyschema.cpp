@@ -77,6 +77,8 @@ void declareUtenti(Schema& s)
     t.text(u"conto_postale"_s, 30);
     // The reduced postal tariff authorisation printed before it.
     t.text(u"tariffa_postale"_s, 100);
+    // The catalogue service's public FTP server (producers and participants).
+    t.text(u"ftp_arianna"_s, 60);
     // Other settings.
     t.text(u"messa1"_s, 42)
         .text(u"messa2"_s, 72)

@@ -79,6 +79,7 @@ Ute07::Ute07(Session& session, WindowRegistry& registry)
         {"indagglibw", "indagglib"}, {"miapecw", "miapec"}, {"miaserverw", "miaserver"}, {"pecsdiw", "pecsdi"},
         {"codicesdiw", "codicesdi"}, {"pivatrasw", "piva_trasmittente"},
         {"contopostalew", "conto_postale"},
+        {"ftpariannaw", "ftp_arianna"},
         {"tariffapostalew", "tariffa_postale"},
         {"contobancariow", "conto_bancario"},
         {"email1w", "email1"}, {"email2w", "email2"}, {"email3w", "email3"}, {"email4w", "email4"},
@@ -388,13 +389,21 @@ QWidget* Ute07::webPage()
     form->addRow(miassl);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(pec);
+    // The single boxes two to a row, so the page fits a small screen.
+    auto* boxes = new QGridLayout;
+    int at = 0;
     for (const auto& [caption, name] : {std::pair{QStringLiteral("Posta elettronica SDI"), QStringLiteral("pecsdiw")},
                                         std::pair{QStringLiteral("Codice SDI"), QStringLiteral("codicesdiw")},
                                         std::pair{QStringLiteral("Partita Iva trasmittente"), QStringLiteral("pivatrasw")},
                                         std::pair{QStringLiteral("Cartella PDF/XML fatture vendita"), QStringLiteral("ccw")},
                                         std::pair{QStringLiteral("Conto corrente postale"), QStringLiteral("contopostalew")},
-                                        std::pair{QStringLiteral("Autorizzazione tariffa postale"), QStringLiteral("tariffapostalew")}})
-        layout->addWidget(Form::frame(page, caption, {Form::lineBox(page, name)}));
+                                        std::pair{QStringLiteral("Autorizzazione tariffa postale"), QStringLiteral("tariffapostalew")},
+                                        std::pair{QStringLiteral("Sito FTP pubblico Arianna"), QStringLiteral("ftpariannaw")}})
+    {
+        boxes->addWidget(Form::frame(page, caption, {Form::lineBox(page, name)}), at / 2, at % 2);
+        ++at;
+    }
+    layout->addLayout(boxes);
     layout->addStretch();
     return page;
 }

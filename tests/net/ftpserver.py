@@ -1,7 +1,8 @@
 """Loopback FTP server for the FTP client tests.
 
-Usage: ftpserver.py ROOT USER PASSWORD LOGINS_FILE
+Usage: ftpserver.py ROOT USER PASSWORD LOGINS_FILE [ANONYMOUS_ROOT]
 Listens on a free port of 127.0.0.1 and prints "PORT <n>" once ready.
+With ANONYMOUS_ROOT, an anonymous login reads (never writes) that folder.
 A wrong password is answered at once, and every USER command is counted
 in LOGINS_FILE so a test can tell whether its session was kept.
 """
@@ -15,6 +16,7 @@ from pyftpdlib.servers import FTPServer
 
 def main():
     root, user, password, logins = sys.argv[1:5]
+    anonymous = sys.argv[5] if len(sys.argv) > 5 else None
     logging.basicConfig(level=logging.ERROR)
 
     class Handler(FTPHandler):
@@ -27,6 +29,8 @@ def main():
 
     authorizer = DummyAuthorizer()
     authorizer.add_user(user, password, root, perm="elradfmwMT")
+    if anonymous:
+        authorizer.add_anonymous(anonymous, perm="elr")
     Handler.authorizer = authorizer
     server = FTPServer(("127.0.0.1", 0), Handler)
     print("PORT %d" % server.address[1], flush=True)

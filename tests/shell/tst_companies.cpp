@@ -489,6 +489,15 @@ void TestCompanies::postalAccount()
     QCOMPARE(column(1, QStringLiteral("conto_postale")).toString(), QStringLiteral("000123456"));
     QCOMPARE(loadCompanySettings(inst_->db(), 1, secrets)->conto_postale, QStringLiteral("000123456"));
     QCOMPARE(editor(1)->box(QStringLiteral("contopostalew"))->text(), QStringLiteral("000123456"));
+
+    // The catalogue service's public FTP server: empty until set, on the same page.
+    e = editor(1);
+    QCOMPARE(e->box(QStringLiteral("ftpariannaw"))->text(), QString());
+    QVERIFY(column(1, QStringLiteral("ftp_arianna")).toString().isEmpty());
+    e->box(QStringLiteral("ftpariannaw"))->setText(QStringLiteral("ftp.arianna.test"));
+    e->Command4->click();
+    QCOMPARE(column(1, QStringLiteral("ftp_arianna")).toString(), QStringLiteral("ftp.arianna.test"));
+    QCOMPARE(editor(1)->box(QStringLiteral("ftpariannaw"))->text(), QStringLiteral("ftp.arianna.test"));
 }
 
 void TestCompanies::bankAccountAndTelephoneLine()

@@ -11,12 +11,15 @@ class FtpTestServer {
 public:
     ~FtpTestServer() { stop(); }
 
-    // `logins` is the file where every login is counted.
+    // `logins` is the file where every login is counted; with
+    // `anonymousRoot` an anonymous login reads that folder.
     bool start(const QString& script, const QString& root, const QString& user, const QString& password,
-               const QString& logins)
+               const QString& logins, const QString& anonymousRoot = QString())
     {
         process_.setProgram(QStringLiteral("/usr/bin/python3"));
-        process_.setArguments({script, root, user, password, logins});
+        QStringList arguments{script, root, user, password, logins};
+        if (!anonymousRoot.isEmpty()) arguments << anonymousRoot;
+        process_.setArguments(arguments);
         process_.start();
         QByteArray said;
         if (process_.waitForStarted(5000)) {

@@ -1,0 +1,52 @@
+#pragma once
+// "AGGIORNAMENTO CATALOGO" (aggcat_01): the update files waiting at the
+// catalogue service, ten to a page, and "SCARICA" to apply the one chosen.
+// The run is exchange/aggiornamento.h; the window only shows it. The FTP
+// client comes from a maker, so a test can hand in its own.
+
+#include "net/ftpclientmaker.h"
+#include "ui/formwindow.h"
+
+#include <QList>
+#include <memory>
+
+class AggiornamentoCatalogo;
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+struct ElencoAggiornamenti;
+
+class Aggcat01 : public FormWindow {
+    Q_OBJECT
+public:
+    Aggcat01(Session& session, WindowRegistry& registry, FtpClientMaker ftp);
+    ~Aggcat01() override;
+
+    QList<QLineEdit*> Text1;        // the ten slots (Text1_1 ... Text1_10)
+    QList<QRadioButton*> Agg_file;  // their option buttons (Agg_file_1 ... Agg_file_10)
+    QGroupBox* Frame1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QPlainTextEdit* Text2;          // the activity register
+    QProgressBar* ProgressBar1;
+    QPushButton* Command1;          // "SCARICA"
+    QPushButton* Command2;          // exit
+    QPushButton* Command3;          // next page
+    QPushButton* Command4;          // previous page
+
+    AggiornamentoCatalogo* run() const { return run_.get(); }
+
+private:
+    class Sink;
+    void mostra(const ElencoAggiornamenti& elenco);
+    void scarica();
+
+    std::unique_ptr<Sink> sink_;
+    std::unique_ptr<AggiornamentoCatalogo> run_;
+    QButtonGroup* group_;
+};

@@ -1,0 +1,273 @@
+#include "exchange/editoriarianna.h"
+
+#include "core/textconv.h"
+#include "db/database.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "exchange/arianna.h"
+#include "net/ftpclient.h"
+
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace EditoriArianna {
+
+namespace {
+
+QString yymmdd(const QString& ddmmyy)
+{
+    return ddmmyy.mid(4, 2) + ddmmyy.mid(2, 2) + ddmmyy.mid(0, 2);
+}
+
+// The declared widths of `partecipanti`: a longer value is cut to them.
+constexpr int kCodice = 20, kTipo = 10, kCap = 10, kTelefono = 20;
+
+} // namespace
+
+bool data_piu_recente(const QString& migliore, const QString& candidata)
+{
+    return yymmdd(candidata) > yymmdd(migliore);
+}
+
+QString sceltaProduttori(const QStringList& nomi)
+{
+    QString scelto;
+    QString migliore = u"000000"_s;
+    for (const QString& nome : nomi) {
+        if (nome.size() < 13 || !nome.startsWith(u"PFX"_s) || nome.mid(10, 3) != u"EXP"_s) continue;
+        const QString data = nome.mid(3, 6);
+        if (data_piu_recente(migliore, data)) {
+            migliore = data;
+            scelto = nome;
+        }
+    }
+    return scelto;
+}
+
+QString sceltaPartecipanti(const QStringList& nomi)
+{
+    QString scelto;
+    for (const QString& nome : nomi)
+        if (nome.startsWith(u"eanlcTab2"_s) && nome.endsWith(u"txt"_s)) scelto = nome;
+    return scelto;
+}
+
+QStringList dividi_campi(const QString& riga)
+{
+    QStringList campi(kCampi);
+    qsizetype start = 0;
+    int n = 0;
+    for (qsizetype i = 0; i < riga.size() && n < kCampi; ++i) {
+        if (riga.at(i) != u'\t') continue;
+        campi[n++] = riga.mid(start, i - start);
+        start = i + 1;
+    }
+    return campi;
+}
+
+QList<QVariantMap> righeProduttori(const QByteArray& file, QStringList& scartati)
+{
+    QList<QVariantMap> rows;
+    QSet<QString> codici;
+    const qsizetype count = file.size() / kRecordProduttore;
+    rows.reserve(count);
+    for (qsizetype r = 0; r < count; ++r) {
+        const QString rec = fromWindows1252(QByteArrayView(file.constData() + r * kRecordProduttore, kRecordProduttore));
+        const QString codice = rec.mid(2, 13);
+        if (codici.contains(codice)) {
+            scartati << u"Produttore "_s + codice + u" ripetuto: record "_s + QString::number(r + 1) +
+                            u" non registrato."_s;
+            continue;
+        }
+        codici.insert(codice);
+        const QString ean = rec.mid(133, 13);
+        rows.append(QVariantMap{{u"codice"_s, codice},
+                                {u"descrizione"_s, rec.mid(15, 32)},
+                                {u"ean"_s, ean},
+                                {u"editore"_s, codice.mid(7, 6)},
+                                {u"nazione"_s, codice.mid(3, 2)},
+                                {u"sede"_s, rec.mid(85, 32)},
+                                {u"tipo"_s, ean.left(3)}});
+    }
+    if (const qsizetype tail = file.size() % kRecordProduttore; tail > 0)
+        scartati << u"Record incompleto di "_s + QString::number(tail) + u" caratteri in fondo al file: non registrato."_s;
+    return rows;
+}
+
+QList<QVariantMap> righePartecipanti(const QByteArray& file, QStringList& avvisi)
+{
+    QList<QVariantMap> rows;
+    QSet<QString> codici;
+    QList<QByteArray> lines = file.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();   // the file's final line end
+    qint64 numero = 0;
+    for (QByteArray& line : lines) {
+        ++numero;
+        if (line.endsWith('\r')) line.chop(1);
+        if (line.isEmpty()) continue;
+        const QStringList c = dividi_campi(fromWindows1252(line));
+        if (c[0].toUpper() == u"DELETED"_s) continue;
+        if (const QString k = c[1].toUpper(); k == u"DI"_s || k == u"ES"_s) continue;
+        if (c[11].size() != 11)
+            avvisi << u"EDITORE: "_s + c[4] + u'\t' + u"CON CODICE IVA "_s + c[11] + u" NON REGOLARE\""_s;
+        const QString codice = c[3].left(kCodice);
+        if (codici.contains(codice)) {
+            avvisi << u"Partecipante "_s + codice + u" ripetuto: riga "_s + QString::number(numero) +
+                          u" non registrata."_s;
+            continue;
+        }
+        codici.insert(codice);
+        rows.append(QVariantMap{{u"codice"_s, codice},
+                                {u"tipo"_s, c[2].left(kTipo)},
+                                {u"descrizione"_s, c[4].left(32)},
+                                {u"indirizzo"_s, c[6].left(45)},
+                                {u"cap"_s, c[7].left(kCap)},
+                                {u"citta"_s, c[8].left(20)},
+                                {u"provincia"_s, c[9].left(2)},
+                                {u"piva"_s, c[11].left(11)},
+                                {u"telefono1"_s, c[13].left(kTelefono)},
+                                {u"fax"_s, c[14].left(kTelefono)},
+                                {u"nazione"_s, c[15].left(35)},
+                                {u"codpagamento"_s, 6},
+                                {u"codfis"_s, u" "_s},
+                                {u"telefono2"_s, u" "_s}});
+    }
+    return rows;
+}
+
+void sostituisci(Database& db, const QString& table, const QList<QVariantMap>& rows, EditoriSink& sink)
+{
+    // Many rows to a statement: one round trip for each batch, not for each row.
+    constexpr qsizetype kBatch = 500;
+    Transaction t(db);
+    // `table` is one of the two names of this file, never typed.
+    run(db, u"DELETE FROM "_s + table);
+    qint64 contatore = 0;
+    sink.contatore(contatore);
+    if (!rows.isEmpty()) {
+        const QStringList columns = rows.first().keys();
+        const QString one = u'(' + QStringList(columns.size(), u"?"_s).join(u',') + u')';
+        auto statement = [&](qsizetype count) {
+            return Query(db, u"INSERT INTO "_s + table + u" ("_s + columns.join(u", "_s) + u") VALUES "_s +
+                                 QStringList(count, one).join(u','));
+        };
+        std::optional<Query> full;
+        for (qsizetype first = 0; first < rows.size(); first += kBatch) {
+            const qsizetype count = std::min(kBatch, rows.size() - first);
+            std::optional<Query> last;
+            Query& insert = count == kBatch ? (full ? *full : full.emplace(statement(kBatch)))
+                                            : last.emplace(statement(count));
+            int at = 0;
+            for (qsizetype r = first; r < first + count; ++r)
+                for (const QString& c : columns) insert.raw().bindValue(at++, rows[r].value(c));
+            insert.exec();
+            for (qsizetype r = 0; r < count; ++r) sink.contatore(++contatore);
+        }
+    }
+    t.commit();
+}
+
+} // namespace EditoriArianna
+
+using namespace EditoriArianna;
+
+AggiornamentoEditori::AggiornamentoEditori(Database& db, FtpClient& ftp, EditoriSink& sink, QString host)
+    : db_(db), ftp_(ftp), sink_(sink), host_(std::move(host))
+{
+}
+
+QByteArray AggiornamentoEditori::scarico_produttori(bool& ok)
+{
+    return scarica(true, ok);
+}
+
+QByteArray AggiornamentoEditori::scarico_partecipanti(bool& ok)
+{
+    return scarica(false, ok);
+}
+
+QByteArray AggiornamentoEditori::scarica(bool produttori, bool& ok)
+{
+    ok = false;
+    ParametriArianna sito;
+    sito.sito_ftp = host_;
+    if (!ftp_.connectToHost(sito.ftpHost(), sito.ftpPort(), u"anonymous"_s, u"anonymous"_s)) {
+        if (produttori) sink_.append(u"Connessione al server non riuscita.Riprovare più tardi...."_s);
+        else sink_.append(u"Connessione al server non riuscita. Riprovare più tardi...."_s, true);
+        return {};
+    }
+    sink_.append(u"Server Connesso...."_s);
+    const QString cartella = produttori ? kCartellaProduttori : kCartellaPartecipanti;
+    if (!ftp_.changeFolder(cartella)) {
+        sink_.append(produttori ? u"Accesso a cartella non riuscito."_s
+                                : u"Accesso a cartella"_s + cartella + u" non riuscito."_s);
+        ftp_.disconnectFromHost();
+        return {};
+    }
+    // Every entry of the folder, the first one included.
+    const QStringList nomi = ftp_.listFiles().value_or(QStringList());
+    const QString scelto = produttori ? sceltaProduttori(nomi) : sceltaPartecipanti(nomi);
+    sink_.append(u"In corso il download dell'archivio "_s + scelto);
+
+    // A private folder and a fixed name: the server's name never becomes a path.
+    QTemporaryDir dir;
+    const QString locale = dir.filePath(produttori ? u"produttori.dat"_s : u"partecipanti.txt"_s);
+    QByteArray data;
+    bool scaricato = dir.isValid() && !scelto.isEmpty() && FtpPath::isSafe(scelto) && !scelto.contains(u'/') &&
+                     ftp_.download(scelto, locale);
+    if (scaricato) {
+        QFile f(locale);
+        scaricato = f.open(QIODevice::ReadOnly);
+        if (scaricato) data = f.readAll();
+    }
+    ftp_.disconnectFromHost();
+    if (!scaricato) {
+        sink_.append(u"Download del file"_s + scelto + u" interrotto."_s);
+        return {};
+    }
+    if (!QFile::remove(locale)) sink_.message(u"Errore nella cancellazione del file "_s + locale);
+    ok = true;
+    return data;
+}
+
+void AggiornamentoEditori::esegui()
+{
+    sink_.append(u"Aggiornamento archivio editori"_s);
+    bool ok = false;
+    const QByteArray produttori = scarico_produttori(ok);
+    if (ok) {
+        QStringList scartati;
+        const QList<QVariantMap> rows = righeProduttori(produttori, scartati);
+        for (const QString& l : scartati) sink_.append(l, true);
+        try {
+            sostituisci(db_, u"produttori"_s, rows, sink_);
+            sink_.append(u"Aggiornate N. "_s + QString::number(rows.size()) + u" anagrafiche"_s, true);
+        } catch (const DbError& e) {
+            sink_.append(u"Errore del database: "_s + e.message() + u' ' + e.driverText() +
+                             u" - archivio produttori non modificato."_s,
+                         true);
+        }
+    }
+    sink_.append(u"Aggiorna l'archivio partecipanti"_s);
+    const QByteArray partecipanti = scarico_partecipanti(ok);
+    if (!ok) {
+        sink_.append(u"File partecipanti non disponibile. Riprovare più tardi."_s);
+        return;
+    }
+    QStringList avvisi;
+    const QList<QVariantMap> rows = righePartecipanti(partecipanti, avvisi);
+    for (const QString& l : avvisi) sink_.append(l, true);
+    try {
+        sostituisci(db_, u"partecipanti"_s, rows, sink_);
+        sink_.append(u"Aggiornate N. "_s + QString::number(rows.size()) + u" anagrafiche"_s, true);
+    } catch (const DbError& e) {
+        sink_.append(u"Errore del database: "_s + e.message() + u' ' + e.driverText() +
+                         u" - archivio partecipanti non modificato."_s,
+                     true);
+    }
+}
