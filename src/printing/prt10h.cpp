@@ -102,7 +102,7 @@ Prt10h::Prt10h(Session& session, WindowRegistry& registry, SmtpClientMaker smtp)
     g->addWidget(Form::frame(this, u"Percorso/Nome File DDT"_s, {nomefile2}), 5, 0, 1, 3);
     g->addWidget(txtStatus, 6, 0, 1, 3);
     g->addLayout(Form::buttonRow({Command1, invia, Command6}), 7, 0, 1, 3);
-    resize(1300, 700);
+    resize(1300, 690);
 
     ninizw->installEventFilter(this);
     connect(Command1, &QPushButton::clicked, this, &Prt10h::creaPdf);
