@@ -13,7 +13,9 @@
 #include "reports/bol06.h"
 #include "windowfixture.h"
 
+#include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -269,6 +271,8 @@ private slots:
         QVariantMap fattdiff = fattimm;
         fattdiff[u"tipodoc"_s] = u"FATTDIFF"_s;
         fattdiff[u"numero"_s] = 31;
+        QVariantMap fattimmNumFa = fattimm;
+        fattimmNumFa[u"numfa"_s] = 40;
         QVariantMap noYear = fattimm;
         noYear.remove(u"anno"_s);
         QVariantMap goneNote = ddtven;
@@ -302,7 +306,7 @@ private slots:
             QTest::newRow(name("bol09 year 0")) << u"bol09"_s << noYear << enter << QString() << kOrdine;
             QTest::newRow(name("bol09a DDTACQ")) << u"bol09a"_s << ddtacq << enter << u"ord02b"_s << QString();
             QTest::newRow(name("bol09a FATTACQIMM")) << u"bol09a"_s << load << enter << QString() << QString();
-            QTest::newRow(name("bol09a FATTIMM")) << u"bol09a"_s << fattimm << enter << QString() << QString();
+            QTest::newRow(name("bol09a FATTIMM")) << u"bol09a"_s << fattimmNumFa << enter << QString() << QString();
         }
     }
     void opening()
@@ -333,7 +337,8 @@ private slots:
         const QString tipo = fixedText(fields.value(u"tipodoc"_s).toString(), 13);
         QCOMPARE(r.documento.cod_tipo_doc, tipo);
         QCOMPARE(r.documento.anno_documento, qint16(fields.value(u"anno"_s).toInt()));
-        QCOMPARE(r.documento.num_documento, fields.value(u"numero"_s).toInt());
+        // bol09a hands the supplier's number, the others the document's.
+        QCOMPARE(r.documento.num_documento, fields.value(member == u"bol09a" ? u"numfa"_s : u"numero"_s).toInt());
         QVERIFY(!r.documento.doc_nuovo);
         if (window == u"ord02b") {
             QCOMPARE(r.values.value(u"num_bolla_forn_sel"_s).toString(), u"123       "_s);
@@ -341,7 +346,7 @@ private slots:
         }
         if (window == u"bol04") QCOMPARE(r.documento.serie_num_doc, u"B1"_s);
         if (window == u"fat02")
-            QCOMPARE(r.documento.serie_num_doc, fields.value(u"tipodoc"_s) == u"FATTIMM" ? u"F1"_s : u"F2"_s);
+            QCOMPARE(r.documento.serie_num_doc, fields.value(u"tipodoc"_s).toString() == u"FATTIMM" ? u"F1"_s : u"F2"_s);
         if (window == u"ord11") QCOMPARE(r.values.value(u"num_carico"_s).toInt(), 8);
         // The working year stays.
         QCOMPARE(session_->anno_contabile, qint16(2026));

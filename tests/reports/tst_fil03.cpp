@@ -177,12 +177,12 @@ private slots:
         run(db, u"INSERT INTO bolte (codutente, anno, numero, codtipdoc, tipodoc, cliente) VALUES (1, 2024, 12, 'B1', 'DDTVEN', 2)"_s);
         run(db, u"INSERT INTO fatte (codutente, anno, numero, codtipdoc, tipodoc, cliente) VALUES (1, 2024, 12, 'F1', 'FATTIMM', 2)"_s);
         // A row of another type before: Enter never keeps its type.
-        row({{u"numero"_s, 1}, {u"anno"_s, 2024}, {u"tipodoc"_s, u"FATTDIFF"_s}, {u"codtipdoc"_s, u"F2"_s}, {u"origine"_s, u"F"_s}});
+        row({{u"numero"_s, 99}, {u"anno"_s, 2024}, {u"tipodoc"_s, u"FATTDIFF"_s}, {u"codtipdoc"_s, u"F2"_s}, {u"origine"_s, u"F"_s}});
         row(fields);
         Fil03* w = open();
-        choose(w, 0, false);   // a row whose document is gone
+        choose(w, 1, false);   // a row whose document is gone
         msgs_.shown.clear();
-        choose(w, 1, enter);
+        choose(w, 0, enter);
         QCOMPARE(msgs_.shown.isEmpty() ? QString() : msgs_.lastPrompt(), message);
         QCOMPARE(registry_->find(u"bol04"_s) != nullptr, window == u"bol04");
         QCOMPARE(registry_->find(u"fat02"_s) != nullptr, window == u"fat02");
