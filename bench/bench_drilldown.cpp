@@ -24,6 +24,8 @@ int main(int argc, char** argv)
     forEachEngine("bench_drilldown", [&](TestInstallation& inst, const char* engine) {
         Database& db = inst.db();
         seedCompanyDatabase(db, 1, u"LIBRERIA"_s);
+        run(db, u"INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore) VALUES ('DDTACQ', 'BOLLA', 'SI', 'BF'), "
+                "('FATTACQIMM', 'FATTURA', 'SI', 'CF'), ('FATTACQDIFF', 'DIFFERITA', 'NO', 'CD')"_s);
         static const QStringList types{u"DDTACQ"_s, u"FATTACQIMM"_s, u"FATTACQDIFF"_s, u"ORDFOR"_s};
         // Nine lines in ten for this workstation, the rest for another.
         insertMany(db, u"stati01"_s,

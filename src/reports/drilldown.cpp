@@ -212,28 +212,31 @@ QString query(const Membro& m, const QString& cod_tipo_doc)
 
 QString totale(Database& db, const Membro& m, const QString& postazione)
 {
-    // One sum per type: the database adds, and a type is looked up once.
-    Query q = run(db,
-                  u"SELECT tipodoc, COUNT(*) AS righe, SUM(%1) AS somma FROM stati01 WHERE postazione = :p "
-                  "GROUP BY tipodoc"_s.arg(m.campoTotale),
-                  {{u"p"_s, postazione}});
-    qint64 rows = 0;
-    Currency sum;
-    QList<std::pair<QString, Currency>> perType;
-    while (q.next()) {
-        rows += q.integer(u"righe"_s);
-        perType.append({q.text(u"tipodoc"_s), q.currency(u"somma"_s)});
-    }
-    if (rows == 0) return u"0"_s;
-    QSet<QString> moving;
+    // One pass in the database; the types that move stock are read once
+    // before it, each under its padded and its trimmed code.
+    QVariantMap values{{u"p"_s, postazione}};
+    QString counted = m.campoTotale;
     if (m.soloMagazzino) {
+        QStringList codes;
         Query t = run(db, u"SELECT coddoc, maga FROM tipodoc"_s);
-        while (t.next())
-            if (t.text(u"maga"_s) == u"SI") moving.insert(tipo13(t.text(u"coddoc"_s)));
+        while (t.next()) {
+            if (t.text(u"maga"_s) != u"SI") continue;
+            const QString code = tipo13(t.text(u"coddoc"_s));
+            for (const QString& form : {code, rightTrimmed(code)}) {
+                const QString name = u"t%1"_s.arg(codes.size());
+                values.insert(name, form);
+                codes << u":"_s + name;
+            }
+        }
+        counted = codes.isEmpty() ? u"0"_s
+                                  : u"CASE WHEN tipodoc IN (%1) THEN %2 ELSE 0 END"_s.arg(codes.join(u", "_s),
+                                                                                        m.campoTotale);
     }
-    for (const auto& [type, amount] : perType)
-        if (!m.soloMagazzino || moving.contains(tipo13(type))) sum += amount;
-    return sum.format(m.formato);
+    Query q = run(db,
+                  u"SELECT COUNT(*) AS righe, SUM(%1) AS somma FROM stati01 WHERE postazione = :p"_s.arg(counted),
+                  values);
+    if (!q.next() || q.integer(u"righe"_s) == 0) return u"0"_s;
+    return q.currency(u"somma"_s).format(m.formato);
 }
 
 QString caption(const Membro& m, qint16 cod_utente, const QString& des_utente, qint16 anno_contabile)

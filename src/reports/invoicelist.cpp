@@ -93,20 +93,22 @@ QList<RigaStampa> righeStampa(Database& db, const QString& postazione)
                   "WHERE postazione = :p ORDER BY numero, riga"_s,
                   {{u"p"_s, postazione}});
     QList<RigaStampa> out;
-    auto amount = [&q](const QString& f) -> std::optional<Currency> {
-        if (q.isNull(f)) return std::nullopt;
-        return q.currency(f);
+    // By position: a long list reads each value without looking its name up.
+    auto amount = [&q](int column) -> std::optional<Currency> {
+        const QVariant v = q.value(column);
+        if (v.isNull()) return std::nullopt;
+        return currencyFromVariant(v);
     };
     while (q.next()) {
         RigaStampa r;
-        r.numero = qint32(q.integer(u"numero"_s));
-        r.data = q.date(u"dataor"_s);
-        r.cliente = q.text(u"dsccliente"_s);
-        r.sede = q.text(u"dscsede"_s);
-        r.tipodoc = q.text(u"tipodoc"_s);
-        r.imponibile = amount(u"totimp"_s);
-        r.iva = amount(u"totiva"_s);
-        r.totale = amount(u"totale"_s);
+        r.numero = qint32(q.value(0).toLongLong());
+        r.data = dateFromVariant(q.value(1));
+        r.cliente = q.value(2).toString();
+        r.sede = q.value(3).toString();
+        r.imponibile = amount(4);
+        r.iva = amount(5);
+        r.totale = amount(6);
+        r.tipodoc = q.value(7).toString();
         out.append(r);
     }
     return out;
