@@ -67,6 +67,31 @@ void apriDocumento(FormWindow& from, const Apertura& a)
     }
 }
 
+void valoriGriglia(ListModel* model, const QList<Colonna>& columns)
+{
+    for (const Colonna& c : columns) {
+        if (c.valore == Valore::Importo) model->setShownAs(c.alias, plainAmount);
+        if (c.valore == Valore::Data) model->setShownAs(c.alias, shownAsDate());
+    }
+}
+
+void colonneGriglia(ListModel* model, QTableView* grid, const QList<Colonna>& columns)
+{
+    for (int c = 0; c < columns.size() && c < model->columnCount(); ++c) {
+        model->setHeaderData(c, Qt::Horizontal, columns[c].testa);
+        if (columns[c].twips > 0) setListColumnWidth(grid, c, columns[c].twips);
+    }
+}
+
+std::optional<QVariantMap> rigaCorrente(ListModel* model, QTableView* grid, const QList<Colonna>& columns)
+{
+    const QModelIndex current = grid->currentIndex();
+    if (!current.isValid() || current.row() >= model->rowCount()) return std::nullopt;
+    QVariantMap row;
+    for (const Colonna& c : columns) row.insert(c.alias, cellOf(model, current.row(), c.alias));
+    return row;
+}
+
 void mostraRicerca(FormWindow& from, const QString& name)
 {
     WindowRegistry& windows = from.registry();
@@ -83,10 +108,7 @@ void mostraRicerca(FormWindow& from, const QString& name)
 MovementListWindow::MovementListWindow(Session& session, WindowRegistry& registry, const Membro& membro)
     : FormWindow(session, registry, membro.nome), m_(membro), model_(new ListModel(this))
 {
-    for (const Colonna& c : m_.colonne) {
-        if (c.valore == Valore::Importo) model_->setShownAs(c.alias, plainAmount);
-        if (c.valore == Valore::Data) model_->setShownAs(c.alias, shownAsDate());
-    }
+    valoriGriglia(model_, m_.colonne);
     flex1 = makeListGrid(this, u"flex1"_s, m_.selettoreTwips, model_, this);
     connect(flex1, &QTableView::doubleClicked, this, [this] { apri(); });
     connect(model_, &ListModel::failed, this, [this](const QString& message) { mostra_msg(message, Msg::Critical, u"Error!"_s); });
@@ -181,10 +203,7 @@ void MovementListWindow::prepare(const OpenRequest& request)
 
 void MovementListWindow::vedo()
 {
-    for (int c = 0; c < m_.colonne.size() && c < model_->columnCount(); ++c) {
-        model_->setHeaderData(c, Qt::Horizontal, m_.colonne[c].testa);
-        if (m_.colonne[c].twips > 0) setListColumnWidth(flex1, c, m_.colonne[c].twips);
-    }
+    colonneGriglia(model_, flex1, m_.colonne);
 }
 
 int MovementListWindow::rowCount() const
@@ -204,14 +223,9 @@ QString MovementListWindow::heading(int column) const
 
 void MovementListWindow::apri()
 {
-    const QModelIndex current = flex1->currentIndex();
-    QVariantMap riga;
-    if (current.isValid() && current.row() < model_->rowCount()) {
-        for (const Colonna& c : m_.colonne) riga.insert(c.alias, cellOf(model_, current.row(), c.alias));
-    } else if (m_.testaIgnorata) {
-        return;
-    }
-    Apertura a = apertura(m_, riga);
+    const std::optional<QVariantMap> riga = rigaCorrente(model_, flex1, m_.colonne);
+    if (!riga && m_.testaIgnorata) return;
+    Apertura a = apertura(m_, riga.value_or(QVariantMap()));
     if (a.messaggio.isEmpty() && a.editore != Editore::Nessuno)
         if (!attempt([&] { verifica(*session().dati(), session().cod_utente, a); })) return;
     if (!a.messaggio.isEmpty()) {

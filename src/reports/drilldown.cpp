@@ -200,14 +200,19 @@ QStringList membri()
     return out;
 }
 
-QString query(const Membro& m, const QString& cod_tipo_doc)
+QString campi(const QList<Colonna>& columns)
 {
     QStringList fields;
-    for (const Colonna& c : m.colonne) fields << (c.campo == c.alias ? c.campo : c.campo + u" AS "_s + c.alias);
+    for (const Colonna& c : columns) fields << (c.campo == c.alias ? c.campo : c.campo + u" AS "_s + c.alias);
+    return fields.join(u", "_s);
+}
+
+QString query(const Membro& m, const QString& cod_tipo_doc)
+{
     const QString order = !m.ordineBolle.isEmpty() && cod_tipo_doc.startsWith(u'D') ? m.ordineBolle : m.ordine;
     // Rows alike in the member's order keep one place by the line's own data.
     return u"SELECT %1 FROM stati01 WHERE postazione = :p ORDER BY %2, tipodoc, codart, numfa, numbol, qua, valven, totale"_s
-        .arg(fields.join(u", "_s), order);
+        .arg(campi(m.colonne), order);
 }
 
 QString totale(Database& db, const Membro& m, const QString& postazione)

@@ -61,6 +61,9 @@ struct Membro {
     bool testaIgnorata = false;// no row chosen (the head row): nothing, no message
 };
 
+// The SELECT list of the columns: each field under its alias.
+QString campi(const QList<Colonna>& columns);
+
 // The four members, by their given names.
 const Membro& membro(const QString& nome);
 QStringList membri();

@@ -26,14 +26,7 @@ Fil03::Fil03(Session& session, WindowRegistry& registry)
     : FormWindow(session, registry, u"fil03"_s), model_(new ListModel(this))
 {
     setWindowTitle(kCaption);
-    for (const Colonna& c : colonne()) {
-        if (c.valore == Movimenti::Valore::Importo)
-            model_->setShownAs(c.alias, [](const QVariant& v) -> QVariant {
-                if (v.isNull()) return {};
-                return currencyFromVariant(v).toPlainText().replace(u'.', u',');
-            });
-        if (c.valore == Movimenti::Valore::Data) model_->setShownAs(c.alias, shownAsDate());
-    }
+    valoriGriglia(model_, colonne());
     flex1 = makeListGrid(this, u"flex1"_s, 250, model_, this);
     connect(flex1, &QTableView::doubleClicked, this, [this] { apri(); });
     connect(model_, &ListModel::failed, this, [this](const QString& message) { mostra_msg(message, Msg::Critical, u"Error!"_s); });
@@ -83,12 +76,8 @@ void Fil03::prepare(const OpenRequest& request)
 
 void Fil03::vedo()
 {
-    const QList<Colonna>& c = colonne();
-    for (int i = 0; i < c.size() && i < model_->columnCount(); ++i) {
-        model_->setHeaderData(i, Qt::Horizontal, c[i].testa);
-        if (c[i].twips > 0) setListColumnWidth(flex1, i, c[i].twips);
-        flex1->setColumnHidden(i, i >= kColonneVisibili);
-    }
+    colonneGriglia(model_, flex1, colonne());
+    for (int i = 0; i < model_->columnCount(); ++i) flex1->setColumnHidden(i, i >= kColonneVisibili);
 }
 
 void Fil03::caltot()
@@ -122,10 +111,7 @@ void Fil03::stampa(Page& page)
 
 void Fil03::apri()
 {
-    const QModelIndex current = flex1->currentIndex();
-    QVariantMap riga;
-    if (current.isValid() && current.row() < model_->rowCount())
-        for (const Colonna& c : colonne()) riga.insert(c.alias, cellOf(model_, current.row(), c.alias));
+    const QVariantMap riga = rigaCorrente(model_, flex1, colonne()).value_or(QVariantMap());
     Movimenti::Apertura a;
     if (!attempt([&] { a = apertura(*session().dati(), session().cod_utente, riga); })) return;
     if (!a.messaggio.isEmpty()) {

@@ -34,9 +34,7 @@ const QList<Colonna>& colonne()
 
 QString query()
 {
-    QStringList fields;
-    for (const Colonna& c : colonne()) fields << (c.campo == c.alias ? c.campo : c.campo + u" AS "_s + c.alias);
-    return u"SELECT %1 FROM stati02 WHERE postazione = :p ORDER BY numero, riga"_s.arg(fields.join(u", "_s));
+    return u"SELECT %1 FROM stati02 WHERE postazione = :p ORDER BY numero, riga"_s.arg(Movimenti::campi(colonne()));
 }
 
 Totali totali(Database& db, const QString& postazione)

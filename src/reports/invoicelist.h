@@ -30,11 +30,7 @@ inline const QString kDaFatture = QStringLiteral("F");
 
 // The grid's columns: the ten the list shows, then the row's series and
 // origin, which the grid hides.
-struct Colonna {
-    QString campo, alias, testa;
-    int twips = 0;
-    Movimenti::Valore valore = Movimenti::Valore::Testo;
-};
+using Movimenti::Colonna;
 const QList<Colonna>& colonne();
 inline constexpr int kColonneVisibili = 10;
 
