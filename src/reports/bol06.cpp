@@ -223,6 +223,7 @@ QString MovementListWindow::heading(int column) const
 
 void MovementListWindow::apri()
 {
+    if (!session().dati()) return;
     const std::optional<QVariantMap> riga = rigaCorrente(model_, flex1, m_.colonne);
     if (!riga && m_.testaIgnorata) return;
     Apertura a = apertura(m_, riga.value_or(QVariantMap()));

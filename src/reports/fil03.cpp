@@ -83,6 +83,7 @@ void Fil03::vedo()
 void Fil03::caltot()
 {
     Totali t;
+    if (!session().dati()) return;
     if (!attempt([&] { t = totali(*session().dati(), session().postazione); })) return;
     if (t.righe > 0) {
         const BoxTotali b = testiTotali(t);
@@ -104,13 +105,14 @@ void Fil03::stampa()
 void Fil03::stampa(Page& page)
 {
     QList<RigaStampa> rows;
-    if (!attempt([&] { rows = righeStampa(*session().dati(), session().postazione); })) return;
+    if (session().dati() && !attempt([&] { rows = righeStampa(*session().dati(), session().postazione); })) return;
     const ListHeading h{session().clock.today(), session().des_utente.str(), data_dal_, data_al_};
     ElencoFatture::stampa(page, h, rows, {timpw->text(), tivaw->text(), totaw->text()});
 }
 
 void Fil03::apri()
 {
+    if (!session().dati()) return;
     const QVariantMap riga = rigaCorrente(model_, flex1, colonne()).value_or(QVariantMap());
     Movimenti::Apertura a;
     if (!attempt([&] { a = apertura(*session().dati(), session().cod_utente, riga); })) return;
