@@ -6,6 +6,7 @@
 #include "exchange/schema.h"
 #include "parties/schema.h"
 #include "purchasing/schema.h"
+#include "reports/worktables.h"
 #include "reservations/schema.h"
 #include "sales/schema.h"
 #include "shell/companyschema.h"
@@ -26,6 +27,7 @@ Schema companySchema()
     declareLedgerTables(s);
     declareExchangeTables(s);
     Agenti::declareAgentTables(s);
+    declareSearchTables(s);
     return s;
 }
 

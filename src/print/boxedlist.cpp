@@ -13,10 +13,11 @@ namespace {
 
 // The chosen period; a missing bound is left out rather than shown as a
 // date that was never chosen.
-QString period(const ListHeading& h, bool eachBound)
+QString period(const ListHeading& h, bool eachBound, bool boundLabels)
 {
-    if (!h.data_dal.isValid() && !eachBound) return QString();
     const QString gap(10, u' ');
+    if (boundLabels) return u"Dal "_s + gap + listDate(h.data_dal) + gap + u"Al"_s + gap + listDate(h.data_al);
+    if (!h.data_dal.isValid() && !eachBound) return QString();
     QString text;
     if (h.data_dal.isValid()) text = u"Dal "_s + gap + listDate(h.data_dal);
     if (h.data_al.isValid()) text += (text.isEmpty() ? QString() : gap) + u"Al"_s + gap + listDate(h.data_al);
@@ -123,7 +124,7 @@ private:
         stampa_y_ = lineY() + 5;
         stampa_y2_ = stampa_y_ + 20;
         p_.box(2, stampa_y_, l_.split, stampa_y2_);
-        const QString when = period(h_, l_.eachBound);
+        const QString when = period(h_, l_.eachBound, l_.boundLabels);
         if (!when.isEmpty()) {
             p_.moveTo(7, stampa_y_ + 5);
             p_.print(when);

@@ -44,6 +44,9 @@ struct BoxedList {
     // The period shows each bound given ("Dal ..." and/or "Al ..."), rather
     // than nothing without a lower bound.
     bool eachBound = false;
+    // The period always shows both labels ("Dal ..." and "Al ..."), a
+    // missing bound as nothing after its label.
+    bool boundLabels = false;
     // The bands below the title follow the printer's line cut to a whole
     // unit, rather than to the nearest.
     bool truncate = false;
