@@ -84,9 +84,9 @@ private:
     }
     // The month of the goldens: every rule of the run once.
     void month();
+    bool start();
 
 private slots:
-    void init();
     void cleanup() { inst_.reset(); }
 
     void amounts_data();
@@ -117,10 +117,11 @@ private slots:
     void headOfficeEmptyJournal();
 };
 
-void TestJournalExport::init()
+// The encodings need no database: only the runs make one.
+bool TestJournalExport::start()
 {
     inst_ = std::make_unique<TestInstallation>(companySchema());
-    if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
+    return inst_->skipReason().isEmpty();
 }
 
 // --- Encodings -----------------------------------------------------------------------
@@ -413,6 +414,7 @@ void TestJournalExport::month()
 
 void TestJournalExport::run()
 {
+    if (!start()) QSKIP(qPrintable(inst_->skipReason()));
     month();
     const Outcome o = esporta(db(), march());
     QVERIFY2(o.errore.isEmpty(), qPrintable(o.errore));
@@ -429,6 +431,9 @@ void TestJournalExport::run()
     const QStringList journal = fileLines(QDir(folder()).filePath(kJournalFile));
     QUILLMAR_COMPARE_GOLDEN(journal.join(u'\n') + u'\n', u"accounting/priman.txt"_s);
     QCOMPARE(journal.size(), 18);
+    // Customer 294, VAT 244, revenue 243, delivery-note lines 244.
+    const QList<int> lengths{294, 244, 243, 294, 244, 244, 243, 243, 294, 244, 243, 294, 244, 243, 244, 244, 244, 244};
+    for (int i = 0; i < journal.size(); ++i) QCOMPARE(journal.at(i).size(), lengths.at(i));
     // Record numbers: 000001, then 000004 after a three-line invoice.
     QCOMPARE(journal.at(0).left(6), u"000001"_s);
     QCOMPARE(journal.at(3).left(6), u"000004"_s);
@@ -460,6 +465,7 @@ void TestJournalExport::run()
 
 void TestJournalExport::emptyPeriod()
 {
+    if (!start()) QSKIP(qPrintable(inst_->skipReason()));
     month();
     Request r = march();
     r.dal = r.al = QDate(2026, 3, 31);
@@ -473,6 +479,7 @@ void TestJournalExport::emptyPeriod()
 
 void TestJournalExport::twoRuns()
 {
+    if (!start()) QSKIP(qPrintable(inst_->skipReason()));
     month();
     QCOMPARE(esporta(db(), march()).clienti, 4);
     Request april = march(false);
@@ -488,6 +495,7 @@ void TestJournalExport::twoRuns()
 
 void TestJournalExport::unwritableFolder()
 {
+    if (!start()) QSKIP(qPrintable(inst_->skipReason()));
     month();
     QVERIFY(QDir().mkpath(inst_->paths().base()));
     QFile blocker(folder());   // a file where the folder should be
@@ -503,6 +511,7 @@ void TestJournalExport::unwritableFolder()
 
 void TestJournalExport::codcontaOfCustomersFile()
 {
+    if (!start()) QSKIP(qPrintable(inst_->skipReason()));
     customer(1, u"A"_s, {{u"sel"_s, u"X"_s}});
     customer(2, u"B"_s, {{u"sel"_s, u"X"_s}, {u"codconta"_s, 0}});
     customer(3, u"C"_s, {{u"sel"_s, u"X"_s}, {u"codconta"_s, 4}});
@@ -551,6 +560,7 @@ void TestJournalExport::headOfficeRecords()
 
 void TestJournalExport::headOfficeCustomers()
 {
+    if (!start()) QSKIP(qPrintable(inst_->skipReason()));
     customer(5, u"CLIENTE ATTIVO"_s, {{u"stato"_s, u"A"_s}, {u"cap"_s, u"00100"_s}, {u"provincia"_s, u"RM"_s},
                                       {u"telefono1"_s, u"06 1"_s}, {u"telefono2"_s, u"06 2"_s}, {u"fax"_s, u"06 3"_s},
                                       {u"codfis"_s, u"RSSMRA80A01H501U"_s}});
@@ -572,6 +582,7 @@ void TestJournalExport::headOfficeCustomers()
 
 void TestJournalExport::headOfficeJournal()
 {
+    if (!start()) QSKIP(qPrintable(inst_->skipReason()));
     customer(5, u"CINQUE"_s);
     customer(123456, u"SEI CIFRE"_s);
     const auto row = [&](int company, QDate date, int number, int nriga, const QVariant& sottoco, const char* d,
@@ -603,6 +614,7 @@ void TestJournalExport::headOfficeJournal()
 
 void TestJournalExport::headOfficeEmptyJournal()
 {
+    if (!start()) QSKIP(qPrintable(inst_->skipReason()));
     customer(5, u"CINQUE"_s);
     const QString folder = inst_->paths().file(u"kv"_s);
     const HeadOffice::Outcome o = HeadOffice::trx_cli(db(), folder);
