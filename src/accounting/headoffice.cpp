@@ -2,6 +2,7 @@
 
 #include "accounting/fixedrecord.h"
 #include "accounting/journalexport.h"
+#include "accounting/resultcolumns.h"
 #include "core/textconv.h"
 #include "db/query.h"
 
@@ -92,19 +93,20 @@ Outcome esportaClienti(Database& db, const QString& folder)
     Query q(db, u"SELECT codcliente, codconta, dsccliente, indirizzo, citta, cap, provincia, telefono1, telefono2, "
                 "fax, codfis FROM clienti WHERE stato IS NULL OR stato <> :sospeso ORDER BY codcliente"_s);
     q.bind(u"sospeso"_s, u"S"_s).exec();
+    const ResultColumns col(q);
     while (q.next()) {
         Customer c;
-        const qint64 conta = q.integer(u"codconta"_s);
-        c.code = conta != 0 ? conta : q.integer(u"codcliente"_s);
-        c.dsccliente = q.text(u"dsccliente"_s);
-        c.indirizzo = q.text(u"indirizzo"_s);
-        c.citta = q.text(u"citta"_s);
-        c.cap = q.text(u"cap"_s);
-        c.provincia = q.text(u"provincia"_s);
-        c.telefono1 = q.text(u"telefono1"_s);
-        c.telefono2 = q.text(u"telefono2"_s);
-        c.fax = q.text(u"fax"_s);
-        c.codfis = q.text(u"codfis"_s);
+        const qint64 conta = col.integer(u"codconta"_s);
+        c.code = conta != 0 ? conta : col.integer(u"codcliente"_s);
+        c.dsccliente = col.text(u"dsccliente"_s);
+        c.indirizzo = col.text(u"indirizzo"_s);
+        c.citta = col.text(u"citta"_s);
+        c.cap = col.text(u"cap"_s);
+        c.provincia = col.text(u"provincia"_s);
+        c.telefono1 = col.text(u"telefono1"_s);
+        c.telefono2 = col.text(u"telefono2"_s);
+        c.fax = col.text(u"fax"_s);
+        c.codfis = col.text(u"codfis"_s);
         bytes += toWindows1252(customerRecord(c)) + "\r\n";
         ++out.written;
     }
@@ -125,9 +127,10 @@ Outcome trx_cli(Database& db, const QString& folder, const std::function<void(in
         Query q(db, u"SELECT p.codpnota, p.datare, p.sottoco, p.importod, p.importoa "_s + from
                         + u" ORDER BY p.codutente, p.datare, p.codpnota, p.nriga"_s);
         q.exec();
+        const ResultColumns col(q);
         while (q.next()) {
-            const JournalRow row{q.integer(u"codpnota"_s), q.date(u"datare"_s), q.integer(u"sottoco"_s),
-                                 q.currency(u"importod"_s), q.currency(u"importoa"_s)};
+            const JournalRow row{col.integer(u"codpnota"_s), col.date(u"datare"_s), col.integer(u"sottoco"_s),
+                                 col.currency(u"importod"_s), col.currency(u"importoa"_s)};
             const std::optional<QString> record = journalRecord(row);
             if (!record) {
                 ++out.leftOut;

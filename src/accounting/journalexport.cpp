@@ -1,6 +1,7 @@
 #include "accounting/journalexport.h"
 
 #include "accounting/fixedrecord.h"
+#include "accounting/resultcolumns.h"
 #include "core/boxvalues.h"
 #include "core/textconv.h"
 #include "db/query.h"
@@ -243,19 +244,20 @@ CustomersFile esporta_clienti(Database& db)
     Query q(db, u"SELECT codcliente, codconta, dsccliente, indirizzo, codfis, piva, telefono1, codpagamento, cap, citta "
                 "FROM clienti WHERE sel = :x ORDER BY codcliente"_s);
     q.bind(u"x"_s, u"X"_s).exec();
+    const ResultColumns col(q);
     while (q.next()) {
         Customer c;
-        const qint64 conta = q.integer(u"codconta"_s);
-        c.code = conta != 0 ? conta : q.integer(u"codcliente"_s);
+        const qint64 conta = col.integer(u"codconta"_s);
+        c.code = conta != 0 ? conta : col.integer(u"codcliente"_s);
         // Names and addresses keep their own blanks; the stored width's padding goes.
-        c.dsccliente = q.text(u"dsccliente"_s);
-        c.indirizzo = q.text(u"indirizzo"_s);
-        c.codfis = q.text(u"codfis"_s).trimmed();
-        c.piva = q.text(u"piva"_s).trimmed();
-        c.telefono1 = q.text(u"telefono1"_s).trimmed();
-        c.citta = q.text(u"citta"_s).trimmed();
-        if (!q.isNull(u"codpagamento"_s)) c.codpagamento = q.integer(u"codpagamento"_s);
-        c.cap = q.text(u"cap"_s);
+        c.dsccliente = col.text(u"dsccliente"_s);
+        c.indirizzo = col.text(u"indirizzo"_s);
+        c.codfis = col.text(u"codfis"_s).trimmed();
+        c.piva = col.text(u"piva"_s).trimmed();
+        c.telefono1 = col.text(u"telefono1"_s).trimmed();
+        c.citta = col.text(u"citta"_s).trimmed();
+        if (!col.isNull(u"codpagamento"_s)) c.codpagamento = col.integer(u"codpagamento"_s);
+        c.cap = col.text(u"cap"_s);
         out.bytes += toWindows1252(customerRecord(c)) + "\r\n";
         ++out.count;
     }
@@ -266,18 +268,18 @@ CustomersFile esporta_clienti(Database& db)
 
 namespace {
 
-QString trimmedCode(const Query& q, const QString& column)
+QString trimmedCode(const ResultColumns& col, const QString& column)
 {
-    return q.text(column).trimmed();
+    return col.text(column).trimmed();
 }
 
 // The outside code of a customer found by the joined read: codconta when above
 // 0, else codcliente; "0" when the customer is missing.
-QString outsideCode(const Query& q)
+QString outsideCode(const ResultColumns& col)
 {
-    if (q.isNull(u"trovato"_s)) return u"0"_s;
-    const qint64 conta = q.integer(u"codconta"_s);
-    return QString::number(conta > 0 ? conta : q.integer(u"trovato"_s));
+    if (col.isNull(u"trovato"_s)) return u"0"_s;
+    const qint64 conta = col.integer(u"codconta"_s);
+    return QString::number(conta > 0 ? conta : col.integer(u"trovato"_s));
 }
 
 struct Writer {
@@ -316,43 +318,44 @@ void exportInvoices(Database& db, const Request& r, Writer& w, Outcome& out, QSe
                 "ORDER BY f.dataor, f.numero, f.codtipdoc"_s);
     q.bind(u"ute"_s, r.codutente).bind(u"anno"_s, r.anno).bind(u"dal"_s, r.dal).bind(u"al"_s, r.al)
         .bind(u"fattura"_s, u"FATTIMM"_s).bind(u"nota"_s, u"NCREDCLI"_s).exec();
+    const ResultColumns col(q);
     while (q.next()) {
-        const QString tipodoc = q.text(u"tipodoc"_s).trimmed();
+        const QString tipodoc = col.text(u"tipodoc"_s).trimmed();
         Document d;
         d.kind = tipodoc == u"NCREDCLI" ? Kind::CreditNote : Kind::Invoice;
         (d.kind == Kind::Invoice ? out.fatture : out.noteCredito) += 1;
-        const qint64 cliente = q.integer(u"cliente"_s);
-        QString code = outsideCode(q);
+        const qint64 cliente = col.integer(u"cliente"_s);
+        QString code = outsideCode(col);
         if (code == u"0") {
             out.anomalie += u" IL CODICE CLIENTE "_s + QString::number(cliente) + u" NON PRESENTE IN ARCHIVIO "_s
                             + u"\r\n"_s;
             continue;
         }
-        const QString name = tipodoc + u" NR. "_s + QString::number(q.integer(u"numfa"_s));
+        const QString name = tipodoc + u" NR. "_s + QString::number(col.integer(u"numfa"_s));
         bool slotsBeyond = false;
         for (const QString& slot : {u"imp03"_s, u"imp04"_s, u"imp05"_s, u"imp06"_s, u"imp07"_s})
-            slotsBeyond = slotsBeyond || !q.currency(slot).isZero();
+            slotsBeyond = slotsBeyond || !col.currency(slot).isZero();
         if (slotsBeyond) {
             out.anomalie += name + u" non esportato: più di due aliquote IVA"_s + u"\r\n"_s;
             continue;
         }
 
         const QString nameForCode = [&] {
-            const QString desede = q.text(u"desede"_s).trimmed();
-            return code == u"5" && !desede.isEmpty() ? q.text(u"desede"_s) : q.text(u"dsccliente"_s);
+            const QString desede = col.text(u"desede"_s).trimmed();
+            return code == u"5" && !desede.isEmpty() ? col.text(u"desede"_s) : col.text(u"dsccliente"_s);
         }();
         if (code.size() == 1) code.prepend(u'0');
         d.code = code;
-        d.date = q.date(u"dataor"_s);
-        d.number = q.integer(u"numfa"_s);
-        d.payment = q.integer(u"codpagamento"_s);   // none: "00"
-        d.total = q.currency(u"totale"_s);
+        d.date = col.date(u"dataor"_s);
+        d.number = col.integer(u"numfa"_s);
+        d.payment = col.integer(u"codpagamento"_s);   // none: "00"
+        d.total = col.currency(u"totale"_s);
         d.description = (d.kind == Kind::Invoice ? u"ft. "_s : u"nc. "_s) + QString::number(d.number) + u" - "_s
                         + nameForCode;
 
-        const Currency imp01 = q.currency(u"imp01"_s), imp02 = q.currency(u"imp02"_s), spese = q.currency(u"spese"_s);
-        const QString iva01 = trimmedCode(q, u"iva01"_s), iva02 = trimmedCode(q, u"iva02"_s);
-        const QString ivaspe = trimmedCode(q, u"ivaspe"_s);
+        const Currency imp01 = col.currency(u"imp01"_s), imp02 = col.currency(u"imp02"_s), spese = col.currency(u"spese"_s);
+        const QString iva01 = trimmedCode(col, u"iva01"_s), iva02 = trimmedCode(col, u"iva02"_s);
+        const QString ivaspe = trimmedCode(col, u"ivaspe"_s);
         const auto chargesOn = [&](const QString& code) { return !ivaspe.isEmpty() && code == ivaspe; };
 
         QList<Line> lines;
@@ -375,12 +378,12 @@ void exportInvoices(Database& db, const Request& r, Writer& w, Outcome& out, QSe
         } else {
             const bool wrongCharges = !ivaspe.isEmpty() && ivaspe != iva01 && ivaspe != iva02;
             if (wrongCharges)
-                out.anomalie += q.text(u"tipodoc"_s) + u" NR. "_s + QString::number(d.number)
-                                + u" con IVA spese di trasporto errata "_s + q.text(u"ivaspe"_s) + u"\r\n"_s;
+                out.anomalie += col.text(u"tipodoc"_s) + u" NR. "_s + QString::number(d.number)
+                                + u" con IVA spese di trasporto errata "_s + col.text(u"ivaspe"_s) + u"\r\n"_s;
             revenueLine(imp01 + (chargesOn(iva01) ? spese : Currency()));
             revenueLine(imp02 + (chargesOn(iva02) ? spese : Currency()) + (wrongCharges ? spese : Currency()));
         }
-        if (w.write(d, lines, name, out.anomalie)) marks.insert(q.integer(u"trovato"_s));
+        if (w.write(d, lines, name, out.anomalie)) marks.insert(col.integer(u"trovato"_s));
     }
 }
 
@@ -395,24 +398,25 @@ qint64 esporta_ddt(Database& db, const Request& r, Writer& w, Outcome& out, QSet
                 "ORDER BY b.numero, b.codtipdoc"_s);
     q.bind(u"ute"_s, r.codutente).bind(u"anno"_s, r.anno).bind(u"dal"_s, r.dal).bind(u"al"_s, r.al)
         .bind(u"tipo"_s, u"DDTVEN"_s).exec();
+    const ResultColumns col(q);
     while (q.next()) {
         Document d;
         d.kind = Kind::DeliveryNote;
-        const QString code = outsideCode(q);
+        const QString code = outsideCode(col);
         d.code = code == u"0" ? QString() : code;
-        d.date = q.date(u"dataor"_s);
-        d.number = q.integer(u"numero"_s);
-        d.total = q.currency(u"totale"_s);
-        d.description = u"DDT. "_s + QString::number(d.number) + u" - "_s + q.text(u"dsccliente"_s);
+        d.date = col.date(u"dataor"_s);
+        d.number = col.integer(u"numero"_s);
+        d.total = col.currency(u"totale"_s);
+        d.description = u"DDT. "_s + QString::number(d.number) + u" - "_s + col.text(u"dsccliente"_s);
         const std::optional<qint64> stored =
-            q.isNull(u"codpagamento"_s) ? std::nullopt : std::optional<qint64>(q.integer(u"codpagamento"_s));
+            col.isNull(u"codpagamento"_s) ? std::nullopt : std::optional<qint64>(col.integer(u"codpagamento"_s));
         d.payment = stored && *stored != 0 ? *stored : 12;
         const QList<Line> lines{Line{LineKind::DeliveryRevenue, 10, d.total, {}, {}, {}},
                                 Line{LineKind::DeliveryCounter, 20, d.total, {}, {}, counterAccount(stored)}};
-        if (!w.write(d, lines, q.text(u"tipodoc"_s).trimmed() + u" NR. "_s + QString::number(d.number), out.anomalie))
+        if (!w.write(d, lines, col.text(u"tipodoc"_s).trimmed() + u" NR. "_s + QString::number(d.number), out.anomalie))
             continue;
         ++count;
-        if (!q.isNull(u"trovato"_s)) marks.insert(q.integer(u"trovato"_s));
+        if (!col.isNull(u"trovato"_s)) marks.insert(col.integer(u"trovato"_s));
     }
     return count;
 }
