@@ -110,6 +110,8 @@ private slots:
     void twoRuns();
     void unwritableFolder();
     void codcontaOfCustomersFile();
+    void siteNotFound();
+    void windows1252();
 
     void headOfficeRecords();
     void headOfficeCustomers();
@@ -524,6 +526,31 @@ void TestJournalExport::codcontaOfCustomersFile()
     QCOMPARE(lines.at(1).mid(1, 15).trimmed(), u"2"_s);
     QCOMPARE(lines.at(2).mid(1, 15).trimmed(), u"4"_s);
     for (const QString& l : lines) QCOMPARE(l.size(), 200);
+}
+
+void TestJournalExport::siteNotFound()
+{
+    if (!start()) QSKIP(qPrintable(inst_->skipReason()));
+    customer(103, u"LIBRERIA CENTRALE"_s, {{u"codconta"_s, 5}});
+    insertRow(db(), u"sedi"_s, {{u"codcliente"_s, 103}, {u"codsed"_s, 1}, {u"desede"_s, u" "_s}});
+    invoice(1, u"FATTIMM"_s, QDate(2026, 3, 2), 103, {{u"codsede"_s, 2}, {u"imp01"_s, money("1")}, {u"iva01"_s, u"22"_s}});
+    invoice(2, u"FATTIMM"_s, QDate(2026, 3, 3), 103, {{u"codsede"_s, 1}, {u"imp01"_s, money("1")}, {u"iva01"_s, u"22"_s}});
+    QVERIFY(esporta(db(), march(false)).errore.isEmpty());
+    const QStringList journal = fileLines(QDir(folder()).filePath(kJournalFile));
+    QCOMPARE(journal.size(), 6);
+    // No such site, and a site whose name is blank: the document's customer name.
+    QCOMPARE(journal.at(0).mid(67, 50).trimmed(), u"ft. 1 - DOC CLIENTE 103"_s);
+    QCOMPARE(journal.at(3).mid(67, 50).trimmed(), u"ft. 2 - DOC CLIENTE 103"_s);
+}
+
+void TestJournalExport::windows1252()
+{
+    if (!start()) QSKIP(qPrintable(inst_->skipReason()));
+    customer(1, u"PERCHÉ €"_s, {{u"sel"_s, u"X"_s}});
+    const QByteArray bytes = esporta_clienti(db()).bytes;
+    QCOMPARE(bytes.mid(16, 8), QByteArray("PERCH\xC9 \x80"));
+    QCOMPARE(bytes.size(), 202);
+    QVERIFY(bytes.endsWith("\r\n"));
 }
 
 // --- Head office ---------------------------------------------------------------------
