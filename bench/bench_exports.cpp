@@ -109,6 +109,15 @@ void bench(TestInstallation& inst, const char* engine, const Sizes& n)
     }
     std::printf("%s: bare SELECT of the journal: %lld rows, %.1f ms\n", engine, rows, ms(t));
     t.start();
+    rows = 0;
+    {
+        Query q(db, u"SELECT p.codpnota, p.datare, p.sottoco, p.importod, p.importoa FROM pnota p "
+                    "JOIN clienti c ON c.codcliente = p.sottoco ORDER BY p.codutente, p.datare, p.codpnota, p.nriga"_s);
+        q.exec();
+        while (q.next()) ++rows;
+    }
+    std::printf("%s: the same joined with the customers, in order: %lld rows, %.1f ms\n", engine, rows, ms(t));
+    t.start();
     const HeadOffice::Outcome h = HeadOffice::trx_cli(db, folder.filePath(u"kv"_s));
     std::printf("%s: head-office journal rows: %lld written: %.1f ms\n", engine, h.written, ms(t));
     t.start();

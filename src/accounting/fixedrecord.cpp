@@ -1,5 +1,9 @@
 #include "accounting/fixedrecord.h"
 
+#include "core/textconv.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <stdexcept>
 
 FixedRecord::FixedRecord(int length, QList<Field> fields) : length_(length), fields_(std::move(fields))
@@ -66,4 +70,24 @@ FixedRecord::Field FixedRecord::fixedText(int position, const QString& text)
 FixedRecord::Field FixedRecord::blanks(int position, int width)
 {
     return fixedText(position, QString(width, u' '));
+}
+
+RecordFile::RecordFile(const QString& path) : file_(path)
+{
+    ok_ = QDir().mkpath(QFileInfo(path).absolutePath()) && file_.open(QIODevice::WriteOnly);
+}
+
+void RecordFile::write(const QString& record)
+{
+    if (!ok_) return;
+    const QByteArray line = toWindows1252(record) + "\r\n";
+    ok_ = file_.write(line) == line.size();
+}
+
+bool RecordFile::commit(QString& error)
+{
+    if (ok_ && file_.commit()) return true;
+    if (file_.isOpen()) file_.cancelWriting();
+    error = QStringLiteral("Impossibile scrivere il file ") + QDir::toNativeSeparators(file_.fileName());
+    return false;
 }

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSaveFile>
 #include <QString>
 
 class FixedRecord {
@@ -50,3 +51,18 @@ private:
 
 // One value in its field: cut or filled to `width` as the field says.
 QString fitField(const QString& value, const FixedRecord::Field& field);
+
+// A file of records for another program: Windows-1252, each record ended by
+// CR LF, made anew in a folder created when missing. The earlier file stays
+// as it was until commit() succeeds.
+class RecordFile {
+public:
+    explicit RecordFile(const QString& path);
+    void write(const QString& record);
+    // False, with the message naming the file, when it could not be written.
+    bool commit(QString& error);
+
+private:
+    QSaveFile file_;
+    bool ok_ = false;
+};

@@ -3,12 +3,9 @@
 #include "accounting/fixedrecord.h"
 #include "accounting/journalexport.h"
 #include "accounting/resultcolumns.h"
-#include "core/textconv.h"
 #include "db/query.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -42,17 +39,6 @@ const FixedRecord& journalLayout()
                                 F::text(21, 4, u"sottoco"_s, F::Overflow::Whole), F::blanks(25, 6),
                                 F::text(31, 10, u"importod"_s), F::text(41, 10, u"importoa"_s), F::blanks(51, 350)});
     return r;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes, QString& error)
-{
-    QSaveFile f(path);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !f.open(QIODevice::WriteOnly)
-        || f.write(bytes) != bytes.size() || !f.commit()) {
-        error = u"Impossibile scrivere il file "_s + QDir::toNativeSeparators(path);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -89,7 +75,7 @@ std::optional<QString> journalRecord(const JournalRow& row)
 Outcome esportaClienti(Database& db, const QString& folder)
 {
     Outcome out;
-    QByteArray bytes;
+    RecordFile file(QDir(folder).filePath(kCustomersFile));
     Query q(db, u"SELECT codcliente, codconta, dsccliente, indirizzo, citta, cap, provincia, telefono1, telefono2, "
                 "fax, codfis FROM clienti WHERE stato IS NULL OR stato <> :sospeso ORDER BY codcliente"_s);
     q.bind(u"sospeso"_s, u"S"_s).exec();
@@ -107,10 +93,10 @@ Outcome esportaClienti(Database& db, const QString& folder)
         c.telefono2 = col.text(u"telefono2"_s);
         c.fax = col.text(u"fax"_s);
         c.codfis = col.text(u"codfis"_s);
-        bytes += toWindows1252(customerRecord(c)) + "\r\n";
+        file.write(customerRecord(c));
         ++out.written;
     }
-    writeFile(QDir(folder).filePath(kCustomersFile), bytes, out.errore);
+    file.commit(out.errore);
     return out;
 }
 
@@ -119,7 +105,7 @@ Outcome trx_cli(Database& db, const QString& folder, const std::function<void(in
     Outcome out;
     const QString from = u"FROM pnota p JOIN clienti c ON c.codcliente = p.sottoco"_s;
     const qint64 count = scalar(db, u"SELECT COUNT(*) "_s + from).toLongLong();
-    QByteArray bytes;
+    RecordFile file(QDir(folder).filePath(kJournalFile));
     if (count > 0) {
         // The bar's step in ten-thousandths, so a long journal still moves it.
         const qint64 step = (1100 * Currency::Scale + count / 2) / count;
@@ -136,14 +122,14 @@ Outcome trx_cli(Database& db, const QString& folder, const std::function<void(in
                 ++out.leftOut;
                 continue;
             }
-            bytes += toWindows1252(*record) + "\r\n";
+            file.write(*record);
             ++out.written;
             value += step;
             if (progress) progress(int((value + Currency::Scale / 2) / Currency::Scale));
         }
     }
     out.empty = count == 0;
-    writeFile(QDir(folder).filePath(kJournalFile), bytes, out.errore);
+    file.commit(out.errore);
     return out;
 }
 

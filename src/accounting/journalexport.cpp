@@ -8,8 +8,6 @@
 #include "db/transaction.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -241,6 +239,13 @@ QString customerRecord(const Customer& c)
 CustomersFile esporta_clienti(Database& db)
 {
     CustomersFile out;
+    out.count = esporta_clienti(db, [&](const QString& record) { out.bytes += toWindows1252(record) + "\r\n"; });
+    return out;
+}
+
+qint64 esporta_clienti(Database& db, const std::function<void(const QString&)>& write)
+{
+    qint64 count = 0;
     Query q(db, u"SELECT codcliente, codconta, dsccliente, indirizzo, codfis, piva, telefono1, codpagamento, cap, citta "
                 "FROM clienti WHERE sel = :x ORDER BY codcliente"_s);
     q.bind(u"x"_s, u"X"_s).exec();
@@ -258,10 +263,10 @@ CustomersFile esporta_clienti(Database& db)
         c.citta = col.text(u"citta"_s).trimmed();
         if (!col.isNull(u"codpagamento"_s)) c.codpagamento = col.integer(u"codpagamento"_s);
         c.cap = col.text(u"cap"_s);
-        out.bytes += toWindows1252(customerRecord(c)) + "\r\n";
-        ++out.count;
+        write(customerRecord(c));
+        ++count;
     }
-    return out;
+    return count;
 }
 
 // --- The run -----------------------------------------------------------------------
@@ -421,24 +426,15 @@ qint64 esporta_ddt(Database& db, const Request& r, Writer& w, Outcome& out, QSet
     return count;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes, QString& error)
-{
-    QSaveFile f(path);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !f.open(QIODevice::WriteOnly)
-        || f.write(bytes) != bytes.size() || !f.commit()) {
-        error = u"Impossibile scrivere il file "_s + QDir::toNativeSeparators(path);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 Outcome esporta(Database& db, const Request& r)
 {
     Outcome out;
     Transaction tx(db);
-    run(db, u"UPDATE clienti SET sel = :blank"_s, {{u"blank"_s, u" "_s}});
+    // Only the rows that hold something else are written.
+    run(db, u"UPDATE clienti SET sel = :blank WHERE sel IS NULL OR sel <> :other"_s,
+        {{u"blank"_s, u" "_s}, {u"other"_s, u" "_s}});
     Writer w;
     QSet<qint64> marks;
     exportInvoices(db, r, w, out, marks);
@@ -449,15 +445,15 @@ Outcome esporta(Database& db, const Request& r)
     std::sort(sorted.begin(), sorted.end());
     for (qint64 code : sorted) mark.bind(u"x"_s, u"X"_s).bind(u"codice"_s, code).exec();
 
-    QByteArray journal;
-    for (const QString& line : std::as_const(w.lines)) journal += toWindows1252(line) + "\r\n";
-    const CustomersFile customers = esporta_clienti(db);
-    if (!writeFile(QDir(r.folder).filePath(kJournalFile), journal, out.errore)
-        || !writeFile(QDir(r.folder).filePath(kCustomersFile), customers.bytes, out.errore)) {
+    RecordFile journal(QDir(r.folder).filePath(kJournalFile));
+    for (const QString& line : std::as_const(w.lines)) journal.write(line);
+    RecordFile customers(QDir(r.folder).filePath(kCustomersFile));
+    const qint64 count = esporta_clienti(db, [&](const QString& record) { customers.write(record); });
+    if (!journal.commit(out.errore) || !customers.commit(out.errore)) {
         tx.rollback();
         return out;
     }
-    out.clienti = customers.count;
+    out.clienti = count;
     tx.commit();
     return out;
 }

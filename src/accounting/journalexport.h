@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class Database;
@@ -109,5 +110,7 @@ struct CustomersFile {
     qint64 count = 0;
 };
 CustomersFile esporta_clienti(Database& db);
+// The same, each record handed to `write`; returns the count.
+qint64 esporta_clienti(Database& db, const std::function<void(const QString&)>& write);
 
 } // namespace JournalExport
