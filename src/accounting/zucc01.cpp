@@ -100,6 +100,7 @@ Zucc01::Zucc01(Session& session, WindowRegistry& registry) : FormWindow(session,
     Text7->setText(QString::number(oggi.month()));
     Data2w->setText(oggi.toString(u"dd/MM/yyyy"_s));
     Text7->selectAll();
+    Text7->setFocus();
     Flag__DDT_NO->setChecked(true);
 }
 
