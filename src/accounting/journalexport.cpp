@@ -389,6 +389,7 @@ void exportInvoices(Database& db, const Request& r, Writer& w, Outcome& out, QSe
             revenueLine(imp02 + (chargesOn(iva02) ? spese : Currency()) + (wrongCharges ? spese : Currency()));
         }
         if (w.write(d, lines, name, out.anomalie)) marks.insert(col.integer(u"trovato"_s));
+        if (r.avanzamento) r.avanzamento(w.righe);
     }
 }
 
@@ -448,7 +449,11 @@ Outcome esporta(Database& db, const Request& r)
     RecordFile journal(QDir(r.folder).filePath(kJournalFile));
     for (const QString& line : std::as_const(w.lines)) journal.write(line);
     RecordFile customers(QDir(r.folder).filePath(kCustomersFile));
-    const qint64 count = esporta_clienti(db, [&](const QString& record) { customers.write(record); });
+    qint64 written = 0;
+    const qint64 count = esporta_clienti(db, [&](const QString& record) {
+        customers.write(record);
+        if (r.avanzamento) r.avanzamento(++written);
+    });
     if (!journal.commit(out.errore) || !customers.commit(out.errore)) {
         tx.rollback();
         return out;

@@ -88,6 +88,9 @@ struct Request {
     QDate dal, al;             // the period, both days included
     bool ddt = false;          // sale delivery notes too
     QString folder;            // where the two files go (made when missing)
+    // The running count, shown as it goes: journal lines after each document,
+    // then the customer records after each one written.
+    std::function<void(qint64)> avanzamento;
 };
 
 struct Outcome {

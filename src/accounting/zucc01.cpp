@@ -160,6 +160,10 @@ void Zucc01::elabora()
     r.al = *al;
     r.ddt = Flag_DDT_SI->isChecked();
     r.folder = session().paths.file(u"fattureelettroniche"_s);
+    r.avanzamento = [this](qint64 n) {
+        Text1->setText(QString::number(n));
+        Text1->repaint();
+    };
 
     txtStatus->clear();
     Text1->setText(u"0"_s);

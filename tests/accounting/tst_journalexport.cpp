@@ -418,8 +418,14 @@ void TestJournalExport::run()
 {
     if (!start()) QSKIP(qPrintable(inst_->skipReason()));
     month();
-    const Outcome o = esporta(db(), march());
+    Request request = march();
+    QList<qint64> counts;
+    request.avanzamento = [&](qint64 n) { counts.append(n); };
+    const Outcome o = esporta(db(), request);
     QVERIFY2(o.errore.isEmpty(), qPrintable(o.errore));
+    // Journal lines after each document with a customer and two rates at most
+    // (written or left out), then the customer records.
+    QCOMPARE(counts, QList<qint64>({3, 8, 11, 11, 14, 1, 2, 3, 4}));
     QCOMPARE(o.fatture, 6);
     QCOMPARE(o.noteCredito, 1);
     QCOMPARE(o.ddt, 2);
