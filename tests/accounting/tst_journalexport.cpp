@@ -242,9 +242,9 @@ void TestJournalExport::recordsByHand()
     QCOMPARE(customerLine.mid(182, 35), u"001031123    C0000000000" "00122,0000C"_s);
     QCOMPARE(customerLine.mid(244), QString(50, u'D'));
 
-    d.description = u"ft. 17 - ROSSI"_s;   // 14 characters: 36 blanks after them
+    d.description = u"ft. 17 - ROS"_s;   // 12 characters: 38 blanks after them
     const QString vat = record(d, Line{LineKind::Vat, 20, eur("22"), eur("100"), u"22   "_s, {}});
-    QCOMPARE(vat.mid(67, 50), u"ft. 17 - ROSSI"_s + QString(36, u' '));
+    QCOMPARE(vat.mid(67, 50), u"ft. 17 - ROS"_s + QString(38, u' '));
     QCOMPARE(vat.mid(182), u"0020310207013G00022,000000000,0000N 22    00100,000000000,0000"_s);
 
     d.kind = Kind::CreditNote;
