@@ -12,6 +12,8 @@
 #include "accounting/sca06.h"
 #include "accounting/sca07.h"
 #include "accounting/sca09.h"
+#include "accounting/trxdat.h"
+#include "accounting/zucc01.h"
 #include "ui/registry.h"
 
 using namespace Qt::StringLiterals;
@@ -43,4 +45,6 @@ void registerAccountingWindows(WindowRegistry& registry)
     });
     registry.add(u"sca07"_s, [](Session& s, WindowRegistry& r) { return new Sca07(s, r); });
     registry.add(u"sca09"_s, [](Session& s, WindowRegistry& r) { return new Sca09(s, r); });
+    registry.add(u"Zucc01"_s, [](Session& s, WindowRegistry& r) { return new Zucc01(s, r); });
+    registry.add(u"trxdat"_s, [](Session& s, WindowRegistry& r) { return new Trxdat(s, r); });
 }

@@ -148,7 +148,7 @@ const QList<MainMenu>& mainMenus()
               item("contodep", QStringLiteral("Controllo vendite Conto Deposito"), open(QStringLiteral("ven09"))),
               item("chiugior", QStringLiteral("&Chiusura Giornaliera"), open(QStringLiteral("ven08"))),
               item("Inv_doc", QStringLiteral("Invio documenti al Centro Stampa"), open(QStringLiteral("prt10h"))),
-              item("esx_zuc", QStringLiteral("Esportazione Fatture per Contab.Zucchetti"), open(QStringLiteral("Zucc01")))}},
+              item("esx_zuc", QStringLiteral("Esportazione Fatture per Contab.Zucchetti"), company(QStringLiteral("Zucc01")))}},
             {QStringLiteral("mnuacq"), QStringLiteral("&Acquisti"),
              {item("scelrif", QStringLiteral("&Scelta Rifornimento"), open(QStringLiteral("art06a"))),
               item("testirio", QStringLiteral("&Testi in riordino"), open(QStringLiteral("art06b"))),
@@ -177,7 +177,7 @@ const QList<MainMenu>& mainMenus()
               item("concon", QStringLiteral("Consultazione Inventari Contabili"), company(QStringLiteral("inv05")))}},
             {QStringLiteral("mnuuty"), QStringLiteral("&Utilità"),
              {item("mnualli", QStringLiteral("&Allineamento Archivi"), open(QStringLiteral("lis03a"))),
-              item("premet", QStringLiteral("&Trasmissione  Archivi  ai terminalini"), open(QStringLiteral("trxdat"))),
+              item("premet", QStringLiteral("&Trasmissione  Archivi  ai terminalini"), company(QStringLiteral("trxdat"))),
               item("ricterm", QStringLiteral("Ricezione dati terminalini"), company(QStringLiteral("ricdat")))}},
         };
     }();
