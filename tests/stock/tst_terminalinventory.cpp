@@ -74,7 +74,7 @@ private slots:
         run(db(), u"INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (1, 'IV', 2026, 10), (2, 'IV', 2026, 50)"_s);
         run(db(), u"INSERT INTO articoli (codart, desart, ivart, umart, prezzo, costo, distrib) VALUES "
                   "('978880400000', 'I PROMESSI SPOSI', '04', 'PZ', 120000, 25000, "
-                  "'DISTRIBUTORE DAL NOME MOLTO LUNGO CHE SUPERA I TRENTACINQUE'), "
+                  "'DISTRIBUTORE DAL NOME MOLTO LUNGO CHE SUPERA I 35'), "
                   "('000001234567', 'IL NOME DELLA ROSA', 'X', 'PZ', 123450, 0, ''), "
                   "('978000000002', 'LA COSCIENZA DI ZENO', '22', 'PZ', 123550, NULL, NULL)"_s);
     }
