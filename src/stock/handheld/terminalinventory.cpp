@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 using namespace Qt::StringLiterals;
 
@@ -79,7 +80,18 @@ public:
         : q_(db, u"SELECT desart, ivart, costo, prezzo, distrib FROM articoli WHERE "_s + codeCondition(u"codart"_s))
     {
     }
+    // A code counted again is not looked up again.
     Titolo cerca(const QString& codice)
+    {
+        auto it = visti_.constFind(codice);
+        if (it != visti_.constEnd()) return *it;
+        const Titolo t = leggi(codice);
+        visti_.insert(codice, t);
+        return t;
+    }
+
+private:
+    Titolo leggi(const QString& codice)
     {
         Titolo t;
         const TitleCode code = TitleCode::of(codice);
@@ -102,8 +114,8 @@ public:
         return t;
     }
 
-private:
     Query q_;
+    QHash<QString, Titolo> visti_;
 };
 
 bool numeroUsato(Database& db, qint16 codutente, qint16 anno, qint32 numero)
@@ -113,6 +125,45 @@ bool numeroUsato(Database& db, qint16 codutente, qint16 anno, qint32 numero)
                .toLongLong()
         > 0;
 }
+
+// The lines written many to a statement: one round trip per hundred lines.
+class Righe {
+public:
+    Righe(Database& db, QStringList colonne) : db_(db), colonne_(std::move(colonne)) {}
+    ~Righe() = default;
+    void aggiungi(const QVariantList& valori)
+    {
+        attese_.append(valori);
+        if (attese_.size() == kLotto) scrivi();
+    }
+    // Writes what is left; call before the commit.
+    void chiudi()
+    {
+        if (!attese_.isEmpty()) scrivi();
+    }
+
+private:
+    static constexpr int kLotto = 100;
+    void scrivi()
+    {
+        const int n = int(attese_.size());
+        std::optional<Query>& q = n == kLotto ? pieno_ : resto_;
+        if (!q) {
+            const QString una = u'(' + QStringList(colonne_.size(), u"?"_s).join(u',') + u')';
+            q.emplace(db_, u"INSERT INTO invmo ("_s + colonne_.join(u',') + u") VALUES "_s
+                               + QStringList(n, una).join(u','));
+        }
+        int i = 0;
+        for (const QVariantList& riga : attese_)
+            for (const QVariant& v : riga) q->raw().bindValue(i++, v);
+        q->exec();
+        attese_.clear();
+    }
+    Database& db_;
+    QStringList colonne_;
+    QList<QVariantList> attese_;
+    std::optional<Query> pieno_, resto_;
+};
 
 void scriviTestata(Database& db, const Intestazione& h, qint16 anno, qint32 numero, QDate data, const QString& codlis)
 {
@@ -155,9 +206,9 @@ Esito importaMeteor(Database& db, const Clock& clock, const QString& percorso, c
         e.numero = *n;
         scriviTestata(db, h, e.anno, e.numero, oggi, u"01"_s);
         Titoli titoli(db);
-        Query riga(db, u"INSERT INTO invmo (bannoc, codute, bnumer, articoli, bns, eanrig, imballo, prezzo, quantita, "
-                       "colli, descrizione, iva, unitam, totrig, bflag1, desfor) VALUES (:a, :u, :n, :art, :bns, :ean, 1, "
-                       ":p, :q, :q, :d, :iva, 'PZ', :tot, 'V', :df)"_s);
+        Righe righe(db, {u"bannoc"_s, u"codute"_s, u"bnumer"_s, u"articoli"_s, u"bns"_s, u"eanrig"_s, u"imballo"_s,
+                         u"prezzo"_s, u"quantita"_s, u"colli"_s, u"descrizione"_s, u"iva"_s, u"unitam"_s, u"totrig"_s,
+                         u"bflag1"_s, u"desfor"_s});
         const qint64 passo = Terminale::passoMeteor(l.righe);
         qint32 barra = 0;
         for (int i = 0; i < l.contati.size(); ++i) {
@@ -166,13 +217,12 @@ Esito importaMeteor(Database& db, const Clock& clock, const QString& percorso, c
             barra = Terminale::avanzaMeteor(barra, passo);
             if (avanza.barra) avanza.barra(barra);
             const Titolo tit = titoli.cerca(r.titolo);
-            riga.bind({{u"a"_s, e.anno}, {u"u"_s, h.codutente}, {u"n"_s, e.numero}, {u"art"_s, r.titolo},
-                       {u"bns"_s, i + 1}, {u"ean"_s, r.titolo}, {u"q"_s, r.quantita.toDouble()},
-                       {u"d"_s, tit.descrizione}, {u"iva"_s, tit.iva}, {u"df"_s, tit.distrib}});
-            riga.bind(u"p"_s, tit.valore);
-            riga.bind(u"tot"_s, r.quantita * tit.valore);
-            riga.exec();
+            const double q = r.quantita.toDouble();
+            righe.aggiungi({e.anno, h.codutente, e.numero, r.titolo, i + 1, r.titolo, 1, qlonglong(tit.valore.units()),
+                            q, q, tit.descrizione, tit.iva, u"PZ"_s, qlonglong((r.quantita * tit.valore).units()),
+                            u"V"_s, tit.distrib});
         }
+        righe.chiudi();
         e.righe = int(l.contati.size());
         t.commit();
     }
@@ -226,21 +276,20 @@ Esito importaPdt(Database& db, const QString& percorso, const RichiestaPdt& r)
     }
     scriviTestata(db, r.h, r.anno, r.numero, r.data, r.codlis);
     Titoli titoli(db);
-    Query riga(db, u"INSERT INTO invmo (bns, bannoc, bnumer, codute, articoli, eanrig, descrizione, quantita, colli, "
-                   "unitam, tipmov, costof, prezzo, totrig, cosmp, iva, bflag1, dsccolore, taglia, desfor, desgru, "
-                   "commesso) VALUES (:bns, :a, :n, :u, :art, :ean, :d, :q, :q, 'PZ', 'AR', :p, :p, :tot, 0, :iva, "
-                   "'V', 'colore', 'UNI', :df, 'GRUPPO', :c)"_s);
+    Righe righe(db, {u"bns"_s, u"bannoc"_s, u"bnumer"_s, u"codute"_s, u"articoli"_s, u"eanrig"_s, u"descrizione"_s,
+                     u"quantita"_s, u"colli"_s, u"unitam"_s, u"tipmov"_s, u"costof"_s, u"prezzo"_s, u"totrig"_s,
+                     u"cosmp"_s, u"iva"_s, u"bflag1"_s, u"dsccolore"_s, u"taglia"_s, u"desfor"_s, u"desgru"_s,
+                     u"commesso"_s});
     for (int i = 0; i < l.contati.size(); ++i) {
         const Terminale::LetturaTitolo& rec = l.contati[i];
         const Titolo tit = titoli.cerca(rec.titolo);
-        riga.bind({{u"bns"_s, i + 1}, {u"a"_s, r.anno}, {u"n"_s, r.numero}, {u"u"_s, r.h.codutente},
-                   {u"art"_s, rec.titolo}, {u"ean"_s, rec.codice}, {u"d"_s, tit.descrizione},
-                   {u"q"_s, rec.quantita.toDouble()}, {u"iva"_s, tit.iva}, {u"df"_s, tit.distrib},
-                   {u"c"_s, r.h.commesso}});
-        riga.bind(u"p"_s, tit.valore);
-        riga.bind(u"tot"_s, (rec.quantita * tit.valore).rounded(2));
-        riga.exec();
+        const double q = rec.quantita.toDouble();
+        const qlonglong valore = tit.valore.units();
+        righe.aggiungi({i + 1, r.anno, r.numero, r.h.codutente, rec.titolo, rec.codice, tit.descrizione, q, q,
+                        u"PZ"_s, u"AR"_s, valore, valore, qlonglong((rec.quantita * tit.valore).rounded(2).units()), 0,
+                        tit.iva, u"V"_s, u"colore"_s, u"UNI"_s, tit.distrib, u"GRUPPO"_s, r.h.commesso});
     }
+    righe.chiudi();
     e.righe = int(l.contati.size());
     t.commit();
     return e;
