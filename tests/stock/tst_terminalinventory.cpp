@@ -143,7 +143,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("number used") << 0 << Inventari::kNumeroInUso;
         QTest::newRow("no IV counter") << 1 << u"IV"_s;
-        QTest::newRow("malformed") << 2 << u"ATTENZIONE !!! File eacq.dat, riga 2: quantità non valido ..."_s;
+        QTest::newRow("malformed") << 2 << u"eacq.dat, riga 2: quantità non valido ..."_s;
         QTest::newRow("nothing counted") << 3 << u"non contiene quantità"_s;
         QTest::newRow("failure midway") << 4 << u""_s;
         QTest::newRow("empty file") << 5 << u"non contiene quantità"_s;

@@ -8,8 +8,8 @@
 #include "purchasing/inventory.h"
 #include "stock/handheld/terminalfile.h"
 
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 
 using namespace Qt::StringLiterals;
@@ -51,7 +51,8 @@ Lettura leggi(const QString& percorso, int larghezza,
     }
     const QByteArray bytes = f.readAll();
     f.close();
-    const QString nome = QFileInfo(percorso).fileName();
+    // Named in full: the same file name lives in more than one folder.
+    const QString nome = QDir::toNativeSeparators(percorso);
     const QList<Terminale::Record> record = Terminale::leggiRecord(bytes, larghezza);
     l.righe = record.size();
     for (const Terminale::Record& r : record) {
