@@ -7,11 +7,13 @@
 
 #include "ui/formwindow.h"
 
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 class Page;
+class WindowRegistry;
 
 class Prt14 : public FormWindow {
     Q_OBJECT
@@ -34,5 +36,4 @@ private:
 };
 
 // How the inventory windows open it: number, date and year.
-class WindowRegistry;
 void apriStampaInventario(WindowRegistry& registry, qint32 numero, QDate data, qint16 anno);
