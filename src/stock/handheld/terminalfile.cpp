@@ -173,57 +173,56 @@ QString codiceTitolo(const QString& codice) { return codice.left(12).trimmed(); 
 QString eanMeteor(const QString& codice13) { return normalizzaEan(codice13, 2); }
 QString eanPdt(const QString& codice13) { return normalizzaEan(codice13, 1); }
 
-LetturaTitolo titoloMeteor(const Record& record, const QString& file)
+namespace {
+
+// Where a layout keeps its fields (1-based positions; 0: not in the layout)
+// and how it normalises its code.
+struct Tracciato {
+    int cliente = 0;
+    int codice = 0;
+    int quantita = 0, lunghezzaQuantita = 0;
+    QString (*normalizza)(const QString&) = nullptr;   // none: the code as read
+    bool titoloDodici = false;                         // the title code is the code's first 12
+};
+
+LetturaTitolo leggiTracciato(const Record& record, const QString& file, const Tracciato& t)
 {
     LetturaTitolo l;
     Campi c(record, file);
-    c.vai(1);
+    if (t.cliente) {
+        c.vai(t.cliente);
+        l.cliente = qint32(c.lettura(4, u"cliente"_s).rounded(0).units() / 10000);
+    }
+    c.vai(t.codice);
     l.codice = c.testo(13, u"codice"_s);
-    c.vai(36);
-    l.quantita = c.lettura(5, u"quantità"_s);
-    l.titolo = codiceTitolo(l.codice);
+    if (t.normalizza) l.codice = t.normalizza(l.codice);
+    c.vai(t.quantita);
+    l.quantita = c.lettura(t.lunghezzaQuantita, u"quantità"_s);
+    l.titolo = t.titoloDodici ? codiceTitolo(l.codice) : l.codice.trimmed();
     l.errore = c.errore();
     return l;
+}
+
+} // namespace
+
+LetturaTitolo titoloMeteor(const Record& record, const QString& file)
+{
+    return leggiTracciato(record, file, {0, 1, 36, 5, nullptr, true});
 }
 
 LetturaTitolo ordineMeteor(const Record& record, const QString& file)
 {
-    LetturaTitolo l;
-    Campi c(record, file);
-    c.vai(6);
-    const Currency cliente = c.lettura(4, u"cliente"_s);
-    l.cliente = qint32(cliente.rounded(0).units() / 10000);
-    l.codice = eanMeteor(c.testo(13, u"codice"_s));
-    c.vai(53);
-    l.quantita = c.lettura(5, u"quantità"_s);
-    l.titolo = l.codice.trimmed();
-    l.errore = c.errore();
-    return l;
+    return leggiTracciato(record, file, {6, 10, 53, 5, &eanMeteor, false});
 }
 
 LetturaTitolo aggiuntaMeteor(const Record& record, const QString& file)
 {
-    LetturaTitolo l;
-    Campi c(record, file);
-    c.vai(1);
-    l.codice = eanMeteor(c.testo(13, u"codice"_s));
-    c.vai(36);
-    l.quantita = c.lettura(5, u"quantità"_s);
-    l.titolo = l.codice.trimmed();
-    l.errore = c.errore();
-    return l;
+    return leggiTracciato(record, file, {0, 1, 36, 5, &eanMeteor, false});
 }
 
 LetturaTitolo titoloPdt(const Record& record, const QString& file)
 {
-    LetturaTitolo l;
-    Campi c(record, file);
-    c.vai(18);
-    l.codice = eanPdt(c.testo(13, u"codice"_s));
-    l.quantita = c.lettura(6, u"quantità"_s);
-    l.titolo = codiceTitolo(l.codice);
-    l.errore = c.errore();
-    return l;
+    return leggiTracciato(record, file, {0, 18, 31, 6, &eanPdt, true});
 }
 
 qint64 passoMeteor(qint64 righe)
