@@ -1,4 +1,5 @@
 #include "purchasing/inv02.h"
+#include "purchasing/prt14.h"
 
 #include "agents/commissions.h"
 #include "core/boxvalues.h"
@@ -481,14 +482,15 @@ void Inv02::cancellaTutto()
     tornaAllElenco();
 }
 
-// The document's print comes with its own window; until then it says so.
+// The document's print, with the date in the date box and the editor's year.
 void Inv02::stampaInventario()
 {
     if (doc_.numero == 0) {
         mostra_msg(kSelezionaInventario, Msg::Ok);
         return;
     }
-    nonDisponibile();
+    const std::optional<QDate> data = parseItalianDate(dataw->text());
+    apriStampaInventario(registry(), doc_.numero, data.value_or(QDate()), doc_.anno);
 }
 
 bool Inv02::eventFilter(QObject* watched, QEvent* event)

@@ -4,6 +4,7 @@
 #include "print/page.h"
 #include "print/printers.h"
 #include "purchasing/inventorylist.h"
+#include "purchasing/prt14.h"
 #include "session/session.h"
 #include "ui/formkit.h"
 #include "ui/listing.h"
@@ -193,8 +194,7 @@ Inv01::Inv01(Session& session, WindowRegistry& registry) : FormWindow(session, r
             mostra_msg(kSelezionaInventario, Msg::Ok);
             return;
         }
-        // The inventory print window comes with the document prints.
-        mostra_msg(u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s, Msg::Information);
+        apriStampaInventario(this->registry(), righe_[row].numero, righe_[row].data, sel_.anno);
     });
     connect(Command2, &QPushButton::clicked, this, [this] { stampa(); });
     connect(Command5, &QPushButton::clicked, this, &Inv01::caltot);

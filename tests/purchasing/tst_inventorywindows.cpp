@@ -9,6 +9,7 @@
 #include "inventoryfixture.h"
 #include "purchasing/inv02.h"
 #include "purchasing/inv03.h"
+#include "purchasing/prt14.h"
 #include "purchasing/windows.h"
 #include "tables/windows.h"
 #include "titles/windows.h"
@@ -237,10 +238,16 @@ private slots:
         QTest::keyClicks(pick->nameBox(), u"Aliquota IVA 22"_s);
         QTest::keyClick(pick->grid(), Qt::Key_Return);
         QCOMPARE(ed->ivaw->text(), u"22"_s);
-        // The document's print is not there yet: it says so.
+        // The document's print opens on its number, date and year.
         msgs_.shown.clear();
         ed->Command4->click();
-        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s);
+        QVERIFY(msgs_.shown.isEmpty());
+        auto* print = qobject_cast<Prt14*>(registry_->find(u"prt14"_s));
+        QVERIFY(print);
+        QCOMPARE(print->ninizw->text(), u"9"_s);
+        QCOMPARE(print->dataw->text(), u"01/05/2026"_s);
+        QCOMPARE(print->anno(), qint16(2026));
+        print->close();
         // F4 in the carrier box opens the agents' windows: a number no agent
         // has opens the new-agent window, and nothing comes back to the box.
         const QString carrier = ed->codtraw->text();

@@ -18,6 +18,18 @@ private slots:
     void malformed();
     void progressStep_data();
     void progressStep();
+    void numericReading_data();
+    void numericReading();
+    void meteorTitle();
+    void meteorOrderAndAddition();
+    void malformedTerminalFields_data();
+    void malformedTerminalFields();
+    void ean_data();
+    void ean();
+    void pdtRecord_data();
+    void pdtRecord();
+    void meteorBar_data();
+    void meteorBar();
 };
 
 void TstTerminalFile::lineEnds_data()
@@ -144,6 +156,183 @@ void TstTerminalFile::progressStep()
     QFETCH(qint64, lines);
     QFETCH(qint32, step);
     QCOMPARE(passoAvanzamento(lines), step);
+}
+
+// The METEOR title record with a quantity field (positions 36-40).
+static QByteArray meteorLine(const QString& code, const QString& qty, int width = 57)
+{
+    return (code.leftJustified(35, u' ') + qty.leftJustified(5, u' ')).leftJustified(width, u'x').toLatin1();
+}
+
+void TstTerminalFile::numericReading_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<qint64>("units");
+    QTest::newRow("leading zeros") << u"00012"_s << qint64(120000);
+    QTest::newRow("leading blanks") << u"   12"_s << qint64(120000);
+    QTest::newRow("trailing blanks") << u"12   "_s << qint64(120000);
+    QTest::newRow("blank inside") << u"1 2  "_s << qint64(120000);
+    QTest::newRow("all blank") << u"     "_s << qint64(0);
+    QTest::newRow("decimal point") << u"1.5  "_s << qint64(15000);
+    QTest::newRow("point first") << u".25  "_s << qint64(2500);
+}
+
+void TstTerminalFile::numericReading()
+{
+    QFETCH(QString, field);
+    QFETCH(qint64, units);
+    const auto recs = leggiRecord(meteorLine(u"9788804000001"_s, field), kLarghezzaMeteor);
+    const LetturaTitolo t = titoloMeteor(recs[0], u"eacq.dat"_s);
+    QVERIFY(!t.errore);
+    QCOMPARE(t.quantita, Currency::fromUnits(units));
+}
+
+void TstTerminalFile::meteorTitle()
+{
+    // 80 characters read as their first 57; the title code is 12 characters.
+    const QByteArray line57 = meteorLine(u"9788804000001"_s, u"00003"_s);
+    const QByteArray line80 = line57 + QByteArray(23, '9');
+    const auto a = leggiRecord(line57, kLarghezzaMeteor), b = leggiRecord(line80 + "\r", kLarghezzaMeteor);
+    QCOMPARE(b.size(), 1);
+    QCOMPARE(a[0].testo, b[0].testo);
+    const LetturaTitolo t = titoloMeteor(b[0], u"eacq.dat"_s);
+    QCOMPARE(t.codice, u"9788804000001"_s);
+    QCOMPARE(t.titolo, u"978880400000"_s);
+    QCOMPARE(t.quantita, Currency::fromWhole(3));
+    // CR alone ends lines, and a last line without its end counts.
+    const auto cr = leggiRecord(line57 + "\r" + line57 + "\r" + line57, kLarghezzaMeteor);
+    QCOMPARE(cr.size(), 3);
+    // An empty line is a record with every field blank.
+    const LetturaTitolo vuoto = titoloMeteor(leggiRecord("\r\n", kLarghezzaMeteor)[0], u"eacq.dat"_s);
+    QVERIFY(!vuoto.errore);
+    QCOMPARE(vuoto.quantita, Currency());
+    QVERIFY(vuoto.titolo.isEmpty());
+}
+
+void TstTerminalFile::meteorOrderAndAddition()
+{
+    // customer 6-9, EAN 10-22, quantity 53-57
+    const QString order = u"xxxxx0042"_s + u"12345678     "_s + QString(30, u'.').replace(u'.', u' ') + u"   12"_s;
+    const LetturaTitolo o = ordineMeteor(leggiRecord(order.toLatin1(), kLarghezzaMeteor)[0], u"eacq.dat"_s);
+    QVERIFY(!o.errore);
+    QCOMPARE(o.cliente, 42);
+    QCOMPARE(o.codice, u"0000012345678"_s);
+    QCOMPARE(o.quantita, Currency::fromWhole(12));
+    // The addition reads 40 columns: a quantity past 40 is not there.
+    const QByteArray add = meteorLine(u"9788804000001"_s, u"00007"_s, 60);
+    const LetturaTitolo a = aggiuntaMeteor(leggiRecord(add, kLarghezzaAggiunta)[0], u"eacq.dat"_s);
+    QCOMPARE(a.codice, u"9788804000001"_s);
+    QCOMPARE(a.quantita, Currency::fromWhole(7));
+}
+
+void TstTerminalFile::malformedTerminalFields_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("layout");   // 0 METEOR title, 1 PDT3100, 2 METEOR order
+    QTest::addColumn<QString>("campo");
+    QTest::newRow("letter O for zero") << meteorLine(u"978"_s, u"1O"_s) << 0 << u"quantità"_s;
+    QTest::newRow("two points") << meteorLine(u"978"_s, u"1.2.3"_s) << 0 << u"quantità"_s;
+    QTest::newRow("comma") << meteorLine(u"978"_s, u"1,5"_s) << 0 << u"quantità"_s;
+    QTest::newRow("sign") << meteorLine(u"978"_s, u"-3"_s) << 0 << u"quantità"_s;
+    QTest::newRow("control in code") << meteorLine(u"978\t12"_s, u"3"_s) << 0 << u"codice"_s;
+    QTest::newRow("pdt letter") << (QString(17, u' ') + u"9788804000001"_s + u"00A012"_s).toLatin1() << 1
+                                << u"quantità"_s;
+    QTest::newRow("pdt control in code") << (QString(17, u' ') + u"97888\x01"_s).toLatin1() << 1 << u"codice"_s;
+    QTest::newRow("order customer") << QByteArray("xxxxx00X2") << 2 << u"cliente"_s;
+}
+
+void TstTerminalFile::malformedTerminalFields()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, layout);
+    QFETCH(QString, campo);
+    const auto recs = leggiRecord("\r\n" + line + "\r\n", 57);
+    const LetturaTitolo t = layout == 0 ? titoloMeteor(recs[1], u"eacq.dat"_s)
+        : layout == 1                  ? titoloPdt(recs[1], u"eacq.dat"_s)
+                                       : ordineMeteor(recs[1], u"eacq.dat"_s);
+    QVERIFY(t.errore);
+    QCOMPARE(t.errore->messaggio(), u"ATTENZIONE !!! File eacq.dat, riga 2: "_s + campo + u" non valido ..."_s);
+}
+
+void TstTerminalFile::ean_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("meteor");
+    QTest::addColumn<QString>("pdt");
+    QTest::newRow("13 digits") << u"9788804000001"_s << u"9788804000001"_s << u"9788804000001"_s;
+    QTest::newRow("8 digits") << u"12345678     "_s << u"0000012345678"_s << u"0000012345678"_s;
+    QTest::newRow("13 blanks") << QString(13, u' ') << QString(13, u' ') << u"0000000000000"_s;
+    QTest::newRow("leading blank") << u" 2345678     "_s << u" 2345678     "_s << u"0000000000000"_s;
+    QTest::newRow("12 digits") << u"978880400000 "_s << u"0978880400000"_s << u"0978880400000"_s;
+}
+
+void TstTerminalFile::ean()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, meteor);
+    QFETCH(QString, pdt);
+    QCOMPARE(eanMeteor(code), meteor);
+    QCOMPARE(eanPdt(code), pdt);
+}
+
+void TstTerminalFile::pdtRecord_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("ean");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<qint64>("units");
+    QTest::newRow("8 digits") << u"12345678"_s << u"000012"_s << u"0000012345678"_s << u"000001234567"_s << qint64(120000);
+    QTest::newRow("13 digits") << u"9788804000001"_s << u"    12"_s << u"9788804000001"_s << u"978880400000"_s
+                               << qint64(120000);
+    QTest::newRow("blank code") << QString() << u"12    "_s << u"0000000000000"_s << u"000000000000"_s << qint64(120000);
+    QTest::newRow("blank quantity") << u"9788804000001"_s << u"      "_s << u"9788804000001"_s << u"978880400000"_s
+                                    << qint64(0);
+}
+
+void TstTerminalFile::pdtRecord()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, qty);
+    QFETCH(QString, ean);
+    QFETCH(QString, title);
+    QFETCH(qint64, units);
+    const QString line = QString(17, u'x') + code.leftJustified(13, u' ') + qty + u"zz"_s;
+    const LetturaTitolo t = titoloPdt(leggiRecord(line.toLatin1(), kLarghezzaPdt)[0], u"dati.txt"_s);
+    QVERIFY(!t.errore);
+    QCOMPARE(t.codice, ean);
+    QCOMPARE(t.titolo, title);
+    QCOMPARE(t.quantita, Currency::fromUnits(units));
+}
+
+void TstTerminalFile::meteorBar_data()
+{
+    QTest::addColumn<qint64>("lines");
+    QTest::addColumn<qint64>("step");
+    QTest::addColumn<int>("counted");
+    QTest::addColumn<qint32>("last");
+    QTest::addColumn<qint32>("highest");
+    QTest::newRow("4 lines, 3 counted") << qint64(4) << qint64(2500000) << 3 << 750 << 750;
+    QTest::newRow("2001 stays at 0") << qint64(2001) << qint64(4998) << 2001 << 0 << 0;
+    QTest::newRow("1999 wraps") << qint64(1999) << qint64(5003) << 1999 << 1999 - 1201 << 1200;
+    QTest::newRow("empty") << qint64(0) << qint64(0) << 0 << 0 << 0;
+}
+
+void TstTerminalFile::meteorBar()
+{
+    QFETCH(qint64, lines);
+    QFETCH(qint64, step);
+    QFETCH(int, counted);
+    QFETCH(qint32, last);
+    QFETCH(qint32, highest);
+    QCOMPARE(passoMeteor(lines), step);
+    qint32 pos = 0, top = 0;
+    for (int i = 0; i < counted; ++i) {
+        pos = avanzaMeteor(pos, step);
+        top = std::max(top, pos);
+    }
+    QCOMPARE(pos, last);
+    QCOMPARE(top, highest);
 }
 
 QTEST_APPLESS_MAIN(TstTerminalFile)

@@ -123,6 +123,126 @@ QString Campi::ora(int lunghezza, const QString& campo)
     return t.left(2) + u':' + t.mid(2, 2);
 }
 
+Currency Campi::lettura(int lunghezza, const QString& campo)
+{
+    const QString t = prendi(lunghezza);
+    qint64 intero = 0, frazione = 0;
+    int decimali = 0;
+    bool punto = false;
+    QString oltre;   // decimals past the fourth
+    for (QChar c : t) {
+        if (c == u' ') continue;
+        if (c == u'.' && !punto) {
+            punto = true;
+            continue;
+        }
+        if (c < u'0' || c > u'9') {
+            sbaglia(campo);
+            return {};
+        }
+        const int d = c.unicode() - u'0';
+        if (!punto) intero = intero * 10 + d;   // fields are at most 6 wide: no overflow
+        else if (decimali < 4) {
+            frazione = frazione * 10 + d;
+            ++decimali;
+        } else oltre += c;
+    }
+    for (int i = decimali; i < 4; ++i) frazione *= 10;
+    qint64 unita = intero * 10000 + frazione;
+    if (!oltre.isEmpty()) {
+        const bool metaEsatta = oltre[0] == u'5' && oltre.mid(1).count(u'0') == oltre.size() - 1;
+        if (oltre[0] > u'5' || (oltre[0] == u'5' && !metaEsatta) || (metaEsatta && unita % 2 == 1)) ++unita;
+    }
+    return Currency::fromUnits(unita);
+}
+
+namespace {
+
+QString normalizzaEan(const QString& codice13, int primaPosizione)
+{
+    const QString c = codice13.leftJustified(13, u' ').left(13);
+    const int n = int(c.indexOf(u' ')) + 1;   // 1-based, 0 when none
+    if (n < primaPosizione) return c;
+    return QString(14 - n, u'0') + c.left(n - 1);
+}
+
+QString codiceTitolo(const QString& codice) { return codice.left(12).trimmed(); }
+
+} // namespace
+
+QString eanMeteor(const QString& codice13) { return normalizzaEan(codice13, 2); }
+QString eanPdt(const QString& codice13) { return normalizzaEan(codice13, 1); }
+
+namespace {
+
+// Where a layout keeps its fields (1-based positions; 0: not in the layout)
+// and how it normalises its code.
+struct Tracciato {
+    int cliente = 0;
+    int codice = 0;
+    int quantita = 0, lunghezzaQuantita = 0;
+    QString (*normalizza)(const QString&) = nullptr;   // none: the code as read
+    bool titoloDodici = false;                         // the title code is the code's first 12
+};
+
+LetturaTitolo leggiTracciato(const Record& record, const QString& file, const Tracciato& t)
+{
+    LetturaTitolo l;
+    Campi c(record, file);
+    if (t.cliente) {
+        c.vai(t.cliente);
+        l.cliente = qint32(c.lettura(4, u"cliente"_s).rounded(0).units() / 10000);
+    }
+    c.vai(t.codice);
+    l.codice = c.testo(13, u"codice"_s);
+    if (t.normalizza) l.codice = t.normalizza(l.codice);
+    c.vai(t.quantita);
+    l.quantita = c.lettura(t.lunghezzaQuantita, u"quantità"_s);
+    l.titolo = t.titoloDodici ? codiceTitolo(l.codice) : l.codice.trimmed();
+    l.errore = c.errore();
+    return l;
+}
+
+} // namespace
+
+LetturaTitolo titoloMeteor(const Record& record, const QString& file)
+{
+    return leggiTracciato(record, file, {0, 1, 36, 5, nullptr, true});
+}
+
+LetturaTitolo ordineMeteor(const Record& record, const QString& file)
+{
+    return leggiTracciato(record, file, {6, 10, 53, 5, &eanMeteor, false});
+}
+
+LetturaTitolo aggiuntaMeteor(const Record& record, const QString& file)
+{
+    return leggiTracciato(record, file, {0, 1, 36, 5, &eanMeteor, false});
+}
+
+LetturaTitolo titoloPdt(const Record& record, const QString& file)
+{
+    return leggiTracciato(record, file, {0, 18, 31, 6, &eanPdt, true});
+}
+
+qint64 passoMeteor(qint64 righe)
+{
+    if (righe <= 0) return 0;
+    const qint64 tot = qint64(1000) * 10000;
+    const qint64 q = tot / righe, r = tot % righe;
+    if (2 * r > righe || (2 * r == righe && (q % 2) == 1)) return q + 1;
+    return q;
+}
+
+qint32 avanzaMeteor(qint32 posizione, qint64 passo)
+{
+    const qint64 v = qint64(posizione) * 10000 + passo;
+    qint64 q = v / 10000;
+    const qint64 r = v % 10000;
+    if (r > 5000 || (r == 5000 && (q % 2) == 1)) ++q;
+    return q > 1200 ? 0 : qint32(q);
+}
+
 qint32 passoAvanzamento(qint64 righe)
 {
     if (righe <= 0) return 0;

@@ -55,6 +55,14 @@ public:
     // HHMM; gives "HH:MM".
     QString ora(int lunghezza, const QString& campo);
     void salta(int lunghezza);
+    // Moves to a 1-based position of the record.
+    void vai(int posizione) { pos_ = posizione - 1; }
+    // The numeric reading of the terminals' quantity and code fields: digits
+    // with blanks anywhere (skipped) and at most one point as the decimal
+    // separator; all blank is 0. Anything else is malformed (the terminals
+    // never write it: a letter O for a zero is a damaged file, not 1).
+    // More than four decimals round to four, ties to even.
+    Currency lettura(int lunghezza, const QString& campo);
 
     int posizione() const { return pos_; }
     const std::optional<ErroreLettura>& errore() const { return errore_; }
@@ -68,6 +76,52 @@ private:
     int pos_ = 2;   // 0-based: position 3
     std::optional<ErroreLettura> errore_;
 };
+
+// ---- The METEOR file eacq.dat and the PDT3100 file dati.txt ----------------------------
+//
+// METEOR, 57 columns: the title record (code 1-13, quantity 36-40) and the
+// order record (customer 6-9, EAN 10-22, quantity 53-57); the addition to an
+// order reads 40 columns only (EAN 1-13, quantity 36-40). PDT3100, 57
+// columns: code 18-30, quantity 31-36.
+
+inline constexpr int kLarghezzaMeteor = 57;
+inline constexpr int kLarghezzaAggiunta = 40;
+inline constexpr int kLarghezzaPdt = 57;
+
+// The files under the installation's base folder.
+inline const QString kFileMeteorInventario = QStringLiteral("meteor/eacq.dat");
+inline const QString kFileMeteorKv = QStringLiteral("kv/eacq.dat");
+inline const QString kFilePdt = QStringLiteral("PDT3100/dati.txt");
+
+// METEOR's EAN: the first blank at position n (2-13) of the 13 characters
+// gives 14 - n zeros and the first n - 1 characters; no blank, or a blank
+// first character, leaves the code unchanged.
+QString eanMeteor(const QString& codice13);
+// PDT3100's: the same from position 1, so a code beginning with a blank is
+// 13 zeros.
+QString eanPdt(const QString& codice13);
+
+struct LetturaTitolo {
+    QString codice;      // the 13 characters as read (PDT3100, the EAN normalised)
+    QString titolo;      // the title code: the first 12 characters, trailing blanks off
+    Currency quantita;
+    qint32 cliente = 0;  // the order record's customer
+    std::optional<ErroreLettura> errore;
+};
+// METEOR's title record (inventory and returns).
+LetturaTitolo titoloMeteor(const Record& record, const QString& file);
+// METEOR's order record: customer (rounded, ties to even), EAN normalised, quantity.
+LetturaTitolo ordineMeteor(const Record& record, const QString& file);
+// METEOR's addition to an order, from a record of kLarghezzaAggiunta: EAN normalised, quantity.
+LetturaTitolo aggiuntaMeteor(const Record& record, const QString& file);
+// PDT3100's record: EAN normalised, title code its first 12 characters, quantity.
+LetturaTitolo titoloPdt(const Record& record, const QString& file);
+
+// METEOR's progress bar (0 to 1200): the step 1000 / lines in ten-thousandths
+// (ties to even), and the next position: the nearest whole to position +
+// step (ties to even), back to 0 above 1200.
+qint64 passoMeteor(qint64 righe);
+qint32 avanzaMeteor(qint32 posizione, qint64 passo);
 
 // The run's progress step: 1000 / lines, halves to even (0 lines: 0).
 qint32 passoAvanzamento(qint64 righe);
