@@ -199,7 +199,8 @@ void declareSalesTables(Schema& s)
     declareSaleHeader(s, u"ventet"_s);
     addSaleLine(s, counterSaleLine(u"venmot"_s));
     declareSaleHeader(s, u"vente"_s);
-    addSaleLine(s, counterSaleLine(u"venmo"_s));
+    // The archive's lines also keep the margin the sales statistics worked out.
+    addSaleLine(s, std::move(counterSaleLine(u"venmo"_s).currency(u"marg"_s)));
 
     // Titles sold at the counter, proposed for reordering.
     s.add(Table(u"scelta"_s)
