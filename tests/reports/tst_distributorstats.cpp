@@ -169,7 +169,7 @@ private slots:
         writeLines(db(), dati == Dati::Vendite ? u"venmo"_s : u"ordinif"_s, lines);
         // Another company's line is never read.
         writeLine(db(), dati == Dati::Vendite ? u"venmo"_s : u"ordinif"_s, u"T9|PDE|~|1|20|15|8"_s, 99, 2);
-        run(db(), u"INSERT INTO stati01 (postazione, desgru, valven) VALUES (:p, 'VECCHIA', 1)"_s, {{u"p"_s, kPostazione}});
+        run(db(), u"INSERT INTO stati01 (postazione, desgru, valven) VALUES (:p, 'VECCHIA', 10000)"_s, {{u"p"_s, kPostazione}});
 
         SceltaDistributori s = scelta(dati, livello);
         s.data1 = data1;
@@ -223,7 +223,7 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QString, message);
         writeLines(db(), u"venmo"_s, {u"T1|PDE|~|1|20|15|8"_s});
-        run(db(), u"INSERT INTO stati01 (postazione, desgru, valven) VALUES (:p, 'VECCHIA', 1)"_s, {{u"p"_s, kPostazione}});
+        run(db(), u"INSERT INTO stati01 (postazione, desgru, valven) VALUES (:p, 'VECCHIA', 10000)"_s, {{u"p"_s, kPostazione}});
         SceltaDistributori s = scelta(Dati::Vendite, Livello::TitoloDistributore);
         s.codutente = qint16(company);
         s.data1 = data1;
@@ -242,7 +242,7 @@ private slots:
     void otherWorkstationsKeepTheirRows()
     {
         writeLines(db(), u"venmo"_s, {u"T1|PDE|~|1|20|15|8"_s});
-        run(db(), u"INSERT INTO stati01 (postazione, desgru, valven, qua) VALUES ('CASSA2', 'ALTRUI', 5, 1)"_s);
+        run(db(), u"INSERT INTO stati01 (postazione, desgru, valven, qua) VALUES ('CASSA2', 'ALTRUI', 50000, 10000)"_s);
         QVERIFY(!calc_ven(db(), scelta(Dati::Vendite, Livello::Distributore)).rifiuto);
         QVERIFY(!calc_acq(db(), scelta(Dati::Acquisti, Livello::Distributore)).rifiuto);
         QCOMPARE(rows(u"CASSA2"_s), QStringList{u"|ALTRUI|5|0|0|0|1"_s});

@@ -47,14 +47,14 @@ void stubs(WindowRegistry& r, const QStringList& names)
 // A sale line of the detail: title, publisher, quantity, cover price,
 // discounted price, cost (money the Italian way, "~" for none), stored margin.
 void detailLine(Database& db, int number, const QString& title, const QString& publisher, int qty,
-                const QString& prezzo, const QString& przsco, const QString& costo, const QVariant& marg = QVariant())
+                const QString& prezzo, const QString& przsco, const QString& costo, const QString& marg = u"~"_s)
 {
     insertRow(db, u"venmo"_s,
               {{u"codute"_s, 1},          {u"bannoc"_s, 2026},         {u"bnumer"_s, number},
                {u"bns"_s, 1},             {u"articoli"_s, title},      {u"descrizione"_s, u"TITOLO "_s + title},
                {u"editorev"_s, publisher}, {u"quantita"_s, qty},       {u"prezzo"_s, money(prezzo)},
                {u"przsco"_s, money(przsco)}, {u"costof"_s, money(costo)}, {u"totrig"_s, money(przsco)},
-               {u"sconto"_s, 20.0},       {u"marg"_s, marg},           {u"bdator"_s, QDate(2026, 3, number)},
+               {u"sconto"_s, 20.0},        {u"marg"_s, money(marg)},          {u"bdator"_s, QDate(2026, 3, number)},
                {u"usato"_s, u"N"_s}});
 }
 
@@ -211,6 +211,7 @@ private slots:
         picker->grid()->setCurrentIndex(picker->grid()->model()->index(rowOf(3), 1));
         picker->pick();
         QCOMPARE(msgs_.lastPrompt(), kSospeso);
+        QVERIFY(!isOpen(u"for04"_s));
         QCOMPARE(w->codforw->text(), u"abc"_s);
         QCOMPARE(w->desforw->text(), u"T U T T I"_s);
 
@@ -275,7 +276,7 @@ private slots:
     {
         detailLine(db(), 1, u"T1"_s, u"MONDADORI"_s, 2, u"10"_s, u"8"_s, u"5"_s);
         detailLine(db(), 2, u"T2"_s, u"MONDADORI"_s, 1, u"20"_s, u"16"_s, u"10"_s);
-        detailLine(db(), 3, u"T3"_s, u"EINAUDI"_s, 1, u"20"_s, u"16"_s, u"10"_s, 11);
+        detailLine(db(), 3, u"T3"_s, u"EINAUDI"_s, 1, u"20"_s, u"16"_s, u"10"_s, u"11"_s);
         Sta03v* w = openSta03v(u"MONDADORI"_s + QString(36, u' '));
         QCOMPARE(w->windowTitle(), u"Statistica Vendite "_s);
         const QStringList boxes{u"40,00"_s, u"0,00"_s, u"32,00"_s, u"20,00"_s, u"20,00"_s, u"37,50"_s};
@@ -295,8 +296,8 @@ private slots:
 
     void detailOfFreeCopies()
     {
-        detailLine(db(), 1, u"T1"_s, u"MONDADORI"_s, 2, u"10"_s, u"0"_s, u"5"_s, 12);
-        detailLine(db(), 2, u"T2"_s, u"MONDADORI"_s, 1, u"20"_s, u"0"_s, u"10"_s, 13);
+        detailLine(db(), 1, u"T1"_s, u"MONDADORI"_s, 2, u"10"_s, u"0"_s, u"5"_s, u"12"_s);
+        detailLine(db(), 2, u"T2"_s, u"MONDADORI"_s, 1, u"20"_s, u"0"_s, u"10"_s, u"13"_s);
         Sta03v* w = openSta03v(u"MONDADORI"_s);
         QCOMPARE(w->mew.at(0)->text(), u"40,00"_s);
         QCOMPARE(w->mew.at(2)->text(), u"0,00"_s);
