@@ -115,7 +115,9 @@ void addSaleLine(Schema& s, Table t)
 Table counterSaleLine(const QString& name)
 {
     Table t = saleLine(name);
-    t.currency(u"valmov"_s).text(u"statopren"_s, 1);
+    // `marg`: the margin the sales statistics work out on an archived line
+    // (the day's lines carry it empty, so the closing copies them whole).
+    t.currency(u"valmov"_s).text(u"statopren"_s, 1).currency(u"marg"_s);
     return t;
 }
 
@@ -199,8 +201,7 @@ void declareSalesTables(Schema& s)
     declareSaleHeader(s, u"ventet"_s);
     addSaleLine(s, counterSaleLine(u"venmot"_s));
     declareSaleHeader(s, u"vente"_s);
-    // The archive's lines also keep the margin the sales statistics worked out.
-    addSaleLine(s, std::move(counterSaleLine(u"venmo"_s).currency(u"marg"_s)));
+    addSaleLine(s, counterSaleLine(u"venmo"_s));
 
     // Titles sold at the counter, proposed for reordering.
     s.add(Table(u"scelta"_s)
