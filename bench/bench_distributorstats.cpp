@@ -26,7 +26,7 @@ constexpr int kCarichi = 50000;
 
 QString codice(int t)
 {
-    return u"97888%1"_s.arg(t, 8, 10, u'0');
+    return u"97888%1"_s.arg(qint64(t), 8, 10, QChar(u'0'));
 }
 QString distributore(int t)
 {
@@ -90,56 +90,66 @@ void timed(const char* engine, const char* what, F&& f)
     std::printf("sta01 %-10s %-34s %9.1f ms  %s\n", engine, what, ms(t), qPrintable(detail));
 }
 
+
+void measure(Database& db, const char* engine)
+{
+    QElapsedTimer t;
+    t.start();
+    fill(db);
+    std::printf("sta01 %-10s %-34s %9.1f ms\n", engine, "fill", ms(t));
+
+    for (const auto& [dati, livello, name] :
+         {std::tuple{Dati::Vendite, Livello::Distributore, "calc_ven per distributor"},
+          std::tuple{Dati::Vendite, Livello::TitoloDistributore, "calc_ven per title"},
+          std::tuple{Dati::Acquisti, Livello::Distributore, "calc_acq per distributor"},
+          std::tuple{Dati::Acquisti, Livello::TitoloDistributore, "calc_acq per title"}}) {
+        SceltaDistributori s;
+        s.dati = dati;
+        s.livello = livello;
+        s.codutente = 1;
+        s.anno_sel = 2026;
+        s.postazione = u"BENCH"_s;
+        s.oggi = QDate(2026, 12, 31);
+        int passi = 0;
+        timed(engine, name, [&] {
+            const EsitoDistributori e = elabora(db, s, [&](int) { ++passi; });
+            return u"%1 lines, %2 rows"_s.arg(e.letti).arg(e.righe);
+        });
+    }
+
+    SceltaDettaglio d;
+    d.codutente = 1;
+    d.anno_sel = 2026;
+    d.des_editore_filtro = u"EDITORE GRANDE"_s;
+    timed(engine, "sta03v load, margins written", [&] {
+        const TotaliDettaglio tot = caricaDettaglio(db, d);
+        return u"%1 margins, sales %2"_s.arg(tot.margini).arg(tot.totali[2].toPlainText());
+    });
+    timed(engine, "sta03v load again", [&] {
+        const TotaliDettaglio tot = caricaDettaglio(db, d);
+        return u"%1 margins"_s.arg(tot.margini);
+    });
+    timed(engine, "sta03v grid, first page", [&] {
+        ListModel m;
+        const QueryDettaglio q = queryDettaglio(d);
+        m.setQuery(db, q.sql, q.values, 500);
+        return u"%1 rows shown"_s.arg(m.rowCount());
+    });
+    timed(engine, "sta03v Aggiorna Costi", [&] { return u"%1 lines"_s.arg(aggiornaCosti(db, d)); });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     forEachEngine("sta01", [](TestInstallation& inst, const char* engine) {
-        Database& db = inst.db();
-        QElapsedTimer t;
-        t.start();
-        fill(db);
-        std::printf("sta01 %-10s %-34s %9.1f ms\n", engine, "fill", ms(t));
-
-        for (const auto& [dati, livello, name] :
-             {std::tuple{Dati::Vendite, Livello::Distributore, "calc_ven per distributor"},
-              std::tuple{Dati::Vendite, Livello::TitoloDistributore, "calc_ven per title"},
-              std::tuple{Dati::Acquisti, Livello::Distributore, "calc_acq per distributor"},
-              std::tuple{Dati::Acquisti, Livello::TitoloDistributore, "calc_acq per title"}}) {
-            SceltaDistributori s;
-            s.dati = dati;
-            s.livello = livello;
-            s.codutente = 1;
-            s.anno_sel = 2026;
-            s.postazione = u"BENCH"_s;
-            s.oggi = QDate(2026, 12, 31);
-            int passi = 0;
-            timed(engine, name, [&] {
-                const EsitoDistributori e = elabora(db, s, [&](int) { ++passi; });
-                return u"%1 lines, %2 rows"_s.arg(e.letti).arg(e.righe);
-            });
+        try {
+            measure(inst.db(), engine);
+        } catch (const DbError& e) {
+            std::printf("sta01 %-10s failed: %s\n", engine, qPrintable(e.fullText()));
         }
-
-        SceltaDettaglio d;
-        d.codutente = 1;
-        d.anno_sel = 2026;
-        d.des_editore_filtro = u"EDITORE GRANDE"_s;
-        timed(engine, "sta03v load, margins written", [&] {
-            const TotaliDettaglio tot = caricaDettaglio(db, d);
-            return u"%1 margins, sales %2"_s.arg(tot.margini).arg(tot.totali[2].toPlainText());
-        });
-        timed(engine, "sta03v load again", [&] {
-            const TotaliDettaglio tot = caricaDettaglio(db, d);
-            return u"%1 margins"_s.arg(tot.margini);
-        });
-        timed(engine, "sta03v grid, first page", [&] {
-            ListModel m;
-            const QueryDettaglio q = queryDettaglio(d);
-            m.setQuery(db, q.sql, q.values, 500);
-            return u"%1 rows shown"_s.arg(m.rowCount());
-        });
-        timed(engine, "sta03v Aggiorna Costi", [&] { return u"%1 lines"_s.arg(aggiornaCosti(db, d)); });
     });
     return 0;
 }

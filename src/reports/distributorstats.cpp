@@ -33,6 +33,10 @@ struct Origine {
 const Origine kVendite{u"venmo"_s, u"codute"_s, true};
 const Origine kAcquisti{u"ordinif"_s, u"codutente"_s, false};
 
+// The columns of the lines as the run selects them, read by position: a
+// year's lines are many.
+enum Colonna { kArticoli, kDescrizione, kDistribv, kEditorev, kQuantita, kPrezzo, kTotrig, kCostof, kUsato };
+
 // One group of lines: a distributor, or a title and a distributor.
 struct Gruppo {
     QString distributore;   // the name as the work table gets it
@@ -113,12 +117,12 @@ Righe leggi(Database& db, const Origine& o, const SceltaDistributori& s, const E
         contatore = passoAvanzamento(contatore);
         if (avanzamento) avanzamento(contatore);
         ++r.letti;
-        const QString distribv = q.text(u"distribv"_s);
+        const QString distribv = q.value(kDistribv).toString();
         QString chiave;
         QString nome;
         if (perTitolo) {
             nome = distribv.trimmed();
-            chiave = rightTrimmed(q.text(u"articoli"_s)) + QChar(0x1f) + nome;
+            chiave = rightTrimmed(q.value(kArticoli).toString()) + QChar(0x1f) + nome;
         } else {
             nome = rightTrimmed(distribv.left(45));
             chiave = nome;
@@ -128,9 +132,9 @@ Righe leggi(Database& db, const Origine& o, const SceltaDistributori& s, const E
             Gruppo g;
             if (perTitolo) {
                 g.distributore = rightTrimmed(nome.left(35));
-                g.codart = rightTrimmed(q.text(u"articoli"_s));
-                g.desart = rightTrimmed(q.text(u"descrizione"_s).left(35));
-                g.editore = rightTrimmed(q.text(u"editorev"_s));
+                g.codart = rightTrimmed(q.value(kArticoli).toString());
+                g.desart = rightTrimmed(q.value(kDescrizione).toString().left(35));
+                g.editore = rightTrimmed(q.value(kEditorev).toString());
             } else {
                 g.distributore = nome;
             }
@@ -138,14 +142,14 @@ Righe leggi(Database& db, const Origine& o, const SceltaDistributori& s, const E
             r.gruppi.append(g);
         }
         if (o.soloNuovi) {
-            const QString usato = q.text(u"usato"_s).trimmed();
+            const QString usato = q.value(kUsato).toString().trimmed();
             if (usato.isEmpty() || usato == u"U") continue;
         }
         Gruppo& g = r.gruppi[*at];
-        const Currency quantita = Currency::fromDouble(q.number(u"quantita"_s));
-        g.valven += q.currency(u"totrig"_s);
-        g.valcos += (q.currency(u"costof"_s) * quantita).rounded(2);
-        g.valcop += (q.currency(u"prezzo"_s) * quantita).rounded(2);
+        const Currency quantita = Currency::fromDouble(q.value(kQuantita).toDouble());
+        g.valven += currencyFromVariant(q.value(kTotrig));
+        g.valcos += (currencyFromVariant(q.value(kCostof)) * quantita).rounded(2);
+        g.valcop += (currencyFromVariant(q.value(kPrezzo)) * quantita).rounded(2);
         g.qua += quantita;
     }
     return r;

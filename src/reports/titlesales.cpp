@@ -4,7 +4,9 @@
 #include "db/query.h"
 #include "db/transaction.h"
 
+#include <QHash>
 #include <QList>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -44,7 +46,7 @@ QueryDettaglio filtro(const SceltaDettaglio& s)
 
 struct Riga {
     QVariantMap chiave;
-    QVariant marg;
+    QVariant vecchio;
     QVariant nuovo;
 };
 
@@ -71,6 +73,8 @@ TotaliDettaglio caricaDettaglio(Database& db, const SceltaDettaglio& scelta)
                   u"SELECT bannoc, bnumer, bns, quantita, prezzo, przsco, costof, marg FROM venmo"_s + f.sql +
                       u" ORDER BY descrizione, bannoc, bnumer, bns"_s,
                   f.values);
+    // Read by position, as selected: bannoc 0, bnumer 1, bns 2, quantita 3,
+    // prezzo 4, przsco 5, costof 6, marg 7.
     TotaliDettaglio t;
     Currency& copertina = t.totali[0];
     Currency& vendite = t.totali[2];
@@ -78,25 +82,25 @@ TotaliDettaglio caricaDettaglio(Database& db, const SceltaDettaglio& scelta)
     QList<Riga> cambiate;
     while (q.next()) {
         t.righe = true;
-        const Currency quantita = Currency::fromWhole(q.integer(u"quantita"_s));
-        if (!q.isNull(u"prezzo"_s)) copertina += q.currency(u"prezzo"_s) * quantita;
-        if (!q.isNull(u"przsco"_s)) vendite += q.currency(u"przsco"_s) * quantita;
-        if (!q.isNull(u"costof"_s)) costi += q.currency(u"costof"_s) * quantita;
-        const Currency przsco = q.currency(u"przsco"_s);
+        const Currency quantita = Currency::fromWhole(q.value(3).toLongLong());
+        if (!q.value(4).isNull()) copertina += currencyFromVariant(q.value(4)) * quantita;
+        if (!q.value(5).isNull()) vendite += currencyFromVariant(q.value(5)) * quantita;
+        if (!q.value(6).isNull()) costi += currencyFromVariant(q.value(6)) * quantita;
+        const Currency przsco = currencyFromVariant(q.value(5));
         if (przsco.isZero()) continue;
         QVariant nuovo;   // no cost: no margin
-        if (!q.isNull(u"costof"_s)) {
-            const Currency marg = (przsco - q.currency(u"costof"_s)).mulDiv(100 * Currency::Scale, przsco.units());
+        if (!q.value(6).isNull()) {
+            const Currency marg = (przsco - currencyFromVariant(q.value(6))).mulDiv(100 * Currency::Scale, przsco.units());
             nuovo = QVariant::fromValue(marg);
         }
-        const QVariant vecchio = q.value(u"marg"_s);
+        const QVariant vecchio = q.value(7);
         const bool uguale = nuovo.isNull() ? vecchio.isNull()
                                            : !vecchio.isNull() && currencyFromVariant(vecchio) == nuovo.value<Currency>();
         if (uguale) continue;
         cambiate.append(Riga{{{u"codute"_s, scelta.codutente},
-                              {u"bannoc"_s, q.value(u"bannoc"_s)},
-                              {u"bnumer"_s, q.value(u"bnumer"_s)},
-                              {u"bns"_s, q.value(u"bns"_s)}},
+                              {u"bannoc"_s, q.value(0)},
+                              {u"bnumer"_s, q.value(1)},
+                              {u"bns"_s, q.value(2)}},
                              vecchio, nuovo});
     }
     if (!copertina.isZero()) t.totali[3] = Currency::fromDouble(percento(copertina - vendite, copertina));
@@ -122,33 +126,45 @@ TotaliDettaglio caricaDettaglio(Database& db, const SceltaDettaglio& scelta)
 int aggiornaCosti(Database& db, const SceltaDettaglio& scelta)
 {
     const QueryDettaglio f = filtro(scelta);
-    // The titles of the lines, as each line stored its code.
-    QStringList codici;
-    {
-        Query q = run(db, u"SELECT DISTINCT articoli FROM venmo"_s + f.sql + u" AND articoli IS NOT NULL"_s, f.values);
-        while (q.next()) codici.append(q.text(u"articoli"_s));
-    }
-    if (codici.isEmpty()) return 0;
+    Query righe = run(db, u"SELECT bannoc, bnumer, bns, articoli, costof FROM venmo"_s + f.sql, f.values);
     Query titolo(db, u"SELECT costo FROM articoli WHERE "_s + codeCondition(u"codart"_s));
-    Query scrivi(db, u"UPDATE venmo SET costof = :costo"_s + f.sql + u" AND articoli = :articoli"_s);
-    int cambiate = 0;
-    Transaction tx(db);
-    for (const QString& stored : codici) {
-        const TitleCode code = TitleCode::of(stored);
+    // Each title's cost, looked up once: none when the title is missing.
+    QHash<QString, std::optional<QVariant>> costi;
+    QList<Riga> cambiate;
+    while (righe.next()) {
+        const TitleCode code = TitleCode::of(righe.text(u"articoli"_s));
         if (code.blank) continue;
-        titolo.bind(codeValues(code)).exec();
-        if (!titolo.next()) continue;
-        const QVariant costo = titolo.value(u"costo"_s);
-        scrivi.bind(f.values).bind(u"articoli"_s, stored);
-        if (costo.isNull())
+        auto at = costi.find(code.trimmed);
+        if (at == costi.end()) {
+            titolo.bind(codeValues(code)).exec();
+            at = costi.insert(code.trimmed, titolo.next() ? std::optional(titolo.value(u"costo"_s)) : std::nullopt);
+        }
+        if (!*at) continue;
+        const QVariant costo = **at;
+        const QVariant vecchio = righe.value(u"costof"_s);
+        const bool uguale = costo.isNull() ? vecchio.isNull()
+                                           : !vecchio.isNull() && currencyFromVariant(vecchio) == currencyFromVariant(costo);
+        if (uguale) continue;
+        cambiate.append(Riga{{{u"codute"_s, scelta.codutente},
+                              {u"bannoc"_s, righe.value(u"bannoc"_s)},
+                              {u"bnumer"_s, righe.value(u"bnumer"_s)},
+                              {u"bns"_s, righe.value(u"bns"_s)}},
+                             vecchio, costo.isNull() ? QVariant() : QVariant::fromValue(currencyFromVariant(costo))});
+    }
+    if (cambiate.isEmpty()) return 0;
+    Transaction tx(db);
+    Query scrivi(db, u"UPDATE venmo SET costof = :costo WHERE codute = :codute AND bannoc = :bannoc AND "
+                     "bnumer = :bnumer AND bns = :bns"_s);
+    for (const Riga& r : cambiate) {
+        scrivi.bind(r.chiave);
+        if (r.nuovo.isNull())
             scrivi.bind(u"costo"_s, QVariant());
         else
-            scrivi.bind(u"costo"_s, currencyFromVariant(costo));
+            scrivi.bind(u"costo"_s, r.nuovo.value<Currency>());
         scrivi.exec();
-        cambiate += scrivi.rowsAffected();
     }
     tx.commit();
-    return cambiate;
+    return int(cambiate.size());
 }
 
 } // namespace Statistiche

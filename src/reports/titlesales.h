@@ -47,8 +47,8 @@ struct TotaliDettaglio {
 TotaliDettaglio caricaDettaglio(Database& db, const SceltaDettaglio& scelta);
 
 // Every listed line takes its title's current cost (`articoli.costo`); a line
-// whose title is missing keeps its own. One transaction; returns the lines
-// changed.
+// whose title is missing keeps its own. Only the lines whose cost changes are
+// written, in one transaction; returns how many.
 int aggiornaCosti(Database& db, const SceltaDettaglio& scelta);
 
 } // namespace Statistiche
