@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <limits>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -180,21 +181,40 @@ EsitoDistributori calcola(Database& db, const Origine& o, const SceltaDistributo
     const QHash<QString, Currency> sconti = perTitolo && !righe.gruppi.isEmpty() ? scontiEditori(db)
                                                                                  : QHash<QString, Currency>();
 
-    Transaction tx(db);
-    run(db, u"DELETE FROM stati01 WHERE postazione = :p"_s, {{u"p"_s, s.postazione}});
-    Query scrivi(db, u"INSERT INTO stati01 (postazione, codcom, codutente, codart, desart, desgru, valven, valcos, "
-                     "valcop, ricarica, qua) VALUES (:p, 0, :societa, :codart, :desart, :desgru, :valven, :valcos, "
-                     ":valcop, :ricarica, :qua)"_s);
+    // The rows, as many to a statement as fit a batch: a per-title run of a
+    // year writes thousands of them.
+    QList<QVariantList> valori;
+    const QVariant nessunTesto{QMetaType(QMetaType::QString)};
     for (const Gruppo& g : righe.gruppi) {
         if (g.valven.isZero()) continue;
-        scrivi.bind(u"p"_s, s.postazione).bind(u"societa"_s, s.codutente);
-        scrivi.bind(u"codart"_s, perTitolo ? QVariant(g.codart) : QVariant());
-        scrivi.bind(u"desart"_s, perTitolo ? QVariant(g.desart) : QVariant());
-        scrivi.bind(u"desgru"_s, g.distributore);
-        scrivi.bind(u"valven"_s, g.valven).bind(u"valcos"_s, g.valcos).bind(u"valcop"_s, g.valcop);
-        scrivi.bind(u"ricarica"_s, perTitolo && !g.editore.isEmpty() ? sconti.value(g.editore) : Currency());
-        scrivi.bind(u"qua"_s, g.qua).exec();
-        ++e.righe;
+        const Currency ricarica = perTitolo && !g.editore.isEmpty() ? sconti.value(g.editore) : Currency();
+        valori.append({s.postazione, s.codutente, perTitolo ? QVariant(g.codart) : nessunTesto,
+                       perTitolo ? QVariant(g.desart) : nessunTesto, g.distributore, g.valven.units(),
+                       g.valcos.units(), g.valcop.units(), ricarica.units(), g.qua.units()});
+    }
+    e.righe = int(valori.size());
+
+    Transaction tx(db);
+    run(db, u"DELETE FROM stati01 WHERE postazione = :p"_s, {{u"p"_s, s.postazione}});
+    constexpr int kLotto = 100;
+    const auto statement = [&db](int rows) {
+        QStringList tuple;
+        for (int r = 0; r < rows; ++r) tuple.append(u"(?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+        return std::make_unique<Query>(db, u"INSERT INTO stati01 (postazione, codcom, codutente, codart, desart, "
+                                           "desgru, valven, valcos, valcop, ricarica, qua) VALUES "_s +
+                                               tuple.join(u", "_s));
+    };
+    std::unique_ptr<Query> lotto;
+    std::unique_ptr<Query> resto;
+    for (qsizetype first = 0; first < valori.size(); first += kLotto) {
+        const int n = int(std::min<qsizetype>(kLotto, valori.size() - first));
+        std::unique_ptr<Query>& q = n == kLotto ? lotto : resto;
+        if (!q) q = statement(n);
+        for (int r = 0; r < n; ++r) {
+            const QVariantList& v = valori.at(first + r);
+            for (int c = 0; c < v.size(); ++c) q->raw().bindValue(r * int(v.size()) + c, v.at(c));
+        }
+        q->exec();
     }
     tx.commit();
     return e;

@@ -265,6 +265,20 @@ private slots:
         QCOMPARE(rows().size(), 2);
     }
 
+    void manyRowsAreAllWritten()
+    {
+        QStringList lines;
+        for (int t = 0; t < 205; ++t) lines << u"T%1|PDE|EINAUDI|1|20|%2|8"_s.arg(t, 3, 10, QChar(u'0')).arg(t + 1);
+        writeLines(db(), u"venmo"_s, lines);
+        const EsitoDistributori e = calc_ven(db(), scelta(Dati::Vendite, Livello::TitoloDistributore));
+        QCOMPARE(e.righe, 205);
+        const QStringList r = rows();
+        QCOMPARE(r.size(), 205);
+        QCOMPARE(r.first(), u"T000|PDE|1|8|20|25|1"_s);
+        QCOMPARE(r.at(100), u"T100|PDE|101|8|20|25|1"_s);
+        QCOMPARE(r.last(), u"T204|PDE|205|8|20|25|1"_s);
+    }
+
     void progressSteps_data()
     {
         QTest::addColumn<int>("before");

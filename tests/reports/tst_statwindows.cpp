@@ -7,6 +7,7 @@
 #include "reports/sta01.h"
 #include "reports/sta03v.h"
 #include "reports/windows.h"
+#include "shell/mainmenu.h"
 #include "statsfixture.h"
 #include "ui/picklist.h"
 #include "windowfixture.h"
@@ -361,6 +362,19 @@ private slots:
         QCOMPARE(cost(3), u"10"_s);
         QTRY_VERIFY(!isOpen(u"sta03v"_s));
         QTRY_VERIFY(!isOpen(u"sta03w"_s));
+    }
+
+    void menuItemWantsACompany()
+    {
+        for (const MainMenu& m : mainMenus())
+            for (const MenuItem& i : m.items)
+                if (i.name == u"stadis") {
+                    QCOMPARE(i.caption, u"&Statistiche Distributori"_s);
+                    QCOMPARE(i.action.window, u"sta01"_s);
+                    QVERIFY(i.action.companyRequired);
+                    return;
+                }
+        QFAIL("no item stadis");
     }
 };
 
