@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -49,6 +50,42 @@ struct Riga {
     QVariant vecchio;
     QVariant nuovo;
 };
+
+// Writes `colonna` of the lines given, in one transaction, a batch of lines to
+// a statement: the new values joined to the lines by their key. The values
+// are cast, so both engines read them as numbers.
+void scrivi(Database& db, const QString& colonna, qint16 codutente, const QList<Riga>& righe)
+{
+    constexpr int kLotto = 100;
+    const auto statement = [&](int n) {
+        QStringList tuple;
+        for (int r = 0; r < n; ++r)
+            tuple.append(u"(CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS BIGINT))"_s);
+        return std::make_unique<Query>(
+            db, u"UPDATE venmo SET %1 = v.column4 FROM (VALUES %2) AS v WHERE venmo.codute = ? AND "
+                "venmo.bannoc = v.column1 AND venmo.bnumer = v.column2 AND venmo.bns = v.column3"_s
+                    .arg(colonna, tuple.join(u", "_s)));
+    };
+    Transaction tx(db);
+    std::unique_ptr<Query> lotto;
+    std::unique_ptr<Query> resto;
+    for (qsizetype first = 0; first < righe.size(); first += kLotto) {
+        const int n = int(std::min<qsizetype>(kLotto, righe.size() - first));
+        std::unique_ptr<Query>& q = n == kLotto ? lotto : resto;
+        if (!q) q = statement(n);
+        for (int r = 0; r < n; ++r) {
+            const Riga& riga = righe.at(first + r);
+            q->raw().bindValue(r * 4, riga.chiave.value(u"bannoc"_s));
+            q->raw().bindValue(r * 4 + 1, riga.chiave.value(u"bnumer"_s));
+            q->raw().bindValue(r * 4 + 2, riga.chiave.value(u"bns"_s));
+            q->raw().bindValue(r * 4 + 3, riga.nuovo.isNull() ? QVariant(QMetaType(QMetaType::LongLong))
+                                                                : QVariant(riga.nuovo.value<Currency>().units()));
+        }
+        q->raw().bindValue(n * 4, codutente);
+        q->exec();
+    }
+    tx.commit();
+}
 
 double percento(Currency parte, Currency totale)
 {
@@ -107,18 +144,7 @@ TotaliDettaglio caricaDettaglio(Database& db, const SceltaDettaglio& scelta)
     if (!costi.isZero() && !vendite.isZero()) t.totali[5] = Currency::fromDouble(percento(vendite - costi, vendite));
     if (cambiate.isEmpty()) return t;
 
-    Transaction tx(db);
-    Query scrivi(db, u"UPDATE venmo SET marg = :marg WHERE codute = :codute AND bannoc = :bannoc AND "
-                     "bnumer = :bnumer AND bns = :bns"_s);
-    for (const Riga& r : cambiate) {
-        scrivi.bind(r.chiave);
-        if (r.nuovo.isNull())
-            scrivi.bind(u"marg"_s, QVariant());
-        else
-            scrivi.bind(u"marg"_s, r.nuovo.value<Currency>());
-        scrivi.exec();
-    }
-    tx.commit();
+    scrivi(db, u"marg"_s, scelta.codutente, cambiate);
     t.margini = int(cambiate.size());
     return t;
 }
@@ -152,18 +178,7 @@ int aggiornaCosti(Database& db, const SceltaDettaglio& scelta)
                              vecchio, costo.isNull() ? QVariant() : QVariant::fromValue(currencyFromVariant(costo))});
     }
     if (cambiate.isEmpty()) return 0;
-    Transaction tx(db);
-    Query scrivi(db, u"UPDATE venmo SET costof = :costo WHERE codute = :codute AND bannoc = :bannoc AND "
-                     "bnumer = :bnumer AND bns = :bns"_s);
-    for (const Riga& r : cambiate) {
-        scrivi.bind(r.chiave);
-        if (r.nuovo.isNull())
-            scrivi.bind(u"costo"_s, QVariant());
-        else
-            scrivi.bind(u"costo"_s, r.nuovo.value<Currency>());
-        scrivi.exec();
-    }
-    tx.commit();
+    scrivi(db, u"costof"_s, scelta.codutente, cambiate);
     return int(cambiate.size());
 }
 

@@ -5,6 +5,7 @@
 #include "db/transaction.h"
 #include "faults.h"
 #include "reports/distributorstats.h"
+#include "reports/titlesales.h"
 #include "statsfixture.h"
 #include "testinstallation.h"
 
@@ -277,6 +278,30 @@ private slots:
         QCOMPARE(r.first(), u"T000|PDE|1|8|20|25|1"_s);
         QCOMPARE(r.at(100), u"T100|PDE|101|8|20|25|1"_s);
         QCOMPARE(r.last(), u"T204|PDE|205|8|20|25|1"_s);
+    }
+
+    // The title sales detail over more lines than one statement writes.
+    void detailWritesEveryLine()
+    {
+        QStringList lines;
+        for (int n = 0; n < 150; ++n) lines << u"T%1|PDE|MONDADORI|1|10|8|5|N|2026-03-10|8"_s.arg(n % 3);
+        writeLines(db(), u"venmo"_s, lines);
+        run(db(), u"INSERT INTO articoli (codart, desart, costo) VALUES ('T1', 'UNO', 60000), ('T2', 'DUE', NULL)"_s);
+        SceltaDettaglio d;
+        d.codutente = 1;
+        d.anno_sel = 2026;
+        d.des_editore_filtro = u"MONDADORI"_s;
+        const TotaliDettaglio t = caricaDettaglio(db(), d);
+        QCOMPARE(t.margini, 150);
+        QCOMPARE(t.totali[5].toPlainText(), u"37.5"_s);
+        QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM venmo WHERE marg = 375000"_s).toInt(), 150);
+        QCOMPARE(caricaDettaglio(db(), d).margini, 0);
+        // T0 has no title, T1 costs 6, T2 holds no cost.
+        QCOMPARE(aggiornaCosti(db(), d), 100);
+        QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM venmo WHERE costof = 50000 AND articoli = 'T0'"_s).toInt(), 50);
+        QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM venmo WHERE costof = 60000 AND articoli = 'T1'"_s).toInt(), 50);
+        QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM venmo WHERE costof IS NULL AND articoli = 'T2'"_s).toInt(), 50);
+        QCOMPARE(aggiornaCosti(db(), d), 0);
     }
 
     void progressSteps_data()
