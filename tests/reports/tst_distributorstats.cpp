@@ -147,6 +147,13 @@ private slots:
         QTest::newRow("another year: no movements")
             << A << D << QStringList{u"T1|PDE|~|1|20|15|8|N|2025-06-01"_s} << QString() << QString() << QString()
             << QStringList() << 0;
+        const QString lungo = u"DISTRIBUZIONE EDITORIALE LIBRARIA NAZIONALE SRL"_s;
+        QTest::newRow("a long name: 45 characters per distributor")
+            << V << D << QStringList{u"T1|%1|~|1|20|15|8"_s.arg(lungo)} << QString() << QString() << QString()
+            << QStringList{u"|DISTRIBUZIONE EDITORIALE LIBRARIA NAZIONALE S|15|8|20|0|1"_s} << 1;
+        QTest::newRow("a long name: 35 characters per title")
+            << V << T << QStringList{u"T1|%1|~|1|20|15|8"_s.arg(lungo)} << QString() << QString() << QString()
+            << QStringList{u"T1|DISTRIBUZIONE EDITORIALE LIBRARIA N|15|8|20|0|1"_s} << 1;
         QTest::newRow("a typed code filters by that distributor")
             << V << T
             << QStringList{u"T1|PDE|~|1|20|15|8"_s, u"T1|MESSAGGERIE LIBRI   |~|1|20|14|8"_s,
