@@ -2,6 +2,7 @@
 
 #include "core/boxvalues.h"
 #include "core/currency.h"
+#include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -15,14 +16,6 @@ using namespace Qt::StringLiterals;
 namespace Statistiche {
 
 namespace {
-
-// A text without its trailing blanks.
-QString rightTrimmed(const QString& s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace()) --n;
-    return s.left(n);
-}
 
 // The table a run reads and what tells its lines apart.
 struct Origine {

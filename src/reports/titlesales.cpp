@@ -1,6 +1,7 @@
 #include "reports/titlesales.h"
 
 #include "common/titlecode.h"
+#include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -14,13 +15,6 @@ using namespace Qt::StringLiterals;
 namespace Statistiche {
 
 namespace {
-
-QString rightTrimmed(const QString& s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace()) --n;
-    return s.left(n);
-}
 
 // The lines of the selection: the condition and its values. The publisher's
 // name is a bound value, compared without trailing blanks.
