@@ -216,7 +216,15 @@ void Sta01::elabora()
 
     EsitoDistributori e;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = attempt([&] { e = Statistiche::elabora(*db, s, [this](int v) { ProgressBar1->setValue(v); }); });
+    // The bar is painted every fifty lines, and left at the run's last step.
+    int ultimo = ProgressBar1->value();
+    const bool ok = attempt([&] {
+        e = Statistiche::elabora(*db, s, [&](int v) {
+            ultimo = v;
+            if (v % 5000 == 0) ProgressBar1->setValue(v);
+        });
+    });
+    ProgressBar1->setValue(ultimo);
     QApplication::restoreOverrideCursor();
     if (!ok) return;
     if (e.rifiuto) {
