@@ -115,7 +115,9 @@ void addSaleLine(Schema& s, Table t)
 Table counterSaleLine(const QString& name)
 {
     Table t = saleLine(name);
-    t.currency(u"valmov"_s).text(u"statopren"_s, 1);
+    // `marg`: the margin the sales statistics work out on an archived line
+    // (the day's lines carry it empty, so the closing copies them whole).
+    t.currency(u"valmov"_s).text(u"statopren"_s, 1).currency(u"marg"_s);
     return t;
 }
 

@@ -160,7 +160,7 @@ const QList<MainMenu>& mainMenus()
               item("cancord", QStringLiteral("Cancellazione Ordini Distributori"), company(QStringLiteral("ord16")))}},
             {QStringLiteral("Mnugrafici"), QStringLiteral("&Statistiche"),
              {item("stafor", QStringLiteral("&Statistica periodica per Editore"), password(2, QStringLiteral("sta03"))),
-              item("stadis", QStringLiteral("&Statistiche Distributori"), open(QStringLiteral("sta01"))),
+              item("stadis", QStringLiteral("&Statistiche Distributori"), company(QStringLiteral("sta01"))),
               item("artcli", QStringLiteral("Stampa Vendite Articolo/Cliente"), open(QStringLiteral("FIL05")))}},
             {QStringLiteral("mnustampe"), QStringLiteral("&Stampe"),
              {item("staute", QStringLiteral("&Utenti"), inert()),

@@ -1,0 +1,13 @@
+#include "reports/windows.h"
+
+#include "reports/sta01.h"
+#include "reports/sta03v.h"
+#include "ui/registry.h"
+
+using namespace Qt::StringLiterals;
+
+void registerReportsWindows(WindowRegistry& registry)
+{
+    registry.add(u"sta01"_s, [](Session& s, WindowRegistry& r) { return new Sta01(s, r); });
+    registry.add(u"sta03v"_s, [](Session& s, WindowRegistry& r) { return new Sta03v(s, r); });
+}
