@@ -80,6 +80,7 @@ Ute07::Ute07(Session& session, WindowRegistry& registry)
         {"codicesdiw", "codicesdi"}, {"pivatrasw", "piva_trasmittente"},
         {"contopostalew", "conto_postale"},
         {"tariffapostalew", "tariffa_postale"},
+        {"prefissocopw", "prefisso_rete_copertine"}, {"dbtrasfw", "db_trasferimento"}, {"dbeditw", "db_editoria"},
         {"contobancariow", "conto_bancario"},
         // The folder of the electronic-invoice files has a column of its own.
         {"ccw", "cartellafe"}};
@@ -390,6 +391,13 @@ QWidget* Ute07::webPage()
                                         std::pair{QStringLiteral("Conto corrente postale"), QStringLiteral("contopostalew")},
                                         std::pair{QStringLiteral("Autorizzazione tariffa postale"), QStringLiteral("tariffapostalew")}})
         layout->addWidget(Form::frame(page, caption, {Form::lineBox(page, name)}));
+    // The archive maintenance's share and title databases.
+    auto* maintenance = Form::frame(page, QStringLiteral("Allineamento archivi"));
+    auto* maintenanceForm = new QFormLayout(maintenance);
+    maintenanceForm->addRow(QStringLiteral("Prefisso rete copertine"), Form::lineBox(maintenance, QStringLiteral("prefissocopw"), 100));
+    maintenanceForm->addRow(QStringLiteral("Database trasferimento titoli"), Form::lineBox(maintenance, QStringLiteral("dbtrasfw"), 255));
+    maintenanceForm->addRow(QStringLiteral("Database editoria"), Form::lineBox(maintenance, QStringLiteral("dbeditw"), 255));
+    layout->addWidget(maintenance);
     layout->addStretch();
     return page;
 }
