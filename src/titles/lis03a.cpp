@@ -91,7 +91,7 @@ Lis03a::Lis03a(Session& session, WindowRegistry& registry) : FormWindow(session,
 
     Label3->hide();
     ProgressBar1->hide();
-    resize(1000, 700);
+    resize(980, 660);
 }
 
 void Lis03a::showPosition(Currency position)
