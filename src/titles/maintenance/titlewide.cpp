@@ -16,7 +16,7 @@ void percorsiCopertine(RunContext& ctx, RunReport& report)
 {
     const QString prefisso = ctx.settings.prefisso_rete_copertine.trimmed();
     if (prefisso.isEmpty())
-        throw RunRefused(u"Prefisso di rete delle copertine non impostato (Società, pagina WEB): nessun dato modificato"_s);
+        throw RunRefused(u"Prefisso di rete delle copertine non impostato (Società, pagina Archivi): nessun dato modificato"_s);
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM articoli"_s).toLongLong();
     // SUBSTR compares letter for letter on both engines ("c:" stays).
     Query q(ctx.db, u"SELECT codart, copertina FROM articoli WHERE SUBSTR(copertina, 1, 2) = 'C:'"_s);
