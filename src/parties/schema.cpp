@@ -162,7 +162,7 @@ void declareDocenti(Schema& s)
 void declareDistributori(Schema& s)
 {
     Table t(u"distributori"_s);
-    t.int32(u"coddistrib"_s).text(u"dscdistrib"_s, 45);
+    t.int32(u"coddistrib"_s).text(u"dscdistrib"_s, 50);
     supplierRecord(t)
         .text(u"codlib"_s, 20)
         .text(u"stato"_s, 1)
@@ -190,7 +190,7 @@ void declareEditori(Schema& s)
     supplierRecord(t)
         .int16(u"cogrup"_s)
         .int32(u"coddistrib"_s)
-        .text(u"dscdistrib"_s, 45)
+        .text(u"dscdistrib"_s, 50)
         .real(u"sconto"_s)
         .real(u"scoven"_s)
         .text(u"sel"_s, 1)

@@ -90,5 +90,8 @@ std::optional<CompanySettings> loadCompanySettings(Database& db, qint16 cod_uten
     else if (!null("soric"))
         s.flag_arrot_prezzi = dbl("soric") == 1 ? 1 : 0;
     s.percorso_copertine = txt("percop").trimmed();
+    s.prefisso_rete_copertine = txt("prefisso_rete_copertine").trimmed();
+    s.db_trasferimento = txt("db_trasferimento").trimmed();
+    s.db_editoria = txt("db_editoria").trimmed();
     return s;
 }

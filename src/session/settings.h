@@ -72,6 +72,10 @@ struct CompanySettings {
     QString messaggio2;
     qint16 flag_arrot_prezzi = 0;
     QString percorso_copertine;
+    // The archive maintenance's settings (see `utenti`).
+    QString prefisso_rete_copertine;
+    QString db_trasferimento;
+    QString db_editoria;
 };
 
 // The settings of a company, or nullopt when it has no `utenti` row. A

@@ -79,6 +79,12 @@ void declareUtenti(Schema& s)
     t.text(u"tariffa_postale"_s, 100);
     // The catalogue service's public FTP server (producers and participants).
     t.text(u"ftp_arianna"_s, 60);
+    // The archive maintenance: the network share that takes the place of the
+    // drive "C:" in the cover paths, and the title databases the transfer
+    // and the alignment read (empty: their usual place under the base folder).
+    t.text(u"prefisso_rete_copertine"_s, 100)
+        .text(u"db_trasferimento"_s, 255)
+        .text(u"db_editoria"_s, 255);
     // Other settings.
     t.text(u"messa1"_s, 42)
         .text(u"messa2"_s, 72)

@@ -176,7 +176,7 @@ const QList<MainMenu>& mainMenus()
               item("msismov", QStringLiteral("&Sistema quantità movimentate"), company(QStringLiteral("sta06"))),
               item("concon", QStringLiteral("Consultazione Inventari Contabili"), company(QStringLiteral("inv05")))}},
             {QStringLiteral("mnuuty"), QStringLiteral("&Utilità"),
-             {item("mnualli", QStringLiteral("&Allineamento Archivi"), open(QStringLiteral("lis03a"))),
+             {item("mnualli", QStringLiteral("&Allineamento Archivi"), company(QStringLiteral("lis03a"))),
               item("premet", QStringLiteral("&Trasmissione  Archivi  ai terminalini"), company(QStringLiteral("trxdat"))),
               item("ricterm", QStringLiteral("Ricezione dati terminalini"), company(QStringLiteral("ricdat")))}},
         };

@@ -59,6 +59,20 @@ Ute07::Ute07(Session& session, WindowRegistry& registry)
     SSTab1->addTab(otherPage(), QStringLiteral("Altri Dati"));
     SSTab1->addTab(mailPage(), QStringLiteral("E-Mail"));
     SSTab1->addTab(webPage(), QStringLiteral("WEB"));
+    {
+        // The archive maintenance's network share of the covers and the
+        // title databases its transfer and alignment read.
+        auto* page = new QWidget(this);
+        auto* maintenance = Form::frame(page, QStringLiteral("Allineamento archivi"));
+        auto* maintenanceForm = new QFormLayout(maintenance);
+        maintenanceForm->addRow(QStringLiteral("Prefisso rete copertine"), Form::lineBox(maintenance, QStringLiteral("prefissocopw"), 100));
+        maintenanceForm->addRow(QStringLiteral("Database trasferimento titoli"), Form::lineBox(maintenance, QStringLiteral("dbtrasfw"), 255));
+        maintenanceForm->addRow(QStringLiteral("Database editoria"), Form::lineBox(maintenance, QStringLiteral("dbeditw"), 255));
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->addWidget(maintenance);
+        pageLayout->addStretch();
+        SSTab1->addTab(page, QStringLiteral("Archivi"));
+    }
     Command4 = Form::button(this, QStringLiteral("Command4"), QStringLiteral("Conferma"), QStringLiteral("Aggiorna dati utente"));
     Command6 = Form::button(this, QStringLiteral("Command6"), QStringLiteral("Uscita"), QStringLiteral("Uscita programma"));
     auto* layout = new QVBoxLayout(this);
@@ -81,6 +95,7 @@ Ute07::Ute07(Session& session, WindowRegistry& registry)
         {"contopostalew", "conto_postale"},
         {"ftpariannaw", "ftp_arianna"},
         {"tariffapostalew", "tariffa_postale"},
+        {"prefissocopw", "prefisso_rete_copertine"}, {"dbtrasfw", "db_trasferimento"}, {"dbeditw", "db_editoria"},
         {"contobancariow", "conto_bancario"},
         {"email1w", "email1"}, {"email2w", "email2"}, {"email3w", "email3"}, {"email4w", "email4"},
         // The folder of the electronic-invoice files has a column of its own.

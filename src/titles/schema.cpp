@@ -60,7 +60,8 @@ void declareArticoli(Schema& s)
         .text(u"codafo"_s, 10)
         .text(u"tipart"_s, 1)
         .text(u"depos"_s, 1)
-        .text(u"aggiornacopertina"_s, 1);
+        .text(u"aggiornacopertina"_s, 1)
+        .text(u"situazione"_s, 1);
     // Book and university data.
     t.int32(u"pagine"_s)
         .text(u"formato"_s, 15)
@@ -161,6 +162,31 @@ Table priceListTable(const QString& name)
     return t;
 }
 
+// The EAN codes of the titles and of their variants (an article in one
+// colour and size), one row per EAN.
+static Table variantTable(const QString& name)
+{
+    Table t(name);
+    t.text(u"eanare"_s, 13)
+        .text(u"codare"_s, 15)
+        .text(u"colare"_s, 20)
+        .text(u"tagliare"_s, 20)
+        .text(u"codlis"_s, 2)
+        .text(u"desart"_s, 100)
+        .text(u"desfor"_s, 50)
+        .text(u"codafo"_s, 10)
+        .int32(u"einv"_s)
+        .int32(u"eres"_s)
+        .int32(u"eacq"_s)
+        .int32(u"egia"_s)
+        .int32(u"even"_s)
+        .int32(u"qtaord"_s)
+        .int32(u"neti"_s)
+        .text(u"flagean"_s, 1)
+        .text(u"stato"_s, 1);
+    return t;
+}
+
 void declareTitleTables(Schema& s)
 {
     declareArticoli(s);
@@ -180,18 +206,10 @@ void declareTitleTables(Schema& s)
               .int32(u"codfac"_s)
               .int32(u"codcor"_s)
               .primaryKey({u"codart"_s, u"codins"_s}));
-    // EAN codes of the titles and of their variants, one row per EAN.
-    s.add(Table(u"codean"_s)
-              .text(u"eanare"_s, 13)
-              .text(u"codare"_s, 15)
-              .text(u"colare"_s, 15)
-              .text(u"tagliare"_s, 3)
-              .int32(u"eacq"_s)
-              .int32(u"egia"_s)
-              .int32(u"even"_s)
-              .text(u"flagean"_s, 1)
-              .primaryKey({u"eanare"_s})
-              .index(u"codare"_s, {u"codare"_s}));
+    s.add(variantTable(u"codean"_s).primaryKey({u"eanare"_s}).index(u"codare"_s, {u"codare"_s}));
+    // The work table of the variant-code renewal: each variant renewed, with
+    // the code it had before (`eanvec`). Emptied by each renewal.
+    s.add(variantTable(u"codeanvec"_s).text(u"eanvec"_s, 13).index(u"eanare"_s, {u"eanare"_s}));
     // Prices of the titles in the customer price lists.
     s.add(priceListTable(u"listi01"_s));
     for (const QString& table : {u"adozioni"_s, u"listi01"_s})

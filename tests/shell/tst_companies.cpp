@@ -53,6 +53,7 @@ private slots:
     void transmitterOfTheElectronicInvoices();
     void orderDeskMailbox();
     void printCentreAddresses();
+    void maintenanceSettings();
     void postalAccount();
     void bankAccountAndTelephoneLine();
     void mailPasswordsProtected();
@@ -442,6 +443,23 @@ void TestCompanies::transmitterOfTheElectronicInvoices()
     e->box(QStringLiteral("pivatrasw"))->clear();
     e->Command4->click();
     QCOMPARE(loadCompanySettings(inst_->db(), 1, secrets)->piva_trasmittente, QStringLiteral("01234567897"));
+}
+
+void TestCompanies::maintenanceSettings()
+{
+    addCompany(1, QStringLiteral("PRIMA"), {{QStringLiteral("annoc"), 2026}});
+    const SecretBox secrets = SecretBox::forInstallation(inst_->paths());
+    QCOMPARE(loadCompanySettings(inst_->db(), 1, secrets)->prefisso_rete_copertine, QString());
+    Ute07* e = editor(1);
+    e->box(QStringLiteral("prefissocopw"))->setText(QStringLiteral("\\\\server"));
+    e->box(QStringLiteral("dbtrasfw"))->setText(QStringLiteral("/dati/db3.db"));
+    e->box(QStringLiteral("dbeditw"))->setText(QStringLiteral("/dati/editoria.db"));
+    e->Command4->click();
+    QVERIFY2(msgs_->shown.isEmpty(), qPrintable(msgs_->lastPrompt()));
+    const CompanySettings s = *loadCompanySettings(inst_->db(), 1, secrets);
+    QCOMPARE(s.prefisso_rete_copertine, QStringLiteral("\\\\server"));
+    QCOMPARE(s.db_trasferimento, QStringLiteral("/dati/db3.db"));
+    QCOMPARE(s.db_editoria, QStringLiteral("/dati/editoria.db"));
 }
 
 void TestCompanies::orderDeskMailbox()

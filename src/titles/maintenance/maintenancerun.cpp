@@ -1,0 +1,136 @@
+#include "titles/maintenance/maintenancerun.h"
+
+#include "core/textconv.h"
+#include "db/database.h"
+#include "db/transaction.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace Maintenance {
+
+QString RunReport::summary() const
+{
+    return u"Letti %1, modificati %2, aggiunti %3, cancellati %4, scartati %5"_s.arg(read)
+        .arg(changed)
+        .arg(added)
+        .arg(deleted)
+        .arg(passedOver.size());
+}
+
+QStringList RunReport::passedOverLines() const
+{
+    QStringList out;
+    for (const PassedOver& p : passedOver) {
+        QString s = u"Riga %1"_s.arg(p.line);
+        if (!p.code.trimmed().isEmpty()) s += u" ("_s + p.code.trimmed() + u')';
+        out.append(s + u": "_s + p.reason);
+    }
+    return out;
+}
+
+void RunProgress::start(qint64 total, qint64 rows)
+{
+    position_ = Currency();
+    step_ = rows > 0 ? Currency::fromWhole(total).mulDiv(1, rows) : Currency();
+}
+
+void RunProgress::advance()
+{
+    position_ += step_;
+    if (position_ > Currency::fromWhole(kBarMaximum)) position_ = Currency::fromWhole(kBarMaximum);
+    if (show_) show_(position_);
+}
+
+void RunProgress::advance(qint64 times)
+{
+    for (qint64 i = 0; i < times; ++i) advance();
+}
+
+RunOutcome runMaintenance(const MaintenanceRun& run, RunContext& ctx)
+{
+    RunOutcome out;
+    if (!run.body) return out;
+    ctx.afterCommit.clear();
+    try {
+        Transaction t(ctx.db);
+        run.body(ctx, out.report);
+        t.commit();
+    } catch (const RunRefused& r) {
+        out.state = RunOutcome::Refused;
+        out.message = r.message();
+        return out;
+    } catch (const DbError& e) {
+        out.state = RunOutcome::Failed;
+        out.message = e.fullText();
+        return out;
+    } catch (const std::exception& e) {
+        out.state = RunOutcome::Failed;
+        out.message = QString::fromUtf8(e.what());
+        return out;
+    }
+    out.committed = true;
+    try {
+        for (const auto& work : ctx.afterCommit) work();
+    } catch (const DbError& e) {
+        out.state = RunOutcome::Failed;
+        out.message = e.fullText();
+        return out;
+    }
+    return out;
+}
+
+QString outcomeText(const RunOutcome& o)
+{
+    switch (o.state) {
+    case RunOutcome::Done: {
+        QStringList lines{o.report.summary()};
+        const QStringList passed = o.report.passedOverLines();
+        constexpr int shown = 5;
+        lines += passed.mid(0, shown);
+        if (passed.size() > shown) lines.append(u"... altre %1 righe scartate (vedi il log del giorno)"_s.arg(passed.size() - shown));
+        return lines.join(u'\n');
+    }
+    case RunOutcome::Declined: return u"Nessuna modifica"_s;
+    case RunOutcome::Refused: return o.message;
+    case RunOutcome::Failed:
+        return o.committed ? u"Elaborazione salvata, ma il completamento non è riuscito: "_s + o.message
+                           : u"Elaborazione annullata, nessun dato modificato: "_s + o.message;
+    }
+    return QString();
+}
+
+QStringList logLines(const MaintenanceRun& run, const RunOutcome& o)
+{
+    const QString head = u"- lis03a "_s + run.button + u" \""_s + run.caption.trimmed() + u"\": "_s;
+    switch (o.state) {
+    case RunOutcome::Done: {
+        QStringList out{head + o.report.summary()};
+        for (const QString& l : o.report.passedOverLines()) out.append(u"-   "_s + l);
+        return out;
+    }
+    case RunOutcome::Declined: return {head + u"non eseguita"_s};
+    case RunOutcome::Refused: return {head + u"rifiutata: "_s + o.message};
+    case RunOutcome::Failed: return {head + outcomeText(o)};
+    }
+    return {};
+}
+
+QStringList inputLines(const Paths& paths, const QString& windowsPath)
+{
+    const QString path = paths.map(windowsPath);
+    QFile f(path);
+    if (!QFileInfo::exists(path) || !f.open(QIODevice::ReadOnly))
+        throw RunRefused(u"File %1 non trovato: nessun dato modificato"_s.arg(path));
+    const QByteArray bytes = f.readAll();
+    QStringList lines = fromWindows1252(bytes).split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();   // the last line's end
+    for (QString& l : lines)
+        if (l.endsWith(u'\r')) l.chop(1);
+    if (lines.isEmpty()) throw RunRefused(u"Il file %1 è vuoto: nessun dato modificato"_s.arg(path));
+    return lines;
+}
+
+} // namespace Maintenance

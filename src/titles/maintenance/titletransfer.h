@@ -1,0 +1,33 @@
+#pragma once
+// Titles brought into the company database from another data database of
+// this system: the transfer empties a side database into it, the alignment
+// refreshes the shop's titles from the publishing house's. The sources are
+// company settings; empty, they are "kv/db3.db" and "editoria/dati.db"
+// under the installation's base folder.
+
+#include "titles/maintenance/maintenancerun.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace Maintenance {
+
+// The fields a new title takes from the side database's row.
+const QStringList& campiTrasferimento();
+// The fields the alignment copies from the publishing house (`distrib` is
+// cut to 35 characters).
+const QStringList& campiAllineamento();
+// The stock counters and sales history a title new to the shop starts at 0.
+const QStringList& contatoriAzzerati();
+
+QString sorgenteTrasferimento(const RunContext& ctx);
+QString sorgenteEditoria(const RunContext& ctx);
+
+// The source database with its `articoli` holding every field named; the
+// run is refused otherwise.
+std::unique_ptr<Database> apriSorgente(const QString& address, const QStringList& fields);
+
+void trasferisciArticoli(RunContext& ctx, RunReport& report);   // side database -> company
+void allineaArchivi(RunContext& ctx, RunReport& report);        // publishing house -> company
+
+} // namespace Maintenance

@@ -1,0 +1,55 @@
+#include "titles/maintenance/titlewide.h"
+
+#include "db/query.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Maintenance {
+
+QString percorsoRete(const QString& copertina, const QString& prefisso)
+{
+    if (!copertina.startsWith(u"C:"_s)) return copertina;
+    return prefisso + copertina.mid(2);
+}
+
+void percorsiCopertine(RunContext& ctx, RunReport& report)
+{
+    const QString prefisso = ctx.settings.prefisso_rete_copertine.trimmed();
+    if (prefisso.isEmpty())
+        throw RunRefused(u"Prefisso di rete delle copertine non impostato (Società, pagina Archivi): nessun dato modificato"_s);
+    report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM articoli"_s).toLongLong();
+    // SUBSTR compares letter for letter on both engines ("c:" stays).
+    Query q(ctx.db, u"SELECT codart, copertina FROM articoli WHERE SUBSTR(copertina, 1, 2) = 'C:'"_s);
+    Query update(ctx.db, u"UPDATE articoli SET copertina = :copertina WHERE codart = :codart"_s);
+    q.exec();
+    while (q.next()) {
+        const QString nuovo = percorsoRete(q.text(u"copertina"_s), prefisso);
+        update.bind(u"copertina"_s, nuovo).bind(u"codart"_s, q.value(u"codart"_s)).exec();
+        ++report.changed;
+    }
+}
+
+void scontoClientiEditori(RunContext& ctx, RunReport& report)
+{
+    report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM editori"_s).toLongLong();
+    ctx.progress.start(1000, report.read);
+    report.changed = run(ctx.db, u"UPDATE editori SET cogru = 1"_s).rowsAffected();
+    ctx.progress.advance(report.read);
+}
+
+void togliDistributore(RunContext& ctx, RunReport& report)
+{
+    // The empty text, not a missing value: the searches compare it.
+    report.changed = run(ctx.db, u"UPDATE articoli SET distrib = ''"_s).rowsAffected();
+    report.read = report.changed;
+}
+
+void azzeraUsato(RunContext& ctx, RunReport& report)
+{
+    report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM articoli"_s).toLongLong();
+    ctx.progress.start(kBarMaximum, report.read);
+    report.changed = run(ctx.db, u"UPDATE articoli SET usato = 0"_s).rowsAffected();
+    ctx.progress.advance(report.read);
+}
+
+} // namespace Maintenance

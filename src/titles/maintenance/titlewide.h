@@ -1,0 +1,19 @@
+#pragma once
+// Runs that write one fixed value into one field of every row of a master
+// table, and the cover paths moved from the local drive to the network share.
+
+#include "titles/maintenance/maintenancerun.h"
+
+namespace Maintenance {
+
+// The cover path `copertina` on the share `prefisso`: a path beginning "C:"
+// (capital C) becomes the prefix followed by the whole rest; any other path
+// is returned as it is.
+QString percorsoRete(const QString& copertina, const QString& prefisso);
+
+void percorsiCopertine(RunContext& ctx, RunReport& report);   // `articoli.copertina`
+void scontoClientiEditori(RunContext& ctx, RunReport& report);   // `editori.cogru` = 1
+void togliDistributore(RunContext& ctx, RunReport& report);   // `articoli.distrib` = ""
+void azzeraUsato(RunContext& ctx, RunReport& report);         // `articoli.usato` = 0
+
+} // namespace Maintenance

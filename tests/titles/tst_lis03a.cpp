@@ -1,0 +1,224 @@
+// The maintenance panel: its designed state, the buttons without a run, a
+// run hiding its button and leaving its report, the one question, a failure
+// rolled back and named, the catalogue-service buttons, and a second opening.
+
+#include "app/schema.h"
+#include "db/upgrade.h"
+#include "faults.h"
+#include "titles/lis03a.h"
+#include "titles/maintenance/maintenanceruns.h"
+#include "titles/windows.h"
+#include "windowfixture.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace Maintenance;
+
+class TestLis03a : public QObject, WindowFixture {
+    Q_OBJECT
+public:
+    TestLis03a() : WindowFixture(QDate(2026, 5, 20)) {}
+
+private:
+    Lis03a* open() { return qobject_cast<Lis03a*>(registry_->open(u"lis03a"_s)); }
+    void title(const QString& code, const QVariantMap& more)
+    {
+        QVariantMap v{{u"codart"_s, code}};
+        for (auto it = more.cbegin(); it != more.cend(); ++it) v.insert(it.key(), it.value());
+        insertRow(inst_->db(), u"articoli"_s, v);
+    }
+    QString field(const QString& code, const QString& column)
+    {
+        return value(u"SELECT %1 FROM articoli WHERE codart = :c"_s.arg(column), {{u"c"_s, code}}).toString();
+    }
+    QString logText()
+    {
+        QFile f(session_->log.percorso());
+        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+    }
+    QStringList buttonsIn(QWidget* frame)
+    {
+        QStringList out;
+        for (int i = 0; i < frame->layout()->count(); ++i)
+            if (QWidget* w = frame->layout()->itemAt(i)->widget()) out.append(w->objectName());
+        return out;
+    }
+    int shownButtons(Lis03a* w)
+    {
+        int n = 0;
+        for (const MaintenanceRun& r : lis03aRuns()) n += w->command(r.button)->isHidden() ? 0 : 1;
+        return n;
+    }
+
+private slots:
+    void init()
+    {
+        const bool ok = start(companySchema(), [](WindowRegistry& r) {
+            registerTitlesWindows(r);
+            for (const QString& name : {u"Aggcat_02"_s, u"Aggcat_03"_s})
+                r.add(name, [name](Session& s, WindowRegistry& reg) { return new FormWindow(s, reg, name); });
+        });
+        if (!ok) QSKIP(qPrintable(skipReason()));
+        session_->cod_utente = 1;
+        session_->log.apri();
+    }
+    void cleanup() { stop(); }
+
+    void designedState()
+    {
+        Lis03a* w = open();
+        QVERIFY(w);
+        w->show();
+        QCOMPARE(w->windowTitle(), u"Codici Ean"_s);
+        QCOMPARE(w->Label2->text(), u"Controllo  e correzione Archivi"_s);
+        QVERIFY(w->Label3->isHidden());
+        QVERIFY(w->ProgressBar1->isHidden());
+        QVERIFY(w->numerow->isHidden());
+        QCOMPARE(w->ProgressBar1->maximum(), 22000);
+        QCOMPARE(shownButtons(w), 37);
+        auto* frame1 = w->findChild<QGroupBox*>(u"Frame1"_s);
+        auto* frame2 = w->findChild<QGroupBox*>(u"Frame2"_s);
+        QCOMPARE(frame1->title(), u"Tutti i Testi"_s);
+        QCOMPARE(frame2->title(), u"Trasferimento tutti i dati"_s);
+        QCOMPARE(buttonsIn(frame1), frameOrder(Frame::TuttiITesti));
+        QCOMPARE(buttonsIn(frame2), frameOrder(Frame::Trasferimento));
+        QCOMPARE(w->command(u"Command30"_s)->text(), u"Allineo archivi editoria->libreria"_s);
+        QVERIFY(w->width() <= 1358 && w->height() <= 696);
+    }
+
+    void buttonsWithoutARun_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Command16") << u"Command16"_s;
+        QTest::newRow("Command19") << u"Command19"_s;
+    }
+    void buttonsWithoutARun()
+    {
+        QFETCH(QString, button);
+        title(u"A"_s, {{u"distrib"_s, u"ALI"_s}});
+        Lis03a* w = open();
+        w->command(button)->click();
+        QCOMPARE(shownButtons(w), 37);
+        QVERIFY(w->Label3->isHidden());
+        QVERIFY(msgs_.shown.isEmpty());
+        QCOMPARE(field(u"A"_s, u"distrib"_s), u"ALI"_s);
+    }
+
+    void coverRunHidesItsButton()
+    {
+        title(u"A"_s, {{u"copertina"_s, u"C:\\cop\\a.jpg"_s}});
+        session_->settings.prefisso_rete_copertine = u"\\\\server"_s;
+        Lis03a* w = open();
+        w->cntw->setText(u"5"_s);
+        w->command(u"Command1"_s)->click();
+        QVERIFY(msgs_.shown.isEmpty());
+        QVERIFY(w->command(u"Command1"_s)->isHidden());
+        QVERIFY(w->ProgressBar1->isHidden());
+        QVERIFY(!w->Label3->isHidden());
+        QCOMPARE(w->Label3->text(), kTerminata);
+        QVERIFY(w->resoconto->text().startsWith(u"Letti 1, modificati 1"_s));
+        QCOMPARE(w->cntw->text(), u"5"_s);
+        QCOMPARE(field(u"A"_s, u"copertina"_s), u"\\\\server\\cop\\a.jpg"_s);
+        QVERIFY(logText().contains(u"- lis03a Command1 \"sistema percorso copertina\": Letti 1, modificati 1"_s));
+        // Opened again while open: nothing is reset.
+        QCOMPARE(open(), w);
+        QVERIFY(w->command(u"Command1"_s)->isHidden());
+        // Closed and opened again: the designed state.
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Lis03a* again = open();
+        QVERIFY(!again->command(u"Command1"_s)->isHidden());
+        QVERIFY(again->Label3->isHidden());
+    }
+
+    void refusalKeepsTheButton()
+    {
+        title(u"A"_s, {{u"copertina"_s, u"C:\\a.jpg"_s}});
+        Lis03a* w = open();
+        w->command(u"Command1"_s)->click();
+        QVERIFY(!w->command(u"Command1"_s)->isHidden());
+        QVERIFY(w->Label3->text().startsWith(u"Prefisso di rete delle copertine non impostato"_s));
+        QCOMPARE(field(u"A"_s, u"copertina"_s), u"C:\\a.jpg"_s);
+        QVERIFY(logText().contains(u"Command1 \"sistema percorso copertina\": rifiutata"_s));
+    }
+
+    void questionFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("usato");
+        QTest::newRow("No writes nothing") << int(Msg::AnswerNo) << u"3"_s;
+        QTest::newRow("Yes") << int(Msg::AnswerYes) << u"0"_s;
+    }
+    void questionFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, usato);
+        title(u"A"_s, {{u"usato"_s, 3}});
+        Lis03a* w = open();
+        msgs_.answers = {answer};
+        w->command(u"Command2"_s)->click();
+        QCOMPARE(msgs_.shown.size(), 1);
+        QCOMPARE(msgs_.shown[0].prompt, u"Attenzione!!! Sei sicuro di voler mettere a zero il campo usato ?"_s);
+        QCOMPARE(msgs_.shown[0].title, u"Aggiorna archivi"_s);
+        QCOMPARE(msgs_.shown[0].style, int(Msg::YesNo | Msg::Critical | Msg::DefaultButton2));
+        QCOMPARE(field(u"A"_s, u"usato"_s), usato);
+        QVERIFY(w->command(u"Command2"_s)->isHidden());
+        QCOMPARE(w->command(u"Command2"_s)->text(), u"Mette a zero Campo Usato"_s);
+        QCOMPARE(w->Label3->text(), kTerminata);
+    }
+
+    void failureRolledBackAndNamed()
+    {
+        title(u"A"_s, {{u"distrib"_s, u"MORVELLA"_s}});
+        title(u"B"_s, {{u"distrib"_s, u"ALI"_s}});
+        injectFailure(inst_->db(), u"articoli"_s, u"UPDATE"_s, u"OLD.distrib = 'ALI'"_s);
+        Lis03a* w = open();
+        w->command(u"Command23"_s)->click();
+        removeFailure(inst_->db(), u"articoli"_s);
+        QVERIFY(w->Label3->text().startsWith(u"Elaborazione annullata, nessun dato modificato: "_s));
+        QVERIFY(w->Label3->text().contains(u"guasto di prova"_s));
+        QVERIFY(!w->command(u"Command23"_s)->isHidden());
+        QCOMPARE(field(u"A"_s, u"distrib"_s), u"MORVELLA"_s);
+        QCOMPARE(field(u"B"_s, u"distrib"_s), u"ALI"_s);
+        // Another try once the cause is gone.
+        w->command(u"Command23"_s)->click();
+        QCOMPARE(field(u"B"_s, u"distrib"_s), QString());
+        QVERIFY(w->command(u"Command23"_s)->isHidden());
+    }
+
+    void transferCounts()
+    {
+        std::unique_ptr<Database> side = inst_->makeEmptyDatabase(u"laterale"_s);
+        upgradeSchema(*side, schema_);
+        for (const QString& c : {u"X1"_s, u"X2"_s, u"X3"_s}) insertRow(*side, u"articoli"_s, {{u"codart"_s, c}});
+        session_->settings.db_trasferimento = side->address();
+        Lis03a* w = open();
+        w->command(u"Command3"_s)->click();
+        QCOMPARE(w->cntw->text(), u"3"_s);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM articoli"_s).toInt(), 3);
+        QVERIFY(w->command(u"Command3"_s)->isHidden());
+    }
+
+    void catalogueServiceButtons()
+    {
+        Lis03a* w = open();
+        w->command(u"Command34"_s)->click();
+        QVERIFY(isOpen(u"Aggcat_03"_s));
+        QVERIFY(isOpen(u"lis03a"_s));
+        QVERIFY(!w->command(u"Command34"_s)->isHidden());
+        w->command(u"Command33"_s)->click();
+        QVERIFY(isOpen(u"Aggcat_02"_s));
+        QVERIFY(!isOpen(u"lis03a"_s));
+    }
+};
+
+QTEST_MAIN(TestLis03a)
+#include "tst_lis03a.moc"
