@@ -6,6 +6,7 @@
 #include "exchange/schema.h"
 #include "parties/schema.h"
 #include "purchasing/schema.h"
+#include "reports/schema.h"
 #include "reservations/schema.h"
 #include "sales/schema.h"
 #include "shell/companyschema.h"
@@ -23,6 +24,7 @@ Schema companySchema()
     declareReservationTables(s);
     declareDocumentTables(s);
     declarePurchasingTables(s);
+    declareReportTables(s);
     declareLedgerTables(s);
     declareExchangeTables(s);
     Agenti::declareAgentTables(s);

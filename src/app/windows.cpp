@@ -7,6 +7,7 @@
 #include "parties/windows.h"
 #include "printing/windows.h"
 #include "purchasing/windows.h"
+#include "reports/windows.h"
 #include "reservations/windows.h"
 #include "sales/windows.h"
 #include "shell/com02.h"
@@ -31,6 +32,7 @@ void registerAllWindows(WindowRegistry& registry)
     registerPrintingWindows(registry);
     registerAgentWindows(registry);
     registerStockWindows(registry);
+    registerReportsWindows(registry);
 }
 
 Com02* startProgram(Session& session, WindowRegistry& registry)

@@ -171,6 +171,7 @@ void declareLoadLines(Schema& s)
               .date(u"bdator"_s)
               .int32(u"numbol"_s)
               .int16(u"annobo"_s)
+              .currency(u"cofart"_s)
               .primaryKey({u"codutente"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s})
               .index(u"articoli"_s, {u"articoli"_s})
               .index(u"bdator"_s, {u"codutente"_s, u"bdator"_s}));
