@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGroupBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>

@@ -9,6 +9,7 @@
 #include "ui/listing.h"
 
 #include <QEvent>
+#include <QGroupBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
