@@ -15,6 +15,13 @@ using namespace Qt::StringLiterals;
 namespace {
 const QColor kChiaro(224, 224, 224);
 const QColor kVerde(128, 255, 128);
+
+// The date box with the focus is light green, the other light grey.
+void chiaro(QLineEdit* conFuoco, const QList<QLineEdit*>& date)
+{
+    for (QLineEdit* b : date)
+        b->setStyleSheet(u"QLineEdit, QLineEdit:focus { background-color: %1; }"_s.arg((b == conFuoco ? kVerde : kChiaro).name()));
+}
 } // namespace
 
 Sta10::Sta10(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"sta10"_s)
@@ -114,9 +121,7 @@ void Sta10::elabora()
 bool Sta10::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn && (watched == data1w || watched == data2w)) {
-        Form::paint(data1w, kChiaro);
-        Form::paint(data2w, kChiaro);
-        Form::paint(static_cast<QWidget*>(watched), kVerde);
+        chiaro(static_cast<QLineEdit*>(watched), {data1w, data2w});
     }
     return FormWindow::eventFilter(watched, event);
 }

@@ -18,6 +18,13 @@ using namespace Qt::StringLiterals;
 namespace {
 const QColor kChiaro(224, 224, 224);
 const QColor kVerde(128, 255, 128);
+
+// The date box with the focus is light green, the other light grey.
+void chiaro(QLineEdit* conFuoco, const QList<QLineEdit*>& date)
+{
+    for (QLineEdit* b : date)
+        b->setStyleSheet(u"QLineEdit, QLineEdit:focus { background-color: %1; }"_s.arg((b == conFuoco ? kVerde : kChiaro).name()));
+}
 } // namespace
 
 Sta11::Sta11(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"sta11"_s)
@@ -139,9 +146,7 @@ void Sta11::elabora()
 bool Sta11::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn && (watched == data1w || watched == data2w)) {
-        Form::paint(data1w, kChiaro);
-        Form::paint(data2w, kChiaro);
-        Form::paint(static_cast<QWidget*>(watched), kVerde);
+        chiaro(static_cast<QLineEdit*>(watched), {data1w, data2w});
     }
     const bool dbl = event->type() == QEvent::MouseButtonDblClick;
     const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;

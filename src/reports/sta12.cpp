@@ -168,8 +168,9 @@ bool Sta12::eventFilter(QObject* watched, QEvent* event)
 {
     if ((event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) &&
         (watched == ricw || watched == codw)) {
-        for (QWidget* w : {ricw, codw, gruw, forw}) Form::paint(w, palette().color(QPalette::Window));
-        Form::paint(static_cast<QWidget*>(watched), kGiallo);
+        for (QLineEdit* w : {ricw, codw, gruw, forw})
+            w->setStyleSheet(w == watched ? u"QLineEdit, QLineEdit:focus { background-color: %1; }"_s.arg(kGiallo.name())
+                                          : u"QLineEdit { background-color: %1; }"_s.arg(palette().color(QPalette::Window).name()));
     }
     return FormWindow::eventFilter(watched, event);
 }
