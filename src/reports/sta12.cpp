@@ -112,7 +112,7 @@ void Sta12::prepare(const OpenRequest& request)
         Statistiche::queryAbc(postazione, request.values.value(u"tipo_ordinamento"_s, u"V"_s).toString());
     mostra(q.sql, q.valori);
     Statistiche::TotaliAbc t;
-    attempt([&] { t = Statistiche::caltot(Statistiche::righeAbc(*session().dati(), {sql_, valori_})); });
+    attempt([&] { t = Statistiche::caltot(*session().dati(), postazione); });
     totcow->setText(t.totcow);
     totscw->setText(t.totscw);
     deslisw->setText(u" COSTI PER ARTICOLO "_s);

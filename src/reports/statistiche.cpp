@@ -86,6 +86,31 @@ std::optional<Refusal> leggiPeriodo(const QString& t1, const QString& t2, EsitoS
     return std::nullopt;
 }
 
+// Writes the rows, many to a statement: a run writes one row per title, and
+// one statement per row costs a round trip each on a server.
+void scriviRighe(Database& db, const QString& tabella, const QStringList& colonne, const QList<QVariantList>& righe)
+{
+    constexpr int kLotto = 200;
+    const QString una = u'(' + QStringList(colonne.size(), u"?"_s).join(u',') + u')';
+    const auto istruzione = [&](int n) {
+        return Query(db, u"INSERT INTO %1 (%2) VALUES %3"_s.arg(tabella, colonne.join(u','), QStringList(n, una).join(u',')));
+    };
+    std::optional<Query> piena;
+    for (qsizetype primo = 0; primo < righe.size(); primo += kLotto) {
+        const int n = int(qMin<qsizetype>(kLotto, righe.size() - primo));
+        std::optional<Query> resto;
+        if (n == kLotto && !piena) piena.emplace(istruzione(kLotto));
+        if (n < kLotto) resto.emplace(istruzione(n));
+        Query& q = n == kLotto ? *piena : *resto;
+        int i = 0;
+        for (qsizetype r = primo; r < primo + n; ++r)
+            for (const QVariant& v : righe[r]) q.raw().bindValue(i++, v);
+        q.exec();
+    }
+}
+
+QVariant soldi(Currency c) { return QVariant(qlonglong(c.units())); }
+
 void stato(const Osservatore& o, const QString& testo)
 {
     if (o.stato) o.stato(testo);
@@ -182,26 +207,18 @@ EsitoStatistica fatturato(Database& db, const SceltaFatturato& s, const Osservat
 
     Transaction tx(db);
     run(db, u"DELETE FROM stati01 WHERE postazione = :p"_s, {{u"p"_s, s.postazione}});
-    Query ins(db, u"INSERT INTO stati01 (postazione, codart, desart, umart, desfor, desgru, codutente, qua, valven, "
-                  "valcos, ricarica, przven, cofart) VALUES (:p, :codart, :desart, :umart, :desfor, :desgru, :u, :qua, "
-                  ":valven, :valcos, :ricarica, :przven, :cofart)"_s);
-    for (const Totale& t : totali.righe()) {
-        ins.bind(u"p"_s, s.postazione)
-            .bind(u"codart"_s, t.codart)
-            .bind(u"desart"_s, t.desart)
-            .bind(u"umart"_s, t.umart)
-            .bind(u"desfor"_s, t.desfor)
-            .bind(u"desgru"_s, t.desgru)
-            .bind(u"u"_s, s.codutente)
-            .bind(u"qua"_s, t.qua)
-            .bind(u"valven"_s, t.valven)
-            .bind(u"valcos"_s, t.valcos)
-            .bind(u"ricarica"_s,
-                  valoreSe(!t.valven.isZero(), quoziente((t.valven - t.valcos) * 100, t.valven, 2)))
-            .bind(u"przven"_s, valoreSe(!t.qua.isZero(), quoziente(t.valven, t.qua, 3)))
-            .bind(u"cofart"_s, valoreSe(!t.qua.isZero(), quoziente(t.valcos, t.qua, 3)))
-            .exec();
-    }
+    QList<QVariantList> righe;
+    righe.reserve(totali.righe().size());
+    for (const Totale& t : totali.righe())
+        righe.append({s.postazione, t.codart, t.desart, t.umart, t.desfor, t.desgru, s.codutente, soldi(t.qua),
+                      soldi(t.valven), soldi(t.valcos),
+                      valoreSe(!t.valven.isZero(), quoziente((t.valven - t.valcos) * 100, t.valven, 2)),
+                      valoreSe(!t.qua.isZero(), quoziente(t.valven, t.qua, 3)),
+                      valoreSe(!t.qua.isZero(), quoziente(t.valcos, t.qua, 3))});
+    scriviRighe(db, u"stati01"_s,
+                {u"postazione"_s, u"codart"_s, u"desart"_s, u"umart"_s, u"desfor"_s, u"desgru"_s, u"codutente"_s,
+                 u"qua"_s, u"valven"_s, u"valcos"_s, u"ricarica"_s, u"przven"_s, u"cofart"_s},
+                righe);
     tx.commit();
     e.titoli = int(totali.righe().size());
     if (testate == 0) e.rifiuto = Refusal{QString(), kNessunMovimento, Msg::Information};
@@ -235,21 +252,21 @@ EsitoStatistica acquisti(Database& db, const SceltaAcquisti& s, const Osservator
     }
 
     const auto inUso = [](const QString& box) { return !box.isEmpty() && !box.startsWith(u' '); };
-    QString righe;
+    QString intervallo;
     if (inUso(s.codar1w)) {
-        righe += u" AND m.articoli >= :da"_s;
+        intervallo += u" AND m.articoli >= :da"_s;
         valori.insert(u"da"_s, TitleCode::of(s.codar1w).trimmed);
     }
     if (inUso(s.codar2w)) {
         // Filled to 15 characters, so a code stored with its trailing blanks is still within the bound.
-        righe += u" AND m.articoli <= :a"_s;
+        intervallo += u" AND m.articoli <= :a"_s;
         valori.insert(u"a"_s, TitleCode::of(s.codar2w).padded());
     }
     Query q = run(db,
                   u"SELECT m.articoli, m.descrizione, m.unitam, m.desgru, m.quantita, m.costof, m.totrig, m.iva, "
                   "m.annobo, m.cofart FROM testaof h JOIN ordinif m ON m.codutente = h.codutente "
                   "AND m.bannoc = h.anno AND m.bnumer = h.numero"_s +
-                      where + righe + u" ORDER BY h.numero, h.anno, m.articoli, m.bns"_s,
+                      where + intervallo + u" ORDER BY h.numero, h.anno, m.articoli, m.bns"_s,
                   valori);
     Avanzamento bar(carichi, o.barra);
     Totali totali;
@@ -277,26 +294,19 @@ EsitoStatistica acquisti(Database& db, const SceltaAcquisti& s, const Osservator
     stato(o, kCalcoloTotali);
     barraVisibile(o, false);
 
-    Query ins(db, u"INSERT INTO stati03 (postazione, codart, desart, umart, desgru, cofart, qua, valven, valcos, "
-                  "codutente, przven, cosmp, ricarica) VALUES (:p, :codart, :desart, :umart, :desgru, :cofart, :qua, "
-                  ":valven, :valcos, :u, :przven, :cosmp, :ricarica)"_s);
-    for (const Totale& t : totali.righe()) {
-        ins.bind(u"p"_s, s.postazione)
-            .bind(u"codart"_s, t.codart)
-            .bind(u"desart"_s, t.desart)
-            .bind(u"umart"_s, t.umart)
-            .bind(u"desgru"_s, t.desgru)
-            .bind(u"cofart"_s, t.cofart)
-            .bind(u"qua"_s, t.qua)
-            .bind(u"valven"_s, t.valven)
-            .bind(u"valcos"_s, t.valcos)
-            .bind(u"u"_s, s.codutente)
-            .bind(u"przven"_s, valoreSe(!t.qua.isZero(), quoziente(t.valven, t.qua, 3)))
-            .bind(u"cosmp"_s, valoreSe(!t.qua.isZero(), quoziente(t.valcos, t.qua, 3)))
-            .bind(u"ricarica"_s, valoreSe(!t.valven.isZero() && !t.valcos.isZero(),
-                                          quoziente((t.valven - t.valcos) * 100, t.valven, 2)))
-            .exec();
-    }
+    QList<QVariantList> righe;
+    righe.reserve(totali.righe().size());
+    for (const Totale& t : totali.righe())
+        righe.append({s.postazione, t.codart, t.desart, t.umart, t.desgru, soldi(t.cofart), soldi(t.qua),
+                      soldi(t.valven), soldi(t.valcos), s.codutente,
+                      valoreSe(!t.qua.isZero(), quoziente(t.valven, t.qua, 3)),
+                      valoreSe(!t.qua.isZero(), quoziente(t.valcos, t.qua, 3)),
+                      valoreSe(!t.valven.isZero() && !t.valcos.isZero(),
+                               quoziente((t.valven - t.valcos) * 100, t.valven, 2))});
+    scriviRighe(db, u"stati03"_s,
+                {u"postazione"_s, u"codart"_s, u"desart"_s, u"umart"_s, u"desgru"_s, u"cofart"_s, u"qua"_s,
+                 u"valven"_s, u"valcos"_s, u"codutente"_s, u"przven"_s, u"cosmp"_s, u"ricarica"_s},
+                righe);
     tx.commit();
     e.titoli = int(totali.righe().size());
     return e;
@@ -365,6 +375,16 @@ TotaliAbc caltot(const QList<RigaAbc>& righe)
         valore += r.Valore_Costo.value_or(Currency());
     }
     return {copie.format(u"#,###,##0"), valore.format(u"###,##0.00")};
+}
+
+TotaliAbc caltot(Database& db, const QString& postazione)
+{
+    Query q = run(db,
+                  u"SELECT COUNT(*) AS n, SUM(CASE WHEN qua IS NULL THEN NULL ELSE qua END) AS copie, "
+                  "SUM(CASE WHEN qua IS NULL THEN NULL ELSE valcos END) AS valore FROM stati03 WHERE postazione = :p"_s,
+                  {{u"p"_s, postazione}});
+    if (!q.next() || q.integer(u"n"_s) == 0) return {};
+    return {q.currency(u"copie"_s).format(u"#,###,##0"), q.currency(u"valore"_s).format(u"###,##0.00")};
 }
 
 int aggiorna(Database& db, const QList<RigaAbc>& righe)

@@ -121,6 +121,8 @@ struct TotaliAbc {
     QString totcow, totscw;
 };
 TotaliAbc caltot(const QList<RigaAbc>& righe);
+// The same over this workstation's whole list, summed by the database.
+TotaliAbc caltot(Database& db, const QString& postazione);
 
 // Copies each listed row's Costo_MP into its title's cosmp, in one
 // transaction: titles that do not exist and rows without an average cost are

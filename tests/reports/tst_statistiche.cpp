@@ -430,6 +430,13 @@ void TestStatistiche::caltotSaltaQuantitaNulla()
     QCOMPARE(t.totcow, u"1.237"_s);
     QCOMPARE(t.totscw, u"1.010,50"_s);
     QCOMPARE(caltot({}).totcow, QString());
+    // The same totals summed by the database, over this workstation's rows only.
+    riga03(kAltra, u"A"_s, u"A"_s, importo(u"500"_s), importo(u"500"_s), importo(u"1"_s));
+    QCOMPARE(caltot(db(), kQui).totcow, t.totcow);
+    QCOMPARE(caltot(db(), kQui).totscw, t.totscw);
+    run(db(), u"DELETE FROM stati03 WHERE postazione = :p"_s, {{u"p"_s, kQui}});
+    QCOMPARE(caltot(db(), kQui).totcow, QString());
+    QCOMPARE(caltot(db(), kQui).totscw, QString());
 }
 
 void TestStatistiche::aggiornaSoloTitoliElencati()
