@@ -186,19 +186,20 @@ EsitoStatistica fatturato(Database& db, const SceltaFatturato& s, const Osservat
                           where + u" ORDER BY h.anno, h.numero, h.codtipdoc, m.bns"_s,
                       valori);
         Avanzamento bar(testate, o.barra);
+        // Columns by position: the lines are many.
         while (q.next()) {
             bool nuova = false;
-            Totale& t = totali.riga(codice15(q.text(u"articoli"_s)), nuova);
+            Totale& t = totali.riga(codice15(q.value(0).toString()), nuova);
             if (nuova) {
-                t.desart = q.text(u"descrizione"_s);
-                t.umart = q.text(u"unitam"_s);
-                t.desfor = q.text(u"desfor"_s);
-                t.desgru = q.text(u"desgru"_s);
+                t.desart = q.value(1).toString();
+                t.umart = q.value(2).toString();
+                t.desfor = q.value(3).toString();
+                t.desgru = q.value(4).toString();
             }
-            const Currency quantita = Currency::fromWhole(q.integer(u"quantita"_s));
+            const Currency quantita = Currency::fromWhole(q.value(5).toLongLong());
             t.qua += quantita;
-            t.valven += q.currency(u"totrig"_s).rounded(2);
-            t.valcos += prodotto(q.currency(u"costof"_s), quantita, 2);
+            t.valven += currencyFromVariant(q.value(6)).rounded(2);
+            t.valcos += prodotto(currencyFromVariant(q.value(7)), quantita, 2);
             bar.passo();
         }
         stato(o, kCalcoloTotali);
@@ -270,24 +271,25 @@ EsitoStatistica acquisti(Database& db, const SceltaAcquisti& s, const Osservator
                   valori);
     Avanzamento bar(carichi, o.barra);
     Totali totali;
+    // Columns by position: the lines are many.
     while (q.next()) {
-        const Currency quantita = Currency::fromDouble(q.number(u"quantita"_s));
-        const Currency costof = q.currency(u"costof"_s);
-        const QString iva = q.text(u"iva"_s).trimmed();
+        const Currency quantita = Currency::fromDouble(q.value(4).toDouble());
+        const Currency costof = currencyFromVariant(q.value(5));
+        const QString iva = q.value(7).toString().trimmed();
         const bool ivaZero = iva.count(u'0') == iva.size();   // empty, or zeros
         // A text line, and a line taken over from an order or a delivery note at no cost, add nothing.
-        if (quantita.isZero() && q.currency(u"cofart"_s).isZero() && ivaZero) continue;
-        if (q.integer(u"annobo"_s) != 0 && costof.isZero()) continue;
+        if (quantita.isZero() && currencyFromVariant(q.value(9)).isZero() && ivaZero) continue;
+        if (q.value(8).toLongLong() != 0 && costof.isZero()) continue;
         bool nuova = false;
-        Totale& t = totali.riga(codice15(q.text(u"articoli"_s)), nuova);
+        Totale& t = totali.riga(codice15(q.value(0).toString()), nuova);
         if (nuova) {
-            t.desart = q.text(u"descrizione"_s);
-            t.umart = q.text(u"unitam"_s);
-            t.desgru = q.text(u"desgru"_s);
+            t.desart = q.value(1).toString();
+            t.umart = q.value(2).toString();
+            t.desgru = q.value(3).toString();
             t.cofart = costof;
         }
         t.qua += quantita;
-        t.valven += q.currency(u"totrig"_s).rounded(2);
+        t.valven += currencyFromVariant(q.value(6)).rounded(2);
         t.valcos += prodotto(quantita, costof, 2);
         bar.passo();
     }
