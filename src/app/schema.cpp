@@ -7,6 +7,7 @@
 #include "parties/schema.h"
 #include "purchasing/schema.h"
 #include "reports/worktables.h"
+#include "reports/schema.h"
 #include "reservations/schema.h"
 #include "sales/schema.h"
 #include "shell/companyschema.h"
@@ -24,6 +25,7 @@ Schema companySchema()
     declareReservationTables(s);
     declareDocumentTables(s);
     declarePurchasingTables(s);
+    declareReportTables(s);
     declareLedgerTables(s);
     declareExchangeTables(s);
     Agenti::declareAgentTables(s);

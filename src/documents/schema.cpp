@@ -186,7 +186,8 @@ void declareInvoices(Schema& s)
         .text(u"trxsta"_s, 2)
         .text(u"trxbloc"_s, 1)
         .text(u"regis"_s, 1)
-        .text(u"gxml"_s, 1);
+        .text(u"gxml"_s, 1)
+        .text(u"bflag1"_s, 1);
     headerKeys(t);
     s.add(std::move(t));
     headerReferences(s, u"fatte"_s);

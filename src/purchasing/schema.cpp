@@ -174,6 +174,7 @@ void declareLoadLines(Schema& s)
               // The title's cover price and publisher, read by the statistics.
               .currency(u"prezzo"_s)
               .text(u"editorev"_s, 50)
+              .currency(u"cofart"_s)
               .primaryKey({u"codutente"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s})
               .index(u"articoli"_s, {u"articoli"_s})
               .index(u"bdator"_s, {u"codutente"_s, u"bdator"_s}));

@@ -2,6 +2,9 @@
 
 #include "reports/sta01.h"
 #include "reports/sta03v.h"
+#include "reports/sta10.h"
+#include "reports/sta11.h"
+#include "reports/sta12.h"
 #include "ui/registry.h"
 
 using namespace Qt::StringLiterals;
@@ -10,4 +13,7 @@ void registerReportsWindows(WindowRegistry& registry)
 {
     registry.add(u"sta01"_s, [](Session& s, WindowRegistry& r) { return new Sta01(s, r); });
     registry.add(u"sta03v"_s, [](Session& s, WindowRegistry& r) { return new Sta03v(s, r); });
+    registry.add(u"sta10"_s, [](Session& s, WindowRegistry& r) { return new Sta10(s, r); });
+    registry.add(u"sta11"_s, [](Session& s, WindowRegistry& r) { return new Sta11(s, r); });
+    registry.add(u"sta12"_s, [](Session& s, WindowRegistry& r) { return new Sta12(s, r); });
 }

@@ -1,6 +1,7 @@
 #pragma once
+// The windows of the statistics, registered by their given names. No menu
+// item opens sta10 or sta11; sta11 opens sta12.
 
 class WindowRegistry;
 
-// The statistics windows: sta01, sta03v.
 void registerReportsWindows(WindowRegistry& registry);

@@ -1,0 +1,6 @@
+#pragma once
+// The tables the statistics own: the work table of the purchase statistics.
+
+class Schema;
+
+void declareReportTables(Schema& s);
