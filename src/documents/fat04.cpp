@@ -175,7 +175,7 @@ void Fat04::build()
     v->addLayout(row);
     v->addWidget(doc_->grid(), 1);
     v->addWidget(panel);
-    resize(1300, 700);
+    resize(1300, 690);
 
     // The boxes by the columns the logic names in its refusals.
     h->add(textField(numerw, u"numero"_s));
