@@ -379,7 +379,8 @@ void Art03a::consegna(bool eliminato)
     opener_.handBack.deliver(Choice({{u"codart"_s, code_.trimmed},
                                      {u"desart"_s, desarw->text()},
                                      {u"qtario"_s, qint32(leadingDecimal(qtariow->text()))},
-                                     {u"riga_griglia_sel"_s, riga_griglia_sel_},
+                                     // the row of the title saved, not the one the moves reached
+                                     {u"riga_griglia_sel"_s, opener_.values.value(u"riga_griglia_sel"_s)},
                                      {u"eliminato"_s, eliminato}}));
 }
 
