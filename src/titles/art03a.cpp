@@ -415,8 +415,12 @@ void Art03a::vedo_tutto()
     Database* db = session().dati();
     if (!db) return;
     attempt([&] {
-        for (const Movimenti::Elenco& e : Movimenti::elenchi(kVenditeBanco))
+        for (Movimenti::Elenco e : Movimenti::elenchi(kVenditeBanco)) {
+            // Loads with their header's date and distributor; sales of the working year.
+            if (e.grid == u"carichi") e = Movimenti::elencoCarichiTestata();
+            if (e.grid == u"vendite") e = Movimenti::elencoVendite(kVenditeBanco, session().anno_contabile);
             if (auto* grid = findChild<QTableView*>(e.grid)) riempiElenco(grid, *db, e, codeValues(code_));
+        }
     });
 }
 

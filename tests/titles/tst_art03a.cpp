@@ -33,6 +33,8 @@ private slots:
     void variation();
     void navigation();
     void closingSavesNothing();
+    void movementLists();
+    void keysAndPickers();
 
 private:
     Art03a* openA(const QString& code, OpenRequest r = OpenRequest())
@@ -416,6 +418,77 @@ void TestArt03a::closingSavesNothing()
     w->Cmdann->click();
     QCOMPARE(field(u"desart"_s).toString(), u"I PROMESSI SPOSI"_s);
     QVERIFY(msgs_.shown.isEmpty());
+}
+
+void TestArt03a::movementLists()
+{
+    Database& db = inst_->db();
+    run(db, u"DELETE FROM testaof"_s);
+    // The same year and number in both companies, each with its own header.
+    for (qint16 company : {qint16(1), qint16(2)}) {
+        insertRow(db, u"testaof"_s, {{u"codutente"_s, company}, {u"anno"_s, 2026}, {u"numero"_s, 7},
+                                     {u"dataor"_s, QDate(2026, 3, company)},
+                                     {u"dscfornitore"_s, company == 1 ? u"MESSAGGERIE"_s : u"FASTBOOK"_s}});
+        insertRow(db, u"ordinif"_s, {{u"codutente"_s, company}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 7}, {u"bns"_s, 1},
+                                     {u"articoli"_s, kCode}, {u"quanci"_s, 5.0}});
+    }
+    insertRow(db, u"testaof"_s, {{u"codutente"_s, 1}, {u"anno"_s, 2025}, {u"numero"_s, 90},
+                                 {u"dataor"_s, QDate(2025, 12, 1)}, {u"dscfornitore"_s, u"VECCHIO"_s}});
+    insertRow(db, u"ordinif"_s, {{u"codutente"_s, 1}, {u"bannoc"_s, 2025}, {u"bnumer"_s, 90}, {u"bns"_s, 1},
+                                 {u"articoli"_s, kCode}, {u"quanci"_s, 2.0}});
+    sale(u"venmo"_s, 2026, 1, QDate(2026, 4, 2), 3);
+    sale(u"venmo"_s, 2025, 1, QDate(2025, 4, 2), 1);
+    Art03a* w = openA(kCode);
+    QCOMPARE(w->vedo_in_corso(), 0);
+    QVERIFY(!w->carichi->model() || w->carichi->model()->rowCount() == 0);
+    // The first click on any tab fills the lists.
+    emit w->SSTab1->tabBarClicked(2);
+    QCOMPARE(w->vedo_in_corso(), 1);
+    QAbstractItemModel* m = w->carichi->model();
+    QCOMPARE(m->rowCount(), 3);
+    QCOMPARE(m->headerData(2, Qt::Horizontal).toString(), u"Distributore"_s);
+    QCOMPARE(m->index(0, 2).data().toString(), u"MESSAGGERIE"_s);
+    QCOMPARE(m->index(1, 2).data().toString(), u"FASTBOOK"_s);
+    QCOMPARE(m->index(2, 2).data().toString(), u"VECCHIO"_s);
+    QCOMPARE(m->index(0, 0).data().toString(), u"01/03/2026"_s);
+    // Sales of the working year only.
+    QCOMPARE(w->vendite->model()->rowCount(), 1);
+    // Later clicks read nothing again.
+    sale(u"venmo"_s, 2026, 2, QDate(2026, 4, 3), 1);
+    emit w->SSTab1->tabBarClicked(1);
+    QCOMPARE(w->vendite->model()->rowCount(), 1);
+}
+
+void TestArt03a::keysAndPickers()
+{
+    Art03a* w = openA(kCode);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    // Enter in settorew goes to distribw; other keys are typed.
+    w->settorew->setFocus();
+    QTest::keyClick(w->settorew, Qt::Key_S);
+    QCOMPARE(w->settorew->text(), u"s"_s);
+    QTest::keyClick(w->settorew, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w->distribw);
+    // Any key in distribw moves on to collanaw, the name untouched.
+    QTest::keyClick(w->distribw, Qt::Key_A);
+    QCOMPARE(QApplication::focusWidget(), w->collanaw);
+    QCOMPARE(w->distribw->text(), u"MESSAGGERIE"_s);
+    // No "." turned into "," here.
+    w->przcow->setFocus();
+    w->przcow->clear();
+    QTest::keyClicks(w->przcow, u"12.5"_s);
+    QCOMPARE(w->przcow->text(), u"12.5"_s);
+    // Enter in an empty distribw opens the distributor picker, which hands back here.
+    w->distribw->clear();
+    w->distribw->setFocus();
+    QTest::keyClick(w->distribw, Qt::Key_Return);
+    QVERIFY(registry_->find(u"for04"_s));
+    // Enter in an empty editorew opens the publisher picker.
+    w->editorew->clear();
+    w->editorew->setFocus();
+    QTest::keyClick(w->editorew, Qt::Key_Return);
+    QVERIFY(registry_->find(u"for04a"_s));
 }
 
 QTEST_MAIN(TestArt03a)
