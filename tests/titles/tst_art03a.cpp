@@ -35,6 +35,9 @@ private slots:
     void closingSavesNothing();
     void movementLists();
     void keysAndPickers();
+    void reservations();
+    void figures_data();
+    void figures();
 
 private:
     Art03a* openA(const QString& code, OpenRequest r = OpenRequest())
@@ -489,6 +492,69 @@ void TestArt03a::keysAndPickers()
     w->editorew->setFocus();
     QTest::keyClick(w->editorew, Qt::Key_Return);
     QVERIFY(registry_->find(u"for04a"_s));
+}
+
+void TestArt03a::reservations()
+{
+    for (const auto& [anno, numero] : {std::pair{2026, 9}, std::pair{2026, 7}, std::pair{2025, 4}})
+        insertRow(inst_->db(), u"prenotazioni"_s,
+                  {{u"codute"_s, 1}, {u"bannoc"_s, anno}, {u"bnumer"_s, numero}, {u"bns"_s, 1}, {u"articoli"_s, kCode},
+                   {u"dsccliente"_s, u"ROSSI MARIO"_s}, {u"quantita"_s, 2}, {u"bflag1"_s, u"P"_s}});
+    Recorder* reservation = recorder(u"ven02p"_s);
+    reservation->last = OpenRequest();
+    Art03a* w = openA(kCode);
+    emit w->SSTab1->tabBarClicked(1);
+    QAbstractItemModel* grid = w->flex1->model();
+    QCOMPARE(grid->rowCount(), 3);
+    // The third row opens its own reservation in its own year; the session's year stays.
+    emit w->flex1->clicked(grid->index(2, 0));
+    QCOMPARE(reservation->last.documento.num_documento, 4);
+    QCOMPARE(reservation->last.documento.anno_documento, qint16(2025));
+    QCOMPARE(session_->anno_contabile, qint16(2026));
+    // "Prenotazione" and "Inserimento nuova prenotazione": a new one, with no customer.
+    for (QPushButton* b : {w->Command4, w->Command3}) {
+        reservation->last = OpenRequest();
+        b->click();
+        QCOMPARE(reservation->last.values.value(u"cod_articolo"_s).toString(), kCode);
+        QCOMPARE(reservation->last.values.value(u"cod_cliente"_s).toInt(), 0);
+        QVERIFY(reservation->last.values.contains(u"cod_cliente"_s));
+    }
+}
+
+void TestArt03a::figures_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("expected");
+    // The sale price moved up to the house's endings, whatever the company's switch.
+    QTest::newRow("7,15 -> 7,30") << u"przcow"_s << u"7,15"_s << u"przpuw"_s << u"7,30"_s;
+    QTest::newRow("10,80 stays") << u"przcow"_s << u"10,80"_s << u"przpuw"_s << u"10,80"_s;
+    QTest::newRow("15,00 at 15 %") << u"scontow"_s << u"15"_s << u"przpuw"_s << u"13,00"_s;
+    // Goods discount 10+1 on 11,00: ten paid out of eleven.
+    QTest::newRow("10+1 on 11,00") << u"smw"_s << u"10+1"_s << u"cosfiw"_s << u"10,00"_s;
+    QTest::newRow("100+10") << u"smw"_s << u"100+10"_s << u"cosfiw"_s << u"10,00"_s;
+}
+
+void TestArt03a::figures()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, expected);
+    session_->settings.flag_arrot_prezzi = 0;
+    Art03a* w = openA(kCode);
+    w->scontow->setText(u"0"_s);
+    if (box == u"scontow") w->przcow->setText(u"15,00"_s);
+    if (box == u"smw") {
+        w->przcow->setText(u"11,00"_s);   // the cost works from the cover price
+        for (QLineEdit* b : {w->sco1w, w->sco2w, w->sco3w, w->addizw}) b->setText(u"0"_s);
+    }
+    auto* b = w->findChild<QLineEdit*>(box);
+    b->setText(typed);
+    QTest::keyClick(b, Qt::Key_Return);
+    QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
+    QCOMPARE(w->findChild<QLineEdit*>(shown)->text(), expected);
 }
 
 QTEST_MAIN(TestArt03a)
