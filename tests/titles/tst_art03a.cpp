@@ -36,6 +36,7 @@ private slots:
     void movementLists();
     void keysAndPickers();
     void reservations();
+    void enterInReorderQuantity();
     void figures_data();
     void figures();
 
@@ -86,6 +87,8 @@ void TestArt03a::newTitlePresets()
     QCOMPARE(w->scontow->text(), u"15"_s);
     QCOMPARE(w->SSTab1->tabText(w->SSTab1->currentIndex()), u"Movimenti"_s);
     QVERIFY(msgs_.shown.isEmpty());
+    QVERIFY(w->minimumSizeHint().width() <= 1366 && w->minimumSizeHint().height() <= 768);
+    QVERIFY(w->width() <= 1366 && w->height() <= 768);
     // A tab click fills nothing for a new title.
     emit w->SSTab1->tabBarClicked(0);
     QCOMPARE(w->vedo_in_corso(), 0);
@@ -519,6 +522,18 @@ void TestArt03a::reservations()
         QCOMPARE(reservation->last.values.value(u"cod_cliente"_s).toInt(), 0);
         QVERIFY(reservation->last.values.contains(u"cod_cliente"_s));
     }
+}
+
+void TestArt03a::enterInReorderQuantity()
+{
+    set(u"aster"_s, u"*"_s);
+    Art03a* w = openA(kCode);
+    w->qtariow->setText(u"3"_s);
+    QTest::keyClick(w->qtariow, Qt::Key_Return);
+    QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
+    QCOMPARE(field(u"qtario"_s).toInt(), 3);
+    QCOMPARE(field(u"aster"_s).toString().trimmed(), QString());
+    QVERIFY(!w->isVisible());
 }
 
 void TestArt03a::figures_data()
