@@ -1,5 +1,6 @@
-// Opening a title in the title editor (art03b) with its monthly sales
-// recount, then its five lists of "Movimenti", over 1,000,000 archived
+// Opening a title in the title editor (art03b) and in the smaller editor
+// (art03a) with its monthly sales recount, then its five lists of
+// "Movimenti", over 1,000,000 archived
 // counter-sale lines (`venmo`) of 20,000 titles, on SQLite and, when
 // QUILLMAR_TEST_PG names a server, on PostgreSQL. Every title is due for a
 // recount ("M"). Prints medians; it is not a test and never fails on time.
@@ -11,6 +12,7 @@
 #include "db/transaction.h"
 #include "session/session.h"
 #include "engines.h"
+#include "titles/art03a.h"
 #include "titles/art03b.h"
 #include "titles/windows.h"
 #include "ui/registry.h"
@@ -100,6 +102,33 @@ void bench(TestInstallation& inst, const char* engine)
     std::printf("  apertura con ricalcolo delle vendite: mediana %.2f ms su %d aperture (%d ricalcolate)\n",
                 median(openings), kOpenings, recounted);
     std::printf("  prima visita a \"Movimenti\" (cinque elenchi): mediana %.2f ms\n", median(lists));
+
+    // The smaller editor on other titles, due for their recount too.
+    QList<double> smallOpenings, smallLists;
+    int smallRecounted = 0;
+    for (int n = 0; n < kOpenings; ++n) {
+        OpenRequest r;
+        const QString c = code(int(rnd.bounded(kTitles)));
+        r.values.insert(QStringLiteral("cod_articolo"), c);
+        const bool due = scalar(db, QStringLiteral("SELECT tipges FROM articoli WHERE codart = :c"), {{QStringLiteral("c"), c}})
+                             .toString() != QStringLiteral("H");
+        timer.restart();
+        auto* w = dynamic_cast<Art03a*>(registry.open(QStringLiteral("art03a"), r));
+        QCoreApplication::processEvents();
+        smallOpenings.append(double(timer.nsecsElapsed()) / 1e6);
+        if (!w) continue;
+        if (due) ++smallRecounted;
+        timer.restart();
+        emit w->SSTab1->tabBarClicked(1);
+        QCoreApplication::processEvents();
+        smallLists.append(double(timer.nsecsElapsed()) / 1e6);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::printf("art03a (%s)\n", engine);
+    std::printf("  apertura con ricalcolo delle vendite: mediana %.2f ms su %d aperture (%d ricalcolate)\n",
+                median(smallOpenings), kOpenings, smallRecounted);
+    std::printf("  primo clic su una scheda (cinque elenchi): mediana %.2f ms\n", median(smallLists));
 }
 
 } // namespace

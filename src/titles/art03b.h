@@ -52,6 +52,7 @@
 // else art06a, or else Ord13 to the front; after a deletion it has art06 read
 // its rows again.
 
+#include "titles/titlemovements.h"
 #include "titles/titlenavigation.h"
 #include "titles/titlerecord.h"
 #include "titles/titleprice.h"
@@ -345,3 +346,7 @@ private:
     Art03bAdoptions* adozioni_ = nullptr;
     Art03bCard* scheda_ = nullptr;
 };
+
+// One list of "Movimenti" over its grid, its columns named and sized (the
+// title editors share it).
+void riempiElenco(QTableView* grid, Database& db, const Movimenti::Elenco& e, QVariantMap values);

@@ -26,8 +26,9 @@ namespace {
 const QColor kAttendere(0, 230, 0);
 const QColor kTerminata(173, 205, 137);
 
-// One list of "Movimenti" over its grid, its columns named and sized.
-void riempi(QTableView* grid, Database& db, const Movimenti::Elenco& e, QVariantMap values)
+} // namespace
+
+void riempiElenco(QTableView* grid, Database& db, const Movimenti::Elenco& e, QVariantMap values)
 {
     auto* model = qobject_cast<ListModel*>(grid->model());
     if (!model) {
@@ -43,8 +44,6 @@ void riempi(QTableView* grid, Database& db, const Movimenti::Elenco& e, QVariant
         if (e.twips.at(c) > 0) setListColumnWidth(grid, c, e.twips.at(c));
     for (int c = 0; c < model->columnCount(); ++c) grid->setColumnHidden(c, e.shown > 0 && c >= e.shown);
 }
-
-} // namespace
 
 void Art03b::collegaMovimenti()
 {
@@ -125,7 +124,7 @@ void Art03b::calc_vend()
         // The sales list shares the recount's rows: the working year's from now on.
         if (vedo_in_corso_ != 0)
             attempt([&] {
-                riempi(vendite, *db, Movimenti::elencoVendite(tipo, session().anno_contabile), codeValues(code_));
+                riempiElenco(vendite, *db, Movimenti::elencoVendite(tipo, session().anno_contabile), codeValues(code_));
             });
     }
     Command5->setText(u"Elaborazione terminata"_s);
@@ -141,7 +140,7 @@ void Art03b::vedo_tutto()
     if (!db) return;
     attempt([&] {
         for (const Movimenti::Elenco& e : Movimenti::elenchi(session().settings.tipo_statistica.trimmed()))
-            if (auto* grid = findChild<QTableView*>(e.grid)) riempi(grid, *db, e, codeValues(code_));
+            if (auto* grid = findChild<QTableView*>(e.grid)) riempiElenco(grid, *db, e, codeValues(code_));
     });
 }
 
@@ -154,7 +153,7 @@ void Art03b::prenotatiAggiornati(const QString& codart, qint64 qpreno)
     if (!db || vedo_in_corso_ == 0) return;
     attempt([&] {
         for (const Movimenti::Elenco& e : Movimenti::elenchi(session().settings.tipo_statistica.trimmed()))
-            if (e.grid == flex1->objectName()) riempi(flex1, *db, e, codeValues(code_));
+            if (e.grid == flex1->objectName()) riempiElenco(flex1, *db, e, codeValues(code_));
     });
 }
 

@@ -1,4 +1,5 @@
 #include "titles/art06.h"
+#include "ui/formkit.h"
 
 #include "core/fixedtext.h"
 #include "core/messages.h"
@@ -123,6 +124,19 @@ Art06::Art06(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Command4->setObjectName(u"Command4"_s);
     connect(Command3, &QPushButton::clicked, this, [this] { calcolaResa(); });
     connect(Command4, &QPushButton::clicked, this, [this] { registraInventario(); });
+    // The smaller editor on the selected title; with none, on a new title.
+    semplificata = Form::button(this, u"semplificata"_s, u"Gestione semplificata"_s);
+    connect(semplificata, &QPushButton::clicked, this, [this] {
+        const int row = currentRow();
+        if (row >= 0 && !TitleCode::of(cell(row, u"codart"_s).toString()).blank) {
+            apriEditor(row, u"art03a"_s);
+            return;
+        }
+        OpenRequest r;
+        r.route.modo_ricerca_art = TitleRoute::Mode::Gestione;
+        r.values.insert(u"cod_articolo"_s, QString());
+        this->registry().open(u"art03a"_s, r);
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
@@ -131,6 +145,7 @@ Art06::Art06(Session& session, WindowRegistry& registry) : FormWindow(session, r
     buttons->addWidget(Command3);
     buttons->addWidget(Command4);
     buttons->addStretch();
+    buttons->addWidget(semplificata);
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
     layout->addLayout(buttons);
@@ -243,7 +258,7 @@ void Art06::rendiCorrente(int row)
     flex1->setCurrentIndex(flex1->model()->index(row, 0));
 }
 
-void Art06::apriEditor(int row)
+void Art06::apriEditor(int row, const QString& editor)
 {
     riga_griglia_sel_ = row;
     // An editor already open comes to the front still showing its title, with
@@ -254,7 +269,7 @@ void Art06::apriEditor(int row)
     r.values.insert(u"des_articolo_cerca"_s, cell(row, u"desart"_s).toString());
     r.values.insert(u"unita_misura"_s, cell(row, u"umart"_s).toString());
     r.values.insert(u"riga_griglia_sel"_s, row);
-    registry().open(u"art03b"_s, r);
+    registry().open(editor, r);
 }
 
 bool Art06::eventFilter(QObject* watched, QEvent* event)

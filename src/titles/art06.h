@@ -62,6 +62,7 @@ public:
     QPushButton* Command2;   // "Uscita"
     QPushButton* Command3;   // "Calcola proposte resa"
     QPushButton* Command4;   // "Registra Inventario"
+    QPushButton* semplificata;   // "Gestione semplificata": the smaller editor art03a
 
     const CriteriTitoli& criteri() const { return criteri_; }
     int rowCount() const;    // every row, read to the end
@@ -93,7 +94,7 @@ protected:
 private:
     void elenca();
     int currentRow() const;
-    void apriEditor(int row);
+    void apriEditor(int row, const QString& editor = QStringLiteral("art03b"));
 
     ListModel* model_;
     CriteriTitoli criteri_;

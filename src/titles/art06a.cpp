@@ -103,11 +103,23 @@ ListaRiordino::ListaRiordino(Session& session, WindowRegistry& registry, Config 
     connect(Command1, &QPushButton::clicked, this, [this] { visualizza(); });
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
     connect(Command3, &QPushButton::clicked, this, [this] { nuovo(); });
+    // The smaller editor on the selected title; with none, on a new title.
+    semplificata = Form::button(this, u"semplificata"_s, u"Gestione semplificata"_s);
+    connect(semplificata, &QPushButton::clicked, this, [this] {
+        const int row = currentRow();
+        if (row >= 0 && !TitleCode::of(cell(row, u"codart"_s).toString()).blank) {
+            apriEditor(row, config_.unitOnEnter, false, u"art03a"_s);
+            return;
+        }
+        OpenRequest r = richiesta();
+        r.values.insert(u"cod_articolo"_s, QString());
+        this->registry().open(u"art03a"_s, r);
+    });
     setCancelButton(Command2);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(flex1);
-    QList<QWidget*> buttons{Command3, Command1, Command2};
+    QList<QWidget*> buttons{Command3, semplificata, Command1, Command2};
     if (config_.etichette) {
         Command4 = Form::button(this, u"Command4"_s, u"Etichette"_s, u"Stampa etichette da file Excel"_s);
         Command4->setEnabled(false);
@@ -116,7 +128,7 @@ ListaRiordino::ListaRiordino(Session& session, WindowRegistry& registry, Config 
         });
         connect(flex1->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 [this] { Command4->setEnabled(currentRow() >= 0); });
-        buttons.insert(2, Command4);
+        buttons.insert(3, Command4);
     }
     layout->addLayout(Form::buttonRow(buttons));
     resize(1080, 560);
@@ -235,15 +247,15 @@ void ListaRiordino::scegli()
     apriEditor(row, config_.unitOnEnter, false);
 }
 
-void ListaRiordino::apriEditor(int row, bool unit, bool focusProposal)
+void ListaRiordino::apriEditor(int row, bool unit, bool focusProposal, const QString& editor)
 {
     OpenRequest r = richiesta();
     r.values.insert(u"cod_articolo"_s, rightTrimmed(cell(row, u"codart"_s).toString()));
     r.values.insert(u"des_articolo_cerca"_s, cell(row, u"desart"_s).toString());
     if (unit) r.values.insert(u"unita_misura"_s, cell(row, u"umart"_s).toString());
     r.values.insert(u"riga_griglia_sel"_s, row);
-    FormWindow* editor = registry().open(u"art03b"_s, r);
-    if (auto* w = qobject_cast<Art03b*>(editor); w && focusProposal) w->qtariow->setFocus();
+    FormWindow* opened = registry().open(editor, r);
+    if (auto* w = qobject_cast<Art03b*>(opened); w && focusProposal) w->qtariow->setFocus();
 }
 
 void ListaRiordino::propostaSalvata(const Choice& c)

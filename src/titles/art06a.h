@@ -59,6 +59,7 @@ public:
     QPushButton* Command1;   // "Visualizza/Modifica"
     QPushButton* Command2;   // "Uscita"
     QPushButton* Command3;   // "Nuovo"
+    QPushButton* semplificata;   // "Gestione semplificata": the smaller editor art03a
     QPushButton* Command4 = nullptr;   // "Etichette", when configured
 
     int rowCount() const;    // every row, read to the end
@@ -80,7 +81,7 @@ protected:
 private:
     void elenca();
     int currentRow() const;
-    void apriEditor(int row, bool unit, bool focusProposal);
+    void apriEditor(int row, bool unit, bool focusProposal, const QString& editor = QStringLiteral("art03b"));
     OpenRequest richiesta();
     void propostaSalvata(const Choice& c);
 

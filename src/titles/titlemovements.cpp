@@ -59,6 +59,19 @@ Ricalcolo calc_vend(Database& db, const TitleCode& code, qint16 anno, const QStr
     return r;
 }
 
+Elenco elencoCarichiTestata()
+{
+    return {u"carichi"_s,
+            u"SELECT t.dataor AS dataor, m.bnumer AS bnumer, t.dscfornitore AS dscfornitore, m.quanci AS quanci, "
+            "m.costob AS costob, m.sc1ord AS sc1ord, m.costof AS costof FROM ordinif m JOIN testaof t "
+            "ON t.codutente = m.codutente AND t.anno = m.bannoc AND t.numero = m.bnumer WHERE "_s +
+                codeCondition(u"m.articoli"_s) + u" ORDER BY m.bannoc DESC, m.bnumer DESC, m.codutente, m.bns"_s,
+            {u"Data"_s, u"Numero"_s, u"Distributore"_s, u"Quantità"_s, u"Costob"_s, u"Sco1"_s, u"CostoF"_s},
+            {1000, 800, 2000, 800, 900, 700, 900},
+            {u"costob"_s, u"costof"_s},
+            {u"dataor"_s}};
+}
+
 Elenco elencoVendite(const QString& tipo_statistica, qint16 anno)
 {
     const FonteVendite f = fonteVendite(tipo_statistica);

@@ -61,5 +61,9 @@ struct Elenco {
 // recount).
 QList<Elenco> elenchi(const QString& tipo_statistica);
 Elenco elencoVendite(const QString& tipo_statistica, qint16 anno = 0);
+// The loads list of the smaller editor (art03a): each line with the date and
+// distributor of its header (`testaof` of the same company, year and
+// number), by year and number descending.
+Elenco elencoCarichiTestata();
 
 } // namespace Movimenti

@@ -72,7 +72,7 @@ std::optional<PropostaCasa> propostaCodiceCasa(Database& db, qint16 cod_utente, 
     return p;
 }
 
-std::optional<Rifiuto> controllaNumeri(BoxTexts& boxes)
+std::optional<Rifiuto> controllaNumeri(BoxTexts& boxes, const RegoleTitolo& regole)
 {
     struct Check {
         QString box;
@@ -89,13 +89,15 @@ std::optional<Rifiuto> controllaNumeri(BoxTexts& boxes)
     };
     for (const Check& c : checks) {
         QString& text = boxes[c.box];
-        if (c.zeroWhenEmpty && text.isEmpty()) text = u"0"_s;
+        const bool zero = c.zeroWhenEmpty && (c.box != u"scontow" || regole.scontoVuotoZero);
+        if (zero && text.isEmpty()) text = u"0"_s;
         if (!typedAmount(text)) return Rifiuto{c.box, c.message};
     }
     return controllaSconti(boxes);
 }
 
-std::optional<Rifiuto> controllaTitolo(const BoxTexts& boxes, const QString& cod_iva)
+std::optional<Rifiuto> controllaTitolo(const BoxTexts& boxes, const QString& cod_iva, const RegoleTitolo& regole,
+                                       const QString& unita_misura)
 {
     const QString code = boxes.value(u"codarw"_s);
     if (boxes.value(u"desarw"_s).isEmpty())
@@ -104,10 +106,12 @@ std::optional<Rifiuto> controllaTitolo(const BoxTexts& boxes, const QString& cod
         return Rifiuto{QString(), u"ATTENZIONE !!!. Il codice articolo non può essere nullo..."_s, Msg::Critical};
     if (leadingDecimal(cod_iva) == 0)
         return Rifiuto{QString(), u"ATTENZIONE !!!. L'aliquota iva  non può essere nulla..."_s, Msg::Critical};
-    if (boxes.value(u"autorew"_s).isEmpty())
+    if (regole.autoreObbligatorio && boxes.value(u"autorew"_s).isEmpty())
         return Rifiuto{u"autorew"_s, u"ATTENZIONE !!!. L'Autore  deve essere inserito..."_s, Msg::Critical};
     if (typedAmount(boxes.value(u"cosfiw"_s)).value_or(Currency()).isZero())
         return Rifiuto{QString(), u"ATTENZIONE !!!. Il Costo Finito non può essere zero..."_s, Msg::Critical};
+    if (regole.unitaObbligatoria && unita_misura.trimmed().isEmpty())
+        return Rifiuto{QString(), kUnitaMancante, Msg::Critical};
     return std::nullopt;
 }
 

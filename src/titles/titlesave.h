@@ -45,15 +45,27 @@ struct PropostaCasa {
 // none (no row, no block, a magazine).
 std::optional<PropostaCasa> propostaCodiceCasa(Database& db, qint16 cod_utente, bool rivista);
 
+// What a save asks of the boxes beyond the common checks. The current editor
+// takes an empty sale discount as 0 and wants an author; the smaller editor
+// (art03a) wants a sale discount typed and a unit of measure instead.
+struct RegoleTitolo {
+    bool scontoVuotoZero = true;
+    bool autoreObbligatorio = true;
+    bool unitaObbligatoria = false;
+};
+inline const QString kUnitaMancante =
+    QStringLiteral("ATTENZIONE !!!. L'unità di Misura non può essere blanks...");
+
 // The number checks of a save, in order: the first box that holds no number
 // (the empty ones among the sale discount, additional amount, further
 // quantity, return proposal and pages first become "0"), or a discount
 // beyond 0-100.
-std::optional<Rifiuto> controllaNumeri(BoxTexts& boxes);
+std::optional<Rifiuto> controllaNumeri(BoxTexts& boxes, const RegoleTitolo& regole = {});
 
 // The record checks of a save, in order (critical icon): description,
-// code, VAT code, author, finished cost.
-std::optional<Rifiuto> controllaTitolo(const BoxTexts& boxes, const QString& cod_iva);
+// code, VAT code, author, finished cost, unit of measure.
+std::optional<Rifiuto> controllaTitolo(const BoxTexts& boxes, const QString& cod_iva, const RegoleTitolo& regole = {},
+                                       const QString& unita_misura = QString());
 
 // What the editor writes.
 struct TitoloDaSalvare {

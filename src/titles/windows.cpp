@@ -1,5 +1,6 @@
 #include "titles/windows.h"
 
+#include "titles/art03a.h"
 #include "titles/art03b.h"
 #include "titles/art03c.h"
 #include "titles/art06.h"
@@ -14,6 +15,7 @@
 
 void registerTitlesWindows(WindowRegistry& registry)
 {
+    registry.add(QStringLiteral("art03a"), [](Session& s, WindowRegistry& r) { return new Art03a(s, r); });
     registry.add(QStringLiteral("art03b"), [](Session& s, WindowRegistry& r) { return new Art03b(s, r); });
     registry.add(QStringLiteral("art03c"), [](Session& s, WindowRegistry& r) { return new Art03c(s, r); });
     registry.add(QStringLiteral("lis01"), [](Session& s, WindowRegistry& r) { return new Lis01(s, r); });

@@ -8,6 +8,7 @@
 #include "sales/ven07.h"
 #include "titles/art03b.h"
 #include "titles/art06.h"
+#include "titles/art03a.h"
 #include "titles/art06a.h"
 #include "titles/art06resa.h"
 #include "titles/lis01.h"
@@ -53,6 +54,7 @@ private slots:
     void choiceListsLiveProposalsAndNumbersThem();
     void buttonOpensTheProposalAndTheSaveWritesItBack();
     void editorMovesTheChoiceRow();
+    void simplifiedEditorFromTheChoice();
     void rowWithoutTitleRefused();
     void titlesInReorder();
     void labelsButtonWantsARow();
@@ -215,6 +217,34 @@ void TestReorderWindows::editorMovesTheChoiceRow()
     QVERIFY(w);
     QCOMPARE(w->cod_articolo(), u"C"_s);
     QCOMPARE(l->flex1->currentIndex().row(), 1);
+}
+
+void TestReorderWindows::simplifiedEditorFromTheChoice()
+{
+    ListaRiordino* l = openList(u"art06a"_s);
+    const QString secondRow = l->shown(1, 5);
+    l->rendiCorrente(0);
+    l->semplificata->click();
+    auto* a = qobject_cast<Art03a*>(registry_->find(u"art03a"_s));
+    QVERIFY(a);
+    QCOMPARE(a->cod_articolo(), u"A"_s);
+    // "Successivo": art03b on the next title, the choice's row with it.
+    a->Command7->click();
+    Art03b* w = editor();
+    QVERIFY(w);
+    QCOMPARE(w->cod_articolo(), u"C"_s);
+    QCOMPARE(l->flex1->currentIndex().row(), 1);
+    QCOMPARE(a->cod_articolo(), u"A"_s);
+    w->close();
+    // The reorder quantity saved from art03a lands in the row of its own title.
+    a->qtariow->setText(u"4"_s);
+    QTest::keyClick(a->qtariow, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY2(!a->isVisible(), qPrintable(msgs_.lastPrompt()));
+    QCOMPARE(value(u"SELECT qtario FROM articoli WHERE codart = 'A'"_s).toInt(), 4);
+    QCOMPARE(value(u"SELECT qtario FROM scelta WHERE codart = 'A'"_s).toInt(), 4);
+    QCOMPARE(l->shown(0, 5), u" 4"_s);
+    QCOMPARE(l->shown(1, 5), secondRow);
 }
 
 void TestReorderWindows::rowWithoutTitleRefused()

@@ -1,0 +1,179 @@
+#pragma once
+// The smaller title editor "Gestione Testi" (art03a): one title of `articoli`
+// with its prices, discounts, costs, counters, monthly sales and movements.
+// It works through the current editor's routines (titlerecord.h,
+// titleprice.h, titlesave.h, titlemovements.h, stockvariation.h,
+// titlenavigation.h); this window keeps only its layout and hooks.
+//
+// Opening. The opener names the title in OpenRequest::values["cod_articolo"];
+// an empty code (or one beginning with a blank) prepares a new title, with no
+// code proposed. The opener may add values["sconto1_distrib"] and
+// values["sconto_distrib"] (the publisher's discounts proposed to a new
+// title), values["da_art06a"] "S" with values["riga_griglia_sel"] (opened for
+// the reorder choice art06a, whose `scelta` row the save also gives the
+// reorder quantity), route.modo_ricerca_art Gestione (opened from art06), and
+// a handBack, which receives after a save or a deletion what art03b hands.
+//
+// "Precedente" and "Successivo" move through the working selection `selart`:
+// the title reached opens in art03b (closed first when open), with the focus
+// on its reorder quantity; this window keeps showing its own title.
+
+#include "titles/titlenavigation.h"
+#include "titles/titleprice.h"
+#include "titles/titlerecord.h"
+#include "ui/formwindow.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <optional>
+
+class RecordForm;
+
+class Art03a : public FormWindow {
+    Q_OBJECT
+public:
+    Art03a(Session& session, WindowRegistry& registry);
+
+    void prepare(const OpenRequest& request) override;
+
+    enum class Stato { Vuoto, Esistente, Nuovo };
+    Stato stato() const { return stato_; }
+    const QString& cod_articolo() const { return code_.trimmed; }
+    std::optional<qint32> cnt_selezione() const { return cnt_selezione_; }
+    const QString& unita_misura() const { return unita_misura_; }
+    const QString& cod_iva() const { return cod_iva_; }
+    int perc_iva() const { return perc_iva_; }
+    int vedo_in_corso() const { return vedo_in_corso_; }
+    // The grid row of the reorder choice the editor follows.
+    int riga_griglia_sel() const { return riga_griglia_sel_; }
+
+    // Frame "Testo".
+    QLineEdit* codarw;
+    QLineEdit* desarw;
+    QLineEdit* artfow;
+    QTabWidget* SSTab1;
+    // "Generale".
+    QLineEdit* autorew;
+    QLineEdit* editorew;
+    QLineEdit* settorew;
+    QLineEdit* distribw;
+    QLineEdit* collanaw;
+    QLineEdit* ncollanaw;
+    QLineEdit* scominw;
+    QLineEdit* przcow;
+    QLineEdit* scontow;
+    QLineEdit* przpuw;
+    QLineEdit* qinvw;
+    QLineEdit* qacqw;
+    QLineEdit* qvenw;
+    QLineEdit* qgiaw;
+    QLineEdit* valgiaw;
+    QLineEdit* qresw;
+    QLineEdit* qtraw;
+    QLineEdit* qordw;
+    QLineEdit* prenow;
+    QLineEdit* variaw;
+    QList<QLabel*> mes;      // "Gen" .. "Dic"
+    QLabel* Label43;         // the current month's sales
+    QLabel* Label53;
+    QLabel* Label54;
+    QLabel* Label52;
+    QLabel* Label60;
+    QLabel* Label2;
+    QLabel* Label51;
+    QLineEdit* qtariow;
+    QLineEdit* qtatrew;
+    QPushButton* Command4;   // "Prenotazione"
+    // "Movimenti".
+    QTableView* carichi;
+    QTableView* vendite;
+    QTableView* fordini;
+    QTableView* inve;
+    QGroupBox* Frame11;      // "Prenotazioni Clienti"
+    QTableView* flex1;
+    QPushButton* Command3;   // "Inserimento nuova prenotazione"
+    // "Altro".
+    QComboBox* DBCombo4;
+    QLineEdit* cosbaw;
+    QLineEdit* sco1w;
+    QLineEdit* sco2w;
+    QLineEdit* sco3w;
+    QLineEdit* smw;
+    QLineEdit* addizw;
+    QLineEdit* cosfiw;
+    QLineEdit* cosmpw;
+    QLineEdit* dtcmpw;
+    QLineEdit* cosmppw;
+    QLineEdit* dtcmppw;
+    QTableView* DBGrid1;     // " Punti Vendita": nothing feeds it
+    // Buttons.
+    QPushButton* Command1;   // "Precedente"
+    QPushButton* Command7;   // "Successivo"
+    QPushButton* Command2;   // save
+    QPushButton* Command5;   // "Calcola"
+    QPushButton* Command6;   // "Elimina"
+    QPushButton* Cmdann;     // close
+
+    // Procedures.
+    void chiaro();
+    void nuovo();
+    void azzera();
+    void calcola();
+    void calprz();
+    // Checks and saves the title; closes the window once saved.
+    bool aggart();
+    void elimina();
+    void sceltaIva(int index);
+    void vedo_tutto();
+    void calc_vend();
+    void creo_varia();
+    void precedente();
+    void successivo();
+    void confermaProposta();
+    void apriPrenotazione(Navigazione::Apertura apertura, int row = -1);
+    void cercaEditore();
+    void cercaDistributore();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build();
+    void carica(const QString& code);
+    void mostra(const QVariantMap& row);
+    BoxTexts boxTexts() const;
+    void showTexts(const BoxTexts& texts);
+    void rifiuta(const Rifiuto& r);
+    QVariantMap campiDaSalvare() const;
+    void muovi(Navigazione::Verso verso);
+    void apriArt03b(const QString& codart, qint32 cnt);
+    void mostraFinestra(const QString& name, bool reload);
+    void consegna(bool eliminato);
+    bool key(QWidget* w, class QKeyEvent* k);
+    void cercaPartner(const QString& window, const QString& codeValue, std::function<void(const Choice&)> take);
+
+    TitleCode code_;
+    Stato stato_ = Stato::Vuoto;
+    bool loaded_ = false;
+    bool closed_ = false;
+    std::optional<QVariantMap> record_;
+    std::optional<qint32> cnt_selezione_;
+    int riga_griglia_sel_ = 0;
+    QString unita_misura_, cod_iva_, flag_asterisco_;
+    int perc_iva_ = 0;
+    int vedo_in_corso_ = 0;
+    qint32 cod_editore_ = 0, cod_distributore_ = 0;
+    double sconto1_distrib_ = 0, sconto_distrib_ = 0;
+    QHash<QString, QWidget*> shown_;
+    RecordForm* form_ = nullptr;
+    OpenRequest opener_;
+    Navigazione::Consegna prenotazione_;
+};
