@@ -162,10 +162,15 @@ void TestSca06::registrationDateOfAnotherYear()
 
 void TestSca06::confirmingAtOnce()
 {
+    stop();
+    withLedger_ = true;
+    init();
     auto* w = open<Sca06>("sca06");
     w->Command2->click();
-    QCOMPARE(msgs_.lastPrompt(), u"Lo scadenzario clienti non è ancora disponibile."_s);
-    const Selezione& s = w->selezione();
+    QCOMPARE(msgs_.lastPrompt(), QString());
+    auto* ledger = static_cast<LedgerStandIn*>(registry_->find(u"sca07"_s));
+    QVERIFY(ledger);
+    const Selezione s = ledger->received.value<Selezione>();
     QCOMPARE(s.filtro_pagato(), u"No"_s);
     QCOMPARE(s.filtro_pagato2(), QString());
     QCOMPARE(s.ordinamento, u'D');
@@ -175,14 +180,15 @@ void TestSca06::confirmingAtOnce()
     QCOMPARE(s.dal, QDate(2001, 1, 1));
     QVERIFY(!s.al.isValid());
     QCOMPARE(s.data_registrazione, oggi);
-    QCOMPARE(w->codcliw->text(), u"0"_s);
     // The options set the paid filters and the order.
+    w = open<Sca06>("sca06");
     w->Option7->click();
     w->Option4->click();
     w->Command2->click();
-    QCOMPARE(w->selezione().filtro_pagato(), QString());
-    QCOMPARE(w->selezione().filtro_pagato2(), u"Re"_s);
-    QCOMPARE(w->selezione().ordinamento, u'R');
+    const Selezione t = ledger->received.value<Selezione>();
+    QCOMPARE(t.filtro_pagato(), QString());
+    QCOMPARE(t.filtro_pagato2(), u"Re"_s);
+    QCOMPARE(t.ordinamento, u'R');
 }
 
 void TestSca06::groupingNeedsCustomer()
