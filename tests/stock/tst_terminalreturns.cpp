@@ -159,6 +159,19 @@ private slots:
         QCOMPARE(l.text(u"unitam"_s), u"PZ"_s);
     }
 
+    // 601 records: a step of 2 would reach 1202; the bar stays full instead.
+    void barWithinRange()
+    {
+        write(QStringList(601, meteor(u"978880400001"_s, u"1"_s)));
+        QList<qint32> bar;
+        QVERIFY(!importRun(&bar).rifiuto);
+        QCOMPARE(bar.size(), 1202);
+        QCOMPARE(*std::max_element(bar.cbegin(), bar.cend()), 1200);
+        QCOMPARE(bar.at(600), 1200);
+        QCOMPARE(bar.at(601), 2);
+        QCOMPARE(value(u"SELECT MAX(bns) FROM resmo"_s).toInt(), 601);
+    }
+
     void notFoundLine()
     {
         write({meteor(u"1111111111111"_s, u"2"_s)});
