@@ -154,7 +154,7 @@ const QList<MainMenu>& mainMenus()
               item("testirio", QStringLiteral("&Testi in riordino"), open(QStringLiteral("art06b"))),
               item("mnuordfor", QStringLiteral("&Ordini "), company(QStringLiteral("ord03"))),
               item("fatfor", QStringLiteral("&Gestione Carichi Distributori"), company(QStringLiteral("ord09"))),
-              item("acqresi", QStringLiteral("Acquisizione Dati Resi"), open(QStringLiteral("ricres"))),
+              item("acqresi", QStringLiteral("Acquisizione Dati Resi"), company(QStringLiteral("ricres"))),
               item("mresfor", QStringLiteral("&Resi "), company(QStringLiteral("fat05"))),
               item("mnusela", QStringLiteral("Selezioni"), company(QStringLiteral("FIL04"))),
               item("cancord", QStringLiteral("Cancellazione Ordini Distributori"), company(QStringLiteral("ord16")))}},

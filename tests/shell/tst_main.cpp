@@ -101,7 +101,7 @@ void TestMain::init()
     session_ = std::make_unique<Session>(paths, *msgs_, *clock_, *schema_);
     registry_ = std::make_unique<WindowRegistry>(*session_, *msgs_);
     for (const char* name : {"ute08", "ven07", "com01", "lis01", "cli02", "com03", "ali03", "bol03", "prt11", "prt11b",
-                             "calend", "Trxinvme2", "Trxinvpdt"})
+                             "calend", "Trxinvme2", "Trxinvpdt", "ricres"})
         registry_->add(QString::fromLatin1(name), [name](Session& s, WindowRegistry& r) {
             return new Dummy(s, r, QString::fromLatin1(name));
         });
@@ -383,13 +383,14 @@ void TestMain::companyRequired()
     QCOMPARE(msgs_->lastPrompt(), QStringLiteral("ATTENZIONE !!!. Società non selezionata"));
     QVERIFY(!registry_->find(QStringLiteral("sca06")));
     // The terminal inventories write one company's documents.
-    for (const QString& item : {QStringLiteral("acqmet"), QStringLiteral("pdt3100")}) {
+    for (const QString& item : {QStringLiteral("acqmet"), QStringLiteral("pdt3100"), QStringLiteral("acqresi")}) {
         msgs_->shown.clear();
         w->azione(item)->trigger();
         QCOMPARE(msgs_->lastPrompt(), QStringLiteral("ATTENZIONE !!!. Società non selezionata"));
     }
     QVERIFY(!registry_->find(QStringLiteral("Trxinvme2")));
     QVERIFY(!registry_->find(QStringLiteral("Trxinvpdt")));
+    QVERIFY(!registry_->find(QStringLiteral("ricres")));
     session_->cod_utente = 1;
     w->azione(QStringLiteral("pdt3100"))->trigger();
     QVERIFY(registry_->find(QStringLiteral("Trxinvpdt")));

@@ -1,0 +1,210 @@
+#include "stock/handheld/terminalreturns.h"
+
+#include "common/counters.h"
+#include "common/titlecode.h"
+#include "core/clock.h"
+#include "core/fixedtext.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "stock/handheld/terminalfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace ResiTerminale {
+
+QString fileVuoto(const QString& file)
+{
+    return u"ATTENZIONE !!! Il file "_s + file + u" non contiene dati: nessun reso creato ..."_s;
+}
+
+QString numeroUsato(qint16 anno, qint32 numero)
+{
+    return u"ATTENZIONE !!! Il reso "_s + kSerie + u" numero "_s + QString::number(numero) + u" dell'anno "_s
+        + QString::number(anno) + u" esiste già: nessun reso creato ..."_s;
+}
+
+namespace {
+
+constexpr qint32 kBarraMassima = 1200;
+
+Refusal rifiuto(const QString& message, int style = Msg::Critical) { return Refusal{QString(), message, style}; }
+
+struct Titolo {
+    bool trovato = false;
+    QString descrizione = kNonTrovato;
+    QString distrib = kNessunDistributore;
+    QString editore = u"."_s;
+    QString iva = u"51"_s;
+    QString unita = u" "_s;
+    Currency prezzo;
+};
+
+class Titoli {
+public:
+    explicit Titoli(Database& db)
+        : q_(db, u"SELECT desart, ivart, umart, costo, distrib, editore FROM articoli WHERE "_s
+                     + codeCondition(u"codart"_s))
+    {
+    }
+    Titolo cerca(const QString& codice)
+    {
+        auto it = visti_.constFind(codice);
+        if (it != visti_.constEnd()) return *it;
+        Titolo t;
+        const TitleCode code = TitleCode::of(codice);
+        if (!code.blank) {
+            q_.bind(codeValues(code)).exec();
+            if (q_.next()) {
+                t.trovato = true;
+                t.descrizione = q_.text(u"desart"_s).left(30);
+                const QString d = rightTrimmed(q_.text(u"distrib"_s));
+                t.distrib = d.isEmpty() ? kNessunDistributore : d;
+                t.editore = rightTrimmed(q_.text(u"editore"_s));
+                t.iva = q_.text(u"ivart"_s).trimmed();
+                t.unita = q_.text(u"umart"_s).left(2);
+                t.prezzo = q_.currency(u"costo"_s).rounded(2);
+            }
+        }
+        visti_.insert(codice, t);
+        return t;
+    }
+
+private:
+    Query q_;
+    QHash<QString, Titolo> visti_;
+};
+
+struct Riga {
+    QString codice;
+    qint32 quantita = 0;
+    Titolo titolo;
+};
+
+// Keeps the bar within its range: a long file fills it and it stays full.
+struct Avanzamento {
+    const Barra& barra;
+    qint32 passo = 0;
+    qint32 posizione = 0;
+    void avanza()
+    {
+        posizione = std::min(kBarraMassima, posizione + passo);
+        if (barra) barra(posizione);
+    }
+};
+
+qint32 distributore(Query& q, const QString& nome)
+{
+    q.bind({{u"n"_s, nome}}).exec();
+    return q.next() ? q.integer(u"coddistrib"_s) : 0;
+}
+
+} // namespace
+
+Esito importa(Database& db, const Clock& clock, const QString& percorso, qint16 codutente, const Barra& barra)
+{
+    Esito e;
+    if (codutente == 0) {
+        e.rifiuto = rifiuto(kAziendaMancante);
+        return e;
+    }
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly)) {
+        e.fileMancante = true;
+        e.rifiuto = rifiuto(kFileNonEsiste, Msg::Ok);
+        return e;
+    }
+    const QByteArray bytes = f.readAll();
+    f.close();
+    const QString nome = QDir::toNativeSeparators(percorso);
+    const QList<Terminale::Record> record = Terminale::leggiRecord(bytes, Terminale::kLarghezzaMeteor);
+    if (record.isEmpty()) {
+        e.rifiuto = rifiuto(fileVuoto(nome), Msg::Ok);
+        return e;
+    }
+    QList<Terminale::LetturaTitolo> letti;
+    letti.reserve(record.size());
+    for (const Terminale::Record& r : record) {
+        Terminale::LetturaTitolo t = Terminale::titoloMeteor(r, nome);
+        if (t.errore) {
+            e.rifiuto = rifiuto(t.errore->messaggio());
+            return e;
+        }
+        letti.append(std::move(t));
+    }
+
+    const QDate oggi = clock.today();
+    e.anno = qint16(oggi.year());
+    Avanzamento bar{barra, Terminale::passoAvanzamento(record.size())};
+
+    Transaction tx(db);
+    Titoli titoli(db);
+    QList<Riga> righe;
+    righe.reserve(letti.size());
+    for (const Terminale::LetturaTitolo& l : letti) {
+        bar.avanza();
+        // Copies are whole: a decimal quantity rounds, ties to even.
+        const qint64 q = l.quantita.rounded(0).units() / 10000;
+        righe.append({l.titolo, qint32(q), titoli.cerca(l.titolo)});
+    }
+    std::stable_sort(righe.begin(), righe.end(), [](const Riga& a, const Riga& b) {
+        if (a.titolo.distrib != b.titolo.distrib) return a.titolo.distrib < b.titolo.distrib;
+        return a.titolo.editore < b.titolo.editore;
+    });
+
+    bar.posizione = 0;
+    NumberCounters counters = NumberCounters::documents(db);
+    const CounterKey key{codutente, kSerie, e.anno};
+    Query perNome(db, u"SELECT coddistrib FROM distributori WHERE dscdistrib = :n ORDER BY coddistrib"_s);
+    Query esiste(db, u"SELECT COUNT(*) AS n FROM reste WHERE codutente = :u AND codtipdoc = :s AND anno = :a "
+                     "AND numero = :n"_s);
+    Query riga(db, u"INSERT INTO resmo (bannoc, codute, bnumer, articoli, codtipdoc, bns, eanrig, imballo, prezzo, "
+                   "quantita, desfor, colli, descrizione, iva, unitam, totrig) VALUES (:anno, :u, :n, :art, :s, :bns, "
+                   ":ean, 1, :prezzo, :q, :desfor, :colli, :descr, :iva, :um, :tot)"_s);
+    QString corrente;
+    qint32 numero = 0;
+    int bns = 0;
+    for (const Riga& r : righe) {
+        if (numero == 0 || r.titolo.distrib != corrente) {
+            corrente = r.titolo.distrib;
+            const std::optional<qint32> n = counters.take(key);
+            if (!n) {
+                e.rifiuto = rifiuto(counters.missingMessage(key));
+                e.numeri.clear();
+                return e;
+            }
+            esiste.bind({{u"u"_s, codutente}, {u"s"_s, kSerie}, {u"a"_s, e.anno}, {u"n"_s, *n}}).exec();
+            if (esiste.next() && esiste.integer(u"n"_s) > 0) {
+                e.rifiuto = rifiuto(numeroUsato(e.anno, *n));
+                e.numeri.clear();
+                return e;
+            }
+            numero = *n;
+            insertRow(db, u"reste"_s,
+                      {{u"anno"_s, e.anno}, {u"numero"_s, numero}, {u"codutente"_s, codutente},
+                       {u"codtipdoc"_s, kSerie}, {u"dataor"_s, oggi}, {u"dsccliente"_s, corrente},
+                       {u"cliente"_s, distributore(perNome, corrente)}, {u"codsede"_s, 0},
+                       {u"dscsede"_s, u"."_s}, {u"regis"_s, QString(u""_s)}, {u"commesso"_s, 0},
+                       {u"codlis"_s, u"01"_s}, {u"tipodoc"_s, kTipo}, {u"agente"_s, 0}, {u"causa"_s, u"Reso"_s},
+                       {u"scontrino"_s, u"."_s}, {u"bolli"_s, 0}});
+            e.numeri.append(numero);
+        }
+        bar.avanza();
+        ++bns;
+        const Currency totale = r.titolo.prezzo * qint64(r.quantita);
+        riga.bind({{u"anno"_s, e.anno}, {u"u"_s, codutente}, {u"n"_s, numero}, {u"art"_s, r.codice}, {u"ean"_s, r.codice}, {u"colli"_s, r.quantita},
+                   {u"s"_s, kSerie}, {u"bns"_s, bns}, {u"prezzo"_s, qlonglong(r.titolo.prezzo.units())},
+                   {u"q"_s, r.quantita}, {u"desfor"_s, r.titolo.editore}, {u"descr"_s, r.titolo.descrizione},
+                   {u"iva"_s, r.titolo.iva}, {u"um"_s, r.titolo.unita}, {u"tot"_s, qlonglong(totale.units())}})
+            .exec();
+    }
+    e.righe = bns;
+    tx.commit();
+    return e;
+}
+
+} // namespace ResiTerminale

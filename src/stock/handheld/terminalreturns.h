@@ -1,0 +1,60 @@
+#pragma once
+// Returns to distributors from the METEOR file kv/eacq.dat (ricres): one
+// return "DDTRESFOR" of series "B2" per distributor of the titles read, one
+// line per record. No widgets; no stock moves.
+//
+// All or nothing: the whole file is read and checked first (a malformed
+// record refuses the import naming file and line; an empty file writes
+// nothing); then every header, line and the counter are one transaction. A
+// number the counter gives that a return of the company, series and year
+// already holds refuses the import, and so does a missing counter row. The
+// file stays where it is. The returns belong to the current calendar year;
+// nobody's working year changes.
+//
+// Grouping is the run's own: records sorted by distributor name, then
+// publisher name (code-point order, stable: records of one distributor and
+// publisher keep the file's order). Line numbers run across the whole run.
+
+#include "core/currency.h"
+#include "core/refusal.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class Clock;
+class Database;
+
+namespace ResiTerminale {
+
+inline const QString kSerie = QStringLiteral("B2");
+inline const QString kTipo = QStringLiteral("DDTRESFOR");
+inline const QString kNessunDistributore = QStringLiteral("NO DISTRIBUTORE");
+inline const QString kNonTrovato = QStringLiteral("AAA Testo non Trovato !!!!");
+inline const QString kTitolo = QStringLiteral("Acquisizione dati ");
+inline const QString kEtichetta =
+    QStringLiteral("Programma di acquisizione Dati Resi da Terminale METEOR file EACQ.DAT");
+inline const QString kFileNonEsiste = QStringLiteral("File Dati Terminalino non esiste ...");
+inline const QString kAziendaMancante =
+    QStringLiteral("ATTENZIONE !!! Nessuna azienda selezionata: nessun reso creato ...");
+
+// The file holds no record.
+QString fileVuoto(const QString& file);
+// The counter's next number is already a return of the company.
+QString numeroUsato(qint16 anno, qint32 numero);
+
+struct Esito {
+    std::optional<Refusal> rifiuto;   // set: nothing was written
+    bool fileMancante = false;
+    qint16 anno = 0;
+    QList<qint32> numeri;             // the returns written, in the order written
+    int righe = 0;
+};
+
+// The bar's position (0 to 1200) after each record read and each line written.
+using Barra = std::function<void(qint32 posizione)>;
+
+Esito importa(Database& db, const Clock& clock, const QString& percorso, qint16 codutente, const Barra& barra = {});
+
+} // namespace ResiTerminale
