@@ -275,7 +275,7 @@ private slots:
         Fil02* w = fil02();
         w->Command1->click();
         const QStringList before = stati02();
-        run(db(), u"DROP TABLE fatte"_s);
+        db().execute(u"ALTER TABLE fatte RENAME TO fatte_via"_s);
         w->numdaw->setText(u"7"_s);
         w->Command1->click();
         QVERIFY(!msgs_.shown.isEmpty());
