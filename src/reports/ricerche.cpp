@@ -148,13 +148,9 @@ qint64 cercaAcquisti(Database& db, const QString& postazione, const SelezioneAcq
 
     Transaction t(db);
     run(db, u"DELETE FROM stati01 WHERE postazione = :p"_s, {{u"p"_s, postazione}});
-    Query add(db, u"INSERT INTO stati01 (postazione, codcom, codutente, anno, numero, data, tipodoc, bns, codart, desart, "
-                  "umart, ivart, qua, przven, valven, desgru, dsccliente, numfa, datafa, annofa) VALUES (:p, :codcom, "
-                  ":codutente, :anno, :numero, :data, :tipodoc, :bns, :codart, :desart, :umart, :ivart, :qua, :przven, "
-                  ":valven, :desgru, :dsccliente, :numfa, :datafa, :annofa)"_s);
     qint64 rows = 0;
     for (const Passo& p : passi) {
-        QVariantMap v{{u"u"_s, s.codutente}, {u"y"_s, s.anno}};
+        QVariantMap v{{u"u"_s, s.codutente}, {u"y"_s, s.anno}, {u"p"_s, postazione}, {u"c"_s, s.codcom}};
         QString w = u" WHERE l.codutente = :u AND l.bannoc = :y AND h.codutente = :u AND h.anno = :y"
                     " AND l.totrig IS NOT NULL AND l.totrig <> 0"_s;
         if (s.fornitore != 0) {
@@ -190,47 +186,35 @@ qint64 cercaAcquisti(Database& db, const QString& postazione, const SelezioneAcq
             w += u" AND l.articoli <= :aa"_s;
             v.insert(u"aa"_s, a.padded());
         }
-        // The delivery-note number is a text on pass 1's headers: it is
-        // compared below, as a whole number when it reads as one. Load
-        // headers keep none (a delivery-note type finds no load anyway).
-        const bool bollaTesto = bolle && numeri && p.testate == u"testao"_s;
-        const QString numbolTesto = p.testate == u"testao"_s ? u"h.numbol"_s : u"''"_s;
-        Query q(db, u"SELECT h.codutente, h.anno, h.numero, h.dataor, h.tipodoc, "_s + p.fornitore
-                        + u" AS fornitore, "_s + p.numfa + u" AS numfa, "_s + p.datafa + u" AS datafa, "_s
-                        + (p.annofa.isEmpty() ? u"NULL"_s : p.annofa) + u" AS annofa, "_s + numbolTesto
-                        + u" AS bolla, l.bns, l.articoli, l.descrizione, l.unitam, l.iva, l.quantita, l.costof, "
-                          "l.totrig, l.desgru FROM "_s
-                        + p.righe + u" l JOIN "_s + p.testate
-                        + u" h ON h.numero = l.bnumer AND h.anno = l.bannoc AND h.codutente = l.codutente"_s + w);
-        q.bind(v).exec();
-        while (q.next()) {
-            if (bollaTesto) {
-                const std::optional<qint64> n = numeroBolla(q.text(u"bolla"_s));
-                if (!n || (s.numDa != 0 && *n < s.numDa) || (s.numA != 0 && *n > s.numA)) continue;
+        // One joined statement a pass: the header found by the line's year
+        // and number, the quantity kept as ten-thousandths like every amount.
+        rows += run(db, u"INSERT INTO stati01 (postazione, codcom, codutente, anno, numero, data, tipodoc, bns, codart, "
+                        "desart, umart, ivart, qua, przven, valven, desgru, dsccliente, numfa, datafa, annofa) "
+                        "SELECT CAST(:p AS VARCHAR(64)), CAST(:c AS INTEGER), h.codutente, h.anno, h.numero, h.dataor, "
+                        "h.tipodoc, l.bns, l.articoli, l.descrizione, l.unitam, l.iva, "
+                        "CAST(ROUND(COALESCE(l.quantita, 0) * 10000) AS BIGINT), l.costof, l.totrig, l.desgru, "_s
+                            + p.fornitore + u", CAST("_s + p.numfa + u" AS VARCHAR(10)), "_s + p.datafa + u", "_s
+                            + (p.annofa.isEmpty() ? u"0"_s : p.annofa) + u" FROM "_s + p.righe + u" l JOIN "_s
+                            + p.testate + u" h ON h.numero = l.bnumer AND h.anno = l.bannoc AND h.codutente = l.codutente"_s
+                            + w,
+                    v)
+                    .rowsAffected();
+        // A delivery-note type: the supplier's delivery-note number, a text
+        // on pass 1's headers (handed on as `numfa`), is in range only when
+        // it reads as a whole number within it. Load headers keep none, and
+        // a delivery-note type finds no load anyway.
+        if (bolle && numeri && p.testate == u"testao"_s) {
+            QStringList fuori;
+            Query q = run(db, u"SELECT DISTINCT numfa FROM stati01 WHERE postazione = :p"_s, {{u"p"_s, postazione}});
+            while (q.next()) {
+                const std::optional<qint64> n = numeroBolla(q.text(u"numfa"_s));
+                if (!n || (s.numDa != 0 && *n < s.numDa) || (s.numA != 0 && *n > s.numA)) fuori << q.text(u"numfa"_s);
             }
-            const QVariant numfa = q.value(u"numfa"_s);
-            add.bind(u"p"_s, postazione)
-                .bind(u"codcom"_s, s.codcom)
-                .bind(u"codutente"_s, q.value(u"codutente"_s))
-                .bind(u"anno"_s, q.value(u"anno"_s))
-                .bind(u"numero"_s, q.value(u"numero"_s))
-                .bind(u"data"_s, q.date(u"dataor"_s))
-                .bind(u"tipodoc"_s, q.text(u"tipodoc"_s))
-                .bind(u"bns"_s, q.value(u"bns"_s))
-                .bind(u"codart"_s, q.text(u"articoli"_s))
-                .bind(u"desart"_s, q.text(u"descrizione"_s))
-                .bind(u"umart"_s, q.text(u"unitam"_s))
-                .bind(u"ivart"_s, q.text(u"iva"_s))
-                .bind(u"qua"_s, Currency::fromDouble(q.number(u"quantita"_s)))
-                .bind(u"przven"_s, q.currency(u"costof"_s))
-                .bind(u"valven"_s, q.currency(u"totrig"_s))
-                .bind(u"desgru"_s, q.text(u"desgru"_s))
-                .bind(u"dsccliente"_s, q.text(u"fornitore"_s))
-                .bind(u"numfa"_s, numfa.isNull() ? QString() : numfa.toString().trimmed().left(10))
-                .bind(u"datafa"_s, q.date(u"datafa"_s))
-                .bind(u"annofa"_s, q.integer(u"annofa"_s))
-                .exec();
-            ++rows;
+            for (const QString& n : fuori)
+                rows -= run(db, u"DELETE FROM stati01 WHERE postazione = :p AND "_s
+                                    + (n.isEmpty() ? u"(numfa IS NULL OR numfa = '')"_s : u"numfa = :n"_s),
+                            n.isEmpty() ? QVariantMap{{u"p"_s, postazione}} : QVariantMap{{u"p"_s, postazione}, {u"n"_s, n}})
+                            .rowsAffected();
         }
     }
     t.commit();
