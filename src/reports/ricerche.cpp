@@ -151,8 +151,8 @@ qint64 cercaAcquisti(Database& db, const QString& postazione, const SelezioneAcq
     qint64 rows = 0;
     for (const Passo& p : passi) {
         QVariantMap v{{u"u"_s, s.codutente}, {u"y"_s, s.anno}, {u"p"_s, postazione}, {u"c"_s, s.codcom}};
-        QString w = u" WHERE l.codutente = :u AND l.bannoc = :y AND h.codutente = :u AND h.anno = :y"
-                    " AND l.totrig IS NOT NULL AND l.totrig <> 0"_s;
+        // The header's company and year follow from the join.
+        QString w = u" WHERE l.codutente = :u AND l.bannoc = :y AND l.totrig <> 0"_s;
         if (s.fornitore != 0) {
             w += u" AND h.codfor = :f"_s;
             v.insert(u"f"_s, s.fornitore);
