@@ -65,6 +65,8 @@ int main(int argc, char** argv)
                                                notes ? 0 : 1220000 + i};
                        });
         }
+        // Statistics as a running server keeps them, so the planner sees the real sizes.
+        if (db.engine() == Engine::Postgres) db.execute(u"ANALYZE"_s);
         QElapsedTimer t;
 
         Ricerche::SelezioneVendite v;
