@@ -9,6 +9,7 @@
 #include "purchasing/windows.h"
 #include "reports/bol06.h"
 #include "reports/windows.h"
+#include "reports/fil02.h"
 #include "reservations/windows.h"
 #include "sales/windows.h"
 #include "shell/com02.h"
@@ -35,6 +36,7 @@ void registerAllWindows(WindowRegistry& registry)
     registerStockWindows(registry);
     registerDrillDownWindows(registry);
     registerReportsWindows(registry);
+    registerSearchWindows(registry);
 }
 
 Com02* startProgram(Session& session, WindowRegistry& registry)
