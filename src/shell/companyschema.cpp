@@ -79,6 +79,8 @@ void declareUtenti(Schema& s)
     t.text(u"tariffa_postale"_s, 100);
     // The catalogue service's public FTP server (producers and participants).
     t.text(u"ftp_arianna"_s, 60);
+    // The web shop's address (scheme and host, no trailing slash), for the covers' web addresses.
+    t.text(u"indirizzo_sito"_s, 100);
     // Other settings.
     t.text(u"messa1"_s, 42)
         .text(u"messa2"_s, 72)
