@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QUuid>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -233,10 +234,25 @@ Esito creaFileProdotti(Database& db, const Paths& paths, Selezione sel, QDate da
         return esito;
     }
     // The file is complete: the titles it holds are no longer waiting for the shop.
+    // Many codes to a statement: one round trip per row would cost more than the file.
     Transaction t(db);
-    Query clear(db, u"UPDATE articoli SET aggiornacopertina = :vuoto WHERE codart = :c"_s);
-    clear.bind(u"vuoto"_s, u""_s);
-    for (const QString& codice : scritti) clear.bind(u"c"_s, codice).exec();
+    constexpr qsizetype kBlocco = 500;
+    const auto statement = [&db](qsizetype n) {
+        QStringList marks;
+        for (qsizetype i = 0; i < n; ++i) marks << u":c"_s + QString::number(i);
+        Query q(db, u"UPDATE articoli SET aggiornacopertina = :vuoto WHERE codart IN ("_s + marks.join(u',') + u')');
+        q.bind(u"vuoto"_s, u""_s);
+        return q;
+    };
+    Query pieno = statement(kBlocco);
+    for (qsizetype first = 0; first < scritti.size(); first += kBlocco) {
+        const qsizetype n = std::min(kBlocco, scritti.size() - first);
+        std::optional<Query> ultimo;
+        if (n < kBlocco) ultimo.emplace(statement(n));
+        Query& q = ultimo ? *ultimo : pieno;
+        for (qsizetype i = 0; i < n; ++i) q.bind(u"c"_s + QString::number(i), scritti.at(first + i));
+        q.exec();
+    }
     t.commit();
     if (avanza) avanza(scritti.size(), totale);
     esito.stato = Esito::Scritto;
