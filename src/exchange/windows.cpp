@@ -4,6 +4,7 @@
 #include "exchange/aggcat01.h"
 #include "exchange/ari04.h"
 #include "exchange/ari06.h"
+#include "exchange/ord06.h"
 #include "ui/registry.h"
 
 void registerExchangeWindows(WindowRegistry& registry)
@@ -18,4 +19,8 @@ void registerExchangeWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("aggcat_01"),
                  [](Session& s, WindowRegistry& r) { return new Aggcat01(s, r, networkFtp()); });
     registry.add(QStringLiteral("ARI_06"), [](Session& s, WindowRegistry& r) { return new Ari06(s, r, networkFtp()); });
+    registry.add(QStringLiteral("Ord06a"),
+                 [](Session& s, WindowRegistry& r) { return new Ord06(s, r, Ord06::Variante::Prodotti); });
+    registry.add(QStringLiteral("Ord06b"),
+                 [](Session& s, WindowRegistry& r) { return new Ord06(s, r, Ord06::Variante::Contatti); });
 }

@@ -82,6 +82,7 @@ std::optional<CompanySettings> loadCompanySettings(Database& db, qint16 cod_uten
     s.piva_trasmittente = txt("piva_trasmittente").trimmed();
     if (s.piva_trasmittente.isEmpty()) s.piva_trasmittente = txt("piva").trimmed().rightJustified(11, u'0');
     s.conto_postale = txt("conto_postale").trimmed();
+    s.indirizzo_sito = txt("indirizzo_sito").trimmed();
     s.tariffa_postale = txt("tariffa_postale");
     s.messaggio1 = txt("messa1");
     s.messaggio2 = txt("messa2");

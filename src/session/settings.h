@@ -66,6 +66,7 @@ struct CompanySettings {
     QString pec_sdi;
     QString cartella_fatture_xml;
     QString piva_trasmittente;  // who sends the electronic invoices to the exchange system
+    QString indirizzo_sito;     // the web shop's address; empty: no picture addresses
     QString conto_postale;      // the postal current account, on the shipping labels
     QString tariffa_postale;    // the postal tariff authorisation printed before it
     QString messaggio1;

@@ -85,6 +85,8 @@ void declareUtenti(Schema& s)
     t.text(u"prefisso_rete_copertine"_s, 100)
         .text(u"db_trasferimento"_s, 255)
         .text(u"db_editoria"_s, 255);
+    // The web shop's address (scheme and host, no trailing slash), for the covers' web addresses.
+    t.text(u"indirizzo_sito"_s, 100);
     // Other settings.
     t.text(u"messa1"_s, 42)
         .text(u"messa2"_s, 72)

@@ -94,6 +94,7 @@ Ute07::Ute07(Session& session, WindowRegistry& registry)
         {"codicesdiw", "codicesdi"}, {"pivatrasw", "piva_trasmittente"},
         {"contopostalew", "conto_postale"},
         {"ftpariannaw", "ftp_arianna"},
+        {"indirizzositow", "indirizzo_sito"},
         {"tariffapostalew", "tariffa_postale"},
         {"prefissocopw", "prefisso_rete_copertine"}, {"dbtrasfw", "db_trasferimento"}, {"dbeditw", "db_editoria"},
         {"contobancariow", "conto_bancario"},
@@ -413,7 +414,8 @@ QWidget* Ute07::webPage()
                                         std::pair{QStringLiteral("Cartella PDF/XML fatture vendita"), QStringLiteral("ccw")},
                                         std::pair{QStringLiteral("Conto corrente postale"), QStringLiteral("contopostalew")},
                                         std::pair{QStringLiteral("Autorizzazione tariffa postale"), QStringLiteral("tariffapostalew")},
-                                        std::pair{QStringLiteral("Sito FTP pubblico Arianna"), QStringLiteral("ftpariannaw")}})
+                                        std::pair{QStringLiteral("Sito FTP pubblico Arianna"), QStringLiteral("ftpariannaw")},
+                                        std::pair{QStringLiteral("Indirizzo del negozio web"), QStringLiteral("indirizzositow")}})
     {
         boxes->addWidget(Form::frame(page, caption, {Form::lineBox(page, name)}), at / 2, at % 2);
         ++at;
