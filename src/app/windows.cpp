@@ -8,6 +8,7 @@
 #include "printing/windows.h"
 #include "purchasing/windows.h"
 #include "reports/bol06.h"
+#include "reports/fil05.h"
 #include "reservations/windows.h"
 #include "sales/windows.h"
 #include "shell/com02.h"
@@ -33,6 +34,7 @@ void registerAllWindows(WindowRegistry& registry)
     registerAgentWindows(registry);
     registerStockWindows(registry);
     registerDrillDownWindows(registry);
+    registerFil05(registry);
 }
 
 Com02* startProgram(Session& session, WindowRegistry& registry)
