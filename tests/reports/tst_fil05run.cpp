@@ -7,6 +7,7 @@
 #include "app/schema.h"
 #include "core/currency.h"
 #include "db/query.h"
+#include "reports/fil05print.h"
 #include "reports/fil05run.h"
 #include "testinstallation.h"
 
@@ -236,6 +237,24 @@ private slots:
         QCOMPARE(esegui(db(), Variante::Excel, s, 1, kQui, kOggi).messaggio.value_or(QString()), kNessunMovimento);
         QVERIFY(righe().isEmpty());
         QCOMPARE(righe(u"ALTRO"_s).size(), 1);
+    }
+
+    void listingOrder()
+    {
+        // By description, code and customer; codes without trailing blanks;
+        // only this workstation's rows.
+        const auto put = [&](const QString& p, const QString& code, const QString& des, int cli) {
+            insertRow(db(), u"stati01"_s, {{u"postazione"_s, p}, {u"codart"_s, code}, {u"desart"_s, des},
+                                           {u"cliente"_s, cli}});
+        };
+        put(kQui, u"B2"_s, u"ALFA"_s, 7);
+        put(kQui, u"B1   "_s, u"ALFA"_s, 9);
+        put(kQui, u"A9"_s, u"BETA"_s, 1);
+        put(kQui, u"B2"_s, u"ALFA"_s, 3);
+        put(u"ALTRO"_s, u"B1"_s, u"ALFA"_s, 1);
+        QStringList got;
+        for (const RigaListino& r : righeListino(db(), kQui)) got << u"%1/%2/%3"_s.arg(r.desart, r.codart).arg(r.cliente);
+        QCOMPARE(got, (QStringList{u"ALFA/B1/9"_s, u"ALFA/B2/3"_s, u"ALFA/B2/7"_s, u"BETA/A9/1"_s}));
     }
 
     void progress()
