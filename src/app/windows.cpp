@@ -10,6 +10,7 @@
 #include "reports/bol06.h"
 #include "reports/windows.h"
 #include "reports/fil02.h"
+#include "reports/fil05.h"
 #include "reservations/windows.h"
 #include "sales/windows.h"
 #include "shell/com02.h"
@@ -37,6 +38,7 @@ void registerAllWindows(WindowRegistry& registry)
     registerDrillDownWindows(registry);
     registerReportsWindows(registry);
     registerSearchWindows(registry);
+    registerFil05(registry);
 }
 
 Com02* startProgram(Session& session, WindowRegistry& registry)

@@ -99,6 +99,14 @@ void Page::printLine(const QString& text)
     printText(text, true);
 }
 
+void Page::printAtColumn(int column, const QString& text, bool endLine)
+{
+    const double x = qMax(0, column - 1) * TextMetrics::averageCharWidth(font_) / geometry().xPoints();
+    if (x_ > x) printText(QString(), true);
+    x_ = x;
+    printText(text, endLine);
+}
+
 void Page::printText(const QString& text, bool endLine)
 {
     QString rest = text;

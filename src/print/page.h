@@ -77,6 +77,11 @@ public:
     // inside the text ends the line there.
     void print(const QString& text);
     void printLine(const QString& text = QString());
+    // Prints the text at print column n of the line (column 1 at the left
+    // edge, each column as wide as the current font's average character);
+    // a line already past that column goes on at that column of the next
+    // line.
+    void printAtColumn(int column, const QString& text, bool endLine = false);
     // Prints the text so that it ends at rightX (line not ended).
     void printRight(double rightX, const QString& text);
     // Size of a text in the current font, in user units.

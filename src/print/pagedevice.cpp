@@ -62,6 +62,11 @@ double ascent(const PrintFont& font)
     return metrics(font).ascent() * pointsPerDot;
 }
 
+double averageCharWidth(const PrintFont& font)
+{
+    return metrics(font).averageCharWidth() * pointsPerDot;
+}
+
 double lineHeight(const PrintFont& font)
 {
     return metrics(font).lineSpacing() * pointsPerDot;

@@ -51,6 +51,8 @@ private:
 namespace TextMetrics {
 double width(const QString& text, const PrintFont& font);
 double ascent(const PrintFont& font);
+// The width of the font's average character.
+double averageCharWidth(const PrintFont& font);
 // The height of one text line: the step of a line end.
 double lineHeight(const PrintFont& font);
 } // namespace TextMetrics

@@ -1,0 +1,53 @@
+#pragma once
+// The sales by title and customer search (FIL05) without widgets: the two
+// runs that gather sale lines into this workstation's rows of `stati01`
+// ("Stampa": closed counter sales and invoices; "Excel": today's counter
+// sales, invoices and delivery notes of one year), each emptying and
+// refilling the rows in one transaction.
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class Database;
+
+namespace VenditeTitolo {
+
+inline const QString kDataErrata = QStringLiteral("La data inserita non è corretta !!!");
+inline const QString kNessunMovimento = QStringLiteral("ATTENZIONE !!!! Per questa selezione non ci sono movimenti ...");
+inline const QString kSocietaMancante = QStringLiteral("ATTENZIONE !!!. Società non selezionata");
+inline const QString kClienteErrato = QStringLiteral("ATTENZIONE !!! Il codice cliente deve essere un numero intero");
+inline const QString kDueAnni =
+    QStringLiteral("ATTENZIONE !!! Il periodo deve cadere in un solo anno: la ricerca per Excel lavora per anno");
+
+enum class Variante { Stampa, Excel };
+
+// The window's boxes as typed.
+struct Selezione {
+    QString data1, data2;     // data1w, data2w
+    QString codcli, descli;   // codcliw, descliw
+    QString codart;           // codar1w
+    bool soloEditoria = true; // soed (else Tota)
+    QString tipodoc;          // a document type restricting the headers; blank for none
+};
+
+struct Esito {
+    // A refusal: the message and the box it names (nothing written then).
+    std::optional<QString> messaggio;
+    QString casella;
+    qint64 righe = 0;   // rows written
+};
+
+// Called every 100 lines with the progress counter (100..45,100, again).
+using Avanzamento = std::function<void(int)>;
+
+// The run. Throws DbError (the transaction rolled back).
+Esito esegui(Database& db, Variante v, const Selezione& s, qint16 cod_utente, const QString& postazione, QDate oggi,
+             const Avanzamento& avanza = {});
+
+// Whether a title code passes "Solo editoria": characters 5 to 7 not all
+// blanks (a code shorter than five characters passes).
+bool editoria(const QString& codice);
+
+} // namespace VenditeTitolo
