@@ -1,6 +1,7 @@
 #include "reports/windows.h"
 
 #include "reports/sta01.h"
+#include "reports/sta03.h"
 #include "reports/sta03v.h"
 #include "ui/registry.h"
 
@@ -9,5 +10,6 @@ using namespace Qt::StringLiterals;
 void registerReportsWindows(WindowRegistry& registry)
 {
     registry.add(u"sta01"_s, [](Session& s, WindowRegistry& r) { return new Sta01(s, r); });
+    registry.add(u"sta03"_s, [](Session& s, WindowRegistry& r) { return new Sta03(s, r); });
     registry.add(u"sta03v"_s, [](Session& s, WindowRegistry& r) { return new Sta03v(s, r); });
 }
