@@ -7,6 +7,7 @@
 #include "db/transaction.h"
 
 #include <QHash>
+#include <QSet>
 #include <limits>
 #include <memory>
 
@@ -211,6 +212,74 @@ EsitoEditori calc_editori(Database& db, const SceltaEditori& s, const Avanzament
     }
     tx.commit();
     return e;
+}
+
+QueryRisultato queryRisultato(const QString& postazione, const QString& ordine, bool discendente)
+{
+    const QString campo =
+        QStringList{u"desgru"_s, u"desart"_s, u"qua"_s}.contains(ordine) ? ordine : u"valcop"_s;
+    const QString verso = discendente ? u" DESC"_s : u" ASC"_s;
+    return {u"SELECT desgru, desart, desfor, qua, valcop, ricarica, valven, cosmp, valcos, przpro FROM stati01 "
+            "WHERE postazione = :p ORDER BY "_s +
+                campo + verso + u", desgru"_s + verso + u", desart"_s + verso,
+            {{u"p"_s, postazione}}};
+}
+
+TotaliRisultato caricaRisultato(Database& db, const QString& postazione)
+{
+    TotaliRisultato t;
+    Currency t1, t2, t3, t5;
+    // Rows of equal values get equal percentages: each set of values is written once.
+    QList<std::array<QVariant, 3>> valori;
+    {
+        Query q = run(db, u"SELECT valcop, valven, valcos, qua FROM stati01 WHERE postazione = :p"_s,
+                      {{u"p"_s, postazione}});
+        QSet<QString> visti;
+        while (q.next()) {
+            t.righe = true;
+            if (q.value(0).isNull()) continue;
+            t1 += currencyFromVariant(q.value(0));
+            t2 += currencyFromVariant(q.value(3));
+            t3 += currencyFromVariant(q.value(1));
+            t5 += currencyFromVariant(q.value(2));
+            if (q.value(1).isNull() || q.value(2).isNull()) continue;
+            const QString chiave = q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString();
+            if (visti.contains(chiave)) continue;
+            visti.insert(chiave);
+            valori.append({q.value(0), q.value(1), q.value(2)});
+        }
+    }
+    const auto percento = [](Currency parte, Currency intero) {
+        return parte.mulDiv(100 * Currency::Scale, intero.units()).rounded(2);
+    };
+    if (!valori.isEmpty()) {
+        Transaction tx(db);
+        Query u(db, u"UPDATE stati01 SET cosmp = CASE WHEN valcop <> 0 THEN :sconto ELSE cosmp END, "
+                    "przpro = CASE WHEN valven <> 0 THEN :margine ELSE przpro END "
+                    "WHERE postazione = :p AND valcop = :valcop AND valven = :valven AND valcos = :valcos"_s);
+        for (const auto& v : valori) {
+            const Currency valcop = currencyFromVariant(v[0]);
+            const Currency valven = currencyFromVariant(v[1]);
+            const Currency valcos = currencyFromVariant(v[2]);
+            u.bind(u"sconto"_s, valcop.isZero() ? Currency().units() : percento(valcop - valven, valcop).units());
+            u.bind(u"margine"_s, valven.isZero() ? Currency().units() : percento(valven - valcos, valven).units());
+            u.bind(u"p"_s, postazione);
+            u.bind(u"valcop"_s, v[0]);
+            u.bind(u"valven"_s, v[1]);
+            u.bind(u"valcos"_s, v[2]);
+            u.exec();
+        }
+        tx.commit();
+    }
+    t.totali = {t1, t2, t3, t1.isZero() ? Currency() : percento(t1 - t3, t1), t5,
+                t5.isZero() || t3.isZero() ? Currency() : percento(t3 - t5, t3)};
+    return t;
+}
+
+QString editoreDettaglio(const QString& testo)
+{
+    const QString nome = testo.trimmed();
+    return nome == kTutti ? QString() : rightTrimmed(testo);
 }
 
 } // namespace Statistiche

@@ -6,7 +6,11 @@
 // emptied and written in one transaction, so a run that fails leaves the
 // result of the run before it.
 
+#include "core/currency.h"
 #include "reports/distributorstats.h"
+
+#include <QVariantMap>
+#include <array>
 
 namespace Statistiche {
 
@@ -53,5 +57,31 @@ struct EsitoEditori {
 QString chiaveEditore(const QString& editorev);
 
 EsitoEditori calc_editori(Database& db, const SceltaEditori& scelta, const Avanzamento& avanzamento = {});
+
+// --- The result (sta03w) -------------------------------------------------------
+
+// The grid's query over this workstation's rows, ordered by `ordine`
+// ("valcop", "desgru", "desart" or "qua"; anything else: "valcop"), highest
+// first when `discendente`.
+struct QueryRisultato {
+    QString sql;
+    QVariantMap values;
+};
+QueryRisultato queryRisultato(const QString& postazione, const QString& ordine, bool discendente);
+
+struct TotaliRisultato {
+    bool righe = false;   // the workstation has rows (totals and dates are shown)
+    // 1 cover-price value, 2 copies, 3 sales, 4 average discount %, 5 costs,
+    // 6 average margin %.
+    std::array<Currency, 6> totali{};
+};
+
+// Each row's discount, 100 x (valcop - valven) / valcop, into `cosmp` and its
+// margin, 100 x (valven - valcos) / valven, into `przpro` (each only where its
+// divisor is not 0), in one transaction; and the totals of the rows.
+TotaliRisultato caricaRisultato(Database& db, const QString& postazione);
+
+// The publisher the detail window lists: empty for every publisher.
+QString editoreDettaglio(const QString& testo);
 
 } // namespace Statistiche

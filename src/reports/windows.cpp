@@ -3,6 +3,7 @@
 #include "reports/sta01.h"
 #include "reports/sta03.h"
 #include "reports/sta03v.h"
+#include "reports/sta03w.h"
 #include "ui/registry.h"
 
 using namespace Qt::StringLiterals;
@@ -12,4 +13,5 @@ void registerReportsWindows(WindowRegistry& registry)
     registry.add(u"sta01"_s, [](Session& s, WindowRegistry& r) { return new Sta01(s, r); });
     registry.add(u"sta03"_s, [](Session& s, WindowRegistry& r) { return new Sta03(s, r); });
     registry.add(u"sta03v"_s, [](Session& s, WindowRegistry& r) { return new Sta03v(s, r); });
+    registry.add(u"sta03w"_s, [](Session& s, WindowRegistry& r) { return new Sta03w(s, r); });
 }

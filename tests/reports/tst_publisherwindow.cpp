@@ -5,6 +5,8 @@
 #include "parties/windows.h"
 #include "reports/publisherstats.h"
 #include "reports/sta03.h"
+#include "reports/sta03w.h"
+#include "db/listquery.h"
 #include "reports/windows.h"
 #include "statsfixture.h"
 #include "ui/picklist.h"
@@ -13,10 +15,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -64,10 +68,13 @@ private slots:
         const auto windows = [this](WindowRegistry& r) {
             registerReportsWindows(r);
             registerPartiesWindows(r);
-            r.add(u"sta03w"_s, [this](Session& s, WindowRegistry& w) {
-                auto* stub = new Stub(s, w, u"sta03w"_s);
-                stub->opened = &risultati_;
-                return stub;
+            // The result window's own tests stand in for the detail window instead.
+            const QString stub =
+                QString::fromLatin1(QTest::currentTestFunction()).startsWith(u"result"_s) ? u"sta03v"_s : u"sta03w"_s;
+            r.add(stub, [this, stub](Session& s, WindowRegistry& w) {
+                auto* window = new Stub(s, w, stub);
+                window->opened = &risultati_;
+                return window;
             });
         };
         if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
@@ -228,6 +235,127 @@ private slots:
         // A second run loads the result window afresh.
         w->Command1->click();
         QCOMPARE(risultati_, 2);
+    }
+
+private:
+    // Rows as a run leaves them: "desgru|desart|qua|valcop|valven|valcos".
+    void stati(const QStringList& righe)
+    {
+        for (const QString& riga : righe) {
+            const QStringList f = riga.split(u'|');
+            insertRow(db(), u"stati01"_s,
+                      {{u"postazione"_s, kPostazione}, {u"codutente"_s, 1}, {u"desgru"_s, f.at(0)},
+                       {u"desart"_s, f.at(1)}, {u"qua"_s, money(f.at(2))}, {u"valcop"_s, money(f.at(3))},
+                       {u"valven"_s, money(f.at(4))}, {u"valcos"_s, money(f.at(5))}});
+        }
+    }
+    Sta03w* openSta03w(const QString& modo, const QString& filtro)
+    {
+        OpenRequest r;
+        r.values = {{u"modo_elenco"_s, modo},
+                    {u"data_dal"_s, QDate(2026, 1, 1)},
+                    {u"data_al"_s, QDate()},
+                    {u"anno_sel"_s, 2026},
+                    {u"des_editore_filtro"_s, filtro},
+                    {u"cod_utente"_s, 1},
+                    {u"des_utente"_s, u"LIBRERIA DI PROVA"_s}};
+        return static_cast<Sta03w*>(registry_->open(u"sta03w"_s, r));
+    }
+    QString cell(Sta03w* w, int row, int column) { return w->model()->index(row, column).data().toString(); }
+
+private slots:
+    void resultPercentagesAndTotals()
+    {
+        stati({u"MONDADORI||10|100|80|50"_s, u"EINAUDI||5|0|20|10"_s, u"ALTRO||1|50|0|0"_s});
+        // Another workstation's row is neither shown nor counted.
+        insertRow(db(), u"stati01"_s, {{u"postazione"_s, u"CASSA2"_s}, {u"desgru"_s, u"ALTRUI"_s},
+                                       {u"valcop"_s, money(u"999"_s)}, {u"valven"_s, money(u"1"_s)}});
+        Sta03w* w = openSta03w(u"1"_s, u" T U T T I"_s);
+        QCOMPARE(w->windowTitle(), u"Quillmar - Statistiche  1  LIBRERIA DI PROVA               2026"_s);
+        QCOMPARE(w->model()->rowCount(), 3);
+        QCOMPARE(w->model()->headerData(0, Qt::Horizontal).toString(), u"Descrizione"_s);
+        QCOMPARE(w->model()->headerData(3, Qt::Horizontal).toString(), u"Quantità"_s);
+        // By cover-price value, highest first.
+        QCOMPARE(cell(w, 0, 0), u"MONDADORI"_s);
+        QCOMPARE(cell(w, 0, 7), u"20,00"_s);
+        QCOMPARE(cell(w, 0, 9), u"37,50"_s);
+        QCOMPARE(cell(w, 1, 0), u"ALTRO"_s);
+        QCOMPARE(cell(w, 1, 7), u"100,00"_s);
+        QVERIFY(cell(w, 1, 9).isEmpty());
+        // No cover-price value: no discount, still totalled.
+        QCOMPARE(cell(w, 2, 0), u"EINAUDI"_s);
+        QVERIFY(cell(w, 2, 7).isEmpty());
+        QCOMPARE(cell(w, 2, 9), u"50,00"_s);
+        const QStringList totali{u"150,00"_s, u"16"_s, u"100,00"_s, u"33,33"_s, u"60,00"_s, u"40,00"_s};
+        for (int i = 0; i < 6; ++i) QCOMPARE(w->mew.at(i + 1)->text(), totali.at(i));
+        for (int i : {0, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}) QVERIFY(w->mew.at(i)->text().isEmpty());
+        QCOMPARE(w->data1w->text(), u"01/01/2026"_s);
+        QVERIFY(w->data2w->text().isEmpty());
+        QCOMPARE(w->desutew->text(), u" T U T T I"_s);
+        QCOMPARE(value(u"SELECT cosmp FROM stati01 WHERE desgru = 'MONDADORI'"_s).toLongLong(), 200000);
+        QCOMPARE(value(u"SELECT przpro FROM stati01 WHERE desgru = 'MONDADORI'"_s).toLongLong(), 375000);
+        QVERIFY(value(u"SELECT cosmp FROM stati01 WHERE desgru = 'ALTRUI'"_s).isNull());
+
+        // "Tutti": the detail lists every publisher.
+        w->Command1->click();
+        auto* detail = static_cast<Stub*>(registry_->find(u"sta03v"_s));
+        QVERIFY(detail);
+        QVERIFY(detail->last.values.value(u"des_editore_filtro"_s).toString().isEmpty());
+        QCOMPARE(detail->last.values.value(u"anno_sel"_s).toInt(), 2026);
+    }
+
+    void resultTotalsAreExactToTheCent()
+    {
+        stati({u"A||1|9999999,99|1234567,89|0,01"_s, u"B||1|0,01|0,01|0"_s});
+        Sta03w* w = openSta03w(u"1"_s, u"T U T T I"_s);
+        QCOMPARE(w->mew.at(1)->text(), u"10.000.000,00"_s);
+        QCOMPARE(w->mew.at(3)->text(), u"1.234.567,90"_s);
+    }
+
+    void resultOfAnEmptyRun()
+    {
+        Sta03w* w = openSta03w(u"1"_s, u"T U T T I"_s);
+        QCOMPARE(w->model()->rowCount(), 0);
+        for (QLineEdit* b : w->mew) QVERIFY(b->text().isEmpty());
+        QVERIFY(w->data1w->text().isEmpty());
+        QCOMPARE(w->desutew->text(), u"T U T T I"_s);
+        QVERIFY(w->windowTitle().endsWith(u"2026"_s));
+    }
+
+    void resultSortsByHeader()
+    {
+        stati({u"BETA|X|2|10|5|1"_s, u"ALFA|Z|1|30|5|1"_s, u"GAMMA|Y|3|20|5|1"_s});
+        Sta03w* w = openSta03w(u"1"_s, QString());
+        QCOMPARE(cell(w, 0, 0), u"ALFA"_s);
+        emit w->flex1->horizontalHeader()->sectionClicked(0);
+        QCOMPARE(cell(w, 0, 0), u"GAMMA"_s);
+        emit w->flex1->horizontalHeader()->sectionClicked(0);
+        QCOMPARE(cell(w, 0, 0), u"ALFA"_s);
+        emit w->flex1->horizontalHeader()->sectionClicked(3);
+        QCOMPARE(cell(w, 0, 0), u"GAMMA"_s);
+        emit w->flex1->horizontalHeader()->sectionClicked(1);
+        QCOMPARE(cell(w, 0, 0), u"BETA"_s);
+        // Other headers leave the order.
+        emit w->flex1->horizontalHeader()->sectionClicked(4);
+        QCOMPARE(cell(w, 0, 0), u"BETA"_s);
+    }
+
+    void resultDetailOfATitleRow()
+    {
+        stati({u"TITOLO T1|EINAUDI|1|20|15|8"_s, u"TITOLO T2|MONDADORI|1|10|9|4"_s});
+        Sta03w* w = openSta03w(u"2"_s, u"T U T T I"_s);
+        w->show();
+        w->flex1->setCurrentIndex(w->model()->index(1, 0));
+        emit w->flex1->clicked(w->model()->index(1, 0));
+        QCOMPARE(w->des_editore_filtro(), u"MONDADORI"_s);
+        w->Command1->click();
+        auto* detail = static_cast<Stub*>(registry_->find(u"sta03v"_s));
+        QVERIFY(detail);
+        QCOMPARE(detail->last.values.value(u"des_editore_filtro"_s).toString(), u"MONDADORI"_s);
+        // Closing brings the selection forward.
+        Sta03* selezione = openSta03();
+        w->close();
+        QVERIFY(selezione->isVisible());
     }
 };
 
