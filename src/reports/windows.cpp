@@ -1,6 +1,7 @@
 #include "reports/windows.h"
 
 #include "reports/sta01.h"
+#include "reports/sta01w.h"
 #include "reports/sta03.h"
 #include "reports/sta03v.h"
 #include "reports/sta03w.h"
@@ -11,6 +12,7 @@ using namespace Qt::StringLiterals;
 void registerReportsWindows(WindowRegistry& registry)
 {
     registry.add(u"sta01"_s, [](Session& s, WindowRegistry& r) { return new Sta01(s, r); });
+    registry.add(u"sta01w"_s, [](Session& s, WindowRegistry& r) { return new Sta01w(s, r); });
     registry.add(u"sta03"_s, [](Session& s, WindowRegistry& r) { return new Sta03(s, r); });
     registry.add(u"sta03v"_s, [](Session& s, WindowRegistry& r) { return new Sta03v(s, r); });
     registry.add(u"sta03w"_s, [](Session& s, WindowRegistry& r) { return new Sta03w(s, r); });

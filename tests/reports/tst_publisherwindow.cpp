@@ -6,6 +6,7 @@
 #include "reports/publisherstats.h"
 #include "reports/sta03.h"
 #include "reports/sta03w.h"
+#include "reports/sta01w.h"
 #include "db/listquery.h"
 #include "reports/windows.h"
 #include "statsfixture.h"
@@ -354,6 +355,55 @@ private slots:
         QCOMPARE(detail->last.values.value(u"des_editore_filtro"_s).toString(), u"MONDADORI"_s);
         // Closing brings the selection forward.
         Sta03* selezione = openSta03();
+        w->close();
+        QVERIFY(selezione->isVisible());
+    }
+
+    void distributorResult_data()
+    {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("per distributor") << u"1"_s << 8 << u"Distributore"_s;
+        QTest::newRow("per title") << u"2"_s << 10 << u"Titolo"_s;
+        QTest::newRow("another mode: per distributor") << u"3"_s << 8 << u"Distributore"_s;
+    }
+    void distributorResult()
+    {
+        QFETCH(QString, modo);
+        QFETCH(int, columns);
+        QFETCH(QString, first);
+        stati({u"PDE|TITOLO UNO|10|100|80|50"_s, u"ALI|TITOLO DUE|5|50|40|0"_s});
+        OpenRequest r;
+        r.values = {{u"modo_elenco"_s, modo},         {u"data_dal"_s, QDate(2026, 2, 1)},
+                    {u"data_al"_s, QDate(2026, 2, 28)}, {u"des_distrib_sel"_s, u" T U T T I"_s},
+                    {u"anno_sel"_s, 2026},            {u"cod_utente"_s, 1},
+                    {u"des_utente"_s, u"LIBRERIA DI PROVA"_s}};
+        auto* w = static_cast<Sta01w*>(registry_->open(u"sta01w"_s, r));
+        QCOMPARE(w->windowTitle(), u"Quillmar - Statistiche  1  LIBRERIA DI PROVA               2026"_s);
+        QCOMPARE(w->model()->columnCount(), columns);
+        QCOMPARE(w->model()->headerData(0, Qt::Horizontal).toString(), first);
+        QCOMPARE(w->model()->index(0, 0).data().toString(), modo == u"2" ? u"TITOLO UNO"_s : u"PDE"_s);
+        QCOMPARE(w->model()->index(0, 5).data().toString(), u"20,00"_s);
+        QCOMPARE(w->model()->index(0, 7).data().toString(), u"37,50"_s);
+        QCOMPARE(w->model()->index(1, 7).data().toString(), u"100,00"_s);
+        const QStringList totali{u"150,00"_s, u"15"_s, u"120,00"_s, u"20,00"_s, u"50,00"_s, u"58,33"_s};
+        for (int i = 0; i < 6; ++i) QCOMPARE(w->mew.at(i)->text(), totali.at(i));
+        QCOMPARE(w->desdisw->text(), u" T U T T I"_s);
+        QCOMPARE(w->data1w->text(), u"01/02/2026"_s);
+        QCOMPARE(w->data2w->text(), u"28/02/2026"_s);
+        QVERIFY(!w->Command1->isEnabled());
+    }
+
+    void distributorResultWithoutCosts()
+    {
+        stati({u"PDE||10|100|80|0"_s});
+        auto* w = static_cast<Sta01w*>(registry_->open(u"sta01w"_s));
+        QCOMPARE(w->mew.at(5)->text(), u"0,00"_s);
+        QCOMPARE(w->model()->index(0, 7).data().toString(), u"100,00"_s);
+        // Closing brings the selection forward.
+        auto* selezione = registry_->open(u"sta01"_s);
+        selezione->hide();
         w->close();
         QVERIFY(selezione->isVisible());
     }
