@@ -2,7 +2,10 @@
 
 #include "core/currency.h"
 #include "db/listquery.h"
+#include "print/page.h"
+#include "print/printers.h"
 #include "reports/publisherstats.h"
+#include "reports/statsprint.h"
 #include "session/session.h"
 #include "ui/formkit.h"
 #include "ui/listing.h"
@@ -57,9 +60,9 @@ Sta01w::Sta01w(Session& session, WindowRegistry& registry)
     for (int i = 1; i <= 6; ++i) mew.append(Form::totalBox(this, u"mew"_s + QString::number(i)));
     Command1 = Form::button(this, u"Command1"_s, u"Dettaglio"_s);
     Command2 = Form::button(this, u"Command2"_s, u"Stampa"_s);
-    // No detail belongs to a distributor's row; the prints are not ready yet.
+    // No detail belongs to a distributor's row.
     Command1->setEnabled(false);
-    Command2->setEnabled(false);
+    connect(Command2, &QPushButton::clicked, this, qOverload<>(&Sta01w::stampa));
 
     auto* distributore = Form::frame(this, u"Distributore"_s, {desdisw});
     auto* date = Form::frame(this, u"Date selezionate"_s);
@@ -136,6 +139,26 @@ void Sta01w::vedo()
         if (*k.formato) model_->setShownAs(QString::fromLatin1(k.campo), shownAsMoney(QString::fromLatin1(k.formato)));
         if (k.twips) setListColumnWidth(DBGrid1, c, k.twips);
     }
+}
+
+void Sta01w::stampa()
+{
+    Database* db = session().dati();
+    if (!db) return;
+    QList<RigaDistributori> righe;
+    if (!attempt([&] { righe = righeDistributori(*db, session().postazione, perTitolo_); })) return;
+    auto device = session().printers.open(QString(), AfterJob::KeepPrinter);
+    Page page(*device);
+    stampa(page, righe);
+    showPrintReport(page.endDoc(), u"Statistica salvata nel file "_s);
+}
+
+void Sta01w::stampa(Page& page, const QList<RigaDistributori>& righe)
+{
+    const TestataDistributori testa{session().clock.today(), data1w->text(), data2w->text(), perTitolo_};
+    std::array<QString, 6> box;
+    for (int i = 0; i < 6; ++i) box[i] = mew[i]->text();
+    stampaDistributori(page, testa, righe, box);
 }
 
 void Sta01w::closeEvent(QCloseEvent* event)

@@ -4,9 +4,11 @@
 // and distributor, with the discount and margin its load writes into each
 // row and the run's totals. Closing it brings sta01 forward.
 
+#include "reports/statsprint.h"
 #include "ui/formwindow.h"
 
 class ListModel;
+class Page;
 class QCloseEvent;
 class QLineEdit;
 class QPushButton;
@@ -26,6 +28,10 @@ public:
     QPushButton *Command1, *Command2;
 
     ListModel* model() const { return model_; }
+
+    // "Stampa": the list on the current printer, which stays current.
+    void stampa();
+    void stampa(Page& page, const QList<Statistiche::RigaDistributori>& righe);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -7,6 +7,8 @@
 #include "reports/sta03.h"
 #include "reports/sta03w.h"
 #include "reports/sta01w.h"
+#include "print/page.h"
+#include "print/recordingdevice.h"
 #include "db/listquery.h"
 #include "reports/windows.h"
 #include "statsfixture.h"
@@ -393,6 +395,16 @@ private slots:
         QCOMPARE(w->data1w->text(), u"01/02/2026"_s);
         QCOMPARE(w->data2w->text(), u"28/02/2026"_s);
         QVERIFY(!w->Command1->isEnabled());
+
+        // The print reads the rows in the grid's order and the boxes' totals.
+        RecordingDevice rec;
+        Page page(rec);
+        w->stampa(page, righeDistributori(db(), kPostazione, modo == u"2"));
+        page.endDoc();
+        QVERIFY(rec.text().contains(u"\"T O T A L I\""_s));
+        QVERIFY(rec.text().contains(u"\"%1\""_s.arg(modo == u"2" ? u"TITOLO UNO"_s : u"PDE"_s)));
+        QVERIFY(rec.text().contains(u"\"58,33\""_s));
+        QCOMPARE(rec.text().contains(u"\"ISBN\""_s), modo == u"2");
     }
 
     void distributorResultWithoutCosts()
