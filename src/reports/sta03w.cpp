@@ -2,7 +2,10 @@
 
 #include "core/currency.h"
 #include "db/listquery.h"
+#include "print/page.h"
+#include "print/printers.h"
 #include "reports/publisherstats.h"
+#include "reports/statsprint.h"
 #include "session/session.h"
 #include "ui/formkit.h"
 #include "ui/listing.h"
@@ -94,8 +97,7 @@ Sta03w::Sta03w(Session& session, WindowRegistry& registry)
     resize(1300, 700);
     setCancelButton(Command3);
 
-    // The prints of the list are not ready yet.
-    Command2->setEnabled(false);
+    connect(Command2, &QPushButton::clicked, this, qOverload<>(&Sta03w::stampa));
 
     connect(flex1->horizontalHeader(), &QHeaderView::sectionClicked, this, &Sta03w::ordina);
     connect(flex1, &QTableView::clicked, this, &Sta03w::rigaScelta);
@@ -185,6 +187,30 @@ void Sta03w::dettaglio()
                 {u"data_al"_s, data_al_},
                 {u"des_editore_filtro"_s, editoreDettaglio(des_editore_filtro_)}};
     registry().open(u"sta03v"_s, r);
+}
+
+void Sta03w::stampa()
+{
+    auto device = session().printers.open(QString(), AfterJob::KeepPrinter);
+    Page page(*device);
+    stampa(page);
+    showPrintReport(page.endDoc(), u"Statistica salvata nel file "_s);
+}
+
+void Sta03w::stampa(Page& page)
+{
+    // The rows in the grid's current order.
+    QList<QVariantMap> righe;
+    for (int r = 0; r < model_->rowCount(); ++r) {
+        QVariantMap riga;
+        for (int c = 0; c < model_->record().count(); ++c)
+            riga.insert(model_->record().fieldName(c).toLower(), model_->index(r, c).data(Qt::EditRole));
+        righe.append(riga);
+    }
+    std::array<QString, 6> box;
+    for (int i = 0; i < 6; ++i) box[i] = mew[i + 1]->text();
+    stampaEditori(page, {session().clock.today(), data1w->text(), data2w->text(), modo_elenco_ == u"2"},
+                  righeEditori(righe), box);
 }
 
 void Sta03w::closeEvent(QCloseEvent* event)

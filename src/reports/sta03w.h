@@ -8,6 +8,7 @@
 #include "ui/formwindow.h"
 
 class ListModel;
+class Page;
 class QCloseEvent;
 class QLineEdit;
 class QPushButton;
@@ -31,6 +32,10 @@ public:
     // The publisher the detail window gets: the chosen row's, or the run's.
     const QString& des_editore_filtro() const { return des_editore_filtro_; }
 
+    // "Stampa": the list in the grid's order on the current printer, which
+    // stays current; per title when the run was per title.
+    void stampa();
+    void stampa(Page& page);
     void ordina(int colonna);
     void dettaglio();
 

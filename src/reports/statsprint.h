@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <array>
 #include <optional>
 
@@ -53,5 +54,26 @@ struct TestataDistributori {
 // total boxes; the shares are worked out over the first (none when it reads 0).
 void stampaDistributori(Page& page, const TestataDistributori& testa, const QList<RigaDistributori>& righe,
                         const std::array<QString, 6>& mew);
+
+// A row of the publisher result, as its grid shows it; an empty value prints
+// as a blank cell.
+struct RigaEditori {
+    QString descrizione, editore, autore;
+    std::optional<Currency> qua, valcop, ricarica, valven, cosmp, valcos, przpro;
+};
+// The rows from the grid's rows, by lower-case field names.
+QList<RigaEditori> righeEditori(const QList<QVariantMap>& righe);
+
+struct TestataEditori {
+    QDate oggi;
+    QString dal, al;
+    bool perTitolo = false;
+};
+
+// The publisher result's list ("FATTURATO  EDITORI"), per publisher or per
+// title, landscape on 650 x 450 units: a row whose top reaches 428 ends its
+// page; the totals row follows the last row without a page check.
+void stampaEditori(Page& page, const TestataEditori& testa, const QList<RigaEditori>& righe,
+                   const std::array<QString, 6>& mew);
 
 } // namespace Statistiche

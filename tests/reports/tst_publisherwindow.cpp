@@ -336,6 +336,16 @@ private slots:
         QCOMPARE(cell(w, 0, 0), u"ALFA"_s);
         emit w->flex1->horizontalHeader()->sectionClicked(3);
         QCOMPARE(cell(w, 0, 0), u"GAMMA"_s);
+        // The print follows the grid's order.
+        RecordingDevice rec;
+        Page page(rec);
+        w->stampa(page);
+        page.endDoc();
+        const QString text = rec.text();
+        QVERIFY(text.contains(u"FATTURATO  EDITORI"_s));
+        QVERIFY(text.indexOf(u"\"GAMMA\""_s) < text.indexOf(u"\"BETA\""_s));
+        QVERIFY(text.indexOf(u"\"BETA\""_s) < text.indexOf(u"\"ALFA\""_s));
+        QVERIFY(!text.contains(u"\"Titolo\""_s));
         emit w->flex1->horizontalHeader()->sectionClicked(1);
         QCOMPARE(cell(w, 0, 0), u"BETA"_s);
         // Other headers leave the order.

@@ -52,6 +52,48 @@ QStringList texts(const RecordingDevice& rec)
     return out;
 }
 
+QList<RigaEditori> editori(int n, bool perTitolo)
+{
+    QList<RigaEditori> out;
+    for (int i = 1; i <= n; ++i) {
+        RigaEditori r;
+        r.descrizione = i == 1 ? u"EDIZIONI SCIENTIFICHE E LETTERARIE"_s : u"VOCE %1"_s.arg(i);
+        if (perTitolo) {
+            r.editore = u"EDITORE CON UN NOME LUNGO"_s;
+            r.autore = u"AUTORE CON UN NOME MOLTO LUNGO"_s;
+        }
+        r.qua = Currency::fromUnits(10000);
+        r.valcop = Currency::fromUnits(100 * 10000);
+        r.ricarica = Currency::fromUnits(30 * 10000);
+        r.valven = Currency::fromUnits(80 * 10000);
+        r.cosmp = Currency::fromUnits(20 * 10000);
+        r.valcos = Currency::fromUnits(50 * 10000);
+        if (i != 2) r.przpro = Currency::fromUnits(375000);
+        out.append(r);
+    }
+    return out;
+}
+
+std::array<QString, 6> totaliEditori(int n)
+{
+    return {Currency::fromUnits(n * 100 * 10000).format(u"###,###,##0.00"), QString::number(n),
+            Currency::fromUnits(n * 80 * 10000).format(u"###,###,##0.00"), u"20,00"_s,
+            Currency::fromUnits(n * 50 * 10000).format(u"###,###,##0.00"), u"37,50"_s};
+}
+
+// The tops of the boxes drawn at x = 10 on a page, with the given pen.
+QList<int> firstColumnTops(const RecordingDevice& rec, int pageNumber, const QString& pen)
+{
+    QList<int> tops;
+    int page = 0;
+    for (const QString& l : rec.lines()) {
+        if (l.startsWith(u"page "_s)) page = l.mid(5).toInt();
+        if (page == pageNumber && l.startsWith(u"box 10 "_s) && l.endsWith(u"pen "_s + pen))
+            tops << l.section(u' ', 2, 2).toInt();
+    }
+    return tops;
+}
+
 } // namespace
 
 class TestStatsPrint : public QObject {
@@ -122,6 +164,61 @@ private slots:
         QVERIFY(t.contains(u"ABC"_s));
         QVERIFY(t.contains(u"50,00"_s));   // share after the first row
         QVERIFY(t.contains(QString(45, u' ') + u"Dal 01/01/2026 Al  31/12/2026"_s));
+    }
+
+    void publishersMatchGolden_data()
+    {
+        QTest::addColumn<bool>("perTitolo");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("per publisher, 37") << false << 37 << u"reports/fatturato_editori_37.txt"_s;
+        QTest::newRow("per title, 3") << true << 3 << u"reports/fatturato_editori_titoli_3.txt"_s;
+    }
+    void publishersMatchGolden()
+    {
+        QFETCH(bool, perTitolo);
+        QFETCH(int, rows);
+        QFETCH(QString, golden);
+        RecordingDevice rec;
+        Page page(rec);
+        stampaEditori(page, {QDate(2026, 12, 17), u"01/01/2026"_s, u"31/12/2026"_s, perTitolo},
+                      editori(rows, perTitolo), totaliEditori(rows));
+        QVERIFY(page.endDoc().ok);
+        QUILLMAR_COMPARE_GOLDEN(rec.text(), golden);
+    }
+
+    // Row tops at x = 10 (the heading row's included) per page.
+    void publisherPages_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QList<int>>("lastPage");
+        QTest::newRow("35: one page") << 35 << 1 << QList<int>{};
+        QTest::newRow("36: top 428 ends page 1, the totals alone on page 2") << 36 << 2 << QList<int>{71};
+        QTest::newRow("37: page 2 starts at the heading row's bottom") << 37 << 2 << QList<int>{71, 81};
+    }
+    void publisherPages()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, pages);
+        QFETCH(QList<int>, lastPage);
+        RecordingDevice rec;
+        Page page(rec);
+        stampaEditori(page, {QDate(2026, 12, 17), u"01/01/2026"_s, u"31/12/2026"_s, false}, editori(rows, false),
+                      totaliEditori(rows));
+        page.endDoc();
+        QVERIFY(rec.text().contains(u"end pages %1"_s.arg(pages)));
+        const QList<int> first = firstColumnTops(rec, 1, u"1"_s);
+        QCOMPARE(first.first(), 78);   // an empty size-8 line under the heading row on page 1
+        if (pages == 2) {
+            QCOMPARE(first.last(), 428);
+            QCOMPARE(firstColumnTops(rec, 2, u"3"_s), QList<int>{56});
+            QCOMPARE(firstColumnTops(rec, 2, u"1"_s), lastPage);
+        }
+        const QStringList t = texts(rec);
+        QCOMPARE(t.at(t.indexOf(Currency::fromUnits(rows * 100 * 10000).format(u"###,##0.00")) + 1), u"100,00"_s);
+        QVERIFY(t.contains(u"EDIZIONI SCIENTIFICH"_s));
+        QVERIFY(t.contains(u"                                        Dal 01/01/2026 Al  31/12/2026"_s));
     }
 
     void isbn_data()
