@@ -87,6 +87,29 @@ QHash<QString, Currency> scontiEditori(Database& db)
     return sconti;
 }
 
+// Inserts rows into `stati01`, as many to a statement as fit a batch.
+void inserisci(Database& db, const QStringList& campi, const QList<QVariantList>& righe)
+{
+    constexpr int kLotto = 100;
+    const auto statement = [&](int rows) {
+        const QString tupla = u"("_s + QStringList(campi.size(), u"?"_s).join(u", "_s) + u")"_s;
+        return std::make_unique<Query>(db, u"INSERT INTO stati01 ("_s + campi.join(u", "_s) + u") VALUES "_s +
+                                               QStringList(rows, tupla).join(u", "_s));
+    };
+    std::unique_ptr<Query> lotto;
+    std::unique_ptr<Query> resto;
+    for (qsizetype first = 0; first < righe.size(); first += kLotto) {
+        const int n = int(std::min<qsizetype>(kLotto, righe.size() - first));
+        std::unique_ptr<Query>& ins = n == kLotto ? lotto : resto;
+        if (!ins) ins = statement(n);
+        for (int r = 0; r < n; ++r) {
+            const QVariantList& v = righe.at(first + r);
+            for (int c = 0; c < v.size(); ++c) ins->raw().bindValue(r * int(v.size()) + c, v.at(c));
+        }
+        ins->exec();
+    }
+}
+
 } // namespace
 
 QString chiaveEditore(const QString& editorev)
@@ -182,7 +205,7 @@ EsitoEditori calc_editori(Database& db, const SceltaEditori& s, const Avanzament
     for (const Gruppo& g : gruppi) {
         if (g.valven.isZero()) continue;
         const Currency ricarica = sconti.value(confronto(g.editore));
-        valori.append({s.postazione, s.codutente, g.desgru, perTitolo ? QVariant(g.desfor) : nessunTesto,
+        valori.append({s.postazione, 0, s.codutente, g.desgru, perTitolo ? QVariant(g.desfor) : nessunTesto,
                        perTitolo ? QVariant(g.desart) : nessunTesto, g.qua.units(), g.valcop.units(),
                        g.valven.units(), g.valcos.units(), ricarica.units()});
     }
@@ -190,26 +213,9 @@ EsitoEditori calc_editori(Database& db, const SceltaEditori& s, const Avanzament
 
     Transaction tx(db);
     run(db, u"DELETE FROM stati01 WHERE postazione = :p"_s, {{u"p"_s, s.postazione}});
-    constexpr int kLotto = 100;
-    const auto statement = [&db](int rows) {
-        QStringList tuple;
-        for (int r = 0; r < rows; ++r) tuple.append(u"(?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
-        return std::make_unique<Query>(db, u"INSERT INTO stati01 (postazione, codcom, codutente, desgru, desfor, "
-                                           "desart, qua, valcop, valven, valcos, ricarica) VALUES "_s +
-                                               tuple.join(u", "_s));
-    };
-    std::unique_ptr<Query> lotto;
-    std::unique_ptr<Query> resto;
-    for (qsizetype first = 0; first < valori.size(); first += kLotto) {
-        const int n = int(std::min<qsizetype>(kLotto, valori.size() - first));
-        std::unique_ptr<Query>& ins = n == kLotto ? lotto : resto;
-        if (!ins) ins = statement(n);
-        for (int r = 0; r < n; ++r) {
-            const QVariantList& v = valori.at(first + r);
-            for (int c = 0; c < v.size(); ++c) ins->raw().bindValue(r * int(v.size()) + c, v.at(c));
-        }
-        ins->exec();
-    }
+    inserisci(db, {u"postazione"_s, u"codcom"_s, u"codutente"_s, u"desgru"_s, u"desfor"_s, u"desart"_s, u"qua"_s,
+                   u"valcop"_s, u"valven"_s, u"valcos"_s, u"ricarica"_s},
+              valori);
     tx.commit();
     return e;
 }
@@ -227,48 +233,49 @@ QueryRisultato queryRisultato(const QString& postazione, const QString& ordine, 
 
 TotaliRisultato caricaRisultato(Database& db, const QString& postazione)
 {
+    // The columns the statistics runs write; the rows are written back whole,
+    // a statement for many rows, since a per-title run leaves tens of thousands.
+    static const QStringList kCampi{u"postazione"_s, u"codcom"_s, u"codutente"_s, u"codart"_s, u"desart"_s,
+                                    u"desgru"_s,     u"desfor"_s, u"qua"_s,       u"valven"_s, u"valcos"_s,
+                                    u"valcop"_s,     u"ricarica"_s, u"cosmp"_s,   u"przpro"_s};
+    enum { kQua = 7, kValven = 8, kValcos = 9, kValcop = 10, kCosmp = 12, kPrzpro = 13 };
     TotaliRisultato t;
     Currency t1, t2, t3, t5;
-    // Rows of equal values get equal percentages: each set of values is written once.
-    QList<std::array<QVariant, 3>> valori;
-    {
-        Query q = run(db, u"SELECT valcop, valven, valcos, qua FROM stati01 WHERE postazione = :p"_s,
-                      {{u"p"_s, postazione}});
-        QSet<QString> visti;
-        while (q.next()) {
-            t.righe = true;
-            if (q.value(0).isNull()) continue;
-            t1 += currencyFromVariant(q.value(0));
-            t2 += currencyFromVariant(q.value(3));
-            t3 += currencyFromVariant(q.value(1));
-            t5 += currencyFromVariant(q.value(2));
-            if (q.value(1).isNull() || q.value(2).isNull()) continue;
-            const QString chiave = q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString();
-            if (visti.contains(chiave)) continue;
-            visti.insert(chiave);
-            valori.append({q.value(0), q.value(1), q.value(2)});
-        }
-    }
     const auto percento = [](Currency parte, Currency intero) {
         return parte.mulDiv(100 * Currency::Scale, intero.units()).rounded(2);
     };
-    if (!valori.isEmpty()) {
-        Transaction tx(db);
-        Query u(db, u"UPDATE stati01 SET cosmp = CASE WHEN valcop <> 0 THEN :sconto ELSE cosmp END, "
-                    "przpro = CASE WHEN valven <> 0 THEN :margine ELSE przpro END "
-                    "WHERE postazione = :p AND valcop = :valcop AND valven = :valven AND valcos = :valcos"_s);
-        for (const auto& v : valori) {
-            const Currency valcop = currencyFromVariant(v[0]);
-            const Currency valven = currencyFromVariant(v[1]);
-            const Currency valcos = currencyFromVariant(v[2]);
-            u.bind(u"sconto"_s, valcop.isZero() ? Currency().units() : percento(valcop - valven, valcop).units());
-            u.bind(u"margine"_s, valven.isZero() ? Currency().units() : percento(valven - valcos, valven).units());
-            u.bind(u"p"_s, postazione);
-            u.bind(u"valcop"_s, v[0]);
-            u.bind(u"valven"_s, v[1]);
-            u.bind(u"valcos"_s, v[2]);
-            u.exec();
+    QList<QVariantList> righe;
+    bool cambiate = false;
+    {
+        Query q = run(db, u"SELECT "_s + kCampi.join(u", "_s) + u" FROM stati01 WHERE postazione = :p"_s,
+                      {{u"p"_s, postazione}});
+        while (q.next()) {
+            t.righe = true;
+            QVariantList r;
+            for (int c = 0; c < kCampi.size(); ++c) r.append(q.value(c));
+            if (!r[kValcop].isNull()) {
+                const Currency valcop = currencyFromVariant(r[kValcop]);
+                const Currency valven = currencyFromVariant(r[kValven]);
+                const Currency valcos = currencyFromVariant(r[kValcos]);
+                t1 += valcop;
+                t2 += currencyFromVariant(r[kQua]);
+                t3 += valven;
+                t5 += valcos;
+                const auto scrivi = [&](int campo, Currency valore) {
+                    if (!r[campo].isNull() && currencyFromVariant(r[campo]) == valore) return;
+                    r[campo] = valore.units();
+                    cambiate = true;
+                };
+                if (!valcop.isZero() && !r[kValven].isNull()) scrivi(kCosmp, percento(valcop - valven, valcop));
+                if (!valven.isZero() && !r[kValcos].isNull()) scrivi(kPrzpro, percento(valven - valcos, valven));
+            }
+            righe.append(r);
         }
+    }
+    if (cambiate) {
+        Transaction tx(db);
+        run(db, u"DELETE FROM stati01 WHERE postazione = :p"_s, {{u"p"_s, postazione}});
+        inserisci(db, kCampi, righe);
         tx.commit();
     }
     t.totali = {t1, t2, t3, t1.isZero() ? Currency() : percento(t1 - t3, t1), t5,
