@@ -242,6 +242,8 @@ void Sta01::elabora()
         mostra_msg(u"Elaborazione terminata ... Righe scritte: %1"_s.arg(e.righe), Msg::Information);
         return;
     }
+    // A result window still open from an earlier run loads this one afresh.
+    if (FormWindow* aperta = registry().find(u"sta01w"_s)) aperta->close();
     OpenRequest r;
     r.values = {{u"modo_elenco"_s, modo_elenco()},
                 {u"data_dal"_s, e.data_dal},

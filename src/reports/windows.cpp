@@ -1,10 +1,13 @@
 #include "reports/windows.h"
 
 #include "reports/sta01.h"
+#include "reports/sta01w.h"
+#include "reports/sta03.h"
 #include "reports/sta03v.h"
 #include "reports/sta10.h"
 #include "reports/sta11.h"
 #include "reports/sta12.h"
+#include "reports/sta03w.h"
 #include "ui/registry.h"
 
 using namespace Qt::StringLiterals;
@@ -12,8 +15,11 @@ using namespace Qt::StringLiterals;
 void registerReportsWindows(WindowRegistry& registry)
 {
     registry.add(u"sta01"_s, [](Session& s, WindowRegistry& r) { return new Sta01(s, r); });
+    registry.add(u"sta01w"_s, [](Session& s, WindowRegistry& r) { return new Sta01w(s, r); });
+    registry.add(u"sta03"_s, [](Session& s, WindowRegistry& r) { return new Sta03(s, r); });
     registry.add(u"sta03v"_s, [](Session& s, WindowRegistry& r) { return new Sta03v(s, r); });
     registry.add(u"sta10"_s, [](Session& s, WindowRegistry& r) { return new Sta10(s, r); });
     registry.add(u"sta11"_s, [](Session& s, WindowRegistry& r) { return new Sta11(s, r); });
     registry.add(u"sta12"_s, [](Session& s, WindowRegistry& r) { return new Sta12(s, r); });
+    registry.add(u"sta03w"_s, [](Session& s, WindowRegistry& r) { return new Sta03w(s, r); });
 }

@@ -104,7 +104,7 @@ private slots:
         const auto windows = [](WindowRegistry& r) {
             registerReportsWindows(r);
             registerPartiesWindows(r);
-            stubs(r, {u"art03b"_s, u"sta03w"_s});
+            stubs(r, {u"art03b"_s, u"sta03w"_s, u"sta01w"_s});
         };
         if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
         fillStatsData(db());
@@ -263,9 +263,15 @@ private slots:
         w->data1w->setText(data1);
         w->codforw->setText(code);
         w->Command1->click();
-        QCOMPARE(msgs_.lastPrompt(), message);
-        if (!focus.isEmpty()) QCOMPARE(QApplication::focusWidget(), w->findChild<QWidget*>(focus));
+        // A run that wrote rows opens the result window with them.
         const bool ran = message.startsWith(u"Elaborazione"_s);
+        if (ran) {
+            QVERIFY(isOpen(u"sta01w"_s));
+            QCOMPARE(value(u"SELECT COUNT(*) FROM stati01"_s).toInt(), code.isEmpty() ? 2 : 1);
+        } else {
+            QCOMPARE(msgs_.lastPrompt(), message);
+        }
+        if (!focus.isEmpty()) QCOMPARE(QApplication::focusWidget(), w->findChild<QWidget*>(focus));
         QCOMPARE(w->ProgressBar1->isHidden(), ran);
         if (ran) QCOMPARE(w->ProgressBar1->value(), code.isEmpty() ? 200 : 100);
         // A typed code shows the name it stands for.
