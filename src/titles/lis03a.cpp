@@ -158,6 +158,7 @@ void Lis03a::click(const MaintenanceRun& run)
                            Label3->repaint();
                        },
                        {}};
+        ctx.workingYear = session().anno_contabile;
         outcome = runMaintenance(run, ctx);
         b->setText(caption);
         // Clicks made while the run worked reach disabled buttons and are lost.

@@ -1,7 +1,9 @@
 #include "titles/maintenance/maintenanceruns.h"
 
 #include "core/messages.h"
+#include "titles/maintenance/massupdates.h"
 #include "titles/maintenance/partyimport.h"
+#include "titles/maintenance/recounts.h"
 #include "titles/maintenance/textfixes.h"
 #include "titles/maintenance/titletransfer.h"
 #include "titles/maintenance/titlewide.h"
@@ -68,6 +70,22 @@ QList<MaintenanceRun> table()
     aggiorna.window = u"Aggcat_03"_s;
     aggiorna.hidesButton = false;
 
+    MaintenanceRun venduto = shownBarRun(26, u"Ricalcola to.vendite da file vendite 12 mesi"_s, dati, ricalcolaVenduto);
+    venduto.startText = kInCorso;
+    MaintenanceRun carichi = advancingRun(31, u"Ricarico Carichi del 18/11/10"_s, dati, ricaricaCarichi);
+    carichi.endText.clear();
+    MaintenanceRun vendite = advancingRun(32, u"Scarico vendite del 18/11/10"_s, dati, scaricaVendite);
+    vendite.endText.clear();
+    MaintenanceRun giacenze = shownBarRun(35, u"Sistema Giacenze "_s, testi, sistemaGiacenze);
+    giacenze.barStays = true;
+    giacenze.hidesButton = false;
+    giacenze.endText.clear();
+    MaintenanceRun inventario = shownBarRun(36, u"Modifica q.ta inventario +40%"_s, testi, inventarioPiu40);
+    inventario.barStays = true;
+    inventario.endText.clear();
+    MaintenanceRun costi = shownBarRun(14, u"Ricalcolo sconti da editori su vendite"_s, testi, ricalcoloCosti);
+    costi.startText = kInCorso;
+
     return {
         shownBarRun(1, u"sistema percorso copertina"_s, testi, percorsiCopertine),
         usato,
@@ -82,7 +100,7 @@ QList<MaintenanceRun> table()
         later(11, u"Cancella Movimenti Iva"_s, fuori),
         later(12, u"Correggo bolmo/bolte"_s, fuori),
         advancingRun(13, u"Situazione"_s, testi, situazione),
-        later(14, u"Ricalcolo sconti da editori su vendite"_s, testi),
+        costi,
         advancingRun(15, u"Distributore"_s, testi, distributore),
         button(16, u"Distributore"_s, dati),
         advancingRun(17, u"Sconto"_s, dati, sconto),
@@ -94,18 +112,18 @@ QList<MaintenanceRun> table()
         shownBarRun(23, u"Toglie MORVELLA da SottoT"_s, dati, togliDistributore),
         later(24, u"Sistemo Ordinif da TESTAOF nuova gestione per statistiche"_s, testi),
         later(25, u"Importa elenco docenti da file Excel"_s, dati),
-        later(26, u"Ricalcola to.vendite da file vendite 12 mesi"_s, dati),
+        venduto,
         later(27, u"Importa Aree"_s, dati),
         later(28, u"Importa indirizzi e-mail"_s, testi),
         later(29, u"Sistemo Fatmo da Fatte"_s, testi),
         shownBarRun(30, u"Allineo archivi editoria->libreria"_s, testi, allineaArchivi),
-        later(31, u"Ricarico Carichi del 18/11/10"_s, dati),
-        later(32, u"Scarico vendite del 18/11/10"_s, dati),
+        carichi,
+        vendite,
         primo,
         aggiorna,
-        later(35, u"Sistema Giacenze "_s, testi),
-        later(36, u"Modifica q.ta inventario +40%"_s, testi),
-        later(37, u"Imposta tutti i testi con sconto 5%"_s, testi),
+        giacenze,
+        inventario,
+        shownBarRun(37, u"Imposta tutti i testi con sconto 5%"_s, testi, sconto5),
     };
 }
 
