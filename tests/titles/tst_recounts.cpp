@@ -1,11 +1,13 @@
 // The maintenance runs that rebuild the titles' counters from the document
 // lines (monthly sales, the loads and sales of one day posted again, the
-// stock on hand) and the mass updates (inventory quantities, discounts,
-// costs of the sales of a quarter), on both engines.
+// stock on hand), the mass updates (inventory quantities, discounts,
+// costs of the sales of a quarter) and the document-line repairs, on both
+// engines.
 
 #include "app/schema.h"
 #include "db/query.h"
 #include "testinstallation.h"
+#include "titles/maintenance/documentlines.h"
 #include "titles/maintenance/maintenanceruns.h"
 #include "titles/maintenance/massupdates.h"
 #include "titles/maintenance/recounts.h"
@@ -50,6 +52,14 @@ private slots:
     void costs();
     void costsPeriodAndPassedOver();
 
+    void repairSteps();
+    void invoiceLineCosts();
+    void invoiceLineDates();
+    void loadLineSuppliers();
+    void customerOrderLines();
+    void invoiceMarks_data();
+    void invoiceMarks();
+
 private:
     Database& db() { return inst_->db(); }
     RunOutcome go(const RunBody& body, QList<Currency>* positions = nullptr, QList<qint64>* counts = nullptr,
@@ -83,6 +93,20 @@ private:
         insertRow(db(), u"venmo"_s, v);
     }
 
+    void invoiceLine(int company, int number, const QString& series, int n, const QVariantMap& more = {})
+    {
+        QVariantMap v{{u"codute"_s, company}, {u"bannoc"_s, 2026}, {u"bnumer"_s, number}, {u"codtipdoc"_s, series},
+                      {u"bns"_s, n}};
+        for (auto it = more.cbegin(); it != more.cend(); ++it) v.insert(it.key(), it.value());
+        insertRow(db(), u"fatmo"_s, v);
+    }
+    void invoice(int company, int number, const QString& series, const QVariantMap& more = {})
+    {
+        QVariantMap v{{u"codutente"_s, company}, {u"anno"_s, 2026}, {u"numero"_s, number}, {u"codtipdoc"_s, series}};
+        for (auto it = more.cbegin(); it != more.cend(); ++it) v.insert(it.key(), it.value());
+        insertRow(db(), u"fatte"_s, v);
+    }
+
     Schema schema_ = companySchema();
     std::unique_ptr<TestInstallation> inst_;
 };
@@ -95,7 +119,8 @@ void TestRecounts::initTestCase()
 
 void TestRecounts::init()
 {
-    for (const QString& t : {u"articoli"_s, u"venmo"_s, u"ordinif"_s, u"invmo"_s})
+    for (const QString& t : {u"articoli"_s, u"venmo"_s, u"ordinif"_s, u"invmo"_s, u"fatmo"_s, u"fatte"_s,
+                             u"testaof"_s, u"movimenti"_s})
         run(db(), u"DELETE FROM "_s + t);
 }
 
@@ -110,6 +135,11 @@ void TestRecounts::panelRows_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
     const int shown = int(Bar::Shown), advances = int(Bar::Advances);
+    QTest::newRow("12") << u"Command12"_s << advances << false << true << QString() << QString();
+    QTest::newRow("29") << u"Command29"_s << advances << false << true << QString() << QString();
+    QTest::newRow("24") << u"Command24"_s << advances << false << true << QString() << QString();
+    QTest::newRow("8") << u"Command8"_s << int(Bar::None) << false << true << QString() << QString();
+    QTest::newRow("9") << u"Command9"_s << int(Bar::None) << false << true << QString() << QString();
     QTest::newRow("26") << u"Command26"_s << shown << false << true << kInCorso << kTerminata;
     QTest::newRow("31") << u"Command31"_s << advances << false << true << QString() << QString();
     QTest::newRow("32") << u"Command32"_s << advances << false << true << QString() << QString();
@@ -405,6 +435,132 @@ void TestRecounts::costsPeriodAndPassedOver()
     QCOMPARE(got, (QVariantList{one, fourteen, fourteen, one, one, one}));
     QCOMPARE(costiDal().toJulianDay() - QDate(1899, 12, 30).toJulianDay(), 40725);
     QCOMPARE(costiAl().toJulianDay() - QDate(1899, 12, 30).toJulianDay(), 40816);
+}
+
+// --- Document-line repairs ------------------------------------------------------
+
+void TestRecounts::repairSteps()
+{
+    for (int n = 1; n <= 3; ++n) invoiceLine(1, 1, u"FT"_s, n);
+    QList<Currency> positions;
+    QCOMPARE(go(costiFatmo, &positions).state, RunOutcome::Done);
+    QStringList shown;
+    for (const Currency& p : positions) shown.append(p.toPlainText());
+    QCOMPARE(shown, (QStringList{u"6666.6667"_s, u"13333.3334"_s, u"20000.0001"_s}));
+    run(db(), u"DELETE FROM fatmo"_s);
+    positions.clear();
+    const RunOutcome empty = go(dateFatmo, &positions);
+    QCOMPARE(empty.state, RunOutcome::Done);
+    QCOMPARE(empty.report.changed, 0);
+    QVERIFY(positions.isEmpty());
+}
+
+void TestRecounts::invoiceLineCosts()
+{
+    title(u"A"_s, {{u"cofart"_s, money(Currency::fromWhole(5))}, {u"cosmp"_s, money(Currency::fromWhole(6))}});
+    title(u"B"_s, {{u"cosmp"_s, money(Currency::fromWhole(2))}});   // no finished cost
+    const QVariantMap old{{u"costof"_s, money(Currency::fromWhole(9))}, {u"cosmp"_s, money(Currency::fromWhole(9))}};
+    QVariantMap a = old, b = old, gone = old;
+    a.insert(u"articoli"_s, u"A"_s);
+    b.insert(u"articoli"_s, u"B"_s);
+    gone.insert(u"articoli"_s, u"GONE"_s);
+    invoiceLine(1, 1, u"FT"_s, 1, a);
+    invoiceLine(1, 1, u"FT"_s, 2, b);
+    invoiceLine(1, 1, u"FT"_s, 3, gone);
+    const RunOutcome o = go(costiFatmo);
+    QCOMPARE(o.report.changed, 2);
+    auto cost = [this](int n, const QString& column) {
+        return scalar(db(), u"SELECT %1 FROM fatmo WHERE bns = :n"_s.arg(column), {{u"n"_s, n}});
+    };
+    QCOMPARE(cost(1, u"costof"_s).toLongLong(), Currency::fromWhole(5).units());
+    QCOMPARE(cost(1, u"cosmp"_s).toLongLong(), Currency::fromWhole(6).units());
+    QVERIFY(cost(2, u"costof"_s).isNull());
+    QCOMPARE(cost(2, u"cosmp"_s).toLongLong(), Currency::fromWhole(2).units());
+    QCOMPARE(cost(3, u"costof"_s).toLongLong(), Currency::fromWhole(9).units());
+}
+
+void TestRecounts::invoiceLineDates()
+{
+    // One number in two companies and in two series of one company.
+    invoice(1, 7, u"FT"_s, {{u"dataor"_s, QDate(2026, 2, 1)}});
+    invoice(2, 7, u"FT"_s, {{u"dataor"_s, QDate(2026, 3, 1)}});
+    invoice(1, 7, u"NC"_s, {{u"dataor"_s, QDate(2026, 4, 1)}});
+    invoiceLine(1, 7, u"FT"_s, 1);
+    invoiceLine(2, 7, u"FT"_s, 1);
+    invoiceLine(1, 7, u"NC"_s, 1);
+    invoiceLine(1, 8, u"FT"_s, 1, {{u"bdator"_s, QDate(2026, 1, 9)}});   // no header
+    const RunOutcome o = go(dateFatmo);
+    QCOMPARE(o.report.changed, 3);
+    auto date = [this](int company, int number, const QString& series) {
+        return dateFromVariant(scalar(db(), u"SELECT bdator FROM fatmo WHERE codute = :c AND bnumer = :n AND codtipdoc = :s"_s,
+                                      {{u"c"_s, company}, {u"n"_s, number}, {u"s"_s, series}}));
+    };
+    QCOMPARE(date(1, 7, u"FT"_s), QDate(2026, 2, 1));
+    QCOMPARE(date(2, 7, u"FT"_s), QDate(2026, 3, 1));
+    QCOMPARE(date(1, 7, u"NC"_s), QDate(2026, 4, 1));
+    QCOMPARE(date(1, 8, u"FT"_s), QDate(2026, 1, 9));
+}
+
+void TestRecounts::loadLineSuppliers()
+{
+    insertRow(db(), u"testaof"_s, {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, 4}, {u"codfor"_s, 11},
+                                    {u"dscfornitore"_s, u"PRIMO"_s}});
+    insertRow(db(), u"testaof"_s, {{u"codutente"_s, 2}, {u"anno"_s, 2026}, {u"numero"_s, 4}, {u"codfor"_s, 22},
+                                    {u"dscfornitore"_s, u"SECONDO"_s}});
+    for (int company : {1, 2, 3})
+        insertRow(db(), u"ordinif"_s, {{u"codutente"_s, company}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 4}, {u"bns"_s, 1},
+                                        {u"codfor"_s, 99}, {u"distribv"_s, u"VECCHIO"_s}});
+    const RunOutcome o = go(fornitoriOrdinif);
+    QCOMPARE(o.report.changed, 2);
+    auto supplier = [this](int company) {
+        Query q(db(), u"SELECT codfor, distribv FROM ordinif WHERE codutente = :c"_s);
+        q.bind(u"c"_s, company).exec();
+        q.next();
+        return u"%1 %2"_s.arg(q.integer(u"codfor"_s)).arg(q.text(u"distribv"_s));
+    };
+    QCOMPARE(supplier(1), u"11 PRIMO"_s);
+    QCOMPARE(supplier(2), u"22 SECONDO"_s);
+    QCOMPARE(supplier(3), u"99 VECCHIO"_s);
+}
+
+void TestRecounts::customerOrderLines()
+{
+    auto line = [this](int n, const QString& kind, const QVariant& q, const QVariant& price) {
+        insertRow(db(), u"movimenti"_s, {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 1}, {u"bns"_s, n},
+                                          {u"tipmov"_s, kind}, {u"quantita"_s, q}, {u"prezzo"_s, price},
+                                          {u"sconto"_s, 20.0}, {u"totrig"_s, money(Currency::fromWhole(1))}});
+    };
+    line(1, u"NO"_s, money(Currency::fromWhole(3)), money(Currency::fromWhole(10)));
+    line(2, u"AR"_s, money(Currency::fromWhole(2)), QVariant());
+    line(3, u"AR"_s, money(Currency::parse(u"0,3333").value()), money(Currency::parse(u"1,0001").value()));
+    QCOMPARE(go(righeMovimenti).report.changed, 3);
+    auto field = [this](int n, const QString& column) {
+        return scalar(db(), u"SELECT %1 FROM movimenti WHERE bns = :n"_s.arg(column), {{u"n"_s, n}});
+    };
+    QCOMPARE(field(1, u"tipmov"_s).toString(), u"AR"_s);
+    QCOMPARE(field(1, u"totrig"_s).toLongLong(), Currency::fromWhole(30).units());
+    QVERIFY(field(2, u"totrig"_s).isNull());
+    // Four decimals kept, not two: 0,3333 x 1,0001 = 0,33333333.
+    QCOMPARE(field(3, u"totrig"_s).toLongLong(), 3333);
+}
+
+void TestRecounts::invoiceMarks_data()
+{
+    QTest::addColumn<QVariant>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("empty") << QVariant() << u"F"_s;
+    QTest::newRow("printed") << QVariant(u"F"_s) << u"F"_s;
+    QTest::newRow("other") << QVariant(u"S"_s) << u"F"_s;
+    QTest::newRow("posted") << QVariant(u"T"_s) << u"T"_s;
+}
+
+void TestRecounts::invoiceMarks()
+{
+    QFETCH(QVariant, before);
+    QFETCH(QString, after);
+    invoice(1, 1, u"FT"_s, {{u"fl1ts"_s, before}});
+    QCOMPARE(go(marcaFatte).state, RunOutcome::Done);
+    QCOMPARE(scalar(db(), u"SELECT fl1ts FROM fatte"_s).toString(), after);
 }
 
 QTEST_GUILESS_MAIN(TestRecounts)

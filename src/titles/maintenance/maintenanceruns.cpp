@@ -1,6 +1,7 @@
 #include "titles/maintenance/maintenanceruns.h"
 
 #include "core/messages.h"
+#include "titles/maintenance/documentlines.h"
 #include "titles/maintenance/massupdates.h"
 #include "titles/maintenance/partyimport.h"
 #include "titles/maintenance/recounts.h"
@@ -86,6 +87,12 @@ QList<MaintenanceRun> table()
     MaintenanceRun costi = shownBarRun(14, u"Ricalcolo sconti da editori su vendite"_s, testi, ricalcoloCosti);
     costi.startText = kInCorso;
 
+    // The document-line repairs leave the message line alone.
+    auto repair = [](MaintenanceRun r) {
+        r.endText.clear();
+        return r;
+    };
+
     return {
         shownBarRun(1, u"sistema percorso copertina"_s, testi, percorsiCopertine),
         usato,
@@ -94,11 +101,11 @@ QList<MaintenanceRun> table()
         advancingRun(5, u"Imposto a tutti editori la flag sconto clienti"_s, testi, scontoClientiEditori),
         advancingRun(6, u"Autore"_s, testi, autore),
         later(7, u"Sistema Scadenzario"_s, fuori),
-        later(8, u"Aggiorna Bolmo/Movimenti"_s, fuori),
-        later(9, u"Sistema Ivabol su Fatte"_s, fuori),
+        repair(button(8, u"Aggiorna Bolmo/Movimenti"_s, fuori, righeMovimenti)),
+        repair(button(9, u"Sistema Ivabol su Fatte"_s, fuori, marcaFatte)),
         later(10, u"Sistema protocolli"_s, fuori),
         later(11, u"Cancella Movimenti Iva"_s, fuori),
-        later(12, u"Correggo bolmo/bolte"_s, fuori),
+        repair(advancingRun(12, u"Correggo bolmo/bolte"_s, fuori, costiFatmo)),
         advancingRun(13, u"Situazione"_s, testi, situazione),
         costi,
         advancingRun(15, u"Distributore"_s, testi, distributore),
@@ -110,12 +117,12 @@ QList<MaintenanceRun> table()
         advancingRun(21, u"Editori"_s, dati, editori),
         advancingRun(22, u"Distributori"_s, dati, distributori),
         shownBarRun(23, u"Toglie MORVELLA da SottoT"_s, dati, togliDistributore),
-        later(24, u"Sistemo Ordinif da TESTAOF nuova gestione per statistiche"_s, testi),
+        repair(advancingRun(24, u"Sistemo Ordinif da TESTAOF nuova gestione per statistiche"_s, testi, fornitoriOrdinif)),
         later(25, u"Importa elenco docenti da file Excel"_s, dati),
         venduto,
         later(27, u"Importa Aree"_s, dati),
         later(28, u"Importa indirizzi e-mail"_s, testi),
-        later(29, u"Sistemo Fatmo da Fatte"_s, testi),
+        repair(advancingRun(29, u"Sistemo Fatmo da Fatte"_s, testi, dateFatmo)),
         shownBarRun(30, u"Allineo archivi editoria->libreria"_s, testi, allineaArchivi),
         carichi,
         vendite,
