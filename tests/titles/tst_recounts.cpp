@@ -11,6 +11,7 @@
 #include "titles/maintenance/maintenanceruns.h"
 #include "titles/maintenance/massupdates.h"
 #include "titles/maintenance/recounts.h"
+#include "titles/maintenance/vouchers.h"
 
 #include <QTest>
 #include <memory>
@@ -59,6 +60,8 @@ private slots:
     void customerOrderLines();
     void invoiceMarks_data();
     void invoiceMarks();
+
+    void vouchersFromSales();
 
 private:
     Database& db() { return inst_->db(); }
@@ -120,7 +123,7 @@ void TestRecounts::initTestCase()
 void TestRecounts::init()
 {
     for (const QString& t : {u"articoli"_s, u"venmo"_s, u"ordinif"_s, u"invmo"_s, u"fatmo"_s, u"fatte"_s,
-                             u"testaof"_s, u"movimenti"_s})
+                             u"testaof"_s, u"movimenti"_s, u"abbuoni"_s})
         run(db(), u"DELETE FROM "_s + t);
 }
 
@@ -139,6 +142,7 @@ void TestRecounts::panelRows_data()
     QTest::newRow("29") << u"Command29"_s << advances << false << true << QString() << QString();
     QTest::newRow("24") << u"Command24"_s << advances << false << true << QString() << QString();
     QTest::newRow("8") << u"Command8"_s << int(Bar::None) << false << true << QString() << QString();
+    QTest::newRow("18") << u"Command18"_s << int(Bar::None) << false << true << QString() << QString();
     QTest::newRow("9") << u"Command9"_s << int(Bar::None) << false << true << QString() << QString();
     QTest::newRow("26") << u"Command26"_s << shown << false << true << kInCorso << kTerminata;
     QTest::newRow("31") << u"Command31"_s << advances << false << true << QString() << QString();
@@ -561,6 +565,45 @@ void TestRecounts::invoiceMarks()
     invoice(1, 1, u"FT"_s, {{u"fl1ts"_s, before}});
     QCOMPARE(go(marcaFatte).state, RunOutcome::Done);
     QCOMPARE(scalar(db(), u"SELECT fl1ts FROM fatte"_s).toString(), after);
+}
+
+// --- Vouchers from sales --------------------------------------------------------
+
+void TestRecounts::vouchersFromSales()
+{
+    const QVariantMap voucher{{u"bflag1"_s, u"C"_s}, {u"prezzo"_s, money(Currency::fromWhole(-5))},
+                              {u"descrizione"_s, u"Abbuono"_s}, {u"colli"_s, 1}, {u"vgia"_s, 3}};
+    sale(1, u"ABBUONO"_s, QDate(2026, 3, 1), 1, 0, voucher);
+    QVariantMap second = voucher;
+    second.insert(u"bns"_s, 2);
+    sale(1, u"ABBUONO"_s, QDate(2026, 3, 1), 1, 0, second);   // two on one sale
+    sale(2, u"abbuono"_s, QDate(2026, 3, 1), 1, 0, voucher);   // small letters: no voucher
+    sale(3, u"A"_s, QDate(2026, 3, 1), 1, 0, voucher);
+    const RunOutcome first = go(abbuoniDaVendite);
+    QCOMPARE(first.state, RunOutcome::Done);
+    QCOMPARE(first.report.added, 2);
+    QVERIFY(first.report.passedOver.isEmpty());
+    Query q(db(), u"SELECT bnumer, bns, bflag1, prezzo, descrizione, colli, vgia, bdator FROM abbuoni ORDER BY bns"_s);
+    q.exec();
+    QVERIFY(q.next());
+    QCOMPARE(q.integer(u"bnumer"_s), 1);
+    QCOMPARE(q.integer(u"bns"_s), 1);
+    QCOMPARE(q.text(u"bflag1"_s), u"C"_s);   // the line's own state
+    QCOMPARE(q.currency(u"prezzo"_s), Currency::fromWhole(-5));
+    QCOMPARE(q.text(u"descrizione"_s), u"Abbuono"_s);
+    QCOMPARE(q.integer(u"colli"_s), 1);
+    QCOMPARE(q.integer(u"vgia"_s), 3);
+    QCOMPARE(q.date(u"bdator"_s), QDate(2026, 3, 1));
+    QVERIFY(q.next());
+    QCOMPARE(q.integer(u"bns"_s), 2);
+    QVERIFY(!q.next());
+    // A second run adds nothing and names what it passed over.
+    const RunOutcome again = go(abbuoniDaVendite);
+    QCOMPARE(again.state, RunOutcome::Done);
+    QCOMPARE(again.report.added, 0);
+    QCOMPARE(again.report.passedOver.size(), 2);
+    QCOMPARE(again.report.passedOver[0].code, u"1/2026/1/1"_s);
+    QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM abbuoni"_s).toInt(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestRecounts)

@@ -8,6 +8,7 @@
 #include "titles/maintenance/textfixes.h"
 #include "titles/maintenance/titletransfer.h"
 #include "titles/maintenance/titlewide.h"
+#include "titles/maintenance/vouchers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -111,7 +112,7 @@ QList<MaintenanceRun> table()
         advancingRun(15, u"Distributore"_s, testi, distributore),
         button(16, u"Distributore"_s, dati),
         advancingRun(17, u"Sconto"_s, dati, sconto),
-        later(18, u"Abbuoni"_s, dati),
+        repair(button(18, u"Abbuoni"_s, dati, abbuoniDaVendite)),
         button(19, u"Autore"_s, dati),
         link,
         advancingRun(21, u"Editori"_s, dati, editori),
