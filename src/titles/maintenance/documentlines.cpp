@@ -16,12 +16,11 @@ void fromSource(RunContext& ctx, RunReport& report, const QString& table, const 
 {
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM "_s + table).toLongLong();
     ctx.progress.start(20000, report.read);
-    const QString from = u"FROM %1 s WHERE %2"_s.arg(source, match);
+    // One join, not a look-up per line: both engines update from a join.
     QStringList sets;
-    for (const auto& [column, field] : assignments)
-        sets.append(u"%1 = (SELECT s.%2 %3)"_s.arg(column, field, from));
+    for (const auto& [column, field] : assignments) sets.append(u"%1 = s.%2"_s.arg(column, field));
     report.changed =
-        run(ctx.db, u"UPDATE %1 SET %2 WHERE EXISTS (SELECT 1 %3)"_s.arg(table, sets.join(u", "_s), from))
+        run(ctx.db, u"UPDATE %1 SET %2 FROM %3 s WHERE %4"_s.arg(table, sets.join(u", "_s), source, match))
             .rowsAffected();
     ctx.progress.advance(report.read);
 }
