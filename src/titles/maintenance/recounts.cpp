@@ -3,7 +3,6 @@
 #include "db/database.h"
 #include "db/query.h"
 
-#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -99,37 +98,26 @@ void ricalcolaVenduto(RunContext& ctx, RunReport& report)
     for (const QString& b : kBuckets.split(u", "_s)) zero.append(b + u" = 0"_s);
     run(ctx.db, u"UPDATE articoli SET "_s + zero.join(u", "_s));
 
+    // One grouping by title and bucket (the rule of bucketOf), then one
+    // update per title from it.
     const QString y = yearOf(ctx.db, u"bdator"_s);
     const QString m = monthOf(ctx.db, u"bdator"_s);
-    Query q(ctx.db, u"SELECT articoli, %1 AS anno, %2 AS mese, SUM(COALESCE(quantita, 0)) AS quantita FROM venmo "
-                    "WHERE bannoc >= :y AND articoli IS NOT NULL AND TRIM(articoli) <> '' AND bdator IS NOT NULL "
-                    "GROUP BY articoli, %1, %2 ORDER BY articoli"_s.arg(y, m));
-    q.bind(since).exec();
-
-    QStringList sets;
-    for (const QString& b : kBuckets.split(u", "_s)) sets.append(b + u" = :"_s + b);
-    Query update(ctx.db, u"UPDATE articoli SET "_s + sets.join(u", "_s) + u" WHERE codart = :codart"_s);
     const QStringList names = kBuckets.split(u", "_s);
-
-    QString current;
-    std::array<qint64, 13> buckets{};   // [0] is `qp`, [1..12] `q1`..`q12`
-    auto save = [&]() {
-        if (current.isNull()) return;
-        for (int i = 1; i <= 12; ++i) update.bind(names[i - 1], buckets[size_t(i)]);
-        update.bind(u"qp"_s, buckets[0]).bind(u"codart"_s, current).exec();
-        if (update.rowsAffected() > 0) ++report.changed;
-    };
-    while (q.next()) {
-        const QString code = q.text(u"articoli"_s);
-        if (code != current) {
-            save();
-            current = code;
-            buckets.fill(0);
-        }
-        const int bucket = bucketOf(int(q.integer(u"anno"_s)), int(q.integer(u"mese"_s)), working, month);
-        buckets[size_t(bucket)] += q.integer(u"quantita"_s);
+    QStringList sums, sets;
+    for (int i = 0; i < names.size(); ++i) {
+        const int bucket = i < 12 ? i + 1 : 0;
+        sums.append(u"SUM(CASE WHEN b = %1 THEN q ELSE 0 END) AS %2"_s.arg(bucket).arg(names[i]));
+        sets.append(u"%1 = s.%1"_s.arg(names[i]));
     }
-    save();
+    const QString grouped =
+        u"SELECT articoli, %1 FROM (SELECT articoli, COALESCE(quantita, 0) AS q, "
+        "CASE WHEN %2 = :w AND %3 >= :m THEN 0 ELSE %3 END AS b FROM venmo "
+        "WHERE bannoc >= :y AND articoli IS NOT NULL AND TRIM(articoli) <> '' AND bdator IS NOT NULL) g "
+        "GROUP BY articoli"_s.arg(sums.join(u", "_s), y, m);
+    report.changed = run(ctx.db, u"UPDATE articoli SET %1 FROM (%2) s WHERE articoli.codart = s.articoli"_s
+                                     .arg(sets.join(u", "_s), grouped),
+                         {{u"w"_s, working}, {u"m"_s, month}, {u"y"_s, year - 1}})
+                         .rowsAffected();
 }
 
 void ricaricaCarichi(RunContext& ctx, RunReport& report)
