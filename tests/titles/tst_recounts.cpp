@@ -8,6 +8,7 @@
 #include "db/query.h"
 #include "testinstallation.h"
 #include "titles/maintenance/documentlines.h"
+#include "titles/maintenance/duedates.h"
 #include "titles/maintenance/maintenanceruns.h"
 #include "titles/maintenance/massupdates.h"
 #include "titles/maintenance/recounts.h"
@@ -63,10 +64,14 @@ private slots:
 
     void vouchersFromSales();
 
+    void dueDates_data();
+    void dueDates();
+    void dueDatesOnlyTheFirstInstalment();
+
 private:
     Database& db() { return inst_->db(); }
     RunOutcome go(const RunBody& body, QList<Currency>* positions = nullptr, QList<qint64>* counts = nullptr,
-                  int workingYear = 2026)
+                  int workingYear = 2026, int company = 1)
     {
         MaintenanceRun r;
         r.button = u"Test"_s;
@@ -75,6 +80,7 @@ private:
                        RunProgress([positions](Currency p) { if (positions) positions->append(p); }),
                        [counts](qint64 n) { if (counts) counts->append(n); }, {}, {}, {}};
         ctx.workingYear = workingYear;
+        ctx.company = company;
         return runMaintenance(r, ctx);
     }
     void title(const QString& code, const QVariantMap& more = {})
@@ -123,7 +129,8 @@ void TestRecounts::initTestCase()
 void TestRecounts::init()
 {
     for (const QString& t : {u"articoli"_s, u"venmo"_s, u"ordinif"_s, u"invmo"_s, u"fatmo"_s, u"fatte"_s,
-                             u"testaof"_s, u"movimenti"_s, u"abbuoni"_s})
+                             u"testaof"_s, u"movimenti"_s, u"abbuoni"_s, u"pnota"_s,
+                             u"scadenze"_s})
         run(db(), u"DELETE FROM "_s + t);
 }
 
@@ -143,6 +150,7 @@ void TestRecounts::panelRows_data()
     QTest::newRow("24") << u"Command24"_s << advances << false << true << QString() << QString();
     QTest::newRow("8") << u"Command8"_s << int(Bar::None) << false << true << QString() << QString();
     QTest::newRow("18") << u"Command18"_s << int(Bar::None) << false << true << QString() << QString();
+    QTest::newRow("7") << u"Command7"_s << int(Bar::None) << false << true << QString() << QString();
     QTest::newRow("9") << u"Command9"_s << int(Bar::None) << false << true << QString() << QString();
     QTest::newRow("26") << u"Command26"_s << shown << false << true << kInCorso << kTerminata;
     QTest::newRow("31") << u"Command31"_s << advances << false << true << QString() << QString();
@@ -604,6 +612,82 @@ void TestRecounts::vouchersFromSales()
     QCOMPARE(again.report.passedOver.size(), 2);
     QCOMPARE(again.report.passedOver[0].code, u"1/2026/1/1"_s);
     QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM abbuoni"_s).toInt(), 2);
+}
+
+// --- Due dates settled from the journal -------------------------------------------
+
+void TestRecounts::dueDates_data()
+{
+    QTest::addColumn<int>("company");
+    QTest::addColumn<QVariant>("tipoiva");
+    QTest::addColumn<QString>("numpa");
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<bool>("settled");
+    QTest::newRow("same amount, settled again") << 1 << QVariant(u" "_s) << u"F12"_s << u"100"_s << true;
+    QTest::newRow("number with blanks") << 1 << QVariant(u"C"_s) << u"F12   "_s << u"100"_s << true;
+    QTest::newRow("one cent more") << 1 << QVariant(u" "_s) << u"F12"_s << u"100.01"_s << false;
+    QTest::newRow("from a VAT register") << 1 << QVariant(u"I"_s) << u"F12"_s << u"100"_s << false;
+    QTest::newRow("no kind") << 1 << QVariant() << u"F12"_s << u"100"_s << false;
+    QTest::newRow("another company") << 2 << QVariant(u" "_s) << u"F12"_s << u"100"_s << false;
+}
+
+void TestRecounts::dueDates()
+{
+    QFETCH(int, company);
+    QFETCH(QVariant, tipoiva);
+    QFETCH(QString, numpa);
+    QFETCH(QString, paid);
+    QFETCH(bool, settled);
+    insertRow(db(), u"scadenze"_s, {{u"codscadenza"_s, 1}, {u"codutente"_s, 1}, {u"tipmov"_s, u"C"_s},
+                                     {u"annopa"_s, 2026}, {u"numpa"_s, u"F12"_s}, {u"nrata"_s, 1},
+                                     {u"importo"_s, money(Currency::fromWhole(100))},
+                                     {u"impsal"_s, money(Currency::fromWhole(100))}, {u"saldare"_s, money(Currency())},
+                                     {u"pagato"_s, u"Si"_s}, {u"datapagamento"_s, QDate(2026, 1, 5)}});
+    insertRow(db(), u"pnota"_s, {{u"codutente"_s, company}, {u"codpnota"_s, 1}, {u"nriga"_s, 1},
+                                  {u"datare"_s, QDate(2026, 3, 9)}, {u"tipoiva"_s, tipoiva}, {u"da"_s, u"A"_s},
+                                  {u"annopa"_s, 2026}, {u"numpa"_s, numpa},
+                                  {u"importoa"_s, money(Currency::parse(QString(paid).replace(u'.', u',')).value())}});
+    const RunOutcome o = go(sistemaScadenzario);
+    QCOMPARE(o.state, RunOutcome::Done);
+    QCOMPARE(o.report.changed, settled ? 1 : 0);
+    QCOMPARE(dateFromVariant(scalar(db(), u"SELECT datapagamento FROM scadenze"_s)),
+             settled ? QDate(2026, 3, 9) : QDate(2026, 1, 5));
+    QCOMPARE(scalar(db(), u"SELECT saldare FROM scadenze"_s).toLongLong(), 0);
+}
+
+void TestRecounts::dueDatesOnlyTheFirstInstalment()
+{
+    // An open item of two instalments, the first one left to pay: a payment
+    // of the first settles it and what is left becomes 0; an item whose
+    // instalments start from 2 is not touched.
+    auto due = [this](int id, const QString& numpa, int rata, int amount) {
+        insertRow(db(), u"scadenze"_s, {{u"codscadenza"_s, id}, {u"codutente"_s, 1}, {u"tipmov"_s, u"C"_s},
+                                         {u"annopa"_s, 2026}, {u"numpa"_s, numpa}, {u"nrata"_s, rata},
+                                         {u"importo"_s, money(Currency::fromWhole(amount))},
+                                         {u"impsal"_s, money(Currency())},
+                                         {u"saldare"_s, money(Currency::fromWhole(amount))}, {u"pagato"_s, u"No"_s}});
+    };
+    due(1, u"A1"_s, 1, 60);
+    due(2, u"A1"_s, 2, 60);
+    due(3, u"B2"_s, 2, 60);
+    auto pay = [this](int n, const QString& numpa) {
+        insertRow(db(), u"pnota"_s, {{u"codutente"_s, 1}, {u"codpnota"_s, n}, {u"nriga"_s, 1},
+                                      {u"datare"_s, QDate(2026, 4, n)}, {u"tipoiva"_s, u" "_s}, {u"da"_s, u"A"_s},
+                                      {u"annopa"_s, 2026}, {u"numpa"_s, numpa},
+                                      {u"importoa"_s, money(Currency::fromWhole(60))}});
+    };
+    pay(1, u"A1"_s);
+    pay(2, u"B2"_s);
+    QCOMPARE(go(sistemaScadenzario).report.changed, 1);
+    Query q(db(), u"SELECT codscadenza, pagato, impsal, saldare FROM scadenze ORDER BY codscadenza"_s);
+    q.exec();
+    QStringList got;
+    while (q.next())
+        got.append(u"%1 %2 %3 %4"_s.arg(q.integer(u"codscadenza"_s)).arg(q.text(u"pagato"_s))
+                       .arg(q.currency(u"impsal"_s).toPlainText(), q.currency(u"saldare"_s).toPlainText()));
+    QCOMPARE(got, (QStringList{u"1 Si 60 0"_s, u"2 No 0 60"_s, u"3 No 0 60"_s}));
+    // No company chosen: refused before any write.
+    QCOMPARE(go(sistemaScadenzario, nullptr, nullptr, 2026, 0).state, RunOutcome::Refused);
 }
 
 QTEST_GUILESS_MAIN(TestRecounts)

@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "titles/maintenance/documentlines.h"
+#include "titles/maintenance/duedates.h"
 #include "titles/maintenance/massupdates.h"
 #include "titles/maintenance/partyimport.h"
 #include "titles/maintenance/recounts.h"
@@ -101,7 +102,7 @@ QList<MaintenanceRun> table()
         advancingRun(4, u"Costo"_s, testi, costo),
         advancingRun(5, u"Imposto a tutti editori la flag sconto clienti"_s, testi, scontoClientiEditori),
         advancingRun(6, u"Autore"_s, testi, autore),
-        later(7, u"Sistema Scadenzario"_s, fuori),
+        repair(button(7, u"Sistema Scadenzario"_s, fuori, sistemaScadenzario)),
         repair(button(8, u"Aggiorna Bolmo/Movimenti"_s, fuori, righeMovimenti)),
         repair(button(9, u"Sistema Ivabol su Fatte"_s, fuori, marcaFatte)),
         later(10, u"Sistema protocolli"_s, fuori),
