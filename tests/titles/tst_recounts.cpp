@@ -12,8 +12,12 @@
 #include "titles/maintenance/maintenanceruns.h"
 #include "titles/maintenance/massupdates.h"
 #include "titles/maintenance/recounts.h"
+#include "titles/maintenance/sheetimports.h"
+#include "sheet/sheetwriter.h"
 #include "titles/maintenance/vouchers.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <memory>
 
@@ -67,6 +71,13 @@ private slots:
     void dueDates_data();
     void dueDates();
     void dueDatesOnlyTheFirstInstalment();
+
+    void areaSaltata_data();
+    void areaSaltata();
+    void areas_data();
+    void areas();
+    void areasRefused_data();
+    void areasRefused();
 
 private:
     Database& db() { return inst_->db(); }
@@ -130,8 +141,9 @@ void TestRecounts::init()
 {
     for (const QString& t : {u"articoli"_s, u"venmo"_s, u"ordinif"_s, u"invmo"_s, u"fatmo"_s, u"fatte"_s,
                              u"testaof"_s, u"movimenti"_s, u"abbuoni"_s, u"pnota"_s,
-                             u"scadenze"_s})
+                             u"scadenze"_s, u"aree"_s})
         run(db(), u"DELETE FROM "_s + t);
+    QDir(inst_->paths().map(u"c:\\kv"_s)).removeRecursively();
 }
 
 // --- The panel's rows ----------------------------------------------------------
@@ -151,6 +163,7 @@ void TestRecounts::panelRows_data()
     QTest::newRow("8") << u"Command8"_s << int(Bar::None) << false << true << QString() << QString();
     QTest::newRow("18") << u"Command18"_s << int(Bar::None) << false << true << QString() << QString();
     QTest::newRow("7") << u"Command7"_s << int(Bar::None) << false << true << QString() << QString();
+    QTest::newRow("27") << u"Command27"_s << int(Bar::None) << false << false << QString() << QString();
     QTest::newRow("9") << u"Command9"_s << int(Bar::None) << false << true << QString() << QString();
     QTest::newRow("26") << u"Command26"_s << shown << false << true << kInCorso << kTerminata;
     QTest::newRow("31") << u"Command31"_s << advances << false << true << QString() << QString();
@@ -688,6 +701,94 @@ void TestRecounts::dueDatesOnlyTheFirstInstalment()
     QCOMPARE(got, (QStringList{u"1 Si 60 0"_s, u"2 No 0 60"_s, u"3 No 0 60"_s}));
     // No company chosen: refused before any write.
     QCOMPARE(go(sistemaScadenzario, nullptr, nullptr, 2026, 0).state, RunOutcome::Refused);
+}
+
+// --- Areas from a workbook --------------------------------------------------------
+
+void TestRecounts::areaSaltata_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("skipped");
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("three blanks") << u"   Storia"_s << true;
+    QTest::newRow("blank Area") << u" Area 11"_s << true;
+    QTest::newRow("Area") << u"Area 11"_s << false;
+    QTest::newRow("blank area") << u" area 11"_s << false;
+    QTest::newRow("two blanks") << u"  Storia"_s << false;
+}
+
+void TestRecounts::areaSaltata()
+{
+    QFETCH(QString, cell);
+    QFETCH(bool, skipped);
+    QCOMPARE(Maintenance::areaSaltata(cell), skipped);
+}
+
+void TestRecounts::areas_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<QStringList>("want");
+    QTest::newRow("empty table") << false
+                                 << QStringList{u"1 Area 01"_s, u"2 Storia"_s, u"3 Filosofia"_s};
+    QTest::newRow("after code 150") << true
+                                    << QStringList{u"150 Vecchia"_s, u"151 Area 01"_s, u"152 Storia"_s,
+                                                   u"153 Filosofia"_s};
+}
+
+void TestRecounts::areas()
+{
+    QFETCH(bool, existing);
+    QFETCH(QStringList, want);
+    if (existing) insertRow(db(), u"aree"_s, {{u"codice"_s, 150}, {u"descrizione"_s, u"Vecchia"_s}});
+    const QString file = inst_->paths().map(u"c:\\kv\\ssd.xls"_s);
+    QDir().mkpath(QFileInfo(file).path());
+    {
+        SheetWriter w(file, u"Foglio1"_s);   // written as ssd.xlsx
+        w.text(0, 0, u"Area 00 (title row)"_s);
+        w.text(1, 0, u"Area 01"_s);
+        w.text(2, 0, u" Area 02"_s);
+        w.text(4, 0, u"Storia"_s);
+        w.text(5, 0, QString(51, u'X'));
+        w.text(6, 0, u"   "_s);
+        w.text(7, 0, u"Filosofia"_s);
+        w.text(500, 0, u"Oltre"_s);   // row 501: not read
+        QVERIFY(w.close());
+    }
+    QList<qint64> counts;
+    const RunOutcome o = go(importaAree, nullptr, &counts);
+    QCOMPARE(o.state, RunOutcome::Done);
+    QCOMPARE(o.report.added, 3);
+    QCOMPARE(o.report.passedOver.size(), 1);
+    QCOMPARE(o.report.passedOver[0].line, 6);
+    QCOMPARE(counts.last(), existing ? 153 : 3);
+    QStringList got;
+    Query q(db(), u"SELECT codice, descrizione FROM aree ORDER BY codice"_s);
+    q.exec();
+    while (q.next()) got.append(u"%1 %2"_s.arg(q.integer(u"codice"_s)).arg(q.text(u"descrizione"_s)));
+    QCOMPARE(got, want);
+}
+
+void TestRecounts::areasRefused_data()
+{
+    QTest::addColumn<bool>("workbook");
+    QTest::newRow("no workbook") << false;
+    QTest::newRow("no sheet foglio1") << true;
+}
+
+void TestRecounts::areasRefused()
+{
+    QFETCH(bool, workbook);
+    insertRow(db(), u"aree"_s, {{u"codice"_s, 1}, {u"descrizione"_s, u"Vecchia"_s}});
+    if (workbook) {
+        const QString file = inst_->paths().map(u"c:\\kv\\ssd.xls"_s);
+        QDir().mkpath(QFileInfo(file).path());
+        SheetWriter w(file, u"Altro"_s);
+        w.text(1, 0, u"Storia"_s);
+        QVERIFY(w.close());
+    }
+    const RunOutcome o = go(importaAree);
+    QCOMPARE(o.state, RunOutcome::Refused);
+    QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM aree"_s).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestRecounts)

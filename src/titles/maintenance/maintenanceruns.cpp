@@ -6,6 +6,7 @@
 #include "titles/maintenance/massupdates.h"
 #include "titles/maintenance/partyimport.h"
 #include "titles/maintenance/recounts.h"
+#include "titles/maintenance/sheetimports.h"
 #include "titles/maintenance/textfixes.h"
 #include "titles/maintenance/titletransfer.h"
 #include "titles/maintenance/titlewide.h"
@@ -95,6 +96,9 @@ QList<MaintenanceRun> table()
         return r;
     };
 
+    MaintenanceRun aree = repair(button(27, u"Importa Aree"_s, dati, importaAree));
+    aree.hidesButton = false;
+
     return {
         shownBarRun(1, u"sistema percorso copertina"_s, testi, percorsiCopertine),
         usato,
@@ -122,7 +126,7 @@ QList<MaintenanceRun> table()
         repair(advancingRun(24, u"Sistemo Ordinif da TESTAOF nuova gestione per statistiche"_s, testi, fornitoriOrdinif)),
         later(25, u"Importa elenco docenti da file Excel"_s, dati),
         venduto,
-        later(27, u"Importa Aree"_s, dati),
+        aree,
         later(28, u"Importa indirizzi e-mail"_s, testi),
         repair(advancingRun(29, u"Sistemo Fatmo da Fatte"_s, testi, dateFatmo)),
         shownBarRun(30, u"Allineo archivi editoria->libreria"_s, testi, allineaArchivi),
