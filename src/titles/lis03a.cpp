@@ -158,6 +158,8 @@ void Lis03a::click(const MaintenanceRun& run)
                            Label3->repaint();
                        },
                        {}};
+        ctx.workingYear = session().anno_contabile;
+        ctx.company = session().cod_utente;
         outcome = runMaintenance(run, ctx);
         b->setText(caption);
         // Clicks made while the run worked reach disabled buttons and are lost.

@@ -103,6 +103,10 @@ struct RunContext {
     std::function<void(const QString&)> showMessage;   // `Label3` while the run works
     // Done in order after the run's transaction has committed.
     QList<std::function<void()>> afterCommit;
+    // The working year (`anno_contabile`); 0 takes today's year.
+    int workingYear = 0;
+    // The current company (`cod_utente`), for the runs that take its rows only.
+    int company = 0;
 
     void count(qint64 n) const { if (showCount) showCount(n); }
     void line(qint64 n) const { if (showLine) showLine(n); }

@@ -1,10 +1,16 @@
 #include "titles/maintenance/maintenanceruns.h"
 
 #include "core/messages.h"
+#include "titles/maintenance/documentlines.h"
+#include "titles/maintenance/duedates.h"
+#include "titles/maintenance/massupdates.h"
 #include "titles/maintenance/partyimport.h"
+#include "titles/maintenance/recounts.h"
+#include "titles/maintenance/sheetimports.h"
 #include "titles/maintenance/textfixes.h"
 #include "titles/maintenance/titletransfer.h"
 #include "titles/maintenance/titlewide.h"
+#include "titles/maintenance/vouchers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -68,6 +74,31 @@ QList<MaintenanceRun> table()
     aggiorna.window = u"Aggcat_03"_s;
     aggiorna.hidesButton = false;
 
+    MaintenanceRun venduto = shownBarRun(26, u"Ricalcola to.vendite da file vendite 12 mesi"_s, dati, ricalcolaVenduto);
+    venduto.startText = kInCorso;
+    MaintenanceRun carichi = advancingRun(31, u"Ricarico Carichi del 18/11/10"_s, dati, ricaricaCarichi);
+    carichi.endText.clear();
+    MaintenanceRun vendite = advancingRun(32, u"Scarico vendite del 18/11/10"_s, dati, scaricaVendite);
+    vendite.endText.clear();
+    MaintenanceRun giacenze = shownBarRun(35, u"Sistema Giacenze "_s, testi, sistemaGiacenze);
+    giacenze.barStays = true;
+    giacenze.hidesButton = false;
+    giacenze.endText.clear();
+    MaintenanceRun inventario = shownBarRun(36, u"Modifica q.ta inventario +40%"_s, testi, inventarioPiu40);
+    inventario.barStays = true;
+    inventario.endText.clear();
+    MaintenanceRun costi = shownBarRun(14, u"Ricalcolo sconti da editori su vendite"_s, testi, ricalcoloCosti);
+    costi.startText = kInCorso;
+
+    // The document-line repairs leave the message line alone.
+    auto repair = [](MaintenanceRun r) {
+        r.endText.clear();
+        return r;
+    };
+
+    MaintenanceRun aree = repair(button(27, u"Importa Aree"_s, dati, importaAree));
+    aree.hidesButton = false;
+
     return {
         shownBarRun(1, u"sistema percorso copertina"_s, testi, percorsiCopertine),
         usato,
@@ -75,37 +106,37 @@ QList<MaintenanceRun> table()
         advancingRun(4, u"Costo"_s, testi, costo),
         advancingRun(5, u"Imposto a tutti editori la flag sconto clienti"_s, testi, scontoClientiEditori),
         advancingRun(6, u"Autore"_s, testi, autore),
-        later(7, u"Sistema Scadenzario"_s, fuori),
-        later(8, u"Aggiorna Bolmo/Movimenti"_s, fuori),
-        later(9, u"Sistema Ivabol su Fatte"_s, fuori),
+        repair(button(7, u"Sistema Scadenzario"_s, fuori, sistemaScadenzario)),
+        repair(button(8, u"Aggiorna Bolmo/Movimenti"_s, fuori, righeMovimenti)),
+        repair(button(9, u"Sistema Ivabol su Fatte"_s, fuori, marcaFatte)),
         later(10, u"Sistema protocolli"_s, fuori),
         later(11, u"Cancella Movimenti Iva"_s, fuori),
-        later(12, u"Correggo bolmo/bolte"_s, fuori),
+        repair(advancingRun(12, u"Correggo bolmo/bolte"_s, fuori, costiFatmo)),
         advancingRun(13, u"Situazione"_s, testi, situazione),
-        later(14, u"Ricalcolo sconti da editori su vendite"_s, testi),
+        costi,
         advancingRun(15, u"Distributore"_s, testi, distributore),
         button(16, u"Distributore"_s, dati),
         advancingRun(17, u"Sconto"_s, dati, sconto),
-        later(18, u"Abbuoni"_s, dati),
+        repair(button(18, u"Abbuoni"_s, dati, abbuoniDaVendite)),
         button(19, u"Autore"_s, dati),
         link,
         advancingRun(21, u"Editori"_s, dati, editori),
         advancingRun(22, u"Distributori"_s, dati, distributori),
         shownBarRun(23, u"Toglie MORVELLA da SottoT"_s, dati, togliDistributore),
-        later(24, u"Sistemo Ordinif da TESTAOF nuova gestione per statistiche"_s, testi),
+        repair(advancingRun(24, u"Sistemo Ordinif da TESTAOF nuova gestione per statistiche"_s, testi, fornitoriOrdinif)),
         later(25, u"Importa elenco docenti da file Excel"_s, dati),
-        later(26, u"Ricalcola to.vendite da file vendite 12 mesi"_s, dati),
-        later(27, u"Importa Aree"_s, dati),
+        venduto,
+        aree,
         later(28, u"Importa indirizzi e-mail"_s, testi),
-        later(29, u"Sistemo Fatmo da Fatte"_s, testi),
+        repair(advancingRun(29, u"Sistemo Fatmo da Fatte"_s, testi, dateFatmo)),
         shownBarRun(30, u"Allineo archivi editoria->libreria"_s, testi, allineaArchivi),
-        later(31, u"Ricarico Carichi del 18/11/10"_s, dati),
-        later(32, u"Scarico vendite del 18/11/10"_s, dati),
+        carichi,
+        vendite,
         primo,
         aggiorna,
-        later(35, u"Sistema Giacenze "_s, testi),
-        later(36, u"Modifica q.ta inventario +40%"_s, testi),
-        later(37, u"Imposta tutti i testi con sconto 5%"_s, testi),
+        giacenze,
+        inventario,
+        shownBarRun(37, u"Imposta tutti i testi con sconto 5%"_s, testi, sconto5),
     };
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+// Runs that rewrite fields of document lines and headers from another table
+// or with a fixed value: invoice lines' costs from their titles and dates
+// from their headers, load lines' supplier from their headers, the
+// customer-order lines' kind and total, and the invoices' mark. Each is one
+// statement over the whole table.
+
+#include "titles/maintenance/maintenancerun.h"
+
+namespace Maintenance {
+
+void costiFatmo(RunContext& ctx, RunReport& report);      // `fatmo.costof`, `cosmp` from `articoli`
+void dateFatmo(RunContext& ctx, RunReport& report);       // `fatmo.bdator` from `fatte.dataor`
+void fornitoriOrdinif(RunContext& ctx, RunReport& report);   // `ordinif.codfor`, `distribv` from `testaof`
+void righeMovimenti(RunContext& ctx, RunReport& report);  // `movimenti.tipmov` "AR", `totrig`
+void marcaFatte(RunContext& ctx, RunReport& report);      // `fatte.fl1ts` "F", "T" kept
+
+} // namespace Maintenance
