@@ -227,7 +227,7 @@ private slots:
                                        << QStringList{u"ALFA"_s} << QStringList{u"40,00"_s};
         // A group of quantity 0 has no total and carries nothing on.
         RigaResa resoZero = riga(u"ALFA"_s, 1, 2);
-        RigaResa resoMeno = riga(u"ALFA"_s, 2, -2);
+        RigaResa resoMeno = riga(u"ALFA"_s, 2, -2, "5.00");   // value 10,00, quantity 0
         QTest::newRow("gruppo a zero") << QList<RigaResa>{resoZero, resoMeno, riga(u"BETA"_s, 3, 1)}
                                        << QStringList{u"ALFA"_s, u"BETA"_s} << QStringList{u"10,00"_s};
         // A last group worth nothing ends without its total.
