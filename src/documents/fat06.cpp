@@ -127,7 +127,7 @@ void Fat06::stampa()
     apriStampaReso(*this, RifReso{sel_.codutente, r->anno, r->numero, r->serie.trimmed()});
 }
 
-void apriStampaReso(FormWindow& from, const RifReso& rif)
+void apriStampaReso(FormWindow& from, const RifReso& rif, bool poiFat05)
 {
     // The return print takes the return's number, year and series.
     if (!from.registry().has(u"prt13"_s)) {
@@ -136,7 +136,7 @@ void apriStampaReso(FormWindow& from, const RifReso& rif)
     }
     OpenRequest r;
     r.values = {{u"num_da"_s, rif.numero}, {u"num_a"_s, rif.numero}, {u"anno_documento"_s, rif.anno},
-                {u"serie_num_reso"_s, rif.serie}};
+                {u"serie_num_reso"_s, rif.serie}, {u"apri_fat05"_s, poiFat05}};
     from.registry().open(u"prt13"_s, r);
 }
 
@@ -147,7 +147,7 @@ void concludiStampaReso(FormWindow& from, const RifReso& rif, bool chiudiResi)
     if (chiudiResi)
         for (const QString& name : {u"fat06"_s, u"fat07"_s})
             if (FormWindow* w = windows.find(name)) w->close();
-    apriStampaReso(from, rif);
+    apriStampaReso(from, rif, true);
     if (!windows.has(u"prt13"_s)) windows.open(u"fat05"_s);
 }
 

@@ -15,7 +15,8 @@
 #include <QTableView>
 
 // Hands one return to the return print (prt13); until it exists, says so.
-void apriStampaReso(FormWindow& from, const Resi::RifReso& rif);
+// `poiFat05`: the print shows the returns selection when it ends.
+void apriStampaReso(FormWindow& from, const Resi::RifReso& rif, bool poiFat05 = false);
 // The end of a print completion: `from`, the list and the editor close and
 // the return goes to the return print (until it exists, the selection
 // comes back as the print would bring it).

@@ -102,12 +102,7 @@ QList<RigaTotaliDdt> righeTotaliDdt(Database& db, qint16 codutente, qint32 numer
 
 namespace {
 
-struct Casella {
-    double x1, y1, x2, y2;
-    const char16_t* etichetta;   // nullptr: a body column, no label
-    double lx, ly, size;
-    bool colore1 = false;
-};
+using Casella = CasellaCornice;
 
 // The frame of a delivery-note page, in drawing order: each box before its
 // label. The header rows and the transport and closing rows are the same on
@@ -203,15 +198,7 @@ namespace {
 template <size_t N>
 void caselle(Page& page, const Casella (&elenco)[N])
 {
-    for (const Casella& c : elenco) {
-        if (c.colore1)
-            page.box(c.x1, c.y1, c.x2, c.y2, QColor(1, 0, 0));
-        else
-            page.box(c.x1, c.y1, c.x2, c.y2);
-        if (!c.etichetta) continue;
-        page.setFontSize(c.size);
-        at(page, c.lx, c.ly, QString::fromUtf16(c.etichetta));
-    }
+    disegnaCaselle(page, elenco);
 }
 
 // The frame: header rows, the print's own columns (and totals), the footer.
@@ -723,6 +710,26 @@ QString nomeFilePdfDdt(QString cartella, const QString& prefisso_file, qint32 nu
 {
     return CompletePath(cartella) + prefisso_file.left(4).leftJustified(4, u' ') + u"D"_s + QString::number(num_da) +
            u".pdf"_s;
+}
+
+// ---- the frame's boxes ----
+
+void disegnaCaselle(Page& page, std::span<const CasellaCornice> elenco)
+{
+    for (const CasellaCornice& c : elenco) {
+        if (c.colore1)
+            page.box(c.x1, c.y1, c.x2, c.y2, QColor(1, 0, 0));
+        else
+            page.box(c.x1, c.y1, c.x2, c.y2);
+        if (!c.etichetta) continue;
+        page.setFontSize(c.size);
+        at(page, c.lx, c.ly, QString::fromUtf16(c.etichetta));
+    }
+}
+
+std::span<const CasellaCornice> caselleTrasporto()
+{
+    return kPiede;
 }
 
 } // namespace Printing

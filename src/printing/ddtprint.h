@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 class Database;
 class Page;
@@ -64,6 +65,21 @@ struct RiepilogoDdt {
 RiepilogoDdt caltoti(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, bool testata = true);
 // The lines of a note as `caltot` and `caltoti` take them.
 QList<RigaTotaliDdt> righeTotaliDdt(Database& db, qint16 codutente, qint32 numero, qint16 anno, const QString& serie);
+
+// ---- the frame's boxes ----
+
+// One box of a document frame with its caption (none: a body column), in
+// drawing order: each box before its caption, the caption in "TERMINAL" at
+// its own size; `colore1` draws the box in the almost-black of the column strip.
+struct CasellaCornice {
+    double x1, y1, x2, y2;
+    const char16_t* etichetta;
+    double lx, ly, size;
+    bool colore1 = false;
+};
+void disegnaCaselle(Page& page, std::span<const CasellaCornice> elenco);
+// The transport and signature boxes that close every document frame (y 572-652).
+std::span<const CasellaCornice> caselleTrasporto();
 
 // ---- the note as the print draws it ----
 

@@ -11,6 +11,7 @@
 #include "printing/prt10h.h"
 #include "printing/prt11.h"
 #include "printing/prt11b.h"
+#include "printing/prt13.h"
 #include "ui/registry.h"
 
 #include <QDesktopServices>
@@ -28,6 +29,7 @@ void registerPrintingWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("prt10a"), [](Session& s, WindowRegistry& r) { return new Prt10a(s, r); });
     registry.add(QStringLiteral("prt11"), [](Session& s, WindowRegistry& r) { return new Prt11(s, r); });
     registry.add(QStringLiteral("prt11b"), [](Session& s, WindowRegistry& r) { return new Prt11b(s, r); });
+    registry.add(QStringLiteral("prt13"), [](Session& s, WindowRegistry& r) { return new Prt13(s, r); });
     registry.add(QStringLiteral("prt10h"), [](Session& s, WindowRegistry& r) { return new Prt10h(s, r); });
     for (const char* name : {"prt01", "prt03", "prt04"})
         registry.add(QString::fromLatin1(name), [name](Session& s, WindowRegistry& r) {
