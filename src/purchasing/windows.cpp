@@ -18,6 +18,7 @@
 #include "purchasing/inv02.h"
 #include "purchasing/inv03.h"
 #include "purchasing/prt14.h"
+#include "purchasing/prt15.h"
 #include "purchasing/prt16.h"
 #include "purchasing/art07i.h"
 #include "purchasing/inv04.h"
@@ -52,6 +53,7 @@ void registerPurchasingWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("inv01"), [](Session& s, WindowRegistry& r) { return new Inv01(s, r); });
     registry.add(QStringLiteral("inv02"), [](Session& s, WindowRegistry& r) { return new Inv02(s, r); });
     registry.add(QStringLiteral("prt14"), [](Session& s, WindowRegistry& r) { return new Prt14(s, r); });
+    registry.add(QStringLiteral("prt15"), [](Session& s, WindowRegistry& r) { return new Prt15(s, r); });
     registry.add(QStringLiteral("prt16"), [](Session& s, WindowRegistry& r) { return new Prt16(s, r); });
     registry.add(QStringLiteral("inv04"), [](Session& s, WindowRegistry& r) { return new Inv04(s, r); });
     registry.add(QStringLiteral("art07i"), [](Session& s, WindowRegistry& r) { return new Art07i(s, r); });
