@@ -183,7 +183,7 @@ void stampaOrdine(Page& page, const OrdineStampa& o)
         if (!r.quantita.isNull()) {
             quantita += r.quantita.toDouble();
             if (!r.costof.isNull()) {
-                const Currency costo = r.costof.value<Currency>().rounded(3);
+                const Currency costo = r.costof.value<Currency>().roundedAwayFromZero(3);
                 imponibile += Currency::fromUnits(qint64(std::llround(double(costo.units()) * r.quantita.toDouble())));
             }
         }
