@@ -24,6 +24,7 @@ QList<RigaStampa> leggi(Query& q, bool scontiImporti)
         r.descrizione = q.text(u"descrizione"_s);
         r.um = q.text(u"unitam"_s);
         r.iva = q.text(u"iva"_s);
+        r.bflag2 = q.text(u"bflag2"_s);
         r.quanci = numero(u"quanci"_s);
         r.costob = soldi(u"costob"_s);
         r.costof = soldi(u"costof"_s);
@@ -102,6 +103,8 @@ struct IntestazioneStampa {
     QString numero, data, des_utente, des_distributore;
     QStringList sinistra;       // the address lines, at T + 15 / 25 (load) or T + 20 (note)
     QList<std::pair<QString, QString>> destra;
+    // The top of the second band less 5; read back from the page when negative.
+    double y0 = -1;
 };
 
 // `testap`: the page header; returns the top of the column-heading band.
@@ -122,15 +125,18 @@ double testap(Page& page, const Documento& d, const IntestazioneStampa& t)
     page.setFontSize(10);
     page.moveTo(305, 30);
     page.printLine(t.des_utente.left(25));
-    const double y1 = std::round(page.currentY());
+    const double y1 = t.y0 >= 0 ? t.y0 : std::round(page.currentY());
     const double top = y1 + 5;
     page.box(10, top, 300, y1 + 45);
     page.box(300, top, 430, y1 + 45);
     testo(page, 15, top + 5, u"distrib : "_s + t.des_distributore.leftJustified(45));
     const QString blank12(12, u' ');
     if (d.carico) {
-        testo(page, 15, top + 15, blank12 + t.sinistra.value(0));
-        testo(page, 15, top + 25, blank12 + t.sinistra.value(1));
+        // The counter-invoice leaves the box's second and third lines empty.
+        if (!t.sinistra.isEmpty()) {
+            testo(page, 15, top + 15, blank12 + t.sinistra.value(0));
+            testo(page, 15, top + 25, blank12 + t.sinistra.value(1));
+        }
     } else {
         testo(page, 15, top + 20, blank12 + t.sinistra.value(0));
         page.setBold(false);
@@ -207,7 +213,141 @@ void casella(Page& page, double da, double a, double y, const QString& etichetta
     if (!valore.isEmpty()) testo(page, da + 50, y + 2, valore);
 }
 
+// The counter-invoice's cells: every amount grouped with two decimals.
+QStringList celleControfattura(const RigaStampa& r)
+{
+    QString q;
+    if (r.quanci.isValid() && !r.quanci.isNull()) q = u" "_s + semplice(r.quanci.toDouble()) + u" "_s;
+    return {r.codice,
+            r.desgru.left(10),
+            r.descrizione.left(30),
+            r.um,
+            q,
+            conPattern(r.costob, u"###,##0.00", true),
+            conPattern(r.sco1, u"#0.00", false),
+            conPattern(r.sco2, u"#0.00", false),
+            conPattern(r.sco3, u"#0.00", false),
+            r.bflag2,
+            conPattern(r.costof, u"###,##0.00", true),
+            conPattern(r.totale, u"###,##0.00", true),
+            r.iva};
+}
+
+void etichetta(Page& page, double x, double y, const QString& t, bool bold)
+{
+    page.setBold(bold);
+    testo(page, x, y, t);
+}
+
 } // namespace
+
+std::optional<Controfattura> leggiControfattura(Database& db, qint16 codutente, qint16 anno, qint32 numero)
+{
+    Query h = run(db,
+                  u"SELECT t.*, d.dscdistrib FROM testaof t LEFT JOIN distributori d ON d.coddistrib = t.codfor "
+                  "WHERE t.codutente = :codutente AND t.anno = :anno AND t.numero = :numero"_s,
+                  {{u"codutente"_s, codutente}, {u"anno"_s, anno}, {u"numero"_s, numero}});
+    if (!h.next()) return std::nullopt;
+    Controfattura c;
+    c.numero = numero;
+    c.dataor = h.date(u"dataor"_s);
+    c.datafa = h.date(u"datafa"_s);
+    if (!h.isNull(u"numfa"_s)) c.numfa = qint32(h.number(u"numfa"_s));
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 1).rightJustified(2, u'0');
+        c.imp[i] = h.currency(u"imp"_s + n);
+        c.ims[i] = h.currency(u"ims"_s + n);
+        c.iva[i] = h.text(u"iva"_s + n);
+    }
+    c.spese = h.currency(u"spese"_s);
+    c.arro = h.currency(u"arro"_s);
+    c.totimp = h.currency(u"totimp"_s);
+    c.totiva = h.currency(u"totiva"_s);
+    c.totale = h.currency(u"totale"_s);
+    c.sconto1 = h.number(u"sconto1"_s);
+    c.sconto2 = h.number(u"sconto2"_s);
+    c.des_distributore = h.text(u"dscdistrib"_s).trimmed();
+    if (c.des_distributore.isEmpty()) c.des_distributore = h.text(u"dscfornitore"_s).trimmed();
+    Carichi::Carico k;
+    k.codutente = codutente;
+    k.anno = anno;
+    k.numero = numero;
+    c.righe = righeStampaCarico(db, k);
+    return c;
+}
+
+void stampaControfattura(Page& page, const Controfattura& c)
+{
+    const Documento& d = documentoCarico();
+    const QString fattura = c.numfa.isNull() ? QString() : QString::number(c.numfa.toInt());
+    const IntestazioneStampa t{c.oggi, QString::number(c.numero), c.dataor.toString(u"dd/MM/yyyy"_s),
+                               c.des_utente, c.des_distributore, {},
+                               {{u"Fattura For. : "_s, fattura},
+                                {u"Data Fattura: "_s, c.datafa.toString(u"dd/MM/yyyy"_s)}},
+                               // 30 and one size-10 line of the face the layout was made for: rows from 110.
+                               40};
+    page.setScale(450, 650);
+    page.setFontName(u"times new roman"_s);
+    double titoli = testap(page, d, t);
+    double fondo = titoli + 15;          // `stampa_y2`
+    double y = titoli;
+    bool prima = true;
+    double quantita = 0;
+    for (const RigaStampa& r : c.righe) {
+        const double top = prima ? titoli + 20 : y + 10;
+        prima = false;
+        const QStringList celle = celleControfattura(r);
+        page.setFontName(u"times new roman"_s);
+        page.setFontSize(8);
+        page.setBold(false);
+        for (int i = 0; i < d.colonne.size(); ++i) {
+            page.box(d.colonne[i].da, top, d.colonne[i].a, top + 10);
+            page.moveTo(d.colonne[i].da + 2, top + 2);
+            if (!celle[i].isEmpty()) page.print(celle[i]);
+        }
+        fondo = top + 10;
+        if (r.quanci.isValid() && !r.quanci.isNull()) quantita += r.quanci.toDouble();
+        y = std::round(page.currentY());
+        if (y >= 570 && y <= 600) {
+            page.newPage();
+            titoli = testap(page, d, t);
+            fondo = titoli + 15;
+            prima = true;
+        }
+    }
+    page.setPenWidth(1);
+    page.setFontName(u"MS Sans Serif"_s);
+    page.setFontSize(10);
+    page.setBold(false);
+    page.box(10, fondo, 430, 600);
+    const double bordi[] = {10, 130, 180, 250, 300, 370, 430};
+    for (int i = 0; i < 6; ++i) page.box(bordi[i], 600, bordi[i + 1], 640);
+    etichetta(page, 12, 602, u"Imponibile"_s, false);
+    etichetta(page, 62, 602, u"Iva"_s, false);
+    etichetta(page, 82, 602, u"Imposta"_s, false);
+    for (int i = 0; i < 3; ++i) {
+        const double yy = 610 + 10 * i;
+        etichetta(page, 12, yy, c.imp[i].format(u"###,##0.00"), true);
+        if (!c.iva[i].isEmpty()) etichetta(page, 62, yy, c.iva[i], true);
+        etichetta(page, 82, yy, c.ims[i].format(u"###,##0.00"), true);
+    }
+    etichetta(page, 132, 602, u"Quantità"_s, false);
+    etichetta(page, 145, 620, formatNumber(quantita, u"###,##0"), true);
+    etichetta(page, 182, 602, u"Trasporto"_s, false);
+    etichetta(page, 182, 622, u"Arrotondamenti"_s, false);
+    etichetta(page, 182, 610, c.spese.format(u"###,##0.00"), true);
+    etichetta(page, 182, 632, c.arro.format(u"###,##0.00"), true);
+    etichetta(page, 252, 602, u"Sconto 1"_s, false);
+    etichetta(page, 252, 622, u"Sconto 2"_s, false);
+    etichetta(page, 252, 610, formatNumber(c.sconto1, u"##0.00"), true);
+    etichetta(page, 252, 630, formatNumber(c.sconto2, u"##0.00"), true);
+    etichetta(page, 302, 602, u"Tot.imponibile"_s, false);
+    etichetta(page, 302, 622, u"Tot.imposta"_s, false);
+    etichetta(page, 302, 610, c.totimp.format(u"###,##0.00"), true);
+    etichetta(page, 302, 632, c.totiva.format(u"###,##0.00"), true);
+    etichetta(page, 372, 602, u"TOTALE"_s, false);
+    etichetta(page, 372, 612, c.totale.format(u"###,##0.00"), true);
+}
 
 QString costoFinale(Currency costo)
 {

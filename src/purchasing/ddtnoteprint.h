@@ -16,6 +16,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 class Database;
 class Page;
 
@@ -23,7 +25,7 @@ namespace Ordini {
 
 // One line as printed: a null value is an empty cell.
 struct RigaStampa {
-    QString codice, codafo, desgru, descrizione, um, iva;
+    QString codice, codafo, desgru, descrizione, um, iva, bflag2;
     QVariant quanci;                        // double
     QVariant costob, costof, totale;        // Currency
     QVariant sco1, sco2, sco3;              // double
@@ -50,6 +52,28 @@ struct StampaCarico {
     QString totcow, Txttot, totivaw, totalew, qcow, icow, scow, tcow;
 };
 void stampaCarico(Page& page, const StampaCarico& s, const QList<RigaStampa>& righe);
+
+// The load's counter-invoice print (prt16): the load as stored, header and
+// lines, with the first three slots of its VAT summary. The distributor is
+// the load's own.
+struct Controfattura {
+    QDate oggi;
+    QString des_utente, des_distributore;
+    qint32 numero = 0;
+    QDate dataor, datafa;
+    QVariant numfa;                         // qint32; null prints nothing
+    Currency imp[3], ims[3];
+    QString iva[3];
+    Currency spese, arro, totimp, totiva, totale;
+    double sconto1 = 0, sconto2 = 0;
+    QList<RigaStampa> righe;
+};
+// nullopt when the company has no such load header.
+std::optional<Controfattura> leggiControfattura(Database& db, qint16 codutente, qint16 anno, qint32 numero);
+// One load on 450 x 650: rows from 20 under the column titles, 12 apart, a
+// page ending on a row read back between 570 and 600; the closing box down
+// to 600 and the totals band 600-640 on the last page.
+void stampaControfattura(Page& page, const Controfattura& c);
 
 // The final cost as "C.fin." shows it: two decimals at most, no trailing zeros.
 QString costoFinale(Currency costo);

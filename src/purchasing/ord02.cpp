@@ -1,4 +1,5 @@
 #include "purchasing/ord02.h"
+#include "purchasing/prt15.h"
 
 #include "net/curlsmtpclient.h"
 #include "purchasing/ordermail.h"
@@ -145,7 +146,7 @@ Ord02::Ord02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     connect(Command1, &QPushButton::clicked, this, &Ord02::registra);
     connect(Command2, &QPushButton::clicked, this, &Ord02::esci);
     connect(Command3, &QPushButton::clicked, this, &Ord02::evaso);
-    connect(Command4, &QPushButton::clicked, this, &Ord02::nonDisponibile);
+    connect(Command4, &QPushButton::clicked, this, &Ord02::stampa);
     connect(Command7, &QPushButton::clicked, this, &Ord02::invia);
     connect(Command9, &QPushButton::clicked, this, &Ord02::cerca);
     connect(Command10, &QPushButton::clicked, this, &Ord02::car_sce);
@@ -371,7 +372,7 @@ void Ord02::segnaEditore(const QModelIndex& index)
 
 void Ord02::contro_s()
 {
-    if (cod_distributore_ != 0) attempt([&] { azzeraSegni(*session().dati(), cod_distributore_); });
+    if (cod_distributore_ != 0) attempt([&] { Ordini::azzeraSegni(*session().dati(), cod_distributore_); });
 }
 
 void Ord02::registra()
@@ -466,9 +467,12 @@ void Ord02::rigaCliccata(const QModelIndex& index)
     }
 }
 
-void Ord02::nonDisponibile()
+// The publisher marks are cleared, then the order goes to its print.
+void Ord02::stampa()
 {
-    mostra_msg(kNonDisponibile, Msg::Information);
+    if (!attempt([&] { Ordini::azzeraSegni(*session().dati(), cod_distributore_); })) return;
+    caricaEditori();
+    apriStampaOrdine(registry(), t_.rif.numero, t_.rif.anno);
 }
 
 void Ord02::listino()

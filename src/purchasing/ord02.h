@@ -99,7 +99,7 @@ private:
     void evaso();
     void inserimento();
     void rigaCliccata(const QModelIndex& index);
-    void nonDisponibile();
+    void stampa();
     void listino();
     void creaDdt();
     void aggiornaElenco();

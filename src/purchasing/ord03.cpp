@@ -1,4 +1,5 @@
 #include "purchasing/ord03.h"
+#include "purchasing/prt15.h"
 
 #include "core/currency.h"
 #include "core/boxvalues.h"
@@ -229,7 +230,7 @@ Ord05::Ord05(Session& session, WindowRegistry& registry) : FormWindow(session, r
             mostra_msg(kSelezionaOrdine, Msg::Ok);
             return;
         }
-        mostra_msg(kNonDisponibile, Msg::Information);
+        apriStampaOrdine(this->registry(), righe_[row].numero, sel_.anno);
     });
     connect(Command2, &QPushButton::clicked, this, [this] { stampa(); });
     connect(Command5, &QPushButton::clicked, this, &Ord05::calcolaTotali);

@@ -29,8 +29,6 @@ namespace {
 
 const QString kImporto = u"#,###,###0.00"_s;
 const QString kQuantita = u"###,##0.00"_s;
-const QString kStampaNonDisponibile =
-    u"ATTENZIONE !!!! La stampa della Controfattura non è ancora disponibile ..."_s;
 
 // A box read leniently for the totals: what holds no number counts 0.
 Currency importo(const QLineEdit* box)
@@ -348,9 +346,8 @@ void Ord04c::fine()
     p.values.insert(u"num_a"_s, c.numero);
     p.values.insert(u"anno_carico"_s, c.anno);
     p.values.insert(u"des_distributore"_s, c.des_distributore);
-    if (reg.open(u"prt16"_s, p)) return;
-    mostra_msg(kStampaNonDisponibile, Msg::Information);
-    reg.open(u"ord09"_s);
+    // The print opens the load selection when it is done.
+    if (!reg.open(u"prt16"_s, p)) reg.open(u"ord09"_s);
 }
 
 Ord04b::Ord04b(Session& session, WindowRegistry& registry) : Ord04c(session, registry, u"ord04b"_s)

@@ -18,6 +18,8 @@
 #include "purchasing/inv02.h"
 #include "purchasing/inv03.h"
 #include "purchasing/prt14.h"
+#include "purchasing/prt15.h"
+#include "purchasing/prt16.h"
 #include "purchasing/art07i.h"
 #include "purchasing/inv04.h"
 #include "purchasing/inv05.h"
@@ -51,6 +53,8 @@ void registerPurchasingWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("inv01"), [](Session& s, WindowRegistry& r) { return new Inv01(s, r); });
     registry.add(QStringLiteral("inv02"), [](Session& s, WindowRegistry& r) { return new Inv02(s, r); });
     registry.add(QStringLiteral("prt14"), [](Session& s, WindowRegistry& r) { return new Prt14(s, r); });
+    registry.add(QStringLiteral("prt15"), [](Session& s, WindowRegistry& r) { return new Prt15(s, r); });
+    registry.add(QStringLiteral("prt16"), [](Session& s, WindowRegistry& r) { return new Prt16(s, r); });
     registry.add(QStringLiteral("inv04"), [](Session& s, WindowRegistry& r) { return new Inv04(s, r); });
     registry.add(QStringLiteral("art07i"), [](Session& s, WindowRegistry& r) { return new Art07i(s, r); });
     registry.add(QStringLiteral("inv05"), [](Session& s, WindowRegistry& r) { return new Inv05(s, r); });

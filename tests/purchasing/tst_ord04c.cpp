@@ -5,6 +5,7 @@
 
 #include "loadfixture.h"
 #include "purchasing/ord04c.h"
+#include "purchasing/prt16.h"
 #include "purchasing/windows.h"
 #include "ui/entrymanners.h"
 #include "windowfixture.h"
@@ -185,7 +186,7 @@ private slots:
     }
 
     // Posted: the message, the notices of this company, the windows closed,
-    // the print not there yet and the selection opened instead.
+    // the load's print opened with its number and year, then the selection.
     void postsAndHandsOver()
     {
         header();
@@ -200,11 +201,19 @@ private slots:
         const QStringList p = prompts();
         QVERIFY2(p.contains(kRegistrato), qPrintable(p.join(u'|')));
         QVERIFY2(p.filter(u"Avvisi di arrivo salvati nel file"_s).size() == 1, qPrintable(p.join(u'|')));
-        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! La stampa della Controfattura non è ancora disponibile ..."_s);
         QVERIFY(!isOpen(u"ord04c"_s));
-        QVERIFY(isOpen(u"ord09"_s));
+        QVERIFY(!isOpen(u"ord09"_s));
         QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloUno}}).toInt(), 13);
         QCOMPARE(value(u"SELECT numfa FROM testaof"_s).toInt(), 77);
+        auto* prt = qobject_cast<Prt16*>(registry_->find(u"prt16"_s));
+        QVERIFY(prt);
+        QCOMPARE(prt->ninizw->text(), u"8"_s);
+        QCOMPARE(prt->Nfiniw->text(), u"8"_s);
+        QCOMPARE(prt->Annow->text(), u"2026"_s);
+        prt->Command2->click();
+        QVERIFY2(msgs_.lastPrompt().contains(u"Controfattura salvata nel file"_s), qPrintable(msgs_.lastPrompt()));
+        QVERIFY(!isOpen(u"prt16"_s));
+        QVERIFY(isOpen(u"ord09"_s));
     }
 
     // Locked on the stored header: the refusal, and the common end all the same.
@@ -241,8 +250,8 @@ private slots:
         const QStringList p = prompts();
         QVERIFY(p.contains(kRegistrato));
         QCOMPARE(p.filter(u"Avvisi di arrivo"_s).size(), ticked ? 1 : 0);
-        QCOMPARE(p.filter(u"stampa della Controfattura"_s).size(), ticked ? 1 : 0);
-        QCOMPARE(isOpen(u"ord09"_s), ticked);
+        QCOMPARE(isOpen(u"prt16"_s), ticked);
+        QVERIFY(!isOpen(u"ord09"_s));
         QVERIFY(!isOpen(u"ord04b"_s));
         QCOMPARE(value(u"SELECT bflag1 FROM ordinif"_s).toString(), u"E"_s);
     }

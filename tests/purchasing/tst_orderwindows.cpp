@@ -12,6 +12,7 @@
 #include "purchasing/ord02.h"
 #include "purchasing/ord03.h"
 #include "purchasing/ord16.h"
+#include "purchasing/prt15.h"
 #include "purchasing/windows.h"
 #include "titles/art06.h"
 #include "titles/lis01.h"
@@ -482,6 +483,40 @@ private slots:
         QCOMPARE(msgs_.lastPrompt(), kSelezionaOrdine);
         list->Command3->click();
         QVERIFY(isOpen(u"ord03"_s));
+    }
+
+    // "Stampa" of the editor clears the publisher marks and opens the print;
+    // "Stampa" of the list opens it for the row's order, or refuses.
+    void printOpeners()
+    {
+        scriviOrdine(inst_->db(), 1, {{kTitoloA, 3}});
+        run(inst_->db(), u"UPDATE editori SET sel = 'S'"_s);
+        Ord02* ed = apriOrdine(1);
+        ed->Command4->click();
+        auto* prt = qobject_cast<Prt15*>(registry_->find(u"prt15"_s));
+        QVERIFY(prt);
+        QCOMPARE(prt->ninizw->text(), u"1"_s);
+        QCOMPARE(prt->Annow->text(), u"2026"_s);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM editori WHERE sel = 'S'"_s).toInt(), 1);   // another distributor's
+        prt->close();
+        ed->close();
+
+        auto* sel = static_cast<Ord03*>(registry_->open(u"ord03"_s));
+        sel->Option4->setChecked(true);
+        sel->Command1->click();
+        auto* list = static_cast<Ord05*>(registry_->find(u"ord05"_s));
+        QVERIFY(list);
+        list->flex1->setCurrentIndex(list->flex1->model()->index(0, 1));
+        list->Command1->click();
+        prt = qobject_cast<Prt15*>(registry_->find(u"prt15"_s));
+        QVERIFY(prt);
+        QCOMPARE(prt->Nfiniw->text(), u"1"_s);
+        prt->close();
+        run(inst_->db(), u"DELETE FROM testao"_s);
+        list->reload();
+        list->Command1->click();
+        QCOMPARE(msgs_.lastPrompt(), kSelezionaOrdine);
+        QVERIFY(!isOpen(u"prt15"_s));
     }
 };
 
