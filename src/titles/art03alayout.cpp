@@ -193,7 +193,7 @@ void Art03a::build()
     layout->addWidget(SSTab1, 1);
     layout->addLayout(Form::buttonRow({Command1, Command7, Command2, Command5, Command6, Cmdann}));
     SSTab1->setCurrentIndex(1);
-    resize(1000, 700);
+    resize(1000, 690);
 
     // Boxes neither loaded nor stored: shown only, so nothing typed there is lost.
     for (QLineEdit* b : {collanaw, ncollanaw, scominw, valgiaw, qtraw, qordw, dtcmppw, cosmppw}) b->setReadOnly(true);
