@@ -94,7 +94,7 @@ Sta03w::Sta03w(Session& session, WindowRegistry& registry)
     auto* v = new QVBoxLayout(this);
     v->addWidget(flex1, 1);
     v->addLayout(basso);
-    resize(1300, 700);
+    resize(1300, 690);
     setCancelButton(Command3);
 
     connect(Command2, &QPushButton::clicked, this, qOverload<>(&Sta03w::stampa));
