@@ -24,12 +24,6 @@
 using namespace Qt::StringLiterals;
 using namespace Receivables;
 
-namespace {
-
-const QString kLedgerMissing = u"Lo scadenzario clienti non è ancora disponibile."_s;
-
-} // namespace
-
 Sca06::Sca06(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"sca06"_s)
 {
     setWindowTitle(u"Scadenzario Clienti"_s);
@@ -210,10 +204,6 @@ void Sca06::conferma()
     sel_ = std::get<Selezione>(r);
     session().da_agenda = u'0';
     if (codcliw->text().trimmed().isEmpty()) codcliw->setText(u"0"_s);
-    if (!registry().has(u"sca07"_s)) {
-        mostra_msg(kLedgerMissing, Msg::Information);
-        return;
-    }
     OpenRequest next;
     next.values.insert(u"selezione"_s, QVariant::fromValue(sel_));
     close();

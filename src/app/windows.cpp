@@ -7,10 +7,7 @@
 #include "parties/windows.h"
 #include "printing/windows.h"
 #include "purchasing/windows.h"
-#include "reports/bol06.h"
 #include "reports/windows.h"
-#include "reports/fil02.h"
-#include "reports/fil05.h"
 #include "reservations/windows.h"
 #include "sales/windows.h"
 #include "shell/com02.h"
@@ -35,10 +32,7 @@ void registerAllWindows(WindowRegistry& registry)
     registerPrintingWindows(registry);
     registerAgentWindows(registry);
     registerStockWindows(registry);
-    registerDrillDownWindows(registry);
     registerReportsWindows(registry);
-    registerSearchWindows(registry);
-    registerFil05(registry);
 }
 
 Com02* startProgram(Session& session, WindowRegistry& registry)

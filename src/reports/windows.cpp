@@ -1,5 +1,8 @@
 #include "reports/windows.h"
 
+#include "reports/bol06.h"
+#include "reports/fil02.h"
+#include "reports/fil05.h"
 #include "reports/sta01.h"
 #include "reports/sta01w.h"
 #include "reports/sta03.h"
@@ -22,4 +25,7 @@ void registerReportsWindows(WindowRegistry& registry)
     registry.add(u"sta11"_s, [](Session& s, WindowRegistry& r) { return new Sta11(s, r); });
     registry.add(u"sta12"_s, [](Session& s, WindowRegistry& r) { return new Sta12(s, r); });
     registry.add(u"sta03w"_s, [](Session& s, WindowRegistry& r) { return new Sta03w(s, r); });
+    registerDrillDownWindows(registry);
+    registerSearchWindows(registry);
+    registerFil05(registry);
 }

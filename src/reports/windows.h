@@ -1,6 +1,7 @@
 #pragma once
-// The windows of the statistics, registered by their given names. No menu
-// item opens sta10 or sta11; sta11 opens sta12.
+// Every window of the reports area, registered by its given name: the
+// statistics (no menu item opens sta10 or sta11; sta11 opens sta12), the
+// searches, the drill-down lists and the sales by title and customer.
 
 class WindowRegistry;
 
