@@ -22,7 +22,7 @@ namespace {
 
 const QString kAmount = u"###,###,##0.00"_s;
 // Yes and No, the critical icon, No the default button.
-constexpr int kDeleteQuestion = Msg::YesNo | Msg::Critical | 256;
+constexpr int kDeleteQuestion = Msg::YesNo | Msg::Critical | Msg::DefaultButton2;
 
 struct Column {
     const char16_t* heading;

@@ -16,7 +16,7 @@ using namespace Ddt;
 
 namespace {
 
-const int kYesNoStop = Msg::YesNo | Msg::Critical | 256;   // No preselected
+const int kYesNoStop = Msg::YesNo | Msg::Critical | Msg::DefaultButton2;   // No preselected
 
 } // namespace
 

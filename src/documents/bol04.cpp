@@ -28,7 +28,7 @@ const QString kNonDisponibile = u"ATTENZIONE !!!! Funzione non ancora disponibil
 const QString kBloccaDomanda = u"Attenzione  !!  Sei sicuro di voler Bloccare o Sbloccare questa Bolla ?"_s;
 const QString kBloccata = u" DDT Sbloccata/Bloccata ?"_s;
 const QString kEliminaDomanda = u"Attenzione  !!  Sei sicuro di voler Cancellare questa Bolla ?"_s;
-const int kYesNoStop = Msg::YesNo | Msg::Critical | 256;   // No preselected
+const int kYesNoStop = Msg::YesNo | Msg::Critical | Msg::DefaultButton2;   // No preselected
 const QColor kYellow(255, 255, 0);
 const QColor kPaleYellow(255, 255, 192);
 

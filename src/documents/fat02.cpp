@@ -33,7 +33,7 @@ const QString kChiaveDomanda = u"Attenzione!!! Sei sicuro di voler Bloccare/Sblo
 const QString kSbloccata = u"La Fattura è stata Sbloccata "_s;
 const QString kEliminaDomanda = u"Attenzione  !!  Sei sicuro di voler Cancellare questa Fattura ?"_s;
 const QString kBloccata = u"* * * LA FATTURA E' STATA BLOCCATA  * * *"_s;
-const int kYesNoStop = Msg::YesNo | Msg::Critical | 256;   // No preselected
+const int kYesNoStop = Msg::YesNo | Msg::Critical | Msg::DefaultButton2;   // No preselected
 
 QString money(qint64 units)
 {

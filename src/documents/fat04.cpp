@@ -30,7 +30,7 @@ using namespace NoteCredito;
 
 namespace {
 
-const int kYesNoStop = Msg::YesNo | Msg::Critical | 256;   // No preselected
+const int kYesNoStop = Msg::YesNo | Msg::Critical | Msg::DefaultButton2;   // No preselected
 const QColor kGiallo(0xFF, 0xFF, 0x00);
 const QColor kNote(0xFF, 0xFF, 0xC0);
 

@@ -34,7 +34,7 @@ namespace {
 const QString kEliminaDomanda = u"Attenzione  !!  Sei sicuro di voler Cancellare questa Fattura ?"_s;
 const QString kBloccaDomanda = u"Attenzione  !!  Sei sicuro di voler Bloccare/Sbloccare questa Fattura ?"_s;
 const QString kBloccaTitolo = u"Blocca/Sblocca Fattura"_s;
-const int kYesNoStop = Msg::YesNo | Msg::Critical | 256;   // No preselected
+const int kYesNoStop = Msg::YesNo | Msg::Critical | Msg::DefaultButton2;   // No preselected
 const QColor kGrigio(0xE0, 0xE0, 0xE0);
 const QColor kNota(0xFF, 0xFF, 0xC0);
 
