@@ -5,6 +5,7 @@
 #include "db/seed.h"
 
 #include <QDate>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -65,6 +66,54 @@ void declarePnota(Schema& s)
     s.reference(u"pnota"_s, u"codpagamento"_s, u"tabsca"_s, u"tcod"_s);
 }
 
+Table& copyColumn(Table& t, const Column& c)
+{
+    switch (c.type) {
+    case ColumnType::Text: return t.text(c.name, c.size);
+    case ColumnType::Memo: return t.memo(c.name);
+    case ColumnType::Int16: return t.int16(c.name);
+    case ColumnType::Int32: return t.int32(c.name);
+    case ColumnType::Int64: return t.int64(c.name);
+    case ColumnType::Currency: return t.currency(c.name);
+    case ColumnType::Double: return t.real(c.name);
+    case ColumnType::Date: return t.date(c.name);
+    case ColumnType::DateTime: return t.dateTime(c.name);
+    case ColumnType::Blob: return t.blob(c.name);
+    case ColumnType::RowId: break;
+    }
+    throw std::logic_error(("column not copied: " + c.name).toStdString());
+}
+
+// Two tables of journal rows outside the journal, for the protocol
+// renumbering: `pnotab` holds rows placed there from outside (no window
+// writes it) with the journal's columns and the further date `dtscpa`;
+// `pnotac` receives the renumbered copies. The copy only appends, the same
+// row more than once included, so neither has a key.
+void declareJournalCopies(Schema& s)
+{
+    const Table journal = *s.table(u"pnota"_s);   // a copy: adding tables moves them
+    const Column dtscpa{u"dtscpa"_s, ColumnType::Date, 0};
+    auto like = [&](const QString& name) -> const Column& {
+        if (name == dtscpa.name) return dtscpa;
+        const Column* c = journal.column(name);
+        if (!c) throw std::logic_error(("no journal column " + name).toStdString());
+        return *c;
+    };
+    Table source(u"pnotab"_s);
+    for (const Column& c : journal.columns()) copyColumn(source, c);
+    copyColumn(source, dtscpa).index(u"registro"_s, {u"registro"_s, u"datadocumento"_s, u"codpnota"_s});
+    s.add(std::move(source));
+    Table copy(u"pnotac"_s);
+    for (const QString& name :
+         {u"annok"_s, u"codutente"_s, u"codpnota"_s, u"nriga"_s, u"registro"_s, u"descrizione"_s, u"annopa"_s,
+          u"numpa"_s, u"tipmov"_s, u"datare"_s, u"gruppo"_s, u"conto"_s, u"sottoco"_s, u"codpagamento"_s,
+          u"nrata"_s, u"datadocumento"_s, u"numdocumento"_s, u"tipoiva"_s, u"fiva"_s, u"iva"_s, u"causale"_s,
+          u"tipodoc"_s, u"importod"_s, u"importoa"_s, u"da"_s, u"dtscpa"_s, u"codscadenza"_s,
+          u"datascadenza"_s, u"note"_s})
+        copyColumn(copy, like(name));
+    s.add(std::move(copy));
+}
+
 } // namespace
 
 void declareLedgerTables(Schema& s)
@@ -95,6 +144,7 @@ void declareLedgerTables(Schema& s)
               .caselessIndex(u"descon_fold"_s, {u"descon"_s, u"gruppo"_s, u"conto"_s, u"sottoco"_s})
               .index(u"livello"_s, {u"codutente"_s, u"stato"_s, u"sottoco"_s}));
     declarePnota(s);
+    declareJournalCopies(s);
     // The day's cash closing of each company.
     s.add(Table(u"cassab"_s)
               .int16(u"codutente"_s)

@@ -9,9 +9,9 @@ namespace {
 
 // Address and telephones of a party or site; the party records keep the
 // e-mail address in `nazione`, which their editors label "e-mail".
-Table& contacts(Table& t, int capWidth, bool withEmail)
+Table& contacts(Table& t, int capWidth, bool withEmail, int addressWidth = 45)
 {
-    t.text(u"indirizzo"_s, 45).text(u"cap"_s, capWidth).text(u"citta"_s, 20).text(u"provincia"_s, 2);
+    t.text(u"indirizzo"_s, addressWidth).text(u"cap"_s, capWidth).text(u"citta"_s, 20).text(u"provincia"_s, 2);
     if (withEmail) t.text(u"nazione"_s, 35);
     return t.text(u"telefono1"_s, 20).text(u"telefono2"_s, 20).text(u"fax"_s, 20);
 }
@@ -136,7 +136,8 @@ void declareDocenti(Schema& s)
 {
     Table t(u"docenti"_s);
     t.int32(u"codice"_s).text(u"descrizione"_s, 45).text(u"codfis"_s, 16).text(u"piva"_s, 11);
-    contacts(t, 5, true)
+    // A teacher's street address holds 75 characters (a department's full address).
+    contacts(t, 5, true, 75)
         .memo(u"note"_s)
         .date(u"dtatti"_s)
         .text(u"stato"_s, 1)

@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "titles/maintenance/documentlines.h"
 #include "titles/maintenance/duedates.h"
+#include "titles/maintenance/journalrepairs.h"
 #include "titles/maintenance/massupdates.h"
 #include "titles/maintenance/partyimport.h"
 #include "titles/maintenance/recounts.h"
@@ -40,13 +41,6 @@ MaintenanceRun shownBarRun(int n, const QString& caption, Frame frame, RunBody b
     MaintenanceRun r = button(n, caption, frame, std::move(body));
     r.bar = Bar::Shown;
     return r;
-}
-
-// A button whose run another part of the system brings: shown, and a click
-// does nothing yet.
-MaintenanceRun later(int n, const QString& caption, Frame frame)
-{
-    return button(n, caption, frame);
 }
 
 QList<MaintenanceRun> table()
@@ -98,6 +92,8 @@ QList<MaintenanceRun> table()
 
     MaintenanceRun aree = repair(button(27, u"Importa Aree"_s, dati, importaAree));
     aree.hidesButton = false;
+    MaintenanceRun docenti = repair(button(25, u"Importa elenco docenti da file Excel"_s, dati, importaDocenti));
+    docenti.hidesButton = false;
 
     return {
         shownBarRun(1, u"sistema percorso copertina"_s, testi, percorsiCopertine),
@@ -109,8 +105,8 @@ QList<MaintenanceRun> table()
         repair(button(7, u"Sistema Scadenzario"_s, fuori, sistemaScadenzario)),
         repair(button(8, u"Aggiorna Bolmo/Movimenti"_s, fuori, righeMovimenti)),
         repair(button(9, u"Sistema Ivabol su Fatte"_s, fuori, marcaFatte)),
-        later(10, u"Sistema protocolli"_s, fuori),
-        later(11, u"Cancella Movimenti Iva"_s, fuori),
+        repair(button(10, u"Sistema protocolli"_s, fuori, sistemaProtocolli)),
+        repair(button(11, u"Cancella Movimenti Iva"_s, fuori, cancellaMovimentiIva)),
         repair(advancingRun(12, u"Correggo bolmo/bolte"_s, fuori, costiFatmo)),
         advancingRun(13, u"Situazione"_s, testi, situazione),
         costi,
@@ -124,10 +120,10 @@ QList<MaintenanceRun> table()
         advancingRun(22, u"Distributori"_s, dati, distributori),
         shownBarRun(23, u"Toglie MORVELLA da SottoT"_s, dati, togliDistributore),
         repair(advancingRun(24, u"Sistemo Ordinif da TESTAOF nuova gestione per statistiche"_s, testi, fornitoriOrdinif)),
-        later(25, u"Importa elenco docenti da file Excel"_s, dati),
+        docenti,
         venduto,
         aree,
-        later(28, u"Importa indirizzi e-mail"_s, testi),
+        repair(button(28, u"Importa indirizzi e-mail"_s, testi, importaEmail)),
         repair(advancingRun(29, u"Sistemo Fatmo da Fatte"_s, testi, dateFatmo)),
         shownBarRun(30, u"Allineo archivi editoria->libreria"_s, testi, allineaArchivi),
         carichi,

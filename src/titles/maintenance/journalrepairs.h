@@ -1,0 +1,20 @@
+#pragma once
+// Journal repairs of the maintenance panels: the "RA" registrations copied
+// into `pnotac` under new numbers, and the "AP" lines taken out of the
+// journal. Both take the rows of every company of the data database.
+
+#include "titles/maintenance/maintenancerun.h"
+
+namespace Maintenance {
+
+// "Sistema protocolli": every "RA" row of `pnotab`, in order of document date
+// (undated rows first) and old number, appended to `pnotac` with the
+// registrations numbered again from one sequence; `datare` takes the
+// document date. Neighbouring rows of one old number share the new one; a
+// first row numbered 0 keeps 0. A row without a number is passed over.
+void sistemaProtocolli(RunContext& ctx, RunReport& report);
+
+// "Cancella Movimenti Iva": every "AP" line of `pnota` deleted.
+void cancellaMovimentiIva(RunContext& ctx, RunReport& report);
+
+} // namespace Maintenance
