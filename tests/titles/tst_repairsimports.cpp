@@ -454,6 +454,9 @@ void TestRepairsImports::docenti()
     QCOMPARE(c.text(u"stato"_s), u"A"_s);
     QCOMPARE(c.integer(u"agente"_s), 0);
     QCOMPARE(c.integer(u"codpagamento"_s), 12);
+    // The rest as every new customer starts.
+    QCOMPARE(scalar(db(), u"SELECT bofa FROM clienti WHERE codcliente = :c"_s, {{u"c"_s, first + 900000}}).toString(),
+             u"F"_s);
 
     // Rows with a value, and only those, give a teacher and a customer; the
     // last row read is 4722. A row with its fax alone gives a description of

@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "db/schema.h"
+#include "parties/customer.h"
 #include "sheet/sheetwriter.h"
 #include "sheet/workbook.h"
 
@@ -122,12 +123,18 @@ void importaDocenti(RunContext& ctx, RunReport& report)
     Query updateCustomer(ctx.db, u"UPDATE clienti SET dsccliente = :descrizione, codfis = ' ', piva = ' ', "
                                  "indirizzo = :indirizzo, cap = '100', citta = 'ROMA', provincia = 'RM', "
                                  "nazione = :nazione, telefono1 = :telefono1, telefono2 = ' ', fax = :fax, "
-                                 "note = ' ', dtatti = :dtatti, stato = 'A', agente = 0, codpagamento = 12 "
+                                 "note = ' ', dtatti = :dtatti, stato = 'A', agente = 0, codpagamento = :terms "
                                  "WHERE codcliente = :codice"_s);
-    Query addCustomer(ctx.db, u"INSERT INTO clienti (codcliente, dsccliente, codfis, piva, indirizzo, cap, citta, "
-                              "provincia, nazione, telefono1, telefono2, fax, note, dtatti, stato, agente, "
-                              "codpagamento) VALUES (:codice, :descrizione, ' ', ' ', :indirizzo, '100', 'ROMA', "
-                              "'RM', :nazione, :telefono1, ' ', :fax, ' ', :dtatti, 'A', 0, 12)"_s);
+    // A new mirror customer starts as every new customer does; the import's
+    // own values go over that.
+    QVariantMap newCustomer = customerFields(Cliente());
+    newCustomer.insert({{u"codfis"_s, u" "_s}, {u"piva"_s, u" "_s}, {u"cap"_s, u"100"_s}, {u"citta"_s, u"ROMA"_s},
+                        {u"provincia"_s, u"RM"_s}, {u"telefono2"_s, u" "_s}, {u"note"_s, u" "_s},
+                        {u"stato"_s, u"A"_s}, {u"agente"_s, 0}, {u"codpagamento"_s, defaultPaymentTerms}});
+    QStringList placeholders;
+    for (const QString& c : newCustomer.keys()) placeholders.append(u':' + c);
+    Query addCustomer(ctx.db, u"INSERT INTO clienti (%1) VALUES (%2)"_s.arg(newCustomer.keys().join(u", "_s),
+                                                                             placeholders.join(u", "_s)));
 
     // Each row's values, and where each goes: the teacher, and its customer.
     using Target = QList<std::pair<QString, QString>>;
@@ -178,14 +185,20 @@ void importaDocenti(RunContext& ctx, RunReport& report)
             addTeacher.bind(teacher).exec();
             ++report.added;
         }
-        bound.insert(u"codice"_s, code + 900000);
-        updateCustomer.bind(bound).exec();
+        const qint64 customer = code + firstMirrorCustomer;
+        bound.insert(u"codice"_s, customer);
+        updateCustomer.bind(bound).bind(u"terms"_s, defaultPaymentTerms).exec();
         if (updateCustomer.rowsAffected() > 0) {
             ++report.changed;
-        } else {
-            addCustomer.bind(bound).exec();
-            ++report.added;
+            continue;
         }
+        QVariantMap added = newCustomer;
+        added.insert({{u"codcliente"_s, customer}, {u"dsccliente"_s, bound.value(u"descrizione"_s)},
+                      {u"indirizzo"_s, bound.value(u"indirizzo"_s)}, {u"nazione"_s, bound.value(u"nazione"_s)},
+                      {u"telefono1"_s, bound.value(u"telefono1"_s)}, {u"fax"_s, bound.value(u"fax"_s)},
+                      {u"dtatti"_s, today}});
+        addCustomer.bind(added).exec();
+        ++report.added;
     }
 }
 
