@@ -221,7 +221,7 @@ void TestRepairsImports::protocolli()
     const RunOutcome o = go(sistemaProtocolli);
     QCOMPARE(o.state, RunOutcome::Done);
     QCOMPARE(o.report.added, want.size());
-    // Written in the order of the numbers: the rows' identity is their arrival.
+    // `pnotac` has no order of its own: compared by the new number.
     QStringList got;
     Query q(db(), u"SELECT codutente, nriga, codpnota, datare, datadocumento FROM pnotac"_s);
     q.exec();
@@ -229,15 +229,13 @@ void TestRepairsImports::protocolli()
         got.append(u"%1 %2 %3"_s.arg(q.integer(u"codutente"_s)).arg(q.integer(u"nriga"_s)).arg(q.integer(u"codpnota"_s)));
         QCOMPARE(q.date(u"datare"_s), q.date(u"datadocumento"_s));
     }
-    std::sort(got.begin(), got.end(), [](const QString& a, const QString& b) {
-        return a.section(u' ', 2).toInt() < b.section(u' ', 2).toInt() ||
-               (a.section(u' ', 2).toInt() == b.section(u' ', 2).toInt() && a < b);
-    });
+    auto byNumber = [](const QString& a, const QString& b) {
+        const int na = a.section(u' ', 2).toInt(), nb = b.section(u' ', 2).toInt();
+        return na < nb || (na == nb && a < b);
+    };
+    std::sort(got.begin(), got.end(), byNumber);
     QStringList sortedWant = want;
-    std::sort(sortedWant.begin(), sortedWant.end(), [](const QString& a, const QString& b) {
-        return a.section(u' ', 2).toInt() < b.section(u' ', 2).toInt() ||
-               (a.section(u' ', 2).toInt() == b.section(u' ', 2).toInt() && a < b);
-    });
+    std::sort(sortedWant.begin(), sortedWant.end(), byNumber);
     QCOMPARE(got, sortedWant);
 }
 
