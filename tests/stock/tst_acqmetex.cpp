@@ -8,6 +8,7 @@
 #include "app/setup.h"
 #include "stock/acqmetex.h"
 #include "stock/handheld/terminalorders.h"
+#include "app/windows.h"
 #include "stock/windows.h"
 #include "windowfixture.h"
 
@@ -51,6 +52,17 @@ private:
     int orders() { return value(u"SELECT COUNT(*) FROM testa WHERE anno = 2026"_s).toInt(); }
     int lines() { return value(u"SELECT COUNT(*) FROM movimenti WHERE bannoc = 2026"_s).toInt(); }
 
+    void seed()
+    {
+        seedCompanyDatabase(inst_->db(), 1, u"LIBRERIA DI PROVA"_s);
+        run(inst_->db(), u"INSERT INTO clienti (codcliente, dsccliente, codlis) VALUES (5, 'ROSSI', '01'), (7, 'BIANCHI', '01')"_s);
+        run(inst_->db(), u"INSERT INTO testa (codutente, anno, numero, cliente) VALUES (1, 2026, 10, 5), (1, 2025, 30, 5)"_s);
+        run(inst_->db(), u"INSERT INTO articoli (codart, desart, imbart, prezzo) VALUES ('9788804000009', 'TITOLO', 1, 10000)"_s);
+        run(inst_->db(), u"INSERT INTO codean (eanare, codare) VALUES ('9788804000009', '9788804000009')"_s);
+        session_->cod_utente = 1;
+        session_->anno_contabile = 2025;
+    }
+
 private slots:
     void init()
     {
@@ -59,13 +71,7 @@ private slots:
                 registerNext(r);
             }))
             QSKIP(qPrintable(skipReason()));
-        seedCompanyDatabase(inst_->db(), 1, u"LIBRERIA DI PROVA"_s);
-        run(inst_->db(), u"INSERT INTO clienti (codcliente, dsccliente, codlis) VALUES (5, 'ROSSI', '01'), (7, 'BIANCHI', '01')"_s);
-        run(inst_->db(), u"INSERT INTO testa (codutente, anno, numero, cliente) VALUES (1, 2026, 10, 5), (1, 2025, 30, 5)"_s);
-        run(inst_->db(), u"INSERT INTO articoli (codart, desart, imbart, prezzo) VALUES ('9788804000009', 'TITOLO', 1, 10000)"_s);
-        run(inst_->db(), u"INSERT INTO codean (eanare, codare) VALUES ('9788804000009', '9788804000009')"_s);
-        session_->cod_utente = 1;
-        session_->anno_contabile = 2025;
+        seed();
     }
     void cleanup() { stop(); }
 
@@ -214,6 +220,30 @@ private slots:
         QVERIFY(!isOpen(u"ven03"_s));
         QCOMPARE(orders(), 1);
         QCOMPARE(lines(), 0);
+    }
+
+    // The windows a run opens, as they are: both open on nothing handed over.
+    void realNextWindows_data()
+    {
+        QTest::addColumn<bool>("addition");
+        QTest::newRow("new orders: ven03") << false;
+        QTest::newRow("addition: ord02") << true;
+    }
+    void realNextWindows()
+    {
+        QFETCH(bool, addition);
+        stop();
+        if (!start(companySchema(), registerAllWindows)) QSKIP(qPrintable(skipReason()));
+        seed();
+        write({addition ? u"9788804000009"_s.leftJustified(35) + u"    4"_s : ordine(u"5"_s, u"9788804000009"_s, u"2"_s)});
+        Acqmetex* w = open();
+        QVERIFY(w);
+        if (addition) w->Check1->click();
+        (addition ? w->Command2 : w->Command1)->click();
+        QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.shown.isEmpty() ? QString() : msgs_.shown[0].prompt));
+        QVERIFY(!isOpen(u"acqmetex"_s));
+        QVERIFY(isOpen(addition ? u"ord02"_s : u"ven03"_s));
+        QCOMPARE(session_->anno_contabile, qint16(2025));
     }
 
     void noOrderInTheYear()
