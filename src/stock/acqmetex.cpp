@@ -105,8 +105,8 @@ void Acqmetex::prepare(const OpenRequest&)
 // Only "Annulla" is left.
 void Acqmetex::senzaFile()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{Command1, Command2, numulw, numerow, Check1, Check2, ProgressBar1})
-        w->hide();
+    const QList<QWidget*> nascosti{Command1, Command2, numulw, numerow, Check1, Check2, ProgressBar1};
+    for (QWidget* w : nascosti) w->hide();
 }
 
 void Acqmetex::ultimoOrdine()
