@@ -1,5 +1,6 @@
 #include "stock/windows.h"
 
+#include "stock/acqmetex.h"
 #include "stock/ricdatform.h"
 #include "stock/ricord.h"
 #include "stock/ricres.h"
@@ -8,6 +9,7 @@
 
 void registerStockWindows(WindowRegistry& registry)
 {
+    registry.add(QStringLiteral("acqmetex"), [](Session& s, WindowRegistry& r) { return new Acqmetex(s, r); });
     registry.add(QStringLiteral("ricdat"), [](Session& s, WindowRegistry& r) { return new RicdatForm(s, r); });
     registry.add(QStringLiteral("ricord"), [](Session& s, WindowRegistry& r) { return new Ricord(s, r); });
     registry.add(QStringLiteral("ricres"), [](Session& s, WindowRegistry& r) { return new Ricres(s, r); });

@@ -1,0 +1,383 @@
+#include "stock/handheld/terminalorders.h"
+
+#include "common/titlecode.h"
+#include "core/clock.h"
+#include "core/fixedtext.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "stock/handheld/terminalfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace OrdiniTerminale {
+
+QString fileVuoto(const QString& file)
+{
+    return u"ATTENZIONE !!! Il file "_s + file + u" non contiene dati: nessun ordine acquisito ..."_s;
+}
+
+QString clienteMancante(const QString& file, qint64 riga)
+{
+    return u"ATTENZIONE !!! File "_s + file + u", riga "_s + QString::number(riga)
+        + u": codice cliente mancante: nessun ordine creato ..."_s;
+}
+
+QString clienteSconosciuto(const QString& file, qint64 riga, qint32 cliente)
+{
+    return u"ATTENZIONE !!! File "_s + file + u", riga "_s + QString::number(riga) + u": il cliente "_s
+        + QString::number(cliente) + u" non esiste in archivio: nessun ordine creato ..."_s;
+}
+
+QString nessunOrdine(qint16 anno)
+{
+    return u"ATTENZIONE !!! Nessun ordine nell'anno "_s + QString::number(anno) + u": nessuna riga aggiunta ..."_s;
+}
+
+QString ordineMancante(qint16 anno, qint32 numero)
+{
+    return u"ATTENZIONE !!! L'ordine numero "_s + QString::number(numero) + u" dell'anno "_s + QString::number(anno)
+        + u" non esiste: nessuna riga aggiunta ..."_s;
+}
+
+namespace {
+
+constexpr qint32 kBarraMassima = 1200;
+const int kDescrizione = 35;
+const int kNomeCliente = 45;
+
+Refusal rifiuto(const QString& message, int style = Msg::Critical) { return Refusal{QString(), message, style}; }
+
+// Orders of one company and year are numbered one at a time across
+// workstations, with the order editor's own numbering.
+void bloccaNumerazione(Database& db, qint16 codutente, qint16 anno)
+{
+    lockNumbering(db, u"testa", codutente * 10000 + anno);
+}
+
+// The file's records, read and checked whole before anything is written.
+struct Lettura {
+    QList<Terminale::Record> record;
+    QList<Terminale::LetturaTitolo> campi;
+    QString nome;
+    std::optional<Refusal> rifiuto;
+    bool fileMancante = false;
+};
+
+Lettura leggi(const QString& percorso, int larghezza,
+              Terminale::LetturaTitolo (*tracciato)(const Terminale::Record&, const QString&))
+{
+    Lettura l;
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly)) {
+        l.fileMancante = true;
+        l.rifiuto = rifiuto(kFileNonEsiste);
+        return l;
+    }
+    const QByteArray bytes = f.readAll();
+    f.close();
+    l.nome = QDir::toNativeSeparators(percorso);
+    l.record = Terminale::leggiRecord(bytes, larghezza);
+    if (l.record.isEmpty()) {
+        l.rifiuto = rifiuto(fileVuoto(l.nome), Msg::Ok);
+        return l;
+    }
+    l.campi.reserve(l.record.size());
+    for (const Terminale::Record& r : l.record) {
+        Terminale::LetturaTitolo t = tracciato(r, l.nome);
+        if (t.errore) {
+            l.rifiuto = rifiuto(t.errore->messaggio());
+            return l;
+        }
+        l.campi.append(std::move(t));
+    }
+    return l;
+}
+
+// The title a code names: through its EAN in `codean`, then the catalogue.
+struct Titolo {
+    QString codiceListino = u"0"_s;   // the title code from `codean` ("0" when the EAN is not there)
+    QString codice = kCodiceNonTrovato;   // the line's title code
+    QString descrizione = kNonTrovato;
+    QString unita = u"00"_s;
+    QString iva = u"0"_s;
+    qint32 imballo = 0;
+    Currency prezzo;   // the catalogue's
+};
+
+class Titoli {
+public:
+    explicit Titoli(Database& db)
+        : ean_(db, u"SELECT codare FROM codean WHERE eanare = :e"_s),
+          articolo_(db, u"SELECT desart, imbart, ivart, umart, prezzo FROM articoli WHERE "_s
+                            + codeCondition(u"codart"_s))
+    {
+    }
+    Titolo cerca(const QString& ean)
+    {
+        auto it = visti_.constFind(ean);
+        if (it != visti_.constEnd()) return *it;
+        const Titolo t = leggi(ean);
+        visti_.insert(ean, t);
+        return t;
+    }
+
+private:
+    Titolo leggi(const QString& ean)
+    {
+        Titolo t;
+        ean_.bind(u"e"_s, ean).exec();
+        if (ean_.next()) {
+            // The code as text: codes made from short EANs begin with zeros.
+            const QString c = rightTrimmed(ean_.text(u"codare"_s));
+            if (!c.isEmpty()) t.codiceListino = c;
+        }
+        const TitleCode code = TitleCode::of(t.codiceListino);
+        if (code.blank) return t;
+        articolo_.bind(codeValues(code)).exec();
+        if (!articolo_.next()) return t;
+        t.codice = code.trimmed;
+        t.descrizione = fixedText(articolo_.text(u"desart"_s), kDescrizione);
+        t.unita = articolo_.text(u"umart"_s).left(2);
+        t.iva = articolo_.text(u"ivart"_s).trimmed();
+        t.imballo = qint32(articolo_.integer(u"imbart"_s));
+        t.prezzo = articolo_.currency(u"prezzo"_s);
+        return t;
+    }
+
+    Query ean_, articolo_;
+    QHash<QString, Titolo> visti_;
+};
+
+// Keeps the bar within its range: a long file fills it and it stays full.
+struct Barra {
+    const Avanzamento& avanza;
+    qint32 passo = 0;
+    qint32 posizione = 0;
+    void record(const Terminale::Record& r, int inizioQuantita)
+    {
+        if (avanza.record) avanza.record(r.testo.mid(inizioQuantita - 1, 5).trimmed());
+        posizione = std::min(kBarraMassima, posizione + passo);
+        if (avanza.barra) avanza.barra(posizione);
+    }
+};
+
+// Pack size x quantity, whole copies (halves to even).
+qint32 colliDi(qint32 imballo, Currency quantita)
+{
+    return qint32((quantita * qint64(imballo)).rounded(0).units() / Currency::Scale);
+}
+
+const QString kNuovaRiga =
+    u"INSERT INTO movimenti (codute, bannoc, bnumer, bns, articoli, unitam, imballo, prezzo, quantita, colli, "
+    "descrizione, iva, eanrig, totrig) VALUES (:u, :a, :n, :bns, :art, :um, :imb, :prezzo, :q, :colli, :descr, "
+    ":iva, :ean, :tot)"_s;
+
+void bindRiga(Query& q, qint16 codutente, qint16 anno, qint32 numero, qint32 bns, const Titolo& t,
+              const QString& ean, Currency prezzo, Currency quantita)
+{
+    const Currency totale = (quantita * qint64(t.imballo)) * prezzo;
+    q.bind({{u"u"_s, codutente},
+            {u"a"_s, anno},
+            {u"n"_s, numero},
+            {u"bns"_s, bns},
+            {u"art"_s, t.codice},
+            {u"um"_s, t.unita},
+            {u"imb"_s, t.imballo},
+            {u"colli"_s, colliDi(t.imballo, quantita)},
+            {u"descr"_s, t.descrizione},
+            {u"iva"_s, t.iva},
+            {u"ean"_s, ean}});
+    q.bind(u"prezzo"_s, prezzo).bind(u"q"_s, quantita).bind(u"tot"_s, totale);
+}
+
+struct Cliente {
+    QString nome, listino;
+};
+
+} // namespace
+
+Numeri numeri(Database& db, qint16 codutente, qint16 anno)
+{
+    Numeri n;
+    n.ultimo = qint32(scalar(db, u"SELECT MAX(numero) FROM testa WHERE codutente = :u AND anno = :a"_s,
+                             {{u"u"_s, codutente}, {u"a"_s, anno}})
+                          .toLongLong());
+    n.primoLibero = n.ultimo + 1;
+    return n;
+}
+
+Esito creaOrdini(Database& db, const Clock& clock, const QString& percorso, qint16 codutente, QDate dataor,
+                 const Avanzamento& avanza)
+{
+    Esito e;
+    if (codutente == 0) {
+        e.rifiuto = rifiuto(kAziendaMancante);
+        return e;
+    }
+    const Lettura l = leggi(percorso, Terminale::kLarghezzaMeteor, &Terminale::ordineMeteor);
+    if (l.rifiuto) {
+        e.rifiuto = l.rifiuto;
+        e.fileMancante = l.fileMancante;
+        return e;
+    }
+    for (qsizetype i = 0; i < l.campi.size(); ++i)
+        if (l.campi[i].cliente == 0) {
+            e.rifiuto = rifiuto(clienteMancante(l.nome, l.record[i].riga));
+            return e;
+        }
+
+    e.anno = qint16(clock.today().year());
+    Transaction tx(db);
+    // Every customer of the file known before anything is written.
+    QHash<qint32, Cliente> clienti;
+    {
+        Query q(db, u"SELECT dsccliente, codlis FROM clienti WHERE codcliente = :c"_s);
+        for (qsizetype i = 0; i < l.campi.size(); ++i) {
+            const qint32 c = l.campi[i].cliente;
+            if (clienti.contains(c)) continue;
+            q.bind(u"c"_s, c).exec();
+            if (!q.next()) {
+                e.rifiuto = rifiuto(clienteSconosciuto(l.nome, l.record[i].riga, c));
+                return e;
+            }
+            clienti.insert(c, {fixedText(q.text(u"dsccliente"_s), kNomeCliente), q.text(u"codlis"_s).left(2)});
+        }
+    }
+
+    bloccaNumerazione(db, codutente, e.anno);
+    Titoli titoli(db);
+    Query listino(db, u"SELECT przart FROM listi01 WHERE codlis = :l AND "_s + codeCondition(u"codart"_s));
+    QHash<QString, Currency> prezzi;   // by price list and title code
+    Query riga(db, kNuovaRiga);
+    Barra barra{avanza, Terminale::passoAvanzamento(l.record.size())};
+    qint32 precedente = 0, numero = 0, bns = 0;
+    for (qsizetype i = 0; i < l.campi.size(); ++i) {
+        const Terminale::LetturaTitolo& r = l.campi[i];
+        const Cliente& cliente = clienti[r.cliente];
+        if (r.cliente != precedente) {
+            numero = insertNumbered(db, u"SELECT MAX(numero) FROM testa WHERE codutente = :u AND anno = :a"_s,
+                                    {{u"u"_s, codutente}, {u"a"_s, e.anno}}, [&](qint32 n) {
+                                        insertRow(db, u"testa"_s,
+                                                  {{u"anno"_s, e.anno}, {u"numero"_s, n}, {u"dataor"_s, dataor},
+                                                   {u"dsccliente"_s, cliente.nome}, {u"cliente"_s, r.cliente},
+                                                   {u"codlis"_s, cliente.listino}, {u"codutente"_s, codutente}});
+                                    });
+            e.numeri.append(numero);
+            precedente = r.cliente;
+            bns = 0;
+        }
+        barra.record(l.record[i], 53);
+        const Titolo t = titoli.cerca(r.codice);
+        const QString chiave = cliente.listino + u'|' + t.codiceListino;
+        auto p = prezzi.constFind(chiave);
+        if (p == prezzi.constEnd()) {
+            Currency prezzo;
+            const TitleCode code = TitleCode::of(t.codiceListino);
+            if (!code.blank) {
+                QVariantMap v = codeValues(code);
+                v.insert(u"l"_s, cliente.listino);
+                listino.bind(v).exec();
+                if (listino.next()) prezzo = listino.currency(u"przart"_s);
+            }
+            p = prezzi.insert(chiave, prezzo);
+        }
+        bindRiga(riga, codutente, e.anno, numero, ++bns, t, r.codice, *p, r.quantita);
+        riga.exec();
+        ++e.righeNuove;
+    }
+    tx.commit();
+    return e;
+}
+
+Esito aggiungiAOrdine(Database& db, const Clock& clock, const QString& percorso, qint16 codutente, qint32 numero,
+                      const Avanzamento& avanza)
+{
+    Esito e;
+    if (codutente == 0) {
+        e.rifiuto = rifiuto(kAziendaMancante);
+        return e;
+    }
+    e.anno = qint16(clock.today().year());
+    if (numero <= 0) {
+        e.rifiuto = rifiuto(nessunOrdine(e.anno));
+        return e;
+    }
+    const Lettura l = leggi(percorso, Terminale::kLarghezzaAggiunta, &Terminale::aggiuntaMeteor);
+    if (l.rifiuto) {
+        e.rifiuto = l.rifiuto;
+        e.fileMancante = l.fileMancante;
+        return e;
+    }
+
+    Transaction tx(db);
+    bloccaNumerazione(db, codutente, e.anno);
+    const QVariantMap ordine{{u"u"_s, codutente}, {u"a"_s, e.anno}, {u"n"_s, numero}};
+    if (!scalar(db, u"SELECT 1 FROM testa WHERE codutente = :u AND anno = :a AND numero = :n"_s, ordine).isValid()) {
+        e.rifiuto = rifiuto(ordineMancante(e.anno, numero));
+        return e;
+    }
+    // The order's lines by code: the first line of each code is the one raised.
+    struct Esistente {
+        qint32 bns = 0;
+        Currency quantita;
+        qint32 colli = 0;
+    };
+    QHash<QString, Esistente> righe;
+    qint32 bns = 0;
+    {
+        Query q = run(db, u"SELECT bns, eanrig, quantita, colli FROM movimenti WHERE codute = :u AND bannoc = :a "
+                          "AND bnumer = :n ORDER BY bns"_s,
+                      ordine);
+        while (q.next()) {
+            const qint32 b = qint32(q.integer(u"bns"_s));
+            bns = std::max(bns, b);
+            const QString ean = rightTrimmed(q.text(u"eanrig"_s));
+            if (!righe.contains(ean))
+                righe.insert(ean, {b, q.currency(u"quantita"_s), qint32(q.integer(u"colli"_s))});
+        }
+    }
+
+    const qint32 primaNuova = bns + 1;
+    Titoli titoli(db);
+    Query nuova(db, kNuovaRiga);
+    Query aumenta(db, u"UPDATE movimenti SET quantita = :q, colli = :colli, totrig = :tot WHERE codute = :u AND "
+                      "bannoc = :a AND bnumer = :n AND bns = :bns"_s);
+    QSet<qint32> aumentate;
+    Barra barra{avanza, Terminale::passoAvanzamento(l.record.size())};
+    for (qsizetype i = 0; i < l.campi.size(); ++i) {
+        const Terminale::LetturaTitolo& r = l.campi[i];
+        barra.record(l.record[i], 36);
+        const Titolo t = titoli.cerca(r.codice);
+        const QString ean = rightTrimmed(r.codice);
+        auto it = righe.find(ean);
+        if (it == righe.end()) {
+            bindRiga(nuova, codutente, e.anno, numero, ++bns, t, r.codice, t.prezzo, r.quantita);
+            nuova.exec();
+            righe.insert(ean, {bns, r.quantita, colliDi(t.imballo, r.quantita)});
+            ++e.righeNuove;
+            continue;
+        }
+        it->quantita += r.quantita;
+        it->colli += colliDi(t.imballo, r.quantita);
+        const Currency totale = (it->quantita * qint64(t.imballo)) * t.prezzo;
+        aumenta.bind(ordine)
+            .bind(u"bns"_s, it->bns)
+            .bind(u"colli"_s, it->colli)
+            .bind(u"q"_s, it->quantita)
+            .bind(u"tot"_s, totale)
+            .exec();
+        if (it->bns < primaNuova) aumentate.insert(it->bns);
+    }
+    e.numeri.append(numero);
+    e.righeAumentate = int(aumentate.size());
+    tx.commit();
+    return e;
+}
+
+} // namespace OrdiniTerminale
