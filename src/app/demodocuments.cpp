@@ -7,6 +7,7 @@
 #include "db/query.h"
 #include "documents/ddt.h"
 #include "documents/fattura.h"
+#include "documents/resi.h"
 #include "purchasing/inventory.h"
 #include "purchasing/orders.h"
 #include "purchasing/supplierddt.h"
@@ -388,6 +389,36 @@ void demoReorder(Database& db, QDate today)
     run(db, QStringLiteral("UPDATE articoli SET dultven = :v, dultcar = :c WHERE codart IN ('9788858126783', "
                            "'9788806219352')"),
         {{QStringLiteral("v"), today.addYears(-1)}, {QStringLiteral("c"), today.addYears(-2)}});
+}
+
+void demoReturns(Database& db, qint16 year, QDate today)
+{
+    const FixedClock clock(today);
+    const Resi::TipoReso tipo = Resi::leggiTipo(db, Resi::kTipoIniziale);
+    Resi::Testata t;
+    t.rif = Resi::RifReso{1, year, Resi::ultimoNumero(db, 1, tipo.numeratore, year).value_or(0) + 1, tipo.numeratore};
+    t.proposto = true;
+    t.cod_tipo_reso = tipo.coddoc;
+    t.dataor = today;
+    t.cliente = 1;
+    t.dsccliente = scalar(db, QStringLiteral("SELECT dscdistrib FROM distributori WHERE coddistrib = 1")).toString();
+    t.codsede = 2;
+    t.dscsede = scalar(db, QStringLiteral("SELECT desede FROM sedid WHERE coddis = 1 AND codsed = 2")).toString();
+    const QString code = QStringLiteral("9788858126783");
+    const Resi::Predefiniti p =
+        Resi::dear(db, 1, t.cliente, code, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
+    Resi::Riga r;
+    r.cod_articolo = code;
+    r.cod_ean = p.cod_ean;
+    r.descrizione = p.descrizione;
+    r.quantita = QStringLiteral("1");
+    r.prezzo = p.prezzo;
+    r.sconto = p.sconto;
+    r.iva = p.iva;
+    r.unitam = p.unitam;
+    r.stato = QStringLiteral("V");
+    const QString ivaBolli = scalar(db, QStringLiteral("SELECT ivabol FROM utenti WHERE codutente = 1")).toString();
+    Resi::salvaRiga(db, clock, t, tipo, r, QStringLiteral("0"), ivaBolli);
 }
 
 // Two column-sheet documents of the school, as their outside filler leaves

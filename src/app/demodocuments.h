@@ -34,6 +34,10 @@ void demoCarrierTerminals(Database& db, qint16 year);
 // A supplier delivery note waiting for its load.
 void demoSupplierNotes(Database& db, qint16 year, QDate today);
 void demoReorder(Database& db, QDate today);
+// A return of the year to the first distributor's returns depot (its site in
+// `sedid`), under the set-up's return type, entered as the return editor
+// enters it: the title that has not sold for a year, one copy.
+void demoReturns(Database& db, qint16 year, QDate today);
 // An open inventory of the year with two counted titles and a note.
 void demoInventories(Database& db, qint16 year, QDate today);
 void demoColumnSheets(Database& db, qint16 year, QDate today);

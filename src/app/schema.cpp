@@ -1,5 +1,7 @@
 #include "app/schema.h"
 
+#include "app/setup.h"
+
 #include "accounting/schema.h"
 #include "agents/commissions.h"
 #include "documents/schema.h"
@@ -30,6 +32,7 @@ Schema companySchema()
     declareExchangeTables(s);
     Agenti::declareAgentTables(s);
     declareSearchTables(s);
+    s.filler(fillReturnTypeRegistry);
     return s;
 }
 

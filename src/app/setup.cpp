@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "documents/ddt.h"
 #include "documents/fattura.h"
+#include "documents/resi.h"
 #include "core/currency.h"
 
 #include "app/schema.h"
@@ -184,6 +185,12 @@ void Demo::addIfMissing(Database& db, const QString& table, const QString& key, 
     insertRow(db, table, row);
 }
 
+void fillReturnTypeRegistry(Database& db)
+{
+    run(db, QStringLiteral("UPDATE tipodoc SET archi = 'F' WHERE coddoc = :c AND (archi IS NULL OR TRIM(archi) = '')"),
+        {{QStringLiteral("c"), Resi::kTipoIniziale}});
+}
+
 void seedCompanyDatabase(Database& db, int codUtente, const QString& name)
 {
     seedCodeTables(db);
@@ -268,14 +275,18 @@ void seedCompanyDatabase(Database& db, int codUtente, const QString& name)
                   {QStringLiteral("posi"), QStringLiteral("B")},
                   {QStringLiteral("causale"), 0},
                   {QStringLiteral("porto"), 0}});
-    // Returns to distributors: a distributor's document, moving stock.
+    // Returns to distributors: a distributor's document (`archi` "F": its
+    // party and delivery site are a distributor and one of its `sedid`
+    // sites, as the editor and the import write them), moving stock.
     addIfMissing(db, QStringLiteral("tipodoc"), QStringLiteral("coddoc"),
-                 {{QStringLiteral("coddoc"), QStringLiteral("DDTRESFOR")},
+                 {{QStringLiteral("coddoc"), Resi::kTipoIniziale},
                   {QStringLiteral("dscdoc"), QStringLiteral("DDT Reso a Fornitori")},
                   {QStringLiteral("maga"), QStringLiteral("SI")},
                   {QStringLiteral("numeratore"), QStringLiteral("B2")},
+                  {QStringLiteral("archi"), QStringLiteral("F")},
                   {QStringLiteral("causale"), 0},
                   {QStringLiteral("porto"), 0}});
+    fillReturnTypeRegistry(db);
     addIfMissing(db, QStringLiteral("numtipo"), QStringLiteral("tipo"),
                  {{QStringLiteral("tipo"), QStringLiteral("B2")}, {QStringLiteral("descrizione"), QStringLiteral("Resi a fornitori")}});
     tx.commit();
@@ -518,6 +529,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         demoCarrierTerminals(db, qint16(year));
         demoSupplierNotes(db, qint16(year), today);
         demoReorder(db, today);
+        demoReturns(db, qint16(year), today);
         demoInventories(db, qint16(year), today);
         demoColumnSheets(db, qint16(year), today);
         demoSupplierDueDates(db, today);

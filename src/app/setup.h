@@ -9,8 +9,14 @@ class Database;
 
 // Fills a new company database: the read-only code tables, the company's
 // settings row, the chart rows the settings point at, the voucher title.
-// Existing rows are left alone, so it can run again.
+// Existing rows are left alone (but for the registry of the returns type,
+// below), so it can run again.
 void seedCompanyDatabase(Database& db, int codUtente, const QString& name);
+
+// The returns type "DDTRESFOR" names a distributor (`archi` "F"): a row an
+// older set-up left without a registry gains it; a registry set by the user
+// stays. Run by the set-up and by every upgrade of a company database.
+void fillReturnTypeRegistry(Database& db);
 
 // The demo installation: operator "MASTER" with every right, one company, the
 // given year and the one before, a handful of titles and customers.

@@ -341,7 +341,9 @@ void Fat07::confermaDistributore()
 void Fat07::confermaSede()
 {
     t_.codsede = qint16(std::min(whole(codsedw->text()), qint32(std::numeric_limits<qint16>::max())));
-    if (tipo_.archi != u"F") anagr();
+    // The party of a return is a distributor whatever the type's registry:
+    // the site typed is always sought among its `sedid` sites.
+    anagr();
     codarw->setFocus();
     if (desforw->text().isEmpty() && t_.cliente != 0) {
         mostra_msg(kDistributoreInesistente, Msg::Critical);

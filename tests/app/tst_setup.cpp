@@ -10,6 +10,7 @@
 #include "shell/main.h"
 #include "ui/registry.h"
 #include "db/query.h"
+#include "db/upgrade.h"
 #include "exchange/catalogueimport.h"
 #include "shell/installation.h"
 #include "shell/passwords.h"
@@ -30,6 +31,8 @@ class TestSetup : public QObject {
 private slots:
     void demoIsUsable();
     void seedingTwiceAddsNothing();
+    void returnTypeNamesADistributor_data();
+    void returnTypeNamesADistributor();
     void firstMasterGetsEveryRight();
     void demoLogsInToTheMainWindow();
     void companyAddressPasswordEncrypted();
@@ -133,6 +136,65 @@ void TestSetup::demoIsUsable()
                  .toString(),
              QStringLiteral(" "));
     QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM ordini WHERE bnumer = 1 AND bannoc = 2026")).toInt(), 2);
+    // A return to the first distributor's returns depot, numbered by its
+    // counter, under the set-up's distributor type; every return of a
+    // distributor's type names a distributor and, when it has one, its site.
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT archi FROM tipodoc WHERE coddoc = 'DDTRESFOR'")).toString(),
+             QStringLiteral("F"));
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM reste r JOIN resmo m ON m.codute = r.codutente "
+                                          "AND m.bannoc = r.anno AND m.bnumer = r.numero AND m.codtipdoc = r.codtipdoc "
+                                          "JOIN numeri n ON n.codutente = r.codutente AND n.anno = r.anno "
+                                          "AND n.tipo = r.codtipdoc AND n.ultnum = r.numero "
+                                          "JOIN sedid s ON s.coddis = r.cliente AND s.codsed = r.codsede "
+                                          "WHERE TRIM(r.tipodoc) = 'DDTRESFOR' AND r.anno = 2026 AND r.codsede = 2 "
+                                          "AND r.dscsede = 'DEPOSITO RESI' AND r.totale > 0"))
+                 .toInt(),
+             1);
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM reste r JOIN tipodoc t ON t.coddoc = TRIM(r.tipodoc) "
+                                          "WHERE t.archi = 'F'"))
+                 .toInt(),
+             scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM reste")).toInt());
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM reste r JOIN tipodoc t ON t.coddoc = TRIM(r.tipodoc) "
+                                          "WHERE t.archi = 'F' AND (NOT EXISTS (SELECT 1 FROM distributori d "
+                                          "WHERE d.coddistrib = r.cliente) OR (r.codsede <> 0 AND NOT EXISTS "
+                                          "(SELECT 1 FROM sedid s WHERE s.coddis = r.cliente AND s.codsed = r.codsede)))"))
+                 .toInt(),
+             0);
+}
+
+// The returns type "DDTRESFOR" names a distributor: a new company's, and an
+// older company's row left without a registry once the set-up runs again or
+// the login upgrades the database; a registry the user set stays.
+void TestSetup::returnTypeNamesADistributor_data()
+{
+    QTest::addColumn<QString>("before");   // the row as an older set-up or the user left it
+    QTest::addColumn<QString>("archi");
+    QTest::newRow("new company") << QString() << QStringLiteral("F");
+    QTest::newRow("older row, empty") << QStringLiteral("UPDATE tipodoc SET archi = '' WHERE coddoc = 'DDTRESFOR'")
+                                      << QStringLiteral("F");
+    QTest::newRow("older row, null") << QStringLiteral("UPDATE tipodoc SET archi = NULL WHERE coddoc = 'DDTRESFOR'")
+                                     << QStringLiteral("F");
+    QTest::newRow("registry set by the user")
+        << QStringLiteral("UPDATE tipodoc SET archi = 'C' WHERE coddoc = 'DDTRESFOR'") << QStringLiteral("C");
+}
+
+void TestSetup::returnTypeNamesADistributor()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, archi);
+    TestInstallation inst(companySchema());
+    if (!inst.skipReason().isEmpty()) QSKIP(qPrintable(inst.skipReason()));
+    seedCompanyDatabase(inst.db(), 1, QStringLiteral("ALFA"));
+    const auto registry = [&] {
+        return scalar(inst.db(), QStringLiteral("SELECT archi FROM tipodoc WHERE coddoc = 'DDTRESFOR'")).toString();
+    };
+    if (!before.isEmpty()) run(inst.db(), before);
+    upgradeSchema(inst.db(), companySchema());   // the login's upgrade
+    QCOMPARE(registry(), archi);
+    if (!before.isEmpty()) run(inst.db(), before);
+    seedCompanyDatabase(inst.db(), 1, QStringLiteral("ALFA"));   // the set-up run again
+    QCOMPARE(registry(), archi);
+    QCOMPARE(scalar(inst.db(), QStringLiteral("SELECT COUNT(*) FROM tipodoc WHERE coddoc = 'DDTRESFOR'")).toInt(), 1);
 }
 
 void TestSetup::firstMasterGetsEveryRight()

@@ -1,8 +1,9 @@
 #pragma once
-// A company database for the returns: the return type "DDTRESFOR" (series
-// B2, the company's counter of 2026 at 7, of 2025 at 40) and a second type
-// "RESOFAT" of series F1 without a counter in 2026; two distributors (one
-// suspended) with a site; a carrier.
+// A company database for the returns: the set-up's return type "DDTRESFOR"
+// (series B2, a distributor's type: `archi` "F"; the company's counter of
+// 2026 at 7, of 2025 at 40) and a second distributor's type "RESOFAT" of
+// series F1 without a counter in 2026; two distributors (one suspended), the
+// first with its site 3 in `sedid`; a carrier.
 
 #include "app/schema.h"
 #include "app/setup.h"

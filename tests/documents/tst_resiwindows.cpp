@@ -411,33 +411,49 @@ private slots:
         QCOMPARE(headers(), 0);
     }
 
-    void siteOfAnArchiveType()
+    // The site typed in the box is sought among the distributor's sites
+    // whatever the type's registry: the set-up's type and another "F" type
+    // (the party a distributor, as the print reads it) and a customer's type.
+    void siteConfirmedSaves_data()
     {
-        run(inst_->db(), u"INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (1, 'F1', 2026, 0)"_s);
-        Fat07* e = editor(1, true, u"F1"_s, 2026, u"RESOFAT"_s);
-        e->codforw->setText(u"1"_s);
-        enter(e->codforw);
-        QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
-        QCOMPARE(headers(), 1);
-        // The site is not looked up for this type: with no name it is refused.
-        e->codsedw->setText(u"4"_s);
-        enter(e->codsedw);
-        QCOMPARE(msgs_.lastPrompt(), kSedeInesistente);
-        QCOMPARE(e->focusWidget(), e->codsedw);
-        QCOMPARE(value(u"SELECT codsede FROM reste"_s).toInt(), 0);
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("serie");
+        QTest::addColumn<QString>("archi");
+        QTest::addColumn<QString>("sede");     // typed in the site box
+        QTest::addColumn<int>("stored");       // reste.codsede afterwards
+        QTest::addColumn<QString>("desede");   // the site name shown
+        const QString nord = u"MAGAZZINO NORD"_s;
+        QTest::newRow("set-up type, its site") << u"DDTRESFOR"_s << u"B2"_s << u"F"_s << u"3"_s << 3 << nord;
+        QTest::newRow("set-up type, another's site") << u"DDTRESFOR"_s << u"B2"_s << u"F"_s << u"4"_s << 0 << QString();
+        QTest::newRow("F type, its site") << u"RESOFAT"_s << u"F1"_s << u"F"_s << u"3"_s << 3 << nord;
+        QTest::newRow("F type, another's site") << u"RESOFAT"_s << u"F1"_s << u"F"_s << u"4"_s << 0 << QString();
+        QTest::newRow("customer type, its site") << u"RESOCLI"_s << u"B2"_s << u"C"_s << u"3"_s << 3 << nord;
+        QTest::newRow("customer type, another's site") << u"RESOCLI"_s << u"B2"_s << u"C"_s << u"4"_s << 0 << QString();
     }
-
     void siteConfirmedSaves()
     {
-        Fat07* e = editor(8, true);
+        QFETCH(QString, tipo);
+        QFETCH(QString, serie);
+        QFETCH(QString, sede);
+        QFETCH(int, stored);
+        QFETCH(QString, desede);
+        run(inst_->db(), u"INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (1, 'F1', 2026, 7)"_s);
+        run(inst_->db(), u"INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, archi) VALUES "
+                         "('RESOCLI', 'Reso cliente', 'SI', 'B2', 'C')"_s);
+        QTEST(leggiTipo(inst_->db(), tipo).archi, "archi");
+        Fat07* e = editor(8, true, serie, 2026, tipo);
         e->codforw->setText(u"1"_s);
         enter(e->codforw);
-        e->codsedw->setText(u"3"_s);
+        e->codsedw->setText(sede);
         enter(e->codsedw);
         QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
-        QCOMPARE(e->desedew->text(), u"MAGAZZINO NORD"_s);
-        QCOMPARE(value(u"SELECT codsede FROM reste WHERE numero = 8"_s).toInt(), 3);
-        QCOMPARE(value(u"SELECT dscsede FROM reste WHERE numero = 8"_s).toString(), u"MAGAZZINO NORD"_s);
+        QCOMPARE(e->desedew->text(), desede);
+        QCOMPARE(e->codsedw->text(), stored ? QString::number(stored) : QString());
+        const QString where = u" FROM reste WHERE numero = 8 AND codtipdoc = '%1'"_s.arg(serie);
+        QCOMPARE(value(u"SELECT cliente"_s + where).toInt(), 1);
+        QCOMPARE(value(u"SELECT tipodoc"_s + where).toString().trimmed(), tipo);
+        QCOMPARE(value(u"SELECT codsede"_s + where).toInt(), stored);
+        if (stored) QCOMPARE(value(u"SELECT dscsede"_s + where).toString(), desede);
         QCOMPARE(e->focusWidget(), e->codarw);
     }
 

@@ -127,7 +127,8 @@ private:
         if (!inst_->skipReason().isEmpty()) return false;
         fillPrintData(db());
         const QStringList sql{
-            u"UPDATE tipodoc SET archi = 'F', testos = 'DOCUMENTO DI RESO' WHERE coddoc = 'DDTRESFOR'"_s,
+            // The set-up's return type, a distributor's (`archi` "F").
+            u"UPDATE tipodoc SET testos = 'DOCUMENTO DI RESO' WHERE coddoc = 'DDTRESFOR'"_s,
             u"INSERT INTO tipodoc (coddoc, dscdoc, numeratore, archi, testos, stafi, posi) VALUES "
             "('RESCLI', 'Reso a cliente', 'B2', 'C', 'RESO CLIENTE', 'NO', 'R')"_s,
             u"INSERT INTO sedid (coddis, codsed, desede, indirizzo, cap, citta, provincia) VALUES "
@@ -388,6 +389,49 @@ private slots:
         QVERIFY(!leggiResa(db(), 1, 9, 2026, u"B2"_s));
         // The company's bank account, not the folder kept in `cc`.
         QCOMPARE(leggiSocietaDdt(db(), 1)->conto_bancario, u"000012345"_s);
+    }
+
+    // A return of the set-up's type, as the editor and the terminal import
+    // write it (a distributor's code and one of its sites), names the
+    // distributor and its `sedid` site; a customer's type names the customer
+    // and the customer's site under the same codes.
+    void partyOfTheType_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("archi");
+        QTest::addColumn<QString>("destinatario");
+        QTest::addColumn<QString>("indirizzo");
+        QTest::addColumn<QString>("sede");
+        QTest::addColumn<QString>("piva");
+        QTest::newRow("set-up type") << u"DDTRESFOR"_s << u"F"_s << u"DISTRIBUZIONE NORD"_s << u"VIA PO 2"_s
+                                     << u"MAGAZZINO TORINO"_s << u"11122233344"_s;
+        QTest::newRow("customer type") << u"RESCLI"_s << u"C"_s << u"BIBLIOTECA COMUNALE"_s << u"PIAZZA GRANDE 1"_s
+                                       << u"SEDE DI VIA VERDI"_s << u"09876543210"_s;
+    }
+    void partyOfTheType()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, destinatario);
+        QFETCH(QString, indirizzo);
+        QFETCH(QString, sede);
+        QFETCH(QString, piva);
+        if (!openDb()) QSKIP("no database");
+        QTEST(scalar(db(), u"SELECT archi FROM tipodoc WHERE coddoc = :c"_s, {{u"c"_s, tipo}}).toString().trimmed(),
+              "archi");
+        storeResa(7, 1, tipo);
+        QStringList jobs;
+        RichiestaStampaResi r{1, 2026, u"B2"_s, 7, 7};
+        r.copie = 1;
+        r.apri = [&](const QString&) { return std::make_unique<KeptRecording>(jobs); };
+        QCOMPARE(stampaResi(db(), r).lavori, 1);
+        QCOMPARE(jobs.size(), 1);
+        const QString& all = jobs[0];
+        const auto quoted = [](const QString& t) { return QStringList{u'"' + t + u'"'}; };
+        QCOMPARE(linesAt(all, 280, 112), quoted(destinatario));
+        QCOMPARE(linesAt(all, 15, 112), quoted(sede));
+        QCOMPARE(linesAt(all, 85, 177), quoted(piva));
+        QCOMPARE(linesAt(all, 5, 177), QStringList{u"\" 4 \""_s});
+        QCOMPARE(texts(all, u"\"%1\"$"_s.arg(indirizzo)).size(), 1);
     }
 
     void runs_data()
