@@ -40,6 +40,7 @@ Lis03::Lis03(Session& session, WindowRegistry& registry)
     Command2 = Form::button(this, u"Command2"_s, QString(), u"Uscita programma"_s);
     Command2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     Label1 = blue(this, u"Label1"_s, u"Selezionare il Listino"_s);
+    Label1->setWordWrap(false);
     DBCombo1 = Form::comboBox(this, u"DBCombo1"_s);
     DBCombo1->setMinimumWidth(185);
     QFont state(u"Times New Roman"_s);
@@ -93,7 +94,7 @@ Lis03::Lis03(Session& session, WindowRegistry& registry)
     list->addWidget(Label1);
     list->addWidget(DBCombo1, 1);
     auto* text = new QHBoxLayout;
-    text->addStretch();
+    text->addStretch(1);
     text->addWidget(Text1);
     text->addStretch(2);
     auto* v = new QVBoxLayout(this);
@@ -113,7 +114,7 @@ Lis03::Lis03(Session& session, WindowRegistry& registry)
     }
     connect(DBCombo1, &QComboBox::activated, this, [this] { Form::paint(DBCombo1, QColor(255, 255, 0)); });
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
-    resize(520, 600);
+    resize(640, 470);
 }
 
 QString Lis03::listinoScelto() const

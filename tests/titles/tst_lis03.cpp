@@ -327,6 +327,20 @@ private slots:
         QVERIFY(w->Label7->isHidden());
     }
 
+    void withoutACompanyNothingRuns()
+    {
+        insertRow(inst_->db(), u"clienti"_s, {{u"codcliente"_s, 1}, {u"disk"_s, u"N"_s}});
+        session_->setDati(nullptr);
+        session_->cod_utente = 0;
+        Lis03* w = open();
+        QCOMPARE(w->DBCombo1->count(), 0);
+        QVERIFY(w->listinoScelto().isEmpty());
+        w->command(u"Command14"_s)->click();
+        QCOMPARE(w->Label3->text(), u"ATTENZIONE !!!. Società non selezionata"_s);
+        QVERIFY(!w->command(u"Command14"_s)->isHidden());
+        QCOMPARE(value(u"SELECT disk FROM clienti"_s).toString(), u"N"_s);
+    }
+
     void exitCloses()
     {
         Lis03* w = open();
