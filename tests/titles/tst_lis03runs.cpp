@@ -47,6 +47,7 @@ private slots:
 
     void listinoScelto_data();
     void listinoScelto();
+    void barcodeRefusedWithoutAList();
     void barcodeKeepsValidCodes();
     void barcodeTenthCode();
     void barcodeStepCountsEveryVariant();
@@ -260,6 +261,20 @@ void TestLis03Runs::listinoScelto()
         QCOMPARE(r->message, u"ATTENZIONE !!!! Non è stato selezionato il Listino ..."_s);
         QCOMPARE(r->style, 16);
     }
+}
+
+void TestLis03Runs::barcodeRefusedWithoutAList()
+{
+    variant(u"100"_s, u"A"_s);
+    RunContext ctx{db(), schema_, inst_->paths(), CompanySettings(), QDate(2026, 5, 20), RunProgress(), {}, {}, {}, {}};
+    ctx.priceList = u"00"_s;
+    const RunOutcome o = runMaintenance(*lis03Run(u"Command1"_s), ctx);
+    QCOMPARE(o.state, RunOutcome::Refused);
+    QCOMPARE(o.message, u"ATTENZIONE !!!! Non è stato selezionato il Listino ..."_s);
+    QCOMPARE(eanOf(u"A"_s), u"100"_s);
+    ctx.priceList = u"01"_s;
+    QCOMPARE(runMaintenance(*lis03Run(u"Command1"_s), ctx).state, RunOutcome::Done);
+    QCOMPARE(eanOf(u"A"_s), u"2000000000015"_s);
 }
 
 void TestLis03Runs::barcodeKeepsValidCodes()

@@ -53,6 +53,13 @@ RunOutcome runMaintenance(const MaintenanceRun& run, RunContext& ctx)
 {
     RunOutcome out;
     if (!run.body) return out;
+    if (run.check) {
+        if (const std::optional<Refusal> refused = run.check(ctx)) {
+            out.state = RunOutcome::Refused;
+            out.message = refused->message;
+            return out;
+        }
+    }
     ctx.afterCommit.clear();
     try {
         Transaction t(ctx.db);

@@ -169,7 +169,8 @@ struct RunOutcome {
     bool committed = false;
 };
 
-// Runs `run`'s body in one transaction on ctx.db, then the queued work.
+// Runs `run`'s body in one transaction on ctx.db, then the queued work;
+// a refusal of the run's check stops it before anything is read.
 RunOutcome runMaintenance(const MaintenanceRun& run, RunContext& ctx);
 
 // What the panel shows under its message line, and what the daily log gets.
