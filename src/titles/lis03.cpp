@@ -114,6 +114,7 @@ Lis03::Lis03(Session& session, WindowRegistry& registry)
     }
     connect(DBCombo1, &QComboBox::activated, this, [this] { Form::paint(DBCombo1, QColor(255, 255, 0)); });
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+    setCancelButton(Command2);
     resize(640, 470);
 }
 
