@@ -177,6 +177,7 @@ const QList<MainMenu>& mainMenus()
               item("concon", QStringLiteral("Consultazione Inventari Contabili"), company(QStringLiteral("inv05")))}},
             {QStringLiteral("mnuuty"), QStringLiteral("&Utilità"),
              {item("mnualli", QStringLiteral("&Allineamento Archivi"), company(QStringLiteral("lis03a"))),
+              item("mnuallip", QStringLiteral("Allineamento Archivi (precedente)"), company(QStringLiteral("lis03"))),
               item("premet", QStringLiteral("&Trasmissione  Archivi  ai terminalini"), company(QStringLiteral("trxdat"))),
               item("ricterm", QStringLiteral("Ricezione dati terminalini"), company(QStringLiteral("ricdat")))}},
         };

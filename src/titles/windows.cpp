@@ -9,6 +9,7 @@
 #include "titles/art17.h"
 #include "titles/lis01.h"
 #include "titles/lis02.h"
+#include "titles/lis03.h"
 #include "titles/lis03a.h"
 #include "titles/lis09.h"
 #include "ui/registry.h"
@@ -23,6 +24,7 @@ void registerTitlesWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("Art14"), [](Session& s, WindowRegistry& r) { return new Art14(s, r); });
     registry.add(QStringLiteral("lis02"), [](Session& s, WindowRegistry& r) { return new Lis02(s, r); });
     registry.add(QStringLiteral("lis03a"), [](Session& s, WindowRegistry& r) { return new Lis03a(s, r); });
+    registry.add(QStringLiteral("lis03"), [](Session& s, WindowRegistry& r) { return new Lis03(s, r); });
     registry.add(QStringLiteral("lis09"), [](Session& s, WindowRegistry& r) { return new Lis09(s, r); });
     registry.add(QStringLiteral("art17"), [](Session& s, WindowRegistry& r) { return new Art17(s, r); });
     registry.add(QStringLiteral("art06a"), [](Session& s, WindowRegistry& r) { return new ListaRiordino(s, r, art06aConfig()); });

@@ -53,6 +53,13 @@ RunOutcome runMaintenance(const MaintenanceRun& run, RunContext& ctx)
 {
     RunOutcome out;
     if (!run.body) return out;
+    if (run.check) {
+        if (const std::optional<Refusal> refused = run.check(ctx)) {
+            out.state = RunOutcome::Refused;
+            out.message = refused->message;
+            return out;
+        }
+    }
     ctx.afterCommit.clear();
     try {
         Transaction t(ctx.db);
@@ -102,9 +109,9 @@ QString outcomeText(const RunOutcome& o)
     return QString();
 }
 
-QStringList logLines(const MaintenanceRun& run, const RunOutcome& o)
+QStringList logLines(const MaintenanceRun& run, const RunOutcome& o, const QString& panel)
 {
-    const QString head = u"- lis03a "_s + run.button + u" \""_s + run.caption.trimmed() + u"\": "_s;
+    const QString head = u"- "_s + panel + u' ' + run.button + u" \""_s + run.caption.trimmed() + u"\": "_s;
     switch (o.state) {
     case RunOutcome::Done: {
         QStringList out{head + o.report.summary()};

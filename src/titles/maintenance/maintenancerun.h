@@ -1,5 +1,6 @@
 #pragma once
-// The runs of the archive maintenance panel (`lis03a`), as logic.
+// The runs of the archive maintenance panels (`lis03a`, and the older
+// `lis03`), as logic.
 //
 // A run is a table row (`MaintenanceRun`): its button, caption and frame,
 // what the panel shows before, during and after it, and a body. The body
@@ -12,10 +13,12 @@
 //
 // Adding a run: write its body (a function taking RunContext& and
 // RunReport&) in a file of its own and add one row to the panel's table in
-// maintenanceruns.cpp. The window needs no change.
+// maintenanceruns.cpp (`lis03a`) or lis03runs.cpp (`lis03`). The window
+// needs no change.
 
 #include "core/currency.h"
 #include "core/paths.h"
+#include "core/refusal.h"
 #include "session/settings.h"
 
 #include <QDate>
@@ -23,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 class Database;
@@ -30,7 +34,7 @@ class Schema;
 
 namespace Maintenance {
 
-// The bar's range on the panel.
+// The bar's range on the panel `lis03a`.
 constexpr qint64 kBarMaximum = 22000;
 
 inline const QString kInCorso = QStringLiteral("Elaborazione in corso. Attendere ..... ");
@@ -50,6 +54,8 @@ struct RunReport {
     qint64 added = 0;
     qint64 deleted = 0;
     QList<PassedOver> passedOver;
+    // The run found nothing to do and its button stays for another try.
+    bool buttonStays = false;
 
     void pass(qint64 line, const QString& code, const QString& reason) { passedOver.append({line, code, reason}); }
     // "Letti 3, modificati 2, aggiunti 0, cancellati 0, scartati 1".
@@ -107,6 +113,8 @@ struct RunContext {
     int workingYear = 0;
     // The current company (`cod_utente`), for the runs that take its rows only.
     int company = 0;
+    // The price list chosen on the panel, for the panels that offer one.
+    QString priceList;
 
     void count(qint64 n) const { if (showCount) showCount(n); }
     void line(qint64 n) const { if (showLine) showLine(n); }
@@ -139,6 +147,14 @@ struct MaintenanceRun {
     QString question;
     QString questionTitle;
     int questionStyle = 0;
+    // No to the question leaves the panel as it was: the button, the bar
+    // and the message line (otherwise No ends the run as a run ends).
+    bool quietNo = false;
+    // Checked after the question and before the run starts: a refusal is
+    // shown in a message box of its style and the click ends there.
+    std::function<std::optional<Refusal>(const RunContext&)> check;
+    // A label beside the button (its description), hidden with it.
+    QString label;
 
     bool inert() const { return !body && window.isEmpty(); }
 };
@@ -153,12 +169,15 @@ struct RunOutcome {
     bool committed = false;
 };
 
-// Runs `run`'s body in one transaction on ctx.db, then the queued work.
+// Runs `run`'s body in one transaction on ctx.db, then the queued work;
+// a refusal of the run's check stops it before anything is read.
 RunOutcome runMaintenance(const MaintenanceRun& run, RunContext& ctx);
 
 // What the panel shows under its message line, and what the daily log gets.
 QString outcomeText(const RunOutcome& outcome);
-QStringList logLines(const MaintenanceRun& run, const RunOutcome& outcome);
+// `panel` names the window in the log ("lis03a").
+QStringList logLines(const MaintenanceRun& run, const RunOutcome& outcome,
+                     const QString& panel = QStringLiteral("lis03a"));
 
 // The text of an input file named by its Windows path ("c:\kv\autore.txt",
 // under the installation's base folder), one entry per line without its

@@ -78,7 +78,9 @@ void elabo(RunContext& ctx, RunReport& report)
     }
     report.read = rows.size();
     if (rows.isEmpty()) return;
-    ctx.progress.start(20000, rows.size());
+    // The step shares the bar among every variant, those without a code too.
+    const qint64 everyVariant = scalar(ctx.db, u"SELECT COUNT(*) FROM codean"_s).toLongLong();
+    ctx.progress.start(20000, everyVariant);
 
     // New codes: the next number whose in-house code nobody holds.
     qint64 n = 0;
@@ -108,7 +110,7 @@ void elabo(RunContext& ctx, RunReport& report)
 
     // Write back from the work rows.
     ctx.message(u"Creazione EAN mancanti ..........."_s);
-    ctx.progress.start(20000, rows.size());
+    ctx.progress.start(20000, everyVariant);
     Query back(ctx.db, u"INSERT INTO codean (eanare, neti, flagean, "_s + fields + u") VALUES (:nuovo, 1, 'S', "_s
                            + joined(variantFields(), u":"_s) + u')');
     for (const Variant& v : rows) {

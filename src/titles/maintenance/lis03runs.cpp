@@ -1,0 +1,115 @@
+#include "titles/maintenance/lis03runs.h"
+
+#include "core/boxvalues.h"
+#include "core/fixedtext.h"
+#include "core/messages.h"
+#include "db/query.h"
+#include "titles/maintenance/documentlines.h"
+#include "titles/maintenance/duedates.h"
+#include "titles/maintenance/oldrepairs.h"
+#include "titles/maintenance/variantean.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Maintenance {
+namespace {
+
+// A run that leaves the message line alone and shows no bar.
+MaintenanceRun button(int n, const QString& caption, RunBody body = {})
+{
+    MaintenanceRun r;
+    r.button = u"Command"_s + QString::number(n);
+    r.caption = caption;
+    r.body = std::move(body);
+    r.endText.clear();
+    return r;
+}
+
+// A run that advances the bar, hidden again at its end.
+MaintenanceRun advancing(int n, const QString& caption, RunBody body = {})
+{
+    MaintenanceRun r = button(n, caption, std::move(body));
+    r.bar = Bar::Advances;
+    return r;
+}
+
+// A run that says on the message line when it is done, its label hidden
+// with its button.
+MaintenanceRun withLabel(MaintenanceRun r, const QString& label)
+{
+    r.label = label;
+    r.endText = kTerminata;
+    return r;
+}
+
+QList<MaintenanceRun> table()
+{
+    MaintenanceRun barcode = withLabel(advancing(1, u"Barcode"_s, elabo), u"Label4"_s);
+    barcode.question = u"ATTENZIONE !!!! Prima di eseguire questa procedura si consiglia di fare un salvataggio di "
+                       "sicurezza del Database DATI.MDB della cartella in uso. Si vuole procedere ..."_s;
+    barcode.questionStyle = Msg::YesNo | Msg::Critical;
+    barcode.quietNo = true;
+    barcode.check = listinoScelto;
+
+    // The title import from the five "c:\kv\" files: its body is wired
+    // when it lands.
+    MaintenanceRun testi = withLabel(advancing(3, u"Testi"_s), u"Label5"_s);
+
+    MaintenanceRun fatmo = withLabel(advancing(4, u"Correggo fatmo"_s, correggoFatmo), u"Label6"_s);
+    fatmo.startText = kLis03InCorso;
+    MaintenanceRun articoli = withLabel(advancing(5, u"Correggo articoli"_s, correggoArticoli), u"Label7"_s);
+    articoli.startText = kLis03InCorso;
+
+    MaintenanceRun clienti = button(14, u"Clienti"_s, clientiDisk);
+
+    return {
+        barcode,
+        testi,
+        fatmo,
+        articoli,
+        button(6, u"Aggiorna Fatte"_s, aggiornaFatte),
+        button(7, u"Sistema Scadenzario"_s, sistemaScadenzario),
+        button(8, u"Aggiorna Bolmo/Movimenti"_s, righeMovimenti),
+        button(9, u"Sistema Ivabol su Fatte"_s, marcaFatte),
+        // The protocol renumbering and the deletion of the "AP" journal
+        // lines: their bodies are wired when they land.
+        button(10, u"Sistema protocolli"_s),
+        button(11, u"Cancella Movimenti Iva"_s),
+        advancing(12, u"Correggo bolmo/bolte"_s, fornitoriOrdinif),
+        // The customers from the outside customer database: wired when it
+        // lands.
+        button(13, u"Trx Clientti"_s),
+        clienti,
+    };
+}
+
+} // namespace
+
+const QList<MaintenanceRun>& lis03Runs()
+{
+    static const QList<MaintenanceRun> runs = table();
+    return runs;
+}
+
+const MaintenanceRun* lis03Run(const QString& name)
+{
+    for (const MaintenanceRun& r : lis03Runs())
+        if (r.button == name) return &r;
+    return nullptr;
+}
+
+QList<MasterItem> listiniPerCodice(Database& db)
+{
+    QList<MasterItem> out;
+    Query q = run(db, u"SELECT codlis, dsclistino FROM listini ORDER BY codlis"_s);
+    while (q.next()) out.append({rightTrimmed(q.text(u"codlis"_s)), q.text(u"dsclistino"_s)});
+    return out;
+}
+
+std::optional<Refusal> listinoScelto(const RunContext& ctx)
+{
+    if (leadingNumber(ctx.priceList) != 0) return std::nullopt;
+    return Refusal{QString(), u"ATTENZIONE !!!! Non è stato selezionato il Listino ..."_s, Msg::Critical, -1};
+}
+
+} // namespace Maintenance
