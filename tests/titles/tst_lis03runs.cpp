@@ -12,6 +12,7 @@
 #include "titles/maintenance/documentlines.h"
 #include "titles/maintenance/duedates.h"
 #include "titles/maintenance/lis03runs.h"
+#include "titles/maintenance/journalrepairs.h"
 #include "titles/maintenance/oldrepairs.h"
 #include "titles/maintenance/variantean.h"
 
@@ -182,6 +183,8 @@ void TestLis03Runs::runTable()
     QVERIFY(bodyOf(*lis03Run(u"Command5"_s)) == &Maintenance::correggoArticoli);
     QVERIFY(bodyOf(*lis03Run(u"Command6"_s)) == &aggiornaFatte);
     QVERIFY(bodyOf(*lis03Run(u"Command14"_s)) == &Maintenance::clientiDisk);
+    QVERIFY(bodyOf(*lis03Run(u"Command10"_s)) == &Maintenance::sistemaProtocolli);
+    QVERIFY(bodyOf(*lis03Run(u"Command11"_s)) == &Maintenance::cancellaMovimentiIva);
     // The only question is "Barcode"'s; No leaves the panel as it was.
     for (const MaintenanceRun& r : lis03Runs()) QCOMPARE(r.question.isEmpty(), r.button != u"Command1"_s);
     const MaintenanceRun& barcode = *lis03Run(u"Command1"_s);

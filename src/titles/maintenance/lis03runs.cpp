@@ -6,6 +6,7 @@
 #include "db/query.h"
 #include "titles/maintenance/documentlines.h"
 #include "titles/maintenance/duedates.h"
+#include "titles/maintenance/journalrepairs.h"
 #include "titles/maintenance/oldrepairs.h"
 #include "titles/maintenance/variantean.h"
 
@@ -71,10 +72,8 @@ QList<MaintenanceRun> table()
         button(7, u"Sistema Scadenzario"_s, sistemaScadenzario),
         button(8, u"Aggiorna Bolmo/Movimenti"_s, righeMovimenti),
         button(9, u"Sistema Ivabol su Fatte"_s, marcaFatte),
-        // The protocol renumbering and the deletion of the "AP" journal
-        // lines: their bodies are wired when they land.
-        button(10, u"Sistema protocolli"_s),
-        button(11, u"Cancella Movimenti Iva"_s),
+        button(10, u"Sistema protocolli"_s, sistemaProtocolli),
+        button(11, u"Cancella Movimenti Iva"_s, cancellaMovimentiIva),
         advancing(12, u"Correggo bolmo/bolte"_s, fornitoriOrdinif),
         // The customers from the outside customer database: wired when it
         // lands.
