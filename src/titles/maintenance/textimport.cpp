@@ -27,7 +27,7 @@ constexpr int kName = 35;         // publisher and author, columns 14 to 48
 constexpr int kAmount = 5;        // price and cost texts
 // Lines handed to the database in one statement: far below both engines'
 // limits on bound values, few enough round trips on PostgreSQL.
-constexpr int kBatch = 500;
+constexpr int kBatch = 1000;
 
 const QString kNoTab = u"manca la tabulazione dopo il codice"_s;
 const QString kNoCode = u"codice vuoto"_s;
@@ -128,19 +128,25 @@ void checkReferences(Database& db, const Schema& schema)
     }
 }
 
-// The titles being built, in a work table of this connection: one row per
-// code of "titoli.txt", completed by the other files, and written into the
-// catalogue in one statement at the end. Statements are prepared once per
-// number of rows they carry.
-class WorkTable {
+// The titles being built, in work tables of this connection: the codes of
+// "titoli.txt" with their descriptions, and for each completing file the
+// value of each code it gives, the later line of a code replacing the
+// earlier. Rows are only added (a repeated code aside), so the look-ups of
+// the codes stay on a table that does not grow with every file. The
+// catalogue is written from them in one statement at the end. Statements
+// are prepared once per number of rows they carry.
+class WorkTables {
 public:
-    explicit WorkTable(Database& db) : db_(db)
+    explicit WorkTables(Database& db) : db_(db)
     {
-        db_.execute(u"CREATE TEMP TABLE testi_import (codart VARCHAR(15) PRIMARY KEY, desart VARCHAR(75), "
-                    "editore VARCHAR(35), autore VARCHAR(35), prezzo BIGINT, costo BIGINT)"_s);
+        create(u"desart"_s, u"VARCHAR(75)"_s);
+        create(u"editore"_s, u"VARCHAR(35)"_s);
+        create(u"autore"_s, u"VARCHAR(35)"_s);
+        create(u"prezzo"_s, u"BIGINT"_s);
+        create(u"costo"_s, u"BIGINT"_s);
     }
 
-    // Writes `values` (code -> value) into `column`, adding the codes not there.
+    // Writes `values` (code -> value) into the table of `column`.
     void write(const QString& column, const QHash<QString, QVariant>& values)
     {
         if (values.isEmpty()) return;
@@ -148,8 +154,8 @@ public:
         std::unique_ptr<Query>& q = writes_[{column, n}];
         if (!q) {
             QStringList rows(n, u"(?, ?)"_s);
-            q = std::make_unique<Query>(db_, u"INSERT INTO testi_import (codart, %1) VALUES %2 "
-                                             "ON CONFLICT (codart) DO UPDATE SET %1 = excluded.%1"_s
+            q = std::make_unique<Query>(db_, u"INSERT INTO testi_%1 (codart, valore) VALUES %2 "
+                                             "ON CONFLICT (codart) DO UPDATE SET valore = excluded.valore"_s
                                                  .arg(column, rows.join(u", "_s)));
         }
         int at = 0;
@@ -160,7 +166,7 @@ public:
         q->exec();
     }
 
-    // The codes of `codes` that the table holds.
+    // The codes of `codes` that "titoli.txt" gave.
     QSet<QString> held(const QSet<QString>& codes)
     {
         QSet<QString> out;
@@ -169,7 +175,7 @@ public:
         std::unique_ptr<Query>& q = finds_[n];
         if (!q) {
             q = std::make_unique<Query>(
-                db_, u"SELECT codart FROM testi_import WHERE codart IN (%1)"_s.arg(QStringList(n, u"?"_s).join(u", "_s)));
+                db_, u"SELECT codart FROM testi_desart WHERE codart IN (%1)"_s.arg(QStringList(n, u"?"_s).join(u", "_s)));
         }
         int at = 0;
         for (const QString& c : codes) q->raw().bindValue(at++, c);
@@ -178,23 +184,41 @@ public:
         return out;
     }
 
+    // PostgreSQL keeps no figures on a work table by itself: without them
+    // its plans would read whole tables.
+    void analyse(const QString& column)
+    {
+        if (db_.engine() == Engine::Postgres) db_.execute(u"ANALYZE testi_"_s + column);
+    }
+
     // Writes the titles into the catalogue; the number written.
     qint64 intoCatalogue()
     {
         writes_.clear();
         finds_.clear();
+        for (const QString& c : names_) analyse(c);
         const qint64 added =
             run(db_, u"INSERT INTO articoli (codart, desart, umart, ivart, editore, autore, prezzo, przpub, costo) "
-                     "SELECT codart, desart, CAST(:umart AS VARCHAR(2)), CAST(:ivart AS VARCHAR(2)), editore, autore, "
-                     "prezzo, prezzo, costo FROM testi_import ORDER BY codart"_s,
+                     "SELECT t.codart, t.valore, CAST(:umart AS VARCHAR(2)), CAST(:ivart AS VARCHAR(2)), e.valore, "
+                     "a.valore, p.valore, p.valore, c.valore FROM testi_desart t "
+                     "LEFT JOIN testi_editore e ON e.codart = t.codart LEFT JOIN testi_autore a ON a.codart = t.codart "
+                     "LEFT JOIN testi_prezzo p ON p.codart = t.codart LEFT JOIN testi_costo c ON c.codart = t.codart "
+                     "ORDER BY t.codart"_s,
                 {{u"umart"_s, u"PZ"_s}, {u"ivart"_s, u"20"_s}})
                 .rowsAffected();
-        db_.execute(u"DROP TABLE testi_import"_s);
+        for (const QString& c : names_) db_.execute(u"DROP TABLE testi_"_s + c);
         return added;
     }
 
 private:
+    void create(const QString& column, const QString& type)
+    {
+        db_.execute(u"CREATE TEMP TABLE testi_%1 (codart VARCHAR(15) PRIMARY KEY, valore %2)"_s.arg(column, type));
+        names_.append(column);
+    }
+
     Database& db_;
+    QStringList names_;
     std::map<std::pair<QString, int>, std::unique_ptr<Query>> writes_;
     std::map<int, std::unique_ptr<Query>> finds_;
 };
@@ -206,7 +230,7 @@ struct Pending {
     QVariant value;
 };
 
-void flushEdits(WorkTable& work, const InputFile& f, QList<Pending>& pending, RunReport& report)
+void flushEdits(WorkTables& work, const InputFile& f, QList<Pending>& pending, RunReport& report)
 {
     QSet<QString> codes;
     for (const Pending& p : pending) codes.insert(p.code);
@@ -288,7 +312,7 @@ void importaTestiKv(RunContext& ctx, RunReport& report)
     checkReferences(ctx.db, ctx.schema);
 
     report.deleted = run(ctx.db, u"DELETE FROM articoli"_s).rowsAffected();
-    WorkTable work(ctx.db);
+    WorkTables work(ctx.db);
     qint64 running = 0;   // lines of the files read so far, the current one included
     for (const InputFile& f : inputFiles()) {
         const QString path = ctx.paths.map(f.windowsPath);
@@ -321,6 +345,7 @@ void importaTestiKv(RunContext& ctx, RunReport& report)
             if (pending.size() >= kBatch) flushEdits(work, f, pending, report);
         }
         work.write(u"desart"_s, titles);
+        if (f.kind == FileTesti::Titoli) work.analyse(u"desart"_s);
         if (!pending.isEmpty()) flushEdits(work, f, pending, report);
     }
     report.added = work.intoCatalogue();
