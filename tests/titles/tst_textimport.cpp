@@ -53,6 +53,7 @@ private slots:
     void refusedBeforeAnyWrite();
     void referencedTitleRefuses_data();
     void referencedTitleRefuses();
+    void failureLeavesEverythingAsItWas_data();
     void failureLeavesEverythingAsItWas();
 
 private:
@@ -370,18 +371,30 @@ void TestTextImport::referencedTitleRefuses()
     QCOMPARE(titles(), 1);
 }
 
+void TestTextImport::failureLeavesEverythingAsItWas_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("condition");
+    QTest::newRow("second old title deleted") << u"DELETE"_s << u"OLD.codart = 'VECCHIO2'"_s;
+    QTest::newRow("second new title written") << u"INSERT"_s << u"NEW.codart = 'B'"_s;
+}
+
 void TestTextImport::failureLeavesEverythingAsItWas()
 {
+    QFETCH(QString, event);
+    QFETCH(QString, condition);
     title(u"VECCHIO"_s);
+    title(u"VECCHIO2"_s);
     files({u"A\tPRIMO"_s, u"B\tSECONDO"_s, u"C\tTERZO"_s}, {}, {}, {u"A\t1"_s}, {fixedLine(u"A"_s, u"2"_s)});
-    injectFailure(db(), u"articoli"_s, u"INSERT"_s, u"NEW.codart = 'B'"_s);
+    injectFailure(db(), u"articoli"_s, event, condition);
     const RunOutcome o = go();
     removeFailure(db(), u"articoli"_s);
     QCOMPARE(o.state, RunOutcome::Failed);
     QVERIFY(!o.committed);
     QVERIFY2(o.message.contains(u"guasto di prova"_s), qPrintable(o.message));
-    QCOMPARE(titles(), 1);
+    QCOMPARE(titles(), 2);
     QCOMPARE(row(u"VECCHIO"_s).value(u"desart"_s).toString(), u"VECCHIO"_s);
+    QCOMPARE(row(u"VECCHIO2"_s).value(u"desart"_s).toString(), u"VECCHIO"_s);
     // The work table went with the rollback: the next run makes it again.
     const RunOutcome again = go();
     QCOMPARE(again.state, RunOutcome::Done);
