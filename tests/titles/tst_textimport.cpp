@@ -87,7 +87,10 @@ private:
         file(kPrezzo, prezzo);
         file(kCosto, costo);
     }
-    void title(const QString& code) { insertRow(db(), u"articoli"_s, {{u"codart"_s, code}, {u"desart"_s, u"VECCHIO"_s}}); }
+    void title(const QString& code)
+    {
+        insertRow(db(), u"articoli"_s, {{u"codart"_s, code}, {u"desart"_s, u"VECCHIO"_s}});
+    }
     QVariantMap row(const QString& code)
     {
         Query q(db(), u"SELECT * FROM articoli WHERE codart = :c"_s);

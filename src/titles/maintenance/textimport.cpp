@@ -74,7 +74,8 @@ public:
     static qint64 count(const QString& path)
     {
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) throw RunRefused(u"File %1 non leggibile: nessun dato modificato"_s.arg(path));
+        if (!f.open(QIODevice::ReadOnly))
+            throw RunRefused(u"File %1 non leggibile: nessun dato modificato"_s.arg(path));
         qint64 lines = 0;
         char last = '\n';
         QByteArray chunk;
@@ -95,7 +96,8 @@ void checkFiles(const Paths& paths)
     for (const InputFile& f : inputFiles()) {
         const QString path = paths.map(f.windowsPath);
         const QFileInfo info(path);
-        if (!info.exists() || !info.isFile()) throw RunRefused(u"File %1 non trovato: nessun dato modificato"_s.arg(path));
+        if (!info.exists() || !info.isFile())
+            throw RunRefused(u"File %1 non trovato: nessun dato modificato"_s.arg(path));
         if (!info.isReadable()) throw RunRefused(u"File %1 non leggibile: nessun dato modificato"_s.arg(path));
         if (f.kind == FileTesti::Titoli && info.size() == 0)
             throw RunRefused(u"Il file %1 è vuoto: nessun dato modificato"_s.arg(path));
@@ -117,7 +119,8 @@ void checkReferences(Database& db, const Schema& schema)
         QString sql = u"SELECT %1 FROM %2 r WHERE %1 IS NOT NULL"_s.arg(col, quoted(r.table));
         if (!r.only.isEmpty()) sql += u" AND ("_s + r.only + u')';
         sql += u" AND EXISTS (SELECT 1 FROM articoli a WHERE a.codart >= RTRIM(%1) "
-               "AND a.codart <= SUBSTR(RTRIM(%1) || CAST(:pad AS VARCHAR(%2)), 1, %2) AND RTRIM(a.codart) = RTRIM(%1)) LIMIT 1"_s
+               "AND a.codart <= SUBSTR(RTRIM(%1) || CAST(:pad AS VARCHAR(%2)), 1, %2) "
+               "AND RTRIM(a.codart) = RTRIM(%1)) LIMIT 1"_s
                    .arg(col)
                    .arg(kTitleCodeLength);
         Query q(db, sql);
@@ -174,8 +177,8 @@ public:
         const int n = int(codes.size());
         std::unique_ptr<Query>& q = finds_[n];
         if (!q) {
-            q = std::make_unique<Query>(
-                db_, u"SELECT codart FROM testi_desart WHERE codart IN (%1)"_s.arg(QStringList(n, u"?"_s).join(u", "_s)));
+            q = std::make_unique<Query>(db_, u"SELECT codart FROM testi_desart WHERE codart IN (%1)"_s.arg(
+                                                 QStringList(n, u"?"_s).join(u", "_s)));
         }
         int at = 0;
         for (const QString& c : codes) q->raw().bindValue(at++, c);
