@@ -68,6 +68,9 @@ Ute07::Ute07(Session& session, WindowRegistry& registry)
         maintenanceForm->addRow(QStringLiteral("Prefisso rete copertine"), Form::lineBox(maintenance, QStringLiteral("prefissocopw"), 100));
         maintenanceForm->addRow(QStringLiteral("Database trasferimento titoli"), Form::lineBox(maintenance, QStringLiteral("dbtrasfw"), 255));
         maintenanceForm->addRow(QStringLiteral("Database editoria"), Form::lineBox(maintenance, QStringLiteral("dbeditw"), 255));
+        QLineEdit* clienti = Form::lineBox(maintenance, QStringLiteral("dbcliw"), 255);
+        clienti->setToolTip(QStringLiteral("File del database clienti da importare, relativo alla cartella base (vuoto: clienti.db)"));
+        maintenanceForm->addRow(QStringLiteral("Database clienti da importare"), clienti);
         auto* pageLayout = new QVBoxLayout(page);
         pageLayout->addWidget(maintenance);
         pageLayout->addStretch();
@@ -97,6 +100,7 @@ Ute07::Ute07(Session& session, WindowRegistry& registry)
         {"indirizzositow", "indirizzo_sito"},
         {"tariffapostalew", "tariffa_postale"},
         {"prefissocopw", "prefisso_rete_copertine"}, {"dbtrasfw", "db_trasferimento"}, {"dbeditw", "db_editoria"},
+        {"dbcliw", "db_clienti"},
         {"contobancariow", "conto_bancario"},
         {"email1w", "email1"}, {"email2w", "email2"}, {"email3w", "email3"}, {"email4w", "email4"},
         // The folder of the electronic-invoice files has a column of its own.
