@@ -271,6 +271,7 @@ void TestCustomerDbImport::passedOver_data()
     QTest::newRow("identificativo \"0\"") << QVariant(u"0"_s) << name << address << u"Riga 1 (0): identificativo 0"_s;
     QTest::newRow("identificativo letters") << QVariant(u"A12"_s) << name << address << u"Riga 1 (A12): identificativo non valido"_s;
     QTest::newRow("identificativo negative") << QVariant(-5) << name << address << u"Riga 1 (-5): identificativo non valido"_s;
+    QTest::newRow("identificativo nan") << QVariant(u"nan"_s) << name << address << u"Riga 1 (nan): identificativo non valido"_s;
     QTest::newRow("identificativo 1.5") << QVariant(1.5) << name << address << u"Riga 1 (1.5): identificativo non valido"_s;
     QTest::newRow("identificativo past 32 bits") << QVariant(qint64(3000000000)) << name << address
                                                  << u"Riga 1 (3000000000): identificativo non valido"_s;

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -190,15 +191,17 @@ void trasferisciClienti(RunContext& ctx, RunReport& report)
         }
         bool numeric = false;
         const double value = id.toDouble(&numeric);
-        const qint64 codice = qint64(value);
         if (numeric && value == 0) {
             report.pass(report.read, named, u"identificativo 0"_s);
             continue;
         }
-        if (!numeric || double(codice) != value || codice < 1 || codice > std::numeric_limits<qint32>::max()) {
+        // A customer code is a whole number from 1 within 32 bits.
+        if (!numeric || !std::isfinite(value) || value < 1 || value > std::numeric_limits<qint32>::max()
+            || value != std::floor(value)) {
             report.pass(report.read, named, u"identificativo non valido"_s);
             continue;
         }
+        const qint64 codice = qint64(value);
         taken.bind(u"codice"_s, codice).exec();
         if (taken.next()) {
             report.pass(report.read, named, u"codice cliente già presente"_s);
