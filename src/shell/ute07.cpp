@@ -15,6 +15,7 @@
 #include "ui/formkit.h"
 #include "ui/registry.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -141,6 +142,12 @@ Ute07::Ute07(Session& session, WindowRegistry& registry)
         const QString v = box(QStringLiteral("pivatrasw"))->text().trimmed();
         return !v.isEmpty() && !undici.match(v).hasMatch();
     }, QStringLiteral("La partita Iva del trasmittente deve essere di 11 cifre !!!"));
+    // The outside customer database is named within the installation's folder.
+    form_->addCheck(QStringLiteral("db_clienti"), [this] {
+        const QString v = box(QStringLiteral("dbcliw"))->text().trimmed();
+        const Paths& paths = this->session().paths;
+        return !v.isEmpty() && !paths.map(v).startsWith(QDir::cleanPath(paths.base()) + u'/');
+    }, QStringLiteral("Il database clienti deve stare nella cartella dell'installazione !!!"));
 
     // Enter in the first three accounts walks group, account and sub-account,
     // then shows the sub-account's description; F3 or a double click on the

@@ -463,7 +463,14 @@ void TestCompanies::maintenanceSettings()
     QCOMPARE(s.db_editoria, QStringLiteral("/dati/editoria.db"));
     QCOMPARE(s.db_clienti, QStringLiteral("kv/clienti esterni.db"));
     // Opened again, the editor shows what was saved.
-    QCOMPARE(editor(1)->box(QStringLiteral("dbcliw"))->text(), QStringLiteral("kv/clienti esterni.db"));
+    e = editor(1);
+    QCOMPARE(e->box(QStringLiteral("dbcliw"))->text(), QStringLiteral("kv/clienti esterni.db"));
+    // A name leading outside the installation's folder is refused.
+    e->box(QStringLiteral("dbcliw"))->setText(QStringLiteral("kv/../../clienti.db"));
+    e->Command4->click();
+    QCOMPARE(msgs_->lastPrompt(), QStringLiteral("Il database clienti deve stare nella cartella dell'installazione !!!"));
+    QCOMPARE(e->focusWidget()->objectName(), QStringLiteral("dbcliw"));
+    QCOMPARE(loadCompanySettings(inst_->db(), 1, secrets)->db_clienti, QStringLiteral("kv/clienti esterni.db"));
 }
 
 void TestCompanies::orderDeskMailbox()
