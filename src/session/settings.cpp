@@ -94,5 +94,6 @@ std::optional<CompanySettings> loadCompanySettings(Database& db, qint16 cod_uten
     s.prefisso_rete_copertine = txt("prefisso_rete_copertine").trimmed();
     s.db_trasferimento = txt("db_trasferimento").trimmed();
     s.db_editoria = txt("db_editoria").trimmed();
+    s.db_clienti = txt("db_clienti").trimmed();
     return s;
 }

@@ -77,6 +77,10 @@ struct CompanySettings {
     QString prefisso_rete_copertine;
     QString db_trasferimento;
     QString db_editoria;
+    // The outside customer database the customer import reads: a SQLite
+    // file named relative to the installation's base folder (empty: the
+    // import's usual name there).
+    QString db_clienti;
 };
 
 // The settings of a company, or nullopt when it has no `utenti` row. A

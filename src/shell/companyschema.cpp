@@ -85,6 +85,9 @@ void declareUtenti(Schema& s)
     t.text(u"prefisso_rete_copertine"_s, 100)
         .text(u"db_trasferimento"_s, 255)
         .text(u"db_editoria"_s, 255);
+    // The outside customer database of the customer import, a file named
+    // relative to the base folder.
+    t.text(u"db_clienti"_s, 255);
     // The web shop's address (scheme and host, no trailing slash), for the covers' web addresses.
     t.text(u"indirizzo_sito"_s, 100);
     // Other settings.

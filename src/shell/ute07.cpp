@@ -15,6 +15,7 @@
 #include "ui/formkit.h"
 #include "ui/registry.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -68,6 +69,9 @@ Ute07::Ute07(Session& session, WindowRegistry& registry)
         maintenanceForm->addRow(QStringLiteral("Prefisso rete copertine"), Form::lineBox(maintenance, QStringLiteral("prefissocopw"), 100));
         maintenanceForm->addRow(QStringLiteral("Database trasferimento titoli"), Form::lineBox(maintenance, QStringLiteral("dbtrasfw"), 255));
         maintenanceForm->addRow(QStringLiteral("Database editoria"), Form::lineBox(maintenance, QStringLiteral("dbeditw"), 255));
+        QLineEdit* clienti = Form::lineBox(maintenance, QStringLiteral("dbcliw"), 255);
+        clienti->setToolTip(QStringLiteral("File del database clienti da importare, relativo alla cartella base (vuoto: clienti.db)"));
+        maintenanceForm->addRow(QStringLiteral("Database clienti da importare"), clienti);
         auto* pageLayout = new QVBoxLayout(page);
         pageLayout->addWidget(maintenance);
         pageLayout->addStretch();
@@ -97,6 +101,7 @@ Ute07::Ute07(Session& session, WindowRegistry& registry)
         {"indirizzositow", "indirizzo_sito"},
         {"tariffapostalew", "tariffa_postale"},
         {"prefissocopw", "prefisso_rete_copertine"}, {"dbtrasfw", "db_trasferimento"}, {"dbeditw", "db_editoria"},
+        {"dbcliw", "db_clienti"},
         {"contobancariow", "conto_bancario"},
         {"email1w", "email1"}, {"email2w", "email2"}, {"email3w", "email3"}, {"email4w", "email4"},
         // The folder of the electronic-invoice files has a column of its own.
@@ -137,6 +142,12 @@ Ute07::Ute07(Session& session, WindowRegistry& registry)
         const QString v = box(QStringLiteral("pivatrasw"))->text().trimmed();
         return !v.isEmpty() && !undici.match(v).hasMatch();
     }, QStringLiteral("La partita Iva del trasmittente deve essere di 11 cifre !!!"));
+    // The outside customer database is named within the installation's folder.
+    form_->addCheck(QStringLiteral("db_clienti"), [this] {
+        const QString v = box(QStringLiteral("dbcliw"))->text().trimmed();
+        const Paths& paths = this->session().paths;
+        return !v.isEmpty() && !paths.map(v).startsWith(QDir::cleanPath(paths.base()) + u'/');
+    }, QStringLiteral("Il database clienti deve stare nella cartella dell'installazione !!!"));
 
     // Enter in the first three accounts walks group, account and sub-account,
     // then shows the sub-account's description; F3 or a double click on the

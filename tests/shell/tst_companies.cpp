@@ -454,12 +454,23 @@ void TestCompanies::maintenanceSettings()
     e->box(QStringLiteral("prefissocopw"))->setText(QStringLiteral("\\\\server"));
     e->box(QStringLiteral("dbtrasfw"))->setText(QStringLiteral("/dati/db3.db"));
     e->box(QStringLiteral("dbeditw"))->setText(QStringLiteral("/dati/editoria.db"));
+    e->box(QStringLiteral("dbcliw"))->setText(QStringLiteral("kv/clienti esterni.db"));
     e->Command4->click();
     QVERIFY2(msgs_->shown.isEmpty(), qPrintable(msgs_->lastPrompt()));
     const CompanySettings s = *loadCompanySettings(inst_->db(), 1, secrets);
     QCOMPARE(s.prefisso_rete_copertine, QStringLiteral("\\\\server"));
     QCOMPARE(s.db_trasferimento, QStringLiteral("/dati/db3.db"));
     QCOMPARE(s.db_editoria, QStringLiteral("/dati/editoria.db"));
+    QCOMPARE(s.db_clienti, QStringLiteral("kv/clienti esterni.db"));
+    // Opened again, the editor shows what was saved.
+    e = editor(1);
+    QCOMPARE(e->box(QStringLiteral("dbcliw"))->text(), QStringLiteral("kv/clienti esterni.db"));
+    // A name leading outside the installation's folder is refused.
+    e->box(QStringLiteral("dbcliw"))->setText(QStringLiteral("kv/../../clienti.db"));
+    e->Command4->click();
+    QCOMPARE(msgs_->lastPrompt(), QStringLiteral("Il database clienti deve stare nella cartella dell'installazione !!!"));
+    QCOMPARE(e->focusWidget()->objectName(), QStringLiteral("dbcliw"));
+    QCOMPARE(loadCompanySettings(inst_->db(), 1, secrets)->db_clienti, QStringLiteral("kv/clienti esterni.db"));
 }
 
 void TestCompanies::orderDeskMailbox()

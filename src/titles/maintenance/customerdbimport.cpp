@@ -1,0 +1,242 @@
+#include "titles/maintenance/customerdbimport.h"
+
+#include "db/query.h"
+#include "db/schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace Maintenance {
+namespace {
+
+// The outside columns in the order the select reads them.
+enum Colonna { Identificativo, RagioneSociale, PartitaIva, Indirizzo, Cap, Citta, Provincia, Telefono1, Telefono2, Fax };
+
+// An identifier of the outside table, quoted: the names are this file's
+// own, never typed text.
+QString nomeQuotato(const QString& name)
+{
+    return u'"' + name + u'"';
+}
+
+// The outside database, read-only, on a connection of its own that is
+// closed and removed when the run is over.
+class OutsideDatabase {
+public:
+    explicit OutsideDatabase(const QString& file)
+        : name_(u"clienti-esterni-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name_);
+        db.setDatabaseName(file);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        if (!db.open()) error_ = db.lastError().text();
+    }
+    ~OutsideDatabase()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name_, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name_);
+    }
+    OutsideDatabase(const OutsideDatabase&) = delete;
+    OutsideDatabase& operator=(const OutsideDatabase&) = delete;
+
+    const QString& error() const { return error_; }
+    QSqlDatabase connection() const { return QSqlDatabase::database(name_, false); }
+
+private:
+    QString name_;
+    QString error_;
+};
+
+int larghezza(const RunContext& ctx, const QString& column)
+{
+    const Table* t = ctx.schema.table(u"clienti"_s);
+    const Column* c = t ? t->column(column) : nullptr;
+    return c && c->size > 0 ? c->size : 0;
+}
+
+// An empty text that is written as such, not as NULL.
+QString vuotoNonNullo(const QString& value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+// An outside value as text: NULL gives an empty text.
+QString testo(const QSqlQuery& q, int column)
+{
+    const QVariant v = q.value(column);
+    return vuotoNonNullo(v.isNull() ? QString() : v.toString());
+}
+
+// The first `n` characters, within the column's width (the outside row may
+// allow more than this system keeps).
+QString primi(const QString& value, int n, int width)
+{
+    return vuotoNonNullo(value.left(width > 0 ? qMin(n, width) : n));
+}
+
+// A value kept whole: nullopt when it does not fit its column. Blanks past
+// the column's end carry nothing and are dropped.
+std::optional<QString> intero(QString value, int width)
+{
+    if (width <= 0 || value.size() <= width) return value;
+    while (value.size() > width && value.endsWith(u' ')) value.chop(1);
+    if (value.size() > width) return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+const QStringList& colonneClientiEsterni()
+{
+    static const QStringList columns{u"identificativo"_s, u"ragione sociale"_s, u"partita iva"_s, u"indirizzo"_s,
+                                     u"cap"_s,            u"città"_s,           u"provincia"_s,   u"telefono 1"_s,
+                                     u"telefono 2"_s,     u"fax"_s};
+    return columns;
+}
+
+QString fileClientiEsterni(const RunContext& ctx)
+{
+    const QString set = ctx.settings.db_clienti.trimmed();
+    const QString name = set.isEmpty() ? kClientiEsterniDefault : set;
+    const QString base = QDir::cleanPath(ctx.paths.base());
+    const QString file = ctx.paths.map(name);
+    const auto inside = [](const QString& path, const QString& folder) { return path.startsWith(folder + u'/'); };
+    bool ok = inside(file, base);
+    // A link inside the base folder may still lead out of it.
+    if (ok && QFileInfo::exists(file)) {
+        const QString realBase = QFileInfo(base).canonicalFilePath();
+        ok = !realBase.isEmpty() && inside(QFileInfo(file).canonicalFilePath(), realBase);
+    }
+    if (!ok)
+        throw RunRefused(u"Il database clienti %1 non è nella cartella dell'installazione: nessun dato modificato"_s.arg(
+            QDir::toNativeSeparators(name)));
+    return file;
+}
+
+void trasferisciClienti(RunContext& ctx, RunReport& report)
+{
+    const QString file = fileClientiEsterni(ctx);
+    const QString shown = QDir::toNativeSeparators(file);
+    if (!QFileInfo(file).isFile())
+        throw RunRefused(u"Database clienti %1 non trovato: nessun dato modificato"_s.arg(shown));
+
+    // Everything about the outside database is checked before any write.
+    OutsideDatabase outside(file);
+    if (!outside.error().isEmpty())
+        throw RunRefused(u"Database clienti %1 non aperto: %2"_s.arg(shown, outside.error()));
+    QSqlDatabase source = outside.connection();
+    {
+        // A file that is no database opens all the same and fails at the first read.
+        QSqlQuery probe(source);
+        if (!probe.exec(u"SELECT COUNT(*) FROM sqlite_master"_s))
+            throw RunRefused(u"Database clienti %1 non aperto: %2"_s.arg(shown, probe.lastError().text()));
+    }
+    const QSqlRecord record = source.record(u"clienti"_s);
+    if (record.isEmpty())
+        throw RunRefused(u"Nel database clienti %1 manca la tabella clienti: nessun dato modificato"_s.arg(shown));
+    for (const QString& column : colonneClientiEsterni())
+        if (record.indexOf(column) < 0)
+            throw RunRefused(
+                u"Nel database clienti %1 la tabella clienti non ha la colonna \"%2\": nessun dato modificato"_s.arg(
+                    shown, column));
+
+    QStringList columns;
+    for (const QString& column : colonneClientiEsterni()) columns.append(nomeQuotato(column));
+    QSqlQuery rows(source);
+    rows.setForwardOnly(true);
+    qint64 total = 0;
+    {
+        QSqlQuery count(source);
+        if (!count.exec(u"SELECT COUNT(*) FROM clienti"_s) || !count.next())
+            throw RunRefused(u"Tabella clienti del database %1 non leggibile: %2"_s.arg(shown, count.lastError().text()));
+        total = count.value(0).toLongLong();
+    }
+    if (!rows.exec(u"SELECT "_s + columns.join(u", "_s) + u" FROM clienti"_s))
+        throw RunRefused(u"Tabella clienti del database %1 non leggibile: %2"_s.arg(shown, rows.lastError().text()));
+
+    const int wName = larghezza(ctx, u"dsccliente"_s);
+    const int wAddress = larghezza(ctx, u"indirizzo"_s);
+    ctx.progress.start(20000, total);
+    Query taken(ctx.db, u"SELECT 1 FROM clienti WHERE codcliente = :codice"_s);
+    Query insert(ctx.db,
+                 u"INSERT INTO clienti (codcliente, dsccliente, codfis, piva, indirizzo, cap, citta, provincia, "
+                 "nazione, telefono1, telefono2, fax, banca, abi, cab, cc, codpagamento, codpagamento2, note, sconto, "
+                 "dtatti, stato, codlis, agente, codfat, desfat, disk, unica, bolli, impbol, cogru, cocon, cosot, "
+                 "fido, bofa) VALUES (:codice, :nome, '.', :piva, :indirizzo, :cap, :citta, :provincia, '.', "
+                 ":telefono1, :telefono2, :fax, '.', '.', '.', '.', 1, 0, '.', 0, :oggi, 'A', '01', 1, 0, '.', "
+                 "'N', 'N', '0', 0, 1, 1, 1, 0, 'F')"_s);
+    while (rows.next()) {
+        ++report.read;
+        ctx.count(report.read);
+        ctx.progress.advance();
+        const QString id = testo(rows, Identificativo).trimmed();
+        const QString nome = testo(rows, RagioneSociale);
+        const QString named = id.isEmpty() ? nome.left(20) : id;
+        if (id.isEmpty()) {
+            report.pass(report.read, named, u"identificativo vuoto"_s);
+            continue;
+        }
+        bool numeric = false;
+        const double value = id.toDouble(&numeric);
+        if (numeric && value == 0) {
+            report.pass(report.read, named, u"identificativo 0"_s);
+            continue;
+        }
+        // A customer code is a whole number from 1 within 32 bits.
+        if (!numeric || !std::isfinite(value) || value < 1 || value > std::numeric_limits<qint32>::max()
+            || value != std::floor(value)) {
+            report.pass(report.read, named, u"identificativo non valido"_s);
+            continue;
+        }
+        const qint64 codice = qint64(value);
+        taken.bind(u"codice"_s, codice).exec();
+        if (taken.next()) {
+            report.pass(report.read, named, u"codice cliente già presente"_s);
+            continue;
+        }
+        const std::optional<QString> ragione = intero(nome, wName);
+        if (!ragione) {
+            report.pass(report.read, named, u"ragione sociale più lunga di %1 caratteri"_s.arg(wName));
+            continue;
+        }
+        const std::optional<QString> indirizzo = intero(testo(rows, Indirizzo), wAddress);
+        if (!indirizzo) {
+            report.pass(report.read, named, u"indirizzo più lungo di %1 caratteri"_s.arg(wAddress));
+            continue;
+        }
+        auto cut = [&](Colonna c, int n, const QString& column) {
+            return primi(testo(rows, c), n, larghezza(ctx, column));
+        };
+        insert.bind(u"codice"_s, codice)
+            .bind(u"nome"_s, vuotoNonNullo(*ragione))
+            .bind(u"piva"_s, cut(PartitaIva, 11, u"piva"_s))
+            .bind(u"indirizzo"_s, vuotoNonNullo(*indirizzo))
+            .bind(u"cap"_s, cut(Cap, 5, u"cap"_s))
+            .bind(u"citta"_s, cut(Citta, 20, u"citta"_s))
+            .bind(u"provincia"_s, cut(Provincia, 2, u"provincia"_s))
+            .bind(u"telefono1"_s, cut(Telefono1, 16, u"telefono1"_s))
+            .bind(u"telefono2"_s, cut(Telefono2, 16, u"telefono2"_s))
+            .bind(u"fax"_s, cut(Fax, 25, u"fax"_s))
+            .bind(u"oggi"_s, ctx.today)
+            .exec();
+        ++report.added;
+    }
+    if (rows.lastError().isValid())
+        throw DbError(u"Lettura del database clienti %1 interrotta."_s.arg(shown), rows.lastQuery(),
+                      rows.lastError().text(), rows.lastError().nativeErrorCode());
+}
+
+} // namespace Maintenance
