@@ -7,6 +7,7 @@
 #include "faults.h"
 #include "testinstallation.h"
 #include "titles/maintenance/customerdbimport.h"
+#include "titles/maintenance/oldrepairs.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -62,6 +63,7 @@ private slots:
     void outsideFileOnlyRead();
     void emptyOutsideTable();
     void failureRollsBackEverything();
+    void customerMarksAfterTheImport();
 
 private:
     Database& db() { return inst_->db(); }
@@ -450,6 +452,21 @@ void TestCustomerDbImport::failureRollsBackEverything()
     QCOMPARE(again.state, RunOutcome::Done);
     QCOMPARE(again.report.added, 4);
     QCOMPARE(customers(), 5);
+}
+
+// The older panel's "Clienti" run after the import marks the new customers too.
+void TestCustomerDbImport::customerMarksAfterTheImport()
+{
+    outside({row(1), row(2)});
+    QCOMPARE(go().state, RunOutcome::Done);
+    QCOMPARE(field(1, u"disk"_s).toString(), u"N"_s);
+    MaintenanceRun r;
+    r.button = u"Command14"_s;
+    r.caption = u"Clienti"_s;
+    r.body = clientiDisk;
+    RunContext ctx{db(), schema_, inst_->paths(), settings_, QDate(2026, 5, 20), RunProgress(), {}, {}, {}, {}};
+    QCOMPARE(runMaintenance(r, ctx).state, RunOutcome::Done);
+    QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM clienti WHERE disk = 'S'"_s).toLongLong(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestCustomerDbImport)

@@ -294,20 +294,41 @@ private slots:
         QCOMPARE(value(u"SELECT disk FROM clienti"_s).toString(), u"S"_s);
     }
 
-    void buttonsWithoutABody_data()
+    void journalRunsHideTheirButtons()
+    {
+        insertRow(inst_->db(), u"pnota"_s, {{u"codutente"_s, 1}, {u"registro"_s, u"AP"_s}, {u"codpnota"_s, 1}, {u"nriga"_s, 1}});
+        insertRow(inst_->db(), u"pnota"_s, {{u"codutente"_s, 1}, {u"registro"_s, u"RA"_s}, {u"codpnota"_s, 2}, {u"nriga"_s, 1}});
+        Lis03* w = open();
+        for (const QString& button : {u"Command10"_s, u"Command11"_s}) {
+            w->command(button)->click();
+            QVERIFY2(w->command(button)->isHidden(), qPrintable(button));
+        }
+        QVERIFY(msgs_.shown.isEmpty());
+        QVERIFY(w->Label3->isHidden());
+        QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT registro FROM pnota"_s).toString(), u"RA"_s);
+    }
+
+    // The two imports read outside files: without them the run is refused,
+    // nothing changes and the button stays for another try.
+    void importsWithoutTheirFilesStay_data()
     {
         QTest::addColumn<QString>("button");
-        for (const char* b : {"Command3", "Command10", "Command11", "Command13"}) QTest::newRow(b) << QString::fromLatin1(b);
+        QTest::newRow("Testi") << u"Command3"_s;
+        QTest::newRow("Trx Clientti") << u"Command13"_s;
     }
-    void buttonsWithoutABody()
+    void importsWithoutTheirFilesStay()
     {
         QFETCH(QString, button);
-        if (!lis03Run(button)->inert()) QSKIP("the run has its body");
+        const int titles = value(u"SELECT COUNT(*) FROM articoli"_s).toInt();
+        const int customers = value(u"SELECT COUNT(*) FROM clienti"_s).toInt();
         Lis03* w = open();
         w->command(button)->click();
         QVERIFY(!w->command(button)->isHidden());
-        QVERIFY(w->Label3->isHidden());
-        QVERIFY(msgs_.shown.isEmpty());
+        QVERIFY(!w->Label3->text().isEmpty());
+        QVERIFY(w->Label3->text() != kTerminata);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM articoli"_s).toInt(), titles);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM clienti"_s).toInt(), customers);
     }
 
     void failureRolledBackAndNamed()

@@ -9,11 +9,13 @@
 #include "db/query.h"
 #include "faults.h"
 #include "testinstallation.h"
+#include "titles/maintenance/customerdbimport.h"
 #include "titles/maintenance/documentlines.h"
 #include "titles/maintenance/duedates.h"
-#include "titles/maintenance/lis03runs.h"
 #include "titles/maintenance/journalrepairs.h"
+#include "titles/maintenance/lis03runs.h"
 #include "titles/maintenance/oldrepairs.h"
+#include "titles/maintenance/textimport.h"
 #include "titles/maintenance/variantean.h"
 
 #include <QSqlRecord>
@@ -185,6 +187,8 @@ void TestLis03Runs::runTable()
     QVERIFY(bodyOf(*lis03Run(u"Command14"_s)) == &Maintenance::clientiDisk);
     QVERIFY(bodyOf(*lis03Run(u"Command10"_s)) == &Maintenance::sistemaProtocolli);
     QVERIFY(bodyOf(*lis03Run(u"Command11"_s)) == &Maintenance::cancellaMovimentiIva);
+    QVERIFY(bodyOf(*lis03Run(u"Command3"_s)) == &Maintenance::importaTestiKv);
+    QVERIFY(bodyOf(*lis03Run(u"Command13"_s)) == &Maintenance::trasferisciClienti);
     // The only question is "Barcode"'s; No leaves the panel as it was.
     for (const MaintenanceRun& r : lis03Runs()) QCOMPARE(r.question.isEmpty(), r.button != u"Command1"_s);
     const MaintenanceRun& barcode = *lis03Run(u"Command1"_s);

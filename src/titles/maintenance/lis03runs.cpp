@@ -4,10 +4,12 @@
 #include "core/fixedtext.h"
 #include "core/messages.h"
 #include "db/query.h"
+#include "titles/maintenance/customerdbimport.h"
 #include "titles/maintenance/documentlines.h"
 #include "titles/maintenance/duedates.h"
 #include "titles/maintenance/journalrepairs.h"
 #include "titles/maintenance/oldrepairs.h"
+#include "titles/maintenance/textimport.h"
 #include "titles/maintenance/variantean.h"
 
 using namespace Qt::StringLiterals;
@@ -52,9 +54,7 @@ QList<MaintenanceRun> table()
     barcode.quietNo = true;
     barcode.check = listinoScelto;
 
-    // The title import from the five "c:\kv\" files: its body is wired
-    // when it lands.
-    MaintenanceRun testi = withLabel(advancing(3, u"Testi"_s), u"Label5"_s);
+    MaintenanceRun testi = withLabel(advancing(3, u"Testi"_s, importaTestiKv), u"Label5"_s);
 
     MaintenanceRun fatmo = withLabel(advancing(4, u"Correggo fatmo"_s, correggoFatmo), u"Label6"_s);
     fatmo.startText = kLis03InCorso;
@@ -75,9 +75,7 @@ QList<MaintenanceRun> table()
         button(10, u"Sistema protocolli"_s, sistemaProtocolli),
         button(11, u"Cancella Movimenti Iva"_s, cancellaMovimentiIva),
         advancing(12, u"Correggo bolmo/bolte"_s, fornitoriOrdinif),
-        // The customers from the outside customer database: wired when it
-        // lands.
-        button(13, u"Trx Clientti"_s),
+        button(13, u"Trx Clientti"_s, trasferisciClienti),
         clienti,
     };
 }
