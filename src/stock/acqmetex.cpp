@@ -160,51 +160,44 @@ Avanzamento avanzamento(Acqmetex* w)
 
 void Acqmetex::creaOrdine()
 {
+    esegui(
+        [this](Database& db, QDate data) {
+            return creaOrdini(db, session().clock, percorso(), session().cod_utente, data, avanzamento(this));
+        },
+        u"ven03"_s);
+}
+
+void Acqmetex::aggiungiOrdine()
+{
+    esegui(
+        [this](Database& db, QDate) {
+            return aggiungiAOrdine(db, session().clock, percorso(), session().cod_utente, numDocumento_,
+                                   avanzamento(this));
+        },
+        u"ord02"_s);
+}
+
+void Acqmetex::esegui(const std::function<Esito(Database&, QDate)>& importa, const QString& poi)
+{
     QDate data;
     if (!controlli(data) || !session().dati()) return;
+    const bool creava = !Command1->isHidden();
     Command1->hide();
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     Esito e;
-    const bool fatto = attempt([&] {
-        e = creaOrdini(*session().dati(), session().clock, percorso(), session().cod_utente, data, avanzamento(this));
-    });
+    const bool fatto = attempt([&] { e = importa(*session().dati(), data); });
     if (!fatto || e.rifiuto) {
         // Nothing written: the clerk may fix the cause and try again.
         if (e.rifiuto) mostra_msg(e.rifiuto->message, e.rifiuto->style);
         ProgressBar1->hide();
         if (e.fileMancante) senzaFile();
-        else Command1->show();
+        else if (creava) Command1->show();
         return;
     }
     Text1->setText(kFileTerminato);
     Command5->hide();
     Command1->hide();
     close();
-    registry().open(u"ven03"_s);
-}
-
-void Acqmetex::aggiungiOrdine()
-{
-    QDate data;
-    if (!controlli(data) || !session().dati()) return;
-    Command1->hide();
-    ProgressBar1->setValue(0);
-    ProgressBar1->show();
-    Esito e;
-    const bool fatto = attempt([&] {
-        e = aggiungiAOrdine(*session().dati(), session().clock, percorso(), session().cod_utente, numDocumento_,
-                            avanzamento(this));
-    });
-    if (!fatto || e.rifiuto) {
-        if (e.rifiuto) mostra_msg(e.rifiuto->message, e.rifiuto->style);
-        ProgressBar1->hide();
-        if (e.fileMancante) senzaFile();
-        return;
-    }
-    Text1->setText(kFileTerminato);
-    Command5->hide();
-    Command1->hide();
-    close();
-    registry().open(u"ord02"_s);
+    registry().open(poi);
 }

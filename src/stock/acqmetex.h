@@ -8,6 +8,7 @@
 // (new orders) or the supplier-order editor (addition); a refused run says
 // why and leaves the window as it was. Opened by no menu.
 
+#include "stock/handheld/terminalorders.h"
 #include "ui/formwindow.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <functional>
 
 class Acqmetex : public FormWindow {
     Q_OBJECT
@@ -43,6 +45,9 @@ private:
     bool controlli(QDate& data);
     void creaOrdine();
     void aggiungiOrdine();
+    // Runs an import: the checks, the bar, the refusal shown or the window
+    // handed over to `poi`.
+    void esegui(const std::function<OrdiniTerminale::Esito(Database&, QDate)>& importa, const QString& poi);
     void senzaFile();
 
     qint32 numDocumento_ = 0;
