@@ -9,6 +9,9 @@
 // Every inventory type numbers from its type's series, and a number already
 // held by a head of the company and year, whatever its type, is refused:
 // heads and their lines are told apart by company, year and number alone.
+//
+// What a document does to the stock (confirmation, deletions, zeroing,
+// recounts, snapshots) is in purchasing/inventorystock.h.
 
 #include "core/currency.h"
 #include "core/refusal.h"
