@@ -7,7 +7,7 @@
 
 #include "core/clock.h"
 #include "engines.h"
-#include "purchasing/inventory.h"
+#include "purchasing/inventorystock.h"
 
 #include <QCoreApplication>
 

@@ -222,6 +222,20 @@ void salvaTotale(Database& db, const RifBolla& rif, Currency netto)
     run(db, u"UPDATE bolte SET totale = :t WHERE "_s + kKey, v);
 }
 
+void caricaTestata(Testata& t, const QVariantMap& s)
+{
+    t.cliente = qint32(s.value(u"cliente"_s).toLongLong());
+    t.codsede = qint16(s.value(u"codsede"_s).toInt());
+    t.codlis = s.value(u"codlis"_s).toString();
+    if (!s.value(u"flagfa"_s).toString().isEmpty()) t.stato_bolla = s.value(u"flagfa"_s).toString();
+    t.dataor = s.value(u"dataor"_s).toDate();
+    t.codpagamento = qint32(s.value(u"codpagamento"_s).toLongLong());
+    t.agente = qint32(s.value(u"agente"_s).toLongLong());
+    t.codtra = qint32(s.value(u"codtra"_s).toLongLong());
+    t.dsccliente = s.value(u"dsccliente"_s).toString();
+    t.dscsede = s.value(u"dscsede"_s).toString();
+}
+
 bool numeroUsato(Database& db, const RifBolla& rif)
 {
     return rif.numero != 0 && headerExists(db, rif);

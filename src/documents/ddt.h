@@ -46,6 +46,12 @@ inline const QString kCodiciDiversi = QStringLiteral(
     "ATTENZIONE !!!! Codici articoli diversi. Devi prima cancellare il vecchio articolo e inserire il nuovo ...");
 inline const QString kGiaRegistrata = QStringLiteral("ATTENZIONE !!!! La vendita è stata già registrata ...");
 inline const QString kGiaFatturata = QStringLiteral("ATTENZIONE !!!! La bolla è già stata fatturata ...");
+inline const QString kBloccaDomanda =
+    QStringLiteral("Attenzione  !!  Sei sicuro di voler Bloccare o Sbloccare questa Bolla ?");
+inline const QString kBloccata = QStringLiteral(" DDT Sbloccata/Bloccata ?");
+inline const QString kTitoloBlocca = QStringLiteral("Blocca/Sblocca  Bolla");
+inline const QString kEliminaDomanda = QStringLiteral("Attenzione  !!  Sei sicuro di voler Cancellare questa Bolla ?");
+inline const QString kTitoloElimina = QStringLiteral("Cancellazione Bolla");
 
 // A date as the delivery-note windows take it: the Italian form with its
 // separators ("15/06/2024", "1-6-24"); digits alone are no date.
@@ -131,6 +137,10 @@ struct Testata {
     qint32 codtra = 0;
     qint32 codpagamento = 0;
 };
+
+// The stored header (as leggiTestata reads it) into the editor's state: its
+// party, site, list, terms, agent and carrier; the state only when stored.
+void caricaTestata(Testata& t, const QVariantMap& stored);
 
 // A note not yet stored whose typed number another note has.
 bool numeroUsato(Database& db, const RifBolla& rif);

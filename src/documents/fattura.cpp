@@ -230,6 +230,27 @@ Distributore anagrf(Database& db, qint32 coddistrib)
 
 // --- Header -------------------------------------------------------------------------
 
+void caricaTestata(Testata& t, const QVariantMap& s)
+{
+    t.cliente = qint32(s.value(u"cliente"_s).toLongLong());
+    t.dsccliente = s.value(u"dsccliente"_s).toString();
+    t.codsede = qint16(s.value(u"codsede"_s).toInt());
+    t.dscsede = s.value(u"dscsede"_s).toString();
+    t.codlis = s.value(u"codlis"_s).toString();
+    t.agente = qint32(s.value(u"agente"_s).toLongLong());
+    t.dataor = s.value(u"dataor"_s).toDate();
+    if (!s.value(u"codtra"_s).isNull()) t.codtra = qint32(s.value(u"codtra"_s).toLongLong());
+    if (!s.value(u"codpagamento"_s).isNull()) t.codpagamento = qint32(s.value(u"codpagamento"_s).toLongLong());
+    t.bolli = currencyFromVariant(s.value(u"bolli"_s)).format(u"###0.00");
+}
+
+qint32 numeroNuovo(Database& db, const RifFattura& rif)
+{
+    const std::optional<qint32> last =
+        NumberCounters::documents(db).last(CounterKey{rif.codutente, rif.serie, rif.anno});
+    return last ? *last + 1 : rif.numero;
+}
+
 std::optional<Refusal> creot(Database& db, Testata& t)
 {
     if (t.rif.numero == 0) return refusal(u"numero"_s, kNumeroZero);

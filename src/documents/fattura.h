@@ -68,6 +68,12 @@ inline const QString kSedeInesistente = QStringLiteral("ATTENZIONE !!!! Codice S
 inline const QString kClienteSospeso = QStringLiteral(" Il cliente selezionato è SOSPESO. Selezionare altro cliente.");
 inline const QString kDistributoreSospeso = QStringLiteral(" Il distrib selezionato è SOSPESO. Selezionare altro cliente.");
 inline const QString kTrasportatore = QStringLiteral("ATTENZIONE !!!! Codice Agente/Trasportatore non esiste in archivio ...");
+inline const QString kChiaveDomanda =
+    QStringLiteral("Attenzione!!! Sei sicuro di voler Bloccare/Sbloccare questa Fattura ?");
+inline const QString kSbloccata = QStringLiteral("La Fattura è stata Sbloccata ");
+inline const QString kBloccata = QStringLiteral("* * * LA FATTURA E' STATA BLOCCATA  * * *");
+inline const QString kEliminaDomanda = QStringLiteral("Attenzione  !!  Sei sicuro di voler Cancellare questa Fattura ?");
+inline const QString kTitoloElimina = QStringLiteral("Cancellazione Fattura");
 
 // Which invoice: company, year, number, series (2 characters, compared
 // without trailing blanks).
@@ -159,6 +165,13 @@ struct Testata {
 // 0, a date that is no date, a stamp duty that is no amount and a number
 // another invoice holds. With no party nothing is written (t.nuovo stays).
 std::optional<Refusal> creot(Database& db, Testata& t);
+// The stored header (as leggiTestata reads it) into the editor's state: its
+// party, site, list, agent, date, carrier and terms (a stored empty one
+// left as it was) and the stamp duty as the box shows it.
+void caricaTestata(Testata& t, const QVariantMap& stored);
+// "Nuovo": the number after the series' counter for the company and year;
+// the invoice's own number when the series has no counter.
+qint32 numeroNuovo(Database& db, const RifFattura& rif);
 
 // --- Title defaults -----------------------------------------------------------------
 // `dear`: the line boxes for the title `cod_articolo` and the customer. A

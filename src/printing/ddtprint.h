@@ -8,6 +8,8 @@
 //   stampaDdtNonValorizzato(db, printers, r);   // messages and status go to r's sinks
 //
 // The renderer (stampaPagineDdt) reads nothing: the note comes as values.
+// The pages are drawn in ddtprint.cpp, the totals are in ddttotals.cpp and
+// the note, its customer and label are read in ddtread.cpp.
 
 #include "common/castelletto.h"
 #include "core/currency.h"

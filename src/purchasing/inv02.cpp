@@ -1,4 +1,5 @@
 #include "purchasing/inv02.h"
+#include "purchasing/inventorystock.h"
 #include "purchasing/prt14.h"
 
 #include "agents/commissions.h"

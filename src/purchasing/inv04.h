@@ -2,9 +2,9 @@
 // The inventory runs on stock: the confirmation of one document into the
 // titles' counters (inv04, opened by the editor inv02 on its document) and
 // the zeroing of the counters of every title before a count (art19). Each
-// run is one transaction of purchasing/inventory.h.
+// run is one transaction of purchasing/inventorystock.h.
 
-#include "purchasing/inventory.h"
+#include "purchasing/inventorystock.h"
 #include "ui/formwindow.h"
 
 #include <QCheckBox>

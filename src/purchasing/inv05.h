@@ -4,7 +4,7 @@
 // the list of the company's snapshots in that range, oldest first, with its
 // printed list (inv06). Closing the list brings the range back, empty.
 
-#include "purchasing/inventory.h"
+#include "purchasing/inventorystock.h"
 #include "ui/formwindow.h"
 
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 // a page, then the totals band with the list's three boxes as they stand.
 
 #include "print/boxedlist.h"
-#include "purchasing/inventory.h"
+#include "purchasing/inventorystock.h"
 #include "purchasing/orderlistprint.h"
 
 class Page;

@@ -106,6 +106,21 @@ Distributore distributore(Database& db, qint32 coddistrib)
     return d;
 }
 
+std::optional<qint32> codiceDistributore(const QString& text)
+{
+    bool ok = false;
+    const qint64 code = text.trimmed().toLongLong(&ok);
+    if (!ok || code < 0 || code > std::numeric_limits<qint32>::max()) return std::nullopt;
+    return qint32(code);
+}
+
+std::optional<Refusal> rifiutoDistributore(const Distributore& d, bool refuseUnknown)
+{
+    if (d.trovato && d.sospeso) return refusal(kSospeso, Msg::Information);
+    if (!d.trovato && refuseUnknown) return refusal(kCodiceNonValido);
+    return std::nullopt;
+}
+
 QList<Editore> editoriDi(Database& db, qint32 coddistrib)
 {
     QList<Editore> out;

@@ -80,6 +80,12 @@ struct Distributore {
     QString piva;
 };
 Distributore distributore(Database& db, qint32 coddistrib);
+// The distributor code box read: nullopt when it holds no whole number from
+// 0 to the largest code (kCodiceNonNumerico).
+std::optional<qint32> codiceDistributore(const QString& text);
+// Why the editor refuses the distributor: suspended, or (with
+// `refuseUnknown`) not found; nullopt when it takes it.
+std::optional<Refusal> rifiutoDistributore(const Distributore& d, bool refuseUnknown);
 
 // The distributor's publishers as the editor's grid lists them, by name.
 struct Editore {

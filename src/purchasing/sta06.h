@@ -1,10 +1,10 @@
 #pragma once
 // "Correzioni quantità movimentate" (sta06): the year of "  Dalla Data "
-// recounted into the titles' counters (purchasing/inventory.h,
+// recounted into the titles' counters (purchasing/inventorystock.h,
 // ricontaMovimenti), optionally for one title picked through Art14. The
 // session's working year is left as it is.
 
-#include "purchasing/inventory.h"
+#include "purchasing/inventorystock.h"
 #include "ui/formwindow.h"
 
 #include <QLabel>

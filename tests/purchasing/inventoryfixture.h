@@ -6,7 +6,7 @@
 #include "app/schema.h"
 #include "app/setup.h"
 #include "db/query.h"
-#include "purchasing/inventory.h"
+#include "purchasing/inventorystock.h"
 #include "testinstallation.h"
 
 #include <QTest>

@@ -1,0 +1,92 @@
+#include "printing/ddtprint.h"
+
+#include "core/fixedtext.h"
+#include "db/query.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Printing {
+
+void caltot(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, TotaliDdt& totali, bool zeroSenzaRighe)
+{
+    castelletto.azzera();
+    if (righe.isEmpty()) {
+        if (zeroSenzaRighe) totali = TotaliDdt();
+        return;
+    }
+    for (const RigaTotaliDdt& r : righe) {
+        const Currency importo = r.totrig.value_or(Currency());
+        if (importo == Currency()) continue;
+        const QString codice = r.iva.isEmpty() ? u"  "_s : r.iva;
+        const QChar tipo = !r.bflag1 ? QChar(u'V') : r.bflag1->isEmpty() ? QChar(u' ') : r.bflag1->at(0);
+        castelletto.aggiungi(codice, importo, tipo);
+    }
+    Currency imponibile, imposta;
+    for (const SlotIva& s : castelletto.vendite()) {
+        imponibile += s.imponibile;
+        imposta += s.imposta;
+    }
+    for (const SlotIva& s : castelletto.omaggi()) imposta += s.imposta;
+    totali.totale_calc2 = imponibile.rounded(2);
+    totali.iva_spese = imposta.rounded(2);
+    totali.totale_calc3 = totali.totale_calc2 + totali.iva_spese;
+}
+
+Currency RiepilogoDdt::imponibile() const
+{
+    Currency t;
+    for (const SlotIva& v : vendite) t += v.imponibile;
+    return t;
+}
+
+Currency RiepilogoDdt::imposta() const
+{
+    Currency t;
+    for (const SlotIva& v : vendite) t += v.imposta;
+    for (const SlotIva& o : omaggi) t += o.imposta;
+    return t;
+}
+
+RiepilogoDdt caltoti(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, bool testata)
+{
+    castelletto.azzera();
+    for (const RigaTotaliDdt& r : righe) {
+        if (r.totrig.value_or(Currency()) == Currency()) continue;
+        const Currency prezzo = r.przpro != Currency() ? r.przpro : r.prezzo;
+        const double lordo = prezzo.toDouble() * r.quantita;
+        const Currency sconto = Currency::fromDouble(lordo * r.sconto / 100);
+        const Currency importo = Currency::fromDouble(lordo) - sconto;
+        const QString codice = r.iva.isEmpty() ? u"  "_s : r.iva;
+        const QChar tipo = !r.bflag1 ? QChar(u'V') : r.bflag1->isEmpty() ? QChar(u' ') : r.bflag1->at(0);
+        castelletto.aggiungi(codice, importo, tipo);
+    }
+    RiepilogoDdt out{castelletto.vendite(), castelletto.omaggi()};
+    if (!righe.isEmpty() && testata)
+        for (SlotIva& v : out.vendite) {
+            v.imponibile = v.imponibile.rounded(2);
+            v.imposta = v.imposta.rounded(2);
+        }
+    return out;
+}
+
+QList<RigaTotaliDdt> righeTotaliDdt(Database& db, qint16 codutente, qint32 numero, qint16 anno, const QString& serie)
+{
+    Query q(db, u"SELECT totrig, iva, bflag1, prezzo, przpro, quantita, sconto FROM bolmo WHERE codute = :u AND bnumer = :n AND bannoc = :y "
+                "AND codtipdoc = :s ORDER BY bnumer, bns"_s);
+    q.bind(u"u"_s, codutente).bind(u"n"_s, numero).bind(u"y"_s, anno).bind(u"s"_s, fixedText(serie, 2)).exec();
+    QList<RigaTotaliDdt> out;
+    while (q.next()) {
+        RigaTotaliDdt r;
+        if (!q.isNull(u"totrig"_s)) r.totrig = q.currency(u"totrig"_s);
+        r.iva = q.text(u"iva"_s);
+        if (!q.isNull(u"bflag1"_s)) r.bflag1 = q.text(u"bflag1"_s);
+        r.prezzo = q.currency(u"prezzo"_s);
+        r.przpro = q.currency(u"przpro"_s);
+        r.quantita = q.number(u"quantita"_s);
+        r.sconto = q.number(u"sconto"_s);
+        out << r;
+    }
+    return out;
+}
+
+} // namespace Printing

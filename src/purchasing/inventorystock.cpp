@@ -1,0 +1,294 @@
+#include "purchasing/inventorystock.h"
+#include "purchasing/inventory_p.h"
+
+#include "common/counters.h"
+#include "common/stock.h"
+#include "core/dates.h"
+#include "db/query.h"
+#include "db/transaction.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Inventari {
+
+using detail::chiave;
+using detail::facoltativo;
+using detail::rifiuto;
+
+// ---- Confirmation into stock -----------------------------------------------------------
+
+namespace {
+
+// A line's copies as a whole number of copies.
+qint32 copie(double quantita)
+{
+    return qint32(roundHalfEven(quantita, 0));
+}
+
+struct RigaStock {
+    qint32 bns = 0;
+    QString articoli, descrizione, tipmov, bflag1;
+    double quantita = 0;
+    Currency prezzo;
+    std::optional<Currency> costof;
+};
+
+QList<RigaStock> righeStock(Database& db, const QVariantMap& k, const QString& extra = QString())
+{
+    Query q = run(db,
+                  u"SELECT bns, articoli, descrizione, tipmov, bflag1, quantita, prezzo, costof FROM invmo "
+                  "WHERE codute = :u AND bannoc = :a AND bnumer = :n"_s
+                      + extra + u" ORDER BY bns"_s,
+                  k);
+    QList<RigaStock> all;
+    while (q.next()) {
+        RigaStock r;
+        r.bns = qint32(q.integer(u"bns"_s));
+        r.articoli = q.text(u"articoli"_s);
+        r.descrizione = q.text(u"descrizione"_s);
+        r.tipmov = q.text(u"tipmov"_s);
+        r.bflag1 = q.text(u"bflag1"_s);
+        r.quantita = q.number(u"quantita"_s);
+        r.prezzo = q.currency(u"prezzo"_s);
+        r.costof = facoltativo(q.value(u"costof"_s));
+        all.append(r);
+    }
+    return all;
+}
+
+// `evaso`: a confirmed line taken off its title at its finished cost, or at
+// the cost the confirmation posted when it has none yet.
+void evaso(AggiornaMagazzino& stock, const RigaStock& r)
+{
+    if (r.articoli.isEmpty() || r.articoli.startsWith(u' ')) return;
+    stock.storno_inventario(r.articoli, copie(r.quantita), r.costof.value_or(r.prezzo));
+}
+
+void cancellaRigaDb(Database& db, const QVariantMap& k, qint32 bns)
+{
+    QVariantMap v = k;
+    v.insert(u"b"_s, bns);
+    run(db, u"DELETE FROM invmo WHERE codute = :u AND bannoc = :a AND bnumer = :n AND bns = :b"_s, v);
+}
+
+} // namespace
+
+EsitoConferma conferma(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero, bool usati,
+                       const Avanzamento& avanzamento)
+{
+    EsitoConferma e;
+    Transaction tx(db);
+    const QVariantMap k = chiave(codutente, anno, numero);
+    const QVariant regis =
+        scalar(db, u"SELECT COALESCE(regis, '') FROM invte WHERE codutente = :u AND anno = :a AND numero = :n"_s, k);
+    if (!regis.isValid()) {
+        e.rifiuto = rifiuto(QString(), kInventarioInesistente);
+        return e;
+    }
+    if (regis.toString() == u"R") {
+        e.rifiuto = rifiuto(QString(), kGiaConfermato);
+        return e;
+    }
+    run(db, u"UPDATE invte SET regis = 'R' WHERE codutente = :u AND anno = :a AND numero = :n"_s, k);
+    const QList<RigaStock> all = righeStock(db, k);
+    AggiornaMagazzino stock(db, clock);
+    qint64 mancanti = 0;
+    for (const RigaStock& r : all) {
+        ++e.righe;
+        if (avanzamento) avanzamento(e.righe, int(all.size()), r.descrizione);
+        const qint32 q = copie(r.quantita);
+        const std::optional<Currency> costo = stock.agg_inventario(r.articoli, q, r.prezzo, usati);
+        if (!costo) {
+            if (TitleCode::of(r.articoli).blank) continue;   // a note line counts nothing
+            mancanti += q;
+            e.mancanti.append({r.articoli, r.descrizione, q, mancanti});
+        } else if (*costo != r.prezzo) {
+            e.differenze.append({r.articoli, r.prezzo, *costo});
+        }
+    }
+    run(db, u"UPDATE invmo SET bflag1 = 'E' WHERE codute = :u AND bannoc = :a AND bnumer = :n"_s, k);
+    tx.commit();
+    return e;
+}
+
+bool cancellaRiga(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero, qint32 bns)
+{
+    Transaction tx(db);
+    const QVariantMap k = chiave(codutente, anno, numero);
+    QVariantMap v = k;
+    v.insert(u"b"_s, bns);
+    const QList<RigaStock> found = righeStock(db, v, u" AND bns = :b"_s);
+    if (found.isEmpty()) return false;
+    const RigaStock& r = found.first();
+    if (r.tipmov == u"AR" && r.bflag1 == u"E") {
+        AggiornaMagazzino stock(db, clock);
+        evaso(stock, r);
+    }
+    cancellaRigaDb(db, k, bns);
+    caltot(db, codutente, anno, numero);
+    tx.commit();
+    return true;
+}
+
+EsitoCancellazione cancellaDocumento(Database& db, const Clock& clock, const Documento& doc)
+{
+    EsitoCancellazione e;
+    Transaction tx(db);
+    const QVariantMap k = chiave(doc.codutente, doc.anno, doc.numero);
+    AggiornaMagazzino stock(db, clock);
+    for (const RigaStock& r : righeStock(db, k))
+        if (r.bflag1 == u"E") evaso(stock, r);
+    run(db, u"DELETE FROM invmo WHERE codute = :u AND bannoc = :a AND bnumer = :n"_s, k);
+    QVariantMap v = k;
+    v.insert(u"t"_s, doc.tipodoc.trimmed());
+    if (scalar(db,
+               u"SELECT 1 FROM invte WHERE codutente = :u AND anno = :a AND numero = :n AND TRIM(tipodoc) = :t"_s, v)
+            .isValid()) {
+        run(db, u"DELETE FROM invte WHERE codutente = :u AND anno = :a AND numero = :n AND TRIM(tipodoc) = :t"_s, v);
+        e.testata = true;
+        NumberCounters counters = NumberCounters::documents(db);
+        e.contatore = counters.release(CounterKey{doc.codutente, doc.serie.trimmed(), doc.anno}, doc.numero)
+                      == NumberCounters::Outcome::Changed;
+    }
+    tx.commit();
+    return e;
+}
+
+// ---- Zeroing -----------------------------------------------------------------------------
+
+qint64 azzeraQuantita(Database& db, const SceltaAzzeramento& scelta)
+{
+    Transaction tx(db);
+    const qint64 titoli = scalar(db, u"SELECT COUNT(*) FROM articoli"_s).toLongLong();
+    if (scelta.usati) {
+        run(db, u"UPDATE articoli SET qgia = CASE WHEN usato IS NULL THEN qgia ELSE qgia - usato END, usato = 0"_s);
+    } else {
+        QStringList sets;
+        if (scelta.inventario) sets << u"qinv = 0"_s;
+        if (scelta.movimenti) sets << u"qacq = 0"_s << u"qven = 0"_s << u"qres = 0"_s << u"qgia = 0"_s;
+        if (!sets.isEmpty()) run(db, u"UPDATE articoli SET "_s + sets.join(u", "_s));
+    }
+    run(db, u"UPDATE articoli SET cosmp = costo, valgia = qgia * costo"_s);
+    tx.commit();
+    return titoli;
+}
+
+// ---- Recount of moved quantities --------------------------------------------------------
+
+namespace {
+
+// One pass posted: the copies of its lines (`righe`, a FROM ... WHERE over
+// lines `l`) summed per title and per EAN and added with one statement each;
+// `segno` +1 for purchases (`qacq`, `eacq`), -1 for sales (`qven`, `even`).
+// Codes are matched without their trailing blanks, whichever way they were stored.
+void posta(Database& db, const QString& righe, const QVariantMap& v, bool vendite)
+{
+    const QString contatore = vendite ? u"qven"_s : u"qacq"_s;
+    const QString contatoreEan = vendite ? u"even"_s : u"eacq"_s;
+    const QString segno = vendite ? u"-"_s : u"+"_s;
+    run(db,
+        u"UPDATE articoli SET %1 = COALESCE(%1, 0) + s.q, qgia = COALESCE(qgia, 0) %2 s.q, "
+        "valgia = COALESCE(valgia, 0) %2 COALESCE(articoli.cofart, 0) * s.q "
+        "FROM (SELECT TRIM(l.articoli) AS c, CAST(SUM(ROUND(l.quantita)) AS BIGINT) AS q %3 "
+        "AND TRIM(COALESCE(l.articoli, '')) <> '' GROUP BY TRIM(l.articoli)) s "
+        "WHERE TRIM(articoli.codart) = s.c"_s.arg(contatore, segno, righe),
+        v);
+    run(db,
+        u"UPDATE codean SET %1 = COALESCE(%1, 0) + s.q, egia = COALESCE(egia, 0) %2 s.q "
+        "FROM (SELECT TRIM(l.eanrig) AS c, CAST(SUM(ROUND(l.quantita)) AS BIGINT) AS q %3 "
+        "AND TRIM(COALESCE(l.eanrig, '')) <> '' GROUP BY TRIM(l.eanrig)) s "
+        "WHERE TRIM(codean.eanare) = s.c"_s.arg(contatoreEan, segno, righe),
+        v);
+}
+
+} // namespace
+
+EsitoRiconteggio ricontaMovimenti(Database& db, const SceltaRiconteggio& s, const Fase& fase)
+{
+    EsitoRiconteggio e;
+    if (!s.data_dal.isValid()) {
+        e.rifiuto = rifiuto(u"data1w"_s, kInserireData, Msg::Information);
+        return e;
+    }
+    const qint16 anno = qint16(s.data_dal.year());
+    const bool filtro = !TitleCode::of(s.codice).blank;
+    QVariantMap v{{u"u"_s, s.codutente}, {u"y"_s, anno}};
+    QString filtroRighe;
+    if (filtro) {
+        v.insert(u"padded"_s, s.codice.trimmed().leftJustified(15, u' ', true));
+        v.insert(u"trimmed"_s, s.codice.trimmed());
+        filtroRighe = u" AND l.articoli IN (:padded, :trimmed)"_s;
+    }
+    const auto avvisa = [&fase](const QString& f) {
+        if (fase) fase(f);
+    };
+    Transaction tx(db);
+    if (s.vendite) {
+        avvisa(u"Elaborazione Vendita"_s);
+        QVariantMap sv = v;
+        QString periodo;
+        if (s.data_dal.isValid()) periodo += u" AND h.dataor >= :dal"_s, sv.insert(u"dal"_s, s.data_dal);
+        if (s.data_al.isValid()) periodo += u" AND h.dataor <= :al"_s, sv.insert(u"al"_s, s.data_al);
+        const QString righe = u"FROM venmo l "
+                              "JOIN vente h ON h.codutente = :u AND h.anno = l.bannoc AND h.numero = l.bnumer "
+                              "AND h.flagfa = 'B' AND h.codtipdoc = l.codtipdoc"_s
+                              + periodo
+                              + u" LEFT JOIN tipodoc t ON TRIM(t.coddoc) = TRIM(h.tipodoc) "
+                                "WHERE l.codute = :u AND l.bannoc = :y"_s
+                              + filtroRighe;
+        e.nrecw = scalar(db, u"SELECT COUNT(*) "_s + righe, sv).toLongLong();
+        // Only the types that move stock are posted.
+        const QString muovono = righe + u" AND t.maga = 'SI'"_s;
+        e.vendite = scalar(db, u"SELECT COUNT(*) "_s + muovono, sv).toLongLong();
+        if (e.vendite > 0) posta(db, muovono, sv, true);
+    }
+    // One supplier pass: the heads taken are counted first, and with none the pass is skipped.
+    const auto acquisti = [&](const QString& testate, const QString& righe_, const QString& condizione) {
+        const qint64 n = scalar(db, u"SELECT COUNT(*) FROM %1 h %2"_s.arg(testate, condizione), v).toLongLong();
+        if (n == 0) return n;
+        const QString righe = u"FROM %1 l JOIN %2 h "
+                              "ON h.codutente = l.codutente AND h.anno = l.bannoc AND h.numero = l.bnumer %3 "
+                              "AND l.codutente = :u AND l.bannoc = :y"_s.arg(righe_, testate, condizione)
+                              + filtroRighe;
+        e.righe += scalar(db, u"SELECT COUNT(*) "_s + righe, v).toLongLong();
+        posta(db, righe, v, false);
+        return n;
+    };
+    // The supplier orders and delivery notes confirmed; the immediate purchase invoices have their loads.
+    avvisa(u"Elaborazione DDT distributori"_s);
+    e.ordini = acquisti(u"testao"_s, u"ordini"_s,
+                        u"WHERE h.codutente = :u AND h.anno = :y AND h.fl1ts = 'E' "
+                        "AND TRIM(COALESCE(h.tipodoc, '')) <> 'FATTACQIMM'"_s);
+    avvisa(u"Elaborazione Fatture distributori"_s);
+    e.carichi = acquisti(u"testaof"_s, u"ordinif"_s,
+                         u"JOIN tipodoc t ON TRIM(t.coddoc) = TRIM(h.tipodoc) AND t.maga = 'SI' "
+                         "WHERE h.codutente = :u AND h.anno = :y"_s);
+    run(db, u"UPDATE articoli SET qgia = COALESCE(qinv, 0) + COALESCE(qacq, 0) - COALESCE(qven, 0)"_s);
+    tx.commit();
+    return e;
+}
+
+// ---- Stock-value snapshots ---------------------------------------------------------------
+
+QList<Fotografia> fotografie(Database& db, qint16 codutente, QDate dal, QDate al)
+{
+    QVariantMap v{{u"u"_s, codutente}};
+    QString sql = u"SELECT dataor, ora, nrtitoli, giacenza, valpc, valcos, tipo FROM invtot WHERE codutente = :u"_s;
+    if (dal.isValid()) sql += u" AND dataor >= :dal"_s, v.insert(u"dal"_s, dal);
+    if (al.isValid()) sql += u" AND dataor <= :al"_s, v.insert(u"al"_s, al);
+    QList<Fotografia> out;
+    for (Query q = run(db, sql + u" ORDER BY dataor, ora"_s, v); q.next();) {
+        Fotografia f;
+        f.data = dateFromVariant(q.value(u"dataor"_s));
+        f.ora = q.value(u"ora"_s).toDateTime();
+        f.nrtitoli = q.integer(u"nrtitoli"_s);
+        f.giacenza = q.integer(u"giacenza"_s);
+        f.valpc = q.currency(u"valpc"_s);
+        f.valcos = q.currency(u"valcos"_s);
+        f.tipo = q.text(u"tipo"_s);
+        out.append(f);
+    }
+    return out;
+}
+
+} // namespace Inventari
