@@ -138,6 +138,15 @@ std::optional<QVariantMap> leggiTestata(Database& db, const RifReso& rif)
     return Documenti::leggiTestata(db, u"reste"_s, kKey, chiaveDocumento(rif));
 }
 
+void caricaTestata(Testata& t, const QVariantMap& s)
+{
+    t.cliente = qint32(s.value(u"cliente"_s).toLongLong());
+    t.codsede = qint16(s.value(u"codsede"_s).toInt());
+    t.codlis = s.value(u"codlis"_s).toString();
+    t.dataor = s.value(u"dataor"_s).toDate();
+    t.bolli = currencyFromVariant(s.value(u"bolli"_s));
+}
+
 const QStringList& colonneRighe()
 {
     static const QStringList c{u"Ns"_s,       u"Codice"_s,   u"CodiceEan"_s, u"Descrizione"_s, u"Quantita"_s,

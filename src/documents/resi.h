@@ -147,6 +147,10 @@ struct Testata {
     Currency bolli;
 };
 
+// The stored header (as leggiTestata reads it) into the editor's state: its
+// distributor, site, list, date and stamp duty.
+void caricaTestata(Testata& t, const QVariantMap& stored);
+
 // `creot`: one transaction. Number 0 or year 0 are refused; no distributor
 // writes nothing (nullopt, `nuovo` left as it was). A new header takes its
 // number (see above) and is created; a stored one has its fields rewritten,
