@@ -63,7 +63,7 @@ void bench(TestInstallation& inst, const char* engine)
     all.start();
     for (int s = 1; s <= gSales; ++s) {
         SaleInvoice::Request r;
-        r.sale = SaleKey{1, 2026, s};
+        r.sale = Sales::SaleKey{1, 2026, s};
         r.cod_tipo_doc = u"FATTBENCH"_s;
         r.serie = u"FB"_s;
         r.testata.dataor = QDate(2026, 6, 15);

@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <cstdio>
 #include <optional>
+using namespace Sales;
 
 namespace {
 

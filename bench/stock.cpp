@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstring>
+using namespace Sales;
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "shell/companyschema.h"
 #include "tables/schema.h"
 #include "titles/schema.h"
+using namespace Sales;
 
 Schema companySchema()
 {

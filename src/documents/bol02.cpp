@@ -31,7 +31,7 @@ bool Bol02::carica(const OpenRequest& request)
     num_doc_nuovo_ = request.documento.num_documento != 0 ? request.documento.num_documento
                                                           : v.value(u"num_doc_nuovo"_s).toInt();
     ordine_ = v.value(u"ordine_cliente"_s).toBool();
-    tables_ = ordine_ ? SaleInvoice::tabelleOrdine() : SaleTables::per(v.value(u"archivio_vendite"_s, 1).toInt());
+    tables_ = ordine_ ? SaleInvoice::tabelleOrdine() : Sales::SaleTables::per(v.value(u"archivio_vendite"_s, 1).toInt());
     // The sale's year is the window's; the session's working year stays.
     annoVendita_ = request.documento.anno_documento != 0 ? request.documento.anno_documento
                                                          : session().anno_contabile;
@@ -102,7 +102,7 @@ void Bol02::elabora(const Letti& letti)
     r.tables = tables_;
     r.ordine = ordine_;
     r.clock = &session().clock;
-    r.sale = SaleKey{session().cod_utente, anno(), num_doc_nuovo_};
+    r.sale = Sales::SaleKey{session().cod_utente, anno(), num_doc_nuovo_};
     r.cod_tipo_doc = cod_tipo_doc_;
     r.serie = serie_;
     r.testata = datiFattura(letti);

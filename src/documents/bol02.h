@@ -32,7 +32,7 @@ protected:
 private:
     void esci();
 
-    SaleTables tables_ = SaleTables::per(1);
+    Sales::SaleTables tables_ = Sales::SaleTables::per(1);
     qint32 num_doc_nuovo_ = 0;
     qint16 annoVendita_ = 0;
     QString cod_tipo_doc_ = QStringLiteral("FATTIMM");

@@ -19,6 +19,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace FatturaCreazione;
+using namespace Sales;
 
 namespace {
 

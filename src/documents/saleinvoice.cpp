@@ -201,9 +201,9 @@ QVariantMap remainderLine(const Request& r, const Line& l, qint32 bns)
 
 } // namespace
 
-SaleTables tabelleOrdine()
+Sales::SaleTables tabelleOrdine()
 {
-    return SaleTables{u"testa"_s, u"movimenti"_s};
+    return Sales::SaleTables{u"testa"_s, u"movimenti"_s};
 }
 
 Type invoiceType(Database& db, qint16 codutente, qint16 anno, const QString& cod_tipo_doc,

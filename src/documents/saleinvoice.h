@@ -35,7 +35,7 @@ inline const QString kNessunaRiga = QStringLiteral("Attenzione !!! Non ci sono r
 inline const QString kOrdineFatturato = QStringLiteral("Attenzione !!! L'ordine è stato tutto fatturato");
 
 // The tables of a customer order, read where a sale's are.
-SaleTables tabelleOrdine();
+Sales::SaleTables tabelleOrdine();
 
 // The invoice type of the window: the customer's own type (`coddocu`) when
 // it has one, else the type handed over ("FATTIMM"); its series, stock switch
@@ -54,7 +54,7 @@ Type invoiceType(Database& db, qint16 codutente, qint16 anno, const QString& cod
 // (the year is the sale's key: the window's own, not the session's), and
 // the header as the window read it.
 struct Request {
-    SaleTables tables = SaleTables::per(1);
+    Sales::SaleTables tables = Sales::SaleTables::per(1);
     // A customer order (`testa`/`movimenti`) in place of the sale: its open
     // lines with something to deliver are invoiced, the rest stays open
     // under the order's next line numbers, the order is "F" once no line is
@@ -62,7 +62,7 @@ struct Request {
     // (the order moved none). `clock` dates the stock movements.
     bool ordine = false;
     const Clock* clock = nullptr;
-    SaleKey sale;                 // anno: the invoice year, also the sale's
+    Sales::SaleKey sale;                 // anno: the invoice year, also the sale's
     QString cod_tipo_doc;         // 13 characters
     QString serie;                // the type's `numeratore`
     FatturaCreazione::DatiFattura testata;   // dates, transport, receipt, site, terms, charge, stamp duty

@@ -9,6 +9,7 @@
 #include <QFile>
 
 using namespace Qt::StringLiterals;
+using namespace Sales;
 
 namespace Printing {
 

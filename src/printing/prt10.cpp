@@ -21,6 +21,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace Printing;
+using namespace Sales;
 
 namespace {
 

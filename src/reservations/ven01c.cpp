@@ -21,6 +21,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace Reservations;
+using namespace Sales;
 
 namespace {
 
@@ -195,7 +196,7 @@ void Ven01c::carica_pre()
     r.codlis = session().settings.cod_listino.trimmed();
     r.ora = session().clock.now();
     EsitoPresa e;
-    if (!attempt([&] { e = ::carica_pre(*session().dati(), r); })) return;
+    if (!attempt([&] { e = Sales::carica_pre(*session().dati(), r); })) return;
     using Esito = EsitoPresa::Esito;
     switch (e.esito) {
     case Esito::Inesistente: return;

@@ -11,6 +11,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Sales {
+
 namespace {
 
 constexpr int kAttempts = 5;
@@ -325,3 +327,5 @@ QList<QDate> giorniNonInviati(Database& db)
     while (q.next()) days.append(q.date(u"giorno"_s));
     return days;
 }
+
+} // namespace Sales

@@ -25,6 +25,8 @@ class FiscalPrinter;
 class FtpClient;
 struct FiscalResult;
 
+namespace Sales {
+
 // A line for the window's status log.
 using StatusLog = std::function<void(const QString&)>;
 
@@ -124,3 +126,5 @@ void registraInvio(Database& db, QDate giorno, const QString& file, const QDateT
 // the whole day that went, oldest first: a later closing of the same day
 // sends only its own sales.
 QList<QDate> giorniNonInviati(Database& db);
+
+} // namespace Sales

@@ -7,6 +7,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Sales {
+
 namespace {
 
 const QString kAnnoDiverso = u"ATTENZIONE !!!! Anno contabile diverso da data di registrazione ..."_s;
@@ -252,3 +254,5 @@ ReceiptOutcome FiscalSaleReceipt::testPrinter()
     if (!r.ok) return failed(r.message);
     return {ReceiptOutcome::Status::Printed, QString()};
 }
+
+} // namespace Sales

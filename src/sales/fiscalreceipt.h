@@ -29,6 +29,8 @@
 
 class Session;
 
+namespace Sales {
+
 // A sale line as a receipt sees it: an empty `usato` is a new copy.
 ReceiptLine receiptLine(const SaleLine& line);
 
@@ -62,3 +64,5 @@ private:
     Session& session_;
     std::shared_ptr<FiscalPrinter> printer_;
 };
+
+} // namespace Sales

@@ -6,6 +6,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Sales {
+
 SaleLock bloccoRiga(Database& db, const SaleTables& tables, const SaleKey& key)
 {
     if (tables.archivio()) return SaleLock::Registrata;
@@ -58,3 +60,5 @@ EsitoVariazione cambiaQuantita(Database& db, const SaleTables& tables, const Sal
     tx.commit();
     return out;
 }
+
+} // namespace Sales

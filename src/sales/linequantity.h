@@ -6,6 +6,8 @@
 
 #include "sales/saleline.h"
 
+namespace Sales {
+
 // Why a line of the sale may not change: its receipt was printed, it was
 // invoiced, or it is archived (every archived sale had its receipt).
 SaleLock bloccoRiga(Database& db, const SaleTables& tables, const SaleKey& key);
@@ -15,3 +17,5 @@ SaleLock bloccoRiga(Database& db, const SaleTables& tables, const SaleKey& key);
 // what it was paid. A quantity of 0 is accepted.
 EsitoVariazione cambiaQuantita(Database& db, const SaleTables& tables, const SaleKey& key, qint32 bns,
                                qint32 quantita, const QDateTime& ora);
+
+} // namespace Sales

@@ -9,6 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Sales {
+
 namespace {
 
 const QString kTipoUsato = u"USATO"_s;
@@ -238,3 +240,5 @@ EsitoRicevuta stampaRicevutaBuono(Database& db, PageDevice& device, qint16 codut
     out.numero = numero;
     return out;
 }
+
+} // namespace Sales

@@ -24,6 +24,8 @@
 class Database;
 class Page;
 
+namespace Sales {
+
 // The frame of both receipts: the company's `utenti` row and the logo.
 struct IntestazioneRicevuta {
     QString logo;   // picture file drawn at the top; empty or missing: none
@@ -81,3 +83,5 @@ std::optional<RicevutaBuono> leggiRicevutaBuono(Database& db, qint16 codute, qin
 // prints nothing.
 EsitoRicevuta stampaRicevutaBuono(Database& db, PageDevice& device, qint16 codute, qint16 anno, qint32 numero,
                                   const QString& logo, const QString& data, const QString& cliente);
+
+} // namespace Sales

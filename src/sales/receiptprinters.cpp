@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace Sales {
+
 int trovastampante(const Printers& printers, const QString& name)
 {
     return std::max(0, printers.find(name));
@@ -25,3 +27,5 @@ EsitoRicevuta stampaRicevutaBuono(Session& session, qint16 codute, qint16 anno, 
     auto device = printers.open(printer, AfterJob::KeepPrinter);
     return stampaRicevutaBuono(*session.dati(), *device, codute, anno, numero, logoRicevute(session), data, cliente);
 }
+
+} // namespace Sales

@@ -8,6 +8,8 @@
 class Printers;
 class Session;
 
+namespace Sales {
+
 // The position of a printer in the system list, upper and lower case not told
 // apart; 0 (the first printer) when none has that name.
 int trovastampante(const Printers& printers, const QString& name);
@@ -20,3 +22,5 @@ QString logoRicevute(const Session& session);
 // which stays current; with no printer installed, a PDF file.
 EsitoRicevuta stampaRicevutaBuono(Session& session, qint16 codute, qint16 anno, qint32 numero, const QString& data,
                                   const QString& cliente);
+
+} // namespace Sales

@@ -7,6 +7,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Sales {
+
 namespace {
 
 const QString kAbbuono = u"ABBUONO"_s;
@@ -325,3 +327,5 @@ bool segnaPrenotazione(Database& db, qint16 codute, qint16 anno, qint32 numero, 
                .rowsAffected()
         > 0;
 }
+
+} // namespace Sales

@@ -12,6 +12,8 @@
 #include "sales/saleline.h"
 #include "sales/saleslists.h"
 
+namespace Sales {
+
 // One reservation as the counter reads it.
 struct Prenotazione {
     qint16 codute = 0, bannoc = 0;
@@ -138,3 +140,5 @@ ListQuery elencoPrenotazioni(qint16 codute, qint16 anno, qint32 cliente, OrdineP
 
 // Stores the mark of a reservation at once; false when it is gone.
 bool segnaPrenotazione(Database& db, qint16 codute, qint16 anno, qint32 numero, bool segnata);
+
+} // namespace Sales

@@ -6,6 +6,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Sales {
+
 namespace {
 
 QString sql(const QString& text, const SaleTables& t)
@@ -203,3 +205,5 @@ InvoiceCheck controllaFattura(const SaleKey& key, const ClienteVendita& cliente,
     if (header && header->fatturata()) return InvoiceCheck::GiaFatturata;
     return InvoiceCheck::Ok;
 }
+
+} // namespace Sales

@@ -19,6 +19,8 @@
 
 class Database;
 
+namespace Sales {
+
 struct SaleTables {
     QString testata;   // `ventet`, or the archive `vente`
     QString righe;     // `venmot`, or the archive `venmo`
@@ -158,3 +160,5 @@ SaleLock bloccoVendita(const std::optional<SaleHeader>& header);
 enum class InvoiceCheck { Ok, NumeroZero, SocietaZero, ClienteNonFatturabile, GiaFatturata };
 InvoiceCheck controllaFattura(const SaleKey& key, const ClienteVendita& cliente,
                               const std::optional<SaleHeader>& header);
+
+} // namespace Sales

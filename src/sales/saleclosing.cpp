@@ -6,6 +6,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Sales {
+
 ClosingResult closeSale(Database& db, SaleReceipt& receipt, const ReceiptRequest& request,
                         const QString& mezzo_pagamento)
 {
@@ -108,3 +110,5 @@ void togliDubbio(Database& db, const SaleTables& tables, const SaleKey& key)
                    "AND codutente = :codutente"_s),
         keyValues(key));
 }
+
+} // namespace Sales

@@ -19,6 +19,8 @@
 
 #include <optional>
 
+namespace Sales {
+
 // The clerk's answer about a receipt in doubt, read in the printer's journal.
 enum class ReceiptVerdict {
     Ask,          // no answer: the printer is asked, and the clerk when it cannot tell
@@ -125,3 +127,5 @@ std::optional<ScontrinoInDubbio> leggiDubbio(Database& db, const SaleTables& tab
 // Written before the receipt goes out, so that not even a crash forgets it.
 void segnaDubbio(Database& db, const SaleTables& tables, const SaleKey& key, const ScontrinoInDubbio& dubbio);
 void togliDubbio(Database& db, const SaleTables& tables, const SaleKey& key);
+
+} // namespace Sales

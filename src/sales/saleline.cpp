@@ -8,6 +8,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Sales {
+
 namespace {
 
 const QString kAbbuono = u"ABBUONO"_s;
@@ -544,3 +546,5 @@ EsitoVariazione applicaSconto(Database& db, const SaleTables& tables, const Sale
     tx.commit();
     return out;
 }
+
+} // namespace Sales

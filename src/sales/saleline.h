@@ -17,6 +17,8 @@
 #include <QDateTime>
 #include <functional>
 
+namespace Sales {
+
 // What a line reads of its title.
 struct TitoloBanco {
     QString codart, desart, autore, docente, settore, editore, distrib, ivart;
@@ -149,3 +151,5 @@ bool scontoAmmesso(Currency percentuale);
 // (ScontoNonValido).
 EsitoVariazione applicaSconto(Database& db, const SaleTables& tables, const SaleKey& key, Currency percentuale,
                               bool bandeCliente, bool bandeSocieta);
+
+} // namespace Sales

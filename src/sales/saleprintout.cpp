@@ -5,6 +5,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Sales {
+
 namespace {
 
 struct Cell {
@@ -136,3 +138,5 @@ void stampaVendita(Page& page, const StampaVendita& v)
 {
     SalePrinter(page, v).stampa();
 }
+
+} // namespace Sales

@@ -12,6 +12,8 @@
 
 class Page;
 
+namespace Sales {
+
 struct StampaVendita {
     QDate oggi;
     QString numero;          // `numerw` as shown
@@ -33,3 +35,4 @@ inline constexpr int kRighePaginaVendita = 50;
 // header and the totals row.
 void stampaVendita(Page& page, const StampaVendita& v);
 
+} // namespace Sales

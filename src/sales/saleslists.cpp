@@ -4,6 +4,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Sales {
+
 namespace {
 
 // A publisher's name as the lines store it: at most 45 characters, trailing
@@ -173,3 +175,5 @@ SoldLinesTotals caltot(const QList<SoldLineAmounts>& lines)
     }
     return t;
 }
+
+} // namespace Sales

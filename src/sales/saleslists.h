@@ -15,6 +15,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+namespace Sales {
+
 // What the sales selection chose; handed to a list in OpenRequest::values.
 struct SalesSelection {
     int archivio_vendite = 1;        // 1 today's tables, 2 the archive
@@ -87,3 +89,5 @@ SoldLinesTotals caltot(const QList<SoldLineAmounts>& lines);
 
 // Stored money as an amount (null: 0).
 Currency amountOf(const QVariant& stored);
+
+} // namespace Sales

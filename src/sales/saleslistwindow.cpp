@@ -11,6 +11,7 @@
 #include <QHeaderView>
 
 using namespace Qt::StringLiterals;
+using namespace Sales;
 
 namespace {
 

@@ -5,7 +5,7 @@
 // sale in the counter sale (in the sale's own year and tables), "Stampa
 // Elenco", and the sales selection shown again when the list closes.
 //
-// What the opener hands over: OpenRequest::values = SalesSelection::toValues().
+// What the opener hands over: OpenRequest::values = Sales::SalesSelection::toValues().
 
 #include "sales/saleslists.h"
 #include "sales/salesprints.h"
@@ -73,7 +73,7 @@ public:
     // The same on the page given.
     virtual void stampa(Page& page) = 0;
 
-    const SalesSelection& selection() const { return selection_; }
+    const Sales::SalesSelection& selection() const { return selection_; }
     SalesGridModel* model() const { return model_; }
     int rowCount() const { return model_->rowCount(); }
 
@@ -81,13 +81,13 @@ protected:
     // Lists the selection; called at every opening.
     virtual void carica() = 0;
     // Runs a query into the grid; false (message shown) when it failed.
-    bool fill(const ListQuery& query);
+    bool fill(const Sales::ListQuery& query);
     void setCaption();
     // Date, company and period at the head of every printed page.
-    SalesPrintHeading printHeading() const;
+    Sales::SalesPrintHeading printHeading() const;
     void setWidths(const QList<int>& twips);
     void closeEvent(QCloseEvent* event) override;
 
-    SalesSelection selection_;
+    Sales::SalesSelection selection_;
     SalesGridModel* model_;
 };

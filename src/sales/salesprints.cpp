@@ -5,6 +5,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Sales {
+
 namespace {
 
 QString priceText(Currency amount)
@@ -83,3 +85,5 @@ void stampaElencoRighe(Page& page, const SalesPrintHeading& heading, const QList
                        {325, 475, u"Importo Netto="_s, 327, totals.totaw, 385},
                        {475, 625, u"quantità="_s, 477, totals.quantiw, 535}});
 }
+
+} // namespace Sales

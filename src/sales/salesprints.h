@@ -16,6 +16,8 @@
 
 class Page;
 
+namespace Sales {
+
 // What both lists print besides their rows.
 using SalesPrintHeading = ListHeading;
 
@@ -74,3 +76,5 @@ void stampaElencoAbbuoni(Page& page, const SalesPrintHeading& heading, const QLi
 // An amount as the header list prints it: decimal comma, no thousands
 // separator, no trailing zeros ("13,5"); nothing for none.
 QString plainAmount(const std::optional<Currency>& amount);
+
+} // namespace Sales

@@ -7,6 +7,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Sales {
+
 namespace {
 
 const QString kAbbuono = QString::fromUtf16(kCodiceAbbuono);
@@ -145,3 +147,5 @@ void buonoStampato(Database& db, qint16 codute, qint16 anno, qint32 numero)
         "AND bns = 1"_s,
         {{u"codute"_s, codute}, {u"anno"_s, anno}, {u"numero"_s, numero}});
 }
+
+} // namespace Sales

@@ -15,6 +15,8 @@
 
 #include <QDateTime>
 
+namespace Sales {
+
 inline constexpr char16_t kCodiceAbbuono[] = u"ABBUONO";
 
 struct RichiestaBuono {
@@ -66,3 +68,5 @@ std::optional<BuonoDovuto> buonoDovuto(Database& db, const SaleTables& tables, c
 
 // The printer confirmed the voucher's print.
 void buonoStampato(Database& db, qint16 codute, qint16 anno, qint32 numero);
+
+} // namespace Sales

@@ -5,6 +5,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Sales {
+
 namespace {
 
 // Header of a counter sale: the day table `ventet` and the archive `vente`.
@@ -244,3 +246,5 @@ void declareSalesTables(Schema& s)
               .primaryKey({u"file"_s})
               .index(u"giorno"_s, {u"giorno"_s}));
 }
+
+} // namespace Sales

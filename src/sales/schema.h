@@ -5,4 +5,8 @@
 
 class Schema;
 
+namespace Sales {
+
 void declareSalesTables(Schema& schema);
+
+} // namespace Sales

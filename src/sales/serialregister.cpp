@@ -8,6 +8,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Sales {
+
 QString portaRegistratore(Database& db, qint32 porta_stampante_fiscale)
 {
     if (porta_stampante_fiscale == 0) return QString();
@@ -73,3 +75,5 @@ BuonoSeriale buonoSeriale(Database& db, CashRegister& reg, const RichiestaBuono&
     if (out.inviato.ok) buonoStampato(db, richiesta.codute, richiesta.anno, e.numero);
     return out;
 }
+
+} // namespace Sales

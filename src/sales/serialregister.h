@@ -17,6 +17,8 @@
 
 class Database;
 
+namespace Sales {
+
 // The device path of the register's port: the `porte` row numbered by the
 // company setting `porta_stampante_fiscale`; empty when there is none.
 QString portaRegistratore(Database& db, qint32 porta_stampante_fiscale);
@@ -49,3 +51,5 @@ struct BuonoSeriale {
 // text and marks it printed once the text went out.
 BuonoSeriale buonoSeriale(Database& db, CashRegister& reg, const RichiestaBuono& richiesta, VoucherTitle title,
                           const QDate& expiry, const QString& customerName, const QString& netShown);
+
+} // namespace Sales

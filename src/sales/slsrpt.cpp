@@ -7,6 +7,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Sales {
+
 namespace {
 
 bool allDigits(QStringView s)
@@ -77,3 +79,5 @@ bool SlsrptReport::write(const QString& path, QString* error) const
     }
     return true;
 }
+
+} // namespace Sales

@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace Sales {
+
 // The shop's identity in the header.
 struct SlsrptIdentity {
     QString utenza_ftp;
@@ -62,3 +64,5 @@ private:
     QStringList lines_;
     int read_ = 0;
 };
+
+} // namespace Sales

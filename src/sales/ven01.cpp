@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using namespace Sales;
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using namespace Sales;
 
 namespace {
 
@@ -120,7 +121,7 @@ void Ven01a::caltot()
         l.app18 = model()->stored(row, u"app18"_s).toLongLong();
         lines.append(l);
     }
-    const SoldLinesTotals t = ::caltot(lines);
+    const SoldLinesTotals t = Sales::caltot(lines);
     for (int row = 0; row < rowCount(); ++row) progressivi_.insert(lineKey(row), t.progressivi[row]);
     if (rowCount() > 0) {
         contaw->setText(t.copertina.format(u"###,##0.00"));

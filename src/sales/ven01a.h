@@ -37,7 +37,7 @@ protected:
 
 private:
     void caltot();
-    bool list(SoldLinesOrder order);
+    bool list(Sales::SoldLinesOrder order);
     QString lineKey(int row) const;
 
     QHash<QString, Currency> progressivi_;

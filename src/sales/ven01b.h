@@ -51,7 +51,7 @@ public:
     // The grid's rows and their stored values.
     SalesGridModel* model() const;
     // The voucher chosen by the last click, double-click or Conferma (bnumer 0: none).
-    const VoucherKey& selezione() const { return sel_; }
+    const Sales::VoucherKey& selezione() const { return sel_; }
 
     void vedo();
     void caltot();
@@ -68,16 +68,16 @@ public:
     void stampa(Page& page);
 
 private:
-    bool list(const ListQuery& query);
+    bool list(const Sales::ListQuery& query);
     bool readRow(int row);
 
     VoucherGridModel* model_;
-    ListQuery current_;              // the query listed now
-    VoucherKey sel_;
+    Sales::ListQuery current_;              // the query listed now
+    Sales::VoucherKey sel_;
     qint32 num_doc_nuovo_ = 0;
     qint16 anno_sel_ = 0;
     int archivio_ = 1;
-    ClienteVendita cliente_;
+    Sales::ClienteVendita cliente_;
     QString cod_listino_;
     HandBack sale_;                  // the sale window that receives a spent voucher
     bool descending_ = false;        // the sorts' own direction

@@ -16,7 +16,9 @@
 
 class FiscalPrinter;
 struct FiscalResult;
+namespace Sales {
 struct EsitoRicevuta;
+} // namespace Sales
 
 class Ven02a : public FormWindow {
     Q_OBJECT
@@ -48,7 +50,7 @@ public:
     FiscalResult sta_scoAxon();
     // The paper receipt of the voucher `numero_abbuono` on the workstation's
     // printer, under the date and customer shown; no control prints it.
-    EsitoRicevuta stampa2();
+    Sales::EsitoRicevuta stampa2();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

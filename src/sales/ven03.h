@@ -5,7 +5,7 @@
 // chosen (today's or the archive, year, dates, numbers, customer, publisher)
 // as sale headers (ven01) or as sold lines (ven01a), by the kind of list.
 // The window writes nothing; it hands its choice to the list
-// (SalesSelection) and closes, so every opening starts from its defaults.
+// (Sales::SalesSelection) and closes, so every opening starts from its defaults.
 // Its statistics option is its own: the company's statistics setting stays.
 
 #include "sales/saleslists.h"

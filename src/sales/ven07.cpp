@@ -26,6 +26,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace Ven07Texts;
+using namespace Sales;
 
 Ven07::Ven07(Session& session, WindowRegistry& registry, std::shared_ptr<SaleReceipt> receipt)
     : FormWindow(session, registry, u"ven07"_s), receipt_(std::move(receipt))
@@ -291,7 +292,7 @@ void Ven07::load()
         }
         logstato(u"2 Leggo testata"_s);
         if (cliente_.cod_cliente != genericCustomer) {
-            if (std::optional<ClienteVendita> c = ::anagr(db, cliente_.cod_cliente)) {
+            if (std::optional<ClienteVendita> c = Sales::anagr(db, cliente_.cod_cliente)) {
                 cliente_ = *c;
             } else {
                 // The sale's customer is gone: its code stays, with no name.
@@ -406,7 +407,7 @@ void Ven07::showScanned(const SaleLine& line)
 
 void Ven07::caltot()
 {
-    attempt([this] { showTotals(::caltot(*session().dati(), tables_, key_)); });
+    attempt([this] { showTotals(Sales::caltot(*session().dati(), tables_, key_)); });
 }
 
 void Ven07::showTotals(const SaleTotals& t)
@@ -477,7 +478,7 @@ void Ven07::carica(const QString& code)
     r.usato = usato_;
     r.ora = session().clock.now();
     EsitoRiga e;
-    if (!attempt([&] { e = ::carica(*session().dati(), r); })) {
+    if (!attempt([&] { e = Sales::carica(*session().dati(), r); })) {
         eanw->selectAll();
         return;
     }

@@ -38,26 +38,26 @@
 class Ven07 : public FormWindow {
     Q_OBJECT
 public:
-    Ven07(Session& session, WindowRegistry& registry, std::shared_ptr<SaleReceipt> receipt);
+    Ven07(Session& session, WindowRegistry& registry, std::shared_ptr<Sales::SaleReceipt> receipt);
     ~Ven07() override;
 
     void prepare(const OpenRequest& request) override;
 
     // The sale shown and what the window holds for it.
-    const SaleKey& chiave() const { return key_; }
-    const SaleTables& tabelle() const { return tables_; }
-    const ClienteVendita& cliente() const { return cliente_; }
+    const Sales::SaleKey& chiave() const { return key_; }
+    const Sales::SaleTables& tabelle() const { return tables_; }
+    const Sales::ClienteVendita& cliente() const { return cliente_; }
     Usato usato() const { return usato_; }
     bool stampa_ricevuta_usato() const { return stampa_ricevuta_usato_; }
     bool buono_app() const { return buono_app_; }
     const QString& rif_buono() const { return rif_buono_; }
     const QString& codice_lotteria() const { return codice_lotteria_; }
-    const QList<SaleLine>& righe() const { return lines_; }
+    const QList<Sales::SaleLine>& righe() const { return lines_; }
 
     // Procedures other windows call on the sale.
     void caltot();                             // the totals shown again (after a line changed elsewhere)
     bool anagr();                              // the customer in `codcliw` becomes the sale's
-    void creota(Riscrittura per = Riscrittura::Vendita);   // the header takes the window's customer and date
+    void creota(Sales::Riscrittura per = Sales::Riscrittura::Vendita);   // the header takes the window's customer and date
     void caricaCodice(const QString& code);    // the code into `eanw`, added as a line
     // The reorder lists hand their titles to the sale while it waits for
     // them: since its last opening or its last title search from `eanw`, no
@@ -85,7 +85,7 @@ public:
     bool sta_buo();
     void stampa2();
     // The sale whose receipt was sent last.
-    const SaleKey& vendita_chiusa() const { return vendita_chiusa_; }
+    const Sales::SaleKey& vendita_chiusa() const { return vendita_chiusa_; }
 
     // Every message of the sale leaves the focus in the code box, where the
     // next scan goes (never on a button just clicked); a handler that wants
@@ -135,23 +135,23 @@ protected:
 private:
     bool attendeTitoli_ = false;
     LinesSpec gridSpec();
-    QVariantMap gridLine(const SaleLine& line) const;
+    QVariantMap gridLine(const Sales::SaleLine& line) const;
     void build();
     void load();
     void newSale();
     void vedo();
-    void showTotals(const SaleTotals& t);
+    void showTotals(const Sales::SaleTotals& t);
     void reloadLines();
-    void showScanned(const SaleLine& line);
-    std::optional<DatiTestata> datiTestata();
+    void showScanned(const Sales::SaleLine& line);
+    std::optional<Sales::DatiTestata> datiTestata();
     bool currentSaleDone() const;
 
     void eanwEnter();
     void carica(const QString& code);
     void caricap(qint16 anno, qint32 numero);
     void chiudi(bool fromPrintButton);
-    void afterReceipt(const ClosingResult& closed, const ReceiptRequest& r);
-    void stampaBuono(const ReceiptRequest& r);
+    void afterReceipt(const Sales::ClosingResult& closed, const Sales::ReceiptRequest& r);
+    void stampaBuono(const Sales::ReceiptRequest& r);
     void offriBuonoDovuto();
     void codcliwEnter();
     void descliwEnter();
@@ -172,16 +172,16 @@ private:
     void elimina();
     void fattura();
     bool lineEdited(qint32 bns, Currency prezzo, Currency sconto);
-    ReceiptRequest receiptRequest(bool fromPrintButton);
+    Sales::ReceiptRequest receiptRequest(bool fromPrintButton);
     void showRegisterFailure(const RegisterResult& r, const QString& more = QString());
     void lineSelected(int row);
 
-    std::shared_ptr<SaleReceipt> receipt_;
-    SaleTables tables_ = SaleTables::per(1);
-    SaleKey key_;
-    std::optional<SaleHeader> header_;
-    QList<SaleLine> lines_;
-    ClienteVendita cliente_;
+    std::shared_ptr<Sales::SaleReceipt> receipt_;
+    Sales::SaleTables tables_ = Sales::SaleTables::per(1);
+    Sales::SaleKey key_;
+    std::optional<Sales::SaleHeader> header_;
+    QList<Sales::SaleLine> lines_;
+    Sales::ClienteVendita cliente_;
     QString cod_listino_;
     qint32 cod_cli_fattura_ = 0;   // the sale's invoice number
     qint32 num_riga_ = 1;
@@ -192,7 +192,7 @@ private:
     bool buono_app_ = false;
     QString rif_buono_;
     QString codice_lotteria_;
-    SaleKey vendita_chiusa_;   // `num_vendita_chiusa`
+    Sales::SaleKey vendita_chiusa_;   // `num_vendita_chiusa`
     bool da_ven01_ = false, da_ven01a_ = false;
     LinesModel* grid_ = nullptr;
     bool filling_ = false;

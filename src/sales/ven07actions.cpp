@@ -26,6 +26,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace Ven07Texts;
+using namespace Sales;
 
 // ---- Discount and grid ---------------------------------------------------------------
 
@@ -53,7 +54,7 @@ void Ven07::perscowEnter()
 bool Ven07::lineEdited(qint32 bns, Currency prezzo, Currency sconto)
 {
     return attempt([&] {
-        const EsitoVariazione v = ::calcola(*session().dati(), tables_, key_, bns, prezzo, sconto, cliente_.bande(),
+        const EsitoVariazione v = Sales::calcola(*session().dati(), tables_, key_, bns, prezzo, sconto, cliente_.bande(),
                                             session().settings.flag_arrot_prezzi == 1);
         if (v.esito == EsitoVariazione::Esito::Registrata) mostra_msg(kGiaRegistrata, Msg::Critical);
         if (v.esito == EsitoVariazione::Esito::Fatturata) mostra_msg(kGiaFatturata, Msg::Information);

@@ -26,6 +26,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace Ven07Texts;
+using namespace Sales;
 
 // ---- Closing ---------------------------------------------------------------------------
 

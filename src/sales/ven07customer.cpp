@@ -26,6 +26,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace Ven07Texts;
+using namespace Sales;
 
 // ---- Customer --------------------------------------------------------------------------
 
@@ -33,7 +34,7 @@ bool Ven07::anagr()
 {
     const qint32 code = codcliw->text().trimmed().toInt();
     std::optional<ClienteVendita> found;
-    if (!attempt([&] { found = ::anagr(*session().dati(), code); })) return false;
+    if (!attempt([&] { found = Sales::anagr(*session().dati(), code); })) return false;
     if (!found) {
         // The sale keeps its customer whole: never the code typed with the
         // name and discount of another.
@@ -58,7 +59,7 @@ void Ven07::creota(Riscrittura per)
     if (!dati) return;
     attempt([&] {
         Database& db = *session().dati();
-        ::creota(db, tables_, key_, *dati, per);
+        Sales::creota(db, tables_, key_, *dati, per);
         header_ = leggiTestata(db, tables_, key_);
     });
 }

@@ -12,6 +12,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace SaleMsg;
+using namespace Sales;
 
 Ven07e::Ven07e(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"ven07e"_s)
 {
@@ -117,7 +118,7 @@ void Ven07e::eliminaRiga()
             case SaleLock::Fatturata: v.esito = EsitoVariazione::Esito::Fatturata; return;
             case SaleLock::Nessuno: break;
             }
-            v = ::eliminaRiga(db, tables_, key_, riga_sel_);
+            v = Sales::eliminaRiga(db, tables_, key_, riga_sel_);
         }))
         return;
     if (v.esito == EsitoVariazione::Esito::Registrata) mostra_msg(kGiaRegistrata, Msg::Critical);

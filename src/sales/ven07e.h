@@ -41,7 +41,7 @@ public:
     void eliminaRiga();
     void uscita();
 
-    const SaleKey& chiave() const { return key_; }
+    const Sales::SaleKey& chiave() const { return key_; }
     qint32 riga() const { return riga_sel_; }
 
 private:
@@ -52,7 +52,7 @@ private:
     void aggiorna(bool changed);
 
     OpenRequest request_;
-    SaleTables tables_;
-    SaleKey key_;
+    Sales::SaleTables tables_;
+    Sales::SaleKey key_;
     qint32 riga_sel_ = 0;
 };

@@ -13,6 +13,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace SaleMsg;
+using namespace Sales;
 
 namespace {
 

@@ -52,11 +52,11 @@ private:
     ListModel* model_;
     OpenRequest request_;
     qint16 anno_ = 0;          // the year listed
-    SaleTables tables_;
-    SaleKey key_;
+    Sales::SaleTables tables_;
+    Sales::SaleKey key_;
     qint32 cod_cliente_ = 1;
     QDate dataor_;
     QString codlis_;
-    OrdinePrenotazioni ordine_ = OrdinePrenotazioni::Numero;
+    Sales::OrdinePrenotazioni ordine_ = Sales::OrdinePrenotazioni::Numero;
     QString verso_;            // this window's own direction: the first sort is descending
 };

@@ -15,6 +15,7 @@
 #include "session/session.h"
 
 using namespace Qt::StringLiterals;
+using namespace Sales;
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace SaleMsg;
+using namespace Sales;
 
 void Ven07::caricap(qint16 anno, qint32 numero)
 {
@@ -39,7 +40,7 @@ void Ven07::caricap(qint16 anno, qint32 numero)
     r.numero = numero;
     r.ora = session().clock.now();
     EsitoPrenotazione e;
-    if (!attempt([&] { e = ::caricap(db, r); })) return;
+    if (!attempt([&] { e = Sales::caricap(db, r); })) return;
     using Esito = EsitoPrenotazione::Esito;
     switch (e.esito) {
     case Esito::Inesistente: mostra_msg(kPrenotazioneInesistente, Msg::Critical); return;

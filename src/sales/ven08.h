@@ -26,10 +26,12 @@
 
 class FiscalPrinter;
 class FtpClient;
-class SlsrptReport;
 struct ParametriArianna;
+namespace Sales {
+class SlsrptReport;
 struct TotaliGiornata;
 enum class Copertura;
+} // namespace Sales
 
 
 class Ven08 : public FormWindow {
@@ -78,12 +80,12 @@ private:
     void load();
     void selezione();
     void caltot();
-    void showTotals(const TotaliGiornata& t);
+    void showTotals(const Sales::TotaliGiornata& t);
     void sta_Reparti();
     void invioConfermi();
     void invioArianna();
     // Writes the report and sends it; the day is remembered as sent or not.
-    void concludi(const SlsrptReport& report, const std::optional<ParametriArianna>& parametri, Copertura copertura);
+    void concludi(const Sales::SlsrptReport& report, const std::optional<ParametriArianna>& parametri, Sales::Copertura copertura);
     void attendere();
 
     std::shared_ptr<FiscalPrinter> printer_;

@@ -26,6 +26,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace Consignment;
+using namespace Sales;
 
 namespace {
 

@@ -9,6 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Sales {
+
 namespace {
 
 const QString kLast = u"SELECT MAX(bnumer) FROM abbuoni WHERE codute = :codute AND bannoc = :anno"_s;
@@ -135,3 +137,5 @@ EsitoAbbuono emettiAbbuono(Database& db, FiscalPrinter& printer, const NuovoAbbu
     tx.commit();
     return out;
 }
+
+} // namespace Sales

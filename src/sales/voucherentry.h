@@ -19,6 +19,8 @@
 class Database;
 class FiscalPrinter;
 
+namespace Sales {
+
 // The highest number of the company's vouchers of the year plus one (1 when none).
 qint32 nextVoucherNumber(Database& db, qint16 codute, qint16 anno);
 
@@ -86,3 +88,5 @@ FiscalJob stampaAbbuono(const NuovoAbbuono& a, const StampaAbbuono& s);
 
 // Writes the voucher, prints it, and keeps it only when the printer confirmed the print.
 EsitoAbbuono emettiAbbuono(Database& db, FiscalPrinter& printer, const NuovoAbbuono& a, const StampaAbbuono& s);
+
+} // namespace Sales

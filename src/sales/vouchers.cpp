@@ -8,6 +8,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Sales {
+
 namespace {
 
 // The list's columns, under the names the grid shows.
@@ -178,3 +180,5 @@ DeleteResult deleteVoucher(Database& db, const VoucherKey& key)
     tx.commit();
     return out;
 }
+
+} // namespace Sales

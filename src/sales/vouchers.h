@@ -18,6 +18,8 @@
 #include <QList>
 #include <QVariant>
 
+namespace Sales {
+
 // ---- The list ------------------------------------------------------------------
 
 // The sort buttons of the list: the load order, or a heading clicked.
@@ -88,3 +90,5 @@ SpendResult spendVoucher(Database& db, const SpendRequest& request);
 enum class DeleteResult { Eliminato, NonTrovato, Speso };
 // Deletes an open voucher; a spent one stays.
 DeleteResult deleteVoucher(Database& db, const VoucherKey& key);
+
+} // namespace Sales

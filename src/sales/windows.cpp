@@ -15,6 +15,7 @@
 #include "sales/ven09.h"
 #include "sales/ven08.h"
 #include "ui/registry.h"
+using namespace Sales;
 
 void registerSalesWindows(WindowRegistry& registry)
 {

@@ -64,8 +64,8 @@ private:
     Request request(const QString& archivio = QString())
     {
         Request r;
-        if (!archivio.isEmpty()) r.tables = SaleTables::per(2);
-        r.sale = SaleKey{1, 2026, 8};
+        if (!archivio.isEmpty()) r.tables = Sales::SaleTables::per(2);
+        r.sale = Sales::SaleKey{1, 2026, 8};
         r.cod_tipo_doc = u"FATTIMM"_s;
         r.serie = u"FA"_s;
         r.testata.dataor = kOggi;

@@ -20,6 +20,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace Printing;
+using namespace Sales;
 
 namespace {
 

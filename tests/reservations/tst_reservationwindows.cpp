@@ -102,7 +102,7 @@ private slots:
             r.add(u"ven01c"_s, [](Session& s, WindowRegistry& w) { return new Ven01c(s, w); });
             r.add(u"ven02p"_s, [](Session& s, WindowRegistry& w) { return new Ven02p(s, w); });
             r.add(u"ven07"_s, [](Session& s, WindowRegistry& w) {
-                return new Ven07(s, w, std::make_shared<NoFiscalReceipt>());
+                return new Ven07(s, w, std::make_shared<Sales::NoFiscalReceipt>());
             });
             for (const QString& name : {u"cli04"_s, u"ven03"_s, u"Art14"_s, u"art03b"_s})
                 r.add(name, [name](Session& s, WindowRegistry& w) { return new Dummy(s, w, name); });

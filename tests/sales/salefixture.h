@@ -107,24 +107,24 @@ inline void reset(Database& db)
 }
 
 // A receipt that answers as the test says and remembers what it was handed.
-class FakeReceipt final : public SaleReceipt {
+class FakeReceipt final : public Sales::SaleReceipt {
 public:
-    ReceiptOutcome next;
-    QList<ReceiptOutcome> queue;   // answered first, in order, before `next`
+    Sales::ReceiptOutcome next;
+    QList<Sales::ReceiptOutcome> queue;   // answered first, in order, before `next`
     int calls = 0;
-    ReceiptRequest last;
-    ReceiptOutcome print(Database&, const ReceiptRequest& r) override
+    Sales::ReceiptRequest last;
+    Sales::ReceiptOutcome print(Database&, const Sales::ReceiptRequest& r) override
     {
         ++calls;
         last = r;
         return queue.isEmpty() ? next : queue.takeFirst();
     }
-    ReceiptOutcome testPrinter() override { return next; }
+    Sales::ReceiptOutcome testPrinter() override { return next; }
     // The voucher printed again: answers from `vouchers`, in order.
-    QList<ReceiptOutcome> vouchers;
+    QList<Sales::ReceiptOutcome> vouchers;
     int voucherCalls = 0;
-    ReceiptRequest lastVoucher;
-    ReceiptOutcome printVoucher(Database&, const ReceiptRequest& r) override
+    Sales::ReceiptRequest lastVoucher;
+    Sales::ReceiptOutcome printVoucher(Database&, const Sales::ReceiptRequest& r) override
     {
         lastVoucher = r;
         return vouchers.value(voucherCalls++);

@@ -16,6 +16,7 @@
 #include <thread>
 
 using namespace Qt::StringLiterals;
+using namespace Sales;
 
 namespace {
 

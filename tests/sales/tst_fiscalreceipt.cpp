@@ -31,6 +31,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace SaleFixture;
+using namespace Sales;
 
 namespace {
 

@@ -18,6 +18,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace SaleFixture;
+using namespace Sales;
 
 namespace {
 

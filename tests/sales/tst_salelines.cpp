@@ -21,6 +21,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace SaleFixture;
+using namespace Sales;
 
 class TestSaleLines : public QObject {
     Q_OBJECT

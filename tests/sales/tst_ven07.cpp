@@ -435,7 +435,7 @@ void TestVen07::closingWithTheReceipt()
     Ven07* w = open();
     scan(w, kUno);
     // The receipt failed: the sale stays open in the window, and the clerk is told why.
-    receipt_->next = {ReceiptOutcome::Status::Failed, u"Stampante fiscale non raggiungibile"_s};
+    receipt_->next = {Sales::ReceiptOutcome::Status::Failed, u"Stampante fiscale non raggiungibile"_s};
     QTest::mouseClick(w->Command8, Qt::LeftButton);
     QCOMPARE(msgs_.lastPrompt(), u"Stampante fiscale non raggiungibile"_s);
     QCOMPARE(w->numerw->text(), u"1"_s);
@@ -443,7 +443,7 @@ void TestVen07::closingWithTheReceipt()
     // A voucher title in the sale: asked whether it is an app voucher.
     scan(w, kBuono);
     QVERIFY(w->buono_app());
-    receipt_->next = {ReceiptOutcome::Status::Printed, QString()};
+    receipt_->next = {Sales::ReceiptOutcome::Status::Printed, QString()};
     msgs_.answers = {Msg::AnswerYes};
     w->conta->setChecked(true);
     QTest::mouseClick(w->Command8, Qt::LeftButton);
@@ -480,7 +480,7 @@ void TestVen07::closingWithTheReceipt()
     QTest::mouseClick(w->Command10, Qt::LeftButton);
     QCOMPARE(msgs_.lastPrompt(), u"Stampante Fiscale non collegata,controllare lo stato della stampante"_s);
     // The printer's own sentence when the test print fails.
-    receipt_->next = {ReceiptOutcome::Status::Failed, u" Stampante Fiscale spenta,controllare tasto accensione"_s};
+    receipt_->next = {Sales::ReceiptOutcome::Status::Failed, u" Stampante Fiscale spenta,controllare tasto accensione"_s};
     QTest::mouseClick(w->Command10, Qt::LeftButton);
     QCOMPARE(msgs_.lastPrompt(), u" Stampante Fiscale spenta,controllare tasto accensione"_s);
     QCOMPARE(msgs_.shown.last().style, int(Msg::Critical));
@@ -492,12 +492,12 @@ void TestVen07::voucherNotPrinted()
     // and the clerk may print the voucher again until it is confirmed.
     Ven07* w = open();
     scan(w, kUno);
-    ReceiptOutcome printed{ReceiptOutcome::Status::Printed, QString()};
+    Sales::ReceiptOutcome printed{Sales::ReceiptOutcome::Status::Printed, QString()};
     printed.warning = u"Stampa non eseguita (stampa del buono). Il buono non è stato emesso."_s;
     printed.voucherPending = true;
     receipt_->next = printed;
-    receipt_->vouchers = {{ReceiptOutcome::Status::Failed, u"Ancora no. Il buono non è stato emesso."_s},
-                          {ReceiptOutcome::Status::Printed, QString()}};
+    receipt_->vouchers = {{Sales::ReceiptOutcome::Status::Failed, u"Ancora no. Il buono non è stato emesso."_s},
+                          {Sales::ReceiptOutcome::Status::Printed, QString()}};
     msgs_.answers = {Msg::AnswerYes, Msg::AnswerYes};
     scan(w, u" "_s);
     QCOMPARE(receipt_->voucherCalls, 2);
@@ -522,8 +522,8 @@ void TestVen07::receiptInDoubt_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("verdict");
-    QTest::newRow("found in the journal") << int(Msg::AnswerYes) << int(ReceiptVerdict::Printed);
-    QTest::newRow("not in the journal") << int(Msg::AnswerNo) << int(ReceiptVerdict::NotPrinted);
+    QTest::newRow("found in the journal") << int(Msg::AnswerYes) << int(Sales::ReceiptVerdict::Printed);
+    QTest::newRow("not in the journal") << int(Msg::AnswerNo) << int(Sales::ReceiptVerdict::NotPrinted);
 }
 
 void TestVen07::receiptInDoubt()
@@ -534,18 +534,18 @@ void TestVen07::receiptInDoubt()
     QFETCH(int, verdict);
     Ven07* w = open();
     scan(w, kUno);
-    const ReceiptOutcome doubt{ReceiptOutcome::Status::InDoubt, u"Lo scontrino è stato stampato ?"_s};
+    const Sales::ReceiptOutcome doubt{Sales::ReceiptOutcome::Status::InDoubt, u"Lo scontrino è stato stampato ?"_s};
     receipt_->queue = {doubt};
     msgs_.answers = {Msg::AnswerCancel};
     scan(w, u" "_s);
     QCOMPARE(msgs_.lastPrompt(), doubt.message);
     QCOMPARE(msgs_.shown.last().style, 3 + Msg::Question + 512);
     QCOMPARE(receipt_->calls, 1);
-    QCOMPARE(int(receipt_->last.verdict), int(ReceiptVerdict::Ask));
+    QCOMPARE(int(receipt_->last.verdict), int(Sales::ReceiptVerdict::Ask));
     QCOMPARE(w->numerw->text(), u"1"_s);
     QCOMPARE(value(u"SELECT regis FROM ventet"_s).toString().trimmed(), QString());
 
-    receipt_->queue = {doubt, {ReceiptOutcome::Status::Printed, QString()}};
+    receipt_->queue = {doubt, {Sales::ReceiptOutcome::Status::Printed, QString()}};
     msgs_.answers = {answer};
     scan(w, u" "_s);
     QCOMPARE(receipt_->calls, 3);
@@ -571,7 +571,7 @@ void TestVen07::owedVoucherOnReopening()
     QCOMPARE(msgs_.shown.last().title, u"Stampa Buono"_s);
     QCOMPARE(receipt_->voucherCalls, 0);   // answered No
     msgs_.answers = {Msg::AnswerYes};
-    receipt_->vouchers = {{ReceiptOutcome::Status::Printed, QString()}};
+    receipt_->vouchers = {{Sales::ReceiptOutcome::Status::Printed, QString()}};
     w = openSale(5);
     QCOMPARE(msgs_.lastPrompt(), prompt);
     QCOMPARE(receipt_->voucherCalls, 1);
@@ -888,7 +888,7 @@ void TestVen07::registeredSaleKeepsDateAndCustomer()
 {
     Ven07* w = open();
     scan(w, kUno);
-    receipt_->next = {ReceiptOutcome::Status::Printed, QString()};
+    receipt_->next = {Sales::ReceiptOutcome::Status::Printed, QString()};
     scan(w, QString());
     QCOMPARE(value(u"SELECT regis FROM ventet"_s).toString(), u"R"_s);
     const auto header = [this] {
@@ -1019,7 +1019,7 @@ void TestVen07::focusBackToTheCodeBoxAfterAMessage()
     Ven07* w = open();
     w->show();
     if (line) scan(w, kUno);
-    receipt_->next = {ReceiptOutcome::Status::Failed, u"Stampante fiscale non raggiungibile"_s};
+    receipt_->next = {Sales::ReceiptOutcome::Status::Failed, u"Stampante fiscale non raggiungibile"_s};
     msgs_.shown.clear();
     auto* b = w->findChild<QPushButton*>(button);
     QVERIFY(b);

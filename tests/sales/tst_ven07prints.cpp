@@ -23,6 +23,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace SaleFixture;
+using namespace Sales;
 
 namespace {
 

@@ -24,6 +24,7 @@
 using namespace Qt::StringLiterals;
 using namespace SaleFixture;
 using namespace VoucherFixture;
+using namespace Sales;
 
 Q_DECLARE_METATYPE(ControlloAbbuono::Esito)
 Q_DECLARE_METATYPE(SpendResult::Esito)

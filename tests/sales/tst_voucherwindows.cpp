@@ -30,6 +30,7 @@
 using namespace Qt::StringLiterals;
 using namespace SaleFixture;
 using namespace VoucherFixture;
+using namespace Sales;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "titles/schema.h"
 
 #include <QTest>
+using namespace Sales;
 
 namespace {
 
