@@ -131,11 +131,13 @@ bool Acqmetex::controlli(QDate& data)
     const std::optional<QDate> letta = d.esito == CtrData::Valida ? parseItalianDate(d.normalizzata) : std::nullopt;
     if (!letta) {
         mostra_msg(kDataOrdine);
+        datorw->setFocus();
         return false;
     }
     const QString numero = numerow->text().trimmed();
     if (numero.isEmpty() || numero == u"0") {
         mostra_msg(kNumeroOrdine);
+        numerow->setFocus();
         return false;
     }
     data = *letta;
