@@ -152,6 +152,7 @@ private slots:
             QCOMPARE(msgs_.shown.size(), 1);
             QCOMPARE(msgs_.shown[0].prompt, message);
             QCOMPARE(msgs_.shown[0].style, int(Msg::Ok));
+            QCOMPARE(w->focusWidget(), message == kDataOrdine ? w->datorw : w->numerow);
         }
         QVERIFY(isOpen(u"acqmetex"_s));
         QCOMPARE(orders(), 1);
