@@ -127,3 +127,8 @@ void Lis03::prepareRun(RunContext& ctx)
 {
     ctx.priceList = listinoScelto();
 }
+
+void Lis03::refusedByCheck()
+{
+    DBCombo1->setFocus();
+}

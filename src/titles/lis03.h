@@ -28,4 +28,6 @@ public:
 
 protected:
     void prepareRun(Maintenance::RunContext& ctx) override;
+    // "Barcode" without a price list: back to the list's combo.
+    void refusedByCheck() override;
 };

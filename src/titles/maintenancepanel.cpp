@@ -91,6 +91,7 @@ void MaintenancePanel::click(const MaintenanceRun& run)
         if (run.check) {
             if (const std::optional<Refusal> refused = run.check(ctx)) {
                 mostra_msg(refused->message, refused->style);
+                refusedByCheck();
                 return;
             }
         }

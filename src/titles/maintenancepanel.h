@@ -36,6 +36,8 @@ protected:
 
     // What the panel's own boxes hand to a run (the chosen price list).
     virtual void prepareRun(Maintenance::RunContext& ctx) { Q_UNUSED(ctx); }
+    // Where the clerk goes on after a run's check refused it.
+    virtual void refusedByCheck() {}
 
 private:
     void click(const Maintenance::MaintenanceRun& run);

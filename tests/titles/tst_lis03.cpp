@@ -219,6 +219,7 @@ private slots:
         QCOMPARE(eanOf(u"A"_s), u"100"_s);
         QVERIFY(!w->command(u"Command1"_s)->isHidden());
         QVERIFY(w->Label3->isHidden());
+        QCOMPARE(w->focusWidget(), w->DBCombo1);
     }
 
     void barcodeRuns()
