@@ -252,6 +252,20 @@ void flushEdits(WorkTables& work, const InputFile& f, QList<Pending>& pending, R
     pending.clear();
 }
 
+// A line of a code and an Italian amount ("12,50"): passed over without a
+// code or when the amount is not a number.
+RigaTesti amountLine(RigaTesti r, const QString& code, const QString& amount, const QString& what)
+{
+    r.code = code;
+    const QString typed = amount.trimmed();
+    r.amount = Currency::parse(typed);
+    if (TitleCode::of(r.code).blank)
+        r.passedOver = kNoCode;
+    else if (!r.amount)
+        r.passedOver = u"%1 non numerico \"%2\""_s.arg(what, typed);
+    return r;
+}
+
 } // namespace
 
 RigaTesti rigaTesti(FileTesti file, const QString& line)
@@ -286,24 +300,10 @@ RigaTesti rigaTesti(FileTesti file, const QString& line)
             r.passedOver = kNoTab;
             return r;
         }
-        r.code = b.left(tab);
-        const QString typed = b.mid(tab + 1, kAmount).trimmed();
-        r.amount = Currency::parse(typed);
-        if (TitleCode::of(r.code).blank)
-            r.passedOver = kNoCode;
-        else if (!r.amount)
-            r.passedOver = u"prezzo non numerico \"%1\""_s.arg(typed);
-        return r;
+        return amountLine(r, b.left(tab), b.mid(tab + 1, kAmount), u"prezzo"_s);
     }
     case FileTesti::Costo: {
-        r.code = b.left(kFixedCode);
-        const QString typed = b.mid(kFixedCode + 1, kAmount).trimmed();
-        r.amount = Currency::parse(typed);
-        if (TitleCode::of(r.code).blank)
-            r.passedOver = kNoCode;
-        else if (!r.amount)
-            r.passedOver = u"costo non numerico \"%1\""_s.arg(typed);
-        return r;
+        return amountLine(r, b.left(kFixedCode), b.mid(kFixedCode + 1, kAmount), u"costo"_s);
     }
     }
     return r;
