@@ -1,6 +1,7 @@
 #include "core/paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -27,4 +28,13 @@ QString Paths::map(QStringView windowsPath) const
 QString Paths::file(QStringView relative) const
 {
     return QDir::cleanPath(base_ + u'/' + relative.toString());
+}
+
+bool Paths::holds(const QString& path) const
+{
+    const auto under = [](const QString& p, const QString& folder) { return p.startsWith(folder + u'/'); };
+    if (!under(QDir::cleanPath(path), QDir::cleanPath(base_))) return false;
+    if (!QFileInfo::exists(path)) return true;
+    const QString realBase = QFileInfo(base_).canonicalFilePath();
+    return !realBase.isEmpty() && under(QFileInfo(path).canonicalFilePath(), realBase);
 }

@@ -20,6 +20,9 @@ public:
     QString map(QStringView windowsPath) const;
     // A name relative to the base folder: file("kv/client.db").
     QString file(QStringView relative) const;
+    // Whether a path made by map() or file() lies under the base folder, also
+    // through links when it exists: a typed "..\" can lead out of it.
+    bool holds(const QString& path) const;
 
     QString controlDatabase() const { return file(u"kv/client.db"); }
     QString printerDatabase() const { return file(u"kv/stampanti.db"); }

@@ -139,7 +139,7 @@ Ute07::Ute07(Session& session, WindowRegistry& registry)
     form_->addCheck(QStringLiteral("db_clienti"), [this] {
         const QString v = box(QStringLiteral("dbcliw"))->text().trimmed();
         const Paths& paths = this->session().paths;
-        return !v.isEmpty() && !paths.map(v).startsWith(QDir::cleanPath(paths.base()) + u'/');
+        return !v.isEmpty() && !paths.holds(paths.map(v));
     }, QStringLiteral("Il database clienti deve stare nella cartella dell'installazione !!!"));
 
     // Enter in the first three accounts walks group, account and sub-account,

@@ -3,6 +3,9 @@
 #include "core/paths.h"
 #include "core/textconv.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestText : public QObject {
@@ -18,6 +21,7 @@ private slots:
     void pulisciTesto_data();
     void pulisciTesto();
     void windowsPaths();
+    void pathsWithinTheBase();
     void windows1252();
 };
 
@@ -123,6 +127,23 @@ void TestText::windowsPaths()
     QCOMPARE(p.map(u"\\kv\\client.mdb"), QStringLiteral("/home/shop/quillmar/kv/client.mdb"));
     QCOMPARE(p.map(u"c:\\meteor\\eacq.dat"), QStringLiteral("/home/shop/quillmar/meteor/eacq.dat"));
     QCOMPARE(p.controlDatabase(), QStringLiteral("/home/shop/quillmar/kv/client.db"));
+}
+
+// Names the clerk types are held under the base folder, links included.
+void TestText::pathsWithinTheBase()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString base = root.path() + QStringLiteral("/quillmar");
+    QVERIFY(QDir().mkpath(base + QStringLiteral("/kv")));
+    QVERIFY(QDir().mkpath(root.path() + QStringLiteral("/fuori")));
+    const Paths p(base);
+    QVERIFY(p.holds(p.map(u"C:\\kv\\clienti.db")));     // not there yet: the name decides
+    QVERIFY(!p.holds(p.map(u"..\\fuori\\clienti.db")));
+    QVERIFY(!p.holds(p.map(u"..\\quillmarX\\clienti.db"))); // a sibling sharing the prefix
+    QVERIFY(!p.holds(p.file(u"")));                        // the base folder itself is no file in it
+    QVERIFY(QFile::link(root.path() + QStringLiteral("/fuori"), base + QStringLiteral("/kv/uscita")));
+    QVERIFY(!p.holds(p.map(u"kv\\uscita")));              // a link leading out
 }
 
 void TestText::windows1252()

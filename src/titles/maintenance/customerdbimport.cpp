@@ -111,16 +111,8 @@ QString fileClientiEsterni(const RunContext& ctx)
 {
     const QString set = ctx.settings.db_clienti.trimmed();
     const QString name = set.isEmpty() ? kClientiEsterniDefault : set;
-    const QString base = QDir::cleanPath(ctx.paths.base());
     const QString file = ctx.paths.map(name);
-    const auto inside = [](const QString& path, const QString& folder) { return path.startsWith(folder + u'/'); };
-    bool ok = inside(file, base);
-    // A link inside the base folder may still lead out of it.
-    if (ok && QFileInfo::exists(file)) {
-        const QString realBase = QFileInfo(base).canonicalFilePath();
-        ok = !realBase.isEmpty() && inside(QFileInfo(file).canonicalFilePath(), realBase);
-    }
-    if (!ok)
+    if (!ctx.paths.holds(file))
         throw RunRefused(u"Il database clienti %1 non è nella cartella dell'installazione: nessun dato modificato"_s.arg(
             QDir::toNativeSeparators(name)));
     return file;
