@@ -510,7 +510,7 @@ void Bol02Family::confermaSede()
     SceltaSede scelta;
     if (!attempt([&] { scelta = FatturaCreazione::confermaSede(db(), cod_cliente, codsedw->text()); })) return;
     if (scelta.rifiuto) {
-        rifiuta(*scelta.rifiuto);
+        showRefusal(*scelta.rifiuto);
         return;
     }
     cod_sede_sel = scelta.sede.codsed;
@@ -591,27 +591,20 @@ void Bol02Family::logstato(const QString& step)
     txtStatus->appendPlainText(session().clock.now().time().toString(u"hh:mm:ss"_s) + u": "_s + step);
 }
 
-void Bol02Family::rifiuta(const Refusal& r)
-{
-    mostra_msg(r.message, r.style);
-    if (r.column.isEmpty()) return;
-    if (auto* w = findChild<QWidget*>(r.column); w && w->isEnabled() && w->isVisibleTo(this)) w->setFocus();
-}
-
 std::optional<Letti> Bol02Family::controlla()
 {
     Caselle c{data1w->text(), data2w->text(), datascow->text(), colliw->text(), pesow->text(), spesew->text(),
               scontrinow->text()};
     LetturaCaselle l = leggiCaselle(c, session().clock.today());
     if (l.rifiuto) {
-        rifiuta(*l.rifiuto);
+        showRefusal(*l.rifiuto);
         return std::nullopt;
     }
     if (codcliw->text().trimmed().isEmpty()) cod_cliente = 0;
     std::optional<Refusal> r;
     if (!attempt([&] { r = controllaCliente(db(), cod_cliente); })) return std::nullopt;
     if (r) {
-        rifiuta(*r);
+        showRefusal(*r);
         return std::nullopt;
     }
     return l.letti;

@@ -163,8 +163,6 @@ protected:
     void mostraTesto(QComboBox* combo, const QString& text);
     // The charge box as the load sets it (runs calcola).
     void impostaSpese(Currency spese);
-    // Shows a refusal: its message, the cursor in its box.
-    void rifiuta(const Refusal& r);
     // The window's database: the session's company data.
     Database& db() const;
 

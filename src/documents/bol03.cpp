@@ -246,13 +246,6 @@ Selezione Bol03::selezione() const
     return s;
 }
 
-void Bol03::mostraRifiuto(const Refusal& r)
-{
-    mostra_msg(r.message, r.style);
-    if (r.column.isEmpty()) return;
-    if (auto* box = findChild<QWidget*>(r.column)) box->setFocus();
-}
-
 void Bol03::controllo()
 {
     ProgressBar1->setRange(0, 1000);
@@ -273,7 +266,7 @@ void Bol03::controllo()
     if (e.scelta.cliente != 0) descliw->setText(e.scelta.dsccliente);
     if (e.scelta.sede != 0) desedew->setText(e.scelta.dscsede);
     if (e.rifiuto) {
-        mostraRifiuto(*e.rifiuto);
+        showRefusal(*e.rifiuto);
         return;
     }
     ProgressBar1->hide();
@@ -312,7 +305,7 @@ void Bol03::creaFatture()
     if (e.scelta.cliente != 0) descliw->setText(e.scelta.dsccliente);
     if (e.scelta.sede != 0) desedew->setText(e.scelta.dscsede);
     if (e.rifiuto) {
-        mostraRifiuto(*e.rifiuto);
+        showRefusal(*e.rifiuto);
         return;
     }
     serie_num_differita_ = e.serie;

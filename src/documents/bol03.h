@@ -60,7 +60,6 @@ private:
     void creaFatture();
     void stampaFatture();
     Differita::Selezione selezione() const;
-    void mostraRifiuto(const Refusal& r);
 
     RecordForm* form_;
     qint32 cod_cliente_ = 0;

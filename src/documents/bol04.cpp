@@ -20,7 +20,6 @@ using namespace Ddt;
 
 namespace {
 
-const QString kNonDisponibile = u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s;
 const int kYesNoStop = Msg::YesNo | Msg::Critical | Msg::DefaultButton2;   // No preselected
 const QColor kYellow(255, 255, 0);
 const QColor kPaleYellow(255, 255, 192);
@@ -409,7 +408,7 @@ void Bol04::fattura()
 
 void Bol04::nonDisponibile()
 {
-    mostra_msg(kNonDisponibile, Msg::Information);
+    notYetAvailable();
 }
 
 void Bol04::scegliPagamento()

@@ -26,8 +26,6 @@ using namespace Ddt;
 
 namespace {
 
-const QString kNonDisponibile = u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s;
-
 qint32 leading(const QString& text)
 {
     // A number box is read by its leading digits; none reads as 0.

@@ -20,7 +20,6 @@ using namespace Fatture;
 
 namespace {
 
-const QString kNonDisponibile = u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s;
 const int kYesNoStop = Msg::YesNo | Msg::Critical | Msg::DefaultButton2;   // No preselected
 
 QString money(qint64 units)
@@ -458,7 +457,7 @@ void Fat02::inviaPdf()
 
 void Fat02::nonDisponibile()
 {
-    mostra_msg(kNonDisponibile, Msg::Information);
+    notYetAvailable();
 }
 
 bool Fat02::eventFilter(QObject* watched, QEvent* event)

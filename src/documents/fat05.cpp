@@ -22,8 +22,6 @@ using namespace Resi;
 
 namespace {
 
-const QString kNonDisponibile = u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s;
-
 qint32 whole(const QString& text)
 {
     return qint32(std::clamp<qint64>(leadingWhole(text.trimmed()), 0, std::numeric_limits<qint32>::max()));
@@ -140,7 +138,7 @@ void Fat05::gestione()
     if (!s) return;
     WindowRegistry& windows = registry();
     if (!windows.has(u"fat06"_s)) {
-        mostra_msg(kNonDisponibile, Msg::Information);
+        notYetAvailable();
         return;
     }
     OpenRequest r;

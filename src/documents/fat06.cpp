@@ -18,8 +18,6 @@ using namespace Resi;
 
 namespace {
 
-const QString kNonDisponibile = u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s;
-
 // The stored value as it stands: decimal comma, no pattern; nothing for none.
 QString valore(const std::optional<Currency>& c)
 {
@@ -131,7 +129,7 @@ void apriStampaReso(FormWindow& from, const RifReso& rif, bool poiFat05)
 {
     // The return print takes the return's number, year and series.
     if (!from.registry().has(u"prt13"_s)) {
-        from.mostra_msg(kNonDisponibile, Msg::Information);
+        from.notYetAvailable();
         return;
     }
     OpenRequest r;

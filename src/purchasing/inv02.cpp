@@ -27,7 +27,6 @@ using namespace Inventari;
 
 namespace {
 
-const QString kNonDisponibile = u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s;
 const QColor kNote(255, 255, 192);
 const QColor kGrigio(224, 224, 224);
 
@@ -428,7 +427,7 @@ void Inv02::rifiuta(const Refusal& r)
 
 void Inv02::nonDisponibile()
 {
-    mostra_msg(kNonDisponibile, Msg::Information);
+    notYetAvailable();
 }
 
 void Inv02::tornaAllElenco()

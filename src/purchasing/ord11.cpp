@@ -31,7 +31,6 @@ using namespace Carichi;
 
 namespace {
 
-const QString kNonDisponibile = u"ATTENZIONE !!!! Funzione non ancora disponibile ..."_s;
 const QString kQuantita = u"###,##0.00"_s;
 const QString kImporto = u"#,###,##0.00"_s;
 constexpr int kColonnaBns = 16;
@@ -492,7 +491,7 @@ void Ord11::stampa()
 
 void Ord11::nonDisponibile()
 {
-    mostra_msg(kNonDisponibile, Msg::Information);
+    notYetAvailable();
 }
 
 bool Ord11::eventFilter(QObject* watched, QEvent* event)

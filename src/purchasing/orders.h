@@ -45,7 +45,6 @@ inline const QString kAnnoZero = QStringLiteral("Attenzione!   anno contabile no
 inline const QString kDataErrata = QStringLiteral("La data inserita non è corretta !!!");
 inline const QString kSelezionaFattura = QStringLiteral("Attenzione!    Devi prima selezionere una Fattura");
 inline const QString kSelezionaOrdine = QStringLiteral("Attenzione!    Devi prima selezionere un Ordine");
-inline const QString kNonDisponibile = QStringLiteral("ATTENZIONE !!!! Funzione non ancora disponibile ...");
 // %1 the title code of a line that no title has.
 inline const QString kTitoloMancante =
     QStringLiteral("ATTENZIONE !!!! L'articolo %1 dell'ordine non esiste in archivio: nessun titolo aggiornato ...");

@@ -1,184 +1,38 @@
 #include "reports/sta03.h"
 
-#include "common/lookups.h"
 #include "reports/publisherstats.h"
 #include "session/session.h"
-#include "ui/entrymanners.h"
 #include "ui/formkit.h"
 #include "ui/registry.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QGridLayout>
+#include <QDate>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using namespace Statistiche;
 
-namespace {
-
-const QString kFormatoData = u"dd/MM/yyyy"_s;
-
-// The dates, the code and "Elabora" turn light green with the cursor.
-const QString kColori = uR"(
-QLineEdit#data1w, QLineEdit#data2w, QLineEdit#codforw { background-color: #ffffff; }
-QLineEdit#data1w:focus, QLineEdit#data2w:focus, QLineEdit#codforw:focus { background-color: #80ff80; }
-QPushButton#Command1 { background-color: #e0e0e0; }
-QPushButton#Command1:focus { background-color: #80ff80; }
-)"_s;
-
-bool isEnter(int key)
+Sta03::Sta03(Session& session, WindowRegistry& registry)
+    : PartyStatsWindow(session, registry, u"sta03"_s,
+                       {u"Statistiche Vendite"_s, u"Frame2"_s, u"Livello presentazione dati"_s,
+                        u"Totali per Editore"_s, u"Totali  x Titolo x Editore"_s, u"Editore"_s})
 {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-} // namespace
-
-Sta03::Sta03(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"sta03"_s)
-{
-    setWindowTitle(u"Statistiche Vendite"_s);
+    Frame2 = levelFrame;
     f_nuovo = Form::option(this, u"f_nuovo"_s, u"Nuovo"_s);
     f_usato = Form::option(this, u"f_usato"_s, u"Usato"_s);
     F_abbuoni = Form::option(this, u"F_abbuoni"_s, u"Abbuoni"_s);
     F_tutti = Form::option(this, u"F_tutti"_s, u"Tutti"_s);
-    Frame3 = Form::frame(this, u"Selezione  testi"_s, {f_nuovo, f_usato, F_abbuoni, F_tutti}, Qt::Vertical);
-    Frame3->setObjectName(u"Frame3"_s);
-    tedi = Form::option(this, u"tedi"_s, u"Totali per Editore"_s);
-    toti = Form::option(this, u"toti"_s, u"Totali  x Titolo x Editore"_s);
-    Frame2 = Form::frame(this, u"Livello presentazione dati"_s, {tedi, toti}, Qt::Vertical);
-    Frame2->setObjectName(u"Frame2"_s);
-
-    Frame1 = Form::frame(this, u"Editore"_s);
-    Frame1->setObjectName(u"Frame1"_s);
-    codforw = Form::lineBox(Frame1, u"codforw"_s, 10);
-    desforw = Form::lineBox(Frame1, u"desforw"_s, 45);
-    indirw = Form::shownBox(Frame1, u"indirw"_s);
-    capw = Form::shownBox(Frame1, u"capw"_s);
-    cittaw = Form::shownBox(Frame1, u"cittaw"_s);
-    prw = Form::shownBox(Frame1, u"prw"_s);
-    const int zero = codforw->fontMetrics().horizontalAdvance(u'0');
-    codforw->setMaximumWidth(zero * 10 + 12);
-    capw->setMaximumWidth(zero * 7 + 12);
-    prw->setMaximumWidth(zero * 4 + 12);
-    auto* g1 = new QGridLayout(Frame1);
-    Form::place(g1, 0, 0, u"Codice"_s, codforw);
-    g1->addWidget(desforw, 0, 2, 1, 5);
-    Form::place(g1, 1, 0, u"Indirizzo"_s, indirw, 6);
-    Form::place(g1, 2, 0, u"Cap"_s, capw);
-    Form::place(g1, 2, 2, u"Città"_s, cittaw);
-    Form::place(g1, 2, 4, u"Prov."_s, prw);
-    g1->setColumnStretch(3, 1);
-
-    Frame4 = Form::frame(this, u"Selezione Date"_s);
-    Frame4->setObjectName(u"Frame4"_s);
-    DBCombo1 = Form::comboBox(Frame4, u"DBCombo1"_s);
-    DBCombo2 = Form::comboBox(Frame4, u"DBCombo2"_s);
-    data1w = Form::lineBox(Frame4, u"data1w"_s, 10);
-    data2w = Form::lineBox(Frame4, u"data2w"_s, 10);
-    for (QLineEdit* b : {data1w, data2w}) b->setMaximumWidth(zero * 12 + 12);
-    auto* g4 = new QGridLayout(Frame4);
-    Form::place(g4, 0, 0, u"Anno"_s, DBCombo1);
-    Form::place(g4, 0, 2, u"Mese"_s, DBCombo2);
-    Form::place(g4, 1, 0, u"Dalla Data"_s, data1w);
-    Form::place(g4, 1, 2, u"Alla Data"_s, data2w);
-    g4->setColumnStretch(4, 1);
-
-    Command1 = Form::button(this, u"Command1"_s, u"Elabora"_s);
-    Command2 = Form::button(this, u"Command2"_s, QString(), u"Uscita programma"_s);
-    Command2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(u"ProgressBar1"_s);
-    ProgressBar1->setRange(0, 50004);
-    ProgressBar1->setTextVisible(false);
-
-    auto* v = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    top->addWidget(Frame3);
-    top->addWidget(Frame2);
-    v->addLayout(top);
-    v->addWidget(Frame1);
-    v->addWidget(Frame4);
-    v->addWidget(ProgressBar1);
-    v->addLayout(Form::buttonRow({Command1, Command2}));
-    setStyleSheet(kColori);
-    resize(640, 460);
-    setCancelButton(Command2);
-
-    for (QWidget* w : QList<QWidget*>{codforw, data1w, data2w}) EntryManners::setOwnEnter(w);
-    for (QWidget* w : QList<QWidget*>{codforw, desforw, data1w, data2w}) w->installEventFilter(this);
-    connect(tedi, &QRadioButton::clicked, this, [this] {
-        Frame1->setEnabled(false);
-        desforw->setText(u" "_s + kTutti);
-        codforw->clear();
-    });
-    connect(toti, &QRadioButton::clicked, this, [this] {
-        Frame1->setEnabled(true);
-        codforw->setFocus();
-    });
-    connect(DBCombo1, &QComboBox::activated, this, &Sta03::scegliAnno);
-    connect(DBCombo2, &QComboBox::activated, this, &Sta03::scegliMese);
-    connect(Command1, &QPushButton::clicked, this, &Sta03::elabora);
-    connect(Command2, &QPushButton::clicked, this, &QWidget::close);
-    carica();
-}
-
-QString Sta03::modo_elenco() const
-{
-    return toti->isChecked() ? u"2"_s : u"1"_s;
-}
-
-qint16 Sta03::annoMostrato() const
-{
-    const int i = DBCombo1->currentIndex();
-    return i >= 0 ? qint16(DBCombo1->itemData(i).toInt()) : qint16(session().clock.today().year());
-}
-
-void Sta03::carica()
-{
-    tedi->setChecked(true);
-    Frame1->setEnabled(false);
+    finish(Form::frame(this, u"Selezione  testi"_s, {f_nuovo, f_usato, F_abbuoni, F_tutti}, Qt::Vertical), 460);
     F_tutti->setChecked(true);
-    if (desforw->text().isEmpty()) desforw->setText(kTutti);
-    const int anno = session().clock.today().year();
-    data1w->setText(QDate(anno, 1, 1).toString(kFormatoData));
-    data2w->setText(QDate(anno, 12, 31).toString(kFormatoData));
-    Database* db = session().dati();
-    if (!db) return;
-    attempt([&] {
-        Form::fillChoices(DBCombo2, elencoMesi(*db));
-        Form::fillChoices(DBCombo1, yearList(*db));
-    });
-    DBCombo2->setCurrentIndex(-1);
-    if (!Form::selectKey(DBCombo1, anno)) DBCombo1->setCurrentIndex(-1);
+    // The period opens on this year.
+    const int anno = session.clock.today().year();
+    data1w->setText(QDate(anno, 1, 1).toString(u"dd/MM/yyyy"_s));
+    data2w->setText(QDate(anno, 12, 31).toString(u"dd/MM/yyyy"_s));
 }
 
-void Sta03::scegliAnno(int index)
-{
-    if (index < 0) return;
-    const int anno = DBCombo1->itemData(index).toInt();
-    EntryManners::markValid(DBCombo1, true);
-    data1w->setText(QDate(anno, 1, 1).toString(kFormatoData));
-    data2w->setText(QDate(anno, 12, 31).toString(kFormatoData));
-}
-
-void Sta03::scegliMese(int index)
-{
-    if (index < 0) return;
-    EntryManners::markValid(DBCombo2, true);
-    const auto [dal, al] = periodoMese(annoMostrato(), DBCombo2->itemData(index).toInt());
-    data1w->setText(dal.toString(kFormatoData));
-    data2w->setText(al.toString(kFormatoData));
-}
-
-void Sta03::cercaEditore(bool daCodice)
+void Sta03::pickParty(bool daCodice)
 {
     OpenRequest r;
     bool ok = false;
@@ -213,7 +67,7 @@ void Sta03::elabora()
                                        : Testi::Tutti;
     s.livello = toti->isChecked() ? LivelloEditori::TitoloEditore : LivelloEditori::Editore;
     s.codutente = session().cod_utente;
-    s.anno = annoMostrato();
+    s.anno = selectedYear();
     s.data1 = data1w->text();
     s.data2 = data2w->text();
     s.codice = Frame1->isEnabled() ? codforw->text() : QString();
@@ -222,22 +76,10 @@ void Sta03::elabora()
     s.oggi = session().clock.today();
 
     EsitoEditori e;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     ProgressBar1->show();
-    // The bar is painted every fifty lines, and left at the run's last step.
-    int ultimo = ProgressBar1->value();
-    const bool ok = attempt([&] {
-        e = calc_editori(*db, s, [&](int v) {
-            ultimo = v;
-            if (v % 5000 == 0) ProgressBar1->setValue(v);
-        });
-    });
-    ProgressBar1->setValue(ultimo);
-    QApplication::restoreOverrideCursor();
-    if (!ok) return;
+    if (!runWithBar([&](const std::function<void(int)>& bar) { e = calc_editori(*db, s, bar); })) return;
     if (e.rifiuto) {
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
-        if (auto* box = findChild<QWidget*>(e.rifiuto->column); box && !e.rifiuto->column.isEmpty()) box->setFocus();
+        showRefusal(*e.rifiuto);
         return;
     }
     if (e.cod_editore != 0) desforw->setText(e.des_editore_filtro);
@@ -261,37 +103,4 @@ void Sta03::elabora()
                 {u"cod_utente"_s, session().cod_utente},
                 {u"des_utente"_s, session().des_utente.trimmed()}};
     registry().open(u"sta03w"_s, r);
-}
-
-bool Sta03::eventFilter(QObject* watched, QEvent* event)
-{
-    const bool dbl = event->type() == QEvent::MouseButtonDblClick;
-    const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
-    if (watched == codforw && (dbl || key == Qt::Key_F3)) {
-        cercaEditore(true);
-        return true;
-    }
-    if (watched == desforw && key == Qt::Key_F3) {
-        cercaEditore(false);
-        return true;
-    }
-    if (isEnter(key)) {
-        if (watched == data1w) {
-            data2w->setFocus();
-            return true;
-        }
-        // The code box is closed at the per-publisher level: on to "Elabora".
-        if (watched == data2w) {
-            if (Frame1->isEnabled())
-                codforw->setFocus();
-            else
-                Command1->setFocus();
-            return true;
-        }
-        if (watched == codforw) {
-            Command1->setFocus();
-            return true;
-        }
-    }
-    return FormWindow::eventFilter(watched, event);
 }

@@ -5,40 +5,18 @@
 // analysis (reports/publisherstats.h) into this workstation's rows of
 // `stati01` and hands the result to `sta03w`.
 
-#include "ui/formwindow.h"
+#include "reports/partystatswindow.h"
 
-class QComboBox;
-class QGroupBox;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-
-class Sta03 : public FormWindow {
+class Sta03 : public PartyStatsWindow {
     Q_OBJECT
 public:
     Sta03(Session& session, WindowRegistry& registry);
 
-    QGroupBox *Frame1, *Frame2, *Frame3, *Frame4;
-    QRadioButton *f_nuovo, *f_usato, *F_abbuoni, *F_tutti, *tedi, *toti;
-    QLineEdit *codforw, *desforw, *indirw, *capw, *cittaw, *prw;
-    QComboBox *DBCombo1, *DBCombo2;
-    QLineEdit *data1w, *data2w;
-    QPushButton *Command1, *Command2;
-    QProgressBar* ProgressBar1;
+    QGroupBox* Frame2;
+    QRadioButton *f_nuovo, *f_usato, *F_abbuoni, *F_tutti;
 
-    // "1" per publisher, "2" per title.
-    QString modo_elenco() const;
-
-    void elabora();
+    void elabora() override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void carica();
-    void scegliAnno(int index);
-    void scegliMese(int index);
-    void cercaEditore(bool daCodice);
-    qint16 annoMostrato() const;
+    void pickParty(bool byCode) override;
 };

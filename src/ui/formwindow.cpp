@@ -1,6 +1,7 @@
 #include "ui/formwindow.h"
 
 #include "core/messages.h"
+#include "core/refusal.h"
 #include "db/database.h"
 #include "print/pagedevice.h"
 #include "ui/registry.h"
@@ -20,6 +21,19 @@ FormWindow::FormWindow(Session& session, WindowRegistry& registry, const QString
 int FormWindow::mostra_msg(const QString& prompt, int style, const QString& title)
 {
     return ::mostra_msg(registry_.messages(), prompt, style, title);
+}
+
+void FormWindow::notYetAvailable()
+{
+    mostra_msg(QStringLiteral("ATTENZIONE !!!! Funzione non ancora disponibile ..."), Msg::Information);
+}
+
+void FormWindow::showRefusal(const Refusal& refusal)
+{
+    mostra_msg(refusal.message, refusal.style);
+    if (refusal.column.isEmpty()) return;
+    if (auto* box = findChild<QWidget*>(refusal.column); box && box->isEnabled() && box->isVisibleTo(this))
+        box->setFocus();
 }
 
 bool FormWindow::attempt(const std::function<void()>& work, int style)

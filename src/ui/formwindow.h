@@ -11,6 +11,7 @@
 #include <functional>
 
 class DbError;
+struct Refusal;
 struct PrintReport;
 class QAbstractButton;
 class Session;
@@ -44,6 +45,12 @@ public:
     // Shows a message through the session's message service. A window that
     // puts the cursor back in one box after every message overrides it.
     virtual int mostra_msg(const QString& prompt, int style = 0, const QString& title = QString());
+    // Says a button's function is not in this installation yet ("Funzione non
+    // ancora disponibile").
+    void notYetAvailable();
+    // Shows a refusal in its style and puts the cursor in the box its column
+    // names, where this window has that box open to typing.
+    void showRefusal(const Refusal& refusal);
 
     // Runs `work`; when the database fails, shows what failed as every window
     // does (its full text, titled "Error!") and returns false.
