@@ -60,10 +60,10 @@ void Ord16::esegui()
                                        num2w->text());
         }))
         return;
-    if (e.rifiuto) {
+    if (e.refusal) {
         // The refusal names the box to correct.
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
-        if (auto* box = findChild<QLineEdit*>(e.rifiuto->column)) box->setFocus();
+        mostra_msg(e.refusal->message, e.refusal->style);
+        if (auto* box = findChild<QLineEdit*>(e.refusal->column)) box->setFocus();
         return;
     }
     if (e.tenuti > 0) mostra_msg(Ordini::kBolleTenute.arg(e.tenuti), Msg::Information);
