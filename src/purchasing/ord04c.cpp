@@ -307,8 +307,7 @@ void Ord04c::registra()
     const bool ok = attempt([&] { e = elabora(*session().dati(), session().clock, r); });
     if (ok && e.refusal) {
         // A box that holds no number: nothing was written, the window stays.
-        mostra_msg(e.refusal->message, e.refusal->style);
-        if (auto* b = findChild<QLineEdit*>(e.refusal->column)) b->setFocus();
+        showRefusal(*e.refusal);
         return;
     }
     if (ok) mostra_msg(e.messaggio, e.stile);

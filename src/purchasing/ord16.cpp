@@ -62,8 +62,7 @@ void Ord16::esegui()
         return;
     if (e.refusal) {
         // The refusal names the box to correct.
-        mostra_msg(e.refusal->message, e.refusal->style);
-        if (auto* box = findChild<QLineEdit*>(e.refusal->column)) box->setFocus();
+        showRefusal(*e.refusal);
         return;
     }
     if (e.tenuti > 0) mostra_msg(Ordini::kBolleTenute.arg(e.tenuti), Msg::Information);
