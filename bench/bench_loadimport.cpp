@@ -91,7 +91,7 @@ int main(int argc, char** argv)
         const EsitoEliminazione del = eliminaCarico(db, clock, d);
         const double deleting = ms(t);
         std::printf("bench_loadimport %-10s importo di %d bolle da %d righe %.1f ms (%d righe scritte%s)\n", engine,
-                    notes, perNote, importing, imp.righe, imp.rifiuto ? ", rifiutato" : "");
+                    notes, perNote, importing, imp.righe, imp.refusal ? ", rifiutato" : "");
         std::printf("bench_loadimport %-10s eliminazione di un carico di %d righe %.1f ms (%d stornate, %d bolle)\n",
                     engine, lines, deleting, del.stornate, del.bolle);
     });

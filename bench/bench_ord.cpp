@@ -89,16 +89,16 @@ void bench(TestInstallation& inst, const char* engine)
     t.start();
     const Ordini::EsitoRiga saved = Ordini::salvaRiga(db, clock, big, 0, box);
     std::printf("%s: a line saved on a %lld-line order (line %d%s): %.1f ms\n", engine, qint64(rows.size()), saved.bns,
-                saved.rifiuto ? ", refused" : "", ms(t));
+                saved.refusal ? ", refused" : "", ms(t));
     t.start();
     const Ordini::EsitoLinea quick =
         Ordini::inserisciArticolo(db, clock, big, u"9788800000002"_s, u"4"_s, Ordini::Via::Pulsante);
     std::printf("%s: a quick entry on that order (line %d%s): %.1f ms\n", engine, quick.bns,
-                quick.rifiuto ? ", refused" : "", ms(t));
+                quick.refusal ? ", refused" : "", ms(t));
     t.start();
     const Ordini::EsitoLinea changed =
         Ordini::cambiaQuantita(db, big, 1000, Ordini::QuantitaRiga::Ordinata, u"5"_s, Ordini::Via::Invio);
-    std::printf("%s: a quantity change on that order%s: %.1f ms\n", engine, changed.rifiuto ? " (refused)" : "", ms(t));
+    std::printf("%s: a quantity change on that order%s: %.1f ms\n", engine, changed.refusal ? " (refused)" : "", ms(t));
 
     fillRange(db);
     t.start();

@@ -71,7 +71,7 @@ void bench(TestInstallation& inst, const char* engine)
     for (int i = 0; i < kLookups; ++i) {
         const int title = int((qint64(i) * 7919) % gTitles);
         const EsitoDear d = dear(db, 1, 1 + title % 500, 10, code(title), QString(), QString());
-        if (!d.rifiuto && d.prezzow == u"9,00") ++found;
+        if (!d.refusal && d.prezzow == u"9,00") ++found;
     }
     std::printf("%s: dear, %d lookups with their last price: %.3f ms each (%d priced from the last price)\n", engine,
                 kLookups, ms(t) / kLookups, found);

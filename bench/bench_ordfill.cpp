@@ -87,7 +87,7 @@ void bench(TestInstallation& inst, const char* engine)
     t.start();
     const Ordini::EsitoRiempimento e = Ordini::car_sce(db, clock, h, 1);
     std::printf("%s: Cerca Scelta over %d titles: %d lines on order %d%s: %.1f ms\n", engine, sizes.titles, e.righe,
-                h.rif.numero, e.rifiuto ? " (refused)" : "", ms(t));
+                h.rif.numero, e.refusal ? " (refused)" : "", ms(t));
 
     t.start();
     const Ordini::EsitoRiempimento p = Ordini::solo_pre(db, clock, h.rif, 1);

@@ -30,7 +30,7 @@ int main(int argc, char** argv)
         const double letto = ms(t);
         const Ricdat::Esito e = Ricdat::elabora(inst.db(), clock, p, u"UPLOAD.D"_s, 1, 2026);
         std::printf("ricdat %-10s %d documenti, %lld righe: lettura %.1f ms, importazione %.1f ms%s\n", engine,
-                    e.documenti, qlonglong(righe.size()), letto, ms(t) - letto, e.rifiuto ? " (rifiutata)" : "");
+                    e.documenti, qlonglong(righe.size()), letto, ms(t) - letto, e.refusal ? " (rifiutata)" : "");
     });
     return 0;
 }

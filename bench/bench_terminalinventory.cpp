@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         t.start();
         const InventarioTerminale::Esito e = InventarioTerminale::importaMeteor(db, clock, file, {1, 0});
         std::printf("terminalinventory %-10s METEOR %d righe: %d righe scritte in %.1f ms%s\n", engine, righe, e.righe,
-                    ms(t), e.rifiuto ? " (rifiutata)" : "");
+                    ms(t), e.refusal ? " (rifiutata)" : "");
 
         // The print: an inventory of `stampate` lines.
         run(db, u"INSERT INTO invte (codutente, anno, numero, tipodoc, dataor, totimp, totiva, totale, imp01, iva01, "

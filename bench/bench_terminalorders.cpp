@@ -72,14 +72,14 @@ int main(int argc, char** argv)
             OrdiniTerminale::creaOrdini(db, clock, file, 1, QDate(2026, 12, 17));
         std::printf("terminalorders %-10s crea     %d record: %lld ordini, %d righe in %.1f ms%s\n", engine, righe,
                     qlonglong(e.numeri.size()), e.righeNuove, ms(t),
-                    e.rifiuto ? qPrintable(u" (rifiutata: "_s + e.rifiuto->message + u")"_s) : "");
+                    e.refusal ? qPrintable(u" (rifiutata: "_s + e.refusal->message + u")"_s) : "");
         scrivi(aggiunte);
         const qint32 ultimo = OrdiniTerminale::numeri(db, 1, 2026).ultimo;
         t.restart();
         const OrdiniTerminale::Esito a = OrdiniTerminale::aggiungiAOrdine(db, clock, file, 1, ultimo);
         std::printf("terminalorders %-10s aggiunge %d record: ordine %d, %d righe nuove, %d aumentate in %.1f ms%s\n",
                     engine, righe, ultimo, a.righeNuove, a.righeAumentate, ms(t),
-                    a.rifiuto ? qPrintable(u" (rifiutata: "_s + a.rifiuto->message + u")"_s) : "");
+                    a.refusal ? qPrintable(u" (rifiutata: "_s + a.refusal->message + u")"_s) : "");
     });
     return 0;
 }

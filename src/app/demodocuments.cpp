@@ -495,7 +495,7 @@ void demoInventories(Database& db, qint16 year, QDate today)
 {
     if (scalar(db, QStringLiteral("SELECT 1 FROM invte WHERE tipodoc = 'INVENTARIO'")).isValid()) return;
     const Inventari::EsitoNuovo n = Inventari::nuovoNumero(db, 1, QStringLiteral("IV"), year);
-    if (n.rifiuto) return;
+    if (n.refusal) return;
     const Inventari::Documento doc{1, year, n.numero, Inventari::kTipoInventario, QStringLiteral("IV")};
     const Inventari::Intestazione h{QString::number(n.numero), today.toString(QStringLiteral("dd/MM/yyyy")), 0};
     Query q = run(db, QStringLiteral("SELECT codart, desart, costo, ivart, umart FROM articoli "
@@ -508,7 +508,7 @@ void demoInventories(Database& db, qint16 year, QDate today)
         r.ivaw = q.text(QStringLiteral("ivart"));
         r.umw = q.text(QStringLiteral("umart"));
         r.quanw = QString::number(3 + 2 * i);
-        if (Inventari::carica(db, doc, h, r, today).rifiuto) return;
+        if (Inventari::carica(db, doc, h, r, today).refusal) return;
     }
     Inventari::RigaBox nota;
     nota.tipo_riga = QStringLiteral("NO");

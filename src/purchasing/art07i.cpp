@@ -172,10 +172,10 @@ void Art07i::conferma()
     EsitoGriglia e;
     const qint16 codute = session().cod_utente;
     const bool ok = attempt([&] { e = confermaGriglia(*session().dati(), tabella_, codute, anno_, numero_); });
-    if (ok && e.rifiuto) mostra_msg(e.rifiuto->message, Msg::Ok);
+    if (ok && e.refusal) mostra_msg(e.refusal->message, Msg::Ok);
     WindowRegistry& windows = registry();
     close();
-    if (ok && !e.rifiuto)
+    if (ok && !e.refusal)
         if (FormWindow* order = windows.find(u"ven02"_s)) order->reload();
 }
 

@@ -34,7 +34,7 @@ AperturaNota apriNota(Database& db, qint16 codutente, const QString& numbol, QDa
 {
     AperturaNota a;
     if (codutente == 0) {
-        a.rifiuto = Refusal{QString(), kSocietaNonSelezionata, Msg::Critical, -1};
+        a.refusal = Refusal{QString(), kSocietaNonSelezionata, Msg::Critical, -1};
         return a;
     }
     Query q = run(db,
@@ -43,7 +43,7 @@ AperturaNota apriNota(Database& db, qint16 codutente, const QString& numbol, QDa
                   {{u"codutente"_s, codutente}, {u"nb"_s, numbol.trimmed()}, {u"np"_s, numbol.leftJustified(10)},
                    {u"datbol"_s, datbol}});
     if (!q.next()) {
-        a.rifiuto = Refusal{QString(), kBollaInesistente, Msg::Critical, -1};
+        a.refusal = Refusal{QString(), kBollaInesistente, Msg::Critical, -1};
         return a;
     }
     NotaFornitore& n = a.nota;
@@ -133,11 +133,11 @@ EsitoCancellaNota cancellaNota(Database& db, const Clock& clock, const RifOrdine
     Transaction tx(db);
     Query q = run(db, u"SELECT fl2ts, annofa, numfa FROM testao"_s + whereHead(), keyValues(rif));
     if (!q.next()) {
-        e.rifiuto = Refusal{QString(), kBollaInesistente, Msg::Critical, -1};
+        e.refusal = Refusal{QString(), kBollaInesistente, Msg::Critical, -1};
         return e;
     }
     if (q.text(u"fl2ts"_s).trimmed() == u"F") {
-        e.rifiuto = Refusal{QString(), bollaInCarico(qint16(q.integer(u"annofa"_s)), qint32(q.integer(u"numfa"_s))),
+        e.refusal = Refusal{QString(), bollaInCarico(qint16(q.integer(u"annofa"_s)), qint32(q.integer(u"numfa"_s))),
                             Msg::Critical, -1};
         return e;
     }

@@ -7,7 +7,7 @@
 // open order, in one transaction. A note already in a load stays.
 
 #include "core/currency.h"
-#include "core/refusal.h"
+#include "core/outcome.h"
 #include "purchasing/orders.h"
 
 #include <QDate>
@@ -40,8 +40,8 @@ struct NotaFornitore {
     bool magazzino = false;         // its type moves stock
 };
 
-struct AperturaNota {
-    std::optional<Refusal> rifiuto;  // no company, or no such note: nothing shown, nothing written
+struct AperturaNota : Outcome {
+    // refusal: no company, or no such note: nothing shown, nothing written
     NotaFornitore nota;
 };
 // The company's note with that distributor number and date.
@@ -67,8 +67,8 @@ TotaliNota totaliNota(const QList<RigaNota>& righe);
 std::optional<Refusal> salvaNota(Database& db, const RifOrdine& rif, qint32 codfor, const QString& dscfornitore,
                                  const QString& rifor, const QString& dataco, QDate today);
 
-struct EsitoCancellaNota {
-    std::optional<Refusal> rifiuto;  // in a load, or gone: nothing changed
+struct EsitoCancellaNota : Outcome {
+    // refusal: in a load, or gone: nothing changed
     int stornate = 0;                // lines taken back out of stock
 };
 // "Cancella Bolla".

@@ -279,8 +279,8 @@ bool Inv02::creot()
     EsitoTestata e;
     if (!attempt([&] { e = Inventari::creot(*session().dati(), doc_, intestazione(), session().clock.today()); }))
         return false;
-    if (e.rifiuto) {
-        rifiuta(*e.rifiuto);
+    if (e.refusal) {
+        rifiuta(*e.refusal);
         return false;
     }
     if (e.numero != doc_.numero) {
@@ -306,8 +306,8 @@ void Inv02::carica()
     EsitoRiga e;
     if (!attempt([&] { e = Inventari::carica(*session().dati(), doc_, intestazione(), r, session().clock.today()); }))
         return;
-    if (e.rifiuto) {
-        rifiuta(*e.rifiuto);
+    if (e.refusal) {
+        rifiuta(*e.refusal);
         caltot();
         return;
     }

@@ -149,8 +149,8 @@ void Inv03::nuovo()
     }
     EsitoNuovo n;
     if (!attempt([&] { n = nuovoNumero(*session().dati(), session().cod_utente, serie_, anno); })) return;
-    if (n.rifiuto) {
-        mostra_msg(n.rifiuto->message, n.rifiuto->style);
+    if (n.refusal) {
+        mostra_msg(n.refusal->message, n.refusal->style);
         return;
     }
     OpenRequest r;

@@ -86,10 +86,10 @@ void Inv04::elabora()
     });
     ProgressBar1->hide();
     if (!ok) return;
-    if (esito_.rifiuto) {
-        mostra_msg(esito_.rifiuto->message, esito_.rifiuto->style);
+    if (esito_.refusal) {
+        mostra_msg(esito_.refusal->message, esito_.refusal->style);
         // A head already confirmed stays with its editor; a missing one ends as a run does.
-        if (esito_.rifiuto->message == kGiaConfermato) return;
+        if (esito_.refusal->message == kGiaConfermato) return;
     } else {
         Label3->show();
         if (!esito_.mancanti.isEmpty() || !esito_.differenze.isEmpty()) {

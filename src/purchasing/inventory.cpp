@@ -16,7 +16,6 @@ namespace Inventari {
 
 using detail::chiave;
 using detail::facoltativo;
-using detail::rifiuto;
 
 namespace {
 
@@ -54,17 +53,17 @@ EsitoTestata scriviTestata(Database& db, const Documento& doc, const Intestazion
     EsitoTestata e;
     const qint64 n = valoreIntero(h.numerw);
     if (n <= 0 || n > std::numeric_limits<qint32>::max()) {
-        e.rifiuto = rifiuto(u"numerw"_s, kNumeroZero);
+        e.refusal = Refusal{u"numerw"_s, kNumeroZero};
         return e;
     }
     e.numero = qint32(n);
     if (doc.anno == 0) {
-        e.rifiuto = rifiuto(QString(), kAnnoZero);
+        e.refusal = Refusal{QString(), kAnnoZero};
         return e;
     }
     const bool esiste = testataEsiste(db, doc.codutente, doc.anno, e.numero);
     if (esiste && e.numero != doc.numero) {
-        e.rifiuto = rifiuto(u"numerw"_s, kNumeroInUso);
+        e.refusal = Refusal{u"numerw"_s, kNumeroInUso};
         return e;
     }
     QVariantMap v = chiave(doc.codutente, doc.anno, e.numero);
@@ -75,7 +74,7 @@ EsitoTestata scriviTestata(Database& db, const Documento& doc, const Intestazion
         NumberCounters counters = NumberCounters::documents(db);
         const CounterKey key{doc.codutente, doc.serie.trimmed(), doc.anno};
         if (counters.raiseTo(key, e.numero) == NumberCounters::Outcome::NoCounter) {
-            e.rifiuto = rifiuto(QString(), counters.missingMessage(key));
+            e.refusal = Refusal{QString(), counters.missingMessage(key)};
             return e;
         }
         insertRow(db, u"invte"_s,
@@ -121,7 +120,7 @@ EsitoNuovo nuovoNumero(Database& db, qint16 codutente, const QString& serie, qin
     const NumberCounters counters = NumberCounters::documents(db);
     const CounterKey key{codutente, serie.trimmed(), anno};
     const std::optional<qint32> p = counters.proposal(key);
-    if (!p) e.rifiuto = rifiuto(QString(), counters.missingMessage(key), Msg::Ok);
+    if (!p) e.refusal = Refusal{QString(), counters.missingMessage(key), Msg::Ok};
     else e.numero = *p;
     return e;
 }
@@ -209,12 +208,12 @@ EsitoTestata creot(Database& db, const Documento& doc, const Intestazione& h, QD
     const std::optional<QDate> data = dataBox(h.dataw, oggi, &errata);
     if (errata || !data->isValid()) {
         EsitoTestata e;
-        e.rifiuto = rifiuto(u"dataw"_s, kDataErrata, Msg::Information);
+        e.refusal = Refusal{u"dataw"_s, kDataErrata, Msg::Information};
         return e;
     }
     Transaction tx(db);
     EsitoTestata e = scriviTestata(db, doc, h, *data);
-    if (!e.rifiuto) tx.commit();
+    if (!e.refusal) tx.commit();
     return e;
 }
 
@@ -256,38 +255,38 @@ EsitoRiga carica(Database& db, const Documento& doc, const Intestazione& h, cons
     const bool nota = r.tipo_riga == u"NO";
     const std::optional<Testata> t = leggiTestata(db, doc.codutente, doc.anno, doc.numero);
     if (t && t->confermato()) {
-        e.rifiuto = rifiuto(QString(), kConfermato);
+        e.refusal = Refusal{QString(), kConfermato};
         return e;
     }
     if (!nota && r.quanw.trimmed().isEmpty()) {
-        e.rifiuto = rifiuto(u"quanw"_s, kQuantitaZero);
+        e.refusal = Refusal{u"quanw"_s, kQuantitaZero};
         return e;
     }
     bool errata = false;
     const std::optional<QDate> data = dataBox(h.dataw, oggi, &errata);
     if (errata) {
-        e.rifiuto = rifiuto(u"dataw"_s, kDataErrata, Msg::Information);
+        e.refusal = Refusal{u"dataw"_s, kDataErrata, Msg::Information};
         return e;
     }
     const std::optional<Currency> costo = numero(r.prezzow);
     if (!costo) {
-        e.rifiuto = rifiuto(u"prezzow"_s, kDatiNonValidi, Msg::Information);
+        e.refusal = Refusal{u"prezzow"_s, kDatiNonValidi, Msg::Information};
         return e;
     }
     const std::optional<Currency> quantita = numero(r.quanw);
     if (!quantita) {
-        e.rifiuto = rifiuto(u"quanw"_s, kDatiNonValidi, Msg::Information);
+        e.refusal = Refusal{u"quanw"_s, kDatiNonValidi, Msg::Information};
         return e;
     }
     if (!costo->isZero() && !ctr_iva(db, r.ivaw)) {
-        e.rifiuto = rifiuto(u"ivaw"_s, kIvaInesistente);
+        e.refusal = Refusal{u"ivaw"_s, kIvaInesistente};
         return e;
     }
 
     Transaction tx(db);
     const EsitoTestata head = scriviTestata(db, doc, h, *data);
-    if (head.rifiuto) {
-        e.rifiuto = head.rifiuto;
+    if (head.refusal) {
+        e.refusal = head.refusal;
         return e;
     }
     e.numero = head.numero;

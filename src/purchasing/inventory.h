@@ -14,7 +14,7 @@
 // recounts, snapshots) is in purchasing/inventorystock.h.
 
 #include "core/currency.h"
-#include "core/refusal.h"
+#include "core/outcome.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -70,8 +70,7 @@ QList<TipoDocumento> tipiDocumento(Database& db);
 std::optional<qint32> ultimoNumero(Database& db, qint16 codutente, const QString& serie, qint16 anno);
 // "Nuovo": the number the editor opens on (the counter plus one). No counter
 // row is refused with a message naming the series and the year.
-struct EsitoNuovo {
-    std::optional<Refusal> rifiuto;
+struct EsitoNuovo : Outcome {
     qint32 numero = 0;
 };
 EsitoNuovo nuovoNumero(Database& db, qint16 codutente, const QString& serie, qint16 anno);
@@ -128,8 +127,7 @@ struct Intestazione {
 // other head of the company and year is refused, and so are a number or a
 // year of 0, a date box that holds no date and a series without counter row.
 // A new head raises the counter to its number. Returns the number written.
-struct EsitoTestata {
-    std::optional<Refusal> rifiuto;
+struct EsitoTestata : Outcome {
     qint32 numero = 0;
 };
 EsitoTestata creot(Database& db, const Documento& doc, const Intestazione& h, QDate oggi);
@@ -143,8 +141,7 @@ struct RigaBox {
     QString colore_art, taglia_art;
 };
 
-struct EsitoRiga {
-    std::optional<Refusal> rifiuto;
+struct EsitoRiga : Outcome {
     qint32 numero = 0;          // the head's number
     qint32 num_riga = 0;        // the line written
 };

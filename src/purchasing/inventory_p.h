@@ -1,21 +1,15 @@
 #pragma once
-// What the inventory logic files share: a refusal, the key of a head and its
+// What the inventory logic files share: the key of a head and its
 // lines, an amount that may be stored empty. Not for the windows.
 
 #include "db/query.h"
 #include "core/currency.h"
-#include "core/refusal.h"
 
 #include <QVariant>
 #include <QVariantMap>
 #include <optional>
 
 namespace Inventari::detail {
-
-inline Refusal rifiuto(const QString& column, const QString& message, int style = Msg::Critical)
-{
-    return Refusal{column, message, style, -1};
-}
 
 inline QVariantMap chiave(qint16 codutente, qint16 anno, qint32 numero)
 {

@@ -13,7 +13,6 @@ namespace Inventari {
 
 using detail::chiave;
 using detail::facoltativo;
-using detail::rifiuto;
 
 // ---- Confirmation into stock -----------------------------------------------------------
 
@@ -82,11 +81,11 @@ EsitoConferma conferma(Database& db, const Clock& clock, qint16 codutente, qint1
     const QVariant regis =
         scalar(db, u"SELECT COALESCE(regis, '') FROM invte WHERE codutente = :u AND anno = :a AND numero = :n"_s, k);
     if (!regis.isValid()) {
-        e.rifiuto = rifiuto(QString(), kInventarioInesistente);
+        e.refusal = Refusal{QString(), kInventarioInesistente};
         return e;
     }
     if (regis.toString() == u"R") {
-        e.rifiuto = rifiuto(QString(), kGiaConfermato);
+        e.refusal = Refusal{QString(), kGiaConfermato};
         return e;
     }
     run(db, u"UPDATE invte SET regis = 'R' WHERE codutente = :u AND anno = :a AND numero = :n"_s, k);
@@ -207,7 +206,7 @@ EsitoRiconteggio ricontaMovimenti(Database& db, const SceltaRiconteggio& s, cons
 {
     EsitoRiconteggio e;
     if (!s.data_dal.isValid()) {
-        e.rifiuto = rifiuto(u"data1w"_s, kInserireData, Msg::Information);
+        e.refusal = Refusal{u"data1w"_s, kInserireData, Msg::Information};
         return e;
     }
     const qint16 anno = qint16(s.data_dal.year());

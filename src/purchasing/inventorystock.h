@@ -5,6 +5,7 @@
 // titles' counters, the recount of a year's moved quantities and the
 // stock-value snapshots. Each run is one transaction.
 
+#include "core/outcome.h"
 #include "purchasing/inventory.h"
 
 #include <QDate>
@@ -31,8 +32,7 @@ struct DifferenzaCosto {
     QString codice;
     Currency prezzo, costo;
 };
-struct EsitoConferma {
-    std::optional<Refusal> rifiuto;
+struct EsitoConferma : Outcome {
     int righe = 0;
     QList<Mancante> mancanti;
     QList<DifferenzaCosto> differenze;
@@ -82,8 +82,7 @@ struct SceltaRiconteggio {
     QDate data_dal, data_al;   // the sales' period; the year is data_dal's
     bool vendite = false;      // "Vendite": the archived counter sales too
 };
-struct EsitoRiconteggio {
-    std::optional<Refusal> rifiuto;
+struct EsitoRiconteggio : Outcome {
     qint64 nrecw = 0;          // sales lines matched
     qint64 vendite = 0;        // of them, of a type moving stock: posted
     qint64 ordini = 0, carichi = 0;   // supplier heads taken

@@ -271,7 +271,7 @@ EsitoConferma elabora(Database& db, const Clock& clock, const RichiestaConferma&
     EsitoConferma e;
     ValoriConferma v;
     if (std::optional<Refusal> rf = leggiValori(r.box, r.iva_trasporto, v)) {
-        e.rifiuto = rf;
+        e.refusal = rf;
         return e;
     }
     const Carico& c = r.carico;

@@ -8,7 +8,7 @@
 
 #include "common/castelletto.h"
 #include "core/currency.h"
-#include "core/refusal.h"
+#include "core/outcome.h"
 #include "purchasing/loadline.h"
 
 #include <QDate>
@@ -133,11 +133,11 @@ struct RichiestaConferma {
     std::function<void(int)> dopoRiga;
 };
 
-struct EsitoConferma {
+// A refusal: a box that holds no number: nothing happened, the window stays.
+struct EsitoConferma : Outcome {
     QString messaggio;             // the closing message, one of the three
     int stile = 0;                 // Msg style
     bool registrato = false;
-    std::optional<Refusal> rifiuto;   // a box that holds no number: nothing happened, the window stays
     TotaliConferma totali;         // the computation the header took
     int righePostate = 0;
 };

@@ -102,25 +102,25 @@ EsitoCodiceDistributore controllaDistributore(Database& db, const QString& testo
     EsitoCodiceDistributore e;
     const QString t = testo.trimmed();
     if (!isWholeNumber(t)) {
-        e.rifiuto = Refusal{u"codforw"_s, kCodiceDistributore, Msg::Information, -1};
+        e.refusal = Refusal{u"codforw"_s, kCodiceDistributore, Msg::Information, -1};
         return e;
     }
     const Refusal nonValido{u"codforw"_s, kDistributoreNonValido, Msg::Critical, -1};
     const qint64 code = leadingNumber(t);
     if (code == 0) {
         e.apriScelta = true;
-        e.rifiuto = nonValido;
+        e.refusal = nonValido;
         return e;
     }
     if (t.size() > 6) {
-        e.rifiuto = nonValido;
+        e.refusal = nonValido;
         return e;
     }
     // An unknown code would end up on the header with another distributor's name.
     const QVariant nome =
         scalar(db, u"SELECT dscdistrib FROM distributori WHERE coddistrib = :c"_s, {{u"c"_s, qint32(code)}});
     if (!nome.isValid()) {
-        e.rifiuto = nonValido;
+        e.refusal = nonValido;
         return e;
     }
     e.codice = qint32(code);

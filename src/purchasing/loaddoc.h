@@ -6,7 +6,7 @@
 // The lines themselves are written by purchasing/loadline.h.
 
 #include "core/currency.h"
-#include "core/refusal.h"
+#include "core/outcome.h"
 #include "purchasing/loadline.h"
 
 #include <QDate>
@@ -74,8 +74,7 @@ TotaliCarico caltot(const QList<RigaCarico>& righe);
 
 // Enter in the distributor code box. A code of 0 asks for the picker and is
 // still refused; a code not in `distributori` is refused too.
-struct EsitoCodiceDistributore {
-    std::optional<Refusal> rifiuto;
+struct EsitoCodiceDistributore : Outcome {
     bool apriScelta = false;    // the picker opens
     qint32 codice = 0;
     QString nome;               // the distributor's name when accepted

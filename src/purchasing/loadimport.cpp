@@ -106,7 +106,7 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
 {
     EsitoImporto e;
     if (c.numero == 0) {
-        e.rifiuto = Refusal{QString(), kNumeroZero, Msg::Critical, -1};
+        e.refusal = Refusal{QString(), kNumeroZero, Msg::Critical, -1};
         return e;
     }
     Transaction tx(db);
@@ -124,7 +124,7 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
     // The copies of a note whose type moves stock are in stock already.
     const std::optional<TipoDoc> tipoNota = leggiTipoDoc(db, Ordini::kTipoBolla);
     if (caricoMuove && tipoNota && tipoNota->movimento().flag_magazzino) {
-        e.rifiuto = Refusal{QString(), kBolleGiaCaricate, Msg::Critical, -1};
+        e.refusal = Refusal{QString(), kBolleGiaCaricate, Msg::Critical, -1};
         return e;
     }
 
@@ -166,7 +166,7 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
         // Taken once: another workstation's import of the same note wins.
         if (prendi.bind(nota).exec().rowsAffected() < 1) {
             e = EsitoImporto{};
-            e.rifiuto = Refusal{QString(), kBollaGiaImportata, Msg::Critical, -1};
+            e.refusal = Refusal{QString(), kBollaGiaImportata, Msg::Critical, -1};
             return e;
         }
         ++e.bolle;

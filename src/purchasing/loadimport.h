@@ -8,7 +8,7 @@
 // stock: the copied lines arrive unposted and the load's confirmation posts
 // them. Import and deletion are each one transaction.
 
-#include "core/refusal.h"
+#include "core/outcome.h"
 #include "purchasing/loadline.h"
 
 #include <QDate>
@@ -51,8 +51,8 @@ std::optional<QString> segnaBolla(Database& db, qint16 codutente, qint16 anno, q
 // The text line that stands before a note's lines in the load.
 QString rigaRiferimento(const QString& numbol, QDate datbol, qint32 numero, QDate dataor);
 
-struct EsitoImporto {
-    std::optional<Refusal> rifiuto;   // nothing written
+struct EsitoImporto : Outcome {
+    // refusal: nothing written
     int bolle = 0, righe = 0;         // notes taken, lines appended (reference lines included)
 };
 

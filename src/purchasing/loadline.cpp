@@ -94,7 +94,7 @@ EsitoCosto calcos(const BoxCosto& box)
     for (int i = 0; i < 4; ++i) {
         const std::optional<Currency> n = typedAmount(*boxes[i].text);
         if (!n) {
-            out.rifiuto = Refusal{QString::fromLatin1(boxes[i].column), *boxes[i].message, Msg::Information, -1};
+            out.refusal = Refusal{QString::fromLatin1(boxes[i].column), *boxes[i].message, Msg::Information, -1};
             out.costofw = Currency().format(kShown);
             return out;
         }
@@ -124,7 +124,7 @@ EsitoCosto calcos(const BoxCosto& box)
         const double n = roundHalfEven(leadingDecimal(QStringView(first).left(plus)), 0);
         const double m = roundHalfEven(leadingDecimal(QStringView(first).mid(plus + 1)), 0);
         if (n != 0 && n + m <= 0) {
-            out.rifiuto = Refusal{u"smw"_s, Ordini::kScontoMerce, Msg::Information, -1};
+            out.refusal = Refusal{u"smw"_s, Ordini::kScontoMerce, Msg::Information, -1};
         } else if (n != 0) {
             c = money(roundHalfEven(money(n * c) / (n + m), 5));
         }
@@ -242,7 +242,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
         EsitoRiga e;
         e.carico = r.carico;
         e.box = b;
-        e.rifiuto = Refusal{column, message, style, -1};
+        e.refusal = Refusal{column, message, style, -1};
         return e;
     };
     const std::optional<Currency> quanci = typedAmount(b.quanciw);
@@ -430,12 +430,12 @@ EsitoAssegna assegna(Database& db, const Carico& carico, qint16 anno, qint32 num
     out.libere = libere;
     // An empty or negative count, or one that is no whole number, is no count of copies.
     if (!isWholeNumber(conta) || conta.trimmed().size() > 9) {
-        out.rifiuto = Refusal{u"quanciw"_s, kDatiNonValidi, Msg::Information, -1};
+        out.refusal = Refusal{u"quanciw"_s, kDatiNonValidi, Msg::Information, -1};
         return out;
     }
     const qint32 copie = conta.trimmed().toInt();
     if (copie == 0) {
-        out.rifiuto = Refusal{u"quanciw"_s, kQuantitaZero, Msg::Critical, -1};
+        out.refusal = Refusal{u"quanciw"_s, kQuantitaZero, Msg::Critical, -1};
         return out;
     }
     Transaction tx(db);
@@ -443,7 +443,7 @@ EsitoAssegna assegna(Database& db, const Carico& carico, qint16 anno, qint32 num
     if (!p) return out;
     const qint32 dopo = libere - (copie - p->assegnate());
     if (dopo < 0) {
-        out.rifiuto = Refusal{u"quanciw"_s, kSuperata, Msg::Critical, -1};
+        out.refusal = Refusal{u"quanciw"_s, kSuperata, Msg::Critical, -1};
         return out;
     }
     run(db,

@@ -11,7 +11,7 @@
 // written at once.
 
 #include "core/currency.h"
-#include "core/refusal.h"
+#include "core/outcome.h"
 
 #include <QDate>
 #include <QString>
@@ -48,8 +48,8 @@ struct BoxCosto {
     QString costobw, sco1w, sco2w, sco3w, smw, fisw;
 };
 
-struct EsitoCosto {
-    std::optional<Refusal> rifiuto;   // the box that holds no number, or a goods discount that cannot apply
+struct EsitoCosto : Outcome {
+    // refusal: the box that holds no number, or a goods discount that cannot apply
     QString costobw;                  // the cover cost as the box then shows it
     QString costofw;                  // the finished cost shown ("0,000" when refused)
     Currency costo;
@@ -124,8 +124,8 @@ struct RichiestaRiga {
     QDate oggi;
 };
 
-struct EsitoRiga {
-    std::optional<Refusal> rifiuto;  // nothing written
+struct EsitoRiga : Outcome {
+    // refusal: nothing written
     Carico carico;                   // with the number a first line gave it
     qint32 bns = 0;
     qint32 quantita_arrivata = 0;    // the delivered copies, whole
@@ -170,8 +170,7 @@ struct Prenotata {
 };
 std::optional<Prenotata> leggiPrenotata(Database& db, qint16 codute, qint16 anno, qint32 numero);
 
-struct EsitoAssegna {
-    std::optional<Refusal> rifiuto;
+struct EsitoAssegna : Outcome {
     qint32 libere = 0;               // the free copies after it
 };
 

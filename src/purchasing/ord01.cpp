@@ -178,16 +178,16 @@ void Ord01::salva(bool normalizzaQuantita)
     if (!ricalcola()) return;
     EsitoRiga e;
     if (!attempt([&] { e = salvaRiga(*session().dati(), session().clock, ordine_, num_riga_, boxes()); })) return;
-    if (e.rifiuto) {
-        if (!e.rifiuto->column.isEmpty()) {
-            form_->refuse(*e.rifiuto);
+    if (e.refusal) {
+        if (!e.refusal->column.isEmpty()) {
+            form_->refuse(*e.refusal);
             return;
         }
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
+        mostra_msg(e.refusal->message, e.refusal->style);
         // A fulfilled order keeps the entries on screen.
-        if (e.rifiuto->message == kOrdineEvaso) return;
+        if (e.refusal->message == kOrdineEvaso) return;
     }
-    if (!e.rifiuto) editor_.deliver(Choice());
+    if (!e.refusal) editor_.deliver(Choice());
     // The editor shows the order afresh; this window waits on the next line.
     num_riga_ = 0;
     const QString iva = ivaw->text(), sm = smw->text(), ed = editorew->text();

@@ -49,7 +49,7 @@ void FinestraCopie::salva(Via via)
 {
     EsitoLinea e;
     if (!attempt([&] { e = carica(via); })) return;
-    if (e.rifiuto) mostra_msg(e.rifiuto->message, e.rifiuto->style);
+    if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
     if (!e.chiudi) {
         quanciw->setFocus();
         return;

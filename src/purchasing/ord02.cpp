@@ -454,8 +454,8 @@ void Ord02::car_sce()
     t_.dscfornitore = desforw->text();
     EsitoRiempimento e;
     const bool ok = attempt([&] { e = Ordini::car_sce(*session().dati(), session().clock, t_, cod_distributore_); });
-    if (!ok || e.rifiuto) {
-        if (e.rifiuto) mostra_msg(e.rifiuto->message, e.rifiuto->style);
+    if (!ok || e.refusal) {
+        if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
         Command10->setText(kCercaScelta);
         Command10->setStyleSheet(QString());
         return;
@@ -479,8 +479,8 @@ void Ord02::solo_pre()
     }
     EsitoRiempimento e;
     if (!attempt([&] { e = Ordini::solo_pre(*session().dati(), session().clock, t_.rif, cod_distributore_); })) return;
-    if (e.rifiuto) {
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
+    if (e.refusal) {
+        mostra_msg(e.refusal->message, e.refusal->style);
         return;
     }
     caricaRighe();
@@ -512,8 +512,8 @@ void Ord02::cerca()
 bool Ord02::ric_ven()
 {
     const PeriodoVendite p = periodoVendite(data1w->text(), data2w->text());
-    if (p.rifiuto) {
-        mostra_msg(p.rifiuto->message, p.rifiuto->style);
+    if (p.refusal) {
+        mostra_msg(p.refusal->message, p.refusal->style);
         return false;
     }
     filtro_ = FiltroVendite{session().cod_utente, cod_distributore_, p.dal, p.al};

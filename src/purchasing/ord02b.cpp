@@ -127,10 +127,10 @@ bool Ord02b::apri(const QString& numbol, QDate datbol)
     righe_.clear();
     AperturaNota a;
     if (!attempt([&] { a = apriNota(*session().dati(), session().cod_utente, numbol, datbol); })) return false;
-    if (a.rifiuto) {
+    if (a.refusal) {
         vedo();
         Command6->setEnabled(false);
-        mostra_msg(a.rifiuto->message, a.rifiuto->style);
+        mostra_msg(a.refusal->message, a.refusal->style);
         return false;
     }
     trovata_ = true;
@@ -219,8 +219,8 @@ void Ord02b::cancellaBolla()
     if (mostra_msg(kCancellaBolla, 276, kCancellaBollaTitolo) != Msg::AnswerYes) return;
     EsitoCancellaNota e;
     if (!attempt([&] { e = cancellaNota(*session().dati(), session().clock, nota_.rif); })) return;
-    if (e.rifiuto) {
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
+    if (e.refusal) {
+        mostra_msg(e.refusal->message, e.refusal->style);
         return;
     }
     close();

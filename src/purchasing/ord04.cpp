@@ -191,7 +191,7 @@ void Ord04::elabora()
                       spesew->text(), notew->text(),   des_causale_trasp_};
     EsitoBolla e;
     if (!attempt([&] { e = Ordini::creaBolla(*session().dati(), session().clock, rif_, d); })) return;
-    if (e.rifiuto) mostra_msg(e.rifiuto->message, e.rifiuto->style);
+    if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
     session().stato_ordine = u" "_s;
     // Whatever happened, the editor shows the order as it now stands: an
     // editor still open loads it again in place of closing and reopening.

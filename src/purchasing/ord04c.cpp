@@ -305,10 +305,9 @@ void Ord04c::registra()
     }
     EsitoConferma e;
     const bool ok = attempt([&] { e = elabora(*session().dati(), session().clock, r); });
-    if (ok && e.rifiuto) {
+    if (ok && e.refusal) {
         // A box that holds no number: nothing was written, the window stays.
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
-        if (auto* b = findChild<QLineEdit*>(e.rifiuto->column)) b->setFocus();
+        showRefusal(*e.refusal);
         return;
     }
     if (ok) mostra_msg(e.messaggio, e.stile);

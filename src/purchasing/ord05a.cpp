@@ -71,8 +71,8 @@ void Ord05a::elabora()
 {
     EsitoImporto e;
     if (!attempt([&] { e = importaBolle(*session().dati(), carico_); })) return;
-    if (e.rifiuto) {
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
+    if (e.refusal) {
+        mostra_msg(e.refusal->message, e.refusal->style);
         return;
     }
     ritorna(true);

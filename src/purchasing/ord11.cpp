@@ -285,8 +285,8 @@ void Ord11::codice()
     EsitoCodiceDistributore e;
     if (!attempt([&] { e = controllaDistributore(*session().dati(), codforw->text()); })) return;
     if (e.apriScelta) scelta();
-    if (e.rifiuto) {
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
+    if (e.refusal) {
+        mostra_msg(e.refusal->message, e.refusal->style);
         codforw->setFocus();
         return;
     }

@@ -285,8 +285,8 @@ bool Ord13::calcos()
     const EsitoCosto e = Carichi::calcos(costBoxes());
     costobw->setText(e.costobw);
     costofw->setText(e.costofw);
-    if (e.rifiuto) rifiuta(*e.rifiuto);
-    return !e.rifiuto;
+    if (e.refusal) rifiuta(*e.refusal);
+    return !e.refusal;
 }
 
 void Ord13::vedo_car()
@@ -331,8 +331,8 @@ void Ord13::salva(Avvio avvio)
     for (auto [box, text] : {std::pair{quanciw, e.box.quanciw}, {sco1w, e.box.sco1w}, {sco2w, e.box.sco2w},
                              {sco3w, e.box.sco3w}, {ivaw, e.box.ivaw}, {colliw, e.box.colliw}})
         box->setText(text);
-    if (e.rifiuto) {
-        rifiuta(*e.rifiuto);
+    if (e.refusal) {
+        rifiuta(*e.refusal);
         return;
     }
     riga_.carico = e.carico;

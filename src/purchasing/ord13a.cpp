@@ -200,8 +200,8 @@ void Ord13c::assegna(bool daInvio)
     EsitoAssegna e;
     if (!attempt([&] { e = Carichi::assegna(*session().dati(), c_.carico, c_.anno, c_.numero, quanciw->text(), c_.libere); }))
         return;
-    if (e.rifiuto) {
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
+    if (e.refusal) {
+        mostra_msg(e.refusal->message, e.refusal->style);
         quanciw->setFocus();
         return;
     }

@@ -60,10 +60,9 @@ void Ord16::esegui()
                                        num2w->text());
         }))
         return;
-    if (e.rifiuto) {
+    if (e.refusal) {
         // The refusal names the box to correct.
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
-        if (auto* box = findChild<QLineEdit*>(e.rifiuto->column)) box->setFocus();
+        showRefusal(*e.refusal);
         return;
     }
     if (e.tenuti > 0) mostra_msg(Ordini::kBolleTenute.arg(e.tenuti), Msg::Information);

@@ -74,12 +74,12 @@ EsitoRiempimento car_sce(Database& db, const Clock& clock, Testata& t, qint32 co
 {
     EsitoRiempimento e;
     if (coddistrib == 0) {
-        e.rifiuto = refusal(kPrimaDistributore, Msg::Information);
+        e.refusal = refusal(kPrimaDistributore, Msg::Information);
         return e;
     }
     Transaction tx(db);
     if (t.rif.numero != 0 && ordineEvaso(db, t.rif)) {
-        e.rifiuto = refusal(kOrdineEvaso);
+        e.refusal = refusal(kOrdineEvaso);
         return e;
     }
     struct Proposta {
@@ -97,7 +97,7 @@ EsitoRiempimento car_sce(Database& db, const Clock& clock, Testata& t, qint32 co
     if (nuova.rif.numero == 0 || nuova.doc_nuovo) {
         nuova.codfor = coddistrib;
         if (std::optional<Refusal> r = creot(db, clock, nuova)) {
-            e.rifiuto = r;
+            e.refusal = r;
             return e;
         }
     }
@@ -117,16 +117,16 @@ EsitoRiempimento solo_pre(Database& db, const Clock& clock, const RifOrdine& rif
 {
     EsitoRiempimento e;
     if (coddistrib == 0) {
-        e.rifiuto = refusal(kPrimaDistributore, Msg::Information);
+        e.refusal = refusal(kPrimaDistributore, Msg::Information);
         return e;
     }
     if (rif.numero == 0) {
-        e.rifiuto = refusal(kPrimaInvio, Msg::Information);
+        e.refusal = refusal(kPrimaInvio, Msg::Information);
         return e;
     }
     Transaction tx(db);
     if (ordineEvaso(db, rif)) {
-        e.rifiuto = refusal(kOrdineEvaso);
+        e.refusal = refusal(kOrdineEvaso);
         return e;
     }
     struct Prenotata {
@@ -174,14 +174,14 @@ PeriodoVendite periodoVendite(const QString& data1w, const QString& data2w)
 {
     PeriodoVendite p;
     const auto leggi = [&p](const QString& text, const QString& column, QDate& into) {
-        if (p.rifiuto || text.trimmed().isEmpty()) return;
+        if (p.refusal || text.trimmed().isEmpty()) return;
         const QDate d = QDate::fromString(text.trimmed(), u"dd/MM/yyyy"_s);
         if (d.isValid()) into = d;
-        else p.rifiuto = Refusal{column, kDataErrata, Msg::Information, -1};
+        else p.refusal = Refusal{column, kDataErrata, Msg::Information, -1};
     };
     leggi(data1w, u"data1w"_s, p.dal);
     leggi(data2w, u"data2w"_s, p.al);
-    if (p.rifiuto) p.dal = p.al = QDate();
+    if (p.refusal) p.dal = p.al = QDate();
     return p;
 }
 

@@ -10,6 +10,7 @@
 // Each run is one transaction: a refusal or a failure leaves the order, its
 // counter and the reservations as they were. The runs move no stock.
 
+#include "core/outcome.h"
 #include "purchasing/orders.h"
 
 #include <QDate>
@@ -28,8 +29,8 @@ inline const QString kCercaScelta = QStringLiteral("Cerca Scelta");
 inline const QString kAttendere = QStringLiteral("Attendere prego");
 inline const QString kSceltaTerminata = QStringLiteral("Scelta terminata");
 
-struct EsitoRiempimento {
-    std::optional<Refusal> rifiuto;   // nothing written
+struct EsitoRiempimento : Outcome {
+    // refusal: nothing written
     int righe = 0;                    // lines added
 };
 
@@ -67,8 +68,7 @@ struct RigaVendite {
 
 // The two date boxes as typed: an empty box sets no bound; a text that is
 // not a date refuses (kDataErrata, column "data1w" or "data2w").
-struct PeriodoVendite {
-    std::optional<Refusal> rifiuto;
+struct PeriodoVendite : Outcome {
     QDate dal, al;
 };
 PeriodoVendite periodoVendite(const QString& data1w, const QString& data2w);

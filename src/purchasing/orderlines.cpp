@@ -16,7 +16,7 @@ namespace {
 EsitoLinea rifiuta(const QString& message, int style, bool chiudi)
 {
     EsitoLinea e;
-    e.rifiuto = refusal(message, style);
+    e.refusal = refusal(message, style);
     e.chiudi = chiudi;
     return e;
 }

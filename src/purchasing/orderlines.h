@@ -6,6 +6,7 @@
 // ("E") is changed by no road. No widgets: each call returns what the
 // window shows and whether it is to close.
 
+#include "core/outcome.h"
 #include "purchasing/orders.h"
 
 namespace Ordini {
@@ -21,8 +22,7 @@ enum class Via {
     Scheda,     // the title editor's reorder road (quick entry only)
 };
 
-struct EsitoLinea {
-    std::optional<Refusal> rifiuto;
+struct EsitoLinea : Outcome {
     bool chiudi = true;   // the window closes after this attempt
     qint32 bns = 0;       // the line written
 };

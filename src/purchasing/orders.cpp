@@ -368,7 +368,7 @@ EsitoCancellazione cancellaOrdini(Database& db, qint16 codutente, const QString&
     };
     const std::optional<qint64> a = whole(anno), n1 = whole(dal), n2 = whole(al);
     const auto refuse = [&](const QString& column, const QString& message) {
-        e.rifiuto = Refusal{column, message, Msg::Information, -1};
+        e.refusal = Refusal{column, message, Msg::Information, -1};
         return e;
     };
     if (!a || *a > 9999) return refuse(u"annow"_s, kDatiNonValidi);
@@ -498,24 +498,24 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RifOrdine& rif, qint
 {
     EsitoRiga e;
     if (std::optional<Refusal> r = controllo(box)) {
-        e.rifiuto = r;
+        e.refusal = r;
         return e;
     }
     Transaction tx(db);
     if (ordineEvaso(db, rif)) {
-        e.rifiuto = refusal(kOrdineEvaso);
+        e.refusal = refusal(kOrdineEvaso);
         return e;
     }
     const QString& code = box.codarw;
     if (!code.startsWith(u' ') && box.colliw.trimmed().isEmpty()) {
-        e.rifiuto = refusal(kQuantitaZero);
+        e.refusal = refusal(kQuantitaZero);
         return e;
     }
     QString unitam = u" "_s, bflag3 = u" "_s, desgru = u"."_s;
     if (!code.isEmpty()) {
         Query t = run(db, u"SELECT umart, tipart FROM articoli WHERE codart = :c"_s, {{u"c"_s, code}});
         if (!t.next()) {
-            e.rifiuto = refusal(kArticoloInesistente);
+            e.refusal = refusal(kArticoloInesistente);
             return e;
         }
         unitam = t.text(u"umart"_s);

@@ -11,7 +11,7 @@
 // Orders never move stock.
 
 #include "core/currency.h"
-#include "core/refusal.h"
+#include "core/outcome.h"
 #include "purchasing/linecost.h"
 
 #include <QDate>
@@ -163,8 +163,8 @@ inline const QString kEseguita = QStringLiteral("Operazione eseguita con success
 // %1 how many delivery notes were kept.
 inline const QString kBolleTenute =
     QStringLiteral("ATTENZIONE !!!! %1 DDT di distributori nell'intervallo non sono stati cancellati ...");
-struct EsitoCancellazione {
-    std::optional<Refusal> rifiuto;   // column "annow", "num1w" or "num2w"
+struct EsitoCancellazione : Outcome {
+    // refusal: column "annow", "num1w" or "num2w"
     int cancellati = 0, tenuti = 0;
 };
 // The boxes' texts as typed: each must be a whole number.
@@ -208,8 +208,7 @@ bool leggiRiga(Database& db, const RifOrdine& rif, qint32 bns, BoxRiga& box);
 // the transaction) from the boxes. Refused, nothing written, on a fulfilled
 // order, a failed check, an empty quantity or a code no title has. Returns
 // the line number written. Never moves stock.
-struct EsitoRiga {
-    std::optional<Refusal> rifiuto;
+struct EsitoRiga : Outcome {
     qint32 bns = 0;
 };
 EsitoRiga salvaRiga(Database& db, const Clock& clock, const RifOrdine& rif, qint32 bns, const BoxRiga& box);

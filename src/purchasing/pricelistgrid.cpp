@@ -111,7 +111,7 @@ EsitoGriglia confermaGriglia(Database& db, const QString& tabella, qint16 codute
                        q.text(u"ivart"_s), q.text(u"ea1art"_s), q.integer(u"colli"_s), q.integer(u"imbart"_s),
                        q.currency(u"przart"_s)});
     if (scelte.isEmpty()) {
-        e.rifiuto = Refusal{QString(), kNessunProdotto, Msg::Ok, -1};
+        e.refusal = Refusal{QString(), kNessunProdotto, Msg::Ok, -1};
         return e;
     }
     const QVariantMap chiave{{u"u"_s, codute}, {u"a"_s, anno}, {u"n"_s, numero}};

@@ -9,7 +9,7 @@
 // anything but two letters or digits names no table.
 
 #include "core/currency.h"
-#include "core/refusal.h"
+#include "core/outcome.h"
 
 #include <QList>
 #include <QString>
@@ -66,8 +66,7 @@ void scriviColli(Database& db, const QString& tabella, const RigaListino& riga, 
 // A grid row deleted, and with it the price-list row.
 void cancellaRiga(Database& db, const QString& tabella, const RigaListino& riga);
 
-struct EsitoGriglia {
-    std::optional<Refusal> rifiuto;
+struct EsitoGriglia : Outcome {
     int righe = 0;
 };
 // "Confermi ": every row with packages (any type) becomes a line of order

@@ -29,8 +29,8 @@ EsitoProposta propostaInOrdine(Database& db, const Clock& clock, const RifOrdine
                                 key);
     if (!bns.isValid() || bns.isNull()) {
         const EsitoLinea r = inserisciArticolo(db, clock, rif, title.trimmed, testo, Via::Scheda);
-        if (r.rifiuto) {
-            e.rifiuto = r.rifiuto;
+        if (r.refusal) {
+            e.refusal = r.refusal;
             return e;
         }
         tx.commit();
@@ -39,7 +39,7 @@ EsitoProposta propostaInOrdine(Database& db, const Clock& clock, const RifOrdine
         return e;
     }
     if (ordineEvaso(db, rif)) {
-        e.rifiuto = refusal(kOrdineEvaso);
+        e.refusal = refusal(kOrdineEvaso);
         return e;
     }
     e.bns = qint32(bns.toLongLong());

@@ -5,6 +5,7 @@
 // A fulfilled order (`testao.fl1ts` "E") takes no line and no change:
 // kOrdineEvaso, nothing written.
 
+#include "core/outcome.h"
 #include "purchasing/orders.h"
 
 class Clock;
@@ -16,8 +17,7 @@ namespace Ordini {
 // line of the title gets `quanci`, `quantita` and `collic` = `qtario`; with
 // no line of the title the proposal text goes through the quick line entry
 // (inserisciArticolo on the title editor's road).
-struct EsitoProposta {
-    std::optional<Refusal> rifiuto;
+struct EsitoProposta : Outcome {
     bool aggiunta = false;   // a new line was added
     qint32 bns = 0;          // the line written
 };

@@ -115,8 +115,8 @@ void Sta06::elabora()
     const bool ok = attempt([&] { e = ricontaMovimenti(*session().dati(), s, fase); });
     ProgressBar1->hide();
     if (!ok) return;
-    if (e.rifiuto) {
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
+    if (e.refusal) {
+        mostra_msg(e.refusal->message, e.refusal->style);
         data1w->setFocus();
         return;
     }

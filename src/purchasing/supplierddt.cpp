@@ -130,8 +130,8 @@ std::optional<Refusal> controllaBolla(const DatiBolla& d, const QString& stato_o
 EsitoBolla creaBolla(Database& db, const Clock& clock, const RifOrdine& rif, const DatiBolla& d)
 {
     EsitoBolla out;
-    out.rifiuto = controllaBolla(d, QString(), clock.today());
-    if (out.rifiuto) return out;
+    out.refusal = controllaBolla(d, QString(), clock.today());
+    if (out.refusal) return out;
     Transaction tx(db);
     QVariantMap v = headKey(rif);
     v.insert(u"datbol"_s, *typedDate(d.datbol, clock.today()));
@@ -150,7 +150,7 @@ EsitoBolla creaBolla(Database& db, const Clock& clock, const RifOrdine& rif, con
                             v);
     if (taken.rowsAffected() < 1) {
         const bool esiste = scalar(db, u"SELECT 1 FROM testao"_s + kWhereHead, headKey(rif)).isValid();
-        out.rifiuto = Refusal{QString(), esiste ? kBollaGiaEvasa : kOrdineNonTrovato, Msg::Critical, -1};
+        out.refusal = Refusal{QString(), esiste ? kBollaGiaEvasa : kOrdineNonTrovato, Msg::Critical, -1};
         return out;
     }
     const TipoMovimento tipo = movimentoBolla(db);

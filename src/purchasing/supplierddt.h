@@ -11,7 +11,7 @@
 
 #include "core/currency.h"
 #include "core/masteritem.h"
-#include "core/refusal.h"
+#include "core/outcome.h"
 #include "purchasing/orders.h"
 
 #include <QDate>
@@ -71,8 +71,8 @@ struct DatiBolla {
 // parcels, weight and charges that are not numbers. Column = the box.
 std::optional<Refusal> controllaBolla(const DatiBolla& d, const QString& stato_ordine, QDate today);
 
-struct EsitoBolla {
-    std::optional<Refusal> rifiuto;       // checks, order gone, or fulfilled meanwhile: nothing written
+struct EsitoBolla : Outcome {
+    // refusal: checks, order gone, or fulfilled meanwhile: nothing written
     bool magazzino = false;               // the type moved stock
     int caricate = 0;                     // lines loaded into stock
 };

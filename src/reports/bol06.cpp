@@ -227,10 +227,10 @@ void MovementListWindow::apri()
     const std::optional<QVariantMap> riga = rigaCorrente(model_, flex1, m_.colonne);
     if (!riga && m_.testaIgnorata) return;
     Apertura a = apertura(m_, riga.value_or(QVariantMap()));
-    if (a.messaggio.isEmpty() && a.editore != Editore::Nessuno)
+    if (a.ok() && a.editore != Editore::Nessuno)
         if (!attempt([&] { verifica(*session().dati(), session().cod_utente, a); })) return;
-    if (!a.messaggio.isEmpty()) {
-        mostra_msg(a.messaggio, Msg::Ok);
+    if (a.refusal) {
+        showRefusal(*a.refusal);
         return;
     }
     apriDocumento(*this, a);

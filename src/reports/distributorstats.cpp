@@ -165,7 +165,7 @@ EsitoDistributori calcola(Database& db, const Origine& o, const SceltaDistributo
 {
     EsitoDistributori e;
     if (auto r = controlla(db, s, e)) {
-        e.rifiuto = r;
+        e.refusal = r;
         return e;
     }
     const bool perTitolo = s.livello == Livello::TitoloDistributore;

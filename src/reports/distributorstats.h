@@ -7,7 +7,7 @@
 // fails leaves the result of the run before it.
 
 #include "core/masteritem.h"
-#include "core/refusal.h"
+#include "core/outcome.h"
 
 #include <QDate>
 #include <QList>
@@ -48,9 +48,8 @@ struct SceltaDistributori {
     QDate oggi;           // a date typed as day and month takes this year
 };
 
-struct EsitoDistributori {
-    // The run did not start: the message, its style and the box to correct.
-    std::optional<Refusal> rifiuto;
+// A refusal: the run did not start (the message, its style and the box to correct).
+struct EsitoDistributori : Outcome {
     qint64 letti = 0;           // lines read; none: kNessunMovimento (the rows emptied)
     int righe = 0;              // rows written to the work table
     QDate data_dal, data_al;    // the period (invalid: no bound on that side)

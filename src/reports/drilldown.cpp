@@ -286,7 +286,7 @@ Apertura apertura(const Membro& m, const QVariantMap& riga)
         a.num_bolla_forn_sel = fixedText(n.isNull() ? QString() : QString::number(whole(n)), 10);
     }
     if (a.numero == 0 || a.anno == 0) {
-        a.messaggio = m.messaggio;
+        a.refusal = refusedOpening(m.messaggio);
         return a;
     }
     for (const auto& [code, editor] : m.editori)
@@ -313,22 +313,22 @@ void verifica(Database& db, qint16 cod_utente, Apertura& a)
         const Documenti::RifDocumento rif{cod_utente, a.anno, a.numero, a.serie};
         const bool there = a.editore == Editore::Bol04 ? Ddt::leggiTestata(db, rif).has_value()
                                                        : Fatture::leggiTestata(db, rif).has_value();
-        if (!there) a.messaggio = documentoAssente(a.cod_tipo_doc, a.numero, anno);
+        if (!there) a.refusal = refusedOpening(documentoAssente(a.cod_tipo_doc, a.numero, anno));
         break;
     }
     case Editore::Ord02b: {
         const Ordini::AperturaNota n = Ordini::apriNota(db, cod_utente, a.num_bolla_forn_sel, a.data);
-        if (n.rifiuto)
-            a.messaggio = documentoAssente(a.cod_tipo_doc, qint32(whole(a.num_bolla_forn_sel)),
-                                           u"del "_s + dataDal(a.data));
+        if (n.refusal)
+            a.refusal = refusedOpening(documentoAssente(a.cod_tipo_doc, qint32(whole(a.num_bolla_forn_sel)),
+                                                        u"del "_s + dataDal(a.data)));
         break;
     }
     case Editore::Ord11:
         if (!Carichi::leggiTestata(db, cod_utente, a.anno, a.numero))
-            a.messaggio = documentoAssente(a.cod_tipo_doc, a.numero, anno);
+            a.refusal = refusedOpening(documentoAssente(a.cod_tipo_doc, a.numero, anno));
         break;
     }
-    if (!a.messaggio.isEmpty()) a.editore = Editore::Nessuno;
+    if (a.refusal) a.editore = Editore::Nessuno;
 }
 
 } // namespace Movimenti

@@ -6,6 +6,8 @@
 // each document type of a chosen row opens. No widgets here: the list
 // window (reports/bol06.h) shows what these functions return.
 
+#include "core/outcome.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -93,9 +95,9 @@ QString dataDal(QDate d);          // empty for no bound
 QString dataAl(QDate d);           // "31/12/2050" for no bound
 
 // What opening a chosen row does.
-struct Apertura {
+// A refusal: shown, and nothing opens.
+struct Apertura : Outcome {
     Editore editore = Editore::Nessuno;
-    QString messaggio;             // shown, and nothing opens
     QString cod_tipo_doc;          // 13 characters
     QString serie;                 // the type's numbering series (bol04, fat02)
     qint16 anno = 0;
@@ -103,6 +105,12 @@ struct Apertura {
     QDate data;
     QString num_bolla_forn_sel;    // 10 characters (ord02b)
 };
+
+// Why a row opens nothing: its message, style Ok.
+inline Refusal refusedOpening(const QString& message)
+{
+    return Refusal{QString(), message, Msg::Ok};
+}
 
 // The row's hand-over and the editor its type opens (by the query's
 // aliases, lower case). A number or year of 0 gives the member's message; a

@@ -427,12 +427,12 @@ void Fil04::elabora()
         }
         *into = *d;
     }
-    const auto year = annoAcquisti(s.dal, s.al, session().clock.today());
-    if (const QString* message = std::get_if<QString>(&year)) {
-        mostra_msg(*message, Msg::Ok);
+    const PurchaseYear year = annoAcquisti(s.dal, s.al, session().clock.today());
+    if (year.refusal) {
+        showRefusal(*year.refusal);
         return;
     }
-    s.anno = std::get<qint16>(year);
+    s.anno = year.anno;
     const std::optional<qint32> da = numeroDa(*this, numdaw, u"Dal Numero"_s);
     if (!da) return;
     const std::optional<qint32> a = numeroDa(*this, numaaw, u"Al Numero"_s);

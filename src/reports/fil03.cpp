@@ -116,8 +116,8 @@ void Fil03::apri()
     const QVariantMap riga = rigaCorrente(model_, flex1, colonne()).value_or(QVariantMap());
     Movimenti::Apertura a;
     if (!attempt([&] { a = apertura(*session().dati(), session().cod_utente, riga); })) return;
-    if (!a.messaggio.isEmpty()) {
-        mostra_msg(a.messaggio, Msg::Ok);
+    if (a.refusal) {
+        showRefusal(*a.refusal);
         return;
     }
     apriDocumento(*this, a);

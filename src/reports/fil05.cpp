@@ -192,10 +192,9 @@ void Fil05::esegui(Variante v)
                                       [this](int n) { ProgressBar1->setValue(n); });
         }))
         return;
-    if (e.messaggio) {
-        const bool nessuno = *e.messaggio == kNessunMovimento;
-        mostra_msg(*e.messaggio, nessuno || *e.messaggio == kSocietaMancante ? Msg::Critical : Msg::Information);
-        if (QLineEdit* box = findChild<QLineEdit*>(e.casella)) {
+    if (e.refusal) {
+        mostra_msg(e.refusal->message, e.refusal->style);
+        if (QLineEdit* box = findChild<QLineEdit*>(e.refusal->column)) {
             Form::mark(box);
             box->setFocus();
         }

@@ -97,7 +97,7 @@ Esito esegui(Database& db, Variante v, const Selezione& s, qint16 cod_utente, co
 {
     Esito e;
     if (cod_utente == 0) {
-        e.messaggio = kSocietaMancante;
+        e.refusal = Refusal{QString(), kSocietaMancante, Msg::Critical};
         return e;
     }
     Limiti l;
@@ -105,15 +105,13 @@ Esito esegui(Database& db, Variante v, const Selezione& s, qint16 cod_utente, co
         if (testo.trimmed().isEmpty()) return true;
         d = typedDate(testo, oggi);
         if (d) return true;
-        e.messaggio = kDataErrata;
-        e.casella = casella;
+        e.refusal = Refusal{casella, kDataErrata, Msg::Information};
         return false;
     };
     if (!data(s.data1, u"data1w"_s, l.dal) || !data(s.data2, u"data2w"_s, l.al)) return e;
     if (!s.codcli.trimmed().isEmpty()) {
         if (!isWholeNumber(s.codcli)) {
-            e.messaggio = kClienteErrato;
-            e.casella = u"codcliw"_s;
+            e.refusal = Refusal{u"codcliw"_s, kClienteErrato, Msg::Information};
             return e;
         }
         l.cliente = qint32(leadingWhole(s.codcli));
@@ -124,8 +122,7 @@ Esito esegui(Database& db, Variante v, const Selezione& s, qint16 cod_utente, co
     if (v == Variante::Excel) {
         // The Excel run works within one year.
         if (l.dal && l.al && l.dal->year() != l.al->year()) {
-            e.messaggio = kDueAnni;
-            e.casella = u"data2w"_s;
+            e.refusal = Refusal{u"data2w"_s, kDueAnni, Msg::Information};
             return e;
         }
         l.anno = l.dal ? l.dal->year() : l.al ? l.al->year() : oggi.year();
@@ -191,7 +188,7 @@ Esito esegui(Database& db, Variante v, const Selezione& s, qint16 cod_utente, co
         }
     }
     tx.commit();
-    if (e.righe == 0) e.messaggio = kNessunMovimento;
+    if (e.righe == 0) e.refusal = Refusal{QString(), kNessunMovimento, Msg::Critical};
     return e;
 }
 

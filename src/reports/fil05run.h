@@ -5,6 +5,8 @@
 // sales, invoices and delivery notes of one year), each emptying and
 // refilling the rows in one transaction.
 
+#include "core/outcome.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -32,10 +34,9 @@ struct Selezione {
     QString tipodoc;          // a document type restricting the headers; blank for none
 };
 
-struct Esito {
-    // A refusal: the message and the box it names (nothing written then).
-    std::optional<QString> messaggio;
-    QString casella;
+// A refusal: the message, its style and the box it names; nothing written
+// then, but for "no movement", which leaves the workstation's rows emptied.
+struct Esito : Outcome {
     qint64 righe = 0;   // rows written
 };
 

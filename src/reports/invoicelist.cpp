@@ -67,7 +67,7 @@ Apertura apertura(Database& db, qint16 cod_utente, const QVariantMap& riga)
     a.cod_tipo_doc = fixedText(riga.value(u"tipo"_s).toString(), 13);
     a.data = Movimenti::dataDi(riga.value(u"data"_s));
     if (!ok || a.numero == 0 || a.anno == 0) {
-        a.messaggio = kSelezionaFattura;
+        a.refusal = Movimenti::refusedOpening(kSelezionaFattura);
         return a;
     }
     a.serie = fixedText(riga.value(u"codtipdoc"_s).toString(), 2);
@@ -78,7 +78,8 @@ Apertura apertura(Database& db, qint16 cod_utente, const QVariantMap& riga)
     const Documenti::RifDocumento rif{cod_utente, a.anno, a.numero, a.serie};
     const bool there = nota ? Ddt::leggiTestata(db, rif).has_value() : Fatture::leggiTestata(db, rif).has_value();
     if (!there) {
-        a.messaggio = Movimenti::documentoAssente(a.cod_tipo_doc, a.numero, u"anno "_s + QString::number(a.anno));
+        a.refusal = Movimenti::refusedOpening(
+            Movimenti::documentoAssente(a.cod_tipo_doc, a.numero, u"anno "_s + QString::number(a.anno)));
         a.editore = Editore::Nessuno;
     }
     return a;

@@ -123,7 +123,7 @@ EsitoEditori calc_editori(Database& db, const SceltaEditori& s, const Avanzament
 {
     EsitoEditori e;
     if (auto r = controlla(db, s, e)) {
-        e.rifiuto = r;
+        e.refusal = r;
         return e;
     }
     const bool perTitolo = s.livello == LivelloEditori::TitoloEditore;

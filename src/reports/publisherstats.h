@@ -6,6 +6,7 @@
 // emptied and written in one transaction, so a run that fails leaves the
 // result of the run before it.
 
+#include "core/outcome.h"
 #include "core/currency.h"
 #include "reports/distributorstats.h"
 
@@ -42,8 +43,8 @@ struct SceltaEditori {
     QDate oggi;
 };
 
-struct EsitoEditori {
-    std::optional<Refusal> rifiuto;   // the run did not start; the work table untouched
+struct EsitoEditori : Outcome {
+    // refusal: the run did not start; the work table untouched
     qint64 letti = 0;                 // lines found; none: kNessunMovimento
     int righe = 0;                    // rows written
     qint16 anno_sel = 0;              // the year of the period

@@ -108,12 +108,14 @@ qint64 cercaVendite(Database& db, const QString& postazione, const SelezioneVend
 
 // --- Purchase document search ------------------------------------------------
 
-std::variant<qint16, QString> annoAcquisti(QDate dal, QDate al, QDate oggi)
+PurchaseYear annoAcquisti(QDate dal, QDate al, QDate oggi)
 {
-    if (dal.isValid() && al.isValid() && dal.year() != al.year()) return kAnniDiversi;
-    if (dal.isValid()) return qint16(dal.year());
-    if (al.isValid()) return qint16(al.year());
-    return qint16(oggi.year());
+    PurchaseYear year;
+    if (dal.isValid() && al.isValid() && dal.year() != al.year())
+        year.refusal = Refusal{QString(), kAnniDiversi, Msg::Ok};
+    else
+        year.anno = qint16(dal.isValid() ? dal.year() : al.isValid() ? al.year() : oggi.year());
+    return year;
 }
 
 namespace {

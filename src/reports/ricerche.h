@@ -9,12 +9,13 @@
 // workstations are never touched, and a run that fails leaves the previous
 // search's rows as they were.
 
+#include "core/outcome.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
 #include <optional>
-#include <variant>
 
 class Database;
 
@@ -67,8 +68,11 @@ struct SelezioneAcquisti {
 };
 
 // The year of a purchase search from its period: the year both dates share,
-// that of the one given, else `oggi`'s. A period over two years: the message.
-std::variant<qint16, QString> annoAcquisti(QDate dal, QDate al, QDate oggi);
+// that of the one given, else `oggi`'s. A period over two years is refused.
+struct PurchaseYear : Outcome {
+    qint16 anno = 0;
+};
+PurchaseYear annoAcquisti(QDate dal, QDate al, QDate oggi);
 
 // Replaces the workstation's rows of `stati01`: one row per selected line
 // with a non-zero total, pass 1 then pass 2. Returns the rows written.

@@ -71,8 +71,8 @@ void Sta01::elabora()
 
     EsitoDistributori e;
     if (!runWithBar([&](const std::function<void(int)>& bar) { e = Statistiche::elabora(*db, s, bar); })) return;
-    if (e.rifiuto) {
-        showRefusal(*e.rifiuto);
+    if (e.refusal) {
+        showRefusal(*e.refusal);
         return;
     }
     if (e.cod_distributore != 0) desforw->setText(e.des_distrib_sel);

@@ -78,8 +78,8 @@ void Sta03::elabora()
     EsitoEditori e;
     ProgressBar1->show();
     if (!runWithBar([&](const std::function<void(int)>& bar) { e = calc_editori(*db, s, bar); })) return;
-    if (e.rifiuto) {
-        showRefusal(*e.rifiuto);
+    if (e.refusal) {
+        showRefusal(*e.refusal);
         return;
     }
     if (e.cod_editore != 0) desforw->setText(e.des_editore_filtro);

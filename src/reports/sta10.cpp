@@ -112,7 +112,7 @@ void Sta10::elabora()
     const bool ok = attempt([&] { e = Statistiche::fatturato(*session().dati(), s, o); });
     ProgressBar1->hide();
     if (ok) {
-        if (e.rifiuto) mostra_msg(e.rifiuto->message, e.rifiuto->style);
+        if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
         else mostra_msg(u"Elaborazione terminata: %1 articoli."_s.arg(e.titoli), Msg::Information);
     }
     close();

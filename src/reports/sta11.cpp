@@ -133,7 +133,7 @@ void Sta11::elabora()
         Label6->hide();
         return;
     }
-    if (e.rifiuto) mostra_msg(e.rifiuto->message, e.rifiuto->style);
+    if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
     OpenRequest r;
     r.values = {{u"tipo_ordinamento"_s, tipo_ordinamento},
                 {u"data_dal"_s, e.data_dal},

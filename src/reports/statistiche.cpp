@@ -162,7 +162,7 @@ Currency prodotto(Currency a, Currency b, int decimals)
 EsitoStatistica fatturato(Database& db, const SceltaFatturato& s, const Osservatore& o)
 {
     EsitoStatistica e;
-    if ((e.rifiuto = leggiPeriodo(s.data1w, s.data2w, e))) return e;
+    if ((e.refusal = leggiPeriodo(s.data1w, s.data2w, e))) return e;
 
     QVariantMap valori{{u"u"_s, s.codutente}};
     QString where = u" WHERE h.codutente = :u"_s;
@@ -222,7 +222,7 @@ EsitoStatistica fatturato(Database& db, const SceltaFatturato& s, const Osservat
                 righe);
     tx.commit();
     e.titoli = int(totali.righe().size());
-    if (testate == 0) e.rifiuto = Refusal{QString(), kNessunMovimento, Msg::Information};
+    if (testate == 0) e.refusal = Refusal{QString(), kNessunMovimento, Msg::Information};
     return e;
 }
 
@@ -236,7 +236,7 @@ void svuota(Database& db, const QString& postazione)
 EsitoStatistica acquisti(Database& db, const SceltaAcquisti& s, const Osservatore& o)
 {
     EsitoStatistica e;
-    if ((e.rifiuto = leggiPeriodo(s.data1w, s.data2w, e))) return e;
+    if ((e.refusal = leggiPeriodo(s.data1w, s.data2w, e))) return e;
 
     QVariantMap valori{{u"u"_s, s.codutente}};
     QString where = u" WHERE h.codutente = :u"_s + periodoWhere(valori, e.data_dal, e.data_al, u"h.dataor"_s);
@@ -248,7 +248,7 @@ EsitoStatistica acquisti(Database& db, const SceltaAcquisti& s, const Osservator
     barraVisibile(o, true);
     if (carichi == 0) {
         tx.commit();
-        e.rifiuto = Refusal{QString(), kNessunMovimento, Msg::Information};
+        e.refusal = Refusal{QString(), kNessunMovimento, Msg::Information};
         return e;
     }
 

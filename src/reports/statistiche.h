@@ -7,7 +7,7 @@
 // outcome.
 
 #include "core/currency.h"
-#include "core/refusal.h"
+#include "core/outcome.h"
 
 #include <QDate>
 #include <QString>
@@ -70,8 +70,8 @@ struct SceltaFatturato {
     QString filtro_stato = QStringLiteral(" ");   // " " all, "1" in the price list, "2" outside it
 };
 
-struct EsitoStatistica {
-    std::optional<Refusal> rifiuto;   // a date refused, or nothing to total: the message to show
+struct EsitoStatistica : Outcome {
+    // refusal: a date refused, or nothing to total: the message to show
     int titoli = 0;                   // rows written
     QDate data_dal, data_al;          // the period taken (invalid: no bound)
 };

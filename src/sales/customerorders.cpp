@@ -94,16 +94,16 @@ std::optional<OrderHeader> leggiOrdine(Database& db, const OrderKey& key)
     return h;
 }
 
-std::variant<qint32, Refusal> creot(Database& db, const Clock& clock, OrderKey key, bool nuovo, const DatiTestata& d)
+SavedHeader creot(Database& db, const Clock& clock, OrderKey key, bool nuovo, const DatiTestata& d)
 {
     const QDateTime now = clock.now();
     const CtrData date = ctr_data(d.dataw, now.date());
-    if (date.esito != CtrData::Valida) return Refusal{u"dataor"_s, date.messaggio(), Msg::Information};
+    if (date.esito != CtrData::Valida) return {Refusal{u"dataor"_s, date.messaggio(), Msg::Information}};
     const std::optional<QDate> dataor = parseItalianDate(date.normalizzata);
-    if (!dataor) return Refusal{u"dataor"_s, CtrData{}.messaggio(), Msg::Information};
-    if (d.stato_cliente == u"S") return Refusal{QString(), kSospeso, Msg::Critical};
-    if (key.anno == 0) return Refusal{QString(), kAnnoZero, Msg::Critical};
-    if (!nuovo && key.numero == 0) return Refusal{QString(), kNumeroZero, Msg::Critical};
+    if (!dataor) return {Refusal{u"dataor"_s, CtrData{}.messaggio(), Msg::Information}};
+    if (d.stato_cliente == u"S") return {Refusal{QString(), kSospeso, Msg::Critical}};
+    if (key.anno == 0) return {Refusal{QString(), kAnnoZero, Msg::Critical}};
+    if (!nuovo && key.numero == 0) return {Refusal{QString(), kNumeroZero, Msg::Critical}};
 
     const QVariantMap values = headerValues(d, *dataor);
     Transaction tx(db);
@@ -131,7 +131,9 @@ std::variant<qint32, Refusal> creot(Database& db, const Clock& clock, OrderKey k
         if (q.rowsAffected() == 0) insertHeader(db, key, values, QString());
     }
     tx.commit();
-    return key.numero;
+    SavedHeader saved;
+    saved.numero = key.numero;
+    return saved;
 }
 
 void eliminaOrdine(Database& db, const OrderKey& key)
@@ -257,18 +259,22 @@ QHash<qint32, qint64> colliPerOrdine(Database& db, const Selezione& s, const QLi
     return out;
 }
 
-std::variant<qint16, QString> annoDigitato(const QString& text)
+TypedYear annoDigitato(const QString& text)
 {
+    TypedYear typed;
     const qint64 n = leadingNumber(text);
-    if (n < 0 || n > 9999) return kAnnoTroppoGrande;
-    return qint16(n);
+    if (n < 0 || n > 9999) typed.refusal = Refusal{u"Annow"_s, kAnnoTroppoGrande, Msg::Ok};
+    else typed.anno = qint16(n);
+    return typed;
 }
 
-std::variant<qint32, QString> numeroDigitato(const QString& text)
+TypedNumber numeroDigitato(const QString& text)
 {
+    TypedNumber typed;
     const qint64 n = leadingNumber(text);
-    if (n < 0 || n > std::numeric_limits<qint32>::max()) return kNumeroTroppoGrande;
-    return qint32(n);
+    if (n < 0 || n > std::numeric_limits<qint32>::max()) typed.refusal = Refusal{QString(), kNumeroTroppoGrande, Msg::Ok};
+    else typed.numero = qint32(n);
+    return typed;
 }
 
 } // namespace OrdiniClienti

@@ -5,14 +5,13 @@
 // codes (`anagr`), and the list of the orders a selection matches with its
 // totals. No widgets.
 
-#include "core/refusal.h"
+#include "core/outcome.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
-#include <variant>
 
 class Clock;
 class Database;
@@ -78,7 +77,10 @@ struct DatiTestata {
 // one is rewritten. The state goes back to "L" on a new order or one that
 // still has an open line; a delivered or invoiced order without one keeps
 // its state. Returns the order's number, or why nothing was written.
-std::variant<qint32, Refusal> creot(Database& db, const Clock& clock, OrderKey key, bool nuovo, const DatiTestata& d);
+struct SavedHeader : Outcome {
+    qint32 numero = 0;
+};
+SavedHeader creot(Database& db, const Clock& clock, OrderKey key, bool nuovo, const DatiTestata& d);
 
 // The order and all its lines, whatever their state, in one transaction.
 void eliminaOrdine(Database& db, const OrderKey& key);
@@ -131,9 +133,15 @@ qint64 colliAperti(Database& db, const Selezione& s, const QList<RigaOrdine>& ri
 // The same copies order by order (by number); orders with none are left out.
 QHash<qint32, qint64> colliPerOrdine(Database& db, const Selezione& s, const QList<RigaOrdine>& righe);
 
-// The "Anno" box: its year, or the message when it does not fit one.
-std::variant<qint16, QString> annoDigitato(const QString& text);
-// A number box: its number (0 when empty), or the message when it is too large.
-std::variant<qint32, QString> numeroDigitato(const QString& text);
+// The "Anno" box: its year, or refused when it does not fit one.
+struct TypedYear : Outcome {
+    qint16 anno = 0;
+};
+TypedYear annoDigitato(const QString& text);
+// A number box: its number (0 when empty), or refused when it is too large.
+struct TypedNumber : Outcome {
+    qint32 numero = 0;
+};
+TypedNumber numeroDigitato(const QString& text);
 
 } // namespace OrdiniClienti

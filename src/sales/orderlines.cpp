@@ -36,11 +36,6 @@ double comeNumero(Currency c)
     return c.toDouble();
 }
 
-Refusal rifiuto(const QString& box, const QString& message, int style = Msg::Critical)
-{
-    return Refusal{box, message, style, -1};
-}
-
 // A box read as a number, an empty one as 0.
 std::optional<Currency> numero(const QString& text)
 {
@@ -67,13 +62,13 @@ EsitoDear dear(Database& db, qint16 codute, qint32 cliente, double sconto_client
     }
     const std::optional<Currency> typed = numero(prezzow);
     if (!typed) {
-        out.rifiuto = rifiuto(u"prezzow"_s, kNumerici, Msg::Information);
+        out.refusal = Refusal{u"prezzow"_s, kNumerici, Msg::Information};
         return out;
     }
     Query t = run(db, u"SELECT desart, prezzo, ivart, umart FROM articoli WHERE codart = :c"_s,
                   {{u"c"_s, cod_articolo.left(15)}});
     if (!t.next()) {
-        out.rifiuto = rifiuto(u"colliw"_s, kNonInListino);
+        out.refusal = Refusal{u"colliw"_s, kNonInListino};
         return out;
     }
     Currency ultimoPrezzo;
@@ -104,7 +99,7 @@ EsitoCarica carica(Database& db, const Clock& clock, const OrderKey& key, const 
 {
     EsitoCarica out;
     const auto refuse = [&](const QString& box, const QString& message, int style = Msg::Critical) {
-        out.rifiuto = rifiuto(box, message, style);
+        out.refusal = Refusal{box, message, style};
         return out;
     };
     const auto zero = [](const QString& s) { return s.trimmed().isEmpty() ? u"0"_s : s; };
@@ -308,7 +303,7 @@ Totali caltot(Database& db, const OrderKey& key)
 std::optional<Refusal> scontoOrdine(Database& db, const OrderKey& key, const QString& perscow)
 {
     const std::optional<Currency> d = numero(perscow.trimmed().isEmpty() ? u"0"_s : perscow);
-    if (!d) return rifiuto(u"perscow"_s, kNumerici, Msg::Information);
+    if (!d) return Refusal{u"perscow"_s, kNumerici, Msg::Information};
     const double sconto = comeNumero(*d);
     Transaction tx(db);
     // Read whole before rewriting: one connection runs one statement at a time.

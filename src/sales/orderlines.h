@@ -8,7 +8,7 @@
 
 #include "common/castelletto.h"
 #include "core/currency.h"
-#include "core/refusal.h"
+#include "core/outcome.h"
 #include "sales/customerorders.h"
 
 #include <QList>
@@ -53,8 +53,8 @@ constexpr qint32 paginaDopoEliminazione(qint32 bns) { return bns <= kPagina ? 0 
 Currency totaleRiga(Currency prezzo, Currency quantita, double sconto, bool titolo);
 
 // `dear`: what the title lookup puts in the entry row.
-struct EsitoDear {
-    std::optional<Refusal> rifiuto;   // code not in the catalogue, or a price that is no number
+struct EsitoDear : Outcome {
+    // refusal: code not in the catalogue, or a price that is no number
     bool nulla = false;               // a code beginning with a blank: nothing looked up
     QString descrw, prezzow, scow, Ivaw, umw;
 };
@@ -72,8 +72,8 @@ struct RigaDigitata {
     QString codcliw, dataw;
     QString stato_cliente;
 };
-struct EsitoCarica {
-    std::optional<Refusal> rifiuto;   // column: the box to correct (its objectName)
+struct EsitoCarica : Outcome {
+    // the refusal's column: the box to correct (its objectName)
     qint32 num_riga = 0;              // the line written
     bool inserita = false;
     Currency totrig;

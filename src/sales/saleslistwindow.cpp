@@ -80,13 +80,7 @@ bool SalesListWindow::fill(const ListQuery& query)
 {
     Database* db = session().dati();
     if (!db) return false;
-    try {
-        model_->setQuery(*db, query.sql, query.values, 0);
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Ok, u"Error!"_s);
-        return false;
-    }
-    return true;
+    return attempt([&] { model_->setQuery(*db, query.sql, query.values, 0); });
 }
 
 void SalesListWindow::setWidths(const QList<int>& twips)

@@ -263,14 +263,14 @@ bool Ven02::creot()
     d.cod_pagamento = cod_pagamento_;
     d.cod_trasp_sel = qint32(leadingWhole(codtraw->text()));
     d.stato_cliente = stato_cliente_;
-    std::variant<qint32, Refusal> r = Refusal{};
+    OrdiniClienti::SavedHeader r;
     if (!attempt([&] { r = OrdiniClienti::creot(*session().dati(), session().clock, key_, nuovo_, d); })) return false;
-    if (const Refusal* f = std::get_if<Refusal>(&r)) {
-        mostra_msg(f->message, f->style);
-        if (f->column == u"dataor") dataw->setFocus();
+    if (r.refusal) {
+        mostra_msg(r.refusal->message, r.refusal->style);
+        if (r.refusal->column == u"dataor") dataw->setFocus();
         return false;
     }
-    key_.numero = std::get<qint32>(r);
+    key_.numero = r.numero;
     numerw->setText(QString::number(key_.numero));
     nuovo_ = false;
     return true;

@@ -240,8 +240,8 @@ void Ven02::dear()
                                     cod_articolo, prezzow->text(), scow->text());
         }))
         return;
-    if (d.rifiuto) {
-        mostra_msg(d.rifiuto->message, d.rifiuto->style);
+    if (d.refusal) {
+        mostra_msg(d.refusal->message, d.refusal->style);
         return;
     }
     if (d.nulla) return;
@@ -276,9 +276,9 @@ void Ven02::carica()
         if (b->text().isEmpty()) b->setText(u"0"_s);
     EsitoCarica e;
     if (!attempt([&] { e = OrdiniClienti::carica(*session().dati(), session().clock, key_, r); })) return;
-    if (e.rifiuto) {
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
-        if (auto* box = findChild<QLineEdit*>(e.rifiuto->column)) box->setFocus();
+    if (e.refusal) {
+        mostra_msg(e.refusal->message, e.refusal->style);
+        if (auto* box = findChild<QLineEdit*>(e.refusal->column)) box->setFocus();
         caltot();
         return;
     }

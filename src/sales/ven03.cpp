@@ -195,12 +195,10 @@ void Ven03::load()
         const QSignalBlocker block(DBCombo1);
         DBCombo1->clear();
         if (Database* db = session().dati()) {
-            try {
+            attempt([&] {
                 Query q = run(*db, u"SELECT anno FROM anni ORDER BY anno"_s);
                 while (q.next()) DBCombo1->addItem(QString::number(q.integer(u"anno"_s)));
-            } catch (const DbError& e) {
-                mostra_msg(e.fullText(), Msg::Ok, u"Error!"_s);
-            }
+            });
         }
         if (DBCombo1->findText(QString::number(anno_sel_)) < 0) DBCombo1->addItem(QString::number(anno_sel_));
         DBCombo1->setCurrentText(QString::number(anno_sel_));
@@ -322,7 +320,7 @@ void Ven03::anagr()
     const qint32 code = qint32(leadingWhole(codcliw->text()));
     Database* db = session().dati();
     if (!db) return;
-    try {
+    attempt([&] {
         Query q = run(*db, u"SELECT codcliente, dsccliente, indirizzo, cap, citta FROM clienti WHERE codcliente = :c"_s,
                       {{u"c"_s, code}});
         if (!q.next()) return;
@@ -330,9 +328,7 @@ void Ven03::anagr()
         for (const QString& f : {u"codcliente"_s, u"dsccliente"_s, u"indirizzo"_s, u"cap"_s, u"citta"_s})
             fields.insert(f, q.value(f));
         customer().show(fields);
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Ok, u"Error!"_s);
-    }
+    });
 }
 
 void Ven03::openPublisherPickList()

@@ -154,13 +154,12 @@ PartyBoxes Ven05::partyBoxes() const
 
 std::optional<qint16> Ven05::anno()
 {
-    const auto year = annoDigitato(Annow->text());
-    if (const QString* message = std::get_if<QString>(&year)) {
-        mostra_msg(*message, Msg::Ok);
-        Annow->setFocus();
+    const TypedYear year = annoDigitato(Annow->text());
+    if (year.refusal) {
+        showRefusal(*year.refusal);
         return std::nullopt;
     }
-    return std::get<qint16>(year);
+    return year.anno;
 }
 
 void Ven05::gestione()
@@ -181,13 +180,13 @@ void Ven05::gestione()
     if (!year) return;
     s.anno = *year;
     for (auto [box, into] : {std::pair{numer1w, &s.numero_dal}, std::pair{numer2w, &s.numero_al}}) {
-        const auto n = numeroDigitato(box->text());
-        if (const QString* message = std::get_if<QString>(&n)) {
-            mostra_msg(*message, Msg::Ok);
+        const TypedNumber n = numeroDigitato(box->text());
+        if (n.refusal) {
+            mostra_msg(n.refusal->message, n.refusal->style);
             box->setFocus();
             return;
         }
-        *into = std::get<qint32>(n);
+        *into = n.numero;
     }
     if (codcliw->text().trimmed().isEmpty()) codcliw->setText(u"0"_s);
     s.cod_cliente = qint32(leadingWhole(codcliw->text()));

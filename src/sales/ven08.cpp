@@ -225,11 +225,7 @@ void Ven08::caltot()
 {
     Database* db = session().dati();
     if (!db) return;
-    try {
-        showTotals(totaliGiornata(*db, session().cod_utente, session().anno_contabile));
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), 0, u"Error!"_s);
-    }
+    attempt([&] { showTotals(totaliGiornata(*db, session().cod_utente, session().anno_contabile)); });
 }
 
 void Ven08::sta_Reparti()
@@ -245,13 +241,11 @@ void Ven08::sta_Reparti()
     // showed since the last "Calcola Totali".
     TotaliGiornata totals;
     std::optional<CompanyHeader> company;
-    try {
-        totals = totaliGiornata(*db, s.cod_utente, s.anno_contabile);
-        company = companyHeader(*db, s.cod_utente);
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), 0, u"Error!"_s);
+    if (!attempt([&] {
+            totals = totaliGiornata(*db, s.cod_utente, s.anno_contabile);
+            company = companyHeader(*db, s.cod_utente);
+        }))
         return;
-    }
     showTotals(totals);
     // The boxes' texts as shown, so paper and screen agree.
     const EsitoChiusuraFiscale e = chiusuraFiscale(atCompanyAddress(*printer_, s), company,
@@ -279,10 +273,7 @@ void Ven08::invioConfermi()
 
     std::optional<ParametriArianna> parametri;
     try {
-        parametri = leggiParametriArianna(*db, SecretBox::forInstallation(s.paths));
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), 0, u"Error!"_s);
-        return;
+        if (!attempt([&] { parametri = leggiParametriArianna(*db, SecretBox::forInstallation(s.paths)); })) return;
     } catch (const SecretKeyMissing& e) {
         // Nothing is archived: the day is closed once the key is in place.
         mostra_msg(e.message(), Msg::Critical);
@@ -292,16 +283,16 @@ void Ven08::invioConfermi()
     SlsrptReport report(now.date(), now, identita(parametri));
     // The sales moved before an error stay moved, and are reported and sent
     // now: a new closing moves and reports the rest.
-    QString error;
+    std::optional<DbError> error;
     try {
         const EsitoArchiviazione e = archiviaGiornata(*db, report, [this](const QString& t) { logstato(t); });
         if (e.aperte > 0)
             logstato(u"Vendite non chiuse rimaste nel giorno: "_s + QString::number(e.aperte));
     } catch (const DbError& e) {
-        error = e.fullText();
+        error = e;
     }
     concludi(report, parametri, Copertura::Chiusura);
-    if (!error.isEmpty()) mostra_msg(error, 0, u"Error!"_s);
+    if (error) showDbError(*error);
 }
 
 void Ven08::invioArianna()
@@ -316,13 +307,14 @@ void Ven08::invioArianna()
     if (mostra_msg(kConfermaInvio, kYesNoStop, u"Invio Dati"_s) != Msg::AnswerYes) return;
     attendere();
     try {
-        const std::optional<ParametriArianna> parametri = leggiParametriArianna(*db, SecretBox::forInstallation(s.paths));
-        if (parametri) logstato(u"File per Arianna impostato... "_s);
-        SlsrptReport report(*day, now, identita(parametri));
-        reportGiornoArchiviato(*db, *day, report, [this](const QString& t) { logstato(t); });
-        concludi(report, parametri, Copertura::Giornata);
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), 0, u"Error!"_s);
+        attempt([&] {
+            const std::optional<ParametriArianna> parametri =
+                leggiParametriArianna(*db, SecretBox::forInstallation(s.paths));
+            if (parametri) logstato(u"File per Arianna impostato... "_s);
+            SlsrptReport report(*day, now, identita(parametri));
+            reportGiornoArchiviato(*db, *day, report, [this](const QString& t) { logstato(t); });
+            concludi(report, parametri, Copertura::Giornata);
+        });
     } catch (const SecretKeyMissing& e) {
         mostra_msg(e.message(), Msg::Critical);
     }
@@ -335,11 +327,9 @@ void Ven08::concludi(const SlsrptReport& report, const std::optional<ParametriAr
     // Every report is remembered, sent or not, so a day that did not go is
     // listed at the next opening and sent with "Invio a Arianna".
     const auto remember = [&](const EsitoInvio& esito) {
-        try {
+        attempt([&] {
             registraInvio(db, report.day(), QFileInfo(nome_file_arianna_).fileName(), s.clock.now(), esito, copertura);
-        } catch (const DbError& e) {
-            mostra_msg(e.fullText(), 0, u"Error!"_s);
-        }
+        });
     };
     QString error;
     QDir().mkpath(QFileInfo(nome_file_arianna_).absolutePath());

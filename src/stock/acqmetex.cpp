@@ -189,9 +189,9 @@ void Acqmetex::esegui(const std::function<Esito(Database&, QDate)>& importa, con
     ProgressBar1->show();
     Esito e;
     const bool fatto = attempt([&] { e = importa(*session().dati(), data); });
-    if (!fatto || e.rifiuto) {
+    if (!fatto || e.refusal) {
         // Nothing written: the clerk may fix the cause and try again.
-        if (e.rifiuto) mostra_msg(e.rifiuto->message, e.rifiuto->style);
+        if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
         ProgressBar1->hide();
         if (e.fileMancante) senzaFile();
         else if (creava) Command1->show();

@@ -100,7 +100,7 @@ void RicdatForm::elabora()
     attempt([&] {
         const Ricdat::Esito e = Ricdat::importa(*session().dati(), session().clock, percorso_, session().cod_utente,
                                                 anno, avanza, conferma);
-        if (e.rifiuto) mostra_msg(e.rifiuto->message, e.rifiuto->style);
+        if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
     });
     close();
 }

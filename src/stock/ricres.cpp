@@ -61,9 +61,9 @@ void Ricres::crea()
         e = importa(*session().dati(), session().clock, percorso(), session().cod_utente,
                     [this](qint32 v) { ProgressBar1->setValue(v); });
     });
-    if (!fatto || e.rifiuto) {
+    if (!fatto || e.refusal) {
         // Nothing written: the clerk may fix the cause and try again.
-        if (e.rifiuto) mostra_msg(e.rifiuto->message, e.rifiuto->style);
+        if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
         ProgressBar1->hide();
         Command1->setVisible(!e.fileMancante);
         return;

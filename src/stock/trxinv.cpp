@@ -100,17 +100,17 @@ void Trxinvme2::crea()
         e = importaMeteor(*session().dati(), session().clock, percorso(),
                           {session().cod_utente, 0}, avanza);
     });
-    if (!fatto || (e.rifiuto && e.numero == 0)) {
+    if (!fatto || (e.refusal && e.numero == 0)) {
         // Nothing written: the clerk may fetch the file and try again.
-        if (e.rifiuto) mostra_msg(e.rifiuto->message, e.rifiuto->style);
+        if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
         ProgressBar1->hide();
         Command1->show();
         return;
     }
     Text1->setText(kFileTerminato);
-    if (e.rifiuto) {
+    if (e.refusal) {
         // Written, but the file is still there.
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
+        mostra_msg(e.refusal->message, e.refusal->style);
         return;
     }
     close();
@@ -160,9 +160,9 @@ void Trxinvpdt::prepare(const OpenRequest&)
     if (!session().dati()) return;
     Preparazione p;
     if (!attempt([&] { p = preparaPdt(*session().dati(), session().cod_utente, anno); })) return;
-    if (p.rifiuto) {
+    if (p.refusal) {
         tipoMancante_ = true;
-        mostra_msg(p.rifiuto->message, p.rifiuto->style);
+        mostra_msg(p.refusal->message, p.refusal->style);
         return;
     }
     Ultimow->setText(QString::number(p.proposta));
@@ -195,6 +195,6 @@ void Trxinvpdt::inve1()
     r.numero = qint32(numero);
     Esito e;
     if (!attempt([&] { e = importaPdt(*session().dati(), percorso(), r); })) return;
-    if (e.rifiuto) mostra_msg(e.rifiuto->message, e.rifiuto->style);
+    if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
     else mostra_msg(kImportazioneTerminata, Msg::Information);
 }

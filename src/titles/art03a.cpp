@@ -520,8 +520,8 @@ void Art03a::confermaProposta()
             e = Ordini::propostaInOrdine(*db, session().clock, rif, codart, qint32(leadingDecimal(testo)), testo);
         }))
         return;
-    if (e.rifiuto) {
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
+    if (e.refusal) {
+        mostra_msg(e.refusal->message, e.refusal->style);
         return;
     }
     ordine.deliver(Choice({{u"codart"_s, codart},

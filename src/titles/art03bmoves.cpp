@@ -231,8 +231,8 @@ void Art03b::confermaProposta()
             e = Ordini::propostaInOrdine(*db, session().clock, rif, code_.trimmed, qint32(leadingDecimal(testo)), testo);
         }))
         return;
-    if (e.rifiuto) {
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
+    if (e.refusal) {
+        mostra_msg(e.refusal->message, e.refusal->style);
         return;
     }
     ordine.deliver(Choice({{u"codart"_s, code_.trimmed},

@@ -30,7 +30,7 @@ private:
         DatiBolla d;
         d.numbol = u"B9"_s;
         d.datbol = u"05/03/2026"_s;
-        QVERIFY(!creaBolla(db(), clock_, ordine(5), d).rifiuto);
+        QVERIFY(!creaBolla(db(), clock_, ordine(5), d).refusal);
     }
     QString giacenze()
     {
@@ -65,14 +65,14 @@ private slots:
                   "VALUES (0, 2026, 1, 'DDTACQ', 1, 'ALTRA', 'B9', '2026-03-05', 'B'), "
                   "(2, 2026, 1, 'DDTACQ', 1, 'ALTRA', 'B9', '2026-03-05', 'B')"_s);
         const AperturaNota a = apriNota(db(), 1, u"B9"_s, QDate(2026, 3, 5));
-        QVERIFY(!a.rifiuto);
+        QVERIFY(!a.refusal);
         QCOMPARE(a.nota.rif.codutente, 1);
         QCOMPARE(a.nota.rif.numero, 5);
         QCOMPARE(a.nota.dscfornitore, u"MESSAGGERIE LIBRARIE"_s);
         QCOMPARE(a.nota.fl2ts, u"B"_s);
         QCOMPARE(apriNota(db(), 2, u"B9"_s, QDate(2026, 3, 5)).nota.dscfornitore, u"ALTRA"_s);
-        QCOMPARE(apriNota(db(), 1, u"B9"_s, QDate(2026, 3, 6)).rifiuto->message, kBollaInesistente);
-        QCOMPARE(apriNota(db(), 0, u"B9"_s, QDate(2026, 3, 5)).rifiuto->message, kSocietaNonSelezionata);
+        QCOMPARE(apriNota(db(), 1, u"B9"_s, QDate(2026, 3, 6)).refusal->message, kBollaInesistente);
+        QCOMPARE(apriNota(db(), 0, u"B9"_s, QDate(2026, 3, 5)).refusal->message, kSocietaNonSelezionata);
         const QList<RigaNota> righe = righeNota(db(), a.nota.rif);
         QCOMPARE(righe.size(), 3);
         QCOMPARE(totaliNota(righe).ordinate, 9.0);
@@ -136,12 +136,12 @@ private slots:
         bolla();
         QCOMPARE(giacenze() != prima, maga == u"SI");
         const EsitoCancellaNota e = cancellaNota(db(), clock_, ordine(5));
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(e.stornate, stornate);
         QCOMPARE(giacenze(), prima);
         QCOMPARE(testata(), u"null| | |O"_s);
         // An open order again: no longer found as a note.
-        QVERIFY(apriNota(db(), 1, u"B9"_s, QDate(2026, 3, 5)).rifiuto);
+        QVERIFY(apriNota(db(), 1, u"B9"_s, QDate(2026, 3, 5)).refusal);
     }
 
     // Once a note, no road changes the order's copies: what "Cancella Bolla"
@@ -152,13 +152,13 @@ private slots:
         run(db(), u"UPDATE articoli SET qgia = 10, valgia = 1000000, qacq = 10, cosmp = 100000"_s);
         const QString prima = giacenze();
         bolla();
-        QCOMPARE(solo_pre(db(), clock_, ordine(5), 1).rifiuto->message, kOrdineEvaso);
-        QCOMPARE(inserisciArticolo(db(), clock_, ordine(5), kTitoloA, u"4"_s, Via::Scheda).rifiuto->message,
+        QCOMPARE(solo_pre(db(), clock_, ordine(5), 1).refusal->message, kOrdineEvaso);
+        QCOMPARE(inserisciArticolo(db(), clock_, ordine(5), kTitoloA, u"4"_s, Via::Scheda).refusal->message,
                  kOrdineEvaso);
-        QCOMPARE(cambiaQuantita(db(), ordine(5), 1, QuantitaRiga::Ordinata, u"9"_s, Via::Pulsante).rifiuto->message,
+        QCOMPARE(cambiaQuantita(db(), ordine(5), 1, QuantitaRiga::Ordinata, u"9"_s, Via::Pulsante).refusal->message,
                  kOrdineEvaso);
         QCOMPARE(count(u"ordini"_s), 3);
-        QVERIFY(!cancellaNota(db(), clock_, ordine(5)).rifiuto);
+        QVERIFY(!cancellaNota(db(), clock_, ordine(5)).refusal);
         QCOMPARE(giacenze(), prima);
     }
 
@@ -169,9 +169,9 @@ private slots:
         run(db(), u"UPDATE testao SET fl2ts = 'F', fl3ts = 'F', annofa = 2026, numfa = 12 WHERE numero = 5"_s);
         const QString prima = giacenze();
         const EsitoCancellaNota e = cancellaNota(db(), clock_, ordine(5));
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, bollaInCarico(2026, 12));
-        QVERIFY(e.rifiuto->message.contains(u"12"_s));
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, bollaInCarico(2026, 12));
+        QVERIFY(e.refusal->message.contains(u"12"_s));
         QCOMPARE(giacenze(), prima);
         QCOMPARE(testata(), u"2026-03-05|B9|E|F"_s);
     }

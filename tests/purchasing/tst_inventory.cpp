@@ -76,12 +76,12 @@ void TestInventory::newNumberFromCounter()
 {
     QCOMPARE(ultimoNumero(db(), 1, u"IV"_s, 2026), std::optional<qint32>(11));
     const EsitoNuovo n = nuovoNumero(db(), 1, u"IV"_s, 2026);
-    QVERIFY(!n.rifiuto);
+    QVERIFY(!n.refusal);
     QCOMPARE(n.numero, 12);
     const EsitoNuovo none = nuovoNumero(db(), 1, u"IV"_s, 2025);
-    QVERIFY(none.rifiuto);
-    QVERIFY(none.rifiuto->message.contains(u"IV"_s));
-    QVERIFY(none.rifiuto->message.contains(u"2025"_s));
+    QVERIFY(none.refusal);
+    QVERIFY(none.refusal->message.contains(u"IV"_s));
+    QVERIFY(none.refusal->message.contains(u"2025"_s));
     QCOMPARE(ultimoNumero(db(), 1, u"IV"_s, 2025), std::nullopt);
     // The set-up numbers typed inventories and stock variations on one series.
     bool inventario = false;
@@ -93,7 +93,7 @@ void TestInventory::newNumberFromCounter()
 void TestInventory::firstLineWritesHeadAndLine()
 {
     const EsitoRiga e = save(rigaLibro(u"3"_s, u"14"_s));
-    QVERIFY2(!e.rifiuto, qPrintable(e.rifiuto ? e.rifiuto->message : QString()));
+    QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
     QCOMPARE(e.numero, 12);
     QCOMPARE(e.num_riga, 1);
     const std::optional<Testata> t = leggiTestata(db(), 1, 2026, 12);
@@ -118,7 +118,7 @@ void TestInventory::firstLineWritesHeadAndLine()
     QCOMPARE(l[0].tipmov, u"AR"_s);
     QCOMPARE(l[0].eanrig, QString(13, u' '));
     // A second head of a number above the counter raises it.
-    QVERIFY(!save(rigaLibro(), intestazione(u"15"_s), documento(15)).rifiuto);
+    QVERIFY(!save(rigaLibro(), intestazione(u"15"_s), documento(15)).refusal);
     QCOMPARE(ultimoNumero(db(), 1, u"IV"_s, 2026), std::optional<qint32>(15));
 }
 
@@ -155,9 +155,9 @@ void TestInventory::refusalsWriteNothing()
     QFETCH(QString, message);
     QFETCH(QString, column);
     const EsitoRiga e = save(rigaLibro(quantita, costo), intestazione(numero, data), documento(12, anno));
-    QVERIFY(e.rifiuto);
-    QCOMPARE(e.rifiuto->message, message);
-    QCOMPARE(e.rifiuto->column, column);
+    QVERIFY(e.refusal);
+    QCOMPARE(e.refusal->message, message);
+    QCOMPARE(e.refusal->column, column);
     QCOMPARE(count(u"invmo"_s), 0);
     QCOMPARE(count(u"invte"_s), 1);   // the stock variation alone
     QCOMPARE(value(u"SELECT totimp FROM invte WHERE numero = 30"_s).toLongLong(), 50000);
@@ -168,11 +168,11 @@ void TestInventory::noCounterRowRefused()
 {
     Documento d = documento(1, 2025);
     const EsitoRiga e = save(rigaLibro(), intestazione(u"1"_s), d);
-    QVERIFY(e.rifiuto);
-    QVERIFY(e.rifiuto->message.contains(u"IV"_s));
-    QVERIFY(e.rifiuto->message.contains(u"2025"_s));
+    QVERIFY(e.refusal);
+    QVERIFY(e.refusal->message.contains(u"IV"_s));
+    QVERIFY(e.refusal->message.contains(u"2025"_s));
     const EsitoTestata h = creot(db(), d, intestazione(u"1"_s), kOggiInventario);
-    QVERIFY(h.rifiuto);
+    QVERIFY(h.refusal);
     QCOMPARE(count(u"invmo"_s), 0);
     QCOMPARE(count(u"invte"_s), 1);
 }
@@ -181,25 +181,25 @@ void TestInventory::headerWriterDate()
 {
     for (const QString& bad : {u"31/02/2024"_s, QString()}) {
         const EsitoTestata e = creot(db(), documento(), intestazione(u"12"_s, bad), kOggiInventario);
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, kDataErrata);
-        QCOMPARE(e.rifiuto->style, int(Msg::Information));
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, kDataErrata);
+        QCOMPARE(e.refusal->style, int(Msg::Information));
     }
     QCOMPARE(count(u"invte"_s), 1);
     const EsitoTestata ok = creot(db(), documento(), intestazione(u"12"_s, u"01/03/2026"_s), kOggiInventario);
-    QVERIFY(!ok.rifiuto);
+    QVERIFY(!ok.refusal);
     QCOMPARE(leggiTestata(db(), 1, 2026, 12)->dataor, QDate(2026, 3, 1));
     // Rewriting its own head: the date changes, the counter stays.
-    QVERIFY(!creot(db(), documento(), intestazione(u"12"_s, u"02/03/2026"_s), kOggiInventario).rifiuto);
+    QVERIFY(!creot(db(), documento(), intestazione(u"12"_s, u"02/03/2026"_s), kOggiInventario).refusal);
     QCOMPARE(leggiTestata(db(), 1, 2026, 12)->dataor, QDate(2026, 3, 2));
     QCOMPARE(ultimoNumero(db(), 1, u"IV"_s, 2026), std::optional<qint32>(12));
     // Another window's document of the same number is not this one.
-    QCOMPARE(creot(db(), documento(13), intestazione(u"12"_s), kOggiInventario).rifiuto->message, kNumeroInUso);
+    QCOMPARE(creot(db(), documento(13), intestazione(u"12"_s), kOggiInventario).refusal->message, kNumeroInUso);
 }
 
 void TestInventory::lineNumbers()
 {
-    for (int i = 0; i < 3; ++i) QVERIFY(!save(rigaLibro()).rifiuto);
+    for (int i = 0; i < 3; ++i) QVERIFY(!save(rigaLibro()).refusal);
     run(db(), u"UPDATE invmo SET bns = 5 WHERE bns = 3"_s);
     QCOMPARE(save(rigaLibro()).num_riga, 6);
     RigaBox picked = rigaLibro(u"7"_s);
@@ -214,7 +214,7 @@ void TestInventory::lineNumbers()
 
 void TestInventory::vatCodeStored()
 {
-    QVERIFY(!save(rigaLibro(u"1"_s, u"10"_s, u"04"_s)).rifiuto);
+    QVERIFY(!save(rigaLibro(u"1"_s, u"10"_s, u"04"_s)).refusal);
     RigaBox nota;
     nota.tipo_riga = u"NO"_s;
     nota.descrw = u"SCAFFALE B"_s;
@@ -222,7 +222,7 @@ void TestInventory::vatCodeStored()
     nota.prezzow = u"2"_s;
     nota.quanw = u"1"_s;
     nota.umw = u"PZ"_s;
-    QVERIFY(!save(nota).rifiuto);
+    QVERIFY(!save(nota).refusal);
     QCOMPARE(value(u"SELECT iva FROM invmo WHERE bns = 1"_s).toString(), u"4"_s);
     QCOMPARE(value(u"SELECT iva FROM invmo WHERE bns = 2"_s).toString(), u"04"_s);
     QCOMPARE(value(u"SELECT tipmov FROM invmo WHERE bns = 2"_s).toString(), u"NO"_s);
@@ -235,32 +235,32 @@ void TestInventory::vatCodeStored()
     QCOMPARE(t.totiva, Currency::fromUnits(4800));
     // A note needs no quantity.
     nota.quanw.clear();
-    QVERIFY(!save(nota).rifiuto);
+    QVERIFY(!save(nota).refusal);
 }
 
 void TestInventory::quantityAndVatChecks()
 {
     const EsitoRiga empty = save(rigaLibro(QString()));
-    QVERIFY(empty.rifiuto);
-    QCOMPARE(empty.rifiuto->message, kQuantitaZero);
-    QCOMPARE(empty.rifiuto->column, u"quanw"_s);
-    QVERIFY(!save(rigaLibro(u"0"_s)).rifiuto);
+    QVERIFY(empty.refusal);
+    QCOMPARE(empty.refusal->message, kQuantitaZero);
+    QCOMPARE(empty.refusal->column, u"quanw"_s);
+    QVERIFY(!save(rigaLibro(u"0"_s)).refusal);
     QCOMPARE(value(u"SELECT quantita FROM invmo WHERE bns = 1"_s).toDouble(), 0.0);
-    QVERIFY(!save(rigaLibro(u"2"_s, u"0"_s, u"99"_s)).rifiuto);
+    QVERIFY(!save(rigaLibro(u"2"_s, u"0"_s, u"99"_s)).refusal);
     const EsitoRiga vat = save(rigaLibro(u"2"_s, u"2,50"_s, u"99"_s));
-    QVERIFY(vat.rifiuto);
-    QCOMPARE(vat.rifiuto->message, kIvaInesistente);
-    QCOMPARE(vat.rifiuto->column, u"ivaw"_s);
+    QVERIFY(vat.refusal);
+    QCOMPARE(vat.refusal->message, kIvaInesistente);
+    QCOMPARE(vat.refusal->column, u"ivaw"_s);
     QCOMPARE(count(u"invmo"_s), 2);
 }
 
 void TestInventory::confirmedDocument()
 {
-    QVERIFY(!save(rigaLibro(u"2"_s, u"1"_s)).rifiuto);
+    QVERIFY(!save(rigaLibro(u"2"_s, u"1"_s)).refusal);
     run(db(), u"UPDATE invte SET regis = 'R' WHERE numero = 12"_s);
     const EsitoRiga e = save(rigaLibro(u"5"_s));
-    QVERIFY(e.rifiuto);
-    QCOMPARE(e.rifiuto->message, kConfermato);
+    QVERIFY(e.refusal);
+    QCOMPARE(e.refusal->message, kConfermato);
     QCOMPARE(count(u"invmo"_s), 1);
     // The cost refresh still takes the title's cost, and the totals follow.
     RigaBox nota;
@@ -335,7 +335,7 @@ void TestInventory::totals()
 
 void TestInventory::noLinesStoresZeros()
 {
-    QVERIFY(!save(rigaLibro(u"2"_s, u"10"_s)).rifiuto);
+    QVERIFY(!save(rigaLibro(u"2"_s, u"10"_s)).refusal);
     QCOMPARE(value(u"SELECT totale FROM invte WHERE numero = 12"_s).toLongLong(), 208000);
     run(db(), u"DELETE FROM invmo"_s);
     const TotaliInventario t = caltot(db(), 1, 2026, 12);

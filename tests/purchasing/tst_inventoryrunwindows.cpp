@@ -104,7 +104,7 @@ private slots:
         ed->Command9->click();
         auto* conf = qobject_cast<Inv04*>(registry_->find(u"inv04"_s));
         // Another workstation confirms first.
-        QVERIFY(!conferma(inst_->db(), clock_, 1, 2026, 12, false).rifiuto);
+        QVERIFY(!conferma(inst_->db(), clock_, 1, 2026, 12, false).refusal);
         conf->Command3->click();
         QCOMPARE(msgs_.lastPrompt(), kGiaConfermato);
         QCOMPARE(titolo(u"qinv"_s), 5);

@@ -148,7 +148,7 @@ void TestInventoryStock::confirmation()
     qint32 bns = 0;
     for (const auto& [code, q, cost] : lines) riga(12, ++bns, code, q, cost);
     const EsitoConferma e = conferma(db(), clock_, 1, 2026, 12, usati);
-    QVERIFY(!e.rifiuto);
+    QVERIFY(!e.refusal);
     QCOMPARE(e.righe, int(lines.size()));
     compareStato(stato(kTitolo), expected);
     QCOMPARE(regis(12), u"R"_s);
@@ -164,7 +164,7 @@ void TestInventoryStock::confirmationReport()
     riga(12, 4, u"9780000000060"_s, 6, 10000);
     riga(12, 5, QString(), 0, 0, QVariant(QMetaType::fromType<qint64>()), u"V"_s, u"NO"_s);
     const EsitoConferma e = conferma(db(), clock_, 1, 2026, 12, false);
-    QVERIFY(!e.rifiuto);
+    QVERIFY(!e.refusal);
     QCOMPARE(e.mancanti.size(), 2);
     QCOMPARE(e.mancanti[0].codice, u"9780000000040"_s);
     QCOMPARE(e.mancanti[0].quantita, 4);
@@ -184,7 +184,7 @@ void TestInventoryStock::confirmationWithoutLines()
 {
     testata(12);
     const EsitoConferma e = conferma(db(), clock_, 1, 2026, 12, false);
-    QVERIFY(!e.rifiuto);
+    QVERIFY(!e.refusal);
     QCOMPARE(e.righe, 0);
     QCOMPARE(regis(12), u"R"_s);
     compareStato(stato(kTitolo), Stato{10, 12, 0, 300000, 25000});
@@ -194,16 +194,16 @@ void TestInventoryStock::confirmationRefused()
 {
     testata(12);
     riga(12, 1, kTitolo, 5, 25000);
-    QVERIFY(!conferma(db(), clock_, 1, 2026, 12, false).rifiuto);
+    QVERIFY(!conferma(db(), clock_, 1, 2026, 12, false).refusal);
     // A second run (another workstation, a stale editor) posts nothing again.
     const EsitoConferma again = conferma(db(), clock_, 1, 2026, 12, false);
-    QVERIFY(again.rifiuto);
-    QCOMPARE(again.rifiuto->message, kGiaConfermato);
+    QVERIFY(again.refusal);
+    QCOMPARE(again.refusal->message, kGiaConfermato);
     compareStato(stato(kTitolo), Stato{15, 17, 0, 425000, 25000});
 
     const EsitoConferma missing = conferma(db(), clock_, 1, 2026, 77, false);
-    QVERIFY(missing.rifiuto);
-    QCOMPARE(missing.rifiuto->message, kInventarioInesistente);
+    QVERIFY(missing.refusal);
+    QCOMPARE(missing.refusal->message, kInventarioInesistente);
 }
 
 void TestInventoryStock::confirmationFailingMidwayWritesNothing()
@@ -421,7 +421,7 @@ void TestInventoryStock::recount()
     SceltaRiconteggio scelta{1, filtro, QDate(2026, 1, 1), QDate(2026, 6, 30), vendite};
     QStringList fasi;
     const EsitoRiconteggio e = ricontaMovimenti(db(), scelta, [&fasi](const QString& f) { fasi << f; });
-    QVERIFY(!e.rifiuto);
+    QVERIFY(!e.refusal);
     QCOMPARE(e.nrecw, nrecw);
     QCOMPARE(fasi.contains(u"Elaborazione Vendita"_s), vendite);
     QVERIFY(fasi.contains(u"Elaborazione Fatture distributori"_s));
@@ -446,8 +446,8 @@ void TestInventoryStock::recountNeedsAStartDate()
 {
     titolo(kTitolo, Stato{2, 99, 0, 0, 0});
     const EsitoRiconteggio e = ricontaMovimenti(db(), SceltaRiconteggio{1, QString(), QDate(), QDate(), false});
-    QVERIFY(e.rifiuto);
-    QCOMPARE(e.rifiuto->message, kInserireData);
+    QVERIFY(e.refusal);
+    QCOMPARE(e.refusal->message, kInserireData);
     QCOMPARE(stato(kTitolo).qgia, 99);
 }
 

@@ -480,9 +480,9 @@ void TestLoadConfirm::boxNotANumber()
                                          : &r.box.arrow;
     *target = u"abc"_s;
     const EsitoConferma e = posta(r);
-    QVERIFY(e.rifiuto);
-    QCOMPARE(e.rifiuto->column, box);
-    QVERIFY(e.rifiuto->message.endsWith(u"non contiene dati validi !!!"_s));
+    QVERIFY(e.refusal);
+    QCOMPARE(e.refusal->column, box);
+    QVERIFY(e.refusal->message.endsWith(u"non contiene dati validi !!!"_s));
     QVERIFY(!e.registrato);
     QVERIFY(value(u"SELECT fl2ts FROM testaof"_s).isNull());
     QVERIFY(value(u"SELECT bflag1 FROM ordinif"_s).isNull());

@@ -84,12 +84,12 @@ void TestLoadDoc::headerAndLinesOfTheCompany()
 {
     Database& db = inst_->db();
     const EsitoRiga uno = save(caricoNuovo(1), rigaTitolo(kTitoloUno, u"3"_s));
-    QVERIFY(!uno.rifiuto);
+    QVERIFY(!uno.refusal);
     Carico due = caricoNuovo(2);
     due.cod_distributore = 2;
     due.des_distributore = u"FASTBOOK"_s;
     const EsitoRiga d = save(due, rigaTitolo(kTitoloDue, u"1"_s));
-    QVERIFY(!d.rifiuto);
+    QVERIFY(!d.refusal);
     save(d.carico, rigaTitolo(kTitoloUno, u"2"_s));
     QCOMPARE(uno.carico.numero, 8);
     QCOMPARE(d.carico.numero, 8);
@@ -178,11 +178,11 @@ void TestLoadDoc::distributorCode()
     QFETCH(bool, picker);
     QFETCH(qint32, code);
     const EsitoCodiceDistributore e = controllaDistributore(inst_->db(), typed);
-    QCOMPARE(e.rifiuto ? e.rifiuto->message : QString(), message);
+    QCOMPARE(e.refusal ? e.refusal->message : QString(), message);
     QCOMPARE(e.apriScelta, picker);
     QCOMPARE(e.codice, code);
-    if (e.rifiuto)
-        QCOMPARE(e.rifiuto->style, message == kCodiceDistributore ? int(Msg::Information) : int(Msg::Critical));
+    if (e.refusal)
+        QCOMPARE(e.refusal->style, message == kCodiceDistributore ? int(Msg::Information) : int(Msg::Critical));
 }
 
 void TestLoadDoc::rewriteHeader()

@@ -141,7 +141,7 @@ private slots:
         // A line already received on the note, and a text line: both arrive as unposted title lines.
         nota(20, u"B77"_s, QDate(2026, 6, 1), {{kTitoloUno, 3, 1, 2, u"AR"_s, u"E"_s}, {kTitoloDue, 4, 0, 1, u"NO"_s}});
         const EsitoImporto e = importaBolle(db(), c);
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(e.bolle, 1);
         QCOMPARE(righeCarico(6),
                  (QStringList{u"6:NO::Rif.Bolla nr. B77 Del 01/06/2026:0:0::20:2026"_s,
@@ -164,7 +164,7 @@ private slots:
         nota(20, u"B1"_s, QDate(2026, 6, 1), {{kTitoloUno}}, 2025);
         nota(20, u"B2"_s, QDate(2026, 6, 1), {{kTitoloDue}});
         nota(21, QString(), QDate(), {{kTitoloUno}});
-        QVERIFY(!importaBolle(db(), c).rifiuto);
+        QVERIFY(!importaBolle(db(), c).refusal);
         QCOMPARE(righeCarico(),
                  (QStringList{u"1:NO::Rif.Ordine nr. 21 Del 20/05/2026:0:0::21:2026"_s,
                               u"2:AR:"_s + kTitoloUno + u":TITOLO:3:2::0:0"_s,
@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(value(u"SELECT fl2ts FROM testao WHERE numero = 21"_s).toString(), u"O"_s);
         // Nothing marked: nothing written.
         const EsitoImporto vuoto = importaBolle(db(), c);
-        QVERIFY(!vuoto.rifiuto);
+        QVERIFY(!vuoto.refusal);
         QCOMPARE(vuoto.righe, 0);
     }
 
@@ -215,8 +215,8 @@ private slots:
         c.cod_tipo_doc = u"FATTACQDIFF"_s;
         nota(20, u"B1"_s, QDate(2026, 6, 1), {{kTitoloUno}});
         const EsitoImporto e = importaBolle(db(), c);
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, kNumeroZero);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, kNumeroZero);
         QCOMPARE(stato(20), u"B//X/0/0/"_s);
         QCOMPARE(count(u"SELECT COUNT(*) FROM ordinif"_s), 0);
     }
@@ -246,9 +246,9 @@ private slots:
         nota(20, u"B1"_s, QDate(2026, 6, 1), {{kTitoloUno, 3, 3, 1, u"AR"_s, u"E"_s}});
         const qint64 prima = qgia();
         const EsitoImporto e = importaBolle(db(), c);
-        QCOMPARE(bool(e.rifiuto), rifiutato);
+        QCOMPARE(bool(e.refusal), rifiutato);
         if (rifiutato) {
-            QCOMPARE(e.rifiuto->message, kBolleGiaCaricate);
+            QCOMPARE(e.refusal->message, kBolleGiaCaricate);
             QCOMPARE(stato(20), u"B//X/0/0/"_s);
             QCOMPARE(count(u"SELECT COUNT(*) FROM ordinif"_s), 0);
             QCOMPARE(value(u"SELECT quanci FROM ordini WHERE bnumer = 20"_s).toDouble(), 3.0);

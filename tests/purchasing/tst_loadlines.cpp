@@ -159,11 +159,11 @@ void TestLoadLines::costVectors()
     static const QMap<QString, QString> messages{{u"costobw"_s, kCostoBase}, {u"sco2w"_s, kSconto2},
                                                  {u"sco3w"_s, kSconto3}};
     if (costo.front().isLetter()) {
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->column, costo);
-        if (messages.contains(costo)) QCOMPARE(e.rifiuto->message, messages[costo]);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->column, costo);
+        if (messages.contains(costo)) QCOMPARE(e.refusal->message, messages[costo]);
     } else {
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(e.costo, *Currency::parse(costo));
     }
     QCOMPARE(e.costofw, shown);
@@ -226,7 +226,7 @@ void TestLoadLines::firstLineNumbersTheLoad()
     Carico c = caricoNuovo();
     c.rif_carico_nuovo = u"RIF"_s;
     const EsitoRiga e = save(c, rigaTitolo());
-    QVERIFY2(!e.rifiuto, qPrintable(e.rifiuto ? e.rifiuto->message : QString()));
+    QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
     QCOMPARE(e.carico.numero, 8);
     QCOMPARE(e.bns, 1);
     QCOMPARE(value(u"SELECT ultnum FROM numeri WHERE codutente = 1"_s).toInt(), 8);
@@ -254,14 +254,14 @@ void TestLoadLines::noCounterWritesNothing()
     c.serie_num_doc = u"ZZ"_s;
     const QString before = written();
     const EsitoRiga e = save(c, rigaTitolo());
-    QVERIFY(e.rifiuto);
-    QCOMPARE(e.rifiuto->message, kNumeroZero);
+    QVERIFY(e.refusal);
+    QCOMPARE(e.refusal->message, kNumeroZero);
     QCOMPARE(e.carico.numero, 0);
     QCOMPARE(written(), before);
     // No distributor: no number either.
     c = caricoNuovo();
     c.cod_distributore = 0;
-    QCOMPARE(save(c, rigaTitolo()).rifiuto->message, kNumeroZero);
+    QCOMPARE(save(c, rigaTitolo()).refusal->message, kNumeroZero);
     QCOMPARE(written(), before);
 }
 
@@ -293,8 +293,8 @@ void TestLoadLines::refusalsWriteNothing()
     b.ivaw = iva;
     b.sco2w.clear();
     const EsitoRiga e = save(caricoNuovo(), b, 0, tipo);
-    QVERIFY(e.rifiuto);
-    QCOMPARE(e.rifiuto->message, message);
+    QVERIFY(e.refusal);
+    QCOMPARE(e.refusal->message, message);
     QCOMPARE(written(), before);
     QCOMPARE(e.carico.numero, 0);
     // The empty boxes the save read as 0 show it.
@@ -337,7 +337,7 @@ void TestLoadLines::noteLine()
     BoxRiga b = rigaTitolo(u" Rif.Bolla nr. 3"_s, u"0"_s, u"0"_s);
     b.colliw = u"2"_s;
     const EsitoRiga e = save(c, b, 0, u"NO"_s);
-    QVERIFY(!e.rifiuto);
+    QVERIFY(!e.refusal);
     QCOMPARE(value(u"SELECT tipmov FROM ordinif"_s).toString(), u"NO"_s);
     QCOMPARE(value(u"SELECT imballo FROM ordinif"_s).toDouble(), 1.0);
     QCOMPARE(value(u"SELECT colli FROM ordinif"_s).toDouble(), 2.0);
@@ -366,7 +366,7 @@ void TestLoadLines::postedLineCorrectsStock()
     save(c, rigaTitolo(kTitoloUno, u"5"_s));
     run(inst_->db(), u"UPDATE ordinif SET bflag1 = 'E'"_s);
     const EsitoRiga e = save(c, rigaTitolo(kTitoloUno, quanci), 1);
-    QVERIFY(!e.rifiuto);
+    QVERIFY(!e.refusal);
     QCOMPARE(stock(kTitoloUno), after);
     QCOMPARE(value(u"SELECT quanci FROM ordinif"_s).toDouble(), quanci.toDouble());
 }
@@ -379,14 +379,14 @@ void TestLoadLines::postedLineKeepsItsTitle()
     run(inst_->db(), u"UPDATE ordinif SET bflag1 = 'E'"_s);
     const QString before = written();
     const EsitoRiga e = save(c, rigaTitolo(kTitoloDue, u"7"_s), 1);
-    QVERIFY(e.rifiuto);
-    QCOMPARE(e.rifiuto->message, kTitoloCaricato);
-    QCOMPARE(e.rifiuto->column, u"codarw"_s);
+    QVERIFY(e.refusal);
+    QCOMPARE(e.refusal->message, kTitoloCaricato);
+    QCOMPARE(e.refusal->column, u"codarw"_s);
     QCOMPARE(written(), before);
     QCOMPARE(value(u"SELECT articoli FROM ordinif"_s).toString(), kTitoloUno);
     // A line not yet posted may change title.
     run(inst_->db(), u"UPDATE ordinif SET bflag1 = NULL"_s);
-    QVERIFY(!save(c, rigaTitolo(kTitoloDue, u"7"_s), 1).rifiuto);
+    QVERIFY(!save(c, rigaTitolo(kTitoloDue, u"7"_s), 1).refusal);
     QCOMPARE(value(u"SELECT articoli FROM ordinif"_s).toString(), kTitoloDue);
 }
 
@@ -415,8 +415,8 @@ void TestLoadLines::deletePostedLine()
     reservation(1, 3, u"P"_s);
     reservation(2, 4, u"P"_s);
     reservation(3, 2, u"P"_s, 2);
-    QVERIFY(!assegna(inst_->db(), c, 2026, 1, u"2"_s, 4).rifiuto);
-    QVERIFY(!assegna(inst_->db(), c, 2026, 2, u"2"_s, 2).rifiuto);
+    QVERIFY(!assegna(inst_->db(), c, 2026, 1, u"2"_s, 4).refusal);
+    QVERIFY(!assegna(inst_->db(), c, 2026, 2, u"2"_s, 2).refusal);
     run(inst_->db(), u"UPDATE prenotazioni SET bflag1 = 'A', numor = 20, annor = 2026 WHERE bnumer = 3"_s);
     QVERIFY(eliminaRiga(inst_->db(), clock_, c, 1));
     QCOMPARE(value(u"SELECT COUNT(*) FROM ordinif"_s).toInt(), 0);
@@ -463,7 +463,7 @@ void TestLoadLines::allocation()
     const auto give = [&](qint32 numero, const QString& n) {
         const EsitoAssegna e = assegna(db, c, 2026, numero, n, free);
         free = e.libere;
-        return e.rifiuto ? e.rifiuto->message : QString();
+        return e.refusal ? e.refusal->message : QString();
     };
     QCOMPARE(give(1, u"3"_s), QString());
     QCOMPARE(free, 2);
@@ -504,14 +504,14 @@ void TestLoadLines::fullyAllocatedLineSavedAgain()
     save(c, rigaTitolo(kTitoloUno, u"5"_s));
     reservation(1, 3, u"P"_s);
     reservation(2, 2, u"P"_s);
-    QVERIFY(!assegna(db, c, 2026, 1, u"3"_s, 5).rifiuto);
-    QVERIFY(!assegna(db, c, 2026, 2, u"2"_s, 2).rifiuto);
+    QVERIFY(!assegna(db, c, 2026, 1, u"3"_s, 5).refusal);
+    QVERIFY(!assegna(db, c, 2026, 2, u"2"_s, 2).refusal);
     reservation(3, 1, u"P"_s);
     const EsitoRiga e = save(c, rigaTitolo(kTitoloUno, u"5"_s), 1);
     QVERIFY(e.prenotazioni);
     QCOMPARE(e.quantita_arrivata, 5);
     QCOMPARE(copieLibere(db, e.carico, kTitoloUno), 0);
-    QCOMPARE(assegna(db, c, 2026, 3, u"1"_s, 0).rifiuto->message, kSuperata);
+    QCOMPARE(assegna(db, c, 2026, 3, u"1"_s, 0).refusal->message, kSuperata);
 }
 
 QTEST_GUILESS_MAIN(TestLoadLines)

@@ -84,7 +84,7 @@ private slots:
         run(db(), u"UPDATE numeri SET ultnum = 6 WHERE tipo = 'OF'"_s);
         Testata t = senzaNumero();
         const EsitoRiempimento e = car_sce(db(), clock_, t, 1);
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(e.righe, 2);
         // The header first, with the counter's next number.
         QCOMPARE(t.rif.numero, 7);
@@ -125,7 +125,7 @@ private slots:
         t.rif = ordine(3);
         t.doc_nuovo = false;
         const EsitoRiempimento e = car_sce(db(), clock_, t, 1);
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(t.rif.numero, 3);
         QCOMPARE(counter(), 0);
         // Line 5, a second line of a title already ordered.
@@ -161,8 +161,8 @@ private slots:
         const Testata before = t;
         if (message.isEmpty()) message = NumberCounters::documents(db()).missingMessage(CounterKey{1, u"OF"_s, 2026});
         const EsitoRiempimento e = car_sce(db(), clock_, t, distrib);
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, message);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, message);
         QCOMPARE(count(u"ordini"_s), 1);
         QCOMPARE(count(u"testao"_s), 1);
         QCOMPARE(t.rif.numero, before.rif.numero);
@@ -188,7 +188,7 @@ private slots:
         titolo(u"1001"_s, u"ZETA"_s, u"MONDADORI"_s, 3);   // publisher not marked
         Testata t = senzaNumero();
         const EsitoRiempimento e = car_sce(db(), clock_, t, 1);
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(e.righe, 0);
         QCOMPARE(count(u"testao"_s), 0);
         QCOMPARE(counter(), 0);
@@ -221,7 +221,7 @@ private slots:
         prenota(1, 6, u"1003"_s, u"C TERZO"_s, u"EINAUDI"_s, u"GIALLI"_s, 1);             // another distributor
         prenota(1, 7, u"9999"_s, u"A MANCA"_s, u"MONDADORI"_s, u"BLU"_s, 1);              // no such title
         const EsitoRiempimento e = solo_pre(db(), clock_, ordine(4), 1);
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(e.righe, 2);
         QCOMPARE(value(u"SELECT COUNT(*) FROM ordini WHERE bnumer = 4"_s).toInt(), 3);
         QCOMPARE(campo(2, u"desgru"_s).toString(), u"ROSSI MARIO"_s);
@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(stato(1, 7), u"P"_s);
         // A second press finds nothing left to order.
         const EsitoRiempimento again = solo_pre(db(), clock_, ordine(4), 1);
-        QVERIFY(!again.rifiuto);
+        QVERIFY(!again.refusal);
         QCOMPARE(again.righe, 0);
         QCOMPARE(count(u"ordini"_s), 3);
     }
@@ -267,8 +267,8 @@ private slots:
         scriviOrdine(db(), 4, {});
         prenota(1, 1, u"1001"_s, u"ZETA"_s, u"MONDADORI"_s, u"ROSSI"_s, 1);
         const EsitoRiempimento e = solo_pre(db(), clock_, ordine(numero), distrib);
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, message);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, message);
         QCOMPARE(count(u"ordini"_s), 1);
         QCOMPARE(stato(1, 1), u"P"_s);
         QCOMPARE(counter(), 0);
@@ -363,10 +363,10 @@ private slots:
         QFETCH(QDate, from);
         QFETCH(QDate, to);
         const PeriodoVendite p = periodoVendite(dal, al);
-        QCOMPARE(bool(p.rifiuto), !column.isEmpty());
-        if (p.rifiuto) {
-            QCOMPARE(p.rifiuto->message, kDataErrata);
-            QCOMPARE(p.rifiuto->column, column);
+        QCOMPARE(bool(p.refusal), !column.isEmpty());
+        if (p.refusal) {
+            QCOMPARE(p.refusal->message, kDataErrata);
+            QCOMPARE(p.refusal->column, column);
         }
         QCOMPARE(p.dal, from);
         QCOMPARE(p.al, to);

@@ -58,7 +58,7 @@ private slots:
     {
         scriviOrdine(db(), 1, {});
         run(db(), u"UPDATE articoli SET desart = :d WHERE codart = :c"_s, {{u"d"_s, QString(60, u'D')}, {u"c"_s, kTitoloA}});
-        QVERIFY(!inserisciArticolo(db(), clock_, ordine(1), kTitoloA, u"3"_s, Via::Invio).rifiuto);
+        QVERIFY(!inserisciArticolo(db(), clock_, ordine(1), kTitoloA, u"3"_s, Via::Invio).refusal);
         const QVariantMap l = riga(1);
         for (const char* q : {"quantita", "quanci", "colli", "collic"}) QCOMPARE(l.value(QString::fromLatin1(q)).toDouble(), 3.0);
         QCOMPARE(l.value(u"totrig"_s).toLongLong(), 370400LL);   // 12,345 x 3 = 37,035 -> 37,04
@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(l.value(u"bdator"_s).toDate(), kOggi);
         QVERIFY(l.value(u"qtredi"_s).isNull() || l.value(u"qtredi"_s).toDouble() == 0);
         // Zero through the button: four zeros, no amount.
-        QVERIFY(!inserisciArticolo(db(), clock_, ordine(1), kTitoloB, u"0"_s, Via::Pulsante).rifiuto);
+        QVERIFY(!inserisciArticolo(db(), clock_, ordine(1), kTitoloB, u"0"_s, Via::Pulsante).refusal);
         const QVariantMap z = riga(2);
         for (const char* q : {"quantita", "quanci", "colli", "collic"}) QCOMPARE(z.value(QString::fromLatin1(q)).toDouble(), 0.0);
         QVERIFY(z.value(u"totrig"_s).isNull());
@@ -130,8 +130,8 @@ private slots:
         QFETCH(bool, chiudi);
         scriviOrdine(db(), 1, {{kTitoloB, 4}}, stato);
         const EsitoLinea e = inserisciArticolo(db(), clock_, RifOrdine{1, anno, numero}, codice, testo, via);
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, message);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, message);
         QCOMPARE(e.chiudi, chiudi);
         QCOMPARE(value(u"SELECT COUNT(*) FROM ordini"_s).toInt(), 1);
     }
@@ -162,7 +162,7 @@ private slots:
         run(db(), u"UPDATE ordini SET quanci = quantita, colli = quantita, collic = quantita, totrig = 999, qtredi = 1, "
                   u"qtredic = 1"_s);
         const EsitoLinea e = cambiaQuantita(db(), ordine(1), 1, quale, testo, via);
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QVERIFY(e.chiudi);
         QCOMPARE(e.bns, 1);
         const QVariantMap l = riga(1);
@@ -206,7 +206,7 @@ private slots:
         QFETCH(bool, chiudi);
         scriviOrdine(db(), 1, {{kTitoloA, 10, 123450}}, stato);
         const EsitoLinea e = cambiaQuantita(db(), ordine(1), bns, quale, testo, via);
-        QCOMPARE(e.rifiuto ? e.rifiuto->message : QString(), message);
+        QCOMPARE(e.refusal ? e.refusal->message : QString(), message);
         QCOMPARE(e.chiudi, chiudi);
         QCOMPARE(e.bns, 0);
         const QVariantMap l = riga(1);

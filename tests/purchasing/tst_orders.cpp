@@ -244,7 +244,7 @@ private slots:
         // Another company's order of the same number stays.
         insertRow(db(), u"testao"_s, {{u"codutente"_s, 2}, {u"anno"_s, 2026}, {u"numero"_s, 9}});
         const EsitoCancellazione e = cancellaOrdini(db(), 1, anno, dal, al);
-        QCOMPARE(e.rifiuto ? e.rifiuto->message : QString(), message);
+        QCOMPARE(e.refusal ? e.refusal->message : QString(), message);
         QList<qint32> got;
         for (Query q = run(db(), u"SELECT numero FROM testao WHERE codutente = 1 ORDER BY numero"_s); q.next();)
             got.append(qint32(q.integer(u"numero"_s)));
@@ -348,7 +348,7 @@ private slots:
         scriviOrdine(db(), 1, {});
         QCOMPARE(prossimaRiga(db(), ordine(1)), 1);
         EsitoRiga e = salvaRiga(db(), clock_, ordine(1), 0, riga(kTitoloA, u"2"_s));
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(e.bns, 1);
         // The highest number counts, not the gaps below it.
         run(db(), u"UPDATE ordini SET bns = 7"_s);
@@ -377,7 +377,7 @@ private slots:
         BoxRiga b = riga(kTitoloA, normalizza(u"12.5"_s), u"2,00"_s);
         b.costo.smw = u"10+1"_s;
         b.editorew = u"MONDADORI"_s;
-        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 0, b).rifiuto);
+        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 0, b).refusal);
         QCOMPARE(campo(u"quantita"_s).toDouble(), 12.5);
         QCOMPARE(campo(u"colli"_s).toDouble(), 12.5);
         QCOMPARE(campo(u"totrig"_s).toLongLong(), 250000);   // 12,5 x 2,00
@@ -389,17 +389,17 @@ private slots:
         QCOMPARE(campo(u"bflag1"_s).toString().trimmed(), QString());
         QCOMPARE(campo(u"bdator"_s).toDate(), kOggi);
         // Quantity 0: saved, without an amount.
-        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 0, riga(kTitoloB, u"0"_s)).rifiuto);
+        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 0, riga(kTitoloB, u"0"_s)).refusal);
         QVERIFY(campo(u"totrig"_s, 2).isNull());
         // No code: a line of its own, blank unit, type and customer.
-        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 0, riga(QString(), u"3"_s)).rifiuto);
+        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 0, riga(QString(), u"3"_s)).refusal);
         QCOMPARE(campo(u"tipmov"_s, 3).toString(), u"AR"_s);
         QCOMPARE(campo(u"unitam"_s, 3).toString(), u" "_s);
         QCOMPARE(campo(u"bflag3"_s, 3).toString(), u" "_s);
         QCOMPARE(campo(u"desgru"_s, 3).toString(), u" "_s);
         // Received copies set the amount of an existing line.
         run(db(), u"UPDATE ordini SET quanci = 4 WHERE bns = 1"_s);
-        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 1, riga(kTitoloA, u"12"_s, u"2,00"_s)).rifiuto);
+        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 1, riga(kTitoloA, u"12"_s, u"2,00"_s)).refusal);
         QCOMPARE(campo(u"totrig"_s).toLongLong(), 80000);
         QCOMPARE(campo(u"quanci"_s).toDouble(), 4.0);
         QCOMPARE(count(u"ordini"_s), 3);
@@ -435,8 +435,8 @@ private slots:
         b.costo.costobw = costob;
         b.costo.conaiw = conai;
         const EsitoRiga e = salvaRiga(db(), clock_, ordine(1), 0, b);
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, message);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, message);
         QCOMPARE(count(u"ordini"_s), 0);
     }
 
@@ -445,7 +445,7 @@ private slots:
         // A title whose very code begins with a blank is found: a line of its own kind.
         run(db(), u"INSERT INTO articoli (codart, desart, umart) VALUES (' ABC', 'SERVIZIO', 'NR')"_s);
         scriviOrdine(db(), 1, {});
-        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 0, riga(u" ABC"_s, u"1"_s)).rifiuto);
+        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 0, riga(u" ABC"_s, u"1"_s)).refusal);
         QCOMPARE(campo(u"tipmov"_s).toString(), u"NO"_s);
         QCOMPARE(campo(u"unitam"_s).toString(), u"NR"_s);
     }
@@ -524,7 +524,7 @@ private slots:
         evaso(db(), ordine(1), 2);   // no title: nothing
         QCOMPARE(value(u"SELECT SUM(qgia) FROM articoli"_s).toInt(), 2);
         // A line saved by the editor moves no stock.
-        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 0, riga(kTitoloB, u"3"_s)).rifiuto);
+        QVERIFY(!salvaRiga(db(), clock_, ordine(1), 0, riga(kTitoloB, u"3"_s)).refusal);
         QCOMPARE(value(u"SELECT SUM(qgia) FROM articoli"_s).toInt(), 2);
     }
 

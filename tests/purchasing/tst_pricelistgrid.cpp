@@ -157,7 +157,7 @@ void TestPriceListGrid::confirmation()
     for (const auto& [u, bns] : QList<std::pair<int, int>>{{1, 7}, {1, 2}, {2, 20}})
         insertRow(db(), u"movimenti"_s, {{u"codute"_s, u}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 40}, {u"bns"_s, bns}});
     const EsitoGriglia e = confermaGriglia(db(), u"listi01"_s, 1, 2026, 40);
-    QVERIFY(!e.rifiuto);
+    QVERIFY(!e.refusal);
     QCOMPARE(e.righe, 2);   // A001, and A004 whatever its type
     Query q = run(db(), u"SELECT bns, articoli, quantita, colli, totrig, prezzo, imballo, eanrig, iva FROM movimenti "
                         "WHERE codute = 1 AND bannoc = 2026 AND bnumer = 40 AND bns > 7 ORDER BY articoli"_s);
@@ -181,8 +181,8 @@ void TestPriceListGrid::nothingChosen()
 {
     run(db(), u"UPDATE listi01 SET colli = NULL"_s);
     const EsitoGriglia e = confermaGriglia(db(), u"listi01"_s, 1, 2026, 40);
-    QVERIFY(e.rifiuto);
-    QCOMPARE(e.rifiuto->message, kNessunProdotto);
+    QVERIFY(e.refusal);
+    QCOMPARE(e.refusal->message, kNessunProdotto);
     QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM movimenti"_s).toLongLong(), 0);
 }
 

@@ -76,7 +76,7 @@ private slots:
         tipoBolla(u"SI"_s);
         ordineTre(db());
         const EsitoBolla e = creaBolla(db(), clock_, ordine(5), dati());
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QVERIFY(e.magazzino);
         QCOMPARE(e.caricate, 3);
         Query h = run(db(), u"SELECT * FROM testao WHERE numero = 5"_s);
@@ -137,7 +137,7 @@ private slots:
         if (tipo) tipoBolla(u"NO"_s);
         ordineTre(db());
         const EsitoBolla e = creaBolla(db(), clock_, ordine(5), dati());
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QVERIFY(!e.magazzino);
         QCOMPARE(value(u"SELECT fl1ts FROM testao WHERE numero = 5"_s).toString(), u"E"_s);
         QCOMPARE(value(u"SELECT fl2ts FROM testao WHERE numero = 5"_s).toString(), u"B"_s);
@@ -153,12 +153,12 @@ private slots:
         tipoBolla(u"SI"_s);
         ordineTre(db());
         const std::unique_ptr<Database> other = inst_->openAnother();
-        QVERIFY(!creaBolla(*other, clock_, ordine(5), dati()).rifiuto);
+        QVERIFY(!creaBolla(*other, clock_, ordine(5), dati()).refusal);
         DatiBolla again = dati();
         again.numbol = u"B999"_s;
         const EsitoBolla e = creaBolla(db(), clock_, ordine(5), again);
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, kBollaGiaEvasa);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, kBollaGiaEvasa);
         QCOMPARE(e.caricate, 0);
         QCOMPARE(giacenza(kTitoloA).qgia, 3);
         QCOMPARE(value(u"SELECT numbol FROM testao WHERE numero = 5"_s).toString().trimmed(), u"B123"_s);
@@ -169,8 +169,8 @@ private slots:
         tipoBolla(u"SI"_s);
         ordineTre(db());
         const EsitoBolla e = creaBolla(db(), clock_, ordine(6), dati());
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, kOrdineNonTrovato);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, kOrdineNonTrovato);
         QCOMPARE(count(u"testao WHERE fl1ts = 'E'"_s), 0);
         QCOMPARE(giacenza(kTitoloA).qgia, 0);
     }
@@ -179,7 +179,7 @@ private slots:
     {
         tipoBolla(u"SI"_s);
         scriviOrdine(db(), 7, {});
-        QVERIFY(!creaBolla(db(), clock_, ordine(7), dati()).rifiuto);
+        QVERIFY(!creaBolla(db(), clock_, ordine(7), dati()).refusal);
         QCOMPARE(value(u"SELECT fl2ts FROM testao WHERE numero = 7"_s).toString(), u"B"_s);
     }
 
@@ -224,7 +224,7 @@ private slots:
         // The run refuses the same and writes nothing.
         tipoBolla(u"SI"_s);
         ordineTre(db());
-        QCOMPARE(creaBolla(db(), clock_, ordine(5), d).rifiuto->message, message);
+        QCOMPARE(creaBolla(db(), clock_, ordine(5), d).refusal->message, message);
         QCOMPARE(count(u"testao WHERE fl1ts = 'E'"_s), 0);
     }
 
@@ -239,7 +239,7 @@ private slots:
         QCOMPARE(b.colli, u"0"_s);
         QCOMPARE(b.spese, u"0"_s);
         QVERIFY(b.numbol.isEmpty());
-        QVERIFY(!creaBolla(db(), clock_, ordine(5), dati()).rifiuto);
+        QVERIFY(!creaBolla(db(), clock_, ordine(5), dati()).refusal);
         b = leggiBolla(db(), clock_, ordine(5));
         QCOMPARE(b.fl1ts, u"E"_s);
         QCOMPARE(b.numbol, u"B123"_s);

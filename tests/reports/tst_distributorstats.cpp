@@ -185,7 +185,7 @@ private slots:
         s.codice = codice;
         QList<int> passi;
         const EsitoDistributori e = elabora(db(), s, [&](int v) { passi.append(v); });
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(e.letti, qint64(letti));
         QCOMPARE(passi.size(), letti);
         QCOMPARE(e.righe, int(expected.size()));
@@ -239,9 +239,9 @@ private slots:
         s.codice = codice;
         bool progress = false;
         const EsitoDistributori e = calc_ven(db(), s, [&](int) { progress = true; });
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, message);
-        QCOMPARE(e.rifiuto->column, box);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, message);
+        QCOMPARE(e.refusal->column, box);
         QCOMPARE(e.letti, qint64(0));
         QVERIFY(!progress);
         QCOMPARE(rows(), QStringList{u"|VECCHIA|1|0|0|0|0"_s});
@@ -251,8 +251,8 @@ private slots:
     {
         writeLines(db(), u"venmo"_s, {u"T1|PDE|~|1|20|15|8"_s});
         run(db(), u"INSERT INTO stati01 (postazione, desgru, valven, qua) VALUES ('CASSA2', 'ALTRUI', 50000, 10000)"_s);
-        QVERIFY(!calc_ven(db(), scelta(Dati::Vendite, Livello::Distributore)).rifiuto);
-        QVERIFY(!calc_acq(db(), scelta(Dati::Acquisti, Livello::Distributore)).rifiuto);
+        QVERIFY(!calc_ven(db(), scelta(Dati::Vendite, Livello::Distributore)).refusal);
+        QVERIFY(!calc_acq(db(), scelta(Dati::Acquisti, Livello::Distributore)).refusal);
         QCOMPARE(rows(u"CASSA2"_s), QStringList{u"|ALTRUI|5|0|0|0|1"_s});
         // The purchase run found nothing: this workstation's rows are emptied.
         QCOMPARE(rows(), QStringList());
@@ -261,7 +261,7 @@ private slots:
     void aFailureKeepsTheEarlierResult()
     {
         writeLines(db(), u"venmo"_s, {u"T1|PDE|~|1|20|15|8"_s, u"T2|MESSAGGERIE LIBRI|~|1|20|14|8"_s});
-        QVERIFY(!calc_ven(db(), scelta(Dati::Vendite, Livello::TitoloDistributore)).rifiuto);
+        QVERIFY(!calc_ven(db(), scelta(Dati::Vendite, Livello::TitoloDistributore)).refusal);
         const QStringList before = rows();
         QCOMPARE(before.size(), 2);
         injectFailure(db(), u"stati01"_s, u"INSERT"_s, u"NEW.desgru = 'PDE'"_s);
@@ -269,7 +269,7 @@ private slots:
         removeFailure(db(), u"stati01"_s);
         QCOMPARE(rows(), before);
         // The connection goes on working after the failure.
-        QVERIFY(!calc_ven(db(), scelta(Dati::Vendite, Livello::Distributore)).rifiuto);
+        QVERIFY(!calc_ven(db(), scelta(Dati::Vendite, Livello::Distributore)).refusal);
         QCOMPARE(rows().size(), 2);
     }
 

@@ -156,8 +156,8 @@ private slots:
         const Esito e = esegui(db(), excel ? Variante::Excel : Variante::Stampa, s, 1, kQui, kOggi);
         QCOMPARE(righe(), expected);
         QCOMPARE(e.righe, qint64(expected.size()));
-        QCOMPARE(e.messaggio.has_value(), expected.isEmpty());
-        if (expected.isEmpty()) QCOMPARE(*e.messaggio, kNessunMovimento);
+        QCOMPARE(e.refusal.has_value(), expected.isEmpty());
+        if (expected.isEmpty()) QCOMPARE(e.refusal->message, kNessunMovimento);
     }
 
     void columns()
@@ -165,7 +165,7 @@ private slots:
         // Excel's counter-sale row: the header's customer, no type, the
         // distributor cut to 35; an invoice row: its discount and groups.
         Selezione s{u"01/01/2026"_s, u"15/06/2026"_s, {}, {}, {}, false, {}};
-        QVERIFY(!esegui(db(), Variante::Excel, s, 1, kQui, kOggi).messaggio);
+        QVERIFY(!esegui(db(), Variante::Excel, s, 1, kQui, kOggi).refusal);
         Query q = run(db(), u"SELECT * FROM stati01 WHERE postazione = :p AND numero = 1 AND bns = 1 ORDER BY tipodoc"_s,
                       {{u"p"_s, kQui}});
         QVERIFY(q.next());
@@ -195,14 +195,17 @@ private slots:
         QTest::addColumn<QString>("codcli");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("style");
         QTest::newRow("from-date not a date") << false << 1 << u"31/02/2026"_s << u""_s << u""_s << kDataErrata
-                                              << u"data1w"_s;
-        QTest::newRow("to-date not a date") << true << 1 << u""_s << u"xx"_s << u""_s << kDataErrata << u"data2w"_s;
+                                              << u"data1w"_s << int(Msg::Information);
+        QTest::newRow("to-date not a date") << true << 1 << u""_s << u"xx"_s << u""_s << kDataErrata << u"data2w"_s
+                                            << int(Msg::Information);
         QTest::newRow("excel over two years") << true << 1 << u"01/01/2024"_s << u"31/03/2025"_s << u""_s << kDueAnni
-                                              << u"data2w"_s;
+                                              << u"data2w"_s << int(Msg::Information);
         QTest::newRow("customer code not a number") << false << 1 << u""_s << u""_s << u"12a"_s << kClienteErrato
-                                                     << u"codcliw"_s;
-        QTest::newRow("no company") << false << 0 << u""_s << u""_s << u""_s << kSocietaMancante << u""_s;
+                                                     << u"codcliw"_s << int(Msg::Information);
+        QTest::newRow("no company") << false << 0 << u""_s << u""_s << u""_s << kSocietaMancante << u""_s
+                                    << int(Msg::Critical);
     }
     void refusals()
     {
@@ -213,11 +216,14 @@ private slots:
         QFETCH(QString, codcli);
         QFETCH(QString, message);
         QFETCH(QString, box);
+        QFETCH(int, style);
         insertRow(db(), u"stati01"_s, {{u"postazione"_s, kQui}, {u"codart"_s, u"PRIMA"_s}});
         Selezione s{data1, data2, codcli, {}, {}, true, {}};
         const Esito e = esegui(db(), excel ? Variante::Excel : Variante::Stampa, s, qint16(utente), kQui, kOggi);
-        QCOMPARE(e.messaggio.value_or(QString()), message);
-        QCOMPARE(e.casella, box);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, message);
+        QCOMPARE(e.refusal->column, box);
+        QCOMPARE(e.refusal->style, style);
         QCOMPARE(e.righe, 0);
         QCOMPARE(righe().size(), 1);   // nothing deleted
     }
@@ -226,15 +232,18 @@ private slots:
     {
         insertRow(db(), u"stati01"_s, {{u"postazione"_s, u"ALTRO"_s}, {u"codart"_s, u"ALTRUI"_s}});
         Selezione s{{}, {}, {}, {}, {}, true, {}};
-        QVERIFY(!esegui(db(), Variante::Stampa, s, 1, kQui, kOggi).messaggio);
+        QVERIFY(!esegui(db(), Variante::Stampa, s, 1, kQui, kOggi).refusal);
         s.codcli = u"7"_s;
         s.data1 = u"01/01/2026"_s;
-        QVERIFY(!esegui(db(), Variante::Excel, s, 1, kQui, kOggi).messaggio);
+        QVERIFY(!esegui(db(), Variante::Excel, s, 1, kQui, kOggi).refusal);
         QCOMPARE(righe(), (QStringList{u"2026-1-1 %1 c7 tFATTURA B"_s.arg(kEd2), u"2026-2-1 %1 c7 tBOLLA"_s.arg(kEd1)}));
         QCOMPARE(righe(u"ALTRO"_s).size(), 1);
         // A run that finds nothing leaves this workstation's rows emptied.
         s.codcli = u"99"_s;
-        QCOMPARE(esegui(db(), Variante::Excel, s, 1, kQui, kOggi).messaggio.value_or(QString()), kNessunMovimento);
+        const Esito none = esegui(db(), Variante::Excel, s, 1, kQui, kOggi);
+        QVERIFY(none.refusal);
+        QCOMPARE(none.refusal->message, kNessunMovimento);
+        QCOMPARE(none.refusal->style, int(Msg::Critical));
         QVERIFY(righe().isEmpty());
         QCOMPARE(righe(u"ALTRO"_s).size(), 1);
     }

@@ -215,7 +215,7 @@ private slots:
         s.codice = codice;
         QList<int> passi;
         const EsitoEditori e = calc_editori(db(), s, [&](int v) { passi.append(v); });
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(e.letti, qint64(letti));
         if (livello == LivelloEditori::Editore) QCOMPARE(passi.size(), letti);
         QCOMPARE(e.righe, int(expected.size()));
@@ -267,9 +267,9 @@ private slots:
         s.codice = codice;
         bool progress = false;
         const EsitoEditori e = calc_editori(db(), s, [&](int) { progress = true; });
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, message);
-        QCOMPARE(e.rifiuto->column, box);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, message);
+        QCOMPARE(e.refusal->column, box);
         QVERIFY(!progress);
         QCOMPARE(rows(), QStringList{u"VECCHIA|||0|0|1|0|0"_s});
     }
@@ -292,7 +292,7 @@ private slots:
     void aFailureKeepsTheEarlierResult()
     {
         writeSales(db(), {u"T1|A|EINAUDI|1|20|15|8"_s, u"T2|A|MONDADORI|1|20|14|8"_s});
-        QVERIFY(!calc_editori(db(), scelta(LivelloEditori::TitoloEditore)).rifiuto);
+        QVERIFY(!calc_editori(db(), scelta(LivelloEditori::TitoloEditore)).refusal);
         const QStringList before = rows();
         QCOMPARE(before.size(), 2);
         injectFailure(db(), u"stati01"_s, u"INSERT"_s, u"NEW.desgru = 'MONDADORI'"_s);

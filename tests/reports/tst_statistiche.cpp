@@ -233,7 +233,7 @@ void TestStatistiche::fatturatoCasi()
         {{u"p"_s, kQui}, {u"a"_s, kAltra}});
     SceltaFatturato s{1, kQui, dal, al, stato};
     const EsitoStatistica e = fatturato(db(), s);
-    QVERIFY(!e.rifiuto);
+    QVERIFY(!e.refusal);
     QCOMPARE(righe01(), attese);
     QCOMPARE(e.titoli, attese.size());
     QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM stati01 WHERE postazione = :a"_s, {{u"a"_s, kAltra}}).toInt(), 1);
@@ -255,9 +255,9 @@ void TestStatistiche::fatturatoDataRifiutata()
     fatture({u"F1 1 2026-02-01 1 TITOLOA 1 1.00 2.00"_s});
     run(db(), u"INSERT INTO stati01 (postazione, codart, qua) VALUES (:p, 'VECCHIO', 10000)"_s, {{u"p"_s, kQui}});
     const EsitoStatistica e = fatturato(db(), {1, kQui, dal, al, u" "_s});
-    QVERIFY(e.rifiuto);
-    QCOMPARE(e.rifiuto->message, kDataErrata);
-    QCOMPARE(e.rifiuto->style, int(Msg::Information));
+    QVERIFY(e.refusal);
+    QCOMPARE(e.refusal->message, kDataErrata);
+    QCOMPARE(e.refusal->style, int(Msg::Information));
     // The rows are as they were: nothing recomputed.
     QCOMPARE(righe01(), QStringList{u"[VECCHIO]  qua=1.00 valven=- valcos=- przven=- cofart=- ricarica=-"_s});
 }
@@ -267,8 +267,8 @@ void TestStatistiche::fatturatoSenzaFatture()
     fatture({u"F1 1 2025-02-01 1 TITOLOA 1 1.00 2.00"_s});
     run(db(), u"INSERT INTO stati01 (postazione, codart, qua) VALUES (:p, 'VECCHIO', 10000)"_s, {{u"p"_s, kQui}});
     const EsitoStatistica e = fatturato(db(), {1, kQui, u"01/01/2026"_s, QString(), u" "_s});
-    QVERIFY(e.rifiuto);
-    QCOMPARE(e.rifiuto->message, kNessunMovimento);
+    QVERIFY(e.refusal);
+    QCOMPARE(e.refusal->message, kNessunMovimento);
     QCOMPARE(righe01(), QStringList());
 }
 
@@ -360,7 +360,7 @@ void TestStatistiche::acquistiCasi()
     riga03(kAltra, u"ALTRO"_s, u"ALTRO"_s, importo(u"1"_s), importo(u"1"_s), importo(u"1"_s));
     SceltaAcquisti s{1, kQui, u"01/01/2001"_s, QString(), da, a};
     const EsitoStatistica e = acquisti(db(), s);
-    QVERIFY(!e.rifiuto);
+    QVERIFY(!e.refusal);
     QCOMPARE(righe03(), attese);
     QCOMPARE(righe03(kAltra).size(), 1);
     QCOMPARE(e.data_dal, QDate(2001, 1, 1));
@@ -371,17 +371,17 @@ void TestStatistiche::acquistiDataRifiutata()
 {
     carichi({u"3 2026-02-01 TITOLOA 10 6.50 70.00 04 0"_s});
     const EsitoStatistica e = acquisti(db(), {1, kQui, u"ieri"_s, QString(), QString(), QString()});
-    QVERIFY(e.rifiuto);
-    QCOMPARE(e.rifiuto->message, kDataErrata);
+    QVERIFY(e.refusal);
+    QCOMPARE(e.refusal->message, kDataErrata);
     QCOMPARE(righe03(), QStringList());
     const EsitoStatistica f = acquisti(db(), {1, kQui, u"01/01/2027"_s, QString(), QString(), QString()});
-    QCOMPARE(f.rifiuto->message, kNessunMovimento);
+    QCOMPARE(f.refusal->message, kNessunMovimento);
 }
 
 void TestStatistiche::acquistiErroreNonLasciaNulla()
 {
     carichi({u"3 2026-02-01 TITOLOA 10 6.50 70.00 04 0"_s});
-    QVERIFY(!acquisti(db(), {1, kQui, QString(), QString(), QString(), QString()}).rifiuto);
+    QVERIFY(!acquisti(db(), {1, kQui, QString(), QString(), QString(), QString()}).refusal);
     const QStringList prima = righe03();
     QCOMPARE(prima.size(), 1);
     carichi({u"4 2026-02-01 TITOLOB 10 6.50 70.00 04 0"_s});

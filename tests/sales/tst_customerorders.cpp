@@ -44,9 +44,9 @@ private:
     QVariant value(const QString& sql, const QVariantMap& v = {}) { return scalar(db(), sql, v); }
     qint32 save(OrderKey key, bool nuovo, const DatiTestata& d)
     {
-        const auto r = creot(db(), clock_, key, nuovo, d);
-        if (const Refusal* f = std::get_if<Refusal>(&r)) qWarning() << f->message;
-        return std::holds_alternative<qint32>(r) ? std::get<qint32>(r) : -1;
+        const SavedHeader r = creot(db(), clock_, key, nuovo, d);
+        if (r.refusal) qWarning() << r.refusal->message;
+        return r.ok() ? r.numero : -1;
     }
 
 private slots:
@@ -85,8 +85,8 @@ private slots:
                     std::unique_ptr<Database> other = Database::open(address);
                     start.arrive_and_wait();
                     const auto r = creot(*other, clock_, {1, 2026, 0}, true, dati());
-                    if (const qint32* n = std::get_if<qint32>(&r)) numbers[which].append(*n);
-                    else errors[which] = std::get<Refusal>(r).message;
+                    if (r.ok()) numbers[which].append(r.numero);
+                    else errors[which] = r.refusal->message;
                 } catch (const DbError& e) {
                     errors[which] = e.fullText();
                 }
@@ -133,17 +133,17 @@ private slots:
         d.dataw = dataw;
         d.stato_cliente = stato;
         const auto r = creot(db(), clock_, {1, anno, 0}, true, d);
-        QVERIFY(std::holds_alternative<Refusal>(r));
-        QCOMPARE(std::get<Refusal>(r).message, message);
-        QCOMPARE(std::get<Refusal>(r).style, style);
+        QVERIFY(r.refusal);
+        QCOMPARE(r.refusal->message, message);
+        QCOMPARE(r.refusal->style, style);
         QCOMPARE(value(u"SELECT COUNT(*) FROM testa"_s).toInt(), 0);
     }
 
     void existingOrderNumberZeroRefused()
     {
         const auto r = creot(db(), clock_, {1, 2026, 0}, false, dati());
-        QVERIFY(std::holds_alternative<Refusal>(r));
-        QCOMPARE(std::get<Refusal>(r).message, kNumeroZero);
+        QVERIFY(r.refusal);
+        QCOMPARE(r.refusal->message, kNumeroZero);
     }
 
     void whatTheSaveStores()
@@ -340,8 +340,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, yearFits);
         QFETCH(bool, numberFits);
-        QCOMPARE(std::holds_alternative<qint16>(annoDigitato(text)), yearFits);
-        QCOMPARE(std::holds_alternative<qint32>(numeroDigitato(text)), numberFits);
+        QCOMPARE(annoDigitato(text).ok(), yearFits);
+        QCOMPARE(numeroDigitato(text).ok(), numberFits);
     }
 };
 

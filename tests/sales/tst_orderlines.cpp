@@ -64,7 +64,7 @@ private:
     EsitoCarica save(const RigaDigitata& r)
     {
         const EsitoCarica e = carica(db(), clock_, kOrdine, r);
-        if (e.rifiuto) qWarning() << e.rifiuto->message;
+        if (e.refusal) qWarning() << e.refusal->message;
         return e;
     }
     void lineWith(qint32 bns, const char* prezzo, const char* quantita, qint32 colli, const QString& bflag2,
@@ -151,7 +151,7 @@ private slots:
         // Another customer's last price is not this one's.
         run(db(), u"INSERT INTO ultprezzo (codute, codcli, articoli, prezzo, sconto) VALUES (1, 11, 'A1', 70000, 7)"_s);
         const EsitoDear d = dear(db(), 1, 7, 10, u"A1"_s, prezzoDigitato, scontoDigitato);
-        QVERIFY(!d.rifiuto);
+        QVERIFY(!d.refusal);
         QTEST(d.prezzow, "prezzo");
         QTEST(d.scow, "sconto");
         QCOMPARE(d.descrw, u"IL NOME DELLA ROSA"_s);
@@ -162,18 +162,18 @@ private slots:
     void lookupRefusals()
     {
         EsitoDear d = dear(db(), 1, 7, 10, u"ZZ"_s, QString(), QString());
-        QVERIFY(d.rifiuto);
-        QCOMPARE(d.rifiuto->message, kNonInListino);
-        QCOMPARE(d.rifiuto->column, u"colliw"_s);
+        QVERIFY(d.refusal);
+        QCOMPARE(d.refusal->message, kNonInListino);
+        QCOMPARE(d.refusal->column, u"colliw"_s);
         QVERIFY(d.descrw.isEmpty());
         d = dear(db(), 1, 7, 10, u"A1"_s, u"1,x"_s, QString());
-        QCOMPARE(d.rifiuto->message, kNumerici);
+        QCOMPARE(d.refusal->message, kNumerici);
         QVERIFY(dear(db(), 1, 7, 10, u" A1"_s, QString(), QString()).nulla);
         // The code not found leaves no description: the save refuses the row.
         RigaDigitata r = titolo(u"ZZ"_s);
         r.descrw = d.descrw;
         const EsitoCarica e = carica(db(), clock_, kOrdine, r);
-        QCOMPARE(e.rifiuto->message, kArticoloInesistente);
+        QCOMPARE(e.refusal->message, kArticoloInesistente);
         QCOMPARE(value(u"SELECT COUNT(*) FROM movimenti"_s).toInt(), 0);
     }
 
@@ -223,7 +223,7 @@ private slots:
         // A line delivered meanwhile is not changed.
         run(db(), u"UPDATE movimenti SET bflag2 = 'F' WHERE bns = 1"_s);
         r.riga_sel = 1;
-        QCOMPARE(carica(db(), clock_, kOrdine, r).rifiuto->message, kRigaChiusa);
+        QCOMPARE(carica(db(), clock_, kOrdine, r).refusal->message, kRigaChiusa);
         QCOMPARE(value(u"SELECT colli FROM movimenti WHERE bns = 1"_s).toInt(), 3);
     }
 
@@ -259,9 +259,9 @@ private slots:
         if (box == u"descrw") r.descrw = text;
         if (box == u"stato") r.stato_cliente = text;
         const EsitoCarica e = carica(db(), clock_, kOrdine, r);
-        QVERIFY(e.rifiuto);
-        QTEST(e.rifiuto->message, "message");
-        QTEST(e.rifiuto->column, "column");
+        QVERIFY(e.refusal);
+        QTEST(e.refusal->message, "message");
+        QTEST(e.refusal->column, "column");
         QCOMPARE(value(u"SELECT COUNT(*) FROM movimenti"_s).toInt(), 0);
     }
 
@@ -271,19 +271,19 @@ private slots:
         RigaDigitata r = titolo(u"A1"_s, u"1"_s, u"0"_s);
         r.Ivaw = u"99"_s;
         r.dataw.clear();
-        QVERIFY(!save(r).rifiuto);
+        QVERIFY(!save(r).refusal);
         r = titolo();
         r.Statow = u"O"_s;
-        QVERIFY(!save(r).rifiuto);
+        QVERIFY(!save(r).refusal);
         // No order number, no year.
-        QCOMPARE(carica(db(), clock_, {1, 2026, 0}, titolo()).rifiuto->message, kNumeroOrdineZero);
-        QCOMPARE(carica(db(), clock_, {1, 0, 3}, titolo()).rifiuto->message, kAnnoOrdineZero);
+        QCOMPARE(carica(db(), clock_, {1, 2026, 0}, titolo()).refusal->message, kNumeroOrdineZero);
+        QCOMPARE(carica(db(), clock_, {1, 0, 3}, titolo()).refusal->message, kAnnoOrdineZero);
     }
 
     void noteLines()
     {
         const EsitoCarica e = save(nota());
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         Query q = run(db(), u"SELECT articoli, tipmov, iva, totrig, bflag2, costof, cosmp, eanrig FROM movimenti"_s);
         QVERIFY(q.next());
         QCOMPARE(q.text(u"tipmov"_s), u"NO"_s);
@@ -301,12 +301,12 @@ private slots:
         // A catalogue code in note mode, numbers that are no numbers.
         RigaDigitata coded = nota();
         coded.codarw = u"A1"_s;
-        QCOMPARE(carica(db(), clock_, kOrdine, coded).rifiuto->message, kNotaConCodice);
+        QCOMPARE(carica(db(), clock_, kOrdine, coded).refusal->message, kNotaConCodice);
         RigaDigitata bad = nota();
         bad.scow = u"1,x"_s;
         const EsitoCarica b = carica(db(), clock_, kOrdine, bad);
-        QCOMPARE(b.rifiuto->message, kNumerici);
-        QCOMPARE(b.rifiuto->column, u"scow"_s);
+        QCOMPARE(b.refusal->message, kNumerici);
+        QCOMPARE(b.refusal->column, u"scow"_s);
         QCOMPARE(value(u"SELECT COUNT(*) FROM movimenti"_s).toInt(), 2);
     }
 

@@ -59,7 +59,7 @@ private slots:
             u"XX ignored"_s,
         });
         const Ricdat::Esito e = importBytes(bytes);
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(e.documenti, 3);
         // 15 under a counter at 20 leaves it; 25 raises it.
         QCOMPARE(counter(u"B2"_s), 25);
@@ -122,7 +122,7 @@ private slots:
             br(7, 1, u"12345"_s, 2, 0, 77),
             br(5, 1, u"12345"_s, 4, 0, 0),
         }));
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(counter(u"B4"_s), 8);
         QCOMPARE(value(u"SELECT causa FROM bolte WHERE numero = 6"_s).toString(), u"Reso"_s);
         QCOMPARE(value(u"SELECT cliente FROM bolte WHERE numero = 6"_s).toInt(), 90);
@@ -185,8 +185,8 @@ private slots:
         run(db(), u"INSERT INTO fatte (codutente, anno, numero, codtipdoc) VALUES (1, 2026, 40, 'F2')"_s);
         const qint64 before = written();
         const Ricdat::Esito e = importBytes(bytes);
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, message);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, message);
         QCOMPARE(written(), before);
         QCOMPARE(counter(u"B2"_s), 20);
         QCOMPARE(counter(u"B4"_s), 5);
@@ -197,8 +197,8 @@ private slots:
     {
         run(db(), u"DELETE FROM numeri WHERE tipo = 'B4'"_s);
         const Ricdat::Esito e = importBytes(file({tf(5, 30, u"050312"_s, u"B"_s, 2), br(5, 1, u"12345"_s, 1, 0, 1)}));
-        QVERIFY(e.rifiuto);
-        QVERIFY(e.rifiuto->message.contains(u"B4"_s));
+        QVERIFY(e.refusal);
+        QVERIFY(e.refusal->message.contains(u"B4"_s));
         QCOMPARE(written(), 0);
     }
 
@@ -206,17 +206,17 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"UPLOAD.D"_s);
-        QCOMPARE(Ricdat::importa(db(), clock_, path, 1, 2026).rifiuto->message, Ricdat::kFileMancante);
+        QCOMPARE(Ricdat::importa(db(), clock_, path, 1, 2026).refusal->message, Ricdat::kFileMancante);
         auto write = [&](const QByteArray& b) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(b);
         };
         write(file({tf(5, 30, u"050312"_s, u"B"_s, 2), tf(5, 30, u"050312"_s, u"B"_s, 2)}));
-        QVERIFY(Ricdat::importa(db(), clock_, path, 1, 2026).rifiuto);
+        QVERIFY(Ricdat::importa(db(), clock_, path, 1, 2026).refusal);
         QVERIFY(QFile::exists(path));
         write(file({tf(5, 30, u"050312"_s, u"B"_s, 2)}));
-        QVERIFY(!Ricdat::importa(db(), clock_, path, 1, 2026).rifiuto);
+        QVERIFY(!Ricdat::importa(db(), clock_, path, 1, 2026).refusal);
         QVERIFY(!QFile::exists(path));
         QCOMPARE(written(), 1);
     }
@@ -285,7 +285,7 @@ private slots:
         QVERIFY(QFile::exists(upload));
         auto demo = Database::open(Installation::defaultCompanyDatabase(paths, 1));
         const Ricdat::Esito e = Ricdat::importa(*demo, clock_, upload, 1, 2026);
-        QVERIFY2(!e.rifiuto, qPrintable(e.rifiuto ? e.rifiuto->message : QString()));
+        QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
         QCOMPARE(e.documenti, 1);
         QVERIFY(!QFile::exists(upload));
         QCOMPARE(scalar(*demo, u"SELECT COUNT(*) FROM bolte WHERE numero = 501 AND TRIM(tipodoc) = 'DDTTERM'"_s).toInt(), 1);
@@ -317,12 +317,12 @@ private slots:
         run(db(), u"UPDATE tipodoc SET numeratore = 'B2' WHERE coddoc = 'DDTVEN4'"_s);
         const Ricdat::Esito e = importBytes(file({tf(5, 25, u"050312"_s, u"B"_s, 2), br(5, 1, u"12345"_s, 1, 0, 1),
                                                   tf(5, 30, u"050312"_s, u"B"_s, 2), br(7, 1, u"12345"_s, 1, 0, 1)}));
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(value(u"SELECT cliente FROM bolte WHERE numero = 26"_s).toInt(), 90);
         QCOMPARE(value(u"SELECT cliente FROM bolte WHERE numero = 31"_s).toInt(), 91);
         QCOMPARE(counter(u"B2"_s), 31);
         const QByteArray clash = file({br(5, 1, u"12345"_s, 1, 0, 1), tf(5, 32, u"050312"_s, u"B"_s, 2)});
-        QCOMPARE(importBytes(clash).rifiuto->message, Ricdat::kBolleDuplicate);
+        QCOMPARE(importBytes(clash).refusal->message, Ricdat::kBolleDuplicate);
     }
 };
 

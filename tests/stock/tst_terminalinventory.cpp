@@ -90,7 +90,7 @@ private slots:
                               meteor(u"0000012345678"_s, u"    2"_s), meteor(u"9780000000029"_s, u"1"_s)});
         QList<qint32> bar;
         const Esito e = meteorRun(&bar);
-        QVERIFY2(!e.rifiuto, qPrintable(e.rifiuto ? e.rifiuto->message : QString()));
+        QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
         QCOMPARE(bar, (QList<qint32>{250, 500, 750}));
         QCOMPARE(e.anno, qint16(2026));
         QCOMPARE(e.numero, 11);
@@ -127,7 +127,7 @@ private slots:
         write(u"eacq.dat"_s, {meteor(u"1111111111111"_s, u"2"_s), meteor(u"9788804000001"_s, u"1"_s),
                               meteor(u"9788804000001"_s, u"1"_s)});
         const Esito e = meteorRun();
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         Query l = run(db(), u"SELECT * FROM invmo WHERE bns = 1"_s);
         QVERIFY(l.next());
         QCOMPARE(l.text(u"descrizione"_s), kNonTrovato);
@@ -174,8 +174,8 @@ private slots:
             removeFailure(db(), u"invmo"_s);
             QVERIFY(threw);
         } else {
-            QVERIFY(e.rifiuto);
-            QVERIFY2(e.rifiuto->message.contains(message), qPrintable(e.rifiuto->message));
+            QVERIFY(e.refusal);
+            QVERIFY2(e.refusal->message.contains(message), qPrintable(e.refusal->message));
         }
         QCOMPARE(written(), before);
         QCOMPARE(counter(), kind == 1 ? 0 : 10);
@@ -186,7 +186,7 @@ private slots:
     {
         const Esito e = meteorRun();
         QVERIFY(e.fileMancante);
-        QCOMPARE(e.rifiuto->message, kFileNonPresente);
+        QCOMPARE(e.refusal->message, kFileNonPresente);
         QCOMPARE(written(), 0);
     }
 
@@ -196,7 +196,7 @@ private slots:
                               pdt(QString(), u"12    "_s), pdt(u"9788804000001"_s, u""_s)},
               "\r");
         const Esito e = pdtRun();
-        QVERIFY2(!e.rifiuto, qPrintable(e.rifiuto ? e.rifiuto->message : QString()));
+        QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
         QCOMPARE(e.righe, 3);
         QCOMPARE(counter(), 11);
         QVERIFY(QFile::exists(path(u"dati.txt"_s)));
@@ -233,7 +233,7 @@ private slots:
         QFETCH(qint64, counterAfter);
         write(u"dati.txt"_s, {pdt(u"9788804000001"_s, u"1"_s)});
         const Esito e = pdtRun(numero);
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(value(u"SELECT numero FROM invte"_s).toInt(), numero);
         QCOMPARE(counter(), counterAfter);
     }
@@ -261,12 +261,12 @@ private slots:
         if (kind == 2) {
             run(db(), u"UPDATE invte SET tipodoc = NULL"_s);
             run(db(), u"DELETE FROM tipodoc WHERE coddoc = 'INVENTARIO'"_s);
-            QVERIFY(preparaPdt(db(), 1, 2026).rifiuto);
+            QVERIFY(preparaPdt(db(), 1, 2026).refusal);
         }
         const qint64 before = written();
         const Esito e = pdtRun();
-        QVERIFY(e.rifiuto);
-        QVERIFY2(e.rifiuto->message.contains(message), qPrintable(e.rifiuto->message));
+        QVERIFY(e.refusal);
+        QVERIFY2(e.refusal->message.contains(message), qPrintable(e.refusal->message));
         QCOMPARE(e.fileMancante, kind == 3);
         QCOMPARE(written(), before);
         QCOMPARE(counter(), kind == 1 ? 0 : 10);

@@ -146,7 +146,7 @@ private slots:
         QFETCH(QStringList, expected);
         write(records);
         const Esito e = crea();
-        QVERIFY2(!e.rifiuto, qPrintable(e.rifiuto ? e.rifiuto->message : QString()));
+        QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
         QCOMPARE(e.anno, qint16(2026));
         QCOMPARE(e.righeNuove, int(records.size()));
         Query h = run(db(), u"SELECT numero, cliente, codlis FROM testa WHERE codutente = 1 AND anno = 2026 AND "
@@ -164,7 +164,7 @@ private slots:
     void headerAndLineFields()
     {
         write({ordine(u"5"_s, u"9788804000009"_s, u"3"_s), ordine(u"5"_s, u"1111111111111"_s, u"1"_s)});
-        QVERIFY(!crea().rifiuto);
+        QVERIFY(!crea().refusal);
         Query h = run(db(), u"SELECT * FROM testa WHERE codutente = 1 AND numero = 11"_s);
         QVERIFY(h.next());
         QCOMPARE(h.integer(u"anno"_s), 2026);
@@ -208,7 +208,7 @@ private slots:
         QFETCH(int, last);
         write(QStringList(records, ordine(u"5"_s, u"9788804000009"_s, u"1"_s)));
         QList<qint32> bar;
-        QVERIFY(!crea(&bar).rifiuto);
+        QVERIFY(!crea(&bar).refusal);
         QCOMPARE(bar.size(), records);
         QCOMPARE(bar.first(), step);
         QCOMPARE(bar.last(), last);
@@ -241,8 +241,8 @@ private slots:
         write(records);
         const qint64 before = written();
         const Esito e = crea();
-        QVERIFY(e.rifiuto);
-        QVERIFY2(e.rifiuto->message.contains(message), qPrintable(e.rifiuto->message));
+        QVERIFY(e.refusal);
+        QVERIFY2(e.refusal->message.contains(message), qPrintable(e.refusal->message));
         QCOMPARE(written(), before);
         QVERIFY(QFile::exists(path()));
     }
@@ -251,13 +251,13 @@ private slots:
     {
         const qint64 before = written();
         Esito e = crea();
-        QVERIFY(e.rifiuto);
+        QVERIFY(e.refusal);
         QVERIFY(e.fileMancante);
-        QCOMPARE(e.rifiuto->message, kFileNonEsiste);
+        QCOMPARE(e.refusal->message, kFileNonEsiste);
         write({ordine(u"5"_s, u"9788804000009"_s, u"3"_s)});
         e = creaOrdini(db(), clock_, path(), 0, kData);
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, kAziendaMancante);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, kAziendaMancante);
         QCOMPARE(written(), before);
     }
 
@@ -280,7 +280,7 @@ private slots:
         const QString file = path();
         const auto errors = atOnce(inst_->address(), [&](Database& own, int which) {
             const Esito e = creaOrdini(own, clock_, file, 1, kData);
-            if (!e.rifiuto) got[which] = e.numeri;
+            if (!e.refusal) got[which] = e.numeri;
         });
         QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
         QCOMPARE(got[0].size(), 2);
@@ -310,7 +310,7 @@ private slots:
         Avanzamento a;
         a.barra = [&bar](qint32 v) { bar.append(v); };
         const Esito e = aggiungiAOrdine(db(), clock_, path(), 1, 10, a);
-        QVERIFY2(!e.rifiuto, qPrintable(e.rifiuto ? e.rifiuto->message : QString()));
+        QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
         QCOMPARE(e.numeri, QList<qint32>{10});
         QCOMPARE(e.righeNuove, 2);
         QCOMPARE(e.righeAumentate, 2);
@@ -348,8 +348,8 @@ private slots:
         write(records);
         const qint64 before = written();
         const Esito e = aggiungiAOrdine(db(), clock_, path(), 1, numero);
-        QVERIFY(e.rifiuto);
-        QVERIFY2(e.rifiuto->message.contains(message), qPrintable(e.rifiuto->message));
+        QVERIFY(e.refusal);
+        QVERIFY2(e.refusal->message.contains(message), qPrintable(e.refusal->message));
         QCOMPARE(written(), before);
         QCOMPARE(value(u"SELECT quantita FROM movimenti"_s).toLongLong(), 10000);
     }

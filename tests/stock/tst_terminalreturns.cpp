@@ -103,7 +103,7 @@ private slots:
         QFETCH(QStringList, expected);
         write(records);
         const Esito e = importRun();
-        QVERIFY2(!e.rifiuto, qPrintable(e.rifiuto ? e.rifiuto->message : QString()));
+        QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
         QCOMPARE(e.anno, qint16(2026));
         QCOMPARE(e.righe, int(records.size()));
         Query l = run(db(), u"SELECT t.numero, t.dsccliente, t.cliente, m.bns, m.articoli, m.desfor, m.quantita, "
@@ -129,7 +129,7 @@ private slots:
         write({meteor(u"9788804000009"_s, u"3"_s)});
         QList<qint32> bar;
         const Esito e = importRun(&bar);
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(bar, (QList<qint32>{1000, 1000}));
         Query h = run(db(), u"SELECT * FROM reste"_s);
         QVERIFY(h.next());
@@ -164,7 +164,7 @@ private slots:
     {
         write(QStringList(601, meteor(u"978880400001"_s, u"1"_s)));
         QList<qint32> bar;
-        QVERIFY(!importRun(&bar).rifiuto);
+        QVERIFY(!importRun(&bar).refusal);
         QCOMPARE(bar.size(), 1202);
         QCOMPARE(*std::max_element(bar.cbegin(), bar.cend()), 1200);
         QCOMPARE(bar.at(600), 1200);
@@ -175,7 +175,7 @@ private slots:
     void notFoundLine()
     {
         write({meteor(u"1111111111111"_s, u"2"_s)});
-        QVERIFY(!importRun().rifiuto);
+        QVERIFY(!importRun().refusal);
         Query l = run(db(), u"SELECT * FROM resmo"_s);
         QVERIFY(l.next());
         QCOMPARE(l.text(u"descrizione"_s), kNonTrovato);
@@ -219,8 +219,8 @@ private slots:
             removeFailure(db(), u"resmo"_s);
             QVERIFY(threw);
         } else {
-            QVERIFY(e.rifiuto);
-            QVERIFY2(e.rifiuto->message.contains(message), qPrintable(e.rifiuto->message));
+            QVERIFY(e.refusal);
+            QVERIFY2(e.refusal->message.contains(message), qPrintable(e.refusal->message));
             QCOMPARE(e.fileMancante, kind == 5);
         }
         QCOMPARE(written(), before);
@@ -233,8 +233,8 @@ private slots:
     {
         write({meteor(u"9788804000009"_s, u"3"_s)});
         const Esito e = importa(db(), clock_, path(), 0);
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, kAziendaMancante);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, kAziendaMancante);
         QCOMPARE(written(), 0);
     }
 };

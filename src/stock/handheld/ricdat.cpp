@@ -36,8 +36,6 @@ QString domanda(qint32 codtra, const QString& dsctraspo)
 
 namespace {
 
-Refusal rifiuto(const QString& messaggio) { return Refusal{QString(), messaggio, Msg::Critical, -1}; }
-
 struct Trasportatore {
     QString dsctraspo, tipdocbo, tipdocfa;
     qint32 codclitra = 0;
@@ -281,7 +279,7 @@ PrimoPasso primoPasso(Database& db, QByteArrayView bytes, const QString& percors
     PrimoPasso p;
     p.record = Terminale::leggiRecord(bytes, kLarghezza);
     if (p.record.isEmpty()) {
-        p.rifiuto = rifiuto(kFileVuoto);
+        p.refusal = Refusal{{}, kFileVuoto};
         return p;
     }
     QHash<qint32, std::optional<Trasportatore>> visti;
@@ -290,18 +288,18 @@ PrimoPasso primoPasso(Database& db, QByteArrayView bytes, const QString& percors
         Campi c(r, percorso);
         const qint32 codtra = qint32(c.numero(3, u"Trasportatore"_s));
         if (c.errore()) {
-            p.rifiuto = rifiuto(c.errore()->messaggio());
+            p.refusal = Refusal{{}, c.errore()->messaggio()};
             return p;
         }
         if (!visti.contains(codtra)) visti.insert(codtra, trasportatore(db, codtra));
         const std::optional<Trasportatore>& t = visti[codtra];
         if (!t) {
-            p.rifiuto = rifiuto(trasportatoreMancante(codtra));
+            p.refusal = Refusal{{}, trasportatoreMancante(codtra)};
             return p;
         }
         if (!p.domanda) p.domanda = domanda(codtra, t->dsctraspo);
         if (t->codclitra == 0) {
-            p.rifiuto = rifiuto(clienteTrasportatoreMancante(t->dsctraspo));
+            p.refusal = Refusal{{}, clienteTrasportatoreMancante(t->dsctraspo)};
             return p;
         }
     }
@@ -330,14 +328,14 @@ std::variant<Piano, Refusal> prepara(Database& db, const PrimoPasso& letto, cons
             return it->second;
         }
         const std::optional<Trasportatore>& t = trasp(codtra);
-        if (!t) return rifiuto(trasportatoreMancante(codtra));
+        if (!t) return Refusal{{}, trasportatoreMancante(codtra)};
         tipodoc = fattura ? t->tipdocfa : t->tipdocbo;
         const std::optional<Tipo> tp = tipo(db, tipodoc);
         if (!tp)
-            return rifiuto(riga(n) + u"tipo documento "_s + (tipodoc.isEmpty() ? u"vuoto"_s : tipodoc)
-                           + u" del Trasportatore "_s + QString::number(codtra) + u" non valido ..."_s);
+            return Refusal{{}, riga(n) + u"tipo documento "_s + (tipodoc.isEmpty() ? u"vuoto"_s : tipodoc)
+                           + u" del Trasportatore "_s + QString::number(codtra) + u" non valido ..."_s};
         if (!counters.last(CounterKey{codutente, tp->serie, anno}))
-            return rifiuto(counters.missingMessage(CounterKey{codutente, tp->serie, anno}));
+            return Refusal{{}, counters.missingMessage(CounterKey{codutente, tp->serie, anno})};
         serieNote.insert({codtra, fattura}, {tipodoc, tp->serie});
         return tp->serie;
     };
@@ -357,8 +355,8 @@ std::variant<Piano, Refusal> prepara(Database& db, const PrimoPasso& letto, cons
         Campi c(r, percorso);
         if (kind == u"TF") {
             Tf tf = leggiTf(c, r.riga);
-            if (c.errore()) return rifiuto(c.errore()->messaggio());
-            if (tf.numero == 0) return rifiuto(Terminale::ErroreLettura{percorso, r.riga, u"Numero documento"_s}.messaggio());
+            if (c.errore()) return Refusal{{}, c.errore()->messaggio()};
+            if (tf.numero == 0) return Refusal{{}, Terminale::ErroreLettura{percorso, r.riga, u"Numero documento"_s}.messaggio()};
             if (!documento(tf.specie)) continue;
             Piano::Testata t;
             auto s = serieDi(r.riga, tf.codtra, tf.fattura(), t.tipodoc);
@@ -366,12 +364,12 @@ std::variant<Piano, Refusal> prepara(Database& db, const PrimoPasso& letto, cons
             t.serie = std::get<QString>(s);
             const std::optional<Cliente> cl = cliente(db, tf.cliente);
             if (!cl)
-                return rifiuto(riga(r.riga) + u"Cliente "_s + QString::number(tf.cliente)
-                               + u" non inserito in archivio ..."_s);
+                return Refusal{{}, riga(r.riga) + u"Cliente "_s + QString::number(tf.cliente)
+                               + u" non inserito in archivio ..."_s};
             t.cliente = *cl;
             const Chiave k{tf.fattura(), t.serie, tf.numero};
             if (numeri.contains(k) || usato(db, tf.fattura(), codutente, anno, tf.numero, t.serie))
-                return rifiuto(tf.fattura() ? kFattureDuplicate : kBolleDuplicate);
+                return Refusal{{}, tf.fattura() ? kFattureDuplicate : kBolleDuplicate};
             numeri.insert(k);
             if (!tf.fattura()) massimi[t.serie] = std::max(massimi.value(t.serie), tf.numero);
             (tf.fattura() ? testateFatture : testateBolle).insert({tf.codtra, tf.numero});
@@ -380,43 +378,43 @@ std::variant<Piano, Refusal> prepara(Database& db, const PrimoPasso& letto, cons
             piano.testate.append(std::move(t));
         } else if (kind == u"RF") {
             Rf rf = leggiRf(c, r.riga);
-            if (c.errore()) return rifiuto(c.errore()->messaggio());
+            if (c.errore()) return Refusal{{}, c.errore()->messaggio()};
             if (!documento(rf.specie)) continue;
             if (!(rf.fattura() ? testateFatture : testateBolle).contains({rf.codtra, rf.numero}))
-                return rifiuto(riga(r.riga) + u"riga del documento "_s + QString::number(rf.numero)
-                               + u" senza la sua testata ..."_s);
+                return Refusal{{}, riga(r.riga) + u"riga del documento "_s + QString::number(rf.numero)
+                               + u" senza la sua testata ..."_s};
             Piano::Riga l;
             QString tipodoc;
             auto s = serieDi(r.riga, rf.codtra, rf.fattura(), tipodoc);
             if (auto* e = std::get_if<Refusal>(&s)) return *e;
             l.serie = std::get<QString>(s);
             if (lineCounter == std::numeric_limits<qint32>::max())
-                return rifiuto(riga(r.riga) + u"Numero riga non valido ..."_s);
+                return Refusal{{}, riga(r.riga) + u"Numero riga non valido ..."_s};
             l.bns = ++lineCounter;
             l.rf = std::move(rf);
             piano.ordine.append({1, int(piano.righe.size())});
             piano.righe.append(std::move(l));
         } else {
             Br br = leggiBr(c, r.riga);
-            if (c.errore()) return rifiuto(c.errore()->messaggio());
+            if (c.errore()) return Refusal{{}, c.errore()->messaggio()};
             if (!resiPronti) {
                 const std::optional<Tipo> tp = tipo(db, kTipoResi);
                 if (!tp)
-                    return rifiuto(riga(r.riga) + u"tipo documento "_s + kTipoResi + u" non valido ..."_s);
+                    return Refusal{{}, riga(r.riga) + u"tipo documento "_s + kTipoResi + u" non valido ..."_s};
                 piano.tipoResi = *tp;
                 piano.serieResi = tp->serie;
                 const CounterKey key{codutente, tp->serie, anno};
                 const std::optional<qint32> last = counters.last(key);
-                if (!last) return rifiuto(counters.missingMessage(key));
+                if (!last) return Refusal{{}, counters.missingMessage(key)};
                 piano.ultimoResi = *last;
                 resiPronti = true;
             }
             if (br.codtra != ultimoTrasportatoreResi) {
                 const std::optional<Trasportatore>& t = trasp(br.codtra);
-                if (!t) return rifiuto(trasportatoreMancante(br.codtra));
-                if (t->codclitra == 0) return rifiuto(clienteTrasportatoreMancante(t->dsctraspo));
+                if (!t) return Refusal{{}, trasportatoreMancante(br.codtra)};
+                if (t->codclitra == 0) return Refusal{{}, clienteTrasportatoreMancante(t->dsctraspo)};
                 const std::optional<Cliente> cl = cliente(db, t->codclitra);
-                if (!cl) return rifiuto(clienteTrasportatoreMancante(t->dsctraspo));
+                if (!cl) return Refusal{{}, clienteTrasportatoreMancante(t->dsctraspo)};
                 Piano::Reso reso;
                 reso.codtra = br.codtra;
                 reso.codclitra = t->codclitra;
@@ -425,7 +423,7 @@ std::variant<Piano, Refusal> prepara(Database& db, const PrimoPasso& letto, cons
                 reso.numero = piano.ultimoResi;
                 const Chiave k{false, piano.serieResi, reso.numero};
                 if (numeri.contains(k) || usato(db, false, codutente, anno, reso.numero, piano.serieResi))
-                    return rifiuto(kBolleDuplicate);
+                    return Refusal{{}, kBolleDuplicate};
                 numeri.insert(k);
                 piano.ordine.append({2, int(piano.resi.size())});
                 piano.resi.append(std::move(reso));
@@ -434,7 +432,7 @@ std::variant<Piano, Refusal> prepara(Database& db, const PrimoPasso& letto, cons
             Piano::Reso& reso = piano.resi.last();
             for (const Br& altro : reso.righe)
                 if (altro.bns == br.bns)
-                    return rifiuto(riga(r.riga) + u"Numero riga non valido ..."_s);
+                    return Refusal{{}, riga(r.riga) + u"Numero riga non valido ..."_s};
             reso.righe.append(std::move(br));
         }
     }
@@ -502,13 +500,13 @@ Esito elabora(Database& db, const Clock& clock, const PrimoPasso& letto, const Q
               qint16 anno, const Avanzamento& avanza)
 {
     Esito esito;
-    if (letto.rifiuto) {
-        esito.rifiuto = letto.rifiuto;
+    if (letto.refusal) {
+        esito.refusal = letto.refusal;
         return esito;
     }
     auto preparato = prepara(db, letto, percorso, codutente, anno);
     if (auto* e = std::get_if<Refusal>(&preparato)) {
-        esito.rifiuto = *e;
+        esito.refusal = *e;
         return esito;
     }
     const Piano& piano = std::get<Piano>(preparato);
@@ -645,16 +643,16 @@ Esito importa(Database& db, const Clock& clock, const QString& percorso, qint16 
               const Avanzamento& avanza, const std::function<bool(const QString&)>& conferma)
 {
     QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly)) return Esito{rifiuto(kFileMancante), 0};
+    if (!f.open(QIODevice::ReadOnly)) return Esito{Refusal{{}, kFileMancante}, 0};
     const QByteArray bytes = f.readAll();
     f.close();
     const PrimoPasso letto = primoPasso(db, bytes, percorso);
-    if (!letto.rifiuto && letto.domanda && conferma && !conferma(*letto.domanda)) return Esito{};
+    if (!letto.refusal && letto.domanda && conferma && !conferma(*letto.domanda)) return Esito{};
     Esito e = elabora(db, clock, letto, percorso, codutente, anno, avanza);
-    if (e.rifiuto) return e;
+    if (e.refusal) return e;
     if (!QFile::remove(percorso))
-        e.rifiuto = rifiuto(u"ATTENZIONE !!! Dati acquisiti, ma il file "_s + percorso
-                            + u" non si può cancellare: cancellarlo prima di una nuova acquisizione ..."_s);
+        e.refusal = Refusal{{}, u"ATTENZIONE !!! Dati acquisiti, ma il file "_s + percorso
+                            + u" non si può cancellare: cancellarlo prima di una nuova acquisizione ..."_s};
     return e;
 }
 

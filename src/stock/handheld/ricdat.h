@@ -9,7 +9,7 @@
 // one transaction. Header and line records move no stock (their notes reach
 // stock when invoiced); return lines move it when "DDTVEN4" does.
 
-#include "core/refusal.h"
+#include "core/outcome.h"
 #include "stock/handheld/terminalfile.h"
 
 #include <QDate>
@@ -40,15 +40,14 @@ QString domanda(qint32 codtra, const QString& dsctraspo);
 
 // The file read and its carriers checked (the first pass). `domanda` is set
 // when the file holds a header: the carrier to confirm before the run.
-struct PrimoPasso {
+struct PrimoPasso : Outcome {
     QList<Terminale::Record> record;
-    std::optional<Refusal> rifiuto;
     std::optional<QString> domanda;
 };
 PrimoPasso primoPasso(Database& db, QByteArrayView bytes, const QString& percorso);
 
-struct Esito {
-    std::optional<Refusal> rifiuto;   // set: nothing was written
+struct Esito : Outcome {
+    // a refusal: nothing was written
     int documenti = 0;                // header records met
 };
 // The second pass: every record parsed and checked, then written in one

@@ -28,14 +28,12 @@ QString fileMancante(const QString& file)
 
 namespace {
 
-Refusal rifiuto(const QString& message, int style = Msg::Critical) { return Refusal{QString(), message, style}; }
-
 // The counted records of a file, or the first malformed one.
 struct Lettura {
     QList<Terminale::LetturaTitolo> contati;
     QList<QString> testi;   // each counted record's text, for the window
     qint64 righe = 0;       // every line of the file
-    std::optional<Refusal> rifiuto;
+    std::optional<Refusal> refusal;
     bool fileMancante = false;
 };
 
@@ -46,7 +44,7 @@ Lettura leggi(const QString& percorso, int larghezza,
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly)) {
         l.fileMancante = true;
-        l.rifiuto = rifiuto(mancante, Msg::Ok);
+        l.refusal = Refusal{{}, mancante, Msg::Ok};
         return l;
     }
     const QByteArray bytes = f.readAll();
@@ -58,14 +56,14 @@ Lettura leggi(const QString& percorso, int larghezza,
     for (const Terminale::Record& r : record) {
         Terminale::LetturaTitolo t = campi(r, nome);
         if (t.errore) {
-            l.rifiuto = rifiuto(t.errore->messaggio());
+            l.refusal = Refusal{{}, t.errore->messaggio()};
             return l;
         }
         if (t.quantita == Currency()) continue;
         l.testi.append(r.testo);
         l.contati.append(std::move(t));
     }
-    if (l.contati.isEmpty()) l.rifiuto = rifiuto(nessunaQuantita(percorso), Msg::Ok);
+    if (l.contati.isEmpty()) l.refusal = Refusal{{}, nessunaQuantita(percorso), Msg::Ok};
     return l;
 }
 
@@ -185,8 +183,8 @@ Esito importaMeteor(Database& db, const Clock& clock, const QString& percorso, c
     Esito e;
     const Lettura l = leggi(percorso, Terminale::kLarghezzaMeteor, &Terminale::titoloMeteor, kFileNonPresente);
     e.fileMancante = l.fileMancante;
-    if (l.rifiuto) {
-        e.rifiuto = l.rifiuto;
+    if (l.refusal) {
+        e.refusal = l.refusal;
         return e;
     }
     const QDate oggi = clock.today();
@@ -197,11 +195,11 @@ Esito importaMeteor(Database& db, const Clock& clock, const QString& percorso, c
         const CounterKey key{h.codutente, kSerieMeteor, e.anno};
         const std::optional<qint32> n = counters.take(key);
         if (!n) {
-            e.rifiuto = rifiuto(counters.missingMessage(key));
+            e.refusal = Refusal{{}, counters.missingMessage(key)};
             return e;
         }
         if (numeroUsato(db, h.codutente, e.anno, *n)) {
-            e.rifiuto = rifiuto(Inventari::kNumeroInUso);
+            e.refusal = Refusal{{}, Inventari::kNumeroInUso};
             return e;
         }
         e.numero = *n;
@@ -228,7 +226,7 @@ Esito importaMeteor(Database& db, const Clock& clock, const QString& percorso, c
         t.commit();
     }
     if (!QFile::remove(percorso))
-        e.rifiuto = rifiuto(u"ATTENZIONE !!! Il file "_s + percorso + u" non si può cancellare ..."_s);
+        e.refusal = Refusal{{}, u"ATTENZIONE !!! Il file "_s + percorso + u" non si può cancellare ..."_s};
     return e;
 }
 
@@ -239,7 +237,7 @@ Preparazione preparaPdt(Database& db, qint16 codutente, qint16 anno)
     Preparazione p;
     Query q = run(db, u"SELECT numeratore FROM tipodoc WHERE coddoc = :c"_s, {{u"c"_s, kTipo}});
     if (!q.next()) {
-        p.rifiuto = rifiuto(Inventari::kMancaTipo, Msg::Ok);
+        p.refusal = Refusal{{}, Inventari::kMancaTipo, Msg::Ok};
         return p;
     }
     p.serie = q.text(u"numeratore"_s).trimmed();
@@ -254,25 +252,25 @@ Esito importaPdt(Database& db, const QString& percorso, const RichiestaPdt& r)
     e.anno = r.anno;
     e.numero = r.numero;
     const Preparazione p = preparaPdt(db, r.h.codutente, r.anno);
-    if (p.rifiuto) {
-        e.rifiuto = p.rifiuto;
+    if (p.refusal) {
+        e.refusal = p.refusal;
         return e;
     }
     const Lettura l = leggi(percorso, Terminale::kLarghezzaPdt, &Terminale::titoloPdt, fileMancante(percorso));
     e.fileMancante = l.fileMancante;
-    if (l.rifiuto) {
-        e.rifiuto = l.rifiuto;
+    if (l.refusal) {
+        e.refusal = l.refusal;
         return e;
     }
     Transaction t(db);
     if (numeroUsato(db, r.h.codutente, r.anno, r.numero)) {
-        e.rifiuto = rifiuto(Inventari::kNumeroInUso);
+        e.refusal = Refusal{{}, Inventari::kNumeroInUso};
         return e;
     }
     NumberCounters counters = NumberCounters::documents(db);
     const CounterKey key{r.h.codutente, p.serie, r.anno};
     if (counters.raiseTo(key, r.numero) == NumberCounters::Outcome::NoCounter) {
-        e.rifiuto = rifiuto(counters.missingMessage(key));
+        e.refusal = Refusal{{}, counters.missingMessage(key)};
         return e;
     }
     scriviTestata(db, r.h, r.anno, r.numero, r.data, r.codlis);

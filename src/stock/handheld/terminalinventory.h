@@ -12,7 +12,7 @@
 // commit; the PDT3100 file stays where it is.
 
 #include "core/currency.h"
-#include "core/refusal.h"
+#include "core/outcome.h"
 
 #include <QDate>
 #include <QString>
@@ -48,8 +48,8 @@ struct Intestazione {
     qint16 commesso = 0;
 };
 
-struct Esito {
-    std::optional<Refusal> rifiuto;   // set: nothing was written
+struct Esito : Outcome {
+    // a refusal: nothing was written
     bool fileMancante = false;        // the file could not be read
     qint16 anno = 0;
     qint32 numero = 0;
@@ -74,8 +74,8 @@ Esito importaMeteor(Database& db, const Clock& clock, const QString& percorso, c
 
 // What the window's load finds: the "INVENTARIO" type's series and the
 // number proposed (the counter + 1, or 1 without a counter row).
-struct Preparazione {
-    std::optional<Refusal> rifiuto;   // no "INVENTARIO" type
+struct Preparazione : Outcome {
+    // refusal: no "INVENTARIO" type
     QString serie;
     qint32 proposta = 1;
 };

@@ -51,8 +51,6 @@ constexpr qint32 kBarraMassima = 1200;
 const int kDescrizione = 35;
 const int kNomeCliente = 45;
 
-Refusal rifiuto(const QString& message, int style = Msg::Critical) { return Refusal{QString(), message, style}; }
-
 // Orders of one company and year are numbered one at a time across
 // workstations, with the order editor's own numbering.
 void bloccaNumerazione(Database& db, qint16 codutente, qint16 anno)
@@ -65,7 +63,7 @@ struct Lettura {
     QList<Terminale::Record> record;
     QList<Terminale::LetturaTitolo> campi;
     QString nome;
-    std::optional<Refusal> rifiuto;
+    std::optional<Refusal> refusal;
     bool fileMancante = false;
 };
 
@@ -76,7 +74,7 @@ Lettura leggi(const QString& percorso, int larghezza,
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly)) {
         l.fileMancante = true;
-        l.rifiuto = rifiuto(kFileNonEsiste);
+        l.refusal = Refusal{{}, kFileNonEsiste};
         return l;
     }
     const QByteArray bytes = f.readAll();
@@ -84,14 +82,14 @@ Lettura leggi(const QString& percorso, int larghezza,
     l.nome = QDir::toNativeSeparators(percorso);
     l.record = Terminale::leggiRecord(bytes, larghezza);
     if (l.record.isEmpty()) {
-        l.rifiuto = rifiuto(fileVuoto(l.nome), Msg::Ok);
+        l.refusal = Refusal{{}, fileVuoto(l.nome), Msg::Ok};
         return l;
     }
     l.campi.reserve(l.record.size());
     for (const Terminale::Record& r : l.record) {
         Terminale::LetturaTitolo t = tracciato(r, l.nome);
         if (t.errore) {
-            l.rifiuto = rifiuto(t.errore->messaggio());
+            l.refusal = Refusal{{}, t.errore->messaggio()};
             return l;
         }
         l.campi.append(std::move(t));
@@ -217,18 +215,18 @@ Esito creaOrdini(Database& db, const Clock& clock, const QString& percorso, qint
 {
     Esito e;
     if (codutente == 0) {
-        e.rifiuto = rifiuto(kAziendaMancante);
+        e.refusal = Refusal{{}, kAziendaMancante};
         return e;
     }
     const Lettura l = leggi(percorso, Terminale::kLarghezzaMeteor, &Terminale::ordineMeteor);
-    if (l.rifiuto) {
-        e.rifiuto = l.rifiuto;
+    if (l.refusal) {
+        e.refusal = l.refusal;
         e.fileMancante = l.fileMancante;
         return e;
     }
     for (qsizetype i = 0; i < l.campi.size(); ++i)
         if (l.campi[i].cliente == 0) {
-            e.rifiuto = rifiuto(clienteMancante(l.nome, l.record[i].riga));
+            e.refusal = Refusal{{}, clienteMancante(l.nome, l.record[i].riga)};
             return e;
         }
 
@@ -243,7 +241,7 @@ Esito creaOrdini(Database& db, const Clock& clock, const QString& percorso, qint
             if (clienti.contains(c)) continue;
             q.bind(u"c"_s, c).exec();
             if (!q.next()) {
-                e.rifiuto = rifiuto(clienteSconosciuto(l.nome, l.record[i].riga, c));
+                e.refusal = Refusal{{}, clienteSconosciuto(l.nome, l.record[i].riga, c)};
                 return e;
             }
             clienti.insert(c, {fixedText(q.text(u"dsccliente"_s), kNomeCliente), q.text(u"codlis"_s).left(2)});
@@ -300,17 +298,17 @@ Esito aggiungiAOrdine(Database& db, const Clock& clock, const QString& percorso,
 {
     Esito e;
     if (codutente == 0) {
-        e.rifiuto = rifiuto(kAziendaMancante);
+        e.refusal = Refusal{{}, kAziendaMancante};
         return e;
     }
     e.anno = qint16(clock.today().year());
     if (numero <= 0) {
-        e.rifiuto = rifiuto(nessunOrdine(e.anno));
+        e.refusal = Refusal{{}, nessunOrdine(e.anno)};
         return e;
     }
     const Lettura l = leggi(percorso, Terminale::kLarghezzaAggiunta, &Terminale::aggiuntaMeteor);
-    if (l.rifiuto) {
-        e.rifiuto = l.rifiuto;
+    if (l.refusal) {
+        e.refusal = l.refusal;
         e.fileMancante = l.fileMancante;
         return e;
     }
@@ -319,7 +317,7 @@ Esito aggiungiAOrdine(Database& db, const Clock& clock, const QString& percorso,
     bloccaNumerazione(db, codutente, e.anno);
     const QVariantMap ordine{{u"u"_s, codutente}, {u"a"_s, e.anno}, {u"n"_s, numero}};
     if (!scalar(db, u"SELECT 1 FROM testa WHERE codutente = :u AND anno = :a AND numero = :n"_s, ordine).isValid()) {
-        e.rifiuto = rifiuto(ordineMancante(e.anno, numero));
+        e.refusal = Refusal{{}, ordineMancante(e.anno, numero)};
         return e;
     }
     // The order's lines by code: the first line of each code is the one raised.

@@ -21,7 +21,7 @@
 // the current calendar year; nobody's working year changes.
 
 #include "core/currency.h"
-#include "core/refusal.h"
+#include "core/outcome.h"
 
 #include <QDate>
 #include <QList>
@@ -65,8 +65,8 @@ struct Numeri {
 };
 Numeri numeri(Database& db, qint16 codutente, qint16 anno);
 
-struct Esito {
-    std::optional<Refusal> rifiuto;   // set: nothing was written
+struct Esito : Outcome {
+    // a refusal: nothing was written
     bool fileMancante = false;        // the file could not be read
     qint16 anno = 0;
     QList<qint32> numeri;             // the orders written or extended, in the order written

@@ -32,8 +32,6 @@ namespace {
 
 constexpr qint32 kBarraMassima = 1200;
 
-Refusal rifiuto(const QString& message, int style = Msg::Critical) { return Refusal{QString(), message, style}; }
-
 struct Titolo {
     bool trovato = false;
     QString descrizione = kNonTrovato;
@@ -109,13 +107,13 @@ Esito importa(Database& db, const Clock& clock, const QString& percorso, qint16 
 {
     Esito e;
     if (codutente == 0) {
-        e.rifiuto = rifiuto(kAziendaMancante);
+        e.refusal = Refusal{{}, kAziendaMancante};
         return e;
     }
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly)) {
         e.fileMancante = true;
-        e.rifiuto = rifiuto(kFileNonEsiste, Msg::Ok);
+        e.refusal = Refusal{{}, kFileNonEsiste, Msg::Ok};
         return e;
     }
     const QByteArray bytes = f.readAll();
@@ -123,7 +121,7 @@ Esito importa(Database& db, const Clock& clock, const QString& percorso, qint16 
     const QString nome = QDir::toNativeSeparators(percorso);
     const QList<Terminale::Record> record = Terminale::leggiRecord(bytes, Terminale::kLarghezzaMeteor);
     if (record.isEmpty()) {
-        e.rifiuto = rifiuto(fileVuoto(nome), Msg::Ok);
+        e.refusal = Refusal{{}, fileVuoto(nome), Msg::Ok};
         return e;
     }
     QList<Terminale::LetturaTitolo> letti;
@@ -131,7 +129,7 @@ Esito importa(Database& db, const Clock& clock, const QString& percorso, qint16 
     for (const Terminale::Record& r : record) {
         Terminale::LetturaTitolo t = Terminale::titoloMeteor(r, nome);
         if (t.errore) {
-            e.rifiuto = rifiuto(t.errore->messaggio());
+            e.refusal = Refusal{{}, t.errore->messaggio()};
             return e;
         }
         letti.append(std::move(t));
@@ -173,13 +171,13 @@ Esito importa(Database& db, const Clock& clock, const QString& percorso, qint16 
             corrente = r.titolo.distrib;
             const std::optional<qint32> n = counters.take(key);
             if (!n) {
-                e.rifiuto = rifiuto(counters.missingMessage(key));
+                e.refusal = Refusal{{}, counters.missingMessage(key)};
                 e.numeri.clear();
                 return e;
             }
             esiste.bind({{u"u"_s, codutente}, {u"s"_s, kSerie}, {u"a"_s, e.anno}, {u"n"_s, *n}}).exec();
             if (esiste.next() && esiste.integer(u"n"_s) > 0) {
-                e.rifiuto = rifiuto(numeroUsato(e.anno, *n));
+                e.refusal = Refusal{{}, numeroUsato(e.anno, *n)};
                 e.numeri.clear();
                 return e;
             }

@@ -16,7 +16,7 @@
 // publisher keep the file's order). Line numbers run across the whole run.
 
 #include "core/currency.h"
-#include "core/refusal.h"
+#include "core/outcome.h"
 
 #include <QList>
 #include <QString>
@@ -44,8 +44,8 @@ QString fileVuoto(const QString& file);
 // The counter's next number is already a return of the company.
 QString numeroUsato(qint16 anno, qint32 numero);
 
-struct Esito {
-    std::optional<Refusal> rifiuto;   // set: nothing was written
+struct Esito : Outcome {
+    // a refusal: nothing was written
     bool fileMancante = false;
     qint16 anno = 0;
     QList<qint32> numeri;             // the returns written, in the order written
