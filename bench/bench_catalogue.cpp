@@ -212,7 +212,7 @@ int main(int argc, char** argv)
     const qint64 records = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     const qint64 updates = argc > 2 ? QByteArray(argv[2]).toLongLong() : 50000;
     const bool keepSearch = qEnvironmentVariableIntValue("BENCH_KEEP_SEARCH_INDEX") == 1;
-    const Schema schema = companySchema();
+    const Schema schema = App::companySchema();
     QTemporaryDir dir;
 
     QList<qint64> sizes{std::min<qint64>(100000, records)};

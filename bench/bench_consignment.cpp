@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     const int fatture = argc > 2 ? QByteArray(argv[2]).toInt() : 5000;
     forEachEngine("conto deposito", [&](TestInstallation& inst, const char* engine) {
         Database& db = inst.db();
-        seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
+        App::seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
         {
             Transaction t(db);
             Query h(db, QStringLiteral("INSERT INTO bolte (codutente, anno, numero, codtipdoc, cliente, dsccliente) "

@@ -44,7 +44,7 @@ void fill(Database& db, int notes, int rows, int orderLines)
 void bench(TestInstallation& inst, const char* engine)
 {
     Database& db = inst.db();
-    seedCompanyDatabase(db, 1, u"BENCH"_s);
+    App::seedCompanyDatabase(db, 1, u"BENCH"_s);
     run(db, u"INSERT INTO clienti (codcliente, dsccliente, stato) VALUES (2, 'ROSSI MARIO', 'A')"_s);
     fill(db, 50000, 2000, 2000);
     const FixedClock clock(QDate(2026, 6, 15));

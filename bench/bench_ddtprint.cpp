@@ -26,7 +26,7 @@ namespace {
 
 void fill(Database& db, int lines)
 {
-    seedCompanyDatabase(db, 1, u"LIBRERIA DI PROVA"_s);
+    App::seedCompanyDatabase(db, 1, u"LIBRERIA DI PROVA"_s);
     run(db, u"INSERT INTO clienti (codcliente, dsccliente, stato, codpagamento, indirizzo, cap, citta, provincia) "
             "VALUES (4, 'BIBLIOTECA COMUNALE', 'A', 0, 'PIAZZA GRANDE 1', '40100', 'BOLOGNA', 'BO')"_s);
     Transaction tx(db);

@@ -60,7 +60,7 @@ void fill(Database& db, const Size& size)
 void bench(TestInstallation& inst, const char* engine, const Size& size)
 {
     Database& db = inst.db();
-    seedCompanyDatabase(db, 1, u"BENCH"_s);
+    App::seedCompanyDatabase(db, 1, u"BENCH"_s);
     QElapsedTimer t;
     t.start();
     fill(db, size);

@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     const QString here = u"POSTAZIONE1"_s;
     forEachEngine("bench_drilldown", [&](TestInstallation& inst, const char* engine) {
         Database& db = inst.db();
-        seedCompanyDatabase(db, 1, u"LIBRERIA"_s);
+        App::seedCompanyDatabase(db, 1, u"LIBRERIA"_s);
         run(db, u"INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore) VALUES ('DDTACQ', 'BOLLA', 'SI', 'BF'), "
                 "('FATTACQIMM', 'FATTURA', 'SI', 'CF'), ('FATTACQDIFF', 'DIFFERITA', 'NO', 'CD')"_s);
         static const QStringList types{u"DDTACQ"_s, u"FATTACQIMM"_s, u"FATTACQDIFF"_s, u"ORDFOR"_s};

@@ -55,7 +55,7 @@ void fill(Database& db, int rows)
 void bench(TestInstallation& inst, const char* engine)
 {
     Database& db = inst.db();
-    seedCompanyDatabase(db, 1, u"BENCH"_s);
+    App::seedCompanyDatabase(db, 1, u"BENCH"_s);
     fill(db, 2000);
     const Fatture::RifFattura rif{1, 2026, 1, u"FA"_s};
     QElapsedTimer t;

@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     const int fatture = argc > 1 ? QByteArray(argv[1]).toInt() : 200;
     forEachEngine("fatturapa", [&](TestInstallation& inst, const char* engine) {
         Database& db = inst.db();
-        seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
+        App::seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
         run(db, QStringLiteral("UPDATE utenti SET piva = '01234567897', indirizzo = 'VIA ROMA 1', cap = '00100', "
                                "pr = 'RM' WHERE codutente = 1"));
         run(db, QStringLiteral("INSERT INTO clienti (codcliente, dsccliente, indirizzo, cap, citta, provincia, piva, stato) "

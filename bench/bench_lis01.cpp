@@ -147,9 +147,9 @@ void line(const char* what, const std::pair<Timing, Timing>& t, const char* plai
 
 void bench(TestInstallation& inst, const char* engine)
 {
-    const Schema schema = companySchema();
+    const Schema schema = App::companySchema();
     Database& db = inst.db();
-    seedCompanyDatabase(db, 1, QStringLiteral("BENCH"));
+    App::seedCompanyDatabase(db, 1, QStringLiteral("BENCH"));
     const QStringList words = vocabulary();
     // A catalogue is loaded in bulk without its word indexes, which the
     // schema's upgrade then builds from the rows, as on a database of old.

@@ -26,7 +26,7 @@ QString code(int i)
 
 void bench(TestInstallation& inst, const char* engine)
 {
-    const Schema schema = companySchema();
+    const Schema schema = App::companySchema();
     Database& db = inst.db();
     if (db.engine() == Engine::Sqlite) db.execute(u"PRAGMA cache_size = -400000"_s);
     const int titles = gRows / 2;

@@ -54,7 +54,7 @@ RunOutcome go(Database& db, const Schema& schema, const Paths& paths, const Comp
 
 void bench(TestInstallation& inst, const char* engine)
 {
-    const Schema schema = companySchema();
+    const Schema schema = App::companySchema();
     Database& db = inst.db();
     if (db.engine() == Engine::Sqlite) db.execute(u"PRAGMA cache_size = -400000"_s);
     titles(db, 0, gShop);

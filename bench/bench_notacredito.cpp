@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     const int lines = argc > 1 ? std::atoi(argv[1]) : 2000;
     forEachEngine("bench_notacredito", [&](TestInstallation& inst, const char* engine) {
         Database& db = inst.db();
-        seedCompanyDatabase(db, 1, u"LIBRERIA"_s);
+        App::seedCompanyDatabase(db, 1, u"LIBRERIA"_s);
         run(db, u"INSERT INTO clienti (codcliente, dsccliente, stato) VALUES (1, 'CLIENTE', 'A')"_s);
         run(db, u"INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (1, 'FA', 2026, 0)"_s);
         run(db, u"INSERT INTO fatte (codutente, anno, numero, codtipdoc, tipodoc, cliente, dataor, fl1ts) "

@@ -52,7 +52,7 @@ void fill(Database& db, int lines)
 void bench(TestInstallation& inst, const char* engine, int lines)
 {
     Database& db = inst.db();
-    seedCompanyDatabase(db, 1, u"BENCH"_s);
+    App::seedCompanyDatabase(db, 1, u"BENCH"_s);
     fill(db, lines);
     const FixedClock clock(QDate(2026, 6, 15));
     FatturaBolla::Richiesta r;

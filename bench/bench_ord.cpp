@@ -56,7 +56,7 @@ void fillRange(Database& db)
 void bench(TestInstallation& inst, const char* engine)
 {
     Database& db = inst.db();
-    seedCompanyDatabase(db, 1, u"BENCH"_s);
+    App::seedCompanyDatabase(db, 1, u"BENCH"_s);
     fill(db, 10000, 2000);
     QElapsedTimer t;
 

@@ -72,7 +72,7 @@ void fill(Database& db)
 void bench(TestInstallation& inst, const char* engine)
 {
     Database& db = inst.db();
-    seedCompanyDatabase(db, 1, u"BENCH"_s);
+    App::seedCompanyDatabase(db, 1, u"BENCH"_s);
     QElapsedTimer t;
     t.start();
     fill(db);

@@ -147,7 +147,7 @@ int main(int argc, char** argv)
 {
     offscreenUnlessAsked();
     QApplication app(argc, argv);
-    const Schema schema = companySchema();
+    const Schema schema = App::companySchema();
     forEachEngine("pnota", [&](TestInstallation& inst, const char* engine) { bench(inst, engine, schema); }, schema);
     return 0;
 }

@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     const int documents = 300, rows = 30, lines = 20;
     forEachEngine("bench_printcentre", [&](TestInstallation& inst, const char* engine) {
         Database& db = inst.db();
-        seedCompanyDatabase(db, 1, u"LIBRERIA DI PROVA"_s);
+        App::seedCompanyDatabase(db, 1, u"LIBRERIA DI PROVA"_s);
         run(db, u"INSERT INTO tipodoc (coddoc, dscdoc, numeratore, archi, testos, stafi, posi) VALUES "
                 "('FATTIMM', 'Fattura immediata', 'FA', 'C', 'FATTURA', 'SI', 'V'), "
                 "('DDTVEN', 'Ddt vendita', 'B1', 'C', 'DOCUMENTO DI TRASPORTO', 'NO', 'V')"_s);

@@ -50,7 +50,7 @@ void timedBare(Database& db, const QString& sql, double* out)
 
 void bench(TestInstallation& inst, const char* engine)
 {
-    const Schema schema = companySchema();
+    const Schema schema = App::companySchema();
     Database& db = inst.db();
     if (db.engine() == Engine::Sqlite) db.execute(u"PRAGMA cache_size = -400000"_s);
     insertMany(db, u"articoli"_s, {u"codart"_s, u"desart"_s}, gTitles,

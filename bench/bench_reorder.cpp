@@ -76,10 +76,10 @@ double timed(const std::function<void()>& work)
 
 void bench(TestInstallation& inst, const char* engine)
 {
-    const Schema schema = companySchema();
+    const Schema schema = App::companySchema();
     const FixedClock clock(QDate(2026, 6, 30));
     Database& db = inst.db();
-    seedCompanyDatabase(db, 1, QStringLiteral("BENCH"));
+    App::seedCompanyDatabase(db, 1, QStringLiteral("BENCH"));
     QElapsedTimer t;
     t.start();
     fill(db);

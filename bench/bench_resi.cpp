@@ -28,10 +28,10 @@ int main(int argc, char** argv)
     offscreenUnlessAsked();
     QApplication app(argc, argv);
     const int lines = argc > 1 ? std::atoi(argv[1]) : 1000;
-    const Schema schema = companySchema();
+    const Schema schema = App::companySchema();
     forEachEngine("bench_resi", [&](TestInstallation& inst, const char* engine) {
         Database& db = inst.db();
-        seedCompanyDatabase(db, 1, u"LIBRERIA"_s);
+        App::seedCompanyDatabase(db, 1, u"LIBRERIA"_s);
         run(db, u"INSERT INTO distributori (coddistrib, dscdistrib, stato) VALUES (1, 'MESSAGGERIE', 'A')"_s);
         run(db, u"INSERT INTO sedid (coddis, codsed, desede) VALUES (1, 1, 'SEDE')"_s);
         run(db, u"INSERT INTO trasportatori (codtra, dsctraspo) VALUES (1, 'CORRIERE')"_s);

@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     const int returns = argc > 3 ? std::atoi(argv[3]) : 2000;
     forEachEngine("bench_resielenco", [&](TestInstallation& inst, const char* engine) {
         Database& db = inst.db();
-        seedCompanyDatabase(db, 1, u"LIBRERIA"_s);
+        App::seedCompanyDatabase(db, 1, u"LIBRERIA"_s);
         run(db, u"INSERT INTO distributori (coddistrib, dscdistrib, stato) VALUES (1, 'MESSAGGERIE', 'A'), "
                 "(2, 'ALTRO', 'A')"_s);
         // Proposals spread over the catalogue; the other titles of another distributor or none.

@@ -25,7 +25,7 @@ namespace {
 
 void fill(Database& db, int lines)
 {
-    seedCompanyDatabase(db, 1, u"LIBRERIA DI PROVA"_s);
+    App::seedCompanyDatabase(db, 1, u"LIBRERIA DI PROVA"_s);
     run(db, u"INSERT INTO distributori (coddistrib, dscdistrib, indirizzo, cap, citta, provincia) "
             "VALUES (4, 'DISTRIBUZIONE NORD', 'VIA PO 2', '10100', 'TORINO', 'TO')"_s);
     Transaction tx(db);

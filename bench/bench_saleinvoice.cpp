@@ -26,7 +26,7 @@ constexpr int kStoredInvoices = 20000;
 
 void fill(Database& db)
 {
-    seedCompanyDatabase(db, 1, u"BENCH"_s);
+    App::seedCompanyDatabase(db, 1, u"BENCH"_s);
     Transaction tx(db);
     run(db, u"INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore) VALUES ('FATTBENCH', 'Fattura', 'SI', 'FB')"_s);
     run(db, u"INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (1, 'FB', 2026, :n)"_s, {{u"n"_s, kStoredInvoices}});

@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     const QString here = u"POSTAZIONE1"_s;
     forEachEngine("bench_searches", [&](TestInstallation& inst, const char* engine) {
         Database& db = inst.db();
-        seedCompanyDatabase(db, 1, u"LIBRERIA"_s);
+        App::seedCompanyDatabase(db, 1, u"LIBRERIA"_s);
         const int perDoc = 20;
         const int purchaseDocs = (lines + perDoc - 1) / perDoc;
         const int half = purchaseDocs / 2;

@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString address = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath(QStringLiteral("bench.db"));
-    const Schema schema = companySchema();
+    const Schema schema = App::companySchema();
     SilentMessages messages;
     SystemClock clock;
     Session session(Paths(dir.path()), messages, clock, schema);

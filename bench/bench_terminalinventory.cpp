@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     forEachEngine("terminalinventory", [&](TestInstallation& inst, const char* engine) {
         Database& db = inst.db();
-        seedCompanyDatabase(db, 1, u"LIBRERIA DI PROVA"_s);
+        App::seedCompanyDatabase(db, 1, u"LIBRERIA DI PROVA"_s);
         run(db, u"INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (1, 'IV', 2026, 0)"_s);
         insertMany(db, u"articoli"_s, {u"codart"_s, u"desart"_s, u"ivart"_s, u"prezzo"_s, u"costo"_s}, 2000,
                    [](int i) {

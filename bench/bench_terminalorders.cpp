@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     forEachEngine("terminalorders", [&](TestInstallation& inst, const char* engine) {
         Database& db = inst.db();
-        seedCompanyDatabase(db, 1, u"LIBRERIA DI PROVA"_s);
+        App::seedCompanyDatabase(db, 1, u"LIBRERIA DI PROVA"_s);
         insertMany(db, u"clienti"_s, {u"codcliente"_s, u"dsccliente"_s, u"codlis"_s}, clienti,
                    [](int i) { return QVariantList{i + 1, u"CLIENTE %1"_s.arg(i + 1), u"01"_s}; });
         insertMany(db, u"articoli"_s, {u"codart"_s, u"desart"_s, u"ivart"_s, u"umart"_s, u"imbart"_s, u"prezzo"_s},

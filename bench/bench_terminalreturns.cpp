@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     forEachEngine("terminalreturns", [&](TestInstallation& inst, const char* engine) {
         Database& db = inst.db();
-        seedCompanyDatabase(db, 1, u"LIBRERIA DI PROVA"_s);
+        App::seedCompanyDatabase(db, 1, u"LIBRERIA DI PROVA"_s);
         run(db, u"DELETE FROM numeri WHERE tipo = 'B2'"_s);
         run(db, u"INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (1, 'B2', 2026, 0)"_s);
         insertMany(db, u"distributori"_s, {u"coddistrib"_s, u"dscdistrib"_s}, distributori,

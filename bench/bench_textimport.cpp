@@ -64,7 +64,7 @@ RunOutcome go(Database& db, const Schema& schema, const Paths& paths)
 
 void bench(TestInstallation& inst, const char* engine)
 {
-    const Schema schema = companySchema();
+    const Schema schema = App::companySchema();
     Database& db = inst.db();
     if (db.engine() == Engine::Sqlite) db.execute(u"PRAGMA cache_size = -400000"_s);
     writeFiles(inst.paths());

@@ -60,10 +60,10 @@ void fill(Database& db)
 
 void bench(TestInstallation& inst, const char* engine)
 {
-    const Schema schema = companySchema();
+    const Schema schema = App::companySchema();
     const FixedClock clock(QDate(2026, 4, 15));
     Database& db = inst.db();
-    seedCompanyDatabase(db, 1, QStringLiteral("BENCH"));
+    App::seedCompanyDatabase(db, 1, QStringLiteral("BENCH"));
     QElapsedTimer timer;
     timer.start();
     fill(db);

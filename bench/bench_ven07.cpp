@@ -234,8 +234,8 @@ void print(const char* way, const Times& t, const Anchor* before, double aim)
 
 void bench(TestInstallation& inst, const char* engine, int titles, int sales)
 {
-    const Schema schema = companySchema();
-    seedCompanyDatabase(inst.db(), 1, QStringLiteral("LIBRERIA BENCH"));
+    const Schema schema = App::companySchema();
+    App::seedCompanyDatabase(inst.db(), 1, QStringLiteral("LIBRERIA BENCH"));
     QElapsedTimer timer;
     timer.start();
     fill(inst.db(), titles);

@@ -86,8 +86,8 @@ double ms(QElapsedTimer& t)
 
 void bench(TestInstallation& inst, const char* engine, int reservations, int rounds)
 {
-    const Schema schema = companySchema();
-    seedCompanyDatabase(inst.db(), 1, QStringLiteral("ALFA"));
+    const Schema schema = App::companySchema();
+    App::seedCompanyDatabase(inst.db(), 1, QStringLiteral("ALFA"));
     QElapsedTimer timer;
     timer.start();
     fill(inst.db(), reservations);

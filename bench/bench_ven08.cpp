@@ -134,9 +134,9 @@ double seconds(const QElapsedTimer& t)
 
 void bench(TestInstallation& inst, const char* engine, int sales, int lines, int archived)
 {
-    const Schema schema = companySchema();
+    const Schema schema = App::companySchema();
     Database& db = inst.db();
-    seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA BENCH"));
+    App::seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA BENCH"));
     SystemClock clock;
     const QDate today = clock.today();
     QElapsedTimer timer;

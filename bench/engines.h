@@ -21,7 +21,7 @@ inline double ms(const QElapsedTimer& t)
 // Runs body(installation, engine name) once per engine; `label` names the
 // benchmark in the line that says an engine was passed over.
 template <class Body>
-void forEachEngine(const char* label, Body&& body, const Schema& schema = companySchema())
+void forEachEngine(const char* label, Body&& body, const Schema& schema = App::companySchema())
 {
     for (const char* engine : {"sqlite", "postgresql"}) {
         qputenv("QUILLMAR_TEST_ENGINE", engine);

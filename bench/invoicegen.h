@@ -10,7 +10,7 @@
 
 inline void fillInvoices(Database& db, int invoices, int lines)
 {
-    seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
+    App::seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
     run(db, QStringLiteral("INSERT INTO tipodoc (coddoc, dscdoc, numeratore, archi, testos, stafi) VALUES "
             "('FATTIMM', 'Fattura immediata', 'FA', 'C', 'FATTURA', 'SI')"));
     run(db, QStringLiteral("INSERT INTO clienti (codcliente, dsccliente, stato, codpagamento, indirizzo, cap, citta, provincia) "

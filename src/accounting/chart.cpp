@@ -81,7 +81,7 @@ qint16 nextAccount(Database& db, qint16 company, qint16 gruppo)
 std::optional<Refusal> saveSubAccount(Database& db, qint16 company, const SubAccountEntry& e, qint32* saved)
 {
     const QString code = e.codice.trimmed().isEmpty() ? u"0"_s : e.codice.trimmed();
-    if (!isWholeNumber(code, 6)) return refused(u"sottoco"_s, ChartText::sottocontoNonNumerico);
+    if (!Accounting::isWholeNumber(code, 6)) return refused(u"sottoco"_s, ChartText::sottocontoNonNumerico);
     const qint32 sottoco = code.toInt();
     if (sottoco == 0) return refused(u"sottoco"_s, ChartText::sottocontoZero);
     if (e.descrizione.isEmpty()) return refused(u"descrizione"_s, ChartText::descrizioneSottoconto);
@@ -114,7 +114,7 @@ NodeSave saveNode(Database& db, qint16 company, const NodeEntry& e, bool overwri
 {
     const bool group = e.level == Level::Group;
     NodeSave out;
-    const qint64 code = ledgerNumber(e.codice);
+    const qint64 code = Accounting::ledgerNumber(e.codice);
     if (code == 0 || code > 99 || code < -99) {
         out.outcome = NodeSave::Refused;
         out.refusal = refused(QString(), group ? ChartText::codiceGruppo : ChartText::codiceConto);

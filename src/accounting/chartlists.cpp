@@ -31,7 +31,7 @@ SearchRule fromNumber(const QString& field)
 // order, a text from that group description.
 SearchCondition groupOrDescription(const QString& typed)
 {
-    const qint64 group = ledgerNumber(typed);
+    const qint64 group = Accounting::ledgerNumber(typed);
     if (group == 0) return searchCondition(from(u"desgru"_s), typed);
     return SearchCondition{u"gruppo >= :typed"_s, {{u"typed"_s, group}}, u"gruppo, conto, sottoco"_s};
 }

@@ -184,7 +184,7 @@ Journal::Opening incasso(const RigaLedger& riga, const CompanySettings& settings
     o.numpa = riga.numpa;
     o.annopa = riga.annopa;
     o.importo = riga.saldare;
-    o.instalment = Instalment{riga.codscadenza, riga.nrata};
+    o.instalment = Documenti::Instalment{riga.codscadenza, riga.nrata};
     return o;
 }
 

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <stdexcept>
 
+namespace Accounting {
+
 FixedRecord::FixedRecord(int length, QList<Field> fields) : length_(length), fields_(std::move(fields))
 {
     int next = 1;
@@ -91,3 +93,5 @@ bool RecordFile::commit(QString& error)
     error = QStringLiteral("Impossibile scrivere il file ") + QDir::toNativeSeparators(file_.fileName());
     return false;
 }
+
+} // namespace Accounting

@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QString>
 
+namespace Accounting {
+
 class FixedRecord {
 public:
     enum class Align { Left, Right };
@@ -66,3 +68,5 @@ private:
     QSaveFile file_;
     bool ok_ = false;
 };
+
+} // namespace Accounting

@@ -13,11 +13,11 @@ namespace HeadOffice {
 
 namespace {
 
-using F = FixedRecord;
+using F = Accounting::FixedRecord;
 
-const FixedRecord& customerLayout()
+const Accounting::FixedRecord& customerLayout()
 {
-    static const FixedRecord r(
+    static const Accounting::FixedRecord r(
         kCustomerLength,
         {F::fixedText(1, u"C"_s), F::fixedText(2, u"N"_s), F::text(3, 20, u"code"_s), F::text(23, 40, u"dsccliente"_s),
          F::blanks(63, 40), F::text(103, 35, u"indirizzo"_s), F::blanks(138, 35), F::text(173, 30, u"citta"_s),
@@ -32,9 +32,9 @@ const FixedRecord& customerLayout()
 
 // The sub-account is written whole when longer than its four digits; the
 // blanks at the end then give way, so the record stays 400 characters.
-const FixedRecord& journalLayout()
+const Accounting::FixedRecord& journalLayout()
 {
-    static const FixedRecord r(kJournalLength,
+    static const Accounting::FixedRecord r(kJournalLength,
                                {F::fixedText(1, u"    1"_s), F::text(6, 5, u"codpnota"_s), F::text(11, 10, u"datare"_s),
                                 F::text(21, 4, u"sottoco"_s, F::Overflow::Whole), F::blanks(25, 6),
                                 F::text(31, 10, u"importod"_s), F::text(41, 10, u"importoa"_s), F::blanks(51, 350)});
@@ -75,11 +75,11 @@ std::optional<QString> journalRecord(const JournalRow& row)
 Outcome esportaClienti(Database& db, const QString& folder)
 {
     Outcome out;
-    RecordFile file(QDir(folder).filePath(kCustomersFile));
+    Accounting::RecordFile file(QDir(folder).filePath(kCustomersFile));
     Query q(db, u"SELECT codcliente, codconta, dsccliente, indirizzo, citta, cap, provincia, telefono1, telefono2, "
                 "fax, codfis FROM clienti WHERE stato IS NULL OR stato <> :sospeso ORDER BY codcliente"_s);
     q.bind(u"sospeso"_s, u"S"_s).exec();
-    const ResultColumns col(q);
+    const Accounting::ResultColumns col(q);
     while (q.next()) {
         Customer c;
         const qint64 conta = col.integer(u"codconta"_s);
@@ -105,7 +105,7 @@ Outcome trx_cli(Database& db, const QString& folder, const std::function<void(in
     Outcome out;
     const QString from = u"FROM pnota p JOIN clienti c ON c.codcliente = p.sottoco"_s;
     const qint64 count = scalar(db, u"SELECT COUNT(*) "_s + from).toLongLong();
-    RecordFile file(QDir(folder).filePath(kJournalFile));
+    Accounting::RecordFile file(QDir(folder).filePath(kJournalFile));
     if (count > 0) {
         // The bar's step in ten-thousandths, so a long journal still moves it.
         const qint64 step = (1100 * Currency::Scale + count / 2) / count;
@@ -113,7 +113,7 @@ Outcome trx_cli(Database& db, const QString& folder, const std::function<void(in
         Query q(db, u"SELECT p.codpnota, p.datare, p.sottoco, p.importod, p.importoa "_s + from
                         + u" ORDER BY p.codutente, p.datare, p.codpnota, p.nriga"_s);
         q.exec();
-        const ResultColumns col(q);
+        const Accounting::ResultColumns col(q);
         while (q.next()) {
             const JournalRow row{col.integer(u"codpnota"_s), col.date(u"datare"_s), col.integer(u"sottoco"_s),
                                  col.currency(u"importod"_s), col.currency(u"importoa"_s)};

@@ -46,19 +46,19 @@ Totals totals(Database& db, const QString& where, const QVariantMap& values)
 // A journal row carries a settlement when it names an instalment and the
 // document it belongs to. The cash closing's rows name instalment 1 of
 // document "1" whatever they pay: they settled nothing and take nothing back.
-std::optional<std::pair<Instalment, Currency>> settlementOf(const QVariantMap& row)
+std::optional<std::pair<Documenti::Instalment, Currency>> settlementOf(const QVariantMap& row)
 {
     const QString numpa = row.value(u"numpa"_s).toString().trimmed();
     const qint32 code = qint32(row.value(u"codscadenza"_s).toLongLong());
     if (code == 0 || numpa.isEmpty() || numpa == u"0" || row.value(u"annopa"_s).toLongLong() == 0) return std::nullopt;
     if (row.value(u"tipodoc"_s).toString().trimmed() == u"INCASSO") return std::nullopt;
     const Currency amount = currencyFromVariant(row.value(u"importod"_s)) + currencyFromVariant(row.value(u"importoa"_s));
-    return std::make_pair(Instalment{code, qint16(row.value(u"nrata"_s).toLongLong())}, amount);
+    return std::make_pair(Documenti::Instalment{code, qint16(row.value(u"nrata"_s).toLongLong())}, amount);
 }
 
 void takeBack(Database& db, qint16 company, const QVariantMap& row)
 {
-    if (const auto s = settlementOf(row)) reverseSettlement(db, company, s->first, s->second);
+    if (const auto s = settlementOf(row)) Documenti::reverseSettlement(db, company, s->first, s->second);
 }
 
 // --- Reading the entry line ---------------------------------------------------
@@ -163,7 +163,7 @@ std::optional<Refusal> read(const QVariantMap& typed, QDate today, Line& line)
 struct Written {
     qint16 lastRow = 0;
     std::optional<qint16> creditRow;   // the credit row this save wrote, when it wrote one
-    std::optional<Instalment> settled;
+    std::optional<Documenti::Instalment> settled;
 };
 
 // Writes the rows of one save. A new registration's rows (`fresh`) are
@@ -232,10 +232,11 @@ Written writeRows(Database& db, const Registration& reg, const Entry& entry, con
     // ctr_sal: a credit row with a document link settles that document's instalment.
     const QString numpa = typed.value(u"numpa"_s).toString().trimmed();
     if (out.creditRow && !numpa.isEmpty()) {
-        std::optional<Instalment> named;
+        std::optional<Documenti::Instalment> named;
         const HandedInstalment& h = entry.handed;
         if (h.instalment.codscadenza != 0 && h.numpa.trimmed() == numpa && h.annopa == line.annopa) named = h.instalment;
-        out.settled = settleInstalment(db, reg.company, line.annopa, numpa, line.avere->sottoco, line.importo, named);
+        out.settled =
+            Documenti::settleInstalment(db, reg.company, line.annopa, numpa, line.avere->sottoco, line.importo, named);
         if (out.settled) {
             key.insert(u"r"_s, *out.creditRow);
             key.insert(u"k"_s, out.settled->codscadenza);
@@ -456,7 +457,8 @@ Opening Opening::fromValues(const QVariantMap& m)
     o.numpa = m.value(u"numpa"_s).toString();
     o.annopa = qint16(m.value(u"annopa"_s).toInt());
     o.importo = Currency::fromUnits(m.value(u"importo"_s).toLongLong());
-    o.instalment = Instalment{qint32(m.value(u"codscadenza"_s).toLongLong()), qint16(m.value(u"nrata"_s).toInt())};
+    o.instalment =
+        Documenti::Instalment{qint32(m.value(u"codscadenza"_s).toLongLong()), qint16(m.value(u"nrata"_s).toInt())};
     return o;
 }
 

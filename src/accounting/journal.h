@@ -67,7 +67,7 @@ std::optional<SubAccount> subAccount(Database& db, qint16 company, qint64 gruppo
 // The instalment an opener hands over to be settled ("Salda"), with the
 // document link it belongs to.
 struct HandedInstalment {
-    Instalment instalment;    // codscadenza 0: none
+    Documenti::Instalment instalment;    // codscadenza 0: none
     QString numpa;
     qint16 annopa = 0;
 };
@@ -87,7 +87,7 @@ struct Entry {
 struct Saved {
     qint32 number = 0;        // the registration's number (a new one's, taken now)
     qint16 lastRow = 0;       // the last row written
-    std::optional<Instalment> settled;
+    std::optional<Documenti::Instalment> settled;
 };
 
 // `cpnota`: checks the entry line (refused by the name of its box's column,
@@ -144,7 +144,7 @@ struct Opening {
     QString numpa;
     qint16 annopa = 0;
     Currency importo;
-    Instalment instalment;
+    Documenti::Instalment instalment;
 
     QVariantMap toValues() const;
     static Opening fromValues(const QVariantMap& values);

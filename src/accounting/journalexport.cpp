@@ -16,7 +16,7 @@ namespace JournalExport {
 
 namespace {
 
-using F = FixedRecord;
+using F = Accounting::FixedRecord;
 
 // Positions 1-182, the same on every line of a document.
 QList<F::Field> documentPart()
@@ -34,7 +34,7 @@ QList<F::Field> documentPart()
 }
 
 // Positions 183-217, then the tail of the kind of line.
-FixedRecord lineLayout(LineKind kind)
+Accounting::FixedRecord lineLayout(LineKind kind)
 {
     QList<F::Field> f = documentPart();
     f += {F::right(183, 4, u"lineno"_s, u'0'), F::text(187, 2, u"pay"_s), F::text(189, 7, u"account"_s),
@@ -43,25 +43,25 @@ FixedRecord lineLayout(LineKind kind)
     switch (kind) {
     case LineKind::Customer:
         f += {F::blanks(218, 1), F::blanks(219, 26), F::text(245, 50, u"desc"_s)};
-        return FixedRecord(kCustomerLineLength, f);
+        return Accounting::FixedRecord(kCustomerLineLength, f);
     case LineKind::Vat:
         f += {F::blanks(218, 1), F::text(219, 5, u"vat"_s), F::blanks(224, 1), F::text(225, 10, u"taxable"_s),
               F::fixedText(235, u"00000,0000"_s)};
-        return FixedRecord(kVatLineLength, f);
+        return Accounting::FixedRecord(kVatLineLength, f);
     case LineKind::Revenue:
         f += {F::blanks(218, 26)};
-        return FixedRecord(kRevenueLineLength, f);
+        return Accounting::FixedRecord(kRevenueLineLength, f);
     case LineKind::DeliveryRevenue:
     case LineKind::DeliveryCounter:
         f += {F::blanks(218, 1), F::blanks(219, 26)};
-        return FixedRecord(kDeliveryLineLength, f);
+        return Accounting::FixedRecord(kDeliveryLineLength, f);
     }
-    return FixedRecord(kRevenueLineLength, f);
+    return Accounting::FixedRecord(kRevenueLineLength, f);
 }
 
-const FixedRecord& layout(LineKind kind)
+const Accounting::FixedRecord& layout(LineKind kind)
 {
-    static const FixedRecord layouts[] = {lineLayout(LineKind::Customer), lineLayout(LineKind::Vat),
+    static const Accounting::FixedRecord layouts[] = {lineLayout(LineKind::Customer), lineLayout(LineKind::Vat),
                                           lineLayout(LineKind::Revenue), lineLayout(LineKind::DeliveryRevenue),
                                           lineLayout(LineKind::DeliveryCounter)};
     return layouts[int(kind)];
@@ -196,9 +196,9 @@ QString record(const Document& d, const Line& l)
 
 namespace {
 
-const FixedRecord& customersLayout()
+const Accounting::FixedRecord& customersLayout()
 {
-    static const FixedRecord r(kCustomersRecordLength,
+    static const Accounting::FixedRecord r(kCustomersRecordLength,
                                {F::fixedText(1, u"C"_s), F::right(2, 15, u"code"_s), F::text(17, 40, u"name"_s),
                                 F::text(57, 35, u"address"_s), F::fixedText(92, u"ITA"_s),
                                 F::text(95, 16, u"codfis"_s, F::Overflow::Whole),
@@ -249,7 +249,7 @@ qint64 esporta_clienti(Database& db, const std::function<void(const QString&)>& 
     Query q(db, u"SELECT codcliente, codconta, dsccliente, indirizzo, codfis, piva, telefono1, codpagamento, cap, citta "
                 "FROM clienti WHERE sel = :x ORDER BY codcliente"_s);
     q.bind(u"x"_s, u"X"_s).exec();
-    const ResultColumns col(q);
+    const Accounting::ResultColumns col(q);
     while (q.next()) {
         Customer c;
         const qint64 conta = col.integer(u"codconta"_s);
@@ -273,14 +273,14 @@ qint64 esporta_clienti(Database& db, const std::function<void(const QString&)>& 
 
 namespace {
 
-QString trimmedCode(const ResultColumns& col, const QString& column)
+QString trimmedCode(const Accounting::ResultColumns& col, const QString& column)
 {
     return col.text(column).trimmed();
 }
 
 // The outside code of a customer found by the joined read: codconta when above
 // 0, else codcliente; "0" when the customer is missing.
-QString outsideCode(const ResultColumns& col)
+QString outsideCode(const Accounting::ResultColumns& col)
 {
     if (col.isNull(u"trovato"_s)) return u"0"_s;
     const qint64 conta = col.integer(u"codconta"_s);
@@ -323,7 +323,7 @@ void exportInvoices(Database& db, const Request& r, Writer& w, Outcome& out, QSe
                 "ORDER BY f.dataor, f.numero, f.codtipdoc"_s);
     q.bind(u"ute"_s, r.codutente).bind(u"anno"_s, r.anno).bind(u"dal"_s, r.dal).bind(u"al"_s, r.al)
         .bind(u"fattura"_s, u"FATTIMM"_s).bind(u"nota"_s, u"NCREDCLI"_s).exec();
-    const ResultColumns col(q);
+    const Accounting::ResultColumns col(q);
     while (q.next()) {
         const QString tipodoc = col.text(u"tipodoc"_s).trimmed();
         Document d;
@@ -404,7 +404,7 @@ qint64 esporta_ddt(Database& db, const Request& r, Writer& w, Outcome& out, QSet
                 "ORDER BY b.numero, b.codtipdoc"_s);
     q.bind(u"ute"_s, r.codutente).bind(u"anno"_s, r.anno).bind(u"dal"_s, r.dal).bind(u"al"_s, r.al)
         .bind(u"tipo"_s, u"DDTVEN"_s).exec();
-    const ResultColumns col(q);
+    const Accounting::ResultColumns col(q);
     while (q.next()) {
         Document d;
         d.kind = Kind::DeliveryNote;
@@ -446,9 +446,9 @@ Outcome esporta(Database& db, const Request& r)
     std::sort(sorted.begin(), sorted.end());
     for (qint64 code : sorted) mark.bind(u"x"_s, u"X"_s).bind(u"codice"_s, code).exec();
 
-    RecordFile journal(QDir(r.folder).filePath(kJournalFile));
+    Accounting::RecordFile journal(QDir(r.folder).filePath(kJournalFile));
     for (const QString& line : std::as_const(w.lines)) journal.write(line);
-    RecordFile customers(QDir(r.folder).filePath(kCustomersFile));
+    Accounting::RecordFile customers(QDir(r.folder).filePath(kCustomersFile));
     qint64 written = 0;
     const qint64 count = esporta_clienti(db, [&](const QString& record) {
         customers.write(record);

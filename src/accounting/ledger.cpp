@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace Accounting {
+
 qint64 ledgerNumber(QStringView text)
 {
     const QStringView t = text.trimmed();
@@ -32,3 +34,5 @@ bool isWholeNumber(QStringView text, int digits)
         if (!t[i].isDigit()) return false;
     return true;
 }
+
+} // namespace Accounting

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace Accounting {
+
 // The number a ledger box stands for: the number at the start of its text
 // (blanks before it ignored, a dot as the decimal sign), made whole by taking
 // the nearest whole number, a half going to the even one. An empty or
@@ -12,3 +14,5 @@ qint64 ledgerNumber(QStringView text);
 // Whether `text` is a whole number (digits with an optional sign, blanks
 // around them ignored) of at most `digits` digits. Empty is not.
 bool isWholeNumber(QStringView text, int digits);
+
+} // namespace Accounting

@@ -84,7 +84,7 @@ Pco04::Pco04(Session& session, WindowRegistry& registry) : FormWindow(session, r
         anagr();
     }, Command1);
     form_->onEnter(causaw, [this] {
-        cod_causale_ = qint16(ledgerNumber(causaw->text()));
+        cod_causale_ = qint16(Accounting::ledgerNumber(causaw->text()));
         anagr();
     });
     for (QLineEdit* box : {data1w, data2w, datarew}) form_->dayMonthDate(box);
@@ -117,9 +117,9 @@ std::optional<QDate> Pco04::boxDate(QLineEdit* box, const QString& message)
 
 void Pco04::takeSubAccount()
 {
-    gruppo_ = qint16(ledgerNumber(grdw->text()));
-    conto_ = qint16(ledgerNumber(codw->text()));
-    sottoconto_ = qint32(ledgerNumber(sodw->text()));
+    gruppo_ = qint16(Accounting::ledgerNumber(grdw->text()));
+    conto_ = qint16(Accounting::ledgerNumber(codw->text()));
+    sottoconto_ = qint32(Accounting::ledgerNumber(sodw->text()));
 }
 
 void Pco04::gestione()
@@ -132,8 +132,8 @@ void Pco04::gestione()
     if (!boxDate(datarew, JournalText::dataRegistrazioneErrata)) return;
     sel.data_dal = *from;
     sel.data_al = *to;
-    sel.numero_dal = qint32(ledgerNumber(numer1w->text()));
-    sel.numero_al = qint32(ledgerNumber(numer2w->text()));
+    sel.numero_dal = qint32(Accounting::ledgerNumber(numer1w->text()));
+    sel.numero_al = qint32(Accounting::ledgerNumber(numer2w->text()));
     for (QLineEdit* box : {grdw, codw, sodw})
         if (box->text().isEmpty()) box->setText(u"0"_s);
     takeSubAccount();

@@ -279,7 +279,9 @@ void Pco06::caltot()
 QString Pco06::describe(QLineEdit* g, QLineEdit* c, QLineEdit* s, bool dare)
 {
     // A box that is not a number finds nothing.
-    if (!isWholeNumber(g->text(), 2) || !isWholeNumber(c->text(), 2) || !isWholeNumber(s->text(), 6)) return QString();
+    if (!Accounting::isWholeNumber(g->text(), 2) || !Accounting::isWholeNumber(c->text(), 2)
+        || !Accounting::isWholeNumber(s->text(), 6))
+        return QString();
     std::optional<Journal::SubAccount> found;
     attempt([&] {
         found = Journal::subAccount(*session().dati(), session().cod_utente, g->text().toLongLong(),
@@ -296,7 +298,8 @@ void Pco06::anagr()
     if (!soaw->text().isEmpty()) desaw->setText(describe(graw, coaw, soaw, false));
     if (causaw->text().isEmpty()) return;
     QString name;
-    if (isWholeNumber(causaw->text(), 4)) attempt([&] { name = des_causale(*session().dati(), causaw->text().toInt()); });
+    if (Accounting::isWholeNumber(causaw->text(), 4))
+        attempt([&] { name = des_causale(*session().dati(), causaw->text().toInt()); });
     descauw->setText(name);
 }
 

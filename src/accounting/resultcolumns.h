@@ -7,6 +7,8 @@
 
 #include <QSqlRecord>
 
+namespace Accounting {
+
 class ResultColumns {
 public:
     explicit ResultColumns(Query& q) : q_(q), record_(q.raw().record()) {}
@@ -27,3 +29,5 @@ private:
     Query& q_;
     QSqlRecord record_;
 };
+
+} // namespace Accounting

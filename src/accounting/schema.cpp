@@ -9,6 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Accounting {
+
 namespace {
 
 void fillCalendar(Database& db);
@@ -219,3 +221,5 @@ void seedLedgerTables(Database& db)
           {51, u"DDT di vendita"_s}}},
     });
 }
+
+} // namespace Accounting

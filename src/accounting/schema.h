@@ -5,8 +5,12 @@
 class Database;
 class Schema;
 
+namespace Accounting {
+
 void declareLedgerTables(Schema& schema);
 
 // The posting causes that documents, registers and the cash closing name,
 // into an empty `pcausa` only.
 void seedLedgerTables(Database& db);
+
+} // namespace Accounting

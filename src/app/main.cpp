@@ -19,7 +19,7 @@ int main(int argc, char** argv)
 
     DialogMessageService messages;
     SystemClock clock;
-    const Schema schema = companySchema();
+    const Schema schema = App::companySchema();
     Session session(Paths::fromEnvironment(), messages, clock, schema);
     WindowRegistry registry(session, messages);
     registerAllWindows(registry);

@@ -17,30 +17,34 @@
 #include "titles/schema.h"
 using namespace Sales;
 
+namespace App {
+
 Schema companySchema()
 {
     Schema s;
     declareShellTables(s);
-    declareMasterTables(s);
+    Tables::declareMasterTables(s);
     declareTitleTables(s);
     declarePartyTables(s);
     declareSalesTables(s);
-    declareReservationTables(s);
-    declareDocumentTables(s);
-    declarePurchasingTables(s);
-    declareReportTables(s);
-    declareLedgerTables(s);
+    Reservations::declareReservationTables(s);
+    Documenti::declareDocumentTables(s);
+    Purchasing::declarePurchasingTables(s);
+    Reports::declareReportTables(s);
+    Accounting::declareLedgerTables(s);
     declareExchangeTables(s);
     Agenti::declareAgentTables(s);
-    declareSearchTables(s);
+    Reports::declareSearchTables(s);
     s.filler(fillReturnTypeRegistry);
     return s;
 }
 
 void seedCodeTables(Database& db)
 {
-    seedMasterTables(db);
+    Tables::seedMasterTables(db);
     seedShellTables(db);
-    seedLedgerTables(db);
+    Accounting::seedLedgerTables(db);
     seedPartyTables(db);
 }
+
+} // namespace App

@@ -6,8 +6,12 @@
 
 class Database;
 
+namespace App {
+
 Schema companySchema();
 
 // Fills the empty code tables of every area with their standard rows; tables
 // that already hold rows are left alone, so it may run at every login.
 void seedCodeTables(Database& db);
+
+} // namespace App

@@ -185,6 +185,8 @@ void Demo::addIfMissing(Database& db, const QString& table, const QString& key, 
     insertRow(db, table, row);
 }
 
+namespace App {
+
 void fillReturnTypeRegistry(Database& db)
 {
     run(db, QStringLiteral("UPDATE tipodoc SET archi = 'F' WHERE coddoc = :c AND (archi IS NULL OR TRIM(archi) = '')"),
@@ -539,3 +541,5 @@ void createDemo(const Paths& paths, const QString& password, int year)
         tx.commit();
     });
 }
+
+} // namespace App

@@ -7,6 +7,8 @@
 
 class Database;
 
+namespace App {
+
 // Fills a new company database: the read-only code tables, the company's
 // settings row, the chart rows the settings point at, the voucher title.
 // Existing rows are left alone (but for the registry of the returns type,
@@ -21,3 +23,5 @@ void fillReturnTypeRegistry(Database& db);
 // The demo installation: operator "MASTER" with every right, one company, the
 // given year and the one before, a handful of titles and customers.
 void createDemo(const Paths& paths, const QString& password, int year);
+
+} // namespace App

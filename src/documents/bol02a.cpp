@@ -41,7 +41,7 @@ bool Bol02a::carica(const OpenRequest& request)
 
     serie_.clear();
     magazzino_ = false;
-    if (const std::optional<TipoDoc> t = leggiTipoDoc(db(), cod_tipo_doc_)) {
+    if (const std::optional<Tables::TipoDoc> t = Tables::leggiTipoDoc(db(), cod_tipo_doc_)) {
         serie_ = t->numeratore;
         magazzino_ = t->movimento().flag_magazzino;
     }

@@ -82,7 +82,7 @@ std::optional<QDate> leggiData(const QString& text)
 TipoBolla leggiTipo(Database& db, const QString& cod_tipo_doc)
 {
     TipoBolla t;
-    const std::optional<TipoDoc> d = leggiTipoDoc(db, cod_tipo_doc);
+    const std::optional<Tables::TipoDoc> d = Tables::leggiTipoDoc(db, cod_tipo_doc);
     if (!d) return t;
     t.trovato = true;
     t.coddoc = d->coddoc;

@@ -8,6 +8,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Documenti {
+
 namespace {
 
 // Whether a settled amount covers an instalment (a credit note's instalments are negative).
@@ -80,3 +82,5 @@ bool reverseSettlement(Database& db, qint16 company, const Instalment& instalmen
     tx.commit();
     return true;
 }
+
+} // namespace Documenti

@@ -12,6 +12,8 @@
 
 class Database;
 
+namespace Documenti {
+
 // An instalment: its code in the table and its number within its document.
 struct Instalment {
     qint32 codscadenza = 0;
@@ -34,3 +36,5 @@ std::optional<Instalment> settleInstalment(Database& db, qint16 company, qint16 
 // payment date, the note emptied, `impsal` lowered but never below 0.
 // False (nothing written) when there is no such instalment.
 bool reverseSettlement(Database& db, qint16 company, const Instalment& instalment, Currency amount);
+
+} // namespace Documenti

@@ -43,7 +43,7 @@ Restituzione::Bolla& Restituzione::bolla(const QVariantMap& key)
     for (const qint64 n : std::as_const(b.righe)) b.ultima = qMax(b.ultima, n);
     if (tipo.isValid()) {
         b.trovata = true;
-        const std::optional<TipoDoc> t = leggiTipoDoc(db_, tipo.toString());
+        const std::optional<Tables::TipoDoc> t = Tables::leggiTipoDoc(db_, tipo.toString());
         b.contoDeposito = t && t->conto_dep == u"SI";
         // Again to invoice: once for all its lines.
         run(db_, u"UPDATE bolte SET flagfa = 'B' WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s,

@@ -127,7 +127,7 @@ void segnaCentroStampa(Database& db, const RifFattura& rif, const QString& trxst
 TipoFattura leggiTipo(Database& db, const QString& cod_tipo_doc)
 {
     TipoFattura t;
-    const std::optional<TipoDoc> d = leggiTipoDoc(db, cod_tipo_doc);
+    const std::optional<Tables::TipoDoc> d = Tables::leggiTipoDoc(db, cod_tipo_doc);
     if (!d) return t;
     t.trovato = true;
     t.coddoc = d->coddoc;

@@ -223,7 +223,7 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
     Contesto c{r};
     c.numero = n.first;
     c.cliente = qint32(bolla->value(u"cliente"_s).toLongLong());
-    const std::optional<TipoDoc> tipoBolla = leggiTipoDoc(db, bolla->value(u"tipodoc"_s).toString());
+    const std::optional<Tables::TipoDoc> tipoBolla = Tables::leggiTipoDoc(db, bolla->value(u"tipodoc"_s).toString());
     const bool bollaMuove = tipoBolla && tipoBolla->movimento().flag_magazzino;
     c.vendita = TipoMovimento{r.magazzino && !bollaMuove, false};
     c.contoDeposito = tipoBolla && tipoBolla->movimento().flag_conto_deposito;

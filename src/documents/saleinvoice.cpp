@@ -211,7 +211,7 @@ Type invoiceType(Database& db, qint16 codutente, qint16 anno, const QString& cod
 {
     Type t;
     t.cod_tipo_doc = fixedText(cod_docente_txt.trimmed().isEmpty() ? cod_tipo_doc : cod_docente_txt, 13);
-    if (const std::optional<TipoDoc> d = leggiTipoDoc(db, t.cod_tipo_doc)) {
+    if (const std::optional<Tables::TipoDoc> d = Tables::leggiTipoDoc(db, t.cod_tipo_doc)) {
         t.found = true;
         t.serie = d->numeratore;
         t.maga = d->maga;
@@ -286,7 +286,7 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
     std::optional<AggiornaMagazzino> stock;
     std::optional<TipoMovimento> movimento;
     if (r.ordine && r.clock) {
-        if (const std::optional<TipoDoc> d = leggiTipoDoc(db, fixedText(r.cod_tipo_doc, 13)); d && d->maga == u"SI") {
+        if (const auto d = Tables::leggiTipoDoc(db, fixedText(r.cod_tipo_doc, 13)); d && d->maga == u"SI") {
             stock.emplace(db, *r.clock);
             movimento = d->movimento();
         }

@@ -4,6 +4,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Documenti {
+
 namespace {
 
 QString slot(const QString& prefix, int n, int width)
@@ -432,3 +434,5 @@ void declareDocumentTables(Schema& s)
     s.reference(u"ultprezzo"_s, u"codcli"_s, u"clienti"_s, u"codcliente"_s);
     s.reference(u"ultprezzo"_s, u"articoli"_s, u"articoli"_s, u"codart"_s);
 }
+
+} // namespace Documenti

@@ -5,4 +5,8 @@
 
 class Schema;
 
+namespace Documenti {
+
 void declareDocumentTables(Schema& schema);
+
+} // namespace Documenti

@@ -83,7 +83,7 @@ std::optional<DdtStampa> leggiDdt(Database& db, qint16 codutente, qint32 numero,
     // The note's terms, else the customer's (none when the customer is missing).
     if (!pagamentoDdt) pagamento = a.codpagamento.value_or(-1);
     d.pagamento = scalar(db, u"SELECT tdsc FROM tabsca WHERE tcod = :t"_s, {{u"t"_s, pagamento}}).toString();
-    if (const auto tipo = leggiTipoDoc(db, d.tipodoc)) {
+    if (const auto tipo = Tables::leggiTipoDoc(db, d.tipodoc)) {
         d.testos = tipo->testos;
         if (tipo->archi == u"F"_s) d.distributore = IndirizzoDdt();
     }

@@ -15,7 +15,7 @@ namespace Printing {
 
 std::optional<QString> serieFatturaImmediata(Database& db)
 {
-    const std::optional<TipoDoc> tipo = leggiTipoDoc(db, kTipoFatturaImmediata);
+    const std::optional<Tables::TipoDoc> tipo = Tables::leggiTipoDoc(db, kTipoFatturaImmediata);
     if (!tipo) return std::nullopt;
     return tipo->numeratore;
 }

@@ -47,7 +47,7 @@ Row first(Query& q)
 // The small tables every invoice looks up, read once per run.
 struct Tabelle {
     Database& db;
-    QHash<QString, std::optional<TipoDoc>> tipi;   // by code, as the run meets them
+    QHash<QString, std::optional<Tables::TipoDoc>> tipi;   // by code, as the run meets them
     QHash<QString, QString> aliquote;   // code -> short description
     QHash<qint64, QString> pagamenti;   // terms -> description
 
@@ -62,11 +62,11 @@ struct Tabelle {
     }
 
     // A type missing from the table: an empty heading, the customers' registry.
-    TipoDoc tipo(const QString& code)
+    Tables::TipoDoc tipo(const QString& code)
     {
         const QString key = code.trimmed();
-        if (!tipi.contains(key)) tipi.insert(key, leggiTipoDoc(db, key));
-        return tipi.value(key).value_or(TipoDoc());
+        if (!tipi.contains(key)) tipi.insert(key, Tables::leggiTipoDoc(db, key));
+        return tipi.value(key).value_or(Tables::TipoDoc());
     }
 
     std::optional<QString> aliquota(const QString& code) const
@@ -145,7 +145,7 @@ FatturaA4 leggiFattura(const Row& h, Tabelle& tab, Letture& l)
     f.dataor = h.date(u"dataor"_s);
     f.causa = h.text(u"causa"_s);
     f.tipodoc = h.text(u"tipodoc"_s);
-    const TipoDoc tipo = tab.tipo(f.tipodoc);
+    const Tables::TipoDoc tipo = tab.tipo(f.tipodoc);
     f.testos = tipo.testos;
     f.stafi = tipo.stafi;
     f.scontrino = filled(h.text(u"scontrino"_s));

@@ -352,7 +352,7 @@ std::optional<ResaStampa> leggiResa(Database& db, qint16 codutente, qint32 numer
     h.raw().finish();
 
     bool distributore = false;
-    if (const auto tipo = leggiTipoDoc(db, tipodoc)) {
+    if (const auto tipo = Tables::leggiTipoDoc(db, tipodoc)) {
         d.testos = tipo->testos;
         distributore = tipo->archi == u"F"_s;
     }

@@ -60,7 +60,7 @@ AperturaNota apriNota(Database& db, qint16 codutente, const QString& numbol, QDa
     n.datafa = q.date(u"datafa"_s);
     n.numfa = q.value(u"numfa"_s);
     n.annofa = qint16(q.integer(u"annofa"_s));
-    if (const std::optional<TipoDoc> t = leggiTipoDoc(db, n.tipodoc)) n.magazzino = t->movimento().flag_magazzino;
+    if (const auto t = Tables::leggiTipoDoc(db, n.tipodoc)) n.magazzino = t->movimento().flag_magazzino;
     return a;
 }
 

@@ -226,7 +226,7 @@ AperturaConferma apriConferma(Database& db, qint16 codutente, qint16 anno, qint3
         a.codfor = qint32(h.integer(u"codfor"_s));
         a.dscfornitore = h.text(u"dscfornitore"_s);
     }
-    if (const std::optional<TipoDoc> t = leggiTipoDoc(db, a.tipodoc)) {
+    if (const std::optional<Tables::TipoDoc> t = Tables::leggiTipoDoc(db, a.tipodoc)) {
         a.serie = t->numeratore.trimmed();
         a.magazzino = t->movimento().flag_magazzino;
     }

@@ -122,7 +122,7 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
     if (bolle.isEmpty()) return e;
 
     // The copies of a note whose type moves stock are in stock already.
-    const std::optional<TipoDoc> tipoNota = leggiTipoDoc(db, Ordini::kTipoBolla);
+    const std::optional<Tables::TipoDoc> tipoNota = Tables::leggiTipoDoc(db, Ordini::kTipoBolla);
     if (caricoMuove && tipoNota && tipoNota->movimento().flag_magazzino) {
         e.refusal = Refusal{QString(), kBolleGiaCaricate, Msg::Critical, -1};
         return e;

@@ -85,10 +85,10 @@ void Ord12::carica()
     for (QLineEdit* b : {codw, ricw, forw, gruw}) b->clear();
     chiaro();
     QList<QVariantMap> rows;
-    std::optional<PriceList> listino;
+    std::optional<Tables::PriceList> listino;
     if (!attempt([&] {
             rows = righeListino(*session().dati(), cod_listino_);
-            if (listinoScelto(cod_listino_)) listino = readPriceList(*session().dati(), cod_listino_.trimmed());
+            if (listinoScelto(cod_listino_)) listino = Tables::readPriceList(*session().dati(), cod_listino_.trimmed());
         }))
         return;
     datval_ = listino ? listino->datval : QDate();

@@ -5,6 +5,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Purchasing {
+
 namespace {
 
 // A header's VAT summary: the taxable amount, VAT and code of seven slots.
@@ -290,3 +292,5 @@ void declarePurchasingTables(Schema& s)
               .text(u"tipo"_s, 10)
               .index(u"dataor"_s, {u"codutente"_s, u"dataor"_s, u"ora"_s}));
 }
+
+} // namespace Purchasing

@@ -4,4 +4,8 @@
 
 class Schema;
 
+namespace Purchasing {
+
 void declarePurchasingTables(Schema& schema);
+
+} // namespace Purchasing

@@ -35,7 +35,7 @@ CausaleTrasporto causaleDa(const Query& q)
 // The stock switches of the note's type; a type missing moves nothing.
 TipoMovimento movimentoBolla(Database& db)
 {
-    const std::optional<TipoDoc> tipo = leggiTipoDoc(db, kTipoBolla);
+    const std::optional<Tables::TipoDoc> tipo = Tables::leggiTipoDoc(db, kTipoBolla);
     return tipo ? tipo->movimento() : TipoMovimento{};
 }
 

@@ -309,7 +309,7 @@ void verifica(Database& db, qint16 cod_utente, Apertura& a)
         return;
     case Editore::Bol04:
     case Editore::Fat02: {
-        if (const std::optional<TipoDoc> t = leggiTipoDoc(db, a.cod_tipo_doc)) a.serie = fixedText(t->numeratore, 2);
+        if (const auto t = Tables::leggiTipoDoc(db, a.cod_tipo_doc)) a.serie = fixedText(t->numeratore, 2);
         const Documenti::RifDocumento rif{cod_utente, a.anno, a.numero, a.serie};
         const bool there = a.editore == Editore::Bol04 ? Ddt::leggiTestata(db, rif).has_value()
                                                        : Fatture::leggiTestata(db, rif).has_value();

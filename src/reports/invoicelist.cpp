@@ -72,7 +72,7 @@ Apertura apertura(Database& db, qint16 cod_utente, const QVariantMap& riga)
     }
     a.serie = fixedText(riga.value(u"codtipdoc"_s).toString(), 2);
     if (a.serie.trimmed().isEmpty())
-        if (const std::optional<TipoDoc> t = leggiTipoDoc(db, a.cod_tipo_doc)) a.serie = fixedText(t->numeratore, 2);
+        if (const auto t = Tables::leggiTipoDoc(db, a.cod_tipo_doc)) a.serie = fixedText(t->numeratore, 2);
     const bool nota = riga.value(u"origine"_s).toString().trimmed() == kDaBolle;
     a.editore = nota ? Editore::Bol04 : Editore::Fat02;
     const Documenti::RifDocumento rif{cod_utente, a.anno, a.numero, a.serie};

@@ -4,6 +4,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Reports {
+
 // The purchase statistics' rows, one per title code, per workstation: two
 // workstations running the statistics never empty each other's rows.
 void declareReportTables(Schema& s)
@@ -25,3 +27,5 @@ void declareReportTables(Schema& s)
               .primaryKey({u"postazione"_s, u"codart"_s})
               .index(u"desart"_s, {u"postazione"_s, u"desart"_s}));
 }
+
+} // namespace Reports

@@ -3,4 +3,8 @@
 
 class Schema;
 
+namespace Reports {
+
 void declareReportTables(Schema& s);
+
+} // namespace Reports

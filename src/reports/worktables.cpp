@@ -4,6 +4,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Reports {
+
 void declareSearchTables(Schema& s)
 {
     s.add(Table(u"stati02"_s)
@@ -25,3 +27,5 @@ void declareSearchTables(Schema& s)
               .text(u"codlis"_s, 2)
               .index(u"postazione"_s, {u"postazione"_s, u"numero"_s}));
 }
+
+} // namespace Reports

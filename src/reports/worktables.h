@@ -7,4 +7,8 @@
 
 class Schema;
 
+namespace Reports {
+
 void declareSearchTables(Schema& s);
+
+} // namespace Reports

@@ -4,6 +4,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Reservations {
+
 void declareReservationTables(Schema& s)
 {
     // A reservation is one row: its line `bns` is always 1. Numbers run per
@@ -51,3 +53,5 @@ void declareReservationTables(Schema& s)
     s.reference(u"prenotazioni"_s, u"articoli"_s, u"articoli"_s, u"codart"_s);
     s.reference(u"prenotazioni"_s, u"cliente"_s, u"clienti"_s, u"codcliente"_s);
 }
+
+} // namespace Reservations

@@ -4,4 +4,8 @@
 
 class Schema;
 
+namespace Reservations {
+
 void declareReservationTables(Schema& schema);
+
+} // namespace Reservations

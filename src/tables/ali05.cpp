@@ -114,13 +114,13 @@ void Ali05::cambia(int row)
 void Ali05::tutti(const QString& invia)
 {
     if (model_->rowCount() == 0) return;
-    try {
-        Database& db = *session().dati();
-        Transaction tx(db);
-        run(db, u"UPDATE email SET invia = :i"_s, {{u"i"_s, invia}});
-        tx.commit();
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Critical, u"Error!"_s);
-    }
+    attempt(
+        [&] {
+            Database& db = *session().dati();
+            Transaction tx(db);
+            run(db, u"UPDATE email SET invia = :i"_s, {{u"i"_s, invia}});
+            tx.commit();
+        },
+        Msg::Critical);
     model_->select();
 }

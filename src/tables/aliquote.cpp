@@ -38,7 +38,7 @@ void normalise(QSqlRecord& record)
 {
     const int i = record.indexOf(u"maga"_s);
     if (i < 0) return;
-    record.setValue(i, normalizzaMaga(record.value(i)));
+    record.setValue(i, Tables::normalizzaMaga(record.value(i)));
     record.setGenerated(i, true);
 }
 

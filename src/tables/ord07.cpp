@@ -79,28 +79,18 @@ void Ord07::prepare(const OpenRequest& request)
     prepared_ = true;
     const QString today = session().clock.today().toString(u"dd/MM/yyyy"_s);
     datvalw->setText(today);
-    try {
-        if (mode_ == Mode::Modifica) {
-            const QString code = request.values.value(u"cod_listino"_s).toString();
-            if (!code.trimmed().isEmpty()) carica(code);
-        } else {
-            codlisw->setText(proposePriceListCode(*session().dati()));
-        }
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Critical, u"Error!"_s);
+    if (mode_ == Mode::Modifica) {
+        const QString code = request.values.value(u"cod_listino"_s).toString();
+        if (!code.trimmed().isEmpty()) carica(code);
+    } else {
+        attempt([&] { codlisw->setText(Tables::proposePriceListCode(*session().dati())); }, Msg::Critical);
     }
 }
 
 void Ord07::carica(const QString& code)
 {
-    std::optional<PriceList> list;
-    try {
-        list = readPriceList(*session().dati(), code);
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Critical, u"Error!"_s);
-        return;
-    }
-    if (!list) return;
+    std::optional<Tables::PriceList> list;
+    if (!attempt([&] { list = Tables::readPriceList(*session().dati(), code); }, Msg::Critical) || !list) return;
     original_ = list->codlis;
     codlisw->setText(list->codlis);
     deslisw->setText(list->dsclistino);
@@ -139,26 +129,23 @@ void Ord07::conferma()
         codlisw->setFocus();
         return;
     }
-    const PriceList list{codlisw->text(), deslisw->text(), *date, notew->toPlainText()};
-    PriceListSave done;
-    try {
-        done = savePriceList(*session().dati(), session().schema, original_, list);
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Critical, u"Error!"_s);
+    const Tables::PriceList list{codlisw->text(), deslisw->text(), *date, notew->toPlainText()};
+    Tables::PriceListSave done{};
+    if (!attempt([&] { done = Tables::savePriceList(*session().dati(), session().schema, original_, list); },
+                 Msg::Critical))
         return;
-    }
     switch (done) {
-    case PriceListSave::Saved:
+    case Tables::PriceListSave::Saved:
         close();
         return;
-    case PriceListSave::Duplicate:
+    case Tables::PriceListSave::Duplicate:
         mostra_msg(u"ATTENZIONE ! ! ! . Il codice Listino inserito esiste già !!!"_s, Msg::Critical);
         codlisw->setFocus();
         return;
-    case PriceListSave::Missing:
+    case Tables::PriceListSave::Missing:
         mostra_msg(u"ATTENZIONE ! ! ! . Il Listino non esiste più: nulla è stato salvato !!!"_s, Msg::Critical);
         return;
-    case PriceListSave::InUse:
+    case Tables::PriceListSave::InUse:
         mostra_msg(u"ATTENZIONE ! ! ! . Il codice di un Listino usato dai Distributori non può essere cambiato !!!"_s,
                    Msg::Critical);
         codlisw->setFocus();

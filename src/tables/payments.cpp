@@ -207,11 +207,8 @@ void buildMethod(MasterPairWindow* w, MethodBoxes& b, bool entry)
     grid->setColumnStretch(1, 1);
 
     if (Database* db = w->session().dati()) {
-        try {
-            fillChoices(b.DBCombo2, masterList(*db, u"banche"_s, u"codbanca"_s, u"dscbanca"_s));
-        } catch (const DbError& e) {
-            w->mostra_msg(e.fullText(), Msg::Critical, u"Error!"_s);
-        }
+        w->attempt([&] { fillChoices(b.DBCombo2, masterList(*db, u"banche"_s, u"codbanca"_s, u"dscbanca"_s)); },
+                   Msg::Critical);
     }
 
     w->addField(wholeField(b.nratew, u"numrate"_s, u"1"_s));

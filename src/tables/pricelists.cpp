@@ -6,6 +6,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Tables {
+
 namespace {
 
 bool exists(Database& db, const QString& codlis)
@@ -83,3 +85,5 @@ PriceListSave savePriceList(Database& db, const Schema& schema, const std::optio
         throw;
     }
 }
+
+} // namespace Tables

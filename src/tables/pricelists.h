@@ -9,6 +9,8 @@
 class Database;
 class Schema;
 
+namespace Tables {
+
 struct PriceList {
     QString codlis;        // two letters or digits
     QString dsclistino;
@@ -35,3 +37,5 @@ enum class PriceListSave {
 // (its code may change). A new list is marked `sel` "Si"; `perce` is 0.
 PriceListSave savePriceList(Database& db, const Schema& schema, const std::optional<QString>& original,
                             const PriceList& list);
+
+} // namespace Tables

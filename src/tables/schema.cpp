@@ -5,6 +5,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Tables {
+
 namespace {
 
 // A code table: a numeric code as key and a description that lists sort by.
@@ -242,3 +244,5 @@ void seedMasterTables(Database& db)
          {{1, u"/dev/ttyS0"_s}, {2, u"/dev/ttyS1"_s}, {3, u"/dev/ttyUSB0"_s}, {4, u"/dev/ttyUSB1"_s}}},
     });
 }
+
+} // namespace Tables

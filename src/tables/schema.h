@@ -6,9 +6,13 @@
 class Database;
 class Schema;
 
+namespace Tables {
+
 void declareMasterTables(Schema& schema);
 
 // The standard rows of the read-only code tables (VAT codes, transport
 // reasons, carriage, years, months, units, serial ports...), into empty
 // tables only.
 void seedMasterTables(Database& db);
+
+} // namespace Tables

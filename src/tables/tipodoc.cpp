@@ -5,6 +5,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Tables {
+
 std::optional<TipoDoc> leggiTipoDoc(Database& db, QStringView cod_tipo_doc)
 {
     const QString padded = fixedText(cod_tipo_doc, 13);
@@ -32,3 +34,5 @@ QString normalizzaMaga(const QVariant& maga)
 {
     return !maga.isNull() && maga.toString() == u"SI" ? u"SI"_s : u"NO"_s;
 }
+
+} // namespace Tables

@@ -11,6 +11,8 @@
 
 class Database;
 
+namespace Tables {
+
 struct TipoDoc {
     QString coddoc;
     QString dscdoc;
@@ -36,3 +38,5 @@ std::optional<TipoDoc> leggiTipoDoc(Database& db, QStringView cod_tipo_doc);
 // The stock switch as a type is written: exactly "SI" stays "SI", anything
 // else ("si", empty, Null, any other text) becomes "NO".
 QString normalizzaMaga(const QVariant& maga);
+
+} // namespace Tables

@@ -19,7 +19,7 @@ protected:
 
     bool startLedger(const std::function<void(WindowRegistry&)>& more = {})
     {
-        if (!start(companySchema(), [&](WindowRegistry& r) {
+        if (!start(App::companySchema(), [&](WindowRegistry& r) {
                 registerAccountingWindows(r);
                 if (more) more(r);
             }))

@@ -45,7 +45,7 @@ private slots:
     void init()
     {
         if (!startLedger()) QSKIP(qPrintable(skipReason()));
-        seedCodeTables(db());
+        App::seedCodeTables(db());
     }
     void cleanup() { stop(); }
 
@@ -91,7 +91,7 @@ void TestAgenda::upgradeAddsTheMissingDays()
 {
     // A database made when the calendar held 2000-2040 only.
     run(db(), u"DELETE FROM calendario WHERE anno < 2000 OR anno > 2040"_s);
-    upgradeSchema(db(), companySchema());
+    upgradeSchema(db(), App::companySchema());
     const QVariantMap range{{u"a"_s, QDate(1950, 1, 1)}, {u"b"_s, QDate(2049, 12, 31)}};
     QCOMPARE(value(u"SELECT COUNT(*) FROM calendario WHERE gdata >= :a AND gdata <= :b"_s, range).toLongLong(),
              QDate(1950, 1, 1).daysTo(QDate(2049, 12, 31)) + 1);

@@ -89,7 +89,7 @@ private:
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(companySchema());
+        inst_ = std::make_unique<TestInstallation>(App::companySchema());
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
         for (int c : {10, 11, 12})
             insertRow(db(), u"pcausa"_s, {{u"codcau"_s, c}, {u"dsccausale"_s, u"CAUSA %1"_s.arg(c)}});

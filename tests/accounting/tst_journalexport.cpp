@@ -122,7 +122,7 @@ private slots:
 // The encodings need no database: only the runs make one.
 bool TestJournalExport::start()
 {
-    inst_ = std::make_unique<TestInstallation>(companySchema());
+    inst_ = std::make_unique<TestInstallation>(App::companySchema());
     return inst_->skipReason().isEmpty();
 }
 
@@ -210,12 +210,12 @@ void TestJournalExport::counterAccounts()
 
 void TestJournalExport::declarationsChecked()
 {
-    using F = FixedRecord;
-    QVERIFY_THROWS_EXCEPTION(std::logic_error, FixedRecord(10, {F::text(1, 4, u"a"_s), F::text(6, 5, u"b"_s)}));
-    QVERIFY_THROWS_EXCEPTION(std::logic_error, FixedRecord(10, {F::text(1, 4, u"a"_s), F::text(4, 7, u"b"_s)}));
-    QVERIFY_THROWS_EXCEPTION(std::logic_error, FixedRecord(10, {F::text(1, 4, u"a"_s), F::text(5, 5, u"b"_s)}));
-    QVERIFY_THROWS_EXCEPTION(std::logic_error, FixedRecord(3, {F::text(1, 1, u"a"_s), F::fixedText(2, u"XYZ"_s)}));
-    const FixedRecord r(12, {F::right(1, 4, u"n"_s, u'0'), F::text(5, 3, u"t"_s, F::Overflow::Whole),
+    using F = Accounting::FixedRecord;
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, F(10, {F::text(1, 4, u"a"_s), F::text(6, 5, u"b"_s)}));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, F(10, {F::text(1, 4, u"a"_s), F::text(4, 7, u"b"_s)}));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, F(10, {F::text(1, 4, u"a"_s), F::text(5, 5, u"b"_s)}));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, F(3, {F::text(1, 1, u"a"_s), F::fixedText(2, u"XYZ"_s)}));
+    const Accounting::FixedRecord r(12, {F::right(1, 4, u"n"_s, u'0'), F::text(5, 3, u"t"_s, F::Overflow::Whole),
                              F::fixedText(8, u"AB"_s), F::text(10, 3, u"c"_s)});
     QCOMPARE(r.compose({{u"n"_s, u"42"_s}, {u"t"_s, u"x"_s}, {u"c"_s, u"abcdef"_s}}), u"0042x  ABabc"_s);
     // A value written whole moves the later fields right.

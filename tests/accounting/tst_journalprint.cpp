@@ -155,7 +155,7 @@ private:
         if (!startLedger()) return false;
         // This workstation's list, as the main window writes it.
         listedWorkstationPrinters(session_->paths, {u"Adobe PDF"_s, u"adobe pdf"_s, u"My Adobe"_s, u"Laser"_s});
-        seedCodeTables(db());
+        App::seedCodeTables(db());
         return true;
     }
     void pick(JournalPrintWindow* w, const QString& printer)

@@ -71,7 +71,7 @@ private:
         sub(40, 10, 2, u"NORD LIBRI"_s, u"F"_s);
         sub(12, 30, 1, u"CASSA CONTANTI"_s);
         sub(12, 10, 7, u"ROSSI MARIO"_s, u"C"_s);
-        seedCodeTables(db());
+        App::seedCodeTables(db());
     }
     static void enter(QWidget* box)
     {
@@ -385,7 +385,7 @@ void TestJournalWindows::openedBySettlement()
     o.numpa = u"F/12        "_s;
     o.annopa = 2026;
     o.importo = Currency::fromWhole(50);
-    o.instalment = Instalment{3, 3};
+    o.instalment = Documenti::Instalment{3, 3};
     Pco06* w = entry(0, kToday, o);
     QCOMPARE((QStringList{w->grdw->text(), w->codw->text(), w->sodw->text(), w->desdw->text()}),
              (QStringList{"12", "30", "1", "CASSA CONTANTI"}));

@@ -162,7 +162,7 @@ void TestLookups::companyEditorGetsTheChoice()
 
 void TestLookups::causes()
 {
-    seedCodeTables(db());
+    App::seedCodeTables(db());
     QWidget opener;
     QVariantMap got;
     OpenRequest r;

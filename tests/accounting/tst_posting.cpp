@@ -133,7 +133,7 @@ private slots:
 
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(companySchema());
+        inst_ = std::make_unique<TestInstallation>(App::companySchema());
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
         terms();
         customer(1);
@@ -237,7 +237,7 @@ void TestPosting::endOfMonthOnlyWhenExactlySi()
 {
     QFETCH(QString, finemese);
     QFETCH(bool, rule);
-    TestInstallation inst(companySchema());
+    TestInstallation inst(App::companySchema());
     if (!inst.skipReason().isEmpty()) QSKIP(qPrintable(inst.skipReason()));
     insertRow(inst.db(), u"tabsca"_s,
               {{u"tcod"_s, 9}, {u"tnrate"_s, 1}, {u"tprima"_s, 30}, {u"finemese"_s, finemese}});
@@ -577,7 +577,7 @@ void TestPosting::upgradeNamesDuplicateInstalments()
         insertRow(db(), u"scadenze"_s,
                   {{u"codscadenza"_s, code}, {u"codutente"_s, 1}, {u"tipmov"_s, u"C"_s}, {u"annopa"_s, 2024},
                    {u"numdocumento"_s, u"57          "_s}, {u"nrata"_s, 1}, {u"tipodoc"_s, u"FATTIMM      "_s}});
-    const UpgradeReport refused = upgradeSchema(db(), companySchema());
+    const UpgradeReport refused = upgradeSchema(db(), App::companySchema());
     QVERIFY(!refused.createdIndexes.contains(index));
     QCOMPARE(refused.warnings.size(), 1);
     QVERIFY2(refused.warnings[0].contains(index), qPrintable(refused.warnings[0]));
@@ -586,7 +586,7 @@ void TestPosting::upgradeNamesDuplicateInstalments()
              qPrintable(refused.warnings[0]));
     // Mended, the next login builds it.
     run(db(), u"DELETE FROM scadenze WHERE codscadenza = 2"_s);
-    QCOMPARE(upgradeSchema(db(), companySchema()).createdIndexes, QStringList{index});
+    QCOMPARE(upgradeSchema(db(), App::companySchema()).createdIndexes, QStringList{index});
 }
 
 QTEST_MAIN(TestPosting)

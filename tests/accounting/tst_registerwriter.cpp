@@ -71,7 +71,7 @@ private:
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(companySchema());
+        inst_ = std::make_unique<TestInstallation>(App::companySchema());
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
         insertRow(db(), u"pcausa"_s, {{u"codcau"_s, 1}, {u"dsccausale"_s, u"FATTURA"_s}});
         insertRow(db(), u"pcausa"_s, {{u"codcau"_s, 2}, {u"dsccausale"_s, u"NOTA CREDITO"_s}});

@@ -337,7 +337,7 @@ void TestSca07::saldaSettlesTheInstalment()
 {
     sub(12, 30, 1, u"CASSA CONTANTI"_s);
     sub(12, 10, 7, u"LIBRERIA BLU"_s, u"C"_s);
-    seedCodeTables(db());
+    App::seedCodeTables(db());
     for (int i = 1; i <= 3; ++i)
         row(i, {{u"nrata"_s, i}, {u"numpa"_s, u"F/12"_s.leftJustified(12)}, {u"importo"_s, 500000},
                 {u"saldare"_s, 500000}, {u"datascadenza"_s, QDate(2026, 2, i)}});

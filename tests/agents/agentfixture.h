@@ -17,7 +17,7 @@ inline const QString kLibro3 = QStringLiteral("9788807900000");
 
 inline void fillAgentData(Database& db)
 {
-    seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
+    App::seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
     run(db, QStringLiteral("DELETE FROM agenti"));
     run(db, QStringLiteral("INSERT INTO agenti (codage, dscagente) VALUES (1, 'ROSSI MARIO'), (2, 'BIANCHI LUCA')"));
     for (const auto& [code, name] : QList<std::pair<QString, QString>>{
@@ -86,7 +86,7 @@ protected:
     QVariant value(const QString& sql, const QVariantMap& v = {}) { return scalar(db(), sql, v); }
     QString apri()
     {
-        inst_ = std::make_unique<TestInstallation>(companySchema());
+        inst_ = std::make_unique<TestInstallation>(App::companySchema());
         if (!inst_->skipReason().isEmpty()) return inst_->skipReason();
         fillAgentData(db());
         return QString();

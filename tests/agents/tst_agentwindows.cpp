@@ -84,7 +84,7 @@ private slots:
     void initTestCase() { EntryManners::install(*qApp); }
     void init()
     {
-        if (!start(companySchema(), [](WindowRegistry& r) {
+        if (!start(App::companySchema(), [](WindowRegistry& r) {
                 registerAgentWindows(r);
                 r.add(u"fat02"_s, [](Session& s, WindowRegistry& w) { return new FakeInvoice(s, w); });
                 for (const QString& name : {u"lis09"_s, u"Art14"_s, u"main"_s, u"cli04"_s})

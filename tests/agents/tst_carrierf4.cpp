@@ -34,7 +34,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), [](WindowRegistry& r) {
+        if (!start(App::companySchema(), [](WindowRegistry& r) {
                 registerDocumentsWindows(r);
                 registerAgentWindows(r);
             }))

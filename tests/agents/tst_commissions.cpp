@@ -164,7 +164,7 @@ private slots:
     // An agent named by a rate or a customer is kept; one named by nothing goes.
     void agentInUse()
     {
-        const Schema schema = companySchema();
+        const Schema schema = App::companySchema();
         MasterRecords agents(db(), schema, MasterTable{u"agenti"_s, u"codage"_s, u"dscagente"_s});
         QVERIFY(!salvaProvvigione(db(), 2, u"P1"_s, u"LISTINO UNO"_s, u"5"_s));
         QCOMPARE(agents.remove(2), MasterRecords::Deletion::InUse);

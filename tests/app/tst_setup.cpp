@@ -43,7 +43,7 @@ void TestSetup::demoIsUsable()
 {
     QTemporaryDir dir;
     const Paths paths(dir.path());
-    createDemo(paths, QStringLiteral("demo"), 2026);
+    App::createDemo(paths, QStringLiteral("demo"), 2026);
     auto client = Database::open(paths.controlDatabase());
     const QString stored = scalar(*client, QStringLiteral("SELECT password FROM operatori WHERE desope = 'MASTER'")).toString();
     QVERIFY(isPasswordHash(stored));
@@ -182,17 +182,17 @@ void TestSetup::returnTypeNamesADistributor()
 {
     QFETCH(QString, before);
     QFETCH(QString, archi);
-    TestInstallation inst(companySchema());
+    TestInstallation inst(App::companySchema());
     if (!inst.skipReason().isEmpty()) QSKIP(qPrintable(inst.skipReason()));
-    seedCompanyDatabase(inst.db(), 1, QStringLiteral("ALFA"));
+    App::seedCompanyDatabase(inst.db(), 1, QStringLiteral("ALFA"));
     const auto registry = [&] {
         return scalar(inst.db(), QStringLiteral("SELECT archi FROM tipodoc WHERE coddoc = 'DDTRESFOR'")).toString();
     };
     if (!before.isEmpty()) run(inst.db(), before);
-    upgradeSchema(inst.db(), companySchema());   // the login's upgrade
+    upgradeSchema(inst.db(), App::companySchema());   // the login's upgrade
     QCOMPARE(registry(), archi);
     if (!before.isEmpty()) run(inst.db(), before);
-    seedCompanyDatabase(inst.db(), 1, QStringLiteral("ALFA"));   // the set-up run again
+    App::seedCompanyDatabase(inst.db(), 1, QStringLiteral("ALFA"));   // the set-up run again
     QCOMPARE(registry(), archi);
     QCOMPARE(scalar(inst.db(), QStringLiteral("SELECT COUNT(*) FROM tipodoc WHERE coddoc = 'DDTRESFOR'")).toInt(), 1);
 }
@@ -222,10 +222,10 @@ void TestSetup::demoLogsInToTheMainWindow()
     Paths::keepNewFilesPrivate();
     QTemporaryDir dir;
     const Paths paths(dir.path());
-    createDemo(paths, QStringLiteral("demo"), 2026);
+    App::createDemo(paths, QStringLiteral("demo"), 2026);
     ScriptedMessages messages;
     FixedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
-    const Schema schema = companySchema();
+    const Schema schema = App::companySchema();
     Session session(paths, messages, clock, schema);
     WindowRegistry registry(session, messages);
     registerAllWindows(registry);
@@ -274,7 +274,7 @@ void TestSetup::demoLogsInToTheMainWindow()
 // encrypted; a company in a SQLite file has no password and makes no key.
 void TestSetup::companyAddressPasswordEncrypted()
 {
-    TestInstallation inst(companySchema());
+    TestInstallation inst(App::companySchema());
     if (!inst.skipReason().isEmpty()) QSKIP(qPrintable(inst.skipReason()));
     QTemporaryDir dir;
     const Paths paths(dir.path());
@@ -283,7 +283,7 @@ void TestSetup::companyAddressPasswordEncrypted()
     QUrl withPassword(inst.address());
     withPassword.setPassword(QStringLiteral("Segreto-DB-42"));
     const QString address = postgres ? withPassword.toString() : inst.address();
-    Installation::addCompany(paths, 1, QStringLiteral("ALFA"), address, companySchema(), nullptr);
+    Installation::addCompany(paths, 1, QStringLiteral("ALFA"), address, App::companySchema(), nullptr);
     auto client = Database::open(paths.controlDatabase());
     const QString stored = scalar(*client, QStringLiteral("SELECT database FROM società WHERE codute = 1")).toString();
     QVERIFY(!stored.contains(QStringLiteral("Segreto-DB-42")));
@@ -298,7 +298,7 @@ void TestSetup::demoLoadsTheSampleCatalogue()
 {
     QTemporaryDir dir;
     const Paths paths(dir.path());
-    createDemo(paths, QStringLiteral("demo"), 2026);
+    App::createDemo(paths, QStringLiteral("demo"), 2026);
     auto client = Database::open(paths.controlDatabase());
     auto dati = Database::open(scalar(*client, QStringLiteral("SELECT database FROM società WHERE codute = 1")).toString());
     const qint64 before = scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM articoli")).toLongLong();
@@ -333,14 +333,14 @@ void TestSetup::demoLoadsTheSampleCatalogue()
 
 void TestSetup::seedingTwiceAddsNothing()
 {
-    TestInstallation inst(companySchema());
+    TestInstallation inst(App::companySchema());
     if (!inst.skipReason().isEmpty()) QSKIP(qPrintable(inst.skipReason()));
     const QStringList tables = {QStringLiteral("utenti"), QStringLiteral("pconti"), QStringLiteral("articoli"),
                                 QStringLiteral("aliquote"), QStringLiteral("pcausa"), QStringLiteral("mesi"), QStringLiteral("agentif")};
-    seedCompanyDatabase(inst.db(), 1, QStringLiteral("ALFA"));
+    App::seedCompanyDatabase(inst.db(), 1, QStringLiteral("ALFA"));
     QList<int> first;
     for (const QString& t : tables) first.append(scalar(inst.db(), QStringLiteral("SELECT COUNT(*) FROM ") + t).toInt());
-    seedCompanyDatabase(inst.db(), 1, QStringLiteral("ALFA"));
+    App::seedCompanyDatabase(inst.db(), 1, QStringLiteral("ALFA"));
     for (int i = 0; i < tables.size(); ++i) {
         QVERIFY2(first[i] > 0, qPrintable(tables[i]));
         QCOMPARE(scalar(inst.db(), QStringLiteral("SELECT COUNT(*) FROM ") + tables[i]).toInt(), first[i]);
@@ -356,7 +356,7 @@ void TestSetup::seedingTwiceAddsNothing()
              qint64(20261216));
     QCOMPARE(day.integer(QStringLiteral("ggsett")), qint64(3));   // a Wednesday
     // A second company gets its own settings row and chart.
-    seedCompanyDatabase(inst.db(), 2, QStringLiteral("BETA"));
+    App::seedCompanyDatabase(inst.db(), 2, QStringLiteral("BETA"));
     QCOMPARE(scalar(inst.db(), QStringLiteral("SELECT COUNT(*) FROM utenti")).toInt(), 2);
     QCOMPARE(scalar(inst.db(), QStringLiteral("SELECT COUNT(*) FROM pconti WHERE codutente = 2")).toInt(), 4);
 }

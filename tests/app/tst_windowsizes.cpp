@@ -36,8 +36,8 @@ private slots:
 
 void TestWindowSizes::initTestCase()
 {
-    if (!start(companySchema(), registerAllWindows)) QSKIP(qPrintable(skipReason()));
-    seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
+    if (!start(App::companySchema(), registerAllWindows)) QSKIP(qPrintable(skipReason()));
+    App::seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
     session_->cod_utente = 1;
     session_->anno_contabile = 2026;
     session_->des_utente = u"ALFA"_s;

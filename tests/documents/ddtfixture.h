@@ -19,7 +19,7 @@ inline const QString kTitoloB = QStringLiteral("9788806219352");
 
 inline void fillDeliveryNoteData(Database& db)
 {
-    seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
+    App::seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
     const QStringList sql{
         QStringLiteral("INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, segno, conto_dep, posi, causale, porto) "
                        "VALUES ('DDTVEN', 'DDT vendita', 'SI', 'B1', '', '', 'B', 1, 1), "

@@ -15,7 +15,7 @@ inline const QDate kOggiReso(2026, 6, 15);
 
 inline void fillReturnData(Database& db)
 {
-    seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
+    App::seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
     const QStringList sql{
         QStringLiteral("INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, archi) VALUES "
                        "('RESOFAT', 'Reso con fattura', 'SI', 'F1', 'F')"),

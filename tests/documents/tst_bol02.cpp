@@ -66,7 +66,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), [](WindowRegistry& r) {
+        if (!start(App::companySchema(), [](WindowRegistry& r) {
                 registerDocumentsWindows(r);
                 for (const QString& name : {u"ven07"_s, u"prt10"_s})
                     r.add(name, [name](Session& s, WindowRegistry& reg) { return new Dummy(s, reg, name); });

@@ -55,7 +55,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), registerDocumentsWindows)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), registerDocumentsWindows)) QSKIP(qPrintable(skipReason()));
         fillInvoiceData(db());
         run(db(), u"UPDATE clienti SET indirizzo = 'VIA ROMA 1', citta = 'MILANO', cap = '20100', "
                   "piva = '01234567890', bolli = 'S', impbol = 20000, note = 'CONSEGNA AL MATTINO' WHERE codcliente = 2"_s);

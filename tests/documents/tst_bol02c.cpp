@@ -40,7 +40,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), registerDocumentsWindows)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), registerDocumentsWindows)) QSKIP(qPrintable(skipReason()));
         fillColumnSheetData(inst_->db());
         run(inst_->db(), u"UPDATE clienti SET note = 'CONSEGNARE AL MATTINO', codfat = 4, bolli = 'S', impbol = 20000 "
                          "WHERE codcliente = 2"_s);

@@ -183,7 +183,7 @@ private slots:
     }
     void init()
     {
-        if (!start(companySchema(), registerAll)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), registerAll)) QSKIP(qPrintable(skipReason()));
         fillInvoiceData(inst_->db());
         completeCustomer();
         session_->cod_utente = 1;

@@ -52,7 +52,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), [](WindowRegistry& r) { registerDocumentsWindows(r); }))
+        if (!start(App::companySchema(), [](WindowRegistry& r) { registerDocumentsWindows(r); }))
             QSKIP(qPrintable(skipReason()));
         fillDeferredData(inst_->db());
         session_->cod_utente = 1;

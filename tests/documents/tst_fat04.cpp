@@ -54,7 +54,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), registerDocumentsWindows)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), registerDocumentsWindows)) QSKIP(qPrintable(skipReason()));
         fillCreditNoteData(inst_->db());
         session_->cod_utente = 1;
         session_->anno_contabile = 2026;

@@ -135,7 +135,7 @@ private:
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(companySchema());
+        inst_ = std::make_unique<TestInstallation>(App::companySchema());
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
         fillInvoiceData(db());
         // A note type that moves no stock, the invoice counter of 2027 and a
@@ -387,7 +387,7 @@ private slots:
     {
         QTemporaryDir dir;
         const Paths paths(dir.path());
-        createDemo(paths, u"demo"_s, 2026);
+        App::createDemo(paths, u"demo"_s, 2026);
         std::unique_ptr<Database> client = Database::open(paths.controlDatabase());
         std::unique_ptr<Database> dati =
             Database::open(scalar(*client, u"SELECT database FROM società WHERE codute = 1"_s).toString());

@@ -47,7 +47,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), [](WindowRegistry& r) {
+        if (!start(App::companySchema(), [](WindowRegistry& r) {
                 registerDocumentsWindows(r);
                 registerRecording(r, {u"ven07"_s, u"ven02"_s, u"prt10"_s});
             }))

@@ -73,7 +73,7 @@ private:
 
 void TestResiElenco::init()
 {
-    inst_ = std::make_unique<TestInstallation>(companySchema());
+    inst_ = std::make_unique<TestInstallation>(App::companySchema());
     if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
     fillReturnData(inst_->db());
     run(inst_->db(), u"INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore) VALUES "

@@ -99,7 +99,7 @@ private:
 
 void TestResiRighe::init()
 {
-    inst_ = std::make_unique<TestInstallation>(companySchema());
+    inst_ = std::make_unique<TestInstallation>(App::companySchema());
     if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
     fillReturnData(db());
     fillReturnTitles(db());

@@ -100,7 +100,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), [](WindowRegistry& r) {
+        if (!start(App::companySchema(), [](WindowRegistry& r) {
                 registerTablesWindows(r);
                 registerPartiesWindows(r);
                 registerDocumentsWindows(r);

@@ -108,7 +108,7 @@ private:
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(companySchema());
+        inst_ = std::make_unique<TestInstallation>(App::companySchema());
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
         fillInvoiceData(db());   // FATTIMM: series FA, counter 2026 at 3
         run(db(), u"DELETE FROM aliquote WHERE codali IN ('04', '22', '00')"_s);

@@ -42,7 +42,7 @@ private:
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(companySchema());
+        inst_ = std::make_unique<TestInstallation>(App::companySchema());
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
         fillInvoiceData(db());
     }
@@ -77,7 +77,7 @@ private slots:
         // Codes continue over companies.
         QCOMPARE(scriviRata(db(), rata(1, "10", u"FATTIMM"_s, 2)), 4);
         // A second posting rewrites an open one in place and keeps a settled one.
-        settleInstalment(db(), 1, 2026, numpa(u"FA"_s, 12), 2, *Currency::parse(u"20"_s));
+        Documenti::settleInstalment(db(), 1, 2026, numpa(u"FA"_s, 12), 2, *Currency::parse(u"20"_s));
         QCOMPARE(scriviRata(db(), rata(2, "60")), 2);
         QCOMPARE(money(u"SELECT importo FROM scadenze WHERE codscadenza = 2"_s), *Currency::parse(u"60"_s));
         scriviRata(db(), rata(1, "70"));
@@ -102,32 +102,33 @@ private slots:
             return value(u"SELECT pagato FROM scadenze WHERE codscadenza = :c"_s, {{u"c"_s, code}}).toString();
         };
         // Two settlements of 50: instalments 1 then 2, each settled.
-        std::optional<Instalment> s = settleInstalment(db(), 1, 2026, item, 2, *Currency::parse(u"50"_s));
+        std::optional<Documenti::Instalment> s =
+            Documenti::settleInstalment(db(), 1, 2026, item, 2, *Currency::parse(u"50"_s));
         QCOMPARE(s->codscadenza, 1);
         QCOMPARE(s->nrata, qint16(1));
-        s = settleInstalment(db(), 1, 2026, item, 2, *Currency::parse(u"50"_s));
+        s = Documenti::settleInstalment(db(), 1, 2026, item, 2, *Currency::parse(u"50"_s));
         QCOMPARE(s->nrata, qint16(2));
         QCOMPARE(state(1), u"Si"_s);
         QCOMPARE(state(2), u"Si"_s);
         QCOMPARE(money(u"SELECT saldare FROM scadenze WHERE codscadenza = 2"_s), Currency());
         // A smaller one leaves it "No".
-        s = settleInstalment(db(), 1, 2026, item, 2, *Currency::parse(u"20"_s));
+        s = Documenti::settleInstalment(db(), 1, 2026, item, 2, *Currency::parse(u"20"_s));
         QCOMPARE(s->nrata, qint16(3));
         QCOMPARE(state(3), u"No"_s);
         QCOMPARE(money(u"SELECT saldare FROM scadenze WHERE codscadenza = 3"_s), *Currency::parse(u"30"_s));
         // A reversal restores impsal and saldare, never below 0.
-        reverseSettlement(db(), 1, Instalment{3, 3}, *Currency::parse(u"50"_s));
+        Documenti::reverseSettlement(db(), 1, Documenti::Instalment{3, 3}, *Currency::parse(u"50"_s));
         QCOMPARE(money(u"SELECT impsal FROM scadenze WHERE codscadenza = 3"_s), Currency());
         QCOMPARE(money(u"SELECT saldare FROM scadenze WHERE codscadenza = 3"_s), *Currency::parse(u"50"_s));
-        reverseSettlement(db(), 1, Instalment{1, 1}, *Currency::parse(u"50"_s));
+        Documenti::reverseSettlement(db(), 1, Documenti::Instalment{1, 1}, *Currency::parse(u"50"_s));
         QCOMPARE(state(1), u"No"_s);
         // The named instalment, while an earlier one is open.
-        s = settleInstalment(db(), 1, 2026, item, 2, *Currency::parse(u"50"_s), Instalment{3, 3});
+        s = Documenti::settleInstalment(db(), 1, 2026, item, 2, *Currency::parse(u"50"_s), Documenti::Instalment{3, 3});
         QCOMPARE(s->codscadenza, 3);
         QCOMPARE(state(3), u"Si"_s);
         QCOMPARE(state(1), u"No"_s);
         // No such item.
-        QVERIFY(!settleInstalment(db(), 1, 2026, numpa(u"FA"_s, 99), 2, *Currency::parse(u"1"_s)));
+        QVERIFY(!Documenti::settleInstalment(db(), 1, 2026, numpa(u"FA"_s, 99), 2, *Currency::parse(u"1"_s)));
     }
 };
 

@@ -71,7 +71,7 @@ class CatalogueFixture {
 public:
     bool setUp()
     {
-        schema_ = std::make_unique<Schema>(companySchema());
+        schema_ = std::make_unique<Schema>(App::companySchema());
         inst_ = std::make_unique<TestInstallation>(*schema_);
         return inst_->skipReason().isEmpty();
     }

@@ -59,7 +59,7 @@ private:
 
 void TestAggcat::initTestCase()
 {
-    if (!start(companySchema(), registerExchangeWindows)) QSKIP(qPrintable(skipReason()));
+    if (!start(App::companySchema(), registerExchangeWindows)) QSKIP(qPrintable(skipReason()));
 }
 
 void TestAggcat::init()

@@ -170,7 +170,7 @@ void TestAggcat01::initTestCase()
             return new Aggcat01(s, w, maker);
         });
     };
-    if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
+    if (!start(App::companySchema(), windows)) QSKIP(qPrintable(skipReason()));
     QVERIFY(QDir().mkpath(work_.filePath(u"server/ARIANNA/outbox/history"_s)));
     real_.start(QStringLiteral(FTP_SERVER_SCRIPT), work_.filePath(u"server"_s), kUser, kPassword,
                 work_.filePath(u"logins"_s));

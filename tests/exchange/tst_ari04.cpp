@@ -30,7 +30,7 @@ public:
 private slots:
     void initTestCase()
     {
-        if (!start(companySchema(), registerExchangeWindows)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), registerExchangeWindows)) QSKIP(qPrintable(skipReason()));
     }
     void cleanupTestCase() { stop(); }
     void init()

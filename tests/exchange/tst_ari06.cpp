@@ -146,8 +146,8 @@ void TestAri06::initTestCase()
             });
         });
     };
-    if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
-    seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
+    if (!start(App::companySchema(), windows)) QSKIP(qPrintable(skipReason()));
+    App::seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
     session_->cod_utente = 1;
     QVERIFY(QDir().mkpath(work_.filePath(u"home"_s)));
     QVERIFY(QDir().mkpath(work_.filePath(u"pub"_s)));

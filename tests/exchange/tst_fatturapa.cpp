@@ -209,10 +209,10 @@ private:
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(companySchema());
+        inst_ = std::make_unique<TestInstallation>(App::companySchema());
         if (!inst_->ok()) QSKIP(qPrintable(inst_->skipReason()));
         cartella_ = std::make_unique<QTemporaryDir>();
-        seedCompanyDatabase(db(), 1, u"LIBRERIA DI PROVA"_s);
+        App::seedCompanyDatabase(db(), 1, u"LIBRERIA DI PROVA"_s);
         run(db(), u"UPDATE utenti SET piva = '1234567897', codfis = '01234567897', indirizzo = 'VIA ROMA 1', "
                   "cap = '00100', pr = 'RM' WHERE codutente = 1"_s);
         run(db(), u"UPDATE utenti SET \"località\" = 'ROMA' WHERE codutente = 1"_s);

@@ -68,7 +68,7 @@ class TestWebShop : public QObject {
 private slots:
     void initTestCase()
     {
-        inst_ = std::make_unique<TestInstallation>(companySchema());
+        inst_ = std::make_unique<TestInstallation>(App::companySchema());
         if (!inst_->ok()) QSKIP(qPrintable(inst_->skipReason()));
     }
     void cleanupTestCase() { inst_.reset(); }

@@ -22,12 +22,12 @@ public:
     // Made once per test program; false (after QSKIP's reason) when the engine cannot run.
     bool setUp()
     {
-        schema_ = std::make_unique<Schema>(companySchema());
+        schema_ = std::make_unique<Schema>(App::companySchema());
         inst_ = std::make_unique<TestInstallation>(*schema_);
         if (!inst_->skipReason().isEmpty()) return false;
         Database& db = inst_->db();
-        seedCompanyDatabase(db, 1, QStringLiteral("ALFA"));
-        seedCompanyDatabase(db, 2, QStringLiteral("BETA"));
+        App::seedCompanyDatabase(db, 1, QStringLiteral("ALFA"));
+        App::seedCompanyDatabase(db, 2, QStringLiteral("BETA"));
         // The second company keeps its suppliers elsewhere in its chart.
         run(db, QStringLiteral("INSERT INTO pconti (codutente, gruppo, conto, sottoco, descrizione, stato) VALUES "
                                "(2, 41, 0, 0, 'PASSIVITA', 'G'), (2, 41, 5, 0, 'FORNITORI ESTERI', 'C')"));

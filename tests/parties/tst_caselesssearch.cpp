@@ -83,7 +83,7 @@ private:
 
 void TestCaselessSearch::init()
 {
-    if (!start(companySchema(), registerPartiesWindows)) QSKIP(qPrintable(skipReason()));
+    if (!start(App::companySchema(), registerPartiesWindows)) QSKIP(qPrintable(skipReason()));
     // Names in every case; accented letters stored in the case a clerk types them.
     run(inst_->db(), u"INSERT INTO clienti (codcliente, dsccliente, indirizzo, piva, stato) VALUES "
                      "(1, 'CLIENTE GENERICO', 'via Roma 1', '', 'A'), "
@@ -313,7 +313,7 @@ void TestCaselessSearch::upgradeRefoldsTheIndexesOfAnOlderDatabase()
         retired.append(u"articoli_autore_trgm"_s);
         made.append(u"articoli_autore_fold_trgm"_s);
     }
-    const UpgradeReport report = upgradeSchema(db, companySchema());
+    const UpgradeReport report = upgradeSchema(db, App::companySchema());
     QVERIFY(report.warnings.isEmpty());
     const QStringList indexes = existingIndexes(db);
     for (const QString& name : retired) {
@@ -327,7 +327,7 @@ void TestCaselessSearch::upgradeRefoldsTheIndexesOfAnOlderDatabase()
     // Built from the rows already there.
     insertAccentedNames();
     QCOMPARE(listed(u"dsccliente"_s, u"università"_s), (QStringList{u"20"_s, u"21"_s, u"7"_s, u"8"_s}));
-    QVERIFY(!upgradeSchema(db, companySchema()).changed());
+    QVERIFY(!upgradeSchema(db, App::companySchema()).changed());
 }
 
 void TestCaselessSearch::companyFileStaysPlainSqlite()

@@ -67,7 +67,7 @@ private:
 
 void TestCli04::init()
 {
-    if (!start(companySchema(), registerPartiesWindows)) QSKIP(qPrintable(skipReason()));
+    if (!start(App::companySchema(), registerPartiesWindows)) QSKIP(qPrintable(skipReason()));
     for (const QString& name : {u"cli05"_s, u"cli05b"_s})
         registry_->add(name, [name](Session& s, WindowRegistry& r) { return new Editor(s, r, name); });
     Database& db = inst_->db();

@@ -55,10 +55,10 @@ private:
 void TestCli05::initTestCase()
 {
     EntryManners::install(*qApp);
-    schema_ = companySchema();
+    schema_ = App::companySchema();
     inst_ = std::make_unique<TestInstallation>(schema_);
     if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-    seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
+    App::seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
     Database& db = inst_->db();
     run(db, u"INSERT INTO tabsca (tcod, tdsc) VALUES (12, 'Contanti'), (30, 'Rimessa diretta 30 gg')"_s);
     run(db, u"INSERT INTO agenti (codage, dscagente) VALUES (1, 'BIANCHI AGENTE'), (2, 'VERDI AGENTE')"_s);

@@ -72,11 +72,11 @@ private:
 
 void TestCustomer::initTestCase()
 {
-    schema_ = companySchema();
+    schema_ = App::companySchema();
     inst_ = std::make_unique<TestInstallation>(schema_);
     if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-    seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
-    seedCompanyDatabase(inst_->db(), 2, u"BETA"_s);
+    App::seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
+    App::seedCompanyDatabase(inst_->db(), 2, u"BETA"_s);
 }
 
 void TestCustomer::init()

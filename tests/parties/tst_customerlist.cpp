@@ -84,13 +84,13 @@ private:
 
 void TestCustomerList::init()
 {
-    if (!start(companySchema(), registerPartiesWindows)) QSKIP(qPrintable(skipReason()));
+    if (!start(App::companySchema(), registerPartiesWindows)) QSKIP(qPrintable(skipReason()));
     registry_->add(u"sed02"_s, [](Session& s, WindowRegistry& r) { return new Opened(s, r, u"sed02"_s); });
     session_->cod_utente = 1;
     session_->settings.gruppo_clienti = 12;
     session_->settings.conto_clienti = 10;
     Database& db = inst_->db();
-    seedCompanyDatabase(db, 1, u"ALFA"_s);
+    App::seedCompanyDatabase(db, 1, u"ALFA"_s);
     run(db, u"INSERT INTO clienti (codcliente, dsccliente, indirizzo, citta, piva, codlis, agente, stato, codfat) VALUES "
             "(1, 'CLIENTE GENERICO', '', '', NULL, '', 0, 'A', 0), "
             "(2, 'ROSSI MARIO', 'Via Emilia 3', 'Bologna', '01234567897', '01', 0, 'A', 0), "

@@ -96,7 +96,7 @@ private:
 
 void TestTeachers::init()
 {
-    if (!start(companySchema(), registerPartiesWindows)) QSKIP(qPrintable(skipReason()));
+    if (!start(App::companySchema(), registerPartiesWindows)) QSKIP(qPrintable(skipReason()));
     session_->settings.gruppo_clienti = 12;
     session_->settings.conto_clienti = 10;
     Database& db = inst_->db();

@@ -14,7 +14,7 @@
 
 inline void fillPrintData(Database& db)
 {
-    seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
+    App::seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
     const QStringList sql{
         QStringLiteral("INSERT INTO tipodoc (coddoc, dscdoc, numeratore, archi, testos, stafi, posi) VALUES "
                        "('FATTIMM', 'Fattura immediata', 'FA', 'C', 'FATTURA', 'SI', 'V'), "

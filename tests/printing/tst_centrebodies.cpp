@@ -159,7 +159,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), [](WindowRegistry&) {})) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), [](WindowRegistry&) {})) QSKIP(qPrintable(skipReason()));
         fillPrintData(db());
         run(db(), u"INSERT INTO tipodoc (coddoc, dscdoc, numeratore, archi, testos, stafi, posi) VALUES "
                   "('DDTVEN', 'Ddt vendita', 'B1', 'C', 'DOCUMENTO DI TRASPORTO', 'NO', 'V'), "

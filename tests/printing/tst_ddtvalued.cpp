@@ -164,7 +164,7 @@ private:
     Database& db() { return inst_->db(); }
     bool openDb()
     {
-        inst_ = std::make_unique<TestInstallation>(companySchema());
+        inst_ = std::make_unique<TestInstallation>(App::companySchema());
         if (!inst_->skipReason().isEmpty()) return false;
         fillPrintData(db());
         run(db(), u"INSERT INTO tipodoc (coddoc, dscdoc, numeratore, archi, testos, stafi, posi) VALUES "

@@ -31,7 +31,7 @@ private:
 
     Lis05* begin()
     {
-        if (!start(companySchema(), [this](WindowRegistry& r) {
+        if (!start(App::companySchema(), [this](WindowRegistry& r) {
                 registerPrintingWindows(r);
                 r.add(u"lis05"_s, [this](Session& s, WindowRegistry& reg) {
                     return new Lis05(s, reg, [this](const QString& f) {

@@ -73,8 +73,8 @@ public:
 private:
     bool begin()
     {
-        if (!start(companySchema(), [](WindowRegistry& r) { registerPrintingWindows(r); })) return false;
-        seedCompanyDatabase(inst_->db(), 1, u"LIBRERIA DI PROVA"_s);
+        if (!start(App::companySchema(), [](WindowRegistry& r) { registerPrintingWindows(r); })) return false;
+        App::seedCompanyDatabase(inst_->db(), 1, u"LIBRERIA DI PROVA"_s);
         run(inst_->db(), u"DELETE FROM tabsca"_s);
         run(inst_->db(), u"DELETE FROM pagamenti"_s);
         run(inst_->db(), u"DELETE FROM distributori"_s);

@@ -106,7 +106,7 @@ private slots:
             r.add(u"prt10e"_s, [smtp](Session& s, WindowRegistry& w) { return new Prt10Posta(s, w, CopiaPdf::Fattura, smtp); });
             r.add(u"prt10f"_s, [smtp](Session& s, WindowRegistry& w) { return new Prt10Posta(s, w, CopiaPdf::Ddt, smtp); });
         };
-        if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), windows)) QSKIP(qPrintable(skipReason()));
         fillPrintData(inst_->db());
         session_->cod_utente = 1;
         session_->des_utente = kSocieta;

@@ -75,7 +75,7 @@ private slots:
     void init()
     {
         calls_.clear();
-        if (!start(companySchema(), registrations)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), registrations)) QSKIP(qPrintable(skipReason()));
         fillPrintData(inst_->db());
         run(inst_->db(), u"INSERT INTO clienti (codcliente, dsccliente, indirizzo, cap, citta, stato) VALUES "
                          "(15, 'BIANCHI LAURA', 'VIA VERDI 2', '40100', 'BOLOGNA', 'S')"_s);

@@ -109,7 +109,7 @@ private slots:
             };
             r.add(u"prt10g"_s, [smtp](Session& s, WindowRegistry& w) { return new Prt10g(s, w, smtp); });
         };
-        if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), windows)) QSKIP(qPrintable(skipReason()));
         fillPrintData(inst_->db());
         session_->cod_utente = 1;
         session_->des_utente = kSocieta;

@@ -123,7 +123,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), registerPrintingWindows)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), registerPrintingWindows)) QSKIP(qPrintable(skipReason()));
         fillPrintData(db());
         session_->cod_utente = 1;
         session_->anno_contabile = 2026;

@@ -77,7 +77,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), registrations)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), registrations)) QSKIP(qPrintable(skipReason()));
         fillPrintData(inst_->db());
         run(inst_->db(), u"INSERT INTO tipodoc (coddoc, dscdoc, numeratore, archi, testos, stafi, posi) VALUES "
                          "('DDTVEN', 'DDT vendita', 'BO', 'C', 'DOCUMENTO DI TRASPORTO', 'NO', 'B')"_s);

@@ -148,7 +148,7 @@ private:
 
     bool begin()
     {
-        if (!start(companySchema(), [](WindowRegistry& r) { registerPrintingWindows(r); })) return false;
+        if (!start(App::companySchema(), [](WindowRegistry& r) { registerPrintingWindows(r); })) return false;
         Database& db = inst_->db();
         fillPrintData(db);
         run(db, u"INSERT INTO tipodoc (coddoc, dscdoc, numeratore, archi, testos, stafi, posi) VALUES "

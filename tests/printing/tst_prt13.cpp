@@ -70,7 +70,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), registrations)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), registrations)) QSKIP(qPrintable(skipReason()));
         fillPrintData(inst_->db());
         session_->cod_utente = 1;
         session_->anno_contabile = 2026;

@@ -17,7 +17,7 @@ inline const QString kLibroDue = QStringLiteral("9788806219352");
 
 inline void fillInventoryData(Database& db)
 {
-    seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
+    App::seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
     const QStringList sql{
         QStringLiteral("INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (1, 'IV', 2026, 11), (2, 'IV', 2026, 4)"),
         QStringLiteral("INSERT INTO articoli (codart, desart, ivart, umart, prezzo, costo, cofart, qgia) VALUES "

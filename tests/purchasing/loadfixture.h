@@ -17,7 +17,7 @@ inline const QString kTitoloDue = QStringLiteral("9788806219352");
 
 inline void fillLoadData(Database& db)
 {
-    seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
+    App::seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
     const QStringList sql{
         QStringLiteral("INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, posi) VALUES "
                        "('FATTACQIMM', 'Fattura acquisto', 'SI', 'CF', 'A')"),

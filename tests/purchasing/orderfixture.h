@@ -20,7 +20,7 @@ inline const QString kNome40 = QStringLiteral("DISTRIBUZIONE LIBRI DEL NORD ITAL
 
 inline void fillOrderData(Database& db)
 {
-    seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
+    App::seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
     const QStringList sql{
         QStringLiteral("INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, posi) VALUES "
                        "('ORDFOR', 'Ordine a distributore', 'NO', 'OF', 'A'), "
@@ -87,7 +87,7 @@ protected:
     // The reason to skip when the engine is not there, else empty.
     QString apri()
     {
-        inst_ = std::make_unique<TestInstallation>(companySchema());
+        inst_ = std::make_unique<TestInstallation>(App::companySchema());
         if (!inst_->skipReason().isEmpty()) return inst_->skipReason();
         fillOrderData(db());
         return QString();

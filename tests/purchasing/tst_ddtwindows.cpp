@@ -62,7 +62,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), [](WindowRegistry& r) { registerPurchasingWindows(r); }))
+        if (!start(App::companySchema(), [](WindowRegistry& r) { registerPurchasingWindows(r); }))
             QSKIP(qPrintable(skipReason()));
         fillLoadData(db());
         run(db(), u"INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, posi) VALUES "

@@ -46,7 +46,7 @@ private:
 
 void TestInventory::initTestCase()
 {
-    schema_ = companySchema();
+    schema_ = App::companySchema();
     inst_ = std::make_unique<TestInstallation>(schema_);
     if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
     fillInventoryData(db());

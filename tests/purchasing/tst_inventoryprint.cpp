@@ -84,7 +84,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), registerPurchasingWindows)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), registerPurchasingWindows)) QSKIP(qPrintable(skipReason()));
         fillInventoryData(db());
         run(db(), u"UPDATE utenti SET indirizzo = 'VIA ROMA 1', cap = '00100', località = 'ROMA', pr = 'RM', "
                   "piva = '01234567890' WHERE codutente = 1"_s);

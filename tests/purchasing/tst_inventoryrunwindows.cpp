@@ -60,7 +60,7 @@ private slots:
             registerTitlesWindows(r);
             registerTablesWindows(r);
         };
-        if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), windows)) QSKIP(qPrintable(skipReason()));
         fillInventoryData(inst_->db());
         resetInventories(inst_->db());
         run(inst_->db(), u"UPDATE articoli SET qinv = 0, qgia = 10, usato = 0, valgia = 0"_s);

@@ -62,7 +62,7 @@ private slots:
             registerTablesWindows(r);
             registerAgentWindows(r);
         };
-        if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), windows)) QSKIP(qPrintable(skipReason()));
         fillInventoryData(inst_->db());
         resetInventories(inst_->db());
         session_->cod_utente = 1;

@@ -90,7 +90,7 @@ private:
 
 void TestLoadLines::initTestCase()
 {
-    schema_ = companySchema();
+    schema_ = App::companySchema();
     inst_ = std::make_unique<TestInstallation>(schema_);
     if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
     fillLoadData(inst_->db());

@@ -121,7 +121,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), registerPurchasingWindows)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), registerPurchasingWindows)) QSKIP(qPrintable(skipReason()));
         fillLoadData(db());
         session_->cod_utente = 1;
         session_->anno_contabile = 2025;

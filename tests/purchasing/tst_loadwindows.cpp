@@ -82,7 +82,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), [](WindowRegistry& r) {
+        if (!start(App::companySchema(), [](WindowRegistry& r) {
                 registerTitlesWindows(r);
                 registerTablesWindows(r);
                 registerPurchasingWindows(r);

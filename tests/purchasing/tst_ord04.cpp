@@ -44,7 +44,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), [](WindowRegistry& r) { registerPurchasingWindows(r); }))
+        if (!start(App::companySchema(), [](WindowRegistry& r) { registerPurchasingWindows(r); }))
             QSKIP(qPrintable(skipReason()));
         fillOrderData(inst_->db());
         run(inst_->db(), u"INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, posi) VALUES "

@@ -67,7 +67,7 @@ private slots:
     void initTestCase() { EntryManners::install(*qApp); }
     void init()
     {
-        if (!start(companySchema(), [](WindowRegistry& r) { registerPurchasingWindows(r); }))
+        if (!start(App::companySchema(), [](WindowRegistry& r) { registerPurchasingWindows(r); }))
             QSKIP(qPrintable(skipReason()));
         fillLoadData(inst_->db());
         run(inst_->db(), u"DELETE FROM aliquote"_s);

@@ -56,7 +56,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), [](WindowRegistry& r) {
+        if (!start(App::companySchema(), [](WindowRegistry& r) {
                 registerTitlesWindows(r);
                 registerPartiesWindows(r);
                 registerTablesWindows(r);

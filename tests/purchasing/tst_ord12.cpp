@@ -60,7 +60,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), [](WindowRegistry& r) { registerPurchasingWindows(r); }))
+        if (!start(App::companySchema(), [](WindowRegistry& r) { registerPurchasingWindows(r); }))
             QSKIP(qPrintable(skipReason()));
         fillOrderData(inst_->db());
         run(inst_->db(), u"INSERT INTO fistini (codlis, dsclistino, datval) VALUES ('01', 'LISTINO MESSAGGERIE', :d), "

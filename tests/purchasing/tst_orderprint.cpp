@@ -93,7 +93,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), registerPurchasingWindows)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), registerPurchasingWindows)) QSKIP(qPrintable(skipReason()));
         fillOrderData(db());
         run(db(), u"UPDATE utenti SET indirizzo = 'VIA ROMA 1', cap = '40100', località = 'BOLOGNA', pr = 'BO', "
                   "piva = '01234567890', codfis = '01234567890' WHERE codutente = 1"_s);

@@ -52,7 +52,7 @@ private slots:
             registerPurchasingWindows(r);
             registerTitlesWindows(r);
         };
-        if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), windows)) QSKIP(qPrintable(skipReason()));
         fillOrderData(inst_->db());
         session_->cod_utente = 1;
         session_->anno_contabile = 2026;

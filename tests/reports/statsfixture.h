@@ -15,7 +15,7 @@ inline const QString kPostazione = QStringLiteral("CASSA1");
 
 inline void fillStatsData(Database& db)
 {
-    seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
+    App::seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
     run(db, QStringLiteral("INSERT INTO distributori (coddistrib, dscdistrib, indirizzo, cap, citta, provincia, stato) "
                            "VALUES (1, 'MESSAGGERIE LIBRI', 'VIA VERDI 8', '20090', 'ASSAGO', 'MI', 'A'), "
                            "(2, 'PDE', 'VIA ROMA 1', '50100', 'FIRENZE', NULL, 'A'), "

@@ -78,7 +78,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), [](WindowRegistry& r) {
+        if (!start(App::companySchema(), [](WindowRegistry& r) {
                 registerDrillDownWindows(r);
                 registerRecording(r, {u"bol04"_s, u"fat02"_s, u"ord02b"_s, u"ord11"_s});
             }))
@@ -356,7 +356,7 @@ private slots:
     void opensLoadEditor()
     {
         stop();
-        if (!start(companySchema(), [](WindowRegistry& r) {
+        if (!start(App::companySchema(), [](WindowRegistry& r) {
                 registerPurchasingWindows(r);
                 registerDrillDownWindows(r);
             }))

@@ -70,7 +70,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), [](WindowRegistry& r) {
+        if (!start(App::companySchema(), [](WindowRegistry& r) {
                 registerDrillDownWindows(r);
                 registerRecording(r, {u"bol04"_s, u"fat02"_s});
             }))

@@ -49,7 +49,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), [](WindowRegistry& r) {
+        if (!start(App::companySchema(), [](WindowRegistry& r) {
                 registerFil05(r);
                 registerRecording(r, {u"cli04"_s, u"Art14"_s});
             }))

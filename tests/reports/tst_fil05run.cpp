@@ -66,7 +66,7 @@ class TestFil05Run : public QObject {
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(companySchema());
+        inst_ = std::make_unique<TestInstallation>(App::companySchema());
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
         // Today's counter sale: a non-publishing code padded, a 13-digit
         // code with two blanks, a four-character code unpadded.

@@ -58,7 +58,7 @@ class TestFil05Sheet : public QObject {
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(companySchema());
+        inst_ = std::make_unique<TestInstallation>(App::companySchema());
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
         insertRow(inst_->db(), u"articoli"_s,
                   {{u"codart"_s, pad(kEd1, 15)}, {u"desart"_s, u"LIBRO"_s}, {u"autore"_s, u"MANZONI"_s},

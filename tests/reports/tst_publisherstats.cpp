@@ -100,7 +100,7 @@ class TestPublisherStats : public QObject {
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(companySchema());
+        inst_ = std::make_unique<TestInstallation>(App::companySchema());
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
         fillStatsData(db());
         run(db(), u"INSERT INTO editori (codeditore, dsceditore, sconto, stato) VALUES (4, 'LATERZA  ', 20, 'A')"_s);

@@ -80,7 +80,7 @@ private slots:
                 return window;
             });
         };
-        if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), windows)) QSKIP(qPrintable(skipReason()));
         fillStatsData(db());
         session_->cod_utente = 1;
         session_->des_utente = u"LIBRERIA DI PROVA"_s;

@@ -143,7 +143,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), [](WindowRegistry& r) {
+        if (!start(App::companySchema(), [](WindowRegistry& r) {
                 registerDrillDownWindows(r);
                 registerSearchWindows(r);
                 registerRecording(r, {u"cli04"_s, u"for04"_s, u"lis01"_s, u"fat02"_s, u"bol04"_s});

@@ -40,9 +40,9 @@ class TestStatistiche : public QObject {
 private slots:
     void initTestCase()
     {
-        inst_ = std::make_unique<TestInstallation>(companySchema());
+        inst_ = std::make_unique<TestInstallation>(App::companySchema());
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-        seedCompanyDatabase(inst_->db(), 1, u"LIBRERIA DI PROVA"_s);
+        App::seedCompanyDatabase(inst_->db(), 1, u"LIBRERIA DI PROVA"_s);
     }
     void init()
     {

@@ -106,7 +106,7 @@ private slots:
             registerPartiesWindows(r);
             stubs(r, {u"art03b"_s, u"sta03w"_s, u"sta01w"_s});
         };
-        if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), windows)) QSKIP(qPrintable(skipReason()));
         fillStatsData(db());
         session_->cod_utente = 1;
         session_->des_utente = u"LIBRERIA DI PROVA"_s;

@@ -66,8 +66,8 @@ private slots:
             registerReportsWindows(r);
             registerTitlesWindows(r);
         };
-        if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
-        seedCompanyDatabase(db(), 1, u"LIBRERIA DI PROVA"_s);
+        if (!start(App::companySchema(), windows)) QSKIP(qPrintable(skipReason()));
+        App::seedCompanyDatabase(db(), 1, u"LIBRERIA DI PROVA"_s);
         session_->cod_utente = 1;
         session_->des_utente = u"LIBRERIA DI PROVA"_s;
         session_->anno_contabile = 2025;

@@ -17,7 +17,7 @@ inline const QString kTitoloB = QStringLiteral("9788806219352");
 
 inline void fillReservationData(Database& db)
 {
-    seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
+    App::seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
     run(db, QStringLiteral("INSERT INTO articoli (codart, desart, autore, editore, distrib, prezzo, sconto, przpub, "
                            "costo, cosmp, qpreno, dultord) VALUES "
                            "('9788804668237', 'I PROMESSI SPOSI', 'MANZONI', 'MONDADORI', 'MESSAGGERIE', 125000, 10, "

@@ -107,7 +107,7 @@ private slots:
             for (const QString& name : {u"cli04"_s, u"ven03"_s, u"Art14"_s, u"art03b"_s})
                 r.add(name, [name](Session& s, WindowRegistry& w) { return new Dummy(s, w, name); });
         };
-        if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), windows)) QSKIP(qPrintable(skipReason()));
         fillReservationData(inst_->db());
         run(inst_->db(), u"DELETE FROM anni"_s);
         run(inst_->db(), u"INSERT INTO anni (anno) VALUES (2025), (2026)"_s);

@@ -15,7 +15,7 @@ inline const QDate kOggi(2026, 6, 15);
 
 inline void fillOrderData(Database& db)
 {
-    seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
+    App::seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
     run(db, QStringLiteral("INSERT INTO clienti (codcliente, dsccliente, indirizzo, cap, citta, stato, sconto, codlis, "
                            "agente, codpagamento, bofa) VALUES "
                            "(7, 'ROSSI MARIO', 'VIA ROMA 1', '20100', 'MILANO', 'A', 5, '01', 0, 30, 'B'), "

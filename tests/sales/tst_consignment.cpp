@@ -105,8 +105,8 @@ private slots:
             for (const QString& name : {u"cli04"_s, u"lis01"_s, u"bol04"_s})
                 r.add(name, [name](Session& s, WindowRegistry& w) { return new Dummy(s, w, name); });
         };
-        if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
-        seedCompanyDatabase(db(), 1, u"LIBRERIA DI PROVA"_s);
+        if (!start(App::companySchema(), windows)) QSKIP(qPrintable(skipReason()));
+        App::seedCompanyDatabase(db(), 1, u"LIBRERIA DI PROVA"_s);
         run(db(), u"DELETE FROM anni"_s);
         run(db(), u"INSERT INTO anni (anno) VALUES (2019), (2025), (2026)"_s);
         run(db(), u"INSERT INTO tipodoc (coddoc, dscdoc, numeratore, posi) VALUES ('DDTCONDEP', 'DDT conto deposito', 'B4', 'B'), "

@@ -111,10 +111,10 @@ private:
 
 void TestFiscalReceipt::initTestCase()
 {
-    schema_ = companySchema();
+    schema_ = App::companySchema();
     inst_ = std::make_unique<TestInstallation>(schema_);
     if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-    seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
+    App::seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
     session_ = std::make_unique<Session>(inst_->paths(), msgs_, clock_, schema_);
     session_->cod_utente = 1;
     session_->anno_contabile = 2026;
@@ -678,7 +678,7 @@ void TestFiscalReceipt::demoSale()
     // program: a sale rung up there is printed in the simulator's journal.
     QTemporaryDir base;
     const Paths paths(base.path());
-    createDemo(paths, u"demo"_s, 2026);
+    App::createDemo(paths, u"demo"_s, 2026);
     auto dati = Database::open(Installation::defaultCompanyDatabase(paths, 1));
     ScriptedMessages msgs;
     Session demo(paths, msgs, clock_, schema_);

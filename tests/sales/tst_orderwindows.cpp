@@ -94,7 +94,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), registerWindows)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), registerWindows)) QSKIP(qPrintable(skipReason()));
         fillOrderData(inst_->db());
         session_->cod_utente = 1;
         session_->des_utente = u"LIBRERIA DI PROVA"_s;

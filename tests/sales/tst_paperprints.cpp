@@ -141,11 +141,11 @@ private:
 
 void TestPaperPrints::init()
 {
-    schema_ = companySchema();
+    schema_ = App::companySchema();
     inst_ = std::make_unique<TestInstallation>(schema_);
     if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
     Database& db = inst_->db();
-    seedCompanyDatabase(db, 1, u"ALFA"_s);
+    App::seedCompanyDatabase(db, 1, u"ALFA"_s);
     reset(db);
     run(db, u"UPDATE utenti SET indirizzo = 'Via dei Librai 12', cap = '40121', località = 'Bologna', "
             "tel1 = '051 123456', email = 'info@alfa.example' WHERE codutente = 1"_s);

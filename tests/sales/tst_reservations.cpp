@@ -78,10 +78,10 @@ private:
 
 void TestReservations::initTestCase()
 {
-    schema_ = companySchema();
+    schema_ = App::companySchema();
     inst_ = std::make_unique<TestInstallation>(schema_);
     if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-    seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
+    App::seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
 }
 
 void TestReservations::init()

@@ -73,10 +73,10 @@ private:
 
 void TestSaleLines::initTestCase()
 {
-    schema_ = companySchema();
+    schema_ = App::companySchema();
     inst_ = std::make_unique<TestInstallation>(schema_);
     if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-    seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
+    App::seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
 }
 
 void TestSaleLines::init()

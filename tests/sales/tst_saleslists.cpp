@@ -151,9 +151,9 @@ void TestSalesLists::init()
         for (const QString& name : {u"cli04"_s, u"for04a"_s})
             r.add(name, [name](Session& s, WindowRegistry& w) { return new Dummy(s, w, name); });
     };
-    if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
+    if (!start(App::companySchema(), windows)) QSKIP(qPrintable(skipReason()));
     Database& db = inst_->db();
-    seedCompanyDatabase(db, 1, u"ALFA"_s);
+    App::seedCompanyDatabase(db, 1, u"ALFA"_s);
     run(db, u"DELETE FROM anni"_s);
     run(db, u"INSERT INTO anni (anno) VALUES (2023), (2024), (2025), (2026)"_s);
     reset(db);

@@ -108,9 +108,9 @@ void TestVen07::init()
     const auto windows = [this](WindowRegistry& r) {
         r.add(u"ven07"_s, [this](Session& s, WindowRegistry& w) { return new Ven07(s, w, receipt_); });
     };
-    if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
+    if (!start(App::companySchema(), windows)) QSKIP(qPrintable(skipReason()));
     Database& db = inst_->db();
-    seedCompanyDatabase(db, 1, u"ALFA"_s);
+    App::seedCompanyDatabase(db, 1, u"ALFA"_s);
     run(db, u"DELETE FROM anni"_s);
     run(db, u"INSERT INTO anni (anno) VALUES (2024), (2025), (2026)"_s);
     reset(db);

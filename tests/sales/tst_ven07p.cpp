@@ -82,9 +82,9 @@ void TestVen07p::init()
         r.add(u"ven07p"_s, [](Session& s, WindowRegistry& w) { return new Ven07p(s, w); });
         r.add(u"ven07e"_s, [](Session& s, WindowRegistry& w) { return new Ven07e(s, w); });
     };
-    if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
+    if (!start(App::companySchema(), windows)) QSKIP(qPrintable(skipReason()));
     Database& db = inst_->db();
-    seedCompanyDatabase(db, 1, u"ALFA"_s);
+    App::seedCompanyDatabase(db, 1, u"ALFA"_s);
     run(db, u"DELETE FROM anni"_s);
     run(db, u"INSERT INTO anni (anno) VALUES (2025), (2026)"_s);
     reset(db);

@@ -94,9 +94,9 @@ void TestVen07Prints::init()
     const auto windows = [this](WindowRegistry& r) {
         r.add(u"ven07"_s, [this](Session& s, WindowRegistry& w) { return new Ven07(s, w, receipt_); });
     };
-    if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
+    if (!start(App::companySchema(), windows)) QSKIP(qPrintable(skipReason()));
     Database& db = inst_->db();
-    seedCompanyDatabase(db, 1, u"LIBRERIA ALFA DI ESEMPIO E FIGLI"_s);
+    App::seedCompanyDatabase(db, 1, u"LIBRERIA ALFA DI ESEMPIO E FIGLI"_s);
     reset(db);
     session_->cod_utente = 1;
     session_->des_utente = u"LIBRERIA ALFA DI ESEMPIO E FIGLI"_s;

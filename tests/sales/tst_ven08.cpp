@@ -110,9 +110,9 @@ void TestVen08::init()
     const auto windows = [this](WindowRegistry& r) {
         r.add(u"ven08"_s, [this](Session& s, WindowRegistry& w) { return new Ven08(s, w, printer_, networkFtp()); });
     };
-    if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
+    if (!start(App::companySchema(), windows)) QSKIP(qPrintable(skipReason()));
     Database& db = inst_->db();
-    seedCompanyDatabase(db, 1, u"ALFA"_s);
+    App::seedCompanyDatabase(db, 1, u"ALFA"_s);
     session_->cod_utente = 1;
     session_->des_utente = u"LIBRERIA ALFA"_s;
     session_->anno_contabile = 2026;

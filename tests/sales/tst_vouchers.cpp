@@ -87,10 +87,10 @@ private:
 
 void TestVouchers::initTestCase()
 {
-    schema_ = companySchema();
+    schema_ = App::companySchema();
     inst_ = std::make_unique<TestInstallation>(schema_);
     if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-    seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
+    App::seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
     sim_ = std::make_unique<FiscalSimulator>();
     QVERIFY2(sim_->start(), qPrintable(sim_->errorString()));
     printer_ = std::make_unique<FiscalPrinter>(std::make_unique<TcpFiscalTransport>());

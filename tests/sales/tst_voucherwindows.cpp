@@ -111,9 +111,9 @@ void TestVoucherWindows::init()
         r.add(u"ven02a"_s, [this](Session& s, WindowRegistry& w) { return new Ven02a(s, w, printer_); });
         r.add(u"cli04"_s, [this](Session& s, WindowRegistry& w) { return cli04_ = new Dummy(s, w, u"cli04"_s); });
     };
-    if (!start(companySchema(), windows)) QSKIP(qPrintable(skipReason()));
+    if (!start(App::companySchema(), windows)) QSKIP(qPrintable(skipReason()));
     Database& db = inst_->db();
-    seedCompanyDatabase(db, 1, u"ALFA"_s);
+    App::seedCompanyDatabase(db, 1, u"ALFA"_s);
     reset(db);
     session_->cod_utente = 1;
     session_->des_utente = u"LIBRERIA ALFA"_s;

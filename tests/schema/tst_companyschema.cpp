@@ -51,7 +51,7 @@ private:
 
 void TestCompanySchema::initTestCase()
 {
-    schema_ = companySchema();
+    schema_ = App::companySchema();
     inst_ = std::make_unique<TestInstallation>(schema_);
     if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
     qInfo("motore: %s", qPrintable(inst_->engineName()));
@@ -220,7 +220,7 @@ void TestCompanySchema::seedFillsEmptyTablesOnce()
     // A table the installation has filled already keeps its own rows.
     run(*db, QStringLiteral("INSERT INTO listini (codlis, dsclistino) VALUES ('99', 'Listino scuole')"));
 
-    seedCodeTables(*db);
+    App::seedCodeTables(*db);
     const struct {
         const char* table;
         const char* where;
@@ -245,7 +245,7 @@ void TestCompanySchema::seedFillsEmptyTablesOnce()
 
     QHash<QString, qint64> before;
     for (const Table& t : schema_.tables()) before.insert(t.name(), countRows(*db, t.name()));
-    seedCodeTables(*db);
+    App::seedCodeTables(*db);
     for (const Table& t : schema_.tables()) QCOMPARE(countRows(*db, t.name()), before.value(t.name()));
 }
 

@@ -85,7 +85,7 @@ private:
 
 void TestArchiveCopy::initTestCase()
 {
-    schema_ = std::make_unique<Schema>(companySchema());
+    schema_ = std::make_unique<Schema>(App::companySchema());
 }
 
 void TestArchiveCopy::init()

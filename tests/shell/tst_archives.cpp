@@ -105,7 +105,7 @@ private:
 
 void TestArchives::initTestCase()
 {
-    schema_ = std::make_unique<Schema>(companySchema());
+    schema_ = std::make_unique<Schema>(App::companySchema());
 }
 
 void TestArchives::init()

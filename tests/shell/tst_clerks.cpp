@@ -72,7 +72,7 @@ private:
 
 void TestClerks::initTestCase()
 {
-    schema_ = std::make_unique<Schema>(companySchema());
+    schema_ = std::make_unique<Schema>(App::companySchema());
     operatorHash_ = hashPassword(u"Segreto123");
 }
 

@@ -79,7 +79,7 @@ private:
 
 void TestCompanies::initTestCase()
 {
-    schema_ = std::make_unique<Schema>(companySchema());
+    schema_ = std::make_unique<Schema>(App::companySchema());
 }
 
 void TestCompanies::init()
@@ -88,7 +88,7 @@ void TestCompanies::init()
     if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
     const Paths paths = inst_->paths();
     Installation::init(paths);
-    seedCodeTables(inst_->db());
+    App::seedCodeTables(inst_->db());
     msgs_ = std::make_unique<ScriptedMessages>();
     clock_ = std::make_unique<FixedClock>(QDate(2026, 3, 10));
     session_ = std::make_unique<Session>(paths, *msgs_, *clock_, *schema_);
@@ -320,7 +320,7 @@ void TestCompanies::confermaChecks()
 
 void TestCompanies::confermaStoresEveryBox()
 {
-    seedCompanyDatabase(inst_->db(), 1, QStringLiteral("ALFA"));
+    App::seedCompanyDatabase(inst_->db(), 1, QStringLiteral("ALFA"));
     {
         auto client = Database::open(inst_->paths().controlDatabase());
         run(*client, QStringLiteral("INSERT INTO società (codute, desute) VALUES (1, 'ALFA')"));
@@ -649,7 +649,7 @@ void TestCompanies::passwordsWithoutTheKey()
 
 void TestCompanies::accountRows()
 {
-    seedCompanyDatabase(inst_->db(), 1, QStringLiteral("ALFA"));
+    App::seedCompanyDatabase(inst_->db(), 1, QStringLiteral("ALFA"));
     insertRow(inst_->db(), QStringLiteral("pconti"),
               {{QStringLiteral("codutente"), 1}, {QStringLiteral("gruppo"), 12}, {QStringLiteral("conto"), 30},
                {QStringLiteral("sottoco"), 2}, {QStringLiteral("descrizione"), QStringLiteral("CASSA NEGOZIO")},
@@ -701,7 +701,7 @@ void TestCompanies::uscitaReloadsMain()
 
 void TestCompanies::deletion()
 {
-    seedCompanyDatabase(inst_->db(), 1, QStringLiteral("ALFA"));   // with its chart rows
+    App::seedCompanyDatabase(inst_->db(), 1, QStringLiteral("ALFA"));   // with its chart rows
     addCompany(2, QStringLiteral("BETA"));
     addCompany(5, QStringLiteral("VUOTA"));
     insertRow(inst_->db(), QStringLiteral("numeri"),

@@ -72,7 +72,7 @@ private:
 
 void TestMain::initTestCase()
 {
-    schema_ = std::make_unique<Schema>(companySchema());
+    schema_ = std::make_unique<Schema>(App::companySchema());
     const Paths t(templateDir_.path());
     Installation::init(t);
     Installation::addOperator(t, 1, QStringLiteral("MASTER"), QStringLiteral("x"), true);
@@ -86,8 +86,8 @@ void TestMain::init()
     const Paths paths = inst_->paths();
     QDir().mkpath(paths.file(u"kv"));
     QVERIFY(QFile::copy(Paths(templateDir_.path()).controlDatabase(), paths.controlDatabase()));
-    seedCompanyDatabase(inst_->db(), 1, QStringLiteral("ALFA"));
-    seedCompanyDatabase(inst_->db(), 2, QStringLiteral("BETA"));
+    App::seedCompanyDatabase(inst_->db(), 1, QStringLiteral("ALFA"));
+    App::seedCompanyDatabase(inst_->db(), 2, QStringLiteral("BETA"));
     {
         auto client = Database::open(paths.controlDatabase());
         run(*client, QStringLiteral("INSERT INTO società (codute, desute, database) VALUES (1, 'ALFA', :a), (2, 'BETA', :a)"),

@@ -15,8 +15,8 @@ namespace {
 Schema schema()
 {
     Schema s;
-    declareMasterTables(s);
-    declareLedgerTables(s);
+    Tables::declareMasterTables(s);
+    Accounting::declareLedgerTables(s);
     return s;
 }
 

@@ -60,7 +60,7 @@ private:
 
 void TestUti01::initTestCase()
 {
-    schema_ = std::make_unique<Schema>(companySchema());
+    schema_ = std::make_unique<Schema>(App::companySchema());
 }
 
 void TestUti01::init()

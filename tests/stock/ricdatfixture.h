@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 inline void fillCarrierData(Database& db)
 {
-    seedCompanyDatabase(db, 1, u"LIBRERIA DI PROVA"_s);
+    App::seedCompanyDatabase(db, 1, u"LIBRERIA DI PROVA"_s);
         const QStringList sql{
             u"INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, segno, conto_dep, posi, causale, porto) VALUES "
             "('DDTTRA', 'DDT trasportatori', 'NO', 'B2', '', '', 'B', 1, 1), "

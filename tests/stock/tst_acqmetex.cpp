@@ -54,7 +54,7 @@ private:
 
     void seed()
     {
-        seedCompanyDatabase(inst_->db(), 1, u"LIBRERIA DI PROVA"_s);
+        App::seedCompanyDatabase(inst_->db(), 1, u"LIBRERIA DI PROVA"_s);
         run(inst_->db(), u"INSERT INTO clienti (codcliente, dsccliente, codlis) VALUES (5, 'ROSSI', '01'), (7, 'BIANCHI', '01')"_s);
         run(inst_->db(), u"INSERT INTO testa (codutente, anno, numero, cliente) VALUES (1, 2026, 10, 5), (1, 2025, 30, 5)"_s);
         run(inst_->db(), u"INSERT INTO articoli (codart, desart, imbart, prezzo) VALUES ('9788804000009', 'TITOLO', 1, 10000)"_s);
@@ -66,7 +66,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), [](WindowRegistry& r) {
+        if (!start(App::companySchema(), [](WindowRegistry& r) {
                 registerStockWindows(r);
                 registerNext(r);
             }))
@@ -234,7 +234,7 @@ private slots:
     {
         QFETCH(bool, addition);
         stop();
-        if (!start(companySchema(), registerAllWindows)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), registerAllWindows)) QSKIP(qPrintable(skipReason()));
         seed();
         write({addition ? u"9788804000009"_s.leftJustified(35) + u"    4"_s : ordine(u"5"_s, u"9788804000009"_s, u"2"_s)});
         Acqmetex* w = open();

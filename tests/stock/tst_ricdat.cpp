@@ -41,7 +41,7 @@ class TestRicdat : public QObject {
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(companySchema());
+        inst_ = std::make_unique<TestInstallation>(App::companySchema());
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
         fillCarrierData(db());
     }
@@ -280,7 +280,7 @@ private slots:
         if (inst_->engine() != Engine::Sqlite) QSKIP("the demo installation is on SQLite");
         QTemporaryDir dir;
         const Paths paths(dir.path());
-        createDemo(paths, u"demo"_s, 2026);
+        App::createDemo(paths, u"demo"_s, 2026);
         const QString upload = paths.file(u"kv/UPLOAD.D");
         QVERIFY(QFile::exists(upload));
         auto demo = Database::open(Installation::defaultCompanyDatabase(paths, 1));

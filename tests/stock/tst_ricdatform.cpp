@@ -33,7 +33,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), registerStockWindows)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), registerStockWindows)) QSKIP(qPrintable(skipReason()));
         fillCarrierData(inst_->db());
         session_->cod_utente = 1;
         session_->anno_contabile = 2025;

@@ -39,7 +39,7 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), registerStockWindows)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), registerStockWindows)) QSKIP(qPrintable(skipReason()));
     }
     void cleanup() { stop(); }
 

@@ -34,8 +34,9 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), [](WindowRegistry& r) { registerStockWindows(r); })) QSKIP(qPrintable(skipReason()));
-        seedCompanyDatabase(inst_->db(), 1, u"LIBRERIA DI PROVA"_s);
+        if (!start(App::companySchema(), [](WindowRegistry& r) { registerStockWindows(r); }))
+            QSKIP(qPrintable(skipReason()));
+        App::seedCompanyDatabase(inst_->db(), 1, u"LIBRERIA DI PROVA"_s);
         run(inst_->db(), u"DELETE FROM numeri WHERE tipo = 'B2'"_s);
         run(inst_->db(), u"INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (1, 'B2', 2026, 4)"_s);
         run(inst_->db(), u"INSERT INTO articoli (codart, desart, ivart, umart, costo, distrib) VALUES "

@@ -67,10 +67,10 @@ class TestTerminalInventory : public QObject {
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(companySchema());
+        inst_ = std::make_unique<TestInstallation>(App::companySchema());
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
         dir_ = std::make_unique<QTemporaryDir>();
-        seedCompanyDatabase(db(), 1, u"LIBRERIA DI PROVA"_s);
+        App::seedCompanyDatabase(db(), 1, u"LIBRERIA DI PROVA"_s);
         run(db(), u"INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (1, 'IV', 2026, 10), (2, 'IV', 2026, 50)"_s);
         run(db(), u"INSERT INTO articoli (codart, desart, ivart, umart, prezzo, costo, distrib) VALUES "
                   "('978880400000', 'I PROMESSI SPOSI', '04', 'PZ', 120000, 25000, "

@@ -78,10 +78,10 @@ class TestTerminalOrders : public QObject {
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(companySchema());
+        inst_ = std::make_unique<TestInstallation>(App::companySchema());
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
         dir_ = std::make_unique<QTemporaryDir>();
-        seedCompanyDatabase(db(), 1, u"LIBRERIA DI PROVA"_s);
+        App::seedCompanyDatabase(db(), 1, u"LIBRERIA DI PROVA"_s);
         run(db(), u"INSERT INTO clienti (codcliente, dsccliente, codlis) VALUES (5, 'ROSSI MARIO', '01'), "
                   "(7, 'BIANCHI', '02'), (1234, 'VERDI', '01')"_s);
         // Company 1's last order of 2026 is 10; another company's and another year's are higher.

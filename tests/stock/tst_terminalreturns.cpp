@@ -50,10 +50,10 @@ class TestTerminalReturns : public QObject {
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(companySchema());
+        inst_ = std::make_unique<TestInstallation>(App::companySchema());
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
         dir_ = std::make_unique<QTemporaryDir>();
-        seedCompanyDatabase(db(), 1, u"LIBRERIA DI PROVA"_s);
+        App::seedCompanyDatabase(db(), 1, u"LIBRERIA DI PROVA"_s);
         run(db(), u"DELETE FROM numeri WHERE tipo = 'B2'"_s);
         run(db(), u"INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (1, 'B2', 2026, 20), "
                   "(1, 'B2', 2025, 70), (2, 'B2', 2026, 50)"_s);

@@ -47,12 +47,12 @@ private:
 private slots:
     void init()
     {
-        if (!start(companySchema(), [](WindowRegistry& r) {
+        if (!start(App::companySchema(), [](WindowRegistry& r) {
                 registerStockWindows(r);
                 registerPurchasingWindows(r);
             }))
             QSKIP(qPrintable(skipReason()));
-        seedCompanyDatabase(inst_->db(), 1, u"LIBRERIA DI PROVA"_s);
+        App::seedCompanyDatabase(inst_->db(), 1, u"LIBRERIA DI PROVA"_s);
         run(inst_->db(), u"INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (1, 'IV', 2026, 10), "
                          "(1, 'IV', 2025, 3)"_s);
         run(inst_->db(), u"INSERT INTO articoli (codart, desart, ivart, umart, prezzo, costo) VALUES "

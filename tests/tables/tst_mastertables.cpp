@@ -75,7 +75,7 @@ private:
 
 void TestMasterTables::init()
 {
-    if (!start(companySchema(), registerTablesWindows)) QSKIP(qPrintable(skipReason()));
+    if (!start(App::companySchema(), registerTablesWindows)) QSKIP(qPrintable(skipReason()));
     Database& db = inst_->db();
     run(db, u"INSERT INTO tabsca (tcod, tdsc, tnrate, tprima, tseconda, finemese, note, tiporata, tip_doc) VALUES "
             "(1, 'RIMESSA DIRETTA', 1, 0, 0, 'No', NULL, 'S', 'VE'), "

@@ -83,7 +83,7 @@ private:
 
 void TestPickLists::init()
 {
-    if (!start(companySchema(), registerTablesWindows)) QSKIP(qPrintable(skipReason()));
+    if (!start(App::companySchema(), registerTablesWindows)) QSKIP(qPrintable(skipReason()));
     Database& db = inst_->db();
     run(db, u"INSERT INTO trasportatori (codtra, dsctraspo, indirizzo, citta, cap) VALUES "
             "(3, 'BARTOLINI', 'Via Emilia 1', 'Bologna', '40100'), (7, 'DHL', 'Via Po 2', 'Milano', '20100'), "
@@ -367,7 +367,7 @@ void TestPickLists::priceListProposal()
     QFETCH(QString, proposal);
     for (const QString& c : codes)
         run(inst_->db(), u"INSERT INTO fistini (codlis, dsclistino) VALUES (:c, 'X')"_s, {{u"c"_s, c}});
-    QCOMPARE(proposePriceListCode(inst_->db()), proposal);
+    QCOMPARE(Tables::proposePriceListCode(inst_->db()), proposal);
 }
 
 void TestPickLists::newPriceList()

@@ -51,7 +51,7 @@ private:
 
 void TestTables::initTestCase()
 {
-    declareMasterTables(schema_);
+    Tables::declareMasterTables(schema_);
     inst_ = std::make_unique<TestInstallation>(schema_);
     if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
 }
@@ -66,7 +66,7 @@ void TestTables::init()
     Database& db = inst_->db();
     run(db, QStringLiteral("DELETE FROM aliquote"));
     run(db, QStringLiteral("DELETE FROM tipodoc"));
-    seedMasterTables(db);
+    Tables::seedMasterTables(db);
     run(db, QStringLiteral("INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, conto_dep) VALUES "
                            "('DDTVEN', 'DDT di vendita', 'SI', 'B1', 'NO'), "
                            "('DDTCONDEP', 'DDT conto deposito', 'SI', 'B4', 'SI'), "
@@ -219,19 +219,19 @@ void TestTables::typeRead()
 {
     Database& db = inst_->db();
     // Document rows hold the code padded to 13 characters.
-    const std::optional<TipoDoc> ddt = leggiTipoDoc(db, QStringLiteral("DDTVEN       "));
+    const std::optional<Tables::TipoDoc> ddt = Tables::leggiTipoDoc(db, QStringLiteral("DDTVEN       "));
     QVERIFY(ddt);
     QCOMPARE(ddt->numeratore, QStringLiteral("B1"));
     QVERIFY(ddt->movimento().flag_magazzino);
     QVERIFY(!ddt->movimento().flag_conto_deposito);
-    QVERIFY(leggiTipoDoc(db, u"DDTCONDEP")->movimento().flag_conto_deposito);
+    QVERIFY(Tables::leggiTipoDoc(db, u"DDTCONDEP")->movimento().flag_conto_deposito);
     // A Null consignment switch reads as not consignment.
-    const std::optional<TipoDoc> order = leggiTipoDoc(db, u"ORDCLI");
+    const std::optional<Tables::TipoDoc> order = Tables::leggiTipoDoc(db, u"ORDCLI");
     QCOMPARE(order->conto_dep, QString());
     QVERIFY(!order->movimento().flag_conto_deposito);
     QVERIFY(!order->movimento().flag_magazzino);
-    QVERIFY(!leggiTipoDoc(db, u"INVENTARIO"));
-    QVERIFY(!leggiTipoDoc(db, u"' OR '1'='1"));
+    QVERIFY(!Tables::leggiTipoDoc(db, u"INVENTARIO"));
+    QVERIFY(!Tables::leggiTipoDoc(db, u"' OR '1'='1"));
 }
 
 QTEST_MAIN(TestTables)

@@ -66,10 +66,10 @@ protected:
     // False when the engine of the run is not here (skipReason()).
     bool startUp()
     {
-        if (!start(companySchema(), nullptr)) return false;
+        if (!start(App::companySchema(), nullptr)) return false;
         Database& db = inst_->db();
-        seedCompanyDatabase(db, 1, u"ALFA"_s);
-        seedCompanyDatabase(db, 2, u"BETA"_s);
+        App::seedCompanyDatabase(db, 1, u"ALFA"_s);
+        App::seedCompanyDatabase(db, 2, u"BETA"_s);
         session_->cod_utente = 1;
         return true;
     }

@@ -86,8 +86,8 @@ private:
 
 void TestAdoptions::initTestCase()
 {
-    if (!start(companySchema(), nullptr)) QSKIP(qPrintable(skipReason()));
-    seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
+    if (!start(App::companySchema(), nullptr)) QSKIP(qPrintable(skipReason()));
+    App::seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
     run(inst_->db(), u"INSERT INTO annoacc (anno) VALUES ('2024/2025'), ('2025/2026')"_s);
     session_->cod_utente = 1;
     session_->anno_contabile = 2026;

@@ -128,9 +128,9 @@ private:
 
 void TestArt03b::initTestCase()
 {
-    if (!start(companySchema(), nullptr)) QSKIP(qPrintable(skipReason()));
+    if (!start(App::companySchema(), nullptr)) QSKIP(qPrintable(skipReason()));
     Database& db = inst_->db();
-    seedCompanyDatabase(db, 1, u"ALFA"_s);
+    App::seedCompanyDatabase(db, 1, u"ALFA"_s);
     run(db, u"INSERT INTO annoacc (anno) VALUES ('2024/2025'), ('2025/2026')"_s);
     run(db, u"INSERT INTO formati (sel, descrizione) VALUES ('A', '14x21'), ('A', '17x24'), ('B', 'Patinata'), "
             "('C', 'Usomano')"_s);

@@ -61,8 +61,8 @@ private:
 
 void TestArt17::initTestCase()
 {
-    if (!start(companySchema(), nullptr)) QSKIP(qPrintable(skipReason()));
-    seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
+    if (!start(App::companySchema(), nullptr)) QSKIP(qPrintable(skipReason()));
+    App::seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
     session_->cod_utente = 1;
     session_->des_utente = u"LIBRERIA ALFA"_s;
 }

@@ -121,7 +121,7 @@ private:
                   {{u"codcliente"_s, codice}, {u"dsccliente"_s, name}, {u"codlis"_s, u"02"_s}, {u"disk"_s, u"S"_s}});
     }
 
-    Schema schema_ = companySchema();
+    Schema schema_ = App::companySchema();
     std::unique_ptr<TestInstallation> inst_;
     CompanySettings settings_;
 };

@@ -70,7 +70,7 @@ private:
 private slots:
     void init()
     {
-        const bool ok = start(companySchema(), [](WindowRegistry& r) { registerTitlesWindows(r); });
+        const bool ok = start(App::companySchema(), [](WindowRegistry& r) { registerTitlesWindows(r); });
         if (!ok) QSKIP(qPrintable(skipReason()));
         session_->cod_utente = 1;
         session_->log.apri();

@@ -61,7 +61,7 @@ private:
 private slots:
     void init()
     {
-        const bool ok = start(companySchema(), [](WindowRegistry& r) {
+        const bool ok = start(App::companySchema(), [](WindowRegistry& r) {
             registerTitlesWindows(r);
             for (const QString& name : {u"Aggcat_02"_s, u"Aggcat_03"_s})
                 r.add(name, [name](Session& s, WindowRegistry& reg) { return new FormWindow(s, reg, name); });

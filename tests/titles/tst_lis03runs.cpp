@@ -147,7 +147,7 @@ private:
         return out;
     }
 
-    Schema schema_ = companySchema();
+    Schema schema_ = App::companySchema();
     std::unique_ptr<TestInstallation> inst_;
 };
 

@@ -104,7 +104,7 @@ private:
     }
     QString text(const QString& sql, const QVariantMap& v = {}) { return scalar(db(), sql, v).toString(); }
 
-    Schema schema_ = companySchema();
+    Schema schema_ = App::companySchema();
     std::unique_ptr<TestInstallation> inst_;
     CompanySettings settings_;
     qint64 numerow_ = 0;

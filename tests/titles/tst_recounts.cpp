@@ -127,7 +127,7 @@ private:
         insertRow(db(), u"fatte"_s, v);
     }
 
-    Schema schema_ = companySchema();
+    Schema schema_ = App::companySchema();
     std::unique_ptr<TestInstallation> inst_;
 };
 

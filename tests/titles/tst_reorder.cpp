@@ -65,7 +65,7 @@ private:
 
 void TestReorder::initTestCase()
 {
-    inst_ = std::make_unique<TestInstallation>(companySchema());
+    inst_ = std::make_unique<TestInstallation>(App::companySchema());
     if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
 }
 

@@ -117,7 +117,7 @@ private:
         QVERIFY(w.close());
     }
 
-    Schema schema_ = companySchema();
+    Schema schema_ = App::companySchema();
     std::unique_ptr<TestInstallation> inst_;
 };
 

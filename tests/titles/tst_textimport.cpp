@@ -99,7 +99,7 @@ private:
     }
     qint64 titles() { return scalar(db(), u"SELECT COUNT(*) FROM articoli"_s).toLongLong(); }
 
-    Schema schema_ = companySchema();
+    Schema schema_ = App::companySchema();
     std::unique_ptr<TestInstallation> inst_;
 };
 

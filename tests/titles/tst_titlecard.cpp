@@ -164,8 +164,8 @@ private:
 
 void TestTitleCard::initTestCase()
 {
-    if (!start(companySchema(), nullptr)) QSKIP(qPrintable(skipReason()));
-    seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
+    if (!start(App::companySchema(), nullptr)) QSKIP(qPrintable(skipReason()));
+    App::seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
     run(inst_->db(), u"UPDATE utenti SET indirizzo = 'Via dei Librai 12', cap = '40121', località = 'Bologna', "
                      "pr = 'BO', sito = 'www.morvella.it', email = 'ordini@morvella.it' WHERE codutente = 1"_s);
     session_->cod_utente = 1;

@@ -22,7 +22,7 @@ public:
 private slots:
     void init()
     {
-        if (!start(companySchema(), registerAllWindows)) QSKIP(qPrintable(skipReason()));
+        if (!start(App::companySchema(), registerAllWindows)) QSKIP(qPrintable(skipReason()));
         fillInvoiceData(inst_->db());
         session_->cod_utente = 1;
         session_->anno_contabile = 2026;

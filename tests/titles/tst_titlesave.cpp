@@ -91,8 +91,8 @@ private:
 
 void TestTitleSave::initTestCase()
 {
-    if (!start(companySchema(), nullptr)) QSKIP(qPrintable(skipReason()));
-    seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
+    if (!start(App::companySchema(), nullptr)) QSKIP(qPrintable(skipReason()));
+    App::seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
     session_->cod_utente = 1;
     session_->anno_contabile = 2026;
 }

@@ -101,8 +101,8 @@ private:
 
 void TestTitleSearch::initTestCase()
 {
-    if (!start(companySchema(), nullptr)) QSKIP(qPrintable(skipReason()));
-    seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
+    if (!start(App::companySchema(), nullptr)) QSKIP(qPrintable(skipReason()));
+    App::seedCompanyDatabase(inst_->db(), 1, u"ALFA"_s);
     run(inst_->db(), u"DELETE FROM anni"_s);
     run(inst_->db(), u"DELETE FROM collane"_s);
     run(inst_->db(), u"INSERT INTO anni (anno) VALUES (2024), (2025), (2026)"_s);

@@ -98,9 +98,9 @@ int run(const QStringList& args)
         const int code = a[0].toInt(&ok);
         if (!ok || code <= 0) return usage();
         const QString address = a.size() == 3 ? a[2] : Installation::defaultCompanyDatabase(paths, code);
-        const Schema schema = companySchema();
+        const Schema schema = App::companySchema();
         Installation::addCompany(paths, code, a[1], address, schema,
-                                 [&](Database& db) { seedCompanyDatabase(db, code, a[1]); });
+                                 [&](Database& db) { App::seedCompanyDatabase(db, code, a[1]); });
         out << "Società " << code << " creata: " << Database::shownAddress(address) << Qt::endl;
         return 0;
     }
@@ -110,7 +110,7 @@ int run(const QStringList& args)
             err << "La password non può essere vuota." << Qt::endl;
             return 1;
         }
-        createDemo(paths, password, QDate::currentDate().year());
+        App::createDemo(paths, password, QDate::currentDate().year());
         out << "Installazione dimostrativa pronta in " << paths.base() << Qt::endl;
         return 0;
     }

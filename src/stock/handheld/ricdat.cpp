@@ -71,7 +71,7 @@ struct Tipo {
 std::optional<Tipo> tipo(Database& db, const QString& coddoc)
 {
     if (coddoc.isEmpty()) return std::nullopt;
-    const std::optional<TipoDoc> d = leggiTipoDoc(db, coddoc);
+    const std::optional<Tables::TipoDoc> d = Tables::leggiTipoDoc(db, coddoc);
     if (!d) return std::nullopt;
     return Tipo{d->numeratore.trimmed(), d->movimento().flag_magazzino};
 }
