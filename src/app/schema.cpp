@@ -22,7 +22,7 @@ Schema companySchema()
     Schema s;
     declareShellTables(s);
     declareMasterTables(s);
-    declareTitleTables(s);
+    Titles::declareTitleTables(s);
     declarePartyTables(s);
     declareSalesTables(s);
     declareReservationTables(s);
