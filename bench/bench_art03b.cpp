@@ -130,7 +130,7 @@ void bench(TestInstallation& inst, const char* engine)
     for (int n = 0; n < kLookups; ++n) {
         const TitleCode c = TitleCode::of(code(int(rnd.bounded(kTitles))));
         timer.restart();
-        const bool found = readTitle(*session.dati(), c).has_value();
+        const bool found = Titles::readTitle(*session.dati(), c).has_value();
         lookups.append(double(timer.nsecsElapsed()) / 1e6);
         if (!found) std::fprintf(stderr, "titolo %s non trovato\n", qPrintable(c.trimmed));
     }

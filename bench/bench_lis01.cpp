@@ -195,10 +195,10 @@ void bench(TestInstallation& inst, const char* engine)
     };
     // The title list's first page for a title word and an author word ("|" between them).
     const auto ours = [&](const QString& p) {
-        CriteriTitoli k;
+        Titles::CriteriTitoli k;
         k.filtro_titolo = p.section(u'|', 0, 0);
         k.filtro_autore = p.section(u'|', 1, 1);
-        const SearchCondition c = condizioneTitoli(ricercaTesto(db, k), k);
+        const SearchCondition c = Titles::condizioneTitoli(Titles::ricercaTesto(db, k), k);
         return std::pair{page(c.condition, QStringLiteral("desart, codart")), c.values};
     };
     // The anchor: on SQLite one FTS5 query for every word, ordered by title;
@@ -253,9 +253,9 @@ void bench(TestInstallation& inst, const char* engine)
 
     // Every title that contains a rare word, without the page.
     const Maker oursAll = [&](const QString& p) {
-        CriteriTitoli k;
+        Titles::CriteriTitoli k;
         k.filtro_titolo = p;
-        const SearchCondition c = condizioneTitoli(ricercaTesto(db, k), k);
+        const SearchCondition c = Titles::condizioneTitoli(Titles::ricercaTesto(db, k), k);
         return std::pair{QStringLiteral("SELECT codart FROM articoli WHERE ") + c.condition, c.values};
     };
     if (sqlite) {

@@ -88,20 +88,20 @@ void bench(TestInstallation& inst, const char* engine)
     std::printf("proposte su %d titoli, %d proposte di riordino (%s), archivio generato in %.1f s\n", gTitles,
                 gProposals, engine, filled);
 
-    CriteriTitoli all;
-    CriteriTitoli publisher;
+    Titles::CriteriTitoli all;
+    Titles::CriteriTitoli publisher;
     publisher.des_editore_filtro = QStringLiteral("EDITORE 17");
     for (const auto& [label, k] : {std::pair{"tutti i titoli", all}, std::pair{"un editore", publisher}}) {
         // The first run writes every proposal that changes; the next ones find none changed.
         QElapsedTimer first;
         first.start();
-        const qint64 changed = proposteResa(db, k, clock.today(), 180);
+        const qint64 changed = Titles::proposteResa(db, k, clock.today(), 180);
         const double once = ms(first);
-        const double again = timed([&] { proposteResa(db, k, clock.today(), 180); });
+        const double again = timed([&] { Titles::proposteResa(db, k, clock.today(), 180); });
         std::printf("  proposte di resa, %-15s (%7lld cambiate): %9.1f ms, ripetuta: mediana %9.1f ms\n", label,
                     changed, once, again);
-        Inventario inv;
-        const double snap = timed([&] { inv = registraInventario(db, 1, k, clock.now()); });
+        Titles::Inventario inv;
+        const double snap = timed([&] { inv = Titles::registraInventario(db, 1, k, clock.now()); });
         std::printf("  inventario,       %-15s (%7lld titoli con giacenza): mediana %9.1f ms\n", label, inv.nrtitoli,
                     snap);
     }

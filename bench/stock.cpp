@@ -35,7 +35,7 @@ void bench(const char* engine)
 {
     qputenv("QUILLMAR_TEST_ENGINE", engine);
     Schema schema;
-    declareTitleTables(schema);
+    Titles::declareTitleTables(schema);
     declareSalesTables(schema);
     TestInstallation inst(schema);
     if (!inst.skipReason().isEmpty()) {
@@ -77,7 +77,7 @@ void commits()
 {
     qputenv("QUILLMAR_TEST_ENGINE", "sqlite");
     Schema schema;
-    declareTitleTables(schema);
+    Titles::declareTitleTables(schema);
     declareSalesTables(schema);
     TestInstallation inst(schema);
     Database& db = inst.db();

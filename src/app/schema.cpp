@@ -24,7 +24,7 @@ Schema companySchema()
     Schema s;
     declareShellTables(s);
     Tables::declareMasterTables(s);
-    declareTitleTables(s);
+    Titles::declareTitleTables(s);
     declarePartyTables(s);
     declareSalesTables(s);
     Reservations::declareReservationTables(s);

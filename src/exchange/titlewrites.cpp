@@ -318,7 +318,7 @@ bool TitleWrites::calcola_prezzi(qint32 house, Prices& p, QString& publisherName
     if (p.sco1 == 0) p.sco1 = e->sconto;
     if (p.sconto == 0 && e->scoven) p.sconto = *e->scoven;
     const double discounts[3]{p.sco1, p.sco2, p.sco3};
-    p.costo = costoFinito(p.cover, discounts, ScontoMerce{}, p.extra);
+    p.costo = Titles::costoFinito(p.cover, discounts, Titles::ScontoMerce{}, p.extra);
     p.cosmp = p.costo;
     const Currency pub = p.cover - Currency::fromDouble(p.cover.toDouble() * p.sconto / 100);
     p.przpub = priceEnding(pub, p.cover.wholeFloor() > 10);

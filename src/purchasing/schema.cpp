@@ -257,7 +257,7 @@ void declarePurchasingTables(Schema& s)
     declareInventories(s);
     // A distributor price list: base cost, cascaded discounts, goods
     // discount ("n+m"), packaging levy and net cost of each title.
-    Table list = priceListTable(u"listi02"_s);
+    Table list = Titles::priceListTable(u"listi02"_s);
     list.currency(u"cobart"_s)
         .real(u"sc1art"_s)
         .real(u"sc2art"_s)

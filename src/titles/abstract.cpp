@@ -5,6 +5,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Titles {
+
 namespace {
 
 bool update(Database& db, const TitleCode& code, const QString& text)
@@ -44,3 +46,5 @@ bool svuotaAbstract(Database& db, const TitleCode& code)
     tx.commit();
     return found;
 }
+
+} // namespace Titles

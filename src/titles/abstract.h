@@ -9,6 +9,8 @@
 
 class Database;
 
+namespace Titles {
+
 // The stored abstract; empty when the title or its abstract is not there.
 // Throws DbError.
 QString leggiAbstract(Database& db, const TitleCode& code);
@@ -21,3 +23,5 @@ void salvaAbstract(Database& db, const TitleCode& code, const QString& desart, c
 // Empties a stored abstract; a title not stored stays so. Returns whether the
 // title was there. Throws DbError.
 bool svuotaAbstract(Database& db, const TitleCode& code);
+
+} // namespace Titles

@@ -6,6 +6,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Titles {
+
 QString adozioniSql()
 {
     return u"SELECT docente AS \"Docente\", facolta AS \"Facolta\", insegna AS \"Insegnamento\", "
@@ -58,3 +60,5 @@ QList<AdozioneScheda> adozioniScheda(Database& db, const TitleCode& code)
     while (q.next()) out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
     return out;
 }
+
+} // namespace Titles

@@ -10,6 +10,8 @@
 
 class Database;
 
+namespace Titles {
+
 // What the entry boxes hold when an adoption is confirmed, as typed.
 struct AdozioneBoxes {
     QString docente, facolta, insegna, corsodl, universita;
@@ -40,3 +42,5 @@ struct AdozioneScheda {
     QString docente, insegna, universita;
 };
 QList<AdozioneScheda> adozioniScheda(Database& db, const TitleCode& code);
+
+} // namespace Titles

@@ -30,6 +30,7 @@
 #include <QSignalBlocker>
 
 using namespace Qt::StringLiterals;
+using namespace Titles;
 using namespace Art03bStyle;
 
 namespace {
@@ -215,27 +216,21 @@ void Art03a::showTexts(const BoxTexts& texts)
     }
 }
 
-void Art03a::rifiuta(const Rifiuto& r)
-{
-    mostra_msg(r.message, r.style);
-    if (QWidget* w = shown_.value(r.box)) w->setFocus();
-}
-
 void Art03a::calcola()
 {
     BoxTexts texts = boxTexts();
-    const std::optional<Rifiuto> r = ::calcola(texts, stato_ == Stato::Nuovo, session().clock.today());
+    const std::optional<Refusal> r = Titles::calcola(texts, stato_ == Stato::Nuovo, session().clock.today());
     showTexts(texts);
-    if (r) rifiuta(*r);
+    if (r) showRefusal(*r);
 }
 
 void Art03a::calprz()
 {
     // Price endings always apply here, whatever the company's switch.
     BoxTexts texts = boxTexts();
-    const std::optional<Rifiuto> r = ::calprz(texts, true);
+    const std::optional<Refusal> r = Titles::calprz(texts, true);
     showTexts(texts);
-    if (r) rifiuta(*r);
+    if (r) showRefusal(*r);
 }
 
 void Art03a::chiaro()
@@ -307,16 +302,16 @@ bool Art03a::aggart()
 {
     const RegoleTitolo regole{false, false, true};
     BoxTexts texts = boxTexts();
-    std::optional<Rifiuto> r = controllaNumeri(texts, regole);
+    std::optional<Refusal> r = controllaNumeri(texts, regole);
     showTexts(texts);
     if (r) {
-        rifiuta(*r);
+        showRefusal(*r);
         return false;
     }
     if ((r = controllaTitolo(texts, cod_iva_, regole, unita_misura_))) {
         mostra_msg(r->message, r->style);
         chiaro();
-        if (r->box == desarw->objectName()) {
+        if (r->column == desarw->objectName()) {
             Form::mark(desarw);
             desarw->setFocus();
         }
@@ -443,9 +438,9 @@ void Art03a::creo_varia()
     v.oggi = session().clock.today();
     Variazioni::Esito e;
     if (!attempt([&] { e = Variazioni::registra(*db, v); }) || e.nulla) return;
-    if (e.rifiuto) {
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
-        (e.rifiuto->column == u"przcow" ? przcow : variaw)->setFocus();
+    if (e.refusal) {
+        mostra_msg(e.refusal->message, e.refusal->style);
+        (e.refusal->column == u"przcow" ? przcow : variaw)->setFocus();
         return;
     }
     for (QLineEdit* b : {qgiaw, qinvw}) b->setText(Variazioni::boxDopoVariazione(b->text(), e.importo));

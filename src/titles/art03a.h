@@ -149,9 +149,8 @@ private:
     void build();
     void carica(const QString& code);
     void mostra(const QVariantMap& row);
-    BoxTexts boxTexts() const;
-    void showTexts(const BoxTexts& texts);
-    void rifiuta(const Rifiuto& r);
+    Titles::BoxTexts boxTexts() const;
+    void showTexts(const Titles::BoxTexts& texts);
     QVariantMap campiDaSalvare() const;
     void muovi(Navigazione::Verso verso);
     void apriArt03b(const QString& codart, qint32 cnt);

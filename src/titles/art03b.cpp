@@ -32,6 +32,7 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
+using namespace Titles;
 using namespace Art03bStyle;
 
 Art03b::Art03b(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"art03b"_s)
@@ -209,26 +210,20 @@ void Art03b::showTexts(const BoxTexts& texts)
     }
 }
 
-void Art03b::rifiuta(const Rifiuto& r)
-{
-    mostra_msg(r.message, r.style);
-    if (QWidget* w = shown_.value(r.box)) w->setFocus();
-}
-
 void Art03b::calcola()
 {
     BoxTexts texts = boxTexts();
-    const std::optional<Rifiuto> r = ::calcola(texts, stato_ == Stato::Nuovo, session().clock.today());
+    const std::optional<Refusal> r = Titles::calcola(texts, stato_ == Stato::Nuovo, session().clock.today());
     showTexts(texts);
-    if (r) rifiuta(*r);
+    if (r) showRefusal(*r);
 }
 
 void Art03b::calprz()
 {
     BoxTexts texts = boxTexts();
-    const std::optional<Rifiuto> r = ::calprz(texts, session().settings.flag_arrot_prezzi == 1);
+    const std::optional<Refusal> r = Titles::calprz(texts, session().settings.flag_arrot_prezzi == 1);
     showTexts(texts);
-    if (r) rifiuta(*r);
+    if (r) showRefusal(*r);
 }
 
 QVariantMap Art03b::campiDaSalvare(bool webMark) const
@@ -297,16 +292,16 @@ void Art03b::aggart()
 bool Art03b::salva()
 {
     BoxTexts texts = boxTexts();
-    std::optional<Rifiuto> r = controllaNumeri(texts);
+    std::optional<Refusal> r = controllaNumeri(texts);
     showTexts(texts);
     if (r) {
-        rifiuta(*r);
+        showRefusal(*r);
         return false;
     }
     if ((r = controllaTitolo(texts, cod_iva_))) {
         mostra_msg(r->message, r->style);
         chiaro();
-        if (QWidget* w = shown_.value(r->box)) w->setFocus();
+        if (QWidget* w = shown_.value(r->column)) w->setFocus();
         return false;
     }
     Database* db = session().dati();

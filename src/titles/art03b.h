@@ -307,10 +307,9 @@ private:
     void cercaPartner(const QString& window, const QString& codeValue, std::function<void(const Choice&)> take);
     HandBack toMe(std::function<void(const Choice&)> take);
     void centre();
-    BoxTexts boxTexts() const;
-    void showTexts(const BoxTexts& texts);
+    Titles::BoxTexts boxTexts() const;
+    void showTexts(const Titles::BoxTexts& texts);
     // Shows a refusal: its message, then the cursor on its box.
-    void rifiuta(const Rifiuto& r);
     QVariantMap campiDaSalvare(bool webMark) const;
     void mostraFinestra(const QString& name, bool reload = false);
     void consegna(bool eliminato);

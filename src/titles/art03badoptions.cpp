@@ -10,6 +10,7 @@
 #include <QTabBar>
 
 using namespace Qt::StringLiterals;
+using namespace Titles;
 
 namespace {
 

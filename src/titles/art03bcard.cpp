@@ -19,6 +19,7 @@
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
+using namespace Titles;
 
 namespace {
 

@@ -32,6 +32,7 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
+using namespace Titles;
 using namespace Art03bStyle;
 
 void Art03b::build()

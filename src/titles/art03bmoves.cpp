@@ -95,9 +95,9 @@ void Art03b::varia(int tipo)
     v.oggi = session().clock.today();
     Variazioni::Esito e;
     if (!attempt([&] { e = Variazioni::registra(*db, v); }) || e.nulla) return;
-    if (e.rifiuto) {
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
-        (e.rifiuto->column == u"przcow" ? przcow : box)->setFocus();
+    if (e.refusal) {
+        mostra_msg(e.refusal->message, e.refusal->style);
+        (e.refusal->column == u"przcow" ? przcow : box)->setFocus();
         return;
     }
     for (QLineEdit* b : {qgiaw, counter}) b->setText(Variazioni::boxDopoVariazione(b->text(), e.importo));

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using namespace Titles;
 
 Art03c::Art03c(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"art03c"_s)
 {

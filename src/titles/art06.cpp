@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using namespace Titles;
 
 namespace {
 
@@ -174,7 +175,7 @@ void Art06::elenca()
     Label1->setText(criteri_.parziale() ? u"PARZIALE"_s : u"TOTALE"_s);
     Database* db = session().dati();
     if (!db) return;
-    try {
+    const bool listed = attempt([&] {
         const SearchCondition c = condizioneTitoli(ricercaTesto(*db, criteri_), criteri_);
         QStringList fields;
         for (const Colonna& col : colonne()) fields.append(col.field);
@@ -182,10 +183,8 @@ void Art06::elenca()
         if (!c.condition.isEmpty()) sql += u" WHERE "_s + c.condition;
         sql += u" ORDER BY desart, codart"_s;
         model_->setQuery(*db, sql, c.values, 200);
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Ok, u"Error!"_s);
-        return;
-    }
+    });
+    if (!listed) return;
     for (int i = 0; i < colonne().size(); ++i) {
         model_->setHeaderData(i, Qt::Horizontal, colonne().at(i).heading);
         setListColumnWidth(flex1, i, colonne().at(i).twips);
@@ -221,12 +220,7 @@ void Art06::scegli()
         return;
     }
     std::optional<QVariantMap> title;
-    try {
-        title = readTitle(*session().dati(), code);
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Ok, u"Error!"_s);
-        return;
-    }
+    if (!attempt([&] { title = readTitle(*session().dati(), code); })) return;
     // A title deleted meanwhile goes back as the list showed it.
     QVariantMap fields = title.value_or(QVariantMap{});
     for (const Colonna& col : colonne())
@@ -305,5 +299,5 @@ void Art06::registraInventario()
 {
     Database* db = session().dati();
     if (!db) return;
-    attempt([&] { ::registraInventario(*db, session().cod_utente, criteri_, session().clock.now()); });
+    attempt([&] { Titles::registraInventario(*db, session().cod_utente, criteri_, session().clock.now()); });
 }

@@ -45,8 +45,8 @@ int rigaCorrente(const QTableView* grid);
 bool invioSu(const QObject* watched, const QTableView* grid, const QEvent* event);
 
 // The criteria under their given names, and back.
-QVariantMap valoriCriteri(const CriteriTitoli& criteri);
-CriteriTitoli criteriDa(const QVariantMap& values);
+QVariantMap valoriCriteri(const Titles::CriteriTitoli& criteri);
+Titles::CriteriTitoli criteriDa(const QVariantMap& values);
 
 class Art06 : public FormWindow {
     Q_OBJECT
@@ -64,7 +64,7 @@ public:
     QPushButton* Command4;   // "Registra Inventario"
     QPushButton* semplificata;   // "Gestione semplificata": the smaller editor art03a
 
-    const CriteriTitoli& criteri() const { return criteri_; }
+    const Titles::CriteriTitoli& criteri() const { return criteri_; }
     int rowCount() const;    // every row, read to the end
     QVariant cell(int row, const QString& field) const;
     int riga_griglia_sel() const { return riga_griglia_sel_; }
@@ -97,7 +97,7 @@ private:
     void apriEditor(int row, const QString& editor = QStringLiteral("art03b"));
 
     ListModel* model_;
-    CriteriTitoli criteri_;
+    Titles::CriteriTitoli criteri_;
     TitleRoute route_;
     bool handsBack_ = false;
     int riga_griglia_sel_ = -1;

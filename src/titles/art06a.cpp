@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using namespace Titles;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 
 using namespace Qt::StringLiterals;
+using namespace Titles;
 
 Art06Resa::Art06Resa(Session& session, WindowRegistry& registry, QWidget* list, std::function<bool(int)> onConfirm)
     : FormWindow(session, registry, u"art06resa"_s, list), conferma_(std::move(onConfirm))

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 
 using namespace Qt::StringLiterals;
+using namespace Titles;
 
 namespace {
 

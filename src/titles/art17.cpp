@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using namespace Titles;
 
 Art17::Art17(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"art17"_s)
 {
@@ -44,12 +45,10 @@ Art17::Art17(Session& session, WindowRegistry& registry) : FormWindow(session, r
     DBCombo2 = new QComboBox(this);
     DBCombo2->setObjectName(u"DBCombo2"_s);
     if (Database* db = session.dati()) {
-        try {
+        attempt([&] {
             Query q = run(*db, u"SELECT coddistrib, dscdistrib FROM distributori ORDER BY dscdistrib"_s);
             while (q.next()) DBCombo2->addItem(q.value(1).toString(), q.value(0));
-        } catch (const DbError& e) {
-            mostra_msg(e.fullText(), Msg::Ok, u"Error!"_s);
-        }
+        });
     }
     DBCombo2->setCurrentIndex(-1);
     connect(DBCombo2, &QComboBox::activated, this, [this](int i) {

@@ -28,13 +28,13 @@ public:
     QPushButton* Command1;   // confirm
     QPushButton* Command2;   // close
 
-    const SceltaConta& scelta() const { return scelta_; }
+    const Titles::SceltaConta& scelta() const { return scelta_; }
     // The search mode handed to the list: "G" once confirmed.
     QChar modo_ricerca_art() const { return modo_; }
 
     void conferma();
 
 private:
-    SceltaConta scelta_;
+    Titles::SceltaConta scelta_;
     QChar modo_ = u' ';
 };

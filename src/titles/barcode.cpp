@@ -4,6 +4,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Titles {
+
 namespace {
 
 bool allDigits(const QString& code, int length)
@@ -92,3 +94,5 @@ void stampaEtichetta(Page& page, const Etichetta& label)
     // The bars under the ISBN line, as wide as a 36-point bar-code font draws them.
     if (!label.codice.isEmpty()) page.ean13(label.codice, 1, 6, 20, 9);
 }
+
+} // namespace Titles

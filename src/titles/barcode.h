@@ -7,6 +7,8 @@
 
 class Page;
 
+namespace Titles {
+
 // The EAN-13 font text of a 12-digit code ("978881234124" ->
 // "9HSSILC*debcef+"); on success the check digit is appended to `code`.
 // Anything but 12 digits gives an empty text and leaves `code` alone.
@@ -26,3 +28,5 @@ Etichetta etichetta(const QString& codeBox);
 
 // One label on a page of 100 x 150 units.
 void stampaEtichetta(Page& page, const Etichetta& label);
+
+} // namespace Titles

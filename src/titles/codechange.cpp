@@ -6,6 +6,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Titles {
+
 QString domandaRigheSottoNuovo(const CambioCodice::RigheSottoNuovo& righe)
 {
     const auto quante = [](int n, const QString& tabella) {
@@ -67,3 +69,5 @@ CambioCodice cambiaCodice(Database& db, const QString& vecchio, const QString& n
     result.esito = CambioCodice::Esito::Fatto;
     return result;
 }
+
+} // namespace Titles

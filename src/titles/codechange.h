@@ -20,6 +20,8 @@
 
 class Database;
 
+namespace Titles {
+
 struct CambioCodice {
     enum class Esito {
         Fatto,
@@ -47,3 +49,5 @@ QString domandaRigheSottoNuovo(const CambioCodice::RigheSottoNuovo& righe);
 // DaConfermare with what is there. Throws DbError (nothing is then changed).
 CambioCodice cambiaCodice(Database& db, const QString& vecchio, const QString& nuovo,
                           const CambioCodice::RigheSottoNuovo& accettate = {});
+
+} // namespace Titles

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using namespace Titles;
 
 Lis01::Lis01(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"lis01"_s)
 {
@@ -122,15 +123,13 @@ Lis01::Lis01(Session& session, WindowRegistry& registry) : FormWindow(session, r
     tut->setChecked(true);
     Option2->setChecked(true);
     if (Database* db = session.dati()) {
-        try {
+        attempt([&] {
             Query q = run(*db, u"SELECT descrizione FROM collane ORDER BY descrizione"_s);
             while (q.next()) collanaw->addItem(q.value(0).toString());
             DBCombo2->addItem(QString(), 0);
             Query y = run(*db, u"SELECT anno FROM anni ORDER BY anno"_s);
             while (y.next()) DBCombo2->addItem(y.value(0).toString(), y.value(0).toInt());
-        } catch (const DbError& e) {
-            mostra_msg(e.fullText(), Msg::Ok, u"Error!"_s);
-        }
+        });
     }
     collanaw->setCurrentIndex(-1);
     collanaw->setEditText(QString());

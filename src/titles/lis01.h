@@ -54,7 +54,7 @@ public:
     QPushButton* Command3;   // "Nuovo"
 
     // The criteria as the boxes and choices hold them now.
-    CriteriTitoli criteri() const;
+    Titles::CriteriTitoli criteri() const;
     qint16 flag_rivista() const { return flag_rivista_; }
 
     void selez();

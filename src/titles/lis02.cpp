@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using namespace Titles;
 
 Lis02::Lis02(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"lis02"_s)
 {
@@ -123,12 +124,8 @@ void Lis02::modifica()
     CambioCodice result;
     CambioCodice::RigheSottoNuovo accettate;
     for (;;) {
-        try {
-            result = cambiaCodice(*db, codw->text(), newcodw->text(), accettate);
-        } catch (const DbError& e) {
-            mostra_msg(e.fullText(), Msg::Critical, u"Error!"_s);
+        if (!attempt([&] { result = cambiaCodice(*db, codw->text(), newcodw->text(), accettate); }, Msg::Critical))
             return;
-        }
         if (result.esito != CambioCodice::Esito::DaConfermare) break;
         // Rows under the new code go only once the user has read how many.
         if (mostra_msg(domandaRigheSottoNuovo(result.daTogliere), Msg::YesNo | Msg::Critical | Msg::DefaultButton2)

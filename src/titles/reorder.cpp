@@ -7,6 +7,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Titles {
+
 namespace {
 
 // `column` holds the code `code` with or without trailing blanks (filled to
@@ -124,3 +126,5 @@ Inventario registraInventario(Database& db, qint16 codutente, const CriteriTitol
     tx.commit();
     return inv;
 }
+
+} // namespace Titles

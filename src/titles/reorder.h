@@ -17,6 +17,8 @@
 
 class Database;
 
+namespace Titles {
+
 // The reorder choice is the working selection `selart`, rebuilt from the
 // proposals in state "S" whose title is still in `articoli` (a deleted title
 // leaves its proposal behind): all rows deleted, then one per title, `cnt`
@@ -56,3 +58,5 @@ struct Inventario {
 // Works the snapshot out and writes it as one row of `invtot` for the
 // company, taken at `ora`. One transaction. Throws DbError.
 Inventario registraInventario(Database& db, qint16 codutente, const CriteriTitoli& criteri, const QDateTime& ora);
+
+} // namespace Titles

@@ -4,6 +4,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Titles {
+
 namespace {
 
 void declareArticoli(Schema& s)
@@ -218,3 +220,5 @@ void declareTitleTables(Schema& s)
     s.reference(u"listi01"_s, u"codlis"_s, u"listini"_s, u"codlis"_s);
     s.reference(u"listi01"_s, u"ivart"_s, u"aliquote"_s, u"codali"_s);
 }
+
+} // namespace Titles

@@ -7,6 +7,8 @@
 class Schema;
 class Table;
 
+namespace Titles {
+
 void declareTitleTables(Schema& schema);
 
 // A per-list title table ("listi" + the list's code): one title per row with
@@ -16,3 +18,5 @@ Table priceListTable(const QString& name);
 // The full-text table that indexes the titles' descriptions and authors on
 // SQLite (engine-specific: PostgreSQL has trigram indexes instead).
 inline const QString kTitleFullText = QStringLiteral("articoli_fts");
+
+} // namespace Titles

@@ -6,6 +6,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Titles {
+
 namespace {
 
 constexpr double kBottom = 625;
@@ -103,3 +105,5 @@ int stampaListaConta(Page& page, Database& db, const SceltaConta& s, QDate oggi,
     }
     return righe;
 }
+
+} // namespace Titles

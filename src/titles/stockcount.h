@@ -11,6 +11,8 @@
 class Database;
 class Page;
 
+namespace Titles {
+
 struct SceltaConta {
     QString modo_elenco = QStringLiteral("4");   // "4" all, "5" with stock, "6" without stock
     // "1" by code, "2" alphabetical, "3" by distributor; a blank (no order
@@ -23,3 +25,5 @@ struct SceltaConta {
 // Draws the list on `page` (the caller ends the document); returns the
 // titles listed. Throws DbError.
 int stampaListaConta(Page& page, Database& db, const SceltaConta& scelta, QDate oggi, const QString& ditta);
+
+} // namespace Titles

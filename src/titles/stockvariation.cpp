@@ -12,15 +12,6 @@ namespace Variazioni {
 
 namespace {
 
-Refusal refusal(const QString& column, const QString& message, int style = Msg::Critical)
-{
-    Refusal r;
-    r.column = column;
-    r.message = message;
-    r.style = style;
-    return r;
-}
-
 QString boxOf(Tipo t)
 {
     return t == Tipo::Giacenza ? u"variaw"_s : u"variauw"_s;
@@ -68,7 +59,7 @@ Esito registra(Database& db, const Variazione& v)
     const QString box = boxOf(v.tipo);
     const std::optional<qint64> importo = importoVariazione(v.importo);
     if (!importo) {
-        e.rifiuto = refusal(box, kDatiNonValidi, Msg::Information);
+        e.refusal = Refusal{box, kDatiNonValidi, Msg::Information};
         return e;
     }
     if (*importo == 0) {
@@ -77,12 +68,12 @@ Esito registra(Database& db, const Variazione& v)
     }
     e.importo = *importo;
     if (!v.memorizzato || v.code.blank) {
-        e.rifiuto = refusal(box, kArticoloInesistente);
+        e.refusal = Refusal{box, kArticoloInesistente};
         return e;
     }
     const std::optional<Currency> prezzo = typedAmount(v.przcow.trimmed());
     if (!prezzo) {
-        e.rifiuto = refusal(u"przcow"_s, kDatiNonValidi, Msg::Information);
+        e.refusal = Refusal{u"przcow"_s, kDatiNonValidi, Msg::Information};
         return e;
     }
 
@@ -98,11 +89,11 @@ Esito registra(Database& db, const Variazione& v)
         while (numero && *numero != 0 && headExists(db, v.codutente, v.anno, *numero)) numero = counters.take(key);
     }
     if (!numero || *numero == 0) {
-        e.rifiuto = refusal(QString(), kNumeroZero);
+        e.refusal = Refusal{QString(), kNumeroZero};
         return e;
     }
     if (v.anno == 0) {
-        e.rifiuto = refusal(QString(), kAnnoZero);
+        e.refusal = Refusal{QString(), kAnnoZero};
         return e;
     }
 
@@ -114,7 +105,7 @@ Esito registra(Database& db, const Variazione& v)
                           codeCondition(u"codart"_s),
                       title);
     if (moved.rowsAffected() < 1) {
-        e.rifiuto = refusal(box, kArticoloInesistente);
+        e.refusal = Refusal{box, kArticoloInesistente};
         return e;   // the number taken goes back with the rollback
     }
 

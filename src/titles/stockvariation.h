@@ -10,7 +10,7 @@
 // title's counters. A failure leaves nothing written and the counter as it
 // was. Prices and totals are at the cover price, not at cost.
 
-#include "core/refusal.h"
+#include "core/outcome.h"
 #include "titles/titlerecord.h"
 
 #include <QDate>
@@ -53,11 +53,10 @@ struct Variazione {
     QDate oggi;
 };
 
-struct Esito {
+// Refused: nothing written; the refusal's `column` is the box to go back to.
+struct Esito : Outcome {
     // Nothing to record (the amount reads 0): nothing written, nothing said.
     bool nulla = false;
-    // Refused, nothing written; `column` is the box to go back to.
-    std::optional<Refusal> rifiuto;
     qint64 importo = 0;
     qint32 numero = 0;      // the document written
 };

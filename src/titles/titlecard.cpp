@@ -11,6 +11,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Titles {
+
 namespace {
 
 const QColor kNero(0, 0, 0);
@@ -160,3 +162,5 @@ bool segnaTitolo(Database& db, const TitleCode& code, const QString& tipart)
     tx.commit();
     return found;
 }
+
+} // namespace Titles

@@ -14,6 +14,8 @@
 class Database;
 class Page;
 
+namespace Titles {
+
 // What the card prints, as the editor shows it (the title need not be saved).
 struct SchedaTitolo {
     QString titolo;        // desarw
@@ -57,3 +59,5 @@ void datiSocieta(Database& db, qint16 cod_utente, SchedaTitolo& card);
 // Sets `tipart` of the title ("P" card made, "E" card mailed); a title not
 // stored is left alone. Returns whether it was there. Throws DbError.
 bool segnaTitolo(Database& db, const TitleCode& code, const QString& tipart);
+
+} // namespace Titles

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace Titles {
+
 QString coverFile(const QString& copertina, const QString& folder, const TitleCode& code)
 {
     if (!copertina.trimmed().isEmpty()) return QFileInfo(copertina).isFile() ? copertina : QString();
@@ -17,3 +19,5 @@ QString coverFile(const QString& copertina, const QString& folder, const TitleCo
         if (name.startsWith(prefix, Qt::CaseInsensitive)) return dir.filePath(name);
     return QString();
 }
+
+} // namespace Titles

@@ -7,6 +7,8 @@
 
 struct TitleCode;
 
+namespace Titles {
+
 // The cover folder of the installation ("C:\kv\copertineh\" of the system,
 // under the base folder).
 constexpr const char16_t* kCoverFolder = u"C:\\kv\\copertineh\\";
@@ -26,3 +28,5 @@ constexpr int kCoverPrefixLength = 12;
 //    characters match only themselves and a code holding a path separator
 //    matches nothing.
 QString coverFile(const QString& copertina, const QString& folder, const TitleCode& code);
+
+} // namespace Titles

@@ -8,6 +8,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Titles {
+
 namespace {
 
 bool isEmpty(const QVariant& v)
@@ -176,3 +178,5 @@ QList<BoxText> vedo_arianna(const std::optional<QVariantMap>& row)
     }
     return out;
 }
+
+} // namespace Titles

@@ -9,6 +9,8 @@
 #include <QVariantMap>
 #include <optional>
 
+namespace Titles {
+
 enum class Shown {
     Text,          // the stored text
     Date,          // dd/mm/yyyy
@@ -64,3 +66,5 @@ struct BoxText {
 // catalogue): each field's text, or the box's default when the field is
 // empty ("n.p.", "1" pieces, no date). "Tipo prodotto" always shows "Book".
 QList<BoxText> vedo_arianna(const std::optional<QVariantMap>& row);
+
+} // namespace Titles

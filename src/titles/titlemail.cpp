@@ -6,6 +6,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Titles {
+
 namespace {
 
 const QString kCorpo = u"Questo è un messaggio creato da programmi VANDREL SAS"_s;
@@ -86,3 +88,5 @@ EsitoPosta sendmail3(Database& db, SmtpClient& client, const PostaScheda& posta,
     }
     return esito;
 }
+
+} // namespace Titles

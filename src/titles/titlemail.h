@@ -13,6 +13,8 @@
 class Database;
 class SmtpClient;
 
+namespace Titles {
+
 // The account and mailboxes, from the company settings.
 struct PostaScheda {
     QString server;      // server_posta ("host" or "host:port")
@@ -50,3 +52,5 @@ EsitoPosta sendmail2(Database& db, SmtpClient& client, const PostaScheda& posta,
 // one mailed "OK"; the first failure stops the mailing. Throws DbError.
 EsitoPosta sendmail3(Database& db, SmtpClient& client, const PostaScheda& posta, const QString& titolo,
                      const QString& scheda);
+
+} // namespace Titles

@@ -8,6 +8,8 @@
 using namespace Qt::StringLiterals;
 using namespace TitleMessages;
 
+namespace Titles {
+
 namespace {
 
 const QString kImporto = u"###,###,##0.00"_s;
@@ -34,12 +36,12 @@ bool discountOutOfRange(Currency c)
 
 } // namespace
 
-std::optional<Rifiuto> controllaSconti(const BoxTexts& boxes)
+std::optional<Refusal> controllaSconti(const BoxTexts& boxes)
 {
     // A percentage beyond 0-100 would make the cost grow or go below zero.
     for (const QString& name : {u"scontow"_s, u"sco1w"_s, u"sco2w"_s, u"sco3w"_s})
         if (discountOutOfRange(typedAmount(boxes.value(name)).value_or(Currency())))
-            return Rifiuto{name, kScontoFuoriMisura};
+            return Refusal{name, kScontoFuoriMisura, Msg::Information};
     return std::nullopt;
 }
 
@@ -71,7 +73,7 @@ Currency costoFinito(Currency base, const double (&sconti)[3], const ScontoMerce
     return cost + addizionale;
 }
 
-std::optional<Rifiuto> calcola(BoxTexts& boxes, bool doc_nuovo, QDate today)
+std::optional<Refusal> calcola(BoxTexts& boxes, bool doc_nuovo, QDate today)
 {
     zeroWhenEmpty(boxes, {u"przcow"_s, u"sco1w"_s, u"sco2w"_s, u"sco3w"_s, u"cosmpw"_s, u"cosfiw"_s, u"addizw"_s,
                           u"scontow"_s});
@@ -81,10 +83,10 @@ std::optional<Rifiuto> calcola(BoxTexts& boxes, bool doc_nuovo, QDate today)
         {u"sco3w"_s, kDatiNumerici},     {u"addizw"_s, kDatiNumerici},
     };
     for (const auto& [name, message] : checks)
-        if (!typedAmount(box(boxes, name))) return Rifiuto{name, message};
-    if (std::optional<Rifiuto> r = controllaSconti(boxes)) return r;
+        if (!typedAmount(box(boxes, name))) return Refusal{name, message, Msg::Information};
+    if (std::optional<Refusal> r = controllaSconti(boxes)) return r;
     const ScontoMerce merce = leggiScontoMerce(box(boxes, u"smw"_s));
-    if (merce.esito == ScontoMerce::Esito::NonValido) return Rifiuto{u"smw"_s, kScontoMerce};
+    if (merce.esito == ScontoMerce::Esito::NonValido) return Refusal{u"smw"_s, kScontoMerce, Msg::Information};
 
     box(boxes, u"cosbaw"_s) = box(boxes, u"przcow"_s);
     const Currency base = typedAmount(box(boxes, u"cosbaw"_s)).value_or(Currency());
@@ -116,14 +118,14 @@ double prezzoPubblico(double p, double s, bool arrotonda)
     return publicPriceEnding(x, p);
 }
 
-std::optional<Rifiuto> calprz(BoxTexts& boxes, bool arrotonda)
+std::optional<Refusal> calprz(BoxTexts& boxes, bool arrotonda)
 {
     const std::optional<Currency> p = typedAmount(box(boxes, u"przcow"_s));
-    if (!p) return Rifiuto{u"przcow"_s, kPrezzoCopertina};
+    if (!p) return Refusal{u"przcow"_s, kPrezzoCopertina, Msg::Information};
     if (box(boxes, u"scontow"_s).isEmpty()) box(boxes, u"scontow"_s) = u"0"_s;
     const std::optional<Currency> s = typedAmount(box(boxes, u"scontow"_s));
-    if (!s) return Rifiuto{u"scontow"_s, kScontoVendita};
-    if (discountOutOfRange(*s)) return Rifiuto{u"scontow"_s, kScontoFuoriMisura};
+    if (!s) return Refusal{u"scontow"_s, kScontoVendita, Msg::Information};
+    if (discountOutOfRange(*s)) return Refusal{u"scontow"_s, kScontoFuoriMisura, Msg::Information};
 
     if (!p->isZero()) {
         box(boxes, u"przpuw"_s) = formatNumber(prezzoPubblico(p->toDouble(), s->toDouble(), arrotonda), kImporto);
@@ -134,3 +136,5 @@ std::optional<Rifiuto> calprz(BoxTexts& boxes, bool arrotonda)
     box(boxes, u"scontow"_s) = s->isZero() ? QString() : s->format(u"##0.00");
     return std::nullopt;
 }
+
+} // namespace Titles

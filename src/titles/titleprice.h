@@ -1,30 +1,21 @@
 #pragma once
 // The title editor's cost and public-price figures, worked out from the texts
 // of its boxes. No widgets here: the editor hands the texts in by the boxes'
-// names, and shows what comes back (and the refusal, when a box is wrong).
+// names, and shows what comes back (and the refusal, when a box is wrong:
+// its column is the box's name).
 //
 // Boxes read and written: przcow, scontow, przpuw (sale frame); cosbaw,
 // sco1w, sco2w, sco3w, smw, addizw, cosfiw (purchase cost); cosmpw, dtcmpw
 // (average cost).
 
 #include "core/currency.h"
-#include "core/messages.h"
+#include "core/refusal.h"
 
 #include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringView>
 #include <optional>
-
-using BoxTexts = QHash<QString, QString>;
-
-// A box that stops a calculation or a save: its message, and the box that
-// takes the cursor.
-struct Rifiuto {
-    QString box;
-    QString message;
-    int style = Msg::Information;
-};
 
 // Messages shared by the calculation and the save.
 namespace TitleMessages {
@@ -40,9 +31,14 @@ inline const QString kScontoMerce =
     QStringLiteral("Lo sconto merce deve essere nella forma n+m, con numeri interi non negativi e n+m maggiore di zero !!!");
 } // namespace TitleMessages
 
+namespace Titles {
+
+// The texts of the boxes by their names.
+using BoxTexts = QHash<QString, QString>;
+
 // The sale discount and the three purchase discounts, each a number by now:
 // the first that lies beyond 0-100.
-std::optional<Rifiuto> controllaSconti(const BoxTexts& boxes);
+std::optional<Refusal> controllaSconti(const BoxTexts& boxes);
 
 // A goods discount "n+m": n copies paid out of n + m received. A text without
 // "+", or with nothing before it, charges every copy.
@@ -62,7 +58,7 @@ Currency costoFinito(Currency base, const double (&sconti)[3], const ScontoMerce
 // that has none) and the public price reformatted. `doc_nuovo`: the editor
 // works on a new title. On a refusal the boxes keep what they held, with the
 // zeroes put into empty boxes.
-std::optional<Rifiuto> calcola(BoxTexts& boxes, bool doc_nuovo, QDate today);
+std::optional<Refusal> calcola(BoxTexts& boxes, bool doc_nuovo, QDate today);
 
 // The public price of `calprz` from the cover price and the sale discount:
 // with `arrotonda` (the company rounds its sale prices) the price is written
@@ -73,4 +69,6 @@ double prezzoPubblico(double copertina, double sconto, bool arrotonda);
 
 // `calprz`: the public price from the cover price and the sale discount; a
 // cover price of 0 leaves the public price as it was, only reformatted.
-std::optional<Rifiuto> calprz(BoxTexts& boxes, bool arrotonda);
+std::optional<Refusal> calprz(BoxTexts& boxes, bool arrotonda);
+
+} // namespace Titles

@@ -7,6 +7,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Titles {
+
 std::optional<QVariantMap> readTitle(Database& db, const TitleCode& code)
 {
     if (code.blank) return std::nullopt;
@@ -32,3 +34,5 @@ bool salesRecountDue(const QString& tipges, QDate datval, QDate today)
     if (tipges.trimmed().isEmpty() || !datval.isValid()) return true;
     return tipges != u"H" || datval.month() != today.month() || datval.year() != today.year();
 }
+
+} // namespace Titles

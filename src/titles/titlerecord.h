@@ -18,6 +18,7 @@
 
 class Database;
 
+namespace Titles {
 
 // The whole row of the title, by lower-case column names; nullopt when no
 // title has the code (or the code names none). Throws DbError.
@@ -31,3 +32,5 @@ std::optional<qint32> selectionPosition(Database& db, const TitleCode& code);
 // editor's recount ("H") ran in the current calendar month (year and month:
 // a recount of March a year ago is not this March's).
 bool salesRecountDue(const QString& tipges, QDate datval, QDate today);
+
+} // namespace Titles

@@ -8,6 +8,8 @@
 using namespace Qt::StringLiterals;
 using namespace TitleMessages;
 
+namespace Titles {
+
 namespace {
 
 struct Blocco {
@@ -72,7 +74,7 @@ std::optional<PropostaCasa> propostaCodiceCasa(Database& db, qint16 cod_utente, 
     return p;
 }
 
-std::optional<Rifiuto> controllaNumeri(BoxTexts& boxes, const RegoleTitolo& regole)
+std::optional<Refusal> controllaNumeri(BoxTexts& boxes, const RegoleTitolo& regole)
 {
     struct Check {
         QString box;
@@ -91,27 +93,27 @@ std::optional<Rifiuto> controllaNumeri(BoxTexts& boxes, const RegoleTitolo& rego
         QString& text = boxes[c.box];
         const bool zero = c.zeroWhenEmpty && (c.box != u"scontow" || regole.scontoVuotoZero);
         if (zero && text.isEmpty()) text = u"0"_s;
-        if (!typedAmount(text)) return Rifiuto{c.box, c.message};
+        if (!typedAmount(text)) return Refusal{c.box, c.message, Msg::Information};
     }
     return controllaSconti(boxes);
 }
 
-std::optional<Rifiuto> controllaTitolo(const BoxTexts& boxes, const QString& cod_iva, const RegoleTitolo& regole,
+std::optional<Refusal> controllaTitolo(const BoxTexts& boxes, const QString& cod_iva, const RegoleTitolo& regole,
                                        const QString& unita_misura)
 {
     const QString code = boxes.value(u"codarw"_s);
     if (boxes.value(u"desarw"_s).isEmpty())
-        return Rifiuto{u"desarw"_s, u"ATTENZIONE !!!.La Descrizione articolo deve essere inserito !!!"_s, Msg::Critical};
+        return Refusal{u"desarw"_s, u"ATTENZIONE !!!.La Descrizione articolo deve essere inserito !!!"_s, Msg::Critical};
     if (code.isEmpty() || code.front().isSpace())
-        return Rifiuto{QString(), u"ATTENZIONE !!!. Il codice articolo non può essere nullo..."_s, Msg::Critical};
+        return Refusal{QString(), u"ATTENZIONE !!!. Il codice articolo non può essere nullo..."_s, Msg::Critical};
     if (leadingDecimal(cod_iva) == 0)
-        return Rifiuto{QString(), u"ATTENZIONE !!!. L'aliquota iva  non può essere nulla..."_s, Msg::Critical};
+        return Refusal{QString(), u"ATTENZIONE !!!. L'aliquota iva  non può essere nulla..."_s, Msg::Critical};
     if (regole.autoreObbligatorio && boxes.value(u"autorew"_s).isEmpty())
-        return Rifiuto{u"autorew"_s, u"ATTENZIONE !!!. L'Autore  deve essere inserito..."_s, Msg::Critical};
+        return Refusal{u"autorew"_s, u"ATTENZIONE !!!. L'Autore  deve essere inserito..."_s, Msg::Critical};
     if (typedAmount(boxes.value(u"cosfiw"_s)).value_or(Currency()).isZero())
-        return Rifiuto{QString(), u"ATTENZIONE !!!. Il Costo Finito non può essere zero..."_s, Msg::Critical};
+        return Refusal{QString(), u"ATTENZIONE !!!. Il Costo Finito non può essere zero..."_s, Msg::Critical};
     if (regole.unitaObbligatoria && unita_misura.trimmed().isEmpty())
-        return Rifiuto{QString(), kUnitaMancante, Msg::Critical};
+        return Refusal{QString(), kUnitaMancante, Msg::Critical};
     return std::nullopt;
 }
 
@@ -184,3 +186,5 @@ EsitoEliminazione eliminaTitolo(Database& db, const TitleCode& code)
     tx.commit();
     return EsitoEliminazione::Eliminato;
 }
+
+} // namespace Titles

@@ -18,9 +18,6 @@
 
 class Database;
 
-// The last house title number: one more would make the code a digit longer.
-constexpr qint32 kUltimoNumeroCasa = 999;
-
 namespace TitleMessages {
 inline const QString kNumeriCasaEsauriti =
     QStringLiteral("ATTENZIONE !!!. I numeri del blocco ISBN della casa editrice sono esauriti: "
@@ -33,6 +30,11 @@ inline const QString kCodiceCambiato =
                    "salvato con il codice %1.");
 inline const QString kDatiNonCorretti = QStringLiteral("ATTENZIONE !!! Dati immessi non corretti ...");
 } // namespace TitleMessages
+
+namespace Titles {
+
+// The last house title number: one more would make the code a digit longer.
+constexpr qint32 kUltimoNumeroCasa = 999;
 
 QString codiceCasa(const QString& nrfix, qint32 numero);
 
@@ -60,11 +62,11 @@ inline const QString kUnitaMancante =
 // (the empty ones among the sale discount, additional amount, further
 // quantity, return proposal and pages first become "0"), or a discount
 // beyond 0-100.
-std::optional<Rifiuto> controllaNumeri(BoxTexts& boxes, const RegoleTitolo& regole = {});
+std::optional<Refusal> controllaNumeri(BoxTexts& boxes, const RegoleTitolo& regole = {});
 
 // The record checks of a save, in order (critical icon): description,
 // code, VAT code, author, finished cost, unit of measure.
-std::optional<Rifiuto> controllaTitolo(const BoxTexts& boxes, const QString& cod_iva, const RegoleTitolo& regole = {},
+std::optional<Refusal> controllaTitolo(const BoxTexts& boxes, const QString& cod_iva, const RegoleTitolo& regole = {},
                                        const QString& unita_misura = QString());
 
 // What the editor writes.
@@ -106,3 +108,5 @@ enum class EsitoEliminazione { Eliminato, Movimentato, NonTrovato };
 // Deletes the title unless its stock, sold or bought copies are not 0 (an
 // empty counter is 0). Only the `articoli` row goes. Throws DbError.
 EsitoEliminazione eliminaTitolo(Database& db, const TitleCode& code);
+
+} // namespace Titles

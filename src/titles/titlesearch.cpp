@@ -13,6 +13,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Titles {
+
 bool CriteriTitoli::parziale() const
 {
     for (const QString* t : {&filtro_titolo, &filtro_autore, &des_editore_filtro, &filtro_settore, &filtro_collana,
@@ -180,3 +182,5 @@ SearchCondition condizioneTitoli(RicercaTesto how, const CriteriTitoli& k)
     c.orderBy = u"desart"_s;
     return c;
 }
+
+} // namespace Titles

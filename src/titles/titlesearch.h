@@ -23,6 +23,8 @@
 
 class Database;
 
+namespace Titles {
+
 struct CriteriTitoli {
     QString cod_articolo;          // the one title with this code (trailing blanks ignored)
     QString filtro_titolo;         // `desart` contains
@@ -73,3 +75,5 @@ struct ConfrontoQuantita {
     qint16 numero = 0;
 };
 std::optional<ConfrontoQuantita> confrontoQuantita(const QString& text);
+
+} // namespace Titles

@@ -93,7 +93,7 @@ private:
 void TestStock::initTestCase()
 {
     schema_ = std::make_unique<Schema>();
-    declareTitleTables(*schema_);
+    Titles::declareTitleTables(*schema_);
     declareSalesTables(*schema_);
     inst_ = std::make_unique<TestInstallation>(*schema_);
     if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));

@@ -177,7 +177,7 @@ void TestArt03a::saveRefusals_data()
                             << u"ATTENZIONE !!!. L'aliquota iva  non può essere nulla..."_s;
     QTest::newRow("finished cost zero") << u"cosfiw"_s << u"0,00"_s << QString()
                                         << u"ATTENZIONE !!!. Il Costo Finito non può essere zero..."_s;
-    QTest::newRow("no unit") << u"umart"_s << QString() << QString() << kUnitaMancante;
+    QTest::newRow("no unit") << u"umart"_s << QString() << QString() << Titles::kUnitaMancante;
 }
 
 void TestArt03a::saveRefusals()

@@ -123,7 +123,7 @@ private:
         QVERIFY(QTest::qWaitForWindowActive(w));
     }
     template <class W> W* window(const QString& name) { return dynamic_cast<W*>(registry_->find(name)); }
-    QString coverFolder() const { return inst_->paths().map(kCoverFolder); }
+    QString coverFolder() const { return inst_->paths().map(Titles::kCoverFolder); }
 };
 
 void TestArt03b::initTestCase()
@@ -509,7 +509,7 @@ void TestArt03b::recountDue()
     QFETCH(QString, tipges);
     QFETCH(QDate, datval);
     QFETCH(bool, due);
-    QCOMPARE(salesRecountDue(tipges, datval, QDate(2026, 3, 15)), due);
+    QCOMPARE(Titles::salesRecountDue(tipges, datval, QDate(2026, 3, 15)), due);
 }
 
 void TestArt03b::catalogueServiceEmpty()
@@ -524,7 +524,7 @@ void TestArt03b::catalogueServiceEmpty()
     QVERIFY(!w->ARDettW->isReadOnly() && !w->DataPubW->isReadOnly());
     QVERIFY(w->ARStatoEdW->isReadOnly() && w->DataDispW->isReadOnly() && w->Text10->isReadOnly());
     QCOMPARE(w->DataDispW->toolTip(), u"Data di disponibilità prevista"_s);
-    QCOMPARE(forma_data(QString()), QString());
+    QCOMPARE(Titles::forma_data(QString()), QString());
 }
 
 void TestArt03b::cover_data()

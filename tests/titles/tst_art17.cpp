@@ -20,6 +20,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using namespace Titles;
 using Catalogue::title;
 
 class TestArt17 : public QObject, private WindowFixture {

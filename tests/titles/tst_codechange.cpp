@@ -17,6 +17,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using namespace Titles;
 using Catalogue::title;
 
 namespace {

@@ -12,6 +12,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace Titles;
 using Catalogue::title;
 
 class TestReorder : public QObject {

@@ -33,6 +33,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using namespace Titles;
 
 namespace {
 

@@ -287,7 +287,7 @@ void TestTitleMoves::recountAtOpening()
     QFETCH(QString, tipges);
     QFETCH(QDate, datval);
     QFETCH(bool, recounted);
-    QCOMPARE(salesRecountDue(tipges, datval, QDate(2026, 4, 15)), recounted);
+    QCOMPARE(Titles::salesRecountDue(tipges, datval, QDate(2026, 4, 15)), recounted);
     set(u"tipges"_s, tipges);
     set(u"datval"_s, datval.isValid() ? QVariant(datval) : QVariant(QMetaType(QMetaType::QDate)));
     sale(u"venmo"_s, 2026, 1, QDate(2026, 4, 2), 3);

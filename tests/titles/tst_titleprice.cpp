@@ -10,6 +10,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace TitleMessages;
+using namespace Titles;
 
 namespace {
 
@@ -101,7 +102,7 @@ void TestTitlePrice::cost()
     QFETCH(bool, nuovo);
     QFETCH(QStringList, expected);
     BoxTexts boxes = costBoxes(changes);
-    const std::optional<Rifiuto> r = calcola(boxes, nuovo, kToday);
+    const std::optional<Refusal> r = calcola(boxes, nuovo, kToday);
     QVERIFY2(!r, r ? qPrintable(r->message) : "");
     compareBoxes(boxes, expected);
 }
@@ -136,9 +137,9 @@ void TestTitlePrice::costRefused()
     QFETCH(QString, message);
     BoxTexts boxes = costBoxes(changes << u"cosfiw=7,77"_s);
     if (changes.contains(u"cosfiw=?"_s)) boxes.insert(u"cosfiw"_s, u"?"_s);
-    const std::optional<Rifiuto> r = calcola(boxes, false, kToday);
+    const std::optional<Refusal> r = calcola(boxes, false, kToday);
     QVERIFY(r);
-    QCOMPARE(r->box, box);
+    QCOMPARE(r->column, box);
     QCOMPARE(r->message, message);
     QCOMPARE(r->style, int(Msg::Information));
     // Nothing is worked out on a refusal.
@@ -259,10 +260,10 @@ void TestTitlePrice::calprzBoxes()
     QFETCH(QString, message);
     QFETCH(QStringList, expected);
     BoxTexts boxes = texts(given);
-    const std::optional<Rifiuto> r = calprz(boxes, true);
+    const std::optional<Refusal> r = calprz(boxes, true);
     QCOMPARE(r.has_value(), !refusedBox.isEmpty());
     if (r) {
-        QCOMPARE(r->box, refusedBox);
+        QCOMPARE(r->column, refusedBox);
         QCOMPARE(r->message, message);
     }
     compareBoxes(boxes, expected);

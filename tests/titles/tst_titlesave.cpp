@@ -16,6 +16,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace TitleMessages;
+using namespace Titles;
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using namespace Titles;
 using Catalogue::title;
 
 namespace {
