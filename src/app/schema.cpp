@@ -30,7 +30,7 @@ Schema companySchema()
     declarePurchasingTables(s);
     declareReportTables(s);
     declareLedgerTables(s);
-    declareExchangeTables(s);
+    Exchange::declareExchangeTables(s);
     Agenti::declareAgentTables(s);
     declareSearchTables(s);
     s.filler(fillReturnTypeRegistry);
