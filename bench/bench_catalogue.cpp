@@ -29,9 +29,11 @@
 
 #include <libpq-fe.h>
 
+using Exchange::ImportMode;
+
 namespace {
 
-struct CountingSink final : ImportSink {
+struct CountingSink final : Exchange::ImportSink {
     qint64 shown = 0;
     void lines(const QStringList& l) override { shown += l.size(); }
 };
@@ -86,7 +88,7 @@ struct Figures {
 Figures timedImport(Database& db, ImportMode mode, const QString& path, const QString& name, const Schema* schema)
 {
     CountingSink sink;
-    ImportOptions o;
+    Exchange::ImportOptions o;
     o.mode = mode;
     o.path = path;
     o.fileName = name;
@@ -98,11 +100,11 @@ Figures timedImport(Database& db, ImportMode mode, const QString& path, const QS
     QElapsedTimer t;
     t.start();
     const double cpu = cpuSeconds();
-    const ImportResult r = elabora_file(db, o, sink);
+    const Exchange::ImportResult r = Exchange::elabora_file(db, o, sink);
     f.seconds = double(t.nsecsElapsed()) / 1e9;
     f.cpu = cpuSeconds() - cpu;
     f.peakKb = statusKb("VmHWM:");
-    if (r.outcome != ImportResult::Outcome::Done) std::printf("  ESITO INATTESO %d\n", int(r.outcome));
+    if (r.outcome != Exchange::ImportResult::Outcome::Done) std::printf("  ESITO INATTESO %d\n", int(r.outcome));
     return f;
 }
 

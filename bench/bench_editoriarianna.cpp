@@ -12,7 +12,7 @@ using namespace EditoriArianna;
 
 namespace {
 
-class QuietSink final : public EditoriSink {
+class QuietSink final : public Exchange::EditoriSink {
 public:
     void append(const QString&, bool) override {}
     void contatore(qint64) override {}

@@ -39,12 +39,13 @@ int main(int argc, char** argv)
             t.commit();
         }
         QTemporaryDir cartella;
-        const ImpostazioniFatturaXml imp{QStringLiteral("01234567897"), cartella.path(), QString()};
+        const Exchange::ImpostazioniFatturaXml imp{QStringLiteral("01234567897"), cartella.path(), QString()};
         QElapsedTimer timer;
         timer.start();
         int scritte = 0;
         for (int n = 1; n <= fatture; ++n)
-            scritte += creaxml(db, {1, 2026, n, QStringLiteral("FA")}, imp, QDateTime::currentDateTime()).scritto ? 1 : 0;
+            const auto e = Exchange::creaxml(db, {1, 2026, n, QStringLiteral("FA")}, imp, QDateTime::currentDateTime());
+            scritte += e.ok() ? 1 : 0;
         const double t = ms(timer);
         std::printf("fatturapa %-10s %6d fatture x 20 righe: %9.1f ms (%.2f ms a fattura), scritte %d\n", engine, fatture, t,
                     t / fatture, scritte);

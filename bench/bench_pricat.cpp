@@ -23,7 +23,7 @@ constexpr int kRead[] = {1, 3, 5, 6, 8, 9, 10, 11, 12, 14, 15, 20, 21, 22, 23, 2
 // writes read handed out as text, and the price read as a number.
 qint64 splitAll(QFile& f, bool decode)
 {
-    LineReader r(f);
+    Exchange::LineReader r(f);
     Pricat::Line line;
     qint64 n = 0;
     while (r.next()) {
@@ -64,14 +64,14 @@ int main(int argc, char** argv)
          }},
         {"LineReader, non divise",
          [](QFile& f) {
-             LineReader r(f);
+             Exchange::LineReader r(f);
              qint64 n = 0;
              while (r.next()) n += r.line().size();
              return n;
          }},
         {"LineReader + tipo della riga",
          [](QFile& f) {
-             LineReader r(f);
+             Exchange::LineReader r(f);
              qint64 n = 0;
              while (r.next()) n += int(Pricat::lineKind(r.line()));
              return n;

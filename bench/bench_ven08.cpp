@@ -152,12 +152,12 @@ void bench(TestInstallation& inst, const char* engine, int sales, int lines, int
     session.setDati(inst.openAnother());
     session.cod_utente = 1;
     session.anno_contabile = qint16(today.year());
-    ParametriArianna p;
+    Exchange::ParametriArianna p;
     p.sito_ftp = QStringLiteral("arianna.example");
     p.utenza_ftp = QStringLiteral("libreria");
     p.password = QStringLiteral("segreta");
     p.ean_arianna = QStringLiteral("8012345678907");
-    salvaParametriArianna(db, SecretBox::forStoring(session.paths, {}), p);
+    Exchange::salvaParametriArianna(db, SecretBox::forStoring(session.paths, {}), p);
 
     timer.restart();
     const TotaliGiornata totals = totaliGiornata(db, 1, session.anno_contabile);

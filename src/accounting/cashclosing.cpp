@@ -190,11 +190,18 @@ void confirm(Database& db, qint16 company, const Figures& f)
     tx.commit();
 }
 
-std::variant<qint32, Refusal> registerClosing(Database& db, qint16 company, const Figures& f, const Accounts& a)
+Registered registerClosing(Database& db, qint16 company, const Figures& f, const Accounts& a)
 {
-    if (!f.data.isValid()) return Refusal{u"datarew"_s, invalidDate(), Msg::Information};
+    Registered out;
+    if (!f.data.isValid()) {
+        out.refusal = Refusal{u"datarew"_s, invalidDate(), Msg::Information};
+        return out;
+    }
     Transaction tx(db);
-    if (registered(db, company, f.data)) return Refusal{u"datarew"_s, alreadyRegistered(f.data)};
+    if (registered(db, company, f.data)) {
+        out.refusal = Refusal{u"datarew"_s, alreadyRegistered(f.data)};
+        return out;
+    }
     const Currency zero;
     struct Entry {
         Row account, second;
@@ -210,16 +217,15 @@ std::variant<qint32, Refusal> registerClosing(Database& db, qint16 company, cons
     // the two amounts of a cause-10 entry's first row exchanged.
     if (!f.versamento.isZero())
         entries.append(Entry{{a.versamento, f.versamento, zero, u"A"_s, 10}, {a.saldo, zero, f.versamento, u"D"_s, 10, false}});
-    qint32 first = 0;
     for (const Entry& e : entries) {
         const qint32 numero = Journal::apnota(db, company, f.data);
-        if (first == 0) first = numero;
+        if (out.first == 0) out.first = numero;
         writeRow(db, company, f, numero, 1, e.account);
         writeRow(db, company, f, numero, 2, e.second);
     }
     store(db, company, f, u"S"_s);
     tx.commit();
-    return first;
+    return out;
 }
 
 } // namespace CashClosing

@@ -6,12 +6,11 @@
 // the day's manual entries, and the day's row marked "S", in one transaction.
 
 #include "core/currency.h"
-#include "core/refusal.h"
+#include "core/outcome.h"
 
 #include <QDate>
 #include <QString>
 #include <optional>
-#include <variant>
 
 class Database;
 
@@ -81,9 +80,12 @@ bool registered(Database& db, qint16 company, QDate data);
 void confirm(Database& db, qint16 company, const Figures& f);
 
 // "Registra": the entries and the day's row marked "S", in one transaction.
-// Returns the first entry's number; refused, writing nothing, when the day
-// is registered already or the date is not valid.
-std::variant<qint32, Refusal> registerClosing(Database& db, qint16 company, const Figures& f, const Accounts& a);
+// Refused, writing nothing, when the day is registered already or the date
+// is not valid (the refusal names `datarew`).
+struct Registered : Outcome {
+    qint32 first = 0;   // the first entry's number
+};
+Registered registerClosing(Database& db, qint16 company, const Figures& f, const Accounts& a);
 
 QString alreadyRegistered(QDate data);
 QString invalidDate();

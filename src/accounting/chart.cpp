@@ -116,12 +116,10 @@ NodeSave saveNode(Database& db, qint16 company, const NodeEntry& e, bool overwri
     NodeSave out;
     const qint64 code = Accounting::ledgerNumber(e.codice);
     if (code == 0 || code > 99 || code < -99) {
-        out.outcome = NodeSave::Refused;
         out.refusal = refused(QString(), group ? ChartText::codiceGruppo : ChartText::codiceConto);
         return out;
     }
     if (e.descrizione.isEmpty()) {
-        out.outcome = NodeSave::Refused;
         out.refusal = refused(QString(), group ? ChartText::descrizioneGruppo : ChartText::descrizioneConto);
         return out;
     }
@@ -130,7 +128,7 @@ NodeSave saveNode(Database& db, qint16 company, const NodeEntry& e, bool overwri
     Transaction tx(db);
     const bool there = exists(db, u"SELECT 1 FROM pconti WHERE "_s + kByKey, values);
     if (there && !overwrite) {
-        out.outcome = NodeSave::Exists;
+        out.exists = true;
         return out;
     }
     QVariantMap set = values;
@@ -156,7 +154,6 @@ NodeSave saveNode(Database& db, qint16 company, const NodeEntry& e, bool overwri
         run(db, u"UPDATE pconti SET descrizione = :d, descon = :dc, desgru = :dg, tipo = ' ' WHERE "_s + kByKey, set);
     }
     tx.commit();
-    out.outcome = NodeSave::Saved;
     return out;
 }
 

@@ -10,7 +10,7 @@
 // overwriting a row that is there.
 
 #include "core/masteritem.h"
-#include "core/refusal.h"
+#include "core/outcome.h"
 
 #include <QList>
 #include <QString>
@@ -70,10 +70,10 @@ struct NodeEntry {
     QString descrizione;
 };
 
-struct NodeSave {
-    enum Outcome { Saved, Refused, Exists };
-    Outcome outcome = Saved;
-    Refusal refusal;      // when refused (no column: both boxes are emptied)
+// Stored, or refused (no column: both boxes are emptied), or found there
+// and left as it was.
+struct NodeSave : Outcome {
+    bool exists = false;  // the row is there and was not rewritten
     Key key;              // the row stored or found
 };
 

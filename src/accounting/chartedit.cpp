@@ -253,12 +253,12 @@ void ChartNodeEditor::salva()
     Database& db = *session().dati();
     Chart::NodeSave done;
     if (!attempt([&] { done = Chart::saveNode(db, session().cod_utente, entry, false); })) return;
-    if (done.outcome == Chart::NodeSave::Refused) {
-        mostra_msg(done.refusal.message, done.refusal.style);
+    if (done.refusal) {
+        showRefusal(*done.refusal);
         azzera();
         return;
     }
-    if (done.outcome == Chart::NodeSave::Exists) {
+    if (done.exists) {
         const QString question = level_ == Level::Group ? ChartText::gruppoEsiste : ChartText::contoEsiste;
         if (mostra_msg(question, Msg::YesNo) != Msg::AnswerYes) {
             azzera();

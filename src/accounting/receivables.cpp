@@ -38,8 +38,13 @@ Selezione selezioneIniziale(QDate oggi, qint16 annoContabile)
     return s;
 }
 
-std::variant<Selezione, Refusal> conferma(Selezione s, const Digitati& d, QDate oggi)
+Confirmed conferma(Selezione s, const Digitati& d, QDate oggi)
 {
+    Confirmed out;
+    const auto refused = [&out](const Refusal& r) {
+        out.refusal = r;
+        return out;
+    };
     const auto date = [&](const QString& text, const QString& column, const QString& message,
                           QDate& into) -> std::optional<Refusal> {
         if (text.trimmed().isEmpty()) return std::nullopt;   // the bound stays as it was
@@ -48,21 +53,22 @@ std::variant<Selezione, Refusal> conferma(Selezione s, const Digitati& d, QDate 
         into = *read;
         return std::nullopt;
     };
-    if (auto r = date(d.data1w, u"data1w"_s, kDataErrata, s.dal)) return *r;
-    if (auto r = date(d.data2w, u"data2w"_s, kDataErrata, s.al)) return *r;
-    if (auto r = date(d.datarew, u"datarew"_s, kDataRegistrazioneErrata, s.data_registrazione)) return *r;
+    if (auto r = date(d.data1w, u"data1w"_s, kDataErrata, s.dal)) return refused(*r);
+    if (auto r = date(d.data2w, u"data2w"_s, kDataErrata, s.al)) return refused(*r);
+    if (auto r = date(d.datarew, u"datarew"_s, kDataRegistrazioneErrata, s.data_registrazione)) return refused(*r);
     s.da_agenda = u'0';
     const QString code = d.codcliw.trimmed();
-    if (!code.isEmpty() && !isWholeNumber(code)) return Refusal{u"codcliw"_s, kCodiceClienteErrato, Msg::Information};
+    if (!code.isEmpty() && !isWholeNumber(code)) return refused({u"codcliw"_s, kCodiceClienteErrato, Msg::Information});
     bool ok = true;
     const qint64 n = code.isEmpty() ? 0 : code.toLongLong(&ok);
     if (!ok || n > std::numeric_limits<qint32>::max())
-        return Refusal{u"codcliw"_s, kCodiceClienteErrato, Msg::Information};
+        return refused({u"codcliw"_s, kCodiceClienteErrato, Msg::Information});
     s.cod_cliente = qint32(n);
     s.des_cliente = fixedText(d.descliw, 45);
     if (s.raggruppamento && s.cod_cliente == 0)
-        return Refusal{u"codcliw"_s, kRaggruppamentoSenzaCliente, Msg::Information};
-    return s;
+        return refused({u"codcliw"_s, kRaggruppamentoSenzaCliente, Msg::Information});
+    out.selezione = s;
+    return out;
 }
 
 } // namespace Receivables

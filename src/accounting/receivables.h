@@ -3,12 +3,11 @@
 // lists: the selection the window `sca06` confirms and hands to the ledger
 // whole, in place of the old process-wide variables.
 
-#include "core/refusal.h"
+#include "core/outcome.h"
 
 #include <QDate>
 #include <QMetaType>
 #include <QString>
-#include <variant>
 
 namespace Receivables {
 
@@ -50,7 +49,10 @@ struct Digitati {
 
 // Takes the typed boxes into the selection, checking them in the window's
 // order. A refusal names the box's column (data1w, data2w, datarew, codcliw).
-std::variant<Selezione, Refusal> conferma(Selezione s, const Digitati& d, QDate oggi);
+struct Confirmed : Outcome {
+    Selezione selezione;
+};
+Confirmed conferma(Selezione s, const Digitati& d, QDate oggi);
 
 extern const QString kRaggruppamentoSenzaCliente;
 extern const QString kDataErrata;

@@ -49,10 +49,17 @@ QString descrizione(Database& db, qint16 company, const Conto& c)
 
 qint64 whole(double v) { return qint64(std::llround(v)); }
 
-std::variant<Esito, Refusal> scrivi(Database& db, const Parametri& p, const QVariantMap& d, const QList<Linea>& linee)
+Esito refused(const QString& message)
+{
+    Esito e;
+    e.refusal = Refusal{{}, message};
+    return e;
+}
+
+Esito scrivi(Database& db, const Parametri& p, const QVariantMap& d, const QList<Linea>& linee)
 {
     const auto rv = Posting::registroVendite(db, p.codutente, p.annoContabile);
-    if (!rv) return Refusal{{}, Posting::registroMancante(p.annoContabile)};
+    if (!rv) return refused(Posting::registroMancante(p.annoContabile));
     const QString numpa = Scadenze::numpa(d.value(u"codtipdoc"_s).toString(), d.value(u"numero"_s).toInt());
     const qint16 annopa = qint16(d.value(u"anno"_s).toInt());
     const Currency totale = amount(d, u"totale"_s);
@@ -73,10 +80,10 @@ std::variant<Esito, Refusal> scrivi(Database& db, const Parametri& p, const QVar
     } else if (p.ugua) {
         numero = d.value(u"numero"_s).toInt();
         if (registri.raiseTo(key, numero) == NumberCounters::Outcome::NoCounter)
-            return Refusal{{}, registri.missingMessage(key)};
+            return refused(registri.missingMessage(key));
     } else {
         const auto preso = registri.take(key);
-        if (!preso) return Refusal{{}, registri.missingMessage(key)};
+        if (!preso) return refused(registri.missingMessage(key));
         numero = *preso;
     }
 
@@ -143,11 +150,10 @@ Linea cliente(const CompanySettings& conti, const QVariantMap& d)
 
 } // namespace
 
-std::variant<Esito, Refusal> scriviFattura(Database& db, const Parametri& p, const CompanySettings& conti,
-                                           const QVariantMap& d)
+Esito scriviFattura(Database& db, const Parametri& p, const CompanySettings& conti, const QVariantMap& d)
 {
     const auto rv = Posting::registroVendite(db, p.codutente, p.annoContabile);
-    if (!rv) return Refusal{{}, Posting::registroMancante(p.annoContabile)};
+    if (!rv) return refused(Posting::registroMancante(p.annoContabile));
     const Conto ricavi{conti.gruppo_ricavi, conti.conto_ricavi, whole(conti.sottoconto_ricavi)};
     const Conto iva{rv->griva, rv->coiva, whole(rv->soiva)};
     QList<Linea> linee{cliente(conti, d)};
@@ -175,8 +181,7 @@ std::variant<Esito, Refusal> scriviFattura(Database& db, const Parametri& p, con
     return scrivi(db, p, d, linee);
 }
 
-std::variant<Esito, Refusal> scriviBolla(Database& db, const Parametri& p, const CompanySettings& conti,
-                                         const QVariantMap& d)
+Esito scriviBolla(Database& db, const Parametri& p, const CompanySettings& conti, const QVariantMap& d)
 {
     Parametri senzaProtocollo = p;
     senzaProtocollo.ugua = false;

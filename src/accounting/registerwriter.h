@@ -13,11 +13,10 @@
 // deleted, so a line that lost its amount leaves no gap and no row twice.
 
 #include "core/currency.h"
-#include "core/refusal.h"
+#include "core/outcome.h"
 
 #include <QString>
 #include <QVariantMap>
-#include <variant>
 
 class Database;
 struct CompanySettings;
@@ -30,7 +29,7 @@ struct Parametri {
     bool ugua = false;          // protocol number = document number on a first posting
 };
 
-struct Esito {
+struct Esito : Outcome {
     qint32 numero = 0;          // the registration's number
     int righe = 0;              // rows written
     Currency totale;            // the document total, for the caller's running totals
@@ -39,9 +38,7 @@ struct Esito {
 // `documento`: the header row of `fatte` (or `bolte` for the delivery note),
 // by its column names. Refused when the company has no "RV" register for the
 // year or no number can be taken; nothing is written then.
-std::variant<Esito, Refusal> scriviFattura(Database& db, const Parametri& p, const CompanySettings& conti,
-                                           const QVariantMap& documento);
-std::variant<Esito, Refusal> scriviBolla(Database& db, const Parametri& p, const CompanySettings& conti,
-                                         const QVariantMap& documento);
+Esito scriviFattura(Database& db, const Parametri& p, const CompanySettings& conti, const QVariantMap& documento);
+Esito scriviBolla(Database& db, const Parametri& p, const CompanySettings& conti, const QVariantMap& documento);
 
 } // namespace RegisterWriter

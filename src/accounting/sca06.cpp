@@ -195,13 +195,12 @@ void Sca06::dataDigitata(QLineEdit* box, const QString& text)
 void Sca06::conferma()
 {
     const Digitati d{data1w->text(), data2w->text(), datarew->text(), codcliw->text(), descliw->text()};
-    const auto r = Receivables::conferma(sel_, d, session().clock.today());
-    if (const Refusal* no = std::get_if<Refusal>(&r)) {
-        mostra_msg(no->message, no->style);
-        if (QLineEdit* box = findChild<QLineEdit*>(no->column)) box->setFocus();
+    const Receivables::Confirmed r = Receivables::conferma(sel_, d, session().clock.today());
+    if (r.refusal) {
+        showRefusal(*r.refusal);
         return;
     }
-    sel_ = std::get<Selezione>(r);
+    sel_ = r.selezione;
     session().da_agenda = u'0';
     if (codcliw->text().trimmed().isEmpty()) codcliw->setText(u"0"_s);
     OpenRequest next;

@@ -329,10 +329,10 @@ void Sca09::registra()
     if (!f) return;
     if (mostra_msg(u"Attenzione !!!, Sei sicuro di volere effettuare la registrazione ?"_s, Msg::YesNo) != Msg::AnswerYes)
         return;
-    std::variant<qint32, Refusal> r = qint32(0);
+    Registered r;
     if (!attempt([&] { r = registerClosing(*session().dati(), session().cod_utente, *f, accounts()); })) return;
-    if (auto* refusal = std::get_if<Refusal>(&r)) {
-        mostra_msg(refusal->message, refusal->style);
+    if (r.refusal) {
+        showRefusal(*r.refusal);
         return;
     }
     flag_registrato_ = u"S"_s;

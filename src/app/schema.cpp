@@ -32,7 +32,7 @@ Schema companySchema()
     Purchasing::declarePurchasingTables(s);
     Reports::declareReportTables(s);
     Accounting::declareLedgerTables(s);
-    declareExchangeTables(s);
+    Exchange::declareExchangeTables(s);
     Agenti::declareAgentTables(s);
     Reports::declareSearchTables(s);
     s.filler(fillReturnTypeRegistry);

@@ -331,7 +331,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
             {{QStringLiteral("d"), QDate(year, 12, 31)}});
         // The catalogue service's account: a local FTP server with a folder
         // "inbox" takes the daily sales report; scripts/run starts it.
-        ParametriArianna arianna;
+        Exchange::ParametriArianna arianna;
         arianna.codice_produttore = QStringLiteral("8030000000016");
         arianna.ean_arianna = QStringLiteral("8012345678907");
         arianna.sito_ftp = QStringLiteral("127.0.0.1:2121");
@@ -339,7 +339,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         arianna.password = QStringLiteral("arianna");
         arianna.cartella = QStringLiteral("ARIANNA/Outbox");
         arianna.cartella_l = QStringLiteral("C:\\KV_OK");
-        salvaParametriArianna(db, SecretBox::forStoring(paths, {{&db, &schema}}), arianna);
+        Exchange::salvaParametriArianna(db, SecretBox::forStoring(paths, {{&db, &schema}}), arianna);
         // The service's public server (producers and participants): the same
         // local server, with an anonymous login.
         run(db, QStringLiteral("UPDATE utenti SET ftp_arianna = '127.0.0.1:2121' WHERE codutente = 1"));

@@ -27,7 +27,7 @@ const QString kRiprendere = u"L'elaborazione precedente di questo archivio si è
 constexpr int kBarSteps = 1000;
 
 // Hands the run's reports to the window, on the window's thread.
-class WindowSink final : public ImportSink {
+class WindowSink final : public Exchange::ImportSink {
 public:
     WindowSink(Aggcat* window, std::shared_ptr<std::atomic_bool> stop,
                std::function<void(const QStringList&)> lines, std::function<void(qint64, qint64)> progress)
@@ -130,12 +130,12 @@ void Aggcat::elabora_file()
         mostra_msg(u"ATTENZIONE !!!. Società non selezionata"_s, Msg::Information);
         return;
     }
-    ImportOptions o;
-    o.mode = ImportMode::FirstLoad;
+    Exchange::ImportOptions o;
+    o.mode = Exchange::ImportMode::FirstLoad;
     o.path = Text1->text();
     o.today = session().clock.today();
     o.schema = &session().schema;
-    if (resume_ && resume_->path == o.path && resumeFits(*resume_) &&
+    if (resume_ && resume_->path == o.path && Exchange::resumeFits(*resume_) &&
         mostra_msg(kRiprendere.arg(resume_->line).arg(resume_->line + 1), Msg::YesNo | Msg::Question) ==
             Msg::AnswerYes)
         o.resume = resume_;
@@ -148,13 +148,13 @@ void Aggcat::elabora_file()
         this, stop_, [this](const QStringList& lines) { append(lines); },
         [this](qint64 done, qint64 total) { showProgress(done, total); });
     worker_ = QThread::create([this, address, o, sink] {
-        ImportResult result;
+        Exchange::ImportResult result;
         try {
             // A connection of the run's own, on its thread.
             const std::unique_ptr<Database> db = Database::open(address);
-            result = ::elabora_file(*db, o, *sink);
+            result = Exchange::elabora_file(*db, o, *sink);
         } catch (const DbError& e) {
-            result.outcome = ImportResult::Outcome::Failed;
+            result.outcome = Exchange::ImportResult::Outcome::Failed;
             sink->lines({u"Errore del database: "_s + e.message() + u' ' + e.driverText()});
         }
         QMetaObject::invokeMethod(this, [this, result] { ended(result); }, Qt::QueuedConnection);
@@ -162,7 +162,7 @@ void Aggcat::elabora_file()
     worker_->start();
 }
 
-void Aggcat::ended(const ImportResult& result)
+void Aggcat::ended(const Exchange::ImportResult& result)
 {
     if (worker_) {
         worker_->wait();

@@ -51,10 +51,10 @@ protected:
 private:
     void append(const QStringList& lines);
     void showProgress(qint64 done, qint64 total);
-    void ended(const ImportResult& result);
+    void ended(const Exchange::ImportResult& result);
     void stopWorker();
 
     QThread* worker_ = nullptr;
     std::shared_ptr<std::atomic_bool> stop_;
-    std::optional<ImportResume> resume_;
+    std::optional<Exchange::ImportResume> resume_;
 };

@@ -22,7 +22,7 @@
 
 using namespace Qt::StringLiterals;
 
-class Aggcat01::Sink final : public AggiornamentoSink {
+class Aggcat01::Sink final : public Exchange::AggiornamentoSink {
 public:
     explicit Sink(Aggcat01* w) : w_(w) {}
     void append(const QString& line) override
@@ -106,7 +106,8 @@ Aggcat01::Aggcat01(Session& session, WindowRegistry& registry, FtpClientMaker ft
     setCancelButton(Command2);
 
     if (!session.dati()) return;
-    run_ = std::make_unique<AggiornamentoCatalogo>(*session.dati(), session.paths, session.clock, ftp(), *sink_);
+    run_ = std::make_unique<Exchange::AggiornamentoCatalogo>(*session.dati(), session.paths, session.clock, ftp(),
+                                                             *sink_);
     attempt([&] {
         try {
             if (const auto elenco = run_->apri(SecretBox::forInstallation(session.paths))) mostra(*elenco);
@@ -118,13 +119,13 @@ Aggcat01::Aggcat01(Session& session, WindowRegistry& registry, FtpClientMaker ft
 
 Aggcat01::~Aggcat01() = default;
 
-void Aggcat01::mostra(const ElencoAggiornamenti& elenco)
+void Aggcat01::mostra(const Exchange::ElencoAggiornamenti& elenco)
 {
     for (int i = 0; i < 10; ++i) {
         QLineEdit* slot = Text1[i];
         QFont f = slot->font();
         if (i < elenco.righe.size()) {
-            const SlotAggiornamento& s = elenco.righe[i];
+            const Exchange::SlotAggiornamento& s = elenco.righe[i];
             slot->setText(s.nome);
             Form::paint(slot, s.daApplicare ? QColor(0, 255, 0) : QColor(Qt::white));
             f.setBold(s.daApplicare);

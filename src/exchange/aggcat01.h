@@ -10,7 +10,6 @@
 #include <QList>
 #include <memory>
 
-class AggiornamentoCatalogo;
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -19,7 +18,11 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+
+namespace Exchange {
+class AggiornamentoCatalogo;
 struct ElencoAggiornamenti;
+} // namespace Exchange
 
 class Aggcat01 : public FormWindow {
     Q_OBJECT
@@ -39,14 +42,14 @@ public:
     QPushButton* Command3;          // next page
     QPushButton* Command4;          // previous page
 
-    AggiornamentoCatalogo* run() const { return run_.get(); }
+    Exchange::AggiornamentoCatalogo* run() const { return run_.get(); }
 
 private:
     class Sink;
-    void mostra(const ElencoAggiornamenti& elenco);
+    void mostra(const Exchange::ElencoAggiornamenti& elenco);
     void scarica();
 
     std::unique_ptr<Sink> sink_;
-    std::unique_ptr<AggiornamentoCatalogo> run_;
+    std::unique_ptr<Exchange::AggiornamentoCatalogo> run_;
     QButtonGroup* group_;
 };

@@ -15,6 +15,8 @@
 using namespace Qt::StringLiterals;
 using namespace AggiornamentoMessages;
 
+namespace Exchange {
+
 namespace {
 
 constexpr QChar kTab = u'\t';
@@ -361,3 +363,5 @@ void AggiornamentoCatalogo::chiudi()
     if (ftp_) ftp_->disconnectFromHost();
     connesso = false;
 }
+
+} // namespace Exchange

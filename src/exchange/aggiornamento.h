@@ -28,6 +28,22 @@ class FtpClient;
 class Paths;
 class SecretBox;
 
+namespace AggiornamentoMessages {
+inline const QString kParametriNonImpostati = QStringLiteral("Parametri Arianna non impostati");
+inline const QString kSitoNonImpostato = QStringLiteral("Nome del Sito FTP di Arianna non impostato");
+inline const QString kUtenzaNonImpostata =
+    QStringLiteral("Nome Utenza per l'accesso al Sito FTP di Arianna non impostato");
+inline const QString kPasswordNonImpostata =
+    QStringLiteral("Password per l'accesso al Sito FTP di Arianna non impostata");
+inline const QString kCartellaNonImpostata = QStringLiteral("Nome cartella sul sito FTP di Arianna non impostato");
+inline const QString kCartellaLocaleNonImpostata = QStringLiteral("Nome cartella locale non impostata");
+inline const QString kConnessioneFallita = QStringLiteral("Connessione al server non riuscita.Riprovare più tardi....");
+inline const QString kServerConnesso = QStringLiteral("Server Connesso....");
+inline const QString kNessunAggiornamento = QStringLiteral("Non ci sono aggiornamenti da scaricare.");
+} // namespace AggiornamentoMessages
+
+namespace Exchange {
+
 // Where the run reports, on the window's thread.
 class AggiornamentoSink {
 public:
@@ -52,20 +68,6 @@ struct ElencoAggiornamenti {
     QList<SlotAggiornamento> righe;   // at most ten
     int selezionato = -1;             // the first file to apply, or -1
 };
-
-namespace AggiornamentoMessages {
-inline const QString kParametriNonImpostati = QStringLiteral("Parametri Arianna non impostati");
-inline const QString kSitoNonImpostato = QStringLiteral("Nome del Sito FTP di Arianna non impostato");
-inline const QString kUtenzaNonImpostata =
-    QStringLiteral("Nome Utenza per l'accesso al Sito FTP di Arianna non impostato");
-inline const QString kPasswordNonImpostata =
-    QStringLiteral("Password per l'accesso al Sito FTP di Arianna non impostata");
-inline const QString kCartellaNonImpostata = QStringLiteral("Nome cartella sul sito FTP di Arianna non impostato");
-inline const QString kCartellaLocaleNonImpostata = QStringLiteral("Nome cartella locale non impostata");
-inline const QString kConnessioneFallita = QStringLiteral("Connessione al server non riuscita.Riprovare più tardi....");
-inline const QString kServerConnesso = QStringLiteral("Server Connesso....");
-inline const QString kNessunAggiornamento = QStringLiteral("Non ci sono aggiornamenti da scaricare.");
-} // namespace AggiornamentoMessages
 
 class AggiornamentoCatalogo {
 public:
@@ -126,3 +128,5 @@ private:
     std::optional<QString> numeroTestata_;
     QString erroreSpostamento_;   // the failing step's error text
 };
+
+} // namespace Exchange

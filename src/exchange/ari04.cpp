@@ -91,7 +91,7 @@ void Ari04::carica()
     if (!session().dati()) return;
     attempt([&] {
         Database& db = *session().dati();
-        const QList<std::optional<QString>> partizioni = leggiPartizioniArianna(db);
+        const QList<std::optional<QString>> partizioni = Exchange::leggiPartizioniArianna(db);
         for (int i = 0; i < partizioni.size() && i < 10; ++i) {
             if (!partizioni[i]) continue;
             Text1[i]->setText(*partizioni[i]);
@@ -116,11 +116,12 @@ void Ari04::carica()
 void Ari04::salva()
 {
     if (!session().dati()) return;
-    SalvataggioArianna extra;
+    Exchange::SalvataggioArianna extra;
     for (int i = 0; i < 10; ++i) {
         // A length box that holds no number counts 0.
         const qint64 lunghezza = leadingWhole(Text2[i]->text(), 16);
-        if (lunghezza > 0) extra.partizioni.append(PartizioneIsbn{i + 1, Text1[i]->text().trimmed(), qint16(lunghezza)});
+        if (lunghezza > 0)
+            extra.partizioni.append(Exchange::PartizioneIsbn{i + 1, Text1[i]->text().trimmed(), qint16(lunghezza)});
     }
     Text3->setText(Text3->text().trimmed());
     if (!Arianna::codiceValido(Text3->text())) {
@@ -132,7 +133,7 @@ void Ari04::salva()
         mostra_msg(Arianna::kCodiceAriannaInvalido);
         return;
     }
-    ParametriArianna p;
+    Exchange::ParametriArianna p;
     p.codice_produttore = Text3->text();
     p.ean_arianna = Text4->text();
     p.sito_ftp = Text5->text();
@@ -145,7 +146,7 @@ void Ari04::salva()
     try {
         saved = attempt([&] {
             const SecretBox secrets = SecretBox::forStoring(session().paths, {{session().dati(), &session().schema}});
-            salvaParametriArianna(*session().dati(), secrets, p, extra);
+            Exchange::salvaParametriArianna(*session().dati(), secrets, p, extra);
         });
     } catch (const SecretKeyMissing& e) {
         mostra_msg(QString::fromLocal8Bit(e.what()), Msg::Critical);

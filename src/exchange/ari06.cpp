@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class WindowSink final : public EditoriSink {
+class WindowSink final : public Exchange::EditoriSink {
 public:
     explicit WindowSink(Ari06* w) : w_(w) {}
     void append(const QString& line, bool toEnd) override
@@ -83,7 +83,7 @@ void Ari06::esegui()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     WindowSink sink(this);
     const std::unique_ptr<FtpClient> ftp = ftp_();
-    AggiornamentoEditori run(*session().dati(), *ftp, sink, host);
+    Exchange::AggiornamentoEditori run(*session().dati(), *ftp, sink, host);
     run.esegui();
     QApplication::restoreOverrideCursor();
     // One run per opening.

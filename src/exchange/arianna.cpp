@@ -9,6 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Exchange {
+
 namespace {
 
 // "host:port" with a port of digits; a bare host (or an IPv6 address) has none.
@@ -92,6 +94,8 @@ void salvaParametriArianna(Database& db, const SecretBox& secrets, const Paramet
     }
     t.commit();
 }
+
+} // namespace Exchange
 
 namespace Arianna {
 

@@ -12,6 +12,8 @@
 class Database;
 class SecretBox;
 
+namespace Exchange {
+
 struct ParametriArianna {
     QString codice_produttore;
     QString ean_arianna;    // the shop's code at the service
@@ -54,6 +56,8 @@ QList<std::optional<QString>> leggiPartizioniArianna(Database& db);
 // transaction. Host, user, password and folders are cut to 20 characters.
 void salvaParametriArianna(Database& db, const SecretBox& secrets, const ParametriArianna& p,
                            const SalvataggioArianna& extra = {});
+
+} // namespace Exchange
 
 namespace Arianna {
 inline const QString kCodiceProduttoreInvalido = QStringLiteral("Codice Produttore invalido");

@@ -14,6 +14,8 @@
 using namespace Qt::StringLiterals;
 using namespace ImportMessages;
 
+namespace Exchange {
+
 namespace {
 
 // The window hears of the run at most four times a second.
@@ -473,3 +475,5 @@ ImportResult elabora_file(Database& db, const ImportOptions& options, ImportSink
 {
     return Import(db, options, sink).execute(totali);
 }
+
+} // namespace Exchange

@@ -27,6 +27,17 @@
 class Database;
 class Schema;
 
+namespace ImportMessages {
+inline const QString kArchivioInesistente = QStringLiteral("ARCHIVIO INESISTENTE");
+// %1: the path.
+inline const QString kArchivioVuoto =
+    QStringLiteral("ATTENZIONE !!! L'archivio %1 non contiene righe da elaborare ...");
+// %1: the path, %2: the system's reason.
+inline const QString kArchivioIlleggibile = QStringLiteral("ATTENZIONE !!! Impossibile leggere l'archivio %1: %2");
+} // namespace ImportMessages
+
+namespace Exchange {
+
 // The tally of one file (update import).
 struct RiepilogoFile {
     qint64 nuovi = 0;
@@ -110,15 +121,6 @@ struct ImportResult {
     std::optional<ImportResume> resume;
 };
 
-namespace ImportMessages {
-inline const QString kArchivioInesistente = QStringLiteral("ARCHIVIO INESISTENTE");
-// %1: the path.
-inline const QString kArchivioVuoto =
-    QStringLiteral("ATTENZIONE !!! L'archivio %1 non contiene righe da elaborare ...");
-// %1: the path, %2: the system's reason.
-inline const QString kArchivioIlleggibile = QStringLiteral("ATTENZIONE !!! Impossibile leggere l'archivio %1: %2");
-} // namespace ImportMessages
-
 // Whether `resume` still fits the file at its path (same size and time).
 bool resumeFits(const ImportResume& resume);
 
@@ -127,3 +129,5 @@ bool resumeFits(const ImportResume& resume);
 // throws; every other failure is an outcome.
 ImportResult elabora_file(Database& db, const ImportOptions& options, ImportSink& sink,
                           TotaliAggiornamento* totali = nullptr);
+
+} // namespace Exchange

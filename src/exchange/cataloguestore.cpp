@@ -9,6 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Exchange {
+
 namespace {
 
 // Titles in one statement, far below the engines' limits on values: on
@@ -348,3 +350,5 @@ bool CatalogueStore::addMapping(const QString& codAri, const QString& dscEditore
     Query& q = st_->mapping->bind(u"cod"_s, codAri).bind(u"cod2"_s, codAri).bind(u"name"_s, dscEditore);
     return q.exec().rowsAffected() > 0;
 }
+
+} // namespace Exchange

@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 
+namespace Exchange {
+
 // The service's own fields of a title; an unset one keeps the stored value.
 struct AriannaFields {
     std::optional<QString> tipo, statoed, datapub, datafuoricat, dispo, dettagli, ordina, dataprev, ristampa;
@@ -85,3 +87,5 @@ private:
     Database& db_;
     std::unique_ptr<Statements> st_;
 };
+
+} // namespace Exchange

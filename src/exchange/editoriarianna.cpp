@@ -140,7 +140,7 @@ QList<QVariantMap> righePartecipanti(const QByteArray& file, QStringList& avvisi
     return rows;
 }
 
-void sostituisci(Database& db, const QString& table, const QList<QVariantMap>& rows, EditoriSink& sink)
+void sostituisci(Database& db, const QString& table, const QList<QVariantMap>& rows, Exchange::EditoriSink& sink)
 {
     // Many rows to a statement: one round trip for each batch, not for each row.
     constexpr qsizetype kBatch = 500;
@@ -175,6 +175,8 @@ void sostituisci(Database& db, const QString& table, const QList<QVariantMap>& r
 } // namespace EditoriArianna
 
 using namespace EditoriArianna;
+
+namespace Exchange {
 
 AggiornamentoEditori::AggiornamentoEditori(Database& db, FtpClient& ftp, EditoriSink& sink, QString host)
     : db_(db), ftp_(ftp), sink_(sink), host_(std::move(host))
@@ -271,3 +273,5 @@ void AggiornamentoEditori::esegui()
                      true);
     }
 }
+
+} // namespace Exchange

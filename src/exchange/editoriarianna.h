@@ -17,6 +17,8 @@
 class Database;
 class FtpClient;
 
+namespace Exchange {
+
 class EditoriSink {
 public:
     virtual ~EditoriSink() = default;
@@ -27,6 +29,30 @@ public:
     // A message box with the prompt alone.
     virtual void message(const QString& prompt) = 0;
 };
+
+class AggiornamentoEditori {
+public:
+    // `host`: the public server, "host" or "host:port".
+    AggiornamentoEditori(Database& db, FtpClient& ftp, EditoriSink& sink, QString host);
+
+    // The whole run: producers, then participants.
+    void esegui();
+
+    // Downloads the chosen file of `folder` into the private folder; empty
+    // when nothing was fetched.
+    QByteArray scarico_produttori(bool& ok);
+    QByteArray scarico_partecipanti(bool& ok);
+
+private:
+    QByteArray scarica(bool produttori, bool& ok);
+
+    Database& db_;
+    FtpClient& ftp_;
+    EditoriSink& sink_;
+    QString host_;
+};
+
+} // namespace Exchange
 
 namespace EditoriArianna {
 
@@ -61,28 +87,6 @@ QList<QVariantMap> righePartecipanti(const QByteArray& file, QStringList& avvisi
 // Replaces every row of `table` by `rows` in one transaction, one prepared
 // statement; `sink.contatore` hears every row. Throws DbError (the table
 // as it was).
-void sostituisci(Database& db, const QString& table, const QList<QVariantMap>& rows, EditoriSink& sink);
+void sostituisci(Database& db, const QString& table, const QList<QVariantMap>& rows, Exchange::EditoriSink& sink);
 
 } // namespace EditoriArianna
-
-class AggiornamentoEditori {
-public:
-    // `host`: the public server, "host" or "host:port".
-    AggiornamentoEditori(Database& db, FtpClient& ftp, EditoriSink& sink, QString host);
-
-    // The whole run: producers, then participants.
-    void esegui();
-
-    // Downloads the chosen file of `folder` into the private folder; empty
-    // when nothing was fetched.
-    QByteArray scarico_produttori(bool& ok);
-    QByteArray scarico_partecipanti(bool& ok);
-
-private:
-    QByteArray scarica(bool produttori, bool& ok);
-
-    Database& db_;
-    FtpClient& ftp_;
-    EditoriSink& sink_;
-    QString host_;
-};

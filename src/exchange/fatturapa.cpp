@@ -18,6 +18,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Exchange {
+
 namespace {
 
 const QString kNamespace = u"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2"_s;
@@ -63,11 +65,6 @@ bool accetta(Regola regola, const QString& v)
     }
     return false;
 }
-
-// A value an element refuses stops the file: this carries the message up.
-struct Rifiuto {
-    QString messaggio;
-};
 
 QString escaped(const QString& v)
 {
@@ -172,7 +169,7 @@ private:
     void scrivi(const QString& tag, const QString& valore, Regola regola)
     {
         if (!accetta(regola, valore))
-            throw Rifiuto{u"ATTENZIONE !!!! Fattura %1: valore non accettato per %2: \"%3\""_s.arg(documento(), tag, valore)};
+            throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per %2: \"%3\""_s.arg(documento(), tag, valore)};
         r_.elemento(tag, valore);
     }
     Currency segno(Currency c) const { return notaCredito_ && c < Currency() ? -c : c; }
@@ -195,7 +192,7 @@ TestoFatturaXml Compositore::componi()
         soc.bind(u"u"_s, k_.codutente).exec();
         if (!soc.next()) {
             out.senzaSocieta = true;
-            out.rifiuto = kSenzaSocieta;
+            out.refusal = Refusal{{}, kSenzaSocieta};
             return out;
         }
         const QVariantMap azienda = soc.row();
@@ -203,12 +200,12 @@ TestoFatturaXml Compositore::componi()
 
         static const QRegularExpression undici(u"^[0-9]{11}$"_s);
         if (!undici.match(imp_.trasmittente.trimmed()).hasMatch())
-            throw Rifiuto{u"ATTENZIONE !!!! La partita Iva del trasmittente deve essere di 11 cifre (dati azienda) ..."_s};
+            throw Refusal{{}, u"ATTENZIONE !!!! La partita Iva del trasmittente deve essere di 11 cifre (dati azienda) ..."_s};
 
         // The document.
         Query h(db_, u"SELECT * FROM fatte WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s);
         h.bind(u"u"_s, k_.codutente).bind(u"a"_s, k_.anno).bind(u"n"_s, k_.numero).bind(u"s"_s, k_.serie).exec();
-        if (!h.next()) throw Rifiuto{kFatturaInesistente};
+        if (!h.next()) throw Refusal{{}, kFatturaInesistente};
         const QVariantMap testata = h.row();
         out.tipodoc = campo(testata, u"tipodoc"_s).remove(u' ');
         notaCredito_ = out.tipodoc == u"NCREDCLI"_s;
@@ -217,7 +214,7 @@ TestoFatturaXml Compositore::componi()
         Query c(db_, u"SELECT * FROM clienti WHERE codcliente = :c"_s);
         c.bind(u"c"_s, testata.value(u"cliente"_s)).exec();
         if (!c.next())
-            throw Rifiuto{u"ATTENZIONE !!!! Cliente %1 della fattura %2 non presente in archivio ..."_s.arg(
+            throw Refusal{{}, u"ATTENZIONE !!!! Cliente %1 della fattura %2 non presente in archivio ..."_s.arg(
                 campo(testata, u"cliente"_s), documento())};
         const QVariantMap cliente = c.row();
         out.cliente = campo(cliente, u"dsccliente"_s);
@@ -235,14 +232,14 @@ TestoFatturaXml Compositore::componi()
             if (!codfisCliente.isEmpty() && codfisCliente != pivaCliente) {
                 static const QRegularExpression cifre(u"^[0-9]+$"_s);
                 if (cifre.match(codfisCliente).hasMatch()) {
-                    if (ctr_piva(codfisCliente) != u"OK"_s) throw Rifiuto{kCodFisErrato};
+                    if (ctr_piva(codfisCliente) != u"OK"_s) throw Refusal{{}, kCodFisErrato};
                 } else if (ctr_codfis(codfisCliente) == u"ERRATO"_s) {
-                    throw Rifiuto{kCodFisErrato2};
+                    throw Refusal{{}, kCodFisErrato2};
                 }
             }
-            if (!pivaCliente.isEmpty() && ctr_piva(pivaCliente) != u"OK"_s) throw Rifiuto{kPivaErrata};
+            if (!pivaCliente.isEmpty() && ctr_piva(pivaCliente) != u"OK"_s) throw Refusal{{}, kPivaErrata};
         }
-        if (pivaCliente.isEmpty() && codfisCliente.isEmpty()) throw Rifiuto{kPivaErrata};
+        if (pivaCliente.isEmpty() && codfisCliente.isEmpty()) throw Refusal{{}, kPivaErrata};
 
         // Transmission.
         r_.riga(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s);
@@ -273,7 +270,7 @@ TestoFatturaXml Compositore::componi()
         static const QRegularExpression soloCifre(u"^[0-9]{1,11}$"_s);
         if (soloCifre.match(pivaSoc).hasMatch()) pivaSoc = pivaSoc.rightJustified(11, u'0');
         if (ctr_piva(pivaSoc) != u"OK"_s)
-            throw Rifiuto{u"ATTENZIONE !!!! Fattura %1: valore non accettato per IdCodice: \"%2\" (partita Iva della società)"_s
+            throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per IdCodice: \"%2\" (partita Iva della società)"_s
                               .arg(documento(), pivaSoc)};
         r_.elemento(u"IdCodice"_s, pivaSoc);
         r_.chiudi(u"IdFiscaleIVA"_s);
@@ -328,7 +325,7 @@ TestoFatturaXml Compositore::componi()
         // General data.
         QDate data = h.date(u"datafa"_s);
         if (!data.isValid()) data = h.date(u"dataor"_s);
-        if (!data.isValid()) throw Rifiuto{u"ATTENZIONE !!!! Fattura %1 senza data ..."_s.arg(documento())};
+        if (!data.isValid()) throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1 senza data ..."_s.arg(documento())};
         const Currency bolli = h.currency(u"bolli"_s);
         r_.apri(u"FatturaElettronicaBody"_s);
         r_.apri(u"DatiGenerali"_s);
@@ -365,7 +362,7 @@ TestoFatturaXml Compositore::componi()
             const QString codice = h.text(u"iva"_s + suffisso);
             const int valore = valoreIva(codice);
             if (valore == 0)
-                throw Rifiuto{u"ATTENZIONE !!!! Fattura %1: valore non accettato per AliquotaIVA: \"%2\" (castelletto %3)"_s
+                throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per AliquotaIVA: \"%2\" (castelletto %3)"_s
                                   .arg(documento(), codice).arg(n)};
             Blocco& b = blocco(bloccoDi(valore));
             b.imponibile += imp;
@@ -392,7 +389,7 @@ TestoFatturaXml Compositore::componi()
                 r_.elemento(u"CodiceTipo"_s, u"AswArtFor"_s);
                 r_.riga(u"<CodiceValore>"_s + escaped(codice) + u"</CodiceValore></CodiceArticolo>"_s);
                 if (!accetta(Regola::Base35, codice))
-                    throw Rifiuto{u"ATTENZIONE !!!! Fattura %1: valore non accettato per CodiceValore: \"%2\""_s.arg(documento(), codice)};
+                    throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per CodiceValore: \"%2\""_s.arg(documento(), codice)};
             }
             scrivi(u"Descrizione"_s, descrizione, Regola::Latino1000);
             r_.elemento(u"Quantita"_s, quantita(q));
@@ -407,7 +404,7 @@ TestoFatturaXml Compositore::componi()
             const QString codiceIva = riga.value(u"iva"_s).toString();
             const int valore = valoreIva(codiceIva);
             if (codiceIva.trimmed().isEmpty() || valore == 0)
-                throw Rifiuto{u"ATTENZIONE !!!! Fattura %1: valore non accettato per AliquotaIVA: \"%2\" (riga %3)"_s.arg(
+                throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per AliquotaIVA: \"%2\" (riga %3)"_s.arg(
                     documento(), codiceIva.trimmed()).arg(riga.value(u"bns"_s).toInt())};
             qint64 q = riga.value(u"quantita"_s).toLongLong();
             Currency p = prezzoRiga;
@@ -460,7 +457,7 @@ TestoFatturaXml Compositore::componi()
             ++scritte;
         }
         if (scritte == 0)
-            throw Rifiuto{u"ATTENZIONE !!!! Fattura %1 senza righe con prezzo: file non creato ..."_s.arg(documento())};
+            throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1 senza righe con prezzo: file non creato ..."_s.arg(documento())};
 
         // The transport charge and the stamp duty are lines of their own.
         const Currency spese = h.currency(u"spese"_s);
@@ -468,7 +465,7 @@ TestoFatturaXml Compositore::componi()
             const QString codice = h.text(u"ivaspe"_s);
             const int valore = valoreIva(codice);
             if (valore == 0)
-                throw Rifiuto{u"ATTENZIONE !!!! Fattura %1: valore non accettato per AliquotaIVA: \"%2\" (spese di trasporto)"_s
+                throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per AliquotaIVA: \"%2\" (spese di trasporto)"_s
                                   .arg(documento(), codice.trimmed())};
             dettaglio(++contatore, QString(), u"SPESE DI TRASPORTO"_s, 1, QString(), segno(spese));
             r_.elemento(u"PrezzoTotale"_s, importo(segno(spese)));
@@ -510,7 +507,7 @@ TestoFatturaXml Compositore::componi()
             b.imposta += imposta;
         }
         if (blocchi.isEmpty())
-            throw Rifiuto{u"ATTENZIONE !!!! Fattura %1 senza imponibile nel castelletto Iva: file non creato ..."_s.arg(documento())};
+            throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1 senza imponibile nel castelletto Iva: file non creato ..."_s.arg(documento())};
         for (const Blocco& b : blocchi) {
             r_.apri(u"DatiRiepilogo"_s);
             aliquota(b);
@@ -526,8 +523,9 @@ TestoFatturaXml Compositore::componi()
         r_.chiudi(u"FatturaElettronicaBody"_s);
         r_.riga(u"</ns0:FatturaElettronica>"_s);
         out.xml = r_.testo();
-    } catch (const Rifiuto& r) {
-        out.rifiuto = r.messaggio;
+    } catch (const Refusal& r) {
+        // A value an element refuses stops the file.
+        out.refusal = r;
         out.xml.clear();
     }
     return out;
@@ -597,7 +595,7 @@ EsitoFatturaXml creaxml(Database& db, const ChiaveFatturaXml& chiave, const Impo
     };
     EsitoFatturaXml esito;
     const auto fine = [&](const QString& messaggio) {
-        esito.messaggio = messaggio;
+        esito.refusal = Refusal{{}, messaggio};
         status(u" "_s);
         status(u"ELABORAZIONE TERMINATA "_s);
         return esito;
@@ -611,9 +609,9 @@ EsitoFatturaXml creaxml(Database& db, const ChiaveFatturaXml& chiave, const Impo
 
     status(u"Inizio elaborazione... Attendere"_s);
     const TestoFatturaXml testo = componiFatturaXml(db, chiave, impostazioni);
-    if (testo.rifiuto) {
+    if (testo.refusal) {
         esito.senzaSocieta = testo.senzaSocieta;
-        return fine(*testo.rifiuto);
+        return fine(testo.refusal->message);
     }
     status(u"Elaboro fattura nr :%1 %2"_s.arg(chiave.numero).arg(testo.cliente));
     const QString errore = validaFatturaXml(testo.xml);
@@ -687,9 +685,10 @@ EsitoFatturaXml creaxml(Database& db, const ChiaveFatturaXml& chiave, const Impo
     // The superseded files go: only the last one written stands for the document.
     for (const QString& vecchio : superati)
         if (vecchio != percorso) QFile::remove(vecchio);
-    esito.scritto = true;
     esito.percorso = percorso;
     status(u" "_s);
     status(u"ELABORAZIONE TERMINATA "_s);
     return esito;
 }
+
+} // namespace Exchange

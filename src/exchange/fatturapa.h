@@ -10,6 +10,8 @@
 // progressivoFatturaXml), validated, and put in place in the same transaction
 // that registers it and marks the invoice: a failure leaves no file and no mark.
 
+#include "core/outcome.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -18,6 +20,8 @@
 
 class Database;
 class Schema;
+
+namespace Exchange {
 
 // The document the file is written for.
 struct ChiaveFatturaXml {
@@ -34,12 +38,11 @@ struct ImpostazioniFatturaXml {
     QString pec_mittente;
 };
 
-// The file's text, or why it cannot be made.
-struct TestoFatturaXml {
+// The file's text, or the refusal naming why it cannot be made.
+struct TestoFatturaXml : Outcome {
     QByteArray xml;          // UTF-8, CR LF line ends
     QString tipodoc;         // the document's type, blanks removed
     QString cliente;         // the customer's name, for the status line
-    std::optional<QString> rifiuto;
     bool senzaSocieta = false;  // no company row: the window closes
 };
 
@@ -61,10 +64,9 @@ QString progressivoDocumento(const QString& tipodoc, int anno, int numero);
 // "" -> "00001", "00009" -> "0000A", "0000Z" -> "00010".
 QString progressivoSuccessivo(const QString& ultimo);
 
-struct EsitoFatturaXml {
-    bool scritto = false;
+// Written when ok(); otherwise the refusal says why, and nothing was written.
+struct EsitoFatturaXml : Outcome {
     bool senzaSocieta = false;   // the window closes
-    QString messaggio;           // the refusal, when not written
     QString percorso;            // the file written (or that would be)
     QString progressivo;
 };
@@ -78,3 +80,5 @@ void declareEInvoiceTables(Schema& s);
 
 // The message of a document that is not there.
 inline const QString kFatturaInesistente = QStringLiteral("ATTENZIONE !!!! Il numero Fattura inserito non esiste  ...");
+
+} // namespace Exchange

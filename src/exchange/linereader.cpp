@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace Exchange {
+
 namespace {
 
 // What one read of the file asks for at least.
@@ -106,3 +108,5 @@ bool LineReader::seek(qint64 offset, qint64 number)
     number_ = number;
     return true;
 }
+
+} // namespace Exchange

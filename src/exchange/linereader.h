@@ -11,6 +11,8 @@
 
 class QIODevice;
 
+namespace Exchange {
+
 class LineReader {
 public:
     static constexpr qsizetype kLongestLine = 1024 * 1024;
@@ -49,3 +51,5 @@ private:
     qint64 number_ = 0;
     qint64 offset_ = 0;
 };
+
+} // namespace Exchange

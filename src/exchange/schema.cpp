@@ -5,6 +5,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Exchange {
+
 void declareExchangeTables(Schema& s)
 {
     // The catalogue-service settings: one row, no key. The password is kept
@@ -73,3 +75,5 @@ void declareExchangeTables(Schema& s)
 
     declareEInvoiceTables(s);
 }
+
+} // namespace Exchange

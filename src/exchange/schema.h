@@ -3,4 +3,8 @@
 
 class Schema;
 
+namespace Exchange {
+
 void declareExchangeTables(Schema& schema);
+
+} // namespace Exchange

@@ -14,6 +14,8 @@
 using namespace Qt::StringLiterals;
 using namespace CatalogueMessages;
 
+namespace Exchange {
+
 namespace {
 
 // Codes compare without their trailing blanks.
@@ -453,3 +455,5 @@ QStringList TitleWrites::takeLines()
 {
     return std::exchange(lines_, {});
 }
+
+} // namespace Exchange

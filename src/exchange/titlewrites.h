@@ -23,6 +23,16 @@
 class Database;
 class Query;
 
+namespace CatalogueMessages {
+// %1: the house publisher code.
+inline const QString kEditoreAssente = QStringLiteral("Codice editore %1 non presente in tabella EDITORI");
+// %1: the publisher's name.
+inline const QString kCodiciEditoreEsauriti =
+    QStringLiteral("Codici editore esauriti: l'editore %1 non può essere creato, titolo non elaborato");
+} // namespace CatalogueMessages
+
+namespace Exchange {
+
 enum class ImportMode {
     Update,      // a catalogue update file
     FirstLoad,   // the first load of a whole catalogue
@@ -47,14 +57,6 @@ struct RecordDistributor {
 inline constexpr qint32 kDistributoreArianna = 9999;
 // Publisher codes are 16-bit in the titles.
 inline constexpr qint32 kUltimoCodiceEditore = 32767;
-
-namespace CatalogueMessages {
-// %1: the house publisher code.
-inline const QString kEditoreAssente = QStringLiteral("Codice editore %1 non presente in tabella EDITORI");
-// %1: the publisher's name.
-inline const QString kCodiciEditoreEsauriti =
-    QStringLiteral("Codici editore esauriti: l'editore %1 non può essere creato, titolo non elaborato");
-} // namespace CatalogueMessages
 
 class TitleWrites {
 public:
@@ -118,3 +120,5 @@ private:
     qint64 withoutPublisher_ = 0, withoutDistributor_ = 0;
     qint64 pendingWithoutPublisher_ = 0, pendingWithoutDistributor_ = 0;
 };
+
+} // namespace Exchange

@@ -18,6 +18,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Exchange {
+
 namespace {
 
 const QString kSchema = u"Schema_del_file_xml_FatturaPA_v1.2.2.xsd"_s;
@@ -100,3 +102,5 @@ QString validaFatturaXml(const QByteArray& xml)
     if (esito == 0) return QString();
     return errori.isEmpty() ? u"errore di validazione %1"_s.arg(esito) : errori.first();
 }
+
+} // namespace Exchange

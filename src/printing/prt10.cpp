@@ -85,24 +85,24 @@ void Prt10::creaxml()
 {
     // The document of "Dal Numero" in the year of "Anno" and the opener's series.
     if (!isWholeNumber(ninizw->text()) || !isWholeNumber(Annow->text())) {
-        mostra_msg(kFatturaInesistente, Msg::Critical);
+        mostra_msg(Exchange::kFatturaInesistente, Msg::Critical);
         return;
     }
     const CompanySettings& st = session().settings;
     QString cartella = st.cartella_fatture_xml;
     // A folder set the Windows way lies under the installation's base folder.
     if (cartella.contains(u'\\') || (cartella.size() >= 2 && cartella[1] == u':')) cartella = session().paths.map(cartella);
-    const ChiaveFatturaXml chiave{session().cod_utente, qint16(leadingNumber(Annow->text())),
-                                  qint32(leadingNumber(ninizw->text())), serie_};
-    EsitoFatturaXml e;
+    const Exchange::ChiaveFatturaXml chiave{session().cod_utente, qint16(leadingNumber(Annow->text())),
+                                            qint32(leadingNumber(ninizw->text())), serie_};
+    Exchange::EsitoFatturaXml e;
     if (!attempt([&] {
-            e = ::creaxml(*session().dati(), chiave, {st.piva_trasmittente, cartella, st.pec_mittente},
-                          session().clock.now(), [this](const QString& riga) { logstato(riga); });
+            e = Exchange::creaxml(*session().dati(), chiave, {st.piva_trasmittente, cartella, st.pec_mittente},
+                                  session().clock.now(), [this](const QString& riga) { logstato(riga); });
         }))
         return;
     if (!e.percorso.isEmpty()) nomefileXML->setText(e.percorso);
-    if (e.scritto) return;
-    mostra_msg(e.messaggio, Msg::Critical);
+    if (e.ok()) return;
+    showRefusal(*e.refusal);
     if (e.senzaSocieta) close();
 }
 

@@ -276,7 +276,7 @@ void reportGiornoArchiviato(Database& db, QDate day, SlsrptReport& report, const
 
 // ---- Upload ------------------------------------------------------------------------
 
-EsitoInvio via_ftp(FtpClient& ftp, const std::optional<ParametriArianna>& parametri, const QString& localPath,
+EsitoInvio via_ftp(FtpClient& ftp, const std::optional<Exchange::ParametriArianna>& parametri, const QString& localPath,
                    const StatusLog& log)
 {
     EsitoInvio e;

@@ -112,7 +112,7 @@ struct EsitoInvio {
 
 // Uploads the report at `localPath` into the folder "inbox" of the service's
 // account, under its own name. A report without the settings row is not sent.
-EsitoInvio via_ftp(FtpClient& ftp, const std::optional<ParametriArianna>& parametri, const QString& localPath,
+EsitoInvio via_ftp(FtpClient& ftp, const std::optional<Exchange::ParametriArianna>& parametri, const QString& localPath,
                    const StatusLog& log);
 
 // What a report covers: the sales one closing moved, or every sale the

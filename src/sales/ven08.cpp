@@ -40,7 +40,7 @@ QLineEdit* totalBox(QWidget* parent, const char* name)
     return box;
 }
 
-std::optional<SlsrptIdentity> identita(const std::optional<ParametriArianna>& p)
+std::optional<SlsrptIdentity> identita(const std::optional<Exchange::ParametriArianna>& p)
 {
     if (!p) return std::nullopt;
     return SlsrptIdentity{p->utenza_ftp, p->ean_arianna};
@@ -271,9 +271,9 @@ void Ven08::invioConfermi()
     if (mostra_msg(kConfermaChiusura, kYesNoStop, u"Chiusura Giornaliera"_s) != Msg::AnswerYes) return;
     attendere();
 
-    std::optional<ParametriArianna> parametri;
+    std::optional<Exchange::ParametriArianna> parametri;
     try {
-        if (!attempt([&] { parametri = leggiParametriArianna(*db, SecretBox::forInstallation(s.paths)); })) return;
+        if (!attempt([&] { parametri = Exchange::leggiParametriArianna(*db, SecretBox::forInstallation(s.paths)); })) return;
     } catch (const SecretKeyMissing& e) {
         // Nothing is archived: the day is closed once the key is in place.
         mostra_msg(e.message(), Msg::Critical);
@@ -308,8 +308,8 @@ void Ven08::invioArianna()
     attendere();
     try {
         attempt([&] {
-            const std::optional<ParametriArianna> parametri =
-                leggiParametriArianna(*db, SecretBox::forInstallation(s.paths));
+            const std::optional<Exchange::ParametriArianna> parametri =
+                Exchange::leggiParametriArianna(*db, SecretBox::forInstallation(s.paths));
             if (parametri) logstato(u"File per Arianna impostato... "_s);
             SlsrptReport report(*day, now, identita(parametri));
             reportGiornoArchiviato(*db, *day, report, [this](const QString& t) { logstato(t); });
@@ -320,7 +320,8 @@ void Ven08::invioArianna()
     }
 }
 
-void Ven08::concludi(const SlsrptReport& report, const std::optional<ParametriArianna>& parametri, Copertura copertura)
+void Ven08::concludi(const SlsrptReport& report, const std::optional<Exchange::ParametriArianna>& parametri,
+                     Copertura copertura)
 {
     Session& s = session();
     Database& db = *s.dati();

@@ -26,7 +26,9 @@
 
 class FiscalPrinter;
 class FtpClient;
+namespace Exchange {
 struct ParametriArianna;
+}
 namespace Sales {
 class SlsrptReport;
 struct TotaliGiornata;
@@ -85,7 +87,8 @@ private:
     void invioConfermi();
     void invioArianna();
     // Writes the report and sends it; the day is remembered as sent or not.
-    void concludi(const Sales::SlsrptReport& report, const std::optional<ParametriArianna>& parametri, Sales::Copertura copertura);
+    void concludi(const Sales::SlsrptReport& report, const std::optional<Exchange::ParametriArianna>& parametri,
+                  Sales::Copertura copertura);
     void attendere();
 
     std::shared_ptr<FiscalPrinter> printer_;

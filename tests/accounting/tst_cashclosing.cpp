@@ -62,9 +62,9 @@ private:
     int closingRows() { return value(u"SELECT COUNT(*) FROM cassab"_s).toInt(); }
     qint32 registerOk(const Figures& f)
     {
-        const auto r = registerClosing(db(), 1, f, accounts());
-        if (auto* refusal = std::get_if<Refusal>(&r)) qFatal("refused: %s", qPrintable(refusal->message));
-        return std::get<qint32>(r);
+        const Registered r = registerClosing(db(), 1, f, accounts());
+        if (r.refusal) qFatal("refused: %s", qPrintable(r.refusal->message));
+        return r.first;
     }
     // The entries' rows: "codpnota nriga g/c/s debit credit side cause".
     QStringList rows()
@@ -146,10 +146,10 @@ private slots:
 
         // The same day again: refused, nothing more written.
         const auto again = registerClosing(db(), 1, f, accounts());
-        QVERIFY(std::holds_alternative<Refusal>(again));
+        QVERIFY(again.refusal);
         QCOMPARE(journalRows(), 11);
         // Another company's day is its own.
-        QVERIFY(std::holds_alternative<qint32>(registerClosing(db(), 2, f, accounts())));
+        QVERIFY(registerClosing(db(), 2, f, accounts()).ok());
     }
 
     void depositAndExactAmounts()
@@ -252,8 +252,8 @@ private slots:
         Figures f = sample();
         f.data = QDate();
         const auto r = registerClosing(db(), 1, f, accounts());
-        QVERIFY(std::holds_alternative<Refusal>(r));
-        QCOMPARE(std::get<Refusal>(r).message, u"La data di registrazione inserita non è corretta !!!"_s);
+        QVERIFY(r.refusal);
+        QCOMPARE(r.refusal->message, u"La data di registrazione inserita non è corretta !!!"_s);
         // The day's row cannot be stored: the entries written before go too.
         injectFailure(db(), u"cassab"_s, u"INSERT"_s, u"1 = 1"_s);
         QVERIFY_THROWS_EXCEPTION(DbError, registerClosing(db(), 1, sample(), accounts()));

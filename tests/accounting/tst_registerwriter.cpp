@@ -43,9 +43,9 @@ private:
     }
     Esito post(const QVariantMap& d, bool ugua = false)
     {
-        const auto r = scriviFattura(db(), params(ugua), conti_, d);
-        if (auto* refusal = std::get_if<Refusal>(&r)) qFatal("refused: %s", qPrintable(refusal->message));
-        return std::get<Esito>(r);
+        const Esito r = scriviFattura(db(), params(ugua), conti_, d);
+        if (r.refusal) qFatal("refused: %s", qPrintable(r.refusal->message));
+        return r;
     }
     // The registration's rows: "nriga codpnota gruppo/conto/sottoco debit credit side fiva".
     QStringList rows(const QString& numdocumento = u"57"_s)
@@ -207,8 +207,9 @@ private slots:
     void deliveryNoteWritesTheCustomerLine()
     {
         QVariantMap bolla = invoice(31, {{u"tipodoc"_s, u"BOLLA"_s}, {u"totale"_s, money("120")}});
-        for (const Esito& e : {std::get<Esito>(scriviBolla(db(), params(true), conti_, bolla)),
-                               std::get<Esito>(scriviBolla(db(), params(), conti_, bolla))}) {
+        for (const Esito& e :
+             {scriviBolla(db(), params(true), conti_, bolla), scriviBolla(db(), params(), conti_, bolla)}) {
+            QVERIFY(e.ok());
             QCOMPARE(e.numero, 8);
             QCOMPARE(e.totale, eur("120"));
         }
@@ -219,9 +220,9 @@ private slots:
     void refusalsWriteNothing()
     {
         run(db(), u"DELETE FROM pregistri"_s);
-        const auto r = scriviFattura(db(), params(), conti_, invoice(57));
-        QVERIFY(std::holds_alternative<Refusal>(r));
-        QVERIFY(std::get<Refusal>(r).message.contains(u"RV"_s));
+        const Esito r = scriviFattura(db(), params(), conti_, invoice(57));
+        QVERIFY(r.refusal);
+        QVERIFY(r.refusal->message.contains(u"RV"_s));
         QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 0);
     }
 };

@@ -117,17 +117,17 @@ void TestSca06::confirm()
     s.raggruppamento = grouping;
     const auto r = conferma(s, {data1w, data2w, datarew, codcliw, u"NOME"_s}, oggi);
     if (column.isEmpty()) {
-        QVERIFY(std::holds_alternative<Selezione>(r));
-        const Selezione& got = std::get<Selezione>(r);
+        QVERIFY(r.ok());
+        const Selezione& got = r.selezione;
         QCOMPARE(got.cod_cliente, codcliw.toInt());
         QCOMPARE(got.des_cliente, u"NOME"_s.leftJustified(45));
         QCOMPARE(got.da_agenda, u'0');
         return;
     }
-    QVERIFY(std::holds_alternative<Refusal>(r));
-    QCOMPARE(std::get<Refusal>(r).column, column);
-    QCOMPARE(std::get<Refusal>(r).message, message);
-    QCOMPARE(std::get<Refusal>(r).style, int(Msg::Information));
+    QVERIFY(r.refusal);
+    QCOMPARE(r.refusal->column, column);
+    QCOMPARE(r.refusal->message, message);
+    QCOMPARE(r.refusal->style, int(Msg::Information));
 }
 
 void TestSca06::openingPostsAndPresets()

@@ -302,16 +302,16 @@ void TestSetup::demoLoadsTheSampleCatalogue()
     auto client = Database::open(paths.controlDatabase());
     auto dati = Database::open(scalar(*client, QStringLiteral("SELECT database FROM società WHERE codute = 1")).toString());
     const qint64 before = scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM articoli")).toLongLong();
-    struct Sink final : ImportSink {
+    struct Sink final : Exchange::ImportSink {
         QStringList shown;
         void lines(const QStringList& l) override { shown += l; }
     } sink;
-    ImportOptions o;
-    o.mode = ImportMode::FirstLoad;
+    Exchange::ImportOptions o;
+    o.mode = Exchange::ImportMode::FirstLoad;
     o.path = qEnvironmentVariable("QUILLMAR_FIXTURES") + QStringLiteral("/exchange/primo_impianto.txt");
     o.today = QDate(2026, 12, 16);
-    const ImportResult r = elabora_file(*dati, o, sink);
-    QVERIFY2(r.outcome == ImportResult::Outcome::Done, qPrintable(sink.shown.join(u'\n')));
+    const Exchange::ImportResult r = Exchange::elabora_file(*dati, o, sink);
+    QVERIFY2(r.outcome == Exchange::ImportResult::Outcome::Done, qPrintable(sink.shown.join(u'\n')));
     QCOMPARE(sink.shown.value(1), QStringLiteral("Titoli in elaborazione: 6"));
     QCOMPARE(sink.shown.mid(sink.shown.size() - 2),
              QStringList({QStringLiteral("TITOLI CON CODICE DISTRIBUTORE SENZA CORRISPONDENZA: 2"),

@@ -15,7 +15,7 @@
 #include <QTest>
 #include <memory>
 
-struct CollectingSink final : ImportSink {
+struct CollectingSink final : Exchange::ImportSink {
     QStringList shown;    // the activity register
     QStringList logged;   // the update log
     int progressCalls = 0;
@@ -149,31 +149,32 @@ public:
     }
 
     // An update file: its name as the service lists it, its header, its records.
-    ImportResult update(const QList<QByteArray>& records, TotaliAggiornamento* totali = nullptr,
-                        const QByteArray& header = "PRICAT,57,20250314,")
+    Exchange::ImportResult update(const QList<QByteArray>& records, Exchange::TotaliAggiornamento* totali = nullptr,
+                                  const QByteArray& header = "PRICAT,57,20250314,")
     {
         QList<QByteArray> lines{header};
         lines += records;
-        return importFile(ImportMode::Update, file(lines), totali);
+        return importFile(Exchange::ImportMode::Update, file(lines), totali);
     }
     // A first-load file: a first line that is never applied, then the records.
-    ImportResult firstLoad(const QList<QByteArray>& records)
+    Exchange::ImportResult firstLoad(const QList<QByteArray>& records)
     {
         QList<QByteArray> lines{"PRICAT,1,20250101,"};
         lines += records;
-        return importFile(ImportMode::FirstLoad, file(lines));
+        return importFile(Exchange::ImportMode::FirstLoad, file(lines));
     }
-    ImportResult importFile(ImportMode mode, const QString& path, TotaliAggiornamento* totali = nullptr,
-                            qint64 batch = 10000, bool withSchema = false)
+    Exchange::ImportResult importFile(Exchange::ImportMode mode, const QString& path,
+                                      Exchange::TotaliAggiornamento* totali = nullptr, qint64 batch = 10000,
+                                      bool withSchema = false)
     {
-        ImportOptions o;
+        Exchange::ImportOptions o;
         if (withSchema) o.schema = schema_.get();
         o.mode = mode;
         o.path = path;
         o.fileName = kFileName;
         o.today = kToday;
         o.batch = batch;
-        return elabora_file(db(), o, sink, totali);
+        return Exchange::elabora_file(db(), o, sink, totali);
     }
 
     void failOn(const QString& code) { ::failOn(db(), code); }

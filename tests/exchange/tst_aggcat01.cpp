@@ -111,9 +111,9 @@ private:
     }
     void settings(const QString& site = u"ftp.arianna.test"_s)
     {
-        salvaParametriArianna(inst_->db(), SecretBox::forStoring(session_->paths, {}),
-                              ParametriArianna{u"8012345678907"_s, u"8000000000002"_s, site, kUser, kPassword,
-                                               u"ARIANNA"_s, u"C:\\KV_OK"_s});
+        Exchange::salvaParametriArianna(inst_->db(), SecretBox::forStoring(session_->paths, {}),
+                                        Exchange::ParametriArianna{u"8012345678907"_s, u"8000000000002"_s, site, kUser,
+                                                                   kPassword, u"ARIANNA"_s, u"C:\\KV_OK"_s});
     }
     // Without a number, a file without its header line.
     QByteArray updateFile(const QByteArray& number, int titles)

@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
+using namespace Exchange;
 
 namespace {
 const QString kProduttore = u"8012345678907"_s;

@@ -59,7 +59,7 @@ QList<QByteArray> participantColumns(const QByteArray& code, const QByteArray& p
     return c;
 }
 
-class ThrowingSink final : public EditoriSink {
+class ThrowingSink final : public Exchange::EditoriSink {
 public:
     explicit ThrowingSink(qint64 at) : at_(at) {}
     void append(const QString& line, bool) override { lines << line; }

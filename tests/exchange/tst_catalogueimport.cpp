@@ -9,10 +9,11 @@
 #include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
+using namespace Exchange;
 
 namespace {
 
-using Outcome = ImportResult::Outcome;
+using RunOutcome = ImportResult::Outcome;
 
 QString code12(const QByteArray& ean)
 {
@@ -179,7 +180,7 @@ void TestCatalogueImport::header()
         insertRow(f_.db(), u"aggiornamenti"_s, {{u"nome_file"_s, CatalogueFixture::kFileName}, {u"stato"_s, u"S"_s},
                                                {u"data"_s, QDate(2025, 3, 1)}, {u"numero"_s, 1}});
     const ImportResult r = f_.update({}, nullptr, header);
-    QCOMPARE(r.outcome, Outcome::Done);
+    QCOMPARE(r.outcome, RunOutcome::Done);
     QCOMPARE(r.numeroTestata.value_or(QString()), header.split(',').at(1));
     Query q = run(f_.db(), u"SELECT stato, data, numero FROM aggiornamenti WHERE nome_file = :f"_s,
                   {{u"f"_s, CatalogueFixture::kFileName}});
@@ -277,7 +278,7 @@ void TestCatalogueImport::failingLastRecordWritesNothing()
     TotaliAggiornamento totali;
     const ImportResult r = f_.update({a.line(), b.line()}, &totali);
     f_.healed();
-    QCOMPARE(r.outcome, Outcome::Failed);
+    QCOMPARE(r.outcome, RunOutcome::Failed);
     QCOMPARE(f_.count(u"articoli"_s), 0);
     QCOMPARE(f_.count(u"editori"_s), 0);
     QCOMPARE(f_.count(u"editori_arianna"_s), 0);
@@ -307,7 +308,7 @@ void TestCatalogueImport::callerWritesInTheFileTransaction()
         run(db, u"UPDATE aggiornamenti SET stato = 'S' WHERE nome_file = :f"_s,
             {{u"f"_s, CatalogueFixture::kFileName}});
     };
-    QCOMPARE(elabora_file(f_.db(), o, f_.sink).outcome, Outcome::Done);
+    QCOMPARE(elabora_file(f_.db(), o, f_.sink).outcome, RunOutcome::Done);
     QCOMPARE(f_.count(u"aggiornamenti"_s, u"stato = 'S'"_s), 1);
 
     // The caller's failure takes the file's writes with it.
@@ -321,7 +322,7 @@ void TestCatalogueImport::callerWritesInTheFileTransaction()
 void TestCatalogueImport::missingUpdateFile()
 {
     const ImportResult r = f_.importFile(ImportMode::Update, u"/nessuna/cartella/pricat.txt"_s);
-    QCOMPARE(r.outcome, Outcome::Missing);
+    QCOMPARE(r.outcome, RunOutcome::Missing);
     QCOMPARE(r.message, u"ARCHIVIO INESISTENTE"_s);
     QCOMPARE(f_.sink.shown, QStringList{u"Elaborazione archivio "_s + CatalogueFixture::kFileName});
     QCOMPARE(r.riepilogo.nuovi + r.riepilogo.scartati, 0);
@@ -382,7 +383,7 @@ void TestCatalogueImport::blankPath()
 {
     QFETCH(QString, path);
     const ImportResult r = f_.importFile(ImportMode::FirstLoad, path);
-    QCOMPARE(r.outcome, Outcome::Missing);
+    QCOMPARE(r.outcome, RunOutcome::Missing);
     QCOMPARE(r.message, u"ARCHIVIO INESISTENTE"_s);
     QVERIFY(f_.sink.shown.isEmpty());
 }
@@ -391,7 +392,7 @@ void TestCatalogueImport::missingFile()
 {
     const QString path = u"/nessuna/cartella/primo impianto.txt"_s;
     const ImportResult r = f_.importFile(ImportMode::FirstLoad, path);
-    QCOMPARE(r.outcome, Outcome::Missing);
+    QCOMPARE(r.outcome, RunOutcome::Missing);
     QCOMPARE(r.message, u"ARCHIVIO INESISTENTE"_s);
     QCOMPARE(f_.sink.shown, QStringList{u"Elaborazione archivio "_s + path});
 }
@@ -402,7 +403,7 @@ void TestCatalogueImport::firstLineNeverApplied()
     second.ean = "9788800000019";
     const QString path = f_.file({first.line(), second.line()});
     const ImportResult r = f_.importFile(ImportMode::FirstLoad, path);
-    QCOMPARE(r.outcome, Outcome::Done);
+    QCOMPARE(r.outcome, RunOutcome::Done);
     QCOMPARE(f_.sink.shown.value(1), u"Titoli in elaborazione: 2"_s);
     QCOMPARE(f_.count(u"articoli"_s), 1);
     QCOMPARE(f_.count(u"articoli"_s, u"codart = :c"_s, {{u"c"_s, code12(second.ean)}}), 1);
@@ -411,7 +412,7 @@ void TestCatalogueImport::firstLineNeverApplied()
 void TestCatalogueImport::headerAndClosingOnly()
 {
     const ImportResult r = f_.firstLoad({"END,0,"});
-    QCOMPARE(r.outcome, Outcome::Done);
+    QCOMPARE(r.outcome, RunOutcome::Done);
     QCOMPARE(f_.sink.shown.value(1), u"Titoli in elaborazione: 0"_s);
     QCOMPARE(f_.sink.shown.value(2), u"Lunghezza =6Numero di virgole = 2 (riga 2)"_s);
     QCOMPARE(f_.sink.shown.size(), 3);
@@ -422,7 +423,7 @@ void TestCatalogueImport::headerAndClosingOnly()
 void TestCatalogueImport::anyProductType()
 {
     const ImportResult r = f_.firstLoad({pricatRecord({{5, "9788812345678"}, {8, "Cd"}, {10, "Disco"}, {31, "9.90"}})});
-    QCOMPARE(r.outcome, Outcome::Done);
+    QCOMPARE(r.outcome, RunOutcome::Done);
     QCOMPARE(f_.field(u"978881234567"_s, u"desart"_s).toString(), u"Disco"_s);
 }
 
@@ -440,7 +441,7 @@ void TestCatalogueImport::repeatedCode()
     b.price = "12.00";
     b.title = "Seconda";
     const QString path = f_.file({"PRICAT,1,20250101,", a.line(), b.line()});
-    QCOMPARE(f_.importFile(ImportMode::FirstLoad, path, nullptr, batch).outcome, Outcome::Done);
+    QCOMPARE(f_.importFile(ImportMode::FirstLoad, path, nullptr, batch).outcome, RunOutcome::Done);
     QCOMPARE(f_.count(u"articoli"_s), 1);
     const QString c = code12(a.ean);
     QCOMPARE(f_.field(c, u"tipo"_s).toString(), u"KV"_s);
@@ -532,23 +533,23 @@ void TestCatalogueImport::awkwardFiles_data()
         const auto row = [m](const char* name) -> QTestData& {
             return QTest::newRow(qPrintable(QString::fromLatin1(m) + QString::fromLatin1(name)));
         };
-        row("empty file") << mode << QList<QByteArray>{} << "\r\n"_ba << true << int(Outcome::Empty) << 0
+        row("empty file") << mode << QList<QByteArray>{} << "\r\n"_ba << true << int(RunOutcome::Empty) << 0
                           << u"Titoli in elaborazione: 0"_s;
-        row("CR LF") << mode << QList<QByteArray>{header, a.line(), b.line()} << "\r\n"_ba << true << int(Outcome::Done)
+        row("CR LF") << mode << QList<QByteArray>{header, a.line(), b.line()} << "\r\n"_ba << true << int(RunOutcome::Done)
                      << 2 << u"Titoli in elaborazione: 2"_s;
-        row("LF") << mode << QList<QByteArray>{header, a.line(), b.line()} << "\n"_ba << true << int(Outcome::Done) << 2
+        row("LF") << mode << QList<QByteArray>{header, a.line(), b.line()} << "\n"_ba << true << int(RunOutcome::Done) << 2
                   << u"Titoli in elaborazione: 2"_s;
         row("no final line end") << mode << QList<QByteArray>{header, a.line(), b.line()} << "\r\n"_ba << false
-                                 << int(Outcome::Done) << 2 << u"Titoli in elaborazione: 2"_s;
+                                 << int(RunOutcome::Done) << 2 << u"Titoli in elaborazione: 2"_s;
         row("NUL bytes") << mode << QList<QByteArray>{header, a.line(), withNul} << "\r\n"_ba << true
-                         << int(Outcome::Done) << 2 << u"Titoli in elaborazione: 2"_s;
+                         << int(RunOutcome::Done) << 2 << u"Titoli in elaborazione: 2"_s;
         row("a 10 MB line") << mode << QList<QByteArray>{header, a.line(), huge, b.line()} << "\r\n"_ba << true
-                            << int(Outcome::Done) << 2 << u"Riga troppo lunga (oltre 1 MB), non elaborata (riga 3)"_s;
+                            << int(RunOutcome::Done) << 2 << u"Riga troppo lunga (oltre 1 MB), non elaborata (riga 3)"_s;
     }
     QTest::newRow("update: only a header") << ImportMode::Update << QList<QByteArray>{header} << "\r\n"_ba << true
-                                           << int(Outcome::Done) << 0 << u"Titoli in elaborazione: 0"_s;
+                                           << int(RunOutcome::Done) << 0 << u"Titoli in elaborazione: 0"_s;
     QTest::newRow("first load: one line") << ImportMode::FirstLoad << QList<QByteArray>{a.line()} << "\r\n"_ba << false
-                                          << int(Outcome::Empty) << 0 << u"Titoli in elaborazione: 1"_s;
+                                          << int(RunOutcome::Empty) << 0 << u"Titoli in elaborazione: 1"_s;
 }
 
 void TestCatalogueImport::awkwardFiles()
@@ -565,7 +566,7 @@ void TestCatalogueImport::awkwardFiles()
     QCOMPARE(int(r.outcome), outcome);
     QVERIFY2(f_.sink.shown.contains(shown), qPrintable(f_.sink.shown.join(u'\n')));
     QCOMPARE(f_.count(u"articoli"_s), titles);
-    if (outcome == int(Outcome::Empty)) {
+    if (outcome == int(RunOutcome::Empty)) {
         QCOMPARE(r.message, ImportMessages::kArchivioVuoto.arg(path));
         QCOMPARE(f_.count(u"aggiornamenti"_s), 0);
     }
@@ -584,7 +585,7 @@ void TestCatalogueImport::unreadableFile()
     QFETCH(ImportMode, mode);
     QTemporaryDir folder;
     const ImportResult r = f_.importFile(mode, folder.path());
-    QCOMPARE(r.outcome, Outcome::Unreadable);
+    QCOMPARE(r.outcome, RunOutcome::Unreadable);
     QVERIFY(r.message.startsWith(u"ATTENZIONE !!! Impossibile leggere l'archivio "_s + folder.path()));
     QCOMPARE(f_.count(u"articoli"_s), 0);
 }
@@ -593,7 +594,7 @@ void TestCatalogueImport::progressByBytes()
 {
     TitleLine a;
     const ImportResult r = f_.firstLoad({a.line()});
-    QCOMPARE(r.outcome, Outcome::Done);
+    QCOMPARE(r.outcome, RunOutcome::Done);
     QVERIFY(f_.sink.progressCalls >= 2);   // the start of the pass, and its end
     QCOMPARE(f_.sink.lastDone, f_.sink.lastTotal);
     QVERIFY(f_.sink.lastTotal > a.line().size());
@@ -635,7 +636,7 @@ void TestCatalogueImport::searchIndexesComeBack()
     f_.sink.beforeRecord = [&] { if (during.isEmpty()) during = searchObjects() << u"-"_s; };
     const ImportResult r = f_.importFile(ImportMode::FirstLoad, path, nullptr, 10, true);
     f_.healed();
-    QCOMPARE(r.outcome, fails ? Outcome::Failed : Outcome::Done);
+    QCOMPARE(r.outcome, fails ? RunOutcome::Failed : RunOutcome::Done);
     QCOMPARE(during, QStringList{u"-"_s});   // away while the titles went in
     QCOMPARE(searchObjects(), before);
     QCOMPARE(f_.count(u"articoli"_s), fails ? 20 : 30);
@@ -691,7 +692,7 @@ void TestCatalogueImport::errorAtRecord15001()
     f_.failOn(code12(titleEan(15001)));
     ImportResult r = f_.importFile(ImportMode::FirstLoad, path);
     f_.healed();
-    QCOMPARE(r.outcome, Outcome::Failed);
+    QCOMPARE(r.outcome, RunOutcome::Failed);
     // Records 1 to 10,000 (lines 2 to 10,001) are in, nothing of the next batch.
     QCOMPARE(f_.count(u"articoli"_s, u"codart <= :c"_s, {{u"c"_s, code12(titleEan(10000))}}),
              f_.count(u"articoli"_s));
@@ -712,7 +713,7 @@ void TestCatalogueImport::errorAtRecord15001()
     o.resume = r.resume;
     f_.sink = CollectingSink();
     r = elabora_file(f_.db(), o, f_.sink);
-    QCOMPARE(r.outcome, Outcome::Done);
+    QCOMPARE(r.outcome, RunOutcome::Done);
     QVERIFY(f_.sink.shown.contains(u"Elaborazione ripresa dalla riga 10002"_s));
     const QList<QVariantList> resumed = snapshot();
     const QString endLines = f_.sink.shown.mid(f_.sink.shown.size() - 2).join(u'\n');
@@ -721,7 +722,7 @@ void TestCatalogueImport::errorAtRecord15001()
     f_.reset();
     for (int k = 0; k < 40; k += 2) f_.producer(u"E%1"_s.arg(k), u"PRODUTTORE %1"_s.arg(k));
     f_.participant(u"8000000000009"_s, u"DISTRIBUTORE"_s);
-    QCOMPARE(f_.importFile(ImportMode::FirstLoad, path).outcome, Outcome::Done);
+    QCOMPARE(f_.importFile(ImportMode::FirstLoad, path).outcome, RunOutcome::Done);
     const QList<QVariantList> whole = snapshot();
     QCOMPARE(resumed.size(), whole.size());
     QVERIFY(resumed == whole);
@@ -734,7 +735,7 @@ void TestCatalogueImport::stopAsked()
     const QString path = f_.file(lines);
     f_.sink.stopAtCall = 25;   // during the third batch of ten
     const ImportResult r = f_.importFile(ImportMode::FirstLoad, path, nullptr, 10);
-    QCOMPARE(r.outcome, Outcome::Stopped);
+    QCOMPARE(r.outcome, RunOutcome::Stopped);
     QCOMPARE(f_.count(u"articoli"_s), 20);
     QCOMPARE(f_.sink.shown.last(), u"Elaborazione interrotta: registrati i titoli fino alla riga 21"_s);
     QVERIFY(r.resume);
@@ -744,7 +745,7 @@ void TestCatalogueImport::stopAsked()
     f_.reset();
     f_.sink.stopAtCall = 2;
     const ImportResult u = f_.update(lines.mid(1));
-    QCOMPARE(u.outcome, Outcome::Stopped);
+    QCOMPARE(u.outcome, RunOutcome::Stopped);
     QCOMPARE(f_.count(u"articoli"_s), 0);
     QCOMPARE(f_.count(u"aggiornamenti"_s), 0);
     QVERIFY(!u.resume);

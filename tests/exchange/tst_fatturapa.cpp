@@ -19,6 +19,7 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
+using namespace Exchange;
 
 namespace {
 
@@ -178,8 +179,8 @@ private:
     QByteArray testo(const Testata& t)
     {
         const TestoFatturaXml x = componiFatturaXml(db(), {1, t.anno, t.numero, t.serie}, impostazioni());
-        if (x.rifiuto) qWarning() << *x.rifiuto;
-        [&] { QVERIFY(!x.rifiuto); }();
+        if (x.refusal) qWarning() << x.refusal->message;
+        [&] { QVERIFY(x.ok()); }();
         const QString schema = validaFatturaXml(x.xml);
         [&] { QVERIFY2(schema.isEmpty(), qPrintable(schema)); }();
         const QString sdi = controlliSdi(x.xml);
@@ -430,16 +431,17 @@ private slots:
         QVERIFY(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
         run(db(), u"UPDATE clienti SET pec = 'a<b@pec.it' WHERE codcliente = 2"_s);
         const TestoFatturaXml x = componiFatturaXml(db(), {1, t.anno, t.numero, t.serie}, impostazioni());
-        QVERIFY(x.rifiuto);
-        QVERIFY2(x.rifiuto->contains(u"PECDestinatario"_s) && x.rifiuto->contains(u"a<b@pec.it"_s), qPrintable(*x.rifiuto));
-        QVERIFY(x.rifiuto->contains(u"FA57/2026"_s));
+        QVERIFY(x.refusal);
+        const QString& message = x.refusal->message;
+        QVERIFY2(message.contains(u"PECDestinatario"_s) && message.contains(u"a<b@pec.it"_s), qPrintable(message));
+        QVERIFY(message.contains(u"FA57/2026"_s));
     }
 
     void nomiDeiFile()
     {
         const Testata a = semplice(57, u"FA"_s, 2025);
         EsitoFatturaXml e = creaxml(db(), {1, 2025, 57, u"FA"_s}, impostazioni(), kAdesso);
-        QVERIFY2(e.scritto, qPrintable(e.messaggio));
+        QVERIFY2(e.ok(), qPrintable(e.refusal ? e.refusal->message : QString()));
         QCOMPARE(QFileInfo(e.percorso).fileName(), u"IT01234567897_LH057.xml"_s);
         QCOMPARE(gxml(a), u"S"_s);
         QCOMPARE(scalar(db(), u"SELECT fl1ts FROM fatte WHERE numero = 57"_s).toString(), u"F"_s);
@@ -538,8 +540,8 @@ private slots:
         QStringList stato;
         const EsitoFatturaXml e = creaxml(db(), {1, 2026, numero, u"FA"_s}, imp, kAdesso,
                                           [&](const QString& s) { stato << s; });
-        QVERIFY(!e.scritto);
-        QVERIFY2(e.messaggio.contains(messaggio), qPrintable(e.messaggio));
+        QVERIFY(e.refusal);
+        QVERIFY2(e.refusal->message.contains(messaggio), qPrintable(e.refusal->message));
         QCOMPARE(QDir(cartella_->path()).entryList(QDir::Files).size(), 0);
         if (QTest::currentDataTag() != QByteArray("no company") && QTest::currentDataTag() != QByteArray("no document"))
             QCOMPARE(gxml(t), QString());
@@ -555,7 +557,7 @@ private slots:
         auto altra = inst_->openAnother();
         const EsitoFatturaXml a = creaxml(db(), {1, 2026, 1001, u"FA"_s}, impostazioni(), kAdesso);
         const EsitoFatturaXml b = creaxml(*altra, {1, 2026, 1002, u"FA"_s}, impostazioni(), kAdesso);
-        QVERIFY(a.scritto && b.scritto);
+        QVERIFY(a.ok() && b.ok());
         QVERIFY(a.progressivo != b.progressivo);
     }
 };

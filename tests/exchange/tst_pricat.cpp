@@ -244,7 +244,7 @@ void TestPricat::lineEnds()
     QFETCH(QList<QByteArray>, lines);
     QBuffer file(&content);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    LineReader reader(file, 16);
+    Exchange::LineReader reader(file, 16);
     QList<QByteArray> read;
     while (reader.next()) {
         read.append(reader.line().toByteArray());
@@ -263,23 +263,23 @@ void TestPricat::longLinesAreCutAndPassed()
     file.write("first\r\n");
     file.write(big);
     file.write("\r\nafter\n");
-    file.write(QByteArray(LineReader::kLongestLine, 'x'));   // exactly the limit: not too long
+    file.write(QByteArray(Exchange::LineReader::kLongestLine, 'x'));   // exactly the limit: not too long
     file.write("\nlast");
     file.seek(0);
-    LineReader reader(file);
+    Exchange::LineReader reader(file);
     QVERIFY(reader.next());
     QCOMPARE(reader.line(), "first");
     QVERIFY(reader.next());
     QVERIFY(reader.tooLong());
     QCOMPARE(reader.number(), 2);
-    QCOMPARE(reader.line().size(), LineReader::kLongestLine);
+    QCOMPARE(reader.line().size(), Exchange::LineReader::kLongestLine);
     QVERIFY(reader.next());
     QVERIFY(!reader.tooLong());
     QCOMPARE(reader.line(), "after");
     QCOMPARE(reader.number(), 3);
     QVERIFY(reader.next());
     QVERIFY(!reader.tooLong());
-    QCOMPARE(reader.line().size(), LineReader::kLongestLine);
+    QCOMPARE(reader.line().size(), Exchange::LineReader::kLongestLine);
     QVERIFY(reader.next());
     QCOMPARE(reader.line(), "last");
     QVERIFY(!reader.next());
@@ -291,11 +291,11 @@ void TestPricat::resumeAtAnOffset()
     QByteArray content = "one\ntwo\nthree\n";
     QBuffer file(&content);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    LineReader reader(file);
+    Exchange::LineReader reader(file);
     QVERIFY(reader.next());
     QVERIFY(reader.next());
     const qint64 offset = reader.offset();
-    LineReader again(file);
+    Exchange::LineReader again(file);
     QVERIFY(again.seek(offset, 2));
     QVERIFY(again.next());
     QCOMPARE(again.line(), "three");

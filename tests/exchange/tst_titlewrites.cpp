@@ -6,6 +6,7 @@
 #include "db/transaction.h"
 
 using namespace Qt::StringLiterals;
+using namespace Exchange;
 
 namespace {
 

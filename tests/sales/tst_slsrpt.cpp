@@ -155,7 +155,7 @@ void TestSlsrpt::upload()
     const QString path = work_.filePath(r.fileName());
     QVERIFY(r.write(path));
 
-    ParametriArianna p;
+    Exchange::ParametriArianna p;
     p.sito_ftp = u"127.0.0.1:"_s + QString::number(server_.port());
     p.utenza_ftp = kUser;
     p.password = password;

@@ -130,12 +130,12 @@ Ven08* TestVen08::open()
 
 void TestVen08::settings(const QString& password)
 {
-    ParametriArianna p;
+    Exchange::ParametriArianna p;
     p.ean_arianna = u"8012345678907"_s;
     p.sito_ftp = u"127.0.0.1:"_s + QString::number(server_.port());
     p.utenza_ftp = kUser;
     p.password = password;
-    salvaParametriArianna(inst_->db(), SecretBox::forStoring(session_->paths, {}), p);
+    Exchange::salvaParametriArianna(inst_->db(), SecretBox::forStoring(session_->paths, {}), p);
 }
 
 QString TestVen08::sent(const QString& name) const
