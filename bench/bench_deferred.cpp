@@ -83,7 +83,7 @@ void bench(TestInstallation& inst, const char* engine, const Size& size)
     t.start();
     const Differita::EsitoFatture made = Differita::creaFatture(db, clock, s);
     std::printf("%s: run: %d invoices (%d-%d) from %d notes%s: %.0f ms\n", engine, made.fatture, made.num_da, made.num_a,
-                made.bolle, made.rifiuto ? qPrintable(u", refused: "_s + made.rifiuto->message) : "", ms(t));
+                made.bolle, made.refusal ? qPrintable(u", refused: "_s + made.refusal->message) : "", ms(t));
 }
 
 } // namespace

@@ -60,7 +60,7 @@ int main(int argc, char** argv)
             r.iva = u"04"_s;
             r.unitam = u"PZ"_s;
             r.riga_sel = i % 2 == 0 ? i : 0;   // half changed in place, half new
-            if (salvaRiga(db, clock, t, r).rifiuto) ++refused;
+            if (salvaRiga(db, clock, t, r).refusal) ++refused;
         }
         const double save = ms(timer) / saves;
         timer.restart();

@@ -68,7 +68,7 @@ void bench(TestInstallation& inst, const char* engine, int lines)
         const FatturaBolla::Esito e = FatturaBolla::elabora(db, clock, r);
         const qint64 made = scalar(db, u"SELECT COUNT(*) FROM fatmo WHERE bnumer = :n"_s, {{u"n"_s, e.numero}}).toLongLong();
         std::printf("%s: invoice %d from a note's %s (%lld invoice lines%s): %.1f ms\n", engine, e.numero, pass, made,
-                    e.rifiuto ? qPrintable(u", refused: "_s + e.rifiuto->message) : "", ms(t));
+                    e.refusal ? qPrintable(u", refused: "_s + e.refusal->message) : "", ms(t));
     }
 }
 

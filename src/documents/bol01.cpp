@@ -110,7 +110,7 @@ std::optional<Trasporto> TransportWindow::letti()
                             DBCombo3->currentText()};
     Trasporto t;
     if (const std::optional<Refusal> r = leggiTrasporto(in, t)) {
-        mostra_msg(r->message, r->style);
+        showRefusal(*r);
         return std::nullopt;
     }
     return t;
@@ -210,8 +210,8 @@ void Bol01::creaDdt()
     EsitoElabora out;
     if (!attempt([&] { out = elabora(*session().dati(), session().clock, e); })) return;
     if (out.nienteDaFare) return;
-    if (out.rifiuto) {
-        mostra_msg(out.rifiuto->message, out.rifiuto->style);
+    if (out.refusal) {
+        showRefusal(*out.refusal);
         return;
     }
     session().num_copie = qint16(copies);

@@ -110,7 +110,7 @@ void Bol02::elabora(const Letti& letti)
     SaleInvoice::Result out;
     if (!attempt([&] { out = SaleInvoice::crea(db(), r, [this](const QString& s) { logstato(s); }); })) return;
     if (!out.ok()) {
-        mostra_msg(out.refusal->message, out.refusal->style);
+        showRefusal(*out.refusal);
         return;
     }
     logstato(u"Stampo Fattura"_s);

@@ -83,8 +83,8 @@ void Bol02a::elabora(const Letti& letti)
     r.testata = datiFattura(letti);
     FatturaBolla::Esito e;
     if (!attempt([&] { e = FatturaBolla::elabora(db(), session().clock, r); })) return;
-    if (e.rifiuto) {
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
+    if (e.refusal) {
+        showRefusal(*e.refusal);
         return;
     }
     apriStampaFatture(*this, {serie_, e.numero, e.numero, r.anno});

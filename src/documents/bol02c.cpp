@@ -75,8 +75,8 @@ std::optional<Letti> Bol02c::controlla()
 {
     Caselle c{data1w->text(), data2w->text(), QString(), colliw->text(), pesow->text(), spesew->text(), QString()};
     LetturaCaselle l = leggiCaselle(c, session().clock.today());
-    if (l.rifiuto) {
-        showRefusal(*l.rifiuto);
+    if (l.refusal) {
+        showRefusal(*l.refusal);
         return std::nullopt;
     }
     if (codcliw->text().trimmed().isEmpty()) cod_cliente = 0;
@@ -111,8 +111,8 @@ void Bol02c::elabora(const Letti& letti)
     r.codfat = cod_cli_fattura_;
     DdC::Esito e;
     if (!attempt([&] { e = DdC::elabora(db(), session().clock, r); })) return;
-    if (e.rifiuto) {
-        showRefusal(*e.rifiuto);
+    if (e.refusal) {
+        showRefusal(*e.refusal);
         return;
     }
     apriStampaFatture(*this, {e.serie, e.numero, e.numero, e.anno});

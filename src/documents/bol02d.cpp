@@ -188,8 +188,7 @@ void Bol02d::stampa()
     const FatturaCreazione::Caselle caselle{data1w->text(), data2w->text(), QString(), colliw->text(),
                                             pesow->text(), spesew->text(), QString()};
     if (std::optional<Refusal> r = leggiCompletamento(caselle, oraw->text(), session().clock.today(), c)) {
-        mostra_msg(r->message, Msg::Information);
-        if (QWidget* box = findChild<QWidget*>(r->column)) box->setFocus();
+        showRefusal(*r);
         return;
     }
     c.aspetto = DBCombo1->currentText();
@@ -203,8 +202,8 @@ void Bol02d::stampa()
                              session().settings.iva_bolli.str(), !seconda_);
         }))
         return;
-    if (e.rifiuto) {
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
+    if (e.refusal) {
+        showRefusal(*e.refusal);
         return;
     }
     if (!e.trovato) return;

@@ -135,8 +135,8 @@ void Bol02e::elabora(const Letti& letti)
     c.soloCentroStampa = chiusa_;
     ConfermaFattura::EsitoConferma e;
     if (!attempt([&] { e = ConfermaFattura::conferma(db(), c); })) return;
-    if (e.rifiuto) {
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
+    if (e.refusal) {
+        showRefusal(*e.refusal);
         return;
     }
     apriStampaFatture(*this, {rif_.serie, rif_.numero, rif_.numero, rif_.anno});

@@ -509,8 +509,8 @@ void Bol02Family::confermaSede()
 {
     SceltaSede scelta;
     if (!attempt([&] { scelta = FatturaCreazione::confermaSede(db(), cod_cliente, codsedw->text()); })) return;
-    if (scelta.rifiuto) {
-        showRefusal(*scelta.rifiuto);
+    if (scelta.refusal) {
+        showRefusal(*scelta.refusal);
         return;
     }
     cod_sede_sel = scelta.sede.codsed;
@@ -596,8 +596,8 @@ std::optional<Letti> Bol02Family::controlla()
     Caselle c{data1w->text(), data2w->text(), datascow->text(), colliw->text(), pesow->text(), spesew->text(),
               scontrinow->text()};
     LetturaCaselle l = leggiCaselle(c, session().clock.today());
-    if (l.rifiuto) {
-        showRefusal(*l.rifiuto);
+    if (l.refusal) {
+        showRefusal(*l.refusal);
         return std::nullopt;
     }
     if (codcliw->text().trimmed().isEmpty()) cod_cliente = 0;

@@ -265,8 +265,8 @@ void Bol03::controllo()
     cod_cliente_ = e.scelta.cliente;
     if (e.scelta.cliente != 0) descliw->setText(e.scelta.dsccliente);
     if (e.scelta.sede != 0) desedew->setText(e.scelta.dscsede);
-    if (e.rifiuto) {
-        showRefusal(*e.rifiuto);
+    if (e.refusal) {
+        showRefusal(*e.refusal);
         return;
     }
     ProgressBar1->hide();
@@ -304,8 +304,8 @@ void Bol03::creaFatture()
     if (!done) return;
     if (e.scelta.cliente != 0) descliw->setText(e.scelta.dsccliente);
     if (e.scelta.sede != 0) desedew->setText(e.scelta.dscsede);
-    if (e.rifiuto) {
-        showRefusal(*e.rifiuto);
+    if (e.refusal) {
+        showRefusal(*e.refusal);
         return;
     }
     serie_num_differita_ = e.serie;

@@ -235,12 +235,12 @@ void Bol04::caricaRiga()
     const bool ok = attempt([&] { e = salvaRiga(*session().dati(), session().clock, t_, tipo_, r); });
     caltot();
     if (!ok) return;
-    if (e.rifiuto) {
-        const QString& c = e.rifiuto->column;
+    if (e.refusal) {
+        const QString& c = e.refusal->column;
         if (c == u"cliente" || c == u"dataor" || c == u"numero" || c.isEmpty())
-            doc_->header()->refuse(*e.rifiuto);
+            doc_->header()->refuse(*e.refusal);
         else
-            row_->refuse(*e.rifiuto);
+            row_->refuse(*e.refusal);
         return;
     }
     numerw->setText(QString::number(t_.rif.numero));
@@ -306,7 +306,7 @@ void Bol04::cancella()
     std::optional<Refusal> r;
     if (attempt([&] { r = cancellaRiga(*session().dati(), session().clock, t_.rif, t_.stato_bolla, tipo_, riga_sel_); })
         && r) {
-        mostra_msg(r->message, r->style);
+        showRefusal(*r);
         return;
     }
     svuotaRiga(true);
@@ -380,7 +380,7 @@ void Bol04::elimina()
     std::optional<Refusal> r;
     if (!attempt([&] { r = Ddt::elimina(*session().dati(), session().clock, t_.rif, t_.stato_bolla, tipo_); })) return;
     if (r) {
-        mostra_msg(r->message, r->style);
+        showRefusal(*r);
         return;
     }
     closeToList();
@@ -431,7 +431,7 @@ void Bol04::registraPagamento()
     const Registrazione reg{t_.cliente, 0, t_.codpagamento, 0};
     if (!attempt([&] { r = registra(*session().dati(), session().clock, t_.rif, reg); })) return;
     if (r) {
-        mostra_msg(r->message, r->style);
+        showRefusal(*r);
         return;
     }
     RifDocumento next{t_.cod_tipo_doc, t_.rif.serie, t_.rif.anno, t_.rif.numero + 1, true};

@@ -241,7 +241,7 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
 {
     Esito e;
     const auto stop = [&e](const Refusal& refusal) {
-        e.rifiuto = refusal;
+        e.refusal = refusal;
         return e;
     };
     const auto refuse = [&stop](const QString& message, const QString& column = QString()) {

@@ -11,6 +11,7 @@
 #include "common/castelletto.h"
 #include "common/stock.h"
 #include "core/currency.h"
+#include "core/outcome.h"
 #include "core/refusal.h"
 #include "documents/invoicerun.h"
 
@@ -131,8 +132,7 @@ struct Richiesta {
     Currency bolli;             // the customer's stamp duty
     qint32 codfat = 0;          // who receives the customer's invoices
 };
-struct Esito {
-    std::optional<Refusal> rifiuto;
+struct Esito : Outcome {
     qint32 numero = 0;
     QString serie;
     qint16 anno = 0;

@@ -317,7 +317,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
 {
     EsitoRiga out;
     const auto refuse = [&](const QString& column, const QString& message, int style = Msg::Critical) {
-        out.rifiuto = refusal(column, message, style);
+        out.refusal = refusal(column, message, style);
         return out;
     };
     if (t.stato_bolla != u"B") return refuse(QString(), kNonModificabile);
@@ -338,7 +338,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
 
     Transaction tx(db);
     if (std::optional<Refusal> h = creot(db, t)) {
-        out.rifiuto = h;
+        out.refusal = h;
         return out;
     }
     const RifBolla& rif = t.rif;

@@ -11,6 +11,7 @@
 
 #include "core/currency.h"
 #include "documents/documentkey.h"
+#include "core/outcome.h"
 #include "core/refusal.h"
 #include "common/stock.h"
 
@@ -159,8 +160,8 @@ struct Riga {
     QString codice, eanrig, descrizione, lotto;
     QString quantita, colli, prezzo, sconto, iva, unitam, stato;
 };
-struct EsitoRiga {
-    std::optional<Refusal> rifiuto;   // column: a row column or a header column
+struct EsitoRiga : Outcome {
+    // the refusal's column: a row column or a header column
     qint32 bns = 0;                   // the row written
 };
 // `carica`: checks, the header save, the row, its last price and its stock

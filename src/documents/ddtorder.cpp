@@ -195,7 +195,7 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
     const qint32 numero = counters.last(key) ? counters.take(key).value_or(0) : e.numbow;
     const RifBolla rif{e.codutente, e.anno, numero, e.tipo.numeratore};
     if (numeroUsato(db, rif) || numero == 0) {
-        out.rifiuto = Refusal{QString(), kDocumentoEsiste, Msg::Critical, -1};
+        out.refusal = Refusal{QString(), kDocumentoEsiste, Msg::Critical, -1};
         return out;
     }
     out.numero = numero;

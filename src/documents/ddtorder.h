@@ -5,6 +5,7 @@
 // run, and the transport data read and written. No widgets.
 
 #include "core/currency.h"
+#include "core/outcome.h"
 #include "core/refusal.h"
 #include "documents/ddt.h"
 
@@ -89,8 +90,7 @@ struct Elabora {
     QString causa;             // the cause in force
     Trasporto trasporto;
 };
-struct EsitoElabora {
-    std::optional<Refusal> rifiuto;
+struct EsitoElabora : Outcome {
     bool nienteDaFare = false; // the order has no line: nothing written, no message
     qint32 numero = 0;
     qint32 cliente = 0;

@@ -192,15 +192,15 @@ EsitoControllo controlla(Database& db, const Clock& clock, const Selezione& s, c
     EsitoControllo out;
     const QDate today = clock.today();
     if (auto r = periodo(s, today, false, out.dal, out.al)) {
-        out.rifiuto = r;
+        out.refusal = r;
         return out;
     }
     if (auto r = scegli(db, s, out.scelta)) {
-        out.rifiuto = r;
+        out.refusal = r;
         return out;
     }
     if (s.tipo.trimmed().isEmpty()) {
-        out.rifiuto = refusal(QString(), kTipo, Msg::Critical);
+        out.refusal = refusal(QString(), kTipo, Msg::Critical);
         return out;
     }
 
@@ -267,7 +267,7 @@ EsitoControllo controlla(Database& db, const Clock& clock, const Selezione& s, c
         if (avanzamento) avanzamento(contatore);
     }
     tx.commit();
-    if (out.bolle == 0) out.rifiuto = refusal(QString(), kNessunaBolla);
+    if (out.bolle == 0) out.refusal = refusal(QString(), kNessunaBolla);
     return out;
 }
 
@@ -297,25 +297,25 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
     const QDate today = clock.today();
     QDate dal, al;
     if (auto r = periodo(s, today, true, dal, al)) {
-        out.rifiuto = r;
+        out.refusal = r;
         return out;
     }
     if (s.tipo.trimmed().isEmpty()) {
-        out.rifiuto = refusal(QString(), kTipo, Msg::Critical);
+        out.refusal = refusal(QString(), kTipo, Msg::Critical);
         return out;
     }
     const std::optional<QDate> datafa = typedDate(s.datafa, today);
     if (!datafa) {
-        out.rifiuto = refusal(u"datafaw"_s, kDataFattura);
+        out.refusal = refusal(u"datafaw"_s, kDataFattura);
         return out;
     }
     if (auto r = scegli(db, s, out.scelta)) {
-        out.rifiuto = r;
+        out.refusal = r;
         return out;
     }
     const qint64 primo = leadingNumber(s.numfa);
     if (primo < 1 || primo > std::numeric_limits<qint32>::max()) {
-        out.rifiuto = refusal(u"numfaw"_s, kNumeroZero, Msg::Critical);
+        out.refusal = refusal(u"numfaw"_s, kNumeroZero, Msg::Critical);
         return out;
     }
     out.anno = qint16(leadingWhole(s.annofa, 16));
@@ -328,9 +328,9 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
     // the notes the first has invoiced and the numbers it has taken.
     const InvoiceRun::Numbers counter = InvoiceRun::nextNumber(db, key);
     if (!serie || !counter.ok()) {
-        out.rifiuto = counter.refusal.value_or(
+        out.refusal = counter.refusal.value_or(
             refusal(QString(), NumberCounters::documents(db).missingMessage(key), Msg::Critical));
-        out.rifiuto->column = u"annofaw"_s;
+        out.refusal->column = u"annofaw"_s;
         return out;
     }
 
@@ -379,11 +379,11 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
         }
     }
     if (prezziZero) {
-        out.rifiuto = refusal(QString(), kPrezziZero);
+        out.refusal = refusal(QString(), kPrezziZero);
         return out;
     }
     if (bolle.isEmpty()) {
-        out.rifiuto = refusal(QString(), kNienteDaFatturare);
+        out.refusal = refusal(QString(), kNienteDaFatturare);
         return out;
     }
 
@@ -393,14 +393,14 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
         if (i == 0 || bolle[i].cliente != bolle[i - 1].cliente) ++clienti;
     const qint64 ultimo = primo + clienti - 1;
     if (ultimo > std::numeric_limits<qint32>::max()) {
-        out.rifiuto = refusal(u"numfaw"_s, kNumeroUsato, Msg::Critical);
+        out.refusal = refusal(u"numfaw"_s, kNumeroUsato, Msg::Critical);
         return out;
     }
     out.num_da = qint32(primo);
     out.num_a = qint32(ultimo);
     if (auto r = InvoiceRun::checkFree(db, key, out.num_da, out.num_a)) {
-        out.rifiuto = r;
-        out.rifiuto->column = u"numfaw"_s;
+        out.refusal = r;
+        out.refusal->column = u"numfaw"_s;
         return out;
     }
 
@@ -450,7 +450,7 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
                 const QString kind = r.campi.value(u"bflag1"_s).toString().trimmed();
                 if (auto refused = InvoiceRun::addToSummary(castelletto, r.campi.value(u"iva"_s).toString(), importo,
                                                             kind.isEmpty() ? u'V' : kind.front())) {
-                    out.rifiuto = refused;
+                    out.refusal = refused;
                     return out;
                 }
             }
@@ -460,7 +460,7 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
                                    {u"s"_s, serieBolle}};
             if (auto taken = InvoiceRun::markOnce(db, u"bolte"_s, u"flagfa"_s, Documenti::kChiaveTestata + u" AND flagfa = 'B'"_s,
                                                   nota, 1)) {
-                out.rifiuto = taken;
+                out.refusal = taken;
                 return out;
             }
             ++done;
@@ -472,7 +472,7 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
         if (cliente) charges.bolli = cliente->importo_bolli;
         const InvoiceRun::TotalsResult t = InvoiceRun::totals(castelletto, charges, aliquote);
         if (!t.ok()) {
-            out.rifiuto = t.refusal;
+            out.refusal = t.refusal;
             return out;
         }
         QVariantMap header = prima.testata;

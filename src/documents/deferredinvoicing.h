@@ -21,6 +21,7 @@
 // meanwhile, else the whole run is undone.
 
 #include "core/currency.h"
+#include "core/outcome.h"
 #include "core/refusal.h"
 #include "documents/invoicerun.h"
 
@@ -95,8 +96,8 @@ struct DateControllo {
 std::optional<DateControllo> leggiDate(Database& db);
 
 // --- Check ------------------------------------------------------------------------
-struct EsitoControllo {
-    std::optional<Refusal> rifiuto;   // column: the box to correct ("data1w", ...), or none
+struct EsitoControllo : Outcome {
+    // the refusal's column: the box to correct ("data1w", ...), or none
     Scelta scelta;
     QDate dal, al;                    // the period (al invalid: no upper bound)
     int bolle = 0, errate = 0;
@@ -109,8 +110,7 @@ EsitoControllo controlla(Database& db, const Clock& clock, const Selezione& s, c
 int passoAvanzamento(int contatore);
 
 // --- Run --------------------------------------------------------------------------
-struct EsitoFatture {
-    std::optional<Refusal> rifiuto;
+struct EsitoFatture : Outcome {
     Scelta scelta;
     QString serie;                    // serie_num_differita
     qint16 anno = 0;

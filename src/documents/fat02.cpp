@@ -289,12 +289,12 @@ void Fat02::caricaRiga()
     EsitoRiga e;
     const QString iva_bolli = session().settings.iva_bolli.str();
     if (!attempt([&] { e = salvaRiga(*session().dati(), session().clock, t_, tipo_, r, iva_bolli); })) return;
-    if (e.rifiuto) {
-        const QString& c = e.rifiuto->column;
+    if (e.refusal) {
+        const QString& c = e.refusal->column;
         if (c == u"cliente" || c == u"dataor" || c == u"numero" || c == u"bolli" || c.isEmpty())
-            doc_->header()->refuse(*e.rifiuto);
+            doc_->header()->refuse(*e.refusal);
         else
-            row_->refuse(*e.rifiuto);
+            row_->refuse(*e.refusal);
         return;
     }
     numerw->setReadOnly(true);
@@ -318,8 +318,8 @@ void Fat02::caltot(bool scrivi)
         return;
     doc_->lines()->setLines(rows);
     if (!rows.isEmpty()) doc_->setCurrentLine(int(rows.size()) - 1);
-    if (e.rifiuto) {
-        doc_->header()->refuse(*e.rifiuto);
+    if (e.refusal) {
+        doc_->header()->refuse(*e.refusal);
         return;
     }
     if (bolliw->text().trimmed().isEmpty() && !t_.nuovo) bolliw->setText(u"0"_s);
@@ -373,7 +373,7 @@ void Fat02::cancella()
         }))
         return;
     if (r) {
-        mostra_msg(r->message, r->style);
+        showRefusal(*r);
         return;
     }
     svuotaRiga();
@@ -398,7 +398,7 @@ void Fat02::elimina()
     ProgressBar1->hide();
     if (!ok) return;
     if (r) {
-        mostra_msg(r->message, r->style);
+        showRefusal(*r);
         return;
     }
     WindowRegistry& windows = registry();

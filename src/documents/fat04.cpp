@@ -334,8 +334,8 @@ void Fat04::dear()
     Predefiniti p;
     if (!attempt([&] { p = NoteCredito::dear(*session().dati(), cod_articolo_, cod_ean_, cod_listino_, eanw->text()); }))
         return;
-    if (p.rifiuto) {
-        mostra_msg(p.rifiuto->message, p.rifiuto->style);
+    if (p.refusal) {
+        showRefusal(*p.refusal);
         return;
     }
     descrw->setText(p.descrizione);
@@ -366,8 +366,8 @@ void Fat04::carica()
         caltot();
         return;
     }
-    if (e.rifiuto) {
-        rifiuta(*e.rifiuto);
+    if (e.refusal) {
+        rifiuta(*e.refusal);
         caltot();
         return;
     }
@@ -406,7 +406,7 @@ std::optional<Refusal> Fat04::salvaDaGriglia(QVariantMap& line)
     r.sconto = sconto->toDouble();
     EsitoRiga e;
     if (!attempt([&] { e = salvaRiga(*session().dati(), session().clock, t_, r); })) return Refusal{};
-    if (e.rifiuto) return e.rifiuto;
+    if (e.refusal) return e.refusal;
     // What the save wrote, read back once the grid has let go of the cell.
     QTimer::singleShot(0, this, [this, tot = e.totali] {
         rileggiRighe();
@@ -422,7 +422,7 @@ void Fat04::rifiuta(const Refusal& r)
         doc_->header()->refuse(r);
         return;
     }
-    mostra_msg(r.message, r.style);
+    showRefusal(r);
     const std::pair<QString, QLineEdit*> boxes[] = {{u"quantita"_s, quanw}, {u"prezzo"_s, prezzow}, {u"iva"_s, Ivaw}};
     for (const auto& [column, box] : boxes)
         if (column == r.column) box->setFocus();
@@ -505,7 +505,7 @@ void Fat04::cancellaRiga()
 {
     std::optional<Refusal> r;
     if (!attempt([&] { r = NoteCredito::cancellaRiga(*session().dati(), session().clock, t_.rif, riga_sel_); })) return;
-    if (r) mostra_msg(r->message, r->style);
+    if (r) showRefusal(*r);
     rileggiRighe();
     for (QLineEdit* b : {bnsw, quanw, descrw, eanw, codarw, Ivaw, umw}) b->clear();
     prezzow->setText(u"0"_s);
@@ -521,7 +521,7 @@ void Fat04::elimina()
     std::optional<Refusal> r;
     if (!attempt([&] { r = NoteCredito::elimina(*session().dati(), session().clock, t_.rif); })) return;
     if (r) {
-        mostra_msg(r->message, r->style);
+        showRefusal(*r);
         return;
     }
     close();
@@ -533,8 +533,8 @@ void Fat04::caltot()
 {
     EsitoTotali e;
     if (!attempt([&] { e = NoteCredito::caltot(*session().dati(), t_.rif, true); })) return;
-    if (e.rifiuto) {
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
+    if (e.refusal) {
+        showRefusal(*e.refusal);
         return;
     }
     mostraTotali(e.totali);
@@ -552,8 +552,8 @@ bool Fat04::salda_assegno()
             e = saldaAssegno(*session().dati(), session().clock, t_.rif, t_.cliente, cod_pagamento_);
         }))
         return false;
-    if (e.rifiuto) {
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
+    if (e.refusal) {
+        showRefusal(*e.refusal);
         return false;
     }
     apri(RifDocumento{tipo_, t_.rif.serie, t_.rif.anno, t_.rif.numero + 1, true}, QDate());

@@ -378,8 +378,8 @@ void Fat07::carica()
         caltot(true);
         return;
     }
-    if (e.rifiuto) {
-        rifiuta(*e.rifiuto);
+    if (e.refusal) {
+        rifiuta(*e.refusal);
         if (e.rileggere) {
             riga_sel_ = 0;
             rileggiRighe();
@@ -410,7 +410,7 @@ void Fat07::rifiuta(const Refusal& r)
         doc_->header()->refuse(r);
         return;
     }
-    mostra_msg(r.message, r.style);
+    showRefusal(r);
     const std::pair<QString, QLineEdit*> boxes[] = {{u"quantita"_s, quanw}, {u"prezzo"_s, prezzow},
                                                     {u"sconto"_s, scow},    {u"iva"_s, Ivaw},
                                                     {u"stato"_s, statow}};
@@ -507,8 +507,8 @@ void Fat07::caltot(bool scrivi)
     Fatture::EsitoTotali e;
     const QString iva_bolli = session().settings.iva_bolli.str();
     if (!attempt([&] { e = Resi::caltot(*session().dati(), t_.rif, bolliw->text(), iva_bolli, scrivi); })) return;
-    if (e.rifiuto) {
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
+    if (e.refusal) {
+        showRefusal(*e.refusal);
         bolliw->setFocus();
         return;
     }
@@ -569,9 +569,9 @@ void Fat07::creaDoc()
         }))
         return;
     tipo_riga_ = u"AR"_s;
-    if (e.rifiuto) {
-        mostra_msg(e.rifiuto->message, e.rifiuto->style);
-        if (e.rifiuto->message == kNonModificabile) mostraTotali(e.totali);
+    if (e.refusal) {
+        showRefusal(*e.refusal);
+        if (e.refusal->message == kNonModificabile) mostraTotali(e.totali);
         return;
     }
     rileggiRighe();
@@ -602,7 +602,7 @@ void Fat07::cancellaRiga()
         }))
         return;
     if (r) {
-        mostra_msg(r->message, r->style);
+        showRefusal(*r);
         return;
     }
     rileggiRighe();
@@ -617,7 +617,7 @@ void Fat07::elimina()
     std::optional<Refusal> r;
     if (!attempt([&] { r = Resi::elimina(*session().dati(), session().clock, t_.rif, tipo_); })) return;
     if (r) {
-        mostra_msg(r->message, r->style);
+        showRefusal(*r);
         return;
     }
     close();

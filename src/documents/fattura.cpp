@@ -358,7 +358,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
 {
     EsitoRiga out;
     const auto refuse = [&](const QString& column, const QString& message, int style = Msg::Critical) {
-        out.rifiuto = refusal(column, message, style);
+        out.refusal = refusal(column, message, style);
         return out;
     };
     if (closedNow(db, t.rif)) return refuse(QString(), kNonModificabile);
@@ -392,7 +392,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
     // totals: a refusal anywhere writes nothing.
     Transaction tx(db);
     if (std::optional<Refusal> h = creot(db, t)) {
-        out.rifiuto = h;
+        out.refusal = h;
         return out;
     }
     if (t.nuovo) return refuse(u"cliente"_s, kCliente);
@@ -439,8 +439,8 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
         AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, before->codice, qint32(-before->quantita), t.dataor);
     }
     const EsitoTotali totals = caltot(db, rif, t.bolli, iva_bolli, true);
-    if (totals.rifiuto) {
-        out.rifiuto = totals.rifiuto;
+    if (totals.refusal) {
+        out.refusal = totals.refusal;
         return out;
     }
     tx.commit();
@@ -466,7 +466,7 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifF
         AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, codice, qint32(-q.integer(u"quantita"_s)), data);
     }
     run(db, u"DELETE FROM fatmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
-    if (const EsitoTotali t = caltot(db, rif, bolli, iva_bolli, true); t.rifiuto) return t.rifiuto;
+    if (const EsitoTotali t = caltot(db, rif, bolli, iva_bolli, true); t.refusal) return t.refusal;
     tx.commit();
     return std::nullopt;
 }
@@ -576,7 +576,7 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, const QString& bolli, co
     EsitoTotali out;
     const std::optional<Currency> b = amount(bolli);
     if (!b) {
-        out.rifiuto = refusal(u"bolli"_s, kBolli, Msg::Information);
+        out.refusal = refusal(u"bolli"_s, kBolli, Msg::Information);
         return out;
     }
     const QList<QVariantMap> righe = leggiRighe(db, rif);
@@ -592,7 +592,7 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, const QString& bolli, co
     out.totali = calcola(aliquote, righe, *b, iva_bolli, currencyFromVariant(h->value(u"spese"_s)),
                          currencyFromVariant(h->value(u"imspes"_s)));
     if (!out.totali.errore.isEmpty()) {
-        out.rifiuto = refusal(u"iva"_s, out.totali.errore);
+        out.refusal = refusal(u"iva"_s, out.totali.errore);
         return out;
     }
     if (!scrivi || chiusa(h->value(u"fl1ts"_s).toString(), h->value(u"gxml"_s).toString())) return out;

@@ -26,6 +26,7 @@
 
 #include "core/currency.h"
 #include "documents/documentkey.h"
+#include "core/outcome.h"
 #include "core/refusal.h"
 #include "common/castelletto.h"
 #include "common/stock.h"
@@ -199,8 +200,8 @@ struct Riga {
     QString cod_ean;
     QString descrizione, quantita, prezzo, sconto, iva, unitam, stato;   // as typed
 };
-struct EsitoRiga {
-    std::optional<Refusal> rifiuto;   // column: a line column or a header column ("numero", "dataor", "cliente", "bolli")
+struct EsitoRiga : Outcome {
+    // the refusal's column: a line column or a header column ("numero", "dataor", "cliente", "bolli")
     qint32 bns = 0;                   // the line written
 };
 // `carica`: the checks, then in one transaction the header save, the line,
@@ -255,8 +256,7 @@ QVariantMap campiTotali(const Totali& t, const QString& iva_bolli);
 // The totals of the stored invoice; with `scrivi` the header takes them
 // (never on a closed invoice). Refused for a stamp duty that is no amount
 // and for a line the VAT summary cannot take.
-struct EsitoTotali {
-    std::optional<Refusal> rifiuto;
+struct EsitoTotali : Outcome {
     Totali totali;
 };
 EsitoTotali caltot(Database& db, const RifFattura& rif, const QString& bolli, const QString& iva_bolli, bool scrivi);

@@ -74,7 +74,7 @@ EsitoConferma conferma(Database& db, const Conferma& conf)
     const QString trxsta = c.tras ? u"S"_s : u"N"_s;
     const auto soloMarca = [&] {
         if (!Fatture::leggiMarche(db, conf.rif).trovata) {
-            out.rifiuto = Refusal{QString(), FatturaCreazione::kFatturaInesistente, Msg::Critical};
+            out.refusal = Refusal{QString(), FatturaCreazione::kFatturaInesistente, Msg::Critical};
             return out;
         }
         Fatture::segnaCentroStampa(db, conf.rif, trxsta);

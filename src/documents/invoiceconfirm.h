@@ -12,6 +12,7 @@
 // another workstation is never reopened.
 
 #include "core/currency.h"
+#include "core/outcome.h"
 #include "core/refusal.h"
 #include "documents/fattura.h"
 #include "documents/invoicecreation.h"
@@ -54,8 +55,8 @@ struct Conferma {
     bool soloCentroStampa = false;
 };
 enum class Esito { Confermata, SoloCentroStampa };
-struct EsitoConferma {
-    std::optional<Refusal> rifiuto;   // the invoice is not there: nothing written
+struct EsitoConferma : Outcome {
+    // refused when the invoice is not there: nothing written
     Esito esito = Esito::Confermata;
 };
 EsitoConferma conferma(Database& db, const Conferma& c);

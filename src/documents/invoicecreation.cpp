@@ -127,7 +127,7 @@ LetturaCaselle leggiCaselle(const Caselle& c, QDate today)
 {
     LetturaCaselle out;
     auto refuse = [&](const QString& column, const QString& message, int style) {
-        out.rifiuto = rifiuto(column, message, style);
+        out.refusal = rifiuto(column, message, style);
         return out;
     };
     if (vuoto(c.data1w)) return refuse(u"data1w"_s, kDataMancante, Msg::Information);
@@ -212,12 +212,12 @@ SceltaSede confermaSede(Database& db, qint32 cod_cliente, const QString& codsedw
     const qint64 code = leadingWhole(codsedw, 16);
     if (code == 0) return out;
     if (code < 0 || !isWholeNumber(codsedw)) {
-        out.rifiuto = rifiuto(u"codsedw"_s, kSedeInesistente, Msg::Critical);
+        out.refusal = rifiuto(u"codsedw"_s, kSedeInesistente, Msg::Critical);
         return out;
     }
     const auto s = leggiSede(db, cod_cliente, qint16(code));
     if (!s) {
-        out.rifiuto = rifiuto(u"codsedw"_s, kSedeInesistente, Msg::Critical);
+        out.refusal = rifiuto(u"codsedw"_s, kSedeInesistente, Msg::Critical);
         return out;
     }
     out.sede = *s;

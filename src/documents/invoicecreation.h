@@ -8,6 +8,7 @@
 
 #include "core/currency.h"
 #include "core/masteritem.h"
+#include "core/outcome.h"
 #include "core/refusal.h"
 #include "devices/registercommands.h"
 
@@ -110,8 +111,7 @@ struct Letti {
 // a date box that holds no date is refused, an empty "Data Uscita" or "Data
 // Scontr." is no date, a weight, parcels, charge or receipt number that is no
 // number is refused naming its box. The refusal's column is the box's name.
-struct LetturaCaselle {
-    std::optional<Refusal> rifiuto;
+struct LetturaCaselle : Outcome {
     Letti letti;
 };
 LetturaCaselle leggiCaselle(const Caselle& c, QDate today);
@@ -162,8 +162,7 @@ struct Sede {
 std::optional<Sede> leggiSede(Database& db, qint32 cod_cliente, qint16 codsed);
 // A site box confirmed: 0 or an empty box is no site (an empty Sede), an
 // unknown code is refused, a known one is the site.
-struct SceltaSede {
-    std::optional<Refusal> rifiuto;
+struct SceltaSede : Outcome {
     Sede sede;   // codsed 0: no site
 };
 SceltaSede confermaSede(Database& db, qint32 cod_cliente, const QString& codsedw);

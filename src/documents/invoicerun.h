@@ -23,6 +23,7 @@
 #include "common/castelletto.h"
 #include "common/counters.h"
 #include "core/currency.h"
+#include "core/outcome.h"
 #include "core/refusal.h"
 #include "documents/documentkey.h"
 
@@ -47,11 +48,9 @@ inline const QString kPresoDaAltraPostazione =
 // --- Numbering ------------------------------------------------------------------------
 
 // The numbers a run gives, or why it may give none.
-struct Numbers {
-    std::optional<Refusal> refusal;
+struct Numbers : Outcome {
     qint32 first = 0;
     qint32 last = 0;
-    bool ok() const { return !refusal; }
 };
 
 // Holds the series and year for this transaction: a second workstation
@@ -123,10 +122,9 @@ struct Totals {
     QString ivaspe;
     Currency totale;                                    // totimp + totiva + bolli + spese + imspes
 };
-struct TotalsResult {
-    std::optional<Refusal> refusal;   // the VAT summary refused a line: its errore()
+struct TotalsResult : Outcome {
+    // refused: the VAT summary refused a line (its errore())
     Totals totals;
-    bool ok() const { return !refusal; }
 };
 
 // The invoice totals from the lines' VAT summary (sold lines' slots) and

@@ -249,7 +249,7 @@ Predefiniti dear(Database& db, const QString& cod_articolo, const QString& cod_e
     Predefiniti p;
     p.cod_ean = cod_ean;
     if (!cod_ean.trimmed().isEmpty() && !variante(db, cod_ean)) {
-        p.rifiuto = refusal(QString(), Fatture::kArticoloInesistente);
+        p.refusal = refusal(QString(), Fatture::kArticoloInesistente);
         return p;
     }
     const TitleCode code = TitleCode::of(cod_articolo.left(15));
@@ -257,7 +257,7 @@ Predefiniti dear(Database& db, const QString& cod_articolo, const QString& cod_e
     Query q = run(db, u"SELECT desart, przart, ivart, umart FROM listi01 WHERE (codart = :c OR codart = :p) AND codlis = :l"_s,
                   {{u"c"_s, code.trimmed}, {u"p"_s, code.padded()}, {u"l"_s, fixedText(cod_listino, 2)}});
     if (cod_listino.trimmed().isEmpty() || !q.next()) {
-        p.rifiuto = refusal(QString(), Fatture::kArticoloInesistente);
+        p.refusal = refusal(QString(), Fatture::kArticoloInesistente);
         return p;
     }
     p.trovato = true;
@@ -279,7 +279,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const Riga& r)
 {
     EsitoRiga out;
     const auto refuse = [&](const QString& column, const QString& message, int style = Msg::Critical) {
-        out.rifiuto = refusal(column, message, style);
+        out.refusal = refusal(column, message, style);
         return out;
     };
     if (chiusaOra(db, t.rif)) return refuse(QString(), Fatture::kNonModificabile);
@@ -314,7 +314,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const Riga& r)
     Movimento mov(db, clock, t.dataor);
     Transaction tx(db);
     if (std::optional<Refusal> h = creot(db, t)) {
-        out.rifiuto = h;
+        out.refusal = h;
         return out;
     }
     const RifNota& rif = t.rif;
@@ -363,8 +363,8 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const Riga& r)
         if (titoloRiga) mov.muovi(codice.trimmed, ean, *quantita);
     }
     EsitoTotali totals = caltot(db, rif, true);
-    if (totals.rifiuto) {
-        out.rifiuto = totals.rifiuto;
+    if (totals.refusal) {
+        out.refusal = totals.refusal;
         return out;
     }
     tx.commit();
@@ -385,7 +385,7 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifN
     QVariantMap v = rowKeyValues(rif);
     v.insert(u"b"_s, bns);
     run(db, u"DELETE FROM fatmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
-    if (const EsitoTotali t = caltot(db, rif, true); t.rifiuto) return t.rifiuto;
+    if (const EsitoTotali t = caltot(db, rif, true); t.refusal) return t.refusal;
     tx.commit();
     return std::nullopt;
 }
@@ -480,7 +480,7 @@ EsitoTotali caltot(Database& db, const RifNota& rif, bool scrivi)
     }
     out.totali = calcola(AliquoteIva::carica(db), righe);
     if (!out.totali.errore.isEmpty()) {
-        out.rifiuto = refusal(u"iva"_s, out.totali.errore);
+        out.refusal = refusal(u"iva"_s, out.totali.errore);
         return out;
     }
     if (!h) {
@@ -527,12 +527,12 @@ EsitoSaldo saldaAssegno(Database& db, const Clock& clock, const RifNota& rif, qi
     Transaction tx(db);
     Query h = run(db, u"SELECT regis, totale FROM fatte WHERE "_s + kKey, chiaveDocumento(rif));
     if (!h.next()) {
-        out.rifiuto = refusal(QString(), kNonMemorizzata);
+        out.refusal = refusal(QString(), kNonMemorizzata);
         return out;
     }
     // The editors write the mark empty (or leave it Null): anything else is registered.
     if (!h.text(u"regis"_s).trimmed().isEmpty()) {
-        out.rifiuto = refusal(QString(), kGiaRegistrata);
+        out.refusal = refusal(QString(), kGiaRegistrata);
         return out;
     }
     const Currency totale = h.currency(u"totale"_s);

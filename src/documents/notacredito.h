@@ -23,6 +23,7 @@
 // deletion and settlement is one transaction: a refusal writes nothing.
 
 #include "core/currency.h"
+#include "core/outcome.h"
 #include "core/refusal.h"
 #include "common/castelletto.h"
 #include "documents/documentkey.h"
@@ -106,11 +107,11 @@ std::optional<Refusal> creot(Database& db, Testata& t);
 
 // --- Title defaults -----------------------------------------------------------------
 
-struct Predefiniti {
+// Refused with "Articolo inesistente" (the boxes stay).
+struct Predefiniti : Outcome {
     bool trovato = false;       // the title has a row in the price list
     QString descrizione, prezzo, iva, unitam;
     QString cod_ean;            // the EAN to show: the typed one, or the title's first variant
-    std::optional<Refusal> rifiuto;   // "Articolo inesistente" (the boxes stay)
 };
 // `dear`: the `listi01` row of the title in the price list `cod_listino`,
 // then the title's first variant when the EAN box is not 13 blanks.
@@ -136,8 +137,8 @@ struct Totali {
     bool memorizzati = false;   // a closed note: the totals as stored
 };
 
-struct EsitoRiga {
-    std::optional<Refusal> rifiuto;   // column: a line column or "numero", "dataor", "cliente"
+struct EsitoRiga : Outcome {
+    // the refusal's column: a line column or "numero", "dataor", "cliente"
     qint32 bns = 0;
     Totali totali;
 };
@@ -167,8 +168,7 @@ QVariantMap campiTotali(const Totali& t);
 // The totals of the stored note; with `scrivi` the header takes them (never
 // on a closed note, whose stored totals are returned). Refused for a line
 // the VAT summary cannot take.
-struct EsitoTotali {
-    std::optional<Refusal> rifiuto;
+struct EsitoTotali : Outcome {
     Totali totali;
 };
 EsitoTotali caltot(Database& db, const RifNota& rif, bool scrivi);
@@ -185,8 +185,7 @@ struct Saldo {
 // one paid due date (its code the next of the table) and one cash journal
 // row (the company's next code), both carrying the note's `totale`. Refused
 // on a note not stored and on one already registered.
-struct EsitoSaldo {
-    std::optional<Refusal> rifiuto;
+struct EsitoSaldo : Outcome {
     Saldo saldo;
 };
 EsitoSaldo saldaAssegno(Database& db, const Clock& clock, const RifNota& rif, qint32 cod_cliente,

@@ -202,7 +202,7 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
 {
     Esito out;
     const auto refuse = [&out](const Refusal& why) {
-        out.rifiuto = why;
+        out.refusal = why;
         return out;
     };
     Transaction tx(db);

@@ -20,6 +20,7 @@
 // invoiced copies leave the consignment counter.
 
 #include "core/currency.h"
+#include "core/outcome.h"
 #include "core/refusal.h"
 #include "documents/documentkey.h"
 #include "documents/invoicecreation.h"
@@ -57,8 +58,8 @@ struct Richiesta {
     FatturaCreazione::DatiFattura testata;   // the header as the window shows it
 };
 
-struct Esito {
-    std::optional<Refusal> rifiuto;  // nothing was written
+struct Esito : Outcome {
+    // refused: nothing was written
     qint32 numero = 0;               // the invoice made
 };
 

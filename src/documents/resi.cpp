@@ -363,8 +363,8 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoReso
 {
     EsitoRiga out;
     const auto refuse = [&](const QString& column, const QString& message, int style = Msg::Critical) {
-        out.rifiuto = refusal(column, message);
-        out.rifiuto->style = style;
+        out.refusal = refusal(column, message);
+        out.refusal->style = style;
         return out;
     };
     if (!t.nuovo && bloccato(db, t.rif)) return refuse(QString(), kNonModificabile);
@@ -402,7 +402,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoReso
         }
     }
     if (std::optional<Refusal> h = creot(db, t)) {
-        out.rifiuto = h;
+        out.refusal = h;
         return out;
     }
     if (t.nuovo) return refuse(u"cliente"_s, kDistributoreMancante);
@@ -452,8 +452,8 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoReso
         muovi(prima->codice, -prima->quantita);
     }
     Fatture::EsitoTotali totals = caltot(db, rif, bolli, iva_bolli, true);
-    if (totals.rifiuto) {
-        out.rifiuto = totals.rifiuto;
+    if (totals.refusal) {
+        out.refusal = totals.refusal;
         return out;
     }
     tx.commit();
@@ -474,7 +474,7 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifR
         v.insert(u"b"_s, bns);
         run(db, u"DELETE FROM resmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
     }
-    if (const Fatture::EsitoTotali t = caltot(db, rif, bolli, iva_bolli, true); t.rifiuto) return t.rifiuto;
+    if (const Fatture::EsitoTotali t = caltot(db, rif, bolli, iva_bolli, true); t.refusal) return t.refusal;
     tx.commit();
     return std::nullopt;
 }
@@ -536,8 +536,8 @@ Fatture::EsitoTotali caltot(Database& db, const RifReso& rif, const QString& bol
     Fatture::EsitoTotali out;
     const std::optional<Currency> b = typedAmountOrZero(bolli.trimmed());
     if (!b) {
-        out.rifiuto = refusal(u"bolli"_s, Fatture::kBolli);
-        out.rifiuto->style = Msg::Information;
+        out.refusal = refusal(u"bolli"_s, Fatture::kBolli);
+        out.refusal->style = Msg::Information;
         return out;
     }
     const QList<QVariantMap> righe = leggiRighe(db, rif);

@@ -27,6 +27,7 @@
 // and totals; a line delete; the whole delete with the counter; the block.
 
 #include "core/currency.h"
+#include "core/outcome.h"
 #include "core/refusal.h"
 #include "documents/documentkey.h"
 #include "documents/fattura.h"
@@ -187,8 +188,8 @@ QList<QVariantMap> righePerDescrizione(Database& db, const RifReso& rif, const Q
 // --- Lines ----------------------------------------------------------------------------
 
 using Riga = Fatture::Riga;
-struct EsitoRiga {
-    std::optional<Refusal> rifiuto;   // column: a line column or a header column ("numero", "dataor", "cliente")
+struct EsitoRiga : Outcome {
+    // the refusal's column: a line column or a header column ("numero", "dataor", "cliente")
     qint32 bns = 0;                   // the line written
     Fatture::Totali totali;           // the totals written with it
     bool rileggere = false;           // the chosen line was gone: the grid must be read again

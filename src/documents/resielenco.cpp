@@ -91,7 +91,7 @@ EsitoCreaDoc creaDoc(Database& db, const Clock& clock, const RifReso& rif, const
 {
     EsitoCreaDoc out;
     const auto refuse = [&](const QString& message) {
-        out.rifiuto = Refusal{QString(), message, Msg::Critical, -1};
+        out.refusal = Refusal{QString(), message, Msg::Critical, -1};
         return out;
     };
     if (coddistrib == 0) return refuse(kInserireDistributore);
@@ -178,8 +178,8 @@ EsitoCreaDoc creaDoc(Database& db, const Clock& clock, const RifReso& rif, const
         ++out.righe;
     }
     Fatture::EsitoTotali totals = caltot(db, rif, bolli, iva_bolli, true);
-    if (totals.rifiuto) {
-        out.rifiuto = totals.rifiuto;
+    if (totals.refusal) {
+        out.refusal = totals.refusal;
         out.righe = 0;
         return out;
     }
@@ -239,7 +239,7 @@ std::optional<Refusal> leggiCompletamento(const FatturaCreazione::Caselle& casel
                                           CompletamentoReso& c)
 {
     const FatturaCreazione::LetturaCaselle l = FatturaCreazione::leggiCaselle(caselle, today);
-    if (l.rifiuto) return l.rifiuto;
+    if (l.refusal) return l.refusal;
     const QString ora = oraw.trimmed();
     const QTime t = QTime::fromString(ora, ora.size() > 5 ? u"hh:mm:ss"_s : u"hh:mm"_s);
     if (!ora.isEmpty() && !t.isValid()) return Refusal{u"oraw"_s, kOraErrata, Msg::Information, -1};
@@ -295,8 +295,8 @@ EsitoCompletamento completaReso(Database& db, const RifReso& rif, const Completa
     // The totals as the editor works them out, the charge counted once.
     const QString bolli = currencyFromVariant(h->value(u"bolli"_s)).format(u"###0.00");
     const Fatture::EsitoTotali t = caltot(db, rif, bolli, iva_bolli, true);
-    if (t.rifiuto) {
-        out.rifiuto = t.rifiuto;
+    if (t.refusal) {
+        out.refusal = t.refusal;
         return out;
     }
     tx.commit();

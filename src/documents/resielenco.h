@@ -3,6 +3,7 @@
 // the titles' quantities to return ("Crea Doc" of fat07). No widgets.
 
 #include "core/currency.h"
+#include "core/outcome.h"
 #include "core/refusal.h"
 #include "documents/invoicecreation.h"
 #include "documents/resi.h"
@@ -59,8 +60,7 @@ void stampaElencoResi(Page& page, const ListHeading& heading, const QList<RigaEl
 // type moves stock and the proposal is cleared; then the totals are written.
 // One transaction: a refusal or an error writes nothing. Refused when the
 // header is not stored (kInserireDistributore) or blocked (kNonModificabile).
-struct EsitoCreaDoc {
-    std::optional<Refusal> rifiuto;
+struct EsitoCreaDoc : Outcome {
     int righe = 0;                 // lines written
     Fatture::Totali totali;
 };
@@ -96,8 +96,8 @@ struct CompletamentoReso {
     QString aspetto, porto, acura, causa;   // the combos' texts
     QString note;
 };
-struct EsitoCompletamento {
-    std::optional<Refusal> rifiuto;   // an entry the header cannot take: nothing written
+struct EsitoCompletamento : Outcome {
+    // refused: an entry the header cannot take, nothing written
     bool trovato = false;             // the return is stored
     bool bloccato = false;            // ... and blocked: nothing written, it still goes to print
 };

@@ -16,6 +16,7 @@
 // titles invoiced are marked as managed (`tipges` "M").
 
 #include "core/currency.h"
+#include "core/outcome.h"
 #include "core/refusal.h"
 #include "documents/invoicecreation.h"
 #include "sales/sale.h"
@@ -68,13 +69,11 @@ struct Request {
     FatturaCreazione::DatiFattura testata;   // dates, transport, receipt, site, terms, charge, stamp duty
 };
 
-struct Result {
-    std::optional<Refusal> refusal;
+struct Result : Outcome {
     qint32 numero = 0;        // the invoice written
     int righe = 0;            // invoice lines
     int residui = 0;          // remainder lines left open in the sale
     bool venditaChiusa = false;
-    bool ok() const { return !refusal; }
 };
 
 // The run. `step` hears each step's text as it is reached ("Leggo dati

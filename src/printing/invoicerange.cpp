@@ -34,8 +34,8 @@ PdfIntervallo stampaIntervalloPdf(Database& db, const Printers& printers, Interv
     intervallo.segna = false;
     intervallo.genericoSoloPrimo = true;
     const CorsaFatture corsa = preparaStampaFatture(db, intervallo);
-    if (corsa.rifiuto) {
-        esito.rifiuto = corsa.rifiuto;
+    if (corsa.refusal) {
+        esito.refusal = corsa.refusal;
         return esito;
     }
     // The file of an earlier run with the same letter goes, even when this run is refused.
@@ -45,7 +45,7 @@ PdfIntervallo stampaIntervalloPdf(Database& db, const Printers& printers, Interv
         return esito;
     }
     if (corsa.clienteGenerico) {
-        esito.rifiuto = Refusal{QString(), kClienteGenerico, Msg::Critical};
+        esito.refusal = Refusal{QString(), kClienteGenerico, Msg::Critical};
         return esito;
     }
     if (corsa.fatture.isEmpty()) {

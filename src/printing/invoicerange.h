@@ -4,6 +4,7 @@
 // marked printed. The file's name carries no number, so each run replaces
 // the file of the run before it with the same letter.
 
+#include "core/outcome.h"
 #include "core/refusal.h"
 #include "printing/invoicerun.h"
 
@@ -27,8 +28,8 @@ std::optional<QString> serieFatturaImmediata(Database& db);
 // "NXXXX.pdf" when the type does not begin with "F".
 QString nomePdfIntervallo(QString cartella, const QString& prefisso_file, const QString& cod_tipo_doc);
 
-struct PdfIntervallo {
-    std::optional<Refusal> rifiuto;   // company missing, or the first invoice is the generic customer's
+struct PdfIntervallo : Outcome {
+    // refused: company missing, or the first invoice is the generic customer's
     bool vuoto = false;               // no invoice in the range: no file
     QString file;                     // the file's name (also when refused: the old file is gone)
     int fatture = 0;                  // invoices drawn

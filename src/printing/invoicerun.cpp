@@ -254,7 +254,7 @@ CorsaFatture preparaStampaFatture(Database& db, const IntervalloFatture& interva
     CorsaFatture corsa;
     const std::optional<SocietaA4> societa = leggiSocieta(db, intervallo.codutente);
     if (!societa) {
-        corsa.rifiuto = Refusal{QString(), kSocietaMancante, Msg::Critical};
+        corsa.refusal = Refusal{QString(), kSocietaMancante, Msg::Critical};
         return corsa;
     }
     corsa.societa = *societa;
@@ -321,7 +321,7 @@ FatturePrt10a leggiFatturePrt10a(Database& db, const SelezionePrt10a& sel)
     FatturePrt10a out;
     const std::optional<SocietaA4> societa = leggiSocieta(db, sel.codutente);
     if (!societa) {
-        out.rifiuto = Refusal{QString(), kSocietaMancante, Msg::Critical};
+        out.refusal = Refusal{QString(), kSocietaMancante, Msg::Critical};
         return out;
     }
     out.societa = *societa;

@@ -4,6 +4,7 @@
 // and marked printed (an open invoice only: one passed to accounting or
 // written as an e-invoice keeps its marks).
 
+#include "core/outcome.h"
 #include "core/refusal.h"
 #include "printing/invoicea4.h"
 
@@ -31,9 +32,8 @@ struct IntervalloFatture {
     bool genericoSoloPrimo = false;
 };
 
-struct CorsaFatture {
-    // No company row: nothing is read, marked or printed.
-    std::optional<Refusal> rifiuto;
+// Refused with no company row: nothing is read, marked or printed.
+struct CorsaFatture : Outcome {
     SocietaA4 societa;
     QList<FatturaA4> fatture;      // the invoices to print, in number order
     // The run stopped at an invoice of the generic customer: marked like the
@@ -62,8 +62,8 @@ struct SelezionePrt10a {
     qint64 cliente = 0;                  // 0: any customer
 };
 
-struct FatturePrt10a {
-    std::optional<Refusal> rifiuto;      // no company row
+struct FatturePrt10a : Outcome {
+    // refused: no company row
     SocietaA4 societa;
     QList<FatturaA4> fatture;            // empty: the number is named as missing
 };

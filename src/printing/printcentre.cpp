@@ -77,28 +77,33 @@ QString fuoriLimite(const QString& box)
     return u"Attenzione !!! Il valore di "_s + box + u" è fuori dai limiti consentiti."_s;
 }
 
-std::variant<RichiestaCentroStampa, Refusal> leggiRichiesta(Database& db, qint16 codutente, const BoxCentroStampa& b)
+CentreRequest leggiRichiesta(Database& db, qint16 codutente, const BoxCentroStampa& b)
 {
-    if (!scalar(db, u"SELECT codutente FROM utenti WHERE codutente = :c"_s, {{u"c"_s, codutente}}).isValid())
-        return Refusal{QString(), kSocietaAssente};
+    CentreRequest out;
+    if (!scalar(db, u"SELECT codutente FROM utenti WHERE codutente = :c"_s, {{u"c"_s, codutente}}).isValid()) {
+        out.refusal = Refusal{QString(), kSocietaAssente};
+        return out;
+    }
     const QVariant serie =
         scalar(db, u"SELECT numeratore FROM tipodoc WHERE coddoc = :t OR coddoc = :p"_s,
                {{u"t"_s, kTipoFattimm}, {u"p"_s, fixedText(kTipoFattimm, 13)}});
-    if (!serie.isValid()) return Refusal{QString(), tipoAssente(kTipoFattimm)};
+    if (!serie.isValid()) {
+        out.refusal = Refusal{QString(), tipoAssente(kTipoFattimm)};
+        return out;
+    }
 
-    std::optional<Refusal> rifiuto;
-    RichiestaCentroStampa r;
+    RichiestaCentroStampa& r = out.richiesta;
     r.serie = serie.toString();
-    const auto anno = numeroBox(b.Annow, 16, u"Annow"_s, rifiuto);
-    const auto fda = numeroBox(b.ninizw, 32, u"ninizw"_s, rifiuto);
-    const auto fa = numeroBox(b.nfinew, 32, u"nfinew"_s, rifiuto);
-    const auto dda = numeroBox(b.ninizbw, 32, u"ninizbw"_s, rifiuto);
-    const auto da = numeroBox(b.nfinebw, 32, u"nfinebw"_s, rifiuto);
-    if (rifiuto) return *rifiuto;
+    const auto anno = numeroBox(b.Annow, 16, u"Annow"_s, out.refusal);
+    const auto fda = numeroBox(b.ninizw, 32, u"ninizw"_s, out.refusal);
+    const auto fa = numeroBox(b.nfinew, 32, u"nfinew"_s, out.refusal);
+    const auto dda = numeroBox(b.ninizbw, 32, u"ninizbw"_s, out.refusal);
+    const auto da = numeroBox(b.nfinebw, 32, u"nfinebw"_s, out.refusal);
+    if (out.refusal) return out;
     r.anno = qint16(*anno);
     if (b.f10) r.fatture = std::pair{qint32(*fda), qint32(*fa)};
     if (b.v10) r.ddt = std::pair{qint32(*dda), qint32(*da)};
-    return r;
+    return out;
 }
 
 QString nomePdfFattureCentro(const QString& cartella, const QString& prefisso, const QString& tipoPrimaFattura,
@@ -285,7 +290,7 @@ EsitoCentro eseguiCentroStampa(AmbienteCentro& a, const RichiestaCentroStampa& r
     for (const CorpoCentro* c : {&fatture, &ddt})
         if (c->rifiuta && ((c == &fatture && r.fatture) || (c == &ddt && r.ddt)))
             if (const std::optional<QString> no = c->rifiuta(a.db, r)) {
-                e.rifiuto = *no;
+                e.refusal = Refusal{QString(), *no, Msg::Critical};
                 return e;
             }
     Riepilogo riepilogo(a.db, a.postazione);

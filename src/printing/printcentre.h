@@ -3,12 +3,13 @@
 // ranges proposed at load, the run's reading of its boxes, the names of the
 // PDF files, and the summary of the printed titles with its workbook.
 //
-//   auto r = leggiRichiesta(db, codutente, boxes);            // or a Refusal
+//   auto r = leggiRichiesta(db, codutente, boxes);            // r.richiesta, or r.refusal
 //   Riepilogo summary(db, postazione); summary.svuota();
 //   for each printed line: summary.carico_exc(line);
 //   exce(db, postazione, file, today);
 
 #include "core/currency.h"
+#include "core/outcome.h"
 #include "core/refusal.h"
 
 #include <QDate>
@@ -19,7 +20,6 @@
 #include <stdexcept>
 #include <memory>
 #include <optional>
-#include <variant>
 
 class Database;
 class Page;
@@ -66,7 +66,10 @@ QString fuoriLimite(const QString& box);
 // Refused, before anything is written, when the company has no settings row,
 // no document type "FATTIMM" exists, or a box holds a number beyond its
 // field (naming the box). A box that does not begin with a number reads 0.
-std::variant<RichiestaCentroStampa, Refusal> leggiRichiesta(Database& db, qint16 codutente, const BoxCentroStampa& b);
+struct CentreRequest : Outcome {
+    RichiestaCentroStampa richiesta;
+};
+CentreRequest leggiRichiesta(Database& db, qint16 codutente, const BoxCentroStampa& b);
 
 // The PDF files of a run in `cartella`: the prefix at its four characters
 // (blanks kept), then "F" + DDMMYYYY_HHMM for invoices of a type beginning
@@ -147,10 +150,10 @@ struct AmbienteCentro {
     std::function<void(const QString&)> stato;
 };
 
-struct EsitoCentro {
+// Refused (a kind's `rifiuta` said no): nothing done.
+struct EsitoCentro : Outcome {
     QString nomefile, nomefile2;   // empty: that kind made no file
     EsitoResoconto resoconto;
-    QString rifiuto;               // the run was refused: nothing done
     QStringList errori;            // a kind ended by an error, rolled back
 };
 

@@ -183,8 +183,8 @@ void Prt10::stampa()
                                            qint32(leadingWhole(nfinew->text()))};
         CorsaFatture corsa;
         if (attempt([&] { corsa = preparaStampaFatture(*s.dati(), intervallo); })) {
-            if (corsa.rifiuto) {
-                mostra_msg(corsa.rifiuto->message, corsa.rifiuto->style);
+            if (corsa.refusal) {
+                showRefusal(*corsa.refusal);
             } else if (!corsa.fatture.isEmpty()) {
                 s.nome_stampante1 = DBCombo1->currentText();
                 const QString printer = s.printers.names().value(trovastampante(s.printers, s.nome_stampante1),

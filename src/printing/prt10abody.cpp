@@ -45,8 +45,8 @@ void Prt10a::stampaFattura(const CorpoPrt10a& c)
             lette.societa.telfax = telefonoFax(s);
         }))
         return;
-    if (lette.rifiuto) {
-        mostra_msg(lette.rifiuto->message, lette.rifiuto->style);
+    if (lette.refusal) {
+        showRefusal(*lette.refusal);
         return;
     }
     if (lette.fatture.isEmpty()) {

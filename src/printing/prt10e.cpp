@@ -108,8 +108,8 @@ bool Prt10Posta::disegnaFattura()
     const IntervalloFatture intervallo{s.cod_utente, doc_.anno_documento, doc_.serie_num_doc, doc_.num_documento,
                                        doc_.num_documento, false};
     if (!attempt([&] { corsa = preparaStampaFatture(*s.dati(), intervallo); })) return false;
-    if (corsa.rifiuto) {
-        mostra_msg(corsa.rifiuto->message, corsa.rifiuto->style);
+    if (corsa.refusal) {
+        showRefusal(*corsa.refusal);
         return false;
     }
     if (corsa.clienteGenerico) {

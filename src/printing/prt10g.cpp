@@ -70,10 +70,10 @@ void Prt10g::invia()
         }))
         return;
     nomefile->setText(esito.file);
-    if (esito.rifiuto) {
-        mostra_msg(esito.rifiuto->message, esito.rifiuto->style);
+    if (esito.refusal) {
+        showRefusal(*esito.refusal);
         // The generic customer's refusal closes the window.
-        if (esito.rifiuto->message == kClienteGenerico) close();
+        if (esito.refusal->message == kClienteGenerico) close();
         return;
     }
     if (esito.vuoto) {

@@ -178,16 +178,15 @@ void Prt10h::creaPdf()
     Session& s = session();
     Database* db = s.dati();
     if (!db) return;
-    std::variant<RichiestaCentroStampa, Refusal> r;
+    CentreRequest r;
     BoxCentroStampa b{Annow->text(), ninizw->text(), nfinew->text(), ninizbw->text(), nfinebw->text(),
                       f10->isChecked(), v10->isChecked()};
     if (!attempt([&] { r = leggiRichiesta(*db, s.cod_utente, b); })) return;
-    if (const auto* rifiuto = std::get_if<Refusal>(&r)) {
-        mostra_msg(rifiuto->message, rifiuto->style);
-        if (QWidget* box = findChild<QWidget*>(rifiuto->column)) box->setFocus();
+    if (r.refusal) {
+        showRefusal(*r.refusal);
         return;
     }
-    const RichiestaCentroStampa richiesta = std::get<RichiestaCentroStampa>(r);
+    const RichiestaCentroStampa& richiesta = r.richiesta;
     AmbienteCentro a{*db,
                      s.paths.base(),
                      s.settings.prefisso_file.str(),
@@ -199,8 +198,8 @@ void Prt10h::creaPdf()
     ContestoCorpi c{s.cod_utente, s.des_utente.str(), s.settings, [this](const QString& t) { logstato(t); }};
     EsitoCentro e;
     if (!attempt([&] { e = eseguiCentroStampa(a, richiesta, corpoFattureCentro(c), corpoDdtCentro(c)); })) return;
-    if (!e.rifiuto.isEmpty()) {
-        mostra_msg(e.rifiuto, Msg::Critical);
+    if (e.refusal) {
+        showRefusal(*e.refusal);
         close();
         return;
     }

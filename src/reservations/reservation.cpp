@@ -43,9 +43,11 @@ void lower(Database& db, const QString& codart, qint64 copies)
     run(db, u"UPDATE articoli SET qpreno = qpreno - :c WHERE codart = :a"_s, {{u"c"_s, copies}, {u"a"_s, codart}});
 }
 
-Refusal refuse(const QString& column, const QString& message, int style = Msg::Critical)
+SaveResult refuse(const QString& column, const QString& message, int style = Msg::Critical)
 {
-    return Refusal{column, message, style, -1};
+    SaveResult out;
+    out.refusal = Refusal{column, message, style, -1};
+    return out;
 }
 
 Currency amountOrZero(const QString& box)
@@ -90,7 +92,7 @@ qint64 reservedCopies(Database& db, const QString& codart)
     return scalar(db, u"SELECT qpreno FROM articoli WHERE codart = :a"_s, {{u"a"_s, codart}}).toLongLong();
 }
 
-std::variant<Saved, Refusal> save(Database& db, const Context& ctx, const Opened& opened, Entry& e)
+SaveResult save(Database& db, const Context& ctx, const Opened& opened, Entry& e)
 {
     const qint32 typedNumber = qint32(leadingWhole(e.numerw));
 
@@ -196,7 +198,8 @@ std::variant<Saved, Refusal> save(Database& db, const Context& ctx, const Opened
         }
     }
 
-    Saved saved;
+    SaveResult out;
+    Saved& saved = out.saved;
     if (stored) {
         saved.numero = typedNumber != 0 ? typedNumber : opened.numero;
         QString set = u"bnumer = :numero"_s;
@@ -223,7 +226,7 @@ std::variant<Saved, Refusal> save(Database& db, const Context& ctx, const Opened
     }
     tx.commit();
     saved.qpreno = reservedCopies(db, codart);
-    return saved;
+    return out;
 }
 
 Deleted remove(Database& db, const Key& key)

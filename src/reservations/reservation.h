@@ -10,13 +10,13 @@
 // (no deposit needed), "V" sold. Only a save in "P" or "I" moves `qpreno`.
 
 #include "core/currency.h"
+#include "core/outcome.h"
 #include "core/refusal.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
 #include <optional>
-#include <variant>
 
 class Database;
 
@@ -73,12 +73,15 @@ struct Saved {
     // The reserved copies of the title written, after the save.
     qint64 qpreno = 0;
 };
+struct SaveResult : Outcome {
+    Saved saved;
+};
 
 // The save of "Conferma". The customer's telephone and e-mail are written
 // back before the checks that may still refuse (the date, the number); every
 // other write is in one transaction. The entry is corrected as the window
 // shows it afterwards (state letters upper-cased, empty amounts as "0").
-std::variant<Saved, Refusal> save(Database& db, const Context& ctx, const Opened& opened, Entry& entry);
+SaveResult save(Database& db, const Context& ctx, const Opened& opened, Entry& entry);
 
 struct Deleted {
     bool found = false;

@@ -302,17 +302,17 @@ void Ven02p::carica()
     Database* db = s.dati();
     if (!db) return;
     Entry e = entry();
-    std::variant<Saved, Refusal> result;
+    SaveResult result;
     if (!attempt([&] { result = save(*db, Context{s.cod_utente, anno_, s.clock.today()}, opened_, e); })) return;
     // The boxes show what the save read: letters upper-cased, empty amounts as 0.
     statow->setText(e.statow);
     codcliw->setText(e.codcliw);
     prezzow->setText(e.prezzow);
-    if (const auto* refusal = std::get_if<Refusal>(&result)) {
-        form_->refuse(*refusal);
+    if (result.refusal) {
+        form_->refuse(*result.refusal);
         return;
     }
-    const Saved saved = std::get<Saved>(result);
+    const Saved& saved = result.saved;
     num_documento_ = saved.numero;
     numerw->setText(QString::number(saved.numero));
     refreshOthers(codarw->text().trimmed(), saved.qpreno);

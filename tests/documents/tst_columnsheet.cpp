@@ -274,7 +274,7 @@ private slots:
         storeInvoiceHeaders(db(), 8, 8, 2, u"ROSSI MARIO"_s, 0, u"FATTIMM"_s, 2025);
         rigaDdc(db(), 1, {1});
         const Esito e = elabora(db(), clock_, richiesta(typed));
-        QVERIFY2(!e.rifiuto, qPrintable(e.rifiuto ? e.rifiuto->message : QString()));
+        QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
         QCOMPARE(e.numero, numero);
         QCOMPARE(e.serie, u"FA"_s);
         QCOMPARE(counter(), contatore);
@@ -316,8 +316,8 @@ private slots:
         if (caso == u"vat") run(db(), u"UPDATE articoli SET ivart = '99' WHERE codart = :c"_s, {{u"c"_s, kTitoloB}});
         const QString before = written();
         const Esito e = elabora(db(), clock_, r);
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, message);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, message);
         QCOMPARE(written(), before);
         QCOMPARE(value(u"SELECT COUNT(*) FROM numeri WHERE tipo = 'FA'"_s).toInt(), caso == u"nocounter" ? 0 : 1);
     }
@@ -335,7 +335,7 @@ private slots:
         r.bolli = eur("2");
         r.spese = eur("10");
         const Esito e = elabora(db(), clock_, r);
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(e.numero, 4);
         QCOMPARE(currencyFromVariant(header(u"totimp"_s, 4)), eur("150"));
         QCOMPARE(currencyFromVariant(header(u"totiva"_s, 4)), eur("15"));
@@ -357,8 +357,8 @@ private slots:
         QCOMPARE(counter(), 4);
         // A second invoicing of the same document is refused.
         const Esito again = elabora(db(), clock_, richiesta(5));
-        QVERIFY(again.rifiuto);
-        QCOMPARE(again.rifiuto->message, kGiaFatturato);
+        QVERIFY(again.refusal);
+        QCOMPARE(again.refusal->message, kGiaFatturato);
         QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 1);
     }
 
@@ -368,7 +368,7 @@ private slots:
         rigaDdc(db(), 1, {1});
         Richiesta r = richiesta(4);
         r.spese = eur("12,50");
-        QVERIFY(!elabora(db(), clock_, r).rifiuto);
+        QVERIFY(!elabora(db(), clock_, r).refusal);
         QCOMPARE(currencyFromVariant(header(u"imspes"_s, 4)), eur("2,75"));
         QCOMPARE(currencyFromVariant(header(u"totale"_s, 4)), eur("15") + eur("0,60") + eur("12,50") + eur("2,75"));
     }

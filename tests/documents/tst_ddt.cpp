@@ -66,7 +66,7 @@ private:
         Testata t = testata(numero);
         if (creot(db(), t)) qFatal("header refused");
         for (const auto& [c, q] : rows)
-            if (salvaRiga(db(), clock_, t, ven(), riga(c, q)).rifiuto) qFatal("row refused");
+            if (salvaRiga(db(), clock_, t, ven(), riga(c, q)).refusal) qFatal("row refused");
         return t;
     }
 
@@ -230,14 +230,14 @@ private slots:
                  eur("10").units());
         Riga r = riga(kTitoloA, u"7"_s);
         r.riga_sel = 1;
-        QVERIFY(!salvaRiga(db(), clock_, t, ven(), r).rifiuto);
+        QVERIFY(!salvaRiga(db(), clock_, t, ven(), r).refusal);
         QCOMPARE(qgia(kTitoloA), 3);
         r.quantita = u"3"_s;
-        QVERIFY(!salvaRiga(db(), clock_, t, ven(), r).rifiuto);
+        QVERIFY(!salvaRiga(db(), clock_, t, ven(), r).refusal);
         QCOMPARE(qgia(kTitoloA), 7);
         // Another title on the same row: the old one gets its copies back.
         r.codice = kTitoloB;
-        QVERIFY(!salvaRiga(db(), clock_, t, ven(), r).rifiuto);
+        QVERIFY(!salvaRiga(db(), clock_, t, ven(), r).refusal);
         QCOMPARE(qgia(kTitoloA), 10);
         QCOMPARE(qgia(kTitoloB), 7);
         QVERIFY(!cancellaRiga(db(), clock_, t.rif, u"B"_s, ven(), 1));
@@ -254,7 +254,7 @@ private slots:
     {
         Testata t = testata(0, u"DDTCONDEP"_s, u"B4"_s);
         const TipoBolla dep = leggiTipo(db(), u"DDTCONDEP"_s);
-        QVERIFY(!salvaRiga(db(), clock_, t, dep, riga(kTitoloA, u"2"_s)).rifiuto);
+        QVERIFY(!salvaRiga(db(), clock_, t, dep, riga(kTitoloA, u"2"_s)).refusal);
         QCOMPARE(qgia(kTitoloA), 10);
         QCOMPARE(value(u"SELECT qcont FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toInt(), 2);
     }
@@ -283,9 +283,9 @@ private slots:
         Testata t = testata(0, tipo, leggiTipo(db(), tipo).numeratore);
         t.cliente = cliente;
         const EsitoRiga e = salvaRiga(db(), clock_, t, leggiTipo(db(), tipo), riga(kTitoloA, quantita, prezzo));
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, message);
-        QCOMPARE(e.rifiuto->column, column);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, message);
+        QCOMPARE(e.refusal->column, column);
         QCOMPARE(value(u"SELECT COUNT(*) FROM bolmo"_s).toInt(), 0);
         QCOMPARE(qgia(kTitoloA), 10);
     }
@@ -293,7 +293,7 @@ private slots:
     void priceAfterBlankIsRead()
     {
         Testata t = testata();
-        QVERIFY(!salvaRiga(db(), clock_, t, ven(), riga(kTitoloA, u"2"_s, u" 5"_s)).rifiuto);
+        QVERIFY(!salvaRiga(db(), clock_, t, ven(), riga(kTitoloA, u"2"_s, u" 5"_s)).refusal);
         QCOMPARE(value(u"SELECT totrig FROM bolmo"_s).toLongLong(), eur("10").units());
     }
 
@@ -461,7 +461,7 @@ private slots:
         e.tipo = ven();
         e.trasporto.data_doc = kOggi;
         const EsitoElabora out = elabora(db(), clock_, e);
-        QVERIFY(!out.rifiuto);
+        QVERIFY(!out.refusal);
         QCOMPARE(out.numero, expected);
         QCOMPARE(value(u"SELECT quantita FROM bolmo WHERE bnumer = :n"_s, {{u"n"_s, expected}}).toInt(), 4);
         QCOMPARE(value(u"SELECT colli FROM bolmo"_s).toInt(), 0);
@@ -477,7 +477,7 @@ private slots:
         if (counter) QCOMPARE(this->counter(), 42);
         // Run again on the rest: the order closes.
         run(db(), u"UPDATE movimenti SET quantita = 60000 WHERE bns = 2"_s);
-        QVERIFY(!elabora(db(), clock_, e).rifiuto || !counter);
+        QVERIFY(!elabora(db(), clock_, e).refusal || !counter);
         if (counter) QCOMPARE(value(u"SELECT flagfa FROM testa"_s).toString(), u"B"_s);
     }
 
@@ -496,7 +496,7 @@ private slots:
         // The number the counter gives is in use.
         stored(42);
         run(db(), u"UPDATE numeri SET ultnum = 41"_s);
-        QCOMPARE(elabora(db(), clock_, e).rifiuto->message, kDocumentoEsiste);
+        QCOMPARE(elabora(db(), clock_, e).refusal->message, kDocumentoEsiste);
         QCOMPARE(counter(), 41);
         // A row that cannot be written (its key taken) undoes everything.
         run(db(), u"DELETE FROM bolte"_s);

@@ -120,7 +120,7 @@ private slots:
         for (int n = 1; n <= 150; ++n) addNote(db(), n, 2, QDate(2026, 3, 1), {titolo(1, "10")});
         QList<int> progress;
         const EsitoControllo e = check(selezione(), &progress);
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(e.bolle, 150);
         QCOMPARE(e.errate, 0);
         QCOMPARE(progress.size(), 150);
@@ -156,8 +156,8 @@ private slots:
         // No note: the message, the dates recorded, the rows emptied.
         s.data1 = u"01/01/2027"_s;
         const EsitoControllo none = check(s);
-        QVERIFY(none.rifiuto);
-        QCOMPARE(none.rifiuto->message, kNessunaBolla);
+        QVERIFY(none.refusal);
+        QCOMPARE(none.refusal->message, kNessunaBolla);
         QCOMPARE(leggiDate(db())->data1, u"01/01/2027"_s);
         QCOMPARE(value(u"SELECT COUNT(*) FROM ctrbolle"_s).toInt(), 0);
     }
@@ -192,7 +192,7 @@ private slots:
         QFETCH(QString, stato);
         addNote(db(), 7, 2, QDate(2026, 3, 1), righe);
         const EsitoControllo e = check(selezione());
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(this->stato(7), stato);
         QCOMPARE(e.errate, stato == kStatoErrata ? 1 : 0);
     }
@@ -245,9 +245,9 @@ private slots:
         const Selezione s = typed(selezione(), field, text);
         const QStringList before = snapshot();
         const EsitoControllo e = check(s);
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, message);
-        QCOMPARE(e.rifiuto->column, box);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, message);
+        QCOMPARE(e.refusal->column, box);
         QCOMPARE(snapshot(), before);
     }
 
@@ -270,7 +270,7 @@ private slots:
         addNote(db(), 3, 3, QDate(2026, 3, 3), {titolo(1, "10")});
         addNote(db(), 4, 2, QDate(2026, 3, 4), {titolo(1, "10")});
         const EsitoFatture e = invoice(selezione(101));
-        QVERIFY2(!e.rifiuto, qPrintable(e.rifiuto ? e.rifiuto->message : QString()));
+        QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
         QCOMPARE(e.num_da, 101);
         QCOMPARE(e.num_a, 103);
         QCOMPARE(e.fatture, 3);
@@ -292,7 +292,7 @@ private slots:
         addNote(db(), 57, 2, QDate(2026, 3, 3), {titolo(1, "10"), titolo(2, "10"), nota(0, QVariant(), u"  "_s)});
         addNote(db(), 58, 2, QDate(2026, 3, 4), {titolo(1, "10"), titolo(3, "10")});
         const EsitoFatture e = invoice(selezione());
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(column(u"SELECT bns FROM fatmo ORDER BY bns"_s),
                  (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s}));
         QCOMPARE(column(u"SELECT tipmov FROM fatmo ORDER BY bns"_s),
@@ -321,7 +321,7 @@ private slots:
         QFETCH(QString, dscsede);
         addNote(db(), 2, cliente, QDate(2026, 3, 3), {titolo(1, "10")}, 2);
         addNote(db(), 1, cliente, QDate(2026, 3, 4), {titolo(1, "10")}, 1);
-        QVERIFY(!invoice(selezione()).rifiuto);
+        QVERIFY(!invoice(selezione()).refusal);
         QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 1);
         QCOMPARE(value(u"SELECT codsede FROM fatte"_s).toInt(), sede);
         QCOMPARE(value(u"SELECT dscsede FROM fatte"_s).toString().trimmed(), dscsede);
@@ -337,7 +337,7 @@ private slots:
         s.annofa = u"2025"_s;
         s.datafa = u"31/01/2025"_s;
         const EsitoFatture e = invoice(s);
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(e.anno, qint16(2025));
         QCOMPARE(column(u"SELECT anno FROM fatte"_s), QStringList{u"2025"_s});
         QCOMPARE(column(u"SELECT DISTINCT bannoc FROM fatmo"_s), QStringList{u"2025"_s});
@@ -352,7 +352,7 @@ private slots:
         omaggio.bflag1 = u"O"_s;
         addNote(db(), 1, 4, QDate(2026, 3, 1), {titolo(1, "10", "04"), titolo(1, "20", "22"), omaggio});
         const EsitoFatture e = invoice(selezione());
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         const QVariantMap h = *Documenti::leggiTestata(db(), u"fatte"_s, u"numero = 4"_s, {});
         QCOMPARE(currencyFromVariant(h.value(u"totimp"_s)), eur("30"));
         QCOMPARE(currencyFromVariant(h.value(u"totiva"_s)), eur("4,80"));
@@ -379,7 +379,7 @@ private slots:
         RigaBolla r = titolo(1, "100");
         r.totrig = QVariant::fromValue(*Currency::parse(amount));
         addNote(db(), 1, 2, QDate(2026, 3, 1), {r});
-        QVERIFY(!invoice(selezione()).rifiuto);
+        QVERIFY(!invoice(selezione()).refusal);
         QCOMPARE(currencyFromVariant(value(u"SELECT totimp FROM fatte"_s)), *Currency::parse(totimp));
     }
 
@@ -390,7 +390,7 @@ private slots:
         done.bflag2 = u"F"_s;
         RigaBolla rest = titolo(4, "12,50");
         addNote(db(), 1, 2, QDate(2026, 3, 1), {done, rest});
-        QVERIFY(!invoice(selezione()).rifiuto);
+        QVERIFY(!invoice(selezione()).refusal);
         QCOMPARE(column(u"SELECT tipmov FROM fatmo ORDER BY bns"_s), (QStringList{u"NO"_s, u"AR"_s}));
         QCOMPARE(value(u"SELECT quantita FROM fatmo WHERE bns = 2"_s).toInt(), 4);
         QCOMPARE(currencyFromVariant(value(u"SELECT totrig FROM fatmo WHERE bns = 2"_s)), eur("50"));
@@ -436,8 +436,8 @@ private slots:
         const Selezione s = typed(selezione(8), field, text);
         const QStringList before = snapshot();
         const EsitoFatture e = invoice(s);
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, message);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, message);
         QCOMPARE(snapshot(), before);
     }
 
@@ -468,8 +468,8 @@ private slots:
         const EsitoFatture e = creaFatture(db(), clock_, selezione(), [this](int done, int) {
             if (done == 1) run(db(), u"UPDATE bolte SET flagfa = 'F' WHERE numero = 3"_s);
         });
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, InvoiceRun::kPresoDaAltraPostazione);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, InvoiceRun::kPresoDaAltraPostazione);
         QCOMPARE(snapshot(), before);
     }
 
@@ -481,7 +481,7 @@ private slots:
             try {
                 std::unique_ptr<Database> own = Database::open(address);
                 const EsitoFatture e = creaFatture(*own, clock_, selezione(primo));
-                *outcome = e.rifiuto ? e.rifiuto->message : u"ok"_s;
+                *outcome = e.refusal ? e.refusal->message : u"ok"_s;
             } catch (const DbError& e) {
                 *outcome = e.fullText();
             }

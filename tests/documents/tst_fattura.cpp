@@ -163,14 +163,14 @@ private slots:
     void marks()
     {
         Testata t = stored(4);
-        QVERIFY(!save(t, riga(kTitoloA, u"1"_s)).rifiuto);
+        QVERIFY(!save(t, riga(kTitoloA, u"1"_s)).refusal);
         // Locked: every change refused, even with empty boxes; the totals stay.
         QCOMPARE(bloccaSblocca(db(), t.rif).value_or(QString()), u"T"_s);
         QVERIFY(leggiMarche(db(), t.rif).chiusa());
         const Currency totale = currencyFromVariant(value(u"SELECT totale FROM fatte WHERE numero = 4"_s));
-        QCOMPARE(save(t, Riga()).rifiuto->message, kNonModificabile);
+        QCOMPARE(save(t, Riga()).refusal->message, kNonModificabile);
         QCOMPARE(creot(db(), t)->message, kNonModificabile);
-        QVERIFY(!caltot(db(), t.rif, u"5"_s, QString(), true).rifiuto);
+        QVERIFY(!caltot(db(), t.rif, u"5"_s, QString(), true).refusal);
         QCOMPARE(currencyFromVariant(value(u"SELECT totale FROM fatte WHERE numero = 4"_s)), totale);
         QCOMPARE(lines(), 1);
         segnaStampata(db(), t.rif);
@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(bloccaSblocca(db(), t.rif).value_or(QString()), u"F"_s);
         QCOMPARE(value(u"SELECT gxml FROM fatte WHERE numero = 4"_s).toString(), u"S"_s);
         QVERIFY(leggiMarche(db(), t.rif).chiusa());
-        QCOMPARE(save(t, riga(kTitoloA, u"1"_s)).rifiuto->message, kNonModificabile);
+        QCOMPARE(save(t, riga(kTitoloA, u"1"_s)).refusal->message, kNonModificabile);
         // No header: nothing to lock.
         QVERIFY(!bloccaSblocca(db(), fattura(99)));
     }
@@ -228,7 +228,7 @@ private slots:
         Testata t = testataFattura(6);
         // The first line creates the header and raises the counter.
         EsitoRiga e = save(t, riga(kTitoloA, u"5"_s));
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(e.bns, 1);
         QCOMPARE(counter(), 6);
         QCOMPARE(qgia(kTitoloA), 5);
@@ -238,13 +238,13 @@ private slots:
         Riga changed = riga(kTitoloA, u"3"_s);
         changed.riga_sel = 1;
         changed.cod_ean.clear();
-        QVERIFY(!save(t, changed).rifiuto);
+        QVERIFY(!save(t, changed).refusal);
         QCOMPARE(qgia(kTitoloA), 7);
         QCOMPARE(value(u"SELECT eanrig FROM fatmo WHERE bns = 1"_s).toString(), kTitoloA);
         // Another title: the old one gets its 3 back, the new one moves 2.
         Riga other = riga(kTitoloB, u"2"_s);
         other.riga_sel = 1;
-        QVERIFY(!save(t, other).rifiuto);
+        QVERIFY(!save(t, other).refusal);
         QCOMPARE(qgia(kTitoloA), 10);
         QCOMPARE(qgia(kTitoloB), 8);
         QCOMPARE(value(u"SELECT eanrig FROM fatmo WHERE bns = 1"_s).toString(), kTitoloB);
@@ -257,7 +257,7 @@ private slots:
         note.sconto = u"0"_s;
         note.stato = u"V"_s;
         e = save(t, note);
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(e.bns, 2);
         QCOMPARE(value(u"SELECT iva FROM fatmo WHERE bns = 2"_s).toString(), u"0"_s);
         QCOMPARE(value(u"SELECT COUNT(*) FROM ultprezzo"_s).toInt(), 2);
@@ -266,14 +266,14 @@ private slots:
     void creditNote()
     {
         Testata t = testataFattura(7, u"NCREDCLI"_s);
-        QCOMPARE(save(t, riga(kTitoloA, u"3"_s), u"NCREDCLI"_s).rifiuto->message, kNegativo);
+        QCOMPARE(save(t, riga(kTitoloA, u"3"_s), u"NCREDCLI"_s).refusal->message, kNegativo);
         QCOMPARE(lines(), 0);
-        QVERIFY(!save(t, riga(kTitoloA, u"-3"_s), u"NCREDCLI"_s).rifiuto);
+        QVERIFY(!save(t, riga(kTitoloA, u"-3"_s), u"NCREDCLI"_s).refusal);
         QCOMPARE(qgia(kTitoloA), 13);
         QCOMPARE(currencyFromVariant(value(u"SELECT totale FROM fatte WHERE numero = 7"_s)), eur("-37,44"));
         // A type that moves no stock.
         Testata d = testataFattura(8, u"FATTDIFF"_s);
-        QVERIFY(!save(d, riga(kTitoloB, u"2"_s), u"FATTDIFF"_s).rifiuto);
+        QVERIFY(!save(d, riga(kTitoloB, u"2"_s), u"FATTDIFF"_s).refusal);
         QCOMPARE(qgia(kTitoloB), 10);
     }
 
@@ -314,9 +314,9 @@ private slots:
         if (field == u"dataor") t.dataor = QDate();
         if (field == u"numero") t.rif.numero = 4;   // a new invoice typed on a held number
         const EsitoRiga e = save(t, r);
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, message);
-        QCOMPARE(e.rifiuto->column, column);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, message);
+        QCOMPARE(e.refusal->column, column);
         // Nothing of it written: no line, no last price, no stock, no new header.
         QCOMPARE(lines(), 0);
         QCOMPARE(value(u"SELECT COUNT(*) FROM ultprezzo"_s).toInt(), 0);
@@ -414,14 +414,14 @@ private slots:
         for (const char* c : {"22", "10", "05", "04", "50", "51", "74"}) {
             Riga r = riga(kTitoloA, u"1"_s);
             r.iva = QString::fromLatin1(c);
-            QVERIFY(!save(t, r).rifiuto);
+            QVERIFY(!save(t, r).refusal);
         }
         const Currency totale = currencyFromVariant(value(u"SELECT totale FROM fatte WHERE numero = 4"_s));
         Riga eighth = riga(kTitoloB, u"1"_s);
         eighth.iva = u"21"_s;
         const EsitoRiga e = save(t, eighth);
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->column, u"iva"_s);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->column, u"iva"_s);
         QCOMPARE(lines(), 7);
         QCOMPARE(qgia(kTitoloB), 10);
         QCOMPARE(currencyFromVariant(value(u"SELECT totale FROM fatte WHERE numero = 4"_s)), totale);
@@ -430,15 +430,15 @@ private slots:
     void storedTotals()
     {
         Testata t = stored(4);
-        QVERIFY(!save(t, riga(kTitoloA, u"1"_s, u"100"_s)).rifiuto);
+        QVERIFY(!save(t, riga(kTitoloA, u"1"_s, u"100"_s)).refusal);
         // Opening reads the totals and stores nothing.
         run(db(), u"UPDATE fatte SET totale = 999 WHERE numero = 4"_s);
         EsitoTotali e = caltot(db(), t.rif, QString(), QString(), false);
         QCOMPARE(e.totali.totale, eur("104"));
         QCOMPARE(value(u"SELECT totale FROM fatte WHERE numero = 4"_s).toLongLong(), 999);
         // `cal` rewrites them; a stamp duty that is no number is refused.
-        QCOMPARE(caltot(db(), t.rif, u"abc"_s, QString(), true).rifiuto->message, kBolli);
-        QVERIFY(!caltot(db(), t.rif, u"2"_s, u"22"_s, true).rifiuto);
+        QCOMPARE(caltot(db(), t.rif, u"abc"_s, QString(), true).refusal->message, kBolli);
+        QVERIFY(!caltot(db(), t.rif, u"2"_s, u"22"_s, true).refusal);
         QCOMPARE(currencyFromVariant(value(u"SELECT totale FROM fatte WHERE numero = 4"_s)), eur("106,44"));
         QCOMPARE(value(u"SELECT iva01 FROM fatte WHERE numero = 4"_s).toString(), u"04"_s);
         // No lines: a zero summary and totals are stored.
@@ -455,8 +455,8 @@ private slots:
     void deleteLine()
     {
         Testata t = stored(4);
-        QVERIFY(!save(t, riga(kTitoloA, u"3"_s)).rifiuto);
-        QVERIFY(!save(t, riga(kTitoloB, u"1"_s)).rifiuto);
+        QVERIFY(!save(t, riga(kTitoloA, u"3"_s)).refusal);
+        QVERIFY(!save(t, riga(kTitoloB, u"1"_s)).refusal);
         QCOMPARE(qgia(kTitoloA), 7);
         QVERIFY(!cancellaRiga(db(), clock_, t.rif, tipo(), 1, QString(), QString()));
         QCOMPARE(qgia(kTitoloA), 10);
@@ -464,7 +464,7 @@ private slots:
         QCOMPARE(currencyFromVariant(value(u"SELECT totimp FROM fatte WHERE numero = 4"_s)), eur("12"));
         // A credit-note line of -3 takes its 3 copies out again.
         Testata n = stored(5, u"NCREDCLI"_s);
-        QVERIFY(!save(n, riga(kTitoloA, u"-3"_s), u"NCREDCLI"_s).rifiuto);
+        QVERIFY(!save(n, riga(kTitoloA, u"-3"_s), u"NCREDCLI"_s).refusal);
         QCOMPARE(qgia(kTitoloA), 13);
         QVERIFY(!cancellaRiga(db(), clock_, n.rif, tipo(u"NCREDCLI"_s), 1, QString(), QString()));
         QCOMPARE(qgia(kTitoloA), 10);
@@ -496,7 +496,7 @@ private slots:
         stored(57);
         Testata t = numero == 57 ? testataFattura(57) : stored(numero);
         t.nuovo = false;
-        if (withLine) QVERIFY(!save(t, riga(kTitoloA, u"3"_s)).rifiuto);
+        if (withLine) QVERIFY(!save(t, riga(kTitoloA, u"3"_s)).refusal);
         if (!counterRow) run(db(), u"DELETE FROM numeri WHERE tipo = 'FA'"_s);
         QVERIFY(!elimina(db(), clock_, t.rif, tipo()));
         QCOMPARE(counter(), after);
@@ -528,8 +528,8 @@ private slots:
                       "VALUES (1, 2026, 12, 'B4', :b, '9788804668237', 1, :f)"_s,
                 {{u"b"_s, b}, {u"f"_s, b == invoiced ? u"F"_s : u"B"_s}});
         Testata t = stored(4);
-        QVERIFY(!save(t, riga(kTitoloA, u"2"_s)).rifiuto);     // from the note
-        QVERIFY(!save(t, riga(kTitoloB, u"1"_s)).rifiuto);     // typed
+        QVERIFY(!save(t, riga(kTitoloA, u"2"_s)).refusal);     // from the note
+        QVERIFY(!save(t, riga(kTitoloB, u"1"_s)).refusal);     // typed
         run(db(), u"UPDATE fatmo SET annobo = 2026, numbo = 12, codtipdocbo = 'B4', bnsbo = :b WHERE bns = 1"_s,
             {{u"b"_s, invoiced}});
         const qint64 qcont = value(u"SELECT qcont FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong();
@@ -573,7 +573,7 @@ private slots:
         Testata t = stored(4, tipoDoc);
         Riga r = nota ? riga(QString(), quantita, u"0"_s) : riga(kTitoloA, quantita);
         if (nota) r.tipo_riga = u"NO"_s;
-        QVERIFY(!save(t, r, tipoDoc).rifiuto);
+        QVERIFY(!save(t, r, tipoDoc).refusal);
         // A text line naming a title and a quantity still moves no stock.
         if (nota) run(db(), u"UPDATE fatmo SET articoli = :c, quantita = 3"_s, {{u"c"_s, kTitoloA}});
         run(db(), u"UPDATE fatmo SET numbo = :n"_s, {{u"n"_s, numbo}});
@@ -608,9 +608,9 @@ private slots:
                       "VALUES (1, 2026, 12, 'B4', :b, :c, 1, :f)"_s,
                 {{u"b"_s, b}, {u"c"_s, b == 3 ? kTitoloB : kTitoloA}, {u"f"_s, b == 1 ? u"B"_s : u"F"_s}});
         Testata t = stored(57);
-        QVERIFY(!save(t, riga(kTitoloA, u"2"_s)).rifiuto);
-        QVERIFY(!save(t, riga(kTitoloB, u"1"_s)).rifiuto);
-        QVERIFY(!save(t, riga(kTitoloA, u"1"_s)).rifiuto);
+        QVERIFY(!save(t, riga(kTitoloA, u"2"_s)).refusal);
+        QVERIFY(!save(t, riga(kTitoloB, u"1"_s)).refusal);
+        QVERIFY(!save(t, riga(kTitoloA, u"1"_s)).refusal);
         run(db(), u"UPDATE fatmo SET annobo = 2026, numbo = 12, codtipdocbo = 'B4', bnsbo = bns + 1 WHERE bns < 3"_s);
         QCOMPARE(counter(), 57);
         const QStringList before = snapshot();
@@ -641,10 +641,10 @@ private slots:
         run(db(), u"INSERT INTO bolte (codutente, anno, numero, codtipdoc, tipodoc, flagfa, cliente) "
                   "VALUES (1, 2026, 12, 'B1', 'DDTVEN', 'F', 2)"_s);
         Testata t = stored(4, u"FATTDIFF"_s);
-        QVERIFY(!save(t, riga(kTitoloA, u"2"_s), u"FATTDIFF"_s).rifiuto);
+        QVERIFY(!save(t, riga(kTitoloA, u"2"_s), u"FATTDIFF"_s).refusal);
         run(db(), u"UPDATE fatmo SET annobo = 2026, numbo = 12, codtipdocbo = 'B1'"_s);
         Testata c = stored(5);
-        QVERIFY(!save(c, riga(kTitoloA, u"1"_s)).rifiuto);
+        QVERIFY(!save(c, riga(kTitoloA, u"1"_s)).refusal);
         segnaContabilizzata(db(), c.rif);
         QCOMPARE(elimina(db(), clock_, c.rif, tipo())->message, kNonModificabile);
         QVERIFY(leggiTestata(db(), c.rif));

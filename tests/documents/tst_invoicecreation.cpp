@@ -163,17 +163,17 @@ private slots:
         QFETCH(QString, message);
         const Caselle c{typed[0], typed[1], typed[2], typed[3], typed[4], typed[5], typed[6]};
         const LetturaCaselle l = leggiCaselle(c, kOggi);
-        QCOMPARE(l.rifiuto.has_value(), !column.isEmpty());
-        if (l.rifiuto) {
-            QCOMPARE(l.rifiuto->column, column);
-            QCOMPARE(l.rifiuto->message, message);
+        QCOMPARE(l.refusal.has_value(), !column.isEmpty());
+        if (l.refusal) {
+            QCOMPARE(l.refusal->column, column);
+            QCOMPARE(l.refusal->message, message);
         }
     }
 
     void emptyBoxesRead()
     {
         const LetturaCaselle l = leggiCaselle({u"15/6/26"_s, {}, {}, {}, {}, {}, {}}, kOggi);
-        QVERIFY(!l.rifiuto);
+        QVERIFY(!l.refusal);
         QCOMPARE(l.letti.dataor, QDate(2026, 6, 15));
         QVERIFY(l.letti.dataus.isNull());
         QVERIFY(l.letti.datasco.isNull());
@@ -228,21 +228,21 @@ private slots:
         run(db(), u"INSERT INTO sedi (codcliente, codsed, desede, indirizzo, cap, citta, provincia) "
                   "VALUES (2, 3, 'MAGAZZINO NORD', 'Via Po 2', '20100', 'Milano', 'MI')"_s);
         SceltaSede s = confermaSede(db(), 2, u"3"_s);
-        QVERIFY(!s.rifiuto);
+        QVERIFY(!s.refusal);
         QCOMPARE(s.sede.desede, u"MAGAZZINO NORD"_s);
         QCOMPARE(s.sede.provincia, u"MI"_s);
         for (const QString& none : {u""_s, u"0"_s, u"  "_s}) {
             s = confermaSede(db(), 2, none);
-            QVERIFY(!s.rifiuto);
+            QVERIFY(!s.refusal);
             QCOMPARE(s.sede.codsed, qint16(0));
         }
         // Another customer's site and an unknown code are refused alike.
         for (const QString& unknown : {u"4"_s, u"3x"_s}) {
             s = confermaSede(db(), 2, unknown);
-            QVERIFY(s.rifiuto);
-            QCOMPARE(s.rifiuto->message, kSedeInesistente);
+            QVERIFY(s.refusal);
+            QCOMPARE(s.refusal->message, kSedeInesistente);
         }
-        QVERIFY(confermaSede(db(), 3, u"3"_s).rifiuto);
+        QVERIFY(confermaSede(db(), 3, u"3"_s).refusal);
     }
 
     void combosAndTexts()
@@ -278,7 +278,7 @@ private slots:
         };
         // Open: everything written, the taxable total with the charge.
         ConfermaFattura::EsitoConferma e = ConfermaFattura::conferma(db(), c);
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(e.esito, ConfermaFattura::Esito::Confermata);
         QCOMPARE(field(u"totimp"_s).toLongLong(), eur(u"110"_s).units());
         QCOMPARE(field(u"porto"_s).toString(), QString(25, u'p'));
@@ -301,8 +301,8 @@ private slots:
         // Not there: refused, nothing written.
         c.rif = fattura(5);
         e = ConfermaFattura::conferma(db(), c);
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, kFatturaInesistente);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, kFatturaInesistente);
         QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM fatte"_s).toInt(), 1);
     }
 

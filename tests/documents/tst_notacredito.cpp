@@ -82,7 +82,7 @@ private slots:
         // Note 12 over a counter at 11: the header made with the first line, counter 12.
         Testata t = testataNota(12);
         const EsitoRiga first = save(t, rigaNota(kTitoloB, u"-1"_s));
-        QVERIFY(!first.rifiuto);
+        QVERIFY(!first.refusal);
         QCOMPARE(first.bns, 1);
         QVERIFY(!t.nuovo);
         QCOMPARE(counter(), 12);
@@ -102,15 +102,15 @@ private slots:
         // A counter already past the number stays where it is.
         run(db(), u"UPDATE numeri SET ultnum = 15"_s);
         Testata low = testataNota(13);
-        QVERIFY(!save(low, rigaNota(kTitoloB, u"-1"_s)).rifiuto);
+        QVERIFY(!save(low, rigaNota(kTitoloB, u"-1"_s)).refusal);
         QCOMPARE(counter(), 15);
         // Another document holds the number: refused with the warning, nothing written.
         Testata held = testataNota(12);
         const QStringList before = snapshot();
         const EsitoRiga r = save(held, rigaNota(kTitoloB, u"-1"_s));
-        QVERIFY(r.rifiuto);
-        QCOMPARE(r.rifiuto->message, kNumeroEsiste);
-        QCOMPARE(r.rifiuto->column, u"numero"_s);
+        QVERIFY(r.refusal);
+        QCOMPARE(r.refusal->message, kNumeroEsiste);
+        QCOMPARE(r.refusal->column, u"numero"_s);
         QCOMPARE(snapshot(), before);
     }
 
@@ -160,14 +160,14 @@ private slots:
             message = NumberCounters::documents(db()).missingMessage({1, u"FA"_s, 2026});
         }
         if (setup == u"chiusa") {
-            QVERIFY(!save(t, rigaNota(kTitoloB, u"-1"_s)).rifiuto);
+            QVERIFY(!save(t, rigaNota(kTitoloB, u"-1"_s)).refusal);
             run(db(), u"UPDATE fatte SET fl1ts = 'T'"_s);
         }
         const QStringList before = snapshot();
         const EsitoRiga r = save(t, rigaNota(codice, quantita, prezzo, ean, iva));
-        QVERIFY(r.rifiuto);
-        QCOMPARE(r.rifiuto->message, message);
-        QCOMPARE(r.rifiuto->column, column);
+        QVERIFY(r.refusal);
+        QCOMPARE(r.refusal->message, message);
+        QCOMPARE(r.refusal->column, column);
         QCOMPARE(snapshot(), before);
     }
 
@@ -177,7 +177,7 @@ private slots:
         // 20 x -3 with the customer's 10 %, on the title's red variant.
         Riga r = rigaNota(kTitoloA, u"-3"_s, u"20"_s, kVariante);
         r.sconto = 10;
-        QVERIFY(!save(t, r).rifiuto);
+        QVERIFY(!save(t, r).refusal);
         QCOMPARE(currencyFromVariant(value(u"SELECT totrig FROM fatmo WHERE bns = 1"_s)), eur("-54"));
         QCOMPARE(value(u"SELECT sconto FROM fatmo WHERE bns = 1"_s).toDouble(), 10.0);
         QCOMPARE(value(u"SELECT tipmov FROM fatmo WHERE bns = 1"_s).toString(), u"AR"_s);
@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(variant("even"), -3);
         QCOMPARE(variant("egia"), 7);
         // A title without variants moves the title alone, and takes its costs.
-        QVERIFY(!save(t, rigaNota(kTitoloB, u"-2"_s)).rifiuto);
+        QVERIFY(!save(t, rigaNota(kTitoloB, u"-2"_s)).refusal);
         QCOMPARE(title("qgia", kTitoloB), 12);
         QCOMPARE(value(u"SELECT eanrig FROM fatmo WHERE bns = 2"_s).toString().trimmed(), QString());
         QCOMPARE(currencyFromVariant(value(u"SELECT cosmp FROM fatmo WHERE bns = 2"_s)), eur("7"));
@@ -204,23 +204,23 @@ private slots:
         QCOMPARE(title("qven", kTitoloB), -3);
         Riga v5 = rigaNota(kTitoloA, u"-5"_s, u"20"_s, kVariante);
         v5.riga_sel = 1;
-        QVERIFY(!save(t, v5).rifiuto);
+        QVERIFY(!save(t, v5).refusal);
         Riga v6 = v5;
         v6.quantita = u"-6"_s;
-        QVERIFY(!save(t, v6).rifiuto);
+        QVERIFY(!save(t, v6).refusal);
         QCOMPARE(title("qgia", kTitoloA), 16);
         QCOMPARE(variant("egia"), 10);
         QCOMPARE(variant("even"), -6);
         // The line moved to the other variant gives the first its copies back.
         Riga blu = v6;
         blu.cod_ean = u"2000000000022"_s;
-        QVERIFY(!save(t, blu).rifiuto);
+        QVERIFY(!save(t, blu).refusal);
         QCOMPARE(variant("egia"), 4);
         QCOMPARE(variant("even"), 0);
         QCOMPARE(variant("egia", u"2000000000022"_s), 12);
         QCOMPARE(title("qgia", kTitoloA), 16);
         // Quantity 0 is a line; a note line moves nothing.
-        QVERIFY(!save(t, rigaNota(kTitoloB, u"0"_s)).rifiuto);
+        QVERIFY(!save(t, rigaNota(kTitoloB, u"0"_s)).refusal);
         Riga nota = rigaNota(QString(), u"0"_s, u"0"_s, QString(), u"0"_s);
         nota.tipo_riga = u"NO"_s;
         nota.descrizione = u"RESO PER DIFETTO DI STAMPA"_s;
@@ -243,7 +243,7 @@ private slots:
     {
         // Lines 1, 2 and 5: the next is 6; a line chosen but gone becomes new.
         Testata t = testataNota(12);
-        QVERIFY(!save(t, rigaNota(kTitoloB, u"-1"_s)).rifiuto);
+        QVERIFY(!save(t, rigaNota(kTitoloB, u"-1"_s)).refusal);
         run(db(), u"INSERT INTO fatmo (codute, bannoc, bnumer, codtipdoc, bns, quantita, tipmov) VALUES "
                   "(1, 2026, 12, 'FA', 2, 0, 'NO'), (1, 2026, 12, 'FA', 5, 0, 'NO')"_s);
         QCOMPARE(save(t, rigaNota(kTitoloB, u"-1"_s)).bns, 6);
@@ -254,7 +254,7 @@ private slots:
         Riga grid = rigaNota(kTitoloB, u"-4"_s, u"10"_s);
         grid.riga_sel = 6;
         grid.sconto = 25;
-        QVERIFY(!save(t, grid).rifiuto);
+        QVERIFY(!save(t, grid).refusal);
         QCOMPARE(currencyFromVariant(value(u"SELECT totrig FROM fatmo WHERE bns = 6"_s)), eur("-30"));
     }
 
@@ -263,7 +263,7 @@ private slots:
         // The price list's row, then the title's first variant.
         Predefiniti p = dear(db(), kTitoloA, QString(), u"05"_s, QString());
         QVERIFY(p.trovato);
-        QVERIFY(!p.rifiuto);
+        QVERIFY(!p.refusal);
         QCOMPARE(p.descrizione, u"I PROMESSI SPOSI SCUOLA"_s);
         QCOMPARE(p.prezzo, u"20,00"_s);
         QCOMPARE(p.iva, u"04"_s);
@@ -276,9 +276,9 @@ private slots:
         for (const QString& lis : {u"02"_s, u"  "_s}) {
             p = dear(db(), kTitoloA, QString(), lis, QString());
             QVERIFY(!p.trovato);
-            QCOMPARE(p.rifiuto->message, Fatture::kArticoloInesistente);
+            QCOMPARE(p.refusal->message, Fatture::kArticoloInesistente);
         }
-        QCOMPARE(dear(db(), QString(), u"2000000000099"_s, u"05"_s, QString()).rifiuto->message,
+        QCOMPARE(dear(db(), QString(), u"2000000000099"_s, u"05"_s, QString()).refusal->message,
                  Fatture::kArticoloInesistente);
         // The party: a code typed in the list box wins over the customer's.
         Anagrafica a = anagr(db(), 1, 2, 0, QString(), u"  "_s);
@@ -322,7 +322,7 @@ private slots:
         EsitoRiga last;
         for (int i = 0; i < codes.size(); ++i) {
             last = save(t, rigaNota(kTitoloB, u"-1"_s, prices[i], QString(), codes[i]));
-            QVERIFY2(!last.rifiuto, qPrintable(last.rifiuto ? last.rifiuto->message : QString()));
+            QVERIFY2(!last.refusal, qPrintable(last.refusal ? last.refusal->message : QString()));
         }
         QCOMPARE(header("ims01"), *Currency::parse(ims01));
         QCOMPARE(header("totimp"), *Currency::parse(totimp));
@@ -330,7 +330,7 @@ private slots:
         QCOMPARE(header("totale"), *Currency::parse(totale));
         QCOMPARE(last.totali.totale, *Currency::parse(totale));
         // Worked out again: the same stored values.
-        QVERIFY(!caltot(db(), t.rif, true).rifiuto);
+        QVERIFY(!caltot(db(), t.rif, true).refusal);
         QCOMPARE(header("totale"), *Currency::parse(totale));
         QCOMPARE(value(u"SELECT iva03 FROM fatte WHERE numero = 12"_s).toString(), u"  "_s);
         const QVariantMap boxes = caselle(last.totali);
@@ -343,20 +343,20 @@ private slots:
         run(db(), u"INSERT INTO aliquote (codali, dscaliquo, perce) VALUES ('20', 'IVA 20', 20), ('21', 'IVA 21', 21)"_s);
         Testata t = testataNota(12);
         for (const QString& code : {u"22"_s, u"10"_s, u"05"_s, u"04"_s, u"50"_s, u"51"_s, u"74"_s})
-            QVERIFY(!save(t, rigaNota(kTitoloB, u"-1"_s, u"10"_s, QString(), code)).rifiuto);
+            QVERIFY(!save(t, rigaNota(kTitoloB, u"-1"_s, u"10"_s, QString(), code)).refusal);
         const QStringList before = snapshot();
         const EsitoRiga r = save(t, rigaNota(kTitoloB, u"-1"_s, u"10"_s, QString(), u"20"_s));
-        QVERIFY(r.rifiuto);
-        QCOMPARE(r.rifiuto->message, CastellettoIva::messaggio(CastellettoIva::TroppeAliquote, u"20"));
+        QVERIFY(r.refusal);
+        QCOMPARE(r.refusal->message, CastellettoIva::messaggio(CastellettoIva::TroppeAliquote, u"20"));
         QCOMPARE(snapshot(), before);
         // A line of total 0 takes no slot, so an eighth code at price 0 passes.
-        QVERIFY(!save(t, rigaNota(kTitoloB, u"-1"_s, u"0"_s, QString(), u"21"_s)).rifiuto);
+        QVERIFY(!save(t, rigaNota(kTitoloB, u"-1"_s, u"0"_s, QString(), u"21"_s)).refusal);
     }
 
     void closedNote()
     {
         Testata t = testataNota(12);
-        QVERIFY(!save(t, rigaNota(kTitoloB, u"-1"_s)).rifiuto);
+        QVERIFY(!save(t, rigaNota(kTitoloB, u"-1"_s)).refusal);
         run(db(), u"UPDATE fatte SET gxml = 'S', totale = 999"_s);
         const QStringList before = snapshot();
         QCOMPARE(cancellaRiga(db(), clock_, t.rif, 1)->message, Fatture::kNonModificabile);
@@ -371,12 +371,12 @@ private slots:
     {
         // Three title lines from two delivery notes, one text line, one title line of another editor.
         Testata t = testataNota(12);
-        QVERIFY(!save(t, rigaNota(kTitoloA, u"-2"_s, u"20"_s, kVariante)).rifiuto);
-        QVERIFY(!save(t, rigaNota(kTitoloB, u"-1"_s)).rifiuto);
-        QVERIFY(!save(t, rigaNota(kTitoloB, u"-3"_s)).rifiuto);
+        QVERIFY(!save(t, rigaNota(kTitoloA, u"-2"_s, u"20"_s, kVariante)).refusal);
+        QVERIFY(!save(t, rigaNota(kTitoloB, u"-1"_s)).refusal);
+        QVERIFY(!save(t, rigaNota(kTitoloB, u"-3"_s)).refusal);
         Riga nota = rigaNota(QString(), u"0"_s, u"0"_s, QString(), u"0"_s);
         nota.tipo_riga = u"NO"_s;
-        QVERIFY(!save(t, nota).rifiuto);
+        QVERIFY(!save(t, nota).refusal);
         run(db(), u"UPDATE fatmo SET numbo = 41, annobo = 2026, codtipdocbo = 'B1' WHERE bns IN (1, 2)"_s);
         run(db(), u"UPDATE fatmo SET numbo = 42, annobo = 2026, codtipdocbo = 'B1' WHERE bns = 3"_s);
         QCOMPARE(title("qgia", kTitoloA), 12);
@@ -405,11 +405,11 @@ private slots:
         // Another company's rows: the due-date code follows the whole table, the journal's the company.
         run(db(), u"INSERT INTO scadenze (codscadenza, codutente, tipmov, nrata) VALUES (7, 2, 'C', 1)"_s);
         run(db(), u"INSERT INTO pnota (codpnota, codutente, nriga) VALUES (40, 2, 1)"_s);
-        QCOMPARE(saldaAssegno(db(), clock_, notaCredito(12), 2, 12).rifiuto->message, kNonMemorizzata);
+        QCOMPARE(saldaAssegno(db(), clock_, notaCredito(12), 2, 12).refusal->message, kNonMemorizzata);
         Testata t = testataNota(12);
-        QVERIFY(!save(t, rigaNota(kTitoloB, u"-1"_s, u"10"_s, QString(), u"10"_s)).rifiuto);
+        QVERIFY(!save(t, rigaNota(kTitoloB, u"-1"_s, u"10"_s, QString(), u"10"_s)).refusal);
         const EsitoSaldo s = saldaAssegno(db(), clock_, t.rif, 2, 12);
-        QVERIFY(!s.rifiuto);
+        QVERIFY(!s.refusal);
         QCOMPARE(s.saldo.cod_scadenza, 8);
         QCOMPARE(s.saldo.num_pnota, 1);
         QCOMPARE(value(u"SELECT regis FROM fatte WHERE numero = 12"_s).toString(), u"R"_s);
@@ -434,9 +434,9 @@ private slots:
         QVERIFY(!j.next());
         // Again: refused, nothing written; a line saved after keeps the mark.
         const QStringList before = snapshot();
-        QCOMPARE(saldaAssegno(db(), clock_, t.rif, 2, 12).rifiuto->message, kGiaRegistrata);
+        QCOMPARE(saldaAssegno(db(), clock_, t.rif, 2, 12).refusal->message, kGiaRegistrata);
         QCOMPARE(snapshot(), before);
-        QVERIFY(!save(t, rigaNota(kTitoloB, u"-1"_s)).rifiuto);
+        QVERIFY(!save(t, rigaNota(kTitoloB, u"-1"_s)).refusal);
         QCOMPARE(value(u"SELECT regis FROM fatte WHERE numero = 12"_s).toString(), u"R"_s);
     }
 
@@ -444,7 +444,7 @@ private slots:
     {
         Testata t = testataNota(12);
         QVERIFY(tenibile(db(), t.rif));
-        QVERIFY(!save(t, rigaNota(kTitoloB, u"-1"_s)).rifiuto);
+        QVERIFY(!save(t, rigaNota(kTitoloB, u"-1"_s)).refusal);
         QVERIFY(tenibile(db(), t.rif));
         run(db(), u"UPDATE fatmo SET bflag1 = 'O'"_s);
         QVERIFY(!tenibile(db(), t.rif));

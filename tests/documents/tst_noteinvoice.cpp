@@ -95,7 +95,7 @@ private:
     Esito invoice(const Richiesta& r)
     {
         const Esito e = elabora(db(), clock_, r);
-        if (e.rifiuto) qWarning("refused: %s", qPrintable(e.rifiuto->message));
+        if (e.refusal) qWarning("refused: %s", qPrintable(e.refusal->message));
         return e;
     }
     QVariantMap line(const QString& table, qint32 numero, qint32 bns, const QString& serie, qint16 anno = 2026)
@@ -178,7 +178,7 @@ private slots:
         l.prezzo = "12,50";
         storeLine(1, l);
         const Esito e = invoice(request(1));
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(e.numero, 4);
 
         const QVariantMap f = invoiceLine(4, 1);
@@ -208,10 +208,10 @@ private slots:
         l.colli = 6;
         l.prezzo = "12,50";
         storeLine(1, l);
-        QVERIFY(!invoice(request(1)).rifiuto);
+        QVERIFY(!invoice(request(1)).refusal);
         QCOMPARE(flagfa(), u"B"_s);
         const Esito again = invoice(request(1));
-        QVERIFY(!again.rifiuto);
+        QVERIFY(!again.refusal);
         QCOMPARE(again.numero, 5);
         const QVariantMap f = invoiceLine(5, 1);
         QCOMPARE(f.value(u"quantita"_s).toLongLong(), 4);
@@ -236,7 +236,7 @@ private slots:
         invoiced.bns = 6;
         invoiced.bflag2 = u"F"_s;
         storeLine(1, invoiced);
-        QVERIFY(!invoice(request(1)).rifiuto);
+        QVERIFY(!invoice(request(1)).refusal);
         QCOMPARE(noteLine(7).value(u"quantita"_s).toLongLong(), 6);
         QCOMPARE(noteLine(8).value(u"quantita"_s).toLongLong(), 6);
         QCOMPARE(noteLine(6).value(u"bflag2"_s).toString(), u"F"_s);
@@ -256,7 +256,7 @@ private slots:
         text.bns = 4;
         text.bflag2 = QString();
         storeLine(1, text);
-        QVERIFY(!invoice(request(1)).rifiuto);
+        QVERIFY(!invoice(request(1)).refusal);
         QCOMPARE(count(u"SELECT COUNT(*) FROM fatmo"_s), 3);
         for (int k = 0; k < 3; ++k) {
             const QVariantMap f = invoiceLine(4, k + 1);
@@ -281,7 +281,7 @@ private slots:
             l.colli = 0;
             storeLine(1, l);
         }
-        QVERIFY(!invoice(request(1)).rifiuto);
+        QVERIFY(!invoice(request(1)).refusal);
         for (qint32 b : {1, 2, 3}) QCOMPARE(invoiceLine(4, b).value(u"quantita"_s).toLongLong(), b * 2);
         QCOMPARE(count(u"SELECT COUNT(*) FROM bolmo"_s), 3);
         QCOMPARE(count(u"SELECT COUNT(*) FROM bolmo WHERE bflag2 = 'F'"_s), 3);
@@ -309,12 +309,12 @@ private slots:
         o.tipo = Ddt::leggiTipo(db(), u"DDTVEN"_s);
         o.trasporto.data_doc = kOggi;
         const Ddt::EsitoElabora nota = Ddt::elabora(db(), clock_, o);
-        QVERIFY(!nota.rifiuto);
+        QVERIFY(!nota.refusal);
         QCOMPARE(count(u"SELECT COUNT(*) FROM bolmo WHERE colli <> 0"_s), 0);
         QCOMPARE(count(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}), 7);
 
         const Esito e = invoice(request(nota.numero, u"B1"_s));
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(line(u"fatmo"_s, e.numero, 1, u"FA"_s).value(u"quantita"_s).toLongLong(), 3);
         QCOMPARE(line(u"fatmo"_s, e.numero, 2, u"FA"_s).value(u"quantita"_s).toLongLong(), 6);
         QCOMPARE(count(u"SELECT COUNT(*) FROM bolmo"_s), 2);
@@ -331,7 +331,7 @@ private slots:
         l.colli = 6;
         l.prezzo = "12,345";
         storeLine(1, l);
-        QVERIFY(!invoice(request(1)).rifiuto);
+        QVERIFY(!invoice(request(1)).refusal);
         QCOMPARE(money(invoiceLine(4, 1).value(u"prezzo"_s)), eur("12,34"));
         QCOMPARE(money(invoiceLine(4, 1).value(u"costof"_s)), eur("12,34"));
         QCOMPARE(money(noteLine(2).value(u"prezzo"_s)), eur("12,34"));
@@ -353,7 +353,7 @@ private slots:
             {{u"c"_s, kTitoloA}, {u"d"_s, kOggi.addYears(1)}});
         storeNote(1);
         storeLine(1, Linea{});
-        QVERIFY(!invoice(request(1)).rifiuto);
+        QVERIFY(!invoice(request(1)).refusal);
         QCOMPARE(count(u"SELECT COUNT(*) FROM ultprezzo"_s), 1);
         QCOMPARE(money(value(u"SELECT prezzo FROM ultprezzo"_s)), eur("10"));
     }
@@ -376,7 +376,7 @@ private slots:
         Linea l;
         l.codice = codice;
         storeLine(1, l);
-        QVERIFY(!invoice(request(1)).rifiuto);
+        QVERIFY(!invoice(request(1)).refusal);
         QCOMPARE(invoiceLine(4, 1).value(u"unitam"_s).toString(), unit);
         QCOMPARE(count(u"SELECT COUNT(*) FROM articoli WHERE tipges = 'M'"_s), marked ? 1 : 0);
         QCOMPARE(value(u"SELECT articoli FROM ultprezzo WHERE codcli = 2"_s).toString(), codice);
@@ -396,7 +396,7 @@ private slots:
         QVERIFY(!FatturaCreazione::controllaCliente(*dati, 3));
         Richiesta r = request(numero, u"B1"_s);
         const Esito e = elabora(*dati, clock_, r);
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(scalar(*dati, u"SELECT COUNT(*) FROM fatmo WHERE bnumer = :n"_s, {{u"n"_s, e.numero}}).toInt(), 2);
         QCOMPARE(scalar(*dati, u"SELECT COUNT(*) FROM bolmo WHERE bnumer = :n AND codtipdoc = 'B1' AND bflag2 = 'B'"_s, {{u"n"_s, numero}})
                      .toInt(),
@@ -411,7 +411,7 @@ private slots:
         storeNote(1);
         storeLine(1, Linea{});
         const Esito e = invoice(request(1));
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(e.numero, 11);
         QCOMPARE(counter(), 11);
         Query h = run(db(), u"SELECT * FROM fatte WHERE numero = 11"_s);
@@ -462,8 +462,8 @@ private slots:
         Richiesta r = request(1);
         r.anno = anno;
         const Esito e = elabora(db(), clock_, r);
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, message);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, message);
         QCOMPARE(snapshot(), before);
     }
 
@@ -486,7 +486,7 @@ private slots:
         Richiesta r = request(1);
         r.anno = 2027;
         const Esito e = invoice(r);
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(e.numero, 1);
         QCOMPARE(counter(2027), 1);
         QCOMPARE(counter(2026), 3);
@@ -507,7 +507,7 @@ private slots:
         l.bns = 2;
         l.colli = 1;
         storeLine(1, l);
-        QVERIFY(!invoice(request(1)).rifiuto);
+        QVERIFY(!invoice(request(1)).refusal);
         QCOMPARE(noteLine(1).value(u"bflag2"_s).toString(), u"F"_s);
         QCOMPARE(noteLine(2).value(u"bflag2"_s).toString(), u"F"_s);
         QCOMPARE(noteLine(3).value(u"quantita"_s).toLongLong(), 9);
@@ -536,7 +536,7 @@ private slots:
         Richiesta r = request(1);
         r.testata.spese = eur("10");
         r.testata.bolli = eur("2");
-        QVERIFY(!invoice(r).rifiuto);
+        QVERIFY(!invoice(r).refusal);
         Query h = run(db(), u"SELECT * FROM fatte WHERE numero = 4"_s);
         QVERIFY(h.next());
         QCOMPARE(h.currency(u"imp01"_s), eur("40,005"));
@@ -587,7 +587,7 @@ private slots:
         Richiesta r = request(1, serie);
         r.magazzino = invoiceMoves;
         r.testata.dataor = date;
-        QVERIFY(!invoice(r).rifiuto);
+        QVERIFY(!invoice(r).refusal);
         Query a = run(db(), u"SELECT qgia, qven, qp, qcont FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}});
         QVERIFY(a.next());
         QCOMPARE(u"%1 %2 %3 %4"_s.arg(a.integer(u"qgia"_s)).arg(a.integer(u"qven"_s)).arg(a.integer(u"qp"_s))
@@ -612,10 +612,10 @@ private slots:
         });
         QVERIFY2(errors[0].isEmpty(), qPrintable(errors[0]));
         QVERIFY2(errors[1].isEmpty(), qPrintable(errors[1]));
-        QCOMPARE(int(!got[0].rifiuto) + int(!got[1].rifiuto), 1);
-        const Esito& refused = got[0].rifiuto ? got[0] : got[1];
-        QVERIFY(refused.rifiuto->message == kNienteDaElaborare
-                || refused.rifiuto->message == InvoiceRun::kPresoDaAltraPostazione);
+        QCOMPARE(int(!got[0].refusal) + int(!got[1].refusal), 1);
+        const Esito& refused = got[0].refusal ? got[0] : got[1];
+        QVERIFY(refused.refusal->message == kNienteDaElaborare
+                || refused.refusal->message == InvoiceRun::kPresoDaAltraPostazione);
         QCOMPARE(count(u"SELECT COUNT(*) FROM fatte"_s), 1);
         QCOMPARE(count(u"SELECT COUNT(*) FROM fatmo"_s), 2);
         QCOMPARE(count(u"SELECT COUNT(*) FROM bolmo"_s), 2);
@@ -641,8 +641,8 @@ private slots:
         }
         const QString before = snapshot();
         const Esito e = elabora(db(), clock_, request(1));
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, InvoiceRun::kPresoDaAltraPostazione);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, InvoiceRun::kPresoDaAltraPostazione);
         QCOMPARE(snapshot(), before);
     }
 

@@ -149,7 +149,7 @@ void TestResiElenco::creaDocLines()
     title(u"TX"_s, u"ALTRO DISTRIBUTORE"_s, u"A EDITORE"_s, 4, 100000, u"FASTBOOK"_s);
     title(u"TZ"_s, u"NESSUNA PROPOSTA"_s, u"A EDITORE"_s, 0, 100000);
     const EsitoCreaDoc e = crea();
-    QVERIFY(!e.rifiuto);
+    QVERIFY(!e.refusal);
     QCOMPARE(e.righe, 3);
     const QList<QVariantMap> l = lines();
     QCOMPARE(l.size(), 7);
@@ -176,7 +176,7 @@ void TestResiElenco::creaDocFields()
 {
     storeReturn(8);
     title(u"9788804668237"_s, QString(50, u'D'), u"MONDADORI"_s, 3, 99900);
-    QVERIFY(!crea().rifiuto);
+    QVERIFY(!crea().refusal);
     Query q = run(inst_->db(), u"SELECT * FROM resmo WHERE bnumer = 8"_s);
     QVERIFY(q.next());
     QCOMPARE(q.integer(u"bns"_s), 1);
@@ -210,7 +210,7 @@ void TestResiElenco::creaDocStock()
     QFETCH(qint32, qres);
     storeReturn(8, u"B2"_s, tipo);
     title(u"T1"_s, u"TITOLO"_s, u"E"_s, 3, 10000);
-    QVERIFY(!crea(tipo).rifiuto);
+    QVERIFY(!crea(tipo).refusal);
     QCOMPARE(lines().size(), 1);
     QCOMPARE(proposals(), 0);
     QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = 'T1'"_s).toInt(), qgia);
@@ -237,8 +237,8 @@ void TestResiElenco::creaDocRefused()
     if (stored) storeReturn(8, u"B2"_s, u"DDTRESFOR"_s, 1, 2026, 1, fl1ts);
     title(u"T1"_s, u"TITOLO"_s, u"E"_s, 3, 10000);
     const EsitoCreaDoc e = crea(u"DDTRESFOR"_s, u"0"_s, coddistrib);
-    QVERIFY(e.rifiuto);
-    QCOMPARE(e.rifiuto->message, message);
+    QVERIFY(e.refusal);
+    QCOMPARE(e.refusal->message, message);
     QCOMPARE(lines().size(), 0);
     QCOMPARE(proposals(), 1);
     QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = 'T1'"_s).toInt(), 10);
@@ -250,11 +250,11 @@ void TestResiElenco::creaDocSecondRunAddsNothing()
     title(u"T1"_s, u"TITOLO"_s, u"E"_s, 3, 10000);
     QCOMPARE(crea().righe, 1);
     const EsitoCreaDoc again = crea();
-    QVERIFY(!again.rifiuto);
+    QVERIFY(!again.refusal);
     QCOMPARE(again.righe, 0);
     // With no proposal left even a blocked return has nothing to say.
     run(inst_->db(), u"UPDATE reste SET fl1ts = 'T'"_s);
-    QVERIFY(!crea().rifiuto);
+    QVERIFY(!crea().refusal);
     QCOMPARE(lines().size(), 1);
     QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = 'T1'"_s).toInt(), 7);
 }
@@ -266,7 +266,7 @@ void TestResiElenco::creaDocFailureUndoesAll()
     title(u"T1"_s, u"TITOLO"_s, u"E"_s, 3, 10000);
     title(u"T2"_s, u"TITOLO"_s, u"F"_s, 2, 10000);
     const EsitoCreaDoc e = crea(u"DDTRESFOR"_s, u"abc"_s);
-    QVERIFY(e.rifiuto);
+    QVERIFY(e.refusal);
     QCOMPARE(lines().size(), 0);
     QCOMPARE(proposals(), 2);
     QCOMPARE(value(u"SELECT SUM(qgia) FROM articoli"_s).toInt(), 20);

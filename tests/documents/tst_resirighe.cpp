@@ -147,9 +147,9 @@ void TestResiRighe::lineRefused()
     if (field == u"cliente") t.cliente = 0;
     if (field == u"fl1ts") run(db(), u"UPDATE reste SET fl1ts = 'T'"_s);
     const EsitoRiga e = save(t, r, coddoc);
-    QVERIFY(e.rifiuto);
-    QCOMPARE(e.rifiuto->message, message);
-    QCOMPARE(e.rifiuto->column, column);
+    QVERIFY(e.refusal);
+    QCOMPARE(e.refusal->message, message);
+    QCOMPARE(e.refusal->column, column);
     QCOMPARE(lines(), 0);
     QCOMPARE(qgia(kResoA), 10);
     QCOMPARE(value(u"SELECT qtares FROM articoli WHERE codart = '%1'"_s.arg(kResoA)).toInt(), 5);
@@ -189,7 +189,7 @@ void TestResiRighe::lineWritten()
     r.tipo_riga = tipo_riga;
     r.sconto = sconto;
     const EsitoRiga e = save(t, r, coddoc);
-    QVERIFY2(!e.rifiuto, e.rifiuto ? qPrintable(e.rifiuto->message) : "");
+    QVERIFY2(!e.refusal, e.refusal ? qPrintable(e.refusal->message) : "");
     Query q = run(db(), u"SELECT quantita, colli, totrig, tipmov, iva, desfor, eanrig FROM resmo"_s);
     QVERIFY(q.next());
     QCOMPARE(q.integer(u"quantita"_s), storedQuantity);
@@ -210,7 +210,7 @@ void TestResiRighe::numbersAndChanges()
     // A new return takes its number with its first line.
     Testata t = resoNuovo(8, true);
     EsitoRiga e = save(t, riga(kResoA, u"1"_s));
-    QVERIFY(!e.rifiuto);
+    QVERIFY(!e.refusal);
     QCOMPARE(e.bns, 1);
     QCOMPARE(t.rif.numero, 8);
     QVERIFY(!t.nuovo);
@@ -277,7 +277,7 @@ void TestResiRighe::stockOfALine()
         r.riga_sel = 1;
     }
     const EsitoRiga e = save(t, r, coddoc);
-    QVERIFY2(!e.rifiuto, e.rifiuto ? qPrintable(e.rifiuto->message) : "");
+    QVERIFY2(!e.refusal, e.refusal ? qPrintable(e.refusal->message) : "");
     QCOMPARE(qgia(kResoA), qgiaA);
     QCOMPARE(qgia(kResoB), qgiaB);
     QCOMPARE(qres(kResoA) + qres(kResoB), 20 - qgiaA - qgiaB);
@@ -288,7 +288,7 @@ void TestResiRighe::titleRecordsTheReturn()
 {
     // The proposal is taken off the title by the save, also for a type without stock.
     Testata t = stored();
-    QVERIFY(!save(t, riga(kResoA, u"5"_s), u"RESONOMAG"_s).rifiuto);
+    QVERIFY(!save(t, riga(kResoA, u"5"_s), u"RESONOMAG"_s).refusal);
     Query q = run(db(), u"SELECT qtares, qultres, dultres, qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kResoA}});
     QVERIFY(q.next());
     QCOMPARE(q.integer(u"qtares"_s), 0);
@@ -300,7 +300,7 @@ void TestResiRighe::titleRecordsTheReturn()
 void TestResiRighe::failureHalfwayWritesNothing()
 {
     Testata t = resoNuovo(8, true);
-    QVERIFY(!save(t, riga(kResoA, u"2"_s)).rifiuto);
+    QVERIFY(!save(t, riga(kResoA, u"2"_s)).refusal);
     const auto snapshot = [&] {
         return QStringList{value(u"SELECT COUNT(*) FROM resmo"_s).toString(), QString::number(qgia(kResoA)),
                            QString::number(qgia(kResoB)), value(u"SELECT qultres FROM articoli WHERE codart = '9788806219352'"_s).toString(),
@@ -318,7 +318,7 @@ void TestResiRighe::failureHalfwayWritesNothing()
     QVERIFY(failed);
     QCOMPARE(snapshot(), before);
     removeFailure(db(), u"reste"_s);
-    QVERIFY(!save(t, riga(kResoB, u"3"_s)).rifiuto);
+    QVERIFY(!save(t, riga(kResoB, u"3"_s)).refusal);
     QCOMPARE(qgia(kResoB), 7);
 }
 
@@ -328,8 +328,8 @@ void TestResiRighe::chosenLineGone()
     Riga r = riga(kResoA, u"2"_s);
     r.riga_sel = 4;
     const EsitoRiga e = save(t, r);
-    QVERIFY(e.rifiuto);
-    QCOMPARE(e.rifiuto->message, kRigaScomparsa);
+    QVERIFY(e.refusal);
+    QCOMPARE(e.refusal->message, kRigaScomparsa);
     QVERIFY(e.rileggere);
     QCOMPARE(lines(), 0);
     QCOMPARE(qgia(kResoA), 10);
@@ -341,8 +341,8 @@ void TestResiRighe::linesOfF1In2005UnderFA()
     Testata t = resoNuovo(4, true);
     t.rif = RifReso{1, 2005, 4, u"F1"_s};
     t.cod_tipo_reso = u"RESOFAT"_s;
-    QVERIFY(!save(t, riga(kResoA, u"2"_s), u"RESOFAT"_s).rifiuto);
-    QVERIFY(!save(t, riga(kResoB, u"1"_s), u"RESOFAT"_s).rifiuto);
+    QVERIFY(!save(t, riga(kResoA, u"2"_s), u"RESOFAT"_s).refusal);
+    QVERIFY(!save(t, riga(kResoB, u"1"_s), u"RESOFAT"_s).refusal);
     QCOMPARE(value(u"SELECT COUNT(*) FROM resmo WHERE codtipdoc = 'FA' AND bannoc = 2005"_s).toInt(), 2);
     QCOMPARE(value(u"SELECT codtipdoc FROM reste"_s).toString(), u"F1"_s);
     QCOMPARE(leggiRighe(db(), t.rif).size(), 2);
@@ -394,13 +394,13 @@ void TestResiRighe::titleLookupAndSort()
     Testata t = stored();
     Riga r = riga(kResoB, u"1"_s);
     r.descrizione = u"ZETA"_s;
-    QVERIFY(!save(t, r).rifiuto);
+    QVERIFY(!save(t, r).refusal);
     r = riga(kResoA, u"2"_s);
     r.descrizione = u"ALFA"_s;
-    QVERIFY(!save(t, r).rifiuto);
+    QVERIFY(!save(t, r).refusal);
     r = riga(kResoB, u"3"_s);
     r.descrizione = u"MEDIO"_s;
-    QVERIFY(!save(t, r).rifiuto);
+    QVERIFY(!save(t, r).refusal);
     const std::optional<QVariantMap> first = rigaDelTitolo(db(), t.rif, kResoB + u"  "_s);
     QVERIFY(first);
     QCOMPARE(first->value(u"Ns"_s).toLongLong(), 1);
@@ -502,10 +502,10 @@ void TestResiRighe::totalsStored()
     run(db(), u"UPDATE reste SET spese = 50000, imspes = 11000"_s);
     for (const QString& iva : {u"04"_s, u"05"_s, u"10"_s, u"22"_s}) {
         Riga r = riga(QString(), u"1"_s, u"10"_s, iva);
-        QVERIFY(!save(t, r).rifiuto);
+        QVERIFY(!save(t, r).refusal);
     }
     const Fatture::EsitoTotali e = caltot(db(), t.rif, u"2,00"_s, u"22"_s, true);
-    QVERIFY(!e.rifiuto);
+    QVERIFY(!e.refusal);
     Query q = run(db(), u"SELECT iva04, imp04, ims04, totimp, totiva, totale, bolli, ivabol, imsbol FROM reste"_s);
     QVERIFY(q.next());
     QCOMPARE(q.text(u"iva04"_s), u"22"_s);
@@ -517,15 +517,15 @@ void TestResiRighe::totalsStored()
     QCOMPARE(q.currency(u"totale"_s), money("52,64"));
     QCOMPARE(q.currency(u"imsbol"_s), money("0,44"));
     QCOMPARE(q.text(u"ivabol"_s), u"22"_s);
-    QCOMPARE(caltot(db(), t.rif, u"due"_s, u"22"_s, true).rifiuto->message, Fatture::kBolli);
+    QCOMPARE(caltot(db(), t.rif, u"due"_s, u"22"_s, true).refusal->message, Fatture::kBolli);
     // A blocked return's totals are worked out, never rewritten.
     run(db(), u"UPDATE reste SET fl1ts = 'T'"_s);
     QCOMPARE(caltot(db(), t.rif, u"0"_s, u"22"_s, true).totali.totale, money("50,20"));
     QCOMPARE(currencyFromVariant(value(u"SELECT totale FROM reste"_s)), money("52,64"));
     // Twice the same.
     run(db(), u"UPDATE reste SET fl1ts = 'F'"_s);
-    QVERIFY(!caltot(db(), t.rif, u"0"_s, u"22"_s, true).rifiuto);
-    QVERIFY(!caltot(db(), t.rif, u"0"_s, u"22"_s, true).rifiuto);
+    QVERIFY(!caltot(db(), t.rif, u"0"_s, u"22"_s, true).refusal);
+    QVERIFY(!caltot(db(), t.rif, u"0"_s, u"22"_s, true).refusal);
     QCOMPARE(currencyFromVariant(value(u"SELECT totale FROM reste"_s)), money("50,20"));
 }
 
@@ -534,11 +534,11 @@ void TestResiRighe::totalsStored()
 void TestResiRighe::deleteLine()
 {
     Testata t = stored();
-    QVERIFY(!save(t, riga(kResoA, u"4"_s)).rifiuto);   // 1
+    QVERIFY(!save(t, riga(kResoA, u"4"_s)).refusal);   // 1
     Riga note = riga(QString(), u"0"_s);
     note.tipo_riga = u"NO"_s;
-    QVERIFY(!save(t, note).rifiuto);                   // 2
-    QVERIFY(!save(t, riga(kResoB, u"3"_s)).rifiuto);   // 3
+    QVERIFY(!save(t, note).refusal);                   // 2
+    QVERIFY(!save(t, riga(kResoB, u"3"_s)).refusal);   // 3
     run(db(), u"UPDATE resmo SET tipmov = '' WHERE bns = 3"_s);   // as the handheld import leaves it
     QCOMPARE(qgia(kResoA), 6);
     QCOMPARE(qgia(kResoB), 7);
@@ -563,15 +563,15 @@ void TestResiRighe::deleteWhole()
 {
     // Return 8 holds the last number: the counter goes back.
     Testata t = stored();
-    QVERIFY(!save(t, riga(kResoA, u"4"_s)).rifiuto);
-    QVERIFY(!save(t, riga(kResoB, u"3"_s)).rifiuto);
+    QVERIFY(!save(t, riga(kResoA, u"4"_s)).refusal);
+    QVERIFY(!save(t, riga(kResoB, u"3"_s)).refusal);
     Riga note = riga(QString(), u"0"_s);
     note.tipo_riga = u"NO"_s;
-    QVERIFY(!save(t, note).rifiuto);
+    QVERIFY(!save(t, note).refusal);
     run(db(), u"UPDATE resmo SET eanrig = NULL WHERE bns = 2"_s);
     Testata held = resoNuovo(5, false);
     QVERIFY(!creot(db(), held));
-    QVERIFY(!save(held, riga(kResoA, u"1"_s)).rifiuto);
+    QVERIFY(!save(held, riga(kResoA, u"1"_s)).refusal);
     QCOMPARE(ultnum(), 8);
 
     run(db(), u"UPDATE reste SET fl1ts = 'T' WHERE numero = 8"_s);
@@ -601,10 +601,10 @@ void TestResiRighe::block()
     QCOMPARE(*bloccaSblocca(db(), t.rif), kBloccata);
     QCOMPARE(value(u"SELECT fl1ts FROM reste"_s).toString(), u"T"_s);
     QCOMPARE(value(u"SELECT trxbloc FROM reste"_s).toString(), u" "_s);
-    QCOMPARE(save(t, riga(kResoA, u"1"_s)).rifiuto->message, kNonModificabile);
+    QCOMPARE(save(t, riga(kResoA, u"1"_s)).refusal->message, kNonModificabile);
     QCOMPARE(*bloccaSblocca(db(), t.rif), kSbloccata);
     QCOMPARE(value(u"SELECT fl1ts FROM reste"_s).toString(), u"F"_s);
-    QVERIFY(!save(t, riga(kResoA, u"1"_s)).rifiuto);
+    QVERIFY(!save(t, riga(kResoA, u"1"_s)).refusal);
 }
 
 QTEST_GUILESS_MAIN(TestResiRighe)

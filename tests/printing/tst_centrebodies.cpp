@@ -260,7 +260,8 @@ private slots:
         storeNote(db(), 1, 2);
         QStringList recordings;
         const EsitoCentro e = recorded(richiesta(std::pair{1, 9}, std::pair{1, 9}), recordings);
-        QCOMPARE(e.rifiuto, kClienteGenerico);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, kClienteGenerico);
         QVERIFY(recordings.isEmpty());
         QCOMPARE(trxsta(u"fatte"_s, 3), u"S"_s);
         QCOMPARE(trxsta(u"bolte"_s, 1), u"S"_s);
@@ -268,7 +269,7 @@ private slots:
         // A later invoice of the generic customer prints like the others.
         run(db(), u"UPDATE fatte SET cliente = 4 WHERE numero = 3"_s);
         run(db(), u"UPDATE fatte SET cliente = 1 WHERE numero = 4"_s);
-        QVERIFY(recorded(richiesta(std::pair{1, 9}, std::nullopt), recordings).rifiuto.isEmpty());
+        QVERIFY(recorded(richiesta(std::pair{1, 9}, std::nullopt), recordings).ok());
         QCOMPARE(trxsta(u"fatte"_s, 4), u"T"_s);
     }
 

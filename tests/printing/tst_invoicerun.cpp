@@ -107,8 +107,8 @@ private slots:
         storeInvoice(db(), 1, 2026);
         run(db(), u"DELETE FROM utenti"_s);
         const CorsaFatture c = prepara(db(), intervallo(1, 1));
-        QVERIFY(c.rifiuto);
-        QCOMPARE(c.rifiuto->message, kSocietaMancante);
+        QVERIFY(c.refusal);
+        QCOMPARE(c.refusal->message, kSocietaMancante);
         QVERIFY(c.fatture.isEmpty());
         QCOMPARE(marca(db(), 1), QString());
     }

@@ -64,7 +64,7 @@ private slots:
     void everySeriesWithItsOwnType()
     {
         const FatturePrt10a r = leggi(db(), numero(5));
-        QVERIFY(!r.rifiuto);
+        QVERIFY(!r.refusal);
         QCOMPARE(r.fatture.size(), 3);
         // Series order: FA, FD, NC; each its own heading and lines.
         QCOMPARE(r.fatture[0].testos, u"FATTURA"_s);
@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(r.societa.conto_bancario, u"000123"_s);
         SelezionePrt10a altra = numero(5);
         altra.codutente = 7;
-        QVERIFY(leggi(db(), altra).rifiuto);
+        QVERIFY(leggi(db(), altra).refusal);
     }
 };
 

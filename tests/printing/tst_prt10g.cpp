@@ -127,7 +127,7 @@ private slots:
         // The first invoice's type names the file: "F" here, though the last is a credit note.
         PdfIntervallo e = corsa(57, 58);
         QCOMPARE(QFileInfo(e.file).fileName(), u"AB  FXXXX.pdf"_s);
-        QVERIFY2(e.errore.isEmpty() && !e.rifiuto, qPrintable(e.errore));
+        QVERIFY2(e.errore.isEmpty() && !e.refusal, qPrintable(e.errore));
         QCOMPARE(e.fatture, 2);
         QCOMPARE(e.ultima, 58);
         QCOMPARE(pdfPages(e.file), 3);   // 1 + 2: pages of each invoice
@@ -161,13 +161,13 @@ private slots:
         storeInvoice(inst_->db(), 58, 2026, {{u"cliente"_s, 1}});
         // Customer 1 second: both drawn.
         PdfIntervallo e = corsa(57, 58);
-        QVERIFY(!e.rifiuto);
+        QVERIFY(!e.refusal);
         QCOMPARE(e.fatture, 2);
         QVERIFY(QFile::exists(e.file));
         // Customer 1 first: refused, and the earlier file is gone.
         e = corsa(58, 58);
-        QVERIFY(e.rifiuto);
-        QCOMPARE(e.rifiuto->message, kClienteGenerico);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, kClienteGenerico);
         QVERIFY(!QFile::exists(e.file));
     }
 

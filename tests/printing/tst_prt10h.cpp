@@ -208,22 +208,23 @@ private slots:
         QCOMPARE(msgs_.lastPrompt(), message);
         QCOMPARE(value(u"SELECT trxsta FROM fatte WHERE numero = 3"_s).toString(), u"S"_s);
         const auto r = leggiRichiesta(db(), 1, {year, u"1"_s, u"3"_s, u"1"_s, u"2"_s});
-        QVERIFY(std::holds_alternative<Refusal>(r));
-        QCOMPARE(std::get<Refusal>(r).column, box);
+        QVERIFY(r.refusal);
+        QCOMPARE(r.refusal->column, box);
     }
 
     void runReadsItsBoxes()
     {
         // No leading number reads 0; an unticked kind selects nothing.
         const auto r = leggiRichiesta(db(), 1, {u"2026"_s, u"x"_s, u"9"_s, u"4"_s, u"5"_s, true, false});
-        QVERIFY(std::holds_alternative<RichiestaCentroStampa>(r));
-        const auto& v = std::get<RichiestaCentroStampa>(r);
+        QVERIFY(r.ok());
+        const auto& v = r.richiesta;
         QCOMPARE(v.anno, qint16(2026));
         QCOMPARE(v.serie.trimmed(), u"FA"_s);
         QCOMPARE(v.fatture, std::optional(std::pair<qint32, qint32>{0, 9}));
         QVERIFY(!v.ddt);
         const auto big = leggiRichiesta(db(), 1, {u"2026"_s, u"1"_s, u"3000000000"_s, u"1"_s, u"2"_s});
-        QCOMPARE(std::get<Refusal>(big).column, u"nfinew"_s);
+        QVERIFY(big.refusal);
+        QCOMPARE(big.refusal->column, u"nfinew"_s);
     }
 
     void fileNames()

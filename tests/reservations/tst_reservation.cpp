@@ -29,10 +29,10 @@ private:
 
     Saved saveOk(Entry e, const Opened& opened = {}, const Context& ctx = Context{1, 2026, kOggi})
     {
-        auto r = save(db(), ctx, opened, e);
-        if (auto* refusal = std::get_if<Refusal>(&r)) qWarning() << refusal->message;
-        [&] { QVERIFY(std::holds_alternative<Saved>(r)); }();
-        return std::holds_alternative<Saved>(r) ? std::get<Saved>(r) : Saved{};
+        const SaveResult r = save(db(), ctx, opened, e);
+        if (r.refusal) qWarning() << r.refusal->message;
+        [&] { QVERIFY(r.ok()); }();
+        return r.ok() ? r.saved : Saved{};
     }
 
     // A stored reservation of 2026 as another window left it.
@@ -96,8 +96,8 @@ private slots:
         // Another new one typed on 40 is refused, nothing written.
         const QVariant before = qpreno(kTitoloA);
         auto r = save(db(), context(), {}, e);
-        QVERIFY(std::holds_alternative<Refusal>(r));
-        QCOMPARE(std::get<Refusal>(r).column, u"bnumer"_s);
+        QVERIFY(r.refusal);
+        QCOMPARE(r.refusal->column, u"bnumer"_s);
         QCOMPARE(reservations(), 1);
         QCOMPARE(qpreno(kTitoloA), before);
         // Opened 40 and retyped 41: the same reservation under its new number.
@@ -268,8 +268,8 @@ private slots:
         if (box == u"dataprew") e.dataprew = typed;
         if (box == u"codarw") e.codarw = typed;
         auto r = save(db(), context(), {}, e);
-        QVERIFY(std::holds_alternative<Refusal>(r));
-        const Refusal& refusal = std::get<Refusal>(r);
+        QVERIFY(r.refusal);
+        const Refusal& refusal = *r.refusal;
         QCOMPARE(refusal.column, column);
         QCOMPARE(refusal.message, message);
         QCOMPARE(refusal.style, column == u"bdator" && telephoneWritten ? int(Msg::Information) : int(Msg::Critical));
@@ -293,8 +293,8 @@ private slots:
         QFETCH(QString, stato);
         Entry e = nuovaEntry(u"1"_s, stato, acconto);
         auto r = save(db(), context(), {}, e);
-        QVERIFY(std::holds_alternative<Saved>(r));
-        const Saved s = std::get<Saved>(r);
+        QVERIFY(r.ok());
+        const Saved s = r.saved;
         const auto row = load(db(), {1, 2026, s.numero});
         QCOMPARE(row->value(u"bflag1"_s).toString(), stato.toUpper());
         QCOMPARE(Currency::fromUnits(row->value(u"acconto"_s).toLongLong()), *typedAmountOrZero(acconto));
@@ -316,7 +316,7 @@ private slots:
                     for (int i = 0; i < kEach; ++i) {
                         Entry e = nuovaEntry(u"1"_s);
                         auto r = save(*conn, Context{1, 2026, kOggi}, {}, e);
-                        if (auto* s = std::get_if<Saved>(&r)) numbers[t].append(s->numero);
+                        if (r.ok()) numbers[t].append(r.saved.numero);
                     }
                 } catch (const std::exception& ex) {
                     failures[t] = QString::fromUtf8(ex.what());
