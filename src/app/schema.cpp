@@ -23,7 +23,7 @@ Schema companySchema()
     declareShellTables(s);
     declareMasterTables(s);
     declareTitleTables(s);
-    declarePartyTables(s);
+    Parties::declarePartyTables(s);
     declareSalesTables(s);
     declareReservationTables(s);
     declareDocumentTables(s);
@@ -42,5 +42,5 @@ void seedCodeTables(Database& db)
     seedMasterTables(db);
     seedShellTables(db);
     seedLedgerTables(db);
-    seedPartyTables(db);
+    Parties::seedPartyTables(db);
 }
