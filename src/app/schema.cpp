@@ -25,7 +25,7 @@ Schema companySchema()
     declareShellTables(s);
     Tables::declareMasterTables(s);
     Titles::declareTitleTables(s);
-    declarePartyTables(s);
+    Parties::declarePartyTables(s);
     declareSalesTables(s);
     Reservations::declareReservationTables(s);
     Documenti::declareDocumentTables(s);
@@ -44,7 +44,7 @@ void seedCodeTables(Database& db)
     Tables::seedMasterTables(db);
     seedShellTables(db);
     Accounting::seedLedgerTables(db);
-    seedPartyTables(db);
+    Parties::seedPartyTables(db);
 }
 
 } // namespace App

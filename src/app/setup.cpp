@@ -406,7 +406,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         if (!exists(db, QStringLiteral("SELECT 1 FROM agenti WHERE codage = :c"), {{QStringLiteral("c"), 1}}))
             insertRow(db, QStringLiteral("agenti"),
                       {{QStringLiteral("codage"), 1}, {QStringLiteral("dscagente"), QStringLiteral("VENDITA DIRETTA")}});
-        const CustomersLedger ledger = customersLedger(db, 1, 12, 10);
+        const Parties::CustomersLedger ledger = Parties::customersLedger(db, 1, 12, 10);
         for (const DemoCustomer& c : customers) {
             insertRow(db, QStringLiteral("clienti"),
                       {{QStringLiteral("codcliente"), c.code},
@@ -417,7 +417,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
                        {QStringLiteral("sconto"), 0},
                        {QStringLiteral("dtatti"), today},
                        {QStringLiteral("bofa"), QStringLiteral("F")}});
-            writeCustomerSubAccount(db, ledger, c.code, QString::fromLatin1(c.name));
+            Parties::writeCustomerSubAccount(db, ledger, c.code, QString::fromLatin1(c.name));
         }
         // A school with a second delivery address, and the teachers' mirror customers.
         insertRow(db, QStringLiteral("sedi"),
@@ -435,7 +435,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
                    {QStringLiteral("agente"), 1}, {QStringLiteral("sgiros"), QStringLiteral("12")}});
         const MasterRecords teachers(db, schema, {QStringLiteral("docenti"), QStringLiteral("codice"), QStringLiteral("descrizione")});
         for (const MasterItem& t : teachers.list())
-            if (const auto row = teachers.read(t.key)) writeMirrorCustomer(db, schema, t.key.toInt(), *row);
+            if (const auto row = teachers.read(t.key)) Parties::writeMirrorCustomer(db, schema, t.key.toInt(), *row);
         // At the counter: a school with its discount, and a reservation of a
         // customer arrived and ready for sale.
         run(db, QStringLiteral("UPDATE clienti SET sconto = :s WHERE codcliente = 3"),
@@ -466,14 +466,14 @@ void createDemo(const Paths& paths, const QString& password, int year)
         // Distributors, each with its sub-account under the suppliers' account, and the titles' publishers.
         const QString distributors[] = {QStringLiteral("MESSAGGERIE LIBRARIE EMILIANE"), QStringLiteral("DISTRIBUZIONE LIBRI NORD")};
         for (int i = 0; i < 2; ++i)
-            saveDistributor(db, schema, i + 1, false,
+            Parties::saveDistributor(db, schema, i + 1, false,
                             {{QStringLiteral("dscdistrib"), distributors[i]},
                              {QStringLiteral("citta"), i == 0 ? QStringLiteral("Bologna") : QStringLiteral("Milano")},
                              {QStringLiteral("stato"), QStringLiteral("A")},
                              {QStringLiteral("codpagamento"), 30},
                              {QStringLiteral("codlif"), QStringLiteral("0 ")},
                              {QStringLiteral("agefor"), 0}},
-                            LedgerPlace{1, 40, 10});
+                            Parties::LedgerPlace{1, 40, 10});
         // The first distributor's warehouses, where returns are sent.
         const char* warehouses[][3] = {{"MAGAZZINO CENTRALE", "Via del Lavoro 12", "Bologna"},
                                        {"DEPOSITO RESI", "Via Emilia 210", "San Lazzaro di Savena"}};

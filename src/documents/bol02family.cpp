@@ -547,7 +547,7 @@ void Bol02Family::clienti()
     }
     OpenRequest r;
     r.values.insert(u"cod_cliente"_s, cod_cliente);
-    registry().open(customerEditorName(session().settings), r);
+    registry().open(Parties::customerEditorName(session().settings), r);
 }
 
 FatturaCreazione::DatiFattura Bol02Family::datiFattura(const Letti& letti)

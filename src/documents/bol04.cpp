@@ -472,7 +472,7 @@ bool Bol04::eventFilter(QObject* watched, QEvent* event)
             descliw->setText(c.text(u"dsccliente"_s));
         });
         r.values.insert(u"cod_cliente"_s, codcliw->text().trimmed().toInt());
-        registry().open(customerEditorName(session().settings), r);
+        registry().open(Parties::customerEditorName(session().settings), r);
         return true;
     }
     if (watched == codsedw && f3) {

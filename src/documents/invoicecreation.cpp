@@ -164,7 +164,7 @@ ClienteFattura leggiCliente(Database& db, qint32 cod_cliente)
 {
     ClienteFattura c;
     c.codcliente = cod_cliente;
-    const std::optional<Cliente> r = loadCustomer(db, cod_cliente);
+    const std::optional<Parties::Cliente> r = Parties::loadCustomer(db, cod_cliente);
     if (!r) return c;
     c.trovato = true;
     c.dsccliente = r->dsccliente;
@@ -200,7 +200,7 @@ std::optional<Refusal> controllaCliente(Database& db, qint32 cod_cliente)
 
 std::optional<Sede> leggiSede(Database& db, qint32 cod_cliente, qint16 codsed)
 {
-    const std::optional<QVariantMap> row = readSite(db, customerSites(), cod_cliente, codsed);
+    const std::optional<QVariantMap> row = Parties::readSite(db, Parties::customerSites(), cod_cliente, codsed);
     if (!row) return std::nullopt;
     const auto text = [&](const QString& column) { return row->value(column).toString(); };
     return Sede{codsed, text(u"desede"_s), text(u"indirizzo"_s), text(u"cap"_s), text(u"citta"_s), text(u"provincia"_s)};

@@ -140,12 +140,11 @@ void Cli04::makeCurrent(int row)
 
 std::optional<Choice> Cli04::choiceOf(qint64 code, qint16 site)
 {
-    try {
-        if (const auto fields = customerChoice(database(), qint32(code), site)) return Choice(*fields);
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Ok, u"Error!"_s);
-    }
-    return std::nullopt;
+    std::optional<Choice> choice;
+    attempt([&] {
+        if (const auto fields = Parties::customerChoice(database(), qint32(code), site)) choice = Choice(*fields);
+    });
+    return choice;
 }
 
 std::optional<Choice> Cli04::choiceFor(int row)
@@ -169,14 +168,12 @@ void Cli04::listSites()
     sitesOf_ = current_;
     codcw->setText(QString::number(sitesOf_));
     descli2w->setText(cell(current.row(), u"dsccliente"_s).toString());
-    try {
+    const bool listed = attempt([&] {
         sites_->setQuery(database(),
                          u"SELECT codsed, desede, indirizzo FROM sedi WHERE codcliente = :c ORDER BY codsed"_s,
                          {{u"c"_s, sitesOf_}}, config().page);
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Ok, u"Error!"_s);
-        return;
-    }
+    });
+    if (!listed) return;
     const QStringList headings{u"Codice"_s, u"Descrizione"_s, u"indirizzo"_s};
     const int twips[] = {1500, 3500, 3500};
     for (int i = 0; i < headings.size(); ++i) {
@@ -205,7 +202,7 @@ void Cli04::visualizza()
     OpenRequest r;
     r.values.insert(u"cod_cliente"_s, qint32(current_));
     r.handBack = HandBack(this, [this](const Choice&) { reload(); });
-    registry().open(customerEditorName(session().settings), r);
+    registry().open(Parties::customerEditorName(session().settings), r);
 }
 
 void Cli04::nuovo()
@@ -215,7 +212,7 @@ void Cli04::nuovo()
     r.values.insert(u"cod_cliente"_s, 0);
     r.handBack = request_.handBack;
     WindowRegistry& windows = registry();
-    const QString editor = customerEditorName(session().settings);
+    const QString editor = Parties::customerEditorName(session().settings);
     close();
     windows.open(editor, r);
 }

@@ -34,9 +34,9 @@ const QString kContanti = u"Contanti"_s;
 // Widths of the history grids' columns, in twips (1/1440 inch).
 const QList<int> kHistoryTwips{600, 800, 1200, 1200, 1100, 700, 1000};
 
-MasterEditorWindow::Config editorConfig(CustomerEditor editor)
+MasterEditorWindow::Config editorConfig(Parties::CustomerEditor editor)
 {
-    const bool standard = editor == CustomerEditor::Standard;
+    const bool standard = editor == Parties::CustomerEditor::Standard;
     MasterEditorWindow::Config c;
     c.name = standard ? u"cli05"_s : u"cli05b"_s;
     c.caption = standard ? u"Gestione Clienti"_s : u"Editoria-Gestione Clienti"_s;
@@ -49,7 +49,7 @@ MasterEditorWindow::Config editorConfig(CustomerEditor editor)
     c.nameLength = 45;
     c.deleteQuestion = u"Sei sicuro di voler cancellare questo Cliente ..."_s;
     c.refusedMessage = u"Questo Cliente non può essere eliminato  ..."_s;
-    c.keptRows = {genericCustomer};
+    c.keptRows = {Parties::genericCustomer};
     c.closeAfterDelete = true;
     c.listWindow = u"cli03"_s;
     c.conferma = {QString(), u"Aggiorna dati Cliente"_s};
@@ -60,10 +60,10 @@ MasterEditorWindow::Config editorConfig(CustomerEditor editor)
 
 } // namespace
 
-Cli05::Cli05(Session& session, WindowRegistry& registry, CustomerEditor editor)
+Cli05::Cli05(Session& session, WindowRegistry& registry, Parties::CustomerEditor editor)
     : MasterEditorWindow(session, registry, editorConfig(editor)), editor_(editor)
 {
-    const bool standard = editor_ == CustomerEditor::Standard;
+    const bool standard = editor_ == Parties::CustomerEditor::Standard;
     Codicew = keyBox;
     desclw = nameBox;
     // The code takes the cursor on the way to the name, though it is not typed into.
@@ -283,10 +283,10 @@ void Cli05::prepare(const OpenRequest& request)
     request_ = request;
     {
         const QSignalBlocker block(SSTab1);
-        SSTab1->setCurrentIndex(editor_ == CustomerEditor::Standard ? 1 : 0);
+        SSTab1->setCurrentIndex(editor_ == Parties::CustomerEditor::Standard ? 1 : 0);
     }
     for (QTableWidget* grid : {vendite, contod}) Form::fillTable(grid, {}, {});
-    work_ = Cliente();
+    work_ = Parties::Cliente();
     work_.stato = u" "_s;
     desclw->setEnabled(true);
     DBCombo2->setStyleSheet(QString());
@@ -311,8 +311,8 @@ void Cli05::fillLists()
     const QList<std::pair<QComboBox*, QList<MasterItem>>> lists{
         {DBCombo4, masterList(db, u"clienti"_s, u"codcliente"_s, u"dsccliente"_s)},
         {DBCombo1, masterList(db, u"agenti"_s, u"codage"_s, u"dscagente"_s)},
-        {DBCombo3, DBCombo3 ? billingDocumentTypes(db) : QList<MasterItem>()},
-        {DBCombo5, DBCombo5 ? nationList(db) : QList<MasterItem>()}};
+        {DBCombo3, DBCombo3 ? Parties::billingDocumentTypes(db) : QList<MasterItem>()},
+        {DBCombo5, DBCombo5 ? Parties::nationList(db) : QList<MasterItem>()}};
     for (const auto& [combo, items] : lists)
         if (combo) {
             const QSignalBlocker block(combo);
@@ -323,16 +323,16 @@ void Cli05::fillLists()
 std::optional<QVariantMap> Cli05::readRow(qint64 code)
 {
     work_.codcliente = qint32(code);
-    const std::optional<Cliente> c = loadCustomer(*session().dati(), qint32(code));
+    const std::optional<Parties::Cliente> c = Parties::loadCustomer(*session().dati(), qint32(code));
     if (!c) return std::nullopt;
     work_ = *c;
-    return customerFields(*c);
+    return Parties::customerFields(*c);
 }
 
 void Cli05::rowLoaded(const std::optional<QVariantMap>& row)
 {
     if (row) {
-        desclw->setEnabled(work_.codcliente != genericCustomer);
+        desclw->setEnabled(work_.codcliente != Parties::genericCustomer);
         // Terms and agent codes that no longer name a row leave their lists empty.
         showChoices();
     } else if (code() != 0) {
@@ -340,7 +340,7 @@ void Cli05::rowLoaded(const std::optional<QVariantMap>& row)
     } else {
         work_.stato = u"A"_s;
         work_.codlis = session().settings.cod_listino.str();
-        Form::selectKey(DBCombo2, defaultPaymentTerms);
+        Form::selectKey(DBCombo2, Parties::defaultPaymentTerms);
         dtattiw->setText(session().clock.today().toString(u"dd/MM/yyyy"_s));
     }
     if (!row) Option2->setChecked(true);
@@ -387,10 +387,10 @@ void Cli05::creo()
 {
     if (!form()->check()) return;
     DBCombo2->setStyleSheet(QString());
-    CustomerEntry e;
+    Parties::CustomerEntry e;
     e.row = work_;
     e.row.codcliente = cod_cliente();
-    takeCustomerFields(e.row, form()->values());
+    Parties::takeCustomerFields(e.row, form()->values());
     e.row.dsccliente = desclw->text();
     e.sconto = sconw->text();
     e.impbol = impbolw->text();
@@ -399,9 +399,9 @@ void Cli05::creo()
     e.paymentShown = !DBCombo2->currentText().isEmpty();
 
     Session& s = session();
-    const CustomerSaveContext context{editor_, s.cod_utente, s.settings.gruppo_clienti, s.settings.conto_clienti,
-                                      s.clock.today()};
-    std::optional<Refusal> refusal = checkCustomer(e, context);
+    const Parties::CustomerSaveContext context{editor_, s.cod_utente, s.settings.gruppo_clienti,
+                                               s.settings.conto_clienti, s.clock.today()};
+    std::optional<Refusal> refusal = Parties::checkCustomer(e, context);
     if (e.paymentDefaulted) {
         // Terms 12 given: the list shows them, as cash when the table lacks them.
         work_.codpagamento = e.row.codpagamento;
@@ -410,8 +410,8 @@ void Cli05::creo()
             DBCombo2->setCurrentIndex(DBCombo2->count() - 1);
         }
     }
-    CustomerSaveResult result;
-    if (!refusal && !attempt([&] { result = saveCustomer(*s.dati(), context, e.row); })) return;
+    Parties::CustomerSaveResult result;
+    if (!refusal && !attempt([&] { result = Parties::saveCustomer(*s.dati(), context, e.row); })) return;
     if (!refusal) refusal = result.refusal;
     if (refusal) {
         form()->refuse(*refusal);
@@ -424,7 +424,7 @@ void Cli05::creo()
 void Cli05::handBack(qint32 code)
 {
     std::optional<QVariantMap> saved;
-    attempt([&] { saved = customerChoice(*session().dati(), code); });
+    attempt([&] { saved = Parties::customerChoice(*session().dati(), code); });
     // Marked as saved here: a window that took the pick form's hand-back
     // (the counter sale) treats a customer saved by the editor the pick form
     // opened as one made for it.
@@ -438,9 +438,8 @@ void Cli05::handBack(qint32 code)
 
 MasterRecords::Deletion Cli05::remove(qint64 code)
 {
-    return deleteCustomer(*session().dati(), session().schema, qint32(code)) == CustomerDeletion::Deleted
-               ? MasterRecords::Deletion::Deleted
-               : MasterRecords::Deletion::InUse;
+    const auto done = Parties::deleteCustomer(*session().dati(), session().schema, qint32(code));
+    return done == Parties::CustomerDeletion::Deleted ? MasterRecords::Deletion::Deleted : MasterRecords::Deletion::InUse;
 }
 
 void Cli05::uscita()
@@ -460,8 +459,9 @@ void Cli05::vedo_tutto()
 {
     attempt([this] {
         Database& db = *session().dati();
-        const HistoryGrid sales = customerSales(db, cod_cliente(), session().settings.tipo_statistica == u"F");
-        const HistoryGrid deliveries = customerOpenDeliveries(db, cod_cliente());
+        const Parties::HistoryGrid sales =
+            Parties::customerSales(db, cod_cliente(), session().settings.tipo_statistica == u"F");
+        const Parties::HistoryGrid deliveries = Parties::customerOpenDeliveries(db, cod_cliente());
         Form::fillTable(vendite, sales.headings, sales.rows, kHistoryTwips);
         Form::fillTable(contod, deliveries.headings, deliveries.rows, kHistoryTwips);
     });

@@ -26,15 +26,15 @@
 class Cli05 : public MasterEditorWindow {
     Q_OBJECT
 public:
-    Cli05(Session& session, WindowRegistry& registry, CustomerEditor editor);
+    Cli05(Session& session, WindowRegistry& registry, Parties::CustomerEditor editor);
 
     void prepare(const OpenRequest& request) override;
 
-    CustomerEditor editor() const { return editor_; }
+    Parties::CustomerEditor editor() const { return editor_; }
     // The code of the customer in the window; 0 for a new one not yet saved.
     qint32 cod_cliente() const { return qint32(code()); }
     // The editor's own choices (codes, switches, ledger key) as the save will write them.
-    const Cliente& working() const { return work_; }
+    const Parties::Cliente& working() const { return work_; }
 
     // Frame "Cliente": the family's key and name boxes, and the second name.
     QLineEdit* Codicew;
@@ -105,7 +105,7 @@ private:
     void picked(QComboBox* combo);
     void handBack(qint32 code);
 
-    CustomerEditor editor_;
-    Cliente work_;
+    Parties::CustomerEditor editor_;
+    Parties::Cliente work_;
     OpenRequest request_;
 };

@@ -193,7 +193,7 @@ void Cli06::fillLists()
 {
     if (!session().dati()) return;
     Database& db = *session().dati();
-    try {
+    attempt([&] {
         fillChoices(DBCombo2, masterList(db, u"tipo"_s, u"codice"_s, u"descrizione"_s));
         fillChoices(DBCombo3, masterList(db, u"corsodl"_s, u"codice"_s, u"descrizione"_s));
         fillChoices(DBCombo4, masterList(db, u"dipartimenti"_s, u"codice"_s, u"descrizione"_s));
@@ -205,9 +205,7 @@ void Cli06::fillLists()
         Query q = run(db, u"SELECT codice, descrizione FROM universita ORDER BY codice"_s);
         while (q.next()) universities.append(MasterItem{q.value(0), q.value(1).toString()});
         fillChoices(DBCombo5, universities);
-    } catch (const DbError& e) {
-        showError(e);
-    }
+    }, Msg::Critical);
 }
 
 void Cli06::setState(const QString& state)
@@ -259,5 +257,5 @@ QVariantMap Cli06::heldValues() const
 
 qint64 Cli06::store(qint64 code, bool known, const QVariantMap& values)
 {
-    return saveTeacher(*session().dati(), session().schema, qint32(code), known, values, session().clock.today());
+    return Parties::saveTeacher(*session().dati(), session().schema, qint32(code), known, values, session().clock.today());
 }

@@ -10,6 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Parties {
+
 namespace {
 
 const QString kGruppoZero = u"Attenzione !!!,Il gruppo clienti non può essere zero, vedi in dati azienda !!!"_s;
@@ -390,12 +392,12 @@ CustomerSaveResult saveCustomer(Database& db, const CustomerSaveContext& context
     if (context.editor == CustomerEditor::Publishing && !blank(row.piva)
         && exists(db, u"SELECT 1 FROM clienti WHERE piva = :p AND codcliente <> :c"_s,
                   {{u"p"_s, fixedText(row.piva, 11)}, {u"c"_s, row.codcliente}}))
-        return {Refusal{u"piva"_s, kPivaDoppia}};
+        return {{Refusal{u"piva"_s, kPivaDoppia}}};
     // Nothing is written unless the sub-account can be written too.
     const CustomersLedger ledger =
         customersLedger(db, context.cod_utente, context.gruppo_clienti, context.conto_clienti);
-    if (!ledger.hasGroup) return {Refusal{{}, kGruppoAssente}};
-    if (!ledger.hasAccount) return {Refusal{{}, kContoAssente}};
+    if (!ledger.hasGroup) return {{Refusal{{}, kGruppoAssente}}};
+    if (!ledger.hasAccount) return {{Refusal{{}, kContoAssente}}};
 
     Cliente saving = row;
     if (!saving.dtatti.isValid()) saving.dtatti = context.today;
@@ -403,7 +405,7 @@ CustomerSaveResult saveCustomer(Database& db, const CustomerSaveContext& context
     const QVariantMap codeValue{{u"c"_s, saving.codcliente}};
     if (saving.codcliente == 0) {
         const auto code = insertNewCustomer(db, saving);
-        if (!code) return {Refusal{{}, kCodiciEsauriti}};
+        if (!code) return {{Refusal{{}, kCodiciEsauriti}}};
     } else if (exists(db, u"SELECT 1 FROM clienti WHERE codcliente = :c"_s, codeValue)) {
         // The generic counter customer keeps its name whatever the box says.
         if (saving.codcliente == genericCustomer)
@@ -415,7 +417,7 @@ CustomerSaveResult saveCustomer(Database& db, const CustomerSaveContext& context
     writeCustomerSubAccount(db, ledger, saving.codcliente, saving.dsccliente);
     tx.commit();
     row = saving;
-    return {std::nullopt, saving.codcliente};
+    return {{}, saving.codcliente};
 }
 
 std::optional<Reference> customerInUse(Database& db, const Schema& schema, qint32 code,
@@ -477,3 +479,5 @@ HistoryGrid customerOpenDeliveries(Database& db, qint32 code)
                    "ORDER BY m.bannoc DESC, m.bnumer DESC, m.bns"_s,
                    code, documentColumns());
 }
+
+} // namespace Parties

@@ -11,6 +11,7 @@
 
 #include "core/currency.h"
 #include "core/masteritem.h"
+#include "core/outcome.h"
 #include "core/refusal.h"
 #include "db/schema.h"
 
@@ -23,6 +24,8 @@
 #include <optional>
 
 struct CompanySettings;
+
+namespace Parties {
 
 // The standard editor, with the electronic-invoice addressing, and the
 // publishing-house editor, which checks the VAT number instead.
@@ -105,9 +108,8 @@ struct CustomerSaveContext {
 // fails is returned, naming the column to correct. On success the typed numbers are in the row.
 std::optional<Refusal> checkCustomer(CustomerEntry& entry, const CustomerSaveContext& context);
 
-struct CustomerSaveResult {
-    std::optional<Refusal> refusal;
-    qint32 code = 0;
+struct CustomerSaveResult : Outcome {
+    qint32 code = 0;   // the customer written
 };
 
 // Writes the customer and its sub-account in one transaction, after the
@@ -159,3 +161,5 @@ struct HistoryGrid {
 HistoryGrid customerSales(Database& db, qint32 code, bool fromInvoices);
 // The customer's delivery-note lines not yet invoiced, newest first.
 HistoryGrid customerOpenDeliveries(Database& db, qint32 code);
+
+} // namespace Parties

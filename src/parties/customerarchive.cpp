@@ -7,6 +7,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Parties {
+
 namespace {
 
 const int siteNameWidth = 45;
@@ -55,3 +57,5 @@ CustomerRemoval removeCustomer(Database& db, const Schema& schema, qint32 code)
     }
     return CustomerRemoval::InUse;
 }
+
+} // namespace Parties

@@ -8,6 +8,8 @@
 class Database;
 class Schema;
 
+namespace Parties {
+
 // The customer a window receives, from the pick form (cli04) or from an
 // editor's save: every field of the row by its column name, as
 // customerFields() gives them (`codlis` empty when the customer has no price
@@ -32,3 +34,5 @@ enum class CustomerRemoval {
 // sub-accounts (see deleteCustomer), telling its due dates apart from the
 // other rows that keep it. Throws DbError.
 CustomerRemoval removeCustomer(Database& db, const Schema& schema, qint32 code);
+
+} // namespace Parties

@@ -50,7 +50,7 @@ RecordListWindow::Config customerList()
     c.deleteQuestion = u"Sei sicuro di voler cancellare questo Cliente ..."_s;
     c.refusedMessage = kScadenze;
     c.openOnDoubleClick = true;
-    c.keptRows = {genericCustomer};
+    c.keptRows = {Parties::genericCustomer};
     c.withoutChoice = kSelezionareCliente;
     c.newNumberedAtSave = true;
     c.escapeButton = u"Command6"_s;
@@ -108,17 +108,17 @@ void Cli03::sedi()
 
 QString Cli03::editorName() const
 {
-    return customerEditorName(session().settings);
+    return Parties::customerEditorName(session().settings);
 }
 
 std::optional<QString> Cli03::removeRecord(qint64 code)
 {
-    switch (removeCustomer(*session().dati(), session().schema, qint32(code))) {
-    case CustomerRemoval::Deleted: return std::nullopt;
-    case CustomerRemoval::HasDueDates: return kScadenze;
-    case CustomerRemoval::NotFound: return kNonTrovato;
-    case CustomerRemoval::Generic:
-    case CustomerRemoval::InUse: break;
+    switch (Parties::removeCustomer(*session().dati(), session().schema, qint32(code))) {
+    case Parties::CustomerRemoval::Deleted: return std::nullopt;
+    case Parties::CustomerRemoval::HasDueDates: return kScadenze;
+    case Parties::CustomerRemoval::NotFound: return kNonTrovato;
+    case Parties::CustomerRemoval::Generic:
+    case Parties::CustomerRemoval::InUse: break;
     }
     return kInUso;
 }

@@ -3,6 +3,8 @@
 #include "db/transaction.h"
 #include "session/session.h"
 
+namespace Parties {
+
 const MasterTable kDistributori{QStringLiteral("distributori"), QStringLiteral("coddistrib"), QStringLiteral("dscdistrib")};
 const MasterTable kEditori{QStringLiteral("editori"), QStringLiteral("codeditore"), QStringLiteral("dsceditore")};
 
@@ -25,3 +27,5 @@ qint32 saveDistributor(Database& db, const Schema& schema, qint32 code, bool kno
     tx.commit();
     return given;
 }
+
+} // namespace Parties

@@ -12,6 +12,8 @@ class Database;
 class Schema;
 class Session;
 
+namespace Parties {
+
 extern const MasterTable kDistributori;   // distributori: coddistrib, dscdistrib
 extern const MasterTable kEditori;        // editori: codeditore, dsceditore
 
@@ -30,3 +32,5 @@ extern const QString kContoFornitoriZero;
 // has checked that the place has a group and an account.
 qint32 saveDistributor(Database& db, const Schema& schema, qint32 code, bool known, const QVariantMap& values,
                        const LedgerPlace& place);
+
+} // namespace Parties

@@ -23,7 +23,7 @@ MasterEditorWindow::Config editorConfig()
     MasterEditorWindow::Config c;
     c.name = QStringLiteral("for01");
     c.caption = QStringLiteral("Gestione Distributori/Fornitori");
-    c.table = kDistributori;
+    c.table = Parties::kDistributori;
     c.codeValue = QStringLiteral("cod_distributore");
     c.nameBox = QStringLiteral("desforw");
     c.nameLabel = QStringLiteral("Distributore");
@@ -51,10 +51,10 @@ For01::For01(Session& session, WindowRegistry& registry)
     connect(Command2, &QPushButton::clicked, this, [this] { this->registry().open(QStringLiteral("pag01")); });
 
     // The company's settings first, as the customer save does, then the record's own.
-    addCheck(RecordCheck{nullptr, [this] { return supplierLedger(this->session()).group == 0; }, kGruppoFornitoriZero,
-                         Msg::Critical, {}});
-    addCheck(RecordCheck{nullptr, [this] { return supplierLedger(this->session()).account == 0; }, kContoFornitoriZero,
-                         Msg::Critical, {}});
+    addCheck(RecordCheck{nullptr, [this] { return Parties::supplierLedger(this->session()).group == 0; },
+                         Parties::kGruppoFornitoriZero, Msg::Critical, {}});
+    addCheck(RecordCheck{nullptr, [this] { return Parties::supplierLedger(this->session()).account == 0; },
+                         Parties::kContoFornitoriZero, Msg::Critical, {}});
     addCheck(nameCheck());
     addCheck(paymentCheck());
 
@@ -123,7 +123,8 @@ QVariantMap For01::heldValues() const
 
 qint64 For01::store(qint64 code, bool known, const QVariantMap& values)
 {
-    return saveDistributor(*session().dati(), session().schema, qint32(code), known, values, supplierLedger(session()));
+    return Parties::saveDistributor(*session().dati(), session().schema, qint32(code), known, values,
+                                    Parties::supplierLedger(session()));
 }
 
 void For01::azzera()

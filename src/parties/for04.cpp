@@ -34,7 +34,7 @@ PickListWindow::Config partnerConfig(const char* name, const QString& caption, c
 PickListWindow::Config distributorConfig()
 {
     PickListWindow::Config c =
-        partnerConfig("for04", QStringLiteral("Gestione Distributori"), kDistributori, "codforw", "desforw");
+        partnerConfig("for04", QStringLiteral("Gestione Distributori"), Parties::kDistributori, "codforw", "desforw");
     c.columns = {{QStringLiteral("coddistrib"), QStringLiteral("Codice"), 800, {}},
                  {QStringLiteral("dscdistrib"), QStringLiteral("Descrizione"), 3200, {}},
                  {QStringLiteral("indirizzo"), QStringLiteral("indirizzo"), 3200, {}},
@@ -46,7 +46,7 @@ PickListWindow::Config distributorConfig()
 
 PickListWindow::Config publisherConfig()
 {
-    PickListWindow::Config c = partnerConfig("for04a", QStringLiteral("Gestione Editore"), kEditori, "codediw", "desediw");
+    PickListWindow::Config c = partnerConfig("for04a", QStringLiteral("Gestione Editore"), Parties::kEditori, "codediw", "desediw");
     c.columns = {{QStringLiteral("codeditore"), QStringLiteral("Codice"), 800, {}},
                  {QStringLiteral("dsceditore"), QStringLiteral("Descrizione"), 3200, {}},
                  {QStringLiteral("sconto"), QStringLiteral("ScoEdi"), 800, {}},
@@ -92,7 +92,7 @@ void PartnerPick::nuovo()
 
 For04::For04(Session& session, WindowRegistry& registry)
     : PartnerPick(session, registry, distributorConfig(),
-                  Partner{kDistributori, QStringLiteral("for01"), QStringLiteral("cod_distributore"),
+                  Partner{Parties::kDistributori, QStringLiteral("for01"), QStringLiteral("cod_distributore"),
                           QStringLiteral(" Il Distributore selezionato è SOSPESO. Selezionare altro Distributore."), true})
 {
     Command4->setToolTip(QStringLiteral("Nuovo distributore"));
@@ -108,7 +108,7 @@ void For04::codeChanged(const QString& text)
 
 For04a::For04a(Session& session, WindowRegistry& registry)
     : PartnerPick(session, registry, publisherConfig(),
-                  Partner{kEditori, QStringLiteral("for05"), QStringLiteral("cod_editore"),
+                  Partner{Parties::kEditori, QStringLiteral("for05"), QStringLiteral("cod_editore"),
                           QStringLiteral(" L'editore selezionato è SOSPESO. Selezionare altro Editore."), false})
 {
 }

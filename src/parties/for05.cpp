@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -35,7 +36,7 @@ MasterEditorWindow::Config editorConfig()
     MasterEditorWindow::Config c;
     c.name = QStringLiteral("for05");
     c.caption = QStringLiteral("Gestione Editori");
-    c.table = kEditori;
+    c.table = Parties::kEditori;
     c.codeValue = QStringLiteral("cod_editore");
     c.nameBox = QStringLiteral("dscediw");
     c.nameLabel = QStringLiteral("Editore");
@@ -121,16 +122,15 @@ For05::For05(Session& session, WindowRegistry& registry)
     addCheck(paymentCheck());
 
     if (session.dati()) {
-        try {
+        attempt([&] {
             Database& db = *session.dati();
+            const MasterTable& distributors = Parties::kDistributori;
             fillChoices(DBCombo1, masterList(db, QStringLiteral("agentif"), QStringLiteral("codage"), QStringLiteral("dscagente")));
-            fillChoices(DBCombo3, masterList(db, kDistributori.table, kDistributori.keyField, kDistributori.nameField));
+            fillChoices(DBCombo3, masterList(db, distributors.table, distributors.keyField, distributors.nameField));
             Query q = run(db, QStringLiteral("SELECT codali, dscaliquo FROM aliquote ORDER BY dscaliquo, codali"));
             while (q.next()) DBCombo4->addItem(q.text(QStringLiteral("dscaliquo")), q.text(QStringLiteral("codali")));
             DBCombo4->setCurrentIndex(-1);
-        } catch (const DbError& e) {
-            showError(e);
-        }
+        }, Msg::Critical);
     }
     connect(DBCombo1, &QComboBox::activated, this, [this](int i) { agent_ = DBCombo1->itemData(i).toInt(); });
     connect(DBCombo3, &QComboBox::activated, this, [this](int i) {
@@ -295,7 +295,7 @@ void For05::aggiornaTitoli()
         if (b->text().isEmpty()) b->setText(QStringLiteral("0"));
     if (!scrivi()) return;
 
-    CondizioniEditore c;
+    Parties::CondizioniEditore c;
     c.editore = editore;
     c.sco1 = discountValue(sco1w);
     c.scoven = Currency::fromDouble(discountValue(scovenw));
@@ -307,18 +307,15 @@ void For05::aggiornaTitoli()
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     int titoli = 0;
-    try {
-        titoli = aggiornaTitoliEditore(*session().dati(), c, [&](int, int total) {
+    const bool done = attempt([&] {
+        // The bar goes before any message of the run's end.
+        const auto hideBar = qScopeGuard([this] { ProgressBar1->hide(); });
+        titoli = Parties::aggiornaTitoliEditore(*session().dati(), c, [&](int, int total) {
             if (step.isZero()) step = Currency::fromWhole(1000).mulDiv(1, total);
             position = (position + step).rounded(0);
             if (position > Currency::fromWhole(1100)) position = Currency();
             ProgressBar1->setValue(int(position.units() / Currency::Scale));
         });
-    } catch (const DbError& e) {
-        ProgressBar1->hide();
-        showError(e);
-        return;
-    }
-    ProgressBar1->hide();
-    if (titoli > 0) close();
+    }, Msg::Critical);
+    if (done && titoli > 0) close();
 }

@@ -14,7 +14,7 @@ RecordListWindow::Config distributorList()
     RecordListWindow::Config c;
     c.name = QStringLiteral("for03");
     c.caption = QStringLiteral("Gestione Distributori");
-    c.table = kDistributori;
+    c.table = Parties::kDistributori;
     c.columns = {{QStringLiteral("coddistrib"), QStringLiteral("Codice"), 600},
                  {QStringLiteral("dscdistrib"), QStringLiteral("Descrizione"), 3200},
                  {QStringLiteral("indirizzo"), QStringLiteral("indirizzo"), 3200},
@@ -46,7 +46,7 @@ RecordListWindow::Config publisherList()
     RecordListWindow::Config c;
     c.name = QStringLiteral("for07");
     c.caption = QStringLiteral("Gestione Editori");
-    c.table = kEditori;
+    c.table = Parties::kEditori;
     c.columns = {{QStringLiteral("codeditore"), QStringLiteral("Codice"), 600},
                  {QStringLiteral("dsceditore"), QStringLiteral("Descrizione"), 3000},
                  {QStringLiteral("dscdistrib"), QStringLiteral("Distributore"), 3000},
@@ -110,7 +110,7 @@ FormWindow* makeFor06(Session& session, WindowRegistry& registry)
     c.listWindow = QStringLiteral("for07");
     c.editor = QStringLiteral("for05");
     c.codeValue = QStringLiteral("cod_editore");
-    c.table = kEditori;
+    c.table = Parties::kEditori;
     return new StateDialogWindow(session, registry, c);
 }
 

@@ -6,6 +6,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Parties {
+
 namespace {
 
 const QString kBloccato = u"XXXXXXXXXX"_s;
@@ -60,3 +62,5 @@ int aggiornaTitoliEditore(Database& db, const CondizioniEditore& c, const std::f
     tx.commit();
     return int(titoli.size());
 }
+
+} // namespace Parties

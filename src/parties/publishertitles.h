@@ -14,6 +14,8 @@
 
 class Database;
 
+namespace Parties {
+
 struct CondizioniEditore {
     QString editore;        // the name the titles carry; an empty or blank name names no title
     double sco1 = 0;        // purchase discount, percent
@@ -37,3 +39,5 @@ Currency costoEditore(Currency prezzo, double sco1);
 // price counts as priced 0. Throws DbError.
 int aggiornaTitoliEditore(Database& db, const CondizioniEditore& c,
                           const std::function<void(int, int)>& progress = {});
+
+} // namespace Parties

@@ -5,6 +5,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Parties {
+
 namespace {
 
 // Address and telephones of a party or site; the party records keep the
@@ -239,3 +241,5 @@ void seedPartyTables(Database& db)
     // Agent 0 is "none", the value a distributor or publisher without an agent holds.
     seedWhenEmpty(db, SeedRows{u"agentif"_s, {u"codage"_s, u"dscagente"_s}, {{0, u"Nessuno"_s}}});
 }
+
+} // namespace Parties

@@ -5,6 +5,10 @@
 class Database;
 class Schema;
 
+namespace Parties {
+
 void declarePartyTables(Schema& schema);
 // The read-only code tables of the area, filled when still empty.
 void seedPartyTables(Database& db);
+
+} // namespace Parties

@@ -11,6 +11,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Parties {
+
 const SiteOwner& customerSites()
 {
     static const SiteOwner s{u"sedi"_s, u"codcliente"_s, u"dsccliente"_s, u"clienti"_s, u"codcliente"_s, u"dsccliente"_s};
@@ -146,3 +148,5 @@ std::optional<QVariantMap> siteChoice(Database& db, const SiteOwner& sites, qint
     }
     return site;
 }
+
+} // namespace Parties

@@ -13,6 +13,8 @@
 class Database;
 class Schema;
 
+namespace Parties {
+
 // Which sites: the table and its owner's columns.
 struct SiteOwner {
     QString table;        // "sedi"
@@ -70,3 +72,5 @@ SiteDeletion deleteSite(Database& db, const Schema& schema, const SiteOwner& sit
 // current name, and, for a customer, its discount and price list with that
 // list's description ("dsclistino"). nullopt when the site is gone.
 std::optional<QVariantMap> siteChoice(Database& db, const SiteOwner& sites, qint64 owner, qint64 code);
+
+} // namespace Parties

@@ -150,20 +150,23 @@ void SiteListWindow::visualizza()
 
 void SiteListWindow::inserimento()
 {
-    if (config_.insertProposesCode && !attempt([&] { site_ = nextSiteCode(*session().dati(), config_.sites, owner_); }))
+    if (config_.insertProposesCode
+        && !attempt([&] { site_ = Parties::nextSiteCode(*session().dati(), config_.sites, owner_); }))
         return;
     openWindow(config_.inserter, site_);
 }
 
 void SiteListWindow::elimina()
 {
-    if (mostra_msg(kSedeDomanda, Msg::YesNo) != Msg::AnswerYes) return;
-    SiteDeletion done = SiteDeletion::Missing;
+    if (mostra_msg(Parties::kSedeDomanda, Msg::YesNo) != Msg::AnswerYes) return;
+    Parties::SiteDeletion done = Parties::SiteDeletion::Missing;
     // Only a row the list shows can be deleted from it.
-    if (listed(site_) && !attempt([&] { done = deleteSite(*session().dati(), session().schema, config_.sites, owner_, site_); }))
+    if (listed(site_) && !attempt([&] {
+            done = Parties::deleteSite(*session().dati(), session().schema, config_.sites, owner_, site_);
+        }))
         return;
-    if (done != SiteDeletion::Deleted) {
-        mostra_msg(kSedeInUso, Msg::Critical);
+    if (done != Parties::SiteDeletion::Deleted) {
+        mostra_msg(Parties::kSedeInUso, Msg::Critical);
         return;
     }
     reload();
@@ -218,7 +221,7 @@ SiteEditorWindow::SiteEditorWindow(Session& session, WindowRegistry& registry, C
     g->setColumnStretch(3, 1);
     resize(760, 420);
 
-    const SiteOwner& s = config_.sites;
+    const Parties::SiteOwner& s = config_.sites;
     const QList<std::pair<QLineEdit*, QString>> bound{
         {desedew, u"desede"_s}, {indirw, u"indirizzo"_s}, {capw, u"cap"_s},       {cittaw, u"citta"_s},
         {provw, u"provincia"_s}, {tel1w, u"telefono1"_s}, {tel2w, u"telefono2"_s}, {faxw, u"fax"_s},
@@ -227,8 +230,8 @@ SiteEditorWindow::SiteEditorWindow(Session& session, WindowRegistry& registry, C
     if (cuuw && config_.writesOfficeCode) form_->add(textField(cuuw, u"cuu"_s));
     form_->addBox(s.ownerName, ownerName);
     form_->addBox(u"codsed"_s, codsedw);
-    form_->checkFilled(s.ownerName, kSedeClienteMancante);
-    form_->checkFilled(u"desede"_s, kSedeMancante);
+    form_->checkFilled(s.ownerName, Parties::kSedeClienteMancante);
+    form_->checkFilled(u"desede"_s, Parties::kSedeMancante);
     form_->setEntryChain({codsedw, DBCombo1, desedew, indirw, capw, cittaw, provw, tel1w, tel2w, faxw, notew, Command4});
     // Enter on the save button saves and stays, so that a refusal can be corrected.
     form_->onEnter(Command4, [this] { creo(); });
@@ -253,9 +256,9 @@ void SiteEditorWindow::prepare(const OpenRequest& request)
     const bool read = attempt([&] {
         Form::fillChoices(DBCombo1, masterList(*db, u"agenti"_s, u"codage"_s, u"dscagente"_s));
         if (config_.inserts)
-            site_ = nextSiteCode(*db, config_.sites, owner_);
+            site_ = Parties::nextSiteCode(*db, config_.sites, owner_);
         else
-            row = readSite(*db, config_.sites, owner_, site_);
+            row = Parties::readSite(*db, config_.sites, owner_, site_);
     });
     if (!read) return;
     form_->clear();
@@ -308,11 +311,11 @@ bool SiteEditorWindow::creo()
         Database& db = *session().dati();
         const QString name = ownerName->text();
         if (config_.inserts)
-            refused = addSite(db, config_.sites, owner_, name, codsedw->text(), values);
+            refused = Parties::addSite(db, config_.sites, owner_, name, codsedw->text(), values);
         else if (config_.addsMissing)
-            refused = storeSite(db, config_.sites, owner_, name, site_, codsedw->text(), values);
+            refused = Parties::storeSite(db, config_.sites, owner_, name, site_, codsedw->text(), values);
         else
-            changed = changeSite(db, config_.sites, owner_, site_, values);
+            changed = Parties::changeSite(db, config_.sites, owner_, site_, values);
     });
     if (!done) return false;
     if (refused) {
@@ -392,7 +395,7 @@ std::optional<Choice> SitePickList::choiceFor(int row)
     const QVariant code = cell(row, u"codsed"_s);
     if (!code.isValid() || code.isNull()) return std::nullopt;
     std::optional<QVariantMap> fields;
-    if (!attempt([&] { fields = siteChoice(database(), sites_, owner_, code.toLongLong()); }) || !fields)
+    if (!attempt([&] { fields = Parties::siteChoice(database(), sites_, owner_, code.toLongLong()); }) || !fields)
         return std::nullopt;
     // The site's name as a document header keeps it.
     fields->insert(u"des_sede_sel"_s, fields->value(u"desede"_s).toString().left(45));
@@ -408,7 +411,7 @@ SiteListWindow::Config listConfig(bool customer)
     SiteListWindow::Config c;
     c.name = customer ? u"sed02"_s : u"sed05"_s;
     c.caption = kListCaption;
-    c.sites = customer ? customerSites() : distributorSites();
+    c.sites = customer ? Parties::customerSites() : Parties::distributorSites();
     c.owner = customer ? kCustomer : kDistributor;
     c.ownerLabel = customer ? u"Cliente"_s : u"Distributore"_s;
     c.editor = customer ? u"sed01"_s : u"sed04a"_s;
@@ -424,7 +427,7 @@ SiteEditorWindow::Config editorConfig(const QString& name)
     const bool customer = name.startsWith(u"sed01");
     SiteEditorWindow::Config c;
     c.name = name;
-    c.sites = customer ? customerSites() : distributorSites();
+    c.sites = customer ? Parties::customerSites() : Parties::distributorSites();
     c.owner = customer ? kCustomer : kDistributor;
     c.ownerLabel = customer ? u"Cliente  "_s : u"Distrib."_s;
     c.ownerCodeBox = customer ? u"codcliw"_s : u"codforw"_s;
@@ -466,7 +469,7 @@ SitePickList::Setup pickSetup(bool customer)
     c.nameContainsOnEnter = true;
     c.tabs = {u" Sedi di Consegna"_s};
     c.page = 0;
-    s.sites = customer ? customerSites() : distributorSites();
+    s.sites = customer ? Parties::customerSites() : Parties::distributorSites();
     s.owner = customer ? kCustomer : kDistributor;
     s.ownerCodeBox = customer ? u"codcw"_s : u"codfw"_s;
     s.ownerNameBox = customer ? u"descli2w"_s : u"desfor2w"_s;

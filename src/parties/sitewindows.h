@@ -36,7 +36,7 @@ public:
     struct Config {
         QString name;            // "sed02"
         QString caption;
-        SiteOwner sites;
+        Parties::SiteOwner sites;
         SiteOwnerValues owner;
         QString ownerLabel;      // "Cliente"
         QString editor;          // "Visualizza/Modifica"
@@ -86,7 +86,7 @@ public:
     struct Config {
         QString name;            // "sed01"
         QString caption;
-        SiteOwner sites;
+        Parties::SiteOwner sites;
         SiteOwnerValues owner;
         QString ownerLabel;      // "Cliente  "
         QString ownerCodeBox;    // "codcliw"
@@ -150,7 +150,7 @@ class SitePickList : public PickListWindow {
 public:
     struct Setup {
         PickListWindow::Config pick;
-        SiteOwner sites;
+        Parties::SiteOwner sites;
         SiteOwnerValues owner;
         QString ownerCodeBox;    // "codcw"
         QString ownerNameBox;    // "descli2w"
@@ -174,7 +174,7 @@ protected:
     std::optional<Choice> choiceFor(int row) override;
 
 private:
-    SiteOwner sites_;
+    Parties::SiteOwner sites_;
     SiteOwnerValues values_;
     qint64 owner_ = 0;
     qint64 typed_ = 0;

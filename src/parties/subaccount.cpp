@@ -3,6 +3,8 @@
 #include "db/query.h"
 #include "db/transaction.h"
 
+namespace Parties {
+
 namespace {
 
 QVariantMap bound(const LedgerPlace& place)
@@ -64,3 +66,5 @@ std::optional<QString> subAccountName(Database& db, const LedgerPlace& place, qi
     if (!q.next()) return std::nullopt;
     return q.text(QStringLiteral("descrizione"));
 }
+
+} // namespace Parties

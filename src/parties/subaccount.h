@@ -8,6 +8,8 @@
 
 class Database;
 
+namespace Parties {
+
 // A group and account of one company's chart.
 struct LedgerPlace {
     qint16 company = 0;
@@ -24,3 +26,5 @@ void writeSubAccount(Database& db, const LedgerPlace& place, qint32 code, const 
 // The description of one sub-account of the company's chart; nullopt when
 // the chart has no such sub-account.
 std::optional<QString> subAccountName(Database& db, const LedgerPlace& place, qint32 subAccount);
+
+} // namespace Parties

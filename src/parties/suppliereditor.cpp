@@ -87,12 +87,10 @@ SupplierEditor::SupplierEditor(Session& session, WindowRegistry& registry, Confi
     addField(wholeField(sodw, QStringLiteral("cosot"), QString(), 32));
 
     if (session.dati()) {
-        try {
+        attempt([&] {
             fillChoices(DBCombo2, masterList(*session.dati(), QStringLiteral("tabsca"), QStringLiteral("tcod"),
                                              QStringLiteral("tdsc")));
-        } catch (const DbError& e) {
-            showError(e);
-        }
+        }, Msg::Critical);
     }
     connect(DBCombo2, &QComboBox::activated, this, [this] { EntryManners::markValid(DBCombo2, false); });
     EntryManners::setOwnEnter(sodw);
@@ -126,14 +124,12 @@ void SupplierEditor::rowLoaded(const std::optional<QVariantMap>& row)
 void SupplierEditor::dcont()
 {
     if (!session().dati()) return;
-    const LedgerPlace place{session().cod_utente, qint16(leadingWhole(grdw->text(), 16)),
-                            qint16(leadingWhole(codw->text(), 16))};
-    try {
-        if (const auto name = subAccountName(*session().dati(), place, qint32(leadingWhole(sodw->text(), 32))))
+    const Parties::LedgerPlace place{session().cod_utente, qint16(leadingWhole(grdw->text(), 16)),
+                                     qint16(leadingWhole(codw->text(), 16))};
+    attempt([&] {
+        if (const auto name = Parties::subAccountName(*session().dati(), place, qint32(leadingWhole(sodw->text(), 32))))
             desdw->setText(*name);
-    } catch (const DbError& e) {
-        showError(e);
-    }
+    }, Msg::Critical);
 }
 
 void SupplierEditor::contropartita()

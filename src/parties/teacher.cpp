@@ -7,6 +7,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Parties {
+
 namespace {
 
 const int nameWidth = 45;
@@ -95,3 +97,5 @@ qint32 saveTeacher(Database& db, const Schema& schema, qint32 code, bool known, 
     tx.commit();
     return given;
 }
+
+} // namespace Parties

@@ -11,6 +11,8 @@
 class Database;
 class Schema;
 
+namespace Parties {
+
 // The customer that mirrors a teacher.
 qint32 mirrorCustomerCode(qint32 teacher);
 
@@ -33,3 +35,5 @@ qint32 saveTeacher(Database& db, const Schema& schema, qint32 code, bool known, 
 // columns; the customer's other fields keep their values (a new row takes
 // those of a new customer). Runs within the caller's transaction.
 void writeMirrorCustomer(Database& db, const Schema& schema, qint32 teacher, const QVariantMap& values);
+
+} // namespace Parties

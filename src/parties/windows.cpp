@@ -17,10 +17,10 @@ void registerPartiesWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("cli03"), [](Session& s, WindowRegistry& r) { return new Cli03(s, r); });
     registry.add(QStringLiteral("cli04"), [](Session& s, WindowRegistry& r) { return new Cli04(s, r); });
     registry.add(QStringLiteral("cli05"), [](Session& s, WindowRegistry& r) {
-        return new Cli05(s, r, CustomerEditor::Standard);
+        return new Cli05(s, r, Parties::CustomerEditor::Standard);
     });
     registry.add(QStringLiteral("cli05b"), [](Session& s, WindowRegistry& r) {
-        return new Cli05(s, r, CustomerEditor::Publishing);
+        return new Cli05(s, r, Parties::CustomerEditor::Publishing);
     });
     registry.add(QStringLiteral("cli06"), [](Session& s, WindowRegistry& r) { return new Cli06(s, r); });
     registry.add(QStringLiteral("cli07"), makeCli07);

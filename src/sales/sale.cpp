@@ -60,14 +60,14 @@ std::optional<SaleHeader> leggiTestata(Database& db, const SaleTables& tables, c
 ClienteVendita clienteGenerico()
 {
     ClienteVendita c;
-    c.cod_cliente = genericCustomer;
+    c.cod_cliente = Parties::genericCustomer;
     c.des_cliente = u"CLIENTE GENERICO"_s;
     return c;
 }
 
 std::optional<ClienteVendita> anagr(Database& db, qint32 code)
 {
-    const std::optional<Cliente> row = loadCustomer(db, code);
+    const std::optional<Parties::Cliente> row = Parties::loadCustomer(db, code);
     if (!row) return std::nullopt;
     ClienteVendita c;
     c.cod_cliente = code;

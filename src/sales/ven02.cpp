@@ -337,7 +337,7 @@ void Ven02::apriCliente(bool editor)
     });
     if (editor) {
         r.values.insert(u"cod_cliente"_s, cod_cliente_);
-        editor_ = registry().open(customerEditorName(session().settings), r);
+        editor_ = registry().open(Parties::customerEditorName(session().settings), r);
         if (editor_) editor_->installEventFilter(this);
     } else {
         registry().open(u"cli04"_s, r);

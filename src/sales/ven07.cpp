@@ -291,7 +291,7 @@ void Ven07::load()
             dataw->setText(today.toString(u"dd/MM/yyyy"_s));
         }
         logstato(u"2 Leggo testata"_s);
-        if (cliente_.cod_cliente != genericCustomer) {
+        if (cliente_.cod_cliente != Parties::genericCustomer) {
             if (std::optional<ClienteVendita> c = Sales::anagr(db, cliente_.cod_cliente)) {
                 cliente_ = *c;
             } else {

@@ -107,7 +107,7 @@ void Ven07::openCustomerEditor()
     OpenRequest r;
     r.handBack = newCustomerHandBack();
     r.values.insert(u"cod_cliente"_s, codcliw->text().trimmed().toInt());
-    registry().open(customerEditorName(session().settings), r);
+    registry().open(Parties::customerEditorName(session().settings), r);
 }
 
 void Ven07::customerChosen(const Choice& c, bool writeHeader)

@@ -136,10 +136,10 @@ void Ven09::prepare(const OpenRequest& request)
 void Ven09::mostraCliente()
 {
     // The customer of the code box, when there is one; the province is the pick-list's alone.
-    std::optional<Cliente> c;
-    if (!attempt([&, this] { c = loadCustomer(*session().dati(), qint32(leadingNumber(codcliw->text()))); }) || !c)
+    std::optional<Parties::Cliente> c;
+    if (!attempt([&, this] { c = Parties::loadCustomer(*session().dati(), qint32(leadingNumber(codcliw->text()))); }) || !c)
         return;
-    clienti().show(customerFields(*c));
+    clienti().show(Parties::customerFields(*c));
 }
 
 void Ven09::annoScelto()

@@ -17,15 +17,15 @@ namespace {
 
 const QDate today(2026, 3, 14);
 
-CustomerSaveContext context(CustomerEditor editor = CustomerEditor::Standard, qint16 company = 1)
+Parties::CustomerSaveContext context(Parties::CustomerEditor editor = Parties::CustomerEditor::Standard, qint16 company = 1)
 {
-    return CustomerSaveContext{editor, company, 12, 10, today};
+    return Parties::CustomerSaveContext{editor, company, 12, 10, today};
 }
 
 // What the editor hands over for a customer named `name` with nothing else typed.
-CustomerEntry entry(const QString& name)
+Parties::CustomerEntry entry(const QString& name)
 {
-    CustomerEntry e;
+    Parties::CustomerEntry e;
     e.row.dsccliente = name;
     e.sconto = u"0"_s;
     return e;
@@ -56,12 +56,12 @@ private:
     {
         return scalar(inst_->db(), sql, values).toLongLong();
     }
-    qint32 save(CustomerEntry e, const CustomerSaveContext& ctx = context())
+    qint32 save(Parties::CustomerEntry e, const Parties::CustomerSaveContext& ctx = context())
     {
-        const std::optional<Refusal> refused = checkCustomer(e, ctx);
+        const std::optional<Refusal> refused = Parties::checkCustomer(e, ctx);
         if (refused) qWarning("%s", qPrintable(refused->message));
         if (refused) return -1;
-        const CustomerSaveResult r = saveCustomer(inst_->db(), ctx, e.row);
+        const Parties::CustomerSaveResult r = Parties::saveCustomer(inst_->db(), ctx, e.row);
         if (r.refusal) qWarning("%s", qPrintable(r.refusal->message));
         return r.refusal ? -1 : r.code;
     }
@@ -95,11 +95,11 @@ void TestCustomer::cleanupTestCase()
 void TestCustomer::editorFollowsTheCompany()
 {
     CompanySettings s;
-    QCOMPARE(customerEditorName(s), u"cli05"_s);
+    QCOMPARE(Parties::customerEditorName(s), u"cli05"_s);
     s.nr_editore_fisso = u"  "_s;
-    QCOMPARE(customerEditorName(s), u"cli05"_s);
+    QCOMPARE(Parties::customerEditorName(s), u"cli05"_s);
     s.nr_editore_fisso = u"88"_s;
-    QCOMPARE(customerEditorName(s), u"cli05b"_s);
+    QCOMPARE(Parties::customerEditorName(s), u"cli05b"_s);
 }
 
 void TestCustomer::numbering_data()
@@ -128,11 +128,11 @@ void TestCustomer::newCustomerAndItsSubAccounts()
 {
     const QString longName = u"LIBRERIA UNIVERSITARIA DEL CENTRO STORICO DI BOLOGNA SRL"_s;   // 57
     insertRow(inst_->db(), u"clienti"_s, {{u"codcliente"_s, 1}, {u"dsccliente"_s, u"CLIENTE GENERICO"_s}});
-    CustomerEntry e = entry(longName);
+    Parties::CustomerEntry e = entry(longName);
     e.sconto.clear();
     const qint32 code = save(e);
     QCOMPARE(code, 2);
-    const std::optional<Cliente> c = loadCustomer(inst_->db(), code);
+    const std::optional<Parties::Cliente> c = Parties::loadCustomer(inst_->db(), code);
     QVERIFY(c);
     QCOMPARE(c->dsccliente, longName.left(45));
     QCOMPARE(c->stato, u"A"_s);
@@ -157,11 +157,11 @@ void TestCustomer::newCustomerAndItsSubAccounts()
 
     // Saved in a second company, the customer gets that company's own
     // sub-account; saving again renames it and adds nothing.
-    CustomerEntry again = entry(u"LIBRERIA DEL CENTRO"_s);
+    Parties::CustomerEntry again = entry(u"LIBRERIA DEL CENTRO"_s);
     again.row = *c;
     again.row.dsccliente = u"LIBRERIA DEL CENTRO"_s;
     again.paymentShown = true;
-    QCOMPARE(save(again, context(CustomerEditor::Standard, 2)), code);
+    QCOMPARE(save(again, context(Parties::CustomerEditor::Standard, 2)), code);
     QCOMPARE(subAccount(2).value(3), u"LIBRERIA DEL CENTRO"_s);
     QCOMPARE(save(again), code);
     QCOMPARE(subAccount(1).value(3), u"LIBRERIA DEL CENTRO"_s);
@@ -170,10 +170,10 @@ void TestCustomer::newCustomerAndItsSubAccounts()
 
     // A chart without the customers' account: nothing is written at all.
     run(inst_->db(), u"UPDATE pconti SET conto = 11 WHERE codutente = 2 AND gruppo = 12 AND conto = 10 AND stato = 'C'"_s);
-    CustomerEntry third = entry(u"TERZO"_s);
-    CustomerSaveContext ctx = context(CustomerEditor::Standard, 2);
-    QVERIFY(!checkCustomer(third, ctx));
-    const CustomerSaveResult refused = saveCustomer(inst_->db(), ctx, third.row);
+    Parties::CustomerEntry third = entry(u"TERZO"_s);
+    Parties::CustomerSaveContext ctx = context(Parties::CustomerEditor::Standard, 2);
+    QVERIFY(!Parties::checkCustomer(third, ctx));
+    const Parties::CustomerSaveResult refused = Parties::saveCustomer(inst_->db(), ctx, third.row);
     QVERIFY(refused.refusal);
     QCOMPARE(refused.refusal->message,
              u"Attenzione !!!,Il conto clienti non esiste nel piano dei conti, vedi in dati azienda !!!"_s);
@@ -240,7 +240,7 @@ void TestCustomer::checks()
     QFETCH(int, gruppo);
     QFETCH(QString, message);
     QFETCH(QString, column);
-    CustomerEntry e = entry(typed.value(u"dsccliente"_s).toString());
+    Parties::CustomerEntry e = entry(typed.value(u"dsccliente"_s).toString());
     e.row.indirizzo = typed.value(u"indirizzo"_s).toString();
     e.row.citta = typed.value(u"citta"_s).toString();
     e.row.cap = typed.value(u"cap"_s).toString();
@@ -250,9 +250,9 @@ void TestCustomer::checks()
     e.sconto = typed.value(u"sconto"_s, u"0"_s).toString();
     e.fido = typed.value(u"fido"_s).toString();
     e.paymentShown = typed.value(u"shown"_s).toBool();
-    CustomerSaveContext ctx = context(publishing ? CustomerEditor::Publishing : CustomerEditor::Standard);
+    Parties::CustomerSaveContext ctx = context(publishing ? Parties::CustomerEditor::Publishing : Parties::CustomerEditor::Standard);
     ctx.gruppo_clienti = qint16(gruppo);
-    const std::optional<Refusal> refused = checkCustomer(e, ctx);
+    const std::optional<Refusal> refused = Parties::checkCustomer(e, ctx);
     QCOMPARE(refused ? refused->message : QString(), message);
     QCOMPARE(refused ? refused->column : QString(), column);
     if (refused) return;
@@ -264,9 +264,9 @@ void TestCustomer::checks()
 
 void TestCustomer::vatNumberOfAnotherCustomer()
 {
-    const CustomerSaveContext pub = context(CustomerEditor::Publishing);
+    const Parties::CustomerSaveContext pub = context(Parties::CustomerEditor::Publishing);
     const auto typed = [](const QString& name, const QString& piva) {
-        CustomerEntry e = entry(name);
+        Parties::CustomerEntry e = entry(name);
         e.row.indirizzo = u"VIA ROMA 1"_s;
         e.row.citta = u"BOLOGNA"_s;
         e.row.cap = u"40100"_s;
@@ -278,15 +278,15 @@ void TestCustomer::vatNumberOfAnotherCustomer()
     QCOMPARE(save(typed(u"SENZA PARTITA IVA"_s, QString()), pub), 2);
     QCOMPARE(save(typed(u"ANCORA SENZA"_s, QString()), pub), 3);
 
-    CustomerEntry other = typed(u"SECONDO"_s, u"12345678903"_s);
-    QVERIFY(!checkCustomer(other, pub));
-    const CustomerSaveResult refused = saveCustomer(inst_->db(), pub, other.row);
+    Parties::CustomerEntry other = typed(u"SECONDO"_s, u"12345678903"_s);
+    QVERIFY(!Parties::checkCustomer(other, pub));
+    const Parties::CustomerSaveResult refused = Parties::saveCustomer(inst_->db(), pub, other.row);
     QVERIFY(refused.refusal);
     QCOMPARE(refused.refusal->message, u"Il Numero Partita Iva è già stato inserito   !!!"_s);
     QCOMPARE(refused.refusal->column, u"piva"_s);
 
     // The customer's own unchanged number passes; a new valid one updates the same row.
-    CustomerEntry own = typed(u"PRIMO SRL"_s, u"12345678903"_s);
+    Parties::CustomerEntry own = typed(u"PRIMO SRL"_s, u"12345678903"_s);
     own.row.codcliente = 1;
     QCOMPARE(save(own, pub), 1);
     own.row.piva = u"00000010215"_s;
@@ -303,7 +303,7 @@ void TestCustomer::emptyFieldsLoadOnTheirOwn()
         "desfat, cocon, cosot, stato, bofa, disk, coddocu, siglanazione, pec) VALUES (5, 'BIANCHI', '03069', '02400', "
         "'1000/12', 125000, :d, 20000, '02', 3, 4, 'ROSSI', 7, 8, 'S', 'B', 'S', 'FATIMM', 'FR', 'b@pec.it')"_s,
         {{u"d"_s, QDate(2020, 1, 2)}});
-    const std::optional<Cliente> c = loadCustomer(inst_->db(), 5);
+    const std::optional<Parties::Cliente> c = Parties::loadCustomer(inst_->db(), 5);
     QVERIFY(c);
     QCOMPARE(c->banca, QString());
     QCOMPARE((QStringList{c->abi, c->cab, c->cc}), (QStringList{u"03069"_s, u"02400"_s, u"1000/12"_s}));
@@ -317,21 +317,21 @@ void TestCustomer::emptyFieldsLoadOnTheirOwn()
     QCOMPARE(c->cocon, 0);   // no group: no ledger key
     QCOMPARE((QStringList{c->stato, c->bofa, c->disk, c->unica, c->arro}),
              (QStringList{u"S"_s, u"B"_s, u"S"_s, u" "_s, u" "_s}));
-    QVERIFY(!loadCustomer(inst_->db(), 6));
+    QVERIFY(!Parties::loadCustomer(inst_->db(), 6));
 
     // Saved back by the publishing editor, the e-invoice fields stay as they were.
-    CustomerEntry e;
+    Parties::CustomerEntry e;
     e.row = *c;
     e.row.codiceae = u"XXXXXXX"_s;
     e.sconto = u"12,5"_s;
     e.impbol = u"2"_s;
     e.paymentShown = true;
-    QCOMPARE(save(e, context(CustomerEditor::Publishing)), -1);   // no address: refused
+    QCOMPARE(save(e, context(Parties::CustomerEditor::Publishing)), -1);   // no address: refused
     e.row.indirizzo = u"VIA ROMA 1"_s;
     e.row.citta = u"BOLOGNA"_s;
     e.row.cap = u"40100"_s;
-    QCOMPARE(save(e, context(CustomerEditor::Publishing)), 5);
-    const std::optional<Cliente> after = loadCustomer(inst_->db(), 5);
+    QCOMPARE(save(e, context(Parties::CustomerEditor::Publishing)), 5);
+    const std::optional<Parties::Cliente> after = Parties::loadCustomer(inst_->db(), 5);
     QCOMPARE((QStringList{after->abi, after->cab, after->cc, after->codlis, after->coddocu, after->siglanazione,
                           after->pec, after->codiceae}),
              (QStringList{u"03069"_s, u"02400"_s, u"1000/12"_s, u"02"_s, u"FATIMM"_s, u"FR"_s, u"b@pec.it"_s, QString()}));
@@ -343,14 +343,14 @@ void TestCustomer::emptyFieldsLoadOnTheirOwn()
 void TestCustomer::genericCustomerKeepsItsName()
 {
     insertRow(inst_->db(), u"clienti"_s, {{u"codcliente"_s, 1}, {u"dsccliente"_s, u"CLIENTE GENERICO"_s}});
-    CustomerEntry e = entry(u"ALTRO NOME"_s);
+    Parties::CustomerEntry e = entry(u"ALTRO NOME"_s);
     e.row.codcliente = 1;
     e.row.telefono1 = u"051 123456"_s;
     QCOMPARE(save(e), 1);
-    const std::optional<Cliente> c = loadCustomer(inst_->db(), 1);
+    const std::optional<Parties::Cliente> c = Parties::loadCustomer(inst_->db(), 1);
     QCOMPARE(c->dsccliente, u"CLIENTE GENERICO"_s);
     QCOMPARE(c->telefono1, u"051 123456"_s);
-    QCOMPARE(deleteCustomer(inst_->db(), schema_, 1), CustomerDeletion::Generic);
+    QCOMPARE(Parties::deleteCustomer(inst_->db(), schema_, 1), Parties::CustomerDeletion::Generic);
     QCOMPARE(count(u"SELECT COUNT(*) FROM clienti WHERE codcliente = 1"_s), 1);
 }
 
@@ -360,9 +360,9 @@ void TestCustomer::deletion()
     for (const QString& name : {u"UNO"_s, u"CON DDT"_s, u"FATTURATO ALTROVE"_s, u"CON MOVIMENTI"_s, u"LIBERO"_s}) {
         const qint32 code = save(entry(name));
         QVERIFY(code > 0);
-        CustomerEntry again = entry(name);
+        Parties::CustomerEntry again = entry(name);
         again.row.codcliente = code;
-        QCOMPARE(save(again, context(CustomerEditor::Standard, 2)), code);
+        QCOMPARE(save(again, context(Parties::CustomerEditor::Standard, 2)), code);
     }
     // 2 has a delivery note; 4's invoices go to 3; 4's sub-account has postings.
     run(db, u"INSERT INTO bolte (codutente, anno, numero, codtipdoc, tipodoc, cliente) VALUES (1, 2026, 1, 'B1', 'DDTVEN', 2)"_s);
@@ -372,23 +372,23 @@ void TestCustomer::deletion()
     // A supplier's due date under the same number is no customer's.
     run(db, u"INSERT INTO scadenze (codscadenza, codutente, codclifor, tipmov) VALUES (1, 1, 5, 'F')"_s);
 
-    QCOMPARE(deleteCustomer(db, schema_, 99), CustomerDeletion::NotFound);
-    QCOMPARE(deleteCustomer(db, schema_, 2), CustomerDeletion::InUse);
-    QCOMPARE(deleteCustomer(db, schema_, 3), CustomerDeletion::InUse);
-    QCOMPARE(deleteCustomer(db, schema_, 4), CustomerDeletion::InUse);
+    QCOMPARE(Parties::deleteCustomer(db, schema_, 99), Parties::CustomerDeletion::NotFound);
+    QCOMPARE(Parties::deleteCustomer(db, schema_, 2), Parties::CustomerDeletion::InUse);
+    QCOMPARE(Parties::deleteCustomer(db, schema_, 3), Parties::CustomerDeletion::InUse);
+    QCOMPARE(Parties::deleteCustomer(db, schema_, 4), Parties::CustomerDeletion::InUse);
     QCOMPARE(count(u"SELECT COUNT(*) FROM clienti"_s), 5);
     QCOMPARE(count(u"SELECT COUNT(*) FROM pconti WHERE sottoco = 4"_s), 2);
 
     // The customer goes with its sites and the sub-accounts of both companies;
     // the chart's group and account rows stay.
-    QCOMPARE(deleteCustomer(db, schema_, 5), CustomerDeletion::Deleted);
+    QCOMPARE(Parties::deleteCustomer(db, schema_, 5), Parties::CustomerDeletion::Deleted);
     QCOMPARE(count(u"SELECT COUNT(*) FROM clienti WHERE codcliente = 5"_s), 0);
     QCOMPARE(count(u"SELECT COUNT(*) FROM sedi"_s), 0);
     QCOMPARE(count(u"SELECT COUNT(*) FROM pconti WHERE sottoco = 5"_s), 0);
     QCOMPARE(count(u"SELECT COUNT(*) FROM pconti WHERE gruppo = 12 AND stato IN ('G', 'C')"_s), 4);
     // Once nobody sends it invoices, 3 can go.
     run(db, u"UPDATE clienti SET codfat = 0 WHERE codcliente = 1"_s);
-    QCOMPARE(deleteCustomer(db, schema_, 3), CustomerDeletion::Deleted);
+    QCOMPARE(Parties::deleteCustomer(db, schema_, 3), Parties::CustomerDeletion::Deleted);
 }
 
 void TestCustomer::historyKeepsLinesWithTheirCompany()
@@ -401,24 +401,24 @@ void TestCustomer::historyKeepsLinesWithTheirCompany()
             "(1, 2026, 10, 'F1', 1, :d1, 1, 125000), (2, 2026, 10, 'F1', 1, :d2, 2, 0), "
             "(2, 2026, 11, 'F1', 1, :d3, 3, 12345678)"_s,
         {{u"d1"_s, QDate(2026, 2, 1)}, {u"d2"_s, QDate(2026, 2, 5)}, {u"d3"_s, QDate(2026, 3, 1)}});
-    HistoryGrid h = customerSales(db, 7, true);
+    Parties::HistoryGrid h = Parties::customerSales(db, 7, true);
     QCOMPARE(h.headings, (QStringList{u"Anno"_s, u"Numero"_s, u"Tipodoc"_s, u"CodTipDoc"_s, u"Data"_s,
                                       u"Quantità"_s, u"PrzVen"_s}));
     QCOMPARE(h.rows.size(), 2);
     QCOMPARE(h.rows[0], (QStringList{u"2026"_s, u"11"_s, u"FATIMM"_s, u"F1"_s, u"01/03/2026"_s, u"3"_s,
                                      u"1.234,57"_s}));
     QCOMPARE(h.rows[1].value(5), u"1"_s);
-    QCOMPARE(customerSales(db, 8, true).rows.size(), 1);
+    QCOMPARE(Parties::customerSales(db, 8, true).rows.size(), 1);
 
     // Counter sales: a line of company 2 never attaches to company 1's sale 5.
     run(db, u"INSERT INTO vente (codutente, anno, numero, cliente) VALUES (1, 2026, 5, 7), (1, 2025, 9, 7)"_s);
     run(db, u"INSERT INTO venmo (codute, bannoc, bnumer, bns, bdator, quantita, przsco) VALUES "
             "(1, 2026, 5, 1, :d, 2, 95000), (2, 2026, 5, 1, :d, 9, 10000), (1, 2025, 9, 1, :e, 4, 10000)"_s,
         {{u"d"_s, QDate(2026, 1, 10)}, {u"e"_s, QDate(2025, 6, 1)}});
-    h = customerSales(db, 7, false);
+    h = Parties::customerSales(db, 7, false);
     QCOMPARE(h.headings, (QStringList{u"Data"_s, u"Quantità"_s, u"PrzVen"_s}));
     QCOMPARE(h.rows, (QList<QStringList>{{u"10/01/2026"_s, u"2"_s, u"9,50"_s}, {u"01/06/2025"_s, u"4"_s, u"1,00"_s}}));
-    QVERIFY(customerSales(db, 0, false).rows.isEmpty());
+    QVERIFY(Parties::customerSales(db, 0, false).rows.isEmpty());
 
     // Delivery notes: only lines not yet invoiced, of the header's own company.
     run(db, u"INSERT INTO bolte (codutente, anno, numero, codtipdoc, tipodoc, cliente) VALUES "
@@ -426,10 +426,10 @@ void TestCustomer::historyKeepsLinesWithTheirCompany()
     run(db, u"INSERT INTO bolmo (codute, bannoc, bnumer, codtipdoc, bns, quantita, bflag2) VALUES "
             "(1, 2026, 3, 'B1', 1, 1, 'B'), (1, 2026, 3, 'B1', 2, 2, 'F'), (1, 2026, 3, 'B1', 3, 3, NULL), "
             "(2, 2026, 3, 'B1', 1, 4, 'B')"_s);
-    h = customerOpenDeliveries(db, 7);
+    h = Parties::customerOpenDeliveries(db, 7);
     QCOMPARE(h.rows.size(), 1);
     QCOMPARE(h.rows[0].value(5), u"1"_s);
-    QCOMPARE(customerOpenDeliveries(db, 8).rows.size(), 1);
+    QCOMPARE(Parties::customerOpenDeliveries(db, 8).rows.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCustomer)

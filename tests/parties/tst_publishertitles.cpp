@@ -99,7 +99,7 @@ void TestPublisherTitles::publicPrice()
     QFETCH(QString, discount);
     QFETCH(bool, rounded);
     QFETCH(QString, expected);
-    QCOMPARE(prezzoPubblicoEditore(*Currency::parse(cover), *Currency::parse(discount), rounded), *Currency::parse(expected));
+    QCOMPARE(Parties::prezzoPubblicoEditore(*Currency::parse(cover), *Currency::parse(discount), rounded), *Currency::parse(expected));
 }
 
 void TestPublisherTitles::cost_data()
@@ -118,7 +118,7 @@ void TestPublisherTitles::cost()
     QFETCH(QString, cover);
     QFETCH(double, discount);
     QFETCH(QString, expected);
-    QCOMPARE(costoEditore(*Currency::parse(cover), discount), *Currency::parse(expected));
+    QCOMPARE(Parties::costoEditore(*Currency::parse(cover), discount), *Currency::parse(expected));
 }
 
 void TestPublisherTitles::changesExactlyThePublishersTitles()
@@ -131,8 +131,8 @@ void TestPublisherTitles::changesExactlyThePublishersTitles()
     addTitle(u"OTHER"_s, u"Adelphi"_s, twelve, QString());
     addTitle(u"NONE"_s, QString(), twelve, QString());
     int calls = 0;
-    CondizioniEditore c{u"ADELPHI"_s, 30, money("5"), 4, u"MESSAGGERIE"_s, true};
-    QCOMPARE(aggiornaTitoliEditore(p_.db(), c, [&calls](int done, int total) {
+    Parties::CondizioniEditore c{u"ADELPHI"_s, 30, money("5"), 4, u"MESSAGGERIE"_s, true};
+    QCOMPARE(Parties::aggiornaTitoliEditore(p_.db(), c, [&calls](int done, int total) {
                  ++calls;
                  QCOMPARE(total, 4);
                  QCOMPARE(done, calls);
@@ -166,7 +166,7 @@ void TestPublisherTitles::changesExactlyThePublishersTitles()
     addTitle(u"BLANK"_s, u"   "_s, twelve, QString());
     for (const QString& name : {QString(), u"   "_s}) {
         c.editore = name;
-        QCOMPARE(aggiornaTitoliEditore(p_.db(), c), 0);
+        QCOMPARE(Parties::aggiornaTitoliEditore(p_.db(), c), 0);
     }
     QCOMPARE(field(u"NONE"_s, "distrib").toString(), u"FASTBOOK"_s);
     QCOMPARE(field(u"BLANK"_s, "distrib").toString(), u"FASTBOOK"_s);

@@ -460,8 +460,8 @@ void TestSites::deletion()
 
     // The document names customer 7's site 1, not site 1 of another customer.
     site(QStringLiteral("sedi"), 8, 1, QStringLiteral("SEDE UNO"));
-    QCOMPARE(deleteSite(p_.db(), p_.session->schema, customerSites(), 8, 1), SiteDeletion::Deleted);
-    QCOMPARE(deleteSite(p_.db(), p_.session->schema, customerSites(), 7, 1), SiteDeletion::InUse);
+    QCOMPARE(Parties::deleteSite(p_.db(), p_.session->schema, Parties::customerSites(), 8, 1), Parties::SiteDeletion::Deleted);
+    QCOMPARE(Parties::deleteSite(p_.db(), p_.session->schema, Parties::customerSites(), 7, 1), Parties::SiteDeletion::InUse);
 
     // A distributor's site without documents goes.
     site(QStringLiteral("sedid"), 4, 1, QStringLiteral("SEDE"));

@@ -68,7 +68,7 @@ private:
     qint32 save(qint32 code, const QString& name, QVariantMap values = {})
     {
         values.insert(u"descrizione"_s, name);
-        return saveTeacher(inst_->db(), schema_, code, code != 0, values, clock_.today());
+        return Parties::saveTeacher(inst_->db(), schema_, code, code != 0, values, clock_.today());
     }
     QString teacher(qint32 code, const QString& column)
     {
@@ -180,7 +180,7 @@ void TestTeachers::nextCode()
     QFETCH(int, next);
     for (int t : teachers) run(inst_->db(), u"INSERT INTO docenti (codice, descrizione) VALUES (:c, 'X')"_s, {{u"c"_s, t}});
     for (int m : mirrors) run(inst_->db(), u"INSERT INTO clienti (codcliente, dsccliente) VALUES (:c, 'X')"_s, {{u"c"_s, m}});
-    QCOMPARE(nextTeacherCode(inst_->db()), next);
+    QCOMPARE(Parties::nextTeacherCode(inst_->db()), next);
     QCOMPARE(save(0, u"NUOVO"_s), next);
     QCOMPARE(mirror(next, u"dsccliente"_s), u"NUOVO"_s);
 }

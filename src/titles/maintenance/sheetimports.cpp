@@ -127,10 +127,10 @@ void importaDocenti(RunContext& ctx, RunReport& report)
                                  "WHERE codcliente = :codice"_s);
     // A new mirror customer starts as every new customer does; the import's
     // own values go over that.
-    QVariantMap newCustomer = customerFields(Cliente());
+    QVariantMap newCustomer = Parties::customerFields(Parties::Cliente());
     newCustomer.insert({{u"codfis"_s, u" "_s}, {u"piva"_s, u" "_s}, {u"cap"_s, u"100"_s}, {u"citta"_s, u"ROMA"_s},
                         {u"provincia"_s, u"RM"_s}, {u"telefono2"_s, u" "_s}, {u"note"_s, u" "_s},
-                        {u"stato"_s, u"A"_s}, {u"agente"_s, 0}, {u"codpagamento"_s, defaultPaymentTerms}});
+                        {u"stato"_s, u"A"_s}, {u"agente"_s, 0}, {u"codpagamento"_s, Parties::defaultPaymentTerms}});
     QStringList placeholders;
     for (const QString& c : newCustomer.keys()) placeholders.append(u':' + c);
     Query addCustomer(ctx.db, u"INSERT INTO clienti (%1) VALUES (%2)"_s.arg(newCustomer.keys().join(u", "_s),
@@ -185,9 +185,9 @@ void importaDocenti(RunContext& ctx, RunReport& report)
             addTeacher.bind(teacher).exec();
             ++report.added;
         }
-        const qint64 customer = code + firstMirrorCustomer;
+        const qint64 customer = code + Parties::firstMirrorCustomer;
         bound.insert(u"codice"_s, customer);
-        updateCustomer.bind(bound).bind(u"terms"_s, defaultPaymentTerms).exec();
+        updateCustomer.bind(bound).bind(u"terms"_s, Parties::defaultPaymentTerms).exec();
         if (updateCustomer.rowsAffected() > 0) {
             ++report.changed;
             continue;
