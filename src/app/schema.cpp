@@ -20,7 +20,7 @@ using namespace Sales;
 Schema companySchema()
 {
     Schema s;
-    declareShellTables(s);
+    Shell::declareShellTables(s);
     declareMasterTables(s);
     declareTitleTables(s);
     declarePartyTables(s);
@@ -40,7 +40,7 @@ Schema companySchema()
 void seedCodeTables(Database& db)
 {
     seedMasterTables(db);
-    seedShellTables(db);
+    Shell::seedShellTables(db);
     seedLedgerTables(db);
     seedPartyTables(db);
 }
