@@ -54,7 +54,8 @@ void JournalPrintWindow::prepareCommon()
     copiew->setText(QString::number(copiePreset_));
     DBCombo1->clear();
     attempt([&] {
-        for (const ListedPrinter& p : workstationPrinters(s.paths, s.printers)) DBCombo1->addItem(p.descrizione, p.codice);
+        for (const Shell::ListedPrinter& p : Shell::workstationPrinters(s.paths, s.printers))
+            DBCombo1->addItem(p.descrizione, p.codice);
     });
     // The default printer is shown, yet a printer must be picked.
     DBCombo1->setCurrentIndex(DBCombo1->findText(s.nome_stampante_def));

@@ -22,7 +22,7 @@ namespace App {
 Schema companySchema()
 {
     Schema s;
-    declareShellTables(s);
+    Shell::declareShellTables(s);
     Tables::declareMasterTables(s);
     Titles::declareTitleTables(s);
     Parties::declarePartyTables(s);
@@ -42,7 +42,7 @@ Schema companySchema()
 void seedCodeTables(Database& db)
 {
     Tables::seedMasterTables(db);
-    seedShellTables(db);
+    Shell::seedShellTables(db);
     Accounting::seedLedgerTables(db);
     Parties::seedPartyTables(db);
 }

@@ -455,7 +455,7 @@ void createDemo(const Paths& paths, const QString& password, int year)
         run(db, QStringLiteral("UPDATE articoli SET qpreno = 1 WHERE codart = :c"),
             {{QStringLiteral("c"), QString::fromLatin1(titles[0].code)}});
         // A sales clerk for the counter, with the demo password.
-        addClerk(db, QStringLiteral("BANCONE"), password,
+        Shell::addClerk(db, QStringLiteral("BANCONE"), password,
                  {{QStringLiteral("vendite"), true}, {QStringLiteral("incassi"), true}, {QStringLiteral("clienti"), true}});
         // The year's document counters and registers, as "Crea Numeratori" makes them.
         NumberCounters::documents(db).createYear(1, qint16(year - 1));

@@ -131,7 +131,8 @@ void Prt10::prepare(const OpenRequest& request)
     s.log.scrivi(u"- prt10 stampo fattura"_s);
     DBCombo1->blockSignals(true);
     DBCombo1->clear();
-    for (const ListedPrinter& p : workstationPrinters(s.paths, s.printers)) DBCombo1->addItem(p.descrizione, p.codice);
+    for (const Shell::ListedPrinter& p : Shell::workstationPrinters(s.paths, s.printers))
+        DBCombo1->addItem(p.descrizione, p.codice);
     DBCombo1->blockSignals(false);
     s.nome_stampante_def = s.printers.current();
     logstato(u"2 step"_s);

@@ -123,7 +123,8 @@ void Prt10a::prepare(const OpenRequest& request)
     DBCombo2->setCurrentIndex(-1);
     EntryManners::markValid(DBCombo2, false);
     DBCombo1->clear();
-    for (const ListedPrinter& p : workstationPrinters(s.paths, s.printers)) DBCombo1->addItem(p.descrizione, p.codice);
+    for (const Shell::ListedPrinter& p : Shell::workstationPrinters(s.paths, s.printers))
+        DBCombo1->addItem(p.descrizione, p.codice);
     DBCombo1->setCurrentIndex(-1);
     Command1->setEnabled(false);
     Command2->setEnabled(false);

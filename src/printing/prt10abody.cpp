@@ -20,7 +20,7 @@ QString telefonoFax(const Session& s)
 {
     if (!QFileInfo::exists(s.percorso_client)) return QString();
     auto client = Database::open(s.percorso_client);
-    return impostazione(*client, kImpostazioneTelefonoFax);
+    return Shell::impostazione(*client, Shell::kImpostazioneTelefonoFax);
 }
 
 } // namespace

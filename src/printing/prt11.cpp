@@ -115,7 +115,8 @@ void Prt11::prepare(const OpenRequest& request)
     Nfiniw->setText(QString::number(s.ddt_num_a));
     Label4->setText(s.des_utente.str());
     DBCombo1->clear();
-    for (const ListedPrinter& p : workstationPrinters(s.paths, s.printers)) DBCombo1->addItem(p.descrizione, p.codice);
+    for (const Shell::ListedPrinter& p : Shell::workstationPrinters(s.paths, s.printers))
+        DBCombo1->addItem(p.descrizione, p.codice);
     Annow->setText(QString::number(anno_));
     // The valued mode, as a click of "Valorizzata" leaves it.
     Check1->setChecked(true);

@@ -59,7 +59,8 @@ void Prt13::prepare(const OpenRequest& request)
     Annow->setText(QString::number(anno_));
     copiew->setText(u"2"_s);
     DBCombo1->clear();
-    for (const ListedPrinter& p : workstationPrinters(s.paths, s.printers)) DBCombo1->addItem(p.descrizione, p.codice);
+    for (const Shell::ListedPrinter& p : Shell::workstationPrinters(s.paths, s.printers))
+        DBCombo1->addItem(p.descrizione, p.codice);
     // The system's default printer is proposed.
     s.num_stampante1 = s.num_stampante_def;
     const QString predefinita = s.printers.defaultName();

@@ -72,7 +72,8 @@ void PrintRangeWindow::prepare(const OpenRequest& request)
     Annow->setText(QString::number(anno_));
     copiew->setText(u"1"_s);
     DBCombo1->clear();
-    for (const ListedPrinter& p : workstationPrinters(s.paths, s.printers)) DBCombo1->addItem(p.descrizione, p.codice);
+    for (const Shell::ListedPrinter& p : Shell::workstationPrinters(s.paths, s.printers))
+        DBCombo1->addItem(p.descrizione, p.codice);
     const int i = DBCombo1->findText(s.printers.listedDefaultName(), Qt::MatchFixedString);
     if (i >= 0) DBCombo1->setCurrentIndex(i);
     s.num_stampante1 = s.num_stampante_def;

@@ -80,7 +80,7 @@ bool Prt14::stampa(Page& page)
     try {
         if (QFileInfo::exists(session().percorso_client)) {
             auto client = Database::open(session().percorso_client);
-            d->societa.telfax = impostazione(*client, kImpostazioneTelefonoFax);
+            d->societa.telfax = Shell::impostazione(*client, Shell::kImpostazioneTelefonoFax);
         }
     } catch (const DbError&) {
         // No setting readable: the line stays empty.

@@ -228,7 +228,7 @@ void Ven02p::fillPrinters()
     // This workstation's list (kv/stampanti.db), by name, each with its position.
     DBCombo1->clear();
     attempt([&] {
-        for (const ListedPrinter& p : workstationPrinters(session().paths, session().printers))
+        for (const Shell::ListedPrinter& p : Shell::workstationPrinters(session().paths, session().printers))
             DBCombo1->addItem(p.descrizione, p.codice);
     });
 }
@@ -366,8 +366,8 @@ void Ven02p::stampaPrenotazione()
         const QString address = s.paths.printerDatabase();
         QDir().mkpath(QFileInfo(address).absolutePath());
         auto workstation = Database::open(address, Database::Open::CreateIfMissing);
-        upgradeSchema(*workstation, printerSchema());
-        rebuildPrinterList(*workstation, s.printers.listedNames());
+        upgradeSchema(*workstation, Shell::printerSchema());
+        Shell::rebuildPrinterList(*workstation, s.printers.listedNames());
     });
     fillPrinters();
     if (const auto uno = listedPosition(s.nome_stampante1).has_value() ? listedPosition(s.nome_stampante1)

@@ -9,7 +9,7 @@
 #include <QLabel>
 
 Arc01::Arc01(Session& session, WindowRegistry& registry)
-    : ArchiveWindow(session, registry, QStringLiteral("arc01"), {QStringLiteral("*") + databaseExtension()})
+    : ArchiveWindow(session, registry, QStringLiteral("arc01"), {QStringLiteral("*") + Shell::databaseExtension()})
 {
     setWindowTitle(QStringLiteral("Selezione Archivio"));
     lineaw = riquadroFile("lineaw");

@@ -9,35 +9,8 @@
 #include <QGridLayout>
 #include <QLabel>
 
-namespace {
-
-const QString kNoName = QStringLiteral("Attenzione il nuovo nome non può essere in bianco");
-
-QString refusalText(const ArchiveCopy& plan)
-{
-    using R = ArchiveCopy::Refusal;
-    switch (plan.refusal) {
-    case R::None: return QString();
-    case R::NoName: return kNoName;
-    case R::NoSource: return QStringLiteral("Attenzione !!! Selezionare l'archivio da copiare.");
-    case R::BadName:
-        return QStringLiteral("Attenzione !!! Il nome del nuovo archivio può contenere solo lettere, cifre e il segno _ "
-                              "(al massimo 63 caratteri).");
-    case R::SameAsSource:
-        return QStringLiteral("Attenzione !!! Il nuovo archivio coincide con quello da copiare.");
-    case R::ReplacesInUse:
-        return QStringLiteral("Attenzione !!! %1 è l'archivio in uso: non può essere sostituito.")
-            .arg(Database::shownAddress(plan.destination));
-    case R::Exists:
-        return QStringLiteral("Attenzione !!! L'archivio %1 esiste già: scegliere un altro nome.").arg(plan.newName);
-    }
-    return QString();
-}
-
-} // namespace
-
 Arc02::Arc02(Session& session, WindowRegistry& registry)
-    : ArchiveWindow(session, registry, QStringLiteral("arc02"), {QStringLiteral("*") + databaseExtension()})
+    : ArchiveWindow(session, registry, QStringLiteral("arc02"), {QStringLiteral("*") + Shell::databaseExtension()})
 {
     setWindowTitle(QStringLiteral("Creazione Nuovo archivio"));
     copiaw = riquadroFile("copiaw");
@@ -69,16 +42,16 @@ Arc02::Arc02(Session& session, WindowRegistry& registry)
 void Arc02::copia()
 {
     Session& s = session();
-    ArchiveCopy plan;
+    Shell::ArchiveCopy plan;
     try {
-        plan = planArchiveCopy(fileScelto_, nuovow->text(), liste->cartella(), s.percorso_dati);
+        plan = Shell::planArchiveCopy(fileScelto_, nuovow->text(), liste->cartella(), s.percorso_dati);
     } catch (const DbError& e) {
         mostra_msg(QStringLiteral("Attenzione !!! Server dell'archivio non raggiungibile.\n%1").arg(e.driverText()),
                    Msg::Critical);
         return;
     }
-    if (plan.refusal != ArchiveCopy::Refusal::None) {
-        mostra_msg(refusalText(plan), Msg::Critical);
+    if (!plan.ok()) {
+        showRefusal(*plan.refusal);
         return;
     }
     if (plan.destinationExists
@@ -95,7 +68,7 @@ void Arc02::copia()
     bool copied = false;
     QString failure;
     try {
-        copied = copyArchive(plan);
+        copied = Shell::copyArchive(plan);
     } catch (const DbError& e) {
         failure = e.fullText();
     }

@@ -16,17 +16,18 @@ namespace {
 const QString kNoTitle =
     QStringLiteral("Attenzione !!! Occorre prima creare l'articolo e dopo assegnare una immagine...");
 
-QString problemText(CoverProblem p, const QString& path)
+QString problemText(Shell::CoverProblem p, const QString& path)
 {
     switch (p) {
-    case CoverProblem::None: return QString();
-    case CoverProblem::Empty: return QStringLiteral("Attenzione !!! Selezionare l'immagine.");
-    case CoverProblem::Missing:
+    case Shell::CoverProblem::None: return QString();
+    case Shell::CoverProblem::Empty: return QStringLiteral("Attenzione !!! Selezionare l'immagine.");
+    case Shell::CoverProblem::Missing:
         return QStringLiteral("Attenzione !!! Il file %1 non esiste.").arg(QDir::toNativeSeparators(path));
-    case CoverProblem::NotPicture:
+    case Shell::CoverProblem::NotPicture:
         return QStringLiteral("Attenzione !!! Il file %1 non è un'immagine.").arg(QDir::toNativeSeparators(path));
-    case CoverProblem::TooLong:
-        return QStringLiteral("Attenzione !!! Il percorso dell'immagine supera i %1 caratteri.").arg(kCoverPathLength);
+    case Shell::CoverProblem::TooLong:
+        return QStringLiteral("Attenzione !!! Il percorso dell'immagine supera i %1 caratteri.")
+            .arg(Shell::kCoverPathLength);
     }
     return QString();
 }
@@ -89,7 +90,7 @@ void Arc03::carica()
     Database* db = session().dati();
     if (!db) return;
     try {
-        const std::optional<QString> cover = titleCover(*db, codArticolo_);
+        const std::optional<QString> cover = Shell::titleCover(*db, codArticolo_);
         if (cover && !cover->isEmpty()) {
             lineaw->setText(*cover);
             const QFileInfo fi(*cover);
@@ -125,16 +126,16 @@ void Arc03::conferma()
     }
     const QString path = QDir::fromNativeSeparators(lineaw->text().trimmed());
     try {
-        if (!titleCover(*db, codArticolo_)) {
+        if (!Shell::titleCover(*db, codArticolo_)) {
             mostra_msg(kNoTitle, Msg::Information);
             return;
         }
-        const CoverProblem problem = checkCoverPicture(path);
-        if (problem != CoverProblem::None) {
+        const Shell::CoverProblem problem = Shell::checkCoverPicture(path);
+        if (problem != Shell::CoverProblem::None) {
             mostra_msg(problemText(problem, path), Msg::Information);
             return;
         }
-        if (!setTitleCover(*db, codArticolo_, path)) {
+        if (!Shell::setTitleCover(*db, codArticolo_, path)) {
             mostra_msg(kNoTitle, Msg::Information);
             return;
         }

@@ -75,6 +75,8 @@ bool write(const Paths& paths, const QString& path, QString* error)
 
 } // namespace ArchivePath
 
+namespace Shell {
+
 // ---------------------------------------------------------------- copy
 
 QString databaseExtension()
@@ -208,6 +210,15 @@ bool copyPostgres(const QString& source, const QString& newName)
     return true;
 }
 
+// Why a copy is refused, in the archive window's words.
+Refusal refused(const QString& message)
+{
+    return Refusal{{}, message, Msg::Critical};
+}
+
+const QString kNoSource = QStringLiteral("Attenzione !!! Selezionare l'archivio da copiare.");
+const QString kSameAsSource = QStringLiteral("Attenzione !!! Il nuovo archivio coincide con quello da copiare.");
+
 } // namespace
 
 ArchiveCopy planArchiveCopy(const QString& source, const QString& typed, const QString& folder, const QString& inUse)
@@ -216,11 +227,11 @@ ArchiveCopy planArchiveCopy(const QString& source, const QString& typed, const Q
     plan.source = source;
     const QString name = typed.trimmed();
     if (name.isEmpty()) {
-        plan.refusal = ArchiveCopy::Refusal::NoName;
+        plan.refusal = refused(QStringLiteral("Attenzione il nuovo nome non può essere in bianco"));
         return plan;
     }
     if (source.trimmed().isEmpty()) {
-        plan.refusal = ArchiveCopy::Refusal::NoSource;
+        plan.refusal = refused(kNoSource);
         return plan;
     }
 
@@ -228,23 +239,25 @@ ArchiveCopy planArchiveCopy(const QString& source, const QString& typed, const Q
         plan.postgres = true;
         plan.newName = name;
         if (!validDatabaseName(name)) {
-            plan.refusal = ArchiveCopy::Refusal::BadName;
+            plan.refusal = refused(QStringLiteral("Attenzione !!! Il nome del nuovo archivio può contenere solo "
+                                                  "lettere, cifre e il segno _ (al massimo 63 caratteri)."));
             return plan;
         }
         plan.destination = withDatabase(source, name);
         if (name == postgresName(source)) {
-            plan.refusal = ArchiveCopy::Refusal::SameAsSource;
+            plan.refusal = refused(kSameAsSource);
             return plan;
         }
         auto server = openServer(source);
         if (scalar(*server, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :d"), {{QStringLiteral("d"), name}})
                 .isValid())
-            plan.refusal = ArchiveCopy::Refusal::Exists;
+            plan.refusal =
+                refused(QStringLiteral("Attenzione !!! L'archivio %1 esiste già: scegliere un altro nome.").arg(name));
         return plan;
     }
 
     if (!QFileInfo(source).isFile()) {
-        plan.refusal = ArchiveCopy::Refusal::NoSource;
+        plan.refusal = refused(kNoSource);
         return plan;
     }
     QString path = QDir::fromNativeSeparators(name);
@@ -253,16 +266,19 @@ ArchiveCopy planArchiveCopy(const QString& source, const QString& typed, const Q
     plan.destination = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     plan.destinationExists = QFileInfo::exists(plan.destination);
     if (sameFileKey(plan.destination) == sameFileKey(source))
-        plan.refusal = ArchiveCopy::Refusal::SameAsSource;
+        plan.refusal = refused(kSameAsSource);
     else if (!inUse.isEmpty() && !Database::isPostgresAddress(inUse) && sameFileKey(plan.destination) == sameFileKey(inUse))
-        plan.refusal = ArchiveCopy::Refusal::ReplacesInUse;
+        plan.refusal = refused(QStringLiteral("Attenzione !!! %1 è l'archivio in uso: non può essere sostituito.")
+                                   .arg(Database::shownAddress(plan.destination)));
     return plan;
 }
 
 bool copyArchive(const ArchiveCopy& plan)
 {
-    if (plan.refusal != ArchiveCopy::Refusal::None) return false;
+    if (!plan.ok()) return false;
     if (plan.postgres) return copyPostgres(plan.source, plan.newName);
     copySqlite(plan.source, plan.destination);
     return true;
 }
+
+} // namespace Shell

@@ -13,6 +13,7 @@
 // (CREATE DATABASE ... TEMPLATE), which the server allows only while no other
 // session is connected to the source.
 
+#include "core/outcome.h"
 #include "core/paths.h"
 
 #include <QString>
@@ -32,25 +33,21 @@ bool write(const Paths& paths, const QString& path, QString* error = nullptr);
 
 } // namespace ArchivePath
 
+namespace Shell {
+
 // The extension of a SQLite company database.
 QString databaseExtension();   // ".db"
 
-struct ArchiveCopy {
-    enum class Refusal {
-        None,
-        NoName,         // the new name is empty
-        NoSource,       // no archive chosen to copy
-        BadName,        // a PostgreSQL database name with other than letters, digits and "_"
-        SameAsSource,   // the copy would replace its own source
-        ReplacesInUse,  // the destination is the company database in use
-        Exists,         // PostgreSQL: a database of that name exists already
-    };
+// What a copy would do, or why it is refused (nothing then is copied): the
+// name is empty or not a PostgreSQL database name, no source is chosen, the
+// copy would replace its own source or the database in use, or a PostgreSQL
+// database of that name exists already.
+struct ArchiveCopy : Outcome {
     QString source;         // file path or postgresql:// address
     QString destination;    // file path, or the address of the new database
     QString newName;        // PostgreSQL: the new database's name
     bool postgres = false;
     bool destinationExists = false;   // SQLite: a file will be replaced (ask first)
-    Refusal refusal = Refusal::None;
 };
 
 // What copying `source` to the name typed would do. For a SQLite source the
@@ -66,3 +63,5 @@ ArchiveCopy planArchiveCopy(const QString& source, const QString& typed, const Q
 // Returns false, copying nothing, when a PostgreSQL source is in use by other
 // sessions.
 bool copyArchive(const ArchiveCopy& plan);
+
+} // namespace Shell

@@ -7,6 +7,8 @@
 #include "shell/newcodes.h"
 #include "shell/passwords.h"
 
+namespace Shell {
+
 namespace {
 
 const QString kSi = QStringLiteral("Si");
@@ -97,3 +99,5 @@ ClerkDeletion deleteClerk(Database& db, const Schema& schema, qint16 codcommesso
     tx.commit();
     return {ClerkDeletion::Deleted};
 }
+
+} // namespace Shell

@@ -11,6 +11,9 @@
 
 class Database;
 class Schema;
+
+namespace Shell {
+
 struct ListItem;
 
 // The rights fields in the order of their check boxes Check1 .. Check13.
@@ -48,3 +51,5 @@ struct ClerkDeletion {
 };
 // Deletes the clerk unless a registered reference still uses it.
 ClerkDeletion deleteClerk(Database& db, const Schema& schema, qint16 codcommesso);
+
+} // namespace Shell

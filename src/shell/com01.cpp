@@ -36,7 +36,7 @@ void ClerkRightsBoxes::build(QWidget* parent, QLayout* into)
 {
     auto* frame = new QGroupBox(QStringLiteral("Abilitazioni"), parent);
     auto* grid = new QGridLayout(frame);
-    for (int i = 0; i < clerkRights().size(); ++i) {
+    for (int i = 0; i < Shell::clerkRights().size(); ++i) {
         auto* c = new QCheckBox(QString::fromUtf8(kCaptions[i]), frame);
         c->setObjectName(QStringLiteral("Check%1").arg(i + 1));
         grid->addWidget(c, i / 4, i % 4);
@@ -48,13 +48,13 @@ void ClerkRightsBoxes::build(QWidget* parent, QLayout* into)
 QHash<QString, bool> ClerkRightsBoxes::diritti() const
 {
     QHash<QString, bool> out;
-    for (int i = 0; i < boxes.size(); ++i) out.insert(clerkRights().at(i), boxes[i]->isChecked());
+    for (int i = 0; i < boxes.size(); ++i) out.insert(Shell::clerkRights().at(i), boxes[i]->isChecked());
     return out;
 }
 
 void ClerkRightsBoxes::mostra(const QHash<QString, bool>& diritti)
 {
-    for (int i = 0; i < boxes.size(); ++i) boxes[i]->setChecked(diritti.value(clerkRights().at(i)));
+    for (int i = 0; i < boxes.size(); ++i) boxes[i]->setChecked(diritti.value(Shell::clerkRights().at(i)));
 }
 
 void ClerkRightsBoxes::clear()
@@ -128,11 +128,9 @@ void Com01::carica()
     DBCombo1->clear();
     clearField(DBCombo1);
     if (!session().dati()) return;
-    try {
-        for (const ListItem& c : clerkList(*session().dati())) DBCombo1->addItem(c.text, c.key);
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Ok, QStringLiteral("Error!"));
-    }
+    attempt([&] {
+        for (const Shell::ListItem& c : Shell::clerkList(*session().dati())) DBCombo1->addItem(c.text, c.key);
+    });
     DBCombo1->setCurrentIndex(-1);
     DBCombo1->setEditText(QString());
 }
@@ -145,13 +143,8 @@ void Com01::scegli(int index)
     session().nome_operatore_com = DBCombo1->itemText(index);
     codcommesso_ = qint16(DBCombo1->itemData(index).toInt());
     vecchiaVerificata_ = false;
-    std::optional<Clerk> clerk;
-    try {
-        clerk = loadClerk(*session().dati(), codcommesso_);
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Ok, QStringLiteral("Error!"));
-        return;
-    }
+    std::optional<Shell::Clerk> clerk;
+    if (!attempt([&] { clerk = Shell::loadClerk(*session().dati(), codcommesso_); })) return;
     if (!clerk) return;
     DBCombo1->setEditText(clerk->dsccommesso);
     password_ = clerk->password;
@@ -172,9 +165,9 @@ void Com01::modificaPassword()
 
 void Com01::vecchiaPassword()
 {
-    Clerk clerk;
+    Shell::Clerk clerk;
     clerk.password = password_;
-    if (codcommesso_ == 0 || !clerkPasswordMatches(clerk, passw->text())) {
+    if (codcommesso_ == 0 || !Shell::clerkPasswordMatches(clerk, passw->text())) {
         mostra_msg(kWrongPassword, Msg::Critical);
         return;
     }
@@ -205,7 +198,8 @@ void Com01::aggiorna()
     if (vecchiaVerificata_ && !npassw->text().isEmpty()) nuova = npassw->text();
     try {
         if (codcommesso_ != 0)
-            updateClerk(*session().dati(), codcommesso_, DBCombo1->currentText().trimmed(), nuova, rights.diritti());
+            Shell::updateClerk(*session().dati(), codcommesso_, DBCombo1->currentText().trimmed(), nuova,
+                               rights.diritti());
     } catch (const std::exception& e) {
         mostra_msg(QString::fromLocal8Bit(e.what()), Msg::Ok, QStringLiteral("Error!"));
         return;
@@ -220,14 +214,9 @@ void Com01::elimina()
         != Msg::AnswerYes)
         return;
     if (codcommesso_ == 0) return;
-    ClerkDeletion done;
-    try {
-        done = deleteClerk(*session().dati(), session().schema, codcommesso_);
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Ok, QStringLiteral("Error!"));
-        return;
-    }
-    if (done.outcome == ClerkDeletion::InUse)
+    Shell::ClerkDeletion done;
+    if (!attempt([&] { done = Shell::deleteClerk(*session().dati(), session().schema, codcommesso_); })) return;
+    if (done.outcome == Shell::ClerkDeletion::InUse)
         mostra_msg(QStringLiteral("Questo operatore non può essere eliminato perchè ha dei movimenti in scadenze ..."),
                    Msg::Critical);
     carica();
@@ -289,7 +278,7 @@ void Com01a::conferma()
     } else {
         if (!abilitatoUtenti(*this) || !session().dati()) return;
         try {
-            addClerk(*session().dati(), name, passw->text(), rights.diritti());
+            Shell::addClerk(*session().dati(), name, passw->text(), rights.diritti());
         } catch (const std::exception& e) {
             mostra_msg(QString::fromLocal8Bit(e.what()), Msg::Ok, QStringLiteral("Error!"));
             return;

@@ -81,7 +81,7 @@ bool Com02::apriControllo()
 {
     try {
         client_ = Database::open(session().percorso_client);
-        login_ = std::make_unique<LoginService>(*client_);
+        login_ = std::make_unique<Shell::LoginService>(*client_);
         return true;
     } catch (const DbError& e) {
         mostra_msg(QStringLiteral("ATTENZIONE !!! Impossibile aprire l'archivio degli operatori %1.\n%2")
@@ -97,9 +97,9 @@ void Com02::carica()
     percorso->clear();
     if (!apriControllo()) return;
     try {
-        for (const ListItem& i : login_->operatori()) DBCombo1->addItem(i.text, i.key);
-        for (const ListItem& i : login_->societa()) DBCombo2->addItem(i.text, i.key);
-        for (const ListItem& i : login_->anni()) DBCombo3->addItem(i.text, i.key);
+        for (const Shell::ListItem& i : login_->operatori()) DBCombo1->addItem(i.text, i.key);
+        for (const Shell::ListItem& i : login_->societa()) DBCombo2->addItem(i.text, i.key);
+        for (const Shell::ListItem& i : login_->anni()) DBCombo3->addItem(i.text, i.key);
     } catch (const DbError& e) {
         mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio degli operatori non leggibile.\n%1").arg(e.driverText()),
                    Msg::Critical);
@@ -160,7 +160,7 @@ void Com02::accedi()
         paintField(DBCombo1, Qt::yellow);
         return;
     }
-    LoginService::Password check;
+    Shell::LoginService::Password check;
     try {
         check = login_->verifica(*operatore_, passw->text());
     } catch (const DbError& e) {
@@ -169,16 +169,16 @@ void Com02::accedi()
         return;
     }
     switch (check) {
-    case LoginService::Password::NoneStored:
+    case Shell::LoginService::Password::NoneStored:
         mostra_msg(kNoPassword, Msg::Critical);
         return;
-    case LoginService::Password::Wrong:
+    case Shell::LoginService::Password::Wrong:
         mostra_msg(kWrongPassword, Msg::Critical);
         return;
-    case LoginService::Password::Ok:
+    case Shell::LoginService::Password::Ok:
         break;
     }
-    const std::optional<qint16> anno = annoContabile(DBCombo3->currentText());
+    const std::optional<qint16> anno = Shell::annoContabile(DBCombo3->currentText());
     if (!anno) {
         mostra_msg(kBadYear.arg(s.clock.today().year()), Msg::Critical);
         DBCombo3->setFocus();
@@ -213,7 +213,7 @@ void Com02::accedi()
         return;
     }
     try {
-        inserisco_nuovi_campi(*dati, s.schema);
+        Shell::inserisco_nuovi_campi(*dati, s.schema);
     } catch (const DbError& e) {
         mostra_msg(QStringLiteral("ATTENZIONE !!! Aggiornamento dell'archivio della società non riuscito: "
                                   "l'accesso non è possibile.\n%1")

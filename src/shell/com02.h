@@ -40,6 +40,6 @@ private:
     bool apriControllo();
 
     std::unique_ptr<Database> client_;
-    std::unique_ptr<LoginService> login_;
-    std::optional<OperatorRow> operatore_;
+    std::unique_ptr<Shell::LoginService> login_;
+    std::optional<Shell::OperatorRow> operatore_;
 };

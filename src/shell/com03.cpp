@@ -29,7 +29,7 @@ void Com03::prepare(const OpenRequest& request)
 void Com03::controllo()
 {
     // Only the first ten characters count, as at login.
-    if (verifyPassword(passw->text().left(10), session().password_operatore) == PasswordMatch::No) {
+    if (Shell::verifyPassword(passw->text().left(10), session().password_operatore) == Shell::PasswordMatch::No) {
         mostra_msg(QStringLiteral("ATTENZIONE ! ! ! .La Password inserita non è corretta !!!"), Msg::Critical);
         return;
     }

@@ -13,6 +13,8 @@
 #include <QSqlRecord>
 #include <stdexcept>
 
+namespace Shell {
+
 namespace {
 
 const QString kTable = QStringLiteral("utenti");
@@ -172,3 +174,5 @@ std::optional<QString> subAccountDescription(Database& db, qint16 codutente, int
     if (!q.next()) return std::nullopt;
     return q.text(QStringLiteral("descrizione"));
 }
+
+} // namespace Shell

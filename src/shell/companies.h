@@ -16,6 +16,8 @@ class Paths;
 class Schema;
 class SecretBox;
 
+namespace Shell {
+
 // The certified-mail address of the national exchange system for electronic
 // invoices, proposed when a company has none.
 QString indirizzoPecSdi();
@@ -69,3 +71,5 @@ QList<MasterItem> codeTexts(Database& db, const QString& sql);
 // The description of a sub-account of the company's chart of accounts, or
 // nullopt when the account is not a sub-account of it.
 std::optional<QString> subAccountDescription(Database& db, qint16 codutente, int gruppo, int conto, qint64 sottoco);
+
+} // namespace Shell

@@ -5,6 +5,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Shell {
+
 namespace {
 
 // A ledger key of the company settings: group, account and sub-account.
@@ -222,3 +224,5 @@ void seedShellTables(Database& db)
          {{u"RV"_s, u"Registro IVA vendite"_s, u"C"_s, 0, 0, 0, 1, 2}}},
     });
 }
+
+} // namespace Shell

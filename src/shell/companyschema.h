@@ -6,8 +6,12 @@
 class Database;
 class Schema;
 
+namespace Shell {
+
 void declareShellTables(Schema& schema);
 
 // Template rows of the numbering series and of the sales VAT register, when
 // the templates are still empty.
 void seedShellTables(Database& db);
+
+} // namespace Shell

@@ -3,6 +3,8 @@
 #include "db/database.h"
 #include "db/query.h"
 
+namespace Shell {
+
 const QStringList& rightsFields()
 {
     static const QStringList fields = {
@@ -81,3 +83,5 @@ void salvaImpostazione(Database& client, const QString& chiave, const QString& v
     Query i(client, QStringLiteral("INSERT INTO impostazioni (chiave, valore) VALUES (:k, :v)"));
     i.bind(QStringLiteral("k"), chiave).bind(QStringLiteral("v"), valore).exec();
 }
+
+} // namespace Shell

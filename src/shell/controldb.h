@@ -6,13 +6,15 @@
 
 #include "db/schema.h"
 
+class Database;
+
+namespace Shell {
+
 Schema controlSchema();
 Schema printerSchema();
 
 // The operators' rights fields, one per area of the system.
 const QStringList& rightsFields();
-
-class Database;
 
 // A text of the installation (one for every company), empty when not set.
 QString impostazione(Database& client, const QString& chiave);
@@ -21,3 +23,5 @@ void salvaImpostazione(Database& client, const QString& chiave, const QString& v
 inline const QString kImpostazioneTelefonoFax = QStringLiteral("telefono_fax");
 // The carriers' terminal file UPLOAD.D; empty: the base folder's kv/UPLOAD.D.
 inline const QString kImpostazioneFileTerminalini = QStringLiteral("file_terminalini");
+
+} // namespace Shell

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+namespace Shell {
+
 std::optional<QString> titleCover(Database& db, const QString& codart)
 {
     Query q = run(db, QStringLiteral("SELECT copertina FROM articoli WHERE codart = :c"), {{QStringLiteral("c"), codart}});
@@ -29,3 +31,5 @@ bool setTitleCover(Database& db, const QString& codart, const QString& path)
                   {{QStringLiteral("p"), path}, {QStringLiteral("c"), codart}});
     return q.rowsAffected() > 0;
 }
+
+} // namespace Shell

@@ -7,6 +7,8 @@
 
 class Database;
 
+namespace Shell {
+
 // The title's cover path (empty when none is set); nullopt when no title has
 // the code.
 std::optional<QString> titleCover(Database& db, const QString& codart);
@@ -24,3 +26,5 @@ CoverProblem checkCoverPicture(const QString& path);
 
 // Writes the cover path; false when no title has the code.
 bool setTitleCover(Database& db, const QString& codart, const QString& path);
+
+} // namespace Shell

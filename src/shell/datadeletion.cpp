@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+namespace Shell {
+
 namespace {
 
 bool numeric(const Column* c)
@@ -167,3 +169,5 @@ QList<int> deletionYears(Database& db)
     while (q.next()) years.append(int(q.integer(QStringLiteral("anno"))));
     return years;
 }
+
+} // namespace Shell

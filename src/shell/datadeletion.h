@@ -11,6 +11,8 @@
 class Database;
 class Schema;
 
+namespace Shell {
+
 enum class DeletionKind {
     ScadenzeFornitori,   // supplier due dates of a year
     ScadenzeClienti,     // customer due dates of a year
@@ -53,3 +55,5 @@ DeletionResult deleteUnreferenced(Database& db, const Schema& schema, const QStr
 
 // The years offered: those of `anni` from 2000 on.
 QList<int> deletionYears(Database& db);
+
+} // namespace Shell

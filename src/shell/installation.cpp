@@ -28,10 +28,10 @@ void init(const Paths& paths)
     QDir().mkpath(paths.file(u"dati"));
     {
         auto client = Database::open(paths.controlDatabase(), Database::Open::CreateIfMissing);
-        upgradeSchema(*client, controlSchema());
+        upgradeSchema(*client, Shell::controlSchema());
     }
     auto printers = Database::open(paths.printerDatabase(), Database::Open::CreateIfMissing);
-    upgradeSchema(*printers, printerSchema());
+    upgradeSchema(*printers, Shell::printerSchema());
 }
 
 void addYear(const Paths& paths, int year)
@@ -58,9 +58,9 @@ void addOperator(const Paths& paths, int code, const QString& name, const QStrin
                         QStringLiteral("stato")};
     QVariantMap values = {{QStringLiteral("codope"), code},
                           {QStringLiteral("desope"), name},
-                          {QStringLiteral("password"), hashPassword(password)},
+                          {QStringLiteral("password"), Shell::hashPassword(password)},
                           {QStringLiteral("stato"), QString()}};
-    for (const QString& f : rightsFields()) {
+    for (const QString& f : Shell::rightsFields()) {
         cols.append(f);
         values.insert(f, allRights ? QStringLiteral("S") : QStringLiteral("N"));
     }
@@ -84,7 +84,7 @@ void addCompany(const Paths& paths, int code, const QString& name, const QString
     upgradeSchema(*dati, schema);
     if (seed) seed(*dati);
     auto client = openControl(paths);
-    const Schema control = controlSchema();
+    const Schema control = Shell::controlSchema();
     const QString stored = hasClearPassword(address)
                                ? protectedAddress(SecretBox::forStoring(paths, {{client.get(), &control}, {dati.get(), &schema}}), address)
                                : address;

@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+namespace Shell {
+
 namespace {
 
 QList<ListItem> items(Database& db, const QString& sql)
@@ -133,3 +135,5 @@ UpgradeReport inserisco_nuovi_campi(Database& dati, const Schema& schema)
 {
     return upgradeSchema(dati, schema);
 }
+
+} // namespace Shell

@@ -14,6 +14,8 @@ class Schema;
 struct SecretStore;
 struct UpgradeReport;
 
+namespace Shell {
+
 struct ListItem {
     qint32 key = 0;
     QString text;
@@ -71,3 +73,5 @@ std::optional<qint16> annoContabile(const QString& text);
 
 // Brings a company database up to the declared schema.
 UpgradeReport inserisco_nuovi_campi(Database& dati, const Schema& schema);
+
+} // namespace Shell

@@ -149,11 +149,11 @@ void Main::avvio()
         try {
             s.percorso_stampanti = s.paths.printerDatabase();
             auto workstation = Database::open(s.percorso_stampanti, Database::Open::CreateIfMissing);
-            upgradeSchema(*workstation, printerSchema());
+            upgradeSchema(*workstation, Shell::printerSchema());
             s.nome_stampante_def = s.printers.listedDefaultName();
-            rebuildPrinterList(*workstation, s.printers.listedNames());
-            const ResolvedPrinters r = resolvePrinters(*workstation, s.cod_utente, s.nome_stampante1,
-                                                       s.num_stampante1, s.nome_stampante_def);
+            Shell::rebuildPrinterList(*workstation, s.printers.listedNames());
+            const Shell::ResolvedPrinters r = Shell::resolvePrinters(*workstation, s.cod_utente, s.nome_stampante1,
+                                                                     s.num_stampante1, s.nome_stampante_def);
             s.nome_stampante1 = r.nome_stampante1;
             if (!r.nome_stampante2.isEmpty()) s.nome_stampante2 = r.nome_stampante2;
             s.num_stampante1 = r.num_stampante1;
@@ -267,7 +267,7 @@ void Main::liberaOperatore()
 {
     try {
         auto client = Database::open(session().percorso_client);
-        LoginService(*client).setAttivo(session().cod_operatore, false);
+        Shell::LoginService(*client).setAttivo(session().cod_operatore, false);
     } catch (const DbError& e) {
         mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio degli operatori non aggiornabile.\n%1").arg(e.driverText()),
                    Msg::Critical);

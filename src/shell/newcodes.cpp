@@ -4,6 +4,8 @@
 #include "db/schema.h"
 #include "db/transaction.h"
 
+namespace Shell {
+
 namespace {
 
 // Clashes tolerated before giving up: each one means another workstation
@@ -37,3 +39,5 @@ qint64 insertWithNextCode(Database& db, const QString& table, const QString& col
         }
     }
 }
+
+} // namespace Shell

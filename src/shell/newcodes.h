@@ -12,9 +12,13 @@
 
 class Database;
 
+namespace Shell {
+
 // The code a new record would get now.
 qint64 nextCode(Database& db, const QString& table, const QString& column);
 
 // Inserts `values` with the next code in `column` and returns that code. Runs
 // in its own transaction (a savepoint inside the caller's).
 qint64 insertWithNextCode(Database& db, const QString& table, const QString& column, QVariantMap values);
+
+} // namespace Shell

@@ -56,14 +56,12 @@ void CounterGridWindow::creaNumeratori()
     const bool registers = options_.creates == Creates::Registers;
     qint16& anno = registers ? s.anno_contabile2 : s.anno_contabile;
     if (anno == 0) anno = qint16(s.clock.today().year());
-    try {
+    const bool created = attempt([&] {
         Database& db = *s.dati();
         NumberCounters counters = registers ? NumberCounters::registers(db) : NumberCounters::documents(db);
         counters.createYear(s.cod_utente, anno);
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Ok, u"Error!"_s);
-        return;
-    }
+    });
+    if (!created) return;
     grid()->hide();
     Label3->show();
 }

@@ -5,6 +5,8 @@
 #include <sodium.h>
 #include <stdexcept>
 
+namespace Shell {
+
 namespace {
 
 void ensureSodium()
@@ -49,3 +51,5 @@ PasswordMatch verifyPassword(QStringView typed, QStringView stored)
     if (clear.isEmpty()) return PasswordMatch::No;
     return clear == key ? PasswordMatch::YesButClear : PasswordMatch::No;
 }
+
+} // namespace Shell

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace Shell {
+
 // The part of a typed password that counts.
 QString passwordKey(QStringView typed);
 // A new salted hash of the password's key.
@@ -16,3 +18,5 @@ bool isPasswordHash(QStringView stored);
 enum class PasswordMatch { No, Yes, YesButClear };
 // Compares a typed password with what is stored (a hash, or a clear password).
 PasswordMatch verifyPassword(QStringView typed, QStringView stored);
+
+} // namespace Shell

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace Shell {
+
 QList<ListedPrinter> listedWorkstationPrinters(const Paths& paths, const QStringList& listedNames)
 {
     const QString address = paths.printerDatabase();
@@ -23,3 +25,5 @@ QList<ListedPrinter> listedWorkstationPrinters(const Paths& paths, const QString
         list.append(ListedPrinter{qint16(q.integer(QStringLiteral("codice"))), q.text(QStringLiteral("descrizione"))});
     return list;
 }
+
+} // namespace Shell

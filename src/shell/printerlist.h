@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace Shell {
+
 struct ListedPrinter {
     qint16 codice = 0;        // position in the system's list, from 0
     QString descrizione;      // device name
@@ -25,3 +27,5 @@ inline QList<ListedPrinter> workstationPrinters(const Paths& paths, const Printe
 {
     return listedWorkstationPrinters(paths, printers.listedNames());
 }
+
+} // namespace Shell

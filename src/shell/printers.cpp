@@ -3,6 +3,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 
+namespace Shell {
 
 void rebuildPrinterList(Database& workstation, const QStringList& names)
 {
@@ -36,3 +37,5 @@ ResolvedPrinters resolvePrinters(Database& workstation, qint16 cod_utente, const
     r.num_stampante_def = def.isNull() ? 0 : qint16(def.toInt());
     return r;
 }
+
+} // namespace Shell

@@ -8,6 +8,8 @@
 
 class Database;
 
+namespace Shell {
+
 // Rewrites the workstation's `stampanti` table: codice 0, 1, 2, ... in order.
 void rebuildPrinterList(Database& workstation, const QStringList& names);
 
@@ -21,3 +23,5 @@ struct ResolvedPrinters {
 // names from the settings; printer 1 is found by name, else the default.
 ResolvedPrinters resolvePrinters(Database& workstation, qint16 cod_utente, const QString& settingsName1,
                                  qint16 settingsNum1, const QString& defaultName);
+
+} // namespace Shell

@@ -24,12 +24,12 @@ void PrinterChoiceWindow::carica(const QString& preset)
 {
     Session& s = session();
     try {
-        righe_ = workstationPrinters(s.paths, s.printers);
+        righe_ = Shell::workstationPrinters(s.paths, s.printers);
     } catch (const DbError& e) {
         mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio delle stampanti non leggibile.\n%1").arg(e.driverText()),
                    Msg::Critical);
     }
-    for (const ListedPrinter& p : righe_) DBCombo1->addItem(p.descrizione, p.codice);
+    for (const Shell::ListedPrinter& p : righe_) DBCombo1->addItem(p.descrizione, p.codice);
     DBCombo1->setCurrentIndex(-1);
     scelta_.reset();
     for (int i = 0; i < righe_.size(); ++i) {
@@ -104,7 +104,7 @@ void Selprint::conferma()
         // No printer chosen: printer 2 prints.
         s.num_stampante1 = s.num_stampante2;
         s.nome_stampante1 = s.nome_stampante2;
-        for (const ListedPrinter& p : righe_)
+        for (const Shell::ListedPrinter& p : righe_)
             if (p.codice == s.num_stampante2) s.nome_stampante1 = p.descrizione;
     }
     s.num_copie = qint16(copie);

@@ -26,7 +26,7 @@ public:
     QPushButton* Command6;   // closes
 
     // The printer chosen, or preset at loading; none when nothing matched.
-    const std::optional<ListedPrinter>& scelta() const { return scelta_; }
+    const std::optional<Shell::ListedPrinter>& scelta() const { return scelta_; }
     // Chooses the row of the combo (as the user does).
     void scegli(int index);
 
@@ -34,8 +34,8 @@ protected:
     // Loads the list and selects the printer of that name, if listed.
     void carica(const QString& preset);
 
-    std::optional<ListedPrinter> scelta_;
-    QList<ListedPrinter> righe_;
+    std::optional<Shell::ListedPrinter> scelta_;
+    QList<Shell::ListedPrinter> righe_;
 };
 
 class Selprint : public PrinterChoiceWindow {

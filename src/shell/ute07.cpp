@@ -208,7 +208,8 @@ void Ute07::fillLists()
     Session& s = session();
     try {
         QList<MasterItem> printers;
-        for (const ListedPrinter& p : workstationPrinters(s.paths, s.printers)) printers.append({p.codice, p.descrizione});
+        for (const Shell::ListedPrinter& p : Shell::workstationPrinters(s.paths, s.printers))
+            printers.append({p.codice, p.descrizione});
         Form::fillChoices(DBCombo1, printers);
         Form::fillChoices(DBCombo3, printers);
     } catch (const DbError& e) {
@@ -218,11 +219,13 @@ void Ute07::fillLists()
     if (!s.dati()) return;
     attempt([&] {
         Database& db = *s.dati();
-        Form::fillChoices(DBCombo5, codeTexts(db, QStringLiteral("SELECT numero, descrizione FROM porte ORDER BY descrizione")));
+        Form::fillChoices(DBCombo5, Shell::codeTexts(db, QStringLiteral("SELECT numero, descrizione FROM porte "
+                                                                        "ORDER BY descrizione")));
         const QList<MasterItem> years = yearList(db);
         Form::fillChoices(DBCombo2, years);
         Form::fillChoices(DBCombo4, years);
-        Form::fillChoices(DBCombo6, codeTexts(db, QStringLiteral("SELECT codali, dscaliquo FROM aliquote ORDER BY dscaliquo")));
+        Form::fillChoices(DBCombo6, Shell::codeTexts(db, QStringLiteral("SELECT codali, dscaliquo FROM aliquote "
+                                                                        "ORDER BY dscaliquo")));
     });
 }
 
@@ -270,7 +273,7 @@ void Ute07::carica()
     std::optional<CompanySettings> settings;
     QString keyMissing;
     try {
-        if (!nuova_) found = loadCompany(*s.dati(), cod_utente_);
+        if (!nuova_) found = Shell::loadCompany(*s.dati(), cod_utente_);
         if (found)
             settings = loadCompanySettings(*s.dati(), cod_utente_, SecretBox::forInstallation(s.paths), &keyMissing);
     } catch (const std::exception& e) {
@@ -282,8 +285,9 @@ void Ute07::carica()
     try {
         if (QFileInfo::exists(s.percorso_client)) {
             auto client = Database::open(s.percorso_client);
-            box(QStringLiteral("telefonofaxw"))->setText(impostazione(*client, kImpostazioneTelefonoFax));
-            box(QStringLiteral("fileterminaliniw"))->setText(impostazione(*client, kImpostazioneFileTerminalini));
+            box(QStringLiteral("telefonofaxw"))->setText(Shell::impostazione(*client, Shell::kImpostazioneTelefonoFax));
+            box(QStringLiteral("fileterminaliniw"))
+                ->setText(Shell::impostazione(*client, Shell::kImpostazioneFileTerminalini));
         }
     } catch (const DbError&) {
         // The line stays empty: the print then shows none.
@@ -302,7 +306,8 @@ void Ute07::carica()
     form_->show(row);
     // Older rows kept the folder of the electronic invoices in `cc`.
     if (isNull(QStringLiteral("cartellafe"))) box(QStringLiteral("ccw"))->setText(text(QStringLiteral("cc")).trimmed());
-    if (box(QStringLiteral("pecsdiw"))->text().isEmpty()) box(QStringLiteral("pecsdiw"))->setText(indirizzoPecSdi());
+    if (box(QStringLiteral("pecsdiw"))->text().isEmpty())
+        box(QStringLiteral("pecsdiw"))->setText(Shell::indirizzoPecSdi());
     if (box(QStringLiteral("codicesdiw"))->text().isEmpty()) box(QStringLiteral("codicesdiw"))->setText(QStringLiteral("0000000"));
     // The company transmits its own electronic invoices unless told otherwise.
     if (box(QStringLiteral("pivatrasw"))->text().trimmed().isEmpty()) {
@@ -420,14 +425,16 @@ void Ute07::conferma()
         // The control database holds the companies' addresses, whose passwords share the key.
         std::unique_ptr<Database> client;
         if (QFileInfo::exists(s.percorso_client)) client = Database::open(s.percorso_client);
-        const Schema control = controlSchema();
+        const Schema control = Shell::controlSchema();
         const SecretBox secrets = SecretBox::forStoring(s.paths, {{s.dati(), &s.schema}, {client.get(), &control}});
         auto typed = [this](const char* name, bool edited) {
             return edited ? std::optional<QString>(box(QString::fromLatin1(name))->text()) : std::nullopt;
         };
-        columns.insert(QStringLiteral("passm"), protectedSecret(secrets, storedPassm_, typed("passmw", passmTyped_)));
-        columns.insert(QStringLiteral("miapas"), protectedSecret(secrets, storedMiapas_, typed("miapasw", miapasTyped_)));
-        saved = saveCompany(*s.dati(), s.schema, cod_utente_, nuova_, columns);
+        columns.insert(QStringLiteral("passm"),
+                       Shell::protectedSecret(secrets, storedPassm_, typed("passmw", passmTyped_)));
+        columns.insert(QStringLiteral("miapas"),
+                       Shell::protectedSecret(secrets, storedMiapas_, typed("miapasw", miapasTyped_)));
+        saved = Shell::saveCompany(*s.dati(), s.schema, cod_utente_, nuova_, columns);
     } catch (const DbError& e) {
         showDbError(e);
         return;
@@ -442,12 +449,13 @@ void Ute07::conferma()
     s.nome_stampante1 = stampante1;
     s.nome_stampante2 = stampante2;
     try {
-        saveCompanyPrinters(s.paths, s.percorso_client, saved, stampante1, stampante2);
+        Shell::saveCompanyPrinters(s.paths, s.percorso_client, saved, stampante1, stampante2);
         if (QFileInfo::exists(s.percorso_client)) {
             auto client = Database::open(s.percorso_client);
-            salvaImpostazione(*client, kImpostazioneTelefonoFax, box(QStringLiteral("telefonofaxw"))->text().trimmed());
-            salvaImpostazione(*client, kImpostazioneFileTerminalini,
-                              box(QStringLiteral("fileterminaliniw"))->text().trimmed());
+            Shell::salvaImpostazione(*client, Shell::kImpostazioneTelefonoFax,
+                                     box(QStringLiteral("telefonofaxw"))->text().trimmed());
+            Shell::salvaImpostazione(*client, Shell::kImpostazioneFileTerminalini,
+                                     box(QStringLiteral("fileterminaliniw"))->text().trimmed());
         }
     } catch (const DbError& e) {
         mostra_msg(QStringLiteral("ATTENZIONE !!! Stampanti della società non registrate.\n%1").arg(e.driverText()),
@@ -468,7 +476,7 @@ void Ute07::dcont(int row)
     if (!session().dati() || row < 0 || row >= accounts_.size()) return;
     const AccountRow& a = accounts_[row];
     attempt([&] {
-        if (auto found = subAccountDescription(*session().dati(), cod_utente_, a.gruppo->text().toInt(),
+        if (auto found = Shell::subAccountDescription(*session().dati(), cod_utente_, a.gruppo->text().toInt(),
                                                a.conto->text().toInt(), a.sottoconto->text().toLongLong()))
             a.descrizione->setText(*found);
     });

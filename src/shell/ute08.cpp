@@ -129,15 +129,13 @@ void Ute08::elenca()
                                  "annoc AS anno_maga, annok AS anno_cont FROM utenti");
     if (!listing_.condition.isEmpty()) sql += QStringLiteral(" WHERE ") + listing_.condition;
     sql += QStringLiteral(" ORDER BY ") + listing_.order;
-    try {
+    const bool read = attempt([&] {
         Query q(*session().dati(), sql, false);
         if (!listing_.condition.isEmpty()) q.bind(QStringLiteral("v"), listing_.value);
         q.exec();
         model_->setQuery(std::move(q.raw()));
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Ok, QStringLiteral("Error!"));
-        return;
-    }
+    });
+    if (!read) return;
     for (int i = 0; i < int(std::size(kColumns)); ++i) {
         model_->setHeaderData(i, Qt::Horizontal, QString::fromLatin1(kColumns[i].heading));
         setListColumnWidth(flex1, i, kColumns[i].twips);
@@ -192,12 +190,7 @@ void Ute08::visualizza()
 void Ute08::nuovo()
 {
     if (!session().dati() || !abilitatoUtenti(*this)) return;
-    try {
-        session().cod_utente = nextCompanyCode(*session().dati());
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Ok, QStringLiteral("Error!"));
-        return;
-    }
+    if (!attempt([&] { session().cod_utente = Shell::nextCompanyCode(*session().dati()); })) return;
     apriEditore(true);
 }
 
@@ -222,27 +215,25 @@ void Ute08::elimina()
     }
     if (mostra_msg(QStringLiteral("Sei sicuro di voler cancellare questo Utente ..."), Msg::YesNo) != Msg::AnswerYes)
         return;
-    CompanyDeletion done;
-    try {
+    Shell::CompanyDeletion done;
+    const bool deleted = attempt([&] {
         auto client = Database::open(s.percorso_client);
-        done = deleteCompany(*s.dati(), s.schema, *client, s.cod_utente);
-    } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Ok, QStringLiteral("Error!"));
-        return;
-    }
+        done = Shell::deleteCompany(*s.dati(), s.schema, *client, s.cod_utente);
+    });
+    if (!deleted) return;
     switch (done.outcome) {
-    case CompanyDeletion::InUse:
+    case Shell::CompanyDeletion::InUse:
         mostra_msg(QStringLiteral("Questo Utente non può essere eliminato perchè ha dei dati registrati in archivio "
                                   "(tabella %1) ...")
                        .arg(done.table),
                    Msg::Critical);
         return;
-    case CompanyDeletion::NotFound:
+    case Shell::CompanyDeletion::NotFound:
         mostra_msg(QStringLiteral("Questo Utente non può essere eliminato perchè non è presente in archivio ..."),
                    Msg::Critical);
         return;
-    case CompanyDeletion::Deleted:
-    case CompanyDeletion::LoginDeleted:
+    case Shell::CompanyDeletion::Deleted:
+    case Shell::CompanyDeletion::LoginDeleted:
         // A deleted company is nobody's current company any more.
         s.cod_utente = 0;
         s.des_utente.clear();

@@ -69,11 +69,11 @@ Uti01::Uti01(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Command2->setToolTip(QStringLiteral("Uscita"));
 
     steps_ = {
-        {DeletionKind::ScadenzeFornitori, Check3, DBCombo1, Label7, QStringLiteral("le scadenze dei fornitori")},
-        {DeletionKind::ScadenzeClienti, Check4, DBCombo2, Label8, QStringLiteral("le scadenze dei clienti")},
-        {DeletionKind::PrimaNota, Check5, DBCombo3, Label9, QStringLiteral("le righe di prima nota")},
-        {DeletionKind::Fornitori, Check2, nullptr, Label1, QStringLiteral("Fornitori (distributori)")},
-        {DeletionKind::Clienti, Check1, nullptr, Label6, QStringLiteral("Clienti")},
+        {Shell::DeletionKind::ScadenzeFornitori, Check3, DBCombo1, Label7, QStringLiteral("le scadenze dei fornitori")},
+        {Shell::DeletionKind::ScadenzeClienti, Check4, DBCombo2, Label8, QStringLiteral("le scadenze dei clienti")},
+        {Shell::DeletionKind::PrimaNota, Check5, DBCombo3, Label9, QStringLiteral("le righe di prima nota")},
+        {Shell::DeletionKind::Fornitori, Check2, nullptr, Label1, QStringLiteral("Fornitori (distributori)")},
+        {Shell::DeletionKind::Clienti, Check1, nullptr, Label6, QStringLiteral("Clienti")},
     };
 
     auto* grid = new QGridLayout;
@@ -108,7 +108,7 @@ void Uti01::caricaAnni()
     if (!db) return;
     QList<int> years;
     try {
-        years = deletionYears(*db);
+        years = Shell::deletionYears(*db);
     } catch (const DbError& e) {
         mostra_msg(QStringLiteral("Attenzione !!! Archivio degli anni non leggibile.\n%1").arg(e.driverText()),
                    Msg::Critical);
@@ -143,7 +143,7 @@ bool Uti01::eseguiPasso(const Step& step)
         year = step.year->currentData().toInt();
     } else {
         // Distributors and customers go for every company alike.
-        if (!s.abilitato(deletionRight(step.kind))) {
+        if (!s.abilitato(Shell::deletionRight(step.kind))) {
             mostra_msg(kNotAllowed, Msg::Information);
             return true;
         }
@@ -153,9 +153,9 @@ bool Uti01::eseguiPasso(const Step& step)
                 .arg(step.name);
         if (mostra_msg(question, Msg::YesNo | Msg::Question) != Msg::AnswerYes) return true;
     }
-    DeletionResult result;
+    Shell::DeletionResult result;
     try {
-        result = deleteData(*s.dati(), s.schema, step.kind, s.cod_utente, year);
+        result = Shell::deleteData(*s.dati(), s.schema, step.kind, s.cod_utente, year);
     } catch (const DbError& e) {
         mostra_msg(QStringLiteral("Attenzione !!! Cancellazione non riuscita: nulla è stato cancellato di %1.\n%2")
                        .arg(step.name, e.driverText()),

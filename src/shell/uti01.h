@@ -37,7 +37,7 @@ public:
 
 private:
     struct Step {
-        DeletionKind kind;
+        Shell::DeletionKind kind;
         QCheckBox* check;
         QComboBox* year;   // nullptr for distributors and customers
         QLabel* done;

@@ -54,7 +54,7 @@ void RicdatForm::prepare(const OpenRequest&)
     try {
         if (QFileInfo::exists(session().percorso_client)) {
             auto client = Database::open(session().percorso_client);
-            impostato = impostazione(*client, kImpostazioneFileTerminalini);
+            impostato = Shell::impostazione(*client, Shell::kImpostazioneFileTerminalini);
         }
     } catch (const DbError&) {
         // No setting readable: the default place.

@@ -154,7 +154,7 @@ private:
     {
         if (!startLedger()) return false;
         // This workstation's list, as the main window writes it.
-        listedWorkstationPrinters(session_->paths, {u"Adobe PDF"_s, u"adobe pdf"_s, u"My Adobe"_s, u"Laser"_s});
+        Shell::listedWorkstationPrinters(session_->paths, {u"Adobe PDF"_s, u"adobe pdf"_s, u"My Adobe"_s, u"Laser"_s});
         App::seedCodeTables(db());
         return true;
     }

@@ -46,8 +46,8 @@ void TestSetup::demoIsUsable()
     App::createDemo(paths, QStringLiteral("demo"), 2026);
     auto client = Database::open(paths.controlDatabase());
     const QString stored = scalar(*client, QStringLiteral("SELECT password FROM operatori WHERE desope = 'MASTER'")).toString();
-    QVERIFY(isPasswordHash(stored));
-    QCOMPARE(verifyPassword(u"demo", stored), PasswordMatch::Yes);
+    QVERIFY(Shell::isPasswordHash(stored));
+    QCOMPARE(Shell::verifyPassword(u"demo", stored), Shell::PasswordMatch::Yes);
     QCOMPARE(scalar(*client, QStringLiteral("SELECT tutto FROM operatori WHERE desope = 'MASTER'")).toString(), QStringLiteral("S"));
     QCOMPARE(scalar(*client, QStringLiteral("SELECT COUNT(*) FROM anni WHERE anno IN (2025, 2026)")).toInt(), 2);
     const QString address = scalar(*client, QStringLiteral("SELECT database FROM società WHERE codute = 1")).toString();

@@ -20,11 +20,11 @@ private slots:
     {
         QTemporaryDir dir;
         auto db = Database::open(dir.filePath(u"client.db"_s), Database::Open::CreateIfMissing);
-        upgradeSchema(*db, controlSchema());
+        upgradeSchema(*db, Shell::controlSchema());
         for (int n = 0; n < 5; ++n)
             run(*db, u"INSERT INTO stampanti (codice, descrizione) VALUES (:c, :d)"_s,
                 {{u"c"_s, n + 10}, {u"d"_s, u"VECCHIA %1"_s.arg(n)}});
-        rebuildPrinterList(*db, {u"Zeta laser"_s, u"Alfa etichette"_s, u"Beta ufficio"_s});
+        Shell::rebuildPrinterList(*db, {u"Zeta laser"_s, u"Alfa etichette"_s, u"Beta ufficio"_s});
         Query q(*db, u"SELECT codice, descrizione FROM stampanti ORDER BY codice"_s);
         q.exec();
         QStringList rows;

@@ -73,7 +73,7 @@ private:
 void TestClerks::initTestCase()
 {
     schema_ = std::make_unique<Schema>(App::companySchema());
-    operatorHash_ = hashPassword(u"Segreto123");
+    operatorHash_ = Shell::hashPassword(u"Segreto123");
 }
 
 void TestClerks::init()
@@ -144,7 +144,7 @@ void TestClerks::newClerkCodes()
     for (int code : existing)
         insertRow(inst_->db(), QStringLiteral("commessi"),
                   {{QStringLiteral("codcommesso"), code}, {QStringLiteral("dsccommesso"), QStringLiteral("C%1").arg(code)}});
-    QCOMPARE(int(nextClerkCode(inst_->db())), expected);
+    QCOMPARE(int(Shell::nextClerkCode(inst_->db())), expected);
     // "Nuovo" of the list leads to the entry window.
     Com01* list = gestione();
     list->Command1->click();
@@ -161,7 +161,7 @@ void TestClerks::newClerkCodes()
     QCOMPARE(value(expected, QStringLiteral("dsccommesso")).toString(), QStringLiteral("ROSSI"));
     const QString stored = value(expected, QStringLiteral("password")).toString();
     QVERIFY(stored.startsWith(QStringLiteral("$argon2id$")));
-    QCOMPARE(verifyPassword(u"Cassa-2026", stored), PasswordMatch::Yes);
+    QCOMPARE(Shell::verifyPassword(u"Cassa-2026", stored), Shell::PasswordMatch::Yes);
     QCOMPARE(value(expected, QStringLiteral("vendite")).toString(), QStringLiteral("Si"));
     QCOMPARE(value(expected, QStringLiteral("coge")).toString(), QStringLiteral("Si"));
     QCOMPARE(value(expected, QStringLiteral("tutto")).toString(), QStringLiteral("No"));
@@ -205,8 +205,8 @@ void TestClerks::newClerkChecks()
 
 void TestClerks::choosingShowsRights()
 {
-    addClerk(inst_->db(), QStringLiteral("ANNA"), QStringLiteral("a"), granted({"vendite", "clienti"}));
-    addClerk(inst_->db(), QStringLiteral("BRUNO"), QStringLiteral("b"), granted({"inventari"}));
+    Shell::addClerk(inst_->db(), QStringLiteral("ANNA"), QStringLiteral("a"), granted({"vendite", "clienti"}));
+    Shell::addClerk(inst_->db(), QStringLiteral("BRUNO"), QStringLiteral("b"), granted({"inventari"}));
     Com01* w = gestione();
     QCOMPARE(w->windowTitle(), QStringLiteral("Gestione Operatori"));
     QVERIFY(!w->passw->isVisibleTo(w));
@@ -226,8 +226,9 @@ void TestClerks::choosingShowsRights()
 
 void TestClerks::saveKeepsOrChangesPassword()
 {
-    const qint16 code = addClerk(inst_->db(), QStringLiteral("ANNA"), QStringLiteral("Vecchia-01"), granted({"vendite"}));
-    addClerk(inst_->db(), QStringLiteral("BRUNO"), QStringLiteral("b"), {});
+    const qint16 code =
+        Shell::addClerk(inst_->db(), QStringLiteral("ANNA"), QStringLiteral("Vecchia-01"), granted({"vendite"}));
+    Shell::addClerk(inst_->db(), QStringLiteral("BRUNO"), QStringLiteral("b"), {});
     const QString before = value(code, QStringLiteral("password")).toString();
     // A save without the old password keeps it and writes name and rights.
     Com01* w = gestione();
@@ -265,14 +266,14 @@ void TestClerks::saveKeepsOrChangesPassword()
     QTest::keyClicks(w->npassw, QStringLiteral("Nuova-0303"));
     w->Command4->click();
     const QString after = value(code, QStringLiteral("password")).toString();
-    QVERIFY(isPasswordHash(after));
-    QCOMPARE(verifyPassword(u"Nuova-0303", after), PasswordMatch::Yes);
-    QCOMPARE(verifyPassword(u"Vecchia-01", after), PasswordMatch::No);
+    QVERIFY(Shell::isPasswordHash(after));
+    QCOMPARE(Shell::verifyPassword(u"Nuova-0303", after), Shell::PasswordMatch::Yes);
+    QCOMPARE(Shell::verifyPassword(u"Vecchia-01", after), Shell::PasswordMatch::No);
 }
 
 void TestClerks::saveChecks()
 {
-    addClerk(inst_->db(), QStringLiteral("ANNA"), QStringLiteral("a"), {});
+    Shell::addClerk(inst_->db(), QStringLiteral("ANNA"), QStringLiteral("a"), {});
     insertRow(inst_->db(), QStringLiteral("commessi"),
               {{QStringLiteral("codcommesso"), 9}, {QStringLiteral("dsccommesso"), QStringLiteral("VUOTA")},
                {QStringLiteral("password"), QString()}});
@@ -301,8 +302,8 @@ void TestClerks::saveChecks()
 
 void TestClerks::deletion()
 {
-    addClerk(inst_->db(), QStringLiteral("ANNA"), QStringLiteral("a"), {});
-    addClerk(inst_->db(), QStringLiteral("BRUNO"), QStringLiteral("b"), {});
+    Shell::addClerk(inst_->db(), QStringLiteral("ANNA"), QStringLiteral("a"), {});
+    Shell::addClerk(inst_->db(), QStringLiteral("BRUNO"), QStringLiteral("b"), {});
     Com01* w = gestione();
     // No clerk chosen: nothing goes.
     msgs_->answers = {Msg::AnswerYes};
@@ -331,7 +332,7 @@ void TestClerks::deletion()
 
 void TestClerks::rightsRequired()
 {
-    addClerk(inst_->db(), QStringLiteral("ANNA"), QStringLiteral("a"), {});
+    Shell::addClerk(inst_->db(), QStringLiteral("ANNA"), QStringLiteral("a"), {});
     session_->diritti = {{QStringLiteral("utenti"), QStringLiteral("N")}, {QStringLiteral("vendite"), QStringLiteral("S")}};
     Com01* w = gestione();
     choose(w, QStringLiteral("ANNA"));

@@ -220,8 +220,8 @@ void TestCom02::clearPasswordIsRewrittenAsHash()
     QCOMPARE(spy.count(), 1);
     auto client = Database::open(inst_->paths().controlDatabase());
     const QString stored = scalar(*client, QStringLiteral("SELECT password FROM operatori WHERE codope = 4")).toString();
-    QVERIFY(isPasswordHash(stored));
-    QCOMPARE(verifyPassword(u"chiaro", stored), PasswordMatch::Yes);
+    QVERIFY(Shell::isPasswordHash(stored));
+    QCOMPARE(Shell::verifyPassword(u"chiaro", stored), Shell::PasswordMatch::Yes);
 }
 
 void TestCom02::noCompanyWritesInizioAndStays()

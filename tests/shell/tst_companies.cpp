@@ -393,7 +393,7 @@ void TestCompanies::confermaStoresEveryBox()
     QCOMPARE(column(1, QStringLiteral("miassl")).toString(), QStringLiteral("1"));
     QCOMPARE(column(1, QStringLiteral("annoc")).toInt(), 2026);
     QCOMPARE(column(1, QStringLiteral("annok")).toInt(), 2025);
-    QCOMPARE(column(1, QStringLiteral("pecsdi")).toString(), indirizzoPecSdi());
+    QCOMPARE(column(1, QStringLiteral("pecsdi")).toString(), Shell::indirizzoPecSdi());
     QCOMPARE(column(1, QStringLiteral("codicesdi")).toString(), QStringLiteral("0000000"));
     QCOMPARE(column(1, QStringLiteral("stampaf")).toString(), QStringLiteral("Laser"));
     QCOMPARE(column(1, QStringLiteral("stampap")).toString(), QStringLiteral("Etichette"));
@@ -565,7 +565,7 @@ void TestCompanies::olderRowLoaded()
     QCOMPARE(e->box(QStringLiteral("ccw"))->text(), QStringLiteral("c:\\fatture"));
     QCOMPARE(e->DBCombo5->currentText(), QStringLiteral("/dev/ttyUSB0"));
     QCOMPARE(session_->settings.porta_stampante_fiscale, 3);
-    QCOMPARE(e->box(QStringLiteral("pecsdiw"))->text(), indirizzoPecSdi());
+    QCOMPARE(e->box(QStringLiteral("pecsdiw"))->text(), Shell::indirizzoPecSdi());
     QCOMPARE(e->box(QStringLiteral("codicesdiw"))->text(), QStringLiteral("0000000"));
     QCOMPARE(e->DBCombo1->currentText(), QStringLiteral("Stampante di un altro posto"));
     // The current company's name comes from the row loaded.

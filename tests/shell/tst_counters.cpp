@@ -66,7 +66,7 @@ private:
 
 void TestCounters::initTestCase()
 {
-    declareShellTables(schema_);
+    Shell::declareShellTables(schema_);
     inst_ = std::make_unique<TestInstallation>(schema_);
     if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
 }

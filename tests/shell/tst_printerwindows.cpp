@@ -74,8 +74,8 @@ void TestPrinterWindows::listPrinters(const QStringList& names)
     const QString address = session_->paths.printerDatabase();
     QDir().mkpath(QFileInfo(address).absolutePath());
     auto db = Database::open(address, Database::Open::CreateIfMissing);
-    upgradeSchema(*db, printerSchema());
-    rebuildPrinterList(*db, names);
+    upgradeSchema(*db, Shell::printerSchema());
+    Shell::rebuildPrinterList(*db, names);
 }
 
 void TestPrinterWindows::selprintLoads()
@@ -197,9 +197,9 @@ void TestPrinterWindows::prtscrNotInstalled()
 void TestPrinterWindows::listMadeWhenMissing()
 {
     QVERIFY(QFile::remove(session_->paths.printerDatabase()));
-    const QList<ListedPrinter> list = workstationPrinters(session_->paths, session_->printers);
+    const QList<Shell::ListedPrinter> list = Shell::workstationPrinters(session_->paths, session_->printers);
     QStringList names;
-    for (const ListedPrinter& p : list) names.append(p.descrizione);
+    for (const Shell::ListedPrinter& p : list) names.append(p.descrizione);
     QStringList expected = session_->printers.listedNames();
     expected.sort();
     QCOMPARE(names, expected);
