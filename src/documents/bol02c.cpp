@@ -76,7 +76,7 @@ std::optional<Letti> Bol02c::controlla()
     Caselle c{data1w->text(), data2w->text(), QString(), colliw->text(), pesow->text(), spesew->text(), QString()};
     LetturaCaselle l = leggiCaselle(c, session().clock.today());
     if (l.rifiuto) {
-        rifiuta(*l.rifiuto);
+        showRefusal(*l.rifiuto);
         return std::nullopt;
     }
     if (codcliw->text().trimmed().isEmpty()) cod_cliente = 0;
@@ -112,7 +112,7 @@ void Bol02c::elabora(const Letti& letti)
     DdC::Esito e;
     if (!attempt([&] { e = DdC::elabora(db(), session().clock, r); })) return;
     if (e.rifiuto) {
-        rifiuta(*e.rifiuto);
+        showRefusal(*e.rifiuto);
         return;
     }
     apriStampaFatture(*this, {e.serie, e.numero, e.numero, e.anno});
