@@ -43,9 +43,10 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         int scritte = 0;
-        for (int n = 1; n <= fatture; ++n)
+        for (int n = 1; n <= fatture; ++n) {
             const auto e = Exchange::creaxml(db, {1, 2026, n, QStringLiteral("FA")}, imp, QDateTime::currentDateTime());
             scritte += e.ok() ? 1 : 0;
+        }
         const double t = ms(timer);
         std::printf("fatturapa %-10s %6d fatture x 20 righe: %9.1f ms (%.2f ms a fattura), scritte %d\n", engine, fatture, t,
                     t / fatture, scritte);
