@@ -216,20 +216,12 @@ void Art03a::showTexts(const BoxTexts& texts)
     }
 }
 
-// The refused box takes the cursor even on a page not in front, as the
-// window's boxes always did (FormWindow::showRefusal leaves a hidden box).
-void Art03a::rifiuta(const Refusal& r)
-{
-    mostra_msg(r.message, r.style);
-    if (QWidget* w = shown_.value(r.column)) w->setFocus();
-}
-
 void Art03a::calcola()
 {
     BoxTexts texts = boxTexts();
     const std::optional<Refusal> r = Titles::calcola(texts, stato_ == Stato::Nuovo, session().clock.today());
     showTexts(texts);
-    if (r) rifiuta(*r);
+    if (r) showRefusal(*r);
 }
 
 void Art03a::calprz()
@@ -238,7 +230,7 @@ void Art03a::calprz()
     BoxTexts texts = boxTexts();
     const std::optional<Refusal> r = Titles::calprz(texts, true);
     showTexts(texts);
-    if (r) rifiuta(*r);
+    if (r) showRefusal(*r);
 }
 
 void Art03a::chiaro()
@@ -313,7 +305,7 @@ bool Art03a::aggart()
     std::optional<Refusal> r = controllaNumeri(texts, regole);
     showTexts(texts);
     if (r) {
-        rifiuta(*r);
+        showRefusal(*r);
         return false;
     }
     if ((r = controllaTitolo(texts, cod_iva_, regole, unita_misura_))) {

@@ -151,7 +151,6 @@ private:
     void mostra(const QVariantMap& row);
     Titles::BoxTexts boxTexts() const;
     void showTexts(const Titles::BoxTexts& texts);
-    void rifiuta(const Refusal& r);
     QVariantMap campiDaSalvare() const;
     void muovi(Navigazione::Verso verso);
     void apriArt03b(const QString& codart, qint32 cnt);

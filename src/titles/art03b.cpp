@@ -210,20 +210,12 @@ void Art03b::showTexts(const BoxTexts& texts)
     }
 }
 
-// The refused box takes the cursor even on a page not in front, as the
-// window's boxes always did (FormWindow::showRefusal leaves a hidden box).
-void Art03b::rifiuta(const Refusal& r)
-{
-    mostra_msg(r.message, r.style);
-    if (QWidget* w = shown_.value(r.column)) w->setFocus();
-}
-
 void Art03b::calcola()
 {
     BoxTexts texts = boxTexts();
     const std::optional<Refusal> r = Titles::calcola(texts, stato_ == Stato::Nuovo, session().clock.today());
     showTexts(texts);
-    if (r) rifiuta(*r);
+    if (r) showRefusal(*r);
 }
 
 void Art03b::calprz()
@@ -231,7 +223,7 @@ void Art03b::calprz()
     BoxTexts texts = boxTexts();
     const std::optional<Refusal> r = Titles::calprz(texts, session().settings.flag_arrot_prezzi == 1);
     showTexts(texts);
-    if (r) rifiuta(*r);
+    if (r) showRefusal(*r);
 }
 
 QVariantMap Art03b::campiDaSalvare(bool webMark) const
@@ -303,7 +295,7 @@ bool Art03b::salva()
     std::optional<Refusal> r = controllaNumeri(texts);
     showTexts(texts);
     if (r) {
-        rifiuta(*r);
+        showRefusal(*r);
         return false;
     }
     if ((r = controllaTitolo(texts, cod_iva_))) {

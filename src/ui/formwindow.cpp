@@ -4,6 +4,7 @@
 #include "core/refusal.h"
 #include "db/database.h"
 #include "print/pagedevice.h"
+#include "ui/formkit.h"
 #include "ui/registry.h"
 
 #include <QAbstractButton>
@@ -32,8 +33,10 @@ void FormWindow::showRefusal(const Refusal& refusal)
 {
     mostra_msg(refusal.message, refusal.style);
     if (refusal.column.isEmpty()) return;
-    if (auto* box = findChild<QWidget*>(refusal.column); box && box->isEnabled() && box->isVisibleTo(this))
-        box->setFocus();
+    auto* box = findChild<QWidget*>(refusal.column);
+    if (!box || !box->isEnabled()) return;
+    Form::bringForward(box);   // a box on a tab page behind: its page comes to the front
+    if (box->isVisibleTo(this)) box->setFocus();
 }
 
 bool FormWindow::attempt(const std::function<void()>& work, int style)

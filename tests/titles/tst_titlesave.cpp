@@ -364,7 +364,11 @@ void TestTitleSave::refusals()
     QCOMPARE(msgs_.shown.size(), 1);
     QCOMPARE(msgs_.shown.first().prompt, message);
     QCOMPARE(msgs_.shown.first().style, style);
-    if (!focus.isEmpty()) QCOMPARE(QApplication::focusWidget(), w->findChild<QLineEdit*>(focus));
+    if (!focus.isEmpty()) {
+        // The refused box takes the cursor, and its tab page comes to the front.
+        QCOMPARE(QApplication::focusWidget(), w->findChild<QLineEdit*>(focus));
+        QVERIFY(w->findChild<QLineEdit*>(focus)->isVisible());
+    }
     QVERIFY(!closed());
     QCOMPARE(dateFromVariant(field(u"datreg"_s)), QDate(2026, 3, 14));
 }
