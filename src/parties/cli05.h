@@ -12,6 +12,7 @@
 // window and written by the save (customer.h).
 
 #include "parties/customer.h"
+#include "parties/partyboxes.h"
 #include "ui/masterpair.h"
 
 #include <QCheckBox>
@@ -23,7 +24,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
-class Cli05 : public MasterEditorWindow {
+class Cli05 : public MasterEditorWindow, public PartyBoxes {
     Q_OBJECT
 public:
     Cli05(Session& session, WindowRegistry& registry, Parties::CustomerEditor editor);
@@ -41,17 +42,7 @@ public:
     QLineEdit* desclw;
     QLineEdit* descli2w;
     QTabWidget* SSTab1;
-    // "Dati Generali".
-    QLineEdit* codfiw;
-    QLineEdit* pivaw;
-    QLineEdit* indirw;
-    QLineEdit* capw;
-    QLineEdit* cittaw;
-    QLineEdit* provw;
-    QLineEdit* naziow;   // the e-mail address
-    QLineEdit* tel1w;
-    QLineEdit* tel2w;
-    QLineEdit* faxw;
+    // "Dati Generali" (the address boxes are the PartyBoxes').
     QLineEdit* bancaw;
     QLineEdit* abiww;
     QLineEdit* cabww;
@@ -60,8 +51,6 @@ public:
     QLineEdit* codcontaw;
     QLineEdit* cuuw = nullptr;        // cli05 only
     QLineEdit* ipaw = nullptr;        // cli05 only
-    QCheckBox* Check2;   // "Attivo"
-    QCheckBox* Check1;   // "Sospeso"
     // "Altri Dati".
     QLineEdit* pecw = nullptr;        // cli05 only
     QLineEdit* codiceaew = nullptr;   // cli05 only

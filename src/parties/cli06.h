@@ -12,12 +12,13 @@
 // agent (`agente`) are stored, loaded with the teacher and changed only by a
 // choice in their combo.
 
+#include "parties/partyboxes.h"
 #include "ui/masterpair.h"
 
 class QCheckBox;
 class QTabWidget;
 
-class Cli06 : public MasterEditorWindow {
+class Cli06 : public MasterEditorWindow, public PartyBoxes {
     Q_OBJECT
 public:
     Cli06(Session& session, WindowRegistry& registry);
@@ -25,19 +26,7 @@ public:
     QLineEdit* codicew;        // the family's key box
     QLineEdit* desclw;         // the family's name box
     QTabWidget* SSTab1;
-    // "Dati Generali".
-    QLineEdit* indirw;
-    QLineEdit* capw;
-    QLineEdit* cittaw;
-    QLineEdit* provw;
-    QLineEdit* codfiw;
-    QLineEdit* pivaw;
-    QLineEdit* naziow;         // the e-mail address
-    QLineEdit* tel1w;
-    QLineEdit* tel2w;
-    QLineEdit* faxw;
-    QCheckBox* Check2;         // "Attivo"
-    QCheckBox* Check1;         // "Sospeso"
+    // "Dati Generali" (the address boxes are the PartyBoxes').
     QLineEdit* dtattiw;
     // "Altri Dati".
     QComboBox* DBCombo7;       // subject

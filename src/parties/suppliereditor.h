@@ -5,6 +5,7 @@
 // from box to box. Each editor lays the boxes out and adds its own.
 
 #include "parties/subaccount.h"
+#include "parties/partyboxes.h"
 #include "ui/masterpair.h"
 
 class QCheckBox;
@@ -12,19 +13,9 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 
-class SupplierEditor : public MasterEditorWindow {
+class SupplierEditor : public MasterEditorWindow, public PartyBoxes {
     Q_OBJECT
 public:
-    QLineEdit* codfiw;
-    QLineEdit* pivaw;
-    QLineEdit* indirw;
-    QLineEdit* capw;
-    QLineEdit* cittaw;
-    QLineEdit* provw;
-    QLineEdit* naziow;     // the e-mail address
-    QLineEdit* tel1w;
-    QLineEdit* tel2w;
-    QLineEdit* faxw;
     QLineEdit* bancaw;
     QLineEdit* abiww;
     QLineEdit* cabww;
@@ -35,8 +26,6 @@ public:
     QLineEdit* codw;
     QLineEdit* sodw;
     QLineEdit* desdw;      // the sub-account's description
-    QCheckBox* Check2;     // "Attivo"
-    QCheckBox* Check1;     // "Sospeso"
 
     // Enter in `sodw`: shows the description of the counter account typed
     // and moves to the save button.
