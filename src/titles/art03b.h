@@ -309,7 +309,6 @@ private:
     void centre();
     Titles::BoxTexts boxTexts() const;
     void showTexts(const Titles::BoxTexts& texts);
-    // Shows a refusal: its message, then the cursor on its box.
     QVariantMap campiDaSalvare(bool webMark) const;
     void mostraFinestra(const QString& name, bool reload = false);
     void consegna(bool eliminato);
