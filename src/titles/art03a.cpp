@@ -83,7 +83,7 @@ QString plain(double v)
 
 } // namespace
 
-Art03a::Art03a(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"art03a"_s)
+Art03a::Art03a(Session& session, WindowRegistry& registry) : TitleEditor(session, registry, u"art03a"_s)
 {
     setWindowTitle(u"Gestione Testi"_s);
     build();
@@ -200,29 +200,8 @@ void Art03a::mostra(const QVariantMap& stored)
 
 // --- Figures ---------------------------------------------------------------------
 
-BoxTexts Art03a::boxTexts() const
-{
-    BoxTexts texts;
-    for (auto it = shown_.cbegin(); it != shown_.cend(); ++it)
-        if (auto* e = qobject_cast<QLineEdit*>(it.value())) texts.insert(it.key(), e->text());
-    return texts;
-}
 
-void Art03a::showTexts(const BoxTexts& texts)
-{
-    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
-        auto* e = qobject_cast<QLineEdit*>(shown_.value(it.key()));
-        if (e && e->text() != it.value()) e->setText(it.value());
-    }
-}
 
-void Art03a::calcola()
-{
-    BoxTexts texts = boxTexts();
-    const std::optional<Refusal> r = Titles::calcola(texts, stato_ == Stato::Nuovo, session().clock.today());
-    showTexts(texts);
-    if (r) showRefusal(*r);
-}
 
 void Art03a::calprz()
 {
@@ -347,47 +326,8 @@ bool Art03a::aggart()
     return true;
 }
 
-void Art03a::elimina()
-{
-    if (mostra_msg(u"Sei sicuro di voler cancellare questo Titolo ..."_s, Msg::YesNo) != Msg::AnswerYes) return;
-    Database* db = session().dati();
-    if (!db || stato_ != Stato::Esistente) return;
-    EsitoEliminazione esito = EsitoEliminazione::NonTrovato;
-    if (!attempt([&] { esito = eliminaTitolo(*db, code_); })) return;
-    switch (esito) {
-    case EsitoEliminazione::NonTrovato: return;
-    case EsitoEliminazione::Movimentato:
-        mostra_msg(u"Questo Titolo non può essere eliminato perchè è movimentato ..."_s, Msg::Critical);
-        return;
-    case EsitoEliminazione::Eliminato: break;
-    }
-    mostra_msg(u"Il Testo è stato eliminato ..."_s, Msg::Critical);
-    consegna(true);
-    azzera();
-    desarw->clear();
-    close();
-    mostraFinestra(u"art06"_s, true);
-}
 
-void Art03a::consegna(bool eliminato)
-{
-    opener_.handBack.deliver(Choice({{u"codart"_s, code_.trimmed},
-                                     {u"desart"_s, desarw->text()},
-                                     {u"qtario"_s, qint32(leadingDecimal(qtariow->text()))},
-                                     // the row of the title saved, not the one the moves reached
-                                     {u"riga_griglia_sel"_s, opener_.values.value(u"riga_griglia_sel"_s)},
-                                     {u"eliminato"_s, eliminato}}));
-}
 
-void Art03a::mostraFinestra(const QString& name, bool reload)
-{
-    FormWindow* w = registry().find(name);
-    if (!w) return;
-    if (reload) w->reload();
-    w->show();
-    w->raise();
-    w->activateWindow();
-}
 
 // --- Movements ---------------------------------------------------------------------
 
@@ -576,14 +516,6 @@ void Art03a::cercaEditore()
     });
 }
 
-void Art03a::cercaDistributore()
-{
-    cod_distributore_ = 0;
-    cercaPartner(u"for04"_s, u"cod_distributore"_s, [this](const Choice& c) {
-        distribw->setText(c.text(u"dscdistrib"_s));
-        cod_distributore_ = qint32(c.value(u"coddistrib"_s).toLongLong());
-    });
-}
 
 bool Art03a::key(QWidget* w, QKeyEvent* k)
 {
@@ -654,9 +586,3 @@ bool Art03a::event(QEvent* event)
     return FormWindow::event(event);
 }
 
-void Art03a::closeEvent(QCloseEvent* event)
-{
-    // Nothing is saved on closing; a pick that comes later lands nowhere.
-    closed_ = true;
-    FormWindow::closeEvent(event);
-}

@@ -20,8 +20,8 @@
 
 #include "titles/titlenavigation.h"
 #include "titles/titleprice.h"
+#include "titles/titleeditor.h"
 #include "titles/titlerecord.h"
-#include "ui/formwindow.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -35,34 +35,25 @@
 
 class RecordForm;
 
-class Art03a : public FormWindow {
+class Art03a : public TitleEditor {
     Q_OBJECT
 public:
     Art03a(Session& session, WindowRegistry& registry);
 
     void prepare(const OpenRequest& request) override;
 
-    enum class Stato { Vuoto, Esistente, Nuovo };
-    Stato stato() const { return stato_; }
-    const QString& cod_articolo() const { return code_.trimmed; }
-    std::optional<qint32> cnt_selezione() const { return cnt_selezione_; }
-    const QString& unita_misura() const { return unita_misura_; }
-    const QString& cod_iva() const { return cod_iva_; }
-    int perc_iva() const { return perc_iva_; }
     int vedo_in_corso() const { return vedo_in_corso_; }
     // The grid row of the reorder choice the editor follows.
     int riga_griglia_sel() const { return riga_griglia_sel_; }
 
     // Frame "Testo".
     QLineEdit* codarw;
-    QLineEdit* desarw;
     QLineEdit* artfow;
     QTabWidget* SSTab1;
     // "Generale".
     QLineEdit* autorew;
     QLineEdit* editorew;
     QLineEdit* settorew;
-    QLineEdit* distribw;
     QLineEdit* collanaw;
     QLineEdit* ncollanaw;
     QLineEdit* scominw;
@@ -87,7 +78,6 @@ public:
     QLabel* Label60;
     QLabel* Label2;
     QLabel* Label51;
-    QLineEdit* qtariow;
     QLineEdit* qtatrew;
     QPushButton* Command4;   // "Prenotazione"
     // "Movimenti".
@@ -123,12 +113,10 @@ public:
     // Procedures.
     void chiaro();
     void nuovo();
-    void azzera();
-    void calcola();
+    void azzera() override;
     void calprz();
     // Checks and saves the title; closes the window once saved.
     bool aggart();
-    void elimina();
     void sceltaIva(int index);
     void vedo_tutto();
     void calc_vend();
@@ -138,41 +126,20 @@ public:
     void confermaProposta();
     void apriPrenotazione(Navigazione::Apertura apertura, int row = -1);
     void cercaEditore();
-    void cercaDistributore();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void build();
     void carica(const QString& code);
     void mostra(const QVariantMap& row);
-    Titles::BoxTexts boxTexts() const;
-    void showTexts(const Titles::BoxTexts& texts);
     QVariantMap campiDaSalvare() const;
     void muovi(Navigazione::Verso verso);
     void apriArt03b(const QString& codart, qint32 cnt);
-    void mostraFinestra(const QString& name, bool reload);
-    void consegna(bool eliminato);
     bool key(QWidget* w, class QKeyEvent* k);
-    void cercaPartner(const QString& window, const QString& codeValue, std::function<void(const Choice&)> take);
+    void cercaPartner(const QString& window, const QString& codeValue, std::function<void(const Choice&)> take) override;
 
-    TitleCode code_;
-    Stato stato_ = Stato::Vuoto;
-    bool loaded_ = false;
-    bool closed_ = false;
-    std::optional<QVariantMap> record_;
-    std::optional<qint32> cnt_selezione_;
     int riga_griglia_sel_ = 0;
-    QString unita_misura_, cod_iva_, flag_asterisco_;
-    int perc_iva_ = 0;
-    int vedo_in_corso_ = 0;
-    qint32 cod_editore_ = 0, cod_distributore_ = 0;
-    double sconto1_distrib_ = 0, sconto_distrib_ = 0;
-    QHash<QString, QWidget*> shown_;
-    RecordForm* form_ = nullptr;
-    OpenRequest opener_;
-    Navigazione::Consegna prenotazione_;
 };

@@ -35,7 +35,7 @@ using namespace Qt::StringLiterals;
 using namespace Titles;
 using namespace Art03bStyle;
 
-Art03b::Art03b(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"art03b"_s)
+Art03b::Art03b(Session& session, WindowRegistry& registry) : TitleEditor(session, registry, u"art03b"_s)
 {
     setWindowTitle(u"Gestione Testi"_s);
     build();
@@ -194,29 +194,8 @@ void Art03b::azzera()
     for (QLineEdit* b : {cosbaw, sco1w, sco2w, sco3w, cosfiw, przpuw}) b->setText(u"0"_s);
 }
 
-BoxTexts Art03b::boxTexts() const
-{
-    BoxTexts texts;
-    for (auto it = shown_.cbegin(); it != shown_.cend(); ++it)
-        if (auto* e = qobject_cast<QLineEdit*>(it.value())) texts.insert(it.key(), e->text());
-    return texts;
-}
 
-void Art03b::showTexts(const BoxTexts& texts)
-{
-    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
-        auto* e = qobject_cast<QLineEdit*>(shown_.value(it.key()));
-        if (e && e->text() != it.value()) e->setText(it.value());
-    }
-}
 
-void Art03b::calcola()
-{
-    BoxTexts texts = boxTexts();
-    const std::optional<Refusal> r = Titles::calcola(texts, stato_ == Stato::Nuovo, session().clock.today());
-    showTexts(texts);
-    if (r) showRefusal(*r);
-}
 
 void Art03b::calprz()
 {
@@ -352,46 +331,8 @@ bool Art03b::salva()
     return true;
 }
 
-void Art03b::elimina()
-{
-    if (mostra_msg(u"Sei sicuro di voler cancellare questo Titolo ..."_s, Msg::YesNo) != Msg::AnswerYes) return;
-    Database* db = session().dati();
-    if (!db || stato_ != Stato::Esistente) return;   // a title never saved has nothing to delete
-    EsitoEliminazione esito = EsitoEliminazione::NonTrovato;
-    if (!attempt([&] { esito = eliminaTitolo(*db, code_); })) return;
-    switch (esito) {
-    case EsitoEliminazione::NonTrovato: return;
-    case EsitoEliminazione::Movimentato:
-        mostra_msg(u"Questo Titolo non può essere eliminato perchè è movimentato ..."_s, Msg::Critical);
-        return;
-    case EsitoEliminazione::Eliminato: break;
-    }
-    mostra_msg(u"Il Testo è stato eliminato ..."_s, Msg::Critical);
-    consegna(true);
-    azzera();
-    desarw->clear();
-    close();
-    mostraFinestra(u"art06"_s, true);
-}
 
-void Art03b::consegna(bool eliminato)
-{
-    opener_.handBack.deliver(Choice({{u"codart"_s, code_.trimmed},
-                                     {u"desart"_s, desarw->text()},
-                                     {u"qtario"_s, qint32(leadingDecimal(qtariow->text()))},
-                                     {u"riga_griglia_sel"_s, opener_.values.value(u"riga_griglia_sel"_s)},
-                                     {u"eliminato"_s, eliminato}}));
-}
 
-void Art03b::mostraFinestra(const QString& name, bool reload)
-{
-    FormWindow* w = registry().find(name);
-    if (!w) return;
-    if (reload) w->reload();
-    w->show();
-    w->raise();
-    w->activateWindow();
-}
 
 void Art03b::mostra(const QVariantMap& stored)
 {

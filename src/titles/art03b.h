@@ -56,7 +56,7 @@
 #include "titles/titlenavigation.h"
 #include "titles/titlerecord.h"
 #include "titles/titleprice.h"
-#include "ui/formwindow.h"
+#include "titles/titleeditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,7 +77,7 @@ class Art03bAdoptions;
 class Art03bCard;
 class RecordForm;
 
-class Art03b : public FormWindow {
+class Art03b : public TitleEditor {
     Q_OBJECT
 public:
     Art03b(Session& session, WindowRegistry& registry);
@@ -85,19 +85,10 @@ public:
     // Loads the title at the first opening only.
     void prepare(const OpenRequest& request) override;
 
-    // What the window is showing.
-    enum class Stato { Vuoto, Esistente, Nuovo };
-    Stato stato() const { return stato_; }
-    // The code of the title opened, without trailing blanks.
-    const QString& cod_articolo() const { return code_.trimmed; }
     // The stored row of the title shown (its fields by lower-case names).
     const std::optional<QVariantMap>& record() const { return record_; }
 
-    // The editor's working values.
-    std::optional<qint32> cnt_selezione() const { return cnt_selezione_; }
-    const QString& unita_misura() const { return unita_misura_; }
-    const QString& cod_iva() const { return cod_iva_; }
-    int perc_iva() const { return perc_iva_; }
+    // The editor's working values (the shared ones are TitleEditor's).
     const QString& flag_asterisco() const { return flag_asterisco_; }
     qint16 flag_rivista() const { return flag_rivista_; }
     const QString& flag_allegato() const { return flag_allegato_; }
@@ -116,12 +107,10 @@ public:
 
     // Frame "Testo".
     QLineEdit* codarw;
-    QLineEdit* desarw;
     QLineEdit* autorew;
     QLineEdit* collanaw;
     QComboBox* ncollanaw;
     QLineEdit* editorew;
-    QLineEdit* distribw;
     QLineEdit* areaw;
     // Frame " Prezzo  di Vendita".
     QLineEdit* przcow;
@@ -152,7 +141,6 @@ public:
     QLineEdit* dultvenw;
     QLineEdit* qultordw;
     QLineEdit* dultordw;
-    QLineEdit* qtariow;
     QLineEdit* qtatrew;
     QLineEdit* qtaresw;
     QLineEdit* qultresw;
@@ -230,22 +218,16 @@ public:
     // read again when "Movimenti" has shown it.
     void prenotatiAggiornati(const QString& codart, qint64 qpreno);
     void selezioneImmagine();
-    // Cost calculation (toolbar "Calcola", Enter in the cost boxes, and the
-    // load when the stored cost is zero).
-    void calcola();
     // The public price from the cover price and the sale discount (Enter in
     // przcow and scontow).
     void calprz();
     // Checks and saves the title (toolbar "Conferma", Enter in qtatrew and
     // qtariow); closes the editor once saved.
     void aggart();
-    // Deletes the title after a question, unless it has movements.
-    void elimina();
     // A VAT code chosen in DBCombo4: the title's code and its percentage;
     // no figure is worked out again.
     void sceltaIva(int index);
-    // Clears the price and discount boxes and the discount proposals.
-    void azzera();
+    void azzera() override;
     // The house number prepared for a new title (0: none).
     qint32 nr_variabile_nuovo() const { return nr_variabile_nuovo_; }
     // Sales recount of the stored title, run by the load when the monthly
@@ -279,7 +261,6 @@ public:
     // Opens a pick-list on behalf of a box (what a double-click does).
     void cercaAutore();
     void cercaEditore();
-    void cercaDistributore();
     void cercaTabella(QLineEdit* box);
     void apriAbstract();
 
@@ -290,7 +271,6 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void build();
@@ -304,41 +284,24 @@ private:
     void numberLists();
     bool key(QWidget* w, QKeyEvent* k);
     void open(const QString& name, OpenRequest request);
-    void cercaPartner(const QString& window, const QString& codeValue, std::function<void(const Choice&)> take);
+    void cercaPartner(const QString& window, const QString& codeValue, std::function<void(const Choice&)> take) override;
     HandBack toMe(std::function<void(const Choice&)> take);
     void centre();
-    Titles::BoxTexts boxTexts() const;
-    void showTexts(const Titles::BoxTexts& texts);
     QVariantMap campiDaSalvare(bool webMark) const;
-    void mostraFinestra(const QString& name, bool reload = false);
-    void consegna(bool eliminato);
     bool salva();
     void varia(int tipo);
     void muovi(Navigazione::Verso verso, bool toolbar);
     void collegaMovimenti();
     void riapri(const OpenRequest& request);
 
-    TitleCode code_;
-    Stato stato_ = Stato::Vuoto;
-    bool loaded_ = false;
-    bool closed_ = false;
-    std::optional<QVariantMap> record_;
-    std::optional<qint32> cnt_selezione_;
     QString warnedDate_;                   // the wrong registration date last reported
-    QString unita_misura_, cod_iva_, flag_asterisco_, flag_allegato_, des_articolo_sel_, file_copertina_;
+    QString flag_allegato_, des_articolo_sel_, file_copertina_;
     qint16 flag_rivista_ = 0;
-    int vedo_in_corso_ = 0;
-    qint32 cod_editore_ = 0, cod_distributore_ = 0, cod_insegnamento_ = 0;
-    double sconto1_distrib_ = 0, sconto_distrib_ = 0;
-    QHash<QString, QWidget*> shown_;       // the boxes and labels filled by name
+    qint32 cod_insegnamento_ = 0;
     QHash<QWidget*, std::function<void()>> enterRun_;   // boxes whose Enter runs a procedure
-    RecordForm* form_ = nullptr;           // the Enter chains of the boxes
-    OpenRequest opener_;                   // where the editor hands back
     qint32 nr_variabile_nuovo_ = 0;
-    int perc_iva_ = 0;
     QString codiceProposto_;               // the house code proposed to a new title
     std::optional<QVariantMap> ricontati_;  // what the recount of this opening wrote
-    Navigazione::Consegna prenotazione_;   // the reservation last handed over
     QHash<QString, QString> adozioneAperta_;   // the teacher boxes as the title opened
     QList<QWidget*> enterNothing_;         // boxes where Enter does nothing
     Art03bAdoptions* adozioni_ = nullptr;

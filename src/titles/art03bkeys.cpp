@@ -166,12 +166,6 @@ void Art03b::centre()
     move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
 }
 
-void Art03b::closeEvent(QCloseEvent* event)
-{
-    // Nothing is saved on closing; a pick that comes later lands nowhere.
-    closed_ = true;
-    FormWindow::closeEvent(event);
-}
 
 void Art03b::uscita()
 {
@@ -246,14 +240,6 @@ void Art03b::cercaEditore()
     });
 }
 
-void Art03b::cercaDistributore()
-{
-    cod_distributore_ = 0;
-    cercaPartner(u"for04"_s, u"cod_distributore"_s, [this](const Choice& c) {
-        distribw->setText(c.text(u"dscdistrib"_s));
-        cod_distributore_ = qint32(c.value(u"coddistrib"_s).toLongLong());
-    });
-}
 
 void Art03b::cercaTabella(QLineEdit* target)
 {
