@@ -4,29 +4,21 @@
 // commission rates (Ute03), the editor only the agent chosen in it and the
 // new-agent window only once the agent is stored.
 
+#include "ui/addressboxes.h"
 #include "ui/masterpair.h"
 
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-struct AgentBoxes {
+struct AgentBoxes : AddressBoxes {
     QLineEdit* codicew = nullptr;      // the code, shown
-    QLineEdit* codfiw = nullptr;
-    QLineEdit* pivaw = nullptr;
-    QLineEdit* indirw = nullptr;
-    QLineEdit* capw = nullptr;
-    QLineEdit* cittaw = nullptr;
-    QLineEdit* provw = nullptr;
     QPlainTextEdit* notew = nullptr;
     QLineEdit* bancaw = nullptr;
     QLineEdit* abiw = nullptr;
     QLineEdit* cabw = nullptr;
     QLineEdit* ccw = nullptr;
     QLineEdit* cinw = nullptr;
-    QLineEdit* tel1w = nullptr;
-    QLineEdit* tel2w = nullptr;
-    QLineEdit* faxw = nullptr;
     QLineEdit* emailw = nullptr;
 };
 

@@ -12,7 +12,7 @@
 // window and written by the save (customer.h).
 
 #include "parties/customer.h"
-#include "parties/partyboxes.h"
+#include "parties/editorboxes.h"
 #include "ui/masterpair.h"
 
 #include <QCheckBox>
@@ -24,7 +24,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
-class Cli05 : public MasterEditorWindow, public PartyBoxes {
+class Cli05 : public MasterEditorWindow, public PartyEditorBoxes {
     Q_OBJECT
 public:
     Cli05(Session& session, WindowRegistry& registry, Parties::CustomerEditor editor);
@@ -42,7 +42,7 @@ public:
     QLineEdit* desclw;
     QLineEdit* descli2w;
     QTabWidget* SSTab1;
-    // "Dati Generali" (the address boxes are the PartyBoxes').
+    // "Dati Generali" (the address boxes are the PartyEditorBoxes').
     QLineEdit* bancaw;
     QLineEdit* abiww;
     QLineEdit* cabww;

@@ -12,13 +12,13 @@
 // agent (`agente`) are stored, loaded with the teacher and changed only by a
 // choice in their combo.
 
-#include "parties/partyboxes.h"
+#include "parties/editorboxes.h"
 #include "ui/masterpair.h"
 
 class QCheckBox;
 class QTabWidget;
 
-class Cli06 : public MasterEditorWindow, public PartyBoxes {
+class Cli06 : public MasterEditorWindow, public PartyEditorBoxes {
     Q_OBJECT
 public:
     Cli06(Session& session, WindowRegistry& registry);
@@ -26,7 +26,7 @@ public:
     QLineEdit* codicew;        // the family's key box
     QLineEdit* desclw;         // the family's name box
     QTabWidget* SSTab1;
-    // "Dati Generali" (the address boxes are the PartyBoxes').
+    // "Dati Generali" (the address boxes are the PartyEditorBoxes').
     QLineEdit* dtattiw;
     // "Altri Dati".
     QComboBox* DBCombo7;       // subject

@@ -5,7 +5,7 @@
 // from box to box. Each editor lays the boxes out and adds its own.
 
 #include "parties/subaccount.h"
-#include "parties/partyboxes.h"
+#include "parties/editorboxes.h"
 #include "ui/masterpair.h"
 
 class QCheckBox;
@@ -13,7 +13,7 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 
-class SupplierEditor : public MasterEditorWindow, public PartyBoxes {
+class SupplierEditor : public MasterEditorWindow, public PartyEditorBoxes {
     Q_OBJECT
 public:
     QLineEdit* bancaw;

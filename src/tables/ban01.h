@@ -4,23 +4,15 @@
 // cash desk and is never deleted. The bank chosen is the windows' own: the
 // current customer of the other windows stays as it is.
 
+#include "ui/addressboxes.h"
 #include "ui/masterpair.h"
 
 class QLineEdit;
 class QPlainTextEdit;
 
-struct BankBoxes {
+struct BankBoxes : AddressBoxes {
     QLineEdit* Codicew = nullptr;      // the code, shown (in ban01a the family's number box)
-    QLineEdit* codfiw = nullptr;
-    QLineEdit* pivaw = nullptr;
-    QLineEdit* indirw = nullptr;
-    QLineEdit* capw = nullptr;
-    QLineEdit* cittaw = nullptr;
-    QLineEdit* provw = nullptr;
     QLineEdit* naziow = nullptr;       // the e-mail address
-    QLineEdit* tel1w = nullptr;
-    QLineEdit* tel2w = nullptr;
-    QLineEdit* faxw = nullptr;
     QLineEdit* abiww = nullptr;
     QLineEdit* cabww = nullptr;
     QLineEdit* ccw = nullptr;
