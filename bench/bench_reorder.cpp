@@ -91,7 +91,8 @@ void bench(TestInstallation& inst, const char* engine)
     Titles::CriteriTitoli all;
     Titles::CriteriTitoli publisher;
     publisher.des_editore_filtro = QStringLiteral("EDITORE 17");
-    for (const auto& [label, k] : {std::pair{"tutti i titoli", all}, std::pair{"un editore", publisher}}) {
+    for (const auto& [label, criteri] : {std::pair{"tutti i titoli", all}, std::pair{"un editore", publisher}}) {
+        const Titles::CriteriTitoli& k = criteri;
         // The first run writes every proposal that changes; the next ones find none changed.
         QElapsedTimer first;
         first.start();

@@ -85,7 +85,8 @@ void TransportWindow::fillLists()
     for (const auto& [combo, table] : lists) {
         combo->clear();
         QList<std::pair<qint32, QString>> rows;
-        if (!attempt([&] { rows = descrizioni(*session().dati(), table); })) return;
+        const QString& name = table;
+        if (!attempt([&] { rows = descrizioni(*session().dati(), name); })) return;
         for (const auto& [code, text] : rows) combo->addItem(text, code);
         combo->setCurrentIndex(-1);
     }

@@ -108,7 +108,7 @@ TotaliNota totaliNota(const QList<RigaNota>& righe)
 std::optional<Refusal> salvaNota(Database& db, const RifOrdine& rif, qint32 codfor, const QString& dscfornitore,
                                  const QString& rifor, const QString& dataco, QDate today)
 {
-    QVariant data(QMetaType(QMetaType::QDate));
+    QVariant data{QMetaType(QMetaType::QDate)};
     if (!dataco.trimmed().isEmpty()) {
         const std::optional<QDate> d = typedDate(dataco, today);
         if (!d) return Refusal{u"datacow"_s, kDataNonCorretta, Msg::Information, -1};

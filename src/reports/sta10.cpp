@@ -63,9 +63,9 @@ Sta10::Sta10(Session& session, WindowRegistry& registry) : FormWindow(session, r
     resize(560, 320);
 
     for (auto [o, s] : {std::pair{Option1, u"1"_s}, {Option2, u"2"_s}, {Option3, u" "_s}})
-        connect(o, &QRadioButton::clicked, this, [this, s] { filtro_stato = s; });
+        connect(o, &QRadioButton::clicked, this, [this, s = s] { filtro_stato = s; });
     for (auto [o, s] : {std::pair{selalf, u"A"_s}, {selqua, u"Q"_s}, {selval, u"V"_s}})
-        connect(o, &QRadioButton::clicked, this, [this, s] { tipo_ordinamento = s; });
+        connect(o, &QRadioButton::clicked, this, [this, s = s] { tipo_ordinamento = s; });
     for (QWidget* w : {data1w, data2w}) w->installEventFilter(this);
     connect(Command2, &QPushButton::clicked, this, &Sta10::elabora);
     connect(Command6, &QPushButton::clicked, this, &QWidget::close);

@@ -73,7 +73,7 @@ Sta11::Sta11(Session& session, WindowRegistry& registry) : FormWindow(session, r
     resize(700, 420);
 
     for (auto [o, s] : {std::pair{selalf, u"A"_s}, {selqua, u"Q"_s}, {selval, u"V"_s}})
-        connect(o, &QRadioButton::clicked, this, [this, s] { tipo_ordinamento = s; });
+        connect(o, &QRadioButton::clicked, this, [this, s = s] { tipo_ordinamento = s; });
     for (QWidget* w : {data1w, data2w, codar1w, codar2w}) w->installEventFilter(this);
     connect(Command2, &QPushButton::clicked, this, &Sta11::elabora);
     connect(Command6, &QPushButton::clicked, this, &QWidget::close);
