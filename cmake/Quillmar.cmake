@@ -20,7 +20,11 @@ function(quillmar_add_library name)
   if(NOT ARG_WINDOWS AND NOT ARG_PRINTER)
     set_property(GLOBAL APPEND PROPERTY QUILLMAR_LOGIC_TARGETS quillmar_${name})
   endif()
-  add_library(quillmar_${name} STATIC ${ARG_SOURCES})
+  if(QUILLMAR_SHARED_LIBS)
+    add_library(quillmar_${name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(quillmar_${name} STATIC ${ARG_SOURCES})
+  endif()
   target_include_directories(quillmar_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(quillmar_${name} PRIVATE ${QUILLMAR_WARNINGS})
   set(pchmods Core)
@@ -33,7 +37,17 @@ function(quillmar_add_library name)
   endforeach()
   target_link_libraries(quillmar_${name} PUBLIC ${qtlibs} ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   quillmar_shared_pch(host "${pchmods}")
-  target_precompile_headers(quillmar_${name} REUSE_FROM ${host})
+  quillmar_reuse_pch(quillmar_${name} ${host})
+endfunction()
+
+# `target` compiles with the precompiled header of `host`. Automatic moc
+# leaves the header alone: it would otherwise run moc over every Qt header
+# it names, for each target, and compile the result.
+function(quillmar_reuse_pch target host)
+  target_precompile_headers(${target} REUSE_FROM ${host})
+  get_target_property(dir ${host} BINARY_DIR)
+  set_property(SOURCE ${dir}/CMakeFiles/${host}.dir/cmake_pch.hxx TARGET_DIRECTORY ${target}
+    PROPERTY SKIP_AUTOGEN ON)
 endfunction()
 
 # One precompiled header per set of headers, built once by a small host
@@ -45,6 +59,7 @@ function(quillmar_shared_pch out modules)
   set(host quillmar_pch_${key})
   if(NOT TARGET ${host})
     add_library(${host} STATIC ${CMAKE_SOURCE_DIR}/cmake/pchhost.cpp)
+    set_target_properties(${host} PROPERTIES AUTOMOC OFF)
     target_compile_options(${host} PRIVATE ${QUILLMAR_WARNINGS})
     set(headers)
     foreach(m ${modules})
@@ -105,14 +120,74 @@ function(quillmar_check_layers)
   endforeach()
 endfunction()
 
+# What tests and benchmarks compile against: every Qt module the program
+# uses, and Qt Test without the two folder names that Qt6::Test writes into
+# each test's compile line (QT_TESTCASE_BUILDDIR and QT_TESTCASE_SOURCEDIR):
+# with them no two tests could share a precompiled header, and no clone in
+# another folder would find a test's object in the compiler cache.
+function(quillmar_test_qt)
+  if(TARGET quillmar_testqt)
+    return()
+  endif()
+  add_library(quillmar_testqt INTERFACE)
+  target_link_libraries(quillmar_testqt INTERFACE $<LINK_ONLY:Qt6::Test>
+    Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::PrintSupport Qt6::Network Qt6::SerialPort)
+  target_include_directories(quillmar_testqt SYSTEM INTERFACE
+    $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_compile_definitions(quillmar_testqt INTERFACE QT_TESTLIB_LIB)
+  # One precompiled header for them all: the Qt modules whole, which
+  # clang reads only as far as a source uses them.
+  add_library(quillmar_pch_tests STATIC ${CMAKE_SOURCE_DIR}/cmake/pchhost.cpp)
+  set_target_properties(quillmar_pch_tests PROPERTIES AUTOMOC OFF)
+  target_compile_options(quillmar_pch_tests PRIVATE ${QUILLMAR_WARNINGS})
+  target_link_libraries(quillmar_pch_tests PRIVATE quillmar_testqt)
+  target_precompile_headers(quillmar_pch_tests PRIVATE
+    <QtCore> <QtGui> <QtWidgets> <QtSql> <QtPrintSupport> <QtNetwork> <QtTest>
+    <algorithm> <array> <functional> <map> <memory> <optional> <set> <vector>)
+endfunction()
+
+# A test or benchmark program: the Qt of every test, the shared precompiled
+# header, the project's warnings. A test declares its test class in its
+# source and includes the source's moc output ("tst_x.moc"); nothing else in
+# the test programs needs moc. That one file is made by moc without the
+# include folders: automatic moc would hand moc every Qt module's folder and
+# moc would read the whole of Qt behind each test's includes (seconds per
+# test, for the same output).
+function(quillmar_test_program target)
+  quillmar_test_qt()
+  target_compile_options(${target} PRIVATE ${QUILLMAR_WARNINGS})
+  target_link_libraries(${target} PRIVATE quillmar_testqt)
+  quillmar_reuse_pch(${target} quillmar_pch_tests)
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  get_target_property(sources ${target} SOURCES)
+  set(mocdir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+  foreach(src ${sources})
+    if(NOT src MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(path ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(STRINGS ${path} includes REGEX "^#include \"[^\"/]+\\.moc\"")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" moc ${line})
+      add_custom_command(OUTPUT ${mocdir}/${moc}
+        COMMAND Qt6::moc ${path} -o ${mocdir}/${moc}
+        DEPENDS ${path} Qt6::moc
+        COMMENT "moc ${src}" VERBATIM)
+      target_sources(${target} PRIVATE ${mocdir}/${moc})
+      set_source_files_properties(${mocdir}/${moc} PROPERTIES HEADER_FILE_ONLY ON)
+      target_include_directories(${target} PRIVATE ${mocdir})
+    endforeach()
+  endforeach()
+endfunction()
+
 # quillmar_add_test(<name> SOURCES ... LIBS ... [DATABASE])
 # A QTest executable run by ctest offscreen. DATABASE runs it once per engine:
 # <name>_sqlite, and <name>_postgresql against the server in QUILLMAR_TEST_PG.
 function(quillmar_add_test name)
   cmake_parse_arguments(ARG "DATABASE" "" "SOURCES;LIBS" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
-  target_compile_options(test_${name} PRIVATE ${QUILLMAR_WARNINGS})
-  target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} Qt6::Test)
+  target_link_libraries(test_${name} PRIVATE ${ARG_LIBS})
+  quillmar_test_program(test_${name})
   set(env "QT_QPA_PLATFORM=offscreen;QUILLMAR_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
   if(ARG_DATABASE)
     foreach(engine sqlite postgresql)

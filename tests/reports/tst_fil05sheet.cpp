@@ -8,6 +8,7 @@
 #include "app/schema.h"
 #include "core/currency.h"
 #include "db/query.h"
+#include "golden.h"
 #include "reports/fil05sheet.h"
 #include "testinstallation.h"
 
@@ -47,7 +48,7 @@ class TestFil05Sheet : public QObject {
     QStringList dump(const QString& file)
     {
         QProcess p;
-        p.start(u"/usr/bin/python3"_s, {QFINDTESTDATA("sheetdump.py"), file, u"Foglio1"_s});
+        p.start(u"/usr/bin/python3"_s, {fixturePath(u"../reports/sheetdump.py"_s), file, u"Foglio1"_s});
         if (!p.waitForFinished(60000) || p.exitCode() != 0) {
             qWarning() << p.readAllStandardError();
             return {u"openpyxl failed"_s};

@@ -6,6 +6,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
+#include <QSqlQuery>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
@@ -36,12 +38,17 @@ QString fingerprint(const Schema& schema)
 }
 
 // The templates made by this process: SQLite files in a folder of their
-// own, PostgreSQL databases dropped when the process ends.
+// own, PostgreSQL databases dropped when the process ends. One connection
+// to the server's maintenance database serves every CREATE and DROP of the
+// process: a test function costs a database copy, not three connections.
 struct Templates {
     QTemporaryDir folder;
     QHash<QString, QString> sqlite;     // fingerprint -> file
     QHash<QString, QString> postgres;   // fingerprint -> database name
     QString server;
+    std::unique_ptr<Database> admin;
+    bool fileCopy = false;              // the server copies a template file by file
+    QStringList spent;                  // databases of finished tests, not yet dropped
 };
 
 Templates& templates()
@@ -51,17 +58,51 @@ Templates& templates()
 }
 
 // Run while the application still exists (the SQL drivers go with it).
-void dropPostgresTemplates()
+void closePostgres()
 {
     Templates& t = templates();
-    if (t.postgres.isEmpty()) return;
     try {
-        auto admin = Database::open(t.server);
-        for (const QString& name : std::as_const(t.postgres))
-            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(name)));
+        if (t.admin) {
+            for (const QString& name : std::as_const(t.spent))
+                t.admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(name)));
+            for (const QString& name : std::as_const(t.postgres))
+                t.admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(name)));
+        }
     } catch (const DbError&) {
     }
+    t.spent.clear();
     t.postgres.clear();
+    t.admin.reset();
+}
+
+// A template is copied only once no connection uses it, and the server
+// checks that by waiting a tenth of a second at a time: wait here, briefly,
+// for the connection just closed to leave.
+void waitUntilLeft(Database& server, const QString& name)
+{
+    QSqlQuery q(server.connection());
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = ?"));
+    q.addBindValue(name);
+    for (int i = 0; i < 1000; ++i) {
+        if (!q.exec() || !q.next() || q.value(0).toInt() == 0) return;
+        QThread::msleep(2);
+    }
+}
+
+Database& admin(const QString& server)
+{
+    Templates& t = templates();
+    if (!t.admin) {
+        t.server = server;
+        t.admin = Database::open(server);
+        qAddPostRoutine(closePostgres);
+        // A copy written file by file skips the write-ahead log that the
+        // default strategy of PostgreSQL 15 writes every page of the template
+        // through: a fraction of the time on a test server without fsync.
+        QSqlQuery q(t.admin->connection());
+        t.fileCopy = q.exec(QStringLiteral("SHOW server_version_num")) && q.next() && q.value(0).toInt() >= 150000;
+    }
+    return *t.admin;
 }
 
 } // namespace
@@ -84,17 +125,16 @@ TestInstallation::TestInstallation(const Schema& schema)
     const QString key = fingerprint(schema);
     Templates& tpl = templates();
     if (engine_ == Engine::Postgres) {
-        tpl.server = pgServer_;
         if (!tpl.postgres.contains(key)) {
             const QString name = QStringLiteral("qmt_tpl_%1_%2").arg(QCoreApplication::applicationPid()).arg(key);
+            Database& server = admin(pgServer_);
+            server.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(name)));
+            server.execute(QStringLiteral("CREATE DATABASE %1").arg(quoted(name)));
             {
-                auto admin = Database::open(pgServer_);
-                admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(name)));
-                admin->execute(QStringLiteral("CREATE DATABASE %1").arg(quoted(name)));
+                auto made = Database::open(withDatabaseName(pgServer_, name));
+                upgradeSchema(*made, schema);
             }
-            auto made = Database::open(withDatabaseName(pgServer_, name));
-            upgradeSchema(*made, schema);
-            if (tpl.postgres.isEmpty()) qAddPostRoutine(dropPostgresTemplates);
+            waitUntilLeft(server, name);
             tpl.postgres.insert(key, name);
         }
         address_ = createPostgresDatabase(QStringLiteral("dati"), tpl.postgres.value(key));
@@ -119,10 +159,15 @@ TestInstallation::~TestInstallation()
 {
     db_.reset();
     if (pgDatabases_.isEmpty()) return;
+    // A database is dropped two tests later: by then the server has let go of
+    // the connections this test closed, where an immediate DROP finds them
+    // still there and waits a tenth of a second for them to leave.
+    Templates& t = templates();
+    t.spent.append(pgDatabases_);
     try {
-        auto admin = Database::open(pgServer_);
-        for (const QString& name : pgDatabases_)
-            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(name)));
+        Database& server = admin(pgServer_);
+        while (t.spent.size() > 4)
+            server.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(t.spent.takeFirst())));
     } catch (const DbError& e) {
         qWarning("Database di prova non eliminato: %s", qPrintable(e.fullText()));
     }
@@ -132,10 +177,13 @@ QString TestInstallation::createPostgresDatabase(const QString& name, const QStr
 {
     const QString full = QStringLiteral("qmt_%1_%2")
                              .arg(name, QUuid::createUuid().toString(QUuid::Id128).left(12));
-    auto admin = Database::open(pgServer_);
-    admin->execute(templateName.isEmpty()
-                       ? QStringLiteral("CREATE DATABASE %1").arg(quoted(full))
-                       : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quoted(full), quoted(templateName)));
+    Database& server = admin(pgServer_);
+    if (templateName.isEmpty())
+        server.execute(QStringLiteral("CREATE DATABASE %1").arg(quoted(full)));
+    else
+        server.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3")
+                           .arg(quoted(full), quoted(templateName),
+                                templates().fileCopy ? QStringLiteral(" STRATEGY FILE_COPY") : QString()));
     pgDatabases_.append(full);
     return withDatabaseName(pgServer_, full);
 }
