@@ -189,16 +189,20 @@ function(quillmar_add_test name)
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS})
   quillmar_test_program(test_${name})
   set(env "QT_QPA_PLATFORM=offscreen;QUILLMAR_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
+  # A test passes or fails by what its functions did; one function skipped
+  # (a case for PostgreSQL only, no printer here) hides nothing. ctest calls
+  # it skipped only when a match means no function ran: the PostgreSQL run
+  # without a server (a match would mark a failing test skipped too).
   if(ARG_DATABASE)
     foreach(engine sqlite postgresql)
       add_test(NAME ${name}_${engine} COMMAND test_${name})
       set_tests_properties(${name}_${engine} PROPERTIES
-        ENVIRONMENT "${env};QUILLMAR_TEST_ENGINE=${engine}"
-        SKIP_REGULAR_EXPRESSION "SKIP   : ")
+        ENVIRONMENT "${env};QUILLMAR_TEST_ENGINE=${engine}")
     endforeach()
+    set_tests_properties(${name}_postgresql PROPERTIES
+      SKIP_REGULAR_EXPRESSION "PostgreSQL non disponibile: QUILLMAR_TEST_PG non impostata")
   else()
     add_test(NAME ${name} COMMAND test_${name})
-    set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "${env}" SKIP_REGULAR_EXPRESSION "SKIP   : ")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
   endif()
 endfunction()
