@@ -1,0 +1,38 @@
+#pragma once
+// Two workstations on one company may press the same button on the same
+// document at the same moment. A run that posts (moves stock, costs,
+// receivables, journal rows, vouchers or a document's state) first claims
+// what it is about to post, inside its transaction and before anything moves:
+//
+//     Transaction tx(db);
+//     if (!claim(db, u"UPDATE invte SET regis = 'R' WHERE ... AND regis <> 'R'"_s, key))
+//         return refusal(kPresoAltrove);           // nothing written: tx rolls back
+//     ... read again the counts that decide, then post ...
+//
+// The claim is a conditional update of the document's (or its lines') state
+// that changes exactly the rows expected when nobody else got there first. On
+// PostgreSQL the update of a row another run has changed waits until that run
+// commits, then looks at the row as committed, so the second run changes
+// fewer rows and stops; on SQLite the write lock taken when the transaction
+// began already serialises the runs. Where a document has no state to change,
+// `lockRow` holds its header until the end of the transaction instead.
+
+#include "db/database.h"
+
+#include <QString>
+#include <QVariantMap>
+
+// What the second workstation is told: the run wrote nothing.
+inline const QString kPresoAltrove = QStringLiteral("Documento già registrato da un'altra postazione");
+
+// Runs `update` (a conditional UPDATE over values the code fixes, bound from
+// `values`) in the caller's transaction and tells whether it changed exactly
+// `expected` rows.
+bool claim(Database& db, const QString& update, const QVariantMap& values, qint64 expected = 1);
+
+// Locks the rows of `table` that `where` selects (`SELECT ... FOR UPDATE` on
+// PostgreSQL; nothing more on SQLite, whose transaction already holds the
+// write lock) until the end of the caller's transaction, and returns how many
+// there are. A second run locking the same rows waits until the first commits
+// and then reads what it wrote. `table` and `where` are fixed by the code.
+qint64 lockRows(Database& db, const QString& table, const QString& where, const QVariantMap& values);
