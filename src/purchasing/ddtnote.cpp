@@ -1,6 +1,7 @@
 #include "purchasing/ddtnote.h"
 
 #include "core/boxvalues.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "purchasing/orders_p.h"
@@ -136,13 +137,28 @@ EsitoCancellaNota cancellaNota(Database& db, const Clock& clock, const RifOrdine
         e.refusal = Refusal{QString(), kBollaInesistente, Msg::Critical, -1};
         return e;
     }
-    if (q.text(u"fl2ts"_s).trimmed() == u"F") {
+    const QString stato = q.text(u"fl2ts"_s).trimmed();
+    if (stato == u"F") {
         e.refusal = Refusal{QString(), bollaInCarico(qint16(q.integer(u"annofa"_s)), qint32(q.integer(u"numfa"_s))),
                             Msg::Critical, -1};
         return e;
     }
+    // An open order ("O"): the note has been cancelled already, or never was one.
+    if (stato == u"O") {
+        e.refusal = Refusal{QString(), kBollaInesistente, Msg::Critical, -1};
+        return e;
+    }
+    // The note turns back into an order before any copy leaves the stock:
+    // when another workstation has just cancelled it (or taken it into a
+    // load) no row changes, and nothing moves.
+    if (!claim(db,
+               u"UPDATE testao SET datbol = NULL, numbol = ' ', fl1ts = ' ', fl2ts = 'O'"_s + whereHead() +
+                   u" AND COALESCE(fl2ts, '') NOT IN ('O', 'F')"_s,
+               keyValues(rif))) {
+        e.refusal = Refusal{QString(), kPresoAltrove, Msg::Critical, -1};
+        return e;
+    }
     e.stornate = stornaBolla(db, clock, rif);
-    run(db, u"UPDATE testao SET datbol = NULL, numbol = ' ', fl1ts = ' ', fl2ts = 'O'"_s + whereHead(), keyValues(rif));
     tx.commit();
     return e;
 }

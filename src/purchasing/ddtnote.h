@@ -4,7 +4,9 @@
 // company in use, its lines and quantity totals, the header's rewrite at
 // each Enter, and "Cancella Bolla", which takes back the copies the note's
 // making put into stock (Ordini::stornaBolla) and turns it back into an
-// open order, in one transaction. A note already in a load stays.
+// open order, in one transaction. A note already in a load stays, and a
+// note already cancelled (an open order again) is refused: its copies leave
+// the stock once, whoever presses first.
 
 #include "core/currency.h"
 #include "core/outcome.h"
@@ -68,7 +70,8 @@ std::optional<Refusal> salvaNota(Database& db, const RifOrdine& rif, qint32 codf
                                  const QString& rifor, const QString& dataco, QDate today);
 
 struct EsitoCancellaNota : Outcome {
-    // refusal: in a load, or gone: nothing changed
+    // refusal: in a load, gone, cancelled already, or cancelled by another
+    // workstation meanwhile (`kPresoAltrove`): nothing changed
     int stornate = 0;                // lines taken back out of stock
 };
 // "Cancella Bolla".

@@ -5,6 +5,7 @@
 #include "common/lookups.h"
 #include "core/boxvalues.h"
 #include "core/dates.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -284,6 +285,16 @@ EsitoRiga carica(Database& db, const Documento& doc, const Intestazione& h, cons
     }
 
     Transaction tx(db);
+    // Held until the end: a confirmation under way elsewhere is waited for and
+    // then seen, so no line lands in a document already posted.
+    if (lockRows(db, u"invte"_s, u"codutente = :u AND anno = :a AND numero = :n"_s,
+                 chiave(doc.codutente, doc.anno, doc.numero)) > 0) {
+        const std::optional<Testata> ora = leggiTestata(db, doc.codutente, doc.anno, doc.numero);
+        if (ora && ora->confermato()) {
+            e.refusal = Refusal{QString(), kConfermato};
+            return e;
+        }
+    }
     const EsitoTestata head = scriviTestata(db, doc, h, *data);
     if (head.refusal) {
         e.refusal = head.refusal;

@@ -4,6 +4,7 @@
 #include "common/counters.h"
 #include "common/stock.h"
 #include "core/dates.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -88,7 +89,14 @@ EsitoConferma conferma(Database& db, const Clock& clock, qint16 codutente, qint1
         e.refusal = Refusal{QString(), kGiaConfermato};
         return e;
     }
-    run(db, u"UPDATE invte SET regis = 'R' WHERE codutente = :u AND anno = :a AND numero = :n"_s, k);
+    // The head is claimed before any line is posted: another workstation
+    // confirming it at the same moment has marked it first when no row changes.
+    if (!claim(db, u"UPDATE invte SET regis = 'R' WHERE codutente = :u AND anno = :a AND numero = :n "
+                   "AND COALESCE(regis, '') <> 'R'"_s,
+               k)) {
+        e.refusal = Refusal{QString(), kPresoAltrove};
+        return e;
+    }
     const QList<RigaStock> all = righeStock(db, k);
     AggiornaMagazzino stock(db, clock);
     qint64 mancanti = 0;

@@ -42,7 +42,8 @@ using Avanzamento = std::function<void(int, int, const QString&)>;
 // The document's head marked "R", every line's copies added to its title at
 // the line's cost (used copies too when `usati`), every line marked "E",
 // missing titles included; all in one transaction. A missing head, or one
-// already "R", is refused and nothing is written.
+// already "R", is refused and nothing is written; so is a head another
+// workstation marks first while this one runs (`kPresoAltrove`).
 EsitoConferma conferma(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero, bool usati,
                        const Avanzamento& avanzamento = {});
 

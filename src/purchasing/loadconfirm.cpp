@@ -4,10 +4,12 @@
 #include "core/boxvalues.h"
 #include "core/clock.h"
 #include "core/messages.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "tables/tipodoc.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -293,6 +295,20 @@ EsitoConferma elabora(Database& db, const Clock& clock, const RichiestaConferma&
     const QDate dataorPrima = h.date(u"dataor"_s);
 
     const QList<RigaPosting> righe = righePosting(db, c);
+    // The lines still open are claimed before anything moves: another
+    // workstation confirming the load at the same moment has taken them first
+    // when fewer change, and this posting writes nothing. A load whose lines
+    // are all received claims none and is written again.
+    const auto aperta = [](const RigaPosting& l) { return l.bflag1 != u"E"; };
+    const qint64 aperte = std::count_if(righe.cbegin(), righe.cend(), aperta);
+    if (!claim(db,
+               u"UPDATE ordinif SET bflag1 = 'E' WHERE codutente = :codutente AND bannoc = :anno AND bnumer = :numero "
+               "AND (bflag1 IS NULL OR bflag1 <> 'E')"_s,
+               loadKey(c), aperte)) {
+        e.messaggio = kPresoAltrove;
+        e.stile = Msg::Critical;
+        return e;
+    }
     e.totali = caltot(AliquoteIva::carica(db), soloTotali(righe), true, v.totali);
     const TotaliConferma& t = e.totali;
 
@@ -342,7 +358,7 @@ EsitoConferma elabora(Database& db, const Clock& clock, const RichiestaConferma&
                      "AND (bflag1 IS NULL OR bflag1 <> 'E')"_s);
     for (int i = 0; i < righe.size(); ++i) {
         const RigaPosting& l = righe[i];
-        if (l.bflag1 == u"E") continue;
+        if (!aperta(l)) continue;
         const auto code = TitleCode::of(l.articoli.isEmpty() ? u" "_s : l.articoli);
         const qint32 q = qint32(std::llround(l.quanci));
         // The stock value rises here once, at the finished cost; the cost
@@ -355,9 +371,6 @@ EsitoConferma elabora(Database& db, const Clock& clock, const RichiestaConferma&
         ++e.righePostate;
         if (r.dopoRiga) r.dopoRiga(i);
     }
-    run(db, u"UPDATE ordinif SET bflag1 = 'E' WHERE codutente = :codutente AND bannoc = :anno AND bnumer = :numero "
-            "AND (bflag1 IS NULL OR bflag1 <> 'E')"_s,
-        loadKey(c));
 
     // `aggcos`: the charge per copy replaces the one each title took before;
     // a title without a cost, or whose cost would come to 0, is left alone.

@@ -135,7 +135,7 @@ struct RichiestaConferma {
 
 // A refusal: a box that holds no number: nothing happened, the window stays.
 struct EsitoConferma : Outcome {
-    QString messaggio;             // the closing message, one of the three
+    QString messaggio;             // the closing message, one of the three, or `kPresoAltrove`
     int stile = 0;                 // Msg style
     bool registrato = false;
     TotaliConferma totali;         // the computation the header took
@@ -143,8 +143,10 @@ struct EsitoConferma : Outcome {
 };
 
 // `elabora` with `aggcos`: the header checked (missing, or locked on the
-// stored header: nothing written), then header, lines, supplier-order lines
-// and titles in one transaction.
+// stored header: nothing written), the lines still open claimed (fewer than
+// were read open: another workstation has just posted them, `kPresoAltrove`,
+// nothing written), then header, lines, supplier-order lines and titles in
+// one transaction.
 EsitoConferma elabora(Database& db, const Clock& clock, const RichiestaConferma& r);
 
 // The transport charge per copy: charge / quantity to three decimals, 0 without copies.

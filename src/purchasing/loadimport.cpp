@@ -3,6 +3,7 @@
 #include "common/counters.h"
 #include "common/stock.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "purchasing/loaddoc.h"
@@ -221,6 +222,10 @@ EsitoEliminazione eliminaCarico(Database& db, const Clock& clock, const Carico& 
     if (c.numero == 0) return e;
     Transaction tx(db);
     const QVariantMap key = loadKey(c);
+    // Held until the end: a second workstation deleting the same load waits
+    // here, then reads no line left to take back.
+    lockRows(db, u"testaof"_s, u"codutente = :codutente AND anno = :anno AND numero = :numero"_s, key);
+    lockRows(db, u"ordinif"_s, u"codutente = :codutente AND bannoc = :anno AND bnumer = :numero"_s, key);
     struct Riga {
         QString articoli, tipmov, bflag1;
         double quanci = 0;

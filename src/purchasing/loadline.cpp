@@ -5,6 +5,7 @@
 #include "core/boxvalues.h"
 #include "core/clock.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "purchasing/linecost.h"
@@ -415,12 +416,14 @@ qint32 copieLibere(Database& db, const Carico& carico, const QString& code)
 std::optional<Prenotata> leggiPrenotata(Database& db, qint16 codute, qint16 anno, qint32 numero)
 {
     Query q = run(db,
-                  u"SELECT bannoc, bnumer, quantita, colli, bflag1 FROM prenotazioni WHERE codute = :codute "
+                  u"SELECT bannoc, bnumer, quantita, colli, bflag1, numor, annor, articoli FROM prenotazioni "
+                  "WHERE codute = :codute "
                   "AND bannoc = :anno AND bnumer = :numero ORDER BY bns"_s,
                   {{u"codute"_s, codute}, {u"anno"_s, anno}, {u"numero"_s, numero}});
     if (!q.next()) return std::nullopt;
     return Prenotata{qint16(q.integer(u"bannoc"_s)), qint32(q.integer(u"bnumer"_s)), qint32(q.integer(u"quantita"_s)),
-                     qint32(q.integer(u"colli"_s)), q.text(u"bflag1"_s).trimmed()};
+                     qint32(q.integer(u"colli"_s)), q.text(u"bflag1"_s).trimmed(), qint32(q.integer(u"numor"_s)),
+                     qint16(q.integer(u"annor"_s)), rightTrimmed(q.text(u"articoli"_s))};
 }
 
 EsitoAssegna assegna(Database& db, const Carico& carico, qint16 anno, qint32 numero, const QString& conta,
@@ -439,9 +442,25 @@ EsitoAssegna assegna(Database& db, const Carico& carico, qint16 anno, qint32 num
         return out;
     }
     Transaction tx(db);
+    const std::optional<Prenotata> titolo = leggiPrenotata(db, carico.codutente, anno, numero);
+    if (!titolo) return out;
+    // The load's lines of the title are held until the assignment is written,
+    // so another window (here or on another workstation) handing out the same
+    // copies waits and then counts what this one gave. The reservation and the
+    // free copies are read again now, not taken from when the window opened.
+    QVariantMap righe = codeValues(titolo->articoli);
+    righe.insert(u"codutente"_s, carico.codutente);
+    righe.insert(u"anno"_s, carico.anno);
+    righe.insert(u"numero"_s, carico.numero);
+    lockRows(db, u"ordinif"_s,
+             u"codutente = :codutente AND bannoc = :anno AND bnumer = :numero AND articoli IN (:padded, :trimmed)"_s,
+             righe);
     const std::optional<Prenotata> p = leggiPrenotata(db, carico.codutente, anno, numero);
     if (!p) return out;
-    const qint32 dopo = libere - (copie - p->assegnate());
+    out.libere = copieLibere(db, carico, p->articoli);
+    // The reservation gives back only the copies it holds from this load.
+    const qint32 resa = p->numor == carico.numero && p->annor == carico.anno ? p->assegnate() : 0;
+    const qint32 dopo = out.libere - (copie - resa);
     if (dopo < 0) {
         out.refusal = Refusal{u"quanciw"_s, kSuperata, Msg::Critical, -1};
         return out;

@@ -8,7 +8,7 @@
 //
 // Every save or delete is one transaction: a line refused leaves no header,
 // no raised counter and no stock moved. Each assignment to a reservation is
-// written at once.
+// written at once, against the free copies counted in its own transaction.
 
 #include "core/currency.h"
 #include "core/outcome.h"
@@ -165,17 +165,24 @@ struct Prenotata {
     qint32 numero = 0;
     qint32 quantita = 0, colli = 0;
     QString stato;
+    qint32 numor = 0;                // the load that gave it copies (0: none)
+    qint16 annor = 0;
+    QString articoli;                // the title
     // The copies it holds: its `colli` once arrived, else none.
     qint32 assegnate() const { return stato == u"A" ? colli : 0; }
 };
 std::optional<Prenotata> leggiPrenotata(Database& db, qint16 codute, qint16 anno, qint32 numero);
 
 struct EsitoAssegna : Outcome {
-    qint32 libere = 0;               // the free copies after it
+    qint32 libere = 0;               // the free copies after it; refused: those free now
 };
 
 // "Assegna": `conta` copies to the reservation, which gives back those it
-// held; refused when not a whole number above 0 or more than are free.
+// held from this load; refused when not a whole number above 0 or more than
+// are free. The free copies are counted again inside the transaction, with
+// the load's lines of the title held: `libere`, the window's count, only
+// comes back with a count refused before that. Two windows, here or on two
+// workstations, never hand out the same copies.
 EsitoAssegna assegna(Database& db, const Carico& carico, qint16 anno, qint32 numero, const QString& conta,
                      qint32 libere);
 // "Toglie": the reservation back to ordered with its copies as reserved;

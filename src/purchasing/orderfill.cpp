@@ -2,6 +2,7 @@
 #include "purchasing/orders_p.h"
 
 #include "core/clock.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -146,14 +147,21 @@ EsitoRiempimento solo_pre(Database& db, const Clock& clock, const RifOrdine& rif
          q.next();)
         prenotate.append({titoloDa(q), q.integer(u"quantita"_s), q.text(u"dsccliente"_s), q.value(u"bannoc"_s),
                           q.value(u"bnumer"_s), q.value(u"bns"_s)});
+    // Each reservation taken once, before any line is written: another
+    // workstation ordering it meanwhile rolls this run back.
+    for (const Prenotata& p : prenotate)
+        if (!claim(db,
+                   u"UPDATE prenotazioni SET bflag1 = 'O' WHERE codute = :u AND bannoc = :a AND bnumer = :n AND "
+                   "bns = :s AND bflag1 = 'P'"_s,
+                   {{u"u"_s, rif.codutente}, {u"a"_s, p.bannoc}, {u"n"_s, p.bnumer}, {u"s"_s, p.bns}})) {
+            e.refusal = refusal(kPresoAltrove);
+            return e;
+        }
     qint32 bns = prossimaRiga(db, rif);
-    Query ordinata(db, u"UPDATE prenotazioni SET bflag1 = 'O' WHERE codute = :u AND bannoc = :a AND bnumer = :n AND "
-                       "bns = :s"_s);
     for (const Prenotata& p : prenotate) {
         QVariantMap v = rigaRiempita(clock, rif, bns++, p.titolo, p.quantita);
         v.insert(u"desgru"_s, p.cliente.left(45));
         insertRow(db, u"ordini"_s, v);
-        ordinata.bind(u"u"_s, rif.codutente).bind(u"a"_s, p.bannoc).bind(u"n"_s, p.bnumer).bind(u"s"_s, p.bns).exec();
         ++e.righe;
     }
     tx.commit();

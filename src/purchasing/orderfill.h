@@ -43,7 +43,9 @@ EsitoRiempimento car_sce(Database& db, const Clock& clock, Testata& t, qint32 co
 
 // `solo_pre`: one line per pending reservation ("P") of the company whose
 // publisher is marked for `coddistrib`, in description order, each turned
-// "O". The order must already have its number.
+// "O". The order must already have its number. A reservation another
+// workstation orders first while this one runs refuses the run
+// (`kPresoAltrove`), nothing written.
 EsitoRiempimento solo_pre(Database& db, const Clock& clock, const RifOrdine& rif, qint32 coddistrib);
 
 // "Tutti": every publisher of the distributor marked ("S") or cleared ("").

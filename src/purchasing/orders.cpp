@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "common/counters.h"
@@ -333,8 +334,10 @@ std::optional<Refusal> cancellaRiga(Database& db, const RifOrdine& rif, qint32 b
     if (!q.next()) return std::nullopt;
     const QString code = q.text(u"articoli"_s), name = q.text(u"desgru"_s);
     q.raw().finish();
+    // The line goes first: a second workstation deleting it meanwhile gives
+    // back no reservation of its own.
+    if (!claim(db, u"DELETE FROM ordini WHERE "_s + kLineKey + u" AND bns = :b"_s, key)) return refusal(kPresoAltrove);
     restituisciPrenotazione(db, rif.codutente, code, name);
-    run(db, u"DELETE FROM ordini WHERE "_s + kLineKey + u" AND bns = :b"_s, key);
     tx.commit();
     return std::nullopt;
 }
@@ -600,8 +603,12 @@ void evaso(Database& db, const RifOrdine& rif, qint32 bns)
 std::optional<Refusal> evadi(Database& db, const RifOrdine& rif)
 {
     Transaction tx(db);
-    if (ordineEvaso(db, rif)) return refusal(kGiaEvaso, Msg::Information);
-    run(db, u"UPDATE testao SET fl1ts = 'E' WHERE "_s + kKey, keyValues(rif));
+    const std::optional<QString> stato = statoAttuale(db, rif);
+    if (stato && *stato == u"E"_s) return refusal(kGiaEvaso, Msg::Information);
+    // Taken once: another workstation marking it meanwhile wins.
+    if (stato && !claim(db, u"UPDATE testao SET fl1ts = 'E' WHERE "_s + kKey + u" AND COALESCE(fl1ts, '') <> 'E'"_s,
+                        keyValues(rif)))
+        return refusal(kPresoAltrove);
     run(db, u"UPDATE ordini SET bflag1 = 'E' WHERE "_s + kLineKey, keyValues(rif));
     tx.commit();
     return std::nullopt;

@@ -148,7 +148,8 @@ std::optional<Refusal> elimina(Database& db, const RifOrdine& rif, const QString
 
 // "SI" of the line deletion (Ord01d): the line and the reservation it served
 // ("O" back to "P", at most one); the other lines keep their numbers. A
-// fulfilled order is refused, nothing written.
+// fulfilled order is refused, nothing written; so is a line another
+// workstation deletes first while this one runs (`kPresoAltrove`).
 std::optional<Refusal> cancellaRiga(Database& db, const RifOrdine& rif, qint32 bns);
 
 // "Cancella Ordini" (ord16): the orders of the company and year numbered
@@ -221,7 +222,8 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RifOrdine& rif, qint
 // nothing. The line editor never runs it (its stock switch is blank).
 void evaso(Database& db, const RifOrdine& rif, qint32 bns);
 
-// "Evaso": header and every line "E"; refused when already fulfilled.
+// "Evaso": header and every line "E"; refused when already fulfilled, or
+// when another workstation marks it first while this one runs (`kPresoAltrove`).
 std::optional<Refusal> evadi(Database& db, const RifOrdine& rif);
 
 // --- List -----------------------------------------------------------------------

@@ -1,13 +1,16 @@
 // The supplier delivery note as its window handles it, on both engines: the
 // note found within the company in use, the header's rewrite, and
-// "Cancella Bolla" giving back exactly what the note's making loaded, or
-// refused while the note is in a load.
+// "Cancella Bolla" giving back exactly what the note's making loaded, once,
+// or refused while the note is in a load; two workstations cancelling one
+// note at once on PostgreSQL.
 
+#include "db/claim.h"
 #include "orderfixture.h"
 #include "purchasing/ddtnote.h"
 #include "purchasing/orderfill.h"
 #include "purchasing/orderlines.h"
 #include "purchasing/supplierddt.h"
+#include "workstations.h"
 
 using namespace Qt::StringLiterals;
 using namespace Ordini;
@@ -174,6 +177,58 @@ private slots:
         QVERIFY(e.refusal->message.contains(u"12"_s));
         QCOMPARE(giacenze(), prima);
         QCOMPARE(testata(), u"2026-03-05|B9|E|F"_s);
+    }
+
+    // A second press (a second window left open on the note, on this
+    // workstation or another) finds an open order: refused, nothing moves.
+    void cancelledOnce()
+    {
+        tipoBolla(u"SI"_s);
+        run(db(), u"UPDATE articoli SET qgia = 10, valgia = 1000000, qacq = 10, cosmp = 100000"_s);
+        const QString prima = giacenze();
+        bolla();
+        QVERIFY(!cancellaNota(db(), clock_, ordine(5)).refusal);
+        QCOMPARE(giacenze(), prima);
+        const EsitoCancellaNota again = cancellaNota(db(), clock_, ordine(5));
+        QVERIFY(again.refusal);
+        QCOMPARE(again.refusal->message, kBollaInesistente);
+        QCOMPARE(again.stornate, 0);
+        QCOMPARE(giacenze(), prima);
+        QCOMPARE(testata(), u"null| | |O"_s);
+        // Made a note again, it may be cancelled again.
+        DatiBolla d;
+        d.numbol = u"B10"_s;
+        d.datbol = u"06/03/2026"_s;
+        QVERIFY(!creaBolla(db(), clock_, ordine(5), d).refusal);
+        QVERIFY(giacenze() != prima);
+        QVERIFY(!cancellaNota(db(), clock_, ordine(5)).refusal);
+        QCOMPARE(giacenze(), prima);
+    }
+
+    // Two workstations press "Cancella Bolla" on note B9 at the same moment,
+    // both having read it a note: one gives the copies back, the other is
+    // told another workstation just did, and the stock goes back once.
+    void twoWorkstationsCancelOnce()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        tipoBolla(u"SI"_s);
+        run(db(), u"UPDATE articoli SET qgia = 10, valgia = 1000000, qacq = 10, cosmp = 100000"_s);
+        const QString prima = giacenze();
+        bolla();
+        EsitoCancellaNota got[2];
+        const auto errors = atOnceHeld(inst_->address(),
+                                       u"SELECT 1 FROM articoli WHERE codart = '9788804668237' FOR UPDATE"_s,
+                                       [&](Database& own, int which) { got[which] = cancellaNota(own, clock_, ordine(5)); });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QCOMPARE(int(!got[0].refusal) + int(!got[1].refusal), 1);
+        const EsitoCancellaNota& done = got[0].refusal ? got[1] : got[0];
+        const EsitoCancellaNota& refused = got[0].refusal ? got[0] : got[1];
+        QCOMPARE(done.stornate, 2);
+        QCOMPARE(refused.refusal->message, kPresoAltrove);
+        QCOMPARE(refused.refusal->style, int(Msg::Critical));
+        QCOMPARE(refused.stornate, 0);
+        QCOMPARE(giacenze(), prima);
+        QCOMPARE(testata(), u"null| | |O"_s);
     }
 };
 

@@ -3,7 +3,9 @@
 // the refusals that write nothing, line numbers, stored VAT codes, the
 // totals with their VAT summary, the cost refresh and the list.
 
+#include "core/clock.h"
 #include "inventoryfixture.h"
+#include "workstations.h"
 
 using namespace Qt::StringLiterals;
 using namespace Inventari;
@@ -26,6 +28,7 @@ private slots:
     void vatCodeStored();
     void quantityAndVatChecks();
     void confirmedDocument();
+    void lineSavedWhileAnotherConfirms();
     void totals_data();
     void totals();
     void noLinesStoresZeros();
@@ -274,6 +277,37 @@ void TestInventory::confirmedDocument()
     QCOMPARE(value(u"SELECT bflag2 FROM invmo WHERE bns = 1"_s).toString(), u"A"_s);
     QCOMPARE(value(u"SELECT prezzo FROM invmo WHERE bns = 2"_s).toLongLong(), 10000);
     QCOMPARE(value(u"SELECT totimp FROM invte WHERE numero = 12"_s).toLongLong(), 290000);
+}
+
+// One workstation confirms document 12 while another saves a new line in it,
+// both having read it unconfirmed: the line is either refused or posted with
+// the others, never left unposted in a confirmed document.
+void TestInventory::lineSavedWhileAnotherConfirms()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    QVERIFY(!save(rigaLibro(u"3"_s, u"14"_s)).refusal);
+    const qint64 prima = value(u"SELECT qgia FROM articoli WHERE codart = '9788806219352'"_s).toLongLong();
+    RigaBox altra = rigaLibro(u"2"_s, u"7"_s, u"22"_s);
+    altra.codarw = kLibroDue;
+    altra.descrw = u"IL GATTOPARDO"_s;
+    EsitoConferma confermato;
+    EsitoRiga salvata;
+    // The confirmation posts into the title after it has marked the document.
+    const auto errors = atOnceHeld(inst_->address(),
+                                   u"SELECT 1 FROM articoli WHERE codart = '9788804668237' FOR UPDATE"_s,
+                                   [&](Database& own, int which) {
+                                       const FixedClock clock(kOggiInventario);
+                                       if (which == 0) confermato = conferma(own, clock, 1, 2026, 12, false);
+                                       else salvata = carica(own, documento(), intestazione(), altra, kOggiInventario);
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QVERIFY(!confermato.refusal);
+    if (salvata.refusal) QCOMPARE(salvata.refusal->message, kConfermato);
+    QCOMPARE(value(u"SELECT regis FROM invte WHERE numero = 12"_s).toString(), u"R"_s);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM invmo WHERE bnumer = 12 AND bflag1 <> 'E'"_s).toInt(), 0);
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788806219352'"_s).toLongLong(),
+             prima + (salvata.refusal ? 0 : 2));
+    QCOMPARE(confermato.righe, salvata.refusal ? 1 : 2);
 }
 
 void TestInventory::totals_data()

@@ -1,9 +1,12 @@
 // Inventories reaching the titles' stock, on both engines: the confirmation
 // with its report, the deletion of lines and of whole documents giving the
-// copies back, and the zeroing of the counters before a count.
+// copies back, and the zeroing of the counters before a count; two
+// workstations confirming one document at once on PostgreSQL.
 
 #include "core/clock.h"
+#include "db/claim.h"
 #include "inventoryfixture.h"
+#include "workstations.h"
 
 #include <stdexcept>
 
@@ -33,6 +36,7 @@ private slots:
     void confirmationWithoutLines();
     void confirmationRefused();
     void confirmationFailingMidwayWritesNothing();
+    void twoWorkstationsConfirmOnce();
     void deleteLine_data();
     void deleteLine();
     void deleteMissingLine();
@@ -223,6 +227,31 @@ void TestInventoryStock::confirmationFailingMidwayWritesNothing()
     QCOMPARE(regis(12), QString());
     QCOMPARE(flags(12), (QStringList{u"V"_s, u"V"_s}));
     compareStato(stato(kTitolo), Stato{10, 12, 0, 300000, 25000});
+}
+
+// Two workstations confirm document 12 at the same moment, both having read
+// it unconfirmed: one posts the count, the other is told another workstation
+// just did, so the title takes the 5 counted copies once.
+void TestInventoryStock::twoWorkstationsConfirmOnce()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    testata(12);
+    riga(12, 1, kTitolo, 5, 25000);
+    riga(12, 2, kAltro, 2, 25000);
+    EsitoConferma got[2];
+    const auto errors = atOnceHeld(inst_->address(),
+                                   u"SELECT 1 FROM articoli WHERE codart = '9788800000011' FOR UPDATE"_s,
+                                   [&](Database& own, int which) { got[which] = conferma(own, clock_, 1, 2026, 12, false); });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QCOMPARE(int(!got[0].refusal) + int(!got[1].refusal), 1);
+    const EsitoConferma& refused = got[0].refusal ? got[0] : got[1];
+    QCOMPARE(refused.refusal->message, kPresoAltrove);
+    QCOMPARE(refused.refusal->style, int(Msg::Critical));
+    QCOMPARE(refused.righe, 0);
+    compareStato(stato(kTitolo), Stato{15, 17, 0, 425000, 25000});
+    compareStato(stato(kAltro), Stato{2, 2, 0, 50000, 0});
+    QCOMPARE(regis(12), u"R"_s);
+    QCOMPARE(flags(12), (QStringList{u"E"_s, u"E"_s}));
 }
 
 void TestInventoryStock::deleteLine_data()

@@ -1,12 +1,15 @@
 // The confirmation of a load: the totals and VAT breakdown over lines in
 // hand, the document checks, and the posting on both engines (header, stock,
-// costs, supplier-order lines, the charge per copy, refusals that write nothing).
+// costs, supplier-order lines, the charge per copy, refusals that write nothing),
+// and two workstations confirming one load at once on PostgreSQL.
 
 #include "core/clock.h"
 #include "core/messages.h"
+#include "db/claim.h"
 #include "loadfixture.h"
 #include "purchasing/loadconfirm.h"
 #include "purchasing/loadnotices.h"
+#include "workstations.h"
 
 #include <stdexcept>
 
@@ -77,6 +80,8 @@ private slots:
     void boxNotANumber_data();
     void boxNotANumber();
     void noticesOfTheCompany();
+    void lineReceivedMeanwhileWritesNothing();
+    void twoWorkstationsPostOnce();
 
 private:
     Database& db() { return inst_->db(); }
@@ -510,6 +515,69 @@ void TestLoadConfirm::noticesOfTheCompany()
     QVERIFY(a[1].dsccliente.isNull());
     QVERIFY(a[1].acconto.isNull());
     QCOMPARE(avvisiCarico(db(), 2, 2026, 8).size(), 1);
+}
+
+// A line that is no longer open when the posting claims the load's lines
+// (skipped by the claim, as when another workstation has just received it)
+// refuses the whole posting: no stock, no line, no header.
+void TestLoadConfirm::lineReceivedMeanwhileWritesNothing()
+{
+    line(1, kTitoloUno, 3, u"10"_s, u"8"_s);
+    line(2, kTitoloDue, 2, u"11"_s, u"11"_s);
+    if (db().engine() == Engine::Sqlite) {
+        db().execute(u"CREATE TRIGGER ricevuta BEFORE UPDATE OF bflag1 ON ordinif WHEN OLD.bns = 2 "
+                     "BEGIN SELECT RAISE(IGNORE); END"_s);
+    } else {
+        db().execute(u"CREATE FUNCTION ricevuta() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                     "IF OLD.bns = 2 THEN RETURN NULL; END IF; RETURN NEW; END $$"_s);
+        db().execute(u"CREATE TRIGGER ricevuta BEFORE UPDATE OF bflag1 ON ordinif FOR EACH ROW "
+                     "EXECUTE FUNCTION ricevuta()"_s);
+    }
+    const EsitoConferma e = posta(richiesta(u"10"_s));
+    if (db().engine() == Engine::Sqlite) {
+        db().execute(u"DROP TRIGGER ricevuta"_s);
+    } else {
+        db().execute(u"DROP TRIGGER ricevuta ON ordinif"_s);
+        db().execute(u"DROP FUNCTION ricevuta()"_s);
+    }
+    QVERIFY(!e.registrato);
+    QCOMPARE(e.messaggio, kPresoAltrove);
+    QCOMPARE(e.stile, int(Msg::Critical));
+    QCOMPARE(e.righePostate, 0);
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt(), 10);
+    QCOMPARE(money(u"SELECT costo FROM articoli WHERE codart = '9788804668237'"_s), amount(u"14"_s));
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ordinif WHERE bflag1 = 'E'"_s).toInt(), 0);
+    QVERIFY(value(u"SELECT fl1ts FROM testaof"_s).isNull());
+    QVERIFY(value(u"SELECT numfa FROM testaof"_s).isNull());
+}
+
+// Two workstations confirm load 8 at the same moment, both having read its
+// line open: one posts it, the other is told another workstation just did
+// and writes nothing, so the 3 copies reach the stock once.
+void TestLoadConfirm::twoWorkstationsPostOnce()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    line(1, kTitoloUno, 3, u"10"_s, u"8"_s);
+    run(db(), u"INSERT INTO ordini (codutente, bannoc, bnumer, bns, articoli, quantita, bflag1) VALUES "
+              "(1, 2026, 1, 1, '9788804668237', 6, 'O')"_s);
+    const RichiestaConferma r = richiesta();
+    EsitoConferma got[2];
+    const auto errors = atOnceHeld(inst_->address(),
+                                   u"SELECT 1 FROM articoli WHERE codart = '9788804668237' FOR UPDATE"_s,
+                                   [&](Database& own, int which) { got[which] = elabora(own, clock_, r); });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QCOMPARE(int(got[0].registrato) + int(got[1].registrato), 1);
+    const EsitoConferma& posted = got[0].registrato ? got[0] : got[1];
+    const EsitoConferma& refused = got[0].registrato ? got[1] : got[0];
+    QCOMPARE(posted.righePostate, 1);
+    QCOMPARE(refused.messaggio, kPresoAltrove);
+    QCOMPARE(refused.stile, int(Msg::Critical));
+    QCOMPARE(refused.righePostate, 0);
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt(), 13);
+    QCOMPARE(value(u"SELECT qacq FROM articoli WHERE codart = '9788804668237'"_s).toInt(), 13);
+    QCOMPARE(money(u"SELECT valgia FROM articoli WHERE codart = '9788804668237'"_s), amount(u"104"_s));
+    QCOMPARE(value(u"SELECT bflag1 FROM ordinif"_s).toString(), u"E"_s);
+    QCOMPARE(value(u"SELECT fl1ts FROM testaof"_s).toString(), u"E"_s);
 }
 
 QTEST_GUILESS_MAIN(TestLoadConfirm)

@@ -9,6 +9,7 @@
 #include "loadfixture.h"
 #include "purchasing/loadconfirm.h"
 #include "purchasing/loadimport.h"
+#include "workstations.h"
 
 #include <stdexcept>
 
@@ -365,6 +366,60 @@ private slots:
         QCOMPARE(qgia(kTitoloDue), q1);
         QCOMPARE(valgia(kTitoloDue), v1);
         QCOMPARE(stato(20), u"B/ //2026/7/2026-06-10"_s);
+    }
+
+    // Two workstations delete load 7 at the same moment, both having read its
+    // posted line: one gives the copies back, the other finds nothing left,
+    // so the title loses the 3 copies once.
+    void twoWorkstationsDeleteOnce()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        tipi(u"NO"_s);
+        const Carico c = carico(u"FATTACQIMM"_s, 0, 7);
+        const qint64 q0 = qgia(), v0 = valgia();
+        run(db(), u"INSERT INTO ordinif (codutente, bannoc, bnumer, bns, tipmov, articoli, quanci, costof, bflag1) VALUES "
+                  "(1, 2026, 7, 1, 'AR', '9788804668237', 3, 23750, 'E')"_s);
+        run(db(), u"UPDATE articoli SET qgia = qgia + 3, valgia = valgia + 71250 WHERE codart = '9788804668237'"_s);
+        EsitoEliminazione got[2];
+        const auto errors = atOnceHeld(inst_->address(),
+                                       u"SELECT 1 FROM articoli WHERE codart = '9788804668237' FOR UPDATE"_s,
+                                       [&](Database& own, int which) {
+                                           const FixedClock clock(kOggiCarico);
+                                           got[which] = eliminaCarico(own, clock, c);
+                                       });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QCOMPARE(int(got[0].testata) + int(got[1].testata), 1);
+        const EsitoEliminazione& late = got[0].testata ? got[1] : got[0];
+        QCOMPARE(late.stornate, 0);
+        QCOMPARE(got[0].stornate + got[1].stornate, 1);
+        QCOMPARE(qgia(), q0);
+        QCOMPARE(valgia(), v0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM ordinif"_s), 0);
+        QCOMPARE(NumberCounters::documents(db()).last(CounterKey{1, u"CF"_s, 2026}), std::optional<qint32>(6));
+    }
+
+    // Two workstations import note 20 into load 8 at the same moment: the
+    // note is taken once, the other workstation is refused and writes nothing.
+    void twoWorkstationsImportANoteOnce()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        tipi(u"NO"_s);
+        const Carico c = carico(u"FATTACQDIFF"_s);
+        nota(20, u"B77"_s, QDate(2026, 6, 1), {{kTitoloUno, 3, 1, 2}, {kTitoloDue, 4, 0, 1}});
+        EsitoImporto got[2];
+        // The note's lines are written once the note is taken.
+        const auto errors = atOnceHeld(inst_->address(),
+                                       u"SELECT 1 FROM ordini WHERE codutente = 1 AND bannoc = 2026 AND bnumer = 20 "
+                                       "FOR UPDATE"_s,
+                                       [&](Database& own, int which) { got[which] = importaBolle(own, c); });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QCOMPARE(int(!got[0].refusal) + int(!got[1].refusal), 1);
+        const EsitoImporto& refused = got[0].refusal ? got[0] : got[1];
+        QCOMPARE(refused.refusal->message, kBollaGiaImportata);
+        QCOMPARE(refused.bolle, 0);
+        QCOMPARE(got[0].bolle + got[1].bolle, 1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM ordinif WHERE bnumer = 8"_s), 3);
+        QCOMPARE(stato(20), u"F/F//2026/8/2026-06-10"_s);
     }
 };
 

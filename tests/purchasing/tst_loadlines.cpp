@@ -1,10 +1,12 @@
 // The lines of a distributor load on both engines: the finished cost, the
 // title's look-up, the save (numbering the load with its header, line
 // numbers, amounts, the stock of posted lines, refusals that write nothing),
-// the delete, and the arrived copies handed to the reservations.
+// the delete, and the arrived copies handed to the reservations (two
+// windows, or two workstations, never handing out the same copies).
 
 #include "core/clock.h"
 #include "loadfixture.h"
+#include "workstations.h"
 
 using namespace Qt::StringLiterals;
 using namespace Carichi;
@@ -34,6 +36,8 @@ private slots:
     void waitingReservations();
     void allocation();
     void fullyAllocatedLineSavedAgain();
+    void twoWindowsShareTheArrivedCopies();
+    void twoWorkstationsShareTheArrivedCopies();
 
 private:
     EsitoRiga save(const Carico& c, const BoxRiga& b, qint32 riga = 0, const QString& tipo = u"AR"_s)
@@ -512,6 +516,67 @@ void TestLoadLines::fullyAllocatedLineSavedAgain()
     QCOMPARE(e.quantita_arrivata, 5);
     QCOMPARE(copieLibere(db, e.carico, kTitoloUno), 0);
     QCOMPARE(assegna(db, c, 2026, 3, u"1"_s, 0).refusal->message, kSuperata);
+}
+
+// Two Ord13a windows opened on load 20 while its 5 copies were all free:
+// what one hands out is no longer free for the other, whatever count the
+// other took when it opened.
+void TestLoadLines::twoWindowsShareTheArrivedCopies()
+{
+    Database& db = inst_->db();
+    Carico c = caricoNuovo();
+    c.numero = 20;
+    save(c, rigaTitolo(kTitoloUno, u"5"_s));
+    reservation(1, 3, u"P"_s);
+    reservation(2, 3, u"P"_s);
+    const qint32 opened = copieLibere(db, c, kTitoloUno);
+    QCOMPARE(opened, 5);
+    const EsitoAssegna first = assegna(db, c, 2026, 1, u"3"_s, opened);
+    QVERIFY(!first.refusal);
+    QCOMPARE(first.libere, 2);
+    const EsitoAssegna second = assegna(db, c, 2026, 2, u"3"_s, opened);
+    QVERIFY(second.refusal);
+    QCOMPARE(second.refusal->message, kSuperata);
+    QCOMPARE(reserved(2), u"P colli=3 q=3 load=0/0"_s);
+    // What is left is still there for it.
+    const EsitoAssegna rest = assegna(db, c, 2026, 2, u"2"_s, opened);
+    QVERIFY(!rest.refusal);
+    QCOMPARE(rest.libere, 0);
+    QCOMPARE(reserved(2), u"A colli=2 q=3 load=20/2026"_s);
+    // A reservation given copies by the other window gives them back when re-counted here.
+    QCOMPARE(assegna(db, c, 2026, 1, u"4"_s, opened).refusal->message, kSuperata);
+    QVERIFY(!assegna(db, c, 2026, 1, u"1"_s, opened).refusal);
+    QCOMPARE(copieLibere(db, c, kTitoloUno), 2);
+    // Copies a reservation holds from another load are not this load's to give back.
+    run(db, u"UPDATE prenotazioni SET numor = 19 WHERE bnumer = 2"_s);
+    QCOMPARE(copieLibere(db, c, kTitoloUno), 4);
+    QCOMPARE(assegna(db, c, 2026, 2, u"5"_s, 4).refusal->message, kSuperata);
+    QCOMPARE(assegna(db, c, 2026, 2, u"4"_s, 4).libere, 0);
+}
+
+// Two workstations hand the copies of load 20 to two reservations at the
+// same moment, each with the 5 copies its window counted: one goes through,
+// the other is told the arrived quantity is exceeded.
+void TestLoadLines::twoWorkstationsShareTheArrivedCopies()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    Carico c = caricoNuovo();
+    c.numero = 20;
+    save(c, rigaTitolo(kTitoloUno, u"5"_s));
+    reservation(1, 3, u"P"_s);
+    reservation(2, 3, u"P"_s);
+    EsitoAssegna got[2];
+    const auto errors = atOnceHeld(inst_->address(),
+                                   u"SELECT 1 FROM prenotazioni WHERE bnumer IN (1, 2) FOR UPDATE"_s,
+                                   [&](Database& own, int which) { got[which] = assegna(own, c, 2026, which + 1, u"3"_s, 5); });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QCOMPARE(int(!got[0].refusal) + int(!got[1].refusal), 1);
+    const int refused = got[0].refusal ? 0 : 1;
+    QCOMPARE(got[refused].refusal->message, kSuperata);
+    QCOMPARE(got[1 - refused].libere, 2);
+    QCOMPARE(reserved(refused + 1), u"P colli=3 q=3 load=0/0"_s);
+    QCOMPARE(reserved(2 - refused), u"A colli=3 q=3 load=20/2026"_s);
+    QCOMPARE(copieLibere(inst_->db(), c, kTitoloUno), 2);
 }
 
 QTEST_GUILESS_MAIN(TestLoadLines)

@@ -6,7 +6,9 @@
 #include "db/transaction.h"
 #include "orderfixture.h"
 #include "common/counters.h"
+#include "db/claim.h"
 #include "purchasing/orderfill.h"
+#include "workstations.h"
 
 using namespace Qt::StringLiterals;
 using namespace Ordini;
@@ -245,6 +247,36 @@ private slots:
         QVERIFY(!again.refusal);
         QCOMPARE(again.righe, 0);
         QCOMPARE(count(u"ordini"_s), 3);
+    }
+
+    // Two workstations fill orders 4 and 5 from the same pending reservation at
+    // the same moment, both having read it pending: it is ordered once, the
+    // other workstation is refused and writes nothing.
+    void twoWorkstationsOrderAReservationOnce()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        segna(1);
+        scriviOrdine(db(), 4, {{u"X1"_s}});
+        scriviOrdine(db(), 5, {{u"X1"_s}});
+        titolo(u"1001"_s, u"TITOLO"_s, u"MONDADORI"_s, 0);
+        prenota(1, 1, u"1001"_s, u"B TITOLO"_s, u"MONDADORI"_s, u"ROSSI MARIO"_s, 2);
+        EsitoRiempimento got[2];
+        // The reservation both runs mark is held.
+        const auto errors = atOnceHeld(inst_->address(),
+                                       u"SELECT 1 FROM prenotazioni WHERE codute = 1 AND bnumer = 1 FOR UPDATE"_s,
+                                       [&](Database& own, int which) {
+                                           const FixedClock clock(kOggi);
+                                           got[which] = solo_pre(own, clock, ordine(4 + which), 1);
+                                       });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QCOMPARE(int(!got[0].refusal) + int(!got[1].refusal), 1);
+        const EsitoRiempimento& refused = got[0].refusal ? got[0] : got[1];
+        QCOMPARE(refused.refusal->message, kPresoAltrove);
+        QCOMPARE(refused.refusal->style, int(Msg::Critical));
+        QCOMPARE(got[0].righe + got[1].righe, 1);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ordini WHERE articoli = '1001'"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT SUM(quantita) FROM ordini WHERE articoli = '1001'"_s).toDouble(), 2.0);
+        QCOMPARE(stato(1, 1), u"O"_s);
     }
 
     void reservationRefusalsWriteNothing_data()

@@ -5,6 +5,8 @@
 #include "db/transaction.h"
 #include "orderfixture.h"
 #include "common/counters.h"
+#include "db/claim.h"
+#include "workstations.h"
 
 using namespace Qt::StringLiterals;
 using namespace Ordini;
@@ -272,6 +274,78 @@ private slots:
         QCOMPARE(r->message, kNonCancellabile);
         QCOMPARE(count(u"testao"_s), 1);
         QCOMPARE(count(u"ordini"_s), 2);
+        QCOMPARE(counter(), 1);
+    }
+
+    // Two workstations mark order 1 fulfilled at the same moment, both having
+    // read it open: one marks it, the other is told another workstation just did.
+    void twoWorkstationsFulfilOnce()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        run(db(), u"UPDATE numeri SET ultnum = 1 WHERE tipo = 'OF'"_s);
+        scriviOrdine(db(), 1, {{kTitoloA, 3}, {kTitoloB, 2}});
+        std::optional<Refusal> got[2];
+        // The lines are marked after the header.
+        const auto errors = atOnceHeld(inst_->address(),
+                                       u"SELECT 1 FROM ordini WHERE codutente = 1 AND bannoc = 2026 AND bnumer = 1 "
+                                       "AND bns = 1 FOR UPDATE"_s,
+                                       [&](Database& own, int which) { got[which] = evadi(own, ordine(1)); });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QCOMPARE(int(!got[0]) + int(!got[1]), 1);
+        const Refusal& refused = got[0] ? *got[0] : *got[1];
+        QCOMPARE(refused.message, kPresoAltrove);
+        QCOMPARE(refused.style, int(Msg::Critical));
+        QCOMPARE(value(u"SELECT fl1ts FROM testao"_s).toString(), u"E"_s);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ordini WHERE bflag1 = 'E'"_s).toInt(), 2);
+    }
+
+    // Two workstations delete line 2 of order 1 at the same moment, both
+    // having read it: the line gives back one reservation, the other
+    // workstation is told another workstation just did.
+    void twoWorkstationsDeleteALineOnce()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        run(db(), u"UPDATE numeri SET ultnum = 1 WHERE tipo = 'OF'"_s);
+        scriviOrdine(db(), 1, {{kTitoloA, 1}, {kTitoloA, 2, -1, u"L'ALBERO"_s}});
+        prenota(1, kTitoloA, u"L'ALBERO"_s, u"O"_s);
+        prenota(2, kTitoloA, u"L'ALBERO"_s, u"O"_s);
+        std::optional<Refusal> got[2];
+        const auto errors = atOnceHeld(inst_->address(),
+                                       u"SELECT 1 FROM ordini WHERE codutente = 1 AND bannoc = 2026 AND bnumer = 1 "
+                                       "AND bns = 2 FOR UPDATE"_s,
+                                       [&](Database& own, int which) { got[which] = cancellaRiga(own, ordine(1), 2); });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QCOMPARE(int(!got[0]) + int(!got[1]), 1);
+        const Refusal& refused = got[0] ? *got[0] : *got[1];
+        QCOMPARE(refused.message, kPresoAltrove);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM prenotazioni WHERE bflag1 = 'P'"_s).toInt(), 1);
+        QCOMPARE(count(u"ordini"_s), 1);
+    }
+
+    // Two workstations delete order 2 at the same moment: the header taken
+    // first holds the second workstation, which then finds nothing left, so
+    // each line gives back one reservation and the number comes back once.
+    void twoWorkstationsDeleteAnOrderOnce()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        Testata first = nuova(), second = nuova();
+        QVERIFY(!creot(db(), clock_, first));
+        QVERIFY(!creot(db(), clock_, second));
+        const QString name = u"L'ALBERO LIBRERIA"_s;
+        for (int bns : {1, 2})
+            insertRow(db(), u"ordini"_s, {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 2}, {u"bns"_s, bns},
+                                          {u"articoli"_s, kTitoloA}, {u"desgru"_s, name}, {u"quantita"_s, 1}});
+        for (int n : {1, 2, 3}) prenota(n, kTitoloA, name, u"O"_s);
+        std::optional<Refusal> got[2];
+        // The lines go after the reservations are given back.
+        const auto errors = atOnceHeld(inst_->address(),
+                                       u"SELECT 1 FROM ordini WHERE codutente = 1 AND bannoc = 2026 AND bnumer = 2 "
+                                       "AND bns = 1 FOR UPDATE"_s,
+                                       [&](Database& own, int which) { got[which] = elimina(own, ordine(2), u"OF"_s); });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QVERIFY(!got[0] && !got[1]);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM prenotazioni WHERE bflag1 = 'P'"_s).toInt(), 2);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ordini WHERE bnumer = 2"_s).toInt(), 0);
         QCOMPARE(counter(), 1);
     }
 
