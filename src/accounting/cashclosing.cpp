@@ -2,6 +2,7 @@
 
 #include "accounting/journal.h"
 #include "accounting/rowupdate.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -200,6 +201,18 @@ Registered registerClosing(Database& db, qint16 company, const Figures& f, const
     Transaction tx(db);
     if (registered(db, company, f.data)) {
         out.refusal = Refusal{u"datarew"_s, alreadyRegistered(f.data)};
+        return out;
+    }
+    // The day's row is the claim: another workstation registering the same
+    // day waits here until this one commits, then finds the entries there.
+    // A day never confirmed gets its row now (the figures follow below).
+    const QVariantMap day{{u"u"_s, company}, {u"d"_s, f.data}};
+    run(db, u"INSERT INTO cassab (codutente, data, registra) VALUES (:u, :d, ' ') "
+            "ON CONFLICT (codutente, data) DO NOTHING"_s,
+        day);
+    lockRows(db, u"cassab"_s, kDay, day);
+    if (registered(db, company, f.data)) {
+        out.refusal = Refusal{QString(), kPresoAltrove, Msg::Critical};
         return out;
     }
     const Currency zero;

@@ -81,7 +81,9 @@ void confirm(Database& db, qint16 company, const Figures& f);
 
 // "Registra": the entries and the day's row marked "S", in one transaction.
 // Refused, writing nothing, when the day is registered already or the date
-// is not valid (the refusal names `datarew`).
+// is not valid (the refusal names `datarew`), or when another workstation
+// registered the day while this one was deciding (kPresoAltrove): the day's
+// row is claimed first.
 struct Registered : Outcome {
     qint32 first = 0;   // the first entry's number
 };

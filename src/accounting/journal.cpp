@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -175,6 +176,10 @@ Written writeRows(Database& db, const Registration& reg, const Entry& entry, con
     Written out;
     QVariantMap key = registrationValues(reg);
     key.insert(u"r"_s, line.nriga);
+    // A row saved again is held first: another workstation saving or
+    // deleting it at the same moment waits, and what it settled is taken
+    // back once, as this save finds it.
+    if (!fresh) lockRows(db, u"pnota"_s, kManualRow, key);
     ::Query existing = run(db, u"SELECT * FROM pnota WHERE "_s + kManualRow + (fresh ? u" AND 1 = 0"_s : QString()), key);
     if (existing.next()) {
         // A row saved again first gives back what it settled: its new amount settles anew.
@@ -311,11 +316,15 @@ std::optional<Refusal> cpnota(Database& db, Registration& reg, bool isNew, const
 bool deleteRow(Database& db, const Registration& reg, qint16 nriga)
 {
     Transaction tx(db);
+    QVariantMap values = registrationValues(reg);
+    values.insert(u"r"_s, nriga);
+    // The rows are held before their settlements are read: a second
+    // workstation deleting them waits, then finds them gone and takes
+    // nothing back.
+    if (lockRows(db, u"pnota"_s, kRegistration + u" AND nriga = :r"_s, values) == 0) return false;
     const std::optional<QVariantMap> r = row(db, reg, nriga);
     if (!r) return false;
     takeBack(db, reg.company, *r);
-    QVariantMap values = registrationValues(reg);
-    values.insert(u"r"_s, nriga);
     run(db, u"DELETE FROM pnota WHERE "_s + kRegistration + u" AND nriga = :r"_s, values);
     tx.commit();
     return true;
@@ -324,6 +333,7 @@ bool deleteRow(Database& db, const Registration& reg, qint16 nriga)
 int deleteRegistration(Database& db, const Registration& reg)
 {
     Transaction tx(db);
+    if (lockRows(db, u"pnota"_s, kRegistration, registrationValues(reg)) == 0) return 0;
     ::Query q = run(db, u"SELECT * FROM pnota WHERE "_s + kRegistration, registrationValues(reg));
     while (q.next()) takeBack(db, reg.company, q.row());
     const int deleted = run(db, u"DELETE FROM pnota WHERE "_s + kRegistration, registrationValues(reg)).rowsAffected();
@@ -407,6 +417,7 @@ int deleteSelection(Database& db, qint16 company, const Selection& sel)
 {
     const auto [where, values] = selectionWhere(company, sel);
     Transaction tx(db);
+    if (lockRows(db, u"pnota"_s, where, values) == 0) return 0;
     // Only the rows that settled an instalment are read one by one.
     ::Query q = run(db, u"SELECT codscadenza, nrata, numpa, annopa, tipodoc, importod, importoa FROM pnota WHERE "_s + where
                             + u" AND codscadenza <> 0 AND annopa <> 0"_s,

@@ -9,7 +9,8 @@
 // the table: numbering (`apnota`), the save of an entry line (`cpnota`) with
 // the settlement of the customer instalment it pays (`ctr_sal`), and the
 // deletions, each in one transaction; a row's deletion takes back the
-// settlement it recorded.
+// settlement it recorded. A row saved again or deleted is held before what it
+// settled is read, so two workstations doing it at once take it back once.
 
 #include "core/currency.h"
 #include "core/refusal.h"

@@ -3,10 +3,12 @@
 
 #include "accounting/cashclosing.h"
 #include "app/schema.h"
+#include "db/claim.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "faults.h"
 #include "testinstallation.h"
+#include "workstations.h"
 
 #include <QTest>
 
@@ -245,6 +247,28 @@ private slots:
         QCOMPARE(l.figures.editoria, eur("300"));
         QCOMPARE(l.figures.pagamenti, eur("12,50"));
         QCOMPARE(l.figures.incassi, eur("7"));
+    }
+
+    // Both workstations have found the day not registered (its row is held
+    // until both wait): one registers it, the other is refused and writes
+    // nothing.
+    void twoWorkstationsRegisterTheDayOnce()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        const Figures f = sample();
+        confirm(db(), 1, f);
+        Registered got[2];
+        const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM cassab WHERE codutente = 1 FOR UPDATE"_s,
+                                       [&](Database& own, int which) { got[which] = registerClosing(own, 1, f, accounts()); });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QCOMPARE(int(!got[0].refusal) + int(!got[1].refusal), 1);
+        const Registered& refused = got[0].refusal ? got[0] : got[1];
+        QCOMPARE(refused.refusal->message, kPresoAltrove);
+        QCOMPARE(refused.refusal->style, int(Msg::Critical));
+        QCOMPARE(journalRows(), 10);
+        QCOMPARE(value(u"SELECT COUNT(DISTINCT codpnota) FROM pnota"_s).toInt(), 5);
+        QCOMPARE(closingRows(), 1);
+        QCOMPARE(stored(db(), 1, kDay)->registra, u"S"_s);
     }
 
     void refusalsAndFailuresWriteNothing()

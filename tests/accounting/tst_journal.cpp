@@ -4,6 +4,7 @@
 
 #include "accounting/journal.h"
 #include "ledgerfixture.h"
+#include "workstations.h"
 
 using namespace Qt::StringLiterals;
 using namespace Journal;
@@ -52,6 +53,8 @@ private slots:
     void deletionsTakeBack();
     void failedDeletionLeavesEverything_data();
     void failedDeletionLeavesEverything();
+    void twoWorkstationsDeleteOnce_data();
+    void twoWorkstationsDeleteOnce();
     void selection();
 
 private:
@@ -357,6 +360,43 @@ void TestJournal::failedDeletionLeavesEverything()
     QCOMPARE(cents(instalmentField(1, "impsal")), 7000);
     QCOMPARE(cents(instalmentField(2, "impsal")), 2000);
     QCOMPARE(instalmentField(1, "note").toString(), u"x"_s);
+}
+
+void TestJournal::twoWorkstationsDeleteOnce_data()
+{
+    QTest::addColumn<bool>("wholeSelection");
+    QTest::newRow("the registration") << false;
+    QTest::newRow("the list's selection") << true;
+}
+
+// Two workstations delete the same registration at once, each having read
+// its rows before the other commits (the first instalment is held until both
+// wait): its settlements are taken back once, and what another registration
+// paid stays paid.
+void TestJournal::twoWorkstationsDeleteOnce()
+{
+    QFETCH(bool, wholeSelection);
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    instalment(1, 7, u"F/12"_s, 2026, 1, 10000, 10000, 4000);
+    instalment(2, 7, u"F/13"_s, 2026, 1, 10000, 10000, 4000);
+    Registration r = reg(1);
+    save(r, Typed().noDebit().payment(u"60,00"_s), true);
+    save(r, Typed().noDebit().payment(u"60,00"_s).set(u"numpa"_s, u"F/13"_s).set(u"nriga"_s, u"2"_s));
+    QCOMPARE(cents(instalmentField(1, "impsal")), 10000);
+    QCOMPARE(cents(instalmentField(2, "impsal")), 10000);
+    int deleted[2] = {-1, -1};
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM scadenze WHERE codscadenza = 1 FOR UPDATE"_s,
+                                   [&](Database& own, int which) {
+                                       deleted[which] = wholeSelection ? deleteSelection(own, 1, Selection())
+                                                                       : deleteRegistration(own, r);
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QCOMPARE(deleted[0] + deleted[1], 2);
+    QCOMPARE(deleted[0] * deleted[1], 0);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 0);
+    QCOMPARE(cents(instalmentField(1, "impsal")), 4000);
+    QCOMPARE(cents(instalmentField(2, "impsal")), 4000);
+    QCOMPARE(cents(instalmentField(2, "saldare")), 6000);
 }
 
 void TestJournal::selection()

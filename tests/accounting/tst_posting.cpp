@@ -12,6 +12,7 @@
 #include "print/page.h"
 #include "print/recordingdevice.h"
 #include "testinstallation.h"
+#include "workstations.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -155,6 +156,7 @@ private slots:
     void failureMidwayWritesNothing();
     void markedElsewhereIsSkipped();
     void twoWorkstationsAtOnce();
+    void twoWorkstationsPostOneDocumentOnce();
     void controlPrint();
     void upgradeNamesDuplicateInstalments();
 };
@@ -543,6 +545,29 @@ void TestPosting::twoWorkstationsAtOnce()
     QCOMPARE(rows(u"tipodoc = 'FATTIMM      '"_s), 3 * kDocs);
     QCOMPARE(rows(u"tipodoc = 'BOLLA        '"_s), 2 * kDocs);
     QCOMPARE(value(u"SELECT COUNT(DISTINCT codscadenza) FROM scadenze"_s).toInt(), 5 * kDocs);
+}
+
+// Both workstations have read the invoice and the note as pending before
+// either marks them (the documents' rows are held until both wait): the
+// conditional mark lets one post each document, the other skips it.
+void TestPosting::twoWorkstationsPostOneDocumentOnce()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    document(u"fatte"_s, 1);
+    document(u"bolte"_s, 1, {{u"codpagamento"_s, 2}});
+    Esito got[2];
+    const auto errors = atOnceHeld(inst_->address(),
+                                   u"SELECT 1 FROM fatte WHERE numero = 1 FOR UPDATE"_s,
+                                   [&](Database& own, int which) { got[which] = registra(own, params()); });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QCOMPARE(got[0].fatture + got[1].fatture, 1);
+    QCOMPARE(got[0].bolle + got[1].bolle, 1);
+    QCOMPARE(got[0].altrove + got[1].altrove, 2);
+    QCOMPARE(got[0].trasferito + got[1].trasferito, eur("200"));
+    QCOMPARE(instalments(u"1"_s),
+             (QStringList{u"1 09/04/2024 33,33 E"_s, u"2 09/05/2024 33,33 E"_s, u"3 08/06/2024 33,34 E"_s}));
+    QCOMPARE(instalments(u"1"_s, u"BOLLA"_s), (QStringList{u"1 30/04/2024 50,00 E"_s, u"2 31/05/2024 50,00 E"_s}));
+    QCOMPARE(value(u"SELECT COUNT(*) FROM fatte WHERE fl1ts = 'T'"_s).toInt(), 1);
 }
 
 void TestPosting::controlPrint()

@@ -4,6 +4,7 @@
 #include "columnsheetfixture.h"
 #include "db/transaction.h"
 #include "documents/columnsheet.h"
+#include "workstations.h"
 
 using namespace Qt::StringLiterals;
 using namespace DdC;
@@ -360,6 +361,32 @@ private slots:
         QVERIFY(again.refusal);
         QCOMPARE(again.refusal->message, kGiaFatturato);
         QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 1);
+    }
+
+    // Two workstations invoice document 12 at the same moment, both having
+    // read it not invoiced: one invoice, the other workstation is refused and
+    // writes nothing, so the title's stock goes down once.
+    void twoWorkstationsInvoiceOnce()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        rigaDdc(db(), 1, {3});
+        const qint64 gia = value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong();
+        Esito got[2];
+        // Past the counter: each run takes the next number.
+        const auto errors = atOnceHeld(inst_->address(),
+                                       u"SELECT 1 FROM articoli WHERE codart = '9788804668237' FOR UPDATE"_s,
+                                       [&](Database& own, int which) {
+                                           const FixedClock clock(kOggi);
+                                           got[which] = elabora(own, clock, richiesta(99));
+                                       });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QCOMPARE(int(!got[0].refusal) + int(!got[1].refusal), 1);
+        const Esito& refused = got[0].refusal ? got[0] : got[1];
+        QCOMPARE(refused.refusal->message, InvoiceRun::kPresoDaAltraPostazione);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 2);
+        QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong(), gia - 3);
+        QCOMPARE(counter(), 4);
     }
 
     void chargeVat()

@@ -12,6 +12,7 @@
 #include "documents/saleinvoice.h"
 #include "faults.h"
 #include "session/dailylog.h"
+#include "workstations.h"
 
 #include <QFile>
 #include <atomic>
@@ -417,6 +418,53 @@ private slots:
         QCOMPARE(count(u"SELECT COUNT(*) FROM fatte"_s), 1);
         QCOMPARE(count(u"SELECT COUNT(*) FROM fatmo"_s), 3);
         QCOMPARE(counter().toInt(), 4);
+    }
+
+    void twoWorkstationsOneInvoiceOfWhatBothRead_data()
+    {
+        QTest::addColumn<bool>("ordine");
+        QTest::addColumn<int>("qgia");   // the first title's stock after the invoice
+        QTest::newRow("counter sale") << false << 10;
+        QTest::newRow("customer order") << true << 8;
+    }
+
+    // Both workstations have read the document's open lines before either
+    // takes them (the first title's row is held until both wait): one
+    // invoices, the other is refused and writes nothing; one invoice, one
+    // number, the stock moved once.
+    void twoWorkstationsOneInvoiceOfWhatBothRead()
+    {
+        QFETCH(bool, ordine);
+        QFETCH(int, qgia);
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        const FixedClock clock(QDateTime(kOggi, QTime(10, 0)));
+        Request r = request();
+        if (ordine) {
+            run(db(), u"INSERT INTO testa (codutente, anno, numero, cliente, dsccliente, flagfa, codlis) "
+                      "VALUES (1, 2026, 8, 2, 'ROSSI MARIO', 'L', '01')"_s);
+            for (int bns : {1, 2})
+                run(db(), u"INSERT INTO movimenti (codute, bannoc, bnumer, bns, articoli, descrizione, bflag1, bflag2, "
+                          "colli, quantita, prezzo, totrig, iva, tipmov) VALUES (1, 2026, 8, :b, :a, 'TITOLO', 'V', 'O', 1, "
+                          "10000, 100000, 100000, '04', 'AR')"_s,
+                    {{u"b"_s, bns}, {u"a"_s, kTitoloA}});
+            r.tables = tabelleOrdine();
+            r.ordine = true;
+            r.clock = &clock;
+        } else {
+            storeSale({L{kTitoloA}, L{kTitoloA}});
+        }
+        QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toInt(), 10);
+        Result got[2];
+        const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM articoli WHERE codart = '9788804668237' FOR UPDATE"_s,
+                                       [&](Database& own, int which) { got[which] = crea(own, r); });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QCOMPARE(int(got[0].ok()) + int(got[1].ok()), 1);
+        const Result& refused = got[0].ok() ? got[1] : got[0];
+        QCOMPARE(refused.refusal->message, InvoiceRun::kPresoDaAltraPostazione);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM fatte"_s), 1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM fatmo"_s), 2);
+        QCOMPARE(counter().toInt(), 4);
+        QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toInt(), qgia);
     }
 
     void failureHalfwayLeavesTheSaleOpen()

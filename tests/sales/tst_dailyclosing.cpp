@@ -9,6 +9,7 @@
 #include "db/query.h"
 #include "sales/dailyclosing.h"
 #include "testinstallation.h"
+#include "workstations.h"
 
 #include <QMap>
 #include <QTest>
@@ -166,6 +167,7 @@ private slots:
     void companiesShareOneSequence();
     void reportOfAnArchivedDay();
     void twoClosingsAtOnce();
+    void twoClosingsMoveASaleOnce();
     void totals_data();
     void totals();
     void sentDaysRemembered();
@@ -408,6 +410,30 @@ void TestDailyClosing::twoClosingsAtOnce()
     QCOMPARE(value(u"SELECT MAX(numero) FROM vente"_s).toInt(), kSales);
     QCOMPARE(value(u"SELECT COUNT(*) FROM venmo"_s).toInt(), 2 * kSales);
     QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), 0);
+}
+
+// Both closings have listed the sale before either moves it (its row is held
+// until both wait): one archives it with its lines, the other moves nothing
+// and reports none of its lines.
+void TestDailyClosing::twoClosingsMoveASaleOnce()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    sale(db(), 1, 2);
+    int moved[2] = {0, 0};
+    int lines[2] = {0, 0};
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM ventet WHERE numero = 1 FOR UPDATE"_s,
+                                   [&](Database& own, int which) {
+                                       SlsrptReport report = newReport();
+                                       moved[which] = archiviaGiornata(own, report, {}).vendite;
+                                       lines[which] = report.linesRead();
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QCOMPARE(moved[0] + moved[1], 1);
+    QCOMPARE(lines[0] + lines[1], 2);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM vente"_s).toInt(), 1);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmo"_s).toInt(), 2);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), 0);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), 0);
 }
 
 void TestDailyClosing::totals_data()

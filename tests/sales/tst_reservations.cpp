@@ -11,6 +11,7 @@
 #include "sales/reservationtakeover.h"
 #include "reservationfixture.h"
 #include "testinstallation.h"
+#include "workstations.h"
 
 #include <QTest>
 #include <latch>
@@ -55,6 +56,8 @@ private slots:
     void fromListTitleLookedUpWhole();
     void fromListClosedSaleStartsANewOne();
     void twoWorkstationsConfirmOneReservation();
+    void twoWorkstationsTakeOverOnce_data();
+    void twoWorkstationsTakeOverOnce();
     void quantityChange_data();
     void quantityChange();
     void quantityChangeOfAUsedCopy();
@@ -62,8 +65,9 @@ private slots:
     void lockedLinesStay();
 
 private:
-    EsitoPrenotazione byNumber(qint32 numero, const ClienteVendita& cliente, qint32 sale = 0, QDate date = kToday);
-    EsitoPresa fromList(qint32 numero, qint32 sale = 0, qint16 anno_contabile = 2026);
+    EsitoPrenotazione byNumber(qint32 numero, const ClienteVendita& cliente, qint32 sale = 0, QDate date = kToday,
+                               Database* db = nullptr);
+    EsitoPresa fromList(qint32 numero, qint32 sale = 0, qint16 anno_contabile = 2026, Database* db = nullptr);
     EsitoPrelievo fromPickList(qint32 cliente, qint32 sale = 0, Database* db = nullptr);
     SaleKey key(qint32 numero) const { return SaleKey{1, 2026, numero}; }
     QVariant value(const QString& sql, const QVariantMap& v = {}) { return scalar(inst_->db(), sql, v); }
@@ -89,7 +93,8 @@ void TestReservations::init()
     reset(inst_->db());
 }
 
-EsitoPrenotazione TestReservations::byNumber(qint32 numero, const ClienteVendita& cliente, qint32 sale, QDate date)
+EsitoPrenotazione TestReservations::byNumber(qint32 numero, const ClienteVendita& cliente, qint32 sale, QDate date,
+                                             Database* db)
 {
     RichiestaPrenotazione r;
     r.tabelle = kDay;
@@ -100,7 +105,7 @@ EsitoPrenotazione TestReservations::byNumber(qint32 numero, const ClienteVendita
     r.anno = 2026;
     r.numero = numero;
     r.ora = kOra;
-    return caricap(inst_->db(), r);
+    return caricap(db ? *db : inst_->db(), r);
 }
 
 EsitoPrelievo TestReservations::fromPickList(qint32 cliente, qint32 sale, Database* db)
@@ -116,7 +121,7 @@ EsitoPrelievo TestReservations::fromPickList(qint32 cliente, qint32 sale, Databa
     return carica_pre(on, r);
 }
 
-EsitoPresa TestReservations::fromList(qint32 numero, qint32 sale, qint16 anno_contabile)
+EsitoPresa TestReservations::fromList(qint32 numero, qint32 sale, qint16 anno_contabile, Database* db)
 {
     RichiestaPresa r;
     r.codute = 1;
@@ -127,7 +132,7 @@ EsitoPresa TestReservations::fromList(qint32 numero, qint32 sale, qint16 anno_co
     r.bns = 1;
     r.codlis = u"01"_s;
     r.ora = kOra;
-    return carica_pre(inst_->db(), r);
+    return carica_pre(db ? *db : inst_->db(), r);
 }
 
 EsitoRiga TestReservations::scanned(Usato usato)
@@ -594,6 +599,49 @@ void TestReservations::twoWorkstationsConfirmOneReservation()
         QCOMPARE(stateOf(db, 12), u"V"_s);
         QCOMPARE(counters(db, kUno), u"qven=11 qp=3 qgia=4 usato=2 qpreno=2 valgia=56,00"_s);
     }
+}
+
+void TestReservations::twoWorkstationsTakeOverOnce_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("by number") << u"numero"_s;
+    QTest::newRow("pick-list") << u"prelievo"_s;
+    QTest::newRow("reservation list") << u"elenco"_s;
+}
+
+// Both workstations have read the reservation as ready before either sells
+// it (the title's stock row is held until both wait): one takes it over, the
+// other takes nothing, and the shop's figures are those of one takeover.
+void TestReservations::twoWorkstationsTakeOverOnce()
+{
+    QFETCH(QString, how);
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    Database& db = inst_->db();
+    const ClienteVendita rossi = customer(2);
+    // Whether the takeover wrote its line.
+    const auto takeOver = [&](Database& on) {
+        if (how == u"numero") return byNumber(12, rossi, 0, kToday, &on).esito == EsitoPrenotazione::Esito::Aggiunta;
+        if (how == u"elenco") return fromList(12, 0, 2026, &on).esito == EsitoPresa::Esito::Presa;
+        const EsitoPrelievo e = fromPickList(2, 0, &on);
+        return e.righe.size() == 1 && e.righe[0].esito == RigaPrelievo::Esito::Presa;
+    };
+    const auto figures = [&] {
+        return shop(db) + u"\nrighe "_s + value(u"SELECT COUNT(*) FROM venmot"_s).toString() + u" totale "_s
+               + value(u"SELECT SUM(totrig) FROM venmot"_s).toString();
+    };
+    // One takeover alone gives the figures to expect.
+    reserve(db, {.numero = 12, .colli = 1, .sel = u"X"_s});
+    QVERIFY(takeOver(db));
+    const QString once = figures();
+    reset(db);
+    reserve(db, {.numero = 12, .colli = 1, .sel = u"X"_s});
+    bool took[2] = {false, false};
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM articoli WHERE codart = '9788800000020' FOR UPDATE"_s,
+                                   [&](Database& own, int which) { took[which] = takeOver(own); });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QCOMPARE(int(took[0]) + int(took[1]), 1);
+    QCOMPARE(figures(), once);
+    QCOMPARE(stateOf(db, 12).left(1), u"V"_s);
 }
 
 // ---- Quantity change ------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "sales/saleline.h"
 #include "salefixture.h"
 #include "testinstallation.h"
+#include "workstations.h"
 
 #include <QTest>
 #include <array>
@@ -53,6 +54,7 @@ private slots:
     void registeredSaleIsLocked();
     void invoicedSale();
     void closing();
+    void twoWorkstationsCloseOnce();
     void failureLeavesTheSaleAsItWas();
     void archiveTables();
     void twoWorkstationsNumberSales();
@@ -657,6 +659,36 @@ void TestSaleLines::closing()
     } meanwhile;
     r.key = add(kUno).chiave;
     QCOMPARE(int(closeSale(db, meanwhile, r, u"CONTANTI"_s).status), int(ClosingResult::Status::AlreadyRegistered));
+}
+
+// Both workstations have found the sale open and had its receipt printed
+// before either registers it (a line is held until both wait): one
+// registers it, the other is told it is registered and stamps nothing.
+void TestSaleLines::twoWorkstationsCloseOnce()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    const EsitoRiga e = add(kUno);
+    add(kZero, e.chiave.numero);
+    ReceiptRequest r;
+    r.tables = SaleTables::per(1);
+    r.key = e.chiave;
+    r.contanti = true;
+    r.net = eur("38");
+    FakeReceipt receipts[2];
+    ClosingResult got[2];
+    for (FakeReceipt& f : receipts) f.next = {ReceiptOutcome::Status::Printed, QString()};
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM venmot WHERE bns = 2 FOR UPDATE"_s,
+                                   [&](Database& own, int which) {
+                                       got[which] = closeSale(own, receipts[which], r, u"CONTANTI"_s);
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QList<int> statuses{int(got[0].status), int(got[1].status)};
+    std::sort(statuses.begin(), statuses.end());
+    QList<int> expected{int(ClosingResult::Status::Registered), int(ClosingResult::Status::AlreadyRegistered)};
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(statuses, expected);
+    QCOMPARE(value(u"SELECT regis FROM ventet"_s).toString().trimmed(), u"R"_s);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE app18 = 1"_s).toInt(), 2);
 }
 
 void TestSaleLines::failureLeavesTheSaleAsItWas()

@@ -15,6 +15,7 @@
 #include "sales/vouchers.h"
 #include "testinstallation.h"
 #include "voucherfixture.h"
+#include "workstations.h"
 
 #include <QSqlRecord>
 #include <QTest>
@@ -73,6 +74,7 @@ private slots:
     void spendRefusals();
     void spentOnceFromTwoWorkstations();
     void tillsSpendingAtOnce();
+    void twoWorkstationsSpendOnceWhenBothReadItOpen();
     void deletion();
 
 private:
@@ -549,6 +551,25 @@ void TestVouchers::tillsSpendingAtOnce()
     QCOMPARE(value(u"SELECT COUNT(DISTINCT numabb) FROM venmot"_s).toInt(), kVouchers);
     QCOMPARE(value(u"SELECT COUNT(*) FROM abbuoni WHERE bflag1 = 'B'"_s).toInt(), kVouchers);
     QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), kVouchers);
+}
+
+// Both workstations have read the voucher as open before either marks it
+// (its row is held until both wait): one spends it, the other writes nothing.
+void TestVouchers::twoWorkstationsSpendOnceWhenBothReadItOpen()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    Database& db = inst_->db();
+    voucher(db, {.numero = 1});
+    SpendResult got[2];
+    const SpendRequest request = spend(1, 0);
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM abbuoni WHERE bnumer = 1 FOR UPDATE"_s,
+                                   [&](Database& own, int which) { got[which] = spendVoucher(own, request); });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QCOMPARE(int(got[0].esito == SpendResult::Esito::Speso) + int(got[1].esito == SpendResult::Esito::Speso), 1);
+    QCOMPARE(int(got[0].esito == SpendResult::Esito::GiaSpeso) + int(got[1].esito == SpendResult::Esito::GiaSpeso), 1);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), 1);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), 1);
+    QCOMPARE(value(u"SELECT bflag1 FROM abbuoni WHERE bnumer = 1"_s).toString(), u"B"_s);
 }
 
 void TestVouchers::deletion()
