@@ -7,11 +7,14 @@
 #include "app/setup.h"
 #include "shell/installation.h"
 #include "core/clock.h"
+#include "core/messages.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "stock/handheld/ricdat.h"
 #include "faults.h"
 #include "ricdatfixture.h"
 #include "testinstallation.h"
+#include "workstations.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -139,6 +142,37 @@ private slots:
         QCOMPARE(l.integer(u"quantita"_s), -3);
         QCOMPARE(l.currency(u"totrig"_s), Currency::fromWhole(-24));
         QCOMPARE(qgia(), stock);
+    }
+
+    // Two workstations import the same file at the same moment, both having
+    // found its numbers free: one writes the return notes and moves the
+    // stock, the other is refused and writes nothing.
+    void twoWorkstationsImportOnce()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        run(db(), u"UPDATE tipodoc SET maga = 'SI' WHERE coddoc = 'DDTVEN4'"_s);
+        const QByteArray bytes = file({
+            br(5, 3, u"12345"_s, 3, 0, 1),
+            br(5, 1, u"12345"_s, 1, 0, 77),
+            br(7, 1, u"12345"_s, 2, 0, 77),
+            br(5, 1, u"12345"_s, 4, 0, 0),
+        });
+        Ricdat::Esito got[2];
+        const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM articoli WHERE codart = '12345' FOR UPDATE"_s,
+                                       [&](Database& own, int which) {
+                                           const FixedClock clock(kOggi);
+                                           const Ricdat::PrimoPasso p = Ricdat::primoPasso(own, bytes, u"UPLOAD.D"_s);
+                                           got[which] = Ricdat::elabora(own, clock, p, u"UPLOAD.D"_s, 1, 2026);
+                                       });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QCOMPARE(int(!got[0].refusal) + int(!got[1].refusal), 1);
+        const Ricdat::Esito& refused = got[0].refusal ? got[0] : got[1];
+        QCOMPARE(refused.refusal->message, kPresoAltrove);
+        QCOMPARE(refused.refusal->style, int(Msg::Critical));
+        QCOMPARE(counter(u"B4"_s), 8);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM bolte"_s).toInt(), 3);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM bolmo"_s).toInt(), 4);
+        QCOMPARE(qgia(), 10 + 3 - 1 - 2 - 4);
     }
 
     void refusals_data()

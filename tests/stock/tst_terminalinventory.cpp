@@ -5,11 +5,13 @@
 #include "app/schema.h"
 #include "app/setup.h"
 #include "core/clock.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "purchasing/inventory.h"
 #include "stock/handheld/terminalinventory.h"
 #include "faults.h"
 #include "testinstallation.h"
+#include "workstations.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -236,6 +238,37 @@ private slots:
         QVERIFY(!e.refusal);
         QCOMPARE(value(u"SELECT numero FROM invte"_s).toInt(), numero);
         QCOMPARE(counter(), counterAfter);
+    }
+
+    // Two workstations import the same file as inventory 30 at the same
+    // moment, both having found the number free: one inventory is written,
+    // the other workstation is refused and writes nothing.
+    void pdtTwoWorkstationsOneInventory()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        write(u"dati.txt"_s, {pdt(u"9788804000001"_s, u"1"_s), pdt(u"9788804000001"_s, u"2"_s)});
+        Esito got[2];
+        // Both raise the counter once the number is decided.
+        const auto errors = atOnceHeld(inst_->address(),
+                                       u"SELECT 1 FROM numeri WHERE codutente = 1 AND tipo = 'IV' AND anno = 2026 "
+                                       "FOR UPDATE"_s,
+                                       [&](Database& own, int which) {
+                                           RichiestaPdt r;
+                                           r.h = {1, 3};
+                                           r.codlis = u"02"_s;
+                                           r.data = QDate(2026, 11, 30);
+                                           r.anno = 2026;
+                                           r.numero = 30;
+                                           got[which] = importaPdt(own, path(u"dati.txt"_s), r);
+                                       });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QCOMPARE(int(!got[0].refusal) + int(!got[1].refusal), 1);
+        const Esito& refused = got[0].refusal ? got[0] : got[1];
+        QVERIFY2(refused.refusal->message == kPresoAltrove || refused.refusal->message == Inventari::kNumeroInUso,
+                 qPrintable(refused.refusal->message));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM invte"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM invmo"_s).toInt(), 2);
+        QCOMPARE(counter(), 30);
     }
 
     void pdtRefusals_data()

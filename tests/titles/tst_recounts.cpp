@@ -7,6 +7,7 @@
 #include "app/schema.h"
 #include "db/query.h"
 #include "testinstallation.h"
+#include "workstations.h"
 #include "titles/maintenance/documentlines.h"
 #include "titles/maintenance/duedates.h"
 #include "titles/maintenance/maintenanceruns.h"
@@ -49,6 +50,8 @@ private slots:
     void reloadDay();
     void unloadDay();
     void stockOnHand();
+    void rebuildsAtOnce_data();
+    void rebuildsAtOnce();
 
     void quantitaPiu40_data();
     void quantitaPiu40();
@@ -84,10 +87,15 @@ private:
     RunOutcome go(const RunBody& body, QList<Currency>* positions = nullptr, QList<qint64>* counts = nullptr,
                   int workingYear = 2026, int company = 1)
     {
+        return goOn(db(), body, positions, counts, workingYear, company);
+    }
+    RunOutcome goOn(Database& on, const RunBody& body, QList<Currency>* positions = nullptr, QList<qint64>* counts = nullptr,
+                  int workingYear = 2026, int company = 1)
+    {
         MaintenanceRun r;
         r.button = u"Test"_s;
         r.body = body;
-        RunContext ctx{db(), schema_, inst_->paths(), CompanySettings(), QDate(2026, 5, 20),
+        RunContext ctx{on, schema_, inst_->paths(), CompanySettings(), QDate(2026, 5, 20),
                        RunProgress([positions](Currency p) { if (positions) positions->append(p); }),
                        [counts](qint64 n) { if (counts) counts->append(n); }, {}, {}, {}};
         ctx.workingYear = workingYear;
@@ -337,6 +345,38 @@ void TestRecounts::stockOnHand()
     QCOMPARE(field(u"A"_s, u"qgia"_s).toInt(), 9);
     QCOMPARE(field(u"B"_s, u"qgia"_s).toInt(), 9);
     QCOMPARE(field(u"C"_s, u"qgia"_s).toInt(), 2);
+}
+
+// Two workstations run a rebuild at the same moment, each having read the
+// lines before the other wrote: the figures are rebuilt, not added to, so
+// they are those of one run.
+void TestRecounts::rebuildsAtOnce_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::newRow("monthly sales") << 0;
+    QTest::newRow("stock on hand") << 1;
+}
+
+void TestRecounts::rebuildsAtOnce()
+{
+    QFETCH(int, which);
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    title(u"A"_s, {{u"qinv"_s, 10}, {u"qacq"_s, 5}, {u"qres"_s, 2}, {u"qven"_s, 4}, {u"qgia"_s, 3}});
+    sale(1, u"A"_s, QDate(2026, 2, 10), 2);
+    sale(2, u"A"_s, QDate(2025, 11, 10), 3);
+    const RunBody body = which == 0 ? RunBody(ricalcolaVenduto) : RunBody(sistemaGiacenze);
+    RunOutcome got[2];
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM articoli WHERE codart = 'A' FOR UPDATE"_s,
+                                   [&](Database& own, int w) { got[w] = goOn(own, body); });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QCOMPARE(got[0].state, RunOutcome::Done);
+    QCOMPARE(got[1].state, RunOutcome::Done);
+    if (which == 0) {
+        QCOMPARE(field(u"A"_s, u"q2"_s).toInt(), 2);
+        QCOMPARE(field(u"A"_s, u"q11"_s).toInt(), 3);
+    } else {
+        QCOMPARE(field(u"A"_s, u"qgia"_s).toInt(), 9);
+    }
 }
 
 // --- Mass updates ---------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "common/stock.h"
 #include "common/titlecode.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "tables/tipodoc.h"
@@ -494,6 +495,27 @@ QVariantMap testataComune(qint16 codutente, qint16 anno, qint32 numero, const QS
             {u"note"_s, u"."_s}};
 }
 
+// The plan's numbers were found free before the run: with every series it
+// writes held until the end of the transaction, they are looked at again, so
+// a second workstation importing the same file meanwhile finds them taken
+// before anything moves. An invoice series is held under the invoice runs'
+// own name.
+bool numeriPresi(Database& db, const Piano& piano, qint16 codutente, qint16 anno)
+{
+    QSet<QString> serie;
+    for (const Piano::Testata& t : piano.testate)
+        serie.insert((t.tf.fattura() ? u"fatte:%1:%2"_s : u"bolte:%1:%2"_s).arg(codutente).arg(rightTrimmed(t.serie)));
+    if (!piano.resi.isEmpty()) serie.insert(u"bolte:%1:%2"_s.arg(codutente).arg(rightTrimmed(piano.serieResi)));
+    QStringList ordinate(serie.cbegin(), serie.cend());
+    ordinate.sort();
+    for (const QString& s : ordinate) lockNumbering(db, s, anno);
+    for (const Piano::Testata& t : piano.testate)
+        if (usato(db, t.tf.fattura(), codutente, anno, t.tf.numero, t.serie)) return true;
+    for (const Piano::Reso& r : piano.resi)
+        if (usato(db, false, codutente, anno, r.numero, piano.serieResi)) return true;
+    return false;
+}
+
 } // namespace
 
 Esito elabora(Database& db, const Clock& clock, const PrimoPasso& letto, const QString& percorso, qint16 codutente,
@@ -524,6 +546,10 @@ Esito elabora(Database& db, const Clock& clock, const PrimoPasso& letto, const Q
         return *it;
     };
     Transaction tx(db);
+    if (numeriPresi(db, piano, codutente, anno)) {
+        esito.refusal = Refusal{{}, kPresoAltrove};
+        return esito;
+    }
     NumberCounters counters = NumberCounters::documents(db);
     AggiornaMagazzino magazzino(db, clock);
     const TipoMovimento movimentoResi{piano.tipoResi.magazzino, false};

@@ -51,7 +51,9 @@ struct Esito : Outcome {
     int documenti = 0;                // header records met
 };
 // The second pass: every record parsed and checked, then written in one
-// transaction under company `codutente` and year `anno`. `avanza` is told
+// transaction under company `codutente` and year `anno`; numbers another
+// workstation has just written (the same file imported at the same moment)
+// refuse the run with `kPresoAltrove` before anything moves. `avanza` is told
 // the carrier of each header and the documents met so far, and each advance
 // of the progress value.
 struct Avanzamento {

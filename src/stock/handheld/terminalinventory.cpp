@@ -3,6 +3,7 @@
 #include "common/counters.h"
 #include "common/titlecode.h"
 #include "core/clock.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "purchasing/inventory.h"
@@ -265,6 +266,13 @@ Esito importaPdt(Database& db, const QString& percorso, const RichiestaPdt& r)
     Transaction t(db);
     if (numeroUsato(db, r.h.codutente, r.anno, r.numero)) {
         e.refusal = Refusal{{}, Inventari::kNumeroInUso};
+        return e;
+    }
+    // The company's inventory numbers held until the end: a second workstation
+    // importing the same number meanwhile is waited for, then seen.
+    lockNumbering(db, u"invte:%1"_s.arg(r.h.codutente), r.anno);
+    if (numeroUsato(db, r.h.codutente, r.anno, r.numero)) {
+        e.refusal = Refusal{{}, kPresoAltrove};
         return e;
     }
     NumberCounters counters = NumberCounters::documents(db);

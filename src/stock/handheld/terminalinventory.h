@@ -89,7 +89,8 @@ struct RichiestaPdt {
     qint32 numero = 0;
 };
 // The file at `percorso` into inventory `numero` of `anno`; the counter is
-// raised to the number when it is higher and never lowered.
+// raised to the number when it is higher and never lowered. A number another
+// workstation takes first while this one runs is refused (`kPresoAltrove`).
 Esito importaPdt(Database& db, const QString& percorso, const RichiestaPdt& r);
 
 } // namespace InventarioTerminale
