@@ -1,5 +1,6 @@
 #include "documents/duedates.h"
 
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -31,6 +32,8 @@ std::optional<Row> readRow(Query& q)
 }
 
 const QString kColumns = u"SELECT codscadenza, nrata, importo, impsal FROM scadenze "_s;
+const QString kByKey = u"codutente = :u AND codscadenza = :k AND nrata = :n"_s;
+const QString kByDocument = u"codutente = :u AND annopa = :a AND RTRIM(numpa) = :p AND codclifor = :c"_s;
 
 void write(Database& db, qint16 company, const Row& r, Currency impsal, const QString& pagato, bool clearNote)
 {
@@ -49,16 +52,20 @@ std::optional<Instalment> settleInstalment(Database& db, qint16 company, qint16 
                                            qint32 codclifor, Currency amount, std::optional<Instalment> named)
 {
     Transaction tx(db);
+    // The instalments are held before their settled amount is read: another
+    // workstation settling the same document waits, then adds to what this
+    // one wrote.
     std::optional<Row> chosen;
     if (named) {
-        Query q = run(db, kColumns + u"WHERE codutente = :u AND codscadenza = :k AND nrata = :n"_s,
-                      {{u"u"_s, company}, {u"k"_s, named->codscadenza}, {u"n"_s, named->nrata}});
+        const QVariantMap key{{u"u"_s, company}, {u"k"_s, named->codscadenza}, {u"n"_s, named->nrata}};
+        lockRows(db, u"scadenze"_s, kByKey, key);
+        Query q = run(db, kColumns + u"WHERE "_s + kByKey, key);
         chosen = readRow(q);
     }
     if (!chosen) {
-        Query q = run(db, kColumns + u"WHERE codutente = :u AND annopa = :a AND RTRIM(numpa) = :p AND codclifor = :c "
-                                     "ORDER BY nrata, codscadenza"_s,
-                      {{u"u"_s, company}, {u"a"_s, annopa}, {u"p"_s, numpa.trimmed()}, {u"c"_s, codclifor}});
+        const QVariantMap document{{u"u"_s, company}, {u"a"_s, annopa}, {u"p"_s, numpa.trimmed()}, {u"c"_s, codclifor}};
+        lockRows(db, u"scadenze"_s, kByDocument, document);
+        Query q = run(db, kColumns + u"WHERE "_s + kByDocument + u" ORDER BY nrata, codscadenza"_s, document);
         while (const std::optional<Row> r = readRow(q)) {
             chosen = r;
             if (!reaches(r->impsal, r->importo)) break;
@@ -74,8 +81,9 @@ std::optional<Instalment> settleInstalment(Database& db, qint16 company, qint16 
 bool reverseSettlement(Database& db, qint16 company, const Instalment& instalment, Currency amount)
 {
     Transaction tx(db);
-    Query q = run(db, kColumns + u"WHERE codutente = :u AND codscadenza = :k AND nrata = :n"_s,
-                  {{u"u"_s, company}, {u"k"_s, instalment.codscadenza}, {u"n"_s, instalment.nrata}});
+    const QVariantMap key{{u"u"_s, company}, {u"k"_s, instalment.codscadenza}, {u"n"_s, instalment.nrata}};
+    lockRows(db, u"scadenze"_s, kByKey, key);
+    Query q = run(db, kColumns + u"WHERE "_s + kByKey, key);
     const std::optional<Row> r = readRow(q);
     if (!r) return false;
     write(db, company, *r, std::max(r->impsal - amount, Currency()), u"No"_s, true);

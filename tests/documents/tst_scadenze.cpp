@@ -1,11 +1,13 @@
 // The customer due dates on both engines: the open item's number, posting's
 // write of instalments (codes over the whole table, rewrite in place, a
 // settled one kept, an invoice and a delivery note of one number apart),
-// settlements of the named or the lowest open instalment, and reversals.
+// settlements of the named or the lowest open instalment, and reversals; two
+// workstations settling one instalment at once.
 
 #include "fatturafixture.h"
 #include "documents/duedates.h"
 #include "documents/scadenze.h"
+#include "workstations.h"
 
 using namespace Qt::StringLiterals;
 using namespace Scadenze;
@@ -129,6 +131,41 @@ private slots:
         QCOMPARE(state(1), u"No"_s);
         // No such item.
         QVERIFY(!Documenti::settleInstalment(db(), 1, 2026, numpa(u"FA"_s, 99), 2, *Currency::parse(u"1"_s)));
+    }
+
+    void twoWorkstationsSettleOneInstalment_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<bool>("reversal");
+        QTest::newRow("lowest open") << false << false;
+        QTest::newRow("named") << true << false;
+        QTest::newRow("reversal") << true << true;
+    }
+    // Each workstation adds its own amount (or takes it back): the instalment
+    // ends with both, never with the last one written alone.
+    void twoWorkstationsSettleOneInstalment()
+    {
+        QFETCH(bool, named);
+        QFETCH(bool, reversal);
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        scriviRata(db(), rata(1, "150"));
+        const QString item = numpa(u"FA"_s, 12);
+        const Documenti::Instalment first{1, 1};
+        if (reversal) Documenti::settleInstalment(db(), 1, 2026, item, 2, *Currency::parse(u"100"_s), first);
+        const std::array<Currency, 2> amounts{*Currency::parse(u"40"_s), *Currency::parse(u"60"_s)};
+        const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM scadenze WHERE codscadenza = 1 FOR UPDATE"_s,
+                                       [&](Database& own, int which) {
+                                           if (reversal)
+                                               Documenti::reverseSettlement(own, 1, first, amounts[which]);
+                                           else
+                                               Documenti::settleInstalment(
+                                                   own, 1, 2026, item, 2, amounts[which],
+                                                   named ? std::optional<Documenti::Instalment>(first) : std::nullopt);
+                                       });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        const Currency settled = reversal ? Currency() : *Currency::parse(u"100"_s);
+        QCOMPARE(money(u"SELECT impsal FROM scadenze WHERE codscadenza = 1"_s), settled);
+        QCOMPARE(money(u"SELECT saldare FROM scadenze WHERE codscadenza = 1"_s), *Currency::parse(u"150"_s) - settled);
     }
 };
 
