@@ -7,6 +7,7 @@
 #include "core/fixedtext.h"
 #include "documents/documentkey.h"
 #include "documents/invoicerun.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -324,15 +325,13 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
     const CounterKey key{s.codutente, out.serie, out.anno};
 
     Transaction tx(db);
-    // Runs of one series and year wait for each other: the second one sees
-    // the notes the first has invoiced and the numbers it has taken.
-    const InvoiceRun::Numbers counter = InvoiceRun::nextNumber(db, key);
-    if (!serie || !counter.ok()) {
-        out.refusal = counter.refusal.value_or(
-            refusal(QString(), NumberCounters::documents(db).missingMessage(key), Msg::Critical));
-        out.refusal->column = u"annofaw"_s;
+    // No counter row for the series and year: refused before the notes are
+    // read. The series itself is held only once the notes are claimed.
+    const auto senzaContatore = [&] {
+        out.refusal = refusal(u"annofaw"_s, NumberCounters::documents(db).missingMessage(key), Msg::Critical);
         return out;
-    }
+    };
+    if (!serie || !NumberCounters::documents(db).last(key)) return senzaContatore();
 
     const Filtro f = filtro(s, out.scelta, dal, al);
     QList<Bolla> bolle;
@@ -386,6 +385,47 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
         out.refusal = refusal(QString(), kNienteDaFatturare);
         return out;
     }
+
+    // The notes are claimed before anything is numbered or written, in the
+    // order of the selection, and before the series is held: an invoice from
+    // one note claims its note first too, so the two runs never wait on each
+    // other crosswise. A note that another workstation invoiced meanwhile, or
+    // of which it invoiced a line, refuses the run: nothing is written.
+    {
+        Query prendi(db, u"UPDATE bolte SET flagfa = 'F' WHERE "_s + Documenti::kChiaveTestata + u" AND flagfa = 'B'"_s);
+        QString fields;
+        for (const QString& c : kCopiati) fields += u", m."_s + c;
+        Query aperte(db, u"SELECT m.tipmov"_s + fields + u" FROM bolmo m WHERE "_s + Documenti::kChiaveRighe
+                             + kRigheAperte + u" ORDER BY m.bns"_s);
+        const QString serieBolle = fixedText(s.serie_num_fatt, 2);
+        for (int k = 0; k < bolle.size(); ++k) {
+            const QVariantMap nota{{u"u"_s, bolle[k].testata.value(u"codutente"_s)},
+                                   {u"a"_s, bolle[k].anno},
+                                   {u"n"_s, bolle[k].numero},
+                                   {u"s"_s, serieBolle}};
+            if (prendi.bind(nota).exec().rowsAffected() != 1) {
+                out.refusal = refusal(QString(), kPresoAltrove, Msg::Critical);
+                return out;
+            }
+            // The open lines read again under the claim must be those selected.
+            aperte.bind(nota).exec();
+            int i = 0;
+            bool uguali = true;
+            for (; uguali && aperte.next(); ++i) {
+                uguali = i < righe[k].size() && aperte.value(0).toString() == righe[k][i].tipmov;
+                for (int c = 0; uguali && c < kCopiati.size(); ++c)
+                    uguali = aperte.value(1 + c) == righe[k][i].campi.value(kCopiati[c]);
+            }
+            aperte.raw().finish();
+            if (!uguali || i != righe[k].size()) {
+                out.refusal = refusal(QString(), kPresoAltrove, Msg::Critical);
+                return out;
+            }
+        }
+    }
+    // Runs of one series and year wait for each other here: the second one
+    // sees the numbers the first has taken.
+    if (!InvoiceRun::nextNumber(db, key).ok()) return senzaContatore();
 
     // One number per customer, all of them free.
     int clienti = 0;
@@ -453,15 +493,6 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
                     out.refusal = refused;
                     return out;
                 }
-            }
-            const QVariantMap nota{{u"u"_s, b.testata.value(u"codutente"_s)},
-                                   {u"a"_s, b.anno},
-                                   {u"n"_s, b.numero},
-                                   {u"s"_s, serieBolle}};
-            if (auto taken = InvoiceRun::markOnce(db, u"bolte"_s, u"flagfa"_s, Documenti::kChiaveTestata + u" AND flagfa = 'B'"_s,
-                                                  nota, 1)) {
-                out.refusal = taken;
-                return out;
             }
             ++done;
             if (avanzamento) avanzamento(done, int(bolle.size()));

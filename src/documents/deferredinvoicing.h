@@ -14,11 +14,13 @@
 // "01F"), replaces the result rows (`ctrbolle`) of its company and
 // workstation, one per note, "O.K.  " or "ERRATA".
 //
-// The run is one transaction: a refusal or a failure writes nothing. The
-// numbers from the first one, one per customer, must be free for company,
-// year and series; the counter row of the series and year must exist and is
-// raised to the last number; each note goes "B" to "F" only if nobody took it
-// meanwhile, else the whole run is undone.
+// The run is one transaction: a refusal or a failure writes nothing. Before
+// anything is numbered or written it claims its notes, in the selection's
+// order, "B" to "F", and reads their open lines again: a note that another
+// workstation invoiced meanwhile, whole or in part, refuses the run with
+// kPresoAltrove. The numbers from the first one, one per customer, must be
+// free for company, year and series; the counter row of the series and year
+// must exist and is raised to the last number.
 
 #include "core/currency.h"
 #include "core/outcome.h"

@@ -10,6 +10,7 @@
 #include "core/clock.h"
 #include "core/fixedtext.h"
 #include "core/messages.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "tables/tipodoc.h"
@@ -207,12 +208,19 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
     };
     Transaction tx(db);
     const QVariantMap key = chiaveDocumento(r.bolla);
-    // One workstation at a time invoices a note: a second one waits here,
-    // then finds its lines invoiced.
-    if (db.engine() == Engine::Postgres)
-        run(db, u"SELECT 1 FROM bolte WHERE "_s + Documenti::kChiaveTestata + u" FOR UPDATE"_s, key);
+    // The note is claimed before its lines are read and before the series is
+    // held, the order in which the deferred run takes its notes too: a second
+    // workstation waits here, then reads only what the first left open. A
+    // note the deferred run has invoiced meanwhile ("F", its lines left as
+    // they were) is not invoiced again.
+    const bool presa = claim(db,
+                             u"UPDATE bolte SET flagfa = flagfa WHERE "_s + Documenti::kChiaveTestata
+                                 + u" AND COALESCE(flagfa, '') <> 'F'"_s,
+                             key);
     const QList<QVariantMap> righe = righeAperte(db, r.bolla);
     if (righe.isEmpty()) return refuse(refusal(kNienteDaElaborare));
+    if (!presa && scalar(db, u"SELECT 1 FROM bolte WHERE "_s + Documenti::kChiaveTestata, key).isValid())
+        return refuse(refusal(kPresoAltrove));
 
     const CounterKey counter{r.bolla.codutente, r.serie, r.anno};
     const InvoiceRun::Numbers n = InvoiceRun::reserveNumbers(db, counter);

@@ -5,9 +5,12 @@
 //
 // One transaction: header, counter, invoice lines, last prices, stock and
 // consignment counters, remainder lines, the note's line and header marks
-// and the totals are written whole or not at all. The note lines taken are
-// closed by a conditional update (only those not invoiced yet), so a line
-// that another workstation invoiced meanwhile rolls the whole run back.
+// and the totals are written whole or not at all. The note is claimed first
+// (its header must not be invoiced, "F"), so a second workstation waits and
+// then reads only the lines left open; a note that the deferred run invoiced
+// meanwhile is refused with kPresoAltrove. The note lines taken are closed by
+// a conditional update (only those not invoiced yet), so a line that another
+// workstation invoiced meanwhile rolls the whole run back.
 //
 // A note line's quantity to invoice is `colli`, or its delivered `quantita`
 // where `colli` is 0 or Null: a note made from an order is invoiced whole.

@@ -9,6 +9,7 @@
 #include "common/titlecode.h"
 #include "core/clock.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -123,6 +124,25 @@ EsitoCreaDoc creaDoc(Database& db, const Clock& clock, const RifReso& rif, const
     if (h->value(u"fl1ts"_s).toString() == u"T") {
         out.totali = caltot(db, rif, bolli, iva_bolli, false).totali;
         return refuse(kNonModificabile);
+    }
+
+    // Each title read is claimed before anything moves: it must still hold a
+    // proposal, and stays locked until the commit. A proposal gone meanwhile
+    // means another workstation has just made this document (or another
+    // return from the same proposals): nothing is written. The quantity,
+    // price and cost posted are those the claim reads back.
+    {
+        Query prendi(db, u"UPDATE articoli SET qtares = qtares WHERE codart = :c AND qtares <> 0 "
+                         "AND (distrib = :d OR distrib = :p) RETURNING qtares, prezzo, costo"_s);
+        const QString distrib = nome.toString().trimmed();
+        for (Titolo& t : titoli) {
+            prendi.bind(u"c"_s, t.codart).bind(u"d"_s, distrib).bind(u"p"_s, fixedText(distrib, 50)).exec();
+            if (!prendi.next()) return refuse(kPresoAltrove);
+            t.qtares = prendi.integer(u"qtares"_s);
+            t.prezzo = prendi.currency(u"prezzo"_s);
+            t.costo = prendi.currency(u"costo"_s);
+            prendi.raw().finish();
+        }
     }
 
     QVariantMap key = Documenti::chiaveDocumento(rif);

@@ -59,7 +59,10 @@ void stampaElencoResi(Page& page, const ListHeading& heading, const QList<RigaEl
 // of the stored return at its proposal and price; its stock moves when the
 // type moves stock and the proposal is cleared; then the totals are written.
 // One transaction: a refusal or an error writes nothing. Refused when the
-// header is not stored (kInserireDistributore) or blocked (kNonModificabile).
+// header is not stored (kInserireDistributore) or blocked (kNonModificabile),
+// and when a title's proposal was taken by another workstation between the
+// reading and the claim of the titles (kPresoAltrove): the proposals go into
+// one return once.
 struct EsitoCreaDoc : Outcome {
     int righe = 0;                 // lines written
     Fatture::Totali totali;

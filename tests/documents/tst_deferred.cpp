@@ -2,13 +2,20 @@
 // dates kept, the rows of one company and workstation) and the run (one
 // invoice per customer, numbering and counter, reference and copied lines,
 // totals, marks, refusals writing nothing, a failure halfway undoing all,
-// two workstations running the same selection).
+// a note taken meanwhile, two workstations running the same selection, and
+// the run beside an invoice made from one of its notes at the same moment).
 
 #include "deferredfixture.h"
 #include "faults.h"
+#include "workstations.h"
 #include "common/counters.h"
+#include "db/claim.h"
+#include "documents/noteinvoice.h"
 #include "documents/righe.h"
 
+#include <QThread>
+
+#include <chrono>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -42,6 +49,19 @@ RigaBolla nota(qint64 q, const QVariant& prezzo, const QVariant& iva)
 }
 
 const QString kPostazione = u"CASSA1"_s;
+
+// Until a connection of the database waits on a lock (the workstation that
+// started first is held), or ten seconds have passed.
+void untilOneWaits(Database& db)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until
+           && scalar(db, u"SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                         "AND wait_event_type = 'Lock'"_s)
+                      .toLongLong()
+                  < 1)
+        QThread::msleep(20);
+}
 
 // The selection with one box typed over.
 Selezione typed(Selezione s, const QString& field, const QString& text)
@@ -460,16 +480,29 @@ private slots:
         QCOMPARE(counter(), 3);
     }
 
+    void noteTakenMeanwhile_data()
+    {
+        QTest::addColumn<QString>("taken");   // what another workstation does to note 3 meanwhile
+        QTest::newRow("the note invoiced") << u"UPDATE bolte SET flagfa = 'F' WHERE numero = 3"_s;
+        QTest::newRow("one of its lines invoiced") << u"UPDATE bolmo SET bflag2 = 'F' WHERE bnumer = 3 AND bns = 1"_s;
+    }
     void noteTakenMeanwhile()
     {
-        for (int n = 1; n <= 3; ++n) addNote(db(), n, 2, QDate(2026, 3, n), {titolo(1, "10")});
+        QFETCH(QString, taken);
+        for (int n = 1; n <= 3; ++n) addNote(db(), n, 2, QDate(2026, 3, n), {titolo(1, "10"), titolo(2, "10")});
+        // After the run has read its selection, while it takes the first
+        // note, another workstation invoices the third one or a line of it.
+        if (db().engine() == Engine::Sqlite) {
+            db().execute(u"CREATE TRIGGER presa AFTER UPDATE ON bolte WHEN NEW.numero = 1 BEGIN "_s + taken + u"; END"_s);
+        } else {
+            db().execute(u"CREATE FUNCTION presa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                         "IF NEW.numero = 1 THEN "_s + taken + u"; END IF; RETURN NEW; END $$"_s);
+            db().execute(u"CREATE TRIGGER presa AFTER UPDATE ON bolte FOR EACH ROW EXECUTE FUNCTION presa()"_s);
+        }
         const QStringList before = snapshot();
-        // While the run works on the first note, the third one is invoiced elsewhere.
-        const EsitoFatture e = creaFatture(db(), clock_, selezione(), [this](int done, int) {
-            if (done == 1) run(db(), u"UPDATE bolte SET flagfa = 'F' WHERE numero = 3"_s);
-        });
+        const EsitoFatture e = invoice(selezione());
         QVERIFY(e.refusal);
-        QCOMPARE(e.refusal->message, InvoiceRun::kPresoDaAltraPostazione);
+        QCOMPARE(e.refusal->message, kPresoAltrove);
         QCOMPARE(snapshot(), before);
     }
 
@@ -499,6 +532,83 @@ private slots:
         QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 3);
         QCOMPARE(value(u"SELECT COUNT(DISTINCT numero) FROM fatte"_s).toInt(), 3);
         QCOMPARE(counter(), 103);
+    }
+
+    // --- Beside an invoice from one note -------------------------------------
+
+    void besideNoteInvoice_data()
+    {
+        QTest::addColumn<QString>("serie");   // the series of the invoice made from the note
+        QTest::addColumn<qint64>("colli");    // of the first line's 10 copies, those it invoices
+        QTest::addColumn<int>("first");       // the workstation that claims the note first: 0 the invoice, 1 the run
+        for (const QString& serie : {u"FB"_s, u"FA"_s})
+            for (const qint64 colli : {qint64(10), qint64(6)})
+                for (const int first : {0, 1})
+                    QTest::addRow("%s, %s, %s first", serie == u"FA"_s ? "one series" : "two series",
+                                  colli == 10 ? "whole lines" : "part of a line", first == 0 ? "invoice" : "deferred run")
+                        << serie << colli << first;
+    }
+    // Note 1 (10 and 5 copies, of a type that moves no stock) is in the
+    // deferred run's selection while another workstation makes an invoice
+    // from it. Both have read the note before either posts (the counters of
+    // the invoices are held until both wait; the second workstation starts
+    // once the first is held there): the first invoices it, the second is
+    // refused and writes nothing; no copy is invoiced twice, and the stock
+    // moves only when the invoice from the note went through.
+    void besideNoteInvoice()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        QFETCH(QString, serie);
+        QFETCH(qint64, colli);
+        QFETCH(int, first);
+        run(db(), u"INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, segno, conto_dep, posi) VALUES "
+                  "('DDTSEMPL', 'DDT senza magazzino', 'NO', 'B1', '', '', 'B')"_s);
+        run(db(), u"INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (1, 'FB', 2026, 0)"_s);
+        addNote(db(), 1, 2, QDate(2026, 3, 1), {titolo(10, "10"), titolo(5, "10")});
+        run(db(), u"UPDATE bolte SET tipodoc = 'DDTSEMPL     '"_s);
+        run(db(), u"UPDATE bolmo SET colli = CASE WHEN bns = 1 THEN :c ELSE quantita END"_s, {{u"c"_s, colli}});
+        const qint64 stock = value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong();
+
+        FatturaBolla::Richiesta r;
+        r.bolla = Documenti::RifDocumento{1, 2026, 1, u"B1"_s};
+        r.cod_tipo_doc = u"FATTIMM"_s;
+        r.serie = serie;
+        r.anno = 2026;
+        r.magazzino = true;
+        r.testata.dataor = kOggi;
+        r.testata.codpagamento = 12;
+        r.testata.ivaspe = u"22"_s;
+        QString outcome[2];
+        const auto errors = atOnceHeld(
+            inst_->address(), u"SELECT 1 FROM numeri WHERE codutente = 1 AND anno = 2026 AND tipo IN ('FA', 'FB') FOR UPDATE"_s,
+            [&](Database& own, int which) {
+                if (which != first) untilOneWaits(own);
+                const FixedClock clock(kOggi);
+                const std::optional<Refusal> refused = which == 0 ? FatturaBolla::elabora(own, clock, r).refusal
+                                                                  : creaFatture(own, clock, selezione()).refusal;
+                outcome[which] = refused ? refused->message : u"ok"_s;
+            });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QCOMPARE(outcome[first], u"ok"_s);
+        QCOMPARE(outcome[1 - first], kPresoAltrove);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 1);
+        const qint64 invoiced = value(u"SELECT SUM(quantita) FROM fatmo WHERE articoli = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong();
+        const qint64 moved = stock - value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong();
+        if (first == 0) {
+            // The invoice from the note: its copies out of stock, what it left open on the note.
+            QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 2);
+            QCOMPARE(invoiced, colli + 5);
+            QCOMPARE(moved, colli + 5);
+            QCOMPARE(value(u"SELECT flagfa FROM bolte"_s).toString(), colli == 10 ? u"F"_s : u"B"_s);
+            QCOMPARE(value(u"SELECT COUNT(*) FROM bolmo WHERE bflag2 <> 'F'"_s).toInt(), colli == 10 ? 0 : 1);
+        } else {
+            // The deferred invoice: the reference and both lines as delivered, no stock moved.
+            QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 3);
+            QCOMPARE(invoiced, 15);
+            QCOMPARE(moved, 0);
+            QCOMPARE(value(u"SELECT flagfa FROM bolte"_s).toString(), u"F"_s);
+            QCOMPARE(value(u"SELECT COUNT(*) FROM bolmo WHERE bflag2 = 'F'"_s).toInt(), 0);
+        }
     }
 };
 

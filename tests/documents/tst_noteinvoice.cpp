@@ -1,11 +1,13 @@
 // The invoice made from one delivery note, on both engines: the quantity to
 // invoice and the remainder lines, prices and last terms, numbering and
 // refusals that write nothing, the note's marks, the totals, stock and
-// consignment, two workstations at once and a failure halfway.
+// consignment, two workstations at once, a note the deferred run has
+// invoiced, and a failure halfway.
 
 #include "fatturafixture.h"
 #include "faults.h"
 #include "workstations.h"
+#include "db/claim.h"
 #include "db/transaction.h"
 #include "documents/ddtorder.h"
 #include "documents/invoicecreation.h"
@@ -621,6 +623,19 @@ private slots:
         QCOMPARE(count(u"SELECT COUNT(*) FROM bolmo"_s), 2);
         QCOMPARE(counter(), 4);
         QCOMPARE(flagfa(), u"F"_s);
+    }
+
+    void aNoteTheDeferredRunInvoicedIsRefused()
+    {
+        // The deferred run marks the note invoiced and leaves its lines as they were.
+        storeNote(1);
+        storeLine(1, Linea{});
+        run(db(), u"UPDATE bolte SET flagfa = 'F'"_s);
+        const QString before = snapshot();
+        const Esito e = elabora(db(), clock_, request(1));
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, kPresoAltrove);
+        QCOMPARE(snapshot(), before);
     }
 
     void aLineTakenMeanwhileRollsTheRunBack()

@@ -2,12 +2,15 @@
 // list's bounds (every type and series of the company and year, numbers,
 // distributor by code), its sums; the lines made from the titles'
 // quantities to return (order, numbering, fields, stock, the proposals
-// cleared), and what is refused or undone whole.
+// cleared), what is refused or undone whole, and two workstations pressing
+// "Crea Doc" at once.
 
 #include "common/titlecode.h"
 #include "core/clock.h"
+#include "db/claim.h"
 #include "documents/resielenco.h"
 #include "resifixture.h"
+#include "workstations.h"
 
 #include <QTest>
 
@@ -30,6 +33,8 @@ private slots:
     void creaDocRefused();
     void creaDocSecondRunAddsNothing();
     void creaDocFailureUndoesAll();
+    void creaDocTwoWorkstations_data();
+    void creaDocTwoWorkstations();
     void dueDateRow_data();
     void dueDateRow();
 
@@ -272,6 +277,48 @@ void TestResiElenco::creaDocFailureUndoesAll()
     QCOMPARE(value(u"SELECT SUM(qgia) FROM articoli"_s).toInt(), 20);
     // And the run goes through once the stamp duty reads.
     QCOMPARE(crea().righe, 2);
+}
+
+void TestResiElenco::creaDocTwoWorkstations_data()
+{
+    QTest::addColumn<qint32>("other");   // the return the second workstation has open
+    QTest::newRow("same return") << 8;
+    QTest::newRow("another return of the distributor") << 9;
+}
+
+// Both workstations have read the distributor's proposals before either
+// posts (the second title is held until both wait): the proposals go into
+// one return once, the other workstation is refused and writes nothing.
+void TestResiElenco::creaDocTwoWorkstations()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    QFETCH(qint32, other);
+    storeReturn(8);
+    if (other != 8) storeReturn(other);
+    title(u"T1"_s, u"TITOLO UNO"_s, u"A EDITORE"_s, 3, 10000);
+    title(u"T2"_s, u"TITOLO DUE"_s, u"B EDITORE"_s, 2, 10000);
+    std::array<EsitoCreaDoc, 2> got;
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM articoli WHERE codart = 'T2' FOR UPDATE"_s,
+                                   [&](Database& own, int which) {
+                                       const FixedClock clock(QDateTime(kOggiReso, QTime(10, 0)));
+                                       got[which] = creaDoc(own, clock, RifReso{1, 2026, which == 0 ? 8 : other, u"B2"_s},
+                                                            leggiTipo(own, u"DDTRESFOR"_s), 1, kOggiReso, 0, u"0"_s, u"15"_s);
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QCOMPARE(int(!got[0].refusal) + int(!got[1].refusal), 1);
+    const EsitoCreaDoc& posted = got[0].refusal ? got[1] : got[0];
+    const EsitoCreaDoc& refused = got[0].refusal ? got[0] : got[1];
+    QCOMPARE(posted.righe, 2);
+    QCOMPARE(refused.refusal->message, kPresoAltrove);
+    QCOMPARE(refused.righe, 0);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM resmo"_s).toInt(), 2);
+    QCOMPARE(value(u"SELECT SUM(quantita) FROM resmo"_s).toInt(), 5);
+    QCOMPARE(proposals(), 0);
+    // The stock moved once: 3 and 2 copies out to the distributor.
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = 'T1'"_s).toInt(), 7);
+    QCOMPARE(value(u"SELECT qres FROM articoli WHERE codart = 'T1'"_s).toInt(), 3);
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = 'T2'"_s).toInt(), 8);
+    QCOMPARE(value(u"SELECT qres FROM articoli WHERE codart = 'T2'"_s).toInt(), 2);
 }
 
 void TestResiElenco::dueDateRow_data()
