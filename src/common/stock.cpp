@@ -18,7 +18,7 @@ struct Titolo {
     QString tipges;
     qint32 qgia = 0, qven = 0, qp = 0, qultven = 0, usato = 0, qcont = 0, qres = 0, qacq = 0, qultord = 0, qultcar = 0,
            qpreno = 0, qinv = 0;
-    Currency valgia, cosmp, prezzo, costo, przpub;
+    Currency valgia, cosmp, prezzo, costo, przpub, addiziona;
     double sconto = 0, sco1 = 0;
     QDate dultven, dultcar, dultord;
     QDateTime dultora;   // time of the last counter sale
@@ -102,6 +102,7 @@ void scrivi(std::optional<Query>& slot, Database& db, const Titolo& t, const QSt
         {QStringLiteral("prezzo"), QVariant::fromValue(t.prezzo)},
         {QStringLiteral("costo"), QVariant::fromValue(t.costo)},
         {QStringLiteral("przpub"), QVariant::fromValue(t.przpub)},
+        {QStringLiteral("addiziona"), QVariant::fromValue(t.addiziona)},
         {QStringLiteral("dultven"), dateValue(t.dultven)},
         {QStringLiteral("dultcar"), dateValue(t.dultcar)},
         {QStringLiteral("dultord"), dateValue(t.dultord)},
@@ -122,7 +123,7 @@ std::optional<Titolo> leggi(Database& db, std::optional<Query>& slot, const Titl
     Query& q = prepared(
         slot, db,
         QStringLiteral("SELECT codart, tipges, qgia, qven, qp, qultven, usato, qcont, qres, qacq, qultord, qultcar, qpreno, qinv, "
-                       "valgia, cosmp, prezzo, costo, przpub, sconto, sco1, dultven, dultcar, dultord "
+                       "valgia, cosmp, prezzo, costo, przpub, addiziona, sconto, sco1, dultven, dultcar, dultord "
                        "FROM articoli WHERE codart IN (:padded, :trimmed)")
             + (db.engine() == Engine::Postgres ? QStringLiteral(" FOR NO KEY UPDATE") : QString()));
     q.bind(QStringLiteral("padded"), code.padded()).bind(QStringLiteral("trimmed"), code.trimmed).exec();
@@ -139,7 +140,8 @@ std::optional<Titolo> leggi(Database& db, std::optional<Query>& slot, const Titl
         for (qint32* f : {&t.qgia, &t.qven, &t.qp, &t.qultven, &t.usato, &t.qcont, &t.qres, &t.qacq, &t.qultord,
                           &t.qultcar, &t.qpreno, &t.qinv})
             *f = count();
-        for (Currency* f : {&t.valgia, &t.cosmp, &t.prezzo, &t.costo, &t.przpub}) *f = currencyFromVariant(next());
+        for (Currency* f : {&t.valgia, &t.cosmp, &t.prezzo, &t.costo, &t.przpub, &t.addiziona})
+            *f = currencyFromVariant(next());
         t.sconto = next().toDouble();
         t.sco1 = next().toDouble();
         for (QDate* f : {&t.dultven, &t.dultcar, &t.dultord}) *f = dateFromVariant(next());
@@ -238,12 +240,15 @@ bool AggiornaMagazzino::agg_costo(const TipoMovimento& tipo, QStringView cod_art
     if (!p.isZero()) {
         const double price = p.toDouble();
         t->costo = Currency::fromDouble(roundHalfEven(price - t->sco1 / 100 * price, 3));
+        // A cost worked out afresh holds no transport charge: `addiziona` says
+        // what charge `costo` carries, and the next load takes it off again.
+        t->addiziona = Currency();
         t->przpub = Currency::fromDouble(publicPriceEnding(price - t->sconto / 100 * price, price));
     } else {
         t->przpub = Currency();   // no cover price, no public price
     }
     costoMedio(*t);
-    scrivi(st_->costo, db_, *t, {u"valgia"_s, u"prezzo"_s, u"costo"_s, u"przpub"_s, u"cosmp"_s});
+    scrivi(st_->costo, db_, *t, {u"valgia"_s, u"prezzo"_s, u"costo"_s, u"addiziona"_s, u"przpub"_s, u"cosmp"_s});
     tx.commit();
     return true;
 }

@@ -79,7 +79,9 @@ public:
     bool agg_carico(const TipoMovimento& tipo, QStringView cod_articolo, qint32 quantita_mov, Currency prezzo_mov);
     // A change of the unit cost from `costo_prec` to `costo_nuovo` on
     // `quantita_mov` copies, and the new cover price `prezzo_mov` with the
-    // finished cost and public price that follow from it.
+    // finished cost and public price that follow from it. A finished cost
+    // worked out afresh carries no transport charge, so `addiziona` (the
+    // charge per copy held in `costo`) goes to 0 with it.
     bool agg_costo(const TipoMovimento& tipo, QStringView cod_articolo, qint32 quantita_mov, Currency prezzo_mov,
                    Currency costo_prec, Currency costo_nuovo);
     // A line of a counter sale, or its reversal; nullopt when the title is

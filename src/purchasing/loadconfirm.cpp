@@ -47,7 +47,7 @@ QList<RigaPosting> righePosting(Database& db, const Carico& c)
         r.quanci = q.number(u"quanci"_s);
         r.costob = q.currency(u"costob"_s);
         r.costof = q.currency(u"costof"_s);
-        r.totale = RigaTotale{q.currency(u"totrig"_s), r.quanci, q.text(u"iva"_s), q.text(u"bflag2"_s)};
+        r.totale = RigaTotale{q.currency(u"totrig"_s), r.quanci, q.text(u"iva"_s), q.text(u"bflag2"_s), r.bns};
         out.append(r);
     }
     return out;
@@ -120,8 +120,12 @@ TotaliConferma caltot(const AliquoteIva& aliquote, const QList<RigaTotale>& righ
         const QString kind = r.bflag2.trimmed();
         if (kind == u"SM") tipo = u'S';
         if (kind == u"OM") tipo = u'O';
-        // A code the VAT table lacks, or an eighth one, stays out silently.
-        castelletto.aggiungi(codiceIvaCarico(r.iva), r.totrig, tipo);
+        // A code the VAT table lacks stays out of the figures, and the first
+        // such line is kept so the posting can refuse it; an eighth code stays
+        // out silently.
+        if (castelletto.aggiungi(codiceIvaCarico(r.iva), r.totrig, tipo) == CastellettoIva::CodiceSconosciuto &&
+            !t.ivaSconosciuta)
+            t.ivaSconosciuta = r;
     }
     if (!t.righe) return t;
     t.testata = testata;
@@ -159,6 +163,15 @@ TotaliConferma caltot(Database& db, const Carico& carico, const ParametriTotali&
 
 std::optional<Refusal> leggiValori(const BoxConferma& box, const QString& iva_trasporto, ValoriConferma& out)
 {
+    // The distributor's number is stored as a whole number: one that is not
+    // (a series, letters, a sign) would lose its text without a word.
+    const QString numero = box.numbow.trimmed();
+    if (!numero.isEmpty()) {
+        bool whole = std::all_of(numero.cbegin(), numero.cend(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
+        const qint32 n = whole ? numero.toInt(&whole) : 0;
+        if (!whole) return Refusal{u"numbow"_s, kNumeroNonIntero, Msg::Critical, -1};
+        out.numfa = n;
+    }
     struct Campo {
         const QString* testo;
         QString colonna, nome;
@@ -295,6 +308,13 @@ EsitoConferma elabora(Database& db, const Clock& clock, const RichiestaConferma&
     const QDate dataorPrima = h.date(u"dataor"_s);
 
     const QList<RigaPosting> righe = righePosting(db, c);
+    e.totali = caltot(AliquoteIva::carica(db), soloTotali(righe), true, v.totali);
+    // A line left out of the totals for want of its VAT code would post a
+    // header whose totals are short of it.
+    if (const std::optional<RigaTotale>& x = e.totali.ivaSconosciuta) {
+        e.refusal = Refusal{QString(), kIvaSconosciuta.arg(x->bns).arg(x->iva.trimmed()), Msg::Critical, -1};
+        return e;
+    }
     // The lines still open are claimed before anything moves: another
     // workstation confirming the load at the same moment has taken them first
     // when fewer change, and this posting writes nothing. A load whose lines
@@ -309,7 +329,6 @@ EsitoConferma elabora(Database& db, const Clock& clock, const RichiestaConferma&
         e.stile = Msg::Critical;
         return e;
     }
-    e.totali = caltot(AliquoteIva::carica(db), soloTotali(righe), true, v.totali);
     const TotaliConferma& t = e.totali;
 
     const QDate today = clock.today();
@@ -321,7 +340,7 @@ EsitoConferma elabora(Database& db, const Clock& clock, const RichiestaConferma&
     head.insert(u"dscfornitore"_s, c.des_distributore.left(45));
     head.insert(u"annofa"_s, qint16(leadingWhole(r.box.annobow, 16)));
     head.insert(u"datafa"_s, datafa ? QVariant(*datafa) : QVariant(QMetaType(QMetaType::QDate)));
-    head.insert(u"numfa"_s, qint32(leadingWhole(r.box.numbow)));
+    head.insert(u"numfa"_s, v.numfa);
     head.insert(u"peso"_s, v.peso);
     head.insert(u"colli"_s, v.colli);
     head.insert(u"causa"_s, r.des_causale_trasp.left(25));
@@ -372,7 +391,8 @@ EsitoConferma elabora(Database& db, const Clock& clock, const RichiestaConferma&
         if (r.dopoRiga) r.dopoRiga(i);
     }
 
-    // `aggcos`: the charge per copy replaces the one each title took before;
+    // `aggcos`: the charge per copy replaces the one the title's cost still
+    // holds (none when the lines above have just worked the cost out afresh);
     // a title without a cost, or whose cost would come to 0, is left alone.
     const Currency addebito = speseUnitarie(v.totali.spese, t.quantita);
     Query costo(db, u"UPDATE articoli SET costo = costo - COALESCE(addiziona, 0) + :a1, addiziona = :a2 "

@@ -30,6 +30,11 @@ inline const QString kGiaConfermato = QStringLiteral("ATTENZIONE !!!  Documento 
 inline const QString kOrdineGiaCreato =
     QStringLiteral("ATTENZIONE !!!! Il numero Ordine inserito è già stato creato. Riprovare ...");
 inline const QString kRegistrato = QStringLiteral("  Documento registrato con successo ");
+inline const QString kNumeroNonIntero =
+    QStringLiteral("ATTENZIONE !!! Il numero documento deve essere un numero intero (solo cifre) ...");
+// %1 the line's number, %2 its VAT code.
+inline const QString kIvaSconosciuta = QStringLiteral(
+    "ATTENZIONE !!! La riga %1 ha il codice Iva \"%2\" che non è nella tabella delle aliquote: correggere la riga ...");
 
 // ---- Totals -------------------------------------------------------------------------
 
@@ -52,6 +57,14 @@ struct RigaIva {
     bool vuota() const { return imponibile.isZero(); }   // its row shows nothing
 };
 
+// A load line as the totals read it (amount, quantity, VAT code, kind mark).
+struct RigaTotale {
+    Currency totrig;
+    double quanci = 0;
+    QString iva, bflag2;
+    qint32 bns = 0;            // the line's number, to name it
+};
+
 struct TotaliConferma {
     bool righe = false;       // the load has lines
     bool testata = false;     // the load has a header: without one the money totals stay 0
@@ -60,6 +73,8 @@ struct TotaliConferma {
     Currency imponibile, iva, totale, omaggi, sconto;
     double quantita = 0;
     std::array<RigaIva, CastellettoIva::Slots> slot;
+    // The first line with an amount left out because the VAT table lacks its code.
+    std::optional<RigaTotale> ivaSconosciuta;
 };
 
 // `civas`: the charge into the transport code's slot, else the first free
@@ -69,12 +84,7 @@ void civas(std::array<RigaIva, CastellettoIva::Slots>& slot, const QString& iva_
 // `caltot` of the confirmation over the load's lines, read from the database.
 TotaliConferma caltot(Database& db, const Carico& carico, const ParametriTotali& p);
 
-// The same over lines already in hand (amount, quantity, VAT code, kind mark).
-struct RigaTotale {
-    Currency totrig;
-    double quanci = 0;
-    QString iva, bflag2;
-};
+// The same over lines already in hand.
 TotaliConferma caltot(const AliquoteIva& aliquote, const QList<RigaTotale>& righe, bool testata,
                       const ParametriTotali& p);
 
@@ -88,6 +98,7 @@ struct BoxConferma {
 // (an empty one reads 0).
 struct ValoriConferma {
     ParametriTotali totali;
+    qint32 numfa = 0;         // the distributor's document number, whole
     qint32 colli = 0;
     double peso = 0;
 };
@@ -133,7 +144,8 @@ struct RichiestaConferma {
     std::function<void(int)> dopoRiga;
 };
 
-// A refusal: a box that holds no number: nothing happened, the window stays.
+// A refusal (a box that holds no number, a distributor's number that is not
+// whole, a line whose VAT code the table lacks): nothing happened, the window stays.
 struct EsitoConferma : Outcome {
     QString messaggio;             // the closing message, one of the three, or `kPresoAltrove`
     int stile = 0;                 // Msg style
@@ -143,7 +155,9 @@ struct EsitoConferma : Outcome {
 };
 
 // `elabora` with `aggcos`: the header checked (missing, or locked on the
-// stored header: nothing written), the lines still open claimed (fewer than
+// stored header: nothing written), every line with an amount checked for a
+// VAT code the table holds (refused, naming the first that has none), the
+// lines still open claimed (fewer than
 // were read open: another workstation has just posted them, `kPresoAltrove`,
 // nothing written), then header, lines, supplier-order lines and titles in
 // one transaction.

@@ -75,6 +75,47 @@ std::optional<qint32> creot(Database& db, const Carico& c, QDate oggi)
     return numero;
 }
 
+// After a line of the title has left the load: the copies the load still
+// brings of it serve its reservations in the order they were made, each as
+// long as the copies left cover it whole; those no longer covered (the ones
+// the line's copies served) go back to ordered with their copies as reserved.
+void rendiPrenotazioni(Database& db, const Carico& carico, const QString& code)
+{
+    QVariantMap v = codeValues(code);
+    v.insert(u"codute"_s, carico.codutente);
+    v.insert(u"anno"_s, carico.anno);
+    v.insert(u"numero"_s, carico.numero);
+    const QVariant arrivate = scalar(db,
+                                     u"SELECT SUM(quanci) FROM ordinif WHERE codutente = :codute AND bannoc = :anno "
+                                     "AND bnumer = :numero AND articoli IN (:padded, :trimmed)"_s,
+                                     v);
+    qint64 rimaste = std::llround(arrivate.toDouble());
+    QList<QVariantMap> rese;
+    {
+        Query q = run(db,
+                      u"SELECT bannoc, bnumer, bns, colli FROM prenotazioni WHERE codute = :codute AND numor = :numero "
+                      "AND annor = :anno AND bflag1 = 'A' AND articoli IN (:padded, :trimmed) "
+                      "ORDER BY bannoc, bnumer, bns"_s,
+                      v);
+        while (q.next()) {
+            const qint64 colli = q.integer(u"colli"_s);
+            if (colli <= rimaste) {
+                rimaste -= colli;
+                continue;
+            }
+            rese.append({{u"codute"_s, carico.codutente},
+                         {u"bannoc"_s, q.integer(u"bannoc"_s)},
+                         {u"bnumer"_s, q.integer(u"bnumer"_s)},
+                         {u"bns"_s, q.integer(u"bns"_s)}});
+        }
+    }
+    for (const QVariantMap& key : rese)
+        run(db,
+            u"UPDATE prenotazioni SET colli = quantita, bflag1 = 'O' WHERE codute = :codute AND bannoc = :bannoc "
+            "AND bnumer = :bnumer AND bns = :bns"_s,
+            key);
+}
+
 } // namespace
 
 // ---- The finished cost ----------------------------------------------------------
@@ -334,7 +375,10 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
             AggiornaMagazzino stock(db, clock);
             TipoMovimento tipo;
             tipo.flag_magazzino = true;
-            stock.agg_carico(tipo, code, d, costof);
+            // Copies taken back leave at the cost the line posted them with;
+            // copies added come in at the finished cost the line shows now.
+            const Currency valore = d < 0 ? currencyFromVariant(stored.value(u"costof"_s)) : costof;
+            stock.agg_carico(tipo, code, d, valore);
             out.movimento = d;
         }
     }
@@ -349,9 +393,24 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
 bool eliminaRiga(Database& db, const Clock& clock, const Carico& carico, qint32 bns)
 {
     Transaction tx(db);
-    const QVariantMap stored = leggiRiga(db, carico, bns);
+    QVariantMap stored = leggiRiga(db, carico, bns);
     if (stored.isEmpty()) return false;
     const QString code = rightTrimmed(stored.value(u"articoli"_s).toString());
+    if (!code.trimmed().isEmpty()) {
+        // The load's lines of the title are held, as "Assegna" holds them, so
+        // the copies left are counted with no assignment going on meanwhile;
+        // the line is read again once held.
+        QVariantMap v = codeValues(code);
+        v.insert(u"codute"_s, carico.codutente);
+        v.insert(u"anno"_s, carico.anno);
+        v.insert(u"numero"_s, carico.numero);
+        lockRows(db, u"ordinif"_s,
+                 u"codutente = :codute AND bannoc = :anno AND bnumer = :numero "
+                 "AND articoli IN (:padded, :trimmed)"_s,
+                 v);
+        stored = leggiRiga(db, carico, bns);
+        if (stored.isEmpty()) return false;
+    }
     if (carico.flag_magazzino && stored.value(u"bflag1"_s).toString().trimmed() == u"E") {
         AggiornaMagazzino stock(db, clock);
         TipoMovimento tipo;
@@ -360,14 +419,7 @@ bool eliminaRiga(Database& db, const Clock& clock, const Carico& carico, qint32 
                          currencyFromVariant(stored.value(u"costof"_s)));
     }
     run(db, u"DELETE FROM ordinif"_s + kWhereLine, lineKey(carico, bns));
-    QVariantMap v = codeValues(code);
-    v.insert(u"codute"_s, carico.codutente);
-    v.insert(u"numor"_s, carico.numero);
-    v.insert(u"annor"_s, carico.anno);
-    run(db,
-        u"UPDATE prenotazioni SET colli = quantita, bflag1 = 'O' WHERE codute = :codute AND numor = :numor "
-        "AND annor = :annor AND bflag1 = 'A' AND articoli IN (:padded, :trimmed)"_s,
-        v);
+    if (!code.trimmed().isEmpty()) rendiPrenotazioni(db, carico, code);
     tx.commit();
     return true;
 }

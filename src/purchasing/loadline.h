@@ -136,7 +136,9 @@ struct EsitoRiga : Outcome {
 
 // The save: numbers the load and writes its header when it has none, then
 // writes the line; a posted line ("E") posts the change of its delivered
-// copies at the finished cost (and may not change title). One transaction.
+// copies (and may not change title): copies added at the finished cost the
+// line shows, copies taken back at the cost it had posted them with. One
+// transaction.
 EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& richiesta);
 
 // The line of the load with that number, as stored (empty map: none).
@@ -145,8 +147,10 @@ QVariantMap leggiRiga(Database& db, const Carico& carico, qint32 bns);
 qint32 prossimaRiga(Database& db, const Carico& carico);
 
 // Deletes the line: a posted line's copies leave stock again, and the
-// reservations this load filled with the title go back to ordered ("O") with
-// their copies as reserved. False when there was no such line.
+// reservations of the title that the load's other lines no longer cover go
+// back to ordered ("O") with their copies as reserved; the copies left serve
+// the reservations in the order they were made, each kept while they cover it
+// whole. False when there was no such line.
 bool eliminaRiga(Database& db, const Clock& clock, const Carico& carico, qint32 bns);
 
 // ---- Reservations of the title ---------------------------------------------------------

@@ -306,7 +306,7 @@ void Ord04c::registra()
     EsitoConferma e;
     const bool ok = attempt([&] { e = elabora(*session().dati(), session().clock, r); });
     if (ok && e.refusal) {
-        // A box that holds no number: nothing was written, the window stays.
+        // A box refused, or a line without its VAT code: nothing was written, the window stays.
         showRefusal(*e.refusal);
         return;
     }

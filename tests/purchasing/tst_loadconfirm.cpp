@@ -70,6 +70,8 @@ private slots:
 
     void postsStockOnce();
     void transportChargePerCopy();
+    void chargeOfTheLatestLoad_data();
+    void chargeOfTheLatestLoad();
     void typeWithoutStock();
     void blankCodeLine();
     void openOrderLinesOfTheCompany();
@@ -79,6 +81,9 @@ private slots:
     void noHeader();
     void boxNotANumber_data();
     void boxNotANumber();
+    void invoiceNumberWhole_data();
+    void invoiceNumberWhole();
+    void unknownVatCodeRefused();
     void noticesOfTheCompany();
     void lineReceivedMeanwhileWritesNothing();
     void twoWorkstationsPostOnce();
@@ -88,12 +93,12 @@ private:
     QVariant value(const QString& sql) { return scalar(db(), sql); }
     Currency money(const QString& sql) { return currencyFromVariant(value(sql)); }
     void line(qint32 bns, const QString& code, double quanci, const QString& costob, const QString& costof,
-              const QString& iva = u"04"_s)
+              const QString& iva = u"04"_s, qint32 numero = 8)
     {
         run(db(), u"INSERT INTO ordinif (codutente, bannoc, bnumer, bns, articoli, quanci, costob, costof, totrig, iva) "
-                  "VALUES (1, 2026, 8, :bns, :a, :q, :cb, :cf, :t, :iva)"_s,
-            {{u"bns"_s, bns}, {u"a"_s, code}, {u"q"_s, quanci}, {u"cb"_s, QVariant::fromValue(amount(costob))},
-             {u"cf"_s, QVariant::fromValue(amount(costof))},
+                  "VALUES (1, 2026, :n, :bns, :a, :q, :cb, :cf, :t, :iva)"_s,
+            {{u"n"_s, numero}, {u"bns"_s, bns}, {u"a"_s, code}, {u"q"_s, quanci},
+             {u"cb"_s, QVariant::fromValue(amount(costob))}, {u"cf"_s, QVariant::fromValue(amount(costof))},
              {u"t"_s, QVariant::fromValue((amount(costof) * Currency::fromDouble(quanci)).rounded(2))},
              {u"iva"_s, iva}});
     }
@@ -108,6 +113,7 @@ private:
                  QString(), u"0"_s, u"0"_s, u"0"_s};
         return r;
     }
+    Carico r8() { return richiesta().carico; }
     EsitoConferma posta(const RichiestaConferma& r)
     {
         try {
@@ -336,6 +342,49 @@ void TestLoadConfirm::transportChargePerCopy()
     QVERIFY(value(due.arg(u"costo"_s)).isNull());
 }
 
+// Two different loads of the same title, one after the other: the second
+// load's charge per copy replaces the first's, on the cost that the second
+// posting leaves. Title one has `sco1` 30; each load brings 5 copies.
+//   load 8, cover cost 10, charge 10,00: 10 - 30 % = 7,000 + 10/5 = 9,000 (addiziona 2,000)
+//   load 9, cover cost 10, charge 5,00:  7,000 again + 5/5 = 8,000 (addiziona 1,000)
+//   load 9 without a cover cost: the cost stays 9,000 with its 2,000, which gives way to 1,000: 8,000
+//   load 9 without a charge: 7,000, addiziona 0
+// The stock value takes each load once at its finished cost of 8: 80 + 40 + 40.
+void TestLoadConfirm::chargeOfTheLatestLoad_data()
+{
+    QTest::addColumn<QString>("costob");
+    QTest::addColumn<QString>("charge");
+    QTest::addColumn<QString>("costo");
+    QTest::addColumn<QString>("addiziona");
+    QTest::newRow("second load replaces the charge") << u"10"_s << u"5"_s << u"8"_s << u"1"_s;
+    QTest::newRow("second load without cover cost") << u"0"_s << u"5"_s << u"8"_s << u"1"_s;
+    QTest::newRow("second load without charge") << u"10"_s << u"0"_s << u"7"_s << u"0"_s;
+}
+
+void TestLoadConfirm::chargeOfTheLatestLoad()
+{
+    QFETCH(QString, costob);
+    QFETCH(QString, charge);
+    const QString uno = u"SELECT %1 FROM articoli WHERE codart = '9788804668237'"_s;
+    line(1, kTitoloUno, 5, u"10"_s, u"8"_s);
+    QVERIFY(posta(richiesta(u"10"_s)).registrato);
+    QCOMPARE(money(uno.arg(u"costo"_s)), amount(u"9"_s));
+    QCOMPARE(money(uno.arg(u"addiziona"_s)), amount(u"2"_s));
+
+    run(db(), u"INSERT INTO testaof (codutente, anno, numero, tipodoc, dataor, codfor, dscfornitore) VALUES "
+              "(1, 2026, 9, 'FATTACQIMM', '2026-06-12', 1, 'MESSAGGERIE LIBRARIE')"_s);
+    line(1, kTitoloUno, 5, costob, u"8"_s, u"04"_s, 9);
+    RichiestaConferma nove = richiesta(charge);
+    nove.carico.numero = 9;
+    QVERIFY(posta(nove).registrato);
+    QFETCH(QString, costo);
+    QFETCH(QString, addiziona);
+    QCOMPARE(money(uno.arg(u"costo"_s)), amount(costo));
+    QCOMPARE(money(uno.arg(u"addiziona"_s)), amount(addiziona));
+    QCOMPARE(value(uno.arg(u"qgia"_s)).toInt(), 20);
+    QCOMPARE(money(uno.arg(u"valgia"_s)), amount(u"160"_s));
+}
+
 void TestLoadConfirm::typeWithoutStock()
 {
     line(1, kTitoloUno, 3, u"10"_s, u"8"_s);
@@ -494,6 +543,74 @@ void TestLoadConfirm::boxNotANumber()
     // An empty discount reads 0.
     *target = QString();
     QVERIFY(posta(r).registrato);
+}
+
+// The distributor's document number is stored whole or not at all: text
+// around the digits is refused in its box before anything is written.
+void TestLoadConfirm::invoiceNumberWhole_data()
+{
+    QTest::addColumn<QString>("numbow");
+    QTest::addColumn<int>("numfa");   // -1: refused
+    QTest::newRow("digits") << u"123"_s << 123;
+    QTest::newRow("blanks around") << u" 0123 "_s << 123;
+    QTest::newRow("letters first") << u"FT123"_s << -1;
+    QTest::newRow("series after") << u"123/A"_s << -1;
+    QTest::newRow("decimal") << u"12,5"_s << -1;
+    QTest::newRow("signed") << u"-12"_s << -1;
+    QTest::newRow("too long") << u"12345678901"_s << -1;
+}
+
+void TestLoadConfirm::invoiceNumberWhole()
+{
+    QFETCH(QString, numbow);
+    QFETCH(int, numfa);
+    line(1, kTitoloUno, 3, u"10"_s, u"8"_s);
+    RichiestaConferma r = richiesta();
+    r.box.numbow = numbow;
+    const EsitoConferma e = posta(r);
+    if (numfa >= 0) {
+        QVERIFY(e.registrato);
+        QCOMPARE(value(u"SELECT numfa FROM testaof"_s).toInt(), numfa);
+        return;
+    }
+    QVERIFY(e.refusal);
+    QCOMPARE(e.refusal->column, u"numbow"_s);
+    QCOMPARE(e.refusal->message, kNumeroNonIntero);
+    QVERIFY(!e.registrato);
+    QVERIFY(value(u"SELECT numfa FROM testaof"_s).isNull());
+    QVERIFY(value(u"SELECT fl2ts FROM testaof"_s).isNull());
+    QVERIFY(value(u"SELECT bflag1 FROM ordinif"_s).isNull());
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt(), 10);
+}
+
+// A line whose amount would drop out of the totals because the VAT table
+// lacks its code refuses the confirmation, naming the line and the code;
+// a line without an amount, or a goods-discount line, counts in no VAT row
+// and does not stop it.
+void TestLoadConfirm::unknownVatCodeRefused()
+{
+    line(1, kTitoloUno, 3, u"10"_s, u"8"_s, u"04"_s);
+    line(2, kTitoloDue, 2, u"11"_s, u"11"_s, u"99"_s);
+    const EsitoConferma e = posta(richiesta(u"10"_s));
+    QVERIFY(e.refusal);
+    QCOMPARE(e.refusal->message, kIvaSconosciuta.arg(2).arg(u"99"_s));
+    QCOMPARE(e.refusal->style, int(Msg::Critical));
+    QVERIFY(!e.registrato);
+    QVERIFY(value(u"SELECT fl2ts FROM testaof"_s).isNull());
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ordinif WHERE bflag1 = 'E'"_s).toInt(), 0);
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt(), 10);
+    QCOMPARE(money(u"SELECT costo FROM articoli WHERE codart = '9788804668237'"_s), amount(u"14"_s));
+
+    // The totals over the lines say which line they left out.
+    const TotaliConferma t = caltot(db(), r8(), ParametriTotali{});
+    QVERIFY(t.ivaSconosciuta);
+    QCOMPARE(t.ivaSconosciuta->bns, 2);
+    QCOMPARE(t.merce, amount(u"24"_s));
+
+    run(db(), u"UPDATE ordinif SET totrig = 0 WHERE bns = 2"_s);
+    QVERIFY(posta(richiesta(u"10"_s)).registrato);
+    run(db(), u"UPDATE ordinif SET totrig = 220000, bflag2 = 'SM', bflag1 = NULL WHERE bns = 2"_s);
+    QVERIFY(posta(richiesta(u"10"_s)).registrato);
 }
 
 // Only this company's reservations that arrived with this load.

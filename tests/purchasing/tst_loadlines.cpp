@@ -33,6 +33,7 @@ private slots:
     void postedLineKeepsItsTitle();
     void twoCompaniesLoadsStayApart();
     void deletePostedLine();
+    void deleteLineKeepsTheOtherLinesReservations();
     void waitingReservations();
     void allocation();
     void fullyAllocatedLineSavedAgain();
@@ -348,20 +349,28 @@ void TestLoadLines::noteLine()
     QCOMPARE(value(u"SELECT bflag3 FROM ordinif"_s).toString(), u" "_s);
 }
 
+// The line was posted with 5 copies at 2,375. Copies added enter at the
+// finished cost the line now shows; copies taken back leave at the 2,375 they
+// entered with, whatever cost the line shows now (5 to 3 at 3,000: 100 - 2 x 2,375).
 void TestLoadLines::postedLineCorrectsStock_data()
 {
     QTest::addColumn<QString>("quanci");
+    QTest::addColumn<QString>("costof");
     QTest::addColumn<bool>("moves");
     QTest::addColumn<QString>("after");
-    QTest::newRow("5 to 7") << u"7"_s << true << u"qgia=12 valgia=104,75 qacq=12"_s;
-    QTest::newRow("5 to 3") << u"3"_s << true << u"qgia=8 valgia=95,25 qacq=8"_s;
-    QTest::newRow("unchanged") << u"5"_s << true << u"qgia=10 valgia=100,00 qacq=10"_s;
-    QTest::newRow("type moving no stock") << u"7"_s << false << u"qgia=10 valgia=100,00 qacq=10"_s;
+    QTest::newRow("5 to 7") << u"7"_s << u"2,375"_s << true << u"qgia=12 valgia=104,75 qacq=12"_s;
+    QTest::newRow("5 to 3") << u"3"_s << u"2,375"_s << true << u"qgia=8 valgia=95,25 qacq=8"_s;
+    QTest::newRow("unchanged") << u"5"_s << u"2,375"_s << true << u"qgia=10 valgia=100,00 qacq=10"_s;
+    QTest::newRow("type moving no stock") << u"7"_s << u"2,375"_s << false << u"qgia=10 valgia=100,00 qacq=10"_s;
+    QTest::newRow("5 to 7 at a new cost") << u"7"_s << u"3"_s << true << u"qgia=12 valgia=106,00 qacq=12"_s;
+    QTest::newRow("5 to 3 at a new cost") << u"3"_s << u"3"_s << true << u"qgia=8 valgia=95,25 qacq=8"_s;
+    QTest::newRow("5 to 3 at a lower cost") << u"3"_s << u"1"_s << true << u"qgia=8 valgia=95,25 qacq=8"_s;
 }
 
 void TestLoadLines::postedLineCorrectsStock()
 {
     QFETCH(QString, quanci);
+    QFETCH(QString, costof);
     QFETCH(bool, moves);
     QFETCH(QString, after);
     Carico c = caricoNuovo();
@@ -369,7 +378,7 @@ void TestLoadLines::postedLineCorrectsStock()
     c.flag_magazzino = moves;
     save(c, rigaTitolo(kTitoloUno, u"5"_s));
     run(inst_->db(), u"UPDATE ordinif SET bflag1 = 'E'"_s);
-    const EsitoRiga e = save(c, rigaTitolo(kTitoloUno, quanci), 1);
+    const EsitoRiga e = save(c, rigaTitolo(kTitoloUno, quanci, costof), 1);
     QVERIFY(!e.refusal);
     QCOMPARE(stock(kTitoloUno), after);
     QCOMPARE(value(u"SELECT quanci FROM ordinif"_s).toDouble(), quanci.toDouble());
@@ -430,6 +439,42 @@ void TestLoadLines::deletePostedLine()
     QCOMPARE(reserved(3), u"A colli=2 q=2 load=20/2026"_s);   // another company's
     // No such line: nothing.
     QVERIFY(!eliminaRiga(inst_->db(), clock_, c, 1));
+}
+
+// Two posted lines of the title on load 20, 3 and 2 copies, all handed out:
+// reservation 1 holds 2, reservation 2 holds 2 (of 3 asked), reservation 3
+// holds 1. Deleting the line of 2 leaves 3 copies on the load, which serve the
+// reservations in the order they were made while they cover one whole:
+// reservation 1 keeps its 2, reservation 2 (2 more, 1 left) goes back to
+// ordered, reservation 3 keeps the 1 left. Deleting the line of 3 leaves none.
+void TestLoadLines::deleteLineKeepsTheOtherLinesReservations()
+{
+    Database& db = inst_->db();
+    Carico c = caricoNuovo();
+    c.numero = 20;
+    save(c, rigaTitolo(kTitoloUno, u"3"_s));
+    save(c, rigaTitolo(kTitoloUno, u"2"_s));
+    run(db, u"UPDATE ordinif SET bflag1 = 'E'"_s);
+    run(db, u"UPDATE articoli SET qgia = 15, valgia = 1120000, qacq = 15 WHERE codart = :c"_s, {{u"c"_s, kTitoloUno}});
+    reservation(1, 2, u"P"_s);
+    reservation(2, 3, u"P"_s);
+    reservation(3, 1, u"P"_s);
+    QVERIFY(!assegna(db, c, 2026, 1, u"2"_s, 5).refusal);
+    QVERIFY(!assegna(db, c, 2026, 2, u"2"_s, 3).refusal);
+    QVERIFY(!assegna(db, c, 2026, 3, u"1"_s, 1).refusal);
+    QCOMPARE(copieLibere(db, c, kTitoloUno), 0);
+
+    QVERIFY(eliminaRiga(db, clock_, c, 2));
+    QCOMPARE(stock(kTitoloUno), u"qgia=13 valgia=107,25 qacq=13"_s);   // 112 - 2 x 2,375
+    QCOMPARE(reserved(1), u"A colli=2 q=2 load=20/2026"_s);
+    QCOMPARE(reserved(2), u"O colli=3 q=3 load=20/2026"_s);
+    QCOMPARE(reserved(3), u"A colli=1 q=1 load=20/2026"_s);
+    QCOMPARE(copieLibere(db, c, kTitoloUno), 0);
+
+    QVERIFY(eliminaRiga(db, clock_, c, 1));
+    QCOMPARE(reserved(1), u"O colli=2 q=2 load=20/2026"_s);
+    QCOMPARE(reserved(3), u"O colli=1 q=1 load=20/2026"_s);
+    QCOMPARE(copieLibere(db, c, kTitoloUno), 0);
 }
 
 // ---- Reservations ---------------------------------------------------------------------

@@ -17,16 +17,16 @@ namespace {
 const QDate kToday(2026, 3, 15);
 const QString kCode = QStringLiteral("9788800000001");
 
-const QStringList kMoney = {"valgia", "cosmp", "prezzo", "costo", "przpub"};
+const QStringList kMoney = {"valgia", "cosmp", "prezzo", "costo", "przpub", "addiziona"};
 const QStringList kDates = {"dultven", "dultcar", "dultord"};
 const QStringList kTracked = {"qgia",  "valgia", "cosmp",   "qven",    "qp",      "dultven", "qultven",
                               "usato", "qcont",  "qres",    "qacq",    "dultord", "qultord", "dultcar",
-                              "qultcar", "prezzo", "costo", "przpub", "tipges"};
+                              "qultcar", "prezzo", "costo", "przpub", "tipges", "addiziona"};
 
 // A title before the movement; each case changes some fields with "field=value".
 const char* const kBase = "qgia=0 valgia=0 cosmp=0 qven=10 qp=1 dultven=01/01/2026 qultven=1 usato=0 qcont=0 "
                           "qres=0 qacq=10 dultord=10/01/2026 qultord=5 dultcar=02/01/2026 qultcar=3 prezzo=10 "
-                          "costo=7 przpub=10 tipges=M sconto=0 sco1=0";
+                          "costo=7 przpub=10 tipges=M sconto=0 sco1=0 addiziona=0";
 
 QDate dateOf(const QString& text)
 {
@@ -191,10 +191,18 @@ void TestStock::routines_data()
         << "qgia=10 valgia=50 cosmp=5 qacq=10 dultord=- qultord=0 dultcar=oggi qultcar=-10";
     QTest::newRow("load of a type that moves no stock")
         << "carico" << "NO/NO" << code << "qgia=10 valgia=50" << 10 << "7" << false << "";
-    // Cost and price changes.
+    // Cost and price changes. A cost worked out afresh from the cover price
+    // carries no transport charge: the charge it held (`addiziona`) is gone.
     QTest::newRow("new cover price 12.00, discount 5: public 11.50")
         << "costo" << "SI/NO" << code << "qgia=3 valgia=15 cosmp=5 sconto=5 sco1=30" << 3 << "12 5 6" << true
         << "valgia=18 cosmp=6 prezzo=12 costo=8,4 przpub=11,50";
+    QTest::newRow("new cover price drops the charge the cost held")
+        << "costo" << "SI/NO" << code << "costo=9 addiziona=2 sco1=30" << 0 << "10 0 0" << true
+        << "prezzo=10 costo=7 przpub=10 addiziona=0";
+    QTest::newRow("no cover price: the cost keeps its charge")
+        << "costo" << "SI/NO" << code << "costo=9 addiziona=2" << 0 << "0 0 0" << true << "prezzo=0 przpub=0";
+    QTest::newRow("type moving no stock: the charge stays")
+        << "costo" << "NO/NO" << code << "costo=9 addiziona=2" << 0 << "10 0 0" << false << "";
     QTest::newRow("new cover price 8.00, discount 5: public 7.80")
         << "costo" << "SI/NO" << code << "qgia=0 valgia=0 cosmp=5 sconto=5" << 0 << "8 5 6" << true
         << "prezzo=8 costo=8 przpub=7,80";
