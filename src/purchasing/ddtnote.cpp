@@ -6,7 +6,6 @@
 #include "db/transaction.h"
 #include "purchasing/orders_p.h"
 #include "purchasing/supplierddt.h"
-#include "tables/tipodoc.h"
 
 using namespace Qt::StringLiterals;
 
@@ -61,7 +60,7 @@ AperturaNota apriNota(Database& db, qint16 codutente, const QString& numbol, QDa
     n.datafa = q.date(u"datafa"_s);
     n.numfa = q.value(u"numfa"_s);
     n.annofa = qint16(q.integer(u"annofa"_s));
-    if (const auto t = Tables::leggiTipoDoc(db, n.tipodoc)) n.magazzino = t->movimento().flag_magazzino;
+    n.magazzino = bollaHaMossoMagazzino(db, q.value(u"maga"_s));
     return a;
 }
 
@@ -158,7 +157,10 @@ EsitoCancellaNota cancellaNota(Database& db, const Clock& clock, const RifOrdine
         e.refusal = Refusal{QString(), kPresoAltrove, Msg::Critical, -1};
         return e;
     }
+    // What the note's making put in, read once the note is held; an open
+    // order keeps no note's switch.
     e.stornate = stornaBolla(db, clock, rif);
+    run(db, u"UPDATE testao SET maga = NULL"_s + whereHead(), keyValues(rif));
     tx.commit();
     return e;
 }

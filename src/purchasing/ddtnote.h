@@ -3,8 +3,9 @@
 // widgets: the note found by the distributor's number and date within the
 // company in use, its lines and quantity totals, the header's rewrite at
 // each Enter, and "Cancella Bolla", which takes back the copies the note's
-// making put into stock (Ordini::stornaBolla) and turns it back into an
-// open order, in one transaction. A note already in a load stays, and a
+// making put into stock (Ordini::stornaBolla, by what the note keeps, not
+// by its type's switch of today) and turns it back into an open order, in
+// one transaction. A note already in a load stays, and a
 // note already cancelled (an open order again) is refused: its copies leave
 // the stock once, whoever presses first.
 
@@ -39,7 +40,7 @@ struct NotaFornitore {
     QDate dataor, dataco, datbol, datafa;
     QVariant numfa;                 // null: in no load
     qint16 annofa = 0;
-    bool magazzino = false;         // its type moves stock
+    bool magazzino = false;         // its making put its copies into stock
 };
 
 struct AperturaNota : Outcome {

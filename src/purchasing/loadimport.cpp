@@ -8,7 +8,6 @@
 #include "db/transaction.h"
 #include "purchasing/loaddoc.h"
 #include "purchasing/supplierddt.h"
-#include "tables/tipodoc.h"
 
 #include <cmath>
 
@@ -122,12 +121,14 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
         if (b.marcata()) bolle.append(b);
     if (bolle.isEmpty()) return e;
 
-    // The copies of a note whose type moves stock are in stock already.
-    const std::optional<Tables::TipoDoc> tipoNota = Tables::leggiTipoDoc(db, Ordini::kTipoBolla);
-    if (caricoMuove && tipoNota && tipoNota->movimento().flag_magazzino) {
-        e.refusal = Refusal{QString(), kBolleGiaCaricate, Msg::Critical, -1};
-        return e;
-    }
+    // The copies of a note whose making moved stock are in stock already,
+    // whatever its type says now.
+    if (caricoMuove)
+        for (const BollaDaCaricare& b : bolle)
+            if (Ordini::bollaHaMossoMagazzino(db, Ordini::RifOrdine{c.codutente, b.anno, b.numero})) {
+                e.refusal = Refusal{QString(), kBolleGiaCaricate, Msg::Critical, -1};
+                return e;
+            }
 
     qint32 bns = qint32(scalar(db,
                                u"SELECT COALESCE(MAX(bns), 0) FROM ordinif WHERE codutente = :codutente "
@@ -141,8 +142,8 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
                          kOffered);
     Query righeNota(db, u"SELECT * FROM ordini WHERE codutente = :codutente AND bnumer = :numero AND bannoc = :anno "
                         "ORDER BY bannoc, bnumer, bns"_s);
-    Query consegna(db, u"UPDATE ordini SET collic = colli, quanci = quantita WHERE codutente = :codutente "
-                       "AND bannoc = :anno AND bnumer = :numero"_s);
+    Query consegna(db, u"UPDATE ordini SET collic = colli, quanci = :quanci WHERE codutente = :codutente "
+                       "AND bannoc = :anno AND bnumer = :numero AND bns = :bns"_s);
     const QString campi = u"codutente, bannoc, bnumer, bns, tipmov, articoli, eanrig, descrizione, unitam, quantita, "
                           "quanci, imballo, collic, costob, sc1ord, sc2ord, sc3ord, costof, bflag2, conai, totrig, iva, "
                           "codafo, bflag1, bflag3, desgru, numbol, annobo"_s;
@@ -175,9 +176,15 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
         righeNota.bind(chiaveNota).exec();
         QList<QVariantMap> righe;
         while (righeNota.next()) righe.append(righeNota.row());
-        // The note's lines all delivered as ordered.
-        consegna.bind(chiaveNota).exec();
         for (const QVariantMap& r : righe) {
+            // The copies that came, as the note's making counted them: a
+            // short delivery stays short on the note and on the load.
+            const double quantita = r.value(u"quantita"_s).toDouble();
+            const double consegnate = Ordini::copieConsegnate(r.value(u"quanci"_s).toDouble(), quantita);
+            QVariantMap riga = chiaveNota;
+            riga.insert(u"bns"_s, r.value(u"bns"_s));
+            riga.insert(u"quanci"_s, consegnate);
+            consegna.bind(riga).exec();
             if (!primaRiferita || b.numero != ultimaRiferita) {
                 QVariantMap rif = vuota;
                 rif[u"bns"_s] = ++bns;
@@ -201,8 +208,14 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
                 l[f] = r.value(f);
             const QVariant ean = r.value(u"eanrig"_s);
             l[u"eanrig"_s] = ean.isNull() ? QVariant() : QVariant(ean.toString().left(13));
-            l[u"quanci"_s] = r.value(u"quantita"_s);
+            l[u"quanci"_s] = consegnate;
             l[u"collic"_s] = r.value(u"colli"_s);
+            // The note's amount is for the copies ordered; a short delivery
+            // is worth its delivered copies at the final cost, as a load line
+            // typed by hand.
+            if (consegnate != quantita && !r.value(u"costof"_s).isNull())
+                l[u"totrig"_s] = QVariant::fromValue(
+                    (currencyFromVariant(r.value(u"costof"_s)) * Currency::fromDouble(consegnate)).rounded(2));
             // Discounts and the packaging charge are amounts on the note, plain numbers on the load.
             for (const QString& f : {u"sc1ord"_s, u"sc2ord"_s, u"sc3ord"_s, u"conai"_s})
                 l[f] = r.value(f).isNull() ? QVariant() : QVariant(currencyFromVariant(r.value(f)).toDouble());

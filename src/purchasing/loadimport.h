@@ -2,11 +2,12 @@
 // The supplier delivery notes a load is made from (ord05a) and the deletion
 // of a whole load (ord11's "Elimina Doc."), without widgets.
 //
-// A note whose type moved stock when it was made (supplierddt.h) has its
+// A note whose making moved stock (kept on the note, supplierddt.h) has its
 // copies in stock already: it may go only into a load whose type moves
 // none, or its copies would be counted twice. The import itself moves no
-// stock: the copied lines arrive unposted and the load's confirmation posts
-// them. Import and deletion are each one transaction.
+// stock: the copied lines arrive unposted, carrying the copies that came,
+// and the load's confirmation posts them. Import and deletion are each one
+// transaction.
 
 #include "core/outcome.h"
 #include "purchasing/loadline.h"
@@ -59,8 +60,10 @@ struct EsitoImporto : Outcome {
 // "Conferma": the marked notes the grid offers (the company's and the load
 // distributor's "DDTACQ" waiting for a load) go into the load, in the grid's
 // order: a reference line carrying the note's key, then a copy of each of
-// its lines, unposted, with the delivered copies those ordered; the note is
-// taken ("F"), unmarked and given the load's year, number and date. A load
+// its lines, unposted, with the copies the note delivered (Ordini::
+// copieConsegnate, written back on the note's line; a short delivery's
+// amount is its delivered copies at the final cost); the note is taken
+// ("F"), unmarked and given the load's year, number and date. A load
 // without number is refused. `dopoBolla` is called after each note (tests
 // stop a run halfway with it).
 EsitoImporto importaBolle(Database& db, const Carico& carico, const std::function<void(int)>& dopoBolla = {});

@@ -171,8 +171,24 @@ std::optional<Refusal> creot(Database& db, const Clock& clock, Testata& t)
     v.insert(u"d"_s, t.dscfornitore.left(35));
     v.insert(u"f"_s, t.codfor);
     v.insert(u"t"_s, t.cod_tipo_doc.left(13));
-    run(db, u"UPDATE testao SET dscfornitore = :d, codfor = :f, rifor = NULL, dataco = NULL, tipodoc = :t WHERE "_s + kKey,
-        v);
+    v.insert(u"tt"_s, t.cod_tipo_doc.left(13).trimmed());
+    // Once goods came (the order or a line fulfilled) or the order became a
+    // note, its type stays: a note of another type would drop out of the
+    // loads' import, its copies already in stock. Decided in the statement
+    // itself, so a note made meanwhile at another workstation is kept too.
+    const QString tipoLibero =
+        u" AND (TRIM(COALESCE(tipodoc, '')) = :tt OR (COALESCE(fl1ts, '') <> 'E' AND COALESCE(fl2ts, '') NOT IN "
+        "('B', 'F') AND NOT EXISTS (SELECT 1 FROM ordini o WHERE o.codutente = testao.codutente AND "
+        "o.bannoc = testao.anno AND o.bnumer = testao.numero AND o.bflag1 = 'E')))"_s;
+    if (run(db, u"UPDATE testao SET dscfornitore = :d, codfor = :f, rifor = NULL, dataco = NULL, tipodoc = :t WHERE "_s
+                    + kKey + tipoLibero,
+            v)
+            .rowsAffected()
+        < 1) {
+        const QVariant stored = scalar(db, u"SELECT tipodoc FROM testao WHERE "_s + kKey, keyValues(rif));
+        return Refusal{u"tipodoc"_s, kTipoNonModificabile.arg(rightTrimmed(stored.toString()), v.value(u"tt"_s).toString()),
+                       Msg::Critical, -1};
+    }
     tx.commit();
     t.rif = rif;
     t.doc_nuovo = false;

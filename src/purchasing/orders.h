@@ -52,6 +52,10 @@ inline const QString kTitoloMancante =
 inline const QString kNumeroOccupato =
     QStringLiteral("ATTENZIONE !!!! Il numero %1 dell'anno %2 è già del documento %3: controllare il numeratore ...");
 
+// %1 the type stored, %2 the type asked for.
+inline const QString kTipoNonModificabile = QStringLiteral(
+    "ATTENZIONE !!!! L'ordine è già evaso o è diventato una Bolla: il tipo documento %1 non può essere cambiato in %2 ...");
+
 // The type a new order takes unless the selection chooses another.
 inline const QString kTipoOrdine = QStringLiteral("ORDFOR");
 
@@ -111,7 +115,10 @@ struct Testata {
 // in the same transaction; no counter row or a number another document
 // holds refuses and writes nothing), or the header rewritten with the
 // distributor and type (number, date and states kept, `rifor` and `dataco`
-// emptied). Sets t.rif.numero and clears t.doc_nuovo.
+// emptied). The type of an order fulfilled, with a line fulfilled, or
+// turned into a note ("B", "F") is kept: another type is refused
+// (kTipoNonModificabile, column "tipodoc") and nothing is written. Sets
+// t.rif.numero and clears t.doc_nuovo.
 std::optional<Refusal> creot(Database& db, const Clock& clock, Testata& t);
 
 // The stored header: codfor, dscfornitore, fl1ts, fl2ts, tipodoc, dataor, ...

@@ -1,6 +1,9 @@
 #include "purchasing/schema.h"
 
+#include "db/query.h"
 #include "db/schema.h"
+#include "purchasing/supplierddt.h"
+#include "tables/tipodoc.h"
 #include "titles/schema.h"
 
 using namespace Qt::StringLiterals;
@@ -17,6 +20,18 @@ void vatSummary(Table& head)
     for (int i = 1; i <= 7; ++i) head.currency(u"imp"_s + slot(i));
     for (int i = 1; i <= 7; ++i) head.currency(u"ims"_s + slot(i));
     for (int i = 1; i <= 7; ++i) head.text(u"iva"_s + slot(i), 2);
+}
+
+// Notes made before their header kept whether they moved stock take the
+// note type's switch as it stands at the upgrade, the best there is to
+// know; from then on a change of the type no longer reaches them. Without
+// the type they stay unknown and follow it once it is there.
+void switchOfOlderNotes(Database& db)
+{
+    const std::optional<Tables::TipoDoc> tipo = Tables::leggiTipoDoc(db, Ordini::kTipoBolla);
+    if (!tipo) return;
+    run(db, u"UPDATE testao SET maga = :m WHERE maga IS NULL AND fl2ts IN ('B', 'F')"_s,
+        {{u"m"_s, tipo->movimento().flag_magazzino ? u"SI"_s : u"NO"_s}});
 }
 
 void declareSupplierOrders(Schema& s)
@@ -49,11 +64,15 @@ void declareSupplierOrders(Schema& s)
               .int32(u"numfa"_s)
               .currency(u"totimp"_s)
               .currency(u"totale"_s)
+              // A delivery note: "SI" when its making put its copies into
+              // stock, "NO" when not; what its cancellation takes back.
+              .text(u"maga"_s, 2)
               .primaryKey({u"codutente"_s, u"anno"_s, u"numero"_s})
               .index(u"codfor"_s, {u"codfor"_s})
               .index(u"dataor"_s, {u"codutente"_s, u"dataor"_s}));
     s.reference(u"testao"_s, u"codfor"_s, u"distributori"_s, u"coddistrib"_s);
     s.reference(u"testao"_s, u"tipodoc"_s, u"tipodoc"_s, u"coddoc"_s);
+    s.filler(switchOfOlderNotes);
 
     // Lines carry no document type: company, year and number tie them to
     // their header. Discounts are percentages held as currency; quantities

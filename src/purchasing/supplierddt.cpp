@@ -46,8 +46,7 @@ struct RigaBolla {
     Currency costob, costof;
 };
 
-// The note's lines in order, each with its delivered copies: `quanci`, or
-// the copies ordered where nothing was entered as delivered.
+// The note's lines in order, each with its delivered copies.
 QList<RigaBolla> righeBolla(Database& db, const RifOrdine& rif)
 {
     QList<RigaBolla> out;
@@ -59,8 +58,7 @@ QList<RigaBolla> righeBolla(Database& db, const RifOrdine& rif)
         RigaBolla r;
         r.bns = qint32(q.integer(u"bns"_s));
         r.articoli = q.text(u"articoli"_s);
-        r.consegnate = q.number(u"quanci"_s);
-        if (r.consegnate == 0) r.consegnate = q.number(u"quantita"_s);
+        r.consegnate = copieConsegnate(q.number(u"quanci"_s), q.number(u"quantita"_s));
         r.costob = q.currency(u"costob"_s);
         r.costof = q.currency(u"costof"_s);
         out.append(r);
@@ -142,10 +140,14 @@ EsitoBolla creaBolla(Database& db, const Clock& clock, const RifOrdine& rif, con
     v.insert(u"note"_s, d.note);
     v.insert(u"causa"_s, d.causa.left(25));
     v.insert(u"tipodoc"_s, kTipoBolla);
+    const TipoMovimento tipo = movimentoBolla(db);
+    // The note keeps what it did: its cancellation takes back that, whatever the type says by then.
+    v.insert(u"maga"_s, tipo.flag_magazzino ? u"SI"_s : u"NO"_s);
     // Taken only while it is not fulfilled: the run happens once, whoever runs it.
     const Query taken = run(db,
                             u"UPDATE testao SET datbol = :datbol, numbol = :numbol, peso = :peso, colli = :colli, "
-                            "spese = :spese, note = :note, causa = :causa, fl1ts = 'E', fl2ts = 'B', tipodoc = :tipodoc"_s
+                            "spese = :spese, note = :note, causa = :causa, fl1ts = 'E', fl2ts = 'B', tipodoc = :tipodoc, "
+                            "maga = :maga"_s
                                 + kWhereHead + u" AND COALESCE(fl1ts, '') <> 'E'"_s,
                             v);
     if (taken.rowsAffected() < 1) {
@@ -153,7 +155,6 @@ EsitoBolla creaBolla(Database& db, const Clock& clock, const RifOrdine& rif, con
         out.refusal = Refusal{QString(), esiste ? kBollaGiaEvasa : kOrdineNonTrovato, Msg::Critical, -1};
         return out;
     }
-    const TipoMovimento tipo = movimentoBolla(db);
     out.magazzino = tipo.flag_magazzino;
     if (!tipo.flag_magazzino) {
         tx.commit();
@@ -177,10 +178,25 @@ EsitoBolla creaBolla(Database& db, const Clock& clock, const RifOrdine& rif, con
     return out;
 }
 
+bool bollaHaMossoMagazzino(Database& db, const QVariant& maga)
+{
+    const QString kept = maga.isNull() ? QString() : maga.toString().trimmed();
+    if (kept == u"SI") return true;
+    if (kept == u"NO") return false;
+    return movimentoBolla(db).flag_magazzino;
+}
+
+bool bollaHaMossoMagazzino(Database& db, const RifOrdine& rif)
+{
+    const QVariant maga = scalar(db, u"SELECT maga FROM testao"_s + kWhereHead, headKey(rif));
+    return bollaHaMossoMagazzino(db, maga.isValid() ? maga : QVariant());
+}
+
 int stornaBolla(Database& db, const Clock& clock, const RifOrdine& rif)
 {
-    const TipoMovimento tipo = movimentoBolla(db);
-    if (!tipo.flag_magazzino) return 0;
+    if (!bollaHaMossoMagazzino(db, rif)) return 0;
+    TipoMovimento tipo;
+    tipo.flag_magazzino = true;
     AggiornaMagazzino stock(db, clock);
     int n = 0;
     struct Resa {
@@ -190,10 +206,12 @@ int stornaBolla(Database& db, const Clock& clock, const RifOrdine& rif)
     };
     QList<Resa> rese;
     Query q = run(db,
-                  u"SELECT articoli, quanci, costof FROM ordini WHERE codutente = :codutente AND bannoc = :anno "
+                  u"SELECT articoli, quanci, quantita, costof FROM ordini WHERE codutente = :codutente AND bannoc = :anno "
                   "AND bnumer = :numero ORDER BY bns"_s,
                   headKey(rif));
-    while (q.next()) rese.append({q.text(u"articoli"_s), copie(q.number(u"quanci"_s)), q.currency(u"costof"_s)});
+    while (q.next())
+        rese.append({q.text(u"articoli"_s), copie(copieConsegnate(q.number(u"quanci"_s), q.number(u"quantita"_s))),
+                     q.currency(u"costof"_s)});
     for (const Resa& r : rese)
         if (r.copie != 0 && stock.agg_carico(tipo, r.articoli, -r.copie, r.costof)) ++n;
     return n;

@@ -5,9 +5,10 @@
 // for its load ("B"), of type "DDTACQ"; when that type moves stock, each
 // line's delivered copies are loaded into the title's stock. No widgets.
 //
-// This is the one place where a supplier delivery note moves stock: the
-// import into a load must put such notes only into a load whose type moves
-// none, and "Cancella Bolla" takes back what `stornaBolla` says.
+// This is the one place where a supplier delivery note moves stock, and the
+// note's header keeps whether it did (`maga`): the import into a load must
+// put such notes only into a load whose type moves none, and "Cancella
+// Bolla" takes back what `stornaBolla` says, whatever the type says since.
 
 #include "core/currency.h"
 #include "core/masteritem.h"
@@ -17,6 +18,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 class Clock;
@@ -77,19 +79,34 @@ struct EsitoBolla : Outcome {
     int caricate = 0;                     // lines loaded into stock
 };
 
+// The copies a note's line delivered: its `quanci`, or its `quantita`
+// where nothing (0 or empty) was entered as delivered. What the note's
+// making loads, what a load takes from the note and what its cancellation
+// takes back.
+inline double copieConsegnate(double quanci, double quantita)
+{
+    return quanci != 0 ? quanci : quantita;
+}
+
 // `elabora`, in one transaction: the checks, then the header taken only
 // while it is not fulfilled (a second run, here or at another workstation,
-// is refused and loads nothing twice); each line's delivered quantity is
-// its `quanci`, or its `quantita` where that is 0 or empty, and is written
-// into `quanci`. When "DDTACQ" moves stock each line with copies is loaded
-// at its final cost `costof` (a line already "E" too), then the title's
-// price follows the line's base cost `costob` (none: prices left) with no
-// change of stock value. Lines keep their `bflag1`.
+// is refused and loads nothing twice), with the type's stock switch kept
+// on it; each line's delivered quantity (copieConsegnate) is written into
+// `quanci`. When "DDTACQ" moves stock each line with copies is loaded at
+// its final cost `costof` (a line already "E" too), then the title's price
+// follows the line's base cost `costob` (none: prices left) with no change
+// of stock value. Lines keep their `bflag1`.
 EsitoBolla creaBolla(Database& db, const Clock& clock, const RifOrdine& rif, const DatiBolla& d);
 
+// Whether a note's making put its copies into stock: what its header keeps
+// (`maga` "SI" or "NO"); a note made before the header kept it follows the
+// note type as it is now.
+bool bollaHaMossoMagazzino(Database& db, const QVariant& maga);
+bool bollaHaMossoMagazzino(Database& db, const RifOrdine& rif);
+
 // The delivered copies of a note taken back out of stock at each line's
-// final cost (what "Cancella Bolla" moves), when "DDTACQ" moves stock; the
-// caller owns the transaction. Returns the lines moved.
+// final cost (what "Cancella Bolla" moves), when the note's making moved
+// stock; the caller owns the transaction. Returns the lines moved.
 int stornaBolla(Database& db, const Clock& clock, const RifOrdine& rif);
 
 } // namespace Ordini

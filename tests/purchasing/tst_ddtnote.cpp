@@ -1,10 +1,12 @@
 // The supplier delivery note as its window handles it, on both engines: the
 // note found within the company in use, the header's rewrite, and
 // "Cancella Bolla" giving back exactly what the note's making loaded, once,
-// or refused while the note is in a load; two workstations cancelling one
-// note at once on PostgreSQL.
+// whatever its type says since, or refused while the note is in a load;
+// the upgrade that keeps the same for older notes; two workstations
+// cancelling one note at once on PostgreSQL.
 
 #include "db/claim.h"
+#include "db/upgrade.h"
 #include "orderfixture.h"
 #include "purchasing/ddtnote.h"
 #include "purchasing/orderfill.h"
@@ -162,6 +164,56 @@ private slots:
                  kOrdineEvaso);
         QCOMPARE(count(u"ordini"_s), 3);
         QVERIFY(!cancellaNota(db(), clock_, ordine(5)).refusal);
+        QCOMPARE(giacenze(), prima);
+    }
+
+    // The type's switch changes between the note's making and its
+    // cancellation: the cancellation takes back what the making put in.
+    // Stock 10 of each title; the note loads A 3 and B 2 when made moving stock.
+    void cancelTakesBackWhatTheMakingMoved_data()
+    {
+        QTest::addColumn<QString>("allora");    // the type's switch when the note is made
+        QTest::addColumn<QString>("ora");       // ... and when it is cancelled
+        QTest::addColumn<int>("stornate");
+        QTest::newRow("made moving stock, type moves none now") << u"SI"_s << u"NO"_s << 2;
+        QTest::newRow("made moving none, type moves stock now") << u"NO"_s << u"SI"_s << 0;
+    }
+    void cancelTakesBackWhatTheMakingMoved()
+    {
+        QFETCH(QString, allora);
+        QFETCH(QString, ora);
+        QFETCH(int, stornate);
+        tipoBolla(allora);
+        run(db(), u"UPDATE articoli SET qgia = 10, valgia = 1000000, qacq = 10, cosmp = 100000"_s);
+        const QString prima = giacenze();
+        bolla();
+        QCOMPARE(value(u"SELECT maga FROM testao WHERE numero = 5"_s).toString(), allora);
+        QCOMPARE(apriNota(db(), 1, u"B9"_s, QDate(2026, 3, 5)).nota.magazzino, allora == u"SI");
+        run(db(), u"UPDATE tipodoc SET maga = :m WHERE coddoc = 'DDTACQ'"_s, {{u"m"_s, ora}});
+        const EsitoCancellaNota e = cancellaNota(db(), clock_, ordine(5));
+        QVERIFY(!e.refusal);
+        QCOMPARE(e.stornate, stornate);
+        QCOMPARE(giacenze(), prima);
+        // An open order again keeps no note's switch.
+        QVERIFY(value(u"SELECT maga FROM testao WHERE numero = 5"_s).isNull());
+    }
+
+    // A note made before its header kept the switch: the company's upgrade
+    // takes the type's switch as it stands then, and a later change of the
+    // type no longer reaches the note. Notes that are open orders are left.
+    void upgradeKeepsTheSwitchOfOlderNotes()
+    {
+        tipoBolla(u"SI"_s);
+        run(db(), u"UPDATE articoli SET qgia = 10, valgia = 1000000, qacq = 10, cosmp = 100000"_s);
+        const QString prima = giacenze();
+        bolla();
+        scriviOrdine(db(), 6, {{kTitoloA, 1, 80000}});
+        run(db(), u"UPDATE testao SET maga = NULL"_s);
+        upgradeSchema(db(), App::companySchema());
+        QCOMPARE(value(u"SELECT maga FROM testao WHERE numero = 5"_s).toString(), u"SI"_s);
+        QVERIFY(value(u"SELECT maga FROM testao WHERE numero = 6"_s).isNull());
+        run(db(), u"UPDATE tipodoc SET maga = 'NO' WHERE coddoc = 'DDTACQ'"_s);
+        QCOMPARE(cancellaNota(db(), clock_, ordine(5)).stornate, 2);
         QCOMPARE(giacenze(), prima);
     }
 

@@ -1,14 +1,18 @@
 // Supplier delivery notes into a load and the deletion of a load, on both
 // engines: the lines appended after the load's own, the notes taken once,
-// the rule that keeps a note's copies from reaching stock twice, a run that
-// stops halfway, and the deletion giving back stock, notes, reservations and
-// the number.
+// the rule that keeps a note's copies from reaching stock twice (decided by
+// what each note did when it was made), the delivered copies carried as
+// they came, a run that stops halfway, and the deletion giving back stock,
+// notes, reservations and the number.
 
 #include "common/counters.h"
 #include "core/clock.h"
 #include "loadfixture.h"
+#include "purchasing/ddtnote.h"
 #include "purchasing/loadconfirm.h"
+#include "purchasing/loaddoc.h"
 #include "purchasing/loadimport.h"
+#include "purchasing/supplierddt.h"
 #include "workstations.h"
 
 #include <stdexcept>
@@ -140,20 +144,27 @@ private slots:
         tipi(u"NO"_s);
         const Carico c = carico(u"FATTACQDIFF"_s, 5);
         // A line already received on the note, and a text line: both arrive as unposted title lines.
+        // The first delivered 1 of 3; the second has nothing entered as delivered: its 4 ordered came.
         nota(20, u"B77"_s, QDate(2026, 6, 1), {{kTitoloUno, 3, 1, 2, u"AR"_s, u"E"_s}, {kTitoloDue, 4, 0, 1, u"NO"_s}});
         const EsitoImporto e = importaBolle(db(), c);
         QVERIFY(!e.refusal);
         QCOMPARE(e.bolle, 1);
         QCOMPARE(righeCarico(6),
                  (QStringList{u"6:NO::Rif.Bolla nr. B77 Del 01/06/2026:0:0::20:2026"_s,
-                              u"7:AR:"_s + kTitoloUno + u":TITOLO:3:2::0:0"_s,
+                              u"7:AR:"_s + kTitoloUno + u":TITOLO:1:2::0:0"_s,
                               u"8:AR:"_s + kTitoloDue + u":TITOLO:4:1::0:0"_s}));
         QCOMPARE(stato(20), u"F/F//2026/8/2026-06-10"_s);
-        QCOMPARE(count(u"SELECT COUNT(*) FROM ordini WHERE bnumer = 20 AND quanci = quantita AND collic = colli"_s), 2);
+        // The note's lines keep their delivered copies (the empty one reads its copies ordered).
+        QCOMPARE(value(u"SELECT quanci FROM ordini WHERE bnumer = 20 AND bns = 1"_s).toDouble(), 1.0);
+        QCOMPARE(value(u"SELECT quanci FROM ordini WHERE bnumer = 20 AND bns = 2"_s).toDouble(), 4.0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM ordini WHERE bnumer = 20 AND collic = colli"_s), 2);
         // The copy keeps costs and discounts, the discount as a plain percentage.
         QCOMPARE(value(u"SELECT sc1ord FROM ordinif WHERE bnumer = 8 AND bns = 7"_s).toDouble(), 30.0);
         QCOMPARE(value(u"SELECT costof FROM ordinif WHERE bnumer = 8 AND bns = 7"_s).toLongLong(), 140000);
-        QCOMPARE(value(u"SELECT totrig FROM ordinif WHERE bnumer = 8 AND bns = 7"_s).toLongLong(), 420000);
+        // The note's amount was for the 3 ordered; the load's is for the 1 delivered: 1 x 14,00.
+        QCOMPARE(value(u"SELECT totrig FROM ordinif WHERE bnumer = 8 AND bns = 7"_s).toLongLong(), 140000);
+        // Delivered as ordered: the note's own amount stays.
+        QCOMPARE(value(u"SELECT totrig FROM ordinif WHERE bnumer = 8 AND bns = 8"_s).toLongLong(), 420000);
         QCOMPARE(count(u"SELECT COUNT(*) FROM ordinif WHERE bnumer = 8 AND bns <= 5 AND descrizione = 'NOTA'"_s), 5);
     }
 
@@ -168,10 +179,10 @@ private slots:
         QVERIFY(!importaBolle(db(), c).refusal);
         QCOMPARE(righeCarico(),
                  (QStringList{u"1:NO::Rif.Ordine nr. 21 Del 20/05/2026:0:0::21:2026"_s,
-                              u"2:AR:"_s + kTitoloUno + u":TITOLO:3:2::0:0"_s,
+                              u"2:AR:"_s + kTitoloUno + u":TITOLO:1:2::0:0"_s,
                               u"3:NO::Rif.Bolla nr. B1 Del 01/06/2026:0:0::20:2025"_s,
-                              u"4:AR:"_s + kTitoloUno + u":TITOLO:3:2::0:0"_s,
-                              u"5:AR:"_s + kTitoloDue + u":TITOLO:3:2::0:0"_s}));
+                              u"4:AR:"_s + kTitoloUno + u":TITOLO:1:2::0:0"_s,
+                              u"5:AR:"_s + kTitoloDue + u":TITOLO:1:2::0:0"_s}));
         QCOMPARE(stato(20, 2025), u"F/F//2026/8/2026-06-10"_s);
         QCOMPARE(stato(20), u"F/F//2026/8/2026-06-10"_s);
     }
@@ -222,22 +233,30 @@ private slots:
         QCOMPARE(count(u"SELECT COUNT(*) FROM ordinif"_s), 0);
     }
 
-    // The note's type decides at import: copies it put into stock go only
-    // into a load that moves none; the load's posting then moves what is left.
+    // What the note did when it was made decides at import: copies it put
+    // into stock go only into a load that moves none; the load's posting then
+    // moves what is left. A note made before its header kept that follows
+    // its type as it is now.
     void importRule_data()
     {
-        QTest::addColumn<QString>("maga");
+        QTest::addColumn<QString>("maga");        // the note type's switch now
+        QTest::addColumn<QString>("fatta");       // kept on the note ("": not kept)
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<bool>("rifiutato");
         QTest::addColumn<int>("caricate");
-        QTest::newRow("stock note, stock load") << u"SI"_s << u"FATTACQIMM"_s << true << 0;
-        QTest::newRow("stock note, deferred load") << u"SI"_s << u"FATTACQDIFF"_s << false << 0;
-        QTest::newRow("no-stock note, deferred load") << u"NO"_s << u"FATTACQDIFF"_s << false << 0;
-        QTest::newRow("no-stock note, stock load") << u"NO"_s << u"FATTACQIMM"_s << false << 3;
+        QTest::newRow("stock note, stock load") << u"SI"_s << u""_s << u"FATTACQIMM"_s << true << 0;
+        QTest::newRow("stock note, deferred load") << u"SI"_s << u""_s << u"FATTACQDIFF"_s << false << 0;
+        QTest::newRow("no-stock note, deferred load") << u"NO"_s << u""_s << u"FATTACQDIFF"_s << false << 0;
+        QTest::newRow("no-stock note, stock load") << u"NO"_s << u""_s << u"FATTACQIMM"_s << false << 3;
+        QTest::newRow("made moving stock, type moves none now, stock load")
+            << u"NO"_s << u"SI"_s << u"FATTACQIMM"_s << true << 0;
+        QTest::newRow("made moving none, type moves stock now, stock load")
+            << u"SI"_s << u"NO"_s << u"FATTACQIMM"_s << false << 3;
     }
     void importRule()
     {
         QFETCH(QString, maga);
+        QFETCH(QString, fatta);
         QFETCH(QString, tipo);
         QFETCH(bool, rifiutato);
         QFETCH(int, caricate);
@@ -245,6 +264,7 @@ private slots:
         const Carico c = carico(tipo);
         // A line the note's making marked received must still be posted by the load.
         nota(20, u"B1"_s, QDate(2026, 6, 1), {{kTitoloUno, 3, 3, 1, u"AR"_s, u"E"_s}});
+        if (!fatta.isEmpty()) run(db(), u"UPDATE testao SET maga = :m WHERE numero = 20"_s, {{u"m"_s, fatta}});
         const qint64 prima = qgia();
         const EsitoImporto e = importaBolle(db(), c);
         QCOMPARE(bool(e.refusal), rifiutato);
@@ -274,6 +294,60 @@ private slots:
         QCOMPARE(value(u"SELECT quanci FROM ordini WHERE bnumer = 20"_s).toDouble(), 1.0);
         // The marks stay: the next run takes both.
         QCOMPARE(importaBolle(db(), c).bolle, 2);
+    }
+
+    // A note of 10 ordered and 8 delivered, made with a type that moves
+    // stock, goes into a deferred load, then the load and the note go. By
+    // hand: stock 10 -> the note puts in 8 -> 18; the deferred load moves
+    // none, carries 8 copies worth 8 x 14,00 = 112,00 (not the 10 ordered,
+    // worth 140,00); its deletion moves none; "Cancella Bolla" takes out the
+    // 8 the note put in -> 10, stock value back to 100,00.
+    void shortDeliveryTravelsAsDelivered()
+    {
+        tipi(u"SI"_s);
+        const Carico c = carico(u"FATTACQDIFF"_s);
+        const qint64 q0 = qgia(), v0 = valgia();
+        QCOMPARE(q0, 10);
+        insertRow(db(), u"testao"_s,
+                  {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, 30}, {u"tipodoc"_s, u"ORDFOR"_s},
+                   {u"dataor"_s, QDate(2026, 5, 20)}, {u"codfor"_s, 1}, {u"dscfornitore"_s, u"MESSAGGERIE LIBRARIE"_s},
+                   {u"fl1ts"_s, u" "_s}, {u"fl2ts"_s, u"O"_s}});
+        insertRow(db(), u"ordini"_s,
+                  {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 30}, {u"bns"_s, 1}, {u"tipmov"_s, u"AR"_s},
+                   {u"articoli"_s, kTitoloUno}, {u"descrizione"_s, u"TITOLO"_s}, {u"quantita"_s, 10.0},
+                   {u"quanci"_s, 8.0}, {u"colli"_s, 1.0}, {u"costob"_s, 200000}, {u"costof"_s, 140000},
+                   {u"totrig"_s, 1400000}, {u"iva"_s, u"04"_s}, {u"bflag1"_s, u" "_s}});
+        const Ordini::RifOrdine nota{1, 2026, 30};
+        Ordini::DatiBolla d;
+        d.numbol = u"B30"_s;
+        d.datbol = u"01/06/2026"_s;
+        const Ordini::EsitoBolla fatta = Ordini::creaBolla(db(), clock_, nota, d);
+        QVERIFY(!fatta.refusal);
+        QCOMPARE(qgia(), q0 + 8);
+        QCOMPARE(segnaBolla(db(), 1, 2026, 30), u"X"_s);
+
+        const EsitoImporto e = importaBolle(db(), c);
+        QVERIFY(!e.refusal);
+        QCOMPARE(righeCarico(), (QStringList{u"1:NO::Rif.Bolla nr. B30 Del 01/06/2026:0:0::30:2026"_s,
+                                             u"2:AR:"_s + kTitoloUno + u":TITOLO:8:1::0:0"_s}));
+        QCOMPARE(value(u"SELECT quanci FROM ordini WHERE bnumer = 30"_s).toDouble(), 8.0);
+        // The deferred invoice counts the copies that came.
+        const TotaliCarico t = Carichi::caltot(Carichi::leggiRighe(db(), c));
+        QCOMPARE(t.ordinate, 10.0);
+        QCOMPARE(t.consegnate, 8.0);
+        QCOMPARE(t.imponibile, Currency::fromWhole(112));
+        QCOMPARE(value(u"SELECT totrig FROM ordinif WHERE bnumer = 8 AND bns = 2"_s).toLongLong(), 1120000);
+        QCOMPARE(qgia(), q0 + 8);
+
+        const EsitoEliminazione via = eliminaCarico(db(), clock_, c);
+        QCOMPARE(via.bolle, 1);
+        QCOMPARE(via.stornate, 0);
+        QCOMPARE(qgia(), q0 + 8);
+        const Ordini::EsitoCancellaNota cancellata = Ordini::cancellaNota(db(), clock_, nota);
+        QVERIFY(!cancellata.refusal);
+        QCOMPARE(cancellata.stornate, 1);
+        QCOMPARE(qgia(), q0);
+        QCOMPARE(valgia(), v0);
     }
 
     // ---- Deletion ----
@@ -358,7 +432,8 @@ private slots:
         const qint64 q0 = qgia(), v0 = valgia(), q1 = qgia(kTitoloDue), v1 = valgia(kTitoloDue);
         QCOMPARE(importaBolle(db(), c).righe, 3);
         QVERIFY(posta(c).registrato);
-        QCOMPARE(qgia(), q0 + 4);
+        // 1 of the 4 ordered was delivered.
+        QCOMPARE(qgia(), q0 + 1);
         const EsitoEliminazione e = eliminaCarico(db(), clock_, c);
         QCOMPARE(e.stornate, 2);
         QCOMPARE(qgia(), q0);

@@ -1,6 +1,7 @@
 // The supplier orders' logic on both engines: numbering of the header with
-// its refusals, the totals, "Registra ", deletion with reservations and
-// counter, fulfilment, and the list with its states and totals.
+// its refusals, the type kept once goods came or the order became a note,
+// the totals, "Registra ", deletion with reservations and counter,
+// fulfilment, and the list with its states and totals.
 
 #include "db/transaction.h"
 #include "orderfixture.h"
@@ -106,6 +107,55 @@ private slots:
         QCOMPARE(count(u"testao"_s), headers);
         QCOMPARE(counter(), 0);
         QCOMPARE(t.rif.numero, 0);
+    }
+
+    // Order 1 of distributor 1, stored as `tipodoc`, in a state; the header
+    // saved again with distributor 3 and the type `nuovo`. Once any line came
+    // or the order became a note its type stays, and nothing is rewritten.
+    void creotKeepsTheTypeOfWhatCame_data()
+    {
+        QTest::addColumn<QString>("tipodoc");
+        QTest::addColumn<QString>("stato");      // "fl1ts/fl2ts/the first line's bflag1"
+        QTest::addColumn<QString>("nuovo");
+        QTest::addColumn<bool>("rifiutato");
+        QTest::newRow("open order, other type") << u"ORDFOR"_s << u" /O/ "_s << u"ORDSCUOLA"_s << false;
+        QTest::newRow("fulfilled order, same type") << u"ORDFOR"_s << u"E/O/E"_s << u"ORDFOR"_s << false;
+        QTest::newRow("fulfilled order, other type") << u"ORDFOR"_s << u"E/O/E"_s << u"ORDSCUOLA"_s << true;
+        QTest::newRow("one line delivered, other type") << u"ORDFOR"_s << u" /O/E"_s << u"ORDSCUOLA"_s << true;
+        QTest::newRow("note waiting, other type") << u"DDTACQ"_s << u"E/B/ "_s << u"ORDFOR"_s << true;
+        QTest::newRow("note in a load, other type") << u"DDTACQ"_s << u"E/F/ "_s << u"ORDFOR"_s << true;
+        QTest::newRow("note, same type stored padded") << u"DDTACQ       "_s << u"E/B/ "_s << u"DDTACQ"_s << false;
+    }
+    void creotKeepsTheTypeOfWhatCame()
+    {
+        QFETCH(QString, tipodoc);
+        QFETCH(QString, stato);
+        QFETCH(QString, nuovo);
+        QFETCH(bool, rifiutato);
+        run(db(), u"INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, posi) VALUES ('DDTACQ', 'DDT acquisto', "
+                  "'NO', 'BF', 'A')"_s);
+        const QStringList st = stato.split(u'/');
+        scriviOrdine(db(), 1, {{kTitoloA, 3}, {kTitoloB, 2}}, st[0]);
+        run(db(), u"UPDATE testao SET tipodoc = :t, fl2ts = :f"_s, {{u"t"_s, tipodoc}, {u"f"_s, st[1]}});
+        run(db(), u"UPDATE ordini SET bflag1 = :b WHERE bns = 1"_s, {{u"b"_s, st[2]}});
+        Testata t = nuova(3, kNome40);
+        t.rif = ordine(1);
+        t.doc_nuovo = false;
+        t.cod_tipo_doc = nuovo;
+        const std::optional<Refusal> r = creot(db(), clock_, t);
+        QCOMPARE(bool(r), rifiutato);
+        if (!rifiutato) {
+            QCOMPARE(value(u"SELECT tipodoc FROM testao"_s).toString(), nuovo);
+            QCOMPARE(value(u"SELECT codfor FROM testao"_s).toInt(), 3);
+            return;
+        }
+        QCOMPARE(r->message, kTipoNonModificabile.arg(tipodoc.trimmed(), nuovo));
+        QCOMPARE(r->column, u"tipodoc"_s);
+        QCOMPARE(r->style, int(Msg::Critical));
+        QCOMPARE(value(u"SELECT tipodoc FROM testao"_s).toString(), tipodoc);
+        QCOMPARE(value(u"SELECT codfor FROM testao"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT dscfornitore FROM testao"_s).toString(), u"MESSAGGERIE LIBRARIE"_s);
+        QCOMPARE(t.rif.numero, 1);
     }
 
     void twoConnectionsTwoNumbers()

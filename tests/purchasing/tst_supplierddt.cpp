@@ -92,6 +92,7 @@ private slots:
         QCOMPARE(h.integer(u"spese"_s), 75000);
         QCOMPARE(h.text(u"note"_s), u"consegna parziale"_s);
         QCOMPARE(h.date(u"dataor"_s), kOggi);   // the order's own data stay
+        QCOMPARE(h.text(u"maga"_s), u"SI"_s);   // the note moved stock: what its cancellation takes back
 
         // The copies delivered, as stock received them and as the load will take them back.
         QCOMPARE(value(u"SELECT quanci FROM ordini WHERE bns = 1"_s).toDouble(), 3.0);
@@ -141,6 +142,7 @@ private slots:
         QVERIFY(!e.magazzino);
         QCOMPARE(value(u"SELECT fl1ts FROM testao WHERE numero = 5"_s).toString(), u"E"_s);
         QCOMPARE(value(u"SELECT fl2ts FROM testao WHERE numero = 5"_s).toString(), u"B"_s);
+        QCOMPARE(value(u"SELECT maga FROM testao WHERE numero = 5"_s).toString(), u"NO"_s);
         QCOMPARE(giacenza(kTitoloA).qgia, 0);
         QCOMPARE(giacenza(kTitoloB).qgia, 0);
         QVERIFY(value(u"SELECT quanci FROM ordini WHERE bns = 2"_s).isNull());
