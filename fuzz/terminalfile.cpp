@@ -46,5 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     (void)Terminale::passoAvanzamento(records.size());
+    // The whole-file reader the imports use: its records are among the lines
+    // and in order, none of them blank; a refusal names a line of the file.
+    const Terminale::FileLetto file = Terminale::leggiFile(bytes, 206, u"UPLOAD.D"_s);
+    require(file.righe >= file.record.size());
+    for (qsizetype i = 0; !file.errore && i < file.record.size(); ++i) {
+        require(file.record[i].testo.size() == 206);
+        require(!file.record[i].testo.trimmed().isEmpty());
+        require(file.record[i].riga >= 1 && file.record[i].riga <= file.righe);
+        require(i == 0 || file.record[i].riga > file.record[i - 1].riga);
+    }
+    if (file.errore) require(file.errore->riga >= 1 && file.errore->riga <= file.righe);
     return 0;
 }

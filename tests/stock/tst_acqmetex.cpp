@@ -209,7 +209,8 @@ private slots:
 
     void refusedRunStays()
     {
-        write({ordine(u"5"_s, u"9788804000009"_s, u"2"_s), QString()});
+        // Line 2 has no customer.
+        write({ordine(u"5"_s, u"9788804000009"_s, u"2"_s), ordine(u""_s, u"9788804000009"_s, u"1"_s)});
         Acqmetex* w = open();
         QVERIFY(w);
         w->Command1->click();

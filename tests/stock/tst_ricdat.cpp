@@ -210,6 +210,26 @@ private slots:
             << u"ATTENZIONE !!! File UPLOAD.D, riga 2: tipo documento NOTIPO del Trasportatore 11 non valido ..."_s;
         QTest::newRow("invoice number already in the database") << file({ok, tf(5, 40, u"050312"_s, u"F"_s, 2)})
                                                                 << Ricdat::kFattureDuplicate;
+        // A control character is a damaged file, also in columns no field reads.
+        QTest::newRow("control character") << file({ok, tf(5, 31, u"050312"_s, u"B"_s, 2).replace(30, 1, u"\u0081"_s)})
+            << u"ATTENZIONE !!! File UPLOAD.D, riga 2, colonna 31: carattere non ammesso (codice 0x81): il file è "
+               "danneggiato, nessun dato acquisito ..."_s;
+    }
+
+    // A byte-order mark before the first record, a blank line and a closing
+    // Ctrl-Z are not data; the blank line still counts among the lines that
+    // start the line numbers.
+    void editorsAndTransferMarks()
+    {
+        const QByteArray bytes = "\xef\xbb\xbf"
+            + file({tf(5, 15, u"050312"_s, u"B"_s, 2), QString(),
+                    rf(5, 15, u"B"_s, u"12345"_s, u"V"_s, 1, 0, 0, 0, 0, 12500, 12500)})
+            + "\x1a";
+        const Ricdat::Esito e = importBytes(bytes);
+        QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
+        QCOMPARE(e.documenti, 1);
+        // Three lines: the first line record is numbered 4.
+        QCOMPARE(value(u"SELECT bns FROM bolmo WHERE bnumer = 15"_s).toInt(), 4);
     }
     void refusals()
     {

@@ -10,6 +10,8 @@ class TstTerminalFile : public QObject {
 private slots:
     void lineEnds_data();
     void lineEnds();
+    void wholeFile_data();
+    void wholeFile();
     void widthPadsAndCuts();
     void manyLines();
     void windows1252();
@@ -45,6 +47,12 @@ void TstTerminalFile::lineEnds_data()
     QTest::newRow("empty lines count") << QByteArray("TF\r\n\r\nBR\r\n") << QStringList{u"TF"_s, u"  "_s, u"BR"_s};
     QTest::newRow("CR then LF line") << QByteArray("TF\r\r\nBR") << QStringList{u"TF"_s, u"  "_s, u"BR"_s};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
+    // What DOS-era transfer programs and editors add around the text.
+    QTest::newRow("Ctrl-Z after the last end") << QByteArray("TF\r\nBR\r\n\x1a") << QStringList{u"TF"_s, u"BR"_s};
+    QTest::newRow("Ctrl-Z ends the last line") << QByteArray("TF\r\nBR\x1a") << QStringList{u"TF"_s, u"BR"_s};
+    QTest::newRow("Ctrl-Z twice, then an end") << QByteArray("TF\r\nBR\r\n\x1a\x1a\r\n")
+                                               << QStringList{u"TF"_s, u"BR"_s};
+    QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xef\xbb\xbfTF\r\nBR") << QStringList{u"TF"_s, u"BR"_s};
 }
 
 void TstTerminalFile::lineEnds()
@@ -59,6 +67,63 @@ void TstTerminalFile::lineEnds()
     }
     QCOMPARE(got, kinds);
     for (int i = 0; i < recs.size(); ++i) QCOMPARE(recs[i].riga, qint64(i + 1));
+}
+
+// The file as the imports take it: blank lines left out (the others keep
+// their line numbers), every line counted, and the first character that no
+// terminal writes refusing the file with its line and column.
+void TstTerminalFile::wholeFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("records");   // line:first two characters
+    QTest::addColumn<qint64>("lines");
+    QTest::addColumn<QString>("error");         // empty: none
+    QTest::newRow("blank lines left out") << QByteArray("TF\r\n\r\n     \r\nBR\r\n") << QStringList{u"1:TF"_s, u"4:BR"_s}
+                                          << qint64(4) << QString();
+    QTest::newRow("only blank lines") << QByteArray("\r\n  \r\n") << QStringList{} << qint64(2) << QString();
+    QTest::newRow("blank within the layout's width")
+        << (QByteArray(57, ' ') + "XX\r\nBR") << QStringList{u"2:BR"_s} << qint64(2) << QString();
+    QTest::newRow("Ctrl-Z at the end is no line") << QByteArray("TF\r\nBR\r\n\x1a") << QStringList{u"1:TF"_s, u"2:BR"_s}
+                                                  << qint64(2) << QString();
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbfTF\r\nBR") << QStringList{u"1:TF"_s, u"2:BR"_s}
+                                     << qint64(2) << QString();
+    QTest::newRow("Windows-1252 letters are text") << QByteArray("TF\x80\xe8\r\n") << QStringList{u"1:TF"_s}
+                                                   << qint64(1) << QString();
+    QTest::newRow("C1 byte 0x81 in a code") << QByteArray("TF\r\n97\x81" "8\r\n") << QStringList{} << qint64(2)
+                                            << u"riga 2, colonna 3: carattere non ammesso (codice 0x81)"_s;
+    QTest::newRow("C1 byte 0x9D past the layout") << (QByteArray("TF") + QByteArray(60, ' ') + "\x9d") << QStringList{}
+                                                  << qint64(1) << u"riga 1, colonna 63: carattere non ammesso (codice 0x9D)"_s;
+    QTest::newRow("tab") << QByteArray("T\tF") << QStringList{} << qint64(1)
+                         << u"riga 1, colonna 2: carattere non ammesso (codice 0x09)"_s;
+    QTest::newRow("DEL") << QByteArray("TF\r\nBR\x7f") << QStringList{} << qint64(2)
+                         << u"riga 2, colonna 3: carattere non ammesso (codice 0x7F)"_s;
+    QTest::newRow("Ctrl-Z inside the file") << QByteArray("TF\r\n\x1a\r\nBR") << QStringList{} << qint64(3)
+                                            << u"riga 2, colonna 1: carattere non ammesso (codice 0x1A)"_s;
+    QTest::newRow("Ctrl-Z with a line after it") << QByteArray("TF\x1a\nBR") << QStringList{} << qint64(2)
+                                                 << u"riga 1, colonna 3: carattere non ammesso (codice 0x1A)"_s;
+}
+
+void TstTerminalFile::wholeFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, records);
+    QFETCH(qint64, lines);
+    QFETCH(QString, error);
+    const FileLetto f = leggiFile(bytes, 57, u"eacq.dat"_s);
+    QCOMPARE(f.righe, lines);
+    if (!error.isEmpty()) {
+        QVERIFY(f.errore);
+        QCOMPARE(f.errore->messaggio(), u"ATTENZIONE !!! File eacq.dat, "_s + error
+                                            + u": il file è danneggiato, nessun dato acquisito ..."_s);
+        return;
+    }
+    QVERIFY(!f.errore);
+    QStringList got;
+    for (const Record& r : f.record) {
+        QCOMPARE(r.testo.size(), 57);
+        got << QString::number(r.riga) + u':' + r.tipo();
+    }
+    QCOMPARE(got, records);
 }
 
 void TstTerminalFile::widthPadsAndCuts()
@@ -235,6 +300,8 @@ void TstTerminalFile::malformedTerminalFields_data()
     QTest::newRow("comma") << meteorLine(u"978"_s, u"1,5"_s) << 0 << u"quantità"_s;
     QTest::newRow("sign") << meteorLine(u"978"_s, u"-3"_s) << 0 << u"quantità"_s;
     QTest::newRow("control in code") << meteorLine(u"978\t12"_s, u"3"_s) << 0 << u"codice"_s;
+    QTest::newRow("C1 in code") << meteorLine(u"978\u008112"_s, u"3"_s) << 0 << u"codice"_s;
+    QTest::newRow("C1 0x9D in code") << meteorLine(u"978\u009d12"_s, u"3"_s) << 0 << u"codice"_s;
     QTest::newRow("pdt letter") << (QString(17, u' ') + u"9788804000001"_s + u"00A012"_s).toLatin1() << 1
                                 << u"quantità"_s;
     QTest::newRow("pdt control in code") << (QString(17, u' ') + u"97888\x01"_s).toLatin1() << 1 << u"codice"_s;

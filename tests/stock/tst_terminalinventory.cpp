@@ -8,7 +8,11 @@
 #include "db/claim.h"
 #include "db/query.h"
 #include "purchasing/inventory.h"
+#include "purchasing/inventorystock.h"
+#include "shell/installation.h"
 #include "stock/handheld/terminalinventory.h"
+#include "stock/handheld/terminalorders.h"
+#include "stock/handheld/terminalreturns.h"
 #include "faults.h"
 #include "testinstallation.h"
 #include "workstations.h"
@@ -43,6 +47,31 @@ class TestTerminalInventory : public QObject {
     qint64 counter() { return value(u"SELECT ultnum FROM numeri WHERE codutente = 1 AND tipo = 'IV' AND anno = 2026"_s).toLongLong(); }
     qint64 written() { return value(u"SELECT (SELECT COUNT(*) FROM invte) + (SELECT COUNT(*) FROM invmo)"_s).toLongLong(); }
     QString path(const QString& name) { return dir_->filePath(name); }
+    void writeBytes(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(path(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // A title's stock counters as qinv|qgia|valgia|cosmp (money in ten-thousandths).
+    QString stock(const QString& codart)
+    {
+        Query q = run(db(), u"SELECT qinv, qgia, valgia, cosmp FROM articoli WHERE codart = :c"_s, {{u"c"_s, codart}});
+        if (!q.next()) return u"missing"_s;
+        return QString::number(q.integer(u"qinv"_s)) + u'|' + QString::number(q.integer(u"qgia"_s)) + u'|'
+            + QString::number(q.currency(u"valgia"_s).units()) + u'|' + QString::number(q.currency(u"cosmp"_s).units());
+    }
+    // Each line as bns|articoli|eanrig|descrizione|quantita.
+    QStringList lineSummary()
+    {
+        Query l = run(db(), u"SELECT bns, articoli, eanrig, descrizione, quantita FROM invmo ORDER BY bns"_s);
+        QStringList got;
+        while (l.next())
+            got << QString::number(l.integer(u"bns"_s)) + u'|' + l.text(u"articoli"_s).trimmed() + u'|'
+                    + l.text(u"eanrig"_s).trimmed() + u'|' + l.text(u"descrizione"_s).trimmed() + u'|'
+                    + QString::number(l.number(u"quantita"_s));
+        return got;
+    }
     void write(const QString& name, const QStringList& lines, const QByteArray& end = "\r\n")
     {
         QFile f(path(name));
@@ -116,11 +145,12 @@ private slots:
                     + QString::number(l.number(u"quantita"_s)) + u'|' + QString::number(l.currency(u"prezzo"_s).units())
                     + u'|' + QString::number(l.currency(u"totrig"_s).units()) + u'|' + l.text(u"bflag1"_s) + u'|'
                     + l.text(u"desfor"_s) + u'|' + QString::number(l.integer(u"imballo"_s)) + u'|'
-                    + QString::number(l.number(u"colli"_s));
+                    + QString::number(l.number(u"colli"_s)) + u'|' + l.text(u"tipmov"_s);
+        // Title lines, as typed ones: their deletion after the confirmation gives the copies back.
         QCOMPARE(got, (QStringList{
-                          u"1|978880400000|04|3|25000|75000|V|DISTRIBUTORE DAL NOME MOLTO LUNGO C|1|3"_s,
-                          u"2|000001234567|X|2|123400|246800|V||1|2"_s,
-                          u"3|978000000002|22|1|123600|123600|V||1|1"_s,
+                          u"1|978880400000|04|3|25000|75000|V|DISTRIBUTORE DAL NOME MOLTO LUNGO C|1|3|AR"_s,
+                          u"2|000001234567|X|2|123400|246800|V||1|2|AR"_s,
+                          u"3|978000000002|22|1|123600|123600|V||1|1|AR"_s,
                       }));
     }
 
@@ -137,6 +167,127 @@ private slots:
         QCOMPARE(l.currency(u"prezzo"_s), Currency());
         QCOMPARE(l.currency(u"totrig"_s), Currency());
         QCOMPARE(value(u"SELECT COUNT(*) FROM invmo WHERE articoli = '978880400000'"_s).toInt(), 2);
+    }
+
+    // A confirmed METEOR inventory taken back line by line gives the same
+    // stock as taken back whole.
+    void meteorConfirmedThenDeleted_data()
+    {
+        QTest::addColumn<bool>("wholeDocument");
+        QTest::addColumn<QString>("first");    // 978880400000 after the deletion
+        QTest::addColumn<QString>("second");   // 000001234567
+        // Before: 978880400000 qgia 10, valgia 25,00 (cost 2,50); 000001234567
+        // qgia 4, valgia 49,36 (no cost: price 12,345 -> 12,34). Counted 3 and 2;
+        // confirmed: 3|13|32,50 and 2|6|74,04.
+        // Line 1 deleted: the first back to 0|10|25,00, cosmp 25,00 / 10 = 2,50;
+        // the second stays confirmed.
+        QTest::newRow("line deleted") << false << u"0|10|250000|25000"_s << u"2|6|740400|0"_s;
+        // The document deleted: both back; the second's cosmp 49,36 / 4 = 12,34.
+        QTest::newRow("document deleted") << true << u"0|10|250000|25000"_s << u"0|4|493600|123400"_s;
+    }
+    void meteorConfirmedThenDeleted()
+    {
+        QFETCH(bool, wholeDocument);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        run(db(), u"UPDATE articoli SET qinv = 0, qgia = 10, valgia = 250000, cosmp = 25000 WHERE codart = '978880400000'"_s);
+        run(db(), u"UPDATE articoli SET qinv = 0, qgia = 4, valgia = 493600, cosmp = 0 WHERE codart = '000001234567'"_s);
+        write(u"eacq.dat"_s, {meteor(u"9788804000001"_s, u"3"_s), meteor(u"0000012345678"_s, u"2"_s)});
+        const Esito e = meteorRun();
+        QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
+        QVERIFY(!Inventari::conferma(db(), clock_, 1, 2026, e.numero, false).refusal);
+        QCOMPARE(stock(u"978880400000"_s), u"3|13|325000|25000"_s);
+        QCOMPARE(stock(u"000001234567"_s), u"2|6|740400|0"_s);
+        if (wholeDocument)
+            Inventari::cancellaDocumento(db(), clock_, Inventari::Documento{1, 2026, e.numero, kTipo, kSerieMeteor});
+        else
+            QVERIFY(Inventari::cancellaRiga(db(), clock_, 1, 2026, e.numero, 1));
+        QCOMPARE(stock(u"978880400000"_s), first);
+        QCOMPARE(stock(u"000001234567"_s), second);
+    }
+
+    // A title is found by the code as the terminal read it, then by its
+    // first 12 characters: a shop coding titles by the whole EAN (as the demo
+    // does) and one coding them without the check digit both count.
+    void titleByWholeEanOrTwelve_data()
+    {
+        QTest::addColumn<bool>("pdt3100");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("found");
+        for (const bool p : {false, true}) {
+            const char* const kind = p ? "PDT3100" : "METEOR";
+            QTest::addRow("%s: the whole EAN", kind) << p << QStringList{u"9788804668237"_s} << u"9788804668237"_s;
+            QTest::addRow("%s: both stored, the whole EAN first", kind)
+                << p << QStringList{u"978880466823"_s, u"9788804668237"_s} << u"9788804668237"_s;
+            QTest::addRow("%s: twelve characters", kind) << p << QStringList{u"978880466823"_s} << u"978880466823"_s;
+        }
+    }
+    void titleByWholeEanOrTwelve()
+    {
+        QFETCH(bool, pdt3100);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, found);
+        for (const QString& c : stored)
+            run(db(), u"INSERT INTO articoli (codart, desart, ivart, umart, prezzo, costo, qinv, qgia, valgia, cosmp) "
+                      "VALUES (:c, :d, '04', 'PZ', 120000, 84000, 0, 8, 672000, 84000)"_s,
+                {{u"c"_s, c}, {u"d"_s, u"TITOLO "_s + c}});
+        Esito e;
+        if (pdt3100) {
+            write(u"dati.txt"_s, {pdt(u"9788804668237"_s, u"3"_s)});
+            e = pdtRun();
+        } else {
+            write(u"eacq.dat"_s, {meteor(u"9788804668237"_s, u"3"_s)});
+            e = meteorRun();
+        }
+        QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
+        // METEOR's EAN text is the title code; PDT3100's the code read.
+        QCOMPARE(lineSummary(), QStringList{u"1|"_s + found + u'|' + (pdt3100 ? u"9788804668237"_s : found)
+                                            + u"|TITOLO "_s + found + u"|3"_s});
+        // Confirmed: the title found takes the 3 copies at its cost 8,40
+        // (valgia 67,20 + 25,20 = 92,40); any other stored form keeps its 8.
+        const Inventari::EsitoConferma c = Inventari::conferma(db(), clock_, 1, 2026, e.numero, false);
+        QVERIFY(c.mancanti.isEmpty());
+        for (const QString& code : stored)
+            QCOMPARE(stock(code), code == found ? u"3|11|924000|84000"_s : u"0|8|672000|84000"_s);
+    }
+
+    // What transfer programs and editors leave in the file: a byte-order mark
+    // and a closing Ctrl-Z are not data, blank lines are no records, and a
+    // control character refuses the file naming line and column.
+    void meteorFileBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("expected");   // bns|articoli|eanrig|descrizione|quantita
+        QTest::addColumn<QString>("refusal");
+        const QByteArray a = meteor(u"9788804000001"_s, u"00003"_s).toLatin1();
+        const QByteArray b = meteor(u"0000012345678"_s, u"00002"_s).toLatin1();
+        const QStringList both{u"1|978880400000|978880400000|I PROMESSI SPOSI|3"_s,
+                               u"2|000001234567|000001234567|IL NOME DELLA ROSA|2"_s};
+        QTest::newRow("byte-order mark") << "\xef\xbb\xbf" + a + "\r\n" + b + "\r\n" << both << QString();
+        QTest::newRow("Ctrl-Z at the end") << a + "\r\n" + b + "\r\n\x1a" << both << QString();
+        QTest::newRow("blank lines") << a + "\r\n\r\n" + QByteArray(57, ' ') + "\r\n" + b << both << QString();
+        QByteArray c1 = b;
+        c1[3] = '\x81';
+        QTest::newRow("C1 byte in a code") << a + "\r\n" + c1 + "\r\n" << QStringList{}
+                                           << u"riga 2, colonna 4: carattere non ammesso (codice 0x81)"_s;
+    }
+    void meteorFileBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, refusal);
+        writeBytes(u"eacq.dat"_s, bytes);
+        const Esito e = meteorRun();
+        if (!refusal.isEmpty()) {
+            QVERIFY(e.refusal);
+            QVERIFY2(e.refusal->message.contains(refusal), qPrintable(e.refusal->message));
+            QCOMPARE(written(), 0);
+            QCOMPARE(counter(), 10);
+            QVERIFY(QFile::exists(path(u"eacq.dat"_s)));
+            return;
+        }
+        QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
+        QCOMPARE(lineSummary(), expected);
     }
 
     void meteorRefusals_data()
@@ -303,6 +454,55 @@ private slots:
         QCOMPARE(e.fileMancante, kind == 3);
         QCOMPARE(written(), before);
         QCOMPARE(counter(), kind == 1 ? 0 : 10);
+    }
+
+    // The demo codes its titles by their whole EAN: every terminal import
+    // finds them.
+    void demoTitleInEveryImport()
+    {
+        if (inst_->engine() != Engine::Sqlite) QSKIP("the demo installation is on SQLite");
+        QTemporaryDir dir;
+        const Paths paths(dir.path());
+        App::createDemo(paths, u"demo"_s, 2026);
+        auto demo = Database::open(Installation::defaultCompanyDatabase(paths, 1));
+        const QString file = dir.filePath(u"eacq.dat"_s);
+        const auto put = [&](const QString& line) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(line.toLatin1() + "\r\n");
+        };
+        const auto found = [&](const QString& sql) {
+            Query q = run(*demo, sql);
+            QVERIFY(q.next());
+            QCOMPARE(q.text(u"articoli"_s).trimmed(), u"9788804668237"_s);
+            QCOMPARE(q.text(u"descrizione"_s).trimmed(), u"I PROMESSI SPOSI"_s);
+        };
+
+        put(meteor(u"9788804668237"_s, u"2"_s));
+        const Esito m = importaMeteor(*demo, clock_, file, {1, 0});
+        QVERIFY2(!m.refusal, qPrintable(m.refusal ? m.refusal->message : QString()));
+        found(u"SELECT articoli, descrizione FROM invmo WHERE bannoc = 2026 AND bnumer = %1"_s.arg(m.numero));
+
+        put(pdt(u"9788804668237"_s, u"2"_s));
+        RichiestaPdt r;
+        r.h = {1, 0};
+        r.data = kOggi;
+        r.anno = 2026;
+        r.numero = preparaPdt(*demo, 1, 2026).proposta;
+        const Esito p = importaPdt(*demo, file, r);
+        QVERIFY2(!p.refusal, qPrintable(p.refusal ? p.refusal->message : QString()));
+        found(u"SELECT articoli, descrizione FROM invmo WHERE bannoc = 2026 AND bnumer = %1"_s.arg(p.numero));
+
+        put(meteor(u"9788804668237"_s, u"2"_s));
+        const ResiTerminale::Esito resi = ResiTerminale::importa(*demo, clock_, file, 1);
+        QVERIFY2(!resi.refusal, qPrintable(resi.refusal ? resi.refusal->message : QString()));
+        found(u"SELECT articoli, descrizione FROM resmo WHERE bannoc = 2026 AND bnumer = %1"_s.arg(resi.numeri.first()));
+
+        put(u"00001   2"_s + u"9788804668237"_s + QString(30, u' ') + u"    2"_s);
+        const OrdiniTerminale::Esito ordini = OrdiniTerminale::creaOrdini(*demo, clock_, file, 1, kOggi);
+        QVERIFY2(!ordini.refusal, qPrintable(ordini.refusal ? ordini.refusal->message : QString()));
+        found(u"SELECT articoli, descrizione FROM movimenti WHERE codute = 1 AND bannoc = 2026 AND bnumer = %1"_s.arg(
+            ordini.numeri.first()));
     }
 
     void pdtProposal()

@@ -7,7 +7,10 @@
 #include "app/setup.h"
 #include "core/clock.h"
 #include "db/query.h"
+#include "documents/ddtorder.h"
+#include "documents/saleinvoice.h"
 #include "faults.h"
+#include "sales/customerorders.h"
 #include "stock/handheld/terminalorders.h"
 #include "testinstallation.h"
 #include "workstations.h"
@@ -90,13 +93,15 @@ private slots:
         run(db(), u"INSERT INTO articoli (codart, desart, ivart, umart, imbart, prezzo) VALUES "
                   "('9788804000009', 'UNA DESCRIZIONE MOLTO LUNGA CHE SUPERA I TRENTACINQUE CARATTERI', '04', 'PZ', 2, 150000), "
                   "('0000012345678', 'CODICE CORTO', '22', 'CF', 1, 50000), "
-                  "('9788804000016', 'SENZA IMBALLO', '04', 'PZ', 0, 90000)"_s);
+                  "('9788804000016', 'SENZA IMBALLO', '04', 'PZ', 0, 90000), "
+                  "('9788804668237', 'I PROMESSI SPOSI', '04', 'PZ', 1, 120000), "
+                  "('978880400003', 'DODICI CIFRE', '04', 'PZ', 1, 60000)"_s);
         run(db(), u"INSERT INTO codean (eanare, codare) VALUES ('9788804000009', '9788804000009'), "
                   "('0000012345678', '0000012345678'), ('9788804000016', '9788804000016'), "
                   "('9788804000023', '9788804000023')"_s);
         run(db(), u"INSERT INTO listi01 (codart, codlis, przart) VALUES ('9788804000009', '01', 120000), "
                   "('9788804000009', '02', 130000), ('0000012345678', '01', 45000), ('9788804000016', '01', 80000), "
-                  "('9788804000023', '01', 70000)"_s);
+                  "('9788804000023', '01', 70000), ('9788804668237', '01', 110000), ('978880400003', '01', 55000)"_s);
     }
     void cleanup()
     {
@@ -138,6 +143,21 @@ private slots:
             << QStringList{u"11|5|01"_s}
             << QStringList{u"11|1|999999|1111111111111|4|0|0|0"_s, u"11|2|999999|9788804000023|1|0|70000|0"_s,
                            u"11|3|9788804000009|9788804000009|0|0|120000|0"_s};
+        // EANs the EAN table does not hold: the catalogue by the code as read
+        // (a title coded by its whole EAN, as the demo codes them), then by
+        // its first twelve characters; priced from the list by the code found.
+        QTest::newRow("titles by code when the EAN table lacks them")
+            << QStringList{ordine(u"5"_s, u"9788804668237"_s, u"2"_s), ordine(u"5"_s, u"9788804000030"_s, u"1"_s)}
+            << QStringList{u"11|5|01"_s}
+            << QStringList{u"11|1|9788804668237|9788804668237|2|2|110000|220000"_s,
+                           u"11|2|978880400003|9788804000030|1|1|55000|55000"_s};
+        // A blank line is no record: the orders around it are read as if it were not there.
+        QTest::newRow("blank lines left out")
+            << QStringList{ordine(u"5"_s, u"9788804000009"_s, u"3"_s), QString(), QString(57, u' '),
+                           ordine(u"5"_s, u"9788804000016"_s, u"1"_s)}
+            << QStringList{u"11|5|01"_s}
+            << QStringList{u"11|1|9788804000009|9788804000009|3|6|120000|720000"_s,
+                           u"11|2|9788804000016|9788804000016|1|0|80000|0"_s};
     }
     void newOrders()
     {
@@ -148,7 +168,7 @@ private slots:
         const Esito e = crea();
         QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
         QCOMPARE(e.anno, qint16(2026));
-        QCOMPARE(e.righeNuove, int(records.size()));
+        QCOMPARE(e.righeNuove, int(expected.size()));
         Query h = run(db(), u"SELECT numero, cliente, codlis FROM testa WHERE codutente = 1 AND anno = 2026 AND "
                             "numero > 10 ORDER BY numero"_s);
         QStringList got;
@@ -161,8 +181,11 @@ private slots:
         QVERIFY(QFile::exists(path()));
     }
 
+    // An imported order is an open order like a typed one: header "L",
+    // lines open ("O"), title lines of sold copies, the customer's terms.
     void headerAndLineFields()
     {
+        run(db(), u"UPDATE clienti SET codpagamento = 12 WHERE codcliente = 5"_s);
         write({ordine(u"5"_s, u"9788804000009"_s, u"3"_s), ordine(u"5"_s, u"1111111111111"_s, u"1"_s)});
         QVERIFY(!crea().refusal);
         Query h = run(db(), u"SELECT * FROM testa WHERE codutente = 1 AND numero = 11"_s);
@@ -172,22 +195,98 @@ private slots:
         QCOMPARE(h.text(u"dsccliente"_s).trimmed(), u"ROSSI MARIO"_s);
         QCOMPARE(h.integer(u"cliente"_s), 5);
         QCOMPARE(h.text(u"codlis"_s), u"01"_s);
-        // Every other field keeps the table's default.
-        QVERIFY(h.isNull(u"flagfa"_s));
-        QVERIFY(h.isNull(u"codsede"_s));
+        QCOMPARE(h.text(u"flagfa"_s), u"L"_s);
+        QCOMPARE(h.integer(u"codpagamento"_s), 12);
         Query l = run(db(), u"SELECT * FROM movimenti WHERE codute = 1 AND bannoc = 2026 AND bnumer = 11 ORDER BY bns"_s);
         QVERIFY(l.next());
         QCOMPARE(l.text(u"descrizione"_s), u"UNA DESCRIZIONE MOLTO LUNGA CHE SUP"_s);
         QCOMPARE(l.text(u"unitam"_s), u"PZ"_s);
         QCOMPARE(l.text(u"iva"_s), u"04"_s);
         QCOMPARE(l.integer(u"imballo"_s), 2);
-        QVERIFY(l.isNull(u"bflag2"_s));
-        QVERIFY(l.isNull(u"tipmov"_s));
+        QCOMPARE(l.text(u"bflag2"_s), u"O"_s);
+        QCOMPARE(l.text(u"bflag1"_s), u"V"_s);
+        QCOMPARE(l.text(u"tipmov"_s), u"AR"_s);
         QVERIFY(l.next());
+        QCOMPARE(l.text(u"bflag2"_s), u"O"_s);
         QCOMPARE(l.text(u"descrizione"_s), kNonTrovato);
         QCOMPARE(l.text(u"unitam"_s), u"00"_s);
         QCOMPARE(l.text(u"iva"_s), u"0"_s);
         QCOMPARE(l.integer(u"imballo"_s), 0);
+    }
+
+    // Imported orders go the way typed ones go: listed among the open
+    // orders, totalled, delivered by a note and invoiced, the stock moving
+    // once for each.
+    void importedOrdersListedDeliveredInvoiced()
+    {
+        run(db(), u"INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, segno, conto_dep, posi, causale, porto, archi) "
+                  "VALUES ('DDTVEN', 'DDT vendita', 'SI', 'B1', '', '', 'B', 1, 1, ''), "
+                  "('FATTIMM', 'Fattura immediata', 'SI', 'FA', '', '', 'V', 0, 0, 'C')"_s);
+        run(db(), u"INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (1, 'B1', 2026, 41), (1, 'FA', 2026, 3)"_s);
+        run(db(), u"DELETE FROM aliquote WHERE codali = '22'"_s);
+        run(db(), u"INSERT INTO aliquote (codali, dscaliquo, perce) VALUES ('22', 'Aliquota 22', 22)"_s);
+        run(db(), u"UPDATE articoli SET qgia = 10 WHERE codart = '0000012345678'"_s);
+        // Order 11: customer 5, 2 copies at 4,50 (VAT 22); order 12: customer 1234, 3 copies.
+        write({ordine(u"5"_s, u"12345678"_s, u"2"_s), ordine(u"1234"_s, u"12345678"_s, u"3"_s)});
+        QVERIFY(!crea().refusal);
+
+        OrdiniClienti::Selezione lista;   // the list opens on the open orders ("L")
+        lista.codutente = 1;
+        lista.anno = 2026;
+        QList<qint32> listed;
+        for (const OrdiniClienti::RigaOrdine& r : OrdiniClienti::elenco(db(), lista)) listed << r.numero;
+        QCOMPARE(listed, (QList<qint32>{11, 12}));
+        // 2 x 4,50 = 9,00 + 22% = 1,98.
+        const Ddt::TotaliMerce t = Ddt::totaliOrdine(db(), 1, 2026, 11);
+        QVERIFY(t.righe);
+        QCOMPARE(t.imponibile, Currency::fromUnits(90000));
+        QCOMPARE(t.iva, Currency::fromUnits(19800));
+
+        Ddt::Elabora nota;
+        nota.codutente = 1;
+        nota.anno = 2026;
+        nota.ordine = 11;
+        nota.cod_tipo_doc = u"DDTVEN"_s;
+        nota.tipo = Ddt::leggiTipo(db(), u"DDTVEN"_s);
+        nota.causa = u"Vendita"_s;
+        nota.trasporto.data_doc = kData;
+        const Ddt::EsitoElabora consegna = Ddt::elabora(db(), clock_, nota);
+        QVERIFY2(!consegna.refusal, qPrintable(consegna.refusal ? consegna.refusal->message : QString()));
+        QCOMPARE(consegna.numero, 42);
+        QCOMPARE(value(u"SELECT quantita FROM bolmo WHERE bnumer = 42"_s).toInt(), 2);
+        QCOMPARE(value(u"SELECT flagfa FROM testa WHERE codutente = 1 AND numero = 11"_s).toString(), u"B"_s);
+
+        SaleInvoice::Request fattura;
+        fattura.tables = SaleInvoice::tabelleOrdine();
+        fattura.ordine = true;
+        fattura.clock = &clock_;
+        fattura.sale = Sales::SaleKey{1, 2026, 12};
+        fattura.cod_tipo_doc = u"FATTIMM"_s;
+        fattura.serie = u"FA"_s;
+        fattura.testata.dataor = kData;
+        const SaleInvoice::Result f = SaleInvoice::crea(db(), fattura);
+        QVERIFY2(f.ok(), qPrintable(f.refusal ? f.refusal->message : QString()));
+        QCOMPARE(f.numero, 4);
+        QCOMPARE(value(u"SELECT quantita FROM fatmo WHERE bnumer = 4"_s).toInt(), 3);
+        QCOMPARE(value(u"SELECT flagfa FROM testa WHERE codutente = 1 AND numero = 12"_s).toString(), u"F"_s);
+        // Stock 10 - 2 delivered - 3 invoiced.
+        QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '0000012345678'"_s).toInt(), 5);
+        QVERIFY(OrdiniClienti::elenco(db(), lista).isEmpty());
+
+        // Copies added to the delivered order make a new open line (the
+        // delivered one stays as it was) and open the order again.
+        write({titolo(u"12345678"_s, u"1"_s)});
+        const Esito aggiunta = aggiungiAOrdine(db(), clock_, path(), 1, 11);
+        QVERIFY2(!aggiunta.refusal, qPrintable(aggiunta.refusal ? aggiunta.refusal->message : QString()));
+        QCOMPARE(aggiunta.righeNuove, 1);
+        QCOMPARE(aggiunta.righeAumentate, 0);
+        QCOMPARE(lines(u"codute = 1 AND bnumer = 11 AND bflag2 = 'O'"_s),
+                 QStringList{u"11|2|0000012345678|0000012345678|1|1|50000|50000"_s});
+        QCOMPARE(lines(u"codute = 1 AND bnumer = 11 AND bflag2 = 'F'"_s),
+                 QStringList{u"11|1|0000012345678|0000012345678|2|2|45000|90000"_s});
+        listed.clear();
+        for (const OrdiniClienti::RigaOrdine& r : OrdiniClienti::elenco(db(), lista)) listed << r.numero;
+        QCOMPARE(listed, QList<qint32>{11});
     }
 
     // The bar: 1000 / records, halves to even, never past 1200.
@@ -229,7 +328,12 @@ private slots:
                                     << u"eacq.dat, riga 3: codice cliente mancante"_s;
         QTest::newRow("blank customer first") << QStringList{ordine(u""_s, u"9788804000009"_s, u"1"_s), buona}
                                               << u"eacq.dat, riga 1: codice cliente mancante"_s;
-        QTest::newRow("blank line") << QStringList{buona, QString(), buona} << u"eacq.dat, riga 2: codice cliente mancante"_s;
+        QTest::newRow("blank customer after a blank line")
+            << QStringList{buona, QString(), ordine(u""_s, u"9788804000009"_s, u"1"_s)}
+            << u"eacq.dat, riga 3: codice cliente mancante"_s;
+        QTest::newRow("control character")
+            << QStringList{buona, ordine(u"5"_s, u"97888\u009d4000009"_s, u"1"_s)}
+            << u"eacq.dat, riga 2, colonna 15: carattere non ammesso (codice 0x9D)"_s;
         QTest::newRow("unknown customer") << QStringList{buona, ordine(u"8"_s, u"9788804000009"_s, u"1"_s)}
                                           << u"eacq.dat, riga 2: il cliente 8 non esiste in archivio"_s;
         QTest::newRow("empty file") << QStringList{} << u"non contiene dati"_s;

@@ -65,7 +65,8 @@ private slots:
                   "('978880400002', 'ALFA ADELPHI', '04', 'PZ', 23550, 'ALFA', 'ADELPHI'), "
                   "('978880400003', 'SENZA DISTRIBUTORE', '04', 'PZ', 10000, '', 'XENIA'), "
                   "('978880400004', 'ALBERO', '04', 'PZ', 10000, 'L''ALBERO', 'E'), "
-                  "('12345678', 'CORTO', '04', 'PZ', 10000, 'ALFA', 'BREVE')"_s);
+                  "('12345678', 'CORTO', '04', 'PZ', 10000, 'ALFA', 'BREVE'), "
+                  "('9788804668237', 'I PROMESSI SPOSI', '04', 'PZ', 84000, 'BETA', 'MONDADORI')"_s);
     }
     void cleanup()
     {
@@ -96,6 +97,18 @@ private slots:
             << QStringList{meteor(u"9788804000045"_s, u"1"_s), meteor(u"12345678"_s, u"1"_s)}
             << QStringList{u"21|ALFA|5|1|12345678|BREVE|1|10000|10000"_s,
                            u"22|L'ALBERO|9|2|978880400004|E|1|10000|10000"_s};
+        // A title coded by its whole EAN, as the demo codes them, is found as
+        // read; one coded by twelve characters by those.
+        QTest::newRow("whole EAN, then twelve characters")
+            << QStringList{meteor(u"9788804668237"_s, u"2"_s), meteor(u"9788804000009"_s, u"1"_s)}
+            << QStringList{u"21|BETA|7|1|9788804668237|MONDADORI|2|84000|168000"_s,
+                           u"21|BETA|7|2|978880400000|ZETA|1|23400|23400"_s};
+        // Blank lines are no records: no line of 0 copies to "NO DISTRIBUTORE".
+        QTest::newRow("blank lines left out")
+            << QStringList{meteor(u"978880400001"_s, u"1"_s), QString(), QString(57, u' '),
+                           meteor(u"978880400002"_s, u"2"_s)}
+            << QStringList{u"21|ALFA|5|1|978880400002|ADELPHI|2|23600|47200"_s,
+                           u"21|ALFA|5|2|978880400001|MONDO|1|100000|100000"_s};
     }
     void lines()
     {
@@ -105,7 +118,7 @@ private slots:
         const Esito e = importRun();
         QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
         QCOMPARE(e.anno, qint16(2026));
-        QCOMPARE(e.righe, int(records.size()));
+        QCOMPARE(e.righe, int(expected.size()));
         Query l = run(db(), u"SELECT t.numero, t.dsccliente, t.cliente, m.bns, m.articoli, m.desfor, m.quantita, "
                             "m.prezzo, m.totrig FROM resmo m JOIN reste t ON t.codutente = m.codute AND "
                             "t.anno = m.bannoc AND t.numero = m.bnumer AND t.codtipdoc = m.codtipdoc ORDER BY m.bns"_s);

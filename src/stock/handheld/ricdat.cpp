@@ -7,6 +7,7 @@
 #include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "stock/handheld/terminaltitle.h"
 #include "tables/tipodoc.h"
 
 #include <QFile>
@@ -204,11 +205,9 @@ Titolo titolo(Database& db, const QString& codice)
 {
     Titolo t;
     const TitleCode code = TitleCode::of(codice);
-    Query q = run(db,
-                  u"SELECT desart, ivart, umart, codafo, desfor, desgru, cofart, cosmp FROM articoli "
-                  "WHERE "_s + codeCondition(u"codart"_s),
-                  codeValues(code));
-    if (q.next()) {
+    Terminale::CercaTitolo cerca(db, u"desart, ivart, umart, codafo, desfor, desgru, cofart, cosmp"_s);
+    if (cerca.cerca(codice)) {
+        const Query& q = cerca.riga();
         t.trovato = true;
         t.desart = q.text(u"desart"_s);
         t.ivart = q.text(u"ivart"_s);
@@ -278,7 +277,13 @@ size_t qHash(const Chiave& k, size_t seed = 0) { return qHashMulti(seed, k.fattu
 PrimoPasso primoPasso(Database& db, QByteArrayView bytes, const QString& percorso)
 {
     PrimoPasso p;
-    p.record = Terminale::leggiRecord(bytes, kLarghezza);
+    Terminale::FileLetto file = Terminale::leggiFile(bytes, kLarghezza, percorso);
+    if (file.errore) {
+        p.refusal = Refusal{{}, file.errore->messaggio()};
+        return p;
+    }
+    p.record = std::move(file.record);
+    p.righe = file.righe;
     if (p.record.isEmpty()) {
         p.refusal = Refusal{{}, kFileVuoto};
         return p;
@@ -346,7 +351,7 @@ std::variant<Piano, Refusal> prepara(Database& db, const PrimoPasso& letto, cons
     // there when a return note takes the next one.
     QHash<QString, qint32> massimi;
     QSet<std::pair<qint32, qint32>> testateBolle, testateFatture;   // carrier, number
-    qint32 lineCounter = qint32(letto.record.size());
+    qint32 lineCounter = qint32(letto.righe);
     qint32 ultimoTrasportatoreResi = -1;
     bool resiPronti = false;
 
@@ -532,7 +537,7 @@ Esito elabora(Database& db, const Clock& clock, const PrimoPasso& letto, const Q
         return esito;
     }
     const Piano& piano = std::get<Piano>(preparato);
-    const qint32 passo = Terminale::passoAvanzamento(letto.record.size());
+    const qint32 passo = Terminale::passoAvanzamento(letto.righe);
     qint32 valore = 0;
     auto avanzaBarra = [&] {
         valore += passo;
@@ -669,7 +674,7 @@ Esito importa(Database& db, const Clock& clock, const QString& percorso, qint16 
               const Avanzamento& avanza, const std::function<bool(const QString&)>& conferma)
 {
     QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly)) return Esito{Refusal{{}, kFileMancante}, 0};
+    if (!f.open(QIODevice::ReadOnly)) return Esito{{Refusal{{}, kFileMancante}}, 0};
     const QByteArray bytes = f.readAll();
     f.close();
     const PrimoPasso letto = primoPasso(db, bytes, percorso);

@@ -40,8 +40,12 @@ QString domanda(qint32 codtra, const QString& dsctraspo);
 
 // The file read and its carriers checked (the first pass). `domanda` is set
 // when the file holds a header: the carrier to confirm before the run.
+// Blank lines are no records but count among the file's lines, which size
+// the progress step and start the line numbers; a control character
+// anywhere refuses the file.
 struct PrimoPasso : Outcome {
     QList<Terminale::Record> record;
+    qint64 righe = 0;
     std::optional<QString> domanda;
 };
 PrimoPasso primoPasso(Database& db, QByteArrayView bytes, const QString& percorso);

@@ -8,37 +8,91 @@ namespace Terminale {
 
 QString ErroreLettura::messaggio() const
 {
-    return u"ATTENZIONE !!! File "_s + file + u", riga "_s + QString::number(riga) + u": "_s + campo
-        + u" non valido ..."_s;
+    const QString dove = u"ATTENZIONE !!! File "_s + file + u", riga "_s + QString::number(riga);
+    if (carattere >= 0)
+        return dove + u", colonna "_s + QString::number(colonna) + u": carattere non ammesso (codice 0x"_s
+            + QString::number(carattere, 16).toUpper().rightJustified(2, u'0')
+            + u"): il file è danneggiato, nessun dato acquisito ..."_s;
+    return dove + u": "_s + campo + u" non valido ..."_s;
 }
 
-QList<Record> leggiRecord(QByteArrayView bytes, int larghezza)
+bool carattereDiControllo(QChar c)
 {
-    QList<Record> out;
-    auto aggiungi = [&](qsizetype da, qsizetype a) {
-        Record r;
-        r.riga = qint64(out.size()) + 1;
-        QString t = fromWindows1252(bytes.sliced(da, a - da));
-        if (t.size() > larghezza) t.truncate(larghezza);
-        else t = t.leftJustified(larghezza, u' ');
-        r.testo = std::move(t);
-        out.append(std::move(r));
-    };
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
+
+namespace {
+
+// The text of the file: a leading byte-order mark and a closing Ctrl-Z
+// (with the ends of line around it) left out.
+QByteArrayView testoDelFile(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
+    qsizetype fine = bytes.size();
+    qsizetype ctrlZ = -1;
+    while (fine > 0 && (bytes[fine - 1] == '\x1A' || bytes[fine - 1] == '\r' || bytes[fine - 1] == '\n')) {
+        --fine;
+        if (bytes[fine] == '\x1A') ctrlZ = fine;
+    }
+    return ctrlZ < 0 ? bytes : bytes.first(ctrlZ);
+}
+
+// Every line of the text, decoded and whole, with its 1-based number.
+template <typename F>
+void perRiga(QByteArrayView bytes, F&& riga)
+{
+    bytes = testoDelFile(bytes);
+    qint64 numero = 0;
     qsizetype inizio = 0;
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char c = bytes[i];
         if (c == '\r') {
-            aggiungi(inizio, i);
+            riga(++numero, fromWindows1252(bytes.sliced(inizio, i - inizio)));
             if (i + 1 < n && bytes[i + 1] == '\n') ++i;
             inizio = i + 1;
         } else if (c == '\n') {
-            aggiungi(inizio, i);
+            riga(++numero, fromWindows1252(bytes.sliced(inizio, i - inizio)));
             inizio = i + 1;
         }
     }
-    if (inizio < n) aggiungi(inizio, n);
+    if (inizio < n) riga(++numero, fromWindows1252(bytes.sliced(inizio)));
+}
+
+Record record(qint64 numero, QString t, int larghezza)
+{
+    if (t.size() > larghezza) t.truncate(larghezza);
+    else t = t.leftJustified(larghezza, u' ');
+    return Record{numero, std::move(t)};
+}
+
+} // namespace
+
+QList<Record> leggiRecord(QByteArrayView bytes, int larghezza)
+{
+    QList<Record> out;
+    perRiga(bytes, [&](qint64 numero, QString t) { out.append(record(numero, std::move(t), larghezza)); });
     return out;
+}
+
+FileLetto leggiFile(QByteArrayView bytes, int larghezza, const QString& file)
+{
+    FileLetto f;
+    perRiga(bytes, [&](qint64 numero, QString t) {
+        f.righe = numero;
+        if (f.errore) return;
+        for (qsizetype i = 0; i < t.size(); ++i)
+            if (carattereDiControllo(t[i])) {
+                f.errore = ErroreLettura{file, numero, QString(), int(t[i].unicode()), qint64(i) + 1};
+                return;
+            }
+        // Blank within the layout's width: nothing a field reads.
+        Record r = record(numero, std::move(t), larghezza);
+        if (r.testo.count(u' ') != r.testo.size()) f.record.append(std::move(r));
+    });
+    if (f.errore) f.record.clear();
+    return f;
 }
 
 Campi::Campi(const Record& record, QString file) : record_(record), file_(std::move(file)) {}
@@ -61,7 +115,7 @@ QString Campi::testo(int lunghezza, const QString& campo)
 {
     const QString t = prendi(lunghezza);
     for (QChar c : t)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+        if (carattereDiControllo(c)) {
             sbaglia(campo);
             return {};
         }

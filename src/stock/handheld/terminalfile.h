@@ -7,7 +7,10 @@
 // A line ends at CR, CR LF or a lone LF (a file written on another system
 // ends its lines with LF alone and must not read as one record). A last line
 // without its end counts; nothing after the last end is no line. Each record
-// is padded with blanks or cut to the layout's width.
+// is padded with blanks or cut to the layout's width. What transfer programs
+// and editors add around the text is not data: a UTF-8 byte-order mark at
+// the start, and the DOS end-of-file mark Ctrl-Z (0x1A) with whatever ends
+// of line follow it at the end.
 
 #include "core/currency.h"
 
@@ -18,11 +21,14 @@
 
 namespace Terminale {
 
-// A malformed field: which file, line (1-based) and field.
+// A malformed field: which file, line (1-based) and field; or, with
+// `carattere` set, a character no terminal writes and its 1-based column.
 struct ErroreLettura {
     QString file;
     qint64 riga = 0;
     QString campo;
+    int carattere = -1;
+    qint64 colonna = 0;
     QString messaggio() const;
 };
 
@@ -36,6 +42,21 @@ struct Record {
 // characters.
 QList<Record> leggiRecord(QByteArrayView bytes, int larghezza);
 
+// A control character (C0, DEL, or a C1 code the code page leaves
+// unassigned, such as 0x81 and 0x9D): a damaged file, never a terminal's text.
+bool carattereDiControllo(QChar c);
+
+// The file as the imports take it: the lines that hold something (a blank
+// line, empty or all spaces within the layout's width, is no record; the
+// others keep their line numbers), the count of every line, and the first
+// control character anywhere in a line, which refuses the whole file.
+struct FileLetto {
+    QList<Record> record;
+    qint64 righe = 0;
+    std::optional<ErroreLettura> errore;
+};
+FileLetto leggiFile(QByteArrayView bytes, int larghezza, const QString& file);
+
 // Reads one record's fields one after another from position 3 (after the
 // record kind). A malformed field gives 0 or an empty value and keeps the
 // first error; the caller checks errore() once the record is read.
@@ -43,7 +64,7 @@ class Campi {
 public:
     Campi(const Record& record, QString file);
 
-    // Text as it stands; a control character is malformed.
+    // Text as it stands; a control character (carattereDiControllo) is malformed.
     QString testo(int lunghezza, const QString& campo);
     // Digits and blanks only (blanks ignored; all blank is 0).
     qint64 numero(int lunghezza, const QString& campo);
@@ -103,7 +124,7 @@ QString eanPdt(const QString& codice13);
 
 struct LetturaTitolo {
     QString codice;      // the 13 characters as read (PDT3100, the EAN normalised)
-    QString titolo;      // the title code: the first 12 characters, trailing blanks off
+    QString titolo;      // the first 12 characters, trailing blanks off (terminaltitle.h)
     Currency quantita;
     qint32 cliente = 0;  // the order record's customer
     std::optional<ErroreLettura> errore;

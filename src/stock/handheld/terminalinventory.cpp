@@ -1,13 +1,13 @@
 #include "stock/handheld/terminalinventory.h"
 
 #include "common/counters.h"
-#include "common/titlecode.h"
 #include "core/clock.h"
 #include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "purchasing/inventory.h"
 #include "stock/handheld/terminalfile.h"
+#include "stock/handheld/terminaltitle.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,9 +52,13 @@ Lettura leggi(const QString& percorso, int larghezza,
     f.close();
     // Named in full: the same file name lives in more than one folder.
     const QString nome = QDir::toNativeSeparators(percorso);
-    const QList<Terminale::Record> record = Terminale::leggiRecord(bytes, larghezza);
-    l.righe = record.size();
-    for (const Terminale::Record& r : record) {
+    const Terminale::FileLetto file = Terminale::leggiFile(bytes, larghezza, nome);
+    l.righe = file.righe;
+    if (file.errore) {
+        l.refusal = Refusal{{}, file.errore->messaggio()};
+        return l;
+    }
+    for (const Terminale::Record& r : file.record) {
         Terminale::LetturaTitolo t = campi(r, nome);
         if (t.errore) {
             l.refusal = Refusal{{}, t.errore->messaggio()};
@@ -68,53 +72,50 @@ Lettura leggi(const QString& percorso, int larghezza,
     return l;
 }
 
-// The line's title: description, VAT code, unit value, distributor.
+// The line's title: its code, description, VAT code, unit value, distributor.
 struct Titolo {
-    QString descrizione, iva, distrib;
+    QString codice, descrizione, iva, distrib;
     Currency valore;
 };
 
 class Titoli {
 public:
-    explicit Titoli(Database& db)
-        : q_(db, u"SELECT desart, ivart, costo, prezzo, distrib FROM articoli WHERE "_s + codeCondition(u"codart"_s))
+    explicit Titoli(Database& db) : cerca_(db, u"desart, ivart, costo, prezzo, distrib"_s) {}
+    // The title of a record: found by the code as read, then by the title
+    // code (its first 12 characters), which names the line when neither is
+    // in the catalogue. A code counted again is not looked up again.
+    Titolo cerca(const Terminale::LetturaTitolo& r)
     {
-    }
-    // A code counted again is not looked up again.
-    Titolo cerca(const QString& codice)
-    {
-        auto it = visti_.constFind(codice);
+        auto it = visti_.constFind(r.codice);
         if (it != visti_.constEnd()) return *it;
-        const Titolo t = leggi(codice);
-        visti_.insert(codice, t);
+        const Titolo t = leggi(r);
+        visti_.insert(r.codice, t);
         return t;
     }
 
 private:
-    Titolo leggi(const QString& codice)
+    Titolo leggi(const Terminale::LetturaTitolo& r)
     {
         Titolo t;
-        const TitleCode code = TitleCode::of(codice);
-        bool trovato = false;
-        if (!code.blank) {
-            q_.bind(codeValues(code)).exec();
-            trovato = q_.next();
-        }
+        const std::optional<QString> trovato = cerca_.cerca(r.codice);
         if (!trovato) {
+            t.codice = r.titolo;
             t.descrizione = kNonTrovato;
             t.iva = u"51"_s;
             return t;
         }
-        t.descrizione = q_.text(u"desart"_s).left(30);
+        const Query& q = cerca_.riga();
+        t.codice = *trovato;
+        t.descrizione = q.text(u"desart"_s).left(30);
         // A code that is not a number goes in as it stands.
-        t.iva = q_.text(u"ivart"_s).trimmed();
-        const Currency costo = q_.currency(u"costo"_s);
-        t.valore = costo != Currency() ? costo : q_.currency(u"prezzo"_s).rounded(2);
-        t.distrib = q_.text(u"distrib"_s).left(35);
+        t.iva = q.text(u"ivart"_s).trimmed();
+        const Currency costo = q.currency(u"costo"_s);
+        t.valore = costo != Currency() ? costo : q.currency(u"prezzo"_s).rounded(2);
+        t.distrib = q.text(u"distrib"_s).left(35);
         return t;
     }
 
-    Query q_;
+    Terminale::CercaTitolo cerca_;
     QHash<QString, Titolo> visti_;
 };
 
@@ -206,9 +207,12 @@ Esito importaMeteor(Database& db, const Clock& clock, const QString& percorso, c
         e.numero = *n;
         scriviTestata(db, h, e.anno, e.numero, oggi, u"01"_s);
         Titoli titoli(db);
+        // Title lines ("AR") as the editor writes them, so that deleting one
+        // after the confirmation takes its copies off stock as deleting the
+        // whole document does.
         Righe righe(db, {u"bannoc"_s, u"codute"_s, u"bnumer"_s, u"articoli"_s, u"bns"_s, u"eanrig"_s, u"imballo"_s,
                          u"prezzo"_s, u"quantita"_s, u"colli"_s, u"descrizione"_s, u"iva"_s, u"unitam"_s, u"totrig"_s,
-                         u"bflag1"_s, u"desfor"_s});
+                         u"bflag1"_s, u"desfor"_s, u"tipmov"_s});
         const qint64 passo = Terminale::passoMeteor(l.righe);
         qint32 barra = 0;
         for (int i = 0; i < l.contati.size(); ++i) {
@@ -216,11 +220,11 @@ Esito importaMeteor(Database& db, const Clock& clock, const QString& percorso, c
             if (avanza.record) avanza.record(l.testi[i], r.quantita);
             barra = Terminale::avanzaMeteor(barra, passo);
             if (avanza.barra) avanza.barra(barra);
-            const Titolo tit = titoli.cerca(r.titolo);
+            const Titolo tit = titoli.cerca(r);
             const double q = r.quantita.toDouble();
-            righe.aggiungi({e.anno, h.codutente, e.numero, r.titolo, i + 1, r.titolo, 1, qlonglong(tit.valore.units()),
-                            q, q, tit.descrizione, tit.iva, u"PZ"_s, qlonglong((r.quantita * tit.valore).units()),
-                            u"V"_s, tit.distrib});
+            righe.aggiungi({e.anno, h.codutente, e.numero, tit.codice, i + 1, tit.codice, 1,
+                            qlonglong(tit.valore.units()), q, q, tit.descrizione, tit.iva, u"PZ"_s,
+                            qlonglong((r.quantita * tit.valore).units()), u"V"_s, tit.distrib, u"AR"_s});
         }
         righe.chiudi();
         e.righe = int(l.contati.size());
@@ -289,10 +293,10 @@ Esito importaPdt(Database& db, const QString& percorso, const RichiestaPdt& r)
                      u"commesso"_s});
     for (int i = 0; i < l.contati.size(); ++i) {
         const Terminale::LetturaTitolo& rec = l.contati[i];
-        const Titolo tit = titoli.cerca(rec.titolo);
+        const Titolo tit = titoli.cerca(rec);
         const double q = rec.quantita.toDouble();
         const qlonglong valore = tit.valore.units();
-        righe.aggiungi({i + 1, r.anno, r.numero, r.h.codutente, rec.titolo, rec.codice, tit.descrizione, q, q,
+        righe.aggiungi({i + 1, r.anno, r.numero, r.h.codutente, tit.codice, rec.codice, tit.descrizione, q, q,
                         u"PZ"_s, u"AR"_s, valore, valore, qlonglong((rec.quantita * tit.valore).rounded(2).units()), 0,
                         tit.iva, u"V"_s, u"colore"_s, u"UNI"_s, tit.distrib, u"GRUPPO"_s, r.h.commesso});
     }

@@ -5,8 +5,14 @@
 // No widgets; no stock moves (the inventory's confirmation posts it).
 //
 // All or nothing: the whole file is read and checked first (a malformed
-// record refuses the import naming file and line; a file with no counted
-// record writes nothing); then head, lines and counter are one transaction.
+// record or a control character refuses the import naming file and line;
+// blank lines are no records; a file with no counted record writes
+// nothing); then head, lines and counter are one transaction.
+//
+// Each line is a title line ("AR", as the editor writes it): deleting it
+// after the confirmation takes its copies off stock. Its title is found by
+// the code as read, then by the first 12 characters (terminaltitle.h); a
+// code neither form finds goes in as those 12 characters.
 // A number already held by an inventory of the company and year is refused,
 // and so is a missing counter row. The METEOR file is deleted only after the
 // commit; the PDT3100 file stays where it is.

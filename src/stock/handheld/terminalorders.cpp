@@ -6,6 +6,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "stock/handheld/terminalfile.h"
+#include "stock/handheld/terminaltitle.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,7 +81,13 @@ Lettura leggi(const QString& percorso, int larghezza,
     const QByteArray bytes = f.readAll();
     f.close();
     l.nome = QDir::toNativeSeparators(percorso);
-    l.record = Terminale::leggiRecord(bytes, larghezza);
+    Terminale::FileLetto file = Terminale::leggiFile(bytes, larghezza, l.nome);
+    if (file.errore) {
+        l.refusal = Refusal{{}, file.errore->messaggio()};
+        return l;
+    }
+    // Blank lines are no records: a file of nothing else holds no data.
+    l.record = std::move(file.record);
     if (l.record.isEmpty()) {
         l.refusal = Refusal{{}, fileVuoto(l.nome), Msg::Ok};
         return l;
@@ -97,9 +104,11 @@ Lettura leggi(const QString& percorso, int larghezza,
     return l;
 }
 
-// The title a code names: through its EAN in `codean`, then the catalogue.
+// The title a code names: through its EAN in `codean`; an EAN the table
+// does not hold, by the catalogue's shared look-up (the code as read, then
+// its first 12 characters).
 struct Titolo {
-    QString codiceListino = u"0"_s;   // the title code from `codean` ("0" when the EAN is not there)
+    QString codiceListino = u"0"_s;   // the title code priced ("0" when the EAN names none)
     QString codice = kCodiceNonTrovato;   // the line's title code
     QString descrizione = kNonTrovato;
     QString unita = u"00"_s;
@@ -112,8 +121,7 @@ class Titoli {
 public:
     explicit Titoli(Database& db)
         : ean_(db, u"SELECT codare FROM codean WHERE eanare = :e"_s),
-          articolo_(db, u"SELECT desart, imbart, ivart, umart, prezzo FROM articoli WHERE "_s
-                            + codeCondition(u"codart"_s))
+          articolo_(db, u"desart, imbart, ivart, umart, prezzo"_s)
     {
     }
     Titolo cerca(const QString& ean)
@@ -134,21 +142,24 @@ private:
             // The code as text: codes made from short EANs begin with zeros.
             const QString c = rightTrimmed(ean_.text(u"codare"_s));
             if (!c.isEmpty()) t.codiceListino = c;
+            if (!articolo_.trova(t.codiceListino)) return t;
+            t.codice = TitleCode::of(t.codiceListino).trimmed;
+        } else {
+            const std::optional<QString> trovato = articolo_.cerca(ean);
+            if (!trovato) return t;
+            t.codiceListino = t.codice = *trovato;
         }
-        const TitleCode code = TitleCode::of(t.codiceListino);
-        if (code.blank) return t;
-        articolo_.bind(codeValues(code)).exec();
-        if (!articolo_.next()) return t;
-        t.codice = code.trimmed;
-        t.descrizione = fixedText(articolo_.text(u"desart"_s), kDescrizione);
-        t.unita = articolo_.text(u"umart"_s).left(2);
-        t.iva = articolo_.text(u"ivart"_s).trimmed();
-        t.imballo = qint32(articolo_.integer(u"imbart"_s));
-        t.prezzo = articolo_.currency(u"prezzo"_s);
+        const Query& q = articolo_.riga();
+        t.descrizione = fixedText(q.text(u"desart"_s), kDescrizione);
+        t.unita = q.text(u"umart"_s).left(2);
+        t.iva = q.text(u"ivart"_s).trimmed();
+        t.imballo = qint32(q.integer(u"imbart"_s));
+        t.prezzo = q.currency(u"prezzo"_s);
         return t;
     }
 
-    Query ean_, articolo_;
+    Query ean_;
+    Terminale::CercaTitolo articolo_;
     QHash<QString, Titolo> visti_;
 };
 
@@ -171,10 +182,13 @@ qint32 colliDi(qint32 imballo, Currency quantita)
     return qint32((quantita * qint64(imballo)).rounded(0).units() / Currency::Scale);
 }
 
+// An open ("O") title line ("AR") of sold copies ("V"), as the order editor
+// writes it: the order list, its totals, the delivery note and the invoice
+// take only open lines.
 const QString kNuovaRiga =
     u"INSERT INTO movimenti (codute, bannoc, bnumer, bns, articoli, unitam, imballo, prezzo, quantita, colli, "
-    "descrizione, iva, eanrig, totrig) VALUES (:u, :a, :n, :bns, :art, :um, :imb, :prezzo, :q, :colli, :descr, "
-    ":iva, :ean, :tot)"_s;
+    "descrizione, iva, eanrig, totrig, bflag1, bflag2, tipmov) VALUES (:u, :a, :n, :bns, :art, :um, :imb, :prezzo, "
+    ":q, :colli, :descr, :iva, :ean, :tot, 'V', 'O', 'AR')"_s;
 
 void bindRiga(Query& q, qint16 codutente, qint16 anno, qint32 numero, qint32 bns, const Titolo& t,
               const QString& ean, Currency prezzo, Currency quantita)
@@ -196,6 +210,7 @@ void bindRiga(Query& q, qint16 codutente, qint16 anno, qint32 numero, qint32 bns
 
 struct Cliente {
     QString nome, listino;
+    qint32 pagamento = 0;
 };
 
 } // namespace
@@ -235,7 +250,7 @@ Esito creaOrdini(Database& db, const Clock& clock, const QString& percorso, qint
     // Every customer of the file known before anything is written.
     QHash<qint32, Cliente> clienti;
     {
-        Query q(db, u"SELECT dsccliente, codlis FROM clienti WHERE codcliente = :c"_s);
+        Query q(db, u"SELECT dsccliente, codlis, codpagamento FROM clienti WHERE codcliente = :c"_s);
         for (qsizetype i = 0; i < l.campi.size(); ++i) {
             const qint32 c = l.campi[i].cliente;
             if (clienti.contains(c)) continue;
@@ -244,7 +259,8 @@ Esito creaOrdini(Database& db, const Clock& clock, const QString& percorso, qint
                 e.refusal = Refusal{{}, clienteSconosciuto(l.nome, l.record[i].riga, c)};
                 return e;
             }
-            clienti.insert(c, {fixedText(q.text(u"dsccliente"_s), kNomeCliente), q.text(u"codlis"_s).left(2)});
+            clienti.insert(c, {fixedText(q.text(u"dsccliente"_s), kNomeCliente), q.text(u"codlis"_s).left(2),
+                               qint32(q.integer(u"codpagamento"_s))});
         }
     }
 
@@ -261,10 +277,13 @@ Esito creaOrdini(Database& db, const Clock& clock, const QString& percorso, qint
         if (r.cliente != precedente) {
             numero = insertNumbered(db, u"SELECT MAX(numero) FROM testa WHERE codutente = :u AND anno = :a"_s,
                                     {{u"u"_s, codutente}, {u"a"_s, e.anno}}, [&](qint32 n) {
+                                        // Open ("L") with the customer's terms, as the
+                                        // order editor saves a new order.
                                         insertRow(db, u"testa"_s,
                                                   {{u"anno"_s, e.anno}, {u"numero"_s, n}, {u"dataor"_s, dataor},
                                                    {u"dsccliente"_s, cliente.nome}, {u"cliente"_s, r.cliente},
-                                                   {u"codlis"_s, cliente.listino}, {u"codutente"_s, codutente}});
+                                                   {u"codlis"_s, cliente.listino}, {u"codutente"_s, codutente},
+                                                   {u"flagfa"_s, u"L"_s}, {u"codpagamento"_s, cliente.pagamento}});
                                     });
             e.numeri.append(numero);
             precedente = r.cliente;
@@ -320,7 +339,9 @@ Esito aggiungiAOrdine(Database& db, const Clock& clock, const QString& percorso,
         e.refusal = Refusal{{}, ordineMancante(e.anno, numero)};
         return e;
     }
-    // The order's lines by code: the first line of each code is the one raised.
+    // The order's lines by code: the first line of each code still open is
+    // the one raised (copies added to a delivered or invoiced line would
+    // never be delivered; they make a new line).
     struct Esistente {
         qint32 bns = 0;
         Currency quantita;
@@ -329,12 +350,13 @@ Esito aggiungiAOrdine(Database& db, const Clock& clock, const QString& percorso,
     QHash<QString, Esistente> righe;
     qint32 bns = 0;
     {
-        Query q = run(db, u"SELECT bns, eanrig, quantita, colli FROM movimenti WHERE codute = :u AND bannoc = :a "
-                          "AND bnumer = :n ORDER BY bns"_s,
+        Query q = run(db, u"SELECT bns, eanrig, quantita, colli, bflag2 FROM movimenti WHERE codute = :u "
+                          "AND bannoc = :a AND bnumer = :n ORDER BY bns"_s,
                       ordine);
         while (q.next()) {
             const qint32 b = qint32(q.integer(u"bns"_s));
             bns = std::max(bns, b);
+            if (q.text(u"bflag2"_s) == u"F") continue;
             const QString ean = rightTrimmed(q.text(u"eanrig"_s));
             if (!righe.contains(ean))
                 righe.insert(ean, {b, q.currency(u"quantita"_s), qint32(q.integer(u"colli"_s))});
@@ -372,6 +394,11 @@ Esito aggiungiAOrdine(Database& db, const Clock& clock, const QString& percorso,
             .exec();
         if (it->bns < primaNuova) aumentate.insert(it->bns);
     }
+    // An order delivered or invoiced in full is open again while a line of it is,
+    // as the order editor keeps it.
+    run(db, u"UPDATE testa SET flagfa = 'L' WHERE codutente = :u AND anno = :a AND numero = :n AND EXISTS "
+            "(SELECT 1 FROM movimenti WHERE codute = :u AND bannoc = :a AND bnumer = :n AND bflag2 = 'O')"_s,
+        ordine);
     e.numeri.append(numero);
     e.righeAumentate = int(aumentate.size());
     tx.commit();

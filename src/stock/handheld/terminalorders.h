@@ -10,15 +10,23 @@
 //   order of the company: a code the order already holds raises that line,
 //   any other becomes a new line (a code read twice makes one line).
 //
+// The orders are what the order editor makes: the header open ("L") with
+// the customer's terms, each line an open ("O") title line ("AR") of sold
+// copies ("V"), so that the order list, its totals, the delivery note and
+// the invoice take them. Only open lines are raised; an order given copies
+// again is open again. An EAN the EAN table does not hold is looked up in
+// the catalogue (terminaltitle.h).
+//
 // All or nothing: the whole file is read and checked first (a malformed
-// record refuses the run naming file, line and field; an empty file writes
+// record or a control character refuses the run naming file, line and
+// field; blank lines are no records; a file of nothing else writes
 // nothing); then every header and line is one transaction. New orders are
 // numbered inside that transaction after the company's highest order of the
 // year, serialised with the order editor's own numbering, so two
-// workstations never take the same number. A record without a customer
-// (a blank line included) or with a customer not in the archive refuses the
-// run naming line and code. The file stays where it is. The orders belong to
-// the current calendar year; nobody's working year changes.
+// workstations never take the same number. A record without a customer or
+// with a customer not in the archive refuses the run naming line and code.
+// The file stays where it is. The orders belong to the current calendar
+// year; nobody's working year changes.
 
 #include "core/currency.h"
 #include "core/outcome.h"

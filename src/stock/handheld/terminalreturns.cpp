@@ -1,12 +1,12 @@
 #include "stock/handheld/terminalreturns.h"
 
 #include "common/counters.h"
-#include "common/titlecode.h"
 #include "core/clock.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "stock/handheld/terminalfile.h"
+#include "stock/handheld/terminaltitle.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +34,7 @@ constexpr qint32 kBarraMassima = 1200;
 
 struct Titolo {
     bool trovato = false;
+    QString codice;   // the line's title code
     QString descrizione = kNonTrovato;
     QString distrib = kNessunDistributore;
     QString editore = u"."_s;
@@ -44,41 +45,38 @@ struct Titolo {
 
 class Titoli {
 public:
-    explicit Titoli(Database& db)
-        : q_(db, u"SELECT desart, ivart, umart, costo, distrib, editore FROM articoli WHERE "_s
-                     + codeCondition(u"codart"_s))
+    explicit Titoli(Database& db) : cerca_(db, u"desart, ivart, umart, costo, distrib, editore"_s) {}
+    // The title of a record, by the code as read, then by the title code
+    // (its first 12 characters), which names the line when neither is in
+    // the catalogue.
+    Titolo cerca(const Terminale::LetturaTitolo& r)
     {
-    }
-    Titolo cerca(const QString& codice)
-    {
-        auto it = visti_.constFind(codice);
+        auto it = visti_.constFind(r.codice);
         if (it != visti_.constEnd()) return *it;
         Titolo t;
-        const TitleCode code = TitleCode::of(codice);
-        if (!code.blank) {
-            q_.bind(codeValues(code)).exec();
-            if (q_.next()) {
-                t.trovato = true;
-                t.descrizione = q_.text(u"desart"_s).left(30);
-                const QString d = rightTrimmed(q_.text(u"distrib"_s));
-                t.distrib = d.isEmpty() ? kNessunDistributore : d;
-                t.editore = rightTrimmed(q_.text(u"editore"_s));
-                t.iva = q_.text(u"ivart"_s).trimmed();
-                t.unita = q_.text(u"umart"_s).left(2);
-                t.prezzo = q_.currency(u"costo"_s).rounded(2);
-            }
+        t.codice = r.titolo;
+        if (const std::optional<QString> trovato = cerca_.cerca(r.codice)) {
+            const Query& q = cerca_.riga();
+            t.trovato = true;
+            t.codice = *trovato;
+            t.descrizione = q.text(u"desart"_s).left(30);
+            const QString d = rightTrimmed(q.text(u"distrib"_s));
+            t.distrib = d.isEmpty() ? kNessunDistributore : d;
+            t.editore = rightTrimmed(q.text(u"editore"_s));
+            t.iva = q.text(u"ivart"_s).trimmed();
+            t.unita = q.text(u"umart"_s).left(2);
+            t.prezzo = q.currency(u"costo"_s).rounded(2);
         }
-        visti_.insert(codice, t);
+        visti_.insert(r.codice, t);
         return t;
     }
 
 private:
-    Query q_;
+    Terminale::CercaTitolo cerca_;
     QHash<QString, Titolo> visti_;
 };
 
 struct Riga {
-    QString codice;
     qint32 quantita = 0;
     Titolo titolo;
 };
@@ -119,7 +117,13 @@ Esito importa(Database& db, const Clock& clock, const QString& percorso, qint16 
     const QByteArray bytes = f.readAll();
     f.close();
     const QString nome = QDir::toNativeSeparators(percorso);
-    const QList<Terminale::Record> record = Terminale::leggiRecord(bytes, Terminale::kLarghezzaMeteor);
+    const Terminale::FileLetto file = Terminale::leggiFile(bytes, Terminale::kLarghezzaMeteor, nome);
+    if (file.errore) {
+        e.refusal = Refusal{{}, file.errore->messaggio()};
+        return e;
+    }
+    // Blank lines are no records: a file of nothing else holds no data.
+    const QList<Terminale::Record>& record = file.record;
     if (record.isEmpty()) {
         e.refusal = Refusal{{}, fileVuoto(nome), Msg::Ok};
         return e;
@@ -147,7 +151,7 @@ Esito importa(Database& db, const Clock& clock, const QString& percorso, qint16 
         bar.avanza();
         // Copies are whole: a decimal quantity rounds, ties to even.
         const qint64 q = l.quantita.rounded(0).units() / 10000;
-        righe.append({l.titolo, qint32(q), titoli.cerca(l.titolo)});
+        righe.append({qint32(q), titoli.cerca(l)});
     }
     std::stable_sort(righe.begin(), righe.end(), [](const Riga& a, const Riga& b) {
         if (a.titolo.distrib != b.titolo.distrib) return a.titolo.distrib < b.titolo.distrib;
@@ -194,7 +198,7 @@ Esito importa(Database& db, const Clock& clock, const QString& percorso, qint16 
         bar.avanza();
         ++bns;
         const Currency totale = r.titolo.prezzo * qint64(r.quantita);
-        riga.bind({{u"anno"_s, e.anno}, {u"u"_s, codutente}, {u"n"_s, numero}, {u"art"_s, r.codice}, {u"ean"_s, r.codice}, {u"colli"_s, r.quantita},
+        riga.bind({{u"anno"_s, e.anno}, {u"u"_s, codutente}, {u"n"_s, numero}, {u"art"_s, r.titolo.codice}, {u"ean"_s, r.titolo.codice}, {u"colli"_s, r.quantita},
                    {u"s"_s, kSerie}, {u"bns"_s, bns}, {u"prezzo"_s, qlonglong(r.titolo.prezzo.units())},
                    {u"q"_s, r.quantita}, {u"desfor"_s, r.titolo.editore}, {u"descr"_s, r.titolo.descrizione},
                    {u"iva"_s, r.titolo.iva}, {u"um"_s, r.titolo.unita}, {u"tot"_s, qlonglong(totale.units())}})

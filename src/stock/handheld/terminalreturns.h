@@ -4,8 +4,10 @@
 // line per record. No widgets; no stock moves.
 //
 // All or nothing: the whole file is read and checked first (a malformed
-// record refuses the import naming file and line; an empty file writes
-// nothing); then every header, line and the counter are one transaction. A
+// record or a control character refuses the import naming file and line;
+// blank lines are no records; a file of nothing else writes nothing); then
+// every header, line and the counter are one transaction. Titles are found
+// by the code as read, then by its first 12 characters (terminaltitle.h). A
 // number the counter gives that a return of the company, series and year
 // already holds refuses the import, and so does a missing counter row. The
 // file stays where it is. The returns belong to the current calendar year;
