@@ -162,7 +162,18 @@ Loaded load(Database& db, qint16 company, QDate oggi)
     const QString pnota = u"FROM pnota WHERE codutente = :u AND datare = :d AND tipoiva = ' ' "
                           "AND (tipodoc IS NULL OR tipodoc <> 'INCASSO')"_s;
     l.figures.pagamenti = currencyFromVariant(scalar(db, u"SELECT SUM(importod) "_s + pnota + u" AND tipmov = 'F'"_s, day));
-    l.figures.incassi = currencyFromVariant(scalar(db, u"SELECT SUM(importoa) "_s + pnota + u" AND tipmov = 'C'"_s, day));
+    // A collection credits a customer's sub-account. The entry window marks
+    // its rows with the class of the debit account (the cash account's after
+    // a "Salda") and a two-sided entry marks its first row only, so the mark
+    // alone misses them: the credited account tells. A credit row marked "C"
+    // still counts, whatever its account.
+    l.figures.incassi = currencyFromVariant(scalar(
+        db,
+        u"SELECT SUM(importoa) "_s + pnota
+            + u" AND (tipmov = 'C' OR EXISTS (SELECT 1 FROM pconti c WHERE c.codutente = pnota.codutente "
+              "AND c.gruppo = pnota.gruppo AND c.conto = pnota.conto AND c.sottoco = pnota.sottoco "
+              "AND c.stato = 'S' AND c.clifo = 'C'))"_s,
+        day));
     return l;
 }
 

@@ -64,7 +64,8 @@ std::optional<Stored> stored(Database& db, qint16 company, QDate data);
 // stored closing gives back the figures typed then; the unpaid sales
 // documents, the publishing takings (each document's total once) and the
 // day's other takings and payments (the closing's own rows left out) are
-// read again.
+// read again: a taking is a journal credit on a customer's sub-account (or
+// a credit row marked "C"), a payment a debit row marked "F".
 struct Loaded {
     Figures figures;
     QDate datasaldo;     // the last closing's date (today when none); invalid: none usable

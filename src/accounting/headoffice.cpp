@@ -100,6 +100,18 @@ Outcome esportaClienti(Database& db, const QString& folder)
     return out;
 }
 
+QString importoFuoriFormato(qint16 company, qint64 codpnota, QDate datare, qint64 nriga, qint64 sottoco, Currency importo)
+{
+    return u"ATTENZIONE !!! Il movimento n. %1 del %2, riga %3 (società %4, cliente %5) ha un importo fuori formato "
+           "(%6): il file non è stato preparato"_s
+        .arg(codpnota)
+        .arg(datare.toString(u"dd/MM/yyyy"_s))
+        .arg(nriga)
+        .arg(company)
+        .arg(sottoco)
+        .arg(importo.format(u"###,###,##0.00"));
+}
+
 Outcome trx_cli(Database& db, const QString& folder, const std::function<void(int)>& progress)
 {
     Outcome out;
@@ -110,7 +122,7 @@ Outcome trx_cli(Database& db, const QString& folder, const std::function<void(in
         // The bar's step in ten-thousandths, so a long journal still moves it.
         const qint64 step = (1100 * Currency::Scale + count / 2) / count;
         qint64 value = 0;
-        Query q(db, u"SELECT p.codpnota, p.datare, p.sottoco, p.importod, p.importoa "_s + from
+        Query q(db, u"SELECT p.codutente, p.codpnota, p.datare, p.nriga, p.sottoco, p.importod, p.importoa "_s + from
                         + u" ORDER BY p.codutente, p.datare, p.codpnota, p.nriga"_s);
         q.exec();
         const Accounting::ResultColumns col(q);
@@ -119,8 +131,12 @@ Outcome trx_cli(Database& db, const QString& folder, const std::function<void(in
                                  col.currency(u"importod"_s), col.currency(u"importoa"_s)};
             const std::optional<QString> record = journalRecord(row);
             if (!record) {
-                ++out.leftOut;
-                continue;
+                // Nothing is committed: the earlier file stays as it was.
+                const Currency importo = JournalExport::amountText(row.importod) ? row.importoa : row.importod;
+                out.errore = importoFuoriFormato(qint16(col.integer(u"codutente"_s)), row.codpnota, row.datare,
+                                                 col.integer(u"nriga"_s), row.sottoco, importo);
+                out.written = 0;
+                return out;
             }
             file.write(*record);
             ++out.written;

@@ -34,21 +34,30 @@ struct JournalRow {
     qint64 sottoco = 0;
     Currency importod, importoa;
 };
-// The record, or nullopt when an amount does not fit its ten characters.
+// The record, or nullopt when an amount does not fit its ten characters
+// (100.000 or more, -10.000 or less).
 std::optional<QString> journalRecord(const JournalRow& row);
 
 struct Outcome {
     qint64 written = 0;
-    qint64 leftOut = 0;    // journal rows whose amounts do not fit
     bool empty = false;    // the journal has no row of a customer
-    QString errore;        // the file that could not be written
+    // What stopped the run, for the window to show: a journal row whose
+    // amount does not fit its field (named by its registration and row), or
+    // the file that could not be written. The earlier file is then left as
+    // it was and `written` is 0.
+    QString errore;
 };
+
+// The refusal of a journal row whose amount does not fit the record.
+QString importoFuoriFormato(qint16 company, qint64 codpnota, QDate datare, qint64 nriga, qint64 sottoco, Currency importo);
 
 // "Clienti": every customer whose `stato` is not "S", by codcliente.
 Outcome esportaClienti(Database& db, const QString& folder);
 
 // "Movimenti": every journal row whose sub-account is a customer. `progress`
-// gets the bar's value (0 to 1100 over the rows) after each row written.
+// gets the bar's value (0 to 1100 over the rows) after each row written. A
+// row that does not fit refuses the whole run: the head office gets every
+// row or none.
 Outcome trx_cli(Database& db, const QString& folder, const std::function<void(int)>& progress = {});
 
 } // namespace HeadOffice

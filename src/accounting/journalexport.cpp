@@ -8,7 +8,14 @@
 #include "db/transaction.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -328,7 +335,6 @@ void exportInvoices(Database& db, const Request& r, Writer& w, Outcome& out, QSe
         const QString tipodoc = col.text(u"tipodoc"_s).trimmed();
         Document d;
         d.kind = tipodoc == u"NCREDCLI" ? Kind::CreditNote : Kind::Invoice;
-        (d.kind == Kind::Invoice ? out.fatture : out.noteCredito) += 1;
         const qint64 cliente = col.integer(u"cliente"_s);
         QString code = outsideCode(col);
         if (code == u"0") {
@@ -388,7 +394,11 @@ void exportInvoices(Database& db, const Request& r, Writer& w, Outcome& out, QSe
             revenueLine(imp01 + (chargesOn(iva01) ? spese : Currency()));
             revenueLine(imp02 + (chargesOn(iva02) ? spese : Currency()) + (wrongCharges ? spese : Currency()));
         }
-        if (w.write(d, lines, name, out.anomalie)) marks.insert(col.integer(u"trovato"_s));
+        // Counted once written: a document left out is only among the anomalies.
+        if (w.write(d, lines, name, out.anomalie)) {
+            marks.insert(col.integer(u"trovato"_s));
+            (d.kind == Kind::Invoice ? out.fatture : out.noteCredito) += 1;
+        }
         if (r.avanzamento) r.avanzamento(w.righe);
     }
 }
@@ -427,6 +437,99 @@ qint64 esporta_ddt(Database& db, const Request& r, Writer& w, Outcome& out, QSet
     return count;
 }
 
+// The two files of a run are written aside, under temporary names in their
+// folder, and then put in place one after the other by renaming, which
+// replaces a file whole. When the second cannot take its place the first
+// goes back to what it was, so the package never finds this run's journal
+// beside another run's customers.
+class FilePair {
+public:
+    explicit FilePair(const QString& folder) : folder_(folder) {}
+
+    // False, with the message naming the file, when a file cannot be written aside.
+    bool add(const QString& name, const QByteArray& bytes, QString& error)
+    {
+        Aside a{QDir(folder_).filePath(name), std::make_unique<QTemporaryFile>(QDir(folder_).filePath(name + u".XXXXXX"_s))};
+        if (!QDir().mkpath(folder_) || !a.file->open() || a.file->write(bytes) != bytes.size() || !a.file->flush()) {
+            error = cannotWrite(a.target);
+            return false;
+        }
+        // A temporary file is its owner's alone: the file in place reads as
+        // the one it replaces did, or as a new file would.
+        const QFile::Permissions permissions = QFileInfo(a.target).isFile()
+            ? QFile::permissions(a.target)
+            : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
+        a.file->close();
+        if (!a.file->setPermissions(permissions)) {
+            error = cannotWrite(a.target);
+            return false;
+        }
+        files_.push_back(std::move(a));
+        return true;
+    }
+
+    bool putInPlace(QString& error)
+    {
+        for (std::size_t i = 0; i < files_.size(); ++i) {
+            Aside& a = files_[i];
+            // What the target held, to put back should a later file fail.
+            if (QFileInfo(a.target).isFile()) {
+                QFile earlier(a.target);
+                a.earlier = std::make_unique<QTemporaryFile>(a.target + u".XXXXXX"_s);
+                if (!earlier.open(QIODevice::ReadOnly) || !a.earlier->open()
+                    || a.earlier->write(earlier.readAll()) != earlier.size() || !a.earlier->flush()) {
+                    error = cannotWrite(a.target);
+                    putBack(i);
+                    return false;
+                }
+                a.earlier->close();
+            }
+            if (!rename(a.file->fileName(), a.target)) {
+                error = cannotWrite(a.target);
+                putBack(i);
+                return false;
+            }
+            a.file->setAutoRemove(false);
+        }
+        return true;
+    }
+
+private:
+    struct Aside {
+        QString target;
+        std::unique_ptr<QTemporaryFile> file;
+        std::unique_ptr<QTemporaryFile> earlier;   // the target's content before, when it had one
+    };
+
+    static QString cannotWrite(const QString& path)
+    {
+        return u"Impossibile scrivere il file "_s + QDir::toNativeSeparators(path);
+    }
+
+    // Replaces `to` whole (QFile::rename refuses an existing target).
+    static bool rename(const QString& from, const QString& to)
+    {
+        std::error_code ec;
+        std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
+        return !ec;
+    }
+
+    // The files before `failed` already in place go back to what they were.
+    void putBack(std::size_t failed)
+    {
+        for (std::size_t i = 0; i < failed; ++i) {
+            Aside& a = files_[i];
+            if (a.earlier && rename(a.earlier->fileName(), a.target))
+                a.earlier->setAutoRemove(false);
+            else if (!a.earlier)
+                QFile::remove(a.target);
+        }
+    }
+
+    QString folder_;
+    std::vector<Aside> files_;
+};
+
 } // namespace
 
 Outcome esporta(Database& db, const Request& r)
@@ -446,15 +549,17 @@ Outcome esporta(Database& db, const Request& r)
     std::sort(sorted.begin(), sorted.end());
     for (qint64 code : sorted) mark.bind(u"x"_s, u"X"_s).bind(u"codice"_s, code).exec();
 
-    Accounting::RecordFile journal(QDir(r.folder).filePath(kJournalFile));
-    for (const QString& line : std::as_const(w.lines)) journal.write(line);
-    Accounting::RecordFile customers(QDir(r.folder).filePath(kCustomersFile));
+    QByteArray journal;
+    for (const QString& line : std::as_const(w.lines)) journal += toWindows1252(line) + "\r\n";
+    QByteArray customers;
     qint64 written = 0;
     const qint64 count = esporta_clienti(db, [&](const QString& record) {
-        customers.write(record);
+        customers += toWindows1252(record) + "\r\n";
         if (r.avanzamento) r.avanzamento(++written);
     });
-    if (!journal.commit(out.errore) || !customers.commit(out.errore)) {
+    FilePair files(r.folder);
+    if (!files.add(kJournalFile, journal, out.errore) || !files.add(kCustomersFile, customers, out.errore)
+        || !files.putInPlace(out.errore)) {
         tx.rollback();
         return out;
     }

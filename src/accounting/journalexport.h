@@ -94,6 +94,7 @@ struct Request {
 };
 
 struct Outcome {
+    // The documents written; those left out are among the anomalies.
     qint64 fatture = 0, noteCredito = 0, ddt = 0, righe = 0, clienti = 0;
     QString anomalie;          // the anomaly lines, each ended by CR LF
     QString errore;            // a file that could not be written; nothing is kept then
@@ -103,8 +104,9 @@ inline const QString kJournalFile = QStringLiteral("priman.txt");
 inline const QString kCustomersFile = QStringLiteral("clienti.txt");
 
 // The whole run in one transaction: every customer's mark cleared, the
-// customers of the exported documents marked, the two files written; a file
-// that cannot be written rolls the marks back.
+// customers of the exported documents marked, the two files written aside
+// and put in place together; when either cannot be written or put in place,
+// both files stay as they were and the marks are rolled back.
 Outcome esporta(Database& db, const Request& request);
 
 // The customers file's text from the customers marked "X", and their count.

@@ -67,8 +67,12 @@ Esito scrivi(Database& db, const Parametri& p, const QVariantMap& d, const QList
     const QVariant dataor = d.value(u"dataor"_s);
     const QString dsc = d.value(u"dsccliente"_s).toString();
     const bool conImporti = rv->tipo.trimmed() == u"C"_s;
-    const QVariantMap chiave{{u"u"_s, p.codutente}, {u"a"_s, annopa}, {u"n"_s, numpa}};
-    const QString dove = u"codutente = :u AND annopa = :a AND numdocumento = :n AND registro = 'RV' AND tipoiva = 'I'"_s;
+    // A document is its type, year and number: invoice 57 and delivery note
+    // 57 of one series are two registrations.
+    const QVariantMap chiave{{u"u"_s, p.codutente}, {u"a"_s, annopa}, {u"n"_s, numpa},
+                             {u"t"_s, d.value(u"tipodoc"_s).toString().trimmed()}};
+    const QString dove = u"codutente = :u AND annopa = :a AND numdocumento = :n AND COALESCE(TRIM(tipodoc), '') = :t "
+                         "AND registro = 'RV' AND tipoiva = 'I'"_s;
 
     Transaction tx(db);
     const QVariant esistente = scalar(db, u"SELECT codpnota FROM pnota WHERE "_s + dove + u" AND nriga = 1"_s, chiave);

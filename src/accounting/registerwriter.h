@@ -6,8 +6,9 @@
 // transport charges and their VAT); for a delivery note the customer line
 // alone. Each call is one transaction.
 //
-// A first posting takes the register's next protocol number (or the document
-// number, `ugua`) and raises the register's counter; a later posting keeps
+// A document's registration is found by its type (`tipodoc`), year and
+// number. A first posting takes the register's next protocol number (or the
+// document number, `ugua`) and raises the register's counter; a later posting keeps
 // the registration's number and rewrites its rows: the lines with an amount
 // at consecutive row numbers from 1, the rows above the last one written
 // deleted, so a line that lost its amount leaves no gap and no row twice.

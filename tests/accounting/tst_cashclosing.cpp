@@ -2,14 +2,22 @@
 // registration of its journal entries in one transaction.
 
 #include "accounting/cashclosing.h"
+#include "accounting/duedateledger.h"
+#include "accounting/journal.h"
+#include "accounting/posting.h"
 #include "app/schema.h"
+#include "app/setup.h"
 #include "db/claim.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "faults.h"
+#include "core/paths.h"
+#include "session/secrets.h"
+#include "session/settings.h"
 #include "testinstallation.h"
 #include "workstations.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -86,6 +94,31 @@ private:
                            .arg(q.text(u"da"_s))
                            .arg(q.integer(u"causale"_s)));
         return out;
+    }
+
+    void chart(int company, int g, int c, int s, const char* clifo)
+    {
+        insertRow(db(), u"pconti"_s,
+                  {{u"codutente"_s, company}, {u"gruppo"_s, g}, {u"conto"_s, c}, {u"sottoco"_s, s},
+                   {u"descrizione"_s, u"CONTO %1/%2/%3"_s.arg(g).arg(c).arg(s)}, {u"tipo"_s, u"P"_s},
+                   {u"clifo"_s, QString::fromLatin1(clifo)}, {u"stato"_s, u"S"_s}});
+    }
+    // An entry line saved by the journal's entry window as a new registration:
+    // `dare` and `avere` are "g/c/s" (empty: that side left blank).
+    void entry(Database& on, int company, QDate day, const char* importo, const QString& dare, const QString& avere,
+               const QString& tipmov, const Journal::HandedInstalment& handed = {})
+    {
+        QVariantMap typed{{u"nriga"_s, u"1"_s}, {u"importo"_s, QString::fromLatin1(importo)}, {u"causale"_s, u"12"_s}};
+        for (const auto& [side, account] : {std::pair{u"d"_s, dare}, std::pair{u"a"_s, avere}}) {
+            const QStringList gcs = account.split(u'/');
+            if (gcs.size() != 3) continue;
+            typed.insert({{u"gruppo"_s + side, gcs[0]}, {u"conto"_s + side, gcs[1]}, {u"sottoco"_s + side, gcs[2]}});
+        }
+        if (handed.instalment.codscadenza != 0)
+            typed.insert({{u"numpa"_s, handed.numpa}, {u"annopa"_s, QString::number(handed.annopa)}});
+        Journal::Registration reg{qint16(company), day, 0};
+        const std::optional<Refusal> r = Journal::cpnota(on, reg, true, Journal::Entry{typed, tipmov, handed}, day);
+        if (r) qFatal("entry refused: %s %s", qPrintable(r->column), qPrintable(r->message));
     }
 
 private slots:
@@ -247,6 +280,99 @@ private slots:
         QCOMPARE(l.figures.editoria, eur("300"));
         QCOMPARE(l.figures.pagamenti, eur("12,50"));
         QCOMPARE(l.figures.incassi, eur("7"));
+    }
+
+    // The day's collections as the entry window writes them: a credit on a
+    // customer's sub-account is a collection however it was typed, while the
+    // window marks the rows with the class of the debit account (the cash
+    // account's "E" after a "Salda"), and a two-sided entry marks its first
+    // row only.
+    void loadCountsEveryCollection()
+    {
+        chart(1, 12, 30, 1, "E");   // cash
+        chart(1, 12, 10, 7, "C");   // customer 7
+        chart(1, 40, 10, 3, "F");   // a supplier
+        chart(1, 60, 1, 1, "E");    // revenue
+        chart(2, 12, 10, 7, "C");
+        insertRow(db(), u"scadenze"_s,
+                  {{u"codscadenza"_s, 1}, {u"codutente"_s, 1}, {u"tipmov"_s, u"C"_s}, {u"annopa"_s, 2024},
+                   {u"numpa"_s, u"F/12"_s.leftJustified(12)}, {u"nrata"_s, 1}, {u"codclifor"_s, 7},
+                   {u"tipodoc"_s, u"FATTIMM"_s}, {u"importo"_s, eur("50").units()}, {u"impsal"_s, 0},
+                   {u"saldare"_s, eur("50").units()}, {u"pagato"_s, u"No"_s}});
+        // "Salda" on the instalment: cash in debit, the customer in credit.
+        entry(db(), 1, kDay, "50", u"12/30/1"_s, u"12/10/7"_s, u"E"_s, {{1, 1}, u"F/12"_s, 2024});
+        QCOMPARE(value(u"SELECT pagato FROM scadenze WHERE codscadenza = 1"_s).toString(), u"Si"_s);
+        // The same typed by hand with no document, and a credit typed alone.
+        entry(db(), 1, kDay, "20", u"12/30/1"_s, u"12/10/7"_s, u" "_s);
+        entry(db(), 1, kDay, "5", QString(), u"12/10/7"_s, u" "_s);
+        // Not collections: a sale on credit, a supplier paid in cash, another
+        // company's and another day's collections.
+        entry(db(), 1, kDay, "100", u"12/10/7"_s, u"60/1/1"_s, u"C"_s);
+        entry(db(), 1, kDay, "30", u"40/10/3"_s, u"12/30/1"_s, u"F"_s);
+        entry(db(), 2, kDay, "40", u"12/30/1"_s, u"12/10/7"_s, u"E"_s);
+        entry(db(), 1, kDay.addDays(1), "60", u"12/30/1"_s, u"12/10/7"_s, u"E"_s);
+        const Loaded l = load(db(), 1, kDay);
+        QCOMPARE(l.figures.incassi, eur("75"));     // 50 + 20 + 5
+        QCOMPARE(l.figures.pagamenti, eur("30"));
+        // Once registered, the closing's own rows (tipodoc "INCASSO") add nothing.
+        Figures f = l.figures;
+        f.data = kDay;
+        registerOk(f);
+        QCOMPARE(load(db(), 1, kDay).figures.incassi, eur("75"));
+    }
+
+    // On the demo as a clerk goes: its invoice posted (the due-date windows
+    // post before they list), one instalment settled with "Salda", and the
+    // evening's closing shows that collection on top of what the day held.
+    void theDemoDayShowsItsSalda()
+    {
+        if (inst_->engine() != Engine::Sqlite) QSKIP("la demo vive su SQLite");
+        QTemporaryDir dir;
+        const Paths paths(dir.path());
+        const int year = QDate::currentDate().year();
+        App::createDemo(paths, u"demo"_s, year);
+        std::unique_ptr<Database> client = Database::open(paths.controlDatabase());
+        std::unique_ptr<Database> dati =
+            Database::open(scalar(*client, u"SELECT database FROM società WHERE codute = 1"_s).toString());
+        const std::optional<CompanySettings> conti = loadCompanySettings(*dati, 1, SecretBox::forInstallation(paths));
+        QVERIFY(conti);
+        const QDate day = scalar(*dati, u"SELECT MAX(dataor) FROM fatte WHERE codutente = 1 AND anno = :a"_s,
+                                 {{u"a"_s, year}})
+                              .toDate();
+        QVERIFY(day.isValid());
+        Posting::Parametri p;
+        p.codutente = 1;
+        p.anno = qint16(year);
+        p.oggi = day;
+        p.gruppo_bolli = conti->gruppo_bolli;
+        p.gruppo_ricavi = conti->gruppo_ricavi;
+        p.gruppo_trasporti = conti->gruppo_trasporti;
+        const Posting::Esito posted = Posting::registra(*dati, p);
+        QVERIFY2(posted.completo(), qPrintable(posted.messaggi.join(u'\n')));
+
+        const Currency before = load(*dati, 1, day).figures.incassi;
+        Query q = run(*dati, u"SELECT codscadenza, nrata, codclifor, annopa, numpa, saldare FROM scadenze "
+                             "WHERE codutente = 1 AND tipmov = 'C' AND pagato = 'No' AND tipodoc LIKE 'FATT%' "
+                             "ORDER BY codscadenza"_s);
+        QVERIFY(q.next());
+        const Receivables::RigaLedger riga{qint32(q.integer(u"codscadenza"_s)), qint16(q.integer(u"nrata"_s)),
+                                           qint32(q.integer(u"codclifor"_s)), qint16(q.integer(u"annopa"_s)),
+                                           q.text(u"numpa"_s), q.currency(u"saldare"_s)};
+        QVERIFY(!riga.saldare.isZero());
+        const Journal::Opening o = Receivables::incasso(riga, *conti, day);
+        const auto side = [](const Journal::Opening::Side& s) { return u"%1/%2/%3"_s.arg(s.gruppo).arg(s.conto).arg(s.sottoco); };
+        // The entry window marks its rows with the class of the debit account it found.
+        const QString cassa = scalar(*dati, u"SELECT clifo FROM pconti WHERE codutente = 1 AND gruppo = :g AND conto = :c "
+                                            "AND sottoco = :s AND stato = 'S'"_s,
+                                     {{u"g"_s, o.dare->gruppo}, {u"c"_s, o.dare->conto}, {u"s"_s, o.dare->sottoco}})
+                                  .toString();
+        const QByteArray importo = o.importo.format(u"0.00").toLatin1();
+        entry(*dati, 1, day, importo.constData(), side(*o.dare), side(*o.avere), cassa,
+              {o.instalment, o.numpa.trimmed(), o.annopa});
+        QCOMPARE(scalar(*dati, u"SELECT saldare FROM scadenze WHERE codscadenza = :k"_s, {{u"k"_s, riga.codscadenza}})
+                     .toLongLong(),
+                 0);
+        QCOMPARE(load(*dati, 1, day).figures.incassi, before + riga.saldare);
     }
 
     // Both workstations have found the day not registered (its row is held

@@ -81,6 +81,7 @@ private slots:
     void runShowsCounters();
     void headOfficeOpening();
     void headOfficeButtons();
+    void headOfficeRowOutOfField();
     void headOfficeEmptyJournal();
 };
 
@@ -233,7 +234,7 @@ void TestExportWindows::runShowsCounters()
     w->Flag_DDT_SI->setChecked(true);
     msgs_.answers = {Msg::AnswerYes, Msg::AnswerYes};
     w->Command1->click();
-    QCOMPARE(w->Text2->text(), u"2"_s);
+    QCOMPARE(w->Text2->text(), u"1"_s);   // the invoice written; the one of no customer is left out
     QCOMPARE(w->Text3->text(), u"0"_s);
     QCOMPARE(w->Text4->text(), u"1"_s);
     QCOMPARE(w->Text5->text(), u"1"_s);
@@ -281,6 +282,24 @@ void TestExportWindows::headOfficeButtons()
     QVERIFY(!w->ProgressBar1->isVisible());
     QCOMPARE(QFileInfo(session_->paths.file(u"kv/adprinot.txt"_s)).size(), 402);
     QVERIFY(msgs_.shown.isEmpty());
+}
+
+// A journal row of 100.000 does not fit the record: the window says so and
+// does not claim the file was prepared; the button stays for another try.
+void TestExportWindows::headOfficeRowOutOfField()
+{
+    customer(5);
+    journalRow(QDate(2026, 3, 20), 7, 2, 0, 0, 5, {{u"importod"_s, QVariant::fromValue(Currency::fromWhole(100000))}});
+    Trxdat* w = trxdat();
+    w->show();
+    w->Command4->click();
+    QCOMPARE(prompts(), QStringList{HeadOffice::importoFuoriFormato(1, 7, QDate(2026, 3, 20), 2, 5,
+                                                                    Currency::fromWhole(100000))});
+    QCOMPARE(msgs_.shown.at(0).style, int(Msg::Critical));
+    QVERIFY(w->Command4->isVisible());
+    QVERIFY(!w->Label4->isVisible());
+    QVERIFY(!w->ProgressBar1->isVisible());
+    QVERIFY(!QFile::exists(session_->paths.file(u"kv/adprinot.txt"_s)));
 }
 
 void TestExportWindows::headOfficeEmptyJournal()

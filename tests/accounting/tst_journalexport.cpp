@@ -109,6 +109,8 @@ private slots:
     void emptyPeriod();
     void twoRuns();
     void unwritableFolder();
+    void filesPutInPlaceTogether_data();
+    void filesPutInPlaceTogether();
     void codcontaOfCustomersFile();
     void siteNotFound();
     void windows1252();
@@ -116,6 +118,8 @@ private slots:
     void headOfficeRecords();
     void headOfficeCustomers();
     void headOfficeJournal();
+    void headOfficeRowOutOfField_data();
+    void headOfficeRowOutOfField();
     void headOfficeEmptyJournal();
 };
 
@@ -426,7 +430,9 @@ void TestJournalExport::run()
     // Journal lines after each document with a customer and two rates at most
     // (written or left out), then the customer records.
     QCOMPARE(counts, QList<qint64>({3, 8, 11, 11, 14, 1, 2, 3, 4}));
-    QCOMPARE(o.fatture, 6);
+    // The documents written: invoices 1, 2 and 10 (4 has no customer, 6
+    // three rates, 7 an amount out of field) and the credit note.
+    QCOMPARE(o.fatture, 3);
     QCOMPARE(o.noteCredito, 1);
     QCOMPARE(o.ddt, 2);
     QCOMPARE(o.righe, 18);
@@ -438,6 +444,8 @@ void TestJournalExport::run()
 
     const QStringList journal = fileLines(QDir(folder()).filePath(kJournalFile));
     QUILLMAR_COMPARE_GOLDEN(journal.join(u'\n') + u'\n', u"accounting/priman.txt"_s);
+    // Readable by the package whatever user it runs as.
+    QVERIFY(QFileInfo(QDir(folder()).filePath(kJournalFile)).permissions().testFlag(QFile::ReadOther));
     QCOMPARE(journal.size(), 18);
     // Customer 294, VAT 244, revenue 243, delivery-note lines 244.
     const QList<int> lengths{294, 244, 243, 294, 244, 244, 243, 243, 294, 244, 243, 294, 244, 243, 244, 244, 244, 244};
@@ -515,6 +523,50 @@ void TestJournalExport::unwritableFolder()
     // The marks stay as they were before the run.
     QCOMPARE(value(u"SELECT sel FROM clienti WHERE codcliente = 106"_s).toString(), u"X"_s);
     QCOMPARE(value(u"SELECT COUNT(*) FROM clienti WHERE sel = 'X'"_s).toInt(), 1);
+}
+
+// The two files are written aside and put in place together: when either
+// cannot take its place, both stay as the earlier run left them (or absent),
+// no file of the run is left behind, and the marks are rolled back.
+void TestJournalExport::filesPutInPlaceTogether_data()
+{
+    QTest::addColumn<QString>("blocked");   // the file a folder stands in place of
+    QTest::addColumn<bool>("earlier");      // an earlier run's files are there
+    for (const QString& f : {kJournalFile, kCustomersFile}) {
+        QTest::addRow("%s, earlier files", qPrintable(f)) << f << true;
+        QTest::addRow("%s, first run", qPrintable(f)) << f << false;
+    }
+}
+
+void TestJournalExport::filesPutInPlaceTogether()
+{
+    QFETCH(QString, blocked);
+    QFETCH(bool, earlier);
+    if (!start()) QSKIP(qPrintable(inst_->skipReason()));
+    month();
+    const QDir dir(folder());
+    QVERIFY(QDir().mkpath(folder()));
+    const QString other = blocked == kJournalFile ? kCustomersFile : kJournalFile;
+    QVERIFY(dir.mkdir(blocked));
+    if (earlier) {
+        QFile f(dir.filePath(other));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("PRECEDENTE\r\n");
+    }
+    const Outcome o = esporta(db(), march());
+    QCOMPARE(o.errore, u"Impossibile scrivere il file "_s + QDir::toNativeSeparators(dir.filePath(blocked)));
+    if (earlier)
+        QCOMPARE(fileLines(dir.filePath(other)), QStringList{u"PRECEDENTE"_s});
+    else
+        QVERIFY(!QFile::exists(dir.filePath(other)));
+    QStringList left = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.sort();
+    QStringList expected{blocked};
+    if (earlier) expected.append(other);
+    expected.sort();
+    QCOMPARE(left, expected);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM clienti WHERE sel = 'X'"_s).toInt(), 1);
+    QCOMPARE(value(u"SELECT sel FROM clienti WHERE codcliente = 106"_s).toString(), u"X"_s);
 }
 
 void TestJournalExport::codcontaOfCustomersFile()
@@ -643,6 +695,48 @@ void TestJournalExport::headOfficeJournal()
     QCOMPARE(lines.at(0).mid(5, 5), u"00042"_s);
     QCOMPARE(lines.at(0).mid(20, 4), u"0005"_s);
     QCOMPARE(lines.at(2).mid(20, 12), u"123456      "_s);
+}
+
+// A row whose amount does not fit its ten characters refuses the run by its
+// registration and row: the earlier file stays, nothing of this run is kept.
+void TestJournalExport::headOfficeRowOutOfField_data()
+{
+    QTest::addColumn<QString>("debit");
+    QTest::addColumn<QString>("credit");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("debit 100.000") << u"100000"_s << u"0"_s << u"100.000,00"_s;
+    QTest::newRow("credit 123.456,78") << u"0"_s << u"123456,78"_s << u"123.456,78"_s;
+    QTest::newRow("debit -10.000") << u"-10000"_s << u"0"_s << u"-10.000,00"_s;
+}
+
+void TestJournalExport::headOfficeRowOutOfField()
+{
+    QFETCH(QString, debit);
+    QFETCH(QString, credit);
+    QFETCH(QString, shown);
+    if (!start()) QSKIP(qPrintable(inst_->skipReason()));
+    customer(5, u"CINQUE"_s);
+    const auto row = [&](int number, int nriga, const QString& d, const QString& a) {
+        insertRow(db(), u"pnota"_s,
+                  {{u"codutente"_s, 1}, {u"tipoiva"_s, u" "_s}, {u"datare"_s, QDate(2026, 3, 16)}, {u"codpnota"_s, number},
+                   {u"nriga"_s, nriga}, {u"sottoco"_s, 5}, {u"importod"_s, QVariant::fromValue(*Currency::parse(d))},
+                   {u"importoa"_s, QVariant::fromValue(*Currency::parse(a))}});
+    };
+    row(42, 1, u"12,5"_s, u"0"_s);
+    row(43, 2, debit, credit);
+    row(44, 1, u"0"_s, u"99999,99"_s);
+    const QString folder = inst_->paths().file(u"kv"_s);
+    QVERIFY(QDir().mkpath(folder));
+    QFile earlier(QDir(folder).filePath(HeadOffice::kJournalFile));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("PRECEDENTE\r\n");
+    earlier.close();
+    const HeadOffice::Outcome o = HeadOffice::trx_cli(db(), folder);
+    QCOMPARE(o.errore, u"ATTENZIONE !!! Il movimento n. 43 del 16/03/2026, riga 2 (società 1, cliente 5) ha un importo "
+                       "fuori formato ("_s + shown + u"): il file non è stato preparato"_s);
+    QCOMPARE(o.written, 0);
+    QCOMPARE(fileLines(earlier.fileName()), QStringList{u"PRECEDENTE"_s});
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{HeadOffice::kJournalFile});
 }
 
 void TestJournalExport::headOfficeEmptyJournal()

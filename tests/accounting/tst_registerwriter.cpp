@@ -48,12 +48,16 @@ private:
         return r;
     }
     // The registration's rows: "nriga codpnota gruppo/conto/sottoco debit credit side fiva".
-    QStringList rows(const QString& numdocumento = u"57"_s)
+    // Of the document type `tipodoc` only, when given.
+    QStringList rows(const QString& numdocumento = u"57"_s, const QString& tipodoc = {})
     {
+        QVariantMap v{{u"n"_s, numdocumento.leftJustified(12)}};
+        if (!tipodoc.isEmpty()) v.insert(u"t"_s, tipodoc);
         Query q = run(db(),
                       u"SELECT nriga, codpnota, gruppo, conto, sottoco, importod, importoa, da, fiva FROM pnota "
-                      "WHERE numdocumento = :n AND registro = 'RV' ORDER BY nriga"_s,
-                      {{u"n"_s, numdocumento.leftJustified(12)}});
+                      "WHERE numdocumento = :n AND registro = 'RV'"_s
+                          + (tipodoc.isEmpty() ? QString() : u" AND TRIM(tipodoc) = :t"_s) + u" ORDER BY nriga"_s,
+                      v);
         QStringList out;
         while (q.next())
             out.append(u"%1 %2 %3/%4/%5 %6 %7 %8 %9"_s.arg(q.integer(u"nriga"_s))
@@ -215,6 +219,27 @@ private slots:
         }
         QCOMPARE(rows(u"31"_s), QStringList{u"1 8 12/20/55 120,00 0,00 D M"_s});
         QCOMPARE(ultnum(), 8);
+    }
+
+    // Invoice 57 and delivery note 57 of the same series are two documents:
+    // each keeps its own registration, whichever is posted first or again.
+    void sameNumberOfAnotherTypeKeepsItsRows()
+    {
+        post(invoice(57));
+        const QStringList fattura{u"1 8 12/20/55 122,00 0,00 D M"_s, u"2 8 60/1/1 0,00 100,00 A M"_s,
+                                  u"3 8 40/10/1 0,00 22,00 A I"_s};
+        const QVariantMap bolla = invoice(57, {{u"tipodoc"_s, u"DDTVEN"_s}, {u"totale"_s, money("120")}});
+        for (int round = 0; round < 2; ++round) {
+            const Esito e = scriviBolla(db(), params(), conti_, bolla);
+            QVERIFY(e.ok());
+            QCOMPARE(e.numero, 9);
+            QCOMPARE(rows(u"57"_s, u"FATTIMM"_s), fattura);
+            QCOMPARE(rows(u"57"_s, u"DDTVEN"_s), QStringList{u"1 9 12/20/55 120,00 0,00 D M"_s});
+            QCOMPARE(post(invoice(57)).numero, 8);
+            QCOMPARE(rows(u"57"_s, u"FATTIMM"_s), fattura);
+        }
+        QCOMPARE(rows().size(), 4);
+        QCOMPARE(ultnum(), 9);
     }
 
     void refusalsWriteNothing()

@@ -1,6 +1,7 @@
 // The cash closing window: what it shows on opening, the entry rules, and
 // "Registra" writing the day and opening the print on its date.
 
+#include "accounting/journal.h"
 #include "accounting/sca09.h"
 #include "ledgerfixture.h"
 
@@ -106,6 +107,22 @@ private slots:
         QCOMPARE(msgs_.shown.last().prompt, u"ATTENZIONE !!! Il Gruppo/Conto/Sottoconto inserito non esiste !!!"_s);
         w->sobw->setText(u"1"_s);
         QVERIFY(w->anagr());
+    }
+
+    // A collection typed in the journal's entry window (cash in debit, the
+    // customer in credit) shows among the day's other takings and in the balance.
+    void showsTheDaysCollection()
+    {
+        sub(12, 10, 7, u"LIBRERIA BLU"_s, u"C"_s);
+        const QVariantMap typed{{u"nriga"_s, u"1"_s},   {u"importo"_s, u"50"_s},  {u"causale"_s, u"12"_s},
+                                {u"gruppod"_s, u"12"_s}, {u"contod"_s, u"30"_s},   {u"sottocod"_s, u"1"_s},
+                                {u"gruppoa"_s, u"12"_s}, {u"contoa"_s, u"10"_s},   {u"sottocoa"_s, u"7"_s}};
+        Journal::Registration reg{1, QDate(2026, 3, 20), 0};
+        QVERIFY(!Journal::cpnota(db(), reg, true, Journal::Entry{typed, u"E"_s, {}}, QDate(2026, 3, 20)));
+        auto* w = open<Sca09>("sca09");
+        QVERIFY(w);
+        QCOMPARE(w->Inc_varCw->text().trimmed(), u"50,00"_s);
+        QCOMPARE(w->importow->text().trimmed(), u"50,00"_s);
     }
 
     void registersAndOpensThePrint()
