@@ -241,7 +241,8 @@ Written writeRows(Database& db, const Registration& reg, const Entry& entry, con
         const HandedInstalment& h = entry.handed;
         if (h.instalment.codscadenza != 0 && h.numpa.trimmed() == numpa && h.annopa == line.annopa) named = h.instalment;
         out.settled =
-            Documenti::settleInstalment(db, reg.company, line.annopa, numpa, line.avere->sottoco, line.importo, named);
+            Documenti::settleInstalment(db, reg.company, Documenti::Partita{u"C"_s, QString(), line.annopa, numpa},
+                                        line.avere->sottoco, line.importo, named);
         if (out.settled) {
             key.insert(u"r"_s, *out.creditRow);
             key.insert(u"k"_s, out.settled->codscadenza);

@@ -8,6 +8,8 @@
 #include "session/session.h"
 
 #include <QHash>
+#include <QSet>
+#include <algorithm>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +40,18 @@ struct Documento {
     Currency totale;
     qint32 agente = 0;
     QString tipo = u"E"_s;  // VAT kind of its instalments
+    // A note's: invoiced whole ("F"), and the lines an invoice took.
+    bool fatturata = false;
+    Currency fatturato;
+    // What is owed on it: an invoice's total; a note's less what invoices took.
+    Currency dovuto() const
+    {
+        if (fatturata) return Currency();
+        const Currency resto = totale - fatturato;
+        return totale >= Currency() ? std::max(resto, Currency()) : std::min(resto, Currency());
+    }
+    // A note whose every copy an invoice took: nothing of it is owed here.
+    bool tuttaFatturata() const { return fatturata || (!fatturato.isZero() && dovuto().isZero()); }
 };
 
 enum class Run { Fatture, Bolle };
@@ -88,14 +102,47 @@ private:
     double y_ = 5;
 };
 
-std::vector<Documento> documenti(Database& db, Run kind, const Parametri& p, QDate data)
+// The selections of the runs, repeated by their conditional marks. A note is
+// posted when the order run made it ("S": not "T", not empty, not Null) and
+// not invoiced whole; the editor's notes are billed by an invoice.
+const QString kFattureDaRegistrare = u"fl1ts = 'F'"_s;
+const QString kBolleDaRegistrare = u"fl1ts <> 'T' AND TRIM(fl1ts) <> '' AND COALESCE(flagfa, '') <> 'F'"_s;
+
+// What a note's lines say: the VAT kind ("S" when one is at code "20") and
+// what invoices took from it (its lines "F", a goods discount "S" apart, as
+// the note's total leaves it out).
+class RigheBolla {
+public:
+    explicit RigheBolla(Database& db)
+        : q_(db, u"SELECT CAST(COALESCE(SUM(CASE WHEN iva = '20' THEN 1 ELSE 0 END), 0) AS BIGINT), "
+                  "CAST(COALESCE(SUM(CASE WHEN bflag2 = 'F' AND COALESCE(bflag1, '') <> 'S' THEN totrig ELSE 0 END), 0) "
+                  "AS BIGINT) FROM bolmo WHERE codute = :u AND bannoc = :a AND bnumer = :n AND codtipdoc = :s"_s)
+    {
+    }
+    void leggi(qint16 codutente, Documento& d)
+    {
+        q_.bind({{u"u"_s, codutente}, {u"a"_s, d.anno}, {u"n"_s, d.numero}, {u"s"_s, d.serie}}).exec();
+        if (q_.next()) {
+            if (q_.value(0).toLongLong() > 0) d.tipo = u"S"_s;
+            d.fatturato = Currency::fromUnits(q_.value(1).toLongLong());
+        }
+        q_.raw().finish();
+    }
+
+private:
+    Query q_;
+};
+
+// The documents of `kind` that `where` selects (bound from `values`), in
+// year, number and series order.
+std::vector<Documento> documenti(Database& db, Run kind, qint16 codutente, const QString& where, const QVariantMap& values)
 {
     const bool fatture = kind == Run::Fatture;
     QString sql = u"SELECT anno, numero, codtipdoc, tipodoc, dataor, cliente, dsccliente, codpagamento, totale, agente"_s;
-    if (fatture) sql += u", iva01, iva02, iva03, iva04, iva05, iva06 FROM fatte WHERE fl1ts = 'F'"_s;
-    else sql += u" FROM bolte WHERE (fl1ts IS NULL OR fl1ts <> 'T')"_s;
-    sql += u" AND codutente = :u AND anno = :a AND dataor <= :d ORDER BY anno, numero, codtipdoc"_s;
-    Query q = run(db, sql, {{u"u"_s, p.codutente}, {u"a"_s, p.anno}, {u"d"_s, data}});
+    if (fatture) sql += u", iva01, iva02, iva03, iva04, iva05, iva06 FROM fatte WHERE "_s;
+    else sql += u", flagfa FROM bolte WHERE "_s;
+    sql += where + u" ORDER BY anno, numero, codtipdoc"_s;
+    Query q = run(db, sql, values);
     std::vector<Documento> out;
     while (q.next()) {
         Documento d;
@@ -113,19 +160,24 @@ std::vector<Documento> documenti(Database& db, Run kind, const Parametri& p, QDa
             // The seventh slot does not count: the kind follows the first six.
             for (int n = 1; n <= 6; ++n)
                 if (rightTrimmed(q.text(u"iva0%1"_s.arg(n))) == u"20"_s) d.tipo = u"S"_s;
+        } else {
+            d.fatturata = rightTrimmed(q.text(u"flagfa"_s)) == u"F"_s;
         }
         out.push_back(d);
     }
     if (!fatture) {
-        // A note's kind comes from its lines: "S" when one is at VAT code "20".
-        Query lines(db, u"SELECT COUNT(*) FROM bolmo WHERE codute = :u AND bannoc = :a AND bnumer = :n "
-                        "AND codtipdoc = :s AND iva = '20'"_s);
-        for (Documento& d : out) {
-            lines.bind({{u"u"_s, p.codutente}, {u"a"_s, d.anno}, {u"n"_s, d.numero}, {u"s"_s, d.serie}}).exec();
-            if (lines.next() && lines.value(0).toLongLong() > 0) d.tipo = u"S"_s;
-        }
+        RigheBolla righe(db);
+        for (Documento& d : out) righe.leggi(codutente, d);
     }
     return out;
+}
+
+std::vector<Documento> documenti(Database& db, Run kind, const Parametri& p, QDate data)
+{
+    return documenti(db, kind, p.codutente,
+                     (kind == Run::Fatture ? kFattureDaRegistrare : kBolleDaRegistrare)
+                         + u" AND codutente = :u AND anno = :a AND dataor <= :d"_s,
+                     {{u"u"_s, p.codutente}, {u"a"_s, p.anno}, {u"d"_s, data}});
 }
 
 QString nomeDocumento(Run run, const Documento& d)
@@ -134,27 +186,100 @@ QString nomeDocumento(Run run, const Documento& d)
            rightTrimmed(Scadenze::numpa(d.serie, d.numero)) + u" (cliente "_s + QString::number(d.cliente) + u')';
 }
 
+// The instalments of one document: the plan of its terms over what it owes,
+// its settled instalments kept and the rest sharing what they leave.
+class Rate {
+public:
+    Rate(Database& db, const Parametri& p, Esito& e) : db_(db), p_(p), e_(e), scrittore_(db) { scrittore_.riserva(); }
+
+    Scadenze::Rata rata(const Documento& d, qint32 codice, Currency dovuto) const
+    {
+        Scadenze::Rata r;
+        r.codutente = p_.codutente;
+        r.tipodoc = d.tipodoc;
+        r.serie = d.serie;
+        r.anno = d.anno;
+        r.numero = d.numero;
+        r.cliente = d.cliente;
+        r.dsccliente = d.dsccliente;
+        r.agente = d.agente;
+        r.codpagamento = codice;
+        r.dataor = d.dataor;
+        r.timporto = dovuto;
+        r.tipo = d.tipo;
+        return r;
+    }
+    bool giaScritte(const Documento& d) { return !scrittore_.esistenti(rata(d, 0, Currency())).isEmpty(); }
+
+    // Writes the six instalments of `d` for `dovuto`; each one written goes to
+    // `scritta` (the settled ones are not written).
+    void scrivi(const Documento& d, qint32 codice, Currency dovuto,
+                const std::function<void(Currency)>& scritta = {})
+    {
+        Piano pn = rataUnica(d.dataor, dovuto);
+        if (codice != 0) {
+            if (!termini_.contains(codice)) termini_.insert(codice, terminiPagamento(db_, codice));
+            if (const auto& t = termini_.value(codice)) pn = piano(*t, d.dataor, dovuto);
+            else e_.messaggi.append(kCodiceMancante + QString::number(codice));
+        }
+        Scadenze::Rata r = rata(d, codice, dovuto);
+        const QMap<int, Currency> saldate = scrittore_.saldate(r);
+        pn = ripartisci(pn, saldate, dovuto);
+        for (int k = 0; k < 6; ++k) {
+            r.nrata = qint16(k + 1);
+            r.scadenza = pn.date[k];
+            r.importo = pn.importo[k];
+            const bool written = scrittore_.scrivi(r) != 0 && r.scadenza.isValid() && !saldate.contains(k + 1);
+            if (written && scritta) scritta(r.importo);
+        }
+    }
+
+private:
+    Database& db_;
+    const Parametri& p_;
+    Esito& e_;
+    Scadenze::ScrittoreRate scrittore_;
+    QHash<qint32, std::optional<Termini>> termini_;
+};
+
+// The notes an invoice took lines from: company, year, number, series.
+struct ChiaveBolla {
+    qint16 anno = 0;
+    qint32 numero = 0;
+    QString serie;
+    bool operator==(const ChiaveBolla& o) const { return anno == o.anno && numero == o.numero && serie == o.serie; }
+};
+size_t qHash(const ChiaveBolla& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.anno, k.numero, k.serie);
+}
+
 void eseguiRun(Database& db, Run run, const Parametri& p, Esito& e, Controllo& stampa)
 {
     const std::vector<Documento> docs = documenti(db, run, p, e.data);
     Transaction tx(db);
-    Scadenze::ScrittoreRate scrittore(db);
-    scrittore.riserva();
+    Rate rate(db, p, e);
     const QString tabella = run == Run::Fatture ? u"fatte"_s : u"bolte"_s;
     // Marked only while still pending: a document another workstation has
     // posted meanwhile is left to it.
     Query marca(db, u"UPDATE "_s + tabella +
                         u" SET codpagamento = :p, fl1ts = 'T' WHERE codutente = :u AND anno = :a AND numero = :n "
                         "AND codtipdoc = :s AND "_s +
-                        (run == Run::Fatture ? u"fl1ts = 'F'"_s : u"(fl1ts IS NULL OR fl1ts <> 'T')"_s));
+                        (run == Run::Fatture ? kFattureDaRegistrare : kBolleDaRegistrare));
     Query cliente(db, u"SELECT codpagamento FROM clienti WHERE codcliente = :c"_s);
-    QHash<qint32, std::optional<Termini>> termini;
+    // The notes each invoice took lines from.
+    Query prese(db, u"SELECT DISTINCT annobo, numbo, codtipdocbo FROM fatmo WHERE codute = :u AND bannoc = :a "
+                    "AND bnumer = :n AND codtipdoc = :s AND numbo IS NOT NULL AND numbo <> 0"_s);
+    QSet<ChiaveBolla> bolleFatturate;
+    RigheBolla righe(db);
     // Customer on file, with its own payment code when it has one.
     QHash<qint32, std::optional<std::optional<qint32>>> clienti;
     int fatti = 0;
-    for (const Documento& d : docs) {
+    for (Documento d : docs) {
         if (p.avanzamento) p.avanzamento(run == Run::Fatture ? 0 : 1, fatti, int(docs.size()));
         ++fatti;
+        // A note all of whose copies an invoice took is owed on the invoice.
+        if (run == Run::Bolle && d.tuttaFatturata()) continue;
         if (!clienti.contains(d.cliente)) {
             cliente.bind(u"c"_s, d.cliente).exec();
             std::optional<std::optional<qint32>> found;
@@ -171,44 +296,48 @@ void eseguiRun(Database& db, Run run, const Parametri& p, Esito& e, Controllo& s
         }
         qint32 codice = d.codpagamento.value_or(1);
         if (p.pag && *trovato) codice = **trovato;
-        marca.bind({{u"p"_s, codice}, {u"u"_s, p.codutente}, {u"a"_s, d.anno}, {u"n"_s, d.numero}, {u"s"_s, d.serie}})
-            .exec();
+        const QVariantMap chiave{{u"u"_s, p.codutente}, {u"a"_s, d.anno}, {u"n"_s, d.numero}, {u"s"_s, d.serie}};
+        QVariantMap segno = chiave;
+        segno.insert(u"p"_s, codice);
+        marca.bind(segno).exec();
         if (marca.rowsAffected() != 1) {
             ++e.altrove;
             continue;
         }
-        Piano pn = rataUnica(d.dataor, d.totale);
-        if (codice != 0) {
-            if (!termini.contains(codice)) termini.insert(codice, terminiPagamento(db, codice));
-            if (const auto& t = termini.value(codice)) pn = piano(*t, d.dataor, d.totale);
-            else e.messaggi.append(kCodiceMancante + QString::number(codice));
-        }
-        Scadenze::Rata r;
-        r.codutente = p.codutente;
-        r.tipodoc = d.tipodoc;
-        r.serie = d.serie;
-        r.anno = d.anno;
-        r.numero = d.numero;
-        r.cliente = d.cliente;
-        r.dsccliente = d.dsccliente;
-        r.agente = d.agente;
-        r.codpagamento = codice;
-        r.dataor = d.dataor;
-        r.timporto = d.totale;
-        r.tipo = d.tipo;
-        const QString riferimento = Scadenze::numpa(d.serie, d.numero);
-        for (int k = 0; k < 6; ++k) {
-            r.nrata = qint16(k + 1);
-            r.scadenza = pn.date[k];
-            r.importo = pn.importo[k];
-            const bool scritta = scrittore.scrivi(r) != 0 && r.scadenza.isValid();
-            if (scritta) {
-                e.trasferito += r.importo;
-                stampa.riga(d, riferimento, r.importo);
+        // Marked: what an invoice took from the note is read again now.
+        if (run == Run::Bolle) {
+            righe.leggi(p.codutente, d);
+            if (d.tuttaFatturata()) {
+                ++e.bolle;
+                continue;
             }
         }
-        if (run == Run::Fatture) ++e.fatture;
-        else ++e.bolle;
+        const QString riferimento = Scadenze::numpa(d.serie, d.numero);
+        rate.scrivi(d, codice, run == Run::Fatture ? d.totale : d.dovuto(), [&](Currency importo) {
+            e.trasferito += importo;
+            stampa.riga(d, riferimento, importo);
+        });
+        if (run == Run::Fatture) {
+            ++e.fatture;
+            prese.bind(chiave).exec();
+            while (prese.next())
+                bolleFatturate.insert(ChiaveBolla{qint16(prese.integer(u"annobo"_s)), qint32(prese.integer(u"numbo"_s)),
+                                                  prese.value(u"codtipdocbo"_s).toString()});
+            prese.raw().finish();
+        } else {
+            ++e.bolle;
+        }
+    }
+    // The notes posted before these invoices took from them: their open
+    // instalments share again what is left of them.
+    for (const ChiaveBolla& k : bolleFatturate) {
+        for (Documento& d : documenti(db, Run::Bolle, p.codutente,
+                                      u"codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s AND fl1ts = 'T'"_s,
+                                      {{u"u"_s, p.codutente}, {u"a"_s, k.anno}, {u"n"_s, k.numero}, {u"s"_s, k.serie}})) {
+            if (!rate.giaScritte(d)) continue;
+            rate.scrivi(d, d.codpagamento.value_or(1), d.dovuto());
+            ++e.bolleRiviste;
+        }
     }
     tx.commit();
 }
@@ -270,6 +399,44 @@ Piano piano(const Termini& t, QDate dataor, Currency totale)
         if (!p.date[k].isValid()) continue;
         ++dated;
         p.importo[k] = dated == n ? resto : quota;
+        resto -= quota;
+    }
+    return p;
+}
+
+Piano ripartisci(Piano p, const QMap<int, Currency>& saldate, Currency totale)
+{
+    if (saldate.isEmpty()) return p;
+    Currency resto = totale;
+    for (const Currency& c : saldate) resto -= c;
+    std::vector<int> aperte;
+    QDate ultima;
+    for (int k = 0; k < 6; ++k) {
+        if (!p.date[k].isValid()) continue;
+        ultima = p.date[k];
+        if (!saldate.contains(k + 1)) aperte.push_back(k);
+    }
+    if (aperte.empty() && !resto.isZero()) {
+        for (int k = 0; k < 6; ++k)
+            if (!saldate.contains(k + 1)) {
+                p.date[k] = ultima.isValid() ? ultima : p.date[0];
+                aperte.push_back(k);
+                break;
+            }
+    }
+    for (int k = 0; k < 6; ++k)
+        if (saldate.contains(k + 1)) p.importo[k] = saldate.value(k + 1);
+    if (resto.isZero()) {
+        // Nothing left to owe: the open instalments go.
+        for (int k : aperte) {
+            p.date[k] = QDate();
+            p.importo[k] = Currency();
+        }
+        return p;
+    }
+    const Currency quota = resto.mulDiv(1, qint64(aperte.size())).rounded(2);
+    for (size_t i = 0; i < aperte.size(); ++i) {
+        p.importo[aperte[i]] = i + 1 == aperte.size() ? resto : quota;
         resto -= quota;
     }
     return p;

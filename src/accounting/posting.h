@@ -1,11 +1,23 @@
 #pragma once
 // Posting: the invoices and credit notes once printed (`fl1ts` "F") and the
-// delivery notes not yet passed (`fl1ts` other than "T") of the company and
-// ledger year, dated up to the posting date, get their payment code written
-// back, the mark "T" and one customer instalment (`scadenze`) per due date of
-// their payment terms. The windows that list the receivables (the due-date
-// selection, the cash closing) call `registra` before they show, so what has
-// become ready is always among what they list.
+// delivery notes not yet passed (`fl1ts` neither "T" nor empty nor Null: the
+// order run's "S"; the editor's notes, empty, are billed by an invoice) of
+// the company and ledger year, dated up to the posting date, get their
+// payment code written back, the mark "T" and one customer instalment
+// (`scadenze`) per due date of their payment terms. The windows that list
+// the receivables (the due-date selection, the cash closing) call `registra`
+// before they show, so what has become ready is always among what they list.
+//
+// What an invoice took from a note is owed on the invoice only: a note is
+// posted for its total less the lines invoiced (`bflag2` "F"; a goods
+// discount, "S", counts for nothing), and a note invoiced whole (`flagfa`
+// "F") is not posted. A note already posted that an invoice takes from later
+// has its open instalments shared again over what is left when that invoice
+// is posted.
+//
+// A document posted again keeps its settled instalments as they are; the
+// others share the total less those, so its instalments always add up to
+// its total.
 //
 // The invoice run and the delivery-note run are one transaction each: a
 // refusal or an error midway leaves that run unwritten. Each document is
@@ -15,6 +27,7 @@
 #include "core/currency.h"
 
 #include <QDate>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -45,6 +58,13 @@ struct Piano {
     int rate() const;
 };
 Piano piano(const Termini& t, QDate dataor, Currency totale);
+// The plan of a document whose instalments `saldate` (by number, their
+// amounts) a settlement holds: those are kept as written; the plan's other
+// instalments share the total less their amounts, the last taking what
+// rounding leaves. With none settled the plan stands. When the plan gives no
+// other instalment, what is left goes on the first free number, due at the
+// plan's last date; when nothing is left, the open ones go.
+Piano ripartisci(Piano p, const QMap<int, Currency>& saldate, Currency totale);
 // One instalment at the document date for the whole total (payment code 0,
 // or a code the table does not hold).
 Piano rataUnica(QDate dataor, Currency totale);
@@ -92,6 +112,7 @@ struct Esito {
     int bolle = 0;             // delivery notes posted
     QStringList senzaCliente;  // documents skipped: customer not on file
     int altrove = 0;           // documents another workstation posted first
+    int bolleRiviste = 0;      // notes posted before, shared again after an invoice took from them
     Currency trasferito;       // sum of the instalments written
     QDate data;                // the posting date
     std::optional<RegistroIva> registro;

@@ -6,7 +6,9 @@
 #include "core/clock.h"
 #include "core/fixedtext.h"
 #include "documents/documentkey.h"
+#include "documents/ddt.h"
 #include "documents/invoicerun.h"
+#include "documents/noteinvoice.h"
 #include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -282,11 +284,13 @@ struct Bolla {
     QDate dataor;
     qint32 cliente = 0;
     QVariantMap testata;      // the fields the invoice header takes from the note
+    qint32 ultimaRiga = 0;    // its highest line number, read under the claim
 };
 
 struct Riga {
     QVariantMap campi;        // the copied fields
     QString tipmov;
+    QVariant bns, bdator;
 };
 
 } // namespace
@@ -362,16 +366,18 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
     {
         QString fields;
         for (const QString& c : kCopiati) fields += u", m."_s + c;
-        Query q = run(db, u"SELECT m.bannoc, m.bnumer, m.tipmov"_s + fields + kJoinRighe + f.where + kRigheAperte +
-                              u" ORDER BY m.bannoc, m.bnumer, m.bns"_s,
+        Query q = run(db, u"SELECT m.bannoc, m.bnumer, m.tipmov, m.bns, m.bdator"_s + fields + kJoinRighe + f.where
+                              + kRigheAperte + u" ORDER BY m.bannoc, m.bnumer, m.bns"_s,
                       f.values);
         while (q.next()) {
-            // Columns by position: bannoc, bnumer, tipmov, then the copied fields.
+            // Columns by position: bannoc, bnumer, tipmov, bns, bdator, then the copied fields.
             const auto it = posizione.constFind(chiaveBolla(q.value(0).toLongLong(), q.value(1).toLongLong()));
             if (it == posizione.cend()) continue;
             Riga r;
             r.tipmov = q.value(2).toString();
-            for (int c = 0; c < kCopiati.size(); ++c) r.campi.insert(kCopiati[c], q.value(3 + c));
+            r.bns = q.value(3);
+            r.bdator = q.value(4);
+            for (int c = 0; c < kCopiati.size(); ++c) r.campi.insert(kCopiati[c], q.value(5 + c));
             if (r.tipmov == u"AR"_s && titoloSenzaPrezzo(r.campi.value(u"prezzo"_s), r.campi.value(u"iva"_s)))
                 prezziZero = true;
             righe[it.value()].append(r);
@@ -390,13 +396,15 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
     // order of the selection, and before the series is held: an invoice from
     // one note claims its note first too, so the two runs never wait on each
     // other crosswise. A note that another workstation invoiced meanwhile, or
-    // of which it invoiced a line, refuses the run: nothing is written.
+    // of which it invoiced a line, refuses the run: nothing is written. The
+    // claim holds the note; it turns "F" only once nothing is left on it.
     {
-        Query prendi(db, u"UPDATE bolte SET flagfa = 'F' WHERE "_s + Documenti::kChiaveTestata + u" AND flagfa = 'B'"_s);
+        Query prendi(db, u"UPDATE bolte SET flagfa = flagfa WHERE "_s + Documenti::kChiaveTestata + u" AND flagfa = 'B'"_s);
         QString fields;
         for (const QString& c : kCopiati) fields += u", m."_s + c;
-        Query aperte(db, u"SELECT m.tipmov"_s + fields + u" FROM bolmo m WHERE "_s + Documenti::kChiaveRighe
-                             + kRigheAperte + u" ORDER BY m.bns"_s);
+        Query aperte(db, u"SELECT m.tipmov, m.bns, m.bdator"_s + fields + u" FROM bolmo m WHERE "_s
+                             + Documenti::kChiaveRighe + kRigheAperte + u" ORDER BY m.bns"_s);
+        Query ultima(db, u"SELECT COALESCE(MAX(bns), 0) FROM bolmo WHERE "_s + Documenti::kChiaveRighe);
         const QString serieBolle = fixedText(s.serie_num_fatt, 2);
         for (int k = 0; k < bolle.size(); ++k) {
             const QVariantMap nota{{u"u"_s, bolle[k].testata.value(u"codutente"_s)},
@@ -412,15 +420,19 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
             int i = 0;
             bool uguali = true;
             for (; uguali && aperte.next(); ++i) {
-                uguali = i < righe[k].size() && aperte.value(0).toString() == righe[k][i].tipmov;
+                uguali = i < righe[k].size() && aperte.value(0).toString() == righe[k][i].tipmov
+                    && aperte.value(1) == righe[k][i].bns && aperte.value(2) == righe[k][i].bdator;
                 for (int c = 0; uguali && c < kCopiati.size(); ++c)
-                    uguali = aperte.value(1 + c) == righe[k][i].campi.value(kCopiati[c]);
+                    uguali = aperte.value(3 + c) == righe[k][i].campi.value(kCopiati[c]);
             }
             aperte.raw().finish();
             if (!uguali || i != righe[k].size()) {
                 out.refusal = refusal(QString(), kPresoAltrove, Msg::Critical);
                 return out;
             }
+            ultima.bind(nota).exec();
+            if (ultima.next()) bolle[k].ultimaRiga = qint32(ultima.value(0).toLongLong());
+            ultima.raw().finish();
         }
     }
     // Runs of one series and year wait for each other here: the second one
@@ -445,6 +457,9 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
     }
 
     InvoiceRun::InvoiceWriter writer(db);
+    // A note with a line still open, and its closing.
+    Query aperta(db, u"SELECT 1 FROM bolmo WHERE "_s + Documenti::kChiaveRighe + FatturaBolla::kRigheAperte);
+    Query chiudi(db, u"UPDATE bolte SET flagfa = 'F' WHERE "_s + Documenti::kChiaveTestata);
     const AliquoteIva aliquote = AliquoteIva::carica(db);
     CastellettoIva castelletto(aliquote);
     const QString serieFattura = fixedText(out.serie, 2);
@@ -482,8 +497,27 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
                        {u"iva"_s, u"0"_s},
                        {u"unitam"_s, u"  "_s}},
                       u"NO"_s);
+            const QVariantMap nota{{u"u"_s, b.testata.value(u"codutente"_s)},
+                                   {u"a"_s, b.anno},
+                                   {u"n"_s, b.numero},
+                                   {u"s"_s, serieBolle}};
+            qint32 resto = b.ultimaRiga;
             for (const Riga& r : righe[k]) {
-                writeLine(b, r.campi, u"AR"_s);
+                // What is left of the line to invoice: its quantity to
+                // invoice (what was delivered when none is typed) at its
+                // total; the rest stays open on the note, numbered after its
+                // last line.
+                const qint64 quantita = r.campi.value(u"quantita"_s).toLongLong();
+                const qint64 q = FatturaBolla::quantitaDaFatturare(r.campi.value(u"colli"_s), quantita);
+                QVariantMap campi = r.campi;
+                campi.insert(u"quantita"_s, q);
+                writeLine(b, campi, u"AR"_s);
+                if (quantita != q) {
+                    QVariantMap linea = r.campi;
+                    linea.insert({{u"codute"_s, nota.value(u"u"_s)}, {u"bannoc"_s, b.anno}, {u"bnumer"_s, b.numero},
+                                  {u"codtipdoc"_s, serieBolle}, {u"bdator"_s, r.bdator}, {u"tipmov"_s, r.tipmov}});
+                    writer.insert(u"bolmo"_s, FatturaBolla::rigaResto(linea, quantita - q, ++resto));
+                }
                 const Currency importo = currencyFromVariant(r.campi.value(u"totrig"_s));
                 // A line of no amount (a text line) adds nothing to the summary.
                 if (importo.isZero()) continue;
@@ -494,6 +528,24 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
                     return out;
                 }
             }
+            // The lines invoiced close (a remainder, above the note's last
+            // line, stays open); the note closes once nothing is left on it.
+            QVariantMap prese = nota;
+            prese.insert(u"ultima"_s, b.ultimaRiga);
+            if (auto taken = InvoiceRun::markOnce(db, u"bolmo"_s, u"bflag2"_s,
+                                                  Documenti::kChiaveRighe + u" AND bns <= :ultima"_s, prese,
+                                                  int(righe[k].size()))) {
+                out.refusal = taken;
+                return out;
+            }
+            if (resto != b.ultimaRiga) {
+                const Documenti::RifDocumento rif{qint16(nota.value(u"u"_s).toInt()), b.anno, b.numero, serieBolle};
+                Ddt::salvaTotale(db, rif, Ddt::caltot(Ddt::leggiRighe(db, rif)).netto);
+            }
+            aperta.bind(nota).exec();
+            const bool resta = aperta.next();
+            aperta.raw().finish();
+            if (!resta) chiudi.bind(nota).exec();
             ++done;
             if (avanzamento) avanzamento(done, int(bolle.size()));
         }

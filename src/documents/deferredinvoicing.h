@@ -10,13 +10,20 @@
 // and invoiced: a note invoiced in part elsewhere gives only its remainder.
 // A title line whose price or VAT code is 0 or missing is wrong.
 //
+// The run invoices what remains on each open line, as the invoice from one
+// note does (FatturaBolla): the quantity to invoice (`colli`, or what was
+// delivered when none is typed) at the line's total; what was delivered and
+// not invoiced stays on the note as a new open line, priced, and the note's
+// stored total takes it in. The lines invoiced turn "F"; the note turns "F"
+// only once no line is left open on it.
+//
 // The check is one transaction: it records the dates typed (`parametri` row
 // "01F"), replaces the result rows (`ctrbolle`) of its company and
 // workstation, one per note, "O.K.  " or "ERRATA".
 //
 // The run is one transaction: a refusal or a failure writes nothing. Before
 // anything is numbered or written it claims its notes, in the selection's
-// order, "B" to "F", and reads their open lines again: a note that another
+// order (still "B"), and reads their open lines again: a note that another
 // workstation invoiced meanwhile, whole or in part, refuses the run with
 // kPresoAltrove. The numbers from the first one, one per customer, must be
 // free for company, year and series; the counter row of the series and year

@@ -33,7 +33,12 @@ std::optional<Row> readRow(Query& q)
 
 const QString kColumns = u"SELECT codscadenza, nrata, importo, impsal FROM scadenze "_s;
 const QString kByKey = u"codutente = :u AND codscadenza = :k AND nrata = :n"_s;
-const QString kByDocument = u"codutente = :u AND annopa = :a AND RTRIM(numpa) = :p AND codclifor = :c"_s;
+// The document's instalments of one kind; its type is matched apart.
+const QString kByDocument = u"codutente = :u AND tipmov = :m AND annopa = :a AND RTRIM(numpa) = :p AND codclifor = :c"_s;
+const QString kOfType = u" AND RTRIM(COALESCE(tipodoc, '')) = :t"_s;
+// A delivery note's type: the delivery-note lists offer it.
+const QString kNota = u"CASE WHEN EXISTS (SELECT 1 FROM tipodoc d WHERE RTRIM(d.coddoc) = RTRIM(scadenze.tipodoc) "
+                      "AND d.posi = 'B') THEN 1 ELSE 0 END"_s;
 
 void write(Database& db, qint16 company, const Row& r, Currency impsal, const QString& pagato, bool clearNote)
 {
@@ -48,25 +53,45 @@ void write(Database& db, qint16 company, const Row& r, Currency impsal, const QS
 
 } // namespace
 
-std::optional<Instalment> settleInstalment(Database& db, qint16 company, qint16 annopa, const QString& numpa,
-                                           qint32 codclifor, Currency amount, std::optional<Instalment> named)
+std::optional<Instalment> settleInstalment(Database& db, qint16 company, const Partita& partita, qint32 codclifor,
+                                           Currency amount, std::optional<Instalment> named)
 {
     Transaction tx(db);
+    const QString tipodoc = partita.tipodoc.trimmed();
+    const QString ofType = tipodoc.isEmpty() ? QString() : kOfType;
     // The instalments are held before their settled amount is read: another
     // workstation settling the same document waits, then adds to what this
     // one wrote.
     std::optional<Row> chosen;
     if (named) {
-        const QVariantMap key{{u"u"_s, company}, {u"k"_s, named->codscadenza}, {u"n"_s, named->nrata}};
-        lockRows(db, u"scadenze"_s, kByKey, key);
-        Query q = run(db, kColumns + u"WHERE "_s + kByKey, key);
+        QVariantMap key{{u"u"_s, company}, {u"k"_s, named->codscadenza}, {u"n"_s, named->nrata}, {u"m"_s, partita.tipmov}};
+        if (!tipodoc.isEmpty()) key.insert(u"t"_s, tipodoc);
+        const QString where = kByKey + u" AND tipmov = :m"_s + ofType;
+        lockRows(db, u"scadenze"_s, where, key);
+        Query q = run(db, kColumns + u"WHERE "_s + where, key);
         chosen = readRow(q);
     }
     if (!chosen) {
-        const QVariantMap document{{u"u"_s, company}, {u"a"_s, annopa}, {u"p"_s, numpa.trimmed()}, {u"c"_s, codclifor}};
-        lockRows(db, u"scadenze"_s, kByDocument, document);
-        Query q = run(db, kColumns + u"WHERE "_s + kByDocument + u" ORDER BY nrata, codscadenza"_s, document);
+        QVariantMap document{{u"u"_s, company},
+                             {u"m"_s, partita.tipmov},
+                             {u"a"_s, partita.annopa},
+                             {u"p"_s, partita.numpa.trimmed()},
+                             {u"c"_s, codclifor}};
+        if (!tipodoc.isEmpty()) document.insert(u"t"_s, tipodoc);
+        const QString where = kByDocument + ofType;
+        lockRows(db, u"scadenze"_s, where, document);
+        // One document: the first in this order; then its lowest instalment
+        // not yet settled.
+        Query q = run(db,
+                      u"SELECT codscadenza, nrata, importo, impsal, RTRIM(COALESCE(tipodoc, '')) AS documento, "_s + kNota
+                          + u" AS nota FROM scadenze WHERE "_s + where
+                          + u" ORDER BY nota, documento, nrata, codscadenza"_s,
+                      document);
+        std::optional<QString> documento;
         while (const std::optional<Row> r = readRow(q)) {
+            const QString tipo = q.text(u"documento"_s);
+            if (!documento) documento = tipo;
+            if (tipo != *documento) break;
             chosen = r;
             if (!reaches(r->impsal, r->importo)) break;
         }

@@ -20,17 +20,32 @@ struct Instalment {
     qint16 nrata = 0;
 };
 
-// Settles `amount` on an instalment of the company's document `annopa`,
-// `numpa` (compared without trailing blanks) of customer `codclifor`: the
-// instalment `named` when the company has it, otherwise the document's
-// lowest instalment not yet settled (the last one when all are). Its
-// `impsal` grows by the amount (a larger amount goes whole on it),
+// The document a payment names, as posting keys its instalments: their
+// movement kind (`tipmov`: "C" a customer's, "F" a supplier's), the
+// document's type (`tipodoc`, compared without trailing blanks), its year
+// `annopa` and number `numpa` (compared without trailing blanks). A payment
+// that names the document by year and number only (the journal's
+// "Nr.Partita") leaves the type empty: of the documents of that number, an
+// invoice or any other document comes before a delivery note (a type the
+// delivery-note lists offer, `tipodoc.posi` "B"), whose goods an invoice
+// usually bills again.
+struct Partita {
+    QString tipmov = QStringLiteral("C");
+    QString tipodoc;
+    qint16 annopa = 0;
+    QString numpa;
+};
+
+// Settles `amount` on an instalment of the company's document `partita` of
+// customer (or supplier) `codclifor`: the instalment `named` when the company
+// has it and it is of that kind (and type, when given), otherwise the
+// document's lowest instalment not yet settled (the last one when all are).
+// Its `impsal` grows by the amount (a larger amount goes whole on it),
 // `pagato` becomes "Si" when `impsal` reaches its own `importo` and "No"
 // otherwise, the payment date none. Returns the instalment settled; nullopt
 // (nothing written) when the document has none.
-std::optional<Instalment> settleInstalment(Database& db, qint16 company, qint16 annopa, const QString& numpa,
-                                           qint32 codclifor, Currency amount,
-                                           std::optional<Instalment> named = std::nullopt);
+std::optional<Instalment> settleInstalment(Database& db, qint16 company, const Partita& partita, qint32 codclifor,
+                                           Currency amount, std::optional<Instalment> named = std::nullopt);
 
 // Takes `amount` back from the company's instalment: `pagato` "No", no
 // payment date, the note emptied, `impsal` lowered but never below 0.

@@ -139,7 +139,6 @@ std::optional<Refusal> fatturaRiga(Scrittura& out, Contesto& c, const QVariantMa
     const QString articoli = l.value(u"articoli"_s).toString();
     const qint64 quantita = l.value(u"quantita"_s).toLongLong();
     const qint64 q = quantitaDaFatturare(l.value(u"colli"_s), quantita);
-    const Currency prezzo = currencyFromVariant(l.value(u"prezzo"_s));
     const Currency totrig = currencyFromVariant(l.value(u"totrig"_s));
     const QString bflag1 = l.value(u"bflag1"_s).toString();
     const qint32 bns = qint32(l.value(u"bns"_s).toLongLong());
@@ -168,15 +167,7 @@ std::optional<Refusal> fatturaRiga(Scrittura& out, Contesto& c, const QVariantMa
     }
 
     const qint64 resto = quantita - q;
-    if (resto != 0) {
-        QVariantMap rest = copiaRiga(l);
-        rest.insert({{u"codute"_s, r.bolla.codutente}, {u"bannoc"_s, r.bolla.anno}, {u"bnumer"_s, r.bolla.numero},
-                     {u"codtipdoc"_s, l.value(u"codtipdoc"_s)}, {u"bns"_s, ++c.resto}, {u"bdator"_s, l.value(u"bdator"_s)},
-                     {u"unitam"_s, l.value(u"unitam"_s)}, {u"imballo"_s, 1}, {u"quantita"_s, resto}, {u"colli"_s, 0},
-                     {u"bflag2"_s, u"B"_s},
-                     {u"totrig"_s, money(Ddt::totaleRiga(prezzo.rounded(2), resto, 0, l.value(u"sconto"_s).toDouble()))}});
-        out.w.insert(u"bolmo"_s, rest);
-    }
+    if (resto != 0) out.w.insert(u"bolmo"_s, rigaResto(l, resto, ++c.resto));
     return std::nullopt;
 }
 
@@ -186,6 +177,18 @@ qint64 quantitaDaFatturare(const QVariant& colli, qint64 quantita)
 {
     const qint64 c = colli.isNull() ? 0 : colli.toLongLong();
     return c != 0 ? c : quantita;
+}
+
+QVariantMap rigaResto(const QVariantMap& l, qint64 resto, qint32 bns)
+{
+    const Currency prezzo = currencyFromVariant(l.value(u"prezzo"_s)).rounded(2);
+    QVariantMap rest = copiaRiga(l);
+    rest.insert({{u"codute"_s, l.value(u"codute"_s)}, {u"bannoc"_s, l.value(u"bannoc"_s)}, {u"bnumer"_s, l.value(u"bnumer"_s)},
+                 {u"codtipdoc"_s, l.value(u"codtipdoc"_s)}, {u"bns"_s, bns}, {u"bdator"_s, l.value(u"bdator"_s)},
+                 {u"unitam"_s, l.value(u"unitam"_s)}, {u"imballo"_s, 1}, {u"quantita"_s, resto}, {u"colli"_s, 0},
+                 {u"bflag2"_s, u"B"_s},
+                 {u"totrig"_s, money(Ddt::totaleRiga(prezzo, resto, 0, l.value(u"sconto"_s).toDouble()))}});
+    return rest;
 }
 
 QList<QVariantMap> righeAperte(Database& db, const RifDocumento& bolla)
@@ -237,6 +240,7 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
     c.contoDeposito = tipoBolla && tipoBolla->movimento().flag_conto_deposito;
     c.resto = qint32(scalar(db, u"SELECT COALESCE(MAX(bns), 0) FROM bolmo WHERE "_s + Documenti::kChiaveRighe, key)
                          .toLongLong());
+    const qint32 ultima = c.resto;
 
     const AliquoteIva aliquote = AliquoteIva::carica(db);
     Scrittura scrittura(db, clock, aliquote);
@@ -256,6 +260,8 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
                                  int(righe.size())))
         return refuse(*why);
 
+    // The note's total takes in the copies left on it.
+    if (c.resto != ultima) Ddt::salvaTotale(db, r.bolla, Ddt::caltot(Ddt::leggiRighe(db, r.bolla)).netto);
     if (!scalar(db, u"SELECT 1 FROM bolmo WHERE "_s + Documenti::kChiaveRighe + kRigheAperte, key).isValid())
         run(db, u"UPDATE bolte SET flagfa = 'F' WHERE "_s + Documenti::kChiaveTestata, key);
 

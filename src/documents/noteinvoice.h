@@ -16,7 +16,8 @@
 // where `colli` is 0 or Null: a note made from an order is invoiced whole.
 // What was delivered and not invoiced stays on the note as a new open line
 // (priced, so the deferred run copies a true amount), numbered above the
-// note's highest line.
+// note's highest line, and the note's stored total takes it in. The deferred
+// run invoices the lines of a note the same way: both invoice what remains.
 //
 // Stock moves once: a note whose own type moves stock has already moved it;
 // otherwise the invoice moves it when its type does. A consignment note's
@@ -45,6 +46,12 @@ inline const QString kBollaMancante = QStringLiteral("ATTENZIONE !!!! La bolla n
 
 // The quantity a note line invoices.
 qint64 quantitaDaFatturare(const QVariant& colli, qint64 quantita);
+
+// The open line a note line invoiced in part leaves on its note: the `resto`
+// copies delivered and not invoiced, nothing typed to invoice, its total on
+// those copies, numbered `bns`. `l` holds the line's fields by lower-case
+// names, its key and date among them.
+QVariantMap rigaResto(const QVariantMap& l, qint64 resto, qint32 bns);
 
 // The open lines of a note: neither invoiced nor without a state (the
 // editor's text rows carry none). The condition follows the lines' key

@@ -44,7 +44,7 @@ QString insertSql()
 
 struct ScrittoreRate::Statements {
     explicit Statements(Database& db)
-        : find(db, u"SELECT codscadenza, nrata, impsal FROM scadenze WHERE codutente = :u AND tipmov = 'C' "
+        : find(db, u"SELECT codscadenza, nrata, importo, impsal FROM scadenze WHERE codutente = :u AND tipmov = 'C' "
                    "AND tipodoc = :t AND annopa = :a AND numdocumento = :n"_s),
           remove(db, u"DELETE FROM scadenze WHERE codscadenza = :c"_s),
           update(db, u"UPDATE scadenze SET "_s + setList() + u" WHERE codscadenza = :c"_s),
@@ -58,7 +58,7 @@ ScrittoreRate::ScrittoreRate(Database& db) : db_(db), q_(std::make_unique<Statem
 
 ScrittoreRate::~ScrittoreRate() = default;
 
-qint32 ScrittoreRate::scrivi(const Rata& r)
+const QHash<qint16, ScrittoreRate::Esistente>& ScrittoreRate::esistenti(const Rata& r)
 {
     const QString numero = numpa(r.serie, r.numero);
     const QString tipodoc = fixedText(r.tipodoc, 13);
@@ -69,9 +69,27 @@ qint32 ScrittoreRate::scrivi(const Rata& r)
         q_->find.bind({{u"u"_s, r.codutente}, {u"t"_s, tipodoc}, {u"a"_s, r.anno}, {u"n"_s, numero}}).exec();
         while (q_->find.next())
             esistenti_.insert(qint16(q_->find.integer(u"nrata"_s)),
-                              {qint32(q_->find.integer(u"codscadenza"_s)), q_->find.currency(u"impsal"_s)});
+                              {qint32(q_->find.integer(u"codscadenza"_s)), q_->find.currency(u"importo"_s),
+                               q_->find.currency(u"impsal"_s)});
         q_->find.raw().finish();
     }
+    return esistenti_;
+}
+
+QMap<int, Currency> ScrittoreRate::saldate(const Rata& r)
+{
+    QMap<int, Currency> out;
+    const QHash<qint16, Esistente>& rows = esistenti(r);
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        if (!it->impsal.isZero()) out.insert(it.key(), it->importo);
+    return out;
+}
+
+qint32 ScrittoreRate::scrivi(const Rata& r)
+{
+    const QString numero = numpa(r.serie, r.numero);
+    const QString tipodoc = fixedText(r.tipodoc, 13);
+    esistenti(r);
     const auto it = esistenti_.constFind(r.nrata);
     const bool found = it != esistenti_.cend();
     qint32 code = found ? it->code : 0;
@@ -106,6 +124,7 @@ qint32 ScrittoreRate::scrivi(const Rata& r)
     if (found) {
         v.insert(u"c"_s, code);
         q_->update.bind(v).exec();
+        esistenti_[r.nrata].importo = importo;
         return code;
     }
     riserva();
@@ -120,7 +139,7 @@ qint32 ScrittoreRate::scrivi(const Rata& r)
     v.insert(u"codtipdoc"_s, fixedText(r.serie, 2));
     v.insert(u"impsal"_s, QVariant::fromValue(Currency()));
     q_->insert.bind(v).exec();
-    esistenti_.insert(r.nrata, {code, Currency()});
+    esistenti_.insert(r.nrata, {code, importo, Currency()});
     return code;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMap>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -59,6 +60,16 @@ public:
     // Takes the numbering now, before the caller marks anything: two runs
     // at once then queue up whole instead of waiting on each other's rows.
     void riserva();
+    // The instalments already written for the document of `r` (company,
+    // type, year, number), by instalment number.
+    struct Esistente {
+        qint32 code = 0;
+        Currency importo, impsal;
+    };
+    const QHash<qint16, Esistente>& esistenti(const Rata& r);
+    // Of those, the ones a settlement holds (`impsal` not 0), which posting
+    // never rewrites: by instalment number, their amount.
+    QMap<int, Currency> saldate(const Rata& r);
 
 private:
     struct Statements;
@@ -67,10 +78,6 @@ private:
     qint32 ultimo_ = -1;   // highest code, once read
     // The instalments of the document in hand, read once for its six.
     QString documento_;
-    struct Esistente {
-        qint32 code = 0;
-        Currency impsal;
-    };
     QHash<qint16, Esistente> esistenti_;
 };
 

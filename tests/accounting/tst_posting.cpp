@@ -1,20 +1,29 @@
-// Posting: the schedules of the payment terms, and the two runs on both
-// engines (what is selected and marked, the instalments written and kept,
-// refusals that write nothing, two workstations at once).
+// Posting: the schedules of the payment terms and their sharing around
+// settled instalments, and the two runs on both engines (what is selected and
+// marked, the instalments written and kept, notes owing only what no invoice
+// took, refusals that write nothing, two workstations at once), and the demo
+// posted after a note of it was invoiced.
 
 #include "accounting/posting.h"
 #include "app/schema.h"
+#include "app/setup.h"
+#include "core/clock.h"
+#include "core/paths.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "db/upgrade.h"
+#include "documents/ddt.h"
+#include "documents/noteinvoice.h"
 #include "documents/scadenze.h"
 #include "faults.h"
 #include "print/page.h"
 #include "print/recordingdevice.h"
 #include "testinstallation.h"
+#include "shell/installation.h"
 #include "workstations.h"
 
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <latch>
 #include <thread>
@@ -97,9 +106,31 @@ private:
                       {u"codpagamento"_s, 3},
                       {u"totale"_s, eur("100").units()},
                       {u"agente"_s, 4},
-                      {u"fl1ts"_s, table == u"fatte"_s ? QVariant(u"F"_s) : QVariant()}};
+                      // An invoice printed; a note made by the order run.
+                      {u"fl1ts"_s, table == u"fatte"_s ? u"F"_s : u"S"_s}};
         for (auto it = more.cbegin(); it != more.cend(); ++it) r.insert(it.key(), it.value());
         insertRow(db(), table, r);
+    }
+    // A line of note `numero`: one copy worth `totrig`, its state and kind.
+    void noteLine(int numero, int bns, const char* totrig, const QString& bflag2, const QString& bflag1 = u"V"_s)
+    {
+        insertRow(db(), u"bolmo"_s,
+                  {{u"codute"_s, 1}, {u"bannoc"_s, 2024}, {u"bnumer"_s, numero}, {u"codtipdoc"_s, u"  "_s}, {u"bns"_s, bns},
+                   {u"tipmov"_s, u"AR"_s}, {u"quantita"_s, 1}, {u"totrig"_s, eur(totrig).units()}, {u"iva"_s, u"4"_s},
+                   {u"bflag1"_s, bflag1}, {u"bflag2"_s, bflag2}});
+    }
+    // A line of invoice `fattura` taken from line `bns` of note `nota`.
+    void invoiceLineOf(int fattura, int bns, int nota, const char* totrig)
+    {
+        insertRow(db(), u"fatmo"_s,
+                  {{u"codute"_s, 1}, {u"bannoc"_s, 2024}, {u"bnumer"_s, fattura}, {u"codtipdoc"_s, u"  "_s}, {u"bns"_s, bns},
+                   {u"tipmov"_s, u"AR"_s}, {u"quantita"_s, 1}, {u"totrig"_s, eur(totrig).units()}, {u"annobo"_s, 2024},
+                   {u"numbo"_s, nota}, {u"codtipdocbo"_s, u"  "_s}, {u"bnsbo"_s, bns}});
+    }
+    // What customer 1 still owes over all its instalments.
+    Currency owed(int customer = 1)
+    {
+        return currencyFromVariant(value(u"SELECT SUM(saldare) FROM scadenze WHERE codclifor = :c"_s, {{u"c"_s, customer}}));
     }
     QString mark(const QString& table, int numero)
     {
@@ -147,6 +178,12 @@ private slots:
     void postingDateOfAnotherYear();
     void kindAndReference();
     void repostKeepsSettledRows();
+    void reshare_data();
+    void reshare();
+    void notesOweWhatNoInvoiceTook();
+    void noteInvoicedAfterPosting_data();
+    void noteInvoicedAfterPosting();
+    void demoNoteInvoicedIsOwedOnce();
     void invoiceAndNoteOfOneNumber();
     void customerMissingIsSkippedAndNamed();
     void unknownPaymentCode();
@@ -278,10 +315,13 @@ void TestPosting::selectsMarksAndWrites()
     document(u"fatte"_s, 7, {{u"anno"_s, 2023}, {u"dataor"_s, QDate(2023, 5, 1)}});     // another year
     document(u"fatte"_s, 8, {{u"fl1ts"_s, u"T"_s}});                                    // posted
     document(u"fatte"_s, 9, {{u"dataor"_s, kOggi}, {u"codpagamento"_s, 0}});            // at sight, on the day
-    document(u"bolte"_s, 1);                                                            // null mark: posted
+    document(u"bolte"_s, 1, {{u"fl1ts"_s, QVariant()}});                                // the editor's: not posted
     document(u"bolte"_s, 2, {{u"fl1ts"_s, u"F"_s}, {u"codpagamento"_s, 2}});
     document(u"bolte"_s, 3, {{u"fl1ts"_s, u"T"_s}});
     document(u"bolte"_s, 4, {{u"dataor"_s, QDate(2024, 7, 1)}});
+    document(u"bolte"_s, 5, {{u"fl1ts"_s, u""_s}});                                     // empty: not posted
+    document(u"bolte"_s, 6, {{u"fl1ts"_s, u" "_s}});                                    // blank: not posted
+    document(u"bolte"_s, 10);                                                           // the order run's "S"
 
     const Esito e = registra(db(), params());
     QVERIFY2(e.completo(), qPrintable(e.messaggi.join(u'\n')));
@@ -295,8 +335,9 @@ void TestPosting::selectsMarksAndWrites()
                             mark(u"fatte"_s, 5), mark(u"fatte"_s, 6), mark(u"fatte"_s, 7), mark(u"fatte"_s, 8),
                             mark(u"fatte"_s, 9)};
     QCOMPARE(marks, (QStringList{u"T"_s, u"T"_s, QString(), u" "_s, u"F"_s, u"F"_s, u"F"_s, u"T"_s, u"T"_s}));
-    QCOMPARE((QStringList{mark(u"bolte"_s, 1), mark(u"bolte"_s, 2), mark(u"bolte"_s, 3), mark(u"bolte"_s, 4)}),
-             (QStringList{u"T"_s, u"T"_s, u"T"_s, QString()}));
+    QCOMPARE((QStringList{mark(u"bolte"_s, 1), mark(u"bolte"_s, 2), mark(u"bolte"_s, 3), mark(u"bolte"_s, 4),
+                          mark(u"bolte"_s, 5), mark(u"bolte"_s, 6), mark(u"bolte"_s, 10)}),
+             (QStringList{QString(), u"T"_s, u"T"_s, u"S"_s, QString(), u" "_s, u"T"_s}));
     // Posting leaves the electronic invoice's own marks alone.
     QCOMPARE(value(u"SELECT gxml FROM fatte WHERE numero = 2"_s).toString(), u"S"_s);
     QCOMPARE(value(u"SELECT trxsta FROM fatte WHERE numero = 2"_s).toString(), u"IN"_s);
@@ -307,7 +348,9 @@ void TestPosting::selectsMarksAndWrites()
              (QStringList{u"1 09/04/2024 33,33 E"_s, u"2 09/05/2024 33,33 E"_s, u"3 08/06/2024 33,34 E"_s}));
     QCOMPARE(instalments(u"9"_s), QStringList{u"1 30/06/2024 100,00 E"_s});
     QCOMPARE(instalments(u"2"_s, u"BOLLA"_s), (QStringList{u"1 30/04/2024 50,00 E"_s, u"2 31/05/2024 50,00 E"_s}));
-    QCOMPARE(rows(), 1 + 3 + 1 + 3 + 2);
+    QCOMPARE(instalments(u"10"_s, u"BOLLA"_s).size(), 3);
+    for (const char* none : {"1", "5", "6"}) QVERIFY(instalments(QString::fromLatin1(none), u"BOLLA"_s).isEmpty());
+    QCOMPARE(rows(), 1 + 3 + 1 + 2 + 3);
     QCOMPARE(rows(u"numdocumento IN ('3           ', '4           ', '5           ', '6           ', "
                   "'7           ', '8           ')"_s),
              0);
@@ -379,11 +422,222 @@ void TestPosting::repostKeepsSettledRows()
     QVERIFY(registra(db(), params()).completo());
     // The settled one stays as it was; the open one is rewritten under its
     // code; the one the terms no longer give is gone.
-    QCOMPARE(instalments(u"1"_s), (QStringList{u"1 09/04/2024 33,33 E"_s, u"2 31/05/2024 100,00 E"_s}));
+    // The open one takes what the settled one leaves of the new total: 200,00 - 33,33.
+    QCOMPARE(instalments(u"1"_s), (QStringList{u"1 09/04/2024 33,33 E"_s, u"2 31/05/2024 166,67 E"_s}));
     Query q = run(db(), u"SELECT codscadenza FROM scadenze WHERE nrata = 2"_s);
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toLongLong(), codes[1].toLongLong());
     QCOMPARE(value(u"SELECT saldare FROM scadenze WHERE nrata = 1"_s).toLongLong(), eur("23,33").units());
+}
+
+// Notes of the order run ("S"), one instalment at the document date each,
+// with lines of one copy. What an invoice took is owed on the invoice only:
+//   11  its whole total invoiced ("F")                   nothing; left as it is
+//   12  totale 100: a line of 40,00 invoiced, 60,00 open  60,00
+//   13  blocked, nothing invoiced                          100,00
+//   14  totale 100 (a goods discount of 10,00 counts for nothing): its 30,00
+//       line invoiced                                      70,00
+void TestPosting::notesOweWhatNoInvoiceTook()
+{
+    document(u"bolte"_s, 11, {{u"codpagamento"_s, 1}, {u"flagfa"_s, u"F"_s}});
+    noteLine(11, 1, "100", u"F"_s);
+    document(u"bolte"_s, 12, {{u"codpagamento"_s, 1}, {u"flagfa"_s, u"B"_s}});
+    noteLine(12, 1, "40", u"F"_s);
+    noteLine(12, 2, "60", u"B"_s);
+    document(u"bolte"_s, 13, {{u"codpagamento"_s, 1}, {u"flagfa"_s, u"C"_s}});
+    noteLine(13, 1, "100", u"B"_s);
+    document(u"bolte"_s, 14, {{u"codpagamento"_s, 1}, {u"flagfa"_s, u"B"_s}});
+    noteLine(14, 1, "10", u"F"_s, u"S"_s);
+    noteLine(14, 2, "30", u"F"_s);
+    noteLine(14, 3, "70", u"B"_s);
+    const Esito e = registra(db(), params());
+    QVERIFY2(e.completo(), qPrintable(e.messaggi.join(u'\n')));
+    QCOMPARE(e.bolle, 3);
+    QVERIFY(instalments(u"11"_s, u"BOLLA"_s).isEmpty());
+    QCOMPARE(mark(u"bolte"_s, 11), u"S"_s);
+    QCOMPARE(instalments(u"12"_s, u"BOLLA"_s), QStringList{u"1 10/03/2024 60,00 E"_s});
+    QCOMPARE(instalments(u"13"_s, u"BOLLA"_s), QStringList{u"1 10/03/2024 100,00 E"_s});
+    QCOMPARE(instalments(u"14"_s, u"BOLLA"_s), QStringList{u"1 10/03/2024 70,00 E"_s});
+    QCOMPARE(owed(), eur("230"));
+    QCOMPARE(e.trasferito, eur("230"));
+    // Each row says what its note was posted for.
+    QCOMPARE(currencyFromVariant(value(u"SELECT timporto FROM scadenze WHERE numdocumento = '12          '"_s)), eur("60"));
+}
+
+void TestPosting::noteInvoicedAfterPosting_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<QStringList>("expected");
+    // 90,00 in three of 30,00, the first settled; left after the invoice:
+    // 45,00 (one of its two lines of 45,00), less the 30,00 settled: 15,00
+    // for the other two.
+    QTest::newRow("one line of two") << false
+                                     << QStringList{u"1 09/04/2024 30,00 E"_s, u"2 09/05/2024 7,50 E"_s,
+                                                    u"3 08/06/2024 7,50 E"_s};
+    // Nothing left: the 30,00 settled on the note is owed back against the invoice.
+    QTest::newRow("the whole note") << true
+                                    << QStringList{u"1 09/04/2024 30,00 E"_s, u"2 09/05/2024 -15,00 E"_s,
+                                                   u"3 08/06/2024 -15,00 E"_s};
+}
+
+// A note posted, then invoiced: when the invoice is posted the note's open
+// instalments share what is left of it, less what was settled on it; the
+// customer owes the 90,00 of goods once, less the 30,00 paid: 60,00.
+void TestPosting::noteInvoicedAfterPosting()
+{
+    QFETCH(bool, whole);
+    QFETCH(QStringList, expected);
+    document(u"bolte"_s, 20, {{u"totale"_s, eur("90").units()}, {u"flagfa"_s, u"B"_s}});
+    noteLine(20, 1, "45", u"B"_s);
+    noteLine(20, 2, "45", u"B"_s);
+    QVERIFY(registra(db(), params()).completo());
+    QCOMPARE(instalments(u"20"_s, u"BOLLA"_s).size(), 3);
+    run(db(), u"UPDATE scadenze SET impsal = importo, saldare = 0, pagato = 'Si' WHERE nrata = 1"_s);
+
+    const char* total = whole ? "90" : "45";
+    document(u"fatte"_s, 7, {{u"codpagamento"_s, 1}, {u"totale"_s, eur(total).units()}});
+    invoiceLineOf(7, 1, 20, "45");
+    run(db(), u"UPDATE bolmo SET bflag2 = 'F' WHERE bns = 1"_s);
+    if (whole) {
+        invoiceLineOf(7, 2, 20, "45");
+        run(db(), u"UPDATE bolmo SET bflag2 = 'F'"_s);
+        run(db(), u"UPDATE bolte SET flagfa = 'F'"_s);
+    }
+    const Esito e = registra(db(), params());
+    QVERIFY2(e.completo(), qPrintable(e.messaggi.join(u'\n')));
+    QCOMPARE(e.fatture, 1);
+    QCOMPARE(instalments(u"7"_s), QStringList{u"1 10/03/2024 %1,00 E"_s.arg(QString::fromLatin1(total))});
+    QCOMPARE(instalments(u"20"_s, u"BOLLA"_s), expected);
+    QCOMPARE(owed(), eur("60"));
+    // Posted again, nothing moves.
+    QCOMPARE(registra(db(), params()).fatture, 0);
+    QCOMPARE(instalments(u"20"_s, u"BOLLA"_s), expected);
+}
+
+// On the demo, as an office user would: a note typed in the editor for the
+// school (B1/3) invoiced from it (FA/2), the school's B1/1 invoiced in part
+// (FA/3), then the posting. The editor's notes are never posted (B1/1 with
+// what it still holds, the blocked B1/2, the consignment B4/1, B1/3); each
+// invoice is owed once. VAT is borne by the publisher (code 51, 0 %):
+//   FA/2 = 2 x 12,00 + 11,00 + 14,00 = 49,00
+//   FA/3 = 1 x 12,00 (1 of B1/1's 2 copies) + 14,00 = 26,00
+void TestPosting::demoNoteInvoicedIsOwedOnce()
+{
+    QTemporaryDir dir;
+    const Paths paths(dir.path());
+    const QDate today = QDate::currentDate();
+    const qint16 year = qint16(today.year());
+    App::createDemo(paths, u"demo"_s, year);
+    std::unique_ptr<Database> demo = Database::open(Installation::defaultCompanyDatabase(paths, 1));
+    Database& d = *demo;
+    const FixedClock clock(today);
+
+    Ddt::Testata t;
+    t.rif = Ddt::RifBolla{1, year, 0, u"B1"_s};
+    t.cod_tipo_doc = u"DDTVEN"_s;
+    t.dataor = today;
+    t.cliente = 3;
+    t.dsccliente = u"LICEO CLASSICO GALVANI"_s;
+    t.codtra = 7;
+    QVERIFY(!Ddt::creot(d, t));
+    QCOMPARE(t.rif.numero, 3);
+    const Ddt::TipoBolla tipo = Ddt::leggiTipo(d, u"DDTVEN"_s);
+    for (const auto& [code, copies, price] : {std::tuple{"9788804668237", "2", "12,00"}, {"9788806219352", "1", "11,00"},
+                                              {"9788817106405", "1", "14,00"}}) {
+        Ddt::Riga r;
+        r.codice = QString::fromLatin1(code);
+        r.descrizione = r.codice;
+        r.quantita = QString::fromLatin1(copies);
+        r.prezzo = QString::fromLatin1(price);
+        r.iva = u"51"_s;
+        r.unitam = u"PZ"_s;
+        QVERIFY(!Ddt::salvaRiga(d, clock, t, tipo, r).refusal);
+    }
+    const auto fromNote = [&](qint32 numero) {
+        FatturaBolla::Richiesta r;
+        r.bolla = Documenti::RifDocumento{1, year, numero, u"B1"_s};
+        r.cod_tipo_doc = u"FATTIMM"_s;
+        r.serie = u"FA"_s;
+        r.anno = year;
+        r.magazzino = true;
+        r.testata.dataor = today;
+        r.testata.codpagamento = 12;
+        return FatturaBolla::elabora(d, clock, r);
+    };
+    QCOMPARE(fromNote(3).numero, 2);
+    QCOMPARE(fromNote(1).numero, 3);
+
+    Parametri p;
+    p.codutente = 1;
+    p.anno = year;
+    p.oggi = today;
+    p.gruppo_bolli = p.gruppo_ricavi = p.gruppo_trasporti = 1;
+    const Esito e = registra(d, p);
+    QCOMPARE(e.bolle, 0);
+    QCOMPARE(scalar(d, u"SELECT COUNT(*) FROM scadenze WHERE tipodoc LIKE 'DDT%'"_s).toInt(), 0);
+    const auto owes = [&](const QString& numpa) {
+        return currencyFromVariant(scalar(d, u"SELECT SUM(saldare) FROM scadenze WHERE codclifor = 3 AND numdocumento = :n"_s,
+                                          {{u"n"_s, numpa.leftJustified(12)}}));
+    };
+    QCOMPARE(owes(u"FA/2"_s), eur("49"));
+    QCOMPARE(owes(u"FA/3"_s), eur("26"));
+    // The school owes its three invoices, each once.
+    const Currency invoices =
+        currencyFromVariant(scalar(d, u"SELECT SUM(totale) FROM fatte WHERE cliente = 3 AND anno = :a"_s, {{u"a"_s, year}}));
+    QCOMPARE(currencyFromVariant(scalar(d, u"SELECT SUM(saldare) FROM scadenze WHERE codclifor = 3"_s)), invoices);
+    QCOMPARE(scalar(d, u"SELECT COUNT(DISTINCT numdocumento) FROM scadenze WHERE codclifor = 3"_s).toInt(), 3);
+}
+
+void TestPosting::reshare_data()
+{
+    QTest::addColumn<int>("nrate");          // plain terms at 30, 60, 90 days from 10/01/2024
+    QTest::addColumn<QString>("totale");
+    QTest::addColumn<QStringList>("saldate");  // "number amount" of each settled instalment
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("none settled: the plan") << 3 << u"100"_s << QStringList{}
+                                            << QStringList{u"09/02/2024 33,33"_s, u"10/03/2024 33,33"_s, u"09/04/2024 33,34"_s};
+    // 200,00 - 33,33 = 166,67 for two: 83,335 to the even cent, 83,34, and the 83,33 left.
+    QTest::newRow("first settled: the others share the rest")
+        << 3 << u"200"_s << QStringList{u"1 33,33"_s}
+        << QStringList{u"09/02/2024 33,33"_s, u"10/03/2024 83,34"_s, u"09/04/2024 83,33"_s};
+    QTest::newRow("a middle one settled") << 3 << u"90"_s << QStringList{u"2 50"_s}
+                                          << QStringList{u"09/02/2024 20,00"_s, u"10/03/2024 50,00"_s, u"09/04/2024 20,00"_s};
+    // The plan's only instalment is settled: the rest on number 2, at its date.
+    QTest::newRow("plan of one, settled") << 1 << u"100"_s << QStringList{u"1 33,33"_s}
+                                          << QStringList{u"09/02/2024 33,33"_s, u"09/02/2024 66,67"_s};
+    QTest::newRow("the total settled: the open ones go") << 3 << u"100"_s << QStringList{u"1 100"_s}
+                                                         << QStringList{u"09/02/2024 100,00"_s};
+    // Number 5, settled, is no longer in the plan: it still counts. 80,00 for three.
+    QTest::newRow("settled outside the plan")
+        << 3 << u"100"_s << QStringList{u"5 20"_s}
+        << QStringList{u"09/02/2024 26,67"_s, u"10/03/2024 26,67"_s, u"09/04/2024 26,66"_s};
+    QTest::newRow("total below what is settled") << 1 << u"20"_s << QStringList{u"1 50"_s}
+                                                 << QStringList{u"09/02/2024 50,00"_s, u"09/02/2024 -30,00"_s};
+    QTest::newRow("credit note") << 3 << u"-100"_s << QStringList{u"1 -33,33"_s}
+                                 << QStringList{u"09/02/2024 -33,33"_s, u"10/03/2024 -33,34"_s, u"09/04/2024 -33,33"_s};
+}
+
+// Re-posting: the instalments a settlement holds stay; every instalment
+// together always makes the total.
+void TestPosting::reshare()
+{
+    QFETCH(int, nrate);
+    QFETCH(QString, totale);
+    QFETCH(QStringList, saldate);
+    QFETCH(QStringList, expected);
+    Termini t;
+    t.nrate = nrate;
+    t.giorni = {30, 60, 90, 0, 0, 0};
+    const Currency total = *Currency::parse(totale);
+    QMap<int, Currency> held;
+    for (const QString& s : saldate) held.insert(s.section(u' ', 0, 0).toInt(), *Currency::parse(s.section(u' ', 1)));
+    const Piano p = ripartisci(piano(t, QDate(2024, 1, 10), total), held, total);
+    QCOMPARE(dates(p), expected);
+    Currency sum;
+    for (const Currency& c : held) sum += c;
+    for (int k = 0; k < 6; ++k)
+        if (p.date[k].isValid() && !held.contains(k + 1)) sum += p.importo[k];
+    QCOMPARE(sum, total);
 }
 
 void TestPosting::invoiceAndNoteOfOneNumber()
@@ -411,7 +665,7 @@ void TestPosting::customerMissingIsSkippedAndNamed()
     QVERIFY(e.messaggi[0].contains(u"Fattura 2024 1 (cliente 99)"_s));
     QVERIFY(e.messaggi[0].contains(u"Bolla 2024 3 (cliente 98)"_s));
     QCOMPARE(mark(u"fatte"_s, 1), u"F"_s);
-    QCOMPARE(mark(u"bolte"_s, 3), QString());
+    QCOMPARE(mark(u"bolte"_s, 3), u"S"_s);
     QCOMPARE(rows(u"codclifor IN (98, 99)"_s), 0);
     QCOMPARE(instalments(u"2"_s).size(), 3);
 }
@@ -470,7 +724,7 @@ void TestPosting::missingRegisterWritesNothing()
     QCOMPARE(e.messaggi, QStringList{u"ATTENZIONE !!! Dati registro iva non presenti (registro RV, anno 2024)"_s});
     QVERIFY(!e.registro);
     QCOMPARE(mark(u"fatte"_s, 1), u"F"_s);
-    QCOMPARE(mark(u"bolte"_s, 2), QString());
+    QCOMPARE(mark(u"bolte"_s, 2), u"S"_s);
     QCOMPARE(rows(), 0);
 }
 

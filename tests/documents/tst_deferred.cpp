@@ -1,7 +1,8 @@
 // Deferred invoicing on both engines: the check (verdicts, progress, the
 // dates kept, the rows of one company and workstation) and the run (one
 // invoice per customer, numbering and counter, reference and copied lines,
-// totals, marks, refusals writing nothing, a failure halfway undoing all,
+// totals, what remains of each line invoiced and the rest left open, marks,
+// refusals writing nothing, a failure halfway undoing all,
 // a note taken meanwhile, two workstations running the same selection, and
 // the run beside an invoice made from one of its notes at the same moment).
 
@@ -123,6 +124,20 @@ private:
         });
     }
     EsitoFatture invoice(const Selezione& s) { return creaFatture(db(), clock_, s); }
+    // The invoice made from note 1 of series B1 in its editor (bol02a), in series `serie`.
+    static FatturaBolla::Richiesta fromNote(const QString& serie)
+    {
+        FatturaBolla::Richiesta r;
+        r.bolla = Documenti::RifDocumento{1, 2026, 1, u"B1"_s};
+        r.cod_tipo_doc = u"FATTIMM"_s;
+        r.serie = serie;
+        r.anno = 2026;
+        r.magazzino = true;
+        r.testata.dataor = kOggi;
+        r.testata.codpagamento = 12;
+        r.testata.ivaspe = u"22"_s;
+        return r;
+    }
 
 private slots:
     void init()
@@ -417,6 +432,88 @@ private slots:
         QCOMPARE(currencyFromVariant(value(u"SELECT totimp FROM fatte"_s)), eur("50"));
     }
 
+    // A line of 10 delivered at 12,50 whose quantity to invoice is typed (its
+    // total follows it, as the editor computes it): the invoice takes that
+    // quantity at that total; what is left stays open on the note as a line
+    // of its own, priced, and keeps the note open.
+    void runInvoicesWhatRemains_data()
+    {
+        QTest::addColumn<QVariant>("colli");
+        QTest::addColumn<qint64>("invoiced");
+        QTest::addColumn<qint64>("left");   // 0: nothing left, the note closed
+        QTest::newRow("Null: the delivered copies") << QVariant(QMetaType::fromType<int>()) << qint64(10) << qint64(0);
+        QTest::newRow("0: the delivered copies") << QVariant(0) << qint64(10) << qint64(0);
+        QTest::newRow("10 of 10") << QVariant(10) << qint64(10) << qint64(0);
+        QTest::newRow("6 of 10") << QVariant(6) << qint64(6) << qint64(4);
+    }
+    void runInvoicesWhatRemains()
+    {
+        QFETCH(QVariant, colli);
+        QFETCH(qint64, invoiced);
+        QFETCH(qint64, left);
+        addNote(db(), 1, 2, QDate(2026, 3, 1), {titolo(10, "12,50"), nota(0, QVariant(), u"  "_s)});
+        run(db(), u"UPDATE bolmo SET colli = :c, totrig = :t WHERE bns = 1"_s,
+            {{u"c"_s, colli}, {u"t"_s, QVariant::fromValue(eur("12,50") * invoiced)}});
+        QVERIFY(!invoice(selezione()).refusal);
+        // Reference, the title line, the text line.
+        QCOMPARE(value(u"SELECT quantita FROM fatmo WHERE bns = 2"_s).toLongLong(), invoiced);
+        QCOMPARE(currencyFromVariant(value(u"SELECT totrig FROM fatmo WHERE bns = 2"_s)), eur("12,50") * invoiced);
+        QCOMPARE(currencyFromVariant(value(u"SELECT totimp FROM fatte"_s)), eur("12,50") * invoiced);
+        QCOMPARE(column(u"SELECT bflag2 FROM bolmo WHERE bns <= 2 ORDER BY bns"_s), (QStringList{u"F"_s, u"F"_s}));
+        QCOMPARE(value(u"SELECT quantita FROM bolmo WHERE bns = 1"_s).toLongLong(), 10);   // the line keeps what it said
+        QCOMPARE(value(u"SELECT flagfa FROM bolte"_s).toString(), left == 0 ? u"F"_s : u"B"_s);
+        if (left == 0) {
+            QCOMPARE(value(u"SELECT COUNT(*) FROM bolmo"_s).toInt(), 2);
+            return;
+        }
+        // 4 left at 12,50: 50,00, numbered after the note's last line.
+        QCOMPARE(value(u"SELECT quantita FROM bolmo WHERE bns = 3"_s).toLongLong(), left);
+        QCOMPARE(value(u"SELECT colli FROM bolmo WHERE bns = 3"_s).toLongLong(), 0);
+        QCOMPARE(value(u"SELECT bflag2 FROM bolmo WHERE bns = 3"_s).toString(), u"B"_s);
+        QCOMPARE(currencyFromVariant(value(u"SELECT totrig FROM bolmo WHERE bns = 3"_s)), eur("50"));
+        // The note's total takes in the copies left: 75,00 + 50,00.
+        QCOMPARE(currencyFromVariant(value(u"SELECT totale FROM bolte"_s)), eur("125"));
+        // The next run invoices the 4 and closes the note.
+        QVERIFY(!invoice(selezione(5)).refusal);
+        QCOMPARE(value(u"SELECT SUM(quantita) FROM fatmo WHERE articoli = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong(), 10);
+        QCOMPARE(currencyFromVariant(value(u"SELECT SUM(totimp) FROM fatte"_s)), eur("125"));
+        QCOMPARE(value(u"SELECT flagfa FROM bolte"_s).toString(), u"F"_s);
+    }
+
+    // 4 of a line of 10 at 12,50 invoiced from the note (bol02a): 6 stay open
+    // on the note. The clerk then types 3 of them to invoice. The deferred run
+    // invoices 3 (37,50) and leaves 3 open; the next one invoices the last 3
+    // and closes the note: 4 + 3 + 3 = 10 copies, 50,00 + 37,50 + 37,50 = 125,00.
+    void runAfterAnInvoiceFromTheNote()
+    {
+        addNote(db(), 1, 2, QDate(2026, 3, 1), {titolo(10, "12,50")});
+        run(db(), u"UPDATE bolmo SET colli = 4, totrig = :t"_s, {{u"t"_s, QVariant::fromValue(eur("50"))}});
+        const FatturaBolla::Esito subito = FatturaBolla::elabora(db(), clock_, fromNote(u"FA"_s));
+        QVERIFY(!subito.refusal);
+        QCOMPARE(value(u"SELECT quantita FROM bolmo WHERE bns = 2"_s).toLongLong(), 6);
+        run(db(), u"UPDATE bolmo SET colli = 3, totrig = :t WHERE bns = 2"_s, {{u"t"_s, QVariant::fromValue(eur("37,50"))}});
+
+        QVERIFY(!invoice(selezione(5)).refusal);
+        const QVariantMap mezzo{{u"n"_s, 5}};
+        QCOMPARE(value(u"SELECT quantita FROM fatmo WHERE bnumer = :n AND tipmov = 'AR'"_s, mezzo).toLongLong(), 3);
+        QCOMPARE(currencyFromVariant(value(u"SELECT totimp FROM fatte WHERE numero = :n"_s, mezzo)), eur("37,50"));
+        QCOMPARE(value(u"SELECT flagfa FROM bolte"_s).toString(), u"B"_s);
+        QCOMPARE(value(u"SELECT quantita FROM bolmo WHERE bflag2 = 'B'"_s).toLongLong(), 3);
+
+        QVERIFY(!invoice(selezione(6)).refusal);
+        QCOMPARE(value(u"SELECT SUM(quantita) FROM fatmo WHERE articoli = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong(), 10);
+        QCOMPARE(currencyFromVariant(value(u"SELECT SUM(totimp) FROM fatte"_s)), eur("125"));
+        QCOMPARE(value(u"SELECT flagfa FROM bolte"_s).toString(), u"F"_s);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM bolmo WHERE bflag2 <> 'F'"_s).toInt(), 0);
+        // Nothing left for either route.
+        const EsitoFatture again = invoice(selezione(7));
+        QVERIFY(again.refusal);
+        QCOMPARE(again.refusal->message, kNienteDaFatturare);
+        const FatturaBolla::Esito fromIt = FatturaBolla::elabora(db(), clock_, fromNote(u"FA"_s));
+        QVERIFY(fromIt.refusal);
+        QCOMPARE(fromIt.refusal->message, FatturaBolla::kNienteDaElaborare);
+    }
+
     void runRefusals_data()
     {
         QTest::addColumn<QString>("field");
@@ -552,9 +649,13 @@ private slots:
     // deferred run's selection while another workstation makes an invoice
     // from it. Both have read the note before either posts (the counters of
     // the invoices are held until both wait; the second workstation starts
-    // once the first is held there): the first invoices it, the second is
-    // refused and writes nothing; no copy is invoiced twice, and the stock
-    // moves only when the invoice from the note went through.
+    // once the first is held there): the first invoices it; the second is
+    // refused and writes nothing (the invoice from the note finds nothing left
+    // once the deferred run closed the note), except the invoice from the
+    // note after a deferred run that left part of a line open: it invoices
+    // that part.
+    // No copy is invoiced twice, and the stock moves only for the copies the
+    // invoice from the note took.
     void besideNoteInvoice()
     {
         if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
@@ -569,15 +670,7 @@ private slots:
         run(db(), u"UPDATE bolmo SET colli = CASE WHEN bns = 1 THEN :c ELSE quantita END"_s, {{u"c"_s, colli}});
         const qint64 stock = value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong();
 
-        FatturaBolla::Richiesta r;
-        r.bolla = Documenti::RifDocumento{1, 2026, 1, u"B1"_s};
-        r.cod_tipo_doc = u"FATTIMM"_s;
-        r.serie = serie;
-        r.anno = 2026;
-        r.magazzino = true;
-        r.testata.dataor = kOggi;
-        r.testata.codpagamento = 12;
-        r.testata.ivaspe = u"22"_s;
+        const FatturaBolla::Richiesta r = fromNote(serie);
         QString outcome[2];
         const auto errors = atOnceHeld(
             inst_->address(), u"SELECT 1 FROM numeri WHERE codutente = 1 AND anno = 2026 AND tipo IN ('FA', 'FB') FOR UPDATE"_s,
@@ -590,24 +683,38 @@ private slots:
             });
         QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
         QCOMPARE(outcome[first], u"ok"_s);
-        QCOMPARE(outcome[1 - first], kPresoAltrove);
-        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 1);
+        const bool leftOpen = colli != 10;
         const qint64 invoiced = value(u"SELECT SUM(quantita) FROM fatmo WHERE articoli = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong();
         const qint64 moved = stock - value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong();
         if (first == 0) {
             // The invoice from the note: its copies out of stock, what it left open on the note.
+            QCOMPARE(outcome[1], kPresoAltrove);
+            QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 1);
             QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 2);
             QCOMPARE(invoiced, colli + 5);
             QCOMPARE(moved, colli + 5);
-            QCOMPARE(value(u"SELECT flagfa FROM bolte"_s).toString(), colli == 10 ? u"F"_s : u"B"_s);
-            QCOMPARE(value(u"SELECT COUNT(*) FROM bolmo WHERE bflag2 <> 'F'"_s).toInt(), colli == 10 ? 0 : 1);
-        } else {
-            // The deferred invoice: the reference and both lines as delivered, no stock moved.
+            QCOMPARE(value(u"SELECT flagfa FROM bolte"_s).toString(), leftOpen ? u"B"_s : u"F"_s);
+            QCOMPARE(value(u"SELECT COUNT(*) FROM bolmo WHERE bflag2 <> 'F'"_s).toInt(), leftOpen ? 1 : 0);
+        } else if (!leftOpen) {
+            // The deferred invoice: the reference and both lines, no stock
+            // moved; the invoice from the note finds nothing left on it.
+            QCOMPARE(outcome[0], FatturaBolla::kNienteDaElaborare);
+            QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 1);
             QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 3);
             QCOMPARE(invoiced, 15);
             QCOMPARE(moved, 0);
             QCOMPARE(value(u"SELECT flagfa FROM bolte"_s).toString(), u"F"_s);
-            QCOMPARE(value(u"SELECT COUNT(*) FROM bolmo WHERE bflag2 = 'F'"_s).toInt(), 0);
+            QCOMPARE(value(u"SELECT COUNT(*) FROM bolmo WHERE bflag2 <> 'F'"_s).toInt(), 0);
+        } else {
+            // The deferred invoice takes 6 + 5 and leaves 4 open; the invoice
+            // from the note then takes those 4 (out of stock) and closes it.
+            QCOMPARE(outcome[0], u"ok"_s);
+            QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 2);
+            QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 4);
+            QCOMPARE(invoiced, 15);
+            QCOMPARE(moved, 10 - colli);
+            QCOMPARE(value(u"SELECT flagfa FROM bolte"_s).toString(), u"F"_s);
+            QCOMPARE(value(u"SELECT COUNT(*) FROM bolmo WHERE bflag2 <> 'F'"_s).toInt(), 0);
         }
     }
 };

@@ -201,6 +201,9 @@ private slots:
         QCOMPARE(rest.value(u"bflag2"_s).toString(), u"B"_s);
         QCOMPARE(rest.value(u"unitam"_s).toString(), u"CP"_s);
         QCOMPARE(flagfa(), u"B"_s);
+        // The note's total takes in the copies left: the invoiced line's and
+        // the remainder's, every copy delivered at 12,50.
+        QCOMPARE(money(value(u"SELECT totale FROM bolte WHERE numero = 1"_s)), (eur("12,50") * quantita).rounded(2));
     }
 
     void secondRunInvoicesTheRemainderAndClosesTheNote()
