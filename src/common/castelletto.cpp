@@ -74,6 +74,18 @@ CastellettoIva::Esito CastellettoIva::aggiungi(QStringView cod_iva, Currency imp
     return esito;
 }
 
+Currency CastellettoIva::alCentesimo(Currency importo)
+{
+    return importo.rounded(2);
+}
+
+Currency CastellettoIva::impostaAlCentesimo(Currency imponibile, qint64 perce)
+{
+    // ten-thousandths x rate / 100 / 100: cents, rounded once
+    const qint64 centesimi = imponibile.mulDiv(perce, 100 * 100).units();
+    return Currency::fromUnits(centesimi * (Currency::Scale / 100));
+}
+
 QString CastellettoIva::messaggio(Esito esito, QStringView cod_iva)
 {
     switch (esito) {

@@ -62,6 +62,16 @@ public:
     const QString& errore() const { return errore_; }
     static QString messaggio(Esito esito, QStringView cod_iva);
 
+    // The one rounding of a document's figures. Every total, summary row and
+    // charge's VAT that a document stores, shows or prints goes to the cent
+    // through these two, a half cent to the even cent, so an invoice totalled
+    // by a run, by its editor or by the confirmation of its header comes out
+    // the same to the cent.
+    static Currency alCentesimo(Currency importo);
+    // The VAT of an amount at a whole rate, to the cent straight from the
+    // exact product (0,1251 at 4% is 0,005004: 0,01).
+    static Currency impostaAlCentesimo(Currency imponibile, qint64 perce);
+
 private:
     const AliquoteIva& aliquote_;
     std::array<SlotIva, Slots> iva_;

@@ -62,7 +62,8 @@ bool Bol02e::carica(const OpenRequest& request)
         des_cliente = s.dsccliente;
         descliw->setText(s.dsccliente);
     }
-    importo_bolli = c.bolli ? c.impbol : Currency();
+    // The stamp duty the invoice carries stays; the customer's fills in for none.
+    importo_bolli = ConfermaFattura::bolliProposti(s, c);
 
     data1w->setText((s.dataor.isValid() ? s.dataor : today).toString(kData));
     data2w->setText((s.dataus.isValid() ? s.dataus : today).toString(kData));
@@ -104,7 +105,9 @@ bool Bol02e::carica(const OpenRequest& request)
 std::optional<FonteTotali> Bol02e::fonteTotali() const
 {
     if (!trovata_) return std::nullopt;
-    return FonteTotali{FonteRighe::Fattura, rif_.codutente, rif_.anno, rif_.numero, Fatture::serieRighe(rif_)};
+    // The invoice as its editor totals it, with its stamp duty: what "Conferma" stores.
+    return FonteTotali{FonteRighe::Fattura, rif_.codutente, rif_.anno, rif_.numero, rif_.serie, importo_bolli,
+                       session().settings.iva_bolli.str()};
 }
 
 void Bol02e::blocca(bool chiusa)
@@ -133,6 +136,7 @@ void Bol02e::elabora(const Letti& letti)
     c.rif = rif_;
     c.dati = datiFattura(letti);
     c.soloCentroStampa = chiusa_;
+    c.iva_bolli = session().settings.iva_bolli.str();
     ConfermaFattura::EsitoConferma e;
     if (!attempt([&] { e = ConfermaFattura::conferma(db(), c); })) return;
     if (e.refusal) {

@@ -1,5 +1,6 @@
 #include "documents/bol02family.h"
 
+#include "common/castelletto.h"
 #include "core/boxvalues.h"
 #include "core/fixedtext.h"
 #include "db/database.h"
@@ -394,7 +395,12 @@ void Bol02Family::caltot()
         mostra_msg(t.errore, Msg::Critical);
         return;
     }
-    if (!t.righe) return;
+    // An invoice's stamp-duty VAT is part of its totals even without lines.
+    riquadro_.iva_bolli = t.ivaBolli;
+    if (!t.righe) {
+        if (!t.ivaBolli.isZero()) mostraTotali(false);
+        return;
+    }
     riquadro_.imponibile = t.imponibile;
     riquadro_.ivaMerce = t.iva;
     calcola(true);
@@ -405,8 +411,9 @@ void Bol02Family::calcola(bool rewrite)
     const QString text = spesew->text();
     const auto spese = typedAmountOrZero(text);
     if (!spese) return;   // not an amount: the main button names the box
-    riquadro_.spese = *spese;
-    attempt([&] { riquadro_.iva_spese = ivaSpese(db(), iva_trasporto, *spese); });
+    // The charge counts as the box shows it: to the cent.
+    riquadro_.spese = CastellettoIva::alCentesimo(*spese);
+    attempt([&] { riquadro_.iva_spese = ivaSpese(db(), iva_trasporto, riquadro_.spese); });
     mostraTotali(rewrite);
 }
 
@@ -576,11 +583,7 @@ FatturaCreazione::DatiFattura Bol02Family::datiFattura(const Letti& letti)
     d.dscsede = des_sede_sel.trimmed();
     d.ivaspe = iva_trasporto;
     d.spese = riquadro_.spese;
-    d.iva_spese = riquadro_.iva_spese;
     d.bolli = importo_bolli;
-    d.imponibile = riquadro_.imponibile;
-    d.totiva = riquadro_.totiva();
-    d.totale = riquadro_.totale();
     d.tras = !tras || tras->isChecked();
     return d;
 }

@@ -8,6 +8,7 @@
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "common/castelletto.h"
 #include "common/counters.h"
 #include "common/lookups.h"
 #include "tables/tipodoc.h"
@@ -206,12 +207,12 @@ Totali caltot(const QList<QVariantMap>& righe)
         t.quantita += qcons;
         t.qfatt += qfatt;
         const Currency valore = p * (qfatt != 0 ? qfatt : qcons);
-        lordo += valore.rounded(2);
+        lordo += CastellettoIva::alCentesimo(valore);
         if (r.value(u"Sconto"_s).toDouble() != 0) sconto += valore - totale;
     }
-    t.netto = netto.rounded(2);
-    t.lordo = lordo.rounded(2);
-    t.sconto = sconto.rounded(2);
+    t.netto = CastellettoIva::alCentesimo(netto);
+    t.lordo = CastellettoIva::alCentesimo(lordo);
+    t.sconto = CastellettoIva::alCentesimo(sconto);
     return t;
 }
 

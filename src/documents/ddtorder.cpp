@@ -44,6 +44,8 @@ TotaliMerce totali(const QList<LineaIva>& lines, Database& db)
         }
     }
     for (const SlotIva& s : c.vendite()) t.iva += s.imposta;
+    t.imponibile = CastellettoIva::alCentesimo(t.imponibile);
+    t.iva = CastellettoIva::alCentesimo(t.iva);
     t.totale = t.imponibile + t.iva;
     return t;
 }

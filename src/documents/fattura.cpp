@@ -527,17 +527,17 @@ Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Cur
             for (const SlotIva& o : t.omaggi)
                 if (!o.libero() && o.codice == s.codice) s.imponibile -= o.imponibile;
         const AliquoteIva::Aliquota* a = s.libero() ? nullptr : aliquote.trova(s.codice);
-        s.imposta = s.imponibile.percent(a ? a->perce : 0);
-        s.imposta = s.imposta.roundedAwayFromZero(2);
-        s.imponibile = s.imponibile.roundedAwayFromZero(2);
-        s.altri = s.altri.roundedAwayFromZero(2);
+        // Every figure to the cent by the VAT summary's own rule, as the runs do.
+        s.imposta = CastellettoIva::impostaAlCentesimo(s.imponibile, a ? a->perce : 0);
+        s.imponibile = CastellettoIva::alCentesimo(s.imponibile);
+        s.altri = CastellettoIva::alCentesimo(s.altri);
         t.imponibile += s.imponibile;
         t.imposta += s.imposta;
         t.sconti += s.altri;
     }
     for (SlotIva& s : t.omaggi) {
-        s.imposta = s.imposta.roundedAwayFromZero(2);
-        s.imponibile = s.imponibile.roundedAwayFromZero(2);
+        s.imposta = CastellettoIva::alCentesimo(s.imposta);
+        s.imponibile = CastellettoIva::alCentesimo(s.imponibile);
         t.imposta += s.imposta;
         t.omaggiTotale += s.imponibile;
     }
@@ -545,7 +545,7 @@ Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Cur
     t.bolli = bolli;
     if (!bolli.isZero() && !iva_bolli.trimmed().isEmpty()) {
         const AliquoteIva::Aliquota* a = aliquote.trova(fixedText(iva_bolli, 2));
-        t.imsbol = bolli.percent(a ? a->perce : 0);
+        t.imsbol = CastellettoIva::impostaAlCentesimo(bolli, a ? a->perce : 0);
         t.imposta += t.imsbol;
     }
     t.totale += bolli + t.imsbol;
@@ -573,12 +573,18 @@ Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Cur
 
 EsitoTotali caltot(Database& db, const RifFattura& rif, const QString& bolli, const QString& iva_bolli, bool scrivi)
 {
-    EsitoTotali out;
     const std::optional<Currency> b = amount(bolli);
     if (!b) {
+        EsitoTotali out;
         out.refusal = refusal(u"bolli"_s, kBolli, Msg::Information);
         return out;
     }
+    return caltot(db, rif, *b, iva_bolli, scrivi);
+}
+
+EsitoTotali caltot(Database& db, const RifFattura& rif, Currency bolli, const QString& iva_bolli, bool scrivi)
+{
+    EsitoTotali out;
     const QList<QVariantMap> righe = leggiRighe(db, rif);
     const std::optional<QVariantMap> h = leggiTestata(db, rif);
     const AliquoteIva aliquote = AliquoteIva::carica(db);
@@ -589,7 +595,7 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, const QString& bolli, co
         out.totali.prossimaRiga = all.prossimaRiga;
         return out;
     }
-    out.totali = calcola(aliquote, righe, *b, iva_bolli, currencyFromVariant(h->value(u"spese"_s)),
+    out.totali = calcola(aliquote, righe, bolli, iva_bolli, currencyFromVariant(h->value(u"spese"_s)),
                          currencyFromVariant(h->value(u"imspes"_s)));
     if (!out.totali.errore.isEmpty()) {
         out.refusal = refusal(u"iva"_s, out.totali.errore);

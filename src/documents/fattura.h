@@ -243,9 +243,11 @@ struct Totali {
     QString errore;          // the first line the VAT summary refused
 };
 // `caltot` on the lines: the VAT summary (seven sale and seven free-copy
-// codes in order of first appearance), each slot rounded to cents halves
-// away from zero, the stamp duty with its VAT (code `iva_bolli`), the
-// transport charge as stored. With `omaggiDedotti` each free-copy amount is
+// codes in order of first appearance), each slot to the cent by the
+// summary's rule (CastellettoIva::alCentesimo, a half cent to the even cent),
+// the stamp duty with its VAT to the cent (code `iva_bolli`), the transport
+// charge and its VAT as stored. Every invoice total comes from here: the
+// editor's, the header confirmation's, the returns'. With `omaggiDedotti` each free-copy amount is
 // taken off the taxable amount of the sale code it shares (none when no sale
 // line has its code) before that code's VAT is worked out.
 Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Currency bolli, const QString& iva_bolli,
@@ -260,6 +262,8 @@ struct EsitoTotali : Outcome {
     Totali totali;
 };
 EsitoTotali caltot(Database& db, const RifFattura& rif, const QString& bolli, const QString& iva_bolli, bool scrivi);
+// The same with the stamp duty as an amount.
+EsitoTotali caltot(Database& db, const RifFattura& rif, Currency bolli, const QString& iva_bolli, bool scrivi);
 // An invoice whose stored totals are final (`trxbloc` "S"), as stored.
 Totali memorizzati(const QVariantMap& testata, const QList<QVariantMap>& righe);
 // The panel's boxes (iva1w..iva5w, divaw1.., impo1w.., imps1w.., timplw,

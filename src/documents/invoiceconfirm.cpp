@@ -1,5 +1,6 @@
 #include "documents/invoiceconfirm.h"
 
+#include "common/castelletto.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -55,6 +56,7 @@ Scheda leggi(Database& db, const Fatture::RifFattura& rif)
     s.porto = stored(q, u"porto"_s);
     s.acura = stored(q, u"acura"_s);
     if (!q.isNull(u"spese"_s)) s.spese = q.currency(u"spese"_s);
+    if (!q.isNull(u"bolli"_s)) s.bolli = q.currency(u"bolli"_s);
     s.note = q.text(u"note"_s);
     s.notec = q.text(u"notec"_s).trimmed();
     s.scontrino = q.text(u"scontrino"_s).trimmed();
@@ -63,6 +65,12 @@ Scheda leggi(Database& db, const Fatture::RifFattura& rif)
     s.cup = q.text(u"cup"_s).trimmed();
     if (!q.isNull(u"trxsta"_s)) s.tras = q.text(u"trxsta"_s).trimmed() == u"S";
     return s;
+}
+
+Currency bolliProposti(const Scheda& s, const FatturaCreazione::ClienteFattura& c)
+{
+    if (!s.bolli.isZero()) return s.bolli;
+    return c.trovato && c.bolli ? c.impbol : Currency();
 }
 
 EsitoConferma conferma(Database& db, const Conferma& conf)
@@ -83,6 +91,9 @@ EsitoConferma conferma(Database& db, const Conferma& conf)
         return out;
     };
     if (conf.soloCentroStampa) return soloMarca();
+    // The charge to the cent, its VAT worked out here as every run works it out.
+    const Currency spese = CastellettoIva::alCentesimo(c.spese);
+    const Currency imspes = FatturaCreazione::ivaSpese(db, c.ivaspe, spese);
     QVariantMap v = Documenti::chiaveDocumento(conf.rif);
     v.insert({{u"dataor"_s, c.dataor},
               {u"datafa"_s, c.dataor},
@@ -98,16 +109,12 @@ EsitoConferma conferma(Database& db, const Conferma& conf)
               {u"peso"_s, c.peso},
               {u"colli"_s, c.colli},
               {u"causa"_s, testoTrasporto(c.causa)},
-              {u"spese"_s, c.spese.units()},
+              {u"spese"_s, spese.units()},
               {u"ivaspe"_s, fixedText(c.ivaspe, 2)},
-              {u"imspes"_s, c.iva_spese.units()},
-              {u"totimp"_s, (c.imponibile + c.spese).units()},   // goods and charge
-              {u"totiva"_s, c.totiva.units()},
-              {u"totale"_s, c.totale.units()},
+              {u"imspes"_s, imspes.units()},
               {u"acura"_s, testoTrasporto(c.acura)},
               {u"note"_s, c.note},
               {u"notec"_s, c.notec.left(100)},
-              {u"bolli"_s, c.bolli.units()},
               {u"scontrino"_s, c.scontrino.trimmed().isEmpty() ? u"0"_s : c.scontrino.trimmed().left(20)},
               {u"datasco"_s, dateOrNull(c.datasco)},
               {u"numord"_s, c.numord.left(20)},
@@ -119,14 +126,23 @@ EsitoConferma conferma(Database& db, const Conferma& conf)
                         u"UPDATE fatte SET dataor = :dataor, annofa = :annofa, datafa = :datafa, numfa = :numfa, "
                         "dataus = :dataus, oraus = :oraus, codsede = :codsede, dscsede = :dscsede, "
                         "codpagamento = :codpagamento, aspetto = :aspetto, porto = :porto, peso = :peso, colli = :colli, "
-                        "causa = :causa, spese = :spese, ivaspe = :ivaspe, imspes = :imspes, totimp = :totimp, "
-                        "totiva = :totiva, totale = :totale, acura = :acura, note = :note, notec = :notec, "
-                        "bolli = :bolli, fl1ts = 'F', scontrino = :scontrino, datasco = :datasco, numord = :numord, "
+                        "causa = :causa, spese = :spese, ivaspe = :ivaspe, imspes = :imspes, "
+                        "acura = :acura, note = :note, notec = :notec, "
+                        "fl1ts = 'F', scontrino = :scontrino, datasco = :datasco, numord = :numord, "
                         "cig = :cig, cup = :cup, trxsta = :trxsta WHERE "_s
                             + Documenti::kChiaveTestata
                             + u" AND (fl1ts IS NULL OR fl1ts <> 'T') AND (gxml IS NULL OR gxml <> 'S')"_s,
                         v);
     if (q.rowsAffected() == 1) {
+        // The totals as the editor works them out, with the charge just
+        // written; they are stored with the stamp duty.
+        const Fatture::EsitoTotali t =
+            Fatture::caltot(db, conf.rif, CastellettoIva::alCentesimo(c.bolli), conf.iva_bolli, true);
+        if (t.refusal) {
+            // A line the VAT summary cannot take: no box of this window to correct.
+            out.refusal = Refusal{QString(), t.refusal->message, Msg::Critical};
+            return out;
+        }
         tx.commit();
         return out;
     }

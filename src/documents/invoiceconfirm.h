@@ -4,10 +4,14 @@
 // confirmed is always the one handed over by the invoice editor.
 //
 // The run rewrites the header's dates, transport, shipping, payment, notes,
-// receipt, order and public-contract codes and its totals, and marks it open
-// ("F") with its print-centre mark. A closed invoice (passed to accounting,
-// or with its e-invoice written; see documents/fattura.h) keeps everything
-// but its print-centre mark, which the run still writes. The check of the
+// receipt, order and public-contract codes, its charge (with its VAT) and
+// stamp duty, and marks it open ("F") with its print-centre mark; then the
+// invoice's totals are worked out again from its lines by the editor's own
+// routine (Fatture::caltot), so a confirmed invoice carries the totals its
+// editor gives it. The window shows the same figures (FatturaCreazione::caltot
+// on the invoice). A closed invoice (passed to accounting, or with its
+// e-invoice written; see documents/fattura.h) keeps everything but its
+// print-centre mark, which the run still writes. The check of the
 // marks and the write are one statement, so an invoice closed meanwhile on
 // another workstation is never reopened.
 
@@ -41,6 +45,7 @@ struct Scheda {
     // then opens on its default row).
     std::optional<QString> causa, aspetto, porto, acura;
     std::optional<Currency> spese;
+    Currency bolli;               // the stamp duty the invoice carries (0: none)
     QString note, notec, scontrino, numord, cig, cup;
     bool tras = true;             // "Trasmetti al Centro stampa": ticked unless trxsta says otherwise
 };
@@ -50,13 +55,19 @@ Scheda leggi(Database& db, const Fatture::RifFattura& rif);
 struct Conferma {
     Fatture::RifFattura rif;
     FatturaCreazione::DatiFattura dati;
+    QString iva_bolli;            // the company's stamp-duty VAT code, as the editor totals with it
     // The window opened the invoice closed: its boxes were not read, only
     // the print-centre mark is written.
     bool soloCentroStampa = false;
 };
 enum class Esito { Confermata, SoloCentroStampa };
+// The stamp duty the window proposes: the one the invoice carries, else the
+// customer's when the customer pays stamp duty.
+Currency bolliProposti(const Scheda& s, const FatturaCreazione::ClienteFattura& c);
+
 struct EsitoConferma : Outcome {
-    // refused when the invoice is not there: nothing written
+    // refused when the invoice is not there, or when a line's VAT code
+    // refuses the totals: nothing written
     Esito esito = Esito::Confermata;
 };
 EsitoConferma conferma(Database& db, const Conferma& c);

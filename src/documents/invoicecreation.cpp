@@ -1,4 +1,5 @@
 #include "documents/invoicecreation.h"
+#include "documents/fattura.h"
 #include "documents/noteinvoice.h"
 
 #include "common/castelletto.h"
@@ -45,6 +46,27 @@ TabellaCombo tabella(Combo c)
     return {};
 }
 
+// An invoice's goods as its editor totals them: the sale slots' taxable
+// amounts, their VAT with the free copies', the stamp duty's VAT apart (the
+// window adds the charge and the stamp duty itself).
+TotaliMerce totaliFattura(Database& db, const FonteTotali& f)
+{
+    const Fatture::RifFattura rif{f.codute, f.anno, f.numero, f.serie};
+    const QList<QVariantMap> righe = Fatture::leggiRighe(db, rif);
+    const Fatture::Totali t =
+        Fatture::calcola(AliquoteIva::carica(db), righe, f.bolli, f.iva_bolli, Currency(), Currency());
+    TotaliMerce out;
+    out.righe = !righe.isEmpty();
+    if (!t.errore.isEmpty()) {
+        out.errore = t.errore;
+        return out;
+    }
+    out.imponibile = t.imponibile;
+    out.ivaBolli = t.imsbol;
+    out.iva = t.imposta - t.imsbol;
+    return out;
+}
+
 } // namespace
 
 QString testoTrasporto(const QString& text)
@@ -73,10 +95,7 @@ TotaliMerce caltot(Database& db, const FonteTotali& f)
         values.insert(u"s"_s, fixedText(f.serie, 2));
         break;
     case FonteRighe::Fattura:
-        sql = u"SELECT totrig, iva, bflag1 FROM fatmo WHERE codute = :u AND bnumer = :n AND bannoc = :a "
-              "AND codtipdoc = :s ORDER BY bannoc, bnumer, bns"_s;
-        values.insert(u"s"_s, fixedText(f.serie, 2));
-        break;
+        return totaliFattura(db, f);
     }
     const AliquoteIva aliquote = AliquoteIva::carica(db);
     CastellettoIva castelletto(aliquote);
@@ -99,6 +118,8 @@ TotaliMerce caltot(Database& db, const FonteTotali& f)
         return refused;
     }
     for (const SlotIva& s : castelletto.vendite()) t.iva += s.imposta;
+    t.imponibile = CastellettoIva::alCentesimo(t.imponibile);
+    t.iva = CastellettoIva::alCentesimo(t.iva);
     return t;
 }
 
@@ -108,17 +129,7 @@ Currency ivaSpese(Database& db, const QString& iva_trasporto, Currency spese)
     const QVariant perce = scalar(db, u"SELECT perce FROM aliquote WHERE codali = :c"_s,
                                   {{u"c"_s, fixedText(iva_trasporto, 2)}});
     if (!perce.isValid() || perce.isNull()) return {};
-    // rate x charge / 100 straight to cents, a half going to the even cent
-    // (no rounding to four decimals first).
-    const qint64 num = spese.units() * perce.toLongLong();
-    const qint64 den = 10000;   // ten-thousandths x rate / 100 -> cents
-    qint64 q = num / den;
-    qint64 r = num % den;
-    if (r < 0) {
-        r = -r;
-    }
-    if (2 * r > den || (2 * r == den && (q % 2 != 0))) q += num < 0 ? -1 : 1;
-    return Currency::fromUnits(q * 100);
+    return CastellettoIva::impostaAlCentesimo(spese, perce.toLongLong());
 }
 
 // --- Main button --------------------------------------------------------------------------

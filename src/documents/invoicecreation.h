@@ -55,7 +55,7 @@ QString testoTrasporto(const QString& text);
 enum class FonteRighe {
     VenditaBanco,   // `venmot`: lines with a quantity
     Bolla,          // `bolmo`: lines still to invoice with parcels
-    Fattura,        // `fatmo`: every line of the invoice
+    Fattura,        // `fatmo`: the invoice, totalled as its editor totals it
     Ordine,         // `movimenti`: the order's open lines with something to deliver
 };
 struct FonteTotali {
@@ -64,30 +64,42 @@ struct FonteTotali {
     qint16 anno = 0;
     qint32 numero = 0;
     QString serie;   // delivery note and invoice only
+    // Invoice only: its stamp duty and the company's stamp-duty VAT code,
+    // whose VAT the invoice's totals carry.
+    Currency bolli;
+    QString iva_bolli;
 };
 
 struct TotaliMerce {
     bool righe = false;   // the document has lines that count
-    Currency imponibile;  // every line's amount
-    Currency iva;         // the VAT of the sold lines (free copies' VAT left out)
+    Currency imponibile;  // to the cent; invoice: the editor's taxable total
+    Currency iva;         // to the cent; invoice: the editor's VAT of the goods
+    Currency ivaBolli;    // invoice only: the VAT of its stamp duty
     QString errore;       // a line the VAT summary refused: nothing is totalled
 };
-// `caltot`: the goods taxable amount and VAT of the source's lines.
+// `caltot`: the goods taxable amount and VAT of the source's lines. A
+// counter sale, note or order: every line's amount, the VAT of the sold
+// lines (free copies' VAT left out). An invoice: its editor's figures
+// (Fatture::calcola), so what the confirmation shows is what it stores.
+// Every figure to the cent by the VAT summary's rule.
 TotaliMerce caltot(Database& db, const FonteTotali& fonte);
 
 // The VAT of the transport charge under the company's transport code (two
-// blanks or empty: none; a code without a rate: rate 0), half to even.
+// blanks or empty: none; a code without a rate: rate 0), to the cent by the
+// VAT summary's rule.
 Currency ivaSpese(Database& db, const QString& iva_trasporto, Currency spese);
 
-// The four totals boxes of the window, worked out together.
+// The four totals boxes of the window, worked out together; every part is
+// to the cent, so the sums are the two-decimal figures the boxes show.
 struct Riquadro {
     Currency imponibile;  // goods
     Currency ivaMerce;    // goods VAT
     Currency spese;       // transport charge
     Currency iva_spese;   // its VAT
     Currency bolli;       // stamp duty
-    Currency totiva() const { return ivaMerce + iva_spese; }
-    Currency totale() const { return imponibile + ivaMerce + iva_spese + spese + bolli; }
+    Currency iva_bolli;   // its VAT, where the document's totals carry it (an invoice confirmed)
+    Currency totiva() const { return ivaMerce + iva_bolli + iva_spese; }
+    Currency totale() const { return imponibile + ivaMerce + iva_bolli + iva_spese + spese + bolli; }
 };
 
 // --- Main button --------------------------------------------------------------------------
@@ -117,7 +129,8 @@ struct LetturaCaselle : Outcome {
 LetturaCaselle leggiCaselle(const Caselle& c, QDate today);
 
 // What the window hands to its run: the boxes read, the transport texts as
-// stored (25 characters), the working values and the totals shown.
+// stored (25 characters), the working values, the charge and the stamp duty.
+// No total: each run works out the totals it stores.
 struct DatiFattura {
     QDate dataor, dataus, datasco;   // dataus and datasco may be null (none)
     QString oraus;
@@ -129,9 +142,7 @@ struct DatiFattura {
     qint16 codsede = 0;
     QString dscsede;
     QString ivaspe;                  // the company's VAT code of transport charges
-    Currency spese, iva_spese, bolli;
-    Currency imponibile;             // the goods
-    Currency totiva, totale;         // as shown
+    Currency spese, bolli;           // the charge's VAT is worked out by each run
     bool tras = true;                // "Trasmetti al Centro stampa"
 };
 

@@ -168,14 +168,14 @@ TotalsResult totals(const CastellettoIva& summary, const Charges& charges, const
         imponibile += s.imponibile;
         imposta += s.imposta;
     }
-    t.totimp = imponibile.rounded(2);
-    t.totiva = imposta.rounded(2);
+    t.totimp = CastellettoIva::alCentesimo(imponibile);
+    t.totiva = CastellettoIva::alCentesimo(imposta);
     t.bolli = charges.bolli;
     t.spese = charges.spese;
     t.ivaspe = fixedText(charges.ivaspe, 2);
     if (t.spese != Currency() && t.ivaspe != u"  ") {
         const AliquoteIva::Aliquota* a = aliquote.trova(t.ivaspe);
-        t.imspes = t.spese.percent(a ? a->perce : 0).rounded(2);
+        t.imspes = CastellettoIva::impostaAlCentesimo(t.spese, a ? a->perce : 0);
     }
     t.totale = t.totimp + t.totiva + t.bolli + t.spese + t.imspes;
     return r;

@@ -117,7 +117,7 @@ struct Charges {
 
 struct Totals {
     std::array<SlotIva, CastellettoIva::Slots> vendite;   // as summed, four decimals
-    Currency totimp, totiva;                            // the slots' sums, to the cent, half to even
+    Currency totimp, totiva;                            // the slots' sums, to the cent (CastellettoIva::alCentesimo)
     Currency bolli, spese, imspes;                      // imspes: the charge's VAT, to the cent
     QString ivaspe;
     Currency totale;                                    // totimp + totiva + bolli + spese + imspes

@@ -438,8 +438,8 @@ Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe)
         s1 += s.imponibile;
         s2 += s.imposta;
     }
-    t.imponibile = s1.rounded(2);
-    t.imposta = s2.rounded(2);
+    t.imponibile = CastellettoIva::alCentesimo(s1);
+    t.imposta = CastellettoIva::alCentesimo(s2);
     t.totale = t.imponibile + t.imposta;
     return t;
 }

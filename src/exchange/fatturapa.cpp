@@ -1,5 +1,6 @@
 #include "exchange/fatturapa.h"
 
+#include "common/castelletto.h"
 #include "core/codes.h"
 #include "core/currency.h"
 #include "core/textconv.h"
@@ -499,11 +500,11 @@ TestoFatturaXml Compositore::componi()
         }
 
         // The summary: the free copies' taxable amount and VAT recomputed as the
-        // totals do, halves away from zero.
+        // invoice's totals do, to the cent by the VAT summary's rule.
         for (Blocco& b : blocchi) {
             if (b.omaggiImponibile.isZero()) continue;
-            const Currency imposta = b.omaggiImponibile.percent(b.aliquota).roundedAwayFromZero(2);
-            b.imponibile += b.omaggiImponibile.roundedAwayFromZero(2);
+            const Currency imposta = CastellettoIva::alCentesimo(b.omaggiImponibile.percent(b.aliquota));
+            b.imponibile += CastellettoIva::alCentesimo(b.omaggiImponibile);
             b.imposta += imposta;
         }
         if (blocchi.isEmpty())

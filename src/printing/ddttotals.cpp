@@ -27,8 +27,8 @@ void caltot(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, Tota
         imposta += s.imposta;
     }
     for (const SlotIva& s : castelletto.omaggi()) imposta += s.imposta;
-    totali.totale_calc2 = imponibile.rounded(2);
-    totali.iva_spese = imposta.rounded(2);
+    totali.totale_calc2 = CastellettoIva::alCentesimo(imponibile);
+    totali.iva_spese = CastellettoIva::alCentesimo(imposta);
     totali.totale_calc3 = totali.totale_calc2 + totali.iva_spese;
 }
 
@@ -63,8 +63,8 @@ RiepilogoDdt caltoti(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& ri
     RiepilogoDdt out{castelletto.vendite(), castelletto.omaggi()};
     if (!righe.isEmpty() && testata)
         for (SlotIva& v : out.vendite) {
-            v.imponibile = v.imponibile.rounded(2);
-            v.imposta = v.imposta.rounded(2);
+            v.imponibile = CastellettoIva::alCentesimo(v.imponibile);
+            v.imposta = CastellettoIva::alCentesimo(v.imposta);
         }
     return out;
 }

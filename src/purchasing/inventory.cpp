@@ -1,6 +1,7 @@
 #include "purchasing/inventory.h"
 #include "purchasing/inventory_p.h"
 
+#include "common/castelletto.h"
 #include "common/counters.h"
 #include "common/lookups.h"
 #include "core/boxvalues.h"
@@ -384,8 +385,8 @@ TotaliInventario calcolaTotali(const QList<VoceTotali>& voci, Currency bolli)
         imp += s.imponibile;
         iva += s.imposta;
     }
-    t.totimp = imp.rounded(2);
-    t.totiva = iva.rounded(2);
+    t.totimp = CastellettoIva::alCentesimo(imp);
+    t.totiva = CastellettoIva::alCentesimo(iva);
     t.totale = t.totimp + t.totiva + bolli;
     return t;
 }

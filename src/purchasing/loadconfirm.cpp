@@ -143,14 +143,13 @@ TotaliConferma caltot(const AliquoteIva& aliquote, const QList<RigaTotale>& righ
         s.imponibile = scontato(scontato(s.imponibile, p.sco1), p.sco2);
         // The code's own digits give the rate; 50 and over are codes without VAT.
         const int rate = aliquotaDaCodice(s.codice);
-        s.imposta = rate < 50 ? Currency::fromDouble(roundHalfEven(rate * s.imponibile.toDouble() / 100, 2))
-                              : Currency();
+        s.imposta = rate < 50 ? CastellettoIva::impostaAlCentesimo(s.imponibile, rate) : Currency();
         t.imponibile += s.imponibile;
         t.iva += s.imposta;
     }
-    t.sconto = t.omaggi.rounded(2) + (t.merceSpese - t.imponibile).rounded(2);
-    t.imponibile = t.imponibile.rounded(2);
-    t.iva = t.iva.rounded(2);
+    t.sconto = CastellettoIva::alCentesimo(t.omaggi) + CastellettoIva::alCentesimo(t.merceSpese - t.imponibile);
+    t.imponibile = CastellettoIva::alCentesimo(t.imponibile);
+    t.iva = CastellettoIva::alCentesimo(t.iva);
     t.totale = t.imponibile + t.iva + p.arro;
     return t;
 }

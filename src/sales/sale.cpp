@@ -1,5 +1,6 @@
 #include "sales/sale.h"
 
+#include "common/castelletto.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "parties/customer.h"
@@ -116,7 +117,7 @@ SaleTotals caltot(Database& db, const SaleTables& tables, const SaleKey& key)
         t.netto = currencyFromVariant(q.value(1));
         t.lordo = currencyFromVariant(q.value(2));
     }
-    t.sconto = (t.lordo - t.netto).rounded(2);
+    t.sconto = CastellettoIva::alCentesimo(t.lordo - t.netto);
     return t;
 }
 

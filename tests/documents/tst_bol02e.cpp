@@ -142,12 +142,15 @@ private:
                          "VALUES (1, 2026, 10, :b, :t, :i, 'V', 1, 1)"_s,
             {{u"b"_s, bns}, {u"t"_s, eur(QString::fromLatin1(totrig)).units()}, {u"i"_s, QString::fromLatin1(iva)}});
     }
-    void invoiceLine(qint32 numero, int bns, const char* totrig, const char* iva)
+    // A line as the invoice editor writes it: price, quantity, kind and amount.
+    void invoiceLine(qint32 numero, int bns, const char* prezzo, const char* iva, int quantita = 1,
+                     const QString& bflag1 = u"V"_s)
     {
-        run(inst_->db(), u"INSERT INTO fatmo (codute, bannoc, bnumer, codtipdoc, bns, totrig, iva, bflag1, quantita, colli) "
-                         "VALUES (1, 2026, :n, 'FA', :b, :t, :i, 'V', 1, 1)"_s,
-            {{u"n"_s, numero}, {u"b"_s, bns}, {u"t"_s, eur(QString::fromLatin1(totrig)).units()},
-             {u"i"_s, QString::fromLatin1(iva)}});
+        const Currency p = eur(QString::fromLatin1(prezzo));
+        run(inst_->db(), u"INSERT INTO fatmo (codute, bannoc, bnumer, codtipdoc, bns, prezzo, sconto, totrig, iva, bflag1, "
+                         "quantita, colli, tipmov) VALUES (1, 2026, :n, 'FA', :b, :p, 0, :t, :i, :f, :q, :q, 'AR')"_s,
+            {{u"n"_s, numero}, {u"b"_s, bns}, {u"p"_s, p.units()}, {u"t"_s, (p * qint64(quantita)).units()},
+             {u"i"_s, QString::fromLatin1(iva)}, {u"f"_s, bflag1}, {u"q"_s, quantita}});
     }
     // Invoice 4 of 2026 to customer 4: 100,00 at 4%, a charge of 10,00, the
     // stored transport texts, site and codes, and the marks given.
@@ -535,6 +538,67 @@ private slots:
         if (qEnvironmentVariableIsSet("QUILLMAR_SHOTS")) w->grab().save(u"/tmp/bol02e.png"_s);
     }
 
+    // What "Conferma" stores is what the window shows, and both are what the
+    // invoice editor works out from the lines: the editor's routine, every
+    // figure to the cent; a stamp duty the invoice carries stays.
+    void confirmTotals_data()
+    {
+        QTest::addColumn<QStringList>("lines");   // "code price quantity kind"
+        QTest::addColumn<QVariant>("bolli");      // stored in the header (Null: none)
+        QTest::addColumn<QString>("ivaBolli");    // the company's stamp-duty VAT code
+        QTest::addColumn<QString>("spese");       // stored charge, at 22%
+        QTest::addColumn<QStringList>("shown");   // totimpw totivaw totalew, as stored
+        QTest::addColumn<QString>("bolliStored");
+        // 10,05 + 2,21 + 0,60 (the free copy's VAT) + the customer's 2,00;
+        // the free copy's amount and the goods discount count nothing.
+        QTest::newRow("free copy and goods discount")
+            << QStringList{u"22 10,05 1 V"_s, u"04 15 1 O"_s, u"22 5 1 S"_s} << QVariant() << u"50"_s << u"0"_s
+            << QStringList{u"10,05"_s, u"2,81"_s, u"14,86"_s} << u"2"_s;
+        // The stamp duty typed in the editor, not the customer's 2,00.
+        QTest::newRow("stamp duty of the invoice kept")
+            << QStringList{u"04 100 1 V"_s} << QVariant(eur(u"1,50"_s).units()) << u"50"_s << u"0"_s
+            << QStringList{u"100,00"_s, u"4,00"_s, u"105,50"_s} << u"1,50"_s;
+        // 3 x 3,35 = 10,05 at 22%: 2,211 -> 2,21; the stamp duty 2,01 at 22%:
+        // 0,4422 -> 0,44; the charge 10 at 22%: 2,20. VAT 4,85; total
+        // 10,05 + 4,85 + 2,01 + 10 = 26,91.
+        QTest::newRow("amounts that round")
+            << QStringList{u"22 3,35 3 V"_s} << QVariant(eur(u"2,01"_s).units()) << u"22"_s << u"10"_s
+            << QStringList{u"10,05"_s, u"4,85"_s, u"26,91"_s} << u"2,01"_s;
+    }
+    void confirmTotals()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QVariant, bolli);
+        QFETCH(QString, ivaBolli);
+        QFETCH(QString, spese);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, bolliStored);
+        session_->settings.iva_bolli = ivaBolli;
+        run(inst_->db(),
+            u"INSERT INTO fatte (codutente, anno, numero, codtipdoc, tipodoc, dataor, cliente, dsccliente, codpagamento, "
+            "spese, bolli, fl1ts, gxml) VALUES (1, 2026, 4, 'FA', 'FATTIMM', '2026-06-10', 4, 'BIBLIOTECA COMUNALE', 12, "
+            ":s, :b, 'F', ' ')"_s,
+            {{u"s"_s, eur(spese).units()}, {u"b"_s, bolli}});
+        int bns = 0;
+        for (const QString& l : lines) {
+            const QStringList p = l.split(u' ');
+            invoiceLine(4, ++bns, p[1].toLatin1().constData(), p[0].toLatin1().constData(), p[2].toInt(), p[3]);
+        }
+        Bol02e* w = confirm(4);
+        QCOMPARE(QStringList({w->totimpw->text(), w->totivaw->text(), w->totalew->text()}), shown);
+        w->Command2->click();
+        QVERIFY(!isOpen(u"bol02e"_s));
+        QCOMPARE(currencyFromVariant(field(u"totimp"_s)), eur(shown[0]));
+        QCOMPARE(currencyFromVariant(field(u"totiva"_s)), eur(shown[1]));
+        QCOMPARE(currencyFromVariant(field(u"totale"_s)), eur(shown[2]));
+        QCOMPARE(currencyFromVariant(field(u"bolli"_s)), eur(bolliStored));
+        // The editor, opening the confirmed invoice, finds the same totals.
+        const Fatture::EsitoTotali editor = Fatture::caltot(inst_->db(), fattura(4), bolliStored, ivaBolli, false);
+        QCOMPARE(editor.totali.imponibile, eur(shown[0]));
+        QCOMPARE(editor.totali.imposta, eur(shown[1]));
+        QCOMPARE(editor.totali.totale, eur(shown[2]));
+    }
+
     void printCentreTick()
     {
         storeInvoice(u"T"_s);
@@ -624,8 +688,8 @@ private slots:
     {
         run(inst_->db(), u"INSERT INTO fatte (codutente, anno, numero, codtipdoc, tipodoc, dataor, cliente, dsccliente, "
                          "codpagamento, fl1ts) VALUES (1, 2025, 4, 'FA', 'FATTIMM', '2025-12-30', 4, 'BIBLIOTECA', 12, 'F')"_s);
-        run(inst_->db(), u"INSERT INTO fatmo (codute, bannoc, bnumer, codtipdoc, bns, totrig, iva, bflag1, quantita, colli) "
-                         "VALUES (1, 2025, 4, 'FA', 1, 500000, '04', 'V', 1, 1)"_s);
+        run(inst_->db(), u"INSERT INTO fatmo (codute, bannoc, bnumer, codtipdoc, bns, prezzo, totrig, iva, bflag1, "
+                         "quantita, colli) VALUES (1, 2025, 4, 'FA', 1, 500000, 500000, '04', 'V', 1, 1)"_s);
         storeInvoice();   // number 4 of 2026 too
         Bol02e* w = confirm(4, 2025);
         QCOMPARE(w->annow->text(), u"2025"_s);

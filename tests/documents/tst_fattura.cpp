@@ -6,6 +6,7 @@
 
 #include "fatturafixture.h"
 #include "common/castelletto.h"
+#include "documents/invoicerun.h"
 #include "faults.h"
 
 using namespace Qt::StringLiterals;
@@ -345,11 +346,27 @@ private slots:
                                    << u"134,2"_s;
         QTest::newRow("discount") << QList<QVariantMap>{line(1, "22", "100", 1, 10), line(2, "04", "50", 2)} << u"0"_s
                                   << QString() << u"0"_s << u"0"_s << u"190"_s << u"23,8"_s << u"213,8"_s;
-        QTest::newRow("half away from zero") << QList<QVariantMap>{line(1, "50", "10,125", 1)} << u"0"_s << QString()
-                                             << u"0"_s << u"0"_s << u"10,13"_s << u"0"_s << u"10,13"_s;
-        QTest::newRow("negative half away from zero") << QList<QVariantMap>{line(1, "50", "10,125", -1)} << u"0"_s
-                                                      << QString() << u"0"_s << u"0"_s << u"-10,13"_s << u"0"_s
-                                                      << u"-10,13"_s;
+        // A half cent goes to the even cent, the VAT summary's rule for every document.
+        QTest::newRow("half cent to even") << QList<QVariantMap>{line(1, "50", "10,125", 1)} << u"0"_s << QString()
+                                           << u"0"_s << u"0"_s << u"10,12"_s << u"0"_s << u"10,12"_s;
+        QTest::newRow("negative half cent to even") << QList<QVariantMap>{line(1, "50", "10,125", -1)} << u"0"_s
+                                                    << QString() << u"0"_s << u"0"_s << u"-10,12"_s << u"0"_s
+                                                    << u"-10,12"_s;
+        QTest::newRow("half cent to even, up") << QList<QVariantMap>{line(1, "50", "10,135", 1)} << u"0"_s << QString()
+                                               << u"0"_s << u"0"_s << u"10,14"_s << u"0"_s << u"10,14"_s;
+        // 0,25 at 10%: 0,025 of VAT, 0,02.
+        QTest::newRow("VAT half cent to even") << QList<QVariantMap>{line(1, "10", "0,25", 1)} << u"0"_s << QString()
+                                               << u"0"_s << u"0"_s << u"0,25"_s << u"0,02"_s << u"0,27"_s;
+        QTest::newRow("free copy's VAT half cent to even")
+            << QList<QVariantMap>{line(1, "10", "0,25", 1, 0, "O")} << u"0"_s << QString() << u"0"_s << u"0"_s
+            << u"0"_s << u"0,02"_s << u"0,02"_s;
+        // 2,01 at 22%: 0,4422 of VAT on the stamp duty, stored to the cent.
+        QTest::newRow("stamp duty's VAT to the cent") << one << u"2,01"_s << u"22"_s << u"0"_s << u"0"_s << u"100"_s
+                                                      << u"22,44"_s << u"124,45"_s;
+        // The example of the confirmation: 10,05 at 22% and a free copy of 15,00 at 4%.
+        QTest::newRow("sale and free copy") << QList<QVariantMap>{line(1, "22", "10,05", 1), line(2, "04", "15", 1, 0, "O")}
+                                            << u"0"_s << QString() << u"0"_s << u"0"_s << u"10,05"_s << u"2,81"_s
+                                            << u"12,86"_s;
         QTest::newRow("goods discount counts nothing") << QList<QVariantMap>{line(1, "22", "100", 1, 0, "S")} << u"0"_s
                                                        << QString() << u"0"_s << u"0"_s << u"0"_s << u"0"_s << u"0"_s;
         QTest::newRow("no lines") << QList<QVariantMap>{} << u"0"_s << QString() << u"0"_s << u"0"_s << u"0"_s << u"0"_s
@@ -372,6 +389,37 @@ private slots:
         QCOMPARE(t.imponibile, *Currency::parse(imponibile));
         QCOMPARE(t.imposta, *Currency::parse(imposta));
         QCOMPARE(t.totale, *Currency::parse(totale));
+    }
+
+    // An invoice a run makes and the same invoice opened in the editor: one
+    // rounding, the same figures (a single VAT code; the lines as the editor
+    // would type them).
+    void editorTotalsAsTheRuns_data()
+    {
+        QTest::addColumn<QString>("iva");
+        QTest::addColumn<QString>("prezzo");
+        QTest::addColumn<qint64>("quantita");
+        QTest::newRow("taxable half cent") << u"50"_s << u"10,125"_s << qint64(1);
+        QTest::newRow("taxable half cent, credit note") << u"50"_s << u"10,125"_s << qint64(-1);
+        QTest::newRow("VAT half cent") << u"10"_s << u"0,25"_s << qint64(1);
+        QTest::newRow("VAT half cent up") << u"10"_s << u"0,35"_s << qint64(1);
+        QTest::newRow("plain") << u"22"_s << u"10,05"_s << qint64(3);
+    }
+    void editorTotalsAsTheRuns()
+    {
+        QFETCH(QString, iva);
+        QFETCH(QString, prezzo);
+        QFETCH(qint64, quantita);
+        const AliquoteIva a = AliquoteIva::carica(db());
+        const QVariantMap l = line(1, iva.toLatin1().constData(), prezzo.toLatin1().constData(), quantita);
+        CastellettoIva c(a);
+        QVERIFY(!InvoiceRun::addToSummary(c, iva, Currency::fromUnits(l.value(u"Totale"_s).toLongLong()), u'V'));
+        const InvoiceRun::TotalsResult run = InvoiceRun::totals(c, {}, a);
+        QVERIFY(run.ok());
+        const Totali editor = calcola(a, {l}, Currency(), QString(), Currency(), Currency());
+        QCOMPARE(editor.imponibile, run.totals.totimp);
+        QCOMPARE(editor.imposta, run.totals.totiva);
+        QCOMPARE(editor.totale, run.totals.totale);
     }
 
     void summaryRows()

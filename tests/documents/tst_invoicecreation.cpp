@@ -40,6 +40,16 @@ private:
         if (!sale) v.insert(u"s"_s, serie);
         run(db(), sql, v);
     }
+    // An invoice line as the editor writes it: price, quantity, amount.
+    void invoiceLine(qint32 numero, const QString& serie, int bns, const QString& prezzo, int quantita,
+                     const QString& iva, const QString& bflag1)
+    {
+        run(db(),
+            u"INSERT INTO fatmo (codute, bannoc, bnumer, codtipdoc, bns, prezzo, quantita, colli, sconto, totrig, iva, "
+            "bflag1, tipmov) VALUES (1, 2026, :n, :s, :b, :p, :q, :q, 0, :t, :i, :f, 'AR')"_s,
+            {{u"n"_s, numero}, {u"s"_s, serie}, {u"b"_s, bns}, {u"p"_s, eur(prezzo).units()}, {u"q"_s, quantita},
+             {u"t"_s, (eur(prezzo) * qint64(quantita)).units()}, {u"i"_s, iva}, {u"f"_s, bflag1}});
+    }
 
 private slots:
     void init()
@@ -77,18 +87,46 @@ private slots:
         QCOMPARE(t.imponibile, eur(u"130"_s));
         QCOMPARE(t.iva, eur(u"5,20"_s));
 
-        // An invoice: every line of its series, the others' left out.
-        line(u"fatmo"_s, u"FA"_s, 1, u"10"_s, u"04"_s, u"V"_s, u"F"_s, 0, 0);
-        line(u"fatmo"_s, u"FA"_s, 2, u"5"_s, u"22"_s, u"S"_s);
-        line(u"fatmo"_s, u"FB"_s, 1, u"70"_s, u"22"_s, u"V"_s);
+        // An invoice: as its editor totals it. 10,05 at 22% and a free copy of
+        // 15,00 at 4%: 10,05 taxable, 2,21 + 0,60 VAT (the free copy's VAT
+        // counts, its amount does not); a goods discount and the lines of
+        // another series count nothing.
+        invoiceLine(10, u"FA"_s, 1, u"10,05"_s, 1, u"22"_s, u"V"_s);
+        invoiceLine(10, u"FA"_s, 2, u"15"_s, 1, u"04"_s, u"O"_s);
+        invoiceLine(10, u"FA"_s, 3, u"5"_s, 1, u"22"_s, u"S"_s);
+        invoiceLine(10, u"FB"_s, 1, u"70"_s, 1, u"22"_s, u"V"_s);
         t = caltot(db(), {FonteRighe::Fattura, 1, 2026, 10, u"FA"_s});
-        QCOMPARE(t.imponibile, eur(u"15"_s));
-        QCOMPARE(t.iva, eur(u"0,40"_s));
+        QVERIFY(t.errore.isEmpty());
+        QCOMPARE(t.imponibile, eur(u"10,05"_s));
+        QCOMPARE(t.iva, eur(u"2,81"_s));
+        QCOMPARE(t.ivaBolli, Currency());
+        // With a stamp duty of 2,01 at 22%: its VAT apart, to the cent (0,4422).
+        t = caltot(db(), {FonteRighe::Fattura, 1, 2026, 10, u"FA"_s, eur(u"2,01"_s), u"22"_s});
+        QCOMPARE(t.iva, eur(u"2,81"_s));
+        QCOMPARE(t.ivaBolli, eur(u"0,44"_s));
 
         // No lines: nothing to show.
         t = caltot(db(), {FonteRighe::Fattura, 1, 2026, 11, u"FA"_s});
         QVERIFY(!t.righe);
         QCOMPARE(t.imponibile, Currency());
+    }
+
+    // The boxes show two decimals and the totals are their sums: every part
+    // comes to the cent, a half cent to the even cent.
+    void goodsTotalsToTheCent()
+    {
+        line(u"venmot"_s, {}, 1, u"10,05"_s, u"22"_s, u"V"_s);     // 2,211 of VAT
+        line(u"venmot"_s, {}, 2, u"0,0025"_s, u"50"_s, u"V"_s);
+        TotaliMerce t = caltot(db(), {FonteRighe::VenditaBanco, 1, 2026, 10, {}});
+        QCOMPARE(t.imponibile, eur(u"10,05"_s));   // 10,0525
+        QCOMPARE(t.iva, eur(u"2,21"_s));
+        line(u"bolmo"_s, u"B1"_s, 1, u"0,125"_s, u"50"_s, u"V"_s, u"B"_s);
+        line(u"bolmo"_s, u"B1"_s, 2, u"0,25"_s, u"10"_s, u"V"_s, u"B"_s);   // 0,025 of VAT
+        t = caltot(db(), {FonteRighe::Bolla, 1, 2026, 10, u"B1"_s});
+        QCOMPARE(t.imponibile, eur(u"0,38"_s));   // 0,375
+        QCOMPARE(t.iva, eur(u"0,02"_s));
+        const Riquadro r{t.imponibile, t.iva, eur(u"10"_s), ivaSpese(db(), u"22"_s, eur(u"10"_s)), eur(u"2"_s)};
+        QCOMPARE(r.totale(), eur(u"14,60"_s));
     }
 
     void refusedLineTotalsNothing()
@@ -261,26 +299,49 @@ private slots:
         QCOMPARE(testoTrasporto(QString(30, u'x')), QString(25, u'x'));
     }
 
+    // "Conferma" stores the totals the invoice's lines make, worked out by the
+    // editor's routine with the charge and stamp duty confirmed; whatever
+    // the window worked out is not taken.
     void confirmationRun()
     {
-        run(db(), u"INSERT INTO fatte (codutente, anno, numero, codtipdoc, tipodoc, dataor, cliente, fl1ts, gxml) "
-                  "VALUES (1, 2026, 4, 'FA', 'FATTIMM', '2026-06-10', 4, 'F', ' ')"_s);
+        run(db(), u"INSERT INTO fatte (codutente, anno, numero, codtipdoc, tipodoc, dataor, cliente, fl1ts, gxml, "
+                  "totale) VALUES (1, 2026, 4, 'FA', 'FATTIMM', '2026-06-10', 4, 'F', ' ', 999)"_s);
+        invoiceLine(4, u"FA"_s, 1, u"10,05"_s, 1, u"22"_s, u"V"_s);
+        invoiceLine(4, u"FA"_s, 2, u"15"_s, 1, u"04"_s, u"O"_s);
         ConfermaFattura::Conferma c;
         c.rif = fattura(4);
         c.dati.dataor = QDate(2026, 6, 12);
         c.dati.porto = QString(30, u'p');
-        c.dati.imponibile = eur(u"100"_s);
         c.dati.spese = eur(u"10"_s);
-        c.dati.totale = eur(u"114"_s);
+        c.dati.ivaspe = u"22"_s;
+        c.dati.bolli = eur(u"2"_s);
+        c.iva_bolli = u"22"_s;
         c.dati.tras = false;
         auto field = [&](const QString& column) {
             return scalar(db(), u"SELECT %1 FROM fatte WHERE numero = 4"_s.arg(column));
         };
-        // Open: everything written, the taxable total with the charge.
+        auto money = [&](const QString& column) { return currencyFromVariant(field(column)); };
+        // Open: everything written. Goods 10,05; VAT 2,21 + the free copy's
+        // 0,60 + the stamp duty's 0,44 + the charge's 2,20 = 5,45; total
+        // 10,05 + 5,45 + 2 + 10 = 27,50.
         ConfermaFattura::EsitoConferma e = ConfermaFattura::conferma(db(), c);
         QVERIFY(!e.refusal);
         QCOMPARE(e.esito, ConfermaFattura::Esito::Confermata);
-        QCOMPARE(field(u"totimp"_s).toLongLong(), eur(u"110"_s).units());
+        QCOMPARE(money(u"totimp"_s), eur(u"10,05"_s));
+        QCOMPARE(money(u"totiva"_s), eur(u"5,45"_s));
+        QCOMPARE(money(u"totale"_s), eur(u"27,50"_s));
+        QCOMPARE(money(u"spese"_s), eur(u"10"_s));
+        QCOMPARE(money(u"imspes"_s), eur(u"2,20"_s));
+        QCOMPARE(money(u"bolli"_s), eur(u"2"_s));
+        QCOMPARE(money(u"imsbol"_s), eur(u"0,44"_s));
+        QCOMPARE(money(u"imp01"_s), eur(u"10,05"_s));
+        QCOMPARE(money(u"ims01"_s), eur(u"2,21"_s));
+        QCOMPARE(money(u"impom1"_s), eur(u"15"_s));
+        QCOMPARE(money(u"imsm1"_s), eur(u"0,60"_s));
+        // ... the figures the editor stores for the same invoice.
+        const Fatture::EsitoTotali editor = Fatture::caltot(db(), c.rif, u"2"_s, u"22"_s, false);
+        QCOMPARE(editor.totali.totale, money(u"totale"_s));
+        QCOMPARE(editor.totali.imposta, money(u"totiva"_s));
         QCOMPARE(field(u"porto"_s).toString(), QString(25, u'p'));
         QCOMPARE(field(u"scontrino"_s).toString(), u"0"_s);
         QCOMPARE(field(u"annofa"_s).toInt(), 2026);
@@ -288,15 +349,16 @@ private slots:
         QVERIFY(field(u"dataus"_s).isNull());
 
         // Closed on another workstation since the window read it: only the
-        // print-centre mark changes, the accounting mark stays.
+        // print-centre mark changes, the accounting mark and totals stay.
         run(db(), u"UPDATE fatte SET fl1ts = 'T' WHERE numero = 4"_s);
         c.dati.tras = true;
-        c.dati.totale = eur(u"999"_s);
+        c.dati.spese = eur(u"50"_s);
         e = ConfermaFattura::conferma(db(), c);
         QCOMPARE(e.esito, ConfermaFattura::Esito::SoloCentroStampa);
         QCOMPARE(field(u"fl1ts"_s).toString(), u"T"_s);
         QCOMPARE(field(u"trxsta"_s).toString().trimmed(), u"S"_s);
-        QCOMPARE(field(u"totale"_s).toLongLong(), eur(u"114"_s).units());
+        QCOMPARE(money(u"totale"_s), eur(u"27,50"_s));
+        QCOMPARE(money(u"spese"_s), eur(u"10"_s));
 
         // Not there: refused, nothing written.
         c.rif = fattura(5);
@@ -304,6 +366,50 @@ private slots:
         QVERIFY(e.refusal);
         QCOMPARE(e.refusal->message, kFatturaInesistente);
         QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM fatte"_s).toInt(), 1);
+    }
+
+    // A line whose VAT code the summary cannot take: the invoice cannot be
+    // totalled, so nothing of the confirmation is written.
+    void confirmationRefusedByALine()
+    {
+        run(db(), u"INSERT INTO fatte (codutente, anno, numero, codtipdoc, tipodoc, dataor, cliente, fl1ts, gxml) "
+                  "VALUES (1, 2026, 4, 'FA', 'FATTIMM', '2026-06-10', 4, 'F', ' ')"_s);
+        invoiceLine(4, u"FA"_s, 1, u"10"_s, 1, u"99"_s, u"V"_s);
+        ConfermaFattura::Conferma c;
+        c.rif = fattura(4);
+        c.dati.dataor = QDate(2026, 6, 12);
+        c.dati.spese = eur(u"10"_s);
+        const ConfermaFattura::EsitoConferma e = ConfermaFattura::conferma(db(), c);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, CastellettoIva::messaggio(CastellettoIva::CodiceSconosciuto, u"99"));
+        QVERIFY(scalar(db(), u"SELECT spese FROM fatte WHERE numero = 4"_s).isNull());
+        QVERIFY(scalar(db(), u"SELECT trxsta FROM fatte WHERE numero = 4"_s).isNull());
+        QVERIFY(scalar(db(), u"SELECT totale FROM fatte WHERE numero = 4"_s).isNull());
+    }
+
+    // The stamp duty proposed: the invoice's own, else the customer's.
+    void stampDutyProposed_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("customerPays");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("the invoice's kept") << u"1,50"_s << true << u"1,50"_s;
+        QTest::newRow("none: the customer's") << u"0"_s << true << u"2"_s;
+        QTest::newRow("none, customer without") << u"0"_s << false << u"0"_s;
+        QTest::newRow("the invoice's, customer without") << u"3"_s << false << u"3"_s;
+    }
+    void stampDutyProposed()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, customerPays);
+        QFETCH(QString, proposed);
+        ConfermaFattura::Scheda s;
+        s.bolli = eur(stored);
+        ClienteFattura cliente;
+        cliente.trovato = true;
+        cliente.bolli = customerPays;
+        cliente.impbol = eur(u"2"_s);
+        QCOMPARE(ConfermaFattura::bolliProposti(s, cliente), eur(proposed));
     }
 
     void receiptCommands_data()

@@ -469,8 +469,9 @@ void TestResiRighe::totals_data()
         << u"0"_s << u"  "_s << u"0"_s << u"0"_s
         << with({{u"iva1w"_s, u"04"_s}, {u"iva2w"_s, u"05"_s}, {u"impo2w"_s, u"1,00"_s}, {u"iva3w"_s, u"10"_s}, {u"iva4w"_s, QString()},
                  {u"timpw"_s, u"4,00"_s}});
+    // A half cent to the even cent, as every document total.
     QTest::newRow("half cent") << QList<QVariantMap>{vista(1, u"22"_s, "10,125", 1, 0)} << u"0"_s << u"  "_s << u"0"_s
-                               << u"0"_s << with({{u"impo1w"_s, u"10,13"_s}, {u"imps1w"_s, u"2,23"_s}});
+                               << u"0"_s << with({{u"impo1w"_s, u"10,12"_s}, {u"imps1w"_s, u"2,23"_s}});
     QTest::newRow("stamp duty at 0 %") << QList<QVariantMap>{vista(3, u"04"_s, "12,50", 10, 30)} << u"2,00"_s << u"50"_s
                                        << u"0"_s << u"0"_s << with({{u"tivaw"_s, u"3,50"_s}, {u"totalew"_s, u"93,00"_s}});
     QTest::newRow("transport charge") << QList<QVariantMap>{vista(3, u"04"_s, "12,50", 10, 30)} << u"0"_s << u"  "_s
