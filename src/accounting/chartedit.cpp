@@ -260,7 +260,7 @@ void ChartNodeEditor::salva()
     }
     if (done.exists) {
         const QString question = level_ == Level::Group ? ChartText::gruppoEsiste : ChartText::contoEsiste;
-        if (mostra_msg(question, Msg::YesNo) != Msg::AnswerYes) {
+        if (mostra_msg(question, Msg::YesNo | Msg::DefaultButton2) != Msg::AnswerYes) {
             azzera();
             return;
         }

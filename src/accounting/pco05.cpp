@@ -152,7 +152,7 @@ void Pco05::caltot()
 
 void Pco05::elimina()
 {
-    if (mostra_msg(JournalText::eliminaSelezione, Msg::YesNo) != Msg::AnswerYes) return;
+    if (mostra_msg(JournalText::eliminaSelezione, Msg::YesNo | Msg::DefaultButton2) != Msg::AnswerYes) return;
     if (model_->rowCount() == 0) {
         mostra_msg(JournalText::nienteDaEliminare, Msg::Information);
         return;

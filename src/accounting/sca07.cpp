@@ -273,7 +273,7 @@ void Sca07::stampa()
 
 void Sca07::elimina()
 {
-    if (mostra_msg(kEliminaDomanda, Msg::YesNo) != Msg::AnswerYes) return;
+    if (mostra_msg(kEliminaDomanda, Msg::YesNo | Msg::DefaultButton2) != Msg::AnswerYes) return;
     Eliminate e;
     Database& db = *session().dati();
     if (!attempt([&] { e = Receivables::elimina(db, session().cod_utente); })) return;

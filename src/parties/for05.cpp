@@ -281,7 +281,7 @@ void For05::azzera()
 void For05::aggiornaTitoli()
 {
     if (mostra_msg(QStringLiteral("Sei sicuro di voler aggiornare sconti e distributori di questo editore ..."),
-                   Msg::YesNo) != Msg::AnswerYes)
+                   Msg::YesNo | Msg::DefaultButton2) != Msg::AnswerYes)
         return;
     // Titles without a publisher are no publisher's titles.
     const QString editore = nameBox->text();

@@ -158,7 +158,7 @@ void SiteListWindow::inserimento()
 
 void SiteListWindow::elimina()
 {
-    if (mostra_msg(Parties::kSedeDomanda, Msg::YesNo) != Msg::AnswerYes) return;
+    if (mostra_msg(Parties::kSedeDomanda, Msg::YesNo | Msg::DefaultButton2) != Msg::AnswerYes) return;
     Parties::SiteDeletion done = Parties::SiteDeletion::Missing;
     // Only a row the list shows can be deleted from it.
     if (listed(site_) && !attempt([&] {

@@ -144,7 +144,7 @@ void Art19::prepare(const OpenRequest& request)
 
 void Art19::elabora()
 {
-    if (mostra_msg(kAzzeraDomanda, Msg::YesNo) != Msg::AnswerYes) return;
+    if (mostra_msg(kAzzeraDomanda, Msg::YesNo | Msg::DefaultButton2) != Msg::AnswerYes) return;
     // One set of statements over every title: the bar shows the start and the end.
     ProgressBar1->setValue(0);
     ProgressBar1->show();

@@ -94,8 +94,9 @@ Sta12::Sta12(Session& session, WindowRegistry& registry)
         cod_articolo = codice.isEmpty() ? u"0"_s : codice;
     });
     connect(Command1, &QPushButton::clicked, this, [this] {
-        if (mostra_msg(u"Sei sicuro di voler aggiornare i Costi Medi Ponderati su tutti i prodotti ..."_s, Msg::YesNo) ==
-            Msg::AnswerYes)
+        if (mostra_msg(u"Sei sicuro di voler aggiornare i Costi Medi Ponderati su tutti i prodotti ..."_s,
+                       Msg::YesNo | Msg::DefaultButton2)
+            == Msg::AnswerYes)
             aggiorna();
     });
     connect(Command4, &QPushButton::clicked, this, [this] {

@@ -57,7 +57,7 @@ void Arc02::copia()
     if (plan.destinationExists
         && mostra_msg(QStringLiteral("Attenzione !!! Il file %1 esiste già. Vuoi sostituirlo ?")
                           .arg(QDir::toNativeSeparators(plan.destination)),
-                      Msg::YesNo | Msg::Question)
+                      Msg::YesNo | Msg::Question | Msg::DefaultButton2)
                != Msg::AnswerYes)
         return;
 

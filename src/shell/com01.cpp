@@ -210,7 +210,8 @@ void Com01::aggiorna()
 void Com01::elimina()
 {
     if (!session().dati() || !abilitatoUtenti(*this)) return;
-    if (mostra_msg(QStringLiteral("ATTENZIONE ! ! !. Sei sicuro di voler cancellare questo Commesso..."), Msg::YesNo)
+    if (mostra_msg(QStringLiteral("ATTENZIONE ! ! !. Sei sicuro di voler cancellare questo Commesso..."),
+                   Msg::YesNo | Msg::DefaultButton2)
         != Msg::AnswerYes)
         return;
     if (codcommesso_ == 0) return;

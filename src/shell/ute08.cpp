@@ -213,7 +213,8 @@ void Ute08::elimina()
         mostra_msg(kNoUtente, Msg::Critical);
         return;
     }
-    if (mostra_msg(QStringLiteral("Sei sicuro di voler cancellare questo Utente ..."), Msg::YesNo) != Msg::AnswerYes)
+    if (mostra_msg(QStringLiteral("Sei sicuro di voler cancellare questo Utente ..."), Msg::YesNo | Msg::DefaultButton2)
+        != Msg::AnswerYes)
         return;
     Shell::CompanyDeletion done;
     const bool deleted = attempt([&] {

@@ -151,7 +151,7 @@ bool Uti01::eseguiPasso(const Step& step)
             QStringLiteral("Attenzione !!! Verranno cancellati tutti i %1 di tutte le società, tranne quelli usati "
                            "nei documenti e negli altri archivi. Vuoi proseguire ?")
                 .arg(step.name);
-        if (mostra_msg(question, Msg::YesNo | Msg::Question) != Msg::AnswerYes) return true;
+        if (mostra_msg(question, Msg::YesNo | Msg::Question | Msg::DefaultButton2) != Msg::AnswerYes) return true;
     }
     Shell::DeletionResult result;
     try {

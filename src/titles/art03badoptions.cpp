@@ -106,7 +106,7 @@ void Art03bAdoptions::aggiungi()
 void Art03bAdoptions::elimina()
 {
     seguiTitolo();
-    if (w_.mostra_msg(kCancellaAdozione, Msg::YesNo) != Msg::AnswerYes) return;
+    if (w_.mostra_msg(kCancellaAdozione, Msg::YesNo | Msg::DefaultButton2) != Msg::AnswerYes) return;
     Database* db = w_.session().dati();
     if (!db) return;
     // Nothing chosen deletes nothing; the chosen one stays chosen, so a

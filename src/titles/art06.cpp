@@ -52,6 +52,11 @@ bool invioSu(const QObject* watched, const QTableView* grid, const QEvent* event
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+FormWindow* apriEditoreTitolo(WindowRegistry& registry, const OpenRequest& request, const QString& editor)
+{
+    return registry.open(editor, request);
+}
+
 bool chiudiEditore(WindowRegistry& registry)
 {
     FormWindow* editor = registry.find(u"art03b"_s);
@@ -136,7 +141,7 @@ Art06::Art06(Session& session, WindowRegistry& registry) : FormWindow(session, r
         OpenRequest r;
         r.route.modo_ricerca_art = TitleRoute::Mode::Gestione;
         r.values.insert(u"cod_articolo"_s, QString());
-        this->registry().open(u"art03a"_s, r);
+        apriEditoreTitolo(this->registry(), r, u"art03a"_s);
     });
 
     auto* layout = new QVBoxLayout(this);
@@ -255,15 +260,13 @@ void Art06::rendiCorrente(int row)
 void Art06::apriEditor(int row, const QString& editor)
 {
     riga_griglia_sel_ = row;
-    // An editor already open comes to the front still showing its title, with
-    // whatever was typed in it: closing it here would lose unsaved edits.
     OpenRequest r;
     r.route.modo_ricerca_art = TitleRoute::Mode::Gestione;
     r.values.insert(u"cod_articolo"_s, rightTrimmed(cell(row, u"codart"_s).toString()));
     r.values.insert(u"des_articolo_cerca"_s, cell(row, u"desart"_s).toString());
     r.values.insert(u"unita_misura"_s, cell(row, u"umart"_s).toString());
     r.values.insert(u"riga_griglia_sel"_s, row);
-    registry().open(editor, r);
+    apriEditoreTitolo(registry(), r, editor);
 }
 
 bool Art06::eventFilter(QObject* watched, QEvent* event)

@@ -32,6 +32,14 @@
 
 class ListModel;
 
+// Opens a title editor (the full art03b, or the smaller art03a) on the
+// request. An editor already open only comes to the front, still on its
+// title and with whatever was typed in it, for the clerk to save or leave:
+// closing it here would throw unsaved edits away. The title list and the
+// title search's "Nuovo" open the editor through this.
+FormWindow* apriEditoreTitolo(WindowRegistry& registry, const OpenRequest& request,
+                              const QString& editor = QStringLiteral("art03b"));
+
 // Closes the title editor, if open, at once, so that it can open afresh on
 // another title (an open editor keeps its title); false when it stays open.
 bool chiudiEditore(WindowRegistry& registry);

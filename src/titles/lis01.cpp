@@ -196,7 +196,6 @@ void Lis01::nuovo()
     const qint16 rivista = flag_rivista_;
     const double sconto1 = sconto1_distrib_, sconto = sconto_distrib_;
     close();
-    if (!chiudiEditore(windows)) return;
     OpenRequest r;
     r.route.modo_ricerca_art = TitleRoute::Mode::Gestione;
     r.values.insert(u"cod_articolo"_s, QString(kTitleCodeLength, u' '));
@@ -206,7 +205,7 @@ void Lis01::nuovo()
     r.values.insert(u"flag_rivista"_s, int(rivista));
     r.values.insert(u"sconto1_distrib"_s, sconto1);
     r.values.insert(u"sconto_distrib"_s, sconto);
-    windows.open(u"art03b"_s, r);
+    apriEditoreTitolo(windows, r);
 }
 
 bool Lis01::eventFilter(QObject* watched, QEvent* event)

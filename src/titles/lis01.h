@@ -2,7 +2,8 @@
 // The title search "Gestione Testi" (lis01): the criteria of a search of the
 // catalogue. "Elenco", or Enter in any of its ten text boxes, opens the title
 // list art06 on them; "Nuovo" opens the title editor on a new book or
-// magazine. Up and Down move between the criteria.
+// magazine (an editor already open only comes to the front, as it is, with
+// its unsaved edits). Up and Down move between the criteria.
 //
 // Where a title chosen in the list goes is the opener's: the route it hands
 // (OpenRequest::route: the counter sale's code box, a document line...) goes

@@ -43,7 +43,9 @@ void TitleEditor::calcola()
 
 void TitleEditor::elimina()
 {
-    if (mostra_msg(u"Sei sicuro di voler cancellare questo Titolo ..."_s, Msg::YesNo) != Msg::AnswerYes) return;
+    if (mostra_msg(u"Sei sicuro di voler cancellare questo Titolo ..."_s, Msg::YesNo | Msg::DefaultButton2)
+        != Msg::AnswerYes)
+        return;
     Database* db = session().dati();
     if (!db || stato_ != Stato::Esistente) return;   // a title never saved has nothing to delete
     EsitoEliminazione esito = EsitoEliminazione::NonTrovato;

@@ -218,7 +218,9 @@ void DocumentLines::deleteLine()
 {
     const int at = currentLine();
     if (at < 0) return;
-    if (!deleteQuestion_.isEmpty() && window_->mostra_msg(deleteQuestion_, Msg::YesNo) != Msg::AnswerYes) return;
+    if (!deleteQuestion_.isEmpty()
+        && window_->mostra_msg(deleteQuestion_, Msg::YesNo | Msg::DefaultButton2) != Msg::AnswerYes)
+        return;
     const int column = grid_->currentIndex().column();
     model_->removeLine(at);
     if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(std::min(at, model_->rowCount() - 1), column));

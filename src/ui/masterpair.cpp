@@ -211,7 +211,7 @@ void MasterListWindow::elimina()
         mostra_msg(fixed.value(), Msg::Critical);
         return;
     }
-    if (mostra_msg(config_.deleteQuestion, Msg::YesNo) != Msg::AnswerYes) return;
+    if (mostra_msg(config_.deleteQuestion, Msg::YesNo | Msg::DefaultButton2) != Msg::AnswerYes) return;
     MasterRecords::Deletion done = MasterRecords::Deletion::Missing;
     if (!attempt([&] { done = records().remove(key); }, Msg::Critical)) return;
     if (done == MasterRecords::Deletion::InUse) mostra_msg(config_.inUseMessage, config_.inUseStyle);
@@ -386,7 +386,7 @@ void MasterEditorWindow::esci()
 void MasterEditorWindow::elimina()
 {
     if (config_.keptRows.contains(code_)) return;
-    if (mostra_msg(config_.deleteQuestion, Msg::YesNo) != Msg::AnswerYes) return;
+    if (mostra_msg(config_.deleteQuestion, Msg::YesNo | Msg::DefaultButton2) != Msg::AnswerYes) return;
     MasterRecords::Deletion done = MasterRecords::Deletion::Missing;
     if (code_ > 0 && !attempt([&] { done = remove(code_); }, Msg::Critical)) return;
     if (done != MasterRecords::Deletion::Deleted) {

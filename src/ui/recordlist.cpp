@@ -380,7 +380,7 @@ void RecordListWindow::elimina()
             mostra_msg(config_.withoutChoice, Msg::Critical);
             return;
         }
-        if (mostra_msg(config_.deleteQuestion, Msg::YesNo) != Msg::AnswerYes) return;
+        if (mostra_msg(config_.deleteQuestion, Msg::YesNo | Msg::DefaultButton2) != Msg::AnswerYes) return;
         if (chosen) refusal = removeRow(*selectedKey_);
     } catch (const DbError& e) {
         mostra_msg(e.fullText(), Msg::Critical, QStringLiteral("Error!"));

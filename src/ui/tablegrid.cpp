@@ -412,7 +412,8 @@ void TableGrid::deleteRow()
         pendingNew_ = -1;
         if (wasNew) return;
     }
-    if (window_->mostra_msg(QStringLiteral("ATTENZIONE ! ! !. Sei sicuro di voler cancellare questa riga ?"), Msg::YesNo)
+    if (window_->mostra_msg(QStringLiteral("ATTENZIONE ! ! !. Sei sicuro di voler cancellare questa riga ?"),
+                             Msg::YesNo | Msg::DefaultButton2)
         != Msg::AnswerYes)
         return;
     if (const Table* t = declaration(); t && t->key().size() == 1) {

@@ -413,7 +413,7 @@ void TestChart::accountEditor()
     w->descriw->setText(u"CAMBIATO"_s);
     w->Command4->click();
     QCOMPARE(msgs_.lastPrompt(), u"Attenzione !!! Questo Conto già esiste.Confermi l'aggiornamneto  ..."_s);
-    QCOMPARE(msgs_.shown.last().style, int(Msg::YesNo));
+    QCOMPARE(msgs_.shown.last().style, int(Msg::YesNo | Msg::DefaultButton2));
     QCOMPARE(chart(40, 11, 0, "descrizione").toString(), u"ERARIO"_s);
     QVERIFY(w->codicew->text().isEmpty());
     // Code 0: refused, both boxes emptied.

@@ -562,6 +562,7 @@ void TestJournalWindows::listAndItsDeletion()
     l->Command2->click();
     QCOMPARE(msgs_.shown.at(msgs_.shown.size() - 1).prompt,
              u"Attenzione !!!, Sei sicuro di volere eliminare tutta la Prima Nota selezionata ?"_s);
+    QCOMPARE(msgs_.shown.last().style, int(Msg::YesNo | Msg::DefaultButton2));   // Enter answers No
     QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 3);
     QCOMPARE(cents(instalmentField(1, "impsal")), 0);
     QCOMPARE(cents(instalmentField(1, "saldare")), 10000);

@@ -290,6 +290,7 @@ void TestSca07::eliminaKeepsSettledRows()
     // "No": nothing goes.
     w->Command6->click();
     QCOMPARE(msgs_.lastPrompt(), kEliminaDomanda);
+    QCOMPARE(msgs_.shown.last().style, int(Msg::YesNo | Msg::DefaultButton2));   // Enter answers No
     QCOMPARE(value(u"SELECT COUNT(*) FROM scadenze"_s).toInt(), 5);
     msgs_.answers = {Msg::AnswerYes};
     msgs_.shown.clear();

@@ -289,7 +289,7 @@ void TestCli05::deletion()
     w->Command3->click();
     QCOMPARE(msgs_.shown.size(), 1);
     QCOMPARE(msgs_.lastPrompt(), u"Sei sicuro di voler cancellare questo Cliente ..."_s);
-    QCOMPARE(msgs_.shown.last().style, int(Msg::YesNo));
+    QCOMPARE(msgs_.shown.last().style, int(Msg::YesNo | Msg::DefaultButton2));
     msgs_.answers = {Msg::AnswerYes};
     w->Command3->click();
     QCOMPARE(msgs_.lastPrompt(), u"Questo Cliente non può essere eliminato  ..."_s);

@@ -263,7 +263,7 @@ void TestCustomerList::deletion()
         w->Command6->click();
         QCOMPARE(msgs_.shown.size(), 2);
         QCOMPARE(msgs_.shown.at(0).prompt, kQuestion);
-        QCOMPARE(msgs_.shown.at(0).style, int(Msg::YesNo));
+        QCOMPARE(msgs_.shown.at(0).style, int(Msg::YesNo | Msg::DefaultButton2));
         QCOMPARE(msgs_.shown.at(1).prompt, c.refusal);
         QCOMPARE(count(u"SELECT COUNT(*) FROM clienti WHERE codcliente = %1"_s.arg(c.code)), 1);
     }

@@ -207,7 +207,7 @@ void TestDistributors::createChangeDelete()
     w->Command3->click();
     QCOMPARE(p_.msgs.shown.size(), 2);
     QCOMPARE(p_.msgs.lastPrompt(), kQuestion);
-    QCOMPARE(p_.msgs.shown.last().style, int(Msg::YesNo));
+    QCOMPARE(p_.msgs.shown.last().style, int(Msg::YesNo | Msg::DefaultButton2));
     QVERIFY(!field(1, "dscdistrib").isValid());
     QVERIFY(p_.isOpen("for01"));
     QCOMPARE(w->keyBox->text(), QStringLiteral("1"));

@@ -275,7 +275,7 @@ void TestPublishers::deletion()
     w->codfiw->setText(QStringLiteral("CF"));
     p_.msgs.answers = {Msg::AnswerYes};
     w->Command3->click();
-    QCOMPARE(p_.msgs.shown.first().style, int(Msg::YesNo));
+    QCOMPARE(p_.msgs.shown.first().style, int(Msg::YesNo | Msg::DefaultButton2));
     QCOMPARE(p_.msgs.lastPrompt(), kRefused);
     QCOMPARE(p_.msgs.shown.last().style, int(Msg::Critical));
     QCOMPARE(w->nameBox->text(), QStringLiteral("MAI SALVATO"));

@@ -182,6 +182,7 @@ void TestPublisherTitles::editorButton()
     w->sco1w->setText(u"25"_s);
     w->Command2->click();
     QCOMPARE(p_.msgs.lastPrompt(), u"Sei sicuro di voler aggiornare sconti e distributori di questo editore ..."_s);
+    QCOMPARE(p_.msgs.shown.last().style, int(Msg::YesNo | Msg::DefaultButton2));   // Enter answers No
     QCOMPARE(field(u"FREE"_s, "sco1").toDouble(), 1.0);
 
     p_.msgs.answers = {Msg::AnswerYes};

@@ -435,6 +435,7 @@ void TestSites::deletion()
     p_.msgs.answers = {Msg::AnswerYes};
     list->Command6->click();
     QCOMPARE(p_.msgs.shown.at(0).prompt, QStringLiteral("Sei sicuro di voler cancellare questa Sede ..."));
+    QCOMPARE(p_.msgs.shown.at(0).style, int(Msg::YesNo | Msg::DefaultButton2));   // Enter answers No
     QCOMPARE(p_.msgs.lastPrompt(), QStringLiteral("Questa Sede non può essere eliminata perchè ha dei movimenti in scadenze ..."));
     QCOMPARE(count(QStringLiteral("sedi")), 3);
 

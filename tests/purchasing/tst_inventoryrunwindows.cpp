@@ -173,6 +173,7 @@ private slots:
         w->Check1->setChecked(true);
         w->Command3->click();   // No
         QCOMPARE(msgs_.lastPrompt(), kAzzeraDomanda);
+        QCOMPARE(msgs_.shown.last().style, int(Msg::YesNo | Msg::DefaultButton2));   // Enter answers No
         QCOMPARE(titolo(u"qinv"_s), 8);
         QVERIFY(w->Label3->isHidden());
         msgs_.answers = {Msg::AnswerYes};

@@ -187,6 +187,7 @@ private slots:
         msgs_.answers = {Msg::AnswerYes};
         abc->Command1->click();
         QCOMPARE(msgs_.lastPrompt(), u"Sei sicuro di voler aggiornare i Costi Medi Ponderati su tutti i prodotti ..."_s);
+        QCOMPARE(msgs_.shown.last().style, int(Msg::YesNo | Msg::DefaultButton2));   // Enter answers No
         QCOMPARE(value(u"SELECT cosmp FROM articoli WHERE codart = '9788804668237'"_s).toLongLong(), 66670);
         QCOMPARE(value(u"SELECT cosmp FROM articoli WHERE codart = '9788806219352'"_s).toLongLong(), 90000);
         QVERIFY(!abc->Command1->isEnabled());

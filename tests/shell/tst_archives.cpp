@@ -358,6 +358,7 @@ void TestArchives::copyAsksBeforeReplacing()
     QCOMPARE(f_.msgs->lastPrompt(), QStringLiteral("Attenzione !!! Il file %1 esiste già. Vuoi sostituirlo ?")
                                       .arg(QDir::toNativeSeparators(target)));
     QCOMPARE(Msg::buttons(f_.msgs->shown.last().style), int(Msg::YesNo));
+    QCOMPARE(Msg::defaultButton(f_.msgs->shown.last().style), 1);   // Enter answers No
     QCOMPARE(rowsOf(target), 9);
     QVERIFY(w->isVisible());
 

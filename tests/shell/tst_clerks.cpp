@@ -309,6 +309,7 @@ void TestClerks::deletion()
     msgs_->answers = {Msg::AnswerYes};
     w->Command3->click();
     QCOMPARE(msgs_->lastPrompt(), QStringLiteral("ATTENZIONE ! ! !. Sei sicuro di voler cancellare questo Commesso..."));
+    QCOMPARE(msgs_->shown.last().style, int(Msg::YesNo | Msg::DefaultButton2));   // Enter answers No
     QCOMPARE(scalar(inst_->db(), QStringLiteral("SELECT COUNT(*) FROM commessi")).toInt(), 2);
     choose(w, QStringLiteral("ANNA"));
     w->Command3->click();   // answered No

@@ -725,6 +725,7 @@ void TestCompanies::deletion()
     session_->cod_utente = 5;
     w->Command6->click();
     QCOMPARE(msgs_->lastPrompt(), QStringLiteral("Sei sicuro di voler cancellare questo Utente ..."));
+    QCOMPARE(msgs_->shown.last().style, int(Msg::YesNo | Msg::DefaultButton2));   // Enter answers No
     QVERIFY(column(5, QStringLiteral("dscutente")).isValid());
     // A company without rows is deleted and leaves the list.
     const int shown = w->rowCount();

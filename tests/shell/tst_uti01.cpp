@@ -245,6 +245,7 @@ void TestUti01::customersInUseAreKept()
     QCOMPARE(f_.msgs->shown.size(), 2);
     QVERIFY(f_.msgs->shown.first().prompt.contains(QStringLiteral("Clienti di tutte le società")));
     QCOMPARE(Msg::buttons(f_.msgs->shown.first().style), int(Msg::YesNo));
+    QCOMPARE(Msg::defaultButton(f_.msgs->shown.first().style), 1);   // Enter answers No
     QCOMPARE(f_.msgs->lastPrompt(), QStringLiteral("Clienti cancellati: 1. Mantenuti perché in uso: 3."));
     Query q = run(db, QStringLiteral("SELECT codcliente FROM clienti ORDER BY codcliente"));
     QList<int> left;

@@ -248,7 +248,7 @@ void TestAdoptions::deleteQuestion()
     msgs_.answers = {answer};
     w->Command9->click();
     QCOMPARE(msgs_.lastPrompt(), kCancella);
-    QCOMPARE(msgs_.shown.last().style, int(Msg::YesNo));
+    QCOMPARE(msgs_.shown.last().style, int(Msg::YesNo | Msg::DefaultButton2));
     QCOMPARE(numbers(), left);
     // No leaves even the boxes alone.
     QCOMPARE(w->docentew->text(), answer == Msg::AnswerYes ? QString() : u"B"_s);

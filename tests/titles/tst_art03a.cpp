@@ -304,7 +304,7 @@ void TestArt03a::deletion()
     Art03a* w = openA(kCode);
     msgs_.answers = {answer};
     w->Command6->click();
-    QCOMPARE(msgs_.shown.first().style, int(Msg::YesNo));
+    QCOMPARE(msgs_.shown.first().style, int(Msg::YesNo | Msg::DefaultButton2));
     QCOMPARE(msgs_.lastPrompt(), message);
     if (msgs_.shown.size() > 1) QCOMPARE(msgs_.shown.last().style, int(Msg::Critical));
     QCOMPARE(!field(u"codart"_s).isValid(), deleted);

@@ -1,24 +1,30 @@
 // The older maintenance panel: its menu entry, its designed state, the
 // price-list choice (the panel's own, opened on the company's list),
-// "Barcode" with its question and its list check, a run hiding its button
-// and the label beside it, "Clienti" staying without customers, a failure
-// rolled back and named, and the exit button.
+// "Barcode" with its question and its list check, the runs that delete rows
+// of every company asking first, a run hiding its button and the label beside
+// it, "Clienti" staying without customers, a failure rolled back and named,
+// and the exit button.
 
 #include "app/schema.h"
 #include "faults.h"
 #include "shell/mainmenu.h"
 #include "titles/lis03.h"
+#include "titles/maintenance/journalrepairs.h"
 #include "titles/maintenance/lis03runs.h"
+#include "titles/maintenance/textimport.h"
 #include "titles/windows.h"
 #include "windowfixture.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using namespace Maintenance;
@@ -187,7 +193,7 @@ private slots:
         w->command(u"Command1"_s)->click();
         QCOMPARE(msgs_.shown.size(), 1);
         QCOMPARE(msgs_.shown[0].prompt, kQuestion);
-        QCOMPARE(msgs_.shown[0].style, 20);
+        QCOMPARE(msgs_.shown[0].style, int(Msg::YesNo | Msg::Critical | Msg::DefaultButton2));
         QCOMPARE(msgs_.shown[0].title, applicationTitle());
         QCOMPARE(eanOf(u"A"_s), u"100"_s);
         QVERIFY(!w->command(u"Command1"_s)->isHidden());
@@ -300,11 +306,13 @@ private slots:
         insertRow(inst_->db(), u"pnota"_s, {{u"codutente"_s, 1}, {u"registro"_s, u"AP"_s}, {u"codpnota"_s, 1}, {u"nriga"_s, 1}});
         insertRow(inst_->db(), u"pnota"_s, {{u"codutente"_s, 1}, {u"registro"_s, u"RA"_s}, {u"codpnota"_s, 2}, {u"nriga"_s, 1}});
         Lis03* w = open();
+        msgs_.answers = {int(Msg::AnswerYes)};
         for (const QString& button : {u"Command10"_s, u"Command11"_s}) {
             w->command(button)->click();
             QVERIFY2(w->command(button)->isHidden(), qPrintable(button));
         }
-        QVERIFY(msgs_.shown.isEmpty());
+        QCOMPARE(msgs_.shown.size(), 1);
+        QCOMPARE(msgs_.shown[0].prompt, kCancellaMovimentiIvaDomanda);
         QVERIFY(w->Label3->isHidden());
         QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 1);
         QCOMPARE(value(u"SELECT registro FROM pnota"_s).toString(), u"RA"_s);
@@ -315,21 +323,84 @@ private slots:
     void importsWithoutTheirFilesStay_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::newRow("Testi") << u"Command3"_s;
-        QTest::newRow("Trx Clientti") << u"Command13"_s;
+        QTest::addColumn<int>("questions");
+        QTest::newRow("Testi") << u"Command3"_s << 1;
+        QTest::newRow("Trx Clientti") << u"Command13"_s << 0;
     }
     void importsWithoutTheirFilesStay()
     {
         QFETCH(QString, button);
+        QFETCH(int, questions);
         const int titles = value(u"SELECT COUNT(*) FROM articoli"_s).toInt();
         const int customers = value(u"SELECT COUNT(*) FROM clienti"_s).toInt();
         Lis03* w = open();
+        msgs_.answers = {int(Msg::AnswerYes)};
         w->command(button)->click();
+        QCOMPARE(msgs_.shown.size(), questions);
         QVERIFY(!w->command(button)->isHidden());
         QVERIFY(!w->Label3->text().isEmpty());
         QVERIFY(w->Label3->text() != kTerminata);
         QCOMPARE(value(u"SELECT COUNT(*) FROM articoli"_s).toInt(), titles);
         QCOMPARE(value(u"SELECT COUNT(*) FROM clienti"_s).toInt(), customers);
+    }
+
+    // "Testi" (the whole catalogue deleted and rebuilt from c:\kv) and
+    // "Cancella Movimenti Iva" delete rows of every company: they ask first,
+    // naming what goes, with No the default. No (Enter) leaves every row and
+    // the panel as they were; Yes runs.
+    void deletingRunsAskFirst_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("lines");      // journal lines after Yes
+        QTest::addColumn<QString>("titles"); // the catalogue after Yes
+        // Hand count: 3 journal lines (AP of companies 1 and 2, RA of 1), the
+        // title ART; titoli.txt holds NUOVO1.
+        QTest::newRow("Testi") << u"Command3"_s << kTestiKvDomanda << u"Label5"_s << 3 << u"NUOVO1"_s;
+        QTest::newRow("Cancella Movimenti Iva") << u"Command11"_s << kCancellaMovimentiIvaDomanda << QString() << 1
+                                                << u"ART"_s;
+    }
+    void deletingRunsAskFirst()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, question);
+        QFETCH(QString, label);
+        QFETCH(int, lines);
+        QFETCH(QString, titles);
+        for (const auto& [company, registro, number] :
+             QList<std::tuple<int, QString, int>>{{1, u"AP"_s, 1}, {2, u"AP"_s, 2}, {1, u"RA"_s, 3}})
+            insertRow(inst_->db(), u"pnota"_s,
+                      {{u"codutente"_s, company}, {u"registro"_s, registro}, {u"codpnota"_s, number}, {u"nriga"_s, 1}});
+        for (const QString& name : {u"titoli"_s, u"editore"_s, u"testiF"_s, u"prezzo"_s, u"costo"_s}) {
+            const QString path = inst_->paths().map(u"c:\\kv\\"_s + name + u".txt"_s);
+            QDir().mkpath(QFileInfo(path).path());
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            if (name == u"titoli"_s) f.write("NUOVO1\tIL NUOVO TITOLO\r\n");
+        }
+        const auto catalogue = [&] { return value(u"SELECT codart FROM articoli"_s).toString().trimmed(); };
+        Lis03* w = open();
+        msgs_.answers = {int(Msg::AnswerNo)};
+        w->command(button)->click();
+        QCOMPARE(msgs_.shown.size(), 1);
+        QCOMPARE(msgs_.shown[0].prompt, question);
+        QCOMPARE(msgs_.shown[0].title, u"Aggiorna archivi"_s);
+        QCOMPARE(msgs_.shown[0].style, int(Msg::YesNo | Msg::Critical | Msg::DefaultButton2));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 3);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM articoli"_s).toInt(), 1);
+        QCOMPARE(catalogue(), u"ART"_s);
+        QVERIFY(!w->command(button)->isHidden());
+        if (!label.isEmpty()) QVERIFY(!w->findChild<QLabel*>(label)->isHidden());
+        QVERIFY(w->Label3->isHidden());
+        QVERIFY(w->resoconto->text().isEmpty());
+        msgs_.answers = {int(Msg::AnswerYes)};
+        w->command(button)->click();
+        QCOMPARE(msgs_.shown.size(), 2);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), lines);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM articoli"_s).toInt(), 1);
+        QCOMPARE(catalogue(), titles);
+        QVERIFY(w->command(button)->isHidden());
     }
 
     void failureRolledBackAndNamed()

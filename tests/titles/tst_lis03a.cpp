@@ -1,12 +1,15 @@
 // The maintenance panel: its designed state, the buttons without a run, a
-// run hiding its button and leaving its report, the one question, a failure
-// rolled back and named, the catalogue-service buttons, and a second opening.
+// run hiding its button and leaving its report, its questions (No the default
+// of those before a deletion), a failure rolled back and named, the
+// catalogue-service buttons, and a second opening.
 
 #include "app/schema.h"
 #include "db/upgrade.h"
 #include "faults.h"
 #include "titles/lis03a.h"
+#include "titles/maintenance/journalrepairs.h"
 #include "titles/maintenance/maintenanceruns.h"
+#include "titles/maintenance/titletransfer.h"
 #include "titles/windows.h"
 #include "windowfixture.h"
 
@@ -18,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using namespace Maintenance;
@@ -201,10 +205,66 @@ private slots:
         for (const QString& c : {u"X1"_s, u"X2"_s, u"X3"_s}) insertRow(*side, u"articoli"_s, {{u"codart"_s, c}});
         session_->settings.db_trasferimento = side->address();
         Lis03a* w = open();
+        msgs_.answers = {int(Msg::AnswerYes)};
         w->command(u"Command3"_s)->click();
         QCOMPARE(w->cntw->text(), u"3"_s);
         QCOMPARE(value(u"SELECT COUNT(*) FROM articoli"_s).toInt(), 3);
         QVERIFY(w->command(u"Command3"_s)->isHidden());
+    }
+
+    // The runs that delete rows of every company ask first, naming what goes,
+    // with No the default: No (Enter) leaves every row and the panel as they
+    // were; Yes runs.
+    void deletingRunsAskFirst_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QList<int>>("after");   // journal lines, titles here, titles in the side database
+        // Hand count: 3 journal lines (AP of companies 1 and 2, RA of 1), title A
+        // here, A and X1 in the side database.
+        QTest::newRow("Cancella Movimenti Iva") << u"Command11"_s << kCancellaMovimentiIvaDomanda
+                                                << QList<int>{1, 1, 2};   // the RA line left
+        QTest::newRow("Trasferisce articoli") << u"Command3"_s << kTrasferimentoDomanda
+                                              << QList<int>{3, 2, 0};   // X1 copied, A not, both gone there
+    }
+    void deletingRunsAskFirst()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, question);
+        QFETCH(QList<int>, after);
+        for (const auto& [company, registro, number] :
+             QList<std::tuple<int, QString, int>>{{1, u"AP"_s, 1}, {2, u"AP"_s, 2}, {1, u"RA"_s, 3}})
+            insertRow(inst_->db(), u"pnota"_s,
+                      {{u"codutente"_s, company}, {u"registro"_s, registro}, {u"codpnota"_s, number}, {u"nriga"_s, 1}});
+        title(u"A"_s, {});
+        std::unique_ptr<Database> side = inst_->makeEmptyDatabase(u"laterale"_s);
+        upgradeSchema(*side, schema_);
+        for (const QString& c : {u"A"_s, u"X1"_s}) insertRow(*side, u"articoli"_s, {{u"codart"_s, c}});
+        session_->settings.db_trasferimento = side->address();
+        const auto counts = [&] {
+            return QList<int>{value(u"SELECT COUNT(*) FROM pnota"_s).toInt(),
+                              value(u"SELECT COUNT(*) FROM articoli"_s).toInt(),
+                              scalar(*side, u"SELECT COUNT(*) FROM articoli"_s).toInt()};
+        };
+        const QList<int> before{3, 1, 2};
+        QCOMPARE(counts(), before);
+        Lis03a* w = open();
+        msgs_.answers = {int(Msg::AnswerNo)};
+        w->command(button)->click();
+        QCOMPARE(msgs_.shown.size(), 1);
+        QCOMPARE(msgs_.shown[0].prompt, question);
+        QCOMPARE(msgs_.shown[0].title, u"Aggiorna archivi"_s);
+        QCOMPARE(msgs_.shown[0].style, int(Msg::YesNo | Msg::Critical | Msg::DefaultButton2));
+        QCOMPARE(counts(), before);
+        QVERIFY(!w->command(button)->isHidden());
+        QVERIFY(w->Label3->isHidden());
+        QVERIFY(w->resoconto->text().isEmpty());
+        QVERIFY(!logText().contains(button));
+        msgs_.answers = {int(Msg::AnswerYes)};
+        w->command(button)->click();
+        QCOMPARE(msgs_.shown.size(), 2);
+        QCOMPARE(counts(), after);
+        QVERIFY(w->command(button)->isHidden());
     }
 
     void catalogueServiceButtons()

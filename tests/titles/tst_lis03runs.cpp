@@ -189,13 +189,24 @@ void TestLis03Runs::runTable()
     QVERIFY(bodyOf(*lis03Run(u"Command11"_s)) == &Maintenance::cancellaMovimentiIva);
     QVERIFY(bodyOf(*lis03Run(u"Command3"_s)) == &Maintenance::importaTestiKv);
     QVERIFY(bodyOf(*lis03Run(u"Command13"_s)) == &Maintenance::trasferisciClienti);
-    // The only question is "Barcode"'s; No leaves the panel as it was.
-    for (const MaintenanceRun& r : lis03Runs()) QCOMPARE(r.question.isEmpty(), r.button != u"Command1"_s);
+    // Questions: "Barcode"'s, and those of the runs that delete rows of every
+    // company ("Testi", "Cancella Movimenti Iva"), which name what goes. Each
+    // has No for its default, and No leaves the panel as it was.
+    QStringList asking;
+    for (const MaintenanceRun& r : lis03Runs()) {
+        if (r.question.isEmpty()) continue;
+        asking.append(r.button);
+        QCOMPARE(r.questionStyle, int(Msg::YesNo | Msg::Critical | Msg::DefaultButton2));
+        QVERIFY(r.quietNo);
+    }
+    QCOMPARE(asking, QStringList({u"Command1"_s, u"Command3"_s, u"Command11"_s}));
     const MaintenanceRun& barcode = *lis03Run(u"Command1"_s);
-    QCOMPARE(barcode.questionStyle, 20);
     QVERIFY(barcode.questionTitle.isEmpty());
-    QVERIFY(barcode.quietNo);
     QVERIFY(barcode.check);
+    QCOMPARE(lis03Run(u"Command3"_s)->question, kTestiKvDomanda);
+    QCOMPARE(lis03Run(u"Command11"_s)->question, kCancellaMovimentiIvaDomanda);
+    for (const QString& b : {u"Command3"_s, u"Command11"_s})
+        QCOMPARE(lis03Run(b)->questionTitle, u"Aggiorna archivi"_s);
 }
 
 void TestLis03Runs::runTableBars_data()

@@ -63,6 +63,7 @@ private slots:
     void buttonOpensTheEditorInAPublishingHouse();
     void rowWithoutCodeRefused();
     void newMagazine();
+    void newBringsAnOpenEditorForward();
     void publisherAndDistributorPicks();
     void newTitleProposesThePublishersDiscounts();
 
@@ -597,6 +598,45 @@ void TestTitleSearch::newMagazine()
     w = openSearch();
     QVERIFY(w->Option2->isChecked() && w->tut->isChecked());
     QCOMPARE(w->flag_rivista(), 0);
+}
+
+void TestTitleSearch::newBringsAnOpenEditorForward()
+{
+    // An editor open on a title with unsaved edits: "Nuovo" in the search
+    // brings it to the front as it is, as the list does, for the clerk to save
+    // or leave what was typed; nothing is thrown away and nothing is written.
+    Lis01* w = openSearch();
+    w->codw->setText(u"A2"_s);
+    w->selez();
+    QTest::keyClick(list()->flex1, Qt::Key_Return);
+    auto* editor = dynamic_cast<Art03b*>(registry_->find(u"art03b"_s));
+    QVERIFY(editor);
+    editor->desarw->setText(u"L'ISOLA DI ARTURO - NUOVA EDIZIONE"_s);
+    const QPointer<Art03b> kept = editor;
+    list()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(w->Command3->isEnabled());
+    w->Option1->click();   // a magazine, which the open editor does not become
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(kept);
+    QCOMPARE(dynamic_cast<Art03b*>(registry_->find(u"art03b"_s)), editor);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->stato(), Art03b::Stato::Esistente);
+    QCOMPARE(editor->cod_articolo(), u"A2"_s);
+    QCOMPARE(editor->flag_rivista(), 0);
+    QCOMPARE(editor->desarw->text(), u"L'ISOLA DI ARTURO - NUOVA EDIZIONE"_s);
+    QCOMPARE(value(u"SELECT desart FROM articoli WHERE codart LIKE 'A2%'"_s).toString(), u"L'ISOLA DI ARTURO"_s);
+    QVERIFY(msgs_.shown.isEmpty());
+    // Once the editor is closed, "Nuovo" opens it on a new title.
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!kept);
+    w = openSearch();
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    editor = dynamic_cast<Art03b*>(registry_->find(u"art03b"_s));
+    QVERIFY(editor);
+    QCOMPARE(editor->stato(), Art03b::Stato::Nuovo);
 }
 
 void TestTitleSearch::publisherAndDistributorPicks()

@@ -362,6 +362,7 @@ void TestDocumentLines::insertDeleteAndMoveLines()
     msgs_.answers = {Msg::AnswerNo};
     QTest::keyClick(grid, Qt::Key_Delete);
     QCOMPARE(m->rowCount(), 4);
+    QCOMPARE(msgs_.shown.last().style, int(Msg::YesNo | Msg::DefaultButton2));   // Enter answers No
     msgs_.answers = {Msg::AnswerYes};
     QTest::keyClick(grid, Qt::Key_Delete);
     QCOMPARE(codes(), (QStringList{u"11"_s, QString(), QString()}));

@@ -515,6 +515,8 @@ void TestFamilies::gridRefusesRowsInUse()
     w->grid()->setCurrentIndex(w->grid()->model()->index(rowOf(3), 0));
     msgs_.answers = {Msg::AnswerYes};
     w->deleteRow();
+    QCOMPARE(msgs_.lastPrompt(), QStringLiteral("ATTENZIONE ! ! !. Sei sicuro di voler cancellare questa riga ?"));
+    QCOMPARE(msgs_.shown.last().style, int(Msg::YesNo | Msg::DefaultButton2));   // Enter answers No
     QVERIFY(!scalar(inst_->db(), QStringLiteral("SELECT 1 FROM vettori WHERE codtra = 3")).isValid());
     QCOMPARE(m->rowCount(), 4);
 }

@@ -300,7 +300,7 @@ void TestMasterPair::deletionRules()
     w->elimina();
     QCOMPARE(msgs_.shown.size(), 2);
     QCOMPARE(msgs_.shown.first().prompt, kQuestion);
-    QCOMPARE(msgs_.shown.first().style, int(Msg::YesNo));
+    QCOMPARE(msgs_.shown.first().style, int(Msg::YesNo | Msg::DefaultButton2));
     QCOMPARE(msgs_.lastPrompt(), kInUse);
     QVERIFY(field(5, "dsczona").isValid());
     QVERIFY(!w->chosen());

@@ -14,7 +14,11 @@ namespace Maintenance {
 // first row numbered 0 keeps 0. A row without a number is passed over.
 void sistemaProtocolli(RunContext& ctx, RunReport& report);
 
-// "Cancella Movimenti Iva": every "AP" line of `pnota` deleted.
+// "Cancella Movimenti Iva": every "AP" line of `pnota` deleted. The panels
+// ask first, naming what goes, with No the default.
 void cancellaMovimentiIva(RunContext& ctx, RunReport& report);
+inline const QString kCancellaMovimentiIvaDomanda = QStringLiteral(
+    "Attenzione !!! Verranno cancellati dalla Prima Nota tutti i movimenti del registro AP (Movimenti Iva) "
+    "di tutte le società. Vuoi proseguire ?");
 
 } // namespace Maintenance

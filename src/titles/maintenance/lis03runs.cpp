@@ -50,11 +50,11 @@ QList<MaintenanceRun> table()
     MaintenanceRun barcode = withLabel(advancing(1, u"Barcode"_s, elabo), u"Label4"_s);
     barcode.question = u"ATTENZIONE !!!! Prima di eseguire questa procedura si consiglia di fare un salvataggio di "
                        "sicurezza del Database DATI.MDB della cartella in uso. Si vuole procedere ..."_s;
-    barcode.questionStyle = Msg::YesNo | Msg::Critical;
+    barcode.questionStyle = Msg::YesNo | Msg::Critical | Msg::DefaultButton2;
     barcode.quietNo = true;
     barcode.check = listinoScelto;
 
-    MaintenanceRun testi = withLabel(advancing(3, u"Testi"_s, importaTestiKv), u"Label5"_s);
+    MaintenanceRun testi = asksFirst(withLabel(advancing(3, u"Testi"_s, importaTestiKv), u"Label5"_s), kTestiKvDomanda);
 
     MaintenanceRun fatmo = withLabel(advancing(4, u"Correggo fatmo"_s, correggoFatmo), u"Label6"_s);
     fatmo.startText = kLis03InCorso;
@@ -73,7 +73,7 @@ QList<MaintenanceRun> table()
         button(8, u"Aggiorna Bolmo/Movimenti"_s, righeMovimenti),
         button(9, u"Sistema Ivabol su Fatte"_s, marcaFatte),
         button(10, u"Sistema protocolli"_s, sistemaProtocolli),
-        button(11, u"Cancella Movimenti Iva"_s, cancellaMovimentiIva),
+        asksFirst(button(11, u"Cancella Movimenti Iva"_s, cancellaMovimentiIva), kCancellaMovimentiIvaDomanda),
         advancing(12, u"Correggo bolmo/bolte"_s, fornitoriOrdinif),
         button(13, u"Trx Clientti"_s, trasferisciClienti),
         clienti,

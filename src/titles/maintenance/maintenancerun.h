@@ -159,6 +159,18 @@ struct MaintenanceRun {
     bool inert() const { return !body && window.isEmpty(); }
 };
 
+// `run` asking `question` first, as the runs that delete rows of every
+// company do: Yes/No with the stop icon, No the default, titled "Aggiorna
+// archivi"; No leaves the panel as it was.
+inline MaintenanceRun asksFirst(MaintenanceRun run, const QString& question)
+{
+    run.question = question;
+    run.questionTitle = QStringLiteral("Aggiorna archivi");
+    run.questionStyle = Msg::YesNo | Msg::Critical | Msg::DefaultButton2;
+    run.quietNo = true;
+    return run;
+}
+
 struct RunOutcome {
     enum State { Done, Declined, Refused, Failed };
     State state = Done;

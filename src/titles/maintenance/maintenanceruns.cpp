@@ -56,7 +56,8 @@ QList<MaintenanceRun> table()
     usato.questionStyle = Msg::YesNo | Msg::Critical | Msg::DefaultButton2;
     usato.busyCaption = u"ATTENDERE PREGO...."_s;
 
-    MaintenanceRun transfer = shownBarRun(3, u"Trasferisce articoli da DB a DB"_s, testi, trasferisciArticoli);
+    MaintenanceRun transfer = asksFirst(
+        shownBarRun(3, u"Trasferisce articoli da DB a DB"_s, testi, trasferisciArticoli), kTrasferimentoDomanda);
 
     MaintenanceRun link = button(20, u"Aggiorna codice distr.su editori"_s, dati, collegaDistributori);
     link.endText.clear();
@@ -106,7 +107,8 @@ QList<MaintenanceRun> table()
         repair(button(8, u"Aggiorna Bolmo/Movimenti"_s, fuori, righeMovimenti)),
         repair(button(9, u"Sistema Ivabol su Fatte"_s, fuori, marcaFatte)),
         repair(button(10, u"Sistema protocolli"_s, fuori, sistemaProtocolli)),
-        repair(button(11, u"Cancella Movimenti Iva"_s, fuori, cancellaMovimentiIva)),
+        asksFirst(repair(button(11, u"Cancella Movimenti Iva"_s, fuori, cancellaMovimentiIva)),
+                  kCancellaMovimentiIvaDomanda),
         repair(advancingRun(12, u"Correggo bolmo/bolte"_s, fuori, costiFatmo)),
         advancingRun(13, u"Situazione"_s, testi, situazione),
         costi,

@@ -33,5 +33,9 @@ enum class FileTesti { Titoli, Editore, Autori, Prezzo, Costo };
 RigaTesti rigaTesti(FileTesti file, const QString& line);
 
 void importaTestiKv(RunContext& ctx, RunReport& report);
+// What the panel asks before the run, with No the default.
+inline const QString kTestiKvDomanda = QStringLiteral(
+    "Attenzione !!! Verrà cancellato tutto l'archivio dei Testi, di tutte le società, e ricreato dai file "
+    "titoli.txt, editore.txt, testiF.txt, prezzo.txt e costo.txt della cartella c:\\kv. Vuoi proseguire ?");
 
 } // namespace Maintenance

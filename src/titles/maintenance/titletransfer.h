@@ -28,6 +28,11 @@ QString sorgenteEditoria(const RunContext& ctx);
 std::unique_ptr<Database> apriSorgente(const QString& address, const QStringList& fields);
 
 void trasferisciArticoli(RunContext& ctx, RunReport& report);   // side database -> company
+// What the panel asks before the transfer, with No the default: every title
+// read from the side database is deleted there, copied or not.
+inline const QString kTrasferimentoDomanda = QStringLiteral(
+    "Attenzione !!! Dopo la copia verranno cancellati dal database di trasferimento tutti i suoi testi, "
+    "anche quelli non copiati perché già presenti in archivio. Vuoi proseguire ?");
 void allineaArchivi(RunContext& ctx, RunReport& report);        // publishing house -> company
 
 } // namespace Maintenance
