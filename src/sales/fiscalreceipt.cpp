@@ -23,7 +23,15 @@ const QString kDubbio = u"ATTENZIONE !!!! Non si può stabilire se lo scontrino 
                         "Sì: la vendita è registrata senza ristampare. No: lo scontrino viene stampato ora. "
                         "Annulla: la vendita resta aperta."_s;
 const QString kDubbioNonVerificato = u"\nLo scontrino della vendita n. %1 resta da verificare: la verifica sarà "
-                                     "fatta alla prossima chiusura della vendita."_s;
+                                     "fatta alla prossima chiusura della vendita. Fino ad allora la vendita non si "
+                                     "può modificare né cancellare."_s;
+const QString kDubbioVenditaDiversa =
+    u"ATTENZIONE !!!! Lo scontrino della vendita n. %1 inviato alla stampante era di € %2 e risulta stampato, ma la "
+    "vendita com'è ora darebbe uno scontrino di € %3: lo scontrino stampato non corrisponde alla vendita.\n"
+    "Prima dell'invio l'ultimo documento della stampante era il n. %4.\nUltimo documento della stampante ora: %5.\n\n"
+    "Controllare la vendita e il giornale della stampante.\n"
+    "Sì: la vendita è registrata com'è, senza stampare altro. No: lo scontrino della vendita com'è ora viene "
+    "stampato. Annulla: la vendita resta aperta."_s;
 
 ReceiptOutcome failed(const QString& message)
 {
@@ -39,6 +47,18 @@ ReceiptOutcome inDoubt(const SaleKey& key, const ScontrinoInDubbio& d, const Pri
 {
     return {ReceiptOutcome::Status::InDoubt, kDubbio.arg(key.numero)
                                                  .arg(d.totale.format(u"#,###,##0.00"))
+                                                 .arg(d.documento)
+                                                 .arg(describeDocument(now))};
+}
+
+// The receipt sent was printed, but the sale would now print another total:
+// the clerk settles it.
+ReceiptOutcome notTheSalesReceipt(const SaleKey& key, const ScontrinoInDubbio& d, const PrinterDocument& now,
+                                  Currency total)
+{
+    const auto money = [](Currency c) { return c.format(u"#,###,##0.00"); };
+    return {ReceiptOutcome::Status::InDoubt, kDubbioVenditaDiversa.arg(key.numero)
+                                                 .arg(money(d.totale), money(total))
                                                  .arg(d.documento)
                                                  .arg(describeDocument(now))};
 }
@@ -141,6 +161,7 @@ SaleClosingPlan FiscalSaleReceipt::plan(Database& db, const ReceiptRequest& requ
 
 ReceiptOutcome FiscalSaleReceipt::printReceipt(Database& db, const ReceiptRequest& request, const FiscalJob& job)
 {
+    const Currency total = receiptTotal(job);
     if (const std::optional<ScontrinoInDubbio> d = leggiDubbio(db, request.tables, request.key)) {
         switch (request.verdict) {
         case ReceiptVerdict::Printed: return printed();
@@ -149,16 +170,19 @@ ReceiptOutcome FiscalSaleReceipt::printReceipt(Database& db, const ReceiptReques
             PrinterDocument now;
             const FiscalResult asked = printer().lastDocument(now);
             if (!asked.ok) return failed(asked.message + kDubbioNonVerificato.arg(request.key.numero));
+            // The receipt sent was printed when the printer moved on by
+            // exactly one receipt, of the total sent. The sale is registered
+            // on it only when it is still the receipt of the sale: what a sale
+            // gained since would never have a receipt.
             if (now.number == d->documento + 1 && now.kind == PrinterDocument::Kind::Receipt && now.total
                 && *now.total == d->totale)
-                return printed();
+                return total == d->totale ? printed() : notTheSalesReceipt(request.key, *d, now, total);
             // Nothing printed since it was sent: it was not printed.
             if (now.number != d->documento) return inDoubt(request.key, *d, now);
             break;
         }
         }
     }
-    const Currency total = receiptTotal(job);
     bool recorded = false;
     const FiscalResult r = printer().run(job, [&](const PrinterDocument& last) {
         try {
@@ -171,7 +195,8 @@ ReceiptOutcome FiscalSaleReceipt::printReceipt(Database& db, const ReceiptReques
     });
     if (confirmed(r)) return printed();
     if (r.inDoubt && r.printerLast) return inDoubt(request.key, {r.before.number, total}, *r.printerLast);
-    if (r.inDoubt) return failed(r.message);   // the doubt stays with the sale, settled at the next closing
+    // The doubt stays with the sale, settled at the next closing.
+    if (r.inDoubt) return failed(r.message + kDubbioNonVerificato.arg(request.key.numero));
     if (recorded) togliDubbio(db, request.tables, request.key);
     return failed(r.message);
 }

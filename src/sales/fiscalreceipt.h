@@ -7,9 +7,11 @@
 // printed when it was left in doubt (sales/saleclosing.h). A receipt in doubt
 // is settled from the printer's last document before anything else goes out
 // for the sale: found printed only when the printer moved on by exactly one
-// document and that document is a receipt of the total sent; not printed when
-// the printer did not move on; anything else (another till shares the
-// printer) is the clerk's to settle, shown the printer's last document.
+// document, that document is a receipt of the total sent, and the sale as it
+// is now would print that same total; not printed when the printer did not
+// move on; anything else (another till shares the printer, the sale no longer
+// matches the receipt printed) is the clerk's to settle, shown the printer's
+// last document.
 //
 // The voucher of a sale below zero is recorded before it is printed and stays
 // owed until its print is confirmed; only a sale that printed no receipt

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "sales/saleclosing.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +25,10 @@ EsitoVariazione cambiaQuantita(Database& db, const SaleTables& tables, const Sal
     case SaleLock::Registrata: out.esito = Esito::Registrata; return out;
     case SaleLock::Fatturata: out.esito = Esito::Fatturata; return out;
     case SaleLock::Nessuno: break;
+    }
+    if (leggiDubbio(db, tables, key)) {
+        out.esito = Esito::InDubbio;   // the sale stays as its receipt was sent
+        return out;
     }
     std::optional<SaleLine> found;
     for (const SaleLine& l : leggiRighe(db, tables, key))

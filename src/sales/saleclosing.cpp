@@ -92,6 +92,15 @@ std::optional<ScontrinoInDubbio> leggiDubbio(Database& db, const SaleTables& tab
     return ScontrinoInDubbio{q.integer(u"dubbiodoc"_s), q.currency(u"dubbiotot"_s)};
 }
 
+QString venditaInDubbio(qint32 numero)
+{
+    return u"ATTENZIONE !!!! Lo scontrino della vendita n. %1 è stato inviato alla stampante fiscale, ma la "
+           "stampante non ha confermato di averlo stampato.\nFinché non si sa se è stato stampato, la vendita non si "
+           "può modificare né cancellare.\nChiudere di nuovo la vendita (Stampa scontrino): prima di stampare "
+           "qualunque cosa si chiede alla stampante se lo scontrino è già stato stampato."_s
+        .arg(numero);
+}
+
 void segnaDubbio(Database& db, const SaleTables& tables, const SaleKey& key, const ScontrinoInDubbio& dubbio)
 {
     QVariantMap v = keyValues(key);

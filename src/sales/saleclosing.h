@@ -12,8 +12,9 @@
 // A receipt sent whose printing the printer could not confirm (a reply lost)
 // stays in doubt with its sale, in the database: a restart, another
 // workstation or a change to the sale's boxes does not forget it, and it is
-// settled before anything else is printed for the sale. When the printer
-// cannot settle it the clerk does, after looking at the printer's journal.
+// settled before anything else is printed for the sale. Meanwhile the sale
+// is frozen as it was sent. When the printer cannot settle it the clerk does,
+// after looking at the printer's journal.
 
 #include "sales/sale.h"
 
@@ -124,6 +125,10 @@ struct ScontrinoInDubbio {
     Currency totale;        // the total it sent (`dubbiotot`)
 };
 std::optional<ScontrinoInDubbio> leggiDubbio(Database& db, const SaleTables& tables, const SaleKey& key);
+// While its receipt is in doubt a sale stays the one the receipt was sent
+// for: no line is added, changed or removed and the sale is not deleted
+// (sales/saleline.h answers InDubbio). What the clerk is told then.
+QString venditaInDubbio(qint32 numero);
 // Written before the receipt goes out, so that not even a crash forgets it.
 void segnaDubbio(Database& db, const SaleTables& tables, const SaleKey& key, const ScontrinoInDubbio& dubbio);
 void togliDubbio(Database& db, const SaleTables& tables, const SaleKey& key);

@@ -4,7 +4,7 @@
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/transaction.h"
-
+#include "sales/saleclosing.h"
 
 using namespace Qt::StringLiterals;
 
@@ -156,7 +156,9 @@ void withdrawFromReorder(Database& db, const SaleLine& l, std::optional<qint32> 
 using Esito = EsitoVariazione::Esito;
 
 // Whether the sale may change (Fatto), or why not. A sale whose header is
-// gone may still have its lines given back, unless `header` is wanted.
+// gone may still have its lines given back, unless `header` is wanted. A
+// sale whose receipt is in doubt stays as it was sent to the printer: were
+// it changed, the receipt found printed would no longer be its receipt.
 Esito mayChange(Database& db, const SaleTables& tables, const SaleKey& key, bool header)
 {
     const std::optional<SaleHeader> h = leggiTestata(db, tables, key);
@@ -166,6 +168,7 @@ Esito mayChange(Database& db, const SaleTables& tables, const SaleKey& key, bool
     case SaleLock::Fatturata: return Esito::Fatturata;
     case SaleLock::Nessuno: break;
     }
+    if (leggiDubbio(db, tables, key)) return Esito::InDubbio;
     return Esito::Fatto;
 }
 
@@ -362,6 +365,7 @@ EsitoRiga carica(Database& db, const RichiestaRiga& r)
         case Esito::NonTrovata: key.numero = 0; break;
         case Esito::Registrata: out.esito = EsitoRiga::Esito::Registrata; return out;
         case Esito::Fatturata: out.esito = EsitoRiga::Esito::Fatturata; return out;
+        case Esito::InDubbio: out.esito = EsitoRiga::Esito::InDubbio; return out;
         case Esito::Fatto:
         case Esito::ScontoNonValido: break;
         }

@@ -8,7 +8,9 @@
 //
 // Every action is one transaction: a failure leaves the sale, the titles,
 // the reservations and the proposals as they were. A sale whose receipt
-// was printed, or that was invoiced, is not changed.
+// was printed, or that was invoiced, is not changed; nor is a sale whose
+// receipt is in doubt (sales/saleclosing.h), until closing it again settles
+// the doubt.
 
 #include "sales/sale.h"
 #include "common/stock.h"
@@ -88,6 +90,7 @@ struct EsitoRiga {
         TitoloInesistente,
         Registrata,           // the sale's receipt was printed
         Fatturata,
+        InDubbio,             // the sale's receipt may have printed (venditaInDubbio)
     };
     Esito esito = Esito::Aggiunta;
     SaleKey chiave;           // with the number of a sale numbered by this line
@@ -124,7 +127,8 @@ void movimentoRiga(Database& db, AggiornaMagazzino& stock, SaleLine& riga, qint1
 // ---- Changing a sale ---------------------------------------------------------
 
 struct EsitoVariazione {
-    enum class Esito { Fatto, Registrata, Fatturata, NonTrovata, ScontoNonValido };
+    // InDubbio: the sale's receipt may have printed (venditaInDubbio).
+    enum class Esito { Fatto, Registrata, Fatturata, NonTrovata, ScontoNonValido, InDubbio };
     Esito esito = Esito::Fatto;
     int righe = 0;            // lines changed
     SaleTotals totali;

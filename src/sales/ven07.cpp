@@ -487,6 +487,7 @@ void Ven07::carica(const QString& code)
     case EsitoRiga::Esito::TitoloInesistente: mostra_msg(kTitoloInesistente, Msg::Critical); break;
     case EsitoRiga::Esito::Registrata: mostra_msg(kGiaRegistrata, Msg::Critical); break;
     case EsitoRiga::Esito::Fatturata: mostra_msg(kGiaFatturata, Msg::Information); break;
+    case EsitoRiga::Esito::InDubbio: mostra_msg(venditaInDubbio(key_.numero), Msg::Critical); break;
     case EsitoRiga::Esito::Aggiunta: break;
     }
     if (e.esito != EsitoRiga::Esito::Aggiunta) {

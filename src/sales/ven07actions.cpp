@@ -44,6 +44,7 @@ void Ven07::perscowEnter()
                                                    session().settings.flag_arrot_prezzi == 1);
             if (v.esito == EsitoVariazione::Esito::Registrata) mostra_msg(kGiaRegistrata, Msg::Critical);
             if (v.esito == EsitoVariazione::Esito::Fatturata) mostra_msg(kGiaFatturata, Msg::Information);
+            if (v.esito == EsitoVariazione::Esito::InDubbio) mostra_msg(venditaInDubbio(key_.numero), Msg::Critical);
             reloadLines();
             caltot();
         });
@@ -58,6 +59,7 @@ bool Ven07::lineEdited(qint32 bns, Currency prezzo, Currency sconto)
                                             session().settings.flag_arrot_prezzi == 1);
         if (v.esito == EsitoVariazione::Esito::Registrata) mostra_msg(kGiaRegistrata, Msg::Critical);
         if (v.esito == EsitoVariazione::Esito::Fatturata) mostra_msg(kGiaFatturata, Msg::Information);
+        if (v.esito == EsitoVariazione::Esito::InDubbio) mostra_msg(venditaInDubbio(key_.numero), Msg::Critical);
         // The grid is laid out again once the edit is over, the edited line current.
         QMetaObject::invokeMethod(
             this,
@@ -172,11 +174,20 @@ void Ven07::buonoPreso(qint32 numero, const QString& rif_buono)
 
 void Ven07::elimina()
 {
-    if (!attempt([this] { header_ = leggiTestata(*session().dati(), tables_, key_); })) return;
+    bool inDubbio = false;
+    if (!attempt([&] {
+            header_ = leggiTestata(*session().dati(), tables_, key_);
+            inDubbio = leggiDubbio(*session().dati(), tables_, key_).has_value();
+        }))
+        return;
     switch (bloccoVendita(header_)) {
     case SaleLock::Registrata: mostra_msg(kGiaRegistrata, Msg::Critical); return;
     case SaleLock::Fatturata: mostra_msg(kGiaFatturata, Msg::Information); return;
     case SaleLock::Nessuno: break;
+    }
+    if (inDubbio) {
+        mostra_msg(venditaInDubbio(key_.numero), Msg::Critical);
+        return;
     }
     if (mostra_msg(kConfermaElimina, kYesNoStop, u"Cancellazione Vendita"_s) != Msg::AnswerYes) return;
     if (key_.numero != 0) {
@@ -188,6 +199,10 @@ void Ven07::elimina()
         }
         if (v.esito == EsitoVariazione::Esito::Fatturata) {
             mostra_msg(kGiaFatturata, Msg::Information);
+            return;
+        }
+        if (v.esito == EsitoVariazione::Esito::InDubbio) {
+            mostra_msg(venditaInDubbio(key_.numero), Msg::Critical);
             return;
         }
     }

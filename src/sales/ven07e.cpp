@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "sales/linequantity.h"
+#include "sales/saleclosing.h"
 #include "sales/salemessages.h"
 #include "session/session.h"
 #include "ui/entrymanners.h"
@@ -84,6 +85,7 @@ Ven07e::Dopo Ven07e::carica()
         return Dopo::Resta;
     if (v.esito == EsitoVariazione::Esito::Registrata) mostra_msg(kGiaRegistrata, Msg::Critical);
     if (v.esito == EsitoVariazione::Esito::Fatturata) mostra_msg(kGiaFatturata, Msg::Information);
+    if (v.esito == EsitoVariazione::Esito::InDubbio) mostra_msg(venditaInDubbio(key_.numero), Msg::Critical);
     aggiorna(v.esito == EsitoVariazione::Esito::Fatto);
     return Dopo::Chiudi;
 }
@@ -123,6 +125,7 @@ void Ven07e::eliminaRiga()
         return;
     if (v.esito == EsitoVariazione::Esito::Registrata) mostra_msg(kGiaRegistrata, Msg::Critical);
     if (v.esito == EsitoVariazione::Esito::Fatturata) mostra_msg(kGiaFatturata, Msg::Information);
+    if (v.esito == EsitoVariazione::Esito::InDubbio) mostra_msg(venditaInDubbio(key_.numero), Msg::Critical);
     aggiorna(v.esito == EsitoVariazione::Esito::Fatto);
     close();
 }

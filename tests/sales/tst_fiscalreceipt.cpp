@@ -4,7 +4,9 @@
 // the balance print and the voucher of a sale below zero (written only when
 // its print was confirmed), a lost reply that must not print a second
 // receipt (across a restart, a change of the sale's boxes, two tills on one
-// printer), the voucher owed when its print failed, and the test print.
+// printer), the sale frozen while its receipt is in doubt and registered only
+// on a receipt of what it holds, the voucher owed when its print failed, and
+// the test print.
 
 #include "app/schema.h"
 #include "app/setup.h"
@@ -13,6 +15,7 @@
 #include "devices/fiscalsimulator.h"
 #include "devices/fiscaltransport.h"
 #include "sales/fiscalreceipt.h"
+#include "sales/linequantity.h"
 #include "sales/saleline.h"
 #include "sales/salevoucher.h"
 #include "salefixture.h"
@@ -63,6 +66,10 @@ private slots:
     void lostReplyAfterTotal();
     void twoTillsOnePrinter_data();
     void twoTillsOnePrinter();
+    void frozenWhileInDoubt_data();
+    void frozenWhileInDoubt();
+    void changedBehindItsReceipt_data();
+    void changedBehindItsReceipt();
     void testPrint_data();
     void testPrint();
     void demoSale();
@@ -86,6 +93,17 @@ private:
         auto printer = std::make_shared<FiscalPrinter>(std::make_unique<TcpFiscalTransport>(3000, 2000));
         printer->setAddress(u"0.0.0.0"_s, sim_->port());
         return std::make_unique<FiscalSaleReceipt>(*session_, printer);
+    }
+    // The sale's lines as they stand ("bns code copies total", one a line)
+    // and its header's total.
+    QString saleText(const SaleKey& k)
+    {
+        QStringList out;
+        for (const SaleLine& l : leggiRighe(inst_->db(), SaleTables::per(1), k))
+            out << u"%1 %2 %3 %4"_s.arg(l.bns).arg(l.articoli.trimmed()).arg(l.quantita).arg(l.totrig.format(u"0.00"));
+        const std::optional<SaleHeader> h = leggiTestata(inst_->db(), SaleTables::per(1), k);
+        out << (h ? u"totale "_s + h->totale.format(u"0.00") : u"no header"_s);
+        return out.join(u'\n');
     }
     // Receipts of this total on the printer's paper.
     int receiptsOf(const char* total) const
@@ -637,6 +655,151 @@ void TestFiscalReceipt::twoTillsOnePrinter()
     QCOMPARE(printed(), aPrinted ? QStringList() : kTwoTitles);
     QCOMPARE(receiptsOf("30"), 1);
     QCOMPARE(receiptsOf("12"), 1);
+}
+
+void TestFiscalReceipt::frozenWhileInDoubt_data()
+{
+    // The receipt goes out and the printer switches off as its total arrives,
+    // after printing it or before; then the clerk tries to change the sale.
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("change");
+    for (const char* change :
+         {"title scanned", "line repriced", "sale discount", "quantity changed", "line removed", "sale deleted"})
+        QTest::newRow(change) << u"off-after:5/"_s << QString::fromLatin1(change);
+    // Nobody can tell yet that it was not printed: the same freeze.
+    QTest::newRow("not printed, title scanned") << u"off-before:5/"_s << u"title scanned"_s;
+    QTest::newRow("not printed, sale deleted") << u"off-before:5/"_s << u"sale deleted"_s;
+}
+
+void TestFiscalReceipt::frozenWhileInDoubt()
+{
+    // While the printer has not said whether the receipt printed, the sale
+    // stays the one the receipt was sent for: no line added, changed or
+    // removed, the sale not deleted, stock and proposals untouched. Closed
+    // again, it is registered on the receipt found printed, with nothing
+    // printed again, or printed once when it was not.
+    QFETCH(QString, failure);
+    QFETCH(QString, change);
+    Database& db = inst_->db();
+    const SaleTables t = SaleTables::per(1);
+    // VERDI/ANNA has no discount: each title at its public price, 19,00; the sale 38,00.
+    RichiestaRiga riga;
+    riga.tabelle = t;
+    riga.chiave = SaleKey{1, 2026, 0};
+    riga.testata.dataor = kToday;
+    riga.testata.cliente = *anagr(db, 4);
+    riga.ora = clock_.now();
+    for (const QString& code : {kUno, kZero}) {
+        riga.codice = code;
+        const EsitoRiga e = carica(db, riga);
+        QCOMPARE(int(e.esito), int(EsitoRiga::Esito::Aggiunta));
+        riga.chiave = e.chiave;
+    }
+    const SaleKey key = riga.chiave;
+    const QString sent = u"1 %1 1 19,00\n2 %2 1 19,00\ntotale 38,00"_s.arg(kUno, kZero);
+    QCOMPARE(saleText(key), sent);
+
+    sim_->addFailure(*FiscalSimulator::parseFailure(failure));
+    const ReceiptRequest r = request(key, "38");
+    QCOMPARE(int(close(r).status), int(ClosingResult::Status::Failed));
+    QVERIFY(leggiDubbio(db, t, key));
+    sim_->setRefusing(false);   // the printer is back: the doubt is still the sale's
+    const QString stock = shop(db);
+
+    bool inDoubt = false;
+    if (change == u"title scanned") {
+        riga.codice = kIgnoto;
+        inDoubt = carica(db, riga).esito == EsitoRiga::Esito::InDubbio;
+    } else {
+        EsitoVariazione v;
+        if (change == u"line repriced")
+            v = calcola(db, t, key, 1, eur("25"), eur("0"), false, false);
+        else if (change == u"sale discount")
+            v = applicaSconto(db, t, key, eur("10"), false, false);
+        else if (change == u"quantity changed")
+            v = cambiaQuantita(db, t, key, 1, 3, clock_.now());
+        else if (change == u"line removed")
+            v = eliminaRiga(db, t, key, 2);
+        else if (change == u"sale deleted")
+            v = eliminaVendita(db, t, key);
+        inDoubt = v.esito == EsitoVariazione::Esito::InDubbio;
+        QCOMPARE(v.righe, 0);
+    }
+    QVERIFY2(inDoubt, qPrintable(change));
+    QCOMPARE(saleText(key), sent);
+    QCOMPARE(shop(db), stock);
+    QVERIFY(leggiDubbio(db, t, key));
+    QCOMPARE(regis(key), QString());
+
+    sim_->clearReceived();
+    const ClosingResult c = close(r);
+    QVERIFY2(c.status == ClosingResult::Status::Registered, qPrintable(c.message));
+    QCOMPARE(regis(key), u"R"_s);
+    QCOMPARE(saleText(key), sent);
+    const bool wasPrinted = failure.startsWith(u"off-after"_s);
+    QCOMPARE(printed().contains(u"5/1/38.00////"_s), !wasPrinted);
+    QCOMPARE(receiptsOf("38"), 1);
+    QCOMPARE(journalCount(u"SCONTRINO FISCALE"_s), 1);
+}
+
+void TestFiscalReceipt::changedBehindItsReceipt_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("wasPrinted");
+    QTest::newRow("printed") << u"off-after:5/"_s << true;
+    QTest::newRow("not printed") << u"off-before:5/"_s << false;
+}
+
+void TestFiscalReceipt::changedBehindItsReceipt()
+{
+    // A receipt of 81,00 in doubt; a line of 19,00 reaches the sale all the
+    // same (written here straight into the sale, past the freeze). The
+    // printer shows the receipt of 81,00 printed: it is not the receipt of
+    // the sale of 100,00, which is not registered on it; the clerk is shown
+    // both totals. Not printed (the printer did not move on): the sale as it
+    // is now is printed, once.
+    QFETCH(QString, failure);
+    QFETCH(bool, wasPrinted);
+    Database& db = inst_->db();
+    const SaleTables t = SaleTables::per(1);
+    const SaleKey key = sale({u"N:81.00"_s});
+    sim_->addFailure(*FiscalSimulator::parseFailure(failure));
+    ReceiptRequest r = request(key, "81");
+    QCOMPARE(int(close(r).status), int(ClosingResult::Status::Failed));
+    sim_->setRefusing(false);
+    SaleLine l;
+    l.articoli = kZero;
+    l.quantita = l.colli = 1;
+    l.usato = u"N"_s;
+    l.prezzo = l.przsco = l.totrig = eur("19");
+    l.bflag1 = u"V"_s;
+    l.bdator = kToday;
+    insertLine(db, t, key, l);
+    QCOMPARE(scriviTotali(db, t, key).netto, eur("100"));
+    r.net = eur("100");
+
+    sim_->clearReceived();
+    ClosingResult c = close(r);
+    if (!wasPrinted) {
+        QVERIFY2(c.status == ClosingResult::Status::Registered, qPrintable(c.message));
+        QCOMPARE(receiptsOf("100"), 1);
+        QCOMPARE(receiptsOf("81"), 0);
+        return;
+    }
+    QCOMPARE(int(c.status), int(ClosingResult::Status::InDoubt));
+    QVERIFY2(c.message.contains(u"€ 81,00"_s) && c.message.contains(u"€ 100,00"_s), qPrintable(c.message));
+    QVERIFY2(c.message.contains(u"Ultimo documento della stampante ora: n. 1, scontrino fiscale di € 81,00"_s),
+             qPrintable(c.message));
+    QCOMPARE(regis(key), QString());
+    QVERIFY(leggiDubbio(db, t, key));
+    QCOMPARE(printed(), QStringList());
+    // Asked again with no verdict: still nothing printed, nothing registered.
+    c = close(r);
+    QCOMPARE(int(c.status), int(ClosingResult::Status::InDoubt));
+    QCOMPARE(printed(), QStringList());
+    QCOMPARE(regis(key), QString());
+    QCOMPARE(receiptsOf("81"), 1);
+    QCOMPARE(journalCount(u"SCONTRINO FISCALE"_s), 1);
 }
 
 void TestFiscalReceipt::testPrint_data()

@@ -1,7 +1,7 @@
 // The counter-sale window ven07 offscreen: its load and trace, the code box
 // and what it dispatches, the customer boxes and the pick-lists they open,
 // the used-copy modes and their blink, the closing through the receipt, the
-// deletion, the sale discount and the grid, "Fattura", the archive and a
+// deletion, a sale whose receipt is in doubt, the sale discount and the grid, "Fattura", the archive and a
 // sale of another year.
 
 #include "app/schema.h"
@@ -71,6 +71,7 @@ private slots:
     void receiptInDoubt();
     void owedVoucherOnReopening();
     void deletion();
+    void saleInDoubtIsFrozen();
     void saleDiscountAndGrid();
     void invoicing();
     void titleSearch();
@@ -623,6 +624,35 @@ void TestVen07::deletion()
     QCOMPARE(msgs_.shown.size(), shown + 1);
     QCOMPARE(msgs_.lastPrompt(), kRegistrata);
     QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), 1);
+}
+
+void TestVen07::saleInDoubtIsFrozen()
+{
+    // A sale whose receipt may have printed: a title scanned is not added and
+    // "Elimina" deletes nothing and asks nothing; the clerk is told why and
+    // that closing the sale again asks the printer first.
+    Database& db = inst_->db();
+    Ven07* w = open();
+    scan(w, kUno);
+    QCOMPARE(w->numerw->text(), u"1"_s);
+    Sales::segnaDubbio(db, Sales::SaleTables::per(1), {1, 2026, 1}, {0, eur("19")});
+    const QString before = shop(db);
+    const QString frozen = Sales::venditaInDubbio(1);
+    QVERIFY(frozen.contains(u"non si può modificare né cancellare"_s));
+    msgs_.shown.clear();
+    scan(w, kZero);
+    QCOMPARE(msgs_.shown.size(), 1);
+    QCOMPARE(msgs_.lastPrompt(), frozen);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), 1);
+    QCOMPARE(w->righe().size(), 1);
+    msgs_.answers = {Msg::AnswerYes};
+    QTest::mouseClick(w->Command6, Qt::LeftButton);
+    QCOMPARE(msgs_.shown.size(), 2);
+    QCOMPARE(msgs_.lastPrompt(), frozen);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), 1);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), 1);
+    QCOMPARE(shop(db), before);
+    QCOMPARE(w->numerw->text(), u"1"_s);
 }
 
 void TestVen07::saleDiscountAndGrid()
