@@ -53,6 +53,71 @@ QString filtra_testo(QString& testo)
     return out;
 }
 
+namespace {
+
+// A character of Latin-1 that the invoice's Latin fields accept as it is.
+bool latino1(char16_t u)
+{
+    return (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF);
+}
+
+QChar maiuscola(QChar c)
+{
+    // A capital outside Latin-1 ("ÿ" -> "Ÿ", "µ" -> Greek mu) keeps the letter as it is.
+    const QChar u = c.toUpper();
+    return latino1(u.unicode()) ? u : c;
+}
+
+} // namespace
+
+QString testo_fattura(QStringView testo)
+{
+    QString out;
+    out.reserve(testo.size());
+    for (const QChar c : testo) {
+        const char16_t u = c.unicode();
+        if (u == 0xA0 || u < 0x20 || (u >= 0x7F && u < 0xA0)) {
+            out += u' ';
+        } else if (latino1(u)) {
+            out += maiuscola(c);
+        } else if (u == 0x2018 || u == 0x2019 || u == 0x201A || u == 0x201B || u == 0x2032 || u == 0x02BC) {
+            out += u'\'';
+        } else if (u == 0x201C || u == 0x201D || u == 0x201E || u == 0x201F || u == 0x2033) {
+            out += u'"';
+        } else if ((u >= 0x2010 && u <= 0x2015) || u == 0x2212) {
+            out += u'-';
+        } else if (u == 0x2026) {
+            out += QStringLiteral("...");
+        } else if (u == 0x20AC) {
+            out += QStringLiteral("EUR");
+        } else if (u == 0x0152 || u == 0x0153) {
+            out += QStringLiteral("OE");
+        } else if (u == 0x0141 || u == 0x0142) {
+            out += u'L';
+        } else if (u == 0x0110 || u == 0x0111) {
+            out += u'D';
+        } else if (u == 0x0126 || u == 0x0127) {
+            out += u'H';
+        } else if (u == 0x0131) {
+            out += u'I';
+        } else if (c.isLetter()) {
+            // The base letter of a letter with a mark Latin-1 lacks ("č", "ő").
+            QString base;
+            for (const QChar d : QString(c).normalized(QString::NormalizationForm_KD))
+                if (d.category() != QChar::Mark_NonSpacing) base += d;
+            bool buona = !base.isEmpty();
+            for (const QChar d : base) buona = buona && latino1(d.unicode()) && d.isLetter();
+            if (buona)
+                for (const QChar d : base) out += maiuscola(d);
+            else
+                out += c;   // left for the writer to refuse
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString pulisci_testo(QString& testo)
 {
     if (testo.trimmed().isEmpty()) return QString();

@@ -21,6 +21,16 @@ QString punto_virgola(QStringView importo_testo);
 // An empty or blank argument is set to "ABCD" (and "ABCD" is returned).
 QString filtra_testo(QString& testo);
 
+// A text for the electronic invoice's Latin fields, in capitals, without
+// losing a letter: the letters of Latin-1 (accented ones included) and the
+// plain marks stay; typographic quotes, dashes, the ellipsis and the euro sign
+// become their plain forms ("'", "\"", "-", "...", "EUR"); a letter outside
+// Latin-1 becomes its base letter ("Ł" -> "L", "Œ" -> "OE"); control
+// characters become blanks. A character it cannot turn into Latin-1 (a Greek
+// or Cyrillic letter, a symbol) is kept as it is, so that the writer can
+// refuse the text rather than lose it. The argument is left as it is.
+QString testo_fattura(QStringView testo);
+
 // Cleans a text for the web-shop product file: grave-accented vowels lose
 // their accent, quotes, "/", "?", brackets and angle brackets become blanks.
 // The result is written back into the argument and returned; a blank text

@@ -15,7 +15,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <QXmlStreamReader>
 #include <QVariantMap>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -29,9 +32,11 @@ const QString kSenzaSocieta = u"ATTENZIONE!!! Errore grave: impossibile trovare 
 const QString kCodFisErrato = u"ATTENZIONE.... Codice Fiscale errato"_s;
 const QString kCodFisErrato2 = u"ATTENZIONE....Codice Fiscale errato"_s;
 const QString kPivaErrata = u"ATTENZIONE.... Cliente senza partita Iva o partita Iva errata"_s;
+// The document type of an invoice made by deferred invoicing.
+const QString kTipoDifferita = u"FATTDIFF"_s;
 
 // What an element accepts, as the schema and the exchange system read it.
-enum class Regola { Cap, Provincia, Nazione, Destinatario, CodiceFiscale, Email, Latino60, Latino80, Latino1000, Base10, Base20, Base35, Codice28 };
+enum class Regola { Cap, Provincia, Nazione, Destinatario, CodiceFiscale, Email, Latino60, Latino80, Latino100, Latino1000, Base10, Base20, Base35, Codice28 };
 
 bool accetta(Regola regola, const QString& v)
 {
@@ -58,6 +63,7 @@ bool accetta(Regola regola, const QString& v)
     case Regola::Email: return v.size() >= 7 && v.size() <= 256 && email.match(v).hasMatch();
     case Regola::Latino60: return latino(60);
     case Regola::Latino80: return latino(80);
+    case Regola::Latino100: return latino(100);
     case Regola::Latino1000: return latino(1000);
     case Regola::Base10: return base(10);
     case Regola::Base20: return base(20);
@@ -100,14 +106,6 @@ QString quantita(qint64 q)
     return QString::number(q) + u".000"_s;
 }
 
-QString filtrato(const QString& v, int taglio = -1)
-{
-    QString t = (taglio >= 0 ? v.left(taglio) : v).trimmed();
-    QString f = filtra_testo(t);
-    if (f.trimmed().isEmpty()) f = u"ABCD"_s;
-    return f;
-}
-
 // The value of a VAT code: its leading digits.
 int valoreIva(const QString& codice)
 {
@@ -121,20 +119,19 @@ int valoreIva(const QString& codice)
 // A block of the VAT summary: its rate (or nature) and its amounts.
 struct Blocco {
     int aliquota = 0;   // the percentage, 0 with a nature
-    QString natura;     // "N2.2" for codes from 50, "N1" for the stamp duty
+    QString natura;     // from the VAT table for codes from 50, "N1" for the stamp duty
+    QString riferimento;   // the VAT code's description, for a nature
     Currency imponibile;
     Currency imposta;
     Currency omaggiImponibile;   // free copies, from the lines
     QString chiave() const { return natura.isEmpty() ? QString::number(aliquota) : natura; }
 };
 
-Blocco bloccoDi(int valore)
-{
-    Blocco b;
-    if (valore >= 50) b.natura = u"N2.2"_s;
-    else b.aliquota = valore;
-    return b;
-}
+// What the VAT table says of a code.
+struct CodiceIva {
+    QString natura;
+    QString descrizione;
+};
 
 // The file's lines, one tag or element a line.
 class Righe {
@@ -149,6 +146,24 @@ private:
     QStringList righe_;
 };
 
+// The letters of a text, each counted once ("Œ" is one letter, written "OE").
+int lettere(QStringView t)
+{
+    int n = 0;
+    for (const QChar c : t)
+        if (c.isLetter()) ++n;
+    return n;
+}
+
+// A decimal of up to `massimo` decimals, at least two, with a point.
+QString decimale(double v, int massimo)
+{
+    QString s = QString::number(v, 'f', massimo);
+    while (s.endsWith(u'0') && s.size() - s.indexOf(u'.') > 3) s.chop(1);
+    if (s.startsWith(u'-') && s.count(u'0') == s.size() - 2) s.remove(0, 1);   // no "-0.00"
+    return s;
+}
+
 class Compositore {
 public:
     Compositore(Database& db, const ChiaveFatturaXml& k, const ImpostazioniFatturaXml& imp) : db_(db), k_(k), imp_(imp) {}
@@ -161,6 +176,7 @@ private:
     const ImpostazioniFatturaXml& imp_;
     Righe r_;
     bool notaCredito_ = false;
+    QMap<QString, CodiceIva> codiciIva_;
 
     QString documento() const
     {
@@ -173,7 +189,24 @@ private:
             throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per %2: \"%3\""_s.arg(documento(), tag, valore)};
         r_.elemento(tag, valore);
     }
-    Currency segno(Currency c) const { return notaCredito_ && c < Currency() ? -c : c; }
+    // A stored text as the Latin fields take it (trimmed, cut to `taglio`;
+    // "ABCD" when empty); a text that would lose a letter is refused.
+    QString testo(const QString& tag, const QString& v, int taglio = -1) const
+    {
+        const QString t = (taglio >= 0 ? v.left(taglio) : v).trimmed();
+        QString f = testo_fattura(t).trimmed();
+        if (lettere(f) < lettere(t))
+            throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: il testo di %2 perderebbe delle lettere: \"%3\""_s.arg(documento(), tag, t)};
+        if (f.isEmpty()) f = u"ABCD"_s;
+        return f;
+    }
+    void scriviTesto(const QString& tag, const QString& v, Regola regola, int taglio = -1)
+    {
+        scrivi(tag, testo(tag, v, taglio), regola);
+    }
+    // A credit note's amounts are written with their sign turned: what gives
+    // credit is positive, what reduces it negative.
+    Currency segno(Currency c) const { return notaCredito_ ? -c : c; }
     void aliquota(const Blocco& b)
     {
         r_.elemento(u"AliquotaIVA"_s, QString::number(b.aliquota) + u".00"_s);
@@ -181,6 +214,26 @@ private:
     void natura(const Blocco& b)
     {
         if (!b.natura.isEmpty()) r_.elemento(u"Natura"_s, b.natura);
+    }
+    // The block of a VAT code: below 50 the code is the rate; from 50 it
+    // carries no VAT, and the VAT table says under which nature.
+    Blocco bloccoDi(const QString& codice, int valore) const
+    {
+        Blocco b;
+        if (valore < 50) {
+            b.aliquota = valore;
+            return b;
+        }
+        CodiceIva c = codiciIva_.value(codice.trimmed());
+        if (c.natura.isEmpty())
+            for (auto i = codiciIva_.cbegin(); i != codiciIva_.cend() && c.natura.isEmpty(); ++i)
+                if (valoreIva(i.key()) == valore) c = i.value();
+        if (c.natura.isEmpty())
+            throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: il codice Iva %2 non ha la Natura nella tabella Aliquote Iva ..."_s.arg(
+                documento(), codice.trimmed())};
+        b.natura = c.natura;
+        b.riferimento = c.descrizione;
+        return b;
     }
 };
 
@@ -210,6 +263,7 @@ TestoFatturaXml Compositore::componi()
         const QVariantMap testata = h.row();
         out.tipodoc = campo(testata, u"tipodoc"_s).remove(u' ');
         notaCredito_ = out.tipodoc == u"NCREDCLI"_s;
+        const bool differita = out.tipodoc == kTipoDifferita;
 
         // The customer.
         Query c(db_, u"SELECT * FROM clienti WHERE codcliente = :c"_s);
@@ -222,9 +276,18 @@ TestoFatturaXml Compositore::componi()
 
         QString nazione = campo(cliente, u"siglanazione"_s).trimmed().toUpper();
         if (nazione.isEmpty() || nazione.at(0) == QChar(0)) nazione = u"IT"_s;
-        QString destinatario = campo(cliente, u"codiceae"_s).trimmed().toUpper();
-        if (destinatario.size() < 7) destinatario = u"0000000"_s;
-        if (campo(cliente, u"disk"_s) == u"S"_s) destinatario = u"XXXXXXX"_s;
+        // A six-character code is a public administration's office: its
+        // invoices follow another format, which this program does not write.
+        const QString codiceAe = campo(cliente, u"codiceae"_s).trimmed().toUpper();
+        if (codiceAe.size() == 6)
+            throw Refusal{{}, kPubblicaAmministrazione.arg(out.cliente.trimmed(), codiceAe)};
+        // A customer abroad gets its invoice outside the exchange system,
+        // which XXXXXXX tells it; an Italian one is reached by its code, or
+        // by its certified mail or its tax drawer (0000000). The customer's
+        // "external data" switch has no say here.
+        QString destinatario = codiceAe;
+        if (nazione != u"IT"_s) destinatario = u"XXXXXXX"_s;
+        else if (destinatario.size() < 7 || destinatario == u"XXXXXXX"_s) destinatario = u"0000000"_s;
         const QString pivaCliente = campo(cliente, u"piva"_s).trimmed();
         const QString codfisCliente = campo(cliente, u"codfis"_s).trimmed().toUpper();
 
@@ -242,6 +305,13 @@ TestoFatturaXml Compositore::componi()
         }
         if (pivaCliente.isEmpty() && codfisCliente.isEmpty()) throw Refusal{{}, kPivaErrata};
 
+        // The natures of the VAT codes that carry no VAT.
+        Query iva(db_, u"SELECT codali, dscaliquo, natura FROM aliquote"_s);
+        iva.exec();
+        while (iva.next())
+            codiciIva_.insert(iva.text(u"codali"_s).trimmed(),
+                              CodiceIva{iva.text(u"natura"_s).trimmed().toUpper(), iva.text(u"dscaliquo"_s).trimmed()});
+
         // Transmission.
         r_.riga(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s);
         r_.riga(u"<ns0:FatturaElettronica versione=\"FPR12\" xmlns:ns0=\"%1\" xmlns:ds=\"%2\">"_s.arg(kNamespace, kFirme));
@@ -258,8 +328,10 @@ TestoFatturaXml Compositore::componi()
         r_.apri(u"ContattiTrasmittente"_s);
         if (!pec.isEmpty()) scrivi(u"Email"_s, pec, Regola::Email);
         r_.chiudi(u"ContattiTrasmittente"_s);
+        // The exchange system takes a certified-mail address only where no
+        // destination code says otherwise.
         const QString pecCliente = campo(cliente, u"pec"_s).trimmed();
-        if (!pecCliente.isEmpty()) scrivi(u"PECDestinatario"_s, pecCliente, Regola::Email);
+        if (!pecCliente.isEmpty() && destinatario == u"0000000"_s) scrivi(u"PECDestinatario"_s, pecCliente, Regola::Email);
         r_.chiudi(u"DatiTrasmissione"_s);
 
         // The company as supplier.
@@ -278,14 +350,14 @@ TestoFatturaXml Compositore::componi()
         const QString codfisSoc = campo(azienda, u"codfis"_s).remove(u' ').toUpper();
         if (!codfisSoc.isEmpty()) scrivi(u"CodiceFiscale"_s, codfisSoc, Regola::CodiceFiscale);
         r_.apri(u"Anagrafica"_s);
-        scrivi(u"Denominazione"_s, filtrato(campo(azienda, u"dscutente"_s), 60), Regola::Latino80);
+        scriviTesto(u"Denominazione"_s, campo(azienda, u"dscutente"_s), Regola::Latino80, 60);
         r_.chiudi(u"Anagrafica"_s);
         r_.elemento(u"RegimeFiscale"_s, u"RF01"_s);
         r_.chiudi(u"DatiAnagrafici"_s);
         r_.apri(u"Sede"_s);
-        scrivi(u"Indirizzo"_s, filtrato(campo(azienda, u"indirizzo"_s)), Regola::Latino60);
+        scriviTesto(u"Indirizzo"_s, campo(azienda, u"indirizzo"_s), Regola::Latino60);
         scrivi(u"CAP"_s, campo(azienda, u"cap"_s).trimmed(), Regola::Cap);
-        scrivi(u"Comune"_s, filtrato(campo(azienda, u"località"_s)), Regola::Latino60);
+        scriviTesto(u"Comune"_s, campo(azienda, u"località"_s), Regola::Latino60);
         const QString prSoc = campo(azienda, u"pr"_s).trimmed().toUpper();
         if (accetta(Regola::Provincia, prSoc)) r_.elemento(u"Provincia"_s, prSoc);
         r_.elemento(u"Nazione"_s, u"IT"_s);
@@ -306,22 +378,80 @@ TestoFatturaXml Compositore::componi()
         }
         if (!codfisCliente.isEmpty()) scrivi(u"CodiceFiscale"_s, codfisCliente, Regola::CodiceFiscale);
         r_.apri(u"Anagrafica"_s);
-        scrivi(u"Denominazione"_s, filtrato(campo(cliente, u"dsccliente"_s)), Regola::Latino80);
+        scriviTesto(u"Denominazione"_s, campo(cliente, u"dsccliente"_s), Regola::Latino80);
         r_.chiudi(u"Anagrafica"_s);
         r_.chiudi(u"DatiAnagrafici"_s);
         r_.apri(u"Sede"_s);
-        scrivi(u"Indirizzo"_s, filtrato(campo(cliente, u"indirizzo"_s)), Regola::Latino60);
+        scriviTesto(u"Indirizzo"_s, campo(cliente, u"indirizzo"_s), Regola::Latino60);
         QString cap = campo(cliente, u"cap"_s).trimmed();
         if (cap == u"00000"_s) cap = u"00100"_s;
         if (nazione != u"IT"_s && !accetta(Regola::Cap, cap)) cap = u"00000"_s;
         scrivi(u"CAP"_s, cap, Regola::Cap);
-        scrivi(u"Comune"_s, filtrato(campo(cliente, u"citta"_s)), Regola::Latino60);
-        const QString prCliente = filtrato(campo(cliente, u"provincia"_s)).trimmed();
+        scriviTesto(u"Comune"_s, campo(cliente, u"citta"_s), Regola::Latino60);
+        const QString prCliente = testo(u"Provincia"_s, campo(cliente, u"provincia"_s));
         if (accetta(Regola::Provincia, prCliente)) r_.elemento(u"Provincia"_s, prCliente);
         scrivi(u"Nazione"_s, nazione, Regola::Nazione);
         r_.chiudi(u"Sede"_s);
         r_.chiudi(u"CessionarioCommittente"_s);
         r_.chiudi(u"FatturaElettronicaHeader"_s);
+
+        // The lines, read first: a deferred invoice names its delivery notes
+        // and their lines before the lines.
+        Query l(db_, u"SELECT * FROM fatmo WHERE codute = :u AND bnumer = :n AND bannoc = :a AND codtipdoc = :s "
+                     "ORDER BY bnumer, bns"_s);
+        l.bind(u"u"_s, k_.codutente).bind(u"a"_s, k_.anno).bind(u"n"_s, k_.numero).bind(u"s"_s, k_.serie).exec();
+        QList<QVariantMap> righe;
+        while (l.next()) righe.append(l.row());
+        const auto conPrezzo = [&](int i) { return !currencyFromVariant(righe[i].value(u"prezzo"_s)).isZero(); };
+        const auto diTesto = [&](int i) {
+            return !conPrezzo(i) && righe[i].value(u"tipmov"_s).toString().trimmed() == u"NO"_s;
+        };
+        // The delivery note of a line of a deferred invoice; 0 elsewhere.
+        const auto bolla = [&](int i) { return differita ? righe[i].value(u"numbo"_s).toLongLong() : 0; };
+
+        // Each text row is a note of the line it belongs to: the line before
+        // it in its delivery note, or, for the reference row that opens a
+        // note (or a text before any line), the first line after it.
+        QMap<int, QList<int>> note;   // row of the line -> its text rows
+        for (int i = 0; i < righe.size(); ++i) {
+            if (!diTesto(i)) continue;
+            int linea = -1;
+            for (int j = i - 1; j >= 0 && bolla(j) == bolla(i) && linea < 0; --j)
+                if (conPrezzo(j)) linea = j;
+            for (int j = i + 1; j < righe.size() && bolla(j) == bolla(i) && linea < 0; ++j)
+                if (conPrezzo(j)) linea = j;
+            for (int j = i - 1; j >= 0 && linea < 0; --j)
+                if (conPrezzo(j)) linea = j;
+            for (int j = i + 1; j < righe.size() && linea < 0; ++j)
+                if (conPrezzo(j)) linea = j;
+            if (linea >= 0) note[linea].append(i);
+        }
+
+        // The delivery notes of a deferred invoice, in the order of their lines.
+        struct Ddt {
+            qint64 numero = 0;
+            QDate data;
+            QStringList linee;
+        };
+        QList<Ddt> ddt;
+        if (differita) {
+            for (int i = 0; i < righe.size(); ++i) {
+                if (!conPrezzo(i)) continue;
+                const qint64 numero = bolla(i);
+                const QDate data = righe[i].value(u"databo"_s).toDate();
+                if (numero <= 0 || !data.isValid())
+                    throw Refusal{{}, u"ATTENZIONE !!!! Fattura differita %1: la riga %2 non ha numero e data del DDT ..."_s.arg(
+                        documento()).arg(i + 1)};
+                Ddt* d = nullptr;
+                for (Ddt& x : ddt)
+                    if (x.numero == numero && x.data == data) d = &x;
+                if (!d) {
+                    ddt.append(Ddt{numero, data, {}});
+                    d = &ddt.last();
+                }
+                d->linee << QString::number(i + 1);
+            }
+        }
 
         // General data.
         QDate data = h.date(u"datafa"_s);
@@ -331,19 +461,26 @@ TestoFatturaXml Compositore::componi()
         r_.apri(u"FatturaElettronicaBody"_s);
         r_.apri(u"DatiGenerali"_s);
         r_.apri(u"DatiGeneraliDocumento"_s);
-        r_.elemento(u"TipoDocumento"_s, notaCredito_ ? u"TD04"_s : u"TD01"_s);
+        r_.elemento(u"TipoDocumento"_s, notaCredito_ ? u"TD04"_s : differita ? u"TD24"_s : u"TD01"_s);
         r_.elemento(u"Divisa"_s, u"EUR"_s);
         r_.elemento(u"Data"_s, data.toString(u"yyyy-MM-dd"_s));
         scrivi(u"Numero"_s, k_.serie.leftJustified(2, u' ') + QString::number(k_.numero), Regola::Base20);
         if (!bolli.isZero()) {
             r_.apri(u"DatiBollo"_s);
             r_.elemento(u"BolloVirtuale"_s, u"SI"_s);
-            r_.elemento(u"ImportoBollo"_s, importo(segno(bolli)));
+            r_.elemento(u"ImportoBollo"_s, importo(bolli < Currency() ? -bolli : bolli));
             r_.chiudi(u"DatiBollo"_s);
         }
         r_.elemento(u"ImportoTotaleDocumento"_s, importo(segno(h.currency(u"totale"_s))));
         r_.elemento(u"Causale"_s, u"Vendita"_s);
         r_.chiudi(u"DatiGeneraliDocumento"_s);
+        for (const Ddt& d : ddt) {
+            r_.apri(u"DatiDDT"_s);
+            r_.elemento(u"NumeroDDT"_s, QString::number(d.numero));
+            r_.elemento(u"DataDDT"_s, d.data.toString(u"yyyy-MM-dd"_s));
+            for (const QString& n : d.linee) r_.elemento(u"RiferimentoNumeroLinea"_s, n);
+            r_.chiudi(u"DatiDDT"_s);
+        }
         r_.chiudi(u"DatiGenerali"_s);
         r_.apri(u"DatiBeniServizi"_s);
 
@@ -365,22 +502,17 @@ TestoFatturaXml Compositore::componi()
             if (valore == 0)
                 throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per AliquotaIVA: \"%2\" (castelletto %3)"_s
                                   .arg(documento(), codice).arg(n)};
-            Blocco& b = blocco(bloccoDi(valore));
+            Blocco& b = blocco(bloccoDi(codice, valore));
             b.imponibile += imp;
             b.imposta += h.currency(u"ims"_s + suffisso);
             if (n == 1) chiavePrimo = b.chiave();
         }
 
         // Lines.
-        Query l(db_, u"SELECT * FROM fatmo WHERE codute = :u AND bnumer = :n AND bannoc = :a AND codtipdoc = :s "
-                     "ORDER BY bnumer, bns"_s);
-        l.bind(u"u"_s, k_.codutente).bind(u"a"_s, k_.anno).bind(u"n"_s, k_.numero).bind(u"s"_s, k_.serie).exec();
-        QList<QVariantMap> righe;
-        while (l.next()) righe.append(l.row());
         Currency resto;
         int contatore = 0;
         int scritte = 0;
-        QStringList chiaviRighe;
+        QList<Blocco> tipiRighe;
         const auto dettaglio = [&](int numero, const QString& codice, const QString& descrizione, qint64 q,
                                    const QString& unita, Currency prezzo) {
             r_.apri(u"DettaglioLinee"_s);
@@ -413,11 +545,11 @@ TestoFatturaXml Compositore::componi()
                 q = -q;
                 p = -p;
             }
-            if (notaCredito_ && p < Currency()) p = -p;
+            p = segno(p);
             const QString tipo = riga.value(u"bflag1"_s).toString().trimmed();
             const double sconto = riga.value(u"sconto"_s).toDouble();
             dettaglio(contatore, riga.value(u"articoli"_s).toString().left(15).trimmed(),
-                      filtrato(riga.value(u"descrizione"_s).toString(), 50), q,
+                      testo(u"Descrizione"_s, riga.value(u"descrizione"_s).toString(), 50), q,
                       riga.value(u"unitam"_s).toString().trimmed(), p);
             Currency totale;
             if (tipo == u"S"_s) {
@@ -429,29 +561,34 @@ TestoFatturaXml Compositore::componi()
             } else if (tipo == u"O"_s) {
                 // A free copy at the value the totals gave it: price by quantity.
                 totale = p * Currency::fromWhole(q);
-                Blocco& b = blocco(bloccoDi(valore));
+                Blocco& b = blocco(bloccoDi(codiceIva, valore));
                 b.omaggiImponibile += prezzoRiga * Currency::fromWhole(riga.value(u"quantita"_s).toLongLong());
             } else if (sconto > 0) {
+                totale = Currency::fromDouble((p.toDouble() - sconto / 100.0 * p.toDouble()) * double(q));
                 r_.apri(u"ScontoMaggiorazione"_s);
                 r_.elemento(u"Tipo"_s, u"SC"_s);
-                r_.elemento(u"Percentuale"_s, importo(Currency::fromDouble(sconto)));
+                // A percentage of more than two decimals cannot be written as
+                // such: the discount goes as its amount on the unit price, to
+                // eight decimals, so that the written figures give the total.
+                if (std::abs(sconto * 100.0 - std::round(sconto * 100.0)) < 1e-6)
+                    r_.elemento(u"Percentuale"_s, importo(Currency::fromDouble(sconto)));
+                else
+                    r_.elemento(u"Importo"_s, decimale(p.toDouble() * sconto / 100.0, 8));
                 r_.chiudi(u"ScontoMaggiorazione"_s);
-                totale = Currency::fromDouble((p.toDouble() - sconto / 100.0 * p.toDouble()) * double(q));
-                Currency totrig = currencyFromVariant(riga.value(u"totrig"_s));
-                if (notaCredito_ && totrig < Currency()) totrig = -totrig;
-                resto += totrig - totale;
+                resto += segno(currencyFromVariant(riga.value(u"totrig"_s))) - totale;
             } else {
                 totale = p * Currency::fromWhole(q);
             }
             r_.elemento(u"PrezzoTotale"_s, importo(totale));
-            const Blocco tipoBlocco = bloccoDi(valore);
+            const Blocco tipoBlocco = bloccoDi(codiceIva, valore);
             aliquota(tipoBlocco);
             natura(tipoBlocco);
-            chiaviRighe << tipoBlocco.chiave();
-            if (i + 1 < righe.size() && righe[i + 1].value(u"tipmov"_s).toString().trimmed() == u"NO"_s) {
+            tipiRighe << tipoBlocco;
+            for (int n : note.value(i)) {
                 r_.apri(u"AltriDatiGestionali"_s);
                 r_.elemento(u"TipoDato"_s, u"Note"_s);
-                scrivi(u"RiferimentoTesto"_s, filtrato(righe[i + 1].value(u"descrizione"_s).toString(), 50), Regola::Latino60);
+                scrivi(u"RiferimentoTesto"_s, testo(u"RiferimentoTesto"_s, righe[n].value(u"descrizione"_s).toString(), 50),
+                       Regola::Latino60);
                 r_.chiudi(u"AltriDatiGestionali"_s);
             }
             r_.chiudi(u"DettaglioLinee"_s);
@@ -470,7 +607,7 @@ TestoFatturaXml Compositore::componi()
                                   .arg(documento(), codice.trimmed())};
             dettaglio(++contatore, QString(), u"SPESE DI TRASPORTO"_s, 1, QString(), segno(spese));
             r_.elemento(u"PrezzoTotale"_s, importo(segno(spese)));
-            const Blocco tipo = bloccoDi(valore);
+            const Blocco tipo = bloccoDi(codice, valore);
             aliquota(tipo);
             natura(tipo);
             r_.chiudi(u"DettaglioLinee"_s);
@@ -479,10 +616,11 @@ TestoFatturaXml Compositore::componi()
             b.imposta += h.currency(u"imspes"_s);
         }
         if (!bolli.isZero()) {
-            const int valore = valoreIva(h.text(u"ivabol"_s));
+            const QString codice = h.text(u"ivabol"_s);
+            const int valore = valoreIva(codice);
             Blocco tipo;
-            if (valore > 0 && valore < 50) tipo.aliquota = valore;
-            else tipo.natura = valore >= 50 ? u"N2.2"_s : u"N1"_s;
+            if (valore > 0) tipo = bloccoDi(codice, valore);
+            else tipo.natura = u"N1"_s;
             dettaglio(++contatore, QString(), u"IMPOSTA DI BOLLO"_s, 1, QString(), segno(bolli));
             r_.elemento(u"PrezzoTotale"_s, importo(segno(bolli)));
             aliquota(tipo);
@@ -493,11 +631,7 @@ TestoFatturaXml Compositore::componi()
             b.imposta += h.currency(u"imsbol"_s);
         }
         // Every rate of a line has its block, if only of zeros.
-        for (const QString& chiave : chiaviRighe) {
-            bool trovato = false;
-            for (const Blocco& b : blocchi) trovato = trovato || b.chiave() == chiave;
-            if (!trovato) blocco(bloccoDi(chiave.startsWith(u'N') ? 50 : chiave.toInt()));
-        }
+        for (const Blocco& t : tipiRighe) blocco(t);
 
         // The summary: the free copies' taxable amount and VAT recomputed as the
         // invoice's totals do, to the cent by the VAT summary's rule.
@@ -518,6 +652,8 @@ TestoFatturaXml Compositore::componi()
             r_.elemento(u"ImponibileImporto"_s, importo(segno(b.imponibile)));
             r_.elemento(u"Imposta"_s, importo(segno(b.imposta)));
             r_.elemento(u"EsigibilitaIVA"_s, u"I"_s);
+            if (!b.natura.isEmpty() && !b.riferimento.isEmpty())
+                scriviTesto(u"RiferimentoNormativo"_s, b.riferimento, Regola::Latino100);
             r_.chiudi(u"DatiRiepilogo"_s);
         }
         r_.chiudi(u"DatiBeniServizi"_s);
@@ -531,6 +667,172 @@ TestoFatturaXml Compositore::componi()
     }
     return out;
 }
+
+} // namespace
+
+namespace {
+
+// The elements of a file the content checks read: the leaves of each line,
+// summary block and delivery note, the discounts of each line in order, and
+// the other leaves by their path.
+struct Contenuto {
+    struct Blocco {
+        QMultiMap<QString, QString> campi;
+        QList<std::pair<QString, QString>> sconti;   // (Tipo, "P"/"I" + value)
+    };
+    QList<Blocco> linee, riepiloghi, ddt;
+    QMultiMap<QString, QString> altri;
+};
+
+Contenuto leggi(const QByteArray& xml)
+{
+    Contenuto c;
+    QXmlStreamReader r(xml);
+    QStringList pila;
+    QString testo;
+    bool foglia = false;
+    QMultiMap<QString, QString> sconto;
+    Contenuto::Blocco* corrente = nullptr;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            const QString nome = r.name().toString();
+            pila << nome;
+            if (nome == u"DettaglioLinee") corrente = &c.linee.emplace_back();
+            else if (nome == u"DatiRiepilogo") corrente = &c.riepiloghi.emplace_back();
+            else if (nome == u"DatiDDT") corrente = &c.ddt.emplace_back();
+            else if (nome == u"ScontoMaggiorazione") sconto.clear();
+            testo.clear();
+            foglia = true;
+        } else if (r.isCharacters()) {
+            testo += r.text();
+        } else if (r.isEndElement()) {
+            const QString nome = r.name().toString();
+            if (nome == u"DettaglioLinee" || nome == u"DatiRiepilogo" || nome == u"DatiDDT") {
+                corrente = nullptr;
+            } else if (nome == u"ScontoMaggiorazione" && corrente) {
+                corrente->sconti.append({sconto.value(u"Tipo"_s), sconto.contains(u"Importo"_s)
+                                                                      ? u"I"_s + sconto.value(u"Importo"_s)
+                                                                      : u"P"_s + sconto.value(u"Percentuale"_s)});
+            } else if (foglia) {
+                if (pila.contains(u"ScontoMaggiorazione"_s)) sconto.insert(nome, testo);
+                else if (corrente) corrente->campi.insert(nome, testo);
+                else c.altri.insert(pila.join(u'/'), testo);
+            }
+            foglia = false;
+            pila.removeLast();
+        }
+    }
+    return c;
+}
+
+// A written decimal as a number.
+double cifra(const QString& s)
+{
+    return s.trimmed().toDouble();
+}
+
+} // namespace
+
+QString controllaFatturaXml(const QByteArray& xml, const QString& tipodoc)
+{
+    static const QStringList nature{u"N1"_s,   u"N2.1"_s, u"N2.2"_s, u"N3.1"_s, u"N3.2"_s, u"N3.3"_s, u"N3.4"_s,
+                                    u"N3.5"_s, u"N3.6"_s, u"N4"_s,   u"N5"_s,   u"N6.1"_s, u"N6.2"_s, u"N6.3"_s,
+                                    u"N6.4"_s, u"N6.5"_s, u"N6.6"_s, u"N6.7"_s, u"N6.8"_s, u"N6.9"_s, u"N7"_s};
+    const Contenuto c = leggi(xml);
+    const auto valore = [&](const QString& coda) {
+        for (auto i = c.altri.cbegin(); i != c.altri.cend(); ++i)
+            if (i.key().endsWith(coda)) return std::optional<QString>(i.value());
+        return std::optional<QString>();
+    };
+
+    // The document's type.
+    const QString tipo = QString(tipodoc).remove(u' ');
+    const QString atteso = tipo == u"NCREDCLI"_s ? u"TD04"_s : tipo == kTipoDifferita ? u"TD24"_s : u"TD01"_s;
+    const QString scritto = valore(u"DatiGeneraliDocumento/TipoDocumento"_s).value_or(QString());
+    if (scritto != atteso) return u"tipo documento %1 invece di %2"_s.arg(scritto, atteso);
+
+    // Destination: a certified-mail address only with 0000000, XXXXXXX for a
+    // customer abroad and only for one.
+    const QString codice = valore(u"DatiTrasmissione/CodiceDestinatario"_s).value_or(QString());
+    if (valore(u"DatiTrasmissione/PECDestinatario"_s) && codice != u"0000000"_s)
+        return u"PEC del destinatario scritta insieme al codice destinatario %1"_s.arg(codice);
+    const QString nazione = valore(u"CessionarioCommittente/Sede/Nazione"_s).value_or(QString());
+    if ((codice == u"XXXXXXX"_s) != (nazione != u"IT"_s))
+        return u"codice destinatario %1 per un cliente con nazione %2"_s.arg(codice, nazione);
+
+    // Rate and nature of a line or summary block.
+    const auto chiave = [](const Contenuto::Blocco& b) {
+        return b.campi.value(u"AliquotaIVA"_s) + u' ' + b.campi.value(u"Natura"_s);
+    };
+    const auto naturaGiusta = [&](const Contenuto::Blocco& b, const QString& dove) -> QString {
+        const bool zero = cifra(b.campi.value(u"AliquotaIVA"_s)) == 0;
+        const QString natura = b.campi.value(u"Natura"_s);
+        if (zero && natura.isEmpty()) return u"%1: aliquota zero senza natura"_s.arg(dove);
+        if (!zero && !natura.isEmpty()) return u"%1: natura %2 con aliquota %3"_s.arg(dove, natura, b.campi.value(u"AliquotaIVA"_s));
+        if (!natura.isEmpty() && !nature.contains(natura)) return u"%1: natura %2 non ammessa"_s.arg(dove, natura);
+        return QString();
+    };
+
+    // The lines: each one's written figures give its total, within a cent.
+    QMap<QString, double> perAliquota;
+    QStringList numeri;
+    for (const Contenuto::Blocco& l : c.linee) {
+        const QString dove = u"riga %1"_s.arg(l.campi.value(u"NumeroLinea"_s));
+        numeri << l.campi.value(u"NumeroLinea"_s);
+        if (const QString e = naturaGiusta(l, dove); !e.isEmpty()) return e;
+        double prezzo = cifra(l.campi.value(u"PrezzoUnitario"_s));
+        for (const auto& [tipoSconto, v] : l.sconti) {
+            const double delta = v.startsWith(u'I') ? cifra(v.mid(1)) : prezzo * cifra(v.mid(1)) / 100.0;
+            prezzo += tipoSconto == u"MG" ? delta : -delta;
+        }
+        const double quantita = l.campi.contains(u"Quantita"_s) ? cifra(l.campi.value(u"Quantita"_s)) : 1.0;
+        const double totale = cifra(l.campi.value(u"PrezzoTotale"_s));
+        if (std::abs(prezzo * quantita - totale) > 0.01 + 1e-6)
+            return u"%1: quantità, prezzo e sconto danno %2, non il prezzo totale %3"_s.arg(dove, decimale(prezzo * quantita, 4),
+                                                                                          l.campi.value(u"PrezzoTotale"_s));
+        perAliquota[chiave(l)] += totale;
+    }
+
+    // The summary: every line's rate has its block; each block's taxable
+    // amount is its lines' (and charges'), its tax the rate of it, within a
+    // euro as the exchange system allows.
+    QMap<QString, double> imponibili;
+    for (const Contenuto::Blocco& r : c.riepiloghi) {
+        const QString dove = u"riepilogo Iva %1"_s.arg(chiave(r).trimmed());
+        if (const QString e = naturaGiusta(r, dove); !e.isEmpty()) return e;
+        const double imponibile = cifra(r.campi.value(u"ImponibileImporto"_s));
+        const double imposta = cifra(r.campi.value(u"Imposta"_s));
+        if (std::abs(imponibile * cifra(r.campi.value(u"AliquotaIVA"_s)) / 100.0 - imposta) > 1.0 + 1e-6)
+            return u"%1: l'imposta %2 non è l'aliquota dell'imponibile %3"_s.arg(dove, r.campi.value(u"Imposta"_s),
+                                                                                 r.campi.value(u"ImponibileImporto"_s));
+        imponibili[chiave(r)] += imponibile - cifra(r.campi.value(u"SpeseAccessorie"_s)) - cifra(r.campi.value(u"Arrotondamento"_s));
+    }
+    for (auto i = perAliquota.cbegin(); i != perAliquota.cend(); ++i)
+        if (!imponibili.contains(i.key())) return u"aliquota %1 delle righe assente dal riepilogo Iva"_s.arg(i.key().trimmed());
+    for (auto i = imponibili.cbegin(); i != imponibili.cend(); ++i)
+        if (std::abs(i.value() - perAliquota.value(i.key())) > 1.0 + 1e-6)
+            return u"riepilogo Iva %1: l'imponibile non è la somma delle righe (%2)"_s.arg(i.key().trimmed(),
+                                                                                         decimale(perAliquota.value(i.key()), 2));
+
+    // A deferred invoice names its delivery notes, and each of its lines
+    // belongs to one; no other document names any.
+    if (atteso == u"TD24"_s) {
+        if (c.ddt.isEmpty()) return u"fattura differita senza i dati dei DDT (DatiDDT)"_s;
+        for (const Contenuto::Blocco& d : c.ddt) {
+            if (d.campi.value(u"NumeroDDT"_s).isEmpty() || d.campi.value(u"DataDDT"_s).isEmpty())
+                return u"DDT senza numero o data"_s;
+            for (const QString& n : d.campi.values(u"RiferimentoNumeroLinea"_s)) {
+                if (!numeri.contains(n)) return u"DDT %1: la riga %2 non esiste"_s.arg(d.campi.value(u"NumeroDDT"_s), n);
+            }
+        }
+    } else if (!c.ddt.isEmpty()) {
+        return u"dati dei DDT (DatiDDT) in un documento %1"_s.arg(atteso);
+    }
+    return QString();
+}
+
+namespace {
 
 const char* const kLettere = "BDEFGHIJKLMNOPQRSTUVWXYZ";
 
@@ -608,6 +910,9 @@ EsitoFatturaXml creaxml(Database& db, const ChiaveFatturaXml& chiave, const Impo
     if (!info.isDir() || !info.isWritable())
         return fine(u"ATTENZIONE !!!! Impossibile scrivere nella cartella dei file XML: %1 ..."_s.arg(cartella));
 
+    // Without the schema no file can be checked, and none is written.
+    if (const QString mancante = schemaFatturaPAMancante(); !mancante.isEmpty()) return fine(mancante);
+
     status(u"Inizio elaborazione... Attendere"_s);
     const TestoFatturaXml testo = componiFatturaXml(db, chiave, impostazioni);
     if (testo.refusal) {
@@ -621,6 +926,15 @@ EsitoFatturaXml creaxml(Database& db, const ChiaveFatturaXml& chiave, const Impo
                         .arg(chiave.numero)
                         .arg(chiave.anno)
                         .arg(errore));
+    // The schema checks the structure only: the exchange system also checks
+    // the content, and refuses a file that fails.
+    const QString contenuto = controllaFatturaXml(testo.xml, testo.tipodoc);
+    if (!contenuto.isEmpty())
+        return fine(u"ATTENZIONE !!!! Fattura %1%2/%3: il file non supera i controlli del Sistema di Interscambio: %4 ..."_s
+                        .arg(chiave.serie.trimmed())
+                        .arg(chiave.numero)
+                        .arg(chiave.anno)
+                        .arg(contenuto));
 
     // The text goes to a temporary file of the folder, renamed once the name is
     // taken and registered.

@@ -5,8 +5,10 @@
 //
 // Every value is checked against the element it goes into before the text is
 // made: a value the schema or the exchange system would refuse stops the run
-// with a message naming the invoice, the element and the value. The file is
-// written under a name the exchange system has never seen (see
+// with a message naming the invoice, the element and the value. Once the
+// schema accepts the file, the exchange system's content checks run on it
+// (controllaFatturaXml): a file that fails one is refused with its reason.
+// The file is written under a name the exchange system has never seen (see
 // progressivoFatturaXml), validated, and put in place in the same transaction
 // that registers it and marks the invoice: a failure leaves no file and no mark.
 
@@ -52,8 +54,24 @@ TestoFatturaXml componiFatturaXml(Database& db, const ChiaveFatturaXml& chiave, 
 // Validates a file's text against the official schema, offline. Returns the
 // first error (line and text), or an empty string when the file is valid.
 QString validaFatturaXml(const QByteArray& xml);
-// The folder holding the schema, its signature schema and their catalog.
+// The folder holding the schema, its signature schema and their catalog: the
+// first of the folders looked in (QUILLMAR_SCHEMI_FATTURAPA alone when set)
+// that holds the schema, otherwise the last of them.
 QString cartellaSchemiFatturaPA();
+QStringList cartelleSchemiFatturaPA();
+// Empty when the schema is at hand; otherwise the message that says which of
+// its files are missing (or unreadable) and where they were looked for.
+QString schemaFatturaPAMancante();
+
+// The exchange system's checks on the content of a file the schema accepts,
+// for a document of type `tipodoc`: each line's figures multiply out to its
+// total, each summary agrees with its lines and its rate, every line's rate
+// has its summary, a nature only on 0 % and only a detailed one, the document
+// type (TD04 for a credit note, TD24 with its delivery notes for a deferred
+// invoice, else TD01), a certified-mail address only with the code 0000000,
+// XXXXXXX only for a customer abroad and always for one. Empty when the file
+// passes, otherwise the first reason, in Italian.
+QString controllaFatturaXml(const QByteArray& xml, const QString& tipodoc);
 
 // The five-character progressive of the file name as the document itself
 // gives it: "N" for a credit note ("NCREDCLI"), else "L"; the letter of the
@@ -77,6 +95,11 @@ EsitoFatturaXml creaxml(Database& db, const ChiaveFatturaXml& chiave, const Impo
 
 // The register of the files written (declared with the exchange tables).
 void declareEInvoiceTables(Schema& s);
+
+// The refusal of a customer that is a public administration (customer, office code).
+inline const QString kPubblicaAmministrazione = QStringLiteral(
+    "ATTENZIONE !!!! Il cliente %1 è una Pubblica Amministrazione (codice ufficio %2): le fatture elettroniche "
+    "alla Pubblica Amministrazione (formato FPA12) non si creano con questo programma, file non creato ...");
 
 // The message of a document that is not there.
 inline const QString kFatturaInesistente = QStringLiteral("ATTENZIONE !!!! Il numero Fattura inserito non esiste  ...");

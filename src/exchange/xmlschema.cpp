@@ -33,32 +33,48 @@ void raccogli(void* dati, xmlErrorPtr errore)
 
 void nessunMessaggio(void*, const char*, ...) {}
 
+// The files the check needs, all in one folder.
+const QStringList kFileSchema{kSchema, u"xmldsig-core-schema.xsd"_s, u"catalog.xml"_s};
+
+// The schema of one folder, loaded once; a folder that lacks it is looked at
+// again next time (the files may be put in place meanwhile).
 struct SchemaCaricato {
     std::mutex lock;
     xmlSchemaPtr schema = nullptr;
+    QString cartella;
     QString errore;
-    bool caricato = false;
 
     void carica()
     {
-        if (caricato) return;
-        caricato = true;
-        const QString cartella = cartellaSchemiFatturaPA();
-        const QString xsd = QDir(cartella).filePath(kSchema);
-        if (!QFileInfo::exists(xsd)) {
-            errore = u"schema FatturaPA non trovato in %1"_s.arg(cartella);
+        const QString dove = cartellaSchemiFatturaPA();
+        if (schema && dove == cartella) return;
+        if (schema) xmlSchemaFree(schema);
+        schema = nullptr;
+        cartella = dove;
+        errore.clear();
+        QStringList mancanti;
+        for (const QString& f : kFileSchema)
+            if (!QFileInfo::exists(QDir(dove).filePath(f))) mancanti << f;
+        if (!mancanti.isEmpty()) {
+            QStringList cartelle;
+            for (const QString& c : cartelleSchemiFatturaPA()) cartelle << QDir::cleanPath(c);
+            errore = u"ATTENZIONE !!!! Mancano i file dello schema FatturaPA (%1): cercati in %2 ..."_s.arg(
+                mancanti.join(u", "_s), cartelle.join(u", "_s));
             return;
         }
         xmlInitParser();
-        xmlLoadCatalog(QDir(cartella).filePath(u"catalog.xml"_s).toLocal8Bit().constData());
+        xmlLoadCatalog(QDir(dove).filePath(u"catalog.xml"_s).toLocal8Bit().constData());
         xmlSetExternalEntityLoader(xmlNoNetExternalEntityLoader);
         xmlSetGenericErrorFunc(nullptr, nessunMessaggio);
         QStringList errori;
+        const QString xsd = QDir(dove).filePath(kSchema);
         xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(xsd.toLocal8Bit().constData());
         xmlSchemaSetParserStructuredErrors(parser, raccogli, &errori);
         schema = xmlSchemaParse(parser);
         xmlSchemaFreeParserCtxt(parser);
-        if (!schema) errore = u"schema FatturaPA non leggibile: %1"_s.arg(errori.join(u"; "_s));
+        if (!schema)
+            errore = u"ATTENZIONE !!!! I file dello schema FatturaPA in %1 non sono leggibili: %2 ..."_s.arg(
+                QDir::cleanPath(dove), errori.join(u"; "_s));
     }
 };
 
@@ -70,19 +86,33 @@ SchemaCaricato& schemaFatturaPA()
 
 } // namespace
 
-QString cartellaSchemiFatturaPA()
+QStringList cartelleSchemiFatturaPA()
 {
     const QString env = qEnvironmentVariable("QUILLMAR_SCHEMI_FATTURAPA");
-    if (!env.isEmpty()) return env;
+    if (!env.isEmpty()) return {env};
     QStringList candidati;
     if (QCoreApplication::instance()) {
         const QString app = QCoreApplication::applicationDirPath();
         candidati << app + u"/../share/quillmar/fatturapa"_s << app + u"/fatturapa"_s;
     }
     candidati << QStringLiteral(QUILLMAR_FATTURAPA_SORGENTI);
+    return candidati;
+}
+
+QString cartellaSchemiFatturaPA()
+{
+    const QStringList candidati = cartelleSchemiFatturaPA();
     for (const QString& c : candidati)
         if (QFileInfo::exists(QDir(c).filePath(kSchema))) return QDir(c).absolutePath();
     return candidati.last();
+}
+
+QString schemaFatturaPAMancante()
+{
+    SchemaCaricato& s = schemaFatturaPA();
+    std::lock_guard guard(s.lock);
+    s.carica();
+    return s.schema ? QString() : s.errore;
 }
 
 QString validaFatturaXml(const QByteArray& xml)

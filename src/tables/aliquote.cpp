@@ -70,7 +70,7 @@ TableGridWindow::Config gridConfig(const QString& name, const QString& table, co
 
 TableGridWindow::Config ali01Config()
 {
-    TableGridWindow::Config c = gridConfig(u"ali01"_s, u"aliquote"_s, u"codali"_s, {500, 2800, 2000, 600},
+    TableGridWindow::Config c = gridConfig(u"ali01"_s, u"aliquote"_s, u"codali"_s, {500, 2800, 2000, 600, 700},
                                            u"ATTENZIONE !!! Questa Aliquota Iva non può essere eliminata perchè è "
                                            "usata in altri archivi ..."_s);
     c.caption = u"Aliquote Iva"_s;

@@ -1,7 +1,10 @@
 #include "tables/schema.h"
 
+#include "db/query.h"
 #include "db/schema.h"
 #include "db/seed.h"
+
+#include <QMap>
 
 using namespace Qt::StringLiterals;
 
@@ -156,6 +159,28 @@ void declareCodeTables(Schema& s)
     s.add(Table(u"porte"_s).int16(u"numero"_s).text(u"descrizione"_s, 100).primaryKey({u"numero"_s}));
 }
 
+
+// The natures of the codes the set-up makes; the upgrade gives them to those
+// codes of an older table, and N2.2 (VAT paid by the publisher) to any other
+// code from 50 up that has none.
+const QMap<QString, QString> kNatureIva{{u"50"_s, u"N4"_s}, {u"51"_s, u"N2.2"_s}, {u"74"_s, u"N3.1"_s}};
+
+void fillVatNatures(Database& db)
+{
+    Query senza(db, u"SELECT codali FROM aliquote WHERE natura IS NULL OR natura = ''"_s);
+    senza.exec();
+    QStringList codici;
+    while (senza.next()) codici << senza.text(u"codali"_s);
+    for (const QString& codice : codici) {
+        const QString c = codice.trimmed();
+        int valore = 0, i = 0;
+        for (; i < c.size() && c[i].isDigit(); ++i) valore = valore * 10 + c[i].digitValue();
+        if (i == 0 || valore < 50) continue;   // the code is the rate
+        run(db, u"UPDATE aliquote SET natura = :n WHERE codali = :c"_s,
+            {{u"n"_s, kNatureIva.value(c, u"N2.2"_s)}, {u"c"_s, codice}});
+    }
+}
+
 } // namespace
 
 void declareMasterTables(Schema& s)
@@ -166,8 +191,12 @@ void declareMasterTables(Schema& s)
               .text(u"dscaliquo"_s, 45)
               .int16(u"perce"_s)
               .text(u"dscbreve"_s, 20)
+              // The nature of the electronic invoice for a code that carries
+              // no VAT (from 50 up): "N4" exempt, "N3.1" not taxable, ...
+              .text(u"natura"_s, 4)
               .primaryKey({u"codali"_s})
               .index(u"dscaliquo"_s, {u"dscaliquo"_s}));
+    s.filler(fillVatNatures);
     declareDocumentTypes(s);
     declarePayments(s);
     // Supplier price lists.
@@ -202,14 +231,14 @@ void seedMasterTables(Database& db)
     // Codes from 50 up carry no VAT; below 50 the code is the rate.
     const SeedRows aliquote{
         u"aliquote"_s,
-        {u"codali"_s, u"dscaliquo"_s, u"perce"_s, u"dscbreve"_s},
-        {{u"22"_s, u"Aliquota IVA 22%"_s, 22, u"IVA 22%"_s},
-         {u"10"_s, u"Aliquota IVA 10%"_s, 10, u"IVA 10%"_s},
-         {u"05"_s, u"Aliquota IVA 5%"_s, 5, u"IVA 5%"_s},
-         {u"04"_s, u"Aliquota IVA 4%"_s, 4, u"IVA 4%"_s},
-         {u"50"_s, u"Esente IVA art. 10 DPR 633/72"_s, 0, u"Esente art.10"_s},
-         {u"51"_s, u"IVA assolta dall'editore art. 74 DPR 633/72"_s, 0, u"Art.74 c.1 lett.c"_s},
-         {u"74"_s, u"Non imponibile art. 8 DPR 633/72"_s, 0, u"N.I. art.8"_s}}};
+        {u"codali"_s, u"dscaliquo"_s, u"perce"_s, u"dscbreve"_s, u"natura"_s},
+        {{u"22"_s, u"Aliquota IVA 22%"_s, 22, u"IVA 22%"_s, QVariant()},
+         {u"10"_s, u"Aliquota IVA 10%"_s, 10, u"IVA 10%"_s, QVariant()},
+         {u"05"_s, u"Aliquota IVA 5%"_s, 5, u"IVA 5%"_s, QVariant()},
+         {u"04"_s, u"Aliquota IVA 4%"_s, 4, u"IVA 4%"_s, QVariant()},
+         {u"50"_s, u"Esente IVA art. 10 DPR 633/72"_s, 0, u"Esente art.10"_s, kNatureIva.value(u"50"_s)},
+         {u"51"_s, u"IVA assolta dall'editore art. 74 DPR 633/72"_s, 0, u"Art.74 c.1 lett.c"_s, kNatureIva.value(u"51"_s)},
+         {u"74"_s, u"Non imponibile art. 8 DPR 633/72"_s, 0, u"N.I. art.8"_s, kNatureIva.value(u"74"_s)}}};
     const auto months = [] {
         const QStringList names{u"gennaio"_s, u"febbraio"_s, u"marzo"_s,     u"aprile"_s,
                                 u"maggio"_s,  u"giugno"_s,   u"luglio"_s,    u"agosto"_s,

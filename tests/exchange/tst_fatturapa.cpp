@@ -5,6 +5,7 @@
 #include "app/schema.h"
 #include "app/setup.h"
 #include "core/currency.h"
+#include "core/textconv.h"
 #include "db/query.h"
 #include "exchange/fatturapa.h"
 #include "golden.h"
@@ -38,6 +39,8 @@ struct Riga {
     QString tipo;          // bflag1
     QString tipmov = u"VE"_s;
     QString unitam = u"PZ"_s;
+    int numbo = 0;         // the delivery note of a deferred invoice's line
+    QDate databo;
 };
 
 // The header's amounts; slots as (code, taxable, VAT).
@@ -121,7 +124,10 @@ QString controlliSdi(const QByteArray& xml)
         bool trovato = false;
         for (const auto& r : riep) trovato = trovato || chiave(r) == chiave(b);
         if (!trovato) errori << u"00419 "_s + chiave(b);
-        double atteso = num(b.value(u"PrezzoUnitario"_s)) * (b.contains(u"Quantita"_s) ? num(b.value(u"Quantita"_s)) : 1.0);
+        // A discount by amount is taken off the unit price.
+        double prezzo = num(b.value(u"PrezzoUnitario"_s));
+        for (const QString& i : b.values(u"Importo"_s)) prezzo -= num(i);
+        double atteso = prezzo * (b.contains(u"Quantita"_s) ? num(b.value(u"Quantita"_s)) : 1.0);
         for (const QString& p : b.values(u"Percentuale"_s)) atteso *= 1.0 - num(p) / 100.0;
         if (std::abs(atteso - num(b.value(u"PrezzoTotale"_s))) > 0.01 + 1e-9) errori << u"00423 "_s + b.value(u"NumeroLinea"_s);
     }
@@ -131,10 +137,48 @@ QString controlliSdi(const QByteArray& xml)
         if (std::abs(totaliRighe.value(chiave(r)) + num(r.value(u"SpeseAccessorie"_s)) - imponibile) > 1.0)
             errori << u"00422 "_s + chiave(r);
     }
+    // Destination and certified mail, by the customer's nation.
+    const QString codice = valori(xml, u"CodiceDestinatario"_s).value(0);
+    if (!valori(xml, u"PECDestinatario"_s).isEmpty() && codice != u"0000000"_s) errori << u"00426"_s;
+    const QString nazione = valori(xml, u"Nazione"_s).value(1);
+    if ((codice == u"XXXXXXX"_s) != (nazione != u"IT"_s)) errori << u"00313 "_s + nazione;
+    // Only the detailed natures.
+    static const QRegularExpression natura(u"^(N1|N2\\.[12]|N3\\.[1-6]|N4|N5|N6\\.[1-9]|N7)$"_s);
+    for (const QString& n : valori(xml, u"Natura"_s))
+        if (!natura.match(n).hasMatch()) errori << u"00448 "_s + n;
+    // A deferred invoice and its delivery notes; their lines exist.
+    const QString tipo = valori(xml, u"TipoDocumento"_s).value(0);
+    const auto ddt = blocchi(xml, u"DatiDDT"_s);
+    if ((tipo == u"TD24"_s) != !ddt.isEmpty()) errori << u"00466 "_s + tipo;
+    QStringList numeri;
+    for (const auto& b : righe) numeri << b.value(u"NumeroLinea"_s);
+    for (const auto& d : ddt)
+        for (const QString& n : d.values(u"RiferimentoNumeroLinea"_s))
+            if (!numeri.contains(n)) errori << u"DDT riga "_s + n;
     return errori.join(u", "_s);
 }
 
+// The letters of a text as written in capitals, accents and all.
+QString lettere(const QString& t)
+{
+    QString out;
+    for (QChar c : t)
+        if (c.isLetter()) out += c.toUpper();
+    return out;
+}
+
+// One invoice of real content: its header, lines and customer, and what its
+// file must hold (element -> its values in file order, joined by "|").
+struct Caso {
+    Testata testata;
+    QList<Riga> righe;
+    QString cliente;   // SQL run on the customer before writing
+    QList<std::pair<QString, QString>> attesi;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Caso)
 
 class TestFatturaPA : public QObject {
     Q_OBJECT
@@ -170,7 +214,9 @@ private:
                        {u"bns"_s, ++bns}, {u"articoli"_s, r.codice}, {u"descrizione"_s, r.descrizione},
                        {u"quantita"_s, r.quantita}, {u"prezzo"_s, soldi(r.prezzo)}, {u"sconto"_s, r.sconto},
                        {u"totrig"_s, soldi(r.totrig)}, {u"iva"_s, r.iva}, {u"bflag1"_s, r.tipo},
-                       {u"tipmov"_s, r.tipmov}, {u"unitam"_s, r.unitam}});
+                       {u"tipmov"_s, r.tipmov}, {u"unitam"_s, r.unitam},
+                       {u"numbo"_s, r.numbo ? QVariant(r.numbo) : QVariant()},
+                       {u"databo"_s, r.databo.isValid() ? QVariant(r.databo) : QVariant()}});
         }
     }
 
@@ -260,7 +306,8 @@ private slots:
         QCOMPARE(valori(xml, u"CodiceDestinatario"_s), QStringList{u"ABC1234"_s});
         // The company's ten-digit VAT number gets its leading zero.
         QCOMPARE(valori(xml, u"IdCodice"_s), (QStringList{kTrasmittente, u"01234567897"_s, u"12345678903"_s}));
-        QCOMPARE(valori(xml, u"Denominazione"_s)[1], u"LIBRERIA D ARTE   CO "_s);
+        // In capitals, every letter and mark kept.
+        QCOMPARE(valori(xml, u"Denominazione"_s)[1], u"LIBRERIA D'ARTE & CO."_s);
         QCOMPARE(valori(xml, u"Numero"_s), QStringList{u"FA58"_s});
         QCOMPARE(valori(xml, u"Data"_s), QStringList{u"2026-03-05"_s});
         QCOMPARE(valori(xml, u"PECDestinatario"_s), QStringList());
@@ -311,12 +358,13 @@ private slots:
         QCOMPARE(linee[1].value(u"RiferimentoTesto"_s), u"NOTA DELLA RIGA"_s);
         QCOMPARE(linee[2].value(u"NumeroLinea"_s), u"5"_s);
         QCOMPARE(linee[2].value(u"AliquotaIVA"_s), u"0.00"_s);
-        QCOMPARE(linee[2].value(u"Natura"_s), u"N2.2"_s);
+        QCOMPARE(linee[2].value(u"Natura"_s), u"N3.1"_s);   // 74: not taxable, art. 8
         QVERIFY(!linee[2].contains(u"CodiceValore"_s));   // a blank code
         QVERIFY(!linee[2].contains(u"UnitaMisura"_s));    // no unit
         const auto riep = blocchi(xml, u"DatiRiepilogo"_s);
         QCOMPARE(riep.size(), 2);
-        QCOMPARE(riep[1].value(u"Natura"_s), u"N2.2"_s);
+        QCOMPARE(riep[1].value(u"Natura"_s), u"N3.1"_s);
+        QCOMPARE(riep[1].value(u"RiferimentoNormativo"_s), u"NON IMPONIBILE ART. 8 DPR 633/72"_s);
         // 31,75 - 31,7475: below a cent, no accessory charge.
         QVERIFY(!xml.contains("SpeseAccessorie"));
     }
@@ -425,11 +473,11 @@ private slots:
         const Testata t = semplice();
         // An address character the schema accepts is escaped; one it refuses
         // stops the file, naming element and value.
-        run(db(), u"UPDATE clienti SET pec = 'a&b@pec.it' WHERE codcliente = 2"_s);
+        run(db(), u"UPDATE clienti SET pec = 'a&b@pec.it', codiceae = NULL WHERE codcliente = 2"_s);
         const QByteArray xml = testo(t);
         QVERIFY(xml.contains("<PECDestinatario>a&amp;b@pec.it</PECDestinatario>\r\n"));
         QVERIFY(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
-        run(db(), u"UPDATE clienti SET pec = 'a<b@pec.it' WHERE codcliente = 2"_s);
+        run(db(), u"UPDATE clienti SET pec = 'a<b@pec.it', codiceae = NULL WHERE codcliente = 2"_s);
         const TestoFatturaXml x = componiFatturaXml(db(), {1, t.anno, t.numero, t.serie}, impostazioni());
         QVERIFY(x.refusal);
         const QString& message = x.refusal->message;
@@ -472,6 +520,270 @@ private slots:
         QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM fatturexml"_s).toInt(), 5);
         QCOMPARE(QDir(cartella_->path()).entryList({u"*.xml"_s}).size(), 4);
         QCOMPARE(QDir(cartella_->path()).entryList({u"*.tmp"_s}).size(), 0);
+    }
+
+
+    // One invoice per kind of real content, written by the run itself (schema
+    // and content checks included) and read back by the exchange system's
+    // checks; the written figures are the hand counts in the comments.
+    void fattureReali_data()
+    {
+        QTest::addColumn<Caso>("caso");
+        const auto caso = [](QList<std::pair<QString, QString>> attesi) {
+            Caso c;
+            c.attesi = std::move(attesi);
+            return c;
+        };
+        {
+            Caso c = caso({{u"TipoDocumento"_s, u"TD01"_s}, {u"PrezzoTotale"_s, u"10.00"_s}, {u"CodiceDestinatario"_s, u"ABC1234"_s}});
+            c.testata.slot = {{u"22"_s, u"10,00"_s, u"2,20"_s}};
+            c.testata.totale = u"12,20"_s;
+            c.righe = {{u"9788804668237"_s, u"I PROMESSI SPOSI"_s, 1, u"10,00"_s, 0, u"10,00"_s}};
+            QTest::newRow("one line") << c;
+        }
+        {
+            Caso c = caso({{u"PrezzoTotale"_s, u"20.00|12.00"_s}, {u"AliquotaIVA"_s, u"22.00|4.00|22.00|4.00"_s}});
+            c.testata.slot = {{u"22"_s, u"20,00"_s, u"4,40"_s}, {u"04"_s, u"12,00"_s, u"0,48"_s}};
+            c.testata.totale = u"36,88"_s;
+            c.righe = {{u"9788804668237"_s, u"A"_s, 2, u"10,00"_s, 0, u"20,00"_s},
+                       {u"9788806219352"_s, u"B"_s, 1, u"12,00"_s, 0, u"12,00"_s, u"04"_s}};
+            QTest::newRow("two lines, two rates") << c;
+        }
+        {
+            // Returned 2 x 10,00 (credit 20,00), charged back 1 x 5,00:
+            // credit 15,00 + VAT 3,30 = 18,30, written positive.
+            Caso c = caso({{u"TipoDocumento"_s, u"TD04"_s}, {u"PrezzoUnitario"_s, u"10.00|-5.00"_s},
+                           {u"PrezzoTotale"_s, u"20.00|-5.00"_s}, {u"ImponibileImporto"_s, u"15.00"_s},
+                           {u"Imposta"_s, u"3.30"_s}, {u"ImportoTotaleDocumento"_s, u"18.30"_s}});
+            c.testata.tipodoc = u"NCREDCLI"_s;
+            c.testata.slot = {{u"22"_s, u"-15,00"_s, u"-3,30"_s}};
+            c.testata.totale = u"-18,30"_s;
+            c.righe = {{u"9788804668237"_s, u"RESO"_s, -2, u"10,00"_s, 0, u"-20,00"_s},
+                       {u"9788806219352"_s, u"ADDEBITO"_s, 1, u"5,00"_s, 0, u"5,00"_s}};
+            QTest::newRow("credit note with a charge") << c;
+        }
+        {
+            // Two notes: 12 (lines 2 and 3) and 15 (line 5); each reference
+            // row is a note of its delivery note's first line.
+            Caso c = caso({{u"TipoDocumento"_s, u"TD24"_s}, {u"NumeroDDT"_s, u"12|15"_s},
+                           {u"DataDDT"_s, u"2026-03-02|2026-03-04"_s}, {u"RiferimentoNumeroLinea"_s, u"2|3|5"_s},
+                           {u"NumeroLinea"_s, u"2|3|5"_s},
+                           {u"RiferimentoTesto"_s, u"RIF. DDT N° 12  DEL  02/03/2026|RIF. DDT N° 15  DEL  04/03/2026"_s}});
+            c.testata.tipodoc = u"FATTDIFF"_s;
+            c.testata.slot = {{u"04"_s, u"35,00"_s, u"1,40"_s}};
+            c.testata.totale = u"36,40"_s;
+            const QDate d12(2026, 3, 2), d15(2026, 3, 4);
+            c.righe = {{u" "_s, u"Rif. DDT N° 12  Del  02/03/2026"_s, 0, u""_s, 0, u""_s, u"0"_s, u""_s, u"NO"_s, u"  "_s, 12, d12},
+                       {u"9788804668237"_s, u"A"_s, 1, u"10,00"_s, 0, u"10,00"_s, u"04"_s, u""_s, u"AR"_s, u"PZ"_s, 12, d12},
+                       {u"9788806219352"_s, u"B"_s, 1, u"5,00"_s, 0, u"5,00"_s, u"04"_s, u""_s, u"AR"_s, u"PZ"_s, 12, d12},
+                       {u" "_s, u"Rif. DDT N° 15  Del  04/03/2026"_s, 0, u""_s, 0, u""_s, u"0"_s, u""_s, u"NO"_s, u"  "_s, 15, d15},
+                       {u"9788806219353"_s, u"C"_s, 2, u"10,00"_s, 0, u"20,00"_s, u"04"_s, u""_s, u"AR"_s, u"PZ"_s, 15, d15}};
+            QTest::newRow("deferred, two notes") << c;
+        }
+        {
+            Caso c = caso({{u"TipoDocumento"_s, u"TD24"_s}, {u"NumeroDDT"_s, u"7"_s}, {u"RiferimentoNumeroLinea"_s, u"2"_s},
+                           {u"RiferimentoTesto"_s, u"RIF. DDT N° 7  DEL  02/03/2026"_s}});
+            c.testata.tipodoc = u"FATTDIFF"_s;
+            c.testata.slot = {{u"04"_s, u"10,00"_s, u"0,40"_s}};
+            c.testata.totale = u"10,40"_s;
+            const QDate d(2026, 3, 2);
+            c.righe = {{u" "_s, u"Rif. DDT N° 7  Del  02/03/2026"_s, 0, u""_s, 0, u""_s, u"0"_s, u""_s, u"NO"_s, u"  "_s, 7, d},
+                       {u"9788804668237"_s, u"A"_s, 1, u"10,00"_s, 0, u"10,00"_s, u"04"_s, u""_s, u"AR"_s, u"PZ"_s, 7, d}};
+            QTest::newRow("deferred, one note") << c;
+        }
+        {
+            // 60,00 exempt + stamp duty 2,00 outside VAT.
+            Caso c = caso({{u"ImportoBollo"_s, u"2.00"_s}, {u"Natura"_s, u"N4|N1|N4|N1"_s},
+                           {u"ImponibileImporto"_s, u"60.00|2.00"_s}});
+            c.testata.slot = {{u"50"_s, u"60,00"_s, u"0"_s}};
+            c.testata.bolli = u"2,00"_s;
+            c.testata.totale = u"62,00"_s;
+            c.righe = {{u"9788804668237"_s, u"A"_s, 6, u"10,00"_s, 0, u"60,00"_s, u"50"_s}};
+            QTest::newRow("stamp duty") << c;
+        }
+        {
+            // Each 0 % code under its own nature, with its law reference.
+            Caso c = caso({{u"AliquotaIVA"_s, u"0.00|0.00|0.00|0.00|0.00|0.00"_s},
+                           {u"Natura"_s, u"N4|N2.2|N3.1|N4|N2.2|N3.1"_s},
+                           {u"RiferimentoNormativo"_s, u"ESENTE IVA ART. 10 DPR 633/72|IVA ASSOLTA DALL'EDITORE ART. 74 DPR "
+                                                        "633/72|NON IMPONIBILE ART. 8 DPR 633/72"_s}});
+            c.testata.slot = {{u"50"_s, u"1,00"_s, u"0"_s}, {u"51"_s, u"2,00"_s, u"0"_s}, {u"74"_s, u"3,00"_s, u"0"_s}};
+            c.testata.totale = u"6,00"_s;
+            c.righe = {{u"9788804668237"_s, u"A"_s, 1, u"1,00"_s, 0, u"1,00"_s, u"50"_s},
+                       {u"9788804668238"_s, u"B"_s, 1, u"2,00"_s, 0, u"2,00"_s, u"51"_s},
+                       {u"9788804668239"_s, u"C"_s, 1, u"3,00"_s, 0, u"3,00"_s, u"74"_s}};
+            QTest::newRow("0 % lines") << c;
+        }
+        {
+            Caso c = caso({{u"CodiceDestinatario"_s, u"XXXXXXX"_s}, {u"PECDestinatario"_s, QString()}, {u"IdPaese"_s, u"IT|IT|FR"_s}});
+            c.testata.slot = {{u"22"_s, u"10,00"_s, u"2,20"_s}};
+            c.testata.totale = u"12,20"_s;
+            c.righe = {{u"9788804668237"_s, u"A"_s, 1, u"10,00"_s, 0, u"10,00"_s}};
+            c.cliente = u"UPDATE clienti SET siglanazione = 'FR', codiceae = NULL, disk = NULL, piva = 'FR12345', "
+                        "pec = 'client@pec.fr', cap = '75001'"_s;
+            QTest::newRow("foreign, no flag") << c;
+        }
+        {
+            Caso c = caso({{u"CodiceDestinatario"_s, u"ABC1234"_s}, {u"Nazione"_s, u"IT|IT"_s}});
+            c.testata.slot = {{u"22"_s, u"10,00"_s, u"2,20"_s}};
+            c.testata.totale = u"12,20"_s;
+            c.righe = {{u"9788804668237"_s, u"A"_s, 1, u"10,00"_s, 0, u"10,00"_s}};
+            c.cliente = u"UPDATE clienti SET disk = 'S'"_s;
+            QTest::newRow("Italian with the flag") << c;
+        }
+        {
+            Caso c = caso({{u"CodiceDestinatario"_s, u"ABC1234"_s}, {u"PECDestinatario"_s, QString()}});
+            c.testata.slot = {{u"22"_s, u"10,00"_s, u"2,20"_s}};
+            c.testata.totale = u"12,20"_s;
+            c.righe = {{u"9788804668237"_s, u"A"_s, 1, u"10,00"_s, 0, u"10,00"_s}};
+            c.cliente = u"UPDATE clienti SET pec = 'libreria@pec.it'"_s;
+            QTest::newRow("PEC and code") << c;
+        }
+        {
+            Caso c = caso({{u"CodiceDestinatario"_s, u"0000000"_s}, {u"PECDestinatario"_s, u"libreria@pec.it"_s}});
+            c.testata.slot = {{u"22"_s, u"10,00"_s, u"2,20"_s}};
+            c.testata.totale = u"12,20"_s;
+            c.righe = {{u"9788804668237"_s, u"A"_s, 1, u"10,00"_s, 0, u"10,00"_s}};
+            c.cliente = u"UPDATE clienti SET pec = 'libreria@pec.it', codiceae = NULL"_s;
+            QTest::newRow("PEC alone") << c;
+        }
+        {
+            // 7 x 99,99 less 33,333 %: 699,93 x 0,66667 = 466,62 (466,6223);
+            // the discount goes as 33,3296667 a copy (99,99 x 0,33333).
+            Caso c = caso({{u"PrezzoTotale"_s, u"466.62"_s}, {u"Importo"_s, u"33.3296667"_s}, {u"Percentuale"_s, QString()}});
+            c.testata.slot = {{u"22"_s, u"466,62"_s, u"102,66"_s}};
+            c.testata.totale = u"569,28"_s;
+            c.righe = {{u"9788804668237"_s, u"A"_s, 7, u"99,99"_s, 33.333, u"466,62"_s}};
+            QTest::newRow("discount of three decimals") << c;
+        }
+        {
+            Caso c = caso({{u"Denominazione"_s, u"LIBRERIA DI PROVA|MÜLLER BÜCHER"_s}, {u"Comune"_s, u"ROMA|FORLÌ"_s},
+                           {u"Descrizione"_s, u"L'UNITÀ - \"EDIZIONE\" EUR LÓDZ... CIÒ"_s}});
+            c.testata.slot = {{u"22"_s, u"10,00"_s, u"2,20"_s}};
+            c.testata.totale = u"12,20"_s;
+            c.righe = {{u"9788804668237"_s, u"L'Unità – “edizione” € Łódź… ciò"_s, 1, u"10,00"_s, 0, u"10,00"_s}};
+            c.cliente = u"UPDATE clienti SET dsccliente = 'Müller Bücher', citta = 'Forlì'"_s;
+            QTest::newRow("accented letters") << c;
+        }
+    }
+    void fattureReali()
+    {
+        QFETCH(Caso, caso);
+        salva(caso.testata, caso.righe);
+        if (!caso.cliente.isEmpty()) run(db(), caso.cliente + u" WHERE codcliente = 2"_s);
+        const Testata& t = caso.testata;
+        const EsitoFatturaXml e = creaxml(db(), {1, t.anno, t.numero, t.serie}, impostazioni(), kAdesso);
+        QVERIFY2(e.ok(), qPrintable(e.refusal ? e.refusal->message : QString()));
+        QFile f(e.percorso);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray xml = f.readAll();
+        const QString schema = validaFatturaXml(xml);
+        QVERIFY2(schema.isEmpty(), qPrintable(schema));
+        const QString sdi = controlliSdi(xml);
+        QVERIFY2(sdi.isEmpty(), qPrintable(sdi));
+        for (const auto& [elemento, atteso] : caso.attesi)
+            QCOMPARE(valori(xml, elemento).join(u'|'), atteso);
+        // No letter of a description or of the customer's texts is lost.
+        QStringList scritte = valori(xml, u"Descrizione"_s) + valori(xml, u"RiferimentoTesto"_s);
+        QStringList fonti;
+        for (const Riga& r : caso.righe) fonti << r.descrizione;
+        for (const QString& fonte : fonti) {
+            bool trovata = false;
+            for (const QString& s : scritte)
+                trovata = trovata || lettere(s).remove(u"EUR"_s) == lettere(fonte).replace(u"Ł"_s, u"L"_s).replace(u"Ź"_s, u"Z"_s);
+            QVERIFY2(trovata, qPrintable(fonte));
+        }
+        QCOMPARE(gxml(t), u"S"_s);
+    }
+
+    // The content checks of the writer refuse what the exchange system
+    // would, each with its reason.
+    void controlliDelContenuto_data()
+    {
+        QTest::addColumn<QString>("tipodoc");
+        QTest::addColumn<QString>("da");
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("sound") << u"FATTIMM"_s << QString() << QString() << QString();
+        QTest::newRow("PEC with a code") << u"FATTIMM"_s << u"</ContattiTrasmittente>"_s
+                                         << u"</ContattiTrasmittente>\r\n<PECDestinatario>a@pec.it</PECDestinatario>"_s
+                                         << u"PEC del destinatario"_s;
+        QTest::newRow("XXXXXXX in Italy") << u"FATTIMM"_s << u">ABC1234<"_s << u">XXXXXXX<"_s << u"XXXXXXX"_s;
+        QTest::newRow("line total") << u"FATTIMM"_s << u"<PrezzoTotale>10.00<"_s << u"<PrezzoTotale>10.05<"_s << u"riga 1"_s;
+        QTest::newRow("summary taxable") << u"FATTIMM"_s << u"<ImponibileImporto>10.00<"_s << u"<ImponibileImporto>12.00<"_s
+                                         << u"somma delle righe"_s;
+        QTest::newRow("summary tax") << u"FATTIMM"_s << u"<Imposta>2.20<"_s << u"<Imposta>4.40<"_s << u"l'imposta 4.40"_s;
+        QTest::newRow("rate missing") << u"FATTIMM"_s
+                                      << u"<AliquotaIVA>22.00</AliquotaIVA>\r\n<ImponibileImporto>10.00</ImponibileImporto>\r\n<Imposta>2.20<"_s
+                                      << u"<AliquotaIVA>10.00</AliquotaIVA>\r\n<ImponibileImporto>10.00</ImponibileImporto>\r\n<Imposta>1.00<"_s
+                                      << u"aliquota 22.00 delle righe assente"_s;
+        QTest::newRow("nature with a rate") << u"FATTIMM"_s << u"<AliquotaIVA>22.00</AliquotaIVA>\r\n</DettaglioLinee>"_s
+                                            << u"<AliquotaIVA>22.00</AliquotaIVA>\r\n<Natura>N4</Natura>\r\n</DettaglioLinee>"_s
+                                            << u"natura N4"_s;
+        QTest::newRow("credit note as TD01") << u"NCREDCLI"_s << QString() << QString() << u"TD04"_s;
+        QTest::newRow("deferred without notes") << u"FATTDIFF"_s << u">TD01<"_s << u">TD24<"_s << u"DatiDDT"_s;
+    }
+    void controlliDelContenuto()
+    {
+        QFETCH(QString, tipodoc);
+        QFETCH(QString, da);
+        QFETCH(QString, a);
+        QFETCH(QString, motivo);
+        QByteArray xml = testo(semplice());
+        if (!da.isEmpty()) {
+            QVERIFY(xml.contains(da.toUtf8()));
+            xml.replace(da.toUtf8(), a.toUtf8());
+        }
+        QVERIFY(validaFatturaXml(xml).isEmpty());   // the schema alone lets it through
+        const QString e = controllaFatturaXml(xml, tipodoc);
+        if (motivo.isEmpty()) QCOMPARE(e, QString());
+        else QVERIFY2(e.contains(motivo), qPrintable(e));
+    }
+
+    // Without its schema the run checks nothing, writes nothing and says
+    // which files are missing and where it looked.
+    void schemaMancante()
+    {
+        const Testata t = semplice();
+        QTemporaryDir vuota;
+        const QByteArray prima = qgetenv("QUILLMAR_SCHEMI_FATTURAPA");
+        qputenv("QUILLMAR_SCHEMI_FATTURAPA", vuota.path().toUtf8());
+        const EsitoFatturaXml e = creaxml(db(), {1, t.anno, t.numero, t.serie}, impostazioni(), kAdesso);
+        if (prima.isEmpty()) qunsetenv("QUILLMAR_SCHEMI_FATTURAPA");
+        else qputenv("QUILLMAR_SCHEMI_FATTURAPA", prima);
+        QVERIFY(e.refusal);
+        QVERIFY2(e.refusal->message.contains(u"Mancano i file dello schema FatturaPA"_s)
+                     && e.refusal->message.contains(QDir::cleanPath(vuota.path())) && !e.refusal->message.contains(u"rispetta"_s),
+                 qPrintable(e.refusal->message));
+        QCOMPARE(QDir(cartella_->path()).entryList(QDir::Files).size(), 0);
+        QCOMPARE(gxml(t), QString());
+        // With the schema back, the same run goes through.
+        QVERIFY(creaxml(db(), {1, t.anno, t.numero, t.serie}, impostazioni(), kAdesso).ok());
+    }
+
+
+    // The invoice's text conversion never loses a letter; the export files'
+    // filter keeps its own rule.
+    void testoFattura_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("scritto");
+        QTest::newRow("grave accent") << u"Forlì"_s << u"FORLÌ"_s;
+        QTest::newRow("umlaut") << u"Müller"_s << u"MÜLLER"_s;
+        QTest::newRow("apostrophe") << u"L'Unità"_s << u"L'UNITÀ"_s;
+        QTest::newRow("typographic marks") << u"“Sì” – l’ed. … 5 €"_s << u"\"SÌ\" - L'ED. ... 5 EUR"_s;
+        QTest::newRow("outside Latin-1") << u"Łódź Œuvre Dvořák"_s << u"LÓDZ OEUVRE DVORÁK"_s;
+        QTest::newRow("sharp s and y") << u"Straße ÿ"_s << u"STRAßE ÿ"_s;
+        QTest::newRow("tab") << u"A\tB"_s << u"A B"_s;
+        QTest::newRow("Greek kept to be refused") << u"αβ"_s << u"αβ"_s;
+    }
+    void testoFattura()
+    {
+        QFETCH(QString, testo);
+        QFETCH(QString, scritto);
+        QCOMPARE(testo_fattura(testo), scritto);
+        QString vecchio = u"Forlì"_s;
+        QCOMPARE(filtra_testo(vecchio), u"FORL"_s);   // other callers: as before
     }
 
     void progressivi_data()
@@ -523,6 +835,14 @@ private slots:
                                         << u"senza righe con prezzo"_s;
         QTest::newRow("bad postal code") << u"UPDATE clienti SET cap = '201'"_s << 57 << kTrasmittente << QString()
                                          << u"CAP: \"201\""_s;
+        QTest::newRow("public administration") << u"UPDATE clienti SET codiceae = 'UFE3QZ'"_s << 57 << kTrasmittente << QString()
+                                               << kPubblicaAmministrazione.arg(u"Libreria d'Arte & Co."_s, u"UFE3QZ"_s);
+        // A header whose summary disagrees with its lines (50,00 + 11,00
+        // against a line of 10,00): valid for the schema, refused by content.
+        QTest::newRow("summary against lines") << u"UPDATE fatte SET imp01 = 500000, ims01 = 110000"_s << 57 << kTrasmittente
+                                               << QString() << u"controlli del Sistema di Interscambio: riepilogo Iva 22"_s;
+        QTest::newRow("letter outside Latin") << u"UPDATE fatmo SET descrizione = 'ΑΛΦΑ'"_s << 57 << kTrasmittente << QString()
+                                              << u"Descrizione"_s;
     }
     void rifiuti()
     {
