@@ -8,6 +8,8 @@
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "sales/saleclosing.h"
+#include "sales/saleline.h"
 #include "tables/tipodoc.h"
 
 using namespace Qt::StringLiterals;
@@ -233,6 +235,10 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
     };
     Transaction tx(db);
     say(u"Leggo dati vendita"_s);
+    // A sale whose receipt is in doubt stays as it was sent to the printer
+    // until closing it again settles the doubt: no invoice takes its lines.
+    if (!r.ordine && Sales::mayChange(db, r.tables, r.sale, false) == Sales::EsitoVariazione::Esito::InDubbio)
+        return refuse(Sales::venditaInDubbio(r.sale.numero));
     const QVariantMap key = keyValues(r.sale);
     const QList<Line> lines = openLines(db, r);
     if (lines.isEmpty()) {

@@ -3,6 +3,9 @@
 // loads (the invoice type, its series and number proposal) and the run that
 // writes the invoice.
 //
+// A sale whose receipt is in doubt (sales/saleclosing.h) is not invoiced:
+// the run is refused with venditaInDubbio and writes nothing.
+//
 // The run, in one transaction: the sale's open lines (`bflag2` not "F") are
 // read and marked "F" at once, so a sale is invoiced once even when two
 // workstations press at the same moment (the second finds them taken and

@@ -1,6 +1,7 @@
 #include "reservations/ven01c.h"
 
 #include "sales/reservationtakeover.h"
+#include "sales/saleclosing.h"
 #include "sales/salemessages.h"
 #include "sales/ven07.h"
 
@@ -203,6 +204,7 @@ void Ven01c::carica_pre()
     case Esito::AnnoDiverso: mostra_msg(SaleMsg::kAnnoDiverso, Msg::Critical); return;
     case Esito::TitoloInesistente: mostra_msg(SaleMsg::kTitoloInesistente, Msg::Critical); return;
     case Esito::NonDisposta: mostra_msg(SaleMsg::kNonDisposta, Msg::Critical); return;
+    case Esito::InDubbio: mostra_msg(Sales::venditaInDubbio(r.num_doc_nuovo), Msg::Critical); return;
     case Esito::Presa: break;
     }
     num_doc_nuovo_ = e.chiave.numero;

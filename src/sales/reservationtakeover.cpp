@@ -39,18 +39,21 @@ Prenotazione fromRow(const Query& q)
 const QString kColumns = u"codute, bannoc, bnumer, bns, bflag1, articoli, descrizione, autorev, editorev, distribv, sel, "
                          "cliente, quantita, colli, prezzo, przsco, acconto"_s;
 
-// Why the sale may not take a line (Aggiunta: it may). A sale whose header
-// is gone (deleted from another workstation) starts again as a new one.
+// Why the sale may not take a line (`ok`: it may), as mayChange answers. A
+// sale whose header is gone (deleted from another workstation) starts again
+// as a new one.
 template <typename Esito>
-Esito saleOpen(Database& db, const SaleTables& tables, SaleKey& key, Esito ok, Esito registrata, Esito fatturata)
+Esito saleOpen(Database& db, const SaleTables& tables, SaleKey& key, Esito ok, Esito registrata, Esito fatturata,
+               Esito inDubbio)
 {
     if (key.numero == 0) return ok;
-    const std::optional<SaleHeader> h = leggiTestata(db, tables, key);
-    if (!h) key.numero = 0;
-    switch (bloccoVendita(h)) {
-    case SaleLock::Registrata: return registrata;
-    case SaleLock::Fatturata: return fatturata;
-    case SaleLock::Nessuno: break;
+    switch (mayChange(db, tables, key, true)) {
+    case EsitoVariazione::Esito::Registrata: return registrata;
+    case EsitoVariazione::Esito::Fatturata: return fatturata;
+    case EsitoVariazione::Esito::InDubbio: return inDubbio;
+    case EsitoVariazione::Esito::NonTrovata: key.numero = 0; break;
+    case EsitoVariazione::Esito::Fatto:
+    case EsitoVariazione::Esito::ScontoNonValido: break;
     }
     return ok;
 }
@@ -151,7 +154,7 @@ EsitoPrenotazione caricap(Database& db, const RichiestaPrenotazione& r)
         return out;
     }
     SaleKey key = r.chiave;
-    out.esito = saleOpen(db, r.tabelle, key, Esito::Aggiunta, Esito::Registrata, Esito::Fatturata);
+    out.esito = saleOpen(db, r.tabelle, key, Esito::Aggiunta, Esito::Registrata, Esito::Fatturata, Esito::InDubbio);
     if (out.esito != Esito::Aggiunta) return out;
 
     // One copy priced as a scanned one for a customer whatever the publisher.
@@ -213,7 +216,7 @@ EsitoPrelievo carica_pre(Database& db, const RichiestaPrelievo& r)
         return out;
     }
     SaleKey key = r.chiave;
-    out.esito = saleOpen(db, r.tabelle, key, Esito::Fatto, Esito::Registrata, Esito::Fatturata);
+    out.esito = saleOpen(db, r.tabelle, key, Esito::Fatto, Esito::Registrata, Esito::Fatturata, Esito::InDubbio);
     if (out.esito != Esito::Fatto) return out;
     // A sale numbered here takes its header's date from the date box.
     if (key.numero == 0 && (!r.testata.dataor.isValid() || r.testata.dataor.year() != key.anno)) {
@@ -273,11 +276,19 @@ EsitoPresa carica_pre(Database& db, const RichiestaPresa& r)
     const std::optional<TitoloBanco> t = leggiTitolo(db, p->articoli);
     if (!t) return refused(Esito::TitoloInesistente);
     if (p->venduta()) return refused(Esito::NonDisposta);
-    // A sale closed, invoiced or deleted meanwhile is not joined: a new one starts.
+    // A sale closed, invoiced or deleted meanwhile is not joined: a new one
+    // starts. One whose receipt is in doubt is left as it was sent, and the
+    // reservation waits until the doubt is settled.
     SaleKey key = out.chiave;
     if (key.numero != 0) {
-        const std::optional<SaleHeader> h = leggiTestata(db, day, key);
-        if (!h || bloccoVendita(h) != SaleLock::Nessuno) key.numero = 0;
+        switch (mayChange(db, day, key, true)) {
+        case EsitoVariazione::Esito::InDubbio: return refused(Esito::InDubbio);
+        case EsitoVariazione::Esito::Fatto:
+        case EsitoVariazione::Esito::ScontoNonValido: break;
+        case EsitoVariazione::Esito::Registrata:
+        case EsitoVariazione::Esito::Fatturata:
+        case EsitoVariazione::Esito::NonTrovata: key.numero = 0; break;
+        }
     }
     DatiTestata d;
     d.dataor = r.ora.date();

@@ -7,7 +7,9 @@
 // `statopren`), so that removing the line or the sale gives it back.
 //
 // Each takeover is one transaction. A reservation turns "V" only if no one
-// sold it meanwhile: two workstations never sell it twice.
+// sold it meanwhile: two workstations never sell it twice. A sale that may
+// not change (saleline.h, mayChange: its receipt printed or in doubt, the
+// sale invoiced) takes no reservation, and nothing is written.
 
 #include "sales/saleline.h"
 #include "sales/saleslists.h"
@@ -50,6 +52,7 @@ struct EsitoPrenotazione {
         TitoloInesistente,
         Registrata,
         Fatturata,
+        InDubbio,             // the sale's receipt may have printed (venditaInDubbio)
     };
     Esito esito = Esito::Aggiunta;
     SaleKey chiave;           // with the number of a sale numbered by this line
@@ -82,7 +85,8 @@ struct RigaPrelievo {
 };
 
 struct EsitoPrelievo {
-    enum class Esito { Fatto, NienteSelezionato, AnnoDiverso, Registrata, Fatturata };
+    // InDubbio: the sale's receipt may have printed (venditaInDubbio).
+    enum class Esito { Fatto, NienteSelezionato, AnnoDiverso, Registrata, Fatturata, InDubbio };
     Esito esito = Esito::Fatto;
     SaleKey chiave;
     QList<RigaPrelievo> righe;   // one per marked reservation, in number order
@@ -110,7 +114,8 @@ struct RichiestaPresa {
 };
 
 struct EsitoPresa {
-    enum class Esito { Presa, Inesistente, AnnoDiverso, TitoloInesistente, NonDisposta };
+    // InDubbio: the sale to join has its receipt in doubt (venditaInDubbio).
+    enum class Esito { Presa, Inesistente, AnnoDiverso, TitoloInesistente, NonDisposta, InDubbio };
     Esito esito = Esito::Presa;
     SaleKey chiave;              // the sale the line joined (numero: `num_doc_nuovo`)
     SaleLine riga;               // the line as written (its `bns`: `num_riga`)
@@ -122,10 +127,11 @@ struct EsitoPresa {
 // the reservation's discounted price, moved out of stock and into the
 // reorder proposal by the sale's own line movement, the reservation sold and
 // recorded on the line so that removing the line gives it all back. A new
-// sale is numbered with its header (the generic customer, today). Refused,
-// with nothing written, when the working year is not today's, the title is
-// not in the catalogue (its code looked up whole) or the reservation was
-// already sold.
+// sale is numbered with its header (the generic customer, today); so is
+// one when the sale to join was registered, invoiced or deleted meanwhile.
+// Refused, with nothing written, when the working year is not today's, the
+// title is not in the catalogue (its code looked up whole), the reservation
+// was already sold or the sale to join has its receipt in doubt.
 EsitoPresa carica_pre(Database& db, const RichiestaPresa& richiesta);
 
 // ---- The pick-list ---------------------------------------------------------------

@@ -153,11 +153,11 @@ void withdrawFromReorder(Database& db, const SaleLine& l, std::optional<qint32> 
         v);
 }
 
+} // namespace
+
 using Esito = EsitoVariazione::Esito;
 
-// Whether the sale may change (Fatto), or why not. A sale whose header is
-// gone may still have its lines given back, unless `header` is wanted. A
-// sale whose receipt is in doubt stays as it was sent to the printer: were
+// A sale whose receipt is in doubt stays as it was sent to the printer: were
 // it changed, the receipt found printed would no longer be its receipt.
 Esito mayChange(Database& db, const SaleTables& tables, const SaleKey& key, bool header)
 {
@@ -171,8 +171,6 @@ Esito mayChange(Database& db, const SaleTables& tables, const SaleKey& key, bool
     if (leggiDubbio(db, tables, key)) return Esito::InDubbio;
     return Esito::Fatto;
 }
-
-} // namespace
 
 // `creot`: the header of a new sale, numbered after the highest number of
 // the year in its table (1 when none).

@@ -134,6 +134,13 @@ struct EsitoVariazione {
     SaleTotals totali;
 };
 
+// Whether the sale may change (Fatto), or why not: its receipt printed, the
+// sale invoiced, its receipt in doubt (InDubbio: frozen as it was sent to the
+// printer, the clerk told venditaInDubbio), or its header gone (NonTrovata,
+// only when `header` is wanted; else its lines may still be given back).
+// Every run that adds to, changes or removes a sale asks this first.
+EsitoVariazione::Esito mayChange(Database& db, const SaleTables& tables, const SaleKey& key, bool header);
+
 // Removes one line, giving back what it moved.
 EsitoVariazione eliminaRiga(Database& db, const SaleTables& tables, const SaleKey& key, qint32 bns);
 

@@ -1,6 +1,7 @@
 #include "sales/ven01b.h"
 
 #include "db/query.h"
+#include "sales/saleclosing.h"
 #include "print/page.h"
 #include "session/session.h"
 #include "ui/formkit.h"
@@ -268,6 +269,7 @@ void Ven01b::carica_buo()
     case Esito::ChiaveZero: mostra_msg(kChiaveZero, Msg::Critical); return;
     case Esito::Registrata: mostra_msg(kGiaRegistrata, Msg::Critical); return;
     case Esito::Fatturata: mostra_msg(kGiaFatturata, Msg::Information); return;
+    case Esito::InDubbio: mostra_msg(venditaInDubbio(r.numero), Msg::Critical); return;
     case Esito::Speso: break;
     }
     // The voucher is spent: it is no longer to be deleted from here.

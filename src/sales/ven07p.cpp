@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "db/query.h"
+#include "sales/saleclosing.h"
 #include "sales/salemessages.h"
 #include "session/session.h"
 #include "ui/formkit.h"
@@ -152,6 +153,7 @@ void Ven07p::conferma()
         case Esito::AnnoDiverso: mostra_msg(kAnnoDiverso, Msg::Critical); break;
         case Esito::Registrata: mostra_msg(kGiaRegistrata, Msg::Critical); break;
         case Esito::Fatturata: mostra_msg(kGiaFatturata, Msg::Information); break;
+        case Esito::InDubbio: mostra_msg(venditaInDubbio(key_.numero), Msg::Critical); break;
         case Esito::Fatto: break;
         }
         for (const RigaPrelievo& riga : e.righe) {

@@ -4,6 +4,7 @@
 
 #include "core/boxvalues.h"
 #include "sales/reservationtakeover.h"
+#include "sales/saleclosing.h"
 #include "sales/salemessages.h"
 #include "sales/ven07.h"
 #include "session/session.h"
@@ -49,6 +50,7 @@ void Ven07::caricap(qint16 anno, qint32 numero)
     case Esito::TitoloInesistente: mostra_msg(kTitoloInesistente, Msg::Critical); return;
     case Esito::Registrata: mostra_msg(kGiaRegistrata, Msg::Critical); return;
     case Esito::Fatturata: mostra_msg(kGiaFatturata, Msg::Information); return;
+    case Esito::InDubbio: mostra_msg(venditaInDubbio(key_.numero), Msg::Critical); return;
     case Esito::Aggiunta: break;
     }
     if (e.chiave.numero != key_.numero) {

@@ -114,16 +114,17 @@ SpendResult spendVoucher(Database& db, const SpendRequest& r)
         return out;
     }
 
-    // Only into a sale still open: a new one when the sale has no header.
+    // Only into a sale that may change: a new one when the sale has no header.
     SaleKey key{r.buono.codute, r.anno_sel, r.numero};
     if (key.numero != 0) {
-        const std::optional<SaleHeader> h = leggiTestata(db, r.tabelle, key);
-        switch (bloccoVendita(h)) {
-        case SaleLock::Registrata: out.esito = Esito::Registrata; return out;
-        case SaleLock::Fatturata: out.esito = Esito::Fatturata; return out;
-        case SaleLock::Nessuno: break;
+        switch (mayChange(db, r.tabelle, key, true)) {
+        case EsitoVariazione::Esito::Registrata: out.esito = Esito::Registrata; return out;
+        case EsitoVariazione::Esito::Fatturata: out.esito = Esito::Fatturata; return out;
+        case EsitoVariazione::Esito::InDubbio: out.esito = Esito::InDubbio; return out;
+        case EsitoVariazione::Esito::NonTrovata: key.numero = 0; break;   // deleted meanwhile
+        case EsitoVariazione::Esito::Fatto:
+        case EsitoVariazione::Esito::ScontoNonValido: break;
         }
-        if (!h) key.numero = 0;   // deleted meanwhile
     }
     if (key.numero == 0) {
         if (today.year() != r.anno_sel) {

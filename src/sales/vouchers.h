@@ -75,6 +75,7 @@ struct SpendResult {
         ChiaveZero,            // no year or sale number
         Registrata,            // the sale's receipt was printed
         Fatturata,             // the sale was invoiced
+        InDubbio,              // the sale's receipt may have printed (venditaInDubbio)
     };
     Esito esito = Esito::NonTrovato;
     SaleKey vendita;           // the sale the voucher went into (numbered here when new)
@@ -84,7 +85,9 @@ struct SpendResult {
 };
 
 // Marks the voucher "B", writes the header of a sale that has none, and adds
-// the line taking the voucher's value off the sale, in one transaction.
+// the line taking the voucher's value off the sale, in one transaction. A
+// sale that may not change (saleline.h, mayChange) takes no voucher: nothing
+// is written and the voucher stays open.
 SpendResult spendVoucher(Database& db, const SpendRequest& request);
 
 enum class DeleteResult { Eliminato, NonTrovato, Speso };

@@ -2,8 +2,9 @@
 // out, remainders open above the sale's last line, amounts to the cent, no
 // stock moved), the numbering (counter + 1, a used number, no counter row),
 // the header with its marks and texts, the totals with stamp duty and
-// transport charge, the type of a customer with its own, and a sale
-// invoiced once: a second run, two workstations at once, a failure halfway.
+// transport charge, the type of a customer with its own, a sale invoiced
+// once: a second run, two workstations at once, a failure halfway; and a
+// sale whose receipt is in doubt, not invoiced.
 
 #include "fatturafixture.h"
 #include "core/paths.h"
@@ -11,6 +12,7 @@
 #include "documents/invoicerun.h"
 #include "documents/saleinvoice.h"
 #include "faults.h"
+#include "sales/saleclosing.h"
 #include "session/dailylog.h"
 #include "workstations.h"
 
@@ -379,6 +381,25 @@ private slots:
         QCOMPARE(again.refusal->message, kGiaFatturata);
         QCOMPARE(snapshot(), before);
         QCOMPARE(count(u"SELECT COUNT(*) FROM fatte"_s), 1);
+    }
+
+    void saleInDoubtIsNotInvoiced()
+    {
+        // Sale 8 of two titles (12,00 each, 24,00) is not registered: its
+        // receipt went to the printer and the reply was lost. The invoice is
+        // refused with the reason and writes nothing: no invoice, the lines
+        // still open, the counter at 3, the titles not marked managed.
+        storeSale({L{kTitoloA}, L{kTitoloB}});
+        run(db(), u"UPDATE ventet SET regis = ' '"_s);
+        Sales::segnaDubbio(db(), Sales::SaleTables::per(1), {1, 2026, 8}, {0, eur(u"24"_s)});
+        const QStringList before = snapshot();
+        const Result r = crea(db(), request());
+        QVERIFY(!r.ok());
+        QCOMPARE(r.refusal->message, Sales::venditaInDubbio(8));
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM fatte"_s), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM venmot WHERE bflag2 = 'F'"_s), 0);
+        QCOMPARE(counter().toInt(), 3);
     }
 
     void archiveSale()

@@ -9,6 +9,7 @@
 #include "db/transaction.h"
 #include "sales/linequantity.h"
 #include "sales/reservationtakeover.h"
+#include "sales/saleclosing.h"
 #include "reservationfixture.h"
 #include "testinstallation.h"
 #include "workstations.h"
@@ -55,6 +56,8 @@ private slots:
     void fromListZeroTotalStays();
     void fromListTitleLookedUpWhole();
     void fromListClosedSaleStartsANewOne();
+    void saleInDoubtTakesNoReservation_data();
+    void saleInDoubtTakesNoReservation();
     void twoWorkstationsConfirmOneReservation();
     void twoWorkstationsTakeOverOnce_data();
     void twoWorkstationsTakeOverOnce();
@@ -566,6 +569,49 @@ void TestReservations::fromListClosedSaleStartsANewOne()
     reserve(db, {.numero = 14});
     const EsitoPresa again = fromList(14, 41);
     QCOMPARE(again.chiave.numero, 3);
+}
+
+void TestReservations::saleInDoubtTakesNoReservation_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::newRow("by number") << u"by number"_s;
+    QTest::newRow("pick-list") << u"pick-list"_s;
+    QTest::newRow("reservation list") << u"reservation list"_s;
+}
+
+void TestReservations::saleInDoubtTakesNoReservation()
+{
+    // Sale 1 holds one copy scanned for customer 2; its receipt went to the
+    // printer and the reply was lost. Every way of taking a reservation into
+    // it is refused and writes nothing: the sale keeps its one line and its
+    // total, the reservation stays arrived and marked, stock and proposals
+    // stay; the reservation list starts no other sale either.
+    QFETCH(QString, route);
+    Database& db = inst_->db();
+    const EsitoRiga sale = scanned();
+    QCOMPARE(sale.chiave.numero, 1);
+    reserve(db, {.numero = 12, .sel = u"X"_s});
+    segnaDubbio(db, kDay, sale.chiave, {0, sale.totali.netto});
+    const QString before = shop(db);
+    const QVariant total = value(u"SELECT totale FROM ventet"_s);
+    int esito = -1, inDubbio = -2;
+    if (route == u"by number") {
+        esito = int(byNumber(12, customer(2), 1).esito);
+        inDubbio = int(EsitoPrenotazione::Esito::InDubbio);
+    } else if (route == u"pick-list") {
+        esito = int(fromPickList(2, 1).esito);
+        inDubbio = int(EsitoPrelievo::Esito::InDubbio);
+    } else {
+        esito = int(fromList(12, 1).esito);
+        inDubbio = int(EsitoPresa::Esito::InDubbio);
+    }
+    QCOMPARE(esito, inDubbio);
+    QCOMPARE(shop(db), before);
+    QCOMPARE(stateOf(db, 12), u"AX"_s);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), 1);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), 1);
+    QCOMPARE(value(u"SELECT totale FROM ventet"_s), total);
+    QVERIFY(leggiDubbio(db, kDay, sale.chiave));
 }
 
 void TestReservations::twoWorkstationsConfirmOneReservation()

@@ -10,6 +10,7 @@
 #include "devices/fiscalsimulator.h"
 #include "devices/fiscaltransport.h"
 #include "salefixture.h"
+#include "sales/saleclosing.h"
 #include "sales/saleline.h"
 #include "sales/voucherentry.h"
 #include "sales/vouchers.h"
@@ -460,6 +461,8 @@ void TestVouchers::spendRefusals_data()
     QTest::newRow("another company's voucher") << u"other company"_s << E::NonTrovato;
     QTest::newRow("registered sale") << u"registered"_s << E::Registrata;
     QTest::newRow("invoiced sale") << u"invoiced"_s << E::Fatturata;
+    // Its receipt sent, the printer's reply lost: the sale stays as sent.
+    QTest::newRow("sale whose receipt is in doubt") << u"in doubt"_s << E::InDubbio;
 }
 
 void TestVouchers::spendRefusals()
@@ -483,9 +486,12 @@ void TestVouchers::spendRefusals()
     if (situation == u"other company") r.buono.codute = 2;
     if (situation == u"registered") run(db, u"UPDATE ventet SET regis = 'R'"_s);
     if (situation == u"invoiced") run(db, u"UPDATE ventet SET flagfa = 'F', numfa = 12"_s);
+    if (situation == u"in doubt") segnaDubbio(db, SaleTables::per(1), {1, 2026, 3}, {0, eur("0")});
     const QString before = shop(db);
+    const QString voucherState = stateOf(db, 1);
     QCOMPARE(spendVoucher(db, r).esito, esito);
     QCOMPARE(shop(db), before);
+    QCOMPARE(stateOf(db, 1), voucherState);
     QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), 0);
     QCOMPARE(value(u"SELECT COUNT(*) FROM ventet"_s).toInt(), 1);
 }
