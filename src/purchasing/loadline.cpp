@@ -75,21 +75,34 @@ std::optional<qint32> creot(Database& db, const Carico& c, QDate oggi)
     return numero;
 }
 
+// The load's key and a title's code forms, as the two counts below bind them.
+QVariantMap valoriTitoloCarico(const Carico& carico, const QString& code)
+{
+    QVariantMap v = codeValues(code);
+    v.insert(u"codute"_s, carico.codutente);
+    v.insert(u"anno"_s, carico.anno);
+    v.insert(u"numero"_s, carico.numero);
+    return v;
+}
+
+// The copies of the title the load brings, over all its lines.
+double copieArrivate(Database& db, const QVariantMap& v)
+{
+    return scalar(db,
+                  u"SELECT SUM(quanci) FROM ordinif WHERE codutente = :codute AND bannoc = :anno "
+                  "AND bnumer = :numero AND articoli IN (:padded, :trimmed)"_s,
+                  v)
+        .toDouble();
+}
+
 // After a line of the title has left the load: the copies the load still
 // brings of it serve its reservations in the order they were made, each as
 // long as the copies left cover it whole; those no longer covered (the ones
 // the line's copies served) go back to ordered with their copies as reserved.
 void rendiPrenotazioni(Database& db, const Carico& carico, const QString& code)
 {
-    QVariantMap v = codeValues(code);
-    v.insert(u"codute"_s, carico.codutente);
-    v.insert(u"anno"_s, carico.anno);
-    v.insert(u"numero"_s, carico.numero);
-    const QVariant arrivate = scalar(db,
-                                     u"SELECT SUM(quanci) FROM ordinif WHERE codutente = :codute AND bannoc = :anno "
-                                     "AND bnumer = :numero AND articoli IN (:padded, :trimmed)"_s,
-                                     v);
-    qint64 rimaste = std::llround(arrivate.toDouble());
+    const QVariantMap v = valoriTitoloCarico(carico, code);
+    qint64 rimaste = std::llround(copieArrivate(db, v));
     QList<QVariantMap> rese;
     {
         Query q = run(db,
@@ -448,15 +461,8 @@ bool prenotazioniInAttesa(Database& db, qint16 codute, const QString& code)
 
 qint32 copieLibere(Database& db, const Carico& carico, const QString& code)
 {
-    QVariantMap v = codeValues(code);
-    v.insert(u"codute"_s, carico.codutente);
-    v.insert(u"anno"_s, carico.anno);
-    v.insert(u"numero"_s, carico.numero);
-    const double arrivate = scalar(db,
-                                   u"SELECT SUM(quanci) FROM ordinif WHERE codutente = :codute AND bannoc = :anno "
-                                   "AND bnumer = :numero AND articoli IN (:padded, :trimmed)"_s,
-                                   v)
-                                .toDouble();
+    const QVariantMap v = valoriTitoloCarico(carico, code);
+    const double arrivate = copieArrivate(db, v);
     const qint64 date = scalar(db,
                                u"SELECT SUM(colli) FROM prenotazioni WHERE codute = :codute AND numor = :numero "
                                "AND annor = :anno AND bflag1 = 'A' AND articoli IN (:padded, :trimmed)"_s,
