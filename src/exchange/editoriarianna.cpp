@@ -223,9 +223,13 @@ QByteArray AggiornamentoEditori::scarica(bool produttori, bool& ok)
     bool scaricato = dir.isValid() && !scelto.isEmpty() && FtpPath::isSafe(scelto) && !scelto.contains(u'/') &&
                      ftp_.download(scelto, locale);
     if (scaricato) {
+        // Read whole or not at all: a part of the file would refill the table with a part of it.
         QFile f(locale);
         scaricato = f.open(QIODevice::ReadOnly);
-        if (scaricato) data = f.readAll();
+        if (scaricato) {
+            data = f.readAll();
+            scaricato = f.error() == QFileDevice::NoError && data.size() == f.size();
+        }
     }
     ftp_.disconnectFromHost();
     if (!scaricato) {
@@ -233,8 +237,20 @@ QByteArray AggiornamentoEditori::scarica(bool produttori, bool& ok)
         return {};
     }
     if (!QFile::remove(locale)) sink_.message(u"Errore nella cancellazione del file "_s + locale);
+    scelto_ = scelto;
     ok = true;
     return data;
+}
+
+bool AggiornamentoEditori::vuoto(const QList<QVariantMap>& rows, bool produttori)
+{
+    if (!rows.isEmpty()) return false;
+    const QString tipo = produttori ? u"produttori"_s : u"partecipanti"_s;
+    const QString testo = u"Il file dei "_s + tipo + u' ' + scelto_ + u" non contiene anagrafiche: archivio "_s + tipo +
+                          u" non modificato."_s;
+    sink_.append(testo, true);
+    sink_.message(testo);
+    return true;
 }
 
 void AggiornamentoEditori::esegui()
@@ -246,13 +262,15 @@ void AggiornamentoEditori::esegui()
         QStringList scartati;
         const QList<QVariantMap> rows = righeProduttori(produttori, scartati);
         for (const QString& l : scartati) sink_.append(l, true);
-        try {
-            sostituisci(db_, u"produttori"_s, rows, sink_);
-            sink_.append(u"Aggiornate N. "_s + QString::number(rows.size()) + u" anagrafiche"_s, true);
-        } catch (const DbError& e) {
-            sink_.append(u"Errore del database: "_s + e.message() + u' ' + e.driverText() +
-                             u" - archivio produttori non modificato."_s,
-                         true);
+        if (!vuoto(rows, true)) {
+            try {
+                sostituisci(db_, u"produttori"_s, rows, sink_);
+                sink_.append(u"Aggiornate N. "_s + QString::number(rows.size()) + u" anagrafiche"_s, true);
+            } catch (const DbError& e) {
+                sink_.append(u"Errore del database: "_s + e.message() + u' ' + e.driverText() +
+                                 u" - archivio produttori non modificato."_s,
+                             true);
+            }
         }
     }
     sink_.append(u"Aggiorna l'archivio partecipanti"_s);
@@ -264,6 +282,7 @@ void AggiornamentoEditori::esegui()
     QStringList avvisi;
     const QList<QVariantMap> rows = righePartecipanti(partecipanti, avvisi);
     for (const QString& l : avvisi) sink_.append(l, true);
+    if (vuoto(rows, false)) return;
     try {
         sostituisci(db_, u"partecipanti"_s, rows, sink_);
         sink_.append(u"Aggiornate N. "_s + QString::number(rows.size()) + u" anagrafiche"_s, true);

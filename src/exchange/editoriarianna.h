@@ -6,7 +6,10 @@
 //
 // Each file is downloaded into a private temporary folder under a fixed
 // name, read whole, and its table replaced in one transaction; a failure
-// anywhere leaves the table as it was. The file is deleted after reading.
+// anywhere leaves the table as it was. A file that gives no row (empty, or
+// cut before its first record ends) is refused: an empty table would leave
+// every publisher of the next catalogue update without its name. The file
+// is deleted after reading.
 
 #include <QByteArray>
 #include <QList>
@@ -45,11 +48,15 @@ public:
 
 private:
     QByteArray scarica(bool produttori, bool& ok);
+    // A file that gives no row is refused, its table kept: true, and the
+    // user told, when `rows` is empty.
+    bool vuoto(const QList<QVariantMap>& rows, bool produttori);
 
     Database& db_;
     FtpClient& ftp_;
     EditoriSink& sink_;
     QString host_;
+    QString scelto_;   // the name of the file last downloaded
 };
 
 } // namespace Exchange

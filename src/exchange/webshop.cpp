@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <optional>
 
@@ -306,6 +307,61 @@ Esito creaFileContatti(Database& db, const Paths& paths, QDate dal, QDate al, co
     return esito;
 }
 
+namespace {
+
+// The pictures a run moved, put back where they were unless the run's
+// transaction commits: a title never loses a picture the database does not
+// name, and a rerun finds every picture in the incoming folder. A picture
+// replaced in the cover folder waits in a private folder beside it (same
+// disk, so a rename) until the commit.
+class Spostamenti {
+public:
+    explicit Spostamenti(QString copertine) : copertine_(std::move(copertine)) {}
+    Spostamenti(const Spostamenti&) = delete;
+    Spostamenti& operator=(const Spostamenti&) = delete;
+    ~Spostamenti()
+    {
+        if (confermati_) return;
+        for (auto s = fatti_.crbegin(); s != fatti_.crend(); ++s) {
+            QFile::rename(s->a, s->da);
+            if (!s->precedente.isEmpty()) QFile::rename(s->precedente, s->a);
+        }
+    }
+
+    // Moves `da` to `a`, keeping a picture already at `a` aside.
+    bool sposta(const QString& da, const QString& a)
+    {
+        QString precedente;
+        if (QFileInfo::exists(a)) {
+            if (!parcheggio_) {
+                parcheggio_.emplace(copertine_ + u"/.sostituite-XXXXXX"_s);
+                if (!parcheggio_->isValid()) return false;
+            }
+            precedente = parcheggio_->filePath(QString::number(fatti_.size()));
+            if (!QFile::rename(a, precedente)) return false;
+        }
+        if (!QFile::rename(da, a)) {
+            if (!precedente.isEmpty()) QFile::rename(precedente, a);
+            return false;
+        }
+        fatti_.append({da, a, precedente});
+        return true;
+    }
+    // After the commit: the moves stay, the pictures replaced go.
+    void conferma() { confermati_ = true; }
+
+private:
+    struct Spostamento {
+        QString da, a, precedente;
+    };
+    QString copertine_;
+    QList<Spostamento> fatti_;
+    std::optional<QTemporaryDir> parcheggio_;   // removed with what it holds
+    bool confermati_ = false;
+};
+
+} // namespace
+
 EsitoImmagini caricaImmagini(Database& db, const Paths& paths, QDate oggi, const Mostra& mostra)
 {
     EsitoImmagini esito;
@@ -319,6 +375,9 @@ EsitoImmagini caricaImmagini(Database& db, const Paths& paths, QDate oggi, const
     QDir().mkpath(copertine);
     const QStringList nomi = QDir(arrivo).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 
+    // Declared before the transaction: a failure rolls the titles back
+    // first, then puts the pictures back.
+    Spostamenti spostamenti(copertine);
     Transaction t(db);
     Query cerca(db, u"SELECT codart, copertina FROM articoli WHERE "_s + codeCondition(u"codart"_s));
     Query segna(db, u"UPDATE articoli SET datacaricocopertina = :oggi, datreg = :oggi, copertina = :p, "
@@ -328,12 +387,7 @@ EsitoImmagini caricaImmagini(Database& db, const Paths& paths, QDate oggi, const
         const QString da = arrivo + u'/' + nome;
         const QString a = copertine + u'/' + nome;
         if (mostra) mostra(a);
-        if (QFileInfo::exists(a) && !QFile::remove(a)) {
-            esito.stato = EsitoImmagini::NonSpostata;
-            esito.file = da;
-            break;
-        }
-        if (!QFile::rename(da, a)) {
+        if (!spostamenti.sposta(da, a)) {
             esito.stato = EsitoImmagini::NonSpostata;
             esito.file = da;
             break;
@@ -347,6 +401,7 @@ EsitoImmagini caricaImmagini(Database& db, const Paths& paths, QDate oggi, const
     }
     // The pictures already moved keep their titles' marks, even when a later one failed.
     t.commit();
+    spostamenti.conferma();
     return esito;
 }
 

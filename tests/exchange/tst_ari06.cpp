@@ -99,6 +99,8 @@ private slots:
     void wholeRun();
     void emptyFolders();
     void failedDownload();
+    void fileWithoutRecords_data();
+    void fileWithoutRecords();
     void failureHalfway_data();
     void failureHalfway();
     void unreachable();
@@ -353,6 +355,49 @@ void TestAri06::failedDownload()
     w->Command5->click();
     QVERIFY(lines(w).contains(u"Download del filePFX010125.EXP interrotto."_s));
     QVERIFY(lines(w).contains(u"Download del fileeanlcTab2.txt interrotto."_s));
+    QVERIFY(hasOld(u"produttori"_s) && hasOld(u"partecipanti"_s));
+}
+
+void TestAri06::fileWithoutRecords_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("refusal");
+    const QString produttori = u"Il file dei produttori PFX010125.EXP non contiene anagrafiche: "
+                               "archivio produttori non modificato."_s;
+    const QString partecipanti = u"Il file dei partecipanti eanlcTab2.txt non contiene anagrafiche: "
+                                 "archivio partecipanti non modificato."_s;
+    QTest::newRow("producers, empty") << u"produttori"_s << u"PFX010125.EXP"_s << QByteArray() << produttori;
+    // A file cut before its first record ends holds no record.
+    QTest::newRow("producers, first record cut")
+        << u"produttori"_s << u"PFX010125.EXP"_s << producer("IT88123456789", "UNO", "", "").left(300) << produttori;
+    QTest::newRow("participants, empty") << u"db.ean"_s << u"eanlcTab2.txt"_s << QByteArray() << partecipanti;
+    QList<QByteArray> deleted = participantColumns("A1");
+    deleted[0] = "DELETED";
+    QTest::newRow("participants, every line skipped")
+        << u"db.ean"_s << u"eanlcTab2.txt"_s << participant(deleted) + "\r\n" << partecipanti;
+}
+
+// A file with nothing to register is refused: emptying the table would leave
+// every publisher code of the next catalogue update without its name.
+void TestAri06::fileWithoutRecords()
+{
+    if (server_.port() == 0) QSKIP(qPrintable(server_.skipReason()));
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, data);
+    QFETCH(QString, refusal);
+    oldRows();
+    put(folder + u'/' + name, data);
+    Ari06* w = open();
+    w->Command5->click();
+    QVERIFY2(lines(w).contains(refusal), qPrintable(lines(w).join(u'|')));
+    QVERIFY(msgs_.shown.size() == 1 && msgs_.shown.first().prompt == refusal);
+    QVERIFY(!lines(w).contains(u"Aggiornate N. 0 anagrafiche"_s));
+    // Both tables keep their rows: one file was refused, the other was not there.
+    QCOMPARE(count(u"produttori"_s), 1);
+    QCOMPARE(count(u"partecipanti"_s), 1);
     QVERIFY(hasOld(u"produttori"_s) && hasOld(u"partecipanti"_s));
 }
 

@@ -90,6 +90,7 @@ private slots:
     void contactsFile();
     void takeOverPictures();
     void noIncomingFolder();
+    void picturesBackWhenTheDatabaseFails();
     void alignCovers();
 
 private:
@@ -341,6 +342,67 @@ void TestWebShop::noIncomingFolder()
     const EsitoImmagini e = caricaImmagini(db(), paths(), kOggi);
     QCOMPARE(e.stato, EsitoImmagini::CartellaMancante);
     QCOMPARE(e.file, paths().file(u"kv/copertine"_s));
+}
+
+// The database refuses the second title after both pictures moved (the
+// second replacing a picture of the same name): nothing of the run stays,
+// on disk or in the titles, so a rerun finds every picture where it was.
+void TestWebShop::picturesBackWhenTheDatabaseFails()
+{
+    const QString in = paths().file(u"kv/copertine"_s), out = paths().file(u"kv/copertineh"_s);
+    QVERIFY(QDir().mkpath(in));
+    QVERIFY(QDir().mkpath(out));
+    const auto put = [](const QString& file, const QByteArray& body) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(body);
+    };
+    put(in + u"/9788812345678.jpg"_s, "first");
+    put(in + u"/9788899999999.jpg"_s, "second");
+    put(out + u"/9788899999999.jpg"_s, "old");
+    title(u"978881234567"_s, {{u"datreg"_s, QDate(2020, 1, 1)}});
+    title(u"978889999999"_s, {{u"datreg"_s, QDate(2020, 1, 1)}});
+
+    const bool sqlite = db().engine() == Engine::Sqlite;
+    if (sqlite) {
+        db().execute(u"CREATE TRIGGER guasto_prova BEFORE UPDATE ON articoli WHEN NEW.codart = '978889999999' "
+                  "BEGIN SELECT RAISE(ABORT, 'guasto di prova'); END"_s);
+    } else {
+        db().execute(u"CREATE FUNCTION guasto_prova() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                  "IF NEW.codart = '978889999999' THEN RAISE EXCEPTION 'guasto di prova'; END IF; "
+                  "RETURN NEW; END $$"_s);
+        db().execute(u"CREATE TRIGGER guasto_prova BEFORE UPDATE ON articoli FOR EACH ROW "
+                  "EXECUTE FUNCTION guasto_prova()"_s);
+    }
+    bool thrown = false;
+    try {
+        caricaImmagini(db(), paths(), kOggi);
+    } catch (const DbError&) {
+        thrown = true;
+    }
+    db().execute(sqlite ? u"DROP TRIGGER guasto_prova"_s : u"DROP TRIGGER guasto_prova ON articoli"_s);
+    if (!sqlite) db().execute(u"DROP FUNCTION guasto_prova()"_s);
+    QVERIFY(thrown);
+
+    QCOMPARE(QDir(in).entryList(QDir::Files), QStringList({u"9788812345678.jpg"_s, u"9788899999999.jpg"_s}));
+    QCOMPARE(readAll(in + u"/9788812345678.jpg"_s), QByteArray("first"));
+    QCOMPARE(readAll(in + u"/9788899999999.jpg"_s), QByteArray("second"));
+    QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{u"9788899999999.jpg"_s});
+    QCOMPARE(QDir(out).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(readAll(out + u"/9788899999999.jpg"_s), QByteArray("old"));
+    Query q = run(db(), u"SELECT * FROM articoli WHERE codart = :c"_s, {{u"c"_s, u"978881234567"_s}});
+    QVERIFY(q.next());
+    QVERIFY(q.text(u"copertina"_s).trimmed().isEmpty());
+    QCOMPARE(q.date(u"datreg"_s), QDate(2020, 1, 1));
+    QCOMPARE(mark(u"978881234567"_s), QString());
+
+    // The rerun takes both over.
+    const EsitoImmagini e = caricaImmagini(db(), paths(), kOggi);
+    QCOMPARE(e.stato, EsitoImmagini::Fatto);
+    QCOMPARE(e.spostate, 2);
+    QCOMPARE(e.titoliAggiornati, 2);
+    QCOMPARE(readAll(out + u"/9788899999999.jpg"_s), QByteArray("second"));
+    QCOMPARE(QDir(out).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 void TestWebShop::alignCovers()
