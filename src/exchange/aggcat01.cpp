@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,30 +20,54 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
+// The run reports here from the window's thread (opening, pages) and from
+// the worker that applies a file; from the worker every report is queued to
+// the window, in the order given.
 class Aggcat01::Sink final : public Exchange::AggiornamentoSink {
 public:
     explicit Sink(Aggcat01* w) : w_(w) {}
     void append(const QString& line) override
     {
-        w_->Text2->appendPlainText(line);
-        w_->Text2->verticalScrollBar()->setValue(w_->Text2->verticalScrollBar()->maximum());
-        w_->Text2->repaint();
+        onWindow([w = w_, line] {
+            w->Text2->appendPlainText(line);
+            w->Text2->verticalScrollBar()->setValue(w->Text2->verticalScrollBar()->maximum());
+        });
     }
-    void message(const QString& prompt) override { w_->mostra_msg(prompt); }
+    void message(const QString& prompt) override
+    {
+        onWindow([w = w_, prompt] { w->mostra_msg(prompt); });
+    }
     void busy(bool on) override
     {
+        // On the worker the window stays free: its buttons and bar say it is busy.
+        if (QThread::currentThread() != w_->thread()) return;
         if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
         else if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     }
     void progress(qint64 done, qint64 total) override
     {
-        w_->ProgressBar1->setValue(total > 0 ? int(std::min(done, total) * 1000 / total) : 0);
+        onWindow([w = w_, done, total] {
+            // A bar running as busy stays so until the import has gone some way.
+            if (total > 0 && done > 0) {
+                w->ProgressBar1->setRange(0, 1000);
+                w->ProgressBar1->setValue(int(std::min(done, total) * 1000 / total));
+            } else if (w->ProgressBar1->maximum() > 0) {
+                w->ProgressBar1->setValue(0);
+            }
+        });
     }
 
 private:
+    template <typename F>
+    void onWindow(F f)
+    {
+        if (QThread::currentThread() == w_->thread()) f();
+        else QMetaObject::invokeMethod(w_, std::move(f), Qt::QueuedConnection);
+    }
     Aggcat01* w_;
 };
 
@@ -117,7 +142,33 @@ Aggcat01::Aggcat01(Session& session, WindowRegistry& registry, FtpClientMaker ft
     });
 }
 
-Aggcat01::~Aggcat01() = default;
+Aggcat01::~Aggcat01()
+{
+    aspetta();
+}
+
+void Aggcat01::aspetta()
+{
+    if (!worker_) return;
+    worker_->wait();
+    delete std::exchange(worker_, nullptr);
+}
+
+void Aggcat01::closeEvent(QCloseEvent* event)
+{
+    // A file being applied is one transaction: it ends before the window goes.
+    aspetta();
+    FormWindow::closeEvent(event);
+}
+
+void Aggcat01::inCorso(bool on)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{Frame1, Command1, Command2, Command3, Command4})
+        w->setEnabled(!on);
+    // Until the import measures its way the bar runs as busy.
+    ProgressBar1->setRange(0, on ? 0 : 1000);
+    ProgressBar1->setValue(0);
+}
 
 void Aggcat01::mostra(const Exchange::ElencoAggiornamenti& elenco)
 {
@@ -143,9 +194,46 @@ void Aggcat01::mostra(const Exchange::ElencoAggiornamenti& elenco)
 
 void Aggcat01::scarica()
 {
-    if (!run_) return;
+    if (!run_ || worker_) return;
     QString nome;
     const int chosen = group_->checkedId();
     if (chosen >= 1 && chosen <= 10) nome = Text1[chosen - 1]->text();
-    attempt([&] { mostra(run_->scarica(nome)); });
+    if (!run_->bloccato().isEmpty()) {
+        // The opening stopped: the run only repeats why.
+        attempt([&] { mostra(run_->scarica(nome)); });
+        return;
+    }
+    // The file is downloaded and applied on a worker with a connection of its
+    // own; the window keeps answering, its bar moves and its buttons wait.
+    inCorso(true);
+    const QString address = session().dati()->address();
+    worker_ = QThread::create([this, address, nome] {
+        std::optional<Exchange::ElencoAggiornamenti> elenco;
+        std::optional<DbError> errore;
+        try {
+            const std::unique_ptr<Database> db = Database::open(address);
+            elenco = run_->scarica(nome, *db);
+        } catch (const DbError& e) {
+            errore = e;
+        }
+        QMetaObject::invokeMethod(this, [this, elenco, errore] { finito(elenco, errore); }, Qt::QueuedConnection);
+    });
+    worker_->start();
+}
+
+void Aggcat01::finito(const std::optional<Exchange::ElencoAggiornamenti>& elenco, const std::optional<DbError>& errore)
+{
+    aspetta();
+    inCorso(false);
+    if (errore) showDbError(*errore);
+    if (elenco) mostra(*elenco);
+}
+
+void Aggcat01::prepare(const OpenRequest&)
+{
+    if (session().dati()) return;
+    // Without a company there is nothing to read or update: the window does not stay.
+    setEnabled(false);
+    mostra_msg(u"ATTENZIONE !!!. Società non selezionata"_s, Msg::Information);
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }

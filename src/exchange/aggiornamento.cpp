@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 using namespace AggiornamentoMessages;
@@ -84,7 +85,7 @@ QString causa(const ImportResult& r)
 
 AggiornamentoCatalogo::AggiornamentoCatalogo(Database& db, const Paths& paths, const Clock& clock,
                                              std::unique_ptr<FtpClient> ftp, AggiornamentoSink& sink)
-    : db_(db), paths_(paths), clock_(clock), ftp_(std::move(ftp)), sink_(sink)
+    : db_(&db), paths_(paths), clock_(clock), ftp_(std::move(ftp)), sink_(sink)
 {
 }
 
@@ -99,7 +100,7 @@ std::optional<ElencoAggiornamenti> AggiornamentoCatalogo::apri(const SecretBox& 
 {
     inizio_pagina = 0;
     connesso = false;
-    Query q = run(db_, u"SELECT sito_ftp, utenza_ftp, password, cartella, cartella_l FROM parametri_arianna LIMIT 1"_s);
+    Query q = run(*db_, u"SELECT sito_ftp, utenza_ftp, password, cartella, cartella_l FROM parametri_arianna LIMIT 1"_s);
     if (!q.next()) {
         bloccato_ = kParametriNonImpostati;
         sink_.message(bloccato_);
@@ -206,10 +207,10 @@ int AggiornamentoCatalogo::registra_file(const QString& nome)
         sink_.append(u"Nome file "_s + nome + u" contiene un progressivo non valido."_s);
         return 0;
     }
-    const QVariant stato = scalar(db_, u"SELECT stato FROM aggiornamenti WHERE nome_file = :f"_s, {{u"f"_s, nome}});
+    const QVariant stato = scalar(*db_, u"SELECT stato FROM aggiornamenti WHERE nome_file = :f"_s, {{u"f"_s, nome}});
     if (stato.isValid()) return stato.toString() == u"S" ? 1 : 2;
     try {
-        insertRow(db_, u"aggiornamenti"_s,
+        insertRow(*db_, u"aggiornamenti"_s,
                   {{u"nome_file"_s, nome},
                    {u"stato"_s, u"N"_s},
                    {u"data"_s, clock_.today()},
@@ -217,7 +218,7 @@ int AggiornamentoCatalogo::registra_file(const QString& nome)
     } catch (const DbError& e) {
         // Another workstation registered it meanwhile: its row stands.
         if (!e.isDuplicateKey()) throw;
-        return scalar(db_, u"SELECT stato FROM aggiornamenti WHERE nome_file = :f"_s, {{u"f"_s, nome}}).toString() ==
+        return scalar(*db_, u"SELECT stato FROM aggiornamenti WHERE nome_file = :f"_s, {{u"f"_s, nome}}).toString() ==
                        u"S"
                    ? 1
                    : 2;
@@ -254,7 +255,7 @@ void AggiornamentoCatalogo::scarica_file(const QString& nome)
     Inoltro inoltro(sink_, [this](const QString& l) { scriviLog(l); });
     ImportResult result;
     try {
-        result = elabora_file(db_, o, inoltro, &totali);
+        result = elabora_file(*db_, o, inoltro, &totali);
     } catch (const DbError& e) {
         result.outcome = ImportResult::Outcome::Failed;
         result.message = u"Errore del database: "_s + e.message() + u' ' + e.driverText();
@@ -356,6 +357,13 @@ ElencoAggiornamenti AggiornamentoCatalogo::scarica(const QString& nome)
     }
     if (!nome.isEmpty()) scarica_file(nome);
     return elenco_file(inizio_pagina);
+}
+
+ElencoAggiornamenti AggiornamentoCatalogo::scarica(const QString& nome, Database& su)
+{
+    Database* const own = std::exchange(db_, &su);
+    const auto back = qScopeGuard([&] { db_ = own; });
+    return scarica(nome);
 }
 
 void AggiornamentoCatalogo::chiudi()

@@ -97,6 +97,9 @@ public:
     ElencoAggiornamenti paginaPrecedente();
     // "SCARICA": the file named, when not empty, then the page again.
     ElencoAggiornamenti scarica(const QString& nome);
+    // The same on another connection (a worker thread's own), which the run
+    // uses until it returns.
+    ElencoAggiornamenti scarica(const QString& nome, Database& su);
     // Ends the FTP session.
     void chiudi();
 
@@ -117,7 +120,7 @@ private:
     // `path` from the folder the session logged in at, wherever it is now.
     bool cambiaCartella(const QString& path);
 
-    Database& db_;
+    Database* db_;
     const Paths& paths_;
     const Clock& clock_;
     std::unique_ptr<FtpClient> ftp_;

@@ -155,3 +155,12 @@ void Ari04::salva()
     mostra_msg(Arianna::kParametriAggiornati);
     close();
 }
+
+void Ari04::prepare(const OpenRequest&)
+{
+    if (session().dati()) return;
+    // Without a company there is nothing to read or update: the window does not stay.
+    setEnabled(false);
+    mostra_msg(u"ATTENZIONE !!!. Società non selezionata"_s, Msg::Information);
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}

@@ -18,6 +18,9 @@ class Ari04 : public FormWindow {
 public:
     Ari04(Session& session, WindowRegistry& registry);
 
+    // Without a company the window says so and does not stay.
+    void prepare(const OpenRequest& request) override;
+
     QList<QLineEdit*> Text1;   // partitions 1 to 10 (Text1_0 ... Text1_9)
     QList<QLineEdit*> Text2;   // their lengths (Text2_0 ... Text2_9)
     QLineEdit* Text3;          // "Codice Produttore"

@@ -89,3 +89,12 @@ void Ari06::esegui()
     // One run per opening.
     Command5->hide();
 }
+
+void Ari06::prepare(const OpenRequest&)
+{
+    if (session().dati()) return;
+    // Without a company there is nothing to read or update: the window does not stay.
+    setEnabled(false);
+    mostra_msg(u"ATTENZIONE !!!. Società non selezionata"_s, Msg::Information);
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}

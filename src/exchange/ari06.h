@@ -17,6 +17,9 @@ class Ari06 : public FormWindow {
 public:
     Ari06(Session& session, WindowRegistry& registry, FtpClientMaker ftp);
 
+    // Without a company the window says so and does not stay.
+    void prepare(const OpenRequest& request) override;
+
     QPushButton* Command5;   // starts the run; hidden at its end
     QPushButton* Command1;   // closes the window
     QLineEdit* Text1;        // the counter

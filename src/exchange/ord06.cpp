@@ -182,3 +182,12 @@ void Ord06::allineaImmagini()
         return;
     }
 }
+
+void Ord06::prepare(const OpenRequest&)
+{
+    if (session().dati()) return;
+    // Without a company there is nothing to read or update: the window does not stay.
+    setEnabled(false);
+    mostra_msg(u"ATTENZIONE !!!. Società non selezionata"_s, Msg::Information);
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}

@@ -17,6 +17,9 @@ public:
     enum class Variante { Prodotti, Contatti };
     Ord06(Session& session, WindowRegistry& registry, Variante variante);
 
+    // Without a company the window says so and does not stay.
+    void prepare(const OpenRequest& request) override;
+
     QLineEdit* data1w;
     QLineEdit* data2w;
     QRadioButton* gio;

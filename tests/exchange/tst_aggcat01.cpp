@@ -9,7 +9,10 @@
 #include "core/textconv.h"
 #include "exchange/aggcat01.h"
 #include "exchange/aggiornamento.h"
+#include "exchange/ari04.h"
+#include "exchange/ari06.h"
 #include "exchange/arianna.h"
+#include "exchange/ord06.h"
 #include "ftptestserver.h"
 #include "net/curlftpclient.h"
 #include "net/memoryftpclient.h"
@@ -21,7 +24,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTcpServer>
+#include <QThread>
+#include <QTimer>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -90,11 +96,14 @@ private slots:
     void init();
     void openingStops_data();
     void openingStops();
+    void noCompany_data();
+    void noCompany();
     void names();
     void refusedNameBecomesNoPath();
     void pages();
     void wholeRun();
     void failedImport();
+    void windowAnswersDuringImport();
     void failedMove_data();
     void failedMove();
     void connectionRefused_data();
@@ -144,6 +153,12 @@ private:
             if (!e->text().isEmpty()) names << e->text();
         return names;
     }
+    // "SCARICA", and the wait for the worker applying the file.
+    void scarica(Aggcat01* w)
+    {
+        w->Command1->click();
+        QVERIFY(QTest::qWaitFor([w] { return !w->running(); }));
+    }
     QStringList registerLines(Aggcat01* w) const { return w->Text2->toPlainText().split(u'\n'); }
 
     std::unique_ptr<MemoryFtpClient> server_;
@@ -169,6 +184,13 @@ void TestAggcat01::initTestCase()
             };
             return new Aggcat01(s, w, maker);
         });
+        // The other catalogue-service windows, for the opening without a company.
+        r.add(u"ARI_04"_s, [](Session& s, WindowRegistry& w) { return new Ari04(s, w); });
+        r.add(u"ARI_06"_s, [this](Session& s, WindowRegistry& w) {
+            return new Ari06(s, w, [this] { return std::make_unique<SharedFtp>(*server_, false); });
+        });
+        r.add(u"Ord06a"_s, [](Session& s, WindowRegistry& w) { return new Ord06(s, w, Ord06::Variante::Prodotti); });
+        r.add(u"Ord06b"_s, [](Session& s, WindowRegistry& w) { return new Ord06(s, w, Ord06::Variante::Contatti); });
     };
     if (!start(App::companySchema(), windows)) QSKIP(qPrintable(skipReason()));
     QVERIFY(QDir().mkpath(work_.filePath(u"server/ARIANNA/outbox/history"_s)));
@@ -234,6 +256,29 @@ void TestAggcat01::openingStops()
     QCOMPARE(server_->logins(), 0);
     QCOMPARE(value(u"SELECT COUNT(*) FROM aggiornamenti"_s).toLongLong(), 0);
     QVERIFY(isOpen(u"aggcat_01"_s));
+}
+
+void TestAggcat01::noCompany_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const char* name : {"aggcat_01", "ARI_04", "ARI_06", "Ord06a", "Ord06b"}) QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Without a company a catalogue-service window says so, as every company
+// window does, and does not stay open with buttons that do nothing.
+void TestAggcat01::noCompany()
+{
+    QFETCH(QString, window);
+    settings();
+    server_->putFile(u"/ARIANNA/outbox/"_s + kFirst, updateFile("1", 1));
+    session_->setDati(nullptr);
+    const auto back = qScopeGuard([this] { session_->setDati(inst_->openAnother()); });
+    registry_->open(window);
+    QCOMPARE(msgs_.shown.size(), 1);
+    QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!. Società non selezionata"_s);
+    QTest::qWait(0);
+    QVERIFY(!isOpen(window));
+    QCOMPARE(server_->logins(), 0);
 }
 
 void TestAggcat01::names()
@@ -328,7 +373,7 @@ void TestAggcat01::pages()
     w->Command3->click();
     QCOMPARE(shown(w).size(), 1);
     w->Agg_file[5]->setChecked(true);
-    w->Command1->click();
+    scarica(w);
     QCOMPARE(value(u"SELECT COUNT(*) FROM articoli"_s).toLongLong(), 0);
     QCOMPARE(shown(w), QStringList({pricatName(11)}));
     QCOMPARE(server_->logins(), 1);
@@ -341,7 +386,7 @@ void TestAggcat01::wholeRun()
     Aggcat01* w = open();
     QVERIFY(w->Agg_file[0]->isChecked());
     const qsizetype before = registerLines(w).size();
-    w->Command1->click();
+    scarica(w);
     QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
     QCOMPARE(value(u"SELECT COUNT(*) FROM articoli"_s).toLongLong(), 2);
     QCOMPARE(stato(kFirst), u"S"_s);
@@ -374,7 +419,7 @@ void TestAggcat01::wholeRun()
     w->Command3->click();
     w->Command4->click();
     QCOMPARE(shown(w), QStringList({pricatName(2)}));
-    w->Command1->click();
+    scarica(w);
     QVERIFY(registerLines(w).contains(u"TOTALE AGGIORNAMENTI: \t2"_s));
     QVERIFY(registerLines(w).contains(u"TOTALE INSERIMENTI: \t3"_s));
     QVERIFY2(logText().contains(u"\r\nAggiornamento PRICAT N. 57 nel file "_s + pricatName(2) +
@@ -390,7 +435,7 @@ void TestAggcat01::failedImport()
     server_->putFile(u"/ARIANNA/outbox/"_s + kFirst, updateFile("57", 2));
     failOn(inst_->db(), QString::fromLatin1(titleEan(2).left(12)));
     Aggcat01* w = open();
-    w->Command1->click();
+    scarica(w);
     healed(inst_->db());
     QCOMPARE(stato(kFirst), u"N"_s);
     QCOMPARE(value(u"SELECT COUNT(*) FROM articoli"_s).toLongLong(), 0);
@@ -403,9 +448,55 @@ void TestAggcat01::failedImport()
     QVERIFY(!logText().contains(u"elaborato con successo"_s));
     // Still to apply: green at the next listing, and it applies once healed.
     QVERIFY(w->Text1[0]->font().bold());
-    w->Command1->click();
+    scarica(w);
     QCOMPARE(stato(kFirst), u"S"_s);
     QCOMPARE(value(u"SELECT COUNT(*) FROM articoli"_s).toLongLong(), 2);
+}
+
+// The import runs off the window's thread: while it waits inside its
+// transaction the window's events go on, its bar moves and its buttons are
+// off; once it ends they come back and the file is applied.
+void TestAggcat01::windowAnswersDuringImport()
+{
+    settings();
+    server_->putFile(u"/ARIANNA/outbox/"_s + kFirst, updateFile("57", 2));
+    Aggcat01* w = open();
+    std::atomic_bool inside{false};
+    std::atomic_bool release{false};
+    w->run()->primaDelCommit = [&](Database&) {
+        inside = true;
+        // On the window's own thread nothing else could run: waiting would hang.
+        if (QThread::currentThread() == w->thread()) return;
+        while (!release) QThread::msleep(1);
+    };
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    timer.start(0);
+    w->Command1->click();
+    // Whatever fails, the worker is let go and ends before the test's locals do.
+    const auto freed = qScopeGuard([&] {
+        release = true;
+        (void)QTest::qWaitFor([w] { return !w->running(); });
+    });
+    QVERIFY(QTest::qWaitFor([&] { return inside.load(); }));
+    QVERIFY2(!release && !w->Command1->isEnabled(), "the import ran on the window's thread");
+    // The window's events go on; its bar runs (busy, or measured once the
+    // import reports how far it got).
+    QVERIFY(QTest::qWaitFor([&] { return ticks > 1; }));
+    QVERIFY(w->ProgressBar1->maximum() == 0 || w->ProgressBar1->value() > 0);
+    for (QPushButton* b : {w->Command1, w->Command2, w->Command3, w->Command4}) QVERIFY(!b->isEnabled());
+    QVERIFY(!w->Frame1->isEnabled());
+    QCOMPARE(stato(kFirst), u"N"_s);   // not committed yet
+    release = true;
+    QVERIFY(QTest::qWaitFor([&] { return w->Command1->isEnabled(); }));
+    for (QPushButton* b : {w->Command2, w->Command3, w->Command4}) QVERIFY(b->isEnabled());
+    QVERIFY(w->Frame1->isEnabled());
+    QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
+    QCOMPARE(stato(kFirst), u"S"_s);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM articoli"_s).toLongLong(), 2);
+    QVERIFY(registerLines(w).contains(u"TOTALE INSERIMENTI: \t2"_s));
+    QVERIFY(shown(w).isEmpty());
 }
 
 void TestAggcat01::failedMove_data()
@@ -429,7 +520,7 @@ void TestAggcat01::failedMove()
     refuseRemove_ = !noHistory;
     server_->putFile(u"/ARIANNA/outbox/"_s + kFirst, updateFile("57", 2));
     Aggcat01* w = open();
-    w->Command1->click();
+    scarica(w);
     // The step's error, then the run's: two message boxes.
     QCOMPARE(msgs_.shown.size(), 2);
     const QStringList lines = registerLines(w);
@@ -450,7 +541,7 @@ void TestAggcat01::failedMove()
     if (noHistory) server_->addFolder(u"/ARIANNA/outbox/history"_s);
     w = open();   // a client without the refusal
     w->Agg_file[0]->setChecked(true);
-    w->Command1->click();
+    scarica(w);
     QCOMPARE(stato(kFirst), u"S"_s);
     QCOMPARE(value(u"SELECT COUNT(*) FROM articoli"_s).toLongLong(), 2);
     QVERIFY(registerLines(w).contains(u"Aggiornati: \t2"_s));
@@ -494,7 +585,7 @@ void TestAggcat01::realServer()
     f.close();
     Aggcat01* w = open();
     QCOMPARE(shown(w), QStringList({kFirst}));
-    w->Command1->click();
+    scarica(w);
     QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
     QCOMPARE(stato(kFirst), u"S"_s);
     QVERIFY(QFile::exists(outbox + u"history/"_s + kFirst));

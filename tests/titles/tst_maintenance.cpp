@@ -57,6 +57,8 @@ private slots:
     void przpub();
     void scontoRun();
     void costoRun();
+    void typedAmounts_data();
+    void typedAmounts();
 
     void tabRecord();
     void distributorImport();
@@ -477,6 +479,57 @@ void TestMaintenance::costoRun()
     QCOMPARE(o.report.passedOver.size(), 2);
     QCOMPARE(field(u"A1"_s, u"costo"_s).toLongLong(), Currency::fromDouble(12.5).units());
     QCOMPARE(field(u"B1"_s, u"costo"_s).toLongLong(), Currency::fromWhole(3).units());
+}
+
+void TestMaintenance::typedAmounts_data()
+{
+    // The amount a line carries, written with a decimal point or in the
+    // Italian way; what is stored, or the line passed over (nothing stored).
+    QTest::addColumn<bool>("discount");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");   // empty: passed over
+    QTest::newRow("cost 12.50") << false << u"12.50"_s << u"12,5"_s;
+    QTest::newRow("cost 12.5") << false << u"12.5"_s << u"12,5"_s;
+    QTest::newRow("cost 12,50") << false << u"12,50"_s << u"12,5"_s;
+    QTest::newRow("cost 1.250") << false << u"1.250"_s << u"1250"_s;
+    QTest::newRow("cost 1.250,00") << false << u"1.250,00"_s << u"1250"_s;
+    QTest::newRow("discount 12.5") << true << u"12.5"_s << u"12,5"_s;
+    QTest::newRow("discount 12,5") << true << u"12,5"_s << u"12,5"_s;
+    QTest::newRow("discount 100") << true << u"100"_s << u"100"_s;
+    QTest::newRow("discount 150") << true << u"150"_s << QString();
+    QTest::newRow("discount -5") << true << u"-5"_s << QString();
+}
+
+void TestMaintenance::typedAmounts()
+{
+    QFETCH(bool, discount);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    title(u"A1"_s, {{u"prezzo"_s, Currency::fromWhole(20).units()}, {u"przpub"_s, Currency::fromWhole(20).units()},
+                    {u"sconto"_s, 3.0}, {u"costo"_s, Currency::fromWhole(3).units()}});
+    file(discount ? u"c:\\kv\\sconto.txt"_s : u"c:\\kv\\sielte.txt"_s, u"A1\t"_s + typed + u"\r\n"_s);
+    const RunOutcome o = go(discount ? sconto : costo);
+    QCOMPARE(o.state, RunOutcome::Done);
+    const QVariant now = field(u"A1"_s, discount ? u"sconto"_s : u"costo"_s);
+    if (stored.isEmpty()) {
+        QCOMPARE(o.report.changed, 0);
+        QCOMPARE(o.report.passedOver.size(), 1);
+        QCOMPARE(o.report.passedOver.at(0).line, 1);
+        QCOMPARE(o.report.passedOver.at(0).reason, u"sconto fuori misura \"%1\""_s.arg(typed));
+        QCOMPARE(now.toDouble(), 3.0);
+        QCOMPARE(field(u"A1"_s, u"przpub"_s).toLongLong(), Currency::fromWhole(20).units());
+        return;
+    }
+    QCOMPARE(o.report.changed, 1);
+    QVERIFY(o.report.passedOver.isEmpty());
+    const Currency want = *Currency::parse(stored);
+    if (discount) {
+        QCOMPARE(now.toDouble(), want.toDouble());
+        // 20,00 less the discount, never below nothing.
+        QVERIFY(field(u"A1"_s, u"przpub"_s).toLongLong() >= 0);
+    } else {
+        QCOMPARE(now.toLongLong(), want.units());
+    }
 }
 
 // --- Publishers and distributors ---------------------------------------------------------

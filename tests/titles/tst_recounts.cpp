@@ -47,6 +47,8 @@ private slots:
     void monthlySales();
     void monthlySalesTwiceGivesTheSame();
     void monthlySalesOtherYearsOnly();
+    void monthlySalesStoredCodes_data();
+    void monthlySalesStoredCodes();
     void reloadDay();
     void unloadDay();
     void stockOnHand();
@@ -278,6 +280,42 @@ void TestRecounts::monthlySalesOtherYearsOnly()
     QCOMPARE(field(u"A"_s, u"q7"_s).toInt(), 2);
     QCOMPARE(field(u"A"_s, u"q5"_s).toInt(), 4);
     QCOMPARE(field(u"A"_s, u"qp"_s).toInt(), 0);
+}
+
+void TestRecounts::monthlySalesStoredCodes_data()
+{
+    // A title's code as stored (the old editor padded it to 15 characters,
+    // imports did not) and its sale lines' codes (the counter sale writes the
+    // code without trailing blanks; older lines carry the padding).
+    QTest::addColumn<QString>("titleCode");
+    QTest::addColumn<QString>("firstSale");
+    QTest::addColumn<QString>("secondSale");
+    const QString ean = u"9788804123453"_s;   // 13 characters
+    const QString isbn = u"880412345X"_s;     // 10 characters
+    const QString code12 = u"ABC123456789"_s; // 12 characters
+    const auto pad = [](const QString& c) { return c.leftJustified(15, u' '); };
+    QTest::newRow("13, title padded") << pad(ean) << ean << ean;
+    QTest::newRow("13, lines padded") << ean << pad(ean) << pad(ean);
+    QTest::newRow("13, one line of each") << pad(ean) << ean << pad(ean);
+    QTest::newRow("12, title padded") << pad(code12) << code12 << pad(code12);
+    QTest::newRow("10, title padded") << pad(isbn) << isbn << isbn;
+    QTest::newRow("13, same form") << ean << ean << ean;
+}
+
+void TestRecounts::monthlySalesStoredCodes()
+{
+    QFETCH(QString, titleCode);
+    QFETCH(QString, firstSale);
+    QFETCH(QString, secondSale);
+    title(titleCode, {{u"q2"_s, 40}});
+    sale(1, firstSale, QDate(2026, 2, 10), 2);
+    sale(2, secondSale, QDate(2025, 2, 3), 3);
+    const RunOutcome o = go(ricalcolaVenduto);
+    QCOMPARE(o.state, RunOutcome::Done);
+    QVERIFY(o.report.passedOver.isEmpty());
+    QCOMPARE(o.report.changed, 1);
+    // February, this year and last: 2 + 3, whatever blanks either code carries.
+    QCOMPARE(field(titleCode, u"q2"_s).toInt(), 5);
 }
 
 // --- The day posted again -------------------------------------------------------

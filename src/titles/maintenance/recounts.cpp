@@ -99,7 +99,10 @@ void ricalcolaVenduto(RunContext& ctx, RunReport& report)
     run(ctx.db, u"UPDATE articoli SET "_s + zero.join(u", "_s));
 
     // One grouping by title and bucket (the rule of bucketOf), then one
-    // update per title from it.
+    // update per title from it. Codes are compared without their trailing
+    // blanks, as the counter sale looks them up: a title padded to 15
+    // characters and its lines written without the padding (or the other way
+    // round, or both kinds of line) are one title.
     const QString y = yearOf(ctx.db, u"bdator"_s);
     const QString m = monthOf(ctx.db, u"bdator"_s);
     const QStringList names = kBuckets.split(u", "_s);
@@ -110,11 +113,11 @@ void ricalcolaVenduto(RunContext& ctx, RunReport& report)
         sets.append(u"%1 = s.%1"_s.arg(names[i]));
     }
     const QString grouped =
-        u"SELECT articoli, %1 FROM (SELECT articoli, COALESCE(quantita, 0) AS q, "
+        u"SELECT articoli, %1 FROM (SELECT RTRIM(articoli) AS articoli, COALESCE(quantita, 0) AS q, "
         "CASE WHEN %2 = :w AND %3 >= :m THEN 0 ELSE %3 END AS b FROM venmo "
         "WHERE bannoc >= :y AND articoli IS NOT NULL AND TRIM(articoli) <> '' AND bdator IS NOT NULL) g "
         "GROUP BY articoli"_s.arg(sums.join(u", "_s), y, m);
-    report.changed = run(ctx.db, u"UPDATE articoli SET %1 FROM (%2) s WHERE articoli.codart = s.articoli"_s
+    report.changed = run(ctx.db, u"UPDATE articoli SET %1 FROM (%2) s WHERE RTRIM(articoli.codart) = s.articoli"_s
                                      .arg(sets.join(u", "_s), grouped),
                          {{u"w"_s, working}, {u"m"_s, month}, {u"y"_s, year - 1}})
                          .rowsAffected();

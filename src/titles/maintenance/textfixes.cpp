@@ -5,6 +5,8 @@
 #include "core/fixedtext.h"
 #include "db/query.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 namespace Maintenance {
@@ -17,6 +19,16 @@ constexpr int kCostoLine = 25;
 const QString kNoTab = u"manca la tabulazione dopo il codice"_s;
 const QString kNotFound = u"titolo non trovato"_s;
 const QString kNoCode = u"codice vuoto"_s;
+
+// An amount as the files carry it: in the Italian way ("1.250,00", "12,5"),
+// or with a point before the last one or two digits as the decimal sign
+// ("12.50", "12.5"). A point followed by three digits still parts thousands.
+std::optional<Currency> amountOf(const QString& typed)
+{
+    static const QRegularExpression pointDecimals(u"^[+-]?[0-9]*\\.[0-9]{1,2}$"_s);
+    if (pointDecimals.match(typed).hasMatch()) return Currency::parse(QString(typed).replace(u'.', u','));
+    return Currency::parse(typed);
+}
 
 // The lines of a file with the progress started over them.
 QStringList startOver(RunContext& ctx, RunReport& report, const QString& file)
@@ -131,9 +143,13 @@ void sconto(RunContext& ctx, RunReport& report)
             continue;
         }
         const QString typed = buffer.mid(p + 1, 5).trimmed();
-        const std::optional<Currency> d = Currency::parse(typed);
+        const std::optional<Currency> d = amountOf(typed);
         if (!d) {
             report.pass(n, given, u"sconto non numerico \"%1\""_s.arg(typed));
+            continue;
+        }
+        if (d->units() < 0 || *d > Currency::fromWhole(100)) {
+            report.pass(n, given, u"sconto fuori misura \"%1\""_s.arg(typed));
             continue;
         }
         price.bind(codeValues(code)).exec();
@@ -169,7 +185,7 @@ void costo(RunContext& ctx, RunReport& report)
             continue;
         }
         const QString typed = buffer.mid(p + 1).trimmed();
-        const std::optional<Currency> c = Currency::parse(typed);
+        const std::optional<Currency> c = amountOf(typed);
         if (!c) {
             report.pass(n, given, u"costo non numerico \"%1\""_s.arg(typed));
             continue;
