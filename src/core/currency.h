@@ -34,7 +34,8 @@ public:
     // Rounded to n decimals (0..4), ties to even.
     Currency rounded(int decimals) const;
     // Rounded to n decimals (0..4), ties away from zero (10,125 -> 10,13;
-    // -10,125 -> -10,13): the rounding of the invoices' VAT summary.
+    // -10,125 -> -10,13). Document totals round half to even instead
+    // (CastellettoIva::alCentesimo).
     Currency roundedAwayFromZero(int decimals) const;
     // units * num / den, rounded to four decimals, ties to even.
     Currency mulDiv(qint64 num, qint64 den) const;
