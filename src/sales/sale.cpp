@@ -39,7 +39,7 @@ std::optional<SaleHeader> leggiTestata(Database& db, const SaleTables& tables, c
     if (key.numero == 0) return std::nullopt;
     Query q = run(db,
                   sql(u"SELECT codutente, cliente, dsccliente, dataor, codlis, regis, flagfa, numfa, tipopag, totale, "
-                      "totsconto FROM {testata} WHERE anno = :anno AND numero = :numero AND codutente = :codutente"_s,
+                      "totsconto, dubbiodoc FROM {testata} WHERE anno = :anno AND numero = :numero AND codutente = :codutente"_s,
                       tables),
                   keyValues(key));
     if (!q.next()) return std::nullopt;
@@ -55,6 +55,7 @@ std::optional<SaleHeader> leggiTestata(Database& db, const SaleTables& tables, c
     h.tipopag = q.text(u"tipopag"_s);
     h.totale = q.currency(u"totale"_s);
     h.totsconto = q.currency(u"totsconto"_s);
+    h.inDubbio = !q.isNull(u"dubbiodoc"_s);
     return h;
 }
 

@@ -53,6 +53,7 @@ struct SaleHeader {
     qint32 numfa = 0;  // number of its invoice
     QString tipopag;
     Currency totale, totsconto;
+    bool inDubbio = false;   // its receipt sent, the printer's answer lost (`dubbiodoc` set)
 
     bool registrata() const { return !regis.trimmed().isEmpty(); }
     bool fatturata() const { return flagfa.trimmed() == u"F" || numfa != 0; }

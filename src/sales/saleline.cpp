@@ -4,7 +4,6 @@
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/transaction.h"
-#include "sales/saleclosing.h"
 
 using namespace Qt::StringLiterals;
 
@@ -168,7 +167,7 @@ Esito mayChange(Database& db, const SaleTables& tables, const SaleKey& key, bool
     case SaleLock::Fatturata: return Esito::Fatturata;
     case SaleLock::Nessuno: break;
     }
-    if (leggiDubbio(db, tables, key)) return Esito::InDubbio;
+    if (h->inDubbio) return Esito::InDubbio;
     return Esito::Fatto;
 }
 
