@@ -242,15 +242,23 @@ QByteArray AggiornamentoEditori::scarica(bool produttori, bool& ok)
     return data;
 }
 
-bool AggiornamentoEditori::vuoto(const QList<QVariantMap>& rows, bool produttori)
+void AggiornamentoEditori::registra(const QString& tabella, const QList<QVariantMap>& rows)
 {
-    if (!rows.isEmpty()) return false;
-    const QString tipo = produttori ? u"produttori"_s : u"partecipanti"_s;
-    const QString testo = u"Il file dei "_s + tipo + u' ' + scelto_ + u" non contiene anagrafiche: archivio "_s + tipo +
-                          u" non modificato."_s;
-    sink_.append(testo, true);
-    sink_.message(testo);
-    return true;
+    if (rows.isEmpty()) {
+        const QString testo = u"Il file dei "_s + tabella + u' ' + scelto_ + u" non contiene anagrafiche: archivio "_s +
+                              tabella + u" non modificato."_s;
+        sink_.append(testo, true);
+        sink_.message(testo);
+        return;
+    }
+    try {
+        sostituisci(db_, tabella, rows, sink_);
+        sink_.append(u"Aggiornate N. "_s + QString::number(rows.size()) + u" anagrafiche"_s, true);
+    } catch (const DbError& e) {
+        sink_.append(u"Errore del database: "_s + e.message() + u' ' + e.driverText() + u" - archivio "_s + tabella +
+                         u" non modificato."_s,
+                     true);
+    }
 }
 
 void AggiornamentoEditori::esegui()
@@ -262,16 +270,7 @@ void AggiornamentoEditori::esegui()
         QStringList scartati;
         const QList<QVariantMap> rows = righeProduttori(produttori, scartati);
         for (const QString& l : scartati) sink_.append(l, true);
-        if (!vuoto(rows, true)) {
-            try {
-                sostituisci(db_, u"produttori"_s, rows, sink_);
-                sink_.append(u"Aggiornate N. "_s + QString::number(rows.size()) + u" anagrafiche"_s, true);
-            } catch (const DbError& e) {
-                sink_.append(u"Errore del database: "_s + e.message() + u' ' + e.driverText() +
-                                 u" - archivio produttori non modificato."_s,
-                             true);
-            }
-        }
+        registra(u"produttori"_s, rows);
     }
     sink_.append(u"Aggiorna l'archivio partecipanti"_s);
     const QByteArray partecipanti = scarico_partecipanti(ok);
@@ -282,15 +281,7 @@ void AggiornamentoEditori::esegui()
     QStringList avvisi;
     const QList<QVariantMap> rows = righePartecipanti(partecipanti, avvisi);
     for (const QString& l : avvisi) sink_.append(l, true);
-    if (vuoto(rows, false)) return;
-    try {
-        sostituisci(db_, u"partecipanti"_s, rows, sink_);
-        sink_.append(u"Aggiornate N. "_s + QString::number(rows.size()) + u" anagrafiche"_s, true);
-    } catch (const DbError& e) {
-        sink_.append(u"Errore del database: "_s + e.message() + u' ' + e.driverText() +
-                         u" - archivio partecipanti non modificato."_s,
-                     true);
-    }
+    registra(u"partecipanti"_s, rows);
 }
 
 } // namespace Exchange

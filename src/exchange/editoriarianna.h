@@ -48,9 +48,9 @@ public:
 
 private:
     QByteArray scarica(bool produttori, bool& ok);
-    // A file that gives no row is refused, its table kept: true, and the
-    // user told, when `rows` is empty.
-    bool vuoto(const QList<QVariantMap>& rows, bool produttori);
+    // The table ("produttori", "partecipanti") refilled with `rows` in one
+    // transaction; a file that gave no row is refused and the table kept.
+    void registra(const QString& tabella, const QList<QVariantMap>& rows);
 
     Database& db_;
     FtpClient& ftp_;
