@@ -61,6 +61,14 @@ void compareBytes(const QByteArray& actual, const QString& relative)
     }
 }
 
+// A picture (or any file) with these bytes.
+void put(const QString& file, const QByteArray& body)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(body);
+}
+
 } // namespace
 
 class TestWebShop : public QObject {
@@ -296,11 +304,6 @@ void TestWebShop::takeOverPictures()
     const QString in = paths().file(u"kv/copertine"_s), out = paths().file(u"kv/copertineh"_s);
     QVERIFY(QDir().mkpath(in));
     QVERIFY(QDir().mkpath(out));
-    const auto put = [](const QString& file, const QByteArray& body) {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(body);
-    };
     put(in + u"/9788812345678.jpg"_s, "new");
     put(in + u"/9790000000001.jpg"_s, "orphan");
     put(in + u"/9788899999999_a_rather_long_file_name_for_a_cover_picture_of_this_title.jpg"_s, "second");
@@ -352,11 +355,6 @@ void TestWebShop::picturesBackWhenTheDatabaseFails()
     const QString in = paths().file(u"kv/copertine"_s), out = paths().file(u"kv/copertineh"_s);
     QVERIFY(QDir().mkpath(in));
     QVERIFY(QDir().mkpath(out));
-    const auto put = [](const QString& file, const QByteArray& body) {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(body);
-    };
     put(in + u"/9788812345678.jpg"_s, "first");
     put(in + u"/9788899999999.jpg"_s, "second");
     put(out + u"/9788899999999.jpg"_s, "old");
