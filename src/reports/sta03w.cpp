@@ -69,7 +69,7 @@ Sta03w::Sta03w(Session& session, WindowRegistry& registry)
 
     auto* totali = Form::frame(this, u"Totali fatturato"_s);
     auto* gt = new QGridLayout(totali);
-    for (int c = 0; c < 6; ++c) gt->addWidget(new QLabel(QString::fromLatin1(kColonneTotali[c]), totali), 0, c + 1);
+    for (int c = 0; c < 6; ++c) gt->addWidget(new QLabel(QString::fromUtf8(kColonneTotali[c]), totali), 0, c + 1);
     const char* const righe[3] = {"Usato", "Nuovo", "Totali"};
     for (int r = 0; r < 3; ++r) {
         gt->addWidget(new QLabel(QString::fromLatin1(righe[r]), totali), r + 1, 0);
