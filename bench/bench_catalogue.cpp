@@ -3,17 +3,22 @@
 // file of 1,000,000 records (or the number given as the first argument)
 // into an empty catalogue, then an update file of 50,000 records (the
 // second argument); records per second and peak memory, the first load also
-// at 100,000 records to show the memory flat; and the same final titles
-// inserted by a bare multi-row INSERT (COPY on PostgreSQL) into an empty
-// catalogue. The first load drops the titles' search indexes and builds
-// them again at its end; with BENCH_KEEP_SEARCH_INDEX=1 it keeps them
+// at 100,000 records to show the memory flat. Beside the first load, its
+// anchor: the same titles it loaded, written to a CSV file, put by the
+// engine's own bulk loader into an empty catalogue of the same indexed
+// schema: `sqlite3 .import` on SQLite (a prepared insert of each row in one
+// transaction when the sqlite3 program is missing), COPY on PostgreSQL; once
+// with every index in place, once with the search indexes dropped and built
+// again at the end as the first load does. The ratio is taken against the
+// faster of the two. The first load drops the titles' search indexes and
+// builds them again at its end; with BENCH_KEEP_SEARCH_INDEX=1 it keeps them
 // throughout, for comparison. BENCH_ENGINE=sqlite or postgresql runs that
-// engine only. Prints figures; it is not a test and never
-// fails on time.
+// engine only. Prints figures; it is not a test and never fails on time.
 
 #include "app/schema.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "db/upgrade.h"
 #include "exchange/catalogueimport.h"
 #include "pricatgen.h"
 #include "testinstallation.h"
@@ -21,6 +26,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -116,94 +123,99 @@ void print(const char* what, qint64 records, const Figures& f)
     std::fflush(stdout);
 }
 
-// The bare insert: the titles of `from` into the empty catalogue of `to`,
-// in chunks read from `from`; only the inserts are timed.
-double bareInsert(Database& from, Database& to)
+// The titles of `from` as CSV rows (no header; an empty field for Null), in
+// the table's column order; returns the columns.
+QStringList writeCsv(Database& from, const QString& path)
 {
-    constexpr int kRows = 100;
     Query all(from, QStringLiteral("SELECT * FROM articoli"));
     all.exec();
     const QSqlRecord rec = all.raw().record();
     QStringList columns;
     for (int c = 0; c < rec.count(); ++c) columns.append(rec.fieldName(c));
-    double seconds = 0;
-    QElapsedTimer t;
-    QList<QVariantList> chunk;
-    const bool copy = to.engine() == Engine::Postgres;
-    PGconn* pg = nullptr;
-    if (copy) {
-        const QVariant h = to.connection().driver()->handle();
-        pg = *static_cast<PGconn* const*>(h.data());
-    }
-    Transaction tx(to);
-    std::optional<Query> insert;
-    const auto flush = [&] {
-        if (chunk.isEmpty()) return;
-        t.start();
-        if (copy) {
-            QByteArray text;
-            for (const QVariantList& row : std::as_const(chunk)) {
-                for (int c = 0; c < row.size(); ++c) {
-                    if (c) text += '\t';
-                    const QVariant& v = row.at(c);
-                    if (v.isNull()) {
-                        text += "\\N";
-                    } else {
-                        QByteArray s = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate).toUtf8()
-                                                                        : v.toString().toUtf8();
-                        s.replace('\\', "\\\\").replace('\t', "\\t").replace('\n', "\\n").replace('\r', "\\r");
-                        text += s;
-                    }
-                }
-                text += '\n';
-            }
-            PQputCopyData(pg, text.constData(), int(text.size()));
-        } else {
-            if (chunk.size() == kRows && !insert) {
-                const QString row = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
-                insert.emplace(to, QStringLiteral("INSERT INTO articoli (%1) VALUES %2")
-                                       .arg(columns.join(u','), QStringList(kRows, row).join(u',')));
-            }
-            if (chunk.size() == kRows) {
-                int at = 0;
-                for (const QVariantList& row : std::as_const(chunk))
-                    for (const QVariant& v : row) insert->raw().bindValue(at++, v);
-                insert->exec();
-            } else {
-                for (const QVariantList& row : std::as_const(chunk)) {
-                    QVariantMap m;
-                    for (int c = 0; c < columns.size(); ++c) m.insert(columns.at(c), row.at(c));
-                    insertRow(to, QStringLiteral("articoli"), m);
-                }
-            }
-        }
-        seconds += double(t.nsecsElapsed()) / 1e9;
-        chunk.clear();
-    };
-    if (copy) {
-        t.start();
-        PQclear(PQexec(pg, ("COPY articoli (" + columns.join(u',').toUtf8() + ") FROM STDIN").constData()));
-        seconds += double(t.nsecsElapsed()) / 1e9;
-    }
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return columns;
+    QByteArray out;
     while (all.next()) {
-        QVariantList row;
-        for (int c = 0; c < columns.size(); ++c) row.append(all.value(c));
-        chunk.append(row);
-        if (chunk.size() == kRows) flush();
+        for (int c = 0; c < columns.size(); ++c) {
+            if (c) out += ',';
+            const QVariant v = all.value(c);
+            if (v.isNull()) continue;
+            QByteArray t = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate).toUtf8() : v.toString().toUtf8();
+            out += '"' + t.replace('"', "\"\"") + '"';
+        }
+        out += '\n';
+        if (out.size() > (1 << 20)) {
+            f.write(out);
+            out.clear();
+        }
     }
-    flush();
-    if (copy) {
-        t.start();
+    f.write(out);
+    return columns;
+}
+
+// The CSV rows into the empty catalogue of `to` by the engine's bulk loader,
+// timed; `rebuild`: the search indexes dropped first and built again after,
+// inside the time.
+double bulkLoad(TestInstallation& to, const Schema& schema, const QString& csv, const QStringList& columns, bool rebuild)
+{
+    Database& db = to.db();
+    QElapsedTimer t;
+    t.start();
+    if (rebuild) dropEngineIndexes(db, schema, QStringLiteral("articoli"));
+    if (db.engine() == Engine::Postgres) {
+        const QVariant h = db.connection().driver()->handle();
+        PGconn* pg = *static_cast<PGconn* const*>(h.data());
+        PQclear(PQexec(pg, ("COPY articoli (" + columns.join(u',').toUtf8() + ") FROM STDIN WITH (FORMAT csv)").constData()));
+        QFile f(csv);
+        if (f.open(QIODevice::ReadOnly))
+            while (!f.atEnd()) {
+                const QByteArray chunk = f.read(1 << 20);
+                PQputCopyData(pg, chunk.constData(), int(chunk.size()));
+            }
         PQputCopyEnd(pg, nullptr);
         PGresult* res = PQgetResult(pg);
         if (PQresultStatus(res) != PGRES_COMMAND_OK) std::printf("  COPY non riuscito: %s\n", PQerrorMessage(pg));
         PQclear(res);
-        seconds += double(t.nsecsElapsed()) / 1e9;
+    } else if (const QString cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3")); !cli.isEmpty()) {
+        QProcess p;
+        p.start(cli, {to.address()});
+        p.write(".mode csv\n.import '" + csv.toUtf8() + "' articoli\n");
+        p.closeWriteChannel();
+        p.waitForFinished(-1);
+        const QByteArray err = p.readAllStandardError();
+        if (p.exitCode() != 0 || !err.isEmpty()) std::printf("  sqlite3 .import: %s\n", err.left(300).constData());
+    } else {
+        // No sqlite3 program: a bare prepared insert of each row, in one transaction.
+        QFile f(csv);
+        f.open(QIODevice::ReadOnly);
+        Transaction tx(db);
+        Query insert(db, QStringLiteral("INSERT INTO articoli (%1) VALUES (%2)")
+                             .arg(columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u',')));
+        while (!f.atEnd()) {
+            const QByteArray line = f.readLine().chopped(1);
+            int c = 0;
+            for (qsizetype at = 0; at <= line.size() && c < columns.size(); ++c) {
+                if (at < line.size() && line[at] == '"') {
+                    QByteArray v;
+                    qsizetype i = at + 1;
+                    for (; i < line.size(); ++i) {
+                        if (line[i] == '"' && i + 1 < line.size() && line[i + 1] == '"') v += line[++i];
+                        else if (line[i] == '"') break;
+                        else v += line[i];
+                    }
+                    insert.raw().bindValue(c, QString::fromUtf8(v));
+                    at = i + 2;
+                } else {
+                    insert.raw().bindValue(c, QVariant());
+                    at += 1;
+                }
+            }
+            insert.exec();
+        }
+        tx.commit();
     }
-    t.start();
-    tx.commit();
-    seconds += double(t.nsecsElapsed()) / 1e9;
-    return seconds;
+    if (rebuild) buildEngineIndexes(db, schema, QStringLiteral("articoli"));
+    return double(t.nsecsElapsed()) / 1e9;
 }
 
 } // namespace
@@ -238,16 +250,27 @@ int main(int argc, char** argv)
                 break;
             }
             fillReferences(inst.db(), shape);
-            print(keepSearch ? "primo impianto, indici di ricerca tenuti" : "primo impianto, catalogo vuoto", size,
-                  timedImport(inst.db(), ImportMode::FirstLoad, file, QString(), keepSearch ? nullptr : &schema));
-            const qint64 loaded = scalar(inst.db(), QStringLiteral("SELECT COUNT(*) FROM articoli")).toLongLong();
+            const Figures first =
+                timedImport(inst.db(), ImportMode::FirstLoad, file, QString(), keepSearch ? nullptr : &schema);
+            print(keepSearch ? "primo impianto, indici di ricerca tenuti" : "primo impianto, catalogo vuoto", size, first);
             if (size != sizes.last()) continue;
 
-            TestInstallation bare(schema);
-            const double seconds = bareInsert(inst.db(), bare.db());
-            std::printf("  %-42s %8lld titoli %8.1f s %9.0f titoli/s\n",
-                        engine == u"postgresql" ? "stessi titoli con COPY" : "stessi titoli con INSERT multiplo",
-                        loaded, seconds, double(loaded) / seconds);
+            // The anchor: the same titles by the engine's bulk loader.
+            const QString csv = dir.filePath(QStringLiteral("titoli.csv"));
+            const QStringList columns = writeCsv(inst.db(), csv);
+            const char* loader = engine == u"postgresql" ? "COPY" : "sqlite3 .import";
+            double best = 0;
+            for (const bool rebuild : {false, true}) {
+                TestInstallation bare(schema);
+                const double seconds = bulkLoad(bare, schema, csv, columns, rebuild);
+                const qint64 rows = scalar(bare.db(), QStringLiteral("SELECT COUNT(*) FROM articoli")).toLongLong();
+                std::printf("  stessi titoli con %s, %-28s %8lld titoli %8.1f s %9.0f titoli/s\n", loader,
+                            rebuild ? "indici di ricerca ricostruiti" : "ogni indice al suo posto", rows, seconds,
+                            double(rows) / seconds);
+                if (best == 0 || seconds < best) best = seconds;
+            }
+            std::printf("  primo impianto / %s: %.2fx\n", loader, first.seconds / best);
+            QFile::remove(csv);
 
             CatalogueShape update;
             update.records = updates;

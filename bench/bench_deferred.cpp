@@ -1,8 +1,11 @@
 // Deferred invoicing: the check and then the run of the open delivery notes
 // of a year, on SQLite and, when QUILLMAR_TEST_PG names a server, on
-// PostgreSQL. By default 500 notes of 10 lines for 50 customers, in seconds;
-// "bench_deferred full" takes 10,000 notes, 100,000 lines and 1,000
-// customers. It prints the times and never fails on time.
+// PostgreSQL, beside the bare INSERT ... SELECT of the same headers and lines
+// (one per customer; a reference row and the lines of each note) into a
+// second installation filled alike, in one transaction. By default 500 notes
+// of 10 lines for 50 customers; "bench_deferred full" takes 10,000 notes,
+// 100,000 lines and 1,000 customers; "bench_deferred N" takes N notes for
+// N / 10 customers. It prints the times and the ratio, never fails on time.
 
 #include "app/setup.h"
 #include "core/clock.h"
@@ -55,9 +58,42 @@ void fill(Database& db, const Size& size)
                 .exec();
     }
     tx.commit();
+    // The statistics a company's server keeps of its tables (autovacuum).
+    if (db.engine() == Engine::Postgres) db.execute(u"ANALYZE"_s);
 }
 
-void bench(TestInstallation& inst, const char* engine, const Size& size)
+// The same rows the run writes, straight from the notes by the engine: the
+// headers one per customer, the reference rows one per note, the lines.
+double bare(TestInstallation& inst, const Size& size)
+{
+    Database& db = inst.db();
+    App::seedCompanyDatabase(db, 1, u"BENCH"_s);
+    fill(db, size);
+    const QString copied = u"articoli, unitam, imballo, prezzo, codute, costof, cosmp, quantita, bflag1, bflag2, "
+                           "descrizione, iva, totrig, eanrig, colli, codafo, scopro, przpro, sconto, commesso, "
+                           "dsccolore, taglia, desfor, desgru"_s;
+    QElapsedTimer t;
+    t.start();
+    Transaction tx(db);
+    run(db, u"INSERT INTO fatte (codutente, anno, numero, codtipdoc, tipodoc, cliente, dsccliente, codsede, dataor, causa, "
+            "fl1ts, gxml, totimp, totiva, totale) SELECT 1, 2026, cliente, 'FA', 'FATTDIFF', cliente, MIN(dsccliente), 0, "
+            ":d, 'Vendita', 'F', '', COUNT(*), COUNT(*), COUNT(*) FROM bolte GROUP BY cliente"_s,
+        {{u"d"_s, QDate(2026, 12, 31)}});
+    run(db, u"INSERT INTO fatmo (codute, bannoc, bnumer, codtipdoc, bns, bdator, tipmov, descrizione, articoli, iva, unitam, "
+            "annobo, numbo, codtipdocbo, databo) SELECT codutente, 2026, cliente, 'FA', numero * 100, :d, 'NO', "
+            "'Rif. DDT', ' ', '0', '  ', anno, numero, codtipdoc, dataor FROM bolte"_s,
+        {{u"d"_s, QDate(2026, 12, 31)}});
+    run(db, u"INSERT INTO fatmo (%1, bnumer, bannoc, bns, codtipdoc, bdator, tipmov, annobo, numbo, codtipdocbo, databo) "
+            "SELECT %2, t.cliente, 2026, t.numero * 100 + m.bns, 'FA', :d, 'AR', t.anno, t.numero, t.codtipdoc, t.dataor "
+            "FROM bolmo m JOIN bolte t ON t.codutente = m.codute AND t.anno = m.bannoc AND t.numero = m.bnumer "
+            "AND t.codtipdoc = m.codtipdoc"_s
+            .arg(copied, u"m."_s + QString(copied).replace(u", "_s, u", m."_s)),
+        {{u"d"_s, QDate(2026, 12, 31)}});
+    tx.commit();
+    return ms(t);
+}
+
+double bench(TestInstallation& inst, const char* engine, const Size& size)
 {
     Database& db = inst.db();
     App::seedCompanyDatabase(db, 1, u"BENCH"_s);
@@ -82,8 +118,10 @@ void bench(TestInstallation& inst, const char* engine, const Size& size)
     std::printf("%s: check of %d notes (%d ERRATA): %.0f ms\n", engine, check.bolle, check.errate, ms(t));
     t.start();
     const Differita::EsitoFatture made = Differita::creaFatture(db, clock, s);
+    const double elapsed = ms(t);
     std::printf("%s: run: %d invoices (%d-%d) from %d notes%s: %.0f ms\n", engine, made.fatture, made.num_da, made.num_a,
-                made.bolle, made.refusal ? qPrintable(u", refused: "_s + made.refusal->message) : "", ms(t));
+                made.bolle, made.refusal ? qPrintable(u", refused: "_s + made.refusal->message) : "", elapsed);
+    return elapsed;
 }
 
 } // namespace
@@ -93,6 +131,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     Size size;
     if (argc > 1 && std::strcmp(argv[1], "full") == 0) size = Size{10000, 10, 1000};
-    forEachEngine("bol03", [&](TestInstallation& inst, const char* engine) { bench(inst, engine, size); });
+    else if (argc > 1 && QByteArray(argv[1]).toInt() > 0) size = Size{QByteArray(argv[1]).toInt(), 10, qMax(1, QByteArray(argv[1]).toInt() / 10)};
+    forEachEngine("bol03", [&](TestInstallation& inst, const char* engine) {
+        const double made = bench(inst, engine, size);
+        TestInstallation other(App::companySchema());
+        const double anchor = bare(other, size);
+        std::printf("%s: bare INSERT ... SELECT of the same headers and lines: %.0f ms; the run is %.1fx of it\n", engine,
+                    anchor, made / anchor);
+    });
     return 0;
 }

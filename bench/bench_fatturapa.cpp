@@ -1,6 +1,10 @@
 // Electronic invoices: N invoices of 20 lines written, validated against the
-// official schema and registered, one run each, on both engines.
+// official schema and registered by the run over their range, on both
+// engines; beside it, per invoice, the same files written by a plain loop,
+// and written and validated by the schema; and the single-invoice run (one
+// transaction, one durable commit each) over the first invoices, again.
 // bench_fatturapa [invoices]  (default 200; the full figure is 10000)
+// It prints figures and never fails on time.
 
 #include "app/setup.h"
 #include "db/query.h"
@@ -9,6 +13,8 @@
 #include "exchange/fatturapa.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 int main(int argc, char** argv)
@@ -38,18 +44,54 @@ int main(int argc, char** argv)
             }
             t.commit();
         }
+        if (db.engine() == Engine::Postgres) db.execute(QStringLiteral("ANALYZE"));
         QTemporaryDir cartella;
         const Exchange::ImpostazioniFatturaXml imp{QStringLiteral("01234567897"), cartella.path(), QString()};
+        Exchange::schemaFatturaPAMancante();   // the schema loaded once, before any timing
+
         QElapsedTimer timer;
         timer.start();
-        int scritte = 0;
-        for (int n = 1; n <= fatture; ++n) {
-            const auto e = Exchange::creaxml(db, {1, 2026, n, QStringLiteral("FA")}, imp, QDateTime::currentDateTime());
-            scritte += e.ok() ? 1 : 0;
+        const Exchange::EsitoFattureXml e =
+            Exchange::creaxmlIntervallo(db, 1, 2026, QStringLiteral("FA"), 1, fatture, imp, QDateTime::currentDateTime());
+        const double intervallo = ms(timer);
+        if (!e.ok()) std::printf("fatturapa %-10s rifiutata: %s\n", engine, qPrintable(e.refusal->message));
+
+        // The same texts, written by a plain loop, then written and validated.
+        QList<QByteArray> testi;
+        for (int n = 1; n <= fatture; ++n)
+            testi << Exchange::componiFatturaXml(db, {1, 2026, n, QStringLiteral("FA")}, imp).xml;
+        QTemporaryDir altrove;
+        timer.start();
+        for (int n = 0; n < testi.size(); ++n) {
+            QFile f(QDir(altrove.path()).filePath(QStringLiteral("a%1.xml").arg(n)));
+            if (f.open(QIODevice::WriteOnly)) f.write(testi[n]);
         }
-        const double t = ms(timer);
-        std::printf("fatturapa %-10s %6d fatture x 20 righe: %9.1f ms (%.2f ms a fattura), scritte %d\n", engine, fatture, t,
-                    t / fatture, scritte);
+        const double scrittura = ms(timer);
+        timer.start();
+        int valide = 0;
+        for (int n = 0; n < testi.size(); ++n) {
+            QFile f(QDir(altrove.path()).filePath(QStringLiteral("b%1.xml").arg(n)));
+            if (f.open(QIODevice::WriteOnly)) f.write(testi[n]);
+            valide += Exchange::validaFatturaXml(testi[n]).isEmpty() ? 1 : 0;
+        }
+        const double validazione = ms(timer);
+
+        // The single-invoice run, one transaction each, over the first ones.
+        const int singole = std::min(fatture, 200);
+        timer.start();
+        for (int n = 1; n <= singole; ++n)
+            Exchange::creaxml(db, {1, 2026, n, QStringLiteral("FA")}, imp, QDateTime::currentDateTime());
+        const double una = ms(timer) / singole;
+
+        const double a = intervallo / fatture, s = scrittura / fatture, v = validazione / fatture;
+        std::printf("fatturapa %-10s %6d fatture x 20 righe, intervallo in una transazione: %9.1f ms (%.3f ms a fattura), "
+                    "scritte %lld\n",
+                    engine, fatture, intervallo, a, qlonglong(e.percorsi.size()));
+        std::printf("fatturapa %-10s   stessi file, scrittura semplice: %.3f ms a fattura (%.1fx); scrittura + schema: "
+                    "%.3f ms a fattura (%.1fx), valide %d\n",
+                    engine, s, a / s, v, a / v, valide);
+        std::printf("fatturapa %-10s   una fattura per transazione (prime %d): %.3f ms a fattura (%.1fx dello schema)\n", engine,
+                    singole, una, una / v);
     });
     return 0;
 }

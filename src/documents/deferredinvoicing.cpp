@@ -15,6 +15,8 @@
 
 #include <QHash>
 #include <limits>
+#include <map>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -278,6 +280,18 @@ EsitoControllo controlla(Database& db, const Clock& clock, const Selezione& s, c
 
 namespace {
 
+// What the run reads of each note's open lines, in one row per note: how
+// many, and sums of what another workstation changes when it invoices one
+// (its state, its quantities, a remainder numbered after the note's lines),
+// read again under the claim; and how many are invoiced in part.
+enum Impronta { Aperte, SommaBns, SommaQuantita, SommaColli, SommaTotali, ConResto };
+
+// The fields an invoice line takes from the run, after the copied ones.
+const QStringList kDellaFattura{u"bnumer"_s, u"bannoc"_s, u"bns"_s,   u"codtipdoc"_s,   u"bdator"_s,
+                                u"tipmov"_s, u"annobo"_s, u"numbo"_s, u"codtipdocbo"_s, u"databo"_s};
+// The reference row that opens each note's lines: its own fields.
+const QStringList kRiferimento{u"descrizione"_s, u"codute"_s, u"articoli"_s, u"iva"_s, u"unitam"_s};
+
 struct Bolla {
     qint16 anno = 0;
     qint32 numero = 0;
@@ -287,11 +301,137 @@ struct Bolla {
     qint32 ultimaRiga = 0;    // its highest line number, read under the claim
 };
 
+using Righe = QList<QVariantList>;   // per note: its Impronta row (empty: no open line)
+
+// An open line of an amount, as the VAT summary takes it.
 struct Riga {
-    QVariantMap campi;        // the copied fields
-    QString tipmov;
-    QVariant bns, bdator;
+    QString iva;
+    Currency totrig;
+    QString bflag1;
 };
+
+// The values bound to one statement: the SQLite driver looks each parameter
+// up by its place, at a cost that grows with their number.
+constexpr int kValoriPerIstruzione = 1000;
+// The notes a statement names by their keys.
+constexpr int kBollePerLotto = 200;
+
+// A value as a statement binds it: amounts as their ten-thousandths.
+QVariant legato(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<Currency>()) return QVariant(qlonglong(v.value<Currency>().units()));
+    return v;
+}
+
+// A parameter of a type PostgreSQL cannot infer where it stands (a select
+// list, a VALUES list); SQLite takes the value as bound.
+QString parametro(const Database& db, const QString& tipo)
+{
+    return db.engine() == Engine::Postgres ? u"CAST(? AS %1)"_s.arg(tipo) : u"?"_s;
+}
+
+// Rows of one table written many to a statement (the statement of a full
+// batch prepared once, a shorter one for the last rows).
+class Scrittura {
+public:
+    Scrittura(Database& db, const QString& tabella, const QStringList& colonne)
+        : db_(db), tabella_(tabella), colonne_(colonne), perLotto_(qMax(1, kValoriPerIstruzione / int(colonne.size())))
+    {
+    }
+    void add(QVariantList riga)
+    {
+        Q_ASSERT(riga.size() == colonne_.size());
+        righe_.append(std::move(riga));
+        if (righe_.size() == perLotto_) flush();
+    }
+    void flush()
+    {
+        if (righe_.isEmpty()) return;
+        std::unique_ptr<Query>& q = lotti_[int(righe_.size())];
+        if (!q) {
+            const QString riga = u'(' + QStringList(colonne_.size(), u"?"_s).join(u',') + u')';
+            QStringList quoted;
+            for (const QString& c : colonne_) quoted << u'"' + c + u'"';
+            q = std::make_unique<Query>(db_, u"INSERT INTO \"%1\" (%2) VALUES %3"_s.arg(
+                                                 tabella_, quoted.join(u','), QStringList(righe_.size(), riga).join(u',')));
+        }
+        int at = 0;
+        for (const QVariantList& r : std::as_const(righe_))
+            for (const QVariant& v : r) q->raw().bindValue(at++, legato(v));
+        q->exec();
+        righe_.clear();
+    }
+
+private:
+    Database& db_;
+    QString tabella_;
+    QStringList colonne_;
+    int perLotto_;
+    QList<QVariantList> righe_;
+    std::map<int, std::unique_ptr<Query>> lotti_;
+};
+
+// Runs `sql` once for each batch of notes: "%1" in it becomes the batch as a
+// VALUES list to join (columns column1, column2, ...), one row per note: its
+// year, its number and the values `perBolla` gives it (`tipi` names the SQL
+// type of each). The notes lead the join, each found by its key. `prima` and
+// `dopo` bind the values before and after the list. Returns the rows each
+// batch changed, in batch order.
+QList<int> perBolle(Database& db, const QString& sql, const QVariantList& prima, const QList<Bolla>& bolle,
+                    const QVariantList& dopo = {}, const QStringList& tipi = {},
+                    const std::function<QVariantList(int)>& perBolla = {})
+{
+    QList<int> out;
+    QStringList colonne{parametro(db, u"INTEGER"_s), parametro(db, u"INTEGER"_s)};
+    for (const QString& t : tipi) colonne << parametro(db, t);
+    const QString riga = u'(' + colonne.join(u", "_s) + u')';
+    std::map<int, std::unique_ptr<Query>> lotti;
+    for (int da = 0; da < bolle.size(); da += kBollePerLotto) {
+        const int n = int(qMin<qsizetype>(kBollePerLotto, bolle.size() - da));
+        std::unique_ptr<Query>& q = lotti[n];
+        if (!q) q = std::make_unique<Query>(db, sql.arg(u"(VALUES "_s + QStringList(n, riga).join(u", "_s) + u')'));
+        int at = 0;
+        for (const QVariant& v : prima) q->raw().bindValue(at++, legato(v));
+        for (int k = da; k < da + n; ++k) {
+            q->raw().bindValue(at++, bolle[k].anno);
+            q->raw().bindValue(at++, bolle[k].numero);
+            if (perBolla)
+                for (const QVariant& v : perBolla(k)) q->raw().bindValue(at++, legato(v));
+        }
+        for (const QVariant& v : dopo) q->raw().bindValue(at++, legato(v));
+        q->exec();
+        out.append(q->rowsAffected());
+    }
+    return out;
+}
+
+// The notes of batch k.
+qsizetype lotto(qsizetype k, qsizetype bolle)
+{
+    return qMin<qsizetype>(kBollePerLotto, bolle - k * kBollePerLotto);
+}
+
+// The notes' open lines in one row per note (see Impronta), in the order of `posizione`.
+Righe impronte(Database& db, const Filtro& f, const QHash<qint64, int>& posizione, qsizetype bolle)
+{
+    Righe out(bolle);
+    Query q = run(db, u"SELECT m.bannoc, m.bnumer, COUNT(*), SUM(m.bns), SUM(m.quantita), SUM(COALESCE(m.colli, 0)), "
+                      "SUM(m.totrig), SUM(CASE WHEN COALESCE(m.colli, 0) <> 0 AND m.colli <> m.quantita THEN 1 ELSE 0 END)"_s
+                          + kJoinRighe + f.where + kRigheAperte + u" GROUP BY m.bannoc, m.bnumer"_s,
+                  f.values);
+    while (q.next()) {
+        const auto it = posizione.constFind(chiaveBolla(q.value(0).toLongLong(), q.value(1).toLongLong()));
+        if (it == posizione.cend()) continue;
+        QVariantList& r = out[it.value()];
+        for (int c = 2; c < 8; ++c) r.append(q.value(c).toLongLong());
+    }
+    return out;
+}
+
+qint64 campo(const QVariantList& impronta, Impronta c)
+{
+    return impronta.isEmpty() ? 0 : impronta[c].toLongLong();
+}
 
 } // namespace
 
@@ -350,38 +490,29 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
                       f.values);
         while (q.next()) {
             Bolla b;
-            const QVariantMap row = q.row();
-            b.anno = qint16(row.value(u"anno"_s).toInt());
-            b.numero = qint32(row.value(u"numero"_s).toInt());
-            b.dataor = dateFromVariant(row.value(u"dataor"_s));
-            b.cliente = qint32(row.value(u"cliente"_s).toInt());
-            for (const QString& c : header) b.testata.insert(c, row.value(c));
+            b.anno = qint16(q.value(0).toInt());
+            b.numero = qint32(q.value(1).toInt());
+            b.dataor = dateFromVariant(q.value(2));
+            b.cliente = qint32(q.value(4).toInt());
+            for (int c = 0; c < header.size(); ++c) b.testata.insert(header[c], q.value(3 + c));
             posizione.insert(chiaveBolla(b.anno, b.numero), int(bolle.size()));
             bolle.append(b);
         }
     }
-    // Every open line of the selection, in one query.
-    QList<QList<Riga>> righe(bolle.size());
+    // The open lines of the selection, one row per note; a title line of the
+    // selection without price or VAT code refuses the run (the engine picks
+    // the lines that may be such, the rule decides).
+    const Righe righe = impronte(db, f, posizione, bolle.size());
     bool prezziZero = false;
     {
-        QString fields;
-        for (const QString& c : kCopiati) fields += u", m."_s + c;
-        Query q = run(db, u"SELECT m.bannoc, m.bnumer, m.tipmov, m.bns, m.bdator"_s + fields + kJoinRighe + f.where
-                              + kRigheAperte + u" ORDER BY m.bannoc, m.bnumer, m.bns"_s,
+        Query q = run(db, u"SELECT m.bannoc, m.bnumer, m.prezzo, m.iva"_s + kJoinRighe + f.where + kRigheAperte
+                              + u" AND m.tipmov = 'AR' AND (COALESCE(m.prezzo, 0) = 0 OR m.iva IS NULL "
+                                "OR TRIM(m.iva) IN ('', '0', '00', '+0', '-0'))"_s,
                       f.values);
-        while (q.next()) {
-            // Columns by position: bannoc, bnumer, tipmov, bns, bdator, then the copied fields.
-            const auto it = posizione.constFind(chiaveBolla(q.value(0).toLongLong(), q.value(1).toLongLong()));
-            if (it == posizione.cend()) continue;
-            Riga r;
-            r.tipmov = q.value(2).toString();
-            r.bns = q.value(3);
-            r.bdator = q.value(4);
-            for (int c = 0; c < kCopiati.size(); ++c) r.campi.insert(kCopiati[c], q.value(5 + c));
-            if (r.tipmov == u"AR"_s && titoloSenzaPrezzo(r.campi.value(u"prezzo"_s), r.campi.value(u"iva"_s)))
+        while (q.next())
+            if (posizione.contains(chiaveBolla(q.value(0).toLongLong(), q.value(1).toLongLong()))
+                && titoloSenzaPrezzo(q.value(2), q.value(3)))
                 prezziZero = true;
-            righe[it.value()].append(r);
-        }
     }
     if (prezziZero) {
         out.refusal = refusal(QString(), kPrezziZero);
@@ -398,41 +529,44 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
     // other crosswise. A note that another workstation invoiced meanwhile, or
     // of which it invoiced a line, refuses the run: nothing is written. The
     // claim holds the note; it turns "F" only once nothing is left on it.
+    // The notes go by batches of keys; on PostgreSQL each batch is first
+    // locked in the selection's order, so that two runs never hold each
+    // other's notes. Every later statement names the notes by these keys.
+    const QString serieBolle = fixedText(s.serie_num_fatt, 2);
+    const QVariantList notaFissa{s.codutente, serieBolle};
+    const QString perChiave = u" JOIN %1 v ON v.column1 = t.anno AND v.column2 = t.numero "
+                              "WHERE t.codutente = ? AND t.codtipdoc = ?"_s;
+    if (db.engine() == Engine::Postgres)
+        perBolle(db, u"SELECT 1 FROM bolte t"_s + perChiave + u" ORDER BY t.cliente, t.anno, t.numero FOR UPDATE OF t"_s, {},
+                 bolle, notaFissa);
     {
-        Query prendi(db, u"UPDATE bolte SET flagfa = flagfa WHERE "_s + Documenti::kChiaveTestata + u" AND flagfa = 'B'"_s);
-        QString fields;
-        for (const QString& c : kCopiati) fields += u", m."_s + c;
-        Query aperte(db, u"SELECT m.tipmov, m.bns, m.bdator"_s + fields + u" FROM bolmo m WHERE "_s
-                             + Documenti::kChiaveRighe + kRigheAperte + u" ORDER BY m.bns"_s);
-        Query ultima(db, u"SELECT COALESCE(MAX(bns), 0) FROM bolmo WHERE "_s + Documenti::kChiaveRighe);
-        const QString serieBolle = fixedText(s.serie_num_fatt, 2);
-        for (int k = 0; k < bolle.size(); ++k) {
-            const QVariantMap nota{{u"u"_s, bolle[k].testata.value(u"codutente"_s)},
-                                   {u"a"_s, bolle[k].anno},
-                                   {u"n"_s, bolle[k].numero},
-                                   {u"s"_s, serieBolle}};
-            if (prendi.bind(nota).exec().rowsAffected() != 1) {
+        // The state set from the row as it stands when it is changed (not
+        // from a join's copy of it), so a note taken meanwhile stays taken.
+        const QList<int> prese = perBolle(db, u"UPDATE bolte SET flagfa = flagfa WHERE (anno, numero) IN %1 "
+                                              "AND codutente = ? AND codtipdoc = ? AND flagfa = 'B'"_s,
+                                          {}, bolle, notaFissa);
+        for (int k = 0; k < prese.size(); ++k)
+            if (prese[k] != lotto(k, bolle.size())) {
                 out.refusal = refusal(QString(), kPresoAltrove, Msg::Critical);
                 return out;
             }
-            // The open lines read again under the claim must be those selected.
-            aperte.bind(nota).exec();
-            int i = 0;
-            bool uguali = true;
-            for (; uguali && aperte.next(); ++i) {
-                uguali = i < righe[k].size() && aperte.value(0).toString() == righe[k][i].tipmov
-                    && aperte.value(1) == righe[k][i].bns && aperte.value(2) == righe[k][i].bdator;
-                for (int c = 0; uguali && c < kCopiati.size(); ++c)
-                    uguali = aperte.value(3 + c) == righe[k][i].campi.value(kCopiati[c]);
-            }
-            aperte.raw().finish();
-            if (!uguali || i != righe[k].size()) {
-                out.refusal = refusal(QString(), kPresoAltrove, Msg::Critical);
-                return out;
-            }
-            ultima.bind(nota).exec();
-            if (ultima.next()) bolle[k].ultimaRiga = qint32(ultima.value(0).toLongLong());
-            ultima.raw().finish();
+    }
+    // The open lines read again under the claim must be those selected.
+    if (impronte(db, f, posizione, bolle.size()) != righe) {
+        out.refusal = refusal(QString(), kPresoAltrove, Msg::Critical);
+        return out;
+    }
+    // What is left of a line and not invoiced stays on its note, numbered
+    // after the note's last line.
+    QList<int> conResto;
+    for (int k = 0; k < righe.size(); ++k)
+        if (campo(righe[k], ConResto) > 0) conResto.append(k);
+    if (!conResto.isEmpty()) {
+        Query q = run(db, u"SELECT m.bannoc, m.bnumer, MAX(m.bns)"_s + kJoinRighe + f.where + u" GROUP BY m.bannoc, m.bnumer"_s,
+                      f.values);
+        while (q.next()) {
+            const auto it = posizione.constFind(chiaveBolla(q.value(0).toLongLong(), q.value(1).toLongLong()));
+            if (it != posizione.cend()) bolle[it.value()].ultimaRiga = qint32(q.value(2).toLongLong());
         }
     }
     // Runs of one series and year wait for each other here: the second one
@@ -456,14 +590,49 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
         return out;
     }
 
-    InvoiceRun::InvoiceWriter writer(db);
-    // A note with a line still open, and its closing.
-    Query aperta(db, u"SELECT 1 FROM bolmo WHERE "_s + Documenti::kChiaveRighe + FatturaBolla::kRigheAperte);
-    Query chiudi(db, u"UPDATE bolte SET flagfa = 'F' WHERE "_s + Documenti::kChiaveTestata);
+    // The customers' stamp duty and "one invoice without site", in one query.
+    QHash<qint32, Cliente> anagrafiche;
+    {
+        Query q = run(db, u"SELECT codcliente, unica, bolli, impbol FROM clienti WHERE codcliente IN "
+                          "(SELECT t.cliente FROM bolte t"_s + f.where + u")"_s,
+                      f.values);
+        while (q.next()) {
+            Cliente c;
+            c.unicaNulla = q.isNull(u"unica"_s);
+            c.unica = q.text(u"unica"_s);
+            if (q.text(u"bolli"_s).trimmed() == u"S"_s) c.importo_bolli = q.currency(u"impbol"_s);
+            anagrafiche.insert(qint32(q.integer(u"codcliente"_s)), c);
+        }
+    }
+
+    // The lines of an amount, under the claim, for the VAT summary: made
+    // here a line at a time, in the order of the notes and their lines, as
+    // the invoice's editor makes it.
+    QList<QList<Riga>> importi(bolle.size());
+    {
+        Query q = run(db, u"SELECT m.bannoc, m.bnumer, m.iva, m.totrig, m.bflag1"_s + kJoinRighe + f.where + kRigheAperte
+                              + u" AND m.totrig <> 0 ORDER BY m.bannoc, m.bnumer, m.bns"_s,
+                      f.values);
+        while (q.next()) {
+            const auto it = posizione.constFind(chiaveBolla(q.value(0).toLongLong(), q.value(1).toLongLong()));
+            if (it != posizione.cend())
+                importi[it.value()].append(Riga{q.value(2).toString(), currencyFromVariant(q.value(3)), q.value(4).toString()});
+        }
+    }
+
+    // Each note's invoice and the number of its reference row; its lines
+    // follow that row in their order.
+    struct Posto {
+        qint32 fattura = 0;
+        qint32 riferimento = 0;
+    };
+    QList<Posto> posti(bolle.size());
+    const QString serieFattura = fixedText(out.serie, 2);
+    Scrittura riferimenti(db, u"fatmo"_s, kRiferimento + kDellaFattura);
+    std::optional<Scrittura> testate;
+    QStringList colonneTestata;
     const AliquoteIva aliquote = AliquoteIva::carica(db);
     CastellettoIva castelletto(aliquote);
-    const QString serieFattura = fixedText(out.serie, 2);
-    const QString serieBolle = fixedText(s.serie_num_fatt, 2);
     qint32 numero = out.num_da - 1;
     int done = 0;
     for (int i = 0; i < bolle.size();) {
@@ -474,92 +643,37 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
         ++numero;
         castelletto.azzera();
         qint32 num_riga = 0;
-        const std::optional<Cliente> cliente = cercaCliente(db, prima.cliente);
-        const auto writeLine = [&](const Bolla& b, QVariantMap campi, const QString& tipmov) {
-            campi.insert({{u"bnumer"_s, numero},
-                          {u"bannoc"_s, out.anno},
-                          {u"bns"_s, ++num_riga},
-                          {u"codtipdoc"_s, serieFattura},
-                          {u"bdator"_s, *datafa},
-                          {u"tipmov"_s, tipmov},
-                          {u"annobo"_s, b.anno},
-                          {u"numbo"_s, b.numero},
-                          {u"codtipdocbo"_s, serieBolle},
-                          {u"databo"_s, b.dataor}});
-            writer.line(campi);
-        };
+        const auto cliente = anagrafiche.constFind(prima.cliente);
         for (int k = i; k < j; ++k) {
             const Bolla& b = bolle[k];
-            writeLine(b,
-                      {{u"descrizione"_s, rigaRiferimento(b.numero, b.dataor)},
-                       {u"codute"_s, b.testata.value(u"codutente"_s)},
-                       {u"articoli"_s, u" "_s},
-                       {u"iva"_s, u"0"_s},
-                       {u"unitam"_s, u"  "_s}},
-                      u"NO"_s);
-            const QVariantMap nota{{u"u"_s, b.testata.value(u"codutente"_s)},
-                                   {u"a"_s, b.anno},
-                                   {u"n"_s, b.numero},
-                                   {u"s"_s, serieBolle}};
-            qint32 resto = b.ultimaRiga;
-            for (const Riga& r : righe[k]) {
-                // What is left of the line to invoice: its quantity to
-                // invoice (what was delivered when none is typed) at its
-                // total; the rest stays open on the note, numbered after its
-                // last line.
-                const qint64 quantita = r.campi.value(u"quantita"_s).toLongLong();
-                const qint64 q = FatturaBolla::quantitaDaFatturare(r.campi.value(u"colli"_s), quantita);
-                QVariantMap campi = r.campi;
-                campi.insert(u"quantita"_s, q);
-                writeLine(b, campi, u"AR"_s);
-                if (quantita != q) {
-                    QVariantMap linea = r.campi;
-                    linea.insert({{u"codute"_s, nota.value(u"u"_s)}, {u"bannoc"_s, b.anno}, {u"bnumer"_s, b.numero},
-                                  {u"codtipdoc"_s, serieBolle}, {u"bdator"_s, r.bdator}, {u"tipmov"_s, r.tipmov}});
-                    writer.insert(u"bolmo"_s, FatturaBolla::rigaResto(linea, quantita - q, ++resto));
-                }
-                const Currency importo = currencyFromVariant(r.campi.value(u"totrig"_s));
-                // A line of no amount (a text line) adds nothing to the summary.
-                if (importo.isZero()) continue;
-                const QString kind = r.campi.value(u"bflag1"_s).toString().trimmed();
-                if (auto refused = InvoiceRun::addToSummary(castelletto, r.campi.value(u"iva"_s).toString(), importo,
+            posti[k] = Posto{numero, ++num_riga};
+            riferimenti.add({rigaRiferimento(b.numero, b.dataor), b.testata.value(u"codutente"_s), u" "_s, u"0"_s, u"  "_s,
+                             numero, out.anno, num_riga, serieFattura, *datafa, u"NO"_s, b.anno, b.numero, serieBolle,
+                             b.dataor});
+            num_riga += qint32(campo(righe[k], Aperte));
+            // A line of no amount (a text line) adds nothing to the summary.
+            for (const Riga& r : importi[k]) {
+                const QString kind = r.bflag1.trimmed();
+                if (auto refused = InvoiceRun::addToSummary(castelletto, r.iva, r.totrig,
                                                             kind.isEmpty() ? u'V' : kind.front())) {
                     out.refusal = refused;
                     return out;
                 }
             }
-            // The lines invoiced close (a remainder, above the note's last
-            // line, stays open); the note closes once nothing is left on it.
-            QVariantMap prese = nota;
-            prese.insert(u"ultima"_s, b.ultimaRiga);
-            if (auto taken = InvoiceRun::markOnce(db, u"bolmo"_s, u"bflag2"_s,
-                                                  Documenti::kChiaveRighe + u" AND bns <= :ultima"_s, prese,
-                                                  int(righe[k].size()))) {
-                out.refusal = taken;
-                return out;
-            }
-            if (resto != b.ultimaRiga) {
-                const Documenti::RifDocumento rif{qint16(nota.value(u"u"_s).toInt()), b.anno, b.numero, serieBolle};
-                Ddt::salvaTotale(db, rif, Ddt::caltot(Ddt::leggiRighe(db, rif)).netto);
-            }
-            aperta.bind(nota).exec();
-            const bool resta = aperta.next();
-            aperta.raw().finish();
-            if (!resta) chiudi.bind(nota).exec();
             ++done;
             if (avanzamento) avanzamento(done, int(bolle.size()));
         }
         // The header, with the totals of all its notes; each invoice takes
         // its own customer's stamp duty and "one invoice without site".
         InvoiceRun::Charges charges;
-        if (cliente) charges.bolli = cliente->importo_bolli;
+        if (cliente != anagrafiche.cend()) charges.bolli = cliente->importo_bolli;
         const InvoiceRun::TotalsResult t = InvoiceRun::totals(castelletto, charges, aliquote);
         if (!t.ok()) {
             out.refusal = t.refusal;
             return out;
         }
         QVariantMap header = prima.testata;
-        if (cliente && cliente->unica.trimmed() == u"S"_s) {
+        if (cliente != anagrafiche.cend() && cliente->unica.trimmed() == u"S"_s) {
             header.insert(u"codsede"_s, 0);
             header.insert(u"dscsede"_s, QString());
         }
@@ -570,10 +684,101 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
                        {u"causa"_s, u"Vendita"_s},
                        {u"codtipdoc"_s, serieFattura}});
         header.insert(InvoiceRun::totalFields(t.totals));
-        writer.header(header);
+        header.remove(u"trxsta"_s);
+        header.insert(InvoiceRun::bornMarks());
+        if (!testate) {
+            colonneTestata = header.keys();
+            testate.emplace(db, u"fatte"_s, colonneTestata);
+        }
+        Q_ASSERT(header.keys() == colonneTestata);
+        testate->add(header.values());
         ++out.fatture;
         i = j;
     }
+    // The headers and the reference rows, many to a statement; the lines
+    // copied by the engine, a batch of notes to a statement: what is left of
+    // each line to invoice (its quantity to invoice, what was delivered when
+    // none is typed) at its total, numbered after its note's reference row.
+    testate->flush();
+    riferimenti.flush();
+    {
+        QStringList copia;
+        for (const QString& c : kCopiati)
+            copia << (c == u"quantita"_s ? u"CASE WHEN COALESCE(m.colli, 0) <> 0 THEN m.colli ELSE m.quantita END"_s
+                                         : u"m."_s + c);
+        QStringList colonne;
+        for (const QString& c : kCopiati + kDellaFattura) colonne << u'"' + c + u'"';
+        perBolle(db,
+                 u"INSERT INTO fatmo (%1) SELECT %2, v.column3, %3, v.column4 + ROW_NUMBER() OVER (PARTITION BY m.bannoc, "
+                 "m.bnumer ORDER BY m.bns), %4, %5, 'AR', m.bannoc, m.bnumer, m.codtipdoc, t.dataor "
+                 // The batch's notes lead the join: each one's lines are found by their key.
+                 "FROM %6 v CROSS JOIN bolte t CROSS JOIN bolmo m WHERE v.column1 = t.anno AND v.column2 = t.numero "
+                 "AND t.codutente = ? AND t.codtipdoc = ? AND m.codute = t.codutente AND m.bannoc = t.anno "
+                 "AND m.bnumer = t.numero AND m.codtipdoc = t.codtipdoc"_s
+                         .arg(colonne.join(u", "_s), copia.join(u", "_s), parametro(db, u"INTEGER"_s),
+                              parametro(db, u"TEXT"_s), parametro(db, u"DATE"_s), u"%1"_s)
+                     + kRigheAperte,
+                 {out.anno, serieFattura, *datafa}, bolle, notaFissa, {u"INTEGER"_s, u"INTEGER"_s},
+                 [&](int k) { return QVariantList{posti[k].fattura, posti[k].riferimento}; });
+    }
+
+    // What is left open of a line invoiced in part, read before the lines close.
+    QList<std::pair<int, QVariantMap>> resti;
+    if (!conResto.isEmpty()) {
+        QString fields;
+        for (const QString& c : kCopiati) fields += u", m."_s + c;
+        Query q = run(db, u"SELECT m.bannoc, m.bnumer, m.bns, m.bdator, m.tipmov"_s + fields + kJoinRighe + f.where
+                              + kRigheAperte + u" AND COALESCE(m.colli, 0) <> 0 AND m.colli <> m.quantita"
+                                               " ORDER BY m.bannoc, m.bnumer, m.bns"_s,
+                      f.values);
+        QHash<int, qint32> ultime;
+        while (q.next()) {
+            const auto it = posizione.constFind(chiaveBolla(q.value(0).toLongLong(), q.value(1).toLongLong()));
+            if (it == posizione.cend()) continue;
+            const Bolla& b = bolle[it.value()];
+            QVariantMap linea;
+            for (int c = 0; c < kCopiati.size(); ++c) linea.insert(kCopiati[c], q.value(5 + c));
+            linea.insert({{u"codute"_s, b.testata.value(u"codutente"_s)}, {u"bannoc"_s, b.anno}, {u"bnumer"_s, b.numero},
+                          {u"codtipdoc"_s, serieBolle}, {u"bdator"_s, q.value(3)}, {u"tipmov"_s, q.value(4)}});
+            const qint64 quantita = linea.value(u"quantita"_s).toLongLong();
+            const qint64 daFatturare = FatturaBolla::quantitaDaFatturare(linea.value(u"colli"_s), quantita);
+            if (!ultime.contains(it.value())) ultime.insert(it.value(), b.ultimaRiga);
+            qint32& ultima = ultime[it.value()];
+            resti.append({it.value(), FatturaBolla::rigaResto(linea, quantita - daFatturare, ++ultima)});
+        }
+    }
+    // The lines invoiced close (a remainder, written after, stays open): each
+    // batch must close every line it selected, or another workstation took one.
+    {
+        const QList<int> chiuse = perBolle(db, u"UPDATE bolmo SET bflag2 = 'F' FROM %1 v WHERE bolmo.bannoc = v.column1 "
+                                               "AND bolmo.bnumer = v.column2 AND bolmo.codute = ? AND bolmo.codtipdoc = ? "
+                                               "AND COALESCE(bolmo.bflag2, '') <> 'F'"_s,
+                                           {}, bolle, notaFissa);
+        for (int k = 0; k < chiuse.size(); ++k) {
+            qint64 attese = 0;
+            for (qsizetype b = qsizetype(k) * kBollePerLotto; b < qsizetype(k) * kBollePerLotto + lotto(k, bolle.size()); ++b)
+                attese += campo(righe[b], Aperte);
+            if (chiuse[k] < attese) {
+                out.refusal = refusal(QString(), InvoiceRun::kPresoDaAltraPostazione, Msg::Critical);
+                return out;
+            }
+        }
+    }
+    // What is left open on a note, and the note's total that takes it in.
+    if (!resti.isEmpty()) {
+        InvoiceRun::InvoiceWriter writer(db);
+        for (const auto& r : std::as_const(resti)) writer.insert(u"bolmo"_s, r.second);
+        for (int k : std::as_const(conResto)) {
+            const Documenti::RifDocumento rif{s.codutente, bolle[k].anno, bolle[k].numero, serieBolle};
+            Ddt::salvaTotale(db, rif, Ddt::caltot(Ddt::leggiRighe(db, rif)).netto);
+        }
+    }
+    // A note closes once nothing is left open on it.
+    perBolle(db, u"UPDATE bolte SET flagfa = 'F' FROM %1 v WHERE bolte.anno = v.column1 AND bolte.numero = v.column2 "
+                 "AND bolte.codutente = ? AND bolte.codtipdoc = ? AND NOT EXISTS (SELECT 1 FROM bolmo m WHERE m.codute = bolte.codutente AND m.bannoc = bolte.anno "
+                 "AND m.bnumer = bolte.numero AND m.codtipdoc = bolte.codtipdoc"_s
+                 + QString(FatturaBolla::kRigheAperte).replace(u"bflag2"_s, u"m.bflag2"_s) + u")"_s,
+             {}, bolle, notaFissa);
     out.bolle = done;
     InvoiceRun::raiseCounter(db, key, out.num_a);
     tx.commit();

@@ -13,13 +13,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSqlRecord>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryFile>
 #include <QXmlStreamReader>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -171,14 +178,126 @@ int lettere(QStringView t)
 }
 
 
+// What the files are made from, read through statements prepared once: the
+// company, each customer and the VAT table read once for all the documents
+// of a run, each document's header and lines as it comes.
+class Letture {
+public:
+    explicit Letture(Database& db) : db_(db) {}
+
+    std::optional<QVariantMap> azienda(qint16 codutente)
+    {
+        auto it = aziende_.constFind(codutente);
+        if (it == aziende_.cend())
+            it = aziende_.insert(codutente, una(u"SELECT * FROM utenti WHERE codutente = :u"_s, {{u"u"_s, codutente}}));
+        return it.value();
+    }
+    std::optional<QVariantMap> cliente(const QVariant& codice)
+    {
+        const qint64 c = codice.toLongLong();
+        auto it = clienti_.constFind(c);
+        if (it == clienti_.cend())
+            it = clienti_.insert(c, una(u"SELECT * FROM clienti WHERE codcliente = :c"_s, {{u"c"_s, codice}}));
+        return it.value();
+    }
+    // The header's fields the file takes.
+    std::optional<QVariantMap> testata(const ChiaveFatturaXml& k)
+    {
+        static const QString campi = [] {
+            QStringList c{u"cliente"_s, u"tipodoc"_s, u"datafa"_s, u"dataor"_s, u"totale"_s, u"bolli"_s, u"ivabol"_s,
+                          u"imsbol"_s, u"spese"_s,   u"ivaspe"_s,  u"imspes"_s};
+            for (int n = 1; n <= 7; ++n)
+                for (const QString& p : {u"imp"_s, u"ims"_s, u"iva"_s}) c << p + QString::number(n).rightJustified(2, u'0');
+            return c.join(u", "_s);
+        }();
+        return una(u"SELECT %1 FROM fatte WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s.arg(campi),
+                   chiave(k));
+    }
+    // The lines' fields the file takes.
+    QList<QVariantMap> righe(const ChiaveFatturaXml& k)
+    {
+        return tutte(u"SELECT bns, articoli, descrizione, quantita, prezzo, sconto, totrig, iva, unitam, bflag1, tipmov, "
+                     "numbo, databo FROM fatmo WHERE codute = :u AND bnumer = :n AND bannoc = :a AND codtipdoc = :s "
+                     "ORDER BY bnumer, bns"_s,
+                     chiave(k));
+    }
+    // The natures of the VAT codes that carry no VAT.
+    const QMap<QString, CodiceIva>& codiciIva()
+    {
+        if (!codiciIva_) {
+            codiciIva_.emplace();
+            Query iva(db_, u"SELECT codali, dscaliquo, natura FROM aliquote"_s);
+            iva.exec();
+            while (iva.next())
+                codiciIva_->insert(iva.text(u"codali"_s).trimmed(),
+                                   CodiceIva{iva.text(u"natura"_s).trimmed().toUpper(), iva.text(u"dscaliquo"_s).trimmed()});
+        }
+        return *codiciIva_;
+    }
+
+private:
+    struct Istruzione {
+        std::unique_ptr<Query> q;
+        QList<std::pair<QString, int>> nomi;   // the result's columns, lower case, in name order
+    };
+    static QVariantMap chiave(const ChiaveFatturaXml& k)
+    {
+        return {{u"u"_s, k.codutente}, {u"a"_s, k.anno}, {u"n"_s, k.numero}, {u"s"_s, k.serie}};
+    }
+    Istruzione& esegui(const QString& sql, const QVariantMap& valori)
+    {
+        Istruzione& i = istruzioni_[sql];
+        if (!i.q) i.q = std::make_unique<Query>(db_, sql);
+        i.q->bind(valori).exec();
+        if (i.nomi.isEmpty()) {
+            const QSqlRecord r = i.q->raw().record();
+            for (int c = 0; c < r.count(); ++c) i.nomi.append({r.fieldName(c).toLower(), c});
+            std::sort(i.nomi.begin(), i.nomi.end());
+        }
+        return i;
+    }
+    static QVariantMap riga(const Istruzione& i)
+    {
+        // In name order, each column lands at the end of the map.
+        QVariantMap m;
+        for (const auto& [nome, c] : i.nomi) m.insert(m.cend(), nome, i.q->value(c));
+        return m;
+    }
+    std::optional<QVariantMap> una(const QString& sql, const QVariantMap& valori)
+    {
+        Istruzione& i = esegui(sql, valori);
+        std::optional<QVariantMap> out;
+        if (i.q->next()) out = riga(i);
+        i.q->raw().finish();
+        return out;
+    }
+    QList<QVariantMap> tutte(const QString& sql, const QVariantMap& valori)
+    {
+        Istruzione& i = esegui(sql, valori);
+        QList<QVariantMap> out;
+        while (i.q->next()) out.append(riga(i));
+        i.q->raw().finish();
+        return out;
+    }
+
+    Database& db_;
+    std::map<QString, Istruzione> istruzioni_;
+    QHash<qint16, std::optional<QVariantMap>> aziende_;
+    QHash<qint64, std::optional<QVariantMap>> clienti_;
+    std::optional<QMap<QString, CodiceIva>> codiciIva_;
+};
+
 class Compositore {
 public:
-    Compositore(Database& db, const ChiaveFatturaXml& k, const ImpostazioniFatturaXml& imp) : db_(db), k_(k), imp_(imp) {}
+    Compositore(Letture& letture, const ChiaveFatturaXml& k, const ImpostazioniFatturaXml& imp)
+        : letture_(letture), k_(k), imp_(imp)
+    {
+    }
 
     TestoFatturaXml componi();
 
 private:
-    Database& db_;
+    Letture& letture_;
     const ChiaveFatturaXml& k_;
     const ImpostazioniFatturaXml& imp_;
     Righe r_;
@@ -249,14 +368,13 @@ TestoFatturaXml Compositore::componi()
     TestoFatturaXml out;
     try {
         // The company.
-        Query soc(db_, u"SELECT * FROM utenti WHERE codutente = :u"_s);
-        soc.bind(u"u"_s, k_.codutente).exec();
-        if (!soc.next()) {
+        const std::optional<QVariantMap> soc = letture_.azienda(k_.codutente);
+        if (!soc) {
             out.senzaSocieta = true;
             out.refusal = Refusal{{}, kSenzaSocieta};
             return out;
         }
-        const QVariantMap azienda = soc.row();
+        const QVariantMap& azienda = *soc;
         const auto campo = [](const QVariantMap& m, const QString& c) { return m.value(c).toString(); };
 
         static const QRegularExpression undici(u"^[0-9]{11}$"_s);
@@ -264,21 +382,26 @@ TestoFatturaXml Compositore::componi()
             throw Refusal{{}, u"ATTENZIONE !!!! La partita Iva del trasmittente deve essere di 11 cifre (dati azienda) ..."_s};
 
         // The document.
-        Query h(db_, u"SELECT * FROM fatte WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s);
-        h.bind(u"u"_s, k_.codutente).bind(u"a"_s, k_.anno).bind(u"n"_s, k_.numero).bind(u"s"_s, k_.serie).exec();
-        if (!h.next()) throw Refusal{{}, kFatturaInesistente};
-        const QVariantMap testata = h.row();
+        const std::optional<QVariantMap> letta = letture_.testata(k_);
+        if (!letta) throw Refusal{{}, kFatturaInesistente};
+        const QVariantMap& testata = *letta;
+        // The header's fields as its columns read.
+        const struct {
+            const QVariantMap& m;
+            QString text(const QString& c) const { return m.value(c).toString(); }
+            Currency currency(const QString& c) const { return currencyFromVariant(m.value(c)); }
+            QDate date(const QString& c) const { return dateFromVariant(m.value(c)); }
+        } h{testata};
         out.tipodoc = campo(testata, u"tipodoc"_s).remove(u' ');
         notaCredito_ = out.tipodoc == u"NCREDCLI"_s;
         const bool differita = out.tipodoc == kTipoDifferita;
 
         // The customer.
-        Query c(db_, u"SELECT * FROM clienti WHERE codcliente = :c"_s);
-        c.bind(u"c"_s, testata.value(u"cliente"_s)).exec();
-        if (!c.next())
+        const std::optional<QVariantMap> c = letture_.cliente(testata.value(u"cliente"_s));
+        if (!c)
             throw Refusal{{}, u"ATTENZIONE !!!! Cliente %1 della fattura %2 non presente in archivio ..."_s.arg(
                 campo(testata, u"cliente"_s), documento())};
-        const QVariantMap cliente = c.row();
+        const QVariantMap& cliente = *c;
         out.cliente = campo(cliente, u"dsccliente"_s);
 
         QString nazione = campo(cliente, u"siglanazione"_s).trimmed().toUpper();
@@ -313,11 +436,7 @@ TestoFatturaXml Compositore::componi()
         if (pivaCliente.isEmpty() && codfisCliente.isEmpty()) throw Refusal{{}, kPivaErrata};
 
         // The natures of the VAT codes that carry no VAT.
-        Query iva(db_, u"SELECT codali, dscaliquo, natura FROM aliquote"_s);
-        iva.exec();
-        while (iva.next())
-            codiciIva_.insert(iva.text(u"codali"_s).trimmed(),
-                              CodiceIva{iva.text(u"natura"_s).trimmed().toUpper(), iva.text(u"dscaliquo"_s).trimmed()});
+        codiciIva_ = letture_.codiciIva();
 
         // Transmission.
         r_.riga(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s);
@@ -404,11 +523,7 @@ TestoFatturaXml Compositore::componi()
 
         // The lines, read first: a deferred invoice names its delivery notes
         // and their lines before the lines.
-        Query l(db_, u"SELECT * FROM fatmo WHERE codute = :u AND bnumer = :n AND bannoc = :a AND codtipdoc = :s "
-                     "ORDER BY bnumer, bns"_s);
-        l.bind(u"u"_s, k_.codutente).bind(u"a"_s, k_.anno).bind(u"n"_s, k_.numero).bind(u"s"_s, k_.serie).exec();
-        QList<QVariantMap> righe;
-        while (l.next()) righe.append(l.row());
+        const QList<QVariantMap> righe = letture_.righe(k_);
         const auto conPrezzo = [&](int i) { return !currencyFromVariant(righe[i].value(u"prezzo"_s)).isZero(); };
         const auto diTesto = [&](int i) {
             return !conPrezzo(i) && righe[i].value(u"tipmov"_s).toString().trimmed() == u"NO"_s;
@@ -688,7 +803,8 @@ QChar letteraAnno(int anno)
 
 TestoFatturaXml componiFatturaXml(Database& db, const ChiaveFatturaXml& chiave, const ImpostazioniFatturaXml& impostazioni)
 {
-    return Compositore(db, chiave, impostazioni).componi();
+    Letture letture(db);
+    return Compositore(letture, chiave, impostazioni).componi();
 }
 
 QString progressivoDocumento(const QString& tipodoc, int anno, int numero)
@@ -731,6 +847,48 @@ void declareEInvoiceTables(Schema& s)
               .index(u"documento"_s, {u"codutente"_s, u"anno"_s, u"numero"_s, u"codtipdoc"_s}));
 }
 
+namespace {
+
+// Why no file can be written into the folder, or empty: a folder not set or
+// not writable, or the schema to check the files against missing.
+QString cartellaNonPronta(const QString& cartella)
+{
+    if (cartella.isEmpty()) return u"ATTENZIONE !!!! Cartella dei file XML delle fatture non impostata (dati azienda) ..."_s;
+    const QFileInfo info(cartella);
+    if (!info.isDir() || !info.isWritable())
+        return u"ATTENZIONE !!!! Impossibile scrivere nella cartella dei file XML: %1 ..."_s.arg(cartella);
+    // Without the schema no file can be checked, and none is written.
+    return schemaFatturaPAMancante();
+}
+
+// The document's file composed, then checked against the schema and by the
+// exchange system's content checks: the message that refuses it, or empty.
+QString componiEControlla(Letture& letture, const ChiaveFatturaXml& chiave, const ImpostazioniFatturaXml& impostazioni,
+                          TestoFatturaXml& testo, const std::function<void(const QString&)>& status)
+{
+    testo = Compositore(letture, chiave, impostazioni).componi();
+    if (testo.refusal) return testo.refusal->message;
+    status(u"Elaboro fattura nr :%1 %2"_s.arg(chiave.numero).arg(testo.cliente));
+    const QString errore = validaFatturaXml(testo.xml);
+    if (!errore.isEmpty())
+        return u"ATTENZIONE !!!! Fattura %1%2/%3: il file non rispetta lo schema FatturaPA: %4"_s.arg(chiave.serie.trimmed())
+            .arg(chiave.numero)
+            .arg(chiave.anno)
+            .arg(errore);
+    // The schema checks the structure only: the exchange system also checks
+    // the content, and refuses a file that fails.
+    const QString contenuto = controllaFatturaXml(testo.xml, testo.tipodoc);
+    if (!contenuto.isEmpty())
+        return u"ATTENZIONE !!!! Fattura %1%2/%3: il file non supera i controlli del Sistema di Interscambio: %4 ..."_s
+            .arg(chiave.serie.trimmed())
+            .arg(chiave.numero)
+            .arg(chiave.anno)
+            .arg(contenuto);
+    return QString();
+}
+
+} // namespace
+
 EsitoFatturaXml creaxml(Database& db, const ChiaveFatturaXml& chiave, const ImpostazioniFatturaXml& impostazioni,
                         const QDateTime& adesso, const std::function<void(const QString&)>& stato)
 {
@@ -745,37 +903,15 @@ EsitoFatturaXml creaxml(Database& db, const ChiaveFatturaXml& chiave, const Impo
         return esito;
     };
     const QString cartella = impostazioni.cartella.trimmed();
-    if (cartella.isEmpty())
-        return fine(u"ATTENZIONE !!!! Cartella dei file XML delle fatture non impostata (dati azienda) ..."_s);
-    const QFileInfo info(cartella);
-    if (!info.isDir() || !info.isWritable())
-        return fine(u"ATTENZIONE !!!! Impossibile scrivere nella cartella dei file XML: %1 ..."_s.arg(cartella));
-
-    // Without the schema no file can be checked, and none is written.
-    if (const QString mancante = schemaFatturaPAMancante(); !mancante.isEmpty()) return fine(mancante);
+    if (const QString errore = cartellaNonPronta(cartella); !errore.isEmpty()) return fine(errore);
 
     status(u"Inizio elaborazione... Attendere"_s);
-    const TestoFatturaXml testo = componiFatturaXml(db, chiave, impostazioni);
-    if (testo.refusal) {
+    TestoFatturaXml testo;
+    Letture letture(db);
+    if (const QString errore = componiEControlla(letture, chiave, impostazioni, testo, status); !errore.isEmpty()) {
         esito.senzaSocieta = testo.senzaSocieta;
-        return fine(testo.refusal->message);
+        return fine(errore);
     }
-    status(u"Elaboro fattura nr :%1 %2"_s.arg(chiave.numero).arg(testo.cliente));
-    const QString errore = validaFatturaXml(testo.xml);
-    if (!errore.isEmpty())
-        return fine(u"ATTENZIONE !!!! Fattura %1%2/%3: il file non rispetta lo schema FatturaPA: %4"_s.arg(chiave.serie.trimmed())
-                        .arg(chiave.numero)
-                        .arg(chiave.anno)
-                        .arg(errore));
-    // The schema checks the structure only: the exchange system also checks
-    // the content, and refuses a file that fails.
-    const QString contenuto = controllaFatturaXml(testo.xml, testo.tipodoc);
-    if (!contenuto.isEmpty())
-        return fine(u"ATTENZIONE !!!! Fattura %1%2/%3: il file non supera i controlli del Sistema di Interscambio: %4 ..."_s
-                        .arg(chiave.serie.trimmed())
-                        .arg(chiave.numero)
-                        .arg(chiave.anno)
-                        .arg(contenuto));
 
     // The text goes to a temporary file of the folder, renamed once the name is
     // taken and registered.
@@ -842,6 +978,129 @@ EsitoFatturaXml creaxml(Database& db, const ChiaveFatturaXml& chiave, const Impo
     for (const QString& vecchio : superati)
         if (vecchio != percorso) QFile::remove(vecchio);
     esito.percorso = percorso;
+    status(u" "_s);
+    status(u"ELABORAZIONE TERMINATA "_s);
+    return esito;
+}
+
+EsitoFattureXml creaxmlIntervallo(Database& db, qint16 codutente, qint16 anno, const QString& serie, qint32 dal,
+                                  qint32 al, const ImpostazioniFatturaXml& impostazioni, const QDateTime& adesso,
+                                  const std::function<void(const QString&)>& stato)
+{
+    const auto status = [&](const QString& riga) {
+        if (stato) stato(riga);
+    };
+    EsitoFattureXml esito;
+    const auto fine = [&](const QString& messaggio) {
+        esito.refusal = Refusal{{}, messaggio};
+        esito.percorsi.clear();
+        status(u" "_s);
+        status(u"ELABORAZIONE TERMINATA "_s);
+        return esito;
+    };
+    const QString cartella = impostazioni.cartella.trimmed();
+    if (const QString errore = cartellaNonPronta(cartella); !errore.isEmpty()) return fine(errore);
+    const QVariantMap intervallo{{u"u"_s, codutente}, {u"a"_s, anno}, {u"s"_s, serie}, {u"da"_s, dal}, {u"al"_s, al}};
+    const QString delIntervallo = u" WHERE codutente = :u AND anno = :a AND codtipdoc = :s AND numero BETWEEN :da AND :al"_s;
+    QList<qint32> numeri;
+    {
+        Query q = run(db, u"SELECT numero FROM fatte"_s + delIntervallo + u" ORDER BY numero"_s, intervallo);
+        while (q.next()) numeri << qint32(q.value(0).toInt());
+    }
+    if (numeri.isEmpty()) return fine(kFatturaInesistente);
+
+    // Each file composed and checked, then written aside under a temporary
+    // name of the folder; the first document refused ends the run, and the
+    // files aside go with it.
+    status(u"Inizio elaborazione... Attendere"_s);
+    struct DaScrivere {
+        ChiaveFatturaXml chiave;
+        QString tipodoc;
+        std::unique_ptr<QTemporaryFile> temporaneo;
+        QString percorso;
+    };
+    std::vector<DaScrivere> file;
+    file.reserve(numeri.size());
+    Letture letture(db);
+    for (const qint32 numero : std::as_const(numeri)) {
+        const ChiaveFatturaXml chiave{codutente, anno, numero, serie};
+        TestoFatturaXml testo;
+        if (const QString errore = componiEControlla(letture, chiave, impostazioni, testo, status); !errore.isEmpty()) {
+            esito.senzaSocieta = testo.senzaSocieta;
+            return fine(errore);
+        }
+        auto temporaneo = std::make_unique<QTemporaryFile>(QDir(cartella).filePath(u"fatturaXXXXXX.tmp"_s));
+        temporaneo->setAutoRemove(true);
+        if (!temporaneo->open() || temporaneo->write(testo.xml) != testo.xml.size() || !temporaneo->flush())
+            return fine(u"ATTENZIONE !!!! Impossibile scrivere nella cartella dei file XML: %1 ..."_s.arg(cartella));
+        temporaneo->close();
+        file.push_back(DaScrivere{chiave, testo.tipodoc, std::move(temporaneo), QString()});
+    }
+
+    // One transaction names, registers and marks them all. The progressives
+    // of the transmitter are taken by one workstation at a time; one another
+    // workstation's single file took meanwhile is passed over.
+    const QString trasmittente = impostazioni.trasmittente.trimmed();
+    QStringList superati;
+    QStringList messi;   // the files put in place, removed again if the run fails
+    const auto togli = [&] {
+        for (const QString& p : std::as_const(messi)) QFile::remove(p);
+        messi.clear();
+    };
+    try {
+        Transaction t(db);
+        lockNumbering(db, u"fatturexml:"_s + trasmittente, 0);
+        {
+            Query q = run(db, u"SELECT nomefile FROM fatturexml"_s + delIntervallo, intervallo);
+            while (q.next()) superati << q.text(u"nomefile"_s);
+        }
+        QSet<QString> usati;
+        QString ultimo;   // the highest progressive of the sequence that begins with a digit
+        {
+            Query q = run(db, u"SELECT progressivo FROM fatturexml WHERE trasmittente = :t"_s, {{u"t"_s, trasmittente}});
+            while (q.next()) {
+                const QString p = q.text(u"progressivo"_s);
+                usati.insert(p);
+                if (p < u"A"_s && p > ultimo) ultimo = p;
+            }
+        }
+        Query registra(db, u"INSERT INTO fatturexml (codutente, anno, codtipdoc, numero, trasmittente, progressivo, nomefile, "
+                           "dataora) VALUES (:u, :a, :s, :n, :t, :p, :f, :d) ON CONFLICT DO NOTHING"_s);
+        Query segna(db, u"UPDATE fatte SET gxml = 'S' WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s);
+        for (DaScrivere& f : file) {
+            QString progressivo = progressivoDocumento(f.tipodoc, anno, f.chiave.numero);
+            for (;;) {
+                if (progressivo.isEmpty() || usati.contains(progressivo)) {
+                    progressivo = progressivoSuccessivo(ultimo);
+                    if (progressivo.isEmpty()) throw DbError(u"Progressivi dei file XML esauriti"_s, QString());
+                }
+                usati.insert(progressivo);
+                if (progressivo < u"A"_s && progressivo > ultimo) ultimo = progressivo;
+                f.percorso = QDir(cartella).filePath(u"IT%1_%2.xml"_s.arg(trasmittente, progressivo));
+                registra.bind(u"u"_s, codutente).bind(u"a"_s, anno).bind(u"s"_s, serie).bind(u"n"_s, f.chiave.numero)
+                    .bind(u"t"_s, trasmittente).bind(u"p"_s, progressivo).bind(u"f"_s, f.percorso).bind(u"d"_s, adesso)
+                    .exec();
+                if (registra.rowsAffected() == 1) break;
+            }
+            segna.bind(u"u"_s, codutente).bind(u"a"_s, anno).bind(u"n"_s, f.chiave.numero).bind(u"s"_s, serie).exec();
+        }
+        for (DaScrivere& f : file) {
+            QFile::remove(f.percorso);   // a stray file of a name never registered
+            if (!QFile::rename(f.temporaneo->fileName(), f.percorso)) {
+                togli();
+                return fine(u"ATTENZIONE !!!! Impossibile scrivere il file %1 ..."_s.arg(f.percorso));
+            }
+            messi << f.percorso;
+        }
+        t.commit();
+    } catch (...) {
+        togli();
+        throw;
+    }
+    // The superseded files go: only the last one written stands for each document.
+    for (const DaScrivere& f : file) esito.percorsi << f.percorso;
+    for (const QString& vecchio : std::as_const(superati))
+        if (!esito.percorsi.contains(vecchio)) QFile::remove(vecchio);
     status(u" "_s);
     status(u"ELABORAZIONE TERMINATA "_s);
     return esito;

@@ -93,6 +93,20 @@ struct EsitoFatturaXml : Outcome {
 EsitoFatturaXml creaxml(Database& db, const ChiaveFatturaXml& chiave, const ImpostazioniFatturaXml& impostazioni,
                         const QDateTime& adesso, const std::function<void(const QString&)>& stato = {});
 
+// The run over a range: every invoice or credit note of the company, year
+// and series numbered `dal` to `al`, each file composed and checked (schema
+// and content) as creaxml does and written aside in the folder; then one
+// transaction names and registers them all and marks their documents, and
+// the files are put in place as it commits. A document refused, or any
+// failure, ends the run with no file written and no document marked.
+struct EsitoFattureXml : Outcome {
+    bool senzaSocieta = false;   // the window closes
+    QStringList percorsi;        // the files written, in number order
+};
+EsitoFattureXml creaxmlIntervallo(Database& db, qint16 codutente, qint16 anno, const QString& serie, qint32 dal,
+                                  qint32 al, const ImpostazioniFatturaXml& impostazioni, const QDateTime& adesso,
+                                  const std::function<void(const QString&)>& stato = {});
+
 // The register of the files written (declared with the exchange tables).
 void declareEInvoiceTables(Schema& s);
 

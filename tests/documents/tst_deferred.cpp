@@ -14,9 +14,12 @@
 #include "documents/noteinvoice.h"
 #include "documents/righe.h"
 
+#include <QRegularExpression>
+#include <QSqlDriver>
 #include <QThread>
 
 #include <chrono>
+#include <dlfcn.h>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +66,62 @@ void untilOneWaits(Database& db)
                   < 1)
         QThread::msleep(20);
 }
+
+// Counts the statements that write the documents' tables (fatte, fatmo,
+// bolte, bolmo) on one connection: on SQLite through the library's statement
+// trace (the library the driver loaded), on PostgreSQL by a statement-level
+// trigger on each table, whose rows go and come with the run's transaction.
+class WriteCounter {
+public:
+    explicit WriteCounter(Database& db) : db_(db)
+    {
+        if (db.engine() == Engine::Postgres) {
+            db.execute(u"CREATE TABLE conta_scritture (tabella TEXT)"_s);
+            db.execute(u"CREATE FUNCTION conta_scritture() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       "INSERT INTO conta_scritture VALUES (TG_TABLE_NAME); RETURN NULL; END $$"_s);
+            for (const char* t : {"fatte", "fatmo", "bolte", "bolmo"})
+                db.execute(u"CREATE TRIGGER conta_scritture AFTER INSERT OR UPDATE OR DELETE ON %1 FOR EACH STATEMENT "
+                           "EXECUTE FUNCTION conta_scritture()"_s.arg(QLatin1String(t)));
+            return;
+        }
+        using Trace = int (*)(void*, unsigned, int (*)(unsigned, void*, void*, void*), void*);
+        void* lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
+        trace_ = lib ? reinterpret_cast<void*>(dlsym(lib, "sqlite3_trace_v2")) : nullptr;
+        QVERIFY2(trace_, "sqlite3_trace_v2 non trovata");
+        handle_ = *static_cast<void* const*>(db.connection().driver()->handle().data());
+        reinterpret_cast<Trace>(trace_)(handle_, 0x01 /* SQLITE_TRACE_STMT */, &WriteCounter::seen, this);
+    }
+    ~WriteCounter()
+    {
+        if (db_.engine() == Engine::Postgres) {
+            for (const char* t : {"fatte", "fatmo", "bolte", "bolmo"})
+                db_.execute(u"DROP TRIGGER conta_scritture ON %1"_s.arg(QLatin1String(t)));
+            db_.execute(u"DROP FUNCTION conta_scritture()"_s);
+            db_.execute(u"DROP TABLE conta_scritture"_s);
+            return;
+        }
+        using Trace = int (*)(void*, unsigned, int (*)(unsigned, void*, void*, void*), void*);
+        if (trace_) reinterpret_cast<Trace>(trace_)(handle_, 0, nullptr, nullptr);
+    }
+    qint64 count()
+    {
+        if (db_.engine() == Engine::Postgres) return scalar(db_, u"SELECT COUNT(*) FROM conta_scritture"_s).toLongLong();
+        return seen_;
+    }
+
+private:
+    static int seen(unsigned, void* self, void*, void* sql)
+    {
+        static const QRegularExpression write(u"^\\s*(INSERT\\s+INTO|UPDATE)\\s+\"?(fatte|fatmo|bolte|bolmo)\\b"_s,
+                                              QRegularExpression::CaseInsensitiveOption);
+        if (write.match(QString::fromUtf8(static_cast<const char*>(sql))).hasMatch()) ++static_cast<WriteCounter*>(self)->seen_;
+        return 0;
+    }
+    Database& db_;
+    void* trace_ = nullptr;
+    void* handle_ = nullptr;
+    qint64 seen_ = 0;
+};
 
 // The selection with one box typed over.
 Selezione typed(Selezione s, const QString& field, const QString& text)
@@ -556,6 +615,47 @@ private slots:
         QVERIFY(e.refusal);
         QCOMPARE(e.refusal->message, message);
         QCOMPARE(snapshot(), before);
+    }
+
+    // The run writes by sets: headers, lines, reference rows, marks and the
+    // notes' closing take the same few statements for 6 notes (3 customers,
+    // 3 lines each) as for 60; written a row at a time they took 6 x 7 + 3 =
+    // 45 statements against 60 x 7 + 3 = 423 (claim, reference row, 3 lines,
+    // marks and closing of each note, a header per customer). The 60 notes
+    // give 3 invoices of 20 reference rows and 60 lines each.
+    void runWritesBySets()
+    {
+        for (int n = 1; n <= 6; ++n) addNote(db(), n, 2 + n % 3, QDate(2026, 3, 1), {titolo(1, "10"), titolo(2, "5"), titolo(3, "4")});
+        for (int n = 7; n <= 66; ++n) addNote(db(), n, 2 + n % 3, QDate(2026, 4, 1), {titolo(1, "10"), titolo(2, "5"), titolo(3, "4")});
+        Selezione marzo = selezione(4);
+        marzo.data2 = u"31/03/2026"_s;
+        Selezione aprile = selezione(7);
+        aprile.data1 = u"01/04/2026"_s;
+        qint64 few = 0, many = 0;
+        {
+            WriteCounter writes(db());
+            QVERIFY(!invoice(marzo).refusal);
+            few = writes.count();
+        }
+        {
+            WriteCounter writes(db());
+            const EsitoFatture e = invoice(aprile);
+            QVERIFY(!e.refusal);
+            QCOMPARE(e.fatture, 3);
+            QCOMPARE(e.bolle, 60);
+            many = writes.count();
+        }
+        QVERIFY2(few <= 12, qPrintable(QString::number(few)));
+        QCOMPARE(many, few);
+        const QVariantMap aprileFatture{{u"da"_s, 7}};
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo WHERE bnumer >= :da AND tipmov = 'NO'"_s, aprileFatture).toInt(), 60);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo WHERE bnumer >= :da"_s, aprileFatture).toInt(), 240);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo WHERE bnumer >= :da AND descrizione LIKE 'Rif. DDT%'"_s, aprileFatture).toInt(), 60);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM bolte WHERE flagfa = 'F'"_s).toInt(), 66);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM bolmo WHERE bflag2 = 'F'"_s).toInt(), 198);
+        // 20 notes of 10,00 + 10,00 + 12,00 per customer: 640,00 each.
+        QCOMPARE(column(u"SELECT totimp FROM fatte WHERE numero >= 7 ORDER BY numero"_s),
+                 (QStringList{u"6400000"_s, u"6400000"_s, u"6400000"_s}));
     }
 
     void failureAtTheFiveHundredthNote()

@@ -8,6 +8,7 @@
 #include "core/textconv.h"
 #include "db/query.h"
 #include "exchange/fatturapa.h"
+#include "faults.h"
 #include "golden.h"
 #include "testinstallation.h"
 
@@ -868,6 +869,86 @@ private slots:
         QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM fatturexml"_s).toInt(), 0);
         QCOMPARE(stato.last(), u"ELABORAZIONE TERMINATA "_s);
         QCOMPARE(e.senzaSocieta, QTest::currentDataTag() == QByteArray("no company"));
+    }
+
+    // A range of five invoices, 57 to 61, in one run: five files under the
+    // documents' own progressives (LI057 .. LI061), each valid for the schema
+    // and the content checks, five rows of the register, five marks; nothing
+    // left aside. Written again: five fresh progressives 00001 .. 00005, the
+    // first files gone.
+    void intervallo()
+    {
+        QList<Testata> fatture;
+        for (int n = 57; n <= 61; ++n) fatture << semplice(n);
+        QStringList stato;
+        EsitoFattureXml e = creaxmlIntervallo(db(), 1, 2026, u"FA"_s, 50, 70, impostazioni(), kAdesso,
+                                              [&](const QString& s) { stato << s; });
+        QVERIFY2(e.ok(), qPrintable(e.refusal ? e.refusal->message : QString()));
+        QStringList nomi;
+        for (const QString& p : e.percorsi) nomi << QFileInfo(p).fileName();
+        QCOMPARE(nomi, (QStringList{u"IT01234567897_LI057.xml"_s, u"IT01234567897_LI058.xml"_s, u"IT01234567897_LI059.xml"_s,
+                                    u"IT01234567897_LI060.xml"_s, u"IT01234567897_LI061.xml"_s}));
+        for (const QString& p : e.percorsi) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray xml = f.readAll();
+            QCOMPARE(validaFatturaXml(xml), QString());
+            QCOMPARE(controlliSdi(xml), QString());
+        }
+        for (const Testata& t : fatture) QCOMPARE(gxml(t), u"S"_s);
+        QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM fatturexml"_s).toInt(), 5);
+        QVERIFY(stato.contains(u"Elaboro fattura nr :59 Libreria d'Arte & Co."_s));
+        QCOMPARE(stato.last(), u"ELABORAZIONE TERMINATA "_s);
+        QCOMPARE(QDir(cartella_->path()).entryList(QDir::Files).size(), 5);
+
+        e = creaxmlIntervallo(db(), 1, 2026, u"FA"_s, 57, 61, impostazioni(), kAdesso);
+        QVERIFY(e.ok());
+        nomi.clear();
+        for (const QString& p : e.percorsi) nomi << QFileInfo(p).fileName();
+        QCOMPARE(nomi, (QStringList{u"IT01234567897_00001.xml"_s, u"IT01234567897_00002.xml"_s, u"IT01234567897_00003.xml"_s,
+                                    u"IT01234567897_00004.xml"_s, u"IT01234567897_00005.xml"_s}));
+        QCOMPARE(QDir(cartella_->path()).entryList(QDir::Files).size(), 5);
+        QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM fatturexml"_s).toInt(), 10);
+        // No document in the range.
+        e = creaxmlIntervallo(db(), 1, 2026, u"FA"_s, 100, 200, impostazioni(), kAdesso);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, kFatturaInesistente);
+    }
+
+    // A range stopped halfway writes nothing: the third of five invoices
+    // refused by its checks (a line whose VAT code is 0), or the database
+    // failing as the fourth is marked. No file, nothing aside, no row of the
+    // register, no mark on any of the five.
+    void intervalloFermatoAMeta_data()
+    {
+        QTest::addColumn<bool>("guasto");
+        QTest::newRow("a document refused") << false;
+        QTest::newRow("the database failing") << true;
+    }
+    void intervalloFermatoAMeta()
+    {
+        QFETCH(bool, guasto);
+        QList<Testata> fatture;
+        for (int n = 57; n <= 61; ++n) fatture << semplice(n);
+        if (guasto) injectFailure(db(), u"fatte"_s, u"UPDATE"_s, u"NEW.numero = 60"_s);
+        else run(db(), u"UPDATE fatmo SET iva = '00' WHERE bnumer = 59"_s);
+        bool failed = false;
+        EsitoFattureXml e;
+        try {
+            e = creaxmlIntervallo(db(), 1, 2026, u"FA"_s, 57, 61, impostazioni(), kAdesso);
+        } catch (const DbError&) {
+            failed = true;
+        }
+        if (guasto) {
+            QVERIFY(failed);
+            removeFailure(db(), u"fatte"_s);
+        } else {
+            QVERIFY(e.refusal);
+            QVERIFY2(e.refusal->message.contains(u"FA59/2026"_s), qPrintable(e.refusal->message));
+        }
+        QCOMPARE(QDir(cartella_->path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM fatturexml"_s).toInt(), 0);
+        for (const Testata& t : fatture) QCOMPARE(gxml(t), QString());
     }
 
     void dueConnessioniNonPrendonoLoStessoNome()
