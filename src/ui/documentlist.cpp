@@ -1,0 +1,156 @@
+#include "ui/documentlist.h"
+
+#include "print/page.h"
+#include "print/printers.h"
+#include "session/session.h"
+#include "ui/formkit.h"
+#include "ui/listing.h"
+#include "ui/registry.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+DocumentListWindow::DocumentListWindow(Session& session, WindowRegistry& registry, Config config)
+    : FormWindow(session, registry, config.name), config_(std::move(config))
+{
+    setWindowTitle(config_.caption);
+    flex1 = Form::readOnlyGrid(this, u"flex1"_s);
+    flex1->setModel(new QStandardItemModel(this));
+    QList<QWidget*> cells;
+    for (const Total& t : config_.totals) {
+        QLineEdit* box = Form::totalBox(this, t.box);
+        QLabel* label = Form::label(this, t.label, t.caption);
+        (t.box == u"timpw"_s ? timpw : t.box == u"tivaw"_s ? tivaw : totaw) = box;
+        (t.label == u"Label1"_s ? Label1 : t.label == u"Label2"_s ? Label2 : Label3) = label;
+        cells << label << box;
+    }
+    QList<QWidget*> buttons;
+    for (Button b : config_.buttons) {
+        switch (b) {
+        case Button::Manage:
+            buttons << (Command4 = Form::button(this, u"Command4"_s, u"Gestione "_s));
+            connect(Command4, &QPushButton::clicked, this, [this] { manage(); });
+            break;
+        case Button::Print:
+            buttons << (Command1 = Form::button(this, u"Command1"_s, u"Stampa"_s));
+            connect(Command1, &QPushButton::clicked, this, [this] { printDocument(); });
+            break;
+        case Button::PrintList:
+            buttons << (Command2 = Form::button(this, u"Command2"_s, u"Stampa Elenco"_s));
+            connect(Command2, &QPushButton::clicked, this, [this] { stampa(); });
+            break;
+        case Button::Totals:
+            buttons << (Command5 = Form::button(this, u"Command5"_s, u"Calcola Totali"_s));
+            connect(Command5, &QPushButton::clicked, this, [this] { totals(); });
+            break;
+        case Button::Exit:
+            buttons << (Command3 = Form::button(this, u"Command3"_s, u"Uscita"_s));
+            connect(Command3, &QPushButton::clicked, this, [this] { exit(); });
+            break;
+        }
+    }
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(flex1, 1);
+    switch (config_.totalsLayout) {
+    case TotalsLayout::Row: {
+        auto* row = new QHBoxLayout;
+        for (QWidget* w : cells) row->addWidget(w);
+        v->addLayout(row);
+        break;
+    }
+    case TotalsLayout::Grid: {
+        auto* grid = new QGridLayout;
+        for (int i = 0; i < cells.size(); ++i) grid->addWidget(cells[i], 0, i);
+        v->addLayout(grid);
+        break;
+    }
+    case TotalsLayout::Stacked: {
+        auto* grid = new QGridLayout;
+        grid->setColumnStretch(0, 1);
+        for (int i = 0; i < cells.size(); ++i) grid->addWidget(cells[i], i / 2, 1 + i % 2);
+        v->addLayout(grid);
+        break;
+    }
+    }
+    v->addLayout(Form::buttonRow(buttons));
+    resize(config_.size);
+    flex1->installEventFilter(this);
+    connect(flex1, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { doubleClicked(i); });
+}
+
+void DocumentListWindow::fill(const QStringList& headings, const QList<QStringList>& rows, const QList<int>& twips,
+                              int column)
+{
+    auto* model = static_cast<QStandardItemModel*>(flex1->model());
+    model->clear();
+    model->setHorizontalHeaderLabels(headings);
+    for (const QStringList& row : rows) {
+        QList<QStandardItem*> items;
+        for (const QString& t : row) items.append(new QStandardItem(t));
+        model->appendRow(items);
+    }
+    for (int i = 0; i < twips.size(); ++i) setListColumnWidth(flex1, i, twips[i]);
+    if (!rows.isEmpty()) flex1->setCurrentIndex(model->index(0, column));
+}
+
+int DocumentListWindow::currentRow() const
+{
+    return flex1->currentIndex().row();
+}
+
+QList<QWidget*> DocumentListWindow::totalWidgets() const
+{
+    QList<QWidget*> out;
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, timpw, Label2, tivaw, Label3, totaw})
+        if (w) out.append(w);
+    return out;
+}
+
+void DocumentListWindow::showTotals(bool shown)
+{
+    for (QWidget* w : totalWidgets()) w->setVisible(shown);
+}
+
+void DocumentListWindow::stampa()
+{
+    auto device = session().printers.open(QString(), AfterJob::KeepPrinter);
+    Page page(*device);
+    if (!attempt([&] { printList(page); })) return;
+    const PrintReport report = page.endDoc();
+    if (config_.savedMessage) showPrintReport(report, u"Elenco salvato nel file "_s);
+    else if (!report.ok) mostra_msg(report.error, Msg::Critical);
+}
+
+void DocumentListWindow::closeEvent(QCloseEvent* event)
+{
+    FormWindow::closeEvent(event);
+    // Closing the list in any way brings the selection back, afresh.
+    if (!config_.selection.isEmpty() && !registry().closingAll()) registry().open(config_.selection, selectionRequest());
+}
+
+bool DocumentListWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == flex1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            entered();
+            return true;
+        }
+        if (key == Qt::Key_Escape && config_.escapeCloses) {
+            close();
+            return true;
+        }
+    }
+    return FormWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The list a document selection opens: the matching documents in a
+// read-only grid, a totals row hidden until "Calcola Totali", the printed
+// list, the way into a document's editor and into its print, and "Uscita".
+// Enter on the grid opens the current document, Esc closes the list; closing
+// it brings its selection back, where the list has one.
+//
+// A window of the family is a configuration (its buttons in their order,
+// its totals boxes and their captions, its size, its selection) plus its
+// hooks: what the grid shows, what each button does with the current row,
+// and what the printed list prints. The buttons keep their given names by
+// role: Command4 "Gestione ", Command1 "Stampa", Command2 "Stampa Elenco",
+// Command5 "Calcola Totali", Command3 "Uscita".
+
+#include "ui/formwindow.h"
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class Page;
+class QModelIndex;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+class DocumentListWindow : public FormWindow {
+    Q_OBJECT
+public:
+    enum class Button { Manage, Print, PrintList, Totals, Exit };
+    // A total: its label's given name and caption, and its box's given name
+    // (Label1..Label3, timpw, tivaw, totaw).
+    struct Total {
+        QString label, caption, box;
+    };
+    // The totals in one row, on a grid row of their own, or one under the other at the right.
+    enum class TotalsLayout { Row, Grid, Stacked };
+    struct Config {
+        QString name, caption;
+        QList<Button> buttons;
+        QList<Total> totals;
+        TotalsLayout totalsLayout = TotalsLayout::Row;
+        QSize size;
+        QString selection;             // opened again when the list closes; empty: none
+        bool escapeCloses = true;      // Esc on the grid closes the list
+        bool savedMessage = true;      // the printed list saved to a file says so
+    };
+
+    DocumentListWindow(Session& session, WindowRegistry& registry, Config config);
+
+    QTableView* flex1;
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr;
+    QLineEdit *timpw = nullptr, *tivaw = nullptr, *totaw = nullptr;
+    QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr, *Command4 = nullptr,
+                *Command5 = nullptr;
+
+    // "Stampa Elenco": the printed list on the current printer, or on `page`.
+    void stampa();
+    void stampa(Page& page) { printList(page); }
+
+protected:
+    // The grid shows `rows` under `headings`, the first columns `twips`
+    // wide; the first row becomes current at `column`.
+    void fill(const QStringList& headings, const QList<QStringList>& rows, const QList<int>& twips, int column = 0);
+    // The grid's current row, -1 for none.
+    int currentRow() const;
+    // The totals boxes and their labels shown or hidden.
+    void showTotals(bool shown);
+
+    // --- Hooks ---
+    virtual void manage() {}               // "Gestione "
+    virtual void printDocument() {}        // "Stampa"
+    virtual void printList(Page& page) { Q_UNUSED(page); }   // "Stampa Elenco"
+    virtual void totals() {}               // "Calcola Totali"
+    virtual void exit() { close(); }       // "Uscita"
+    virtual void doubleClicked(const QModelIndex& index) { Q_UNUSED(index); manage(); }
+    virtual void entered() { manage(); }   // Enter on the grid
+    // How the selection opens again when the list closes.
+    virtual OpenRequest selectionRequest() const { return {}; }
+
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QList<QWidget*> totalWidgets() const;
+    Config config_;
+};
