@@ -15,6 +15,7 @@
 
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QSize>
 
 using namespace Qt::StringLiterals;
 using namespace Ddt;
@@ -36,24 +37,16 @@ qint32 leading(const QString& text)
 
 // --- Selection ----------------------------------------------------------------------------
 
-namespace {
-
-DocumentSelectionWindow::Config selezione()
-{
-    DocumentSelectionWindow::Config c;
-    c.name = u"bol05"_s;
-    c.caption = u"Gestione DDT"_s;
-    c.typeInCourier = true;
-    c.party = customerParty(u"Selezione Cliente"_s);
-    c.states = {{u"Option3"_s, u"Da fatturare"_s, u"B"_s}, {u"Option4"_s, u"Fatturate"_s, u"F"_s},
-                {u"Option5"_s, u"Tutte"_s, u" "_s}};
-    c.number = leading;
-    return c;
-}
-
-} // namespace
-
-Bol05::Bol05(Session& session, WindowRegistry& registry) : DocumentSelectionWindow(session, registry, selezione())
+Bol05::Bol05(Session& session, WindowRegistry& registry)
+    : DocumentSelectionWindow(session, registry,
+                              {.name = u"bol05"_s,
+                               .caption = u"Gestione DDT"_s,
+                               .typeInCourier = true,
+                               .party = customerParty(u"Selezione Cliente"_s),
+                               .states = {{u"Option3"_s, u"Da fatturare"_s, u"B"_s},
+                                          {u"Option4"_s, u"Fatturate"_s, u"F"_s},
+                                          {u"Option5"_s, u"Tutte"_s, u" "_s}},
+                               .number = leading})
 {
     codcliw = partyCode();
     descliw = partyName();
@@ -81,13 +74,9 @@ void Bol05::prepare(const OpenRequest& request)
     codtraw->clear();
     destraw->clear();
     Annow->setText(QString::number(anno));
-    DBCombo1->clear();
-    QList<TipoOfferto> types;
-    if (!attempt([&] { types = tipiOfferti(*session().dati()); })) return;
-    for (const TipoOfferto& t : types) DBCombo1->addItem(t.dscdoc, t.coddoc);
-    const int at = DBCombo1->findData(cod_tipo_doc_);
+    if (!offerTypes([this] { return tipiOfferti(*session().dati()); }, cod_tipo_doc_)) return;
     // A type not offered: the first offered one, so a series always stands.
-    DBCombo1->setCurrentIndex(at >= 0 ? at : (DBCombo1->count() > 0 ? 0 : -1));
+    if (DBCombo1->currentIndex() < 0 && DBCombo1->count() > 0) DBCombo1->setCurrentIndex(0);
     tipoScelto();
 }
 
@@ -180,36 +169,24 @@ bool Bol05::eventFilter(QObject* watched, QEvent* event)
 
 // --- List ---------------------------------------------------------------------------------
 
-namespace {
-
-DocumentListWindow::Config elencoBolle()
-{
-    using B = DocumentListWindow::Button;
-    DocumentListWindow::Config c;
-    c.name = u"bol10"_s;
-    c.caption = u"Gestione DDT"_s;
-    c.buttons = {B::Totals, B::PrintList, B::Print, B::Manage, B::Exit};
-    c.totals = {{u"Label1"_s, u"Nr. Bolle"_s, u"totaw"_s}, {u"Label2"_s, u"Tot.importo"_s, u"timpw"_s}};
-    c.totalsLayout = DocumentListWindow::TotalsLayout::Grid;
-    c.size = QSize(1100, 600);
-    c.selection = u"bol05"_s;
-    c.savedMessage = false;
-    return c;
-}
-
-} // namespace
-
-Bol10::Bol10(Session& session, WindowRegistry& registry) : DocumentListWindow(session, registry, elencoBolle())
+Bol10::Bol10(Session& session, WindowRegistry& registry)
+    : DocumentListWindow(session, registry,
+                         {.name = u"bol10"_s,
+                          .caption = u"Gestione DDT"_s,
+                          .buttons = {Button::Totals, Button::PrintList, Button::Print, Button::Manage, Button::Exit},
+                          .totals = {{u"Label1"_s, u"Nr. Bolle"_s, u"totaw"_s}, {u"Label2"_s, u"Tot.importo"_s, u"timpw"_s}},
+                          .totalsLayout = TotalsLayout::Grid,
+                          .size = QSize(1100, 600),
+                          .selection = u"bol05"_s,
+                          .savedMessage = false})
 {
 }
 
 void Bol10::printDocument()
 {
-    const int row = currentRow();
-    if (row < 0 || row >= righe_.size() || righe_[row].numero == 0 || sel_.anno == 0) {
-        mostra_msg(kSelezionaDocumento, Msg::Ok);
-        return;
-    }
+    const int row = chosenRow(righe_.size(), [this](int i) { return righe_[i].numero != 0 && sel_.anno != 0; },
+                              kSelezionaDocumento);
+    if (row < 0) return;
     // The note of the row, in its own series and year.
     const RigaElenco& r = righe_[row];
     apriStampaDdt(registry(), r.codtipdoc, r.anno, r.numero);
@@ -267,11 +244,9 @@ void Bol10::carica()
 
 void Bol10::apri(const QString& message, bool conSerie)
 {
-    const int row = currentRow();
-    if (row < 0 || row >= righe_.size() || righe_[row].numero == 0 || righe_[row].anno == 0) {
-        mostra_msg(message, Msg::Ok);
-        return;
-    }
+    const int row = chosenRow(righe_.size(), [this](int i) { return righe_[i].numero != 0 && righe_[i].anno != 0; },
+                              message);
+    if (row < 0) return;
     const RigaElenco& r = righe_[row];
     OpenRequest req;
     req.documento = RifDocumento{r.tipo.trimmed(), conSerie ? r.codtipdoc : sel_.serie, r.anno, r.numero, false};

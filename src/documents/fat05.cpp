@@ -20,23 +20,18 @@ qint32 whole(const QString& text)
     return qint32(std::clamp<qint64>(leadingWhole(text.trimmed()), 0, std::numeric_limits<qint32>::max()));
 }
 
-DocumentSelectionWindow::Config selezioneResi()
-{
-    DocumentSelectionWindow::Config c;
-    c.name = u"fat05"_s;
-    c.caption = u"Gestione Resi a Fornitori"_s;
-    c.counter = DocumentSelectionWindow::Counter::BesideType;
-    c.yearInChain = true;
-    c.party = distributorParty(u"Selezione Fornitore"_s);
-    c.newTip = u"Nuova Resa"_s;
-    c.exitTip = u"Uscita Programma"_s;
-    c.number = whole;
-    return c;
-}
-
 } // namespace
 
-Fat05::Fat05(Session& session, WindowRegistry& registry) : DocumentSelectionWindow(session, registry, selezioneResi())
+Fat05::Fat05(Session& session, WindowRegistry& registry)
+    : DocumentSelectionWindow(session, registry,
+                              {.name = u"fat05"_s,
+                               .caption = u"Gestione Resi a Fornitori"_s,
+                               .counter = Counter::BesideType,
+                               .yearInChain = true,
+                               .party = distributorParty(u"Selezione Fornitore"_s),
+                               .newTip = u"Nuova Resa"_s,
+                               .exitTip = u"Uscita Programma"_s,
+                               .number = whole})
 {
     codforw = partyCode();
     desforw = partyName();
@@ -50,12 +45,8 @@ void Fat05::prepare(const OpenRequest& request)
     serie_.clear();
     Annow->setText(QString::number(session().anno_contabile));
     clearBoxes();
-    DBCombo1->clear();
-    QList<TipoReso> types;
-    if (!attempt([&] { types = tipiDocumento(*session().dati()); })) return;
-    for (const TipoReso& t : types) DBCombo1->addItem(t.dscdoc, t.coddoc);
-    DBCombo1->setCurrentIndex(DBCombo1->findData(cod_tipo_reso_));
-    if (DBCombo1->currentIndex() >= 0) tipoScelto();
+    if (offerTypes([this] { return tipiDocumento(*session().dati()); }, cod_tipo_reso_) && DBCombo1->currentIndex() >= 0)
+        tipoScelto();
 }
 
 // The last number always comes from the working year's counter; a series

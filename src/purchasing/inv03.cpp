@@ -32,24 +32,15 @@ QString semplice(const std::optional<Currency>& c)
 
 // --- Selection ----------------------------------------------------------------------------
 
-namespace {
-
-DocumentSelectionWindow::Config selezione()
-{
-    DocumentSelectionWindow::Config c;
-    c.name = u"inv03"_s;
-    c.caption = u"Gestione Inventari"_s;
-    c.typeInCourier = true;
-    c.year = DocumentSelectionWindow::Year::OwnRow;
-    c.yearLength = 10;
-    c.numberLength = 10;
-    c.number = intero;
-    return c;
-}
-
-} // namespace
-
-Inv03::Inv03(Session& session, WindowRegistry& registry) : DocumentSelectionWindow(session, registry, selezione())
+Inv03::Inv03(Session& session, WindowRegistry& registry)
+    : DocumentSelectionWindow(session, registry,
+                              {.name = u"inv03"_s,
+                               .caption = u"Gestione Inventari"_s,
+                               .typeInCourier = true,
+                               .year = Year::OwnRow,
+                               .yearLength = 10,
+                               .numberLength = 10,
+                               .number = intero})
 {
     ultimow->setMaxLength(5);
     ultimow->setAlignment(Qt::AlignCenter);
@@ -65,16 +56,14 @@ void Inv03::prepare(const OpenRequest& request)
     Annow->setText(QString::number(anno_ != 0 ? anno_ : session().clock.today().year()));
     anno_ = qint16(number(Annow));
     clearBoxes();
-    DBCombo1->clear();
-    if (!attempt([&] { tipi_ = tipiDocumento(*session().dati()); })) return;
-    for (const TipoDocumento& t : tipi_) DBCombo1->addItem(t.dscdoc, t.coddoc);
-    const int at = DBCombo1->findData(cod_tipo_doc_);
+    const auto types = offerTypes([this] { return tipiDocumento(*session().dati()); }, cod_tipo_doc_);
+    if (!types) return;
+    tipi_ = *types;
+    const int at = DBCombo1->currentIndex();
     if (at < 0) {
-        DBCombo1->setCurrentIndex(-1);
         mostra_msg(kMancaTipo, Msg::Ok);
         return;
     }
-    DBCombo1->setCurrentIndex(at);
     serie_ = tipi_.at(at).numeratore;
     std::optional<qint32> last;
     if (attempt([&] { last = ultimoNumero(*session().dati(), session().cod_utente, serie_, anno_); }) && last)
@@ -125,35 +114,22 @@ void Inv03::nuovo()
 
 // --- List ---------------------------------------------------------------------------------
 
-namespace {
-
-DocumentListWindow::Config elencoInventari()
-{
-    using B = DocumentListWindow::Button;
-    DocumentListWindow::Config c;
-    c.name = u"inv01"_s;
-    c.caption = u"Gestione Inventari"_s;
-    c.buttons = {B::Totals, B::Manage, B::Print, B::PrintList, B::Exit};
-    c.totals = {{u"Label1"_s, u" Imponibile"_s, u"timpw"_s}, {u"Label2"_s, u" Iva"_s, u"tivaw"_s},
-                {u"Label3"_s, u" Totale"_s, u"totaw"_s}};
-    c.size = QSize(900, 600);
-    c.selection = u"inv03"_s;
-    return c;
-}
-
-} // namespace
-
-Inv01::Inv01(Session& session, WindowRegistry& registry) : DocumentListWindow(session, registry, elencoInventari())
+Inv01::Inv01(Session& session, WindowRegistry& registry)
+    : DocumentListWindow(session, registry,
+                         {.name = u"inv01"_s,
+                          .caption = u"Gestione Inventari"_s,
+                          .buttons = {Button::Totals, Button::Manage, Button::Print, Button::PrintList, Button::Exit},
+                          .totals = amountTotals(u" Totale"_s),
+                          .size = QSize(900, 600),
+                          .selection = u"inv03"_s})
 {
 }
 
 void Inv01::printDocument()
 {
-    const int row = currentRow();
-    if (row < 0 || row >= righe_.size() || righe_[row].numero == 0 || sel_.anno == 0) {
-        mostra_msg(kSelezionaInventario, Msg::Ok);
-        return;
-    }
+    const int row = chosenRow(righe_.size(), [this](int i) { return righe_[i].numero != 0 && sel_.anno != 0; },
+                              kSelezionaInventario);
+    if (row < 0) return;
     apriStampaInventario(registry(), righe_[row].numero, righe_[row].data, sel_.anno);
 }
 
@@ -213,11 +189,9 @@ void Inv01::printList(Page& page)
 
 void Inv01::apri(Apertura modo)
 {
-    const int row = currentRow();
-    if (row < 0 || row >= righe_.size() || righe_[row].numero == 0 || sel_.anno == 0) {
-        mostra_msg(kSelezionaInventario, Msg::Ok);
-        return;
-    }
+    const int row = chosenRow(righe_.size(), [this](int i) { return righe_[i].numero != 0 && sel_.anno != 0; },
+                              kSelezionaInventario);
+    if (row < 0) return;
     // Enter keeps the selection's type; the others take the row's.
     const QString tipo = modo == Apertura::Invio ? sel_.tipodoc : righe_[row].tipo;
     OpenRequest req;

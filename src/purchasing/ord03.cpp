@@ -17,25 +17,17 @@ using namespace Ordini;
 
 // --- Selection ----------------------------------------------------------------------------
 
-namespace {
-
-DocumentSelectionWindow::Config selezione()
-{
-    DocumentSelectionWindow::Config c;
-    c.name = u"ord03"_s;
-    c.caption = u"Gestione Ordini a Distributori"_s;
-    c.year = DocumentSelectionWindow::Year::BesideCounter;
-    c.party = distributorParty(u"Selezione Fornitore"_s);
-    c.nameEntersToo = true;
-    c.partyToButton = true;
-    c.states = {{u"Option1"_s, u"In corso"_s, u" "_s}, {u"Option2"_s, u"Evasi"_s, u"E"_s},
-                {u"Option4"_s, u"Tutti"_s, u"T"_s}};
-    return c;
-}
-
-} // namespace
-
-Ord03::Ord03(Session& session, WindowRegistry& registry) : DocumentSelectionWindow(session, registry, selezione())
+Ord03::Ord03(Session& session, WindowRegistry& registry)
+    : DocumentSelectionWindow(session, registry,
+                              {.name = u"ord03"_s,
+                               .caption = u"Gestione Ordini a Distributori"_s,
+                               .year = Year::BesideCounter,
+                               .party = distributorParty(u"Selezione Fornitore"_s),
+                               .nameEntersToo = true,
+                               .partyToButton = true,
+                               .states = {{u"Option1"_s, u"In corso"_s, u" "_s},
+                                          {u"Option2"_s, u"Evasi"_s, u"E"_s},
+                                          {u"Option4"_s, u"Tutti"_s, u"T"_s}}})
 {
     codforw = partyCode();
     desforw = partyName();
@@ -54,12 +46,8 @@ void Ord03::prepare(const OpenRequest& request)
     anno_ = session().anno_contabile;
     Annow->setText(QString::number(anno_ != 0 ? anno_ : session().clock.today().year()));
     clearBoxes();
-    DBCombo1->clear();
-    QList<TipoOfferto> types;
-    if (!attempt([&] { types = tipiOfferti(*session().dati()); })) return;
-    for (const TipoOfferto& t : types) DBCombo1->addItem(t.dscdoc, t.coddoc);
-    DBCombo1->setCurrentIndex(DBCombo1->findData(cod_tipo_doc_));
-    if (DBCombo1->currentIndex() >= 0) tipoScelto();
+    if (offerTypes([this] { return tipiOfferti(*session().dati()); }, cod_tipo_doc_) && DBCombo1->currentIndex() >= 0)
+        tipoScelto();
 }
 
 void Ord03::tipoScelto()
@@ -122,35 +110,22 @@ void Ord03::nuovo()
 
 // --- List ---------------------------------------------------------------------------------
 
-namespace {
-
-DocumentListWindow::Config elencoOrdini()
-{
-    using B = DocumentListWindow::Button;
-    DocumentListWindow::Config c;
-    c.name = u"ord05"_s;
-    c.caption = u"Gestione Ordini a Distributori"_s;
-    c.buttons = {B::Manage, B::Print, B::PrintList, B::Totals, B::Exit};
-    c.totals = {{u"Label1"_s, u" Imponibile"_s, u"timpw"_s}, {u"Label2"_s, u" Iva"_s, u"tivaw"_s},
-                {u"Label3"_s, u"Totale"_s, u"totaw"_s}};
-    c.size = QSize(1200, 600);
-    c.selection = u"ord03"_s;
-    return c;
-}
-
-} // namespace
-
-Ord05::Ord05(Session& session, WindowRegistry& registry) : DocumentListWindow(session, registry, elencoOrdini())
+Ord05::Ord05(Session& session, WindowRegistry& registry)
+    : DocumentListWindow(session, registry,
+                         {.name = u"ord05"_s,
+                          .caption = u"Gestione Ordini a Distributori"_s,
+                          .buttons = {Button::Manage, Button::Print, Button::PrintList, Button::Totals, Button::Exit},
+                          .totals = amountTotals(u"Totale"_s),
+                          .size = QSize(1200, 600),
+                          .selection = u"ord03"_s})
 {
 }
 
 void Ord05::printDocument()
 {
-    const int row = currentRow();
-    if (row < 0 || row >= righe_.size() || righe_[row].numero == 0 || sel_.anno == 0) {
-        mostra_msg(kSelezionaOrdine, Msg::Ok);
-        return;
-    }
+    const int row = chosenRow(righe_.size(), [this](int i) { return righe_[i].numero != 0 && sel_.anno != 0; },
+                              kSelezionaOrdine);
+    if (row < 0) return;
     apriStampaOrdine(registry(), righe_[row].numero, sel_.anno);
 }
 
@@ -212,11 +187,8 @@ void Ord05::totals()
 
 void Ord05::apri(const QString& message)
 {
-    const int row = currentRow();
-    if (row < 0 || row >= righe_.size() || righe_[row].numero == 0 || sel_.anno == 0) {
-        mostra_msg(message, Msg::Ok);
-        return;
-    }
+    const int row = chosenRow(righe_.size(), [this](int i) { return righe_[i].numero != 0 && sel_.anno != 0; }, message);
+    if (row < 0) return;
     OpenRequest req;
     req.documento = RifDocumento{tipo_.cod_tipo_doc, tipo_.serie_num_doc, sel_.anno, righe_[row].numero, false};
     registry().open(u"ord02"_s, req);

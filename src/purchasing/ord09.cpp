@@ -30,27 +30,18 @@ const QString kSelezionaCarico = u"Attenzione!    Devi prima selezionere un Cari
 
 // --- Selection ----------------------------------------------------------------------------
 
-namespace {
-
-DocumentSelectionWindow::Config selezioneCarichi()
-{
-    DocumentSelectionWindow::Config c;
-    c.name = u"ord09"_s;
-    c.typeLabel.clear();
-    c.counter = DocumentSelectionWindow::Counter::BesideType;
-    c.year = DocumentSelectionWindow::Year::OwnRow;
-    c.yearShown = true;
-    c.party = distributorParty(u"Selezione Distributore"_s);
-    c.partyToButton = true;
-    c.manageTip = u"Visualizza Controfatture selezionate"_s;
-    c.newTip = u"Nuova Controfattura"_s;
-    c.exitTip = u"Uscita Programma"_s;
-    return c;
-}
-
-} // namespace
-
-Ord09::Ord09(Session& session, WindowRegistry& registry) : DocumentSelectionWindow(session, registry, selezioneCarichi())
+Ord09::Ord09(Session& session, WindowRegistry& registry)
+    : DocumentSelectionWindow(session, registry,
+                              {.name = u"ord09"_s,
+                               .typeLabel = QString(),
+                               .counter = Counter::BesideType,
+                               .year = Year::OwnRow,
+                               .yearShown = true,
+                               .party = distributorParty(u"Selezione Distributore"_s),
+                               .partyToButton = true,
+                               .manageTip = u"Visualizza Controfatture selezionate"_s,
+                               .newTip = u"Nuova Controfattura"_s,
+                               .exitTip = u"Uscita Programma"_s})
 {
     codforw = partyCode();
     desforw = partyName();
@@ -67,11 +58,7 @@ void Ord09::prepare(const OpenRequest& request)
     anno_carico_ = session().anno_carico;
     Annow->setText(QString::number(anno_carico_));
     clearBoxes();
-    DBCombo1->clear();
-    QList<TipoOffertoCarico> types;
-    if (!attempt([&] { types = tipiCarico(*session().dati()); })) return;
-    for (const TipoOffertoCarico& t : types) DBCombo1->addItem(t.dscdoc, t.coddoc);
-    DBCombo1->setCurrentIndex(DBCombo1->findData(cod_tipo_doc_));
+    if (!offerTypes([this] { return tipiCarico(*session().dati()); }, cod_tipo_doc_)) return;
     if (DBCombo1->currentIndex() >= 0) tipoScelto();
     setWindowTitle(u"Gestione Carichi Distributori  %1  %2  %3"_s.arg(session().cod_utente)
                        .arg(session().des_utente.str())
@@ -162,25 +149,16 @@ void Ord09::nuovo()
 
 // --- List ---------------------------------------------------------------------------------
 
-namespace {
-
-DocumentListWindow::Config elencoConfig()
-{
-    using B = DocumentListWindow::Button;
-    DocumentListWindow::Config c;
-    c.name = u"ord10"_s;
-    c.caption = u"Gestione DDT e Fatture Distributori"_s;
-    c.buttons = {B::Manage, B::Totals, B::PrintList, B::Exit};
-    c.totals = {{u"Label2"_s, u" Imponibile"_s, u"timpw"_s}, {u"Label1"_s, u" Iva"_s, u"tivaw"_s},
-                {u"Label3"_s, u" Totale"_s, u"totaw"_s}};
-    c.size = QSize(1200, 600);
-    c.selection = u"ord09"_s;
-    return c;
-}
-
-} // namespace
-
-Ord10::Ord10(Session& session, WindowRegistry& registry) : DocumentListWindow(session, registry, elencoConfig())
+Ord10::Ord10(Session& session, WindowRegistry& registry)
+    : DocumentListWindow(session, registry,
+                         {.name = u"ord10"_s,
+                          .caption = u"Gestione DDT e Fatture Distributori"_s,
+                          .buttons = {Button::Manage, Button::Totals, Button::PrintList, Button::Exit},
+                          // The taxable amount and the VAT swap their labels' names here.
+                          .totals = {{u"Label2"_s, u" Imponibile"_s, u"timpw"_s}, {u"Label1"_s, u" Iva"_s, u"tivaw"_s},
+                                     {u"Label3"_s, u" Totale"_s, u"totaw"_s}},
+                          .size = QSize(1200, 600),
+                          .selection = u"ord09"_s})
 {
     connect(flex1->horizontalHeader(), &QHeaderView::sectionClicked, this, &Ord10::intestazione);
 }

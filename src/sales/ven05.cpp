@@ -21,6 +21,14 @@ namespace {
 const QString kDataErrata = u"La data inserita non è corretta !!!"_s;
 const QString kOrdini = u"ORDCLI"_s;
 
+// The customer's boxes; a customer picked brings the selection forward.
+DocumentSelectionWindow::Party clienteInPrimoPiano()
+{
+    DocumentSelectionWindow::Party p = customerParty(u"Selezione Cliente"_s);
+    p.raise = true;
+    return p;
+}
+
 } // namespace
 
 namespace OrdiniClienti {
@@ -51,27 +59,19 @@ Selezione selezioneDa(const QVariantMap& v, qint16 codutente, qint16 anno)
 
 // --- Selection ----------------------------------------------------------------------------
 
-namespace {
-
-DocumentSelectionWindow::Config selezioneOrdini()
-{
-    DocumentSelectionWindow::Config c;
-    c.name = u"ven05"_s;
-    c.counter = DocumentSelectionWindow::Counter::None;
-    c.yearLength = 5;
-    c.numberLength = 10;
-    c.party = customerParty(u"Selezione Cliente"_s);
-    c.party->raise = true;
-    c.states = {{u"ape"_s, u"Non evasi"_s, u"L"_s}, {u"bol"_s, u"Bollettati"_s, u"B"_s}, {u"fat"_s, u"Fatturati"_s, u"F"_s},
-                {u"tut"_s, u"Tutti"_s, u" "_s}};
-    c.namedFrames = true;
-    c.number = [](const QString& text) { return qint32(leadingWhole(text)); };
-    return c;
-}
-
-} // namespace
-
-Ven05::Ven05(Session& session, WindowRegistry& registry) : DocumentSelectionWindow(session, registry, selezioneOrdini())
+Ven05::Ven05(Session& session, WindowRegistry& registry)
+    : DocumentSelectionWindow(session, registry,
+                              {.name = u"ven05"_s,
+                               .counter = Counter::None,
+                               .yearLength = 5,
+                               .numberLength = 10,
+                               .party = clienteInPrimoPiano(),
+                               .states = {{u"ape"_s, u"Non evasi"_s, u"L"_s},
+                                          {u"bol"_s, u"Bollettati"_s, u"B"_s},
+                                          {u"fat"_s, u"Fatturati"_s, u"F"_s},
+                                          {u"tut"_s, u"Tutti"_s, u" "_s}},
+                               .namedFrames = true,
+                               .number = [](const QString& text) { return qint32(leadingWhole(text)); }})
 {
     codcliw = partyCode();
     codcliw->setToolTip(u"Mettendo il codice = 0 la ricerca avverrà con la ragione sociale ..."_s);
@@ -92,13 +92,9 @@ void Ven05::prepare(const OpenRequest& request)
     if (year == 0) year = qint16(session().clock.today().year());
     clearBoxes();
     Annow->setText(QString::number(year));
-    DBCombo1->clear();
-    QList<Ddt::TipoOfferto> types;
-    if (attempt([&] { types = Ddt::tipiOfferti(*session().dati()); })) {
-        for (const Ddt::TipoOfferto& t : types) DBCombo1->addItem(t.dscdoc, t.coddoc);
-    }
-    const int at = DBCombo1->findData(cod_tipo_doc_);
-    DBCombo1->setCurrentIndex(at);
+    const QList<Ddt::TipoOfferto> types =
+        offerTypes([this] { return Ddt::tipiOfferti(*session().dati()); }, cod_tipo_doc_).value_or(QList<Ddt::TipoOfferto>());
+    const int at = DBCombo1->currentIndex();
     if (at >= 0 && !types[at].numeratore.trimmed().isEmpty()) serie_ = types[at].numeratore;
     setWindowTitle(u"Gestione Ordini Clienti  %1  %2  %3"_s.arg(session().cod_utente)
                        .arg(fixedText(session().des_utente.str(), 30))
@@ -186,26 +182,16 @@ void Ven05::nuovo()
 
 // --- List ---------------------------------------------------------------------------------
 
-namespace {
-
-DocumentListWindow::Config elencoOrdiniClienti()
-{
-    using B = DocumentListWindow::Button;
-    DocumentListWindow::Config c;
-    c.name = u"ven06"_s;
-    c.caption = u"Gestione Ordini Clienti"_s;
-    c.buttons = {B::Manage, B::Totals, B::PrintList, B::Exit};
-    c.totals = {{u"Label2"_s, u"Totale Colli"_s, u"timpw"_s}, {u"Label3"_s, u"Totale Ordini"_s, u"totaw"_s}};
-    c.totalsLayout = DocumentListWindow::TotalsLayout::Stacked;
-    c.size = QSize(1000, 600);
-    c.escapeCloses = false;
-    return c;
-}
-
-} // namespace
-
 Ven06::Ven06(Session& session, WindowRegistry& registry)
-    : DocumentListWindow(session, registry, elencoOrdiniClienti())
+    : DocumentListWindow(session, registry,
+                         {.name = u"ven06"_s,
+                          .caption = u"Gestione Ordini Clienti"_s,
+                          .buttons = {Button::Manage, Button::Totals, Button::PrintList, Button::Exit},
+                          .totals = {{u"Label2"_s, u"Totale Colli"_s, u"timpw"_s},
+                                     {u"Label3"_s, u"Totale Ordini"_s, u"totaw"_s}},
+                          .totalsLayout = TotalsLayout::Stacked,
+                          .size = QSize(1000, 600),
+                          .escapeCloses = false})
 {
     setCancelButton(Command3);
 }

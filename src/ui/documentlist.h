@@ -18,6 +18,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class Page;
 class QModelIndex;
@@ -37,6 +38,8 @@ public:
     };
     // The totals in one row, on a grid row of their own, or one under the other at the right.
     enum class TotalsLayout { Row, Grid, Stacked };
+    // The three amounts of a list: taxable, VAT and total (its caption given).
+    static QList<Total> amountTotals(const QString& totalCaption);
     struct Config {
         QString name, caption;
         QList<Button> buttons;
@@ -66,6 +69,9 @@ protected:
     void fill(const QStringList& headings, const QList<QStringList>& rows, const QList<int>& twips, int column = 0);
     // The grid's current row, -1 for none.
     int currentRow() const;
+    // The current row when it is one of `rows` and `holds` a document;
+    // otherwise `message` (no icon) and -1.
+    int chosenRow(qsizetype rows, const std::function<bool(int)>& holds, const QString& message);
     // The totals boxes and their labels shown or hidden.
     void showTotals(bool shown);
 

@@ -19,6 +19,7 @@
 
 #include "ui/formwindow.h"
 
+#include <QComboBox>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -26,7 +27,6 @@
 #include <functional>
 #include <optional>
 
-class QComboBox;
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
@@ -100,6 +100,19 @@ protected:
     // The bounds, the party and the counter emptied, the party code "0", the
     // first state chosen.
     void clearBoxes();
+    // The combo offers the types `read` gives (each shows its `dscdoc` and
+    // holds its `coddoc`), `code` chosen when offered. nullopt when the read
+    // failed (the error shown).
+    template <class Read>
+    auto offerTypes(Read read, const QString& code) -> std::optional<decltype(read())>
+    {
+        DBCombo1->clear();
+        decltype(read()) types;
+        if (!attempt([&] { types = read(); })) return std::nullopt;
+        for (const auto& t : types) DBCombo1->addItem(t.dscdoc, t.coddoc);
+        DBCombo1->setCurrentIndex(DBCombo1->findData(code));
+        return types;
+    }
     // The type chosen in the combo, as a newly chosen type is shown: light green.
     void paintType();
     // A number box read by the window's rule.
