@@ -106,16 +106,11 @@ void Bol05::partyEntered()
 
 void Bol05::gestione()
 {
-    const std::optional<Dates> dates = readDates(kDataErrata, true, leggiData);
-    if (!dates) return;
     Selezione s;
+    if (!readBounds(s, kDataErrata, true, leggiData)) return;
     s.codutente = session().cod_utente;
     s.serie = serie_;
-    s.data_dal = dates->from;
-    s.data_al = dates->to;
     s.anno = qint16(leading(Annow->text()));
-    s.numero_dal = leading(numer1w->text());
-    s.numero_al = leading(numer2w->text());
     if (codcliw->text().trimmed().isEmpty()) codcliw->setText(u"0"_s);
     s.cod_cliente = leading(codcliw->text());
     s.des_cliente = descliw->text();

@@ -75,17 +75,12 @@ void Fat05::partyEntered()
 
 std::optional<SelezioneResi> Fat05::selezione()
 {
-    const std::optional<Dates> dates = readDates(u"La data inserita non è corretta !!!"_s, false);
-    if (!dates) return std::nullopt;
     SelezioneResi s;
+    if (!readBounds(s, u"La data inserita non è corretta !!!"_s, false)) return std::nullopt;
     s.codutente = session().cod_utente;
     s.cod_tipo_reso = cod_tipo_reso_;
     s.serie_num_reso = serie_;
-    s.data_dal = dates->from;
-    s.data_al = dates->to;
     s.anno = qint16(number(Annow));
-    s.numero_dal = number(numer1w);
-    s.numero_al = number(numer2w);
     // The box is read as it stands, confirmed or not.
     s.cod_distributore = number(codforw);
     return s;

@@ -75,15 +75,10 @@ void Ord03::partyEntered()
 
 void Ord03::gestione()
 {
-    const std::optional<Dates> dates = readDates(kDataErrata);
-    if (!dates) return;
     Selezione s;
+    if (!readBounds(s, kDataErrata)) return;
     s.codutente = session().cod_utente;
-    s.data_dal = dates->from;
-    s.data_al = dates->to;
     s.anno = qint16(number(Annow));
-    s.numero_dal = number(numer1w);
-    s.numero_al = number(numer2w);
     s.cod_distributore = number(codforw);
     OpenRequest r;
     r.documento = RifDocumento{cod_tipo_doc_, serie_, s.anno, 0, false};

@@ -107,21 +107,16 @@ void Ord09::partyEntered()
 
 void Ord09::gestione()
 {
-    const std::optional<Dates> dates = readDates(Ordini::kDataErrata, false);
-    if (!dates) return;
     SelezioneCarichi s;
+    if (!readBounds(s, Ordini::kDataErrata, false)) return;
     s.codutente = session().cod_utente;
     s.anno = session().anno_contabile;
     s.tipodoc = cod_tipo_doc_;
-    s.data_dal = dates->from;
-    s.data_al = dates->to;
     const QString code = codforw->text().trimmed();
     if (!code.isEmpty() && !isWholeNumber(code)) {
         mostra_msg(kCodiceDistributore, Msg::Information);
         return;
     }
-    s.numero_dal = number(numer1w);
-    s.numero_al = number(numer2w);
     s.cod_distributore = number(codforw);
     OpenRequest r;
     r.values = {{u"cod_tipo_doc"_s, s.tipodoc}, {u"serie_num_doc"_s, serie_},

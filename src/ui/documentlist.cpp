@@ -34,29 +34,27 @@ DocumentListWindow::DocumentListWindow(Session& session, WindowRegistry& registr
         (t.label == u"Label1"_s ? Label1 : t.label == u"Label2"_s ? Label2 : Label3) = label;
         cells << label << box;
     }
+    struct Role {
+        Button role;
+        QString name, caption;
+        QPushButton* DocumentListWindow::*button;
+        void (DocumentListWindow::*hook)();
+    };
+    const Role roles[] = {
+        {Button::Manage, u"Command4"_s, u"Gestione "_s, &DocumentListWindow::Command4, &DocumentListWindow::manage},
+        {Button::Print, u"Command1"_s, u"Stampa"_s, &DocumentListWindow::Command1, &DocumentListWindow::printDocument},
+        {Button::PrintList, u"Command2"_s, u"Stampa Elenco"_s, &DocumentListWindow::Command2,
+         static_cast<void (DocumentListWindow::*)()>(&DocumentListWindow::stampa)},
+        {Button::Totals, u"Command5"_s, u"Calcola Totali"_s, &DocumentListWindow::Command5, &DocumentListWindow::totals},
+        {Button::Exit, u"Command3"_s, u"Uscita"_s, &DocumentListWindow::Command3, &DocumentListWindow::exit},
+    };
     QList<QWidget*> buttons;
     for (Button b : config_.buttons) {
-        switch (b) {
-        case Button::Manage:
-            buttons << (Command4 = Form::button(this, u"Command4"_s, u"Gestione "_s));
-            connect(Command4, &QPushButton::clicked, this, [this] { manage(); });
-            break;
-        case Button::Print:
-            buttons << (Command1 = Form::button(this, u"Command1"_s, u"Stampa"_s));
-            connect(Command1, &QPushButton::clicked, this, [this] { printDocument(); });
-            break;
-        case Button::PrintList:
-            buttons << (Command2 = Form::button(this, u"Command2"_s, u"Stampa Elenco"_s));
-            connect(Command2, &QPushButton::clicked, this, [this] { stampa(); });
-            break;
-        case Button::Totals:
-            buttons << (Command5 = Form::button(this, u"Command5"_s, u"Calcola Totali"_s));
-            connect(Command5, &QPushButton::clicked, this, [this] { totals(); });
-            break;
-        case Button::Exit:
-            buttons << (Command3 = Form::button(this, u"Command3"_s, u"Uscita"_s));
-            connect(Command3, &QPushButton::clicked, this, [this] { exit(); });
-            break;
+        for (const Role& r : roles) {
+            if (r.role != b) continue;
+            QPushButton* button = this->*r.button = Form::button(this, r.name, r.caption);
+            connect(button, &QPushButton::clicked, this, [this, hook = r.hook] { (this->*hook)(); });
+            buttons << button;
         }
     }
 

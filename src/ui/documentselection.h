@@ -124,6 +124,21 @@ protected:
     };
     std::optional<Dates> readDates(const QString& message, bool focus = true,
                                    std::function<std::optional<QDate>(const QString&)> parse = {});
+    // The bounds read into a selection of the logic (its data_dal, data_al,
+    // numero_dal and numero_al), dates as readDates reads them; false when a
+    // date box holds no date.
+    template <class Selection>
+    bool readBounds(Selection& s, const QString& message, bool focus = true,
+                    std::function<std::optional<QDate>(const QString&)> parse = {})
+    {
+        const std::optional<Dates> dates = readDates(message, focus, std::move(parse));
+        if (!dates) return false;
+        s.data_dal = dates->from;
+        s.data_al = dates->to;
+        s.numero_dal = number(numer1w);
+        s.numero_al = number(numer2w);
+        return true;
+    }
     // The code of the state chosen.
     QString stateCode() const;
     // The party's name, address, postcode and town shown.
