@@ -27,11 +27,15 @@ DocumentListWindow::DocumentListWindow(Session& session, WindowRegistry& registr
     flex1 = Form::readOnlyGrid(this, u"flex1"_s);
     flex1->setModel(new QStandardItemModel(this));
     QList<QWidget*> cells;
-    for (const Total& t : config_.totals) {
+    QLabel** labels[] = {&Label1, &Label2, &Label3};
+    for (int i = 0; i < config_.totals.size(); ++i) {
+        const Total& t = config_.totals[i];
         QLineEdit* box = Form::totalBox(this, t.box);
         QLabel* label = Form::label(this, t.label, t.caption);
         (t.box == u"timpw"_s ? timpw : t.box == u"tivaw"_s ? tivaw : totaw) = box;
-        (t.label == u"Label1"_s ? Label1 : t.label == u"Label2"_s ? Label2 : Label3) = label;
+        // A label without a name takes the place of its position.
+        const int at = t.label.startsWith(u"Label"_s) ? t.label.mid(5).toInt() - 1 : i;
+        *labels[at] = label;
         cells << label << box;
     }
     struct Role {

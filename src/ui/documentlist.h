@@ -32,7 +32,7 @@ class DocumentListWindow : public FormWindow {
 public:
     enum class Button { Manage, Print, PrintList, Totals, Exit };
     // A total: its label's given name and caption, and its box's given name
-    // (Label1..Label3, timpw, tivaw, totaw).
+    // (Label1..Label3 or none, timpw, tivaw, totaw).
     struct Total {
         QString label, caption, box;
     };

@@ -50,6 +50,7 @@ DocumentSelectionWindow::DocumentSelectionWindow(Session& session, WindowRegistr
     form_ = new RecordForm(this);
     DBCombo1 = Form::comboBox(this, u"DBCombo1"_s);
     if (config_.typeInCourier) DBCombo1->setFont(QFont(u"Courier New"_s));
+    if (!config_.series.isEmpty()) tipnumw = Form::shownBox(this, config_.series);
     if (config_.counter != Counter::None) ultimow = Form::shownBox(this, u"ultimow"_s);
     data1w = Form::lineBox(this, u"data1w"_s, 10);
     data2w = Form::lineBox(this, u"data2w"_s, 10);
@@ -66,13 +67,13 @@ DocumentSelectionWindow::DocumentSelectionWindow(Session& session, WindowRegistr
     }
     for (const State& s : config_.states) states_.append(Form::option(this, s.name, s.caption));
     Command1 = Form::button(this, u"Command1"_s, u"Gestione"_s, config_.manageTip);
-    Command2 = Form::button(this, u"Command2"_s, u"Nuovo"_s, config_.newTip);
+    Command2 = Form::button(this, u"Command2"_s, config_.newCaption, config_.newTip);
     Command3 = Form::button(this, u"Command3"_s, u"Uscita"_s, config_.exitTip);
 
     connect(DBCombo1, &QComboBox::activated, this, [this] { tipoScelto(); });
     connect(Command1, &QPushButton::clicked, this, [this] { gestione(); });
     connect(Command2, &QPushButton::clicked, this, [this] { nuovo(); });
-    connect(Command3, &QPushButton::clicked, this, &QWidget::close);
+    connect(Command3, &QPushButton::clicked, this, [this] { exit(); });
     setCancelButton(Command3);
 }
 
@@ -85,6 +86,7 @@ void DocumentSelectionWindow::layOut(const QList<QWidget*>& extras)
     else Form::place(g, row, 0, config_.typeLabel, DBCombo1, config_.counter == Counter::BesideType ? 1 : 3);
     if (config_.counter == Counter::BesideType) Form::place(g, row, 2, u"Ultimo Numero "_s, ultimow);
     ++row;
+    if (tipnumw) Form::place(g, row++, 0, u"Serie"_s, tipnumw);
     if (config_.year == Year::BesideCounter) {
         Form::place(g, row, 0, u"Anno"_s, Annow);
         if (config_.counter == Counter::OwnRow) Form::place(g, row, 2, u"Ultimo Numero "_s, ultimow);
@@ -99,11 +101,13 @@ void DocumentSelectionWindow::layOut(const QList<QWidget*>& extras)
     QGroupBox* party = nullptr;
     if (config_.party) {
         party = Form::partyFrame(this, config_.party->caption, partyCode_, partyName_, indirw, capw, localiw);
+        if (config_.statesInParty)
+            for (int i = 0; i < states_.size(); ++i) static_cast<QGridLayout*>(party->layout())->addWidget(states_[i], 3, i);
         g->addWidget(party, row++, 0, 1, 4);
     }
     for (QWidget* w : extras) g->addWidget(w, row++, 0, 1, 4);
     QGroupBox* states = nullptr;
-    if (!states_.isEmpty()) {
+    if (!states_.isEmpty() && !config_.statesInParty) {
         states = Form::frame(this, u"Selezione"_s, {states_.begin(), states_.end()});
         g->addWidget(states, row++, 0, 1, 4);
     }
@@ -129,10 +133,11 @@ void DocumentSelectionWindow::layOut(const QList<QWidget*>& extras)
     }
 }
 
-void DocumentSelectionWindow::clearBoxes()
+void DocumentSelectionWindow::clearBoxes(bool counter)
 {
-    for (QLineEdit* b : {data1w, data2w, numer1w, numer2w, partyName_, indirw, capw, localiw, ultimow})
+    for (QLineEdit* b : {data1w, data2w, numer1w, numer2w, partyName_, indirw, capw, localiw})
         if (b) b->clear();
+    if (counter && ultimow) ultimow->clear();
     if (partyCode_) partyCode_->setText(u"0"_s);
     if (!states_.isEmpty()) states_.first()->setChecked(true);
 }

@@ -64,6 +64,7 @@ public:
         QString caption;                 // empty: the window sets it itself
         QString typeLabel = QStringLiteral("Tipo documento");   // empty: the combo alone
         bool typeInCourier = false;
+        QString series;                  // given name of the series shown under the type; empty: none
         Counter counter = Counter::OwnRow;
         Year year = Year::InRange;
         int yearLength = 4;
@@ -74,6 +75,8 @@ public:
         bool nameEntersToo = false;      // Enter in the name box does what it does in the code box
         bool partyToButton = false;      // Enter in the party box goes on to "Gestione", not to the name
         QList<State> states;             // empty: no state frame
+        bool statesInParty = false;      // the states on the party frame's last row, not in a frame of their own
+        QString newCaption = QStringLiteral("Nuovo");
         QString manageTip, newTip, exitTip;
         bool namedFrames = false;        // frames named Frame1 (bounds), Frame2 (party), Frame3 (states)
         // How a number box is read (the window's own rule).
@@ -84,6 +87,7 @@ public:
 
     QComboBox* DBCombo1;
     QLineEdit* ultimow = nullptr;
+    QLineEdit* tipnumw = nullptr;    // the series, where shown
     QLineEdit *data1w, *data2w, *numer1w, *numer2w, *Annow;
     QLineEdit *indirw = nullptr, *capw = nullptr, *localiw = nullptr;
     QPushButton *Command1, *Command2, *Command3;
@@ -97,9 +101,9 @@ protected:
     QLineEdit* partyName() const { return partyName_; }
     QRadioButton* state(int i) const { return states_.at(i); }
 
-    // The bounds, the party and the counter emptied, the party code "0", the
-    // first state chosen.
-    void clearBoxes();
+    // The bounds, the party and (with `counter`) the counter emptied, the
+    // party code "0", the first state chosen.
+    void clearBoxes(bool counter = true);
     // The combo offers the types `read` gives (each shows its `dscdoc` and
     // holds its `coddoc`), `code` chosen when offered. nullopt when the read
     // failed (the error shown).
@@ -150,6 +154,7 @@ protected:
     virtual void tipoScelto() {}
     virtual void gestione() = 0;
     virtual void nuovo() = 0;
+    virtual void exit() { close(); }   // "Uscita"
     // Enter in the party code (and in its name, where configured).
     virtual void partyEntered() {}
 
