@@ -179,8 +179,7 @@ Bol10::Bol10(Session& session, WindowRegistry& registry)
 
 void Bol10::printDocument()
 {
-    const int row = chosenRow(righe_.size(), [this](int i) { return righe_[i].numero != 0 && sel_.anno != 0; },
-                              kSelezionaDocumento);
+    const int row = chosenDocument(righe_, kSelezionaDocumento, sel_.anno);
     if (row < 0) return;
     // The note of the row, in its own series and year.
     const RigaElenco& r = righe_[row];
@@ -239,8 +238,7 @@ void Bol10::carica()
 
 void Bol10::apri(const QString& message, bool conSerie)
 {
-    const int row = chosenRow(righe_.size(), [this](int i) { return righe_[i].numero != 0 && righe_[i].anno != 0; },
-                              message);
+    const int row = chosenDocument(righe_, message);
     if (row < 0) return;
     const RigaElenco& r = righe_[row];
     OpenRequest req;

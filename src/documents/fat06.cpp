@@ -62,8 +62,7 @@ void Fat06::vedo()
 
 std::optional<RigaElencoReso> Fat06::corrente()
 {
-    const int row = chosenRow(righe_.size(), [this](int i) { return righe_[i].numero != 0 && righe_[i].anno != 0; },
-                              kSelezionaReso);
+    const int row = chosenDocument(righe_, kSelezionaReso);
     if (row < 0) return std::nullopt;
     return righe_[row];
 }

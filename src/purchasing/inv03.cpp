@@ -127,8 +127,7 @@ Inv01::Inv01(Session& session, WindowRegistry& registry)
 
 void Inv01::printDocument()
 {
-    const int row = chosenRow(righe_.size(), [this](int i) { return righe_[i].numero != 0 && sel_.anno != 0; },
-                              kSelezionaInventario);
+    const int row = chosenDocument(righe_, kSelezionaInventario, sel_.anno);
     if (row < 0) return;
     apriStampaInventario(registry(), righe_[row].numero, righe_[row].data, sel_.anno);
 }
@@ -189,8 +188,7 @@ void Inv01::printList(Page& page)
 
 void Inv01::apri(Apertura modo)
 {
-    const int row = chosenRow(righe_.size(), [this](int i) { return righe_[i].numero != 0 && sel_.anno != 0; },
-                              kSelezionaInventario);
+    const int row = chosenDocument(righe_, kSelezionaInventario, sel_.anno);
     if (row < 0) return;
     // Enter keeps the selection's type; the others take the row's.
     const QString tipo = modo == Apertura::Invio ? sel_.tipodoc : righe_[row].tipo;

@@ -118,8 +118,7 @@ Ord05::Ord05(Session& session, WindowRegistry& registry)
 
 void Ord05::printDocument()
 {
-    const int row = chosenRow(righe_.size(), [this](int i) { return righe_[i].numero != 0 && sel_.anno != 0; },
-                              kSelezionaOrdine);
+    const int row = chosenDocument(righe_, kSelezionaOrdine, sel_.anno);
     if (row < 0) return;
     apriStampaOrdine(registry(), righe_[row].numero, sel_.anno);
 }
@@ -182,7 +181,7 @@ void Ord05::totals()
 
 void Ord05::apri(const QString& message)
 {
-    const int row = chosenRow(righe_.size(), [this](int i) { return righe_[i].numero != 0 && sel_.anno != 0; }, message);
+    const int row = chosenDocument(righe_, message, sel_.anno);
     if (row < 0) return;
     OpenRequest req;
     req.documento = RifDocumento{tipo_.cod_tipo_doc, tipo_.serie_num_doc, sel_.anno, righe_[row].numero, false};

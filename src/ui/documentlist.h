@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class Page;
 class QModelIndex;
@@ -72,6 +73,15 @@ protected:
     // The current row when it is one of `rows` and `holds` a document;
     // otherwise `message` (no icon) and -1.
     int chosenRow(qsizetype rows, const std::function<bool(int)>& holds, const QString& message);
+    // The same for rows of numbered documents: a row holds one when its
+    // `numero` is not 0 and its year is not 0 (`year` when given, the row's
+    // own `anno` otherwise).
+    template <class Row>
+    int chosenDocument(const QList<Row>& rows, const QString& message, std::optional<qint16> year = std::nullopt)
+    {
+        return chosenRow(
+            rows.size(), [&](int i) { return rows[i].numero != 0 && year.value_or(rows[i].anno) != 0; }, message);
+    }
     // The totals boxes and their labels shown or hidden.
     void showTotals(bool shown);
 
