@@ -46,7 +46,7 @@ Bol05::Bol05(Session& session, WindowRegistry& registry)
                                .states = {{u"Option3"_s, u"Da fatturare"_s, u"B"_s},
                                           {u"Option4"_s, u"Fatturate"_s, u"F"_s},
                                           {u"Option5"_s, u"Tutte"_s, u" "_s}},
-                               .number = leading})
+                               .numberRule = leading})
 {
     codcliw = partyCode();
     descliw = partyName();

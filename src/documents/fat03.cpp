@@ -20,7 +20,7 @@ Fat03::Fat03(Session& session, WindowRegistry& registry)
                                .newCaption = u"Nuovo Documento"_s,
                                .newTip = u"Nuova Fattura"_s,
                                .exitTip = u"Uscita Programma"_s,
-                               .number = [](const QString& text) { return qint32(leadingWhole(text, 32)); }})
+                               .numberRule = [](const QString& text) { return qint32(leadingWhole(text, 32)); }})
 {
     codcliw = partyCode();
     codcliw->setToolTip(u"Mettendo il codice = 0 la ricerca avverrà con la ragione sociale ..."_s);
@@ -77,7 +77,7 @@ void Fat03::tipoScelto()
 void Fat03::partyEntered()
 {
     std::optional<QVariantMap> c;
-    if (!attempt([&, this] { c = Ddt::clienteSelezione(*this->session().dati(), number(codcliw)); }) || !c) return;
+    if (!attempt([&, this] { c = Ddt::clienteSelezione(*this->session().dati(), boxNumber(codcliw)); }) || !c) return;
     showParty(c->value(u"dsccliente"_s).toString(), c->value(u"indirizzo"_s).toString(), c->value(u"cap"_s).toString(),
               c->value(u"citta"_s).toString());
 }
@@ -91,9 +91,9 @@ void Fat03::gestione()
     r.documento = RifDocumento{cod_tipo_doc_, serie_, qint16(leadingWhole(Annow->text(), 16)), 0, false};
     r.values = {{u"data_dal"_s, dates->from},
                 {u"data_al"_s, dates->to},
-                {u"numero_dal"_s, number(numer1w)},
-                {u"numero_al"_s, number(numer2w)},
-                {u"cod_cliente"_s, number(codcliw)},
+                {u"numero_dal"_s, boxNumber(numer1w)},
+                {u"numero_al"_s, boxNumber(numer2w)},
+                {u"cod_cliente"_s, boxNumber(codcliw)},
                 {u"des_cliente"_s, descliw->text()},
                 {u"cliente_singolo"_s, rag->isChecked() ? u"R"_s : u"S"_s}};
     handOn(u"fat01"_s, r);
@@ -108,6 +108,6 @@ void Fat03::nuovo()
     }
     tipoScelto();
     OpenRequest r;
-    r.documento = RifDocumento{cod_tipo_doc_, serie_, anno, number(ultimow) + 1, true};
+    r.documento = RifDocumento{cod_tipo_doc_, serie_, anno, boxNumber(ultimow) + 1, true};
     registry().open(u"fat02"_s, r);
 }

@@ -31,7 +31,7 @@ Fat05::Fat05(Session& session, WindowRegistry& registry)
                                .party = distributorParty(u"Selezione Fornitore"_s),
                                .newTip = u"Nuova Resa"_s,
                                .exitTip = u"Uscita Programma"_s,
-                               .number = whole})
+                               .numberRule = whole})
 {
     codforw = partyCode();
     desforw = partyName();
@@ -68,8 +68,8 @@ void Fat05::tipoScelto()
 void Fat05::partyEntered()
 {
     Ordini::Distributore d;
-    if (!attempt([&] { d = Ordini::distributore(*session().dati(), number(codforw)); }) || !d.trovato) return;
-    codforw->setText(QString::number(number(codforw)));
+    if (!attempt([&] { d = Ordini::distributore(*session().dati(), boxNumber(codforw)); }) || !d.trovato) return;
+    codforw->setText(QString::number(boxNumber(codforw)));
     showParty(d.dscdistrib, d.indirizzo, d.cap, d.citta);
 }
 
@@ -80,9 +80,9 @@ std::optional<SelezioneResi> Fat05::selezione()
     s.codutente = session().cod_utente;
     s.cod_tipo_reso = cod_tipo_reso_;
     s.serie_num_reso = serie_;
-    s.anno = qint16(number(Annow));
+    s.anno = qint16(boxNumber(Annow));
     // The box is read as it stands, confirmed or not.
-    s.cod_distributore = number(codforw);
+    s.cod_distributore = boxNumber(codforw);
     return s;
 }
 
@@ -102,8 +102,8 @@ void Fat05::gestione()
 void Fat05::nuovo()
 {
     const QString last = ultimow->text().trimmed();
-    const qint32 numero = last.isEmpty() ? 1 : number(ultimow) + 1;
-    const qint16 anno = qint16(number(Annow));
+    const qint32 numero = last.isEmpty() ? 1 : boxNumber(ultimow) + 1;
+    const qint16 anno = qint16(boxNumber(Annow));
     if (anno == 0) {
         mostra_msg(kAnnoNuovoZero);
         return;

@@ -40,7 +40,7 @@ Inv03::Inv03(Session& session, WindowRegistry& registry)
                                .year = Year::OwnRow,
                                .yearLength = 10,
                                .numberLength = 10,
-                               .number = intero})
+                               .numberRule = intero})
 {
     ultimow->setMaxLength(5);
     ultimow->setAlignment(Qt::AlignCenter);
@@ -54,7 +54,7 @@ void Inv03::prepare(const OpenRequest& request)
     // The list hands its year back; otherwise the working year, or this year.
     anno_ = request.documento.anno_documento != 0 ? request.documento.anno_documento : session().anno_contabile;
     Annow->setText(QString::number(anno_ != 0 ? anno_ : session().clock.today().year()));
-    anno_ = qint16(number(Annow));
+    anno_ = qint16(boxNumber(Annow));
     clearBoxes();
     const auto types = offerTypes([this] { return tipiDocumento(*session().dati()); }, cod_tipo_doc_);
     if (!types) return;
@@ -88,15 +88,15 @@ void Inv03::gestione()
     const std::optional<Dates> dates = readDates(kDataErrata);
     if (!dates) return;
     OpenRequest r;
-    r.documento = RifDocumento{cod_tipo_doc_, serie_, qint16(number(Annow)), 0, false};
-    r.values = {{u"data_dal"_s, dates->from}, {u"data_al"_s, dates->to}, {u"numero_dal"_s, number(numer1w)},
-                {u"numero_al"_s, number(numer2w)}};
+    r.documento = RifDocumento{cod_tipo_doc_, serie_, qint16(boxNumber(Annow)), 0, false};
+    r.values = {{u"data_dal"_s, dates->from}, {u"data_al"_s, dates->to}, {u"numero_dal"_s, boxNumber(numer1w)},
+                {u"numero_al"_s, boxNumber(numer2w)}};
     handOn(u"inv01"_s, r);
 }
 
 void Inv03::nuovo()
 {
-    const qint16 anno = qint16(number(Annow));
+    const qint16 anno = qint16(boxNumber(Annow));
     if (anno == 0) {
         mostra_msg(kAnnoContabileZero, Msg::Ok);
         return;

@@ -69,7 +69,7 @@ void Ord03::partyEntered()
 {
     if (codforw->text().trimmed().isEmpty()) codforw->setText(u"0"_s);
     Distributore d;
-    if (!attempt([&] { d = distributore(*session().dati(), number(codforw)); }) || !d.trovato) return;
+    if (!attempt([&] { d = distributore(*session().dati(), boxNumber(codforw)); }) || !d.trovato) return;
     showParty(d.dscdistrib, d.indirizzo, d.cap, d.citta);
 }
 
@@ -78,8 +78,8 @@ void Ord03::gestione()
     Selezione s;
     if (!readBounds(s, kDataErrata)) return;
     s.codutente = session().cod_utente;
-    s.anno = qint16(number(Annow));
-    s.cod_distributore = number(codforw);
+    s.anno = qint16(boxNumber(Annow));
+    s.cod_distributore = boxNumber(codforw);
     OpenRequest r;
     r.documento = RifDocumento{cod_tipo_doc_, serie_, s.anno, 0, false};
     r.values = {{u"data_dal"_s, s.data_dal}, {u"data_al"_s, s.data_al}, {u"numero_dal"_s, s.numero_dal},
@@ -90,7 +90,7 @@ void Ord03::gestione()
 
 void Ord03::nuovo()
 {
-    const qint16 anno = qint16(number(Annow));
+    const qint16 anno = qint16(boxNumber(Annow));
     if (anno == 0) {
         mostra_msg(kAnnoZero, Msg::Ok);
         return;

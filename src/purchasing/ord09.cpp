@@ -101,7 +101,7 @@ void Ord09::partyEntered()
         return;
     }
     Ordini::Distributore d;
-    if (!attempt([&] { d = Ordini::distributore(*session().dati(), number(codforw)); }) || !d.trovato) return;
+    if (!attempt([&] { d = Ordini::distributore(*session().dati(), boxNumber(codforw)); }) || !d.trovato) return;
     showParty(d.dscdistrib, d.indirizzo, d.cap, d.citta);
 }
 
@@ -117,7 +117,7 @@ void Ord09::gestione()
         mostra_msg(kCodiceDistributore, Msg::Information);
         return;
     }
-    s.cod_distributore = number(codforw);
+    s.cod_distributore = boxNumber(codforw);
     OpenRequest r;
     r.values = {{u"cod_tipo_doc"_s, s.tipodoc}, {u"serie_num_doc"_s, serie_},
                 {u"data_dal"_s, s.data_dal}, {u"data_al"_s, s.data_al}, {u"numero_dal"_s, s.numero_dal},

@@ -71,7 +71,7 @@ Ven05::Ven05(Session& session, WindowRegistry& registry)
                                           {u"fat"_s, u"Fatturati"_s, u"F"_s},
                                           {u"tut"_s, u"Tutti"_s, u" "_s}},
                                .namedFrames = true,
-                               .number = [](const QString& text) { return qint32(leadingWhole(text)); }})
+                               .numberRule = [](const QString& text) { return qint32(leadingWhole(text)); }})
 {
     codcliw = partyCode();
     codcliw->setToolTip(u"Mettendo il codice = 0 la ricerca avverrà con la ragione sociale ..."_s);
@@ -115,7 +115,7 @@ void Ven05::tipoScelto()
 
 void Ven05::partyEntered()
 {
-    const qint32 code = number(codcliw);
+    const qint32 code = boxNumber(codcliw);
     std::optional<QVariantMap> c;
     if (!attempt([&, this] { c = Ddt::clienteSelezione(*this->session().dati(), code); }) || !c) return;
     codcliw->setText(QString::number(code));
@@ -156,7 +156,7 @@ void Ven05::gestione()
         *into = n.numero;
     }
     if (codcliw->text().trimmed().isEmpty()) codcliw->setText(u"0"_s);
-    s.cod_cliente = number(codcliw);
+    s.cod_cliente = boxNumber(codcliw);
     s.des_cliente = fixedText(descliw->text(), 45);
     s.modo_elenco = stateCode();
     OpenRequest r;

@@ -46,7 +46,7 @@ DocumentSelectionWindow::DocumentSelectionWindow(Session& session, WindowRegistr
     : FormWindow(session, registry, config.name), config_(std::move(config))
 {
     if (!config_.caption.isEmpty()) setWindowTitle(config_.caption);
-    if (!config_.number) config_.number = typedWhole;
+    if (!config_.numberRule) config_.numberRule = typedWhole;
     form_ = new RecordForm(this);
     DBCombo1 = Form::comboBox(this, u"DBCombo1"_s);
     if (config_.typeInCourier) DBCombo1->setFont(QFont(u"Courier New"_s));
@@ -207,7 +207,7 @@ bool DocumentSelectionWindow::eventFilter(QObject* watched, QEvent* event)
                 }
             });
             if (watched == partyCode_)
-                r.values.insert(p.codeValue, p.pickNumber ? p.pickNumber(partyCode_->text()) : number(partyCode_));
+                r.values.insert(p.codeValue, p.pickNumber ? p.pickNumber(partyCode_->text()) : boxNumber(partyCode_));
             else if (!p.nameValue.isEmpty()) r.values.insert(p.nameValue, partyName_->text());
             else r.values.insert(p.codeValue, 0);
             registry().open(p.picker, r);

@@ -80,7 +80,7 @@ public:
         QString manageTip, newTip, exitTip;
         bool namedFrames = false;        // frames named Frame1 (bounds), Frame2 (party), Frame3 (states)
         // How a number box is read (the window's own rule).
-        std::function<qint32(const QString&)> number;
+        std::function<qint32(const QString&)> numberRule;
     };
 
     DocumentSelectionWindow(Session& session, WindowRegistry& registry, Config config);
@@ -120,7 +120,7 @@ protected:
     // The type chosen in the combo, as a newly chosen type is shown: light green.
     void paintType();
     // A number box read by the window's rule.
-    qint32 number(const QLineEdit* box) const { return config_.number(box->text()); }
+    qint32 boxNumber(const QLineEdit* box) const { return config_.numberRule(box->text()); }
     // The date bounds: an empty box is no bound; a box holding no date shows
     // `message` (information) and, when `focus`, takes the cursor.
     struct Dates {
@@ -139,8 +139,8 @@ protected:
         if (!dates) return false;
         s.data_dal = dates->from;
         s.data_al = dates->to;
-        s.numero_dal = number(numer1w);
-        s.numero_al = number(numer2w);
+        s.numero_dal = boxNumber(numer1w);
+        s.numero_al = boxNumber(numer2w);
         return true;
     }
     // The code of the state chosen.
