@@ -1,13 +1,16 @@
 // Title searches on a catalogue of 1,000,000 titles, on SQLite and, when
 // QUILLMAR_TEST_PG names a server, on PostgreSQL: the first page of the
 // title search (as the title list reads it, the choice of the way included)
-// for a common word (100,000 titles and more), a common word with accents, a
-// title word with an author word, and rare words, each beside a plain query
-// on the same data in the same run: on SQLite the bare FTS5 query ordered by
-// title, on PostgreSQL a LIKE scan that no index serves. Then the code
-// prefix and the title from its first letters of the pick-lists. Prints
-// medians and 99th percentiles beside their anchors, and the ratios; it is
-// not a test and never fails on time.
+// for title words in 0.01 %, 0.1 %, 0.3 %, 0.6 %, 1 %, 2 %, 5 % and 15 % of
+// the titles, accented words, a title word with an author word at each
+// share, and the code prefix of the pick-lists. Each beside the best bare
+// query for it in the same run: on SQLite the faster of the walk of the
+// description index and the FTS5 query ordered by title; on PostgreSQL the
+// faster of the same walk and the trigram index query (never a scan of
+// every row). Prints medians and 99th percentiles, the ratios, the way each
+// search took, its first run (which may count the words once) and where the
+// walk and the full-text query cross. It is not a test and never fails on
+// time.
 
 #include "app/setup.h"
 #include "core/clock.h"
@@ -38,15 +41,19 @@ QString code(int i)
     return QStringLiteral("97888%1").arg(i, 8, 10, QLatin1Char('0'));
 }
 
-// Words in many titles, with the share of titles that hold each: they go
-// into the descriptions beside the made-up ones.
+// Words put into the titles and the authors with the share of titles that
+// hold each, beside the made-up ones.
 struct Common {
     const char16_t* word;
     double share;
 };
-constexpr Common kCommon[] = {{u"STORIA", 0.139}, {u"CITTÀ", 0.11}, {u"UNIVERSITÀ", 0.0002}};
-// The author surname that one title in eight has.
-constexpr double kRossi = 0.12;
+constexpr Common kTitleWords[] = {{u"ARCHEOLOGIA", 0.0001}, {u"GEOGRAFIA", 0.001}, {u"MUSICA", 0.003},
+                                  {u"TEATRO", 0.006},       {u"FILOSOFIA", 0.01}, {u"POESIA", 0.02},
+                                  {u"ROMANZO", 0.05},       {u"STORIA", 0.15},    {u"CITTÀ", 0.11},
+                                  {u"UNIVERSITÀ", 0.0002}};
+// Author surnames at the shares of the title words they go with.
+constexpr Common kAuthorWords[] = {{u"GALLETTI", 0.0001}, {u"ESPOSITO", 0.001}, {u"FERRARI", 0.01},
+                                   {u"BIANCHI", 0.05},    {u"ROSSI", 0.15}};
 
 // Made-up words of 5 to 9 letters: each one is in about 200 titles.
 QStringList vocabulary()
@@ -84,10 +91,11 @@ void fill(Database& db, const QStringList& words)
             QStringList title;
             const int n = 3 + int(rnd.bounded(3));
             for (int k = 0; k < n; ++k) title.append(words.at(int(rnd.bounded(kWords))));
-            for (const Common& c : kCommon)
+            for (const Common& c : kTitleWords)
                 if (rnd.generateDouble() < c.share) title.insert(int(rnd.bounded(title.size() + 1)), QString::fromUtf16(c.word));
             QString author = words.at(int(rnd.bounded(kWords)));
-            if (rnd.generateDouble() < kRossi) author = QStringLiteral("ROSSI ") + author;
+            for (const Common& c : kAuthorWords)
+                if (rnd.generateDouble() < c.share) author = QString::fromUtf16(c.word) + u' ' + author;
             const QVariantList values{code(i), title.join(u' '), author,
                                       QStringLiteral("EDITORE %1").arg(rnd.bounded(300)),
                                       QStringLiteral("DISTRIBUTORE %1").arg(rnd.bounded(40)), int(rnd.bounded(10))};
@@ -104,45 +112,67 @@ double percentile(QList<double> v, double p)
     return v.isEmpty() ? 0 : v.at(std::min<qsizetype>(v.size() - 1, qsizetype(p * double(v.size()))));
 }
 
-// Runs each query once per probe, the two in turn, so that what else the
-// machine does weighs on both alike: median and 99th percentile in
-// milliseconds, and the rows of the last run. A query gives its SQL and
-// values; what it does to get them (the choice of the way) is timed too.
-// The plain query runs on one probe in `plainEvery` only (a scan of every
-// row takes long).
+// A query to time: its SQL and values, and statements run untimed before
+// and after it (a planner setting on PostgreSQL).
+struct Sql {
+    QString sql;
+    QVariantMap values;
+    QStringList before, after;
+};
+using Maker = std::function<Sql(const QString&)>;
 struct Timing {
     double ms = 0;
     double p99 = 0;
     int rows = 0;
+    double first = 0;   // the first run (ours: the one that may count the words)
+    bool ran() const { return ms > 0; }
 };
-using Maker = std::function<std::pair<QString, QVariantMap>(const QString&)>;
-std::pair<Timing, Timing> compared(Database& db, const QStringList& probes, const Maker& ours, const Maker& plain,
-                                   int plainEvery = 1)
+
+// Runs each query once per probe, in turn, so that what else the machine
+// does weighs on all alike: median and 99th percentile in milliseconds, and
+// the rows of the last run. What a query does to get its SQL (the choice of
+// the way) is timed too. A query slower than 50 ms on its first run runs on
+// one probe in ten only.
+QList<Timing> timed(Database& db, const QStringList& probes, const QList<Maker>& queries)
 {
-    QList<double> times[2];
-    int rows[2] = {0, 0};
-    const auto once = [&db](const Maker& query, const QString& p, QList<double>& times, int& rows) {
+    const auto once = [&db](const Maker& query, const QString& p, int& rows) {
         QElapsedTimer t;
         t.start();
-        const auto [sql, values] = query(p);
-        Query q = run(db, sql, values);
+        const Sql s = query(p);
+        double setup = 0;
+        if (!s.before.isEmpty()) {
+            QElapsedTimer u;
+            u.start();
+            for (const QString& b : s.before) db.execute(b);
+            setup = double(u.nsecsElapsed());
+        }
+        Query q = run(db, s.sql, s.values);
         rows = 0;
         while (q.next()) ++rows;
-        times.append(double(t.nsecsElapsed()) / 1e6);
+        const double ms = (double(t.nsecsElapsed()) - setup) / 1e6;
+        for (const QString& a : s.after) db.execute(a);
+        return ms;
     };
-    for (int i = 0; i < probes.size(); ++i) {
-        once(ours, probes.at(i), times[0], rows[0]);
-        if (i % plainEvery == 0) once(plain, probes.at(i), times[1], rows[1]);
-    }
-    return {Timing{percentile(times[0], 0.5), percentile(times[0], 0.99), rows[0]},
-            Timing{percentile(times[1], 0.5), percentile(times[1], 0.99), rows[1]}};
+    QList<QList<double>> times(queries.size());
+    QList<int> rows(queries.size()), every(queries.size(), 1);
+    for (int i = 0; i < probes.size(); ++i)
+        for (int k = 0; k < queries.size(); ++k) {
+            if (i % every[k] != 0) continue;
+            const double ms = once(queries.at(k), probes.at(i), rows[k]);
+            times[k].append(ms);
+            if (i == 0 && ms > 50) every[k] = 10;
+        }
+    QList<Timing> out;
+    for (int k = 0; k < queries.size(); ++k)
+        out.append(Timing{percentile(times[k], 0.5), percentile(times[k], 0.99), rows[k],
+                          times[k].isEmpty() ? 0.0 : times[k].first()});
+    return out;
 }
 
-void line(const char* what, const std::pair<Timing, Timing>& t, const char* plainName)
+void line(const char* what, const Timing& ours, const Timing& best, const char* bestName)
 {
-    const auto& [ours, plain] = t;
-    std::printf("  %-40s %8.2f ms (p99 %8.2f)   %-22s %8.2f ms (p99 %8.2f)   rapporto %6.2f\n", what, ours.ms, ours.p99,
-                plainName, plain.ms, plain.p99, plain.ms > 0 ? ours.ms / plain.ms : 0.0);
+    std::printf("  %-44s %8.2f ms (p99 %8.2f)   %-14s %8.2f ms (p99 %8.2f)   rapporto %6.2f\n", what, ours.ms, ours.p99,
+                bestName, best.ms, best.p99, best.ms > 0 ? ours.ms / best.ms : 0.0);
 }
 
 void bench(TestInstallation& inst, const char* engine)
@@ -157,6 +187,7 @@ void bench(TestInstallation& inst, const char* engine)
         for (const char* trigger : {"articoli_fts_ai", "articoli_fts_ad", "articoli_fts_au"})
             db.execute(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger)));
         db.execute(QStringLiteral("DROP TABLE articoli_fts"));
+        db.execute(QStringLiteral("DROP TABLE ") + Titles::kTitleWordStats);
     } else {
         db.execute(QStringLiteral("DROP INDEX articoli_desart_fold_trgm"));
         db.execute(QStringLiteral("DROP INDEX articoli_autore_fold_trgm"));
@@ -171,17 +202,12 @@ void bench(TestInstallation& inst, const char* engine)
     db.execute(QStringLiteral("ANALYZE"));
     std::printf("lis01 su %d titoli (%s): caricati in %.1f s, indici di parole (%s) in %.1f s\n", kTitles, engine,
                 filled, qPrintable(report.createdIndexes.join(u", ")), indexed);
-    std::printf("  mediane su %d ricerche; rapporto = tempo della ricerca / tempo della query di riferimento\n", kRuns);
+    std::printf("  mediane su %d ricerche; rapporto = tempo della ricerca / tempo della migliore query nuda\n", kRuns);
 
-    // Probes: made-up words less their first letter (each in about 200 titles), and code prefixes.
     QRandomGenerator rnd(11);
-    QStringList parts, prefixes;
-    for (int i = 0; i < kRuns; ++i) {
-        const QString w = words.at(int(rnd.bounded(kWords)));
-        parts.append(w.mid(1));
-        prefixes.append(code(int(rnd.bounded(kTitles))).left(10));
-    }
-    // The same word as a clerk types it, in every case.
+    QStringList prefixes;
+    for (int i = 0; i < kRuns; ++i) prefixes.append(code(int(rnd.bounded(kTitles))).left(10));
+    // The same words as a clerk types them, in every case ("|" between the title's and the author's).
     const auto typings = [](const QString& word) {
         QStringList out;
         for (int i = 0; i < kRuns; ++i)
@@ -193,121 +219,114 @@ void bench(TestInstallation& inst, const char* engine)
     const auto page = [&](const QString& where, const QString& order) {
         return QStringLiteral("SELECT %1 FROM articoli WHERE %2 ORDER BY %3 LIMIT %4").arg(columns, where, order).arg(kPage);
     };
-    // The title list's first page for a title word and an author word ("|" between them).
-    const auto ours = [&](const QString& p) {
+    const auto criteria = [](const QString& p) {
         Titles::CriteriTitoli k;
         k.filtro_titolo = p.section(u'|', 0, 0);
         k.filtro_autore = p.section(u'|', 1, 1);
-        const SearchCondition c = Titles::condizioneTitoli(Titles::ricercaTesto(db, k), k);
-        return std::pair{page(c.condition, QStringLiteral("desart, codart")), c.values};
+        return k;
     };
-    // The anchor: on SQLite one FTS5 query for every word, ordered by title;
-    // on PostgreSQL the same comparisons on every row.
-    const auto anchor = [&](const QString& p) {
+    Titles::RicercaTesto chosen = Titles::RicercaTesto::TestoPieno;
+    // The title list's first page.
+    const Maker ours = [&](const QString& p) {
+        const Titles::CriteriTitoli k = criteria(p);
+        chosen = Titles::ricercaTesto(db, k);
+        const SearchCondition c = Titles::condizioneTitoli(chosen, k);
+        return Sql{page(c.condition, QStringLiteral("desart, codart")), c.values, {}, {}};
+    };
+    // The bare walk of the description index, each title compared as the
+    // search compares it.
+    const Maker walk = [&](const QString& p) {
+        const SearchCondition c = Titles::condizioneTitoli(Titles::RicercaTesto::Scansione, criteria(p));
+        // Its comparisons fold the accents typed only, which no trigram index
+        // holds: on PostgreSQL too no index serves them but the order's, which
+        // the planner is made to walk.
+        if (sqlite) return Sql{page(c.condition, QStringLiteral("desart, codart")), c.values, {}, {}};
+        return Sql{page(c.condition, QStringLiteral("desart, codart")), c.values,
+                   {QStringLiteral("SET enable_seqscan = off"), QStringLiteral("SET enable_bitmapscan = off")},
+                   {QStringLiteral("SET enable_seqscan = on"), QStringLiteral("SET enable_bitmapscan = on")}};
+    };
+    // SQLite: the bare FTS5 query ordered by title. PostgreSQL: the trigram
+    // indexes, every row found then sorted (scans of the table ruled out).
+    const Maker words_ = [&](const QString& p) {
         const QString title = p.section(u'|', 0, 0), author = p.section(u'|', 1, 1);
         if (sqlite) {
             QStringList phrases;
             if (!title.isEmpty()) phrases.append(QStringLiteral("desart : \"%1\"").arg(title));
             if (!author.isEmpty()) phrases.append(QStringLiteral("autore : \"%1\"").arg(author));
-            return std::pair{QStringLiteral("SELECT a.codart, a.desart, a.autore, a.distrib FROM articoli_fts "
-                                            "JOIN articoli a ON a.rowid = articoli_fts.rowid WHERE articoli_fts MATCH :m "
-                                            "ORDER BY a.desart, a.codart LIMIT %1").arg(kPage),
-                             QVariantMap{{QStringLiteral("m"), phrases.join(QStringLiteral(" AND "))}}};
+            return Sql{QStringLiteral("SELECT a.codart, a.desart, a.autore, a.distrib FROM articoli_fts "
+                                      "JOIN articoli a ON a.rowid = articoli_fts.rowid WHERE articoli_fts MATCH :m "
+                                      "ORDER BY a.desart, a.codart LIMIT %1").arg(kPage),
+                       QVariantMap{{QStringLiteral("m"), phrases.join(QStringLiteral(" AND "))}}, {}, {}};
         }
-        QStringList where;
-        QVariantMap values;
-        if (!title.isEmpty()) {
-            where.append(QStringLiteral("UPPER(desart || '') LIKE UPPER(:t)"));
-            values.insert(QStringLiteral("t"), u'%' + title + u'%');
-        }
-        if (!author.isEmpty()) {
-            where.append(QStringLiteral("UPPER(autore || '') LIKE UPPER(:a)"));
-            values.insert(QStringLiteral("a"), u'%' + author + u'%');
-        }
-        return std::pair{page(where.join(QStringLiteral(" AND ")), QStringLiteral("desart || '', codart")), values};
+        const SearchCondition c = Titles::condizioneTitoli(Titles::RicercaTesto::Trigrammi, criteria(p));
+        return Sql{page(c.condition, QStringLiteral("desart || '', codart")), c.values,
+                   {QStringLiteral("SET enable_seqscan = off")}, {QStringLiteral("SET enable_seqscan = on")}};
     };
-    const char* anchorName = sqlite ? "FTS5 nudo per titolo" : "LIKE su tutte le righe";
-    QStringList rareWithAuthor, commonWithRareAuthor;
-    for (int i = 0; i < kRuns; ++i) {
-        commonWithRareAuthor.append(QStringLiteral("storia|") + parts.at(i));
-        rareWithAuthor.append(parts.at(i) + QStringLiteral("|rossi"));
-    }
+    const char* wordsName = sqlite ? "FTS5" : "pg_trgm";
+    // Titles holding every word, counted once.
+    const auto matches = [&](const QString& p) {
+        const SearchCondition c = Titles::condizioneTitoli(Titles::ricercaTesto(db), criteria(p));
+        return scalar(db, QStringLiteral("SELECT COUNT(*) FROM articoli WHERE ") + c.condition, c.values).toLongLong();
+    };
+
     struct Case {
-        const char* what;
-        QStringList probes;
+        QString what;
+        QString typed;
     };
-    const QList<Case> cases{
-        {"parola comune: storia (139.000)", typings(QStringLiteral("storia"))},
-        {"parola comune accentata: città (110.000)", typings(QStringLiteral("città"))},
-        {"titolo storia + autore rossi", typings(QStringLiteral("storia|rossi"))},
-        {"titolo storia + autore raro", commonWithRareAuthor},
-        {"titolo raro + autore rossi", rareWithAuthor},
-        {"parola rara", parts},
-        {"parola rara accentata: università", typings(QStringLiteral("università"))},
+    QList<Case> cases;
+    for (const Common& c : kTitleWords)
+        cases.append({QStringLiteral("titolo %1 (%2 %)").arg(QString::fromUtf16(c.word).toLower()).arg(c.share * 100),
+                      QString::fromUtf16(c.word)});
+    const int pairs = int(std::size(kAuthorWords));
+    const QStringList pairedTitles{QStringLiteral("ARCHEOLOGIA"), QStringLiteral("GEOGRAFIA"),
+                                    QStringLiteral("FILOSOFIA"), QStringLiteral("ROMANZO"), QStringLiteral("STORIA")};
+    for (int i = 0; i < pairs; ++i)
+        cases.append({QStringLiteral("%1 + autore %2 (%3 %)")
+                          .arg(pairedTitles.at(i).toLower(), QString::fromUtf16(kAuthorWords[i].word).toLower())
+                          .arg(kAuthorWords[i].share * 100),
+                      pairedTitles.at(i) + u'|' + QString::fromUtf16(kAuthorWords[i].word)});
+    cases.append({QStringLiteral("titolo raro + autore rossi"), QStringLiteral("GEOGRAFIA|ROSSI")});
+    cases.append({QStringLiteral("titolo storia + autore raro"), QStringLiteral("STORIA|ESPOSITO")});
+    std::printf("  %-44s %-8s %9s %9s %9s %9s   %s\n", "", "via", "trovati", "nudo:scorre", wordsName, "1a ricerca",
+                "stima (trovati, voci, scorsi)");
+    struct Crossing {
+        QString what;
+        double walk, words;
     };
+    QList<Crossing> crossings;
     for (const Case& c : cases) {
-        const auto t = compared(db, c.probes, ours, anchor, sqlite ? 1 : 10);
-        line(c.what, t, anchorName);
-        std::printf("  %-40s (righe: %d)\n", "", t.first.rows);
+        const QList<Timing> t = timed(db, typings(c.typed), {ours, walk, words_});
+        const Timing& best = !t[2].ran() || t[1].ms < t[2].ms ? t[1] : t[2];
+        line(qPrintable(c.what), t[0], best, &best == &t[1] ? "scorre" : wordsName);
+        QString estimate = QStringLiteral("-");
+        if (const std::optional<Titles::StimaParole> s = Titles::stimaParole(db, criteria(c.typed)))
+            estimate = QStringLiteral("%1, %2, %3").arg(qint64(s->trovati)).arg(qint64(s->voci)).arg(qint64(s->scorsi));
+        std::printf("  %-44s %-8s %9lld %9.2f %9.2f %9.2f   %s\n", "",
+                    chosen == Titles::RicercaTesto::Scansione ? "scorre" : sqlite ? "FTS5" : "trigrammi",
+                    matches(c.typed), t[1].ms, t[2].ms, t[0].first, qPrintable(estimate));
+        crossings.append({c.what, t[1].ms, t[2].ms});
     }
-
-    // Every title that contains a rare word, without the page.
-    const Maker oursAll = [&](const QString& p) {
-        Titles::CriteriTitoli k;
-        k.filtro_titolo = p;
-        const SearchCondition c = Titles::condizioneTitoli(Titles::ricercaTesto(db, k), k);
-        return std::pair{QStringLiteral("SELECT codart FROM articoli WHERE ") + c.condition, c.values};
-    };
     if (sqlite) {
-        line("parola rara (tutte le righe)", compared(db, parts, oursAll, [](const QString& p) {
-                 return std::pair{QStringLiteral("SELECT rowid FROM articoli_fts WHERE articoli_fts MATCH :m"),
-                                  QVariantMap{{QStringLiteral("m"), QStringLiteral("desart : \"%1\"").arg(p)}}};
-             }),
-             "FTS5 nudo");
-    } else {
-        line("parola rara (tutte le righe)", compared(db, parts, oursAll, [](const QString& p) {
-                 return std::pair{QStringLiteral("SELECT codart FROM articoli WHERE UPPER(desart || '') LIKE :t"),
-                                  QVariantMap{{QStringLiteral("t"), u'%' + p + u'%'}}};
-             }, 10),
-             "LIKE su tutte le righe");
+        std::printf("  incrocio: la query nuda piu' veloce per caso (scorre / %s):\n", wordsName);
+        for (const Crossing& c : crossings)
+            std::printf("    %-44s %s (%.2f)\n", qPrintable(c.what), c.walk < c.words ? "scorre" : wordsName,
+                        c.words > 0 ? c.walk / c.words : 0.0);
     }
 
-    // Code prefix: the pick-list's list from the typed digits.
-    line("codice da prefisso (prima pagina)",
-         compared(
-             db, prefixes,
-             [&](const QString& p) {
-                 const SearchCondition c = searchCondition(
-                     SearchRule{SearchRule::Match::AtLeast, QStringLiteral("codart"), {}}, p, QStringLiteral("t"));
-                 return std::pair{page(c.condition, c.orderBy + QStringLiteral(", codart")), c.values};
-             },
-             [&](const QString& p) {
-                 return std::pair{page(QStringLiteral("UPPER(codart || '') LIKE :t"), QStringLiteral("codart || ''")),
-                                  QVariantMap{{QStringLiteral("t"), p + u'%'}}};
-             },
-             10),
-         "LIKE su tutte le righe");
-
-    // Title from the letters typed, in lower case, accented ones too: the pick-list's name box.
-    QStringList starts;
-    for (const QString& p : prefixes) starts.append(words.at(int(qHash(p) % kWords)).left(4).toLower());
-    for (int i = 0; i < kRuns; i += 4) starts[i] = typings(QStringLiteral("città")).at(i);
-    line("titolo da lettere (prima pagina)",
-         compared(
-             db, starts,
-             [&](const QString& p) {
-                 const SearchCondition c = searchCondition(
-                     SearchRule{SearchRule::Match::AtLeast, QStringLiteral("desart"), {}}, p, QStringLiteral("t"));
-                 return std::pair{page(c.condition, c.orderBy + QStringLiteral(", codart")), c.values};
-             },
-             [&](const QString& p) {
-                 const QString unindexed = caseless(QStringLiteral("(desart || '')"));
-                 return std::pair{page(QStringLiteral("%1 >= %2").arg(unindexed, caseless(QStringLiteral(":t"))),
-                                       unindexed + QStringLiteral(", codart")),
-                                  QVariantMap{{QStringLiteral("t"), p}}};
-             },
-             10),
-         "senza indice");
+    // Code prefix: the pick-list's list from the typed digits, beside the
+    // bare walk of the code's own index.
+    const QList<Timing> t = timed(
+        db, prefixes,
+        {[&](const QString& p) {
+             const SearchCondition c = searchCondition(
+                 SearchRule{SearchRule::Match::AtLeast, QStringLiteral("codart"), {}}, p, QStringLiteral("t"));
+             return Sql{page(c.condition, c.orderBy + QStringLiteral(", codart")), c.values, {}, {}};
+         },
+         [&](const QString& p) {
+             return Sql{page(QStringLiteral("codart >= :t"), QStringLiteral("codart")),
+                        QVariantMap{{QStringLiteral("t"), p}}, {}, {}};
+         }});
+    line("codice da prefisso (prima pagina)", t[0], t[1], "indice codart");
 }
 
 } // namespace

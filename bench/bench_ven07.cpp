@@ -4,10 +4,12 @@
 // window ven07 (a code typed into the code box and Enter, until the line is
 // also shown in the grid). Sales of 200 lines each, every one closed with its
 // receipt on the fiscal printer simulator, so each sale starts afresh as at
-// the counter. Prints the median and the 99th percentile beside the figures
-// measured before the window stopped reading the whole sale again after each
-// line, on SQLite and, when QUILLMAR_TEST_PG names a server, on PostgreSQL.
-// It is not a test and never fails on time.
+// the counter. Beside them, in the same run, the bare anchor: the title's
+// stock updated and a line inserted in one transaction of the same
+// durability. Prints medians and 99th percentiles, the ratios, and on SQLite
+// the statements a line runs (counted by SQLite's trace hook), on SQLite
+// and, when QUILLMAR_TEST_PG names a server, on PostgreSQL. It is not a test
+// and never fails on time.
 //
 //   bench_ven07 [titles] [sales]   (default 1000000 titles, 5 sales of 200 lines each way)
 
@@ -29,10 +31,13 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QRandomGenerator>
+#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
+#include <sqlite3.h>
 using namespace Sales;
 
 namespace {
@@ -107,16 +112,44 @@ void fill(Database& db, int titles)
     tx.commit();
 }
 
-// The figures measured on SQLite before the window appended the new line
-// instead of reading the whole sale again (median, 99th percentile, in ms).
-struct Anchor {
-    double mediana, p99;
-};
-constexpr Anchor kLogicBefore{0.95, 3.0};
-constexpr Anchor kWindowBefore{6.7, 14.5};
-// The aim: the logic under 2 ms at the 99th percentile, the window within
-// twice the logic.
+// The aims: the logic within three times the bare anchor at the median and
+// under 2 ms at the 99th percentile; the window within 1.5 times the logic.
 constexpr double kLogicAim = 2.0;
+
+// Statements run on a SQLite connection, counted by SQLite's trace hook
+// (looked up in the SQLite the Qt driver loaded: nothing to link).
+class StatementCount {
+public:
+    explicit StatementCount(Database& db)
+    {
+        if (db.engine() != Engine::Sqlite) return;
+        const QVariant handle = db.connection().driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") != 0) return;
+        using Trace = int (*)(sqlite3*, unsigned, int (*)(unsigned, void*, void*, void*), void*);
+        const auto trace = reinterpret_cast<Trace>(dlsym(RTLD_DEFAULT, "sqlite3_trace_v2"));
+        if (!trace) return;
+        db_ = *static_cast<sqlite3* const*>(handle.data());
+        trace_ = trace;
+        trace_(db_, SQLITE_TRACE_STMT, &StatementCount::counted, this);
+    }
+    ~StatementCount()
+    {
+        if (trace_) trace_(db_, 0, nullptr, nullptr);
+    }
+    bool counting() const { return trace_ != nullptr; }
+    qint64 n = 0;
+
+private:
+    static int counted(unsigned, void* self, void*, void* sql)
+    {
+        // A statement, not the triggers' statements it runs ("-- " comments).
+        const char* text = static_cast<const char*>(sql);
+        if (!text || std::strncmp(text, "--", 2) != 0) ++static_cast<StatementCount*>(self)->n;
+        return 0;
+    }
+    sqlite3* db_ = nullptr;
+    int (*trace_)(sqlite3*, unsigned, int (*)(unsigned, void*, void*, void*), void*) = nullptr;
+};
 
 double percentile(QList<double> v, double p)
 {
@@ -132,6 +165,7 @@ struct Times {
     QList<double> handled;   // through the window: until its Enter handler returned, before painting
     int closed = 0;   // sales registered after their receipt was printed
     int refused = 0;  // lines not added
+    QList<double> statements;   // per line, when counted
 
     void add(int line, double ms)
     {
@@ -157,12 +191,16 @@ Times throughLogic(Database& db, SaleReceipt& receipt, const Clock& clock, int t
         for (int l = 0; l < kLinesPerSale; ++l) {
             r.codice = code(int(rnd.bounded(titles)));
             r.ora = clock.now();
+            StatementCount count(db);
             QElapsedTimer timer;
             timer.start();
             e = carica(db, r);
             t.add(l, double(timer.nsecsElapsed()) / 1e6);
+            if (count.counting()) t.statements.append(double(count.n));
             if (e.esito != EsitoRiga::Esito::Aggiunta) ++t.refused;
             r.chiave = e.chiave;
+            // As the window does: the totals shown go with the next line.
+            r.totali = e.totali;
         }
         ReceiptRequest q;
         q.tables = r.tabelle;
@@ -177,6 +215,32 @@ Times throughLogic(Database& db, SaleReceipt& receipt, const Clock& clock, int t
         else
             std::fprintf(stderr, "vendita %d non chiusa: %s\n", q.key.numero, qPrintable(c.message));
     }
+    return t;
+}
+
+// The bare anchor: per line, the title's stock moved and a line inserted,
+// committed, with the durability of a line rung up (on SQLite the journal
+// is not synced at each commit).
+Times bare(Database& db, int titles, int lines, QRandomGenerator& rnd)
+{
+    Times t;
+    const bool sqlite = db.engine() == Engine::Sqlite;
+    if (sqlite) db.execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    Query update(db, QStringLiteral("UPDATE articoli SET qgia = qgia - 1, qven = qven + 1 WHERE codart = :c"));
+    Query insert(db, QStringLiteral("INSERT INTO venmot (codute, bannoc, bnumer, bns, articoli, descrizione, quantita, "
+                                    "prezzo, przsco, totrig) VALUES (9, 1999, 1, :bns, :c, 'ANCORA', 1, 10000, 10000, 10000)"));
+    for (int l = 0; l < lines; ++l) {
+        const QString c = code(int(rnd.bounded(titles)));
+        QElapsedTimer timer;
+        timer.start();
+        db.execute(sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        update.bind(QStringLiteral("c"), c).exec();
+        insert.bind(QStringLiteral("bns"), l + 1).bind(QStringLiteral("c"), c).exec();
+        db.execute(QStringLiteral("COMMIT"));
+        t.add(l % kLinesPerSale, double(timer.nsecsElapsed()) / 1e6);
+    }
+    if (sqlite) db.execute(QStringLiteral("PRAGMA synchronous=FULL"));
+    run(db, QStringLiteral("DELETE FROM venmot WHERE codute = 9 AND bannoc = 1999"));
     return t;
 }
 
@@ -217,19 +281,22 @@ Times throughWindow(Ven07* w, Database& db, int titles, int sales, QRandomGenera
     return t;
 }
 
-void print(const char* way, const Times& t, const Anchor* before, double aim)
+void print(const char* way, const Times& t, const Times& anchor, const char* anchorName)
 {
     const double mediana = percentile(t.all, 0.5), p99 = percentile(t.all, 0.99);
-    std::printf("  %-9s mediana %.2f ms", way, mediana);
-    if (before) std::printf(" (prima %.2f)", before->mediana);
-    std::printf(", 99%% %.2f ms", p99);
-    if (before) std::printf(" (prima %.2f; obiettivo sotto %.2f)", before->p99, aim);
-    std::printf(", massimo %.2f ms\n", percentile(t.all, 1.0));
+    const double am = percentile(anchor.all, 0.5), a99 = percentile(anchor.all, 0.99);
+    std::printf("  %-9s mediana %.2f ms, 99%% %.2f ms, massimo %.2f ms;  %s mediana %.2f ms, 99%% %.2f ms;"
+                "  rapporto %.2f / %.2f\n",
+                way, mediana, p99, percentile(t.all, 1.0), anchorName, am, a99, am > 0 ? mediana / am : 0.0,
+                a99 > 0 ? p99 / a99 : 0.0);
     std::printf("            prima riga (numera la vendita) mediana %.2f ms; duecentesima mediana %.2f ms\n",
                 percentile(t.first, 0.5), percentile(t.last, 0.5));
     if (!t.handled.isEmpty())
         std::printf("            fino al ritorno dal tasto Invio (prima del disegno) mediana %.2f ms, 99%% %.2f ms\n",
                     percentile(t.handled, 0.5), percentile(t.handled, 0.99));
+    if (!t.statements.isEmpty())
+        std::printf("            istruzioni SQL per riga: mediana %.0f, prima riga %.0f, massimo %.0f\n",
+                    percentile(t.statements, 0.5), t.statements.first(), percentile(t.statements, 1.0));
 }
 
 void bench(TestInstallation& inst, const char* engine, int titles, int sales)
@@ -263,6 +330,7 @@ void bench(TestInstallation& inst, const char* engine, int titles, int sales)
     QRandomGenerator rnd(20260316);
 
     FiscalSaleReceipt receipt(session, printer);
+    const Times anchor = bare(*session.dati(), titles, sales * kLinesPerSale, rnd);
     const Times logic = throughLogic(*session.dati(), receipt, clock, titles, sales, rnd);
 
     WindowRegistry registry(session, messages);
@@ -279,11 +347,12 @@ void bench(TestInstallation& inst, const char* engine, int titles, int sales)
     const SimulatedPrinter printed = simulator.printer();
     for (const SimulatedDocument& d : printed.documents())
         if (d.kind == SimulatedDocument::Receipt) ++receipts;
-    const bool anchored = std::strcmp(engine, "sqlite") == 0;
     std::printf("ven07 %-10s riga di vendita, %d vendite da %d righe per via (scontrini sul simulatore: %d):\n",
                 engine, sales, kLinesPerSale, receipts);
-    print("logica:", logic, anchored ? &kLogicBefore : nullptr, kLogicAim);
-    print("finestra:", window, anchored ? &kWindowBefore : nullptr, 2 * percentile(logic.all, 0.99));
+    std::printf("  obiettivi: logica entro 3 volte l'ancora (mediana) e sotto %.2f ms (99%%); finestra entro 1,5 volte "
+                "la logica\n", kLogicAim);
+    print("logica:", logic, anchor, "update+insert+commit");
+    print("finestra:", window, logic, "logica");
     std::printf("  vendite chiuse e registrate: logica %d di %d, finestra %d di %d\n", logic.closed, sales,
                 window.closed, sales);
     if (logic.refused + window.refused > 0)

@@ -50,4 +50,15 @@ Mese mese(Database& db, qint16 company, const QString& tipmov, int anno, int num
     return m;
 }
 
+ScadenzeGiorno scadenzeFornitori(qint16 company, QDate giorno)
+{
+    return {u"SELECT s.codscadenza AS codice, d.dscdistrib AS distributore, s.numdocumento AS nrdoc, "
+            "s.datadocumento AS datadoc, s.importo AS importo, s.datascadenza AS datasca, s.pagato AS pagato, "
+            "s.datapagamento AS datapag, s.tipo AS tipo, s.note AS note FROM scadenze s "
+            "LEFT JOIN distributori d ON d.coddistrib = s.codclifor "
+            "WHERE s.codutente = :u AND s.tipmov = 'F' AND s.pagato = 'No' AND s.datascadenza = :g "
+            "ORDER BY s.codscadenza"_s,
+            {{u"u"_s, company}, {u"g"_s, giorno}}};
+}
+
 } // namespace Agenda

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 class Database;
 
@@ -32,5 +33,15 @@ Mese mese(Database& db, qint16 company, const QString& tipmov, int anno, int mes
 // The year as it travels between the agendas, in two digits: below 50 the
 // 2000s, from 50 the 1900s.
 int annoDaDueCifre(int anno);
+
+// The list of a painted day of the supplier agenda: the company's unpaid
+// supplier due dates falling on `giorno`, with the agenda's columns (Codice,
+// NrDoc, DataDoc, Importo, DataSca, Pagato, Datapag, Tipo, Note) and the
+// distributor's name (Distributore).
+struct ScadenzeGiorno {
+    QString sql;
+    QVariantMap values;
+};
+ScadenzeGiorno scadenzeFornitori(qint16 company, QDate giorno);
 
 } // namespace Agenda

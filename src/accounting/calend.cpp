@@ -7,11 +7,13 @@
 #include "ui/listing.h"
 #include "ui/registry.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -137,7 +139,13 @@ void Calend::vado(int k)
     s.data_ritorno_agenda = mese_.primaDipinta();
     s.da_agenda = u'1';
     close();
-    if (tipmov_ != u"C") return;
+    if (tipmov_ != u"C") {
+        // The day's unpaid supplier due dates.
+        OpenRequest r;
+        r.values.insert(u"giorno"_s, giorno);
+        registry().open(u"calendf"_s, r);
+        return;
+    }
     // The day's unpaid customer due dates, all customers, agents and terms.
     Receivables::Selezione sel;
     sel.stato = Receivables::Stato::NonSaldati;
@@ -148,4 +156,47 @@ void Calend::vado(int k)
     OpenRequest r;
     r.values.insert(u"selezione"_s, QVariant::fromValue(sel));
     if (registry().has(u"sca07"_s)) registry().open(u"sca07"_s, r);
+}
+
+CalendGiorno::CalendGiorno(Session& session, WindowRegistry& registry)
+    : FormWindow(session, registry, u"calendf"_s), model_(new ListModel(this))
+{
+    model_->setShownAs(u"importo"_s, shownAsMoney(u"###,###,##0.00"_s));
+    for (const QString& d : {u"datadoc"_s, u"datasca"_s, u"datapag"_s}) model_->setShownAs(d, shownAsDate());
+    flex1 = makeListGrid(this, u"flex1"_s, 250, model_, this);
+    Command2 = Form::button(this, u"Command2"_s, u"Uscita"_s);
+    connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+    connect(model_, &ListModel::failed, this, [this](const QString& message) { mostra_msg(message, Msg::Ok, u"Error!"_s); });
+    setCancelButton(Command2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(flex1, 1);
+    layout->addLayout(Form::buttonRow({Command2}));
+    resize(1000, 420);
+}
+
+void CalendGiorno::prepare(const OpenRequest& request)
+{
+    const QDate giorno = request.values.value(u"giorno"_s).toDate();
+    setWindowTitle(u"Agenda Scadenza Fornitori  "_s + giorno.toString(u"dd/MM/yyyy"_s));
+    if (!session().dati()) return;
+    const Agenda::ScadenzeGiorno q = Agenda::scadenzeFornitori(session().cod_utente, giorno);
+    attempt([&] { model_->setQuery(*session().dati(), q.sql, q.values, 0); });
+    const QStringList titoli{u"Codice"_s, u"Distributore"_s, u"NrDoc"_s, u"DataDoc"_s, u"Importo"_s,
+                             u"DataSca"_s, u"Pagato"_s, u"Datapag"_s, u"Tipo"_s, u"Note"_s};
+    for (int c = 0; c < titoli.size() && c < model_->columnCount(); ++c)
+        model_->setHeaderData(c, Qt::Horizontal, titoli.at(c));
+}
+
+int CalendGiorno::righe() const
+{
+    return model_->rowCount();
+}
+
+// As the ledger brings the customer agenda back, the list brings back the
+// supplier agenda at the month it left.
+void CalendGiorno::closeEvent(QCloseEvent* event)
+{
+    FormWindow::closeEvent(event);
+    if (!event->isAccepted() || registry().closingAll()) return;
+    if (session().da_agenda == u'1') registry().open(u"calend"_s);
 }

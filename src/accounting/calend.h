@@ -3,7 +3,9 @@
 // Clienti" (calendc, kind "C"): a month of day cells, painted red where an
 // unpaid due date of the company falls; the combos move between months and
 // years. A painted day of the customer agenda opens the customer ledger on
-// that day's unpaid due dates; the supplier agenda's opens nothing.
+// that day's unpaid due dates; the supplier agenda's opens the list of that
+// day's unpaid supplier due dates (calendf), whose closing brings the
+// supplier agenda back at the same month.
 //
 // What the opener may hand over: OpenRequest::values["giorno"], a QDate whose
 // month is shown (otherwise today's, or the month left when the session's
@@ -12,9 +14,11 @@
 #include "accounting/agenda.h"
 #include "ui/formwindow.h"
 
+class ListModel;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QTableView;
 
 class Calend : public FormWindow {
     Q_OBJECT
@@ -38,4 +42,23 @@ private:
 
     QString tipmov_;
     Agenda::Mese mese_;
+};
+
+// "Agenda Scadenza Fornitori" of one day (calendf): the unpaid supplier due
+// dates of the company on the day handed in OpenRequest::values["giorno"].
+class CalendGiorno : public FormWindow {
+    Q_OBJECT
+public:
+    CalendGiorno(Session& session, WindowRegistry& registry);
+    void prepare(const OpenRequest& request) override;
+
+    QTableView* flex1;
+    QPushButton* Command2;   // "Uscita"
+    int righe() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    ListModel* model_;
 };

@@ -1,5 +1,6 @@
 #include "accounting/journal.h"
 
+#include "core/boxvalues.h"
 #include "core/dates.h"
 #include "core/fixedtext.h"
 #include "db/claim.h"
@@ -117,7 +118,7 @@ std::optional<Refusal> read(const QVariantMap& typed, QDate today, Line& line)
 {
     QString amount = typed.value(u"importo"_s).toString().trimmed();
     if (amount.isEmpty()) amount = u"0"_s;
-    const std::optional<Currency> importo = Currency::parse(amount);
+    const std::optional<Currency> importo = typedAmount(amount);
     if (!importo) return refused(u"importo"_s, JournalText::importoNonValido);
     if (importo->isZero()) return refused(u"importo"_s, JournalText::importoZero);
     line.importo = *importo;

@@ -1,5 +1,7 @@
 #include "accounting/ledgerprint.h"
 
+#include <QHash>
+
 #include "accounting/journalprint.h"
 #include "db/query.h"
 #include "print/page.h"
@@ -128,13 +130,15 @@ private:
         p.moveTo(2, stampa_y + 2);
         p.print(numberItem(r.codclifor));
         p.print(r.cliente.left(25));
+        // Name, street, postcode and town apart, so "Piazza Galvani 1" and
+        // "40124" never read as one number.
         if (c != a_.clienti.constEnd()) {
-            p.print(c->indirizzo.left(25));
-            p.print(c->cap);
+            p.print(u"  "_s + c->indirizzo.left(25));
+            p.print(u"  "_s + c->cap);
             p.print(u" "_s + c->citta.left(15) + u" "_s + c->provincia);
         }
         if (agente != 0) {
-            const QString telefono = c != a_.clienti.constEnd() ? c->telefono1 : QString();
+            const QString telefono = c != a_.clienti.constEnd() ? u"  "_s + c->telefono1 : QString();
             p.print(telefono + u"  Ag.:  "_s + a_.agenti.value(agente));
             p.printLine();
         }
@@ -270,7 +274,23 @@ Anagrafiche anagrafiche(Database& db, const QList<Riga>& rows)
 
 void stampa(Page& page, const Testata& t, const QList<Riga>& rows, const Anagrafiche& a)
 {
-    Stampa(page, t, a).run(rows);
+    // One block a customer: the list may run by date across customers, so
+    // each customer's rows are gathered where the first of them stands,
+    // keeping the list's order inside the block.
+    QList<qint32> order;
+    QHash<qint32, QList<Riga>> byCustomer;
+    for (const Riga& r : rows) {
+        auto it = byCustomer.find(r.codclifor);
+        if (it == byCustomer.end()) {
+            order.append(r.codclifor);
+            it = byCustomer.insert(r.codclifor, {});
+        }
+        it->append(r);
+    }
+    QList<Riga> gathered;
+    gathered.reserve(rows.size());
+    for (qint32 c : order) gathered.append(byCustomer.value(c));
+    Stampa(page, t, a).run(gathered);
 }
 
 } // namespace LedgerPrint

@@ -40,6 +40,7 @@ void registerAccountingWindows(WindowRegistry& registry)
     registry.add(u"calend"_s, [](Session& s, WindowRegistry& r) {
         return new Calend(s, r, u"calend"_s, u"Agenda Scadenza Fornitori"_s, u"F"_s);
     });
+    registry.add(u"calendf"_s, [](Session& s, WindowRegistry& r) { return new CalendGiorno(s, r); });
     registry.add(u"calendc"_s, [](Session& s, WindowRegistry& r) {
         return new Calend(s, r, u"calendc"_s, u"Agenda Scadenza Clienti"_s, u"C"_s);
     });

@@ -254,8 +254,9 @@ Fatturato fatturato(Database& db, const SelezioneFatturato& sel)
         if (it == at.cend()) continue;
         RigaFatturato& r = out.righe[*it];
         r.righe.append({m.value(3).toString(), currencyFromVariant(m.value(6))});
+        // The quantity as stored, a fraction of a copy included.
         if (m.value(2).toString() == u"AR")
-            out.costo += (currencyFromVariant(m.value(5)) * m.value(4).toLongLong()).rounded(2);
+            out.costo += (currencyFromVariant(m.value(5)) * Currency::fromDouble(m.value(4).toDouble())).rounded(2);
     }
     if (!out.imponibile.isZero())
         out.margine = (out.imponibile.toDouble() - out.costo.toDouble()) / out.imponibile.toDouble() * 100.0;

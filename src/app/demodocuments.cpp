@@ -138,7 +138,7 @@ void demoAgents(Database& db, qint16 year)
 void demoNoteInvoicing(Database& db, qint16 year)
 {
     run(db, QStringLiteral("UPDATE clienti SET indirizzo = 'Piazza Galvani 1', cap = '40124', provincia = 'BO', "
-                           "piva = '80074550377' WHERE codcliente = 3"));
+                           "piva = '80074550379' WHERE codcliente = 3"));
     const QVariant numero = scalar(db, QStringLiteral("SELECT MIN(numero) FROM bolte WHERE codutente = 1 AND anno = :a "
                                                       "AND cliente = 3"),
                                    {{QStringLiteral("a"), year}});
@@ -240,21 +240,65 @@ void demoOrderFills(Database& db, qint16 year, QDate today)
                {QStringLiteral("colli"), 1}, {QStringLiteral("unitam"), QStringLiteral("PZ")},
                {QStringLiteral("tipmov"), QStringLiteral("AR")}, {QStringLiteral("cliente"), 2},
                {QStringLiteral("dsccliente"), QStringLiteral("ROSSI MARIO")}, {QStringLiteral("bflag1"), QStringLiteral("P")}});
+    // Each sale closed and archived as the counter and the daily closing
+    // leave it: registered, paid in cash, its line priced at the title's
+    // cover price (the last with the school's 10 % discount) and costed at
+    // the title's cost, so the sales statistics have figures to show.
     const struct {
         const char *code, *title, *author, *publisher;
         int copies, daysAgo;
-    } sales[] = {{"9788804668237", "I PROMESSI SPOSI", "MANZONI ALESSANDRO", "MONDADORI", 2, 10},
-                 {"9788804668237", "I PROMESSI SPOSI", "MANZONI ALESSANDRO", "MONDADORI", 1, 3},
-                 {"9788817106405", "IL NOME DELLA ROSA", "ECO UMBERTO", "BOMPIANI", 1, 5}};
+        double discount;
+        qint32 customer;
+        const char* name;
+    } sales[] = {{"9788804668237", "I PROMESSI SPOSI", "MANZONI ALESSANDRO", "MONDADORI", 2, 10, 0, 1,
+                  "CLIENTE GENERICO"},
+                 {"9788804668237", "I PROMESSI SPOSI", "MANZONI ALESSANDRO", "MONDADORI", 1, 3, 0, 1,
+                  "CLIENTE GENERICO"},
+                 {"9788817106405", "IL NOME DELLA ROSA", "ECO UMBERTO", "BOMPIANI", 1, 5, 10, 3,
+                  "LICEO CLASSICO GALVANI"}};
     int n = 0;
-    for (const auto& v : sales)
+    for (const auto& v : sales) {
+        const qint32 numero = 900 + ++n;
+        const QDate day = today.addDays(-v.daysAgo);
+        Query t = run(db, QStringLiteral("SELECT prezzo, costo, cosmp, ivart, distrib FROM articoli WHERE codart = :c"),
+                      {{QStringLiteral("c"), QString::fromLatin1(v.code)}});
+        if (!t.next()) continue;
+        const Currency prezzo = t.currency(QStringLiteral("prezzo"));
+        const Currency costo = t.currency(QStringLiteral("costo"));
+        const Currency cosmp = t.currency(QStringLiteral("cosmp"));
+        const QString iva = t.text(QStringLiteral("ivart"));
+        const QString distrib = t.text(QStringLiteral("distrib"));
+        t.raw().finish();
+        const Currency przsco = (prezzo - prezzo.mulDiv(qint64(v.discount), 100)).rounded(2);
+        const Currency totrig = (przsco * v.copies).rounded(2);
+        insertRow(db, QStringLiteral("vente"),
+                  {{QStringLiteral("codutente"), 1}, {QStringLiteral("anno"), year}, {QStringLiteral("numero"), numero},
+                   {QStringLiteral("dataor"), day}, {QStringLiteral("cliente"), v.customer},
+                   {QStringLiteral("dsccliente"), QString::fromLatin1(v.name)}, {QStringLiteral("codlis"), QStringLiteral("01")},
+                   {QStringLiteral("commesso"), 0}, {QStringLiteral("regis"), QStringLiteral("R")},
+                   {QStringLiteral("flagfa"), QStringLiteral("L")}, {QStringLiteral("numfa"), 0},
+                   {QStringLiteral("tipopag"), QStringLiteral("CONTANTI")},
+                   {QStringLiteral("totale"), QVariant::fromValue(totrig)},
+                   {QStringLiteral("totsconto"), QVariant::fromValue(prezzo * v.copies - totrig)},
+                   {QStringLiteral("datachiusura"), day}});
         insertRow(db, QStringLiteral("venmo"),
-                  {{QStringLiteral("codute"), 1}, {QStringLiteral("bannoc"), year}, {QStringLiteral("bnumer"), 900 + ++n},
+                  {{QStringLiteral("codute"), 1}, {QStringLiteral("bannoc"), year}, {QStringLiteral("bnumer"), numero},
                    {QStringLiteral("bns"), 1}, {QStringLiteral("articoli"), QString::fromLatin1(v.code)},
+                   {QStringLiteral("eanrig"), QString::fromLatin1(v.code)},
                    {QStringLiteral("descrizione"), QString::fromLatin1(v.title)},
                    {QStringLiteral("autorev"), QString::fromLatin1(v.author)},
-                   {QStringLiteral("editorev"), QString::fromLatin1(v.publisher)}, {QStringLiteral("quantita"), v.copies},
-                   {QStringLiteral("unitam"), QStringLiteral("PZ")}, {QStringLiteral("bdator"), today.addDays(-v.daysAgo)}});
+                   {QStringLiteral("editorev"), QString::fromLatin1(v.publisher)},
+                   {QStringLiteral("distribv"), distrib}, {QStringLiteral("quantita"), v.copies},
+                   {QStringLiteral("colli"), v.copies}, {QStringLiteral("unitam"), QStringLiteral("PZ")},
+                   {QStringLiteral("prezzo"), QVariant::fromValue(prezzo)}, {QStringLiteral("sconto"), v.discount},
+                   {QStringLiteral("przsco"), QVariant::fromValue(przsco)},
+                   {QStringLiteral("totrig"), QVariant::fromValue(totrig)}, {QStringLiteral("iva"), iva},
+                   {QStringLiteral("costof"), QVariant::fromValue(costo)},
+                   {QStringLiteral("cosmp"), QVariant::fromValue(cosmp)},
+                   {QStringLiteral("commesso"), 0}, {QStringLiteral("asterv"), QStringLiteral("S")},
+                   {QStringLiteral("bflag1"), QStringLiteral("V")}, {QStringLiteral("usato"), QStringLiteral("N")},
+                   {QStringLiteral("bdator"), day}, {QStringLiteral("bora"), QDateTime(day, QTime(10, 0))}});
+    }
 }
 
 // Two customer orders of the year: one still open with two lines, one delivered.

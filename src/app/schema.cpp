@@ -36,6 +36,8 @@ Schema companySchema()
     Agenti::declareAgentTables(s);
     Reports::declareSearchTables(s);
     s.filler(fillReturnTypeRegistry);
+    s.setUp(fillCompanySetUpRows);
+    s.setRelease(kSchemaRelease);
     return s;
 }
 

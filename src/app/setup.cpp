@@ -26,6 +26,7 @@
 #include "session/secrets.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 
 using namespace Demo;
@@ -195,8 +196,8 @@ void fillReturnTypeRegistry(Database& db)
 
 void seedCompanyDatabase(Database& db, int codUtente, const QString& name)
 {
-    seedCodeTables(db);
     Transaction tx(db);
+    fillCompanySetUpRows(db);
     // Customers under 12.10 and suppliers under 40.10; each gets its own sub-account.
     chartRow(db, codUtente, 12, 0, QStringLiteral("CREDITI"));
     chartRow(db, codUtente, 12, 10, QStringLiteral("CLIENTI"));
@@ -224,6 +225,13 @@ void seedCompanyDatabase(Database& db, int codUtente, const QString& name)
                    {QStringLiteral("arrotprz"), 0},
                    {QStringLiteral("listino"), QStringLiteral("01")}});
     }
+    tx.commit();
+}
+
+void fillCompanySetUpRows(Database& db)
+{
+    seedCodeTables(db);
+    Transaction tx(db);
     // The used copies bought at the counter get a paper receipt numbered in
     // a series of their own.
     if (!exists(db, QStringLiteral("SELECT 1 FROM numtipo WHERE tipo = :t"), {{QStringLiteral("t"), QStringLiteral("US")}}))
@@ -313,233 +321,256 @@ void createDemo(const Paths& paths, const QString& password, int year)
     Installation::addYear(paths, year - 1);
     Installation::addYear(paths, year);
     Installation::addOperator(paths, 1, QStringLiteral("MASTER"), password, true);
+    Installation::addCompany(paths, 1, QStringLiteral("LIBRERIA QUILLMAR"), Installation::defaultCompanyDatabase(paths, 1),
+                             companySchema(), [&](Database& db) { fillDemoCompany(db, paths, password, year, QDate::currentDate()); });
+}
+
+void fillDemoCompany(Database& db, const Paths& paths, const QString& password, int year, QDate today)
+{
     const QString name = QStringLiteral("LIBRERIA QUILLMAR");
     const Schema schema = companySchema();
-    Installation::addCompany(paths, 1, name, Installation::defaultCompanyDatabase(paths, 1), schema, [&](Database& db) {
-        seedCompanyDatabase(db, 1, name);
-        Transaction tx(db);
-        demoMasterTables(db);
-        demoLedger(db, 1);
-        run(db, QStringLiteral("UPDATE utenti SET indirizzo = 'Via dei Librai 12', cap = '40121', "
-                               "località = 'Bologna', pr = 'BO', piva = '12345678903', indirizzoip = '127.0.0.1' "
-                               "WHERE codutente = 1"));
-        // The bank row of the older invoice and delivery-note layouts.
-        run(db, QStringLiteral("UPDATE utenti SET banca = 'BANCA DI BOLOGNA', abi = '05428', cab = '11101', cin = 'X', "
-                               "conto_bancario = '000000123456' WHERE codutente = 1"));
-        // The vouchers the demo's counter issues are valid to the end of the year.
-        run(db, QStringLiteral("UPDATE utenti SET datascadenzaabb = :d WHERE codutente = 1"),
-            {{QStringLiteral("d"), QDate(year, 12, 31)}});
-        // The catalogue service's account: a local FTP server with a folder
-        // "inbox" takes the daily sales report; scripts/run starts it.
-        Exchange::ParametriArianna arianna;
-        arianna.codice_produttore = QStringLiteral("8030000000016");
-        arianna.ean_arianna = QStringLiteral("8012345678907");
-        arianna.sito_ftp = QStringLiteral("127.0.0.1:2121");
-        arianna.utenza_ftp = QStringLiteral("libreria");
-        arianna.password = QStringLiteral("arianna");
-        arianna.cartella = QStringLiteral("ARIANNA/Outbox");
-        arianna.cartella_l = QStringLiteral("C:\\KV_OK");
-        Exchange::salvaParametriArianna(db, SecretBox::forStoring(paths, {{&db, &schema}}), arianna);
-        // The service's public server (producers and participants): the same
-        // local server, with an anonymous login.
-        run(db, QStringLiteral("UPDATE utenti SET ftp_arianna = '127.0.0.1:2121' WHERE codutente = 1"));
-        static const DemoTitle titles[] = {
-            {"9788804668237", "I PROMESSI SPOSI", "MANZONI ALESSANDRO", "MONDADORI", 1200, 8},
-            {"9788806219352", "IL GATTOPARDO", "TOMASI DI LAMPEDUSA GIUSEPPE", "FELTRINELLI", 1100, 5},
-            {"9788807900389", "LA COSCIENZA DI ZENO", "SVEVO ITALO", "FELTRINELLI", 950, 3},
-            {"9788817106405", "IL NOME DELLA ROSA", "ECO UMBERTO", "BOMPIANI", 1400, 6},
-            {"9788845292613", "SE QUESTO E' UN UOMO", "LEVI PRIMO", "EINAUDI", 1300, 4},
-            {"9788858126783", "MANUALE DI DIRITTO PRIVATO", "TORRENTE ANDREA", "GIUFFRE'", 5800, 2},
-        };
-        const QDate today = QDate::currentDate();
-        for (const DemoTitle& t : titles) {
-            const Currency price = Currency::fromUnits(t.priceCents * 100);
-            insertRow(db, QStringLiteral("articoli"),
-                      {{QStringLiteral("codart"), QString::fromLatin1(t.code)},
-                       {QStringLiteral("desart"), QString::fromLatin1(t.title)},
-                       {QStringLiteral("autore"), QString::fromLatin1(t.author)},
-                       {QStringLiteral("editore"), QString::fromLatin1(t.publisher)},
-                       {QStringLiteral("umart"), QStringLiteral("PZ")},
-                       {QStringLiteral("ivart"), QStringLiteral("51")},
-                       {QStringLiteral("prezzo"), QVariant::fromValue(price)},
-                       {QStringLiteral("przpub"), QVariant::fromValue(price)},
-                       {QStringLiteral("sconto"), 0.0},
-                       {QStringLiteral("costo"), QVariant::fromValue(price.mulDiv(70, 100))},
-                       {QStringLiteral("cosmp"), QVariant::fromValue(price.mulDiv(70, 100))},
-                       {QStringLiteral("qgia"), t.stock},
-                       {QStringLiteral("qacq"), t.stock},
-                       {QStringLiteral("valgia"), QVariant::fromValue(price.mulDiv(70, 100) * t.stock)},
-                       {QStringLiteral("datacre"), today},
-                       {QStringLiteral("tipges"), QStringLiteral("M")}});
-            // The public price list, for the quantity grid of an order.
-            insertRow(db, QStringLiteral("listi01"),
-                      {{QStringLiteral("codart"), QString::fromLatin1(t.code)}, {QStringLiteral("codlis"), QStringLiteral("01")},
-                       {QStringLiteral("desart"), QString::fromLatin1(t.title)}, {QStringLiteral("umart"), QStringLiteral("PZ")},
-                       {QStringLiteral("imbart"), 1}, {QStringLiteral("przart"), QVariant::fromValue(price)},
-                       {QStringLiteral("ivart"), QStringLiteral("51")}, {QStringLiteral("desfor"), QString::fromLatin1(t.publisher)},
-                       {QStringLiteral("ea1art"), QString::fromLatin1(t.code)}, {QStringLiteral("tipges"), QStringLiteral("M")}});
-        }
-        // Two stock-value snapshots to consult.
-        for (int m : {1, 6})
-            insertRow(db, QStringLiteral("invtot"),
-                      {{QStringLiteral("codutente"), 1}, {QStringLiteral("dataor"), QDate(year, m, 30 - m)},
-                       {QStringLiteral("ora"), QDateTime(QDate(year, m, 30 - m), QTime(19, 0))},
-                       {QStringLiteral("nrtitoli"), 6}, {QStringLiteral("giacenza"), 28 + m},
-                       {QStringLiteral("valpc"), QVariant::fromValue(Currency::fromWhole(480 + m))},
-                       {QStringLiteral("valcos"), QVariant::fromValue(Currency::fromWhole(336 + m))},
-                       {QStringLiteral("tipo"), QStringLiteral("TOTALE")}});
-        struct DemoCustomer {
-            int code;
-            const char* name;
-            const char* town;
-        };
-        static const DemoCustomer customers[] = {
-            {1, "CLIENTE GENERICO", ""},
-            {2, "ROSSI MARIO", "Bologna"},
-            {3, "LICEO CLASSICO GALVANI", "Bologna"},
-            {4, "BIANCHI LAURA", "Modena"},
-        };
-        // The customers' editors offer payment terms, nations and agents.
-        if (!exists(db, QStringLiteral("SELECT 1 FROM nazioni WHERE sigla = :s"), {{QStringLiteral("s"), QStringLiteral("IT")}}))
-            insertRow(db, QStringLiteral("nazioni"),
-                      {{QStringLiteral("sigla"), QStringLiteral("IT")}, {QStringLiteral("descrizione"), QStringLiteral("ITALIA")}});
-        if (!exists(db, QStringLiteral("SELECT 1 FROM agenti WHERE codage = :c"), {{QStringLiteral("c"), 1}}))
-            insertRow(db, QStringLiteral("agenti"),
-                      {{QStringLiteral("codage"), 1}, {QStringLiteral("dscagente"), QStringLiteral("VENDITA DIRETTA")}});
-        const Parties::CustomersLedger ledger = Parties::customersLedger(db, 1, 12, 10);
-        for (const DemoCustomer& c : customers) {
-            insertRow(db, QStringLiteral("clienti"),
-                      {{QStringLiteral("codcliente"), c.code},
-                       {QStringLiteral("dsccliente"), QString::fromLatin1(c.name)},
-                       {QStringLiteral("citta"), QString::fromLatin1(c.town)},
-                       {QStringLiteral("stato"), QStringLiteral("A")},
-                       {QStringLiteral("codpagamento"), 12},
-                       {QStringLiteral("sconto"), 0},
-                       {QStringLiteral("dtatti"), today},
-                       {QStringLiteral("bofa"), QStringLiteral("F")}});
-            Parties::writeCustomerSubAccount(db, ledger, c.code, QString::fromLatin1(c.name));
-        }
-        // A school with a second delivery address, and the teachers' mirror customers.
-        insertRow(db, QStringLiteral("sedi"),
-                  {{QStringLiteral("codcliente"), 3}, {QStringLiteral("codsed"), 1},
-                   {QStringLiteral("dsccliente"), QStringLiteral("LICEO CLASSICO GALVANI")},
-                   {QStringLiteral("desede"), QStringLiteral("SUCCURSALE VIA CASTIGLIONE")},
-                   {QStringLiteral("indirizzo"), QStringLiteral("Via Castiglione 38")}, {QStringLiteral("cap"), QStringLiteral("40124")},
-                   {QStringLiteral("citta"), QStringLiteral("Bologna")}, {QStringLiteral("provincia"), QStringLiteral("BO")}});
-        insertRow(db, QStringLiteral("sedi"),
-                  {{QStringLiteral("codcliente"), 3}, {QStringLiteral("codsed"), 2},
-                   {QStringLiteral("dsccliente"), QStringLiteral("LICEO CLASSICO GALVANI")},
-                   {QStringLiteral("desede"), QStringLiteral("PALESTRA VIA FOSSOLO")},
-                   {QStringLiteral("indirizzo"), QStringLiteral("Via Fossolo 1")}, {QStringLiteral("cap"), QStringLiteral("40138")},
-                   {QStringLiteral("citta"), QStringLiteral("Bologna")}, {QStringLiteral("provincia"), QStringLiteral("BO")},
-                   {QStringLiteral("agente"), 1}, {QStringLiteral("sgiros"), QStringLiteral("12")}});
-        const MasterRecords teachers(db, schema, {QStringLiteral("docenti"), QStringLiteral("codice"), QStringLiteral("descrizione")});
-        for (const MasterItem& t : teachers.list())
-            if (const auto row = teachers.read(t.key)) Parties::writeMirrorCustomer(db, schema, t.key.toInt(), *row);
-        // At the counter: a school with its discount, and a reservation of a
-        // customer arrived and ready for sale.
-        run(db, QStringLiteral("UPDATE clienti SET sconto = :s WHERE codcliente = 3"),
-            {{QStringLiteral("s"), QVariant::fromValue(Currency::fromWhole(10))}});
-        insertRow(db, QStringLiteral("prenotazioni"),
-                  {{QStringLiteral("codute"), 1}, {QStringLiteral("bannoc"), year}, {QStringLiteral("bnumer"), 1},
-                   {QStringLiteral("bns"), 1}, {QStringLiteral("bdator"), today},
-                   {QStringLiteral("articoli"), QString::fromLatin1(titles[0].code)},
-                   {QStringLiteral("descrizione"), QString::fromLatin1(titles[0].title)},
-                   {QStringLiteral("prezzo"), QVariant::fromValue(Currency::fromUnits(titles[0].priceCents * 100))},
-                   {QStringLiteral("przsco"), QVariant::fromValue(Currency::fromUnits(titles[0].priceCents * 100))},
-                   {QStringLiteral("quantita"), 1}, {QStringLiteral("colli"), 1}, {QStringLiteral("unitam"), QStringLiteral("PZ")},
-                   {QStringLiteral("tipmov"), QStringLiteral("AR")}, {QStringLiteral("commesso"), 1},
-                   {QStringLiteral("cliente"), 2}, {QStringLiteral("dsccliente"), QStringLiteral("ROSSI MARIO")},
-                   {QStringLiteral("bflag1"), QStringLiteral("A")},
-                   {QStringLiteral("acconto"), QVariant::fromValue(Currency::fromWhole(5))}});
-        run(db, QStringLiteral("UPDATE articoli SET qpreno = 1 WHERE codart = :c"),
-            {{QStringLiteral("c"), QString::fromLatin1(titles[0].code)}});
-        // A sales clerk for the counter, with the demo password.
-        Shell::addClerk(db, QStringLiteral("BANCONE"), password,
-                 {{QStringLiteral("vendite"), true}, {QStringLiteral("incassi"), true}, {QStringLiteral("clienti"), true}});
-        // The year's document counters and registers, as "Crea Numeratori" makes them.
-        NumberCounters::documents(db).createYear(1, qint16(year - 1));
-        NumberCounters::documents(db).createYear(1, qint16(year));
-        NumberCounters::registers(db).createYear(1, qint16(year));
-        addIfMissing(db, QStringLiteral("tabsca"), QStringLiteral("tcod"),
-                     {{QStringLiteral("tcod"), 30}, {QStringLiteral("tdsc"), QStringLiteral("BONIFICO 30 GG D.F.")}});
-        // Distributors, each with its sub-account under the suppliers' account, and the titles' publishers.
-        const QString distributors[] = {QStringLiteral("MESSAGGERIE LIBRARIE EMILIANE"), QStringLiteral("DISTRIBUZIONE LIBRI NORD")};
-        for (int i = 0; i < 2; ++i)
-            Parties::saveDistributor(db, schema, i + 1, false,
-                            {{QStringLiteral("dscdistrib"), distributors[i]},
-                             {QStringLiteral("citta"), i == 0 ? QStringLiteral("Bologna") : QStringLiteral("Milano")},
-                             {QStringLiteral("stato"), QStringLiteral("A")},
-                             {QStringLiteral("codpagamento"), 30},
-                             {QStringLiteral("codlif"), QStringLiteral("0 ")},
-                             {QStringLiteral("agefor"), 0}},
-                            Parties::LedgerPlace{1, 40, 10});
-        // The first distributor's warehouses, where returns are sent.
-        const char* warehouses[][3] = {{"MAGAZZINO CENTRALE", "Via del Lavoro 12", "Bologna"},
-                                       {"DEPOSITO RESI", "Via Emilia 210", "San Lazzaro di Savena"}};
-        for (int i = 0; i < 2; ++i)
-            insertRow(db, QStringLiteral("sedid"),
-                      {{QStringLiteral("coddis"), 1}, {QStringLiteral("codsed"), i + 1},
-                       {QStringLiteral("dscdis"), fixedText(distributors[0], 45)},
-                       {QStringLiteral("desede"), QString::fromLatin1(warehouses[i][0])},
-                       {QStringLiteral("indirizzo"), QString::fromLatin1(warehouses[i][1])},
-                       {QStringLiteral("cap"), QStringLiteral("40100")},
-                       {QStringLiteral("citta"), QString::fromLatin1(warehouses[i][2])},
-                       {QStringLiteral("provincia"), QStringLiteral("BO")},
-                       {QStringLiteral("agente"), 0}});
-        QStringList publishers;
-        for (const DemoTitle& t : titles)
-            if (!publishers.contains(QString::fromLatin1(t.publisher))) publishers.append(QString::fromLatin1(t.publisher));
-        for (int i = 0; i < publishers.size(); ++i) {
-            const int distributor = i % 2 + 1;
-            insertRow(db, QStringLiteral("editori"),
-                      {{QStringLiteral("codeditore"), i + 1},
-                       {QStringLiteral("dsceditore"), publishers[i]},
-                       {QStringLiteral("stato"), QStringLiteral("A")},
-                       {QStringLiteral("codpagamento"), 30},
-                       {QStringLiteral("codlif"), QStringLiteral("  ")},
-                       {QStringLiteral("agefor"), 0},
-                       {QStringLiteral("cogru"), 1},
-                       {QStringLiteral("coddistrib"), distributor},
-                       {QStringLiteral("dscdistrib"), distributors[distributor - 1]},
-                       {QStringLiteral("sconto"), 30.0},
-                       {QStringLiteral("scoven"), 0.0}});
-        }
-        // The catalogue service's producers and participants, as its public
-        // files would refill them: the sample first-load file of scripts/run
-        // names its publishers and distributors by them.
-        run(db, QStringLiteral("INSERT INTO produttori (codice, descrizione) VALUES ('E0000003', 'MONDADORI'), "
-                               "('E0000101', 'EDITRICE ESEMPIO')"));
-        run(db, QStringLiteral("INSERT INTO partecipanti (codice, tipo, descrizione) VALUES "
-                               "('8012345000001', 'DIS', 'MESSAGGERIE LIBRARIE EMILIANE'), "
-                               "('8012345000002', 'EDI', 'EDIZIONI DEL PORTICO')"));
-        // Each title with its publisher's usual distributor.
-        run(db, QStringLiteral("UPDATE articoli SET distrib = (SELECT MIN(e.dscdistrib) FROM editori e "
-                               "WHERE e.dsceditore = articoli.editore) WHERE editore IS NOT NULL"));
-        // Two titles proposed for return to the first distributor, for "Crea Doc".
-        run(db, QStringLiteral("UPDATE articoli SET qtares = 2 WHERE codart IN (SELECT codart FROM articoli "
-                               "WHERE distrib = :d ORDER BY codart LIMIT 2)"),
-            {{QStringLiteral("d"), distributors[0]}});
-        demoDeliveryNotes(db, qint16(year), today);
-        demoInvoices(db, qint16(year), today);
-        demoNoteInvoicing(db, qint16(year));
-        demoSupplierOrders(db, qint16(year), today);
-        demoSupplierPriceList(db);
-        demoOrderFills(db, qint16(year), today);
-        demoCustomerOrders(db, qint16(year), today);
-        demoLoads(db, qint16(year));
-        demoCarrierTerminals(db, qint16(year));
-        demoSupplierNotes(db, qint16(year), today);
-        demoReorder(db, today);
-        demoReturns(db, qint16(year), today);
-        demoInventories(db, qint16(year), today);
-        demoColumnSheets(db, qint16(year), today);
-        demoSupplierDueDates(db, today);
-        demoJournal(db, today);
-        demoAgents(db, qint16(year));
-        demoPosting(db, qint16(year));
-        tx.commit();
-    });
+    seedCompanyDatabase(db, 1, name);
+    Transaction tx(db);
+    demoMasterTables(db);
+    demoLedger(db, 1);
+    run(db, QStringLiteral("UPDATE utenti SET indirizzo = 'Via dei Librai 12', cap = '40121', "
+                           "località = 'Bologna', pr = 'BO', piva = '12345678903', indirizzoip = '127.0.0.1' "
+                           "WHERE codutente = 1"));
+    // The heading of the invoice and delivery-note prints: the address,
+    // telephone, tax code and IBAN they read.
+    run(db, QStringLiteral("UPDATE utenti SET dest = 'LIBRERIA QUILLMAR', dint = 'Via dei Librai 12', dcap = '40121', "
+                           "dloc = 'Bologna', dpr = 'BO', tel1 = '051 123456', fax = '051 123457', "
+                           "codfis = '12345678903', email = 'libreria@example.it', "
+                           "iban = 'IT60X0542811101000000123456' WHERE codutente = 1"));
+    // The accounting years of "Gestione Società", which refuses to save
+    // without one; the company's electronic invoices go to a folder of
+    // the installation.
+    for (int y : {year - 1, year})
+        run(db, QStringLiteral("INSERT INTO anni (anno) SELECT :a WHERE NOT EXISTS (SELECT 1 FROM anni WHERE anno = :b)"),
+            {{QStringLiteral("a"), y}, {QStringLiteral("b"), y}});
+    const QString xmlFolder = paths.file(u"fatture_xml");
+    QDir().mkpath(xmlFolder);
+    run(db, QStringLiteral("UPDATE utenti SET annoc = :a, annok = :b, cartellafe = :c WHERE codutente = 1"),
+        {{QStringLiteral("a"), year}, {QStringLiteral("b"), year}, {QStringLiteral("c"), xmlFolder}});
+    // The bank row of the older invoice and delivery-note layouts.
+    run(db, QStringLiteral("UPDATE utenti SET banca = 'BANCA DI BOLOGNA', abi = '05428', cab = '11101', cin = 'X', "
+                           "conto_bancario = '000000123456' WHERE codutente = 1"));
+    // The vouchers the demo's counter issues are valid to the end of the year.
+    run(db, QStringLiteral("UPDATE utenti SET datascadenzaabb = :d WHERE codutente = 1"),
+        {{QStringLiteral("d"), QDate(year, 12, 31)}});
+    // The catalogue service's account: a local FTP server with a folder
+    // "inbox" takes the daily sales report; scripts/run starts it.
+    Exchange::ParametriArianna arianna;
+    arianna.codice_produttore = QStringLiteral("8030000000016");
+    arianna.ean_arianna = QStringLiteral("8012345678907");
+    arianna.sito_ftp = QStringLiteral("127.0.0.1:2121");
+    arianna.utenza_ftp = QStringLiteral("libreria");
+    arianna.password = QStringLiteral("arianna");
+    arianna.cartella = QStringLiteral("ARIANNA/Outbox");
+    arianna.cartella_l = QStringLiteral("C:\\KV_OK");
+    Exchange::salvaParametriArianna(db, SecretBox::forStoring(paths, {{&db, &schema}}), arianna);
+    // The service's public server (producers and participants): the same
+    // local server, with an anonymous login.
+    run(db, QStringLiteral("UPDATE utenti SET ftp_arianna = '127.0.0.1:2121' WHERE codutente = 1"));
+    static const DemoTitle titles[] = {
+        {"9788804668237", "I PROMESSI SPOSI", "MANZONI ALESSANDRO", "MONDADORI", 1200, 8},
+        {"9788806219352", "IL GATTOPARDO", "TOMASI DI LAMPEDUSA GIUSEPPE", "FELTRINELLI", 1100, 5},
+        {"9788807900389", "LA COSCIENZA DI ZENO", "SVEVO ITALO", "FELTRINELLI", 950, 3},
+        {"9788817106405", "IL NOME DELLA ROSA", "ECO UMBERTO", "BOMPIANI", 1400, 6},
+        {"9788845292613", "SE QUESTO E' UN UOMO", "LEVI PRIMO", "EINAUDI", 1300, 4},
+        {"9788858126783", "MANUALE DI DIRITTO PRIVATO", "TORRENTE ANDREA", "GIUFFRE'", 5800, 2},
+    };
+    for (const DemoTitle& t : titles) {
+        const Currency price = Currency::fromUnits(t.priceCents * 100);
+        insertRow(db, QStringLiteral("articoli"),
+                  {{QStringLiteral("codart"), QString::fromLatin1(t.code)},
+                   {QStringLiteral("desart"), QString::fromLatin1(t.title)},
+                   {QStringLiteral("autore"), QString::fromLatin1(t.author)},
+                   {QStringLiteral("editore"), QString::fromLatin1(t.publisher)},
+                   {QStringLiteral("umart"), QStringLiteral("PZ")},
+                   {QStringLiteral("ivart"), QStringLiteral("51")},
+                   {QStringLiteral("prezzo"), QVariant::fromValue(price)},
+                   {QStringLiteral("przpub"), QVariant::fromValue(price)},
+                   {QStringLiteral("sconto"), 0.0},
+                   // The distributor's discounts, which a load works the cost out with.
+                   {QStringLiteral("sco1"), 30.0},
+                   {QStringLiteral("sco2"), 0.0},
+                   {QStringLiteral("sco3"), 0.0},
+                   {QStringLiteral("costo"), QVariant::fromValue(price.mulDiv(70, 100))},
+                   {QStringLiteral("cosmp"), QVariant::fromValue(price.mulDiv(70, 100))},
+                   {QStringLiteral("qgia"), t.stock},
+                   {QStringLiteral("qacq"), t.stock},
+                   {QStringLiteral("valgia"), QVariant::fromValue(price.mulDiv(70, 100) * t.stock)},
+                   {QStringLiteral("datacre"), today},
+                   {QStringLiteral("tipges"), QStringLiteral("M")}});
+        // The public price list, for the quantity grid of an order.
+        insertRow(db, QStringLiteral("listi01"),
+                  {{QStringLiteral("codart"), QString::fromLatin1(t.code)}, {QStringLiteral("codlis"), QStringLiteral("01")},
+                   {QStringLiteral("desart"), QString::fromLatin1(t.title)}, {QStringLiteral("umart"), QStringLiteral("PZ")},
+                   {QStringLiteral("imbart"), 1}, {QStringLiteral("przart"), QVariant::fromValue(price)},
+                   {QStringLiteral("ivart"), QStringLiteral("51")}, {QStringLiteral("desfor"), QString::fromLatin1(t.publisher)},
+                   {QStringLiteral("ea1art"), QString::fromLatin1(t.code)}, {QStringLiteral("tipges"), QStringLiteral("M")}});
+    }
+    // Two stock-value snapshots to consult.
+    for (int m : {1, 6})
+        insertRow(db, QStringLiteral("invtot"),
+                  {{QStringLiteral("codutente"), 1}, {QStringLiteral("dataor"), QDate(year, m, 30 - m)},
+                   {QStringLiteral("ora"), QDateTime(QDate(year, m, 30 - m), QTime(19, 0))},
+                   {QStringLiteral("nrtitoli"), 6}, {QStringLiteral("giacenza"), 28 + m},
+                   {QStringLiteral("valpc"), QVariant::fromValue(Currency::fromWhole(480 + m))},
+                   {QStringLiteral("valcos"), QVariant::fromValue(Currency::fromWhole(336 + m))},
+                   {QStringLiteral("tipo"), QStringLiteral("TOTALE")}});
+    struct DemoCustomer {
+        int code;
+        const char* name;
+        const char* town;
+    };
+    static const DemoCustomer customers[] = {
+        {1, "CLIENTE GENERICO", ""},
+        {2, "ROSSI MARIO", "Bologna"},
+        {3, "LICEO CLASSICO GALVANI", "Bologna"},
+        {4, "BIANCHI LAURA", "Modena"},
+    };
+    // The customers' editors offer payment terms, nations and agents.
+    if (!exists(db, QStringLiteral("SELECT 1 FROM nazioni WHERE sigla = :s"), {{QStringLiteral("s"), QStringLiteral("IT")}}))
+        insertRow(db, QStringLiteral("nazioni"),
+                  {{QStringLiteral("sigla"), QStringLiteral("IT")}, {QStringLiteral("descrizione"), QStringLiteral("ITALIA")}});
+    if (!exists(db, QStringLiteral("SELECT 1 FROM agenti WHERE codage = :c"), {{QStringLiteral("c"), 1}}))
+        insertRow(db, QStringLiteral("agenti"),
+                  {{QStringLiteral("codage"), 1}, {QStringLiteral("dscagente"), QStringLiteral("VENDITA DIRETTA")}});
+    const Parties::CustomersLedger ledger = Parties::customersLedger(db, 1, 12, 10);
+    for (const DemoCustomer& c : customers) {
+        insertRow(db, QStringLiteral("clienti"),
+                  {{QStringLiteral("codcliente"), c.code},
+                   {QStringLiteral("dsccliente"), QString::fromLatin1(c.name)},
+                   {QStringLiteral("citta"), QString::fromLatin1(c.town)},
+                   {QStringLiteral("stato"), QStringLiteral("A")},
+                   {QStringLiteral("codpagamento"), 12},
+                   {QStringLiteral("sconto"), 0},
+                   {QStringLiteral("dtatti"), today},
+                   {QStringLiteral("bofa"), QStringLiteral("F")}});
+        Parties::writeCustomerSubAccount(db, ledger, c.code, QString::fromLatin1(c.name));
+    }
+    // A school with a second delivery address, and the teachers' mirror customers.
+    insertRow(db, QStringLiteral("sedi"),
+              {{QStringLiteral("codcliente"), 3}, {QStringLiteral("codsed"), 1},
+               {QStringLiteral("dsccliente"), QStringLiteral("LICEO CLASSICO GALVANI")},
+               {QStringLiteral("desede"), QStringLiteral("SUCCURSALE VIA CASTIGLIONE")},
+               {QStringLiteral("indirizzo"), QStringLiteral("Via Castiglione 38")}, {QStringLiteral("cap"), QStringLiteral("40124")},
+               {QStringLiteral("citta"), QStringLiteral("Bologna")}, {QStringLiteral("provincia"), QStringLiteral("BO")}});
+    insertRow(db, QStringLiteral("sedi"),
+              {{QStringLiteral("codcliente"), 3}, {QStringLiteral("codsed"), 2},
+               {QStringLiteral("dsccliente"), QStringLiteral("LICEO CLASSICO GALVANI")},
+               {QStringLiteral("desede"), QStringLiteral("PALESTRA VIA FOSSOLO")},
+               {QStringLiteral("indirizzo"), QStringLiteral("Via Fossolo 1")}, {QStringLiteral("cap"), QStringLiteral("40138")},
+               {QStringLiteral("citta"), QStringLiteral("Bologna")}, {QStringLiteral("provincia"), QStringLiteral("BO")},
+               {QStringLiteral("agente"), 1}, {QStringLiteral("sgiros"), QStringLiteral("12")}});
+    const MasterRecords teachers(db, schema, {QStringLiteral("docenti"), QStringLiteral("codice"), QStringLiteral("descrizione")});
+    for (const MasterItem& t : teachers.list())
+        if (const auto row = teachers.read(t.key)) Parties::writeMirrorCustomer(db, schema, t.key.toInt(), *row);
+    // At the counter: a school with its discount, and a reservation of a
+    // customer arrived and ready for sale.
+    run(db, QStringLiteral("UPDATE clienti SET sconto = :s WHERE codcliente = 3"),
+        {{QStringLiteral("s"), QVariant::fromValue(Currency::fromWhole(10))}});
+    insertRow(db, QStringLiteral("prenotazioni"),
+              {{QStringLiteral("codute"), 1}, {QStringLiteral("bannoc"), year}, {QStringLiteral("bnumer"), 1},
+               {QStringLiteral("bns"), 1}, {QStringLiteral("bdator"), today},
+               {QStringLiteral("articoli"), QString::fromLatin1(titles[0].code)},
+               {QStringLiteral("descrizione"), QString::fromLatin1(titles[0].title)},
+               {QStringLiteral("prezzo"), QVariant::fromValue(Currency::fromUnits(titles[0].priceCents * 100))},
+               {QStringLiteral("przsco"), QVariant::fromValue(Currency::fromUnits(titles[0].priceCents * 100))},
+               {QStringLiteral("quantita"), 1}, {QStringLiteral("colli"), 1}, {QStringLiteral("unitam"), QStringLiteral("PZ")},
+               {QStringLiteral("tipmov"), QStringLiteral("AR")}, {QStringLiteral("commesso"), 1},
+               {QStringLiteral("cliente"), 2}, {QStringLiteral("dsccliente"), QStringLiteral("ROSSI MARIO")},
+               {QStringLiteral("bflag1"), QStringLiteral("A")},
+               {QStringLiteral("acconto"), QVariant::fromValue(Currency::fromWhole(5))}});
+    run(db, QStringLiteral("UPDATE articoli SET qpreno = 1 WHERE codart = :c"),
+        {{QStringLiteral("c"), QString::fromLatin1(titles[0].code)}});
+    // A sales clerk for the counter, with the demo password.
+    Shell::addClerk(db, QStringLiteral("BANCONE"), password,
+             {{QStringLiteral("vendite"), true}, {QStringLiteral("incassi"), true}, {QStringLiteral("clienti"), true}});
+    // The year's document counters and registers, as "Crea Numeratori" makes them.
+    NumberCounters::documents(db).createYear(1, qint16(year - 1));
+    NumberCounters::documents(db).createYear(1, qint16(year));
+    NumberCounters::registers(db).createYear(1, qint16(year));
+    addIfMissing(db, QStringLiteral("tabsca"), QStringLiteral("tcod"),
+                 {{QStringLiteral("tcod"), 30}, {QStringLiteral("tdsc"), QStringLiteral("BONIFICO 30 GG D.F.")}});
+    // Distributors, each with its sub-account under the suppliers' account, and the titles' publishers.
+    const QString distributors[] = {QStringLiteral("MESSAGGERIE LIBRARIE EMILIANE"), QStringLiteral("DISTRIBUZIONE LIBRI NORD")};
+    for (int i = 0; i < 2; ++i)
+        Parties::saveDistributor(db, schema, i + 1, false,
+                        {{QStringLiteral("dscdistrib"), distributors[i]},
+                         {QStringLiteral("citta"), i == 0 ? QStringLiteral("Bologna") : QStringLiteral("Milano")},
+                         {QStringLiteral("stato"), QStringLiteral("A")},
+                         {QStringLiteral("codpagamento"), 30},
+                         {QStringLiteral("codlif"), QStringLiteral("0 ")},
+                         {QStringLiteral("agefor"), 0}},
+                        Parties::LedgerPlace{1, 40, 10});
+    // The first distributor's warehouses, where returns are sent.
+    const char* warehouses[][3] = {{"MAGAZZINO CENTRALE", "Via del Lavoro 12", "Bologna"},
+                                   {"DEPOSITO RESI", "Via Emilia 210", "S. Lazzaro di Savena"}};
+    for (int i = 0; i < 2; ++i)
+        insertRow(db, QStringLiteral("sedid"),
+                  {{QStringLiteral("coddis"), 1}, {QStringLiteral("codsed"), i + 1},
+                   {QStringLiteral("dscdis"), fixedText(distributors[0], 45)},
+                   {QStringLiteral("desede"), QString::fromLatin1(warehouses[i][0])},
+                   {QStringLiteral("indirizzo"), QString::fromLatin1(warehouses[i][1])},
+                   {QStringLiteral("cap"), QStringLiteral("40100")},
+                   {QStringLiteral("citta"), QString::fromLatin1(warehouses[i][2])},
+                   {QStringLiteral("provincia"), QStringLiteral("BO")},
+                   {QStringLiteral("agente"), 0}});
+    QStringList publishers;
+    for (const DemoTitle& t : titles)
+        if (!publishers.contains(QString::fromLatin1(t.publisher))) publishers.append(QString::fromLatin1(t.publisher));
+    for (int i = 0; i < publishers.size(); ++i) {
+        const int distributor = i % 2 + 1;
+        insertRow(db, QStringLiteral("editori"),
+                  {{QStringLiteral("codeditore"), i + 1},
+                   {QStringLiteral("dsceditore"), publishers[i]},
+                   {QStringLiteral("stato"), QStringLiteral("A")},
+                   {QStringLiteral("codpagamento"), 30},
+                   {QStringLiteral("codlif"), QStringLiteral("  ")},
+                   {QStringLiteral("agefor"), 0},
+                   {QStringLiteral("cogru"), 1},
+                   {QStringLiteral("coddistrib"), distributor},
+                   {QStringLiteral("dscdistrib"), distributors[distributor - 1]},
+                   {QStringLiteral("sconto"), 30.0},
+                   {QStringLiteral("scoven"), 0.0}});
+    }
+    // The catalogue service's producers and participants, as its public
+    // files would refill them: the sample first-load file of scripts/run
+    // names its publishers and distributors by them.
+    run(db, QStringLiteral("INSERT INTO produttori (codice, descrizione) VALUES ('E0000003', 'MONDADORI'), "
+                           "('E0000101', 'EDITRICE ESEMPIO')"));
+    run(db, QStringLiteral("INSERT INTO partecipanti (codice, tipo, descrizione) VALUES "
+                           "('8012345000001', 'DIS', 'MESSAGGERIE LIBRARIE EMILIANE'), "
+                           "('8012345000002', 'EDI', 'EDIZIONI DEL PORTICO')"));
+    // Each title with its publisher's usual distributor.
+    run(db, QStringLiteral("UPDATE articoli SET distrib = (SELECT MIN(e.dscdistrib) FROM editori e "
+                           "WHERE e.dsceditore = articoli.editore) WHERE editore IS NOT NULL"));
+    // Two titles proposed for return to the first distributor, for "Crea Doc".
+    run(db, QStringLiteral("UPDATE articoli SET qtares = 2 WHERE codart IN (SELECT codart FROM articoli "
+                           "WHERE distrib = :d ORDER BY codart LIMIT 2)"),
+        {{QStringLiteral("d"), distributors[0]}});
+    demoDeliveryNotes(db, qint16(year), today);
+    demoInvoices(db, qint16(year), today);
+    demoNoteInvoicing(db, qint16(year));
+    demoSupplierOrders(db, qint16(year), today);
+    demoSupplierPriceList(db);
+    demoOrderFills(db, qint16(year), today);
+    demoCustomerOrders(db, qint16(year), today);
+    demoLoads(db, qint16(year));
+    demoCarrierTerminals(db, qint16(year));
+    demoSupplierNotes(db, qint16(year), today);
+    demoReorder(db, today);
+    demoReturns(db, qint16(year), today);
+    demoInventories(db, qint16(year), today);
+    demoColumnSheets(db, qint16(year), today);
+    demoSupplierDueDates(db, today);
+    demoJournal(db, today);
+    demoAgents(db, qint16(year));
+    demoPosting(db, qint16(year));
+    tx.commit();
 }
 
 } // namespace App

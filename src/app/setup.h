@@ -3,6 +3,7 @@
 
 #include "core/paths.h"
 
+#include <QDate>
 #include <QString>
 
 class Database;
@@ -23,5 +24,10 @@ void fillReturnTypeRegistry(Database& db);
 // The demo installation: operator "MASTER" with every right, one company, the
 // given year and the one before, a handful of titles and customers.
 void createDemo(const Paths& paths, const QString& password, int year);
+
+// The demo company's data, written into a company database (its code 1)
+// whose schema is the company schema, dated as if made on `today`; the
+// secrets it stores are encrypted with `paths`' key.
+void fillDemoCompany(Database& db, const Paths& paths, const QString& password, int year, QDate today);
 
 } // namespace App

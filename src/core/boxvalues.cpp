@@ -48,16 +48,81 @@ bool isWholeNumber(const QString& text)
     return std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit(); });
 }
 
+namespace {
+
+// Whether `digits` (a sign aside) is a whole number parted in thousands by
+// dots: 1 to 3 digits not starting with 0, then groups of exactly 3.
+bool partsThousands(QStringView digits)
+{
+    if (!digits.isEmpty() && (digits.front() == u'-' || digits.front() == u'+')) digits = digits.mid(1);
+    const QList<QStringView> groups = digits.split(u'.');
+    if (groups.size() < 2) return false;
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const QStringView g = groups[i];
+        if (g.isEmpty() || !std::all_of(g.begin(), g.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }))
+            return false;
+        if (i == 0 ? (g.size() > 3 || g.front() == u'0') : g.size() != 3) return false;
+    }
+    return true;
+}
+
+// How a box's dots read: none; parting thousands; one decimal point; or the
+// text is no number.
+enum class Dots { None, Thousands, DecimalPoint, Invalid };
+
+Dots dotsOf(QStringView t)
+{
+    if (!t.contains(u'.')) return Dots::None;
+    if (t.count(u',') > 1) return Dots::Invalid;
+    const qsizetype comma = t.indexOf(u',');
+    if (comma >= 0) {
+        // Italian: the dots part the thousands of the whole part only.
+        return partsThousands(t.left(comma)) ? Dots::Thousands : Dots::Invalid;
+    }
+    if (partsThousands(t)) return Dots::Thousands;
+    return t.count(u'.') == 1 ? Dots::DecimalPoint : Dots::Invalid;
+}
+
+std::optional<Currency> readBox(QStringView text)
+{
+    const QString t = text.trimmed().toString();
+    if (t.isEmpty()) return std::nullopt;
+    switch (dotsOf(t)) {
+    case Dots::None:
+    case Dots::Thousands:
+        return Currency::parse(t);
+    case Dots::DecimalPoint:
+        return Currency::parse(QString(t).replace(u'.', u','));
+    case Dots::Invalid:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<Currency> typedAmount(QStringView text)
 {
-    if (text.trimmed().isEmpty()) return std::nullopt;
-    return Currency::parse(text);
+    return readBox(text);
 }
 
 std::optional<Currency> typedAmountOrZero(QStringView text)
 {
     if (text.trimmed().isEmpty()) return Currency();
-    return Currency::parse(text);
+    return readBox(text);
+}
+
+std::optional<Currency> typedDiscount(QStringView text, bool emptyIsZero)
+{
+    const std::optional<Currency> c = emptyIsZero ? typedAmountOrZero(text) : typedAmount(text);
+    if (!c || *c < Currency() || *c > Currency::fromWhole(100)) return std::nullopt;
+    return c;
+}
+
+QString decimalComma(const QString& text)
+{
+    if (dotsOf(text.trimmed()) != Dots::DecimalPoint) return text;
+    return QString(text).replace(u'.', u',');
 }
 
 bool readsZero(QStringView text)

@@ -33,8 +33,14 @@ bool isWholeNumber(const QString& text);
 
 // --- Amounts -------------------------------------------------------------------
 
-// The amount a box holds, typed the Italian way ("1.234,50", "12,5", "-3");
-// nullopt when it holds none (an empty box holds none).
+// The amount a box holds. A comma is the decimal sign and dots before it part
+// thousands ("1.234,50", "12,5", "-3"). With no comma a point is the decimal
+// sign, as the number boxes turn a typed "." into "," ("12.50" is 12,5; "1.5"
+// is 1,5), except where the dots part whole thousands the way the windows
+// show whole numbers ("1.250", "1.234.567"): a typed dot never reaches a box
+// so, the number box writing it as a comma. Any other text is no amount
+// (nullopt), never another number: "1.2.3", "12.5,0", "1,234.5", an empty
+// box.
 std::optional<Currency> typedAmount(QStringView text);
 
 // typedAmount, except that an empty box deliberately reads 0: the amount is
@@ -44,6 +50,16 @@ std::optional<Currency> typedAmountOrZero(QStringView text);
 // Whether the box reads 0: its amount is 0, and an empty box deliberately
 // reads 0 too.
 bool readsZero(QStringView text);
+
+// A discount percentage, read as typedAmount reads amounts: nullopt when the
+// box holds no number or one outside 0-100. With `emptyIsZero` an empty box
+// reads 0 (the editors whose empty discount box means no discount).
+std::optional<Currency> typedDiscount(QStringView text, bool emptyIsZero);
+
+// The text with each decimal point written as the decimal comma, read as
+// typedAmount reads it; dots that part thousands, and any text that is no
+// amount, stay as they are.
+QString decimalComma(const QString& text);
 
 // The number a text's leading characters form, with a point as decimal sign;
 // blanks are skipped, and any other character ends the number. A text that

@@ -15,7 +15,7 @@
 // commits, then looks at the row as committed, so the second run changes
 // fewer rows and stops; on SQLite the write lock taken when the transaction
 // began already serialises the runs. Where a document has no state to change,
-// `lockRow` holds its header until the end of the transaction instead.
+// `lockRows` holds its header until the end of the transaction instead.
 
 #include "db/database.h"
 

@@ -151,9 +151,20 @@ public:
     // every upgrade after the tables: a new database and a login's upgrade alike.
     void filler(std::function<void(Database&)> fill) { fillers_.append(std::move(fill)); }
     const QList<std::function<void(Database&)>>& fillers() const { return fillers_; }
+    // The rows a new company is given (document types, their counters, code
+    // tables), adding only what is missing: written when a company is made
+    // and by the login's upgrade, not by every upgrade.
+    void setUp(std::function<void(Database&)> fill) { setUps_.append(std::move(fill)); }
+    const QList<std::function<void(Database&)>>& setUps() const { return setUps_; }
+    // The release of this declaration (0: none), recorded in the database by
+    // the upgrade; a database recorded by a later release is not upgraded.
+    void setRelease(int release) { release_ = release; }
+    int release() const { return release_; }
 
 private:
     QList<std::function<void(Database&)>> fillers_;
+    QList<std::function<void(Database&)>> setUps_;
+    int release_ = 0;
     QList<Table> tables_;
     QList<Reference> references_;
     QList<SecretColumn> secrets_;

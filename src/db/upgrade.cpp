@@ -6,6 +6,8 @@
 #include "db/transaction.h"
 
 #include <QHash>
+#include <QMap>
+#include <QRegularExpression>
 
 namespace {
 
@@ -100,22 +102,70 @@ int declaredWidth(const Column& c)
     return c.size > 0 ? c.size : 255;
 }
 
+// What a table's own definition may hold beyond its columns, types, NOT
+// NULL, defaults, key and unique constraints: a rebuild would lose it, so the
+// table is not rebuilt.
+const QRegularExpression& unkeptClauses()
+{
+    static const QRegularExpression re(
+        QStringLiteral("\\b(CHECK|REFERENCES|COLLATE|GENERATED|AUTOINCREMENT|WITHOUT\\s+ROWID)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
 // SQLite adds no key column to a table: the table is built again with the
 // row identity after its own columns, each row keeping its own number, and
-// its indexes and triggers made again as they were.
+// its indexes and triggers made again as they were. The key the old
+// definition declares stays as a unique constraint (the row identity is now
+// the table's key), and so do its unique constraints; a definition holding
+// more than a rebuild keeps is refused.
 void rebuildWithRowId(Database& db, const QString& table, const Column& id)
 {
     const QVariantMap named{{QStringLiteral("t"), table}};
-    QStringList columns, definitions;
-    Query info = run(db, QStringLiteral("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(:t) ORDER BY cid"),
+    const QString own = scalar(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = :t"), named)
+                            .toString();
+    const QRegularExpressionMatch unkept = unkeptClauses().match(own);
+    if (unkept.hasMatch() || scalar(db, QStringLiteral("SELECT 1 FROM pragma_foreign_key_list(:t)"), named).isValid())
+        throw DbError(QStringLiteral("La tabella %1 non può ricevere l'identità di riga: la sua definizione contiene %2, "
+                                     "che la ricostruzione non conserverebbe.")
+                          .arg(table, unkept.hasMatch() ? unkept.captured(1).toUpper() : QStringLiteral("REFERENCES")),
+                      own);
+    struct OldColumn {
+        QString name, type;
+        bool notNull;
+        QVariant dflt;
+        int keyPosition;
+    };
+    QList<OldColumn> old;
+    QMap<int, QString> key;   // position in the key -> column
+    Query info = run(db, QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(:t) ORDER BY cid"),
                      named);
     while (info.next()) {
-        const QString name = info.value(0).toString();
-        QString definition = quoted(name) + u' ' + info.value(1).toString();
-        if (info.value(2).toInt() != 0) definition += QStringLiteral(" NOT NULL");
-        if (!info.value(3).isNull()) definition += QStringLiteral(" DEFAULT ") + info.value(3).toString();
-        columns.append(quoted(name));
+        old.append({info.value(0).toString(), info.value(1).toString(), info.value(2).toInt() != 0, info.value(3),
+                    info.value(4).toInt()});
+        if (old.last().keyPosition > 0) key.insert(old.last().keyPosition, quoted(old.last().name));
+    }
+    QStringList columns, definitions;
+    for (const OldColumn& c : old) {
+        QString definition = quoted(c.name) + u' ' + c.type;
+        // A key of one INTEGER column was the row's own number: never empty.
+        const bool ownNumber = c.keyPosition > 0 && key.size() == 1
+                               && c.type.compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0;
+        if (c.notNull || ownNumber) definition += QStringLiteral(" NOT NULL");
+        if (!c.dflt.isNull()) definition += QStringLiteral(" DEFAULT ") + c.dflt.toString();
+        columns.append(quoted(c.name));
         definitions.append(definition);
+    }
+    QStringList constraints;
+    if (!key.isEmpty()) constraints.append(QStringLiteral("UNIQUE (%1)").arg(key.values().join(QStringLiteral(", "))));
+    for (const QString& index :
+         firstColumn(db, QStringLiteral("SELECT name FROM pragma_index_list(:t) WHERE origin = 'u' ORDER BY seq"), named)) {
+        QStringList cols;
+        for (const QString& c : firstColumn(db, QStringLiteral("SELECT name FROM pragma_index_info(:i) ORDER BY seqno"),
+                                            {{QStringLiteral("i"), index}}))
+            cols.append(quoted(c));
+        const QString unique = QStringLiteral("UNIQUE (%1)").arg(cols.join(QStringLiteral(", ")));
+        if (!constraints.contains(unique)) constraints.append(unique);
     }
     const QStringList remade = firstColumn(
         db, QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = :t AND type IN ('index', 'trigger') "
@@ -123,7 +173,7 @@ void rebuildWithRowId(Database& db, const QString& table, const Column& id)
         named);
     const QString building = table + QStringLiteral("__riga");
     definitions.append(quoted(id.name) + QStringLiteral(" INTEGER PRIMARY KEY"));
-    db.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(building), definitions.join(QStringLiteral(", "))));
+    db.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(building), (definitions + constraints).join(QStringLiteral(", "))));
     const QString list = columns.join(QStringLiteral(", "));
     db.execute(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %2, rowid FROM %4 ORDER BY rowid")
                    .arg(quoted(building), list, quoted(id.name), quoted(table)));
@@ -141,11 +191,54 @@ void addColumn(Database& db, const QString& table, const Column& c)
         return;
     }
     QString sql = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoted(table), quoted(c.name), columnSqlType(db, c));
-    if (c.type == ColumnType::RowId) sql += QStringLiteral(" PRIMARY KEY");
+    // A key the table already has stays its key; the row identity is unique beside it.
+    if (c.type == ColumnType::RowId)
+        sql += scalar(db, QStringLiteral("SELECT 1 FROM information_schema.table_constraints WHERE table_schema = current_schema() "
+                                         "AND table_name = :t AND constraint_type = 'PRIMARY KEY'"),
+                      {{QStringLiteral("t"), table}})
+                       .isValid()
+                   ? QStringLiteral(" UNIQUE")
+                   : QStringLiteral(" PRIMARY KEY");
     db.execute(sql);
 }
 
+const QString kReleaseTable = QStringLiteral("rilascio_schema");
+
+Table releaseTable()
+{
+    return Table(kReleaseTable).int32(QStringLiteral("riga")).int32(QStringLiteral("rilascio")).primaryKey({QStringLiteral("riga")});
+}
+
+// Records the schema's release in its one row, never lowering it, before
+// anything else is written: the row stays locked until the upgrade ends, so
+// two workstations upgrading at once take turns. A release recorded by a
+// later program, before or meanwhile, stops the upgrade.
+void recordRelease(Database& db, const Schema& schema)
+{
+    const int recorded = recordedRelease(db);
+    if (recorded > schema.release()) throw NewerDatabase(recorded, schema.release());
+    if (schema.release() <= 0) return;
+    if (recorded == 0 && findName(existingTables(db), kReleaseTable).isEmpty())
+        db.execute(createTableSql(db, releaseTable()));
+    run(db, QStringLiteral("INSERT INTO rilascio_schema (riga, rilascio) VALUES (1, :r) ON CONFLICT (riga) DO UPDATE "
+                           "SET rilascio = excluded.rilascio WHERE rilascio_schema.rilascio < excluded.rilascio"),
+        {{QStringLiteral("r"), schema.release()}});
+    const int now = recordedRelease(db);
+    if (now > schema.release()) throw NewerDatabase(now, schema.release());
+}
+
 } // namespace
+
+NewerDatabase::NewerDatabase(int database, int program)
+    : std::runtime_error("database of a later release"), database(database), program(program)
+{
+}
+
+int recordedRelease(Database& db)
+{
+    if (findName(existingTables(db), kReleaseTable).isEmpty()) return 0;
+    return scalar(db, QStringLiteral("SELECT MAX(rilascio) FROM rilascio_schema")).toInt();
+}
 
 namespace {
 
@@ -206,6 +299,7 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema)
 {
     UpgradeReport report;
     Transaction tx(db);
+    recordRelease(db, schema);
     const QStringList tables = existingTables(db);
     const QStringList indexes = existingIndexes(db);
     const QStringList objects = existingObjects(db);

@@ -5,12 +5,28 @@
 // made narrower is widened to the declared size (PostgreSQL holds text to its
 // declared size; SQLite never cuts it). Nothing existing is dropped or
 // narrowed, but for the indexes a table declares retired. Runs in one
-// transaction: a failure leaves the database as it was.
+// transaction: a failure leaves the database as it was. A database whose
+// recorded release is later than the schema's is left untouched
+// (NewerDatabase thrown before anything is written).
 
 #include <QStringList>
 
+#include <stdexcept>
+
 class Database;
 class Schema;
+
+// The database records a release later than the schema's: a later program
+// upgraded it, and this one must not (it would undo what it does not know).
+struct NewerDatabase : std::runtime_error {
+    NewerDatabase(int database, int program);
+    int database;   // the release recorded in the database
+    int program;    // the schema's own
+};
+
+// The release a schema with a release (Schema::setRelease) records in the
+// database at every upgrade, raising it, never lowering it; 0 when none was recorded.
+int recordedRelease(Database& db);
 
 struct UpgradeReport {
     QStringList createdTables;

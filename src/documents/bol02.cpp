@@ -117,7 +117,7 @@ void Bol02::elabora(const Letti& letti)
     session().log.scrivi(u"- Fine Creo fattura"_s);
     fatta_ = true;
     num_doc_nuovo_ = 0;
-    apriStampaFatture(*this, {serie_, out.numero, out.numero, r.sale.anno, PrintRoute::CounterSale});
+    apriStampaFatture(*this, {serie_, out.numero, out.numero, r.sale.anno, PrintRoute::CounterSale, cod_tipo_doc_});
     close();
 }
 

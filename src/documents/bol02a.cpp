@@ -87,6 +87,6 @@ void Bol02a::elabora(const Letti& letti)
         showRefusal(*e.refusal);
         return;
     }
-    apriStampaFatture(*this, {serie_, e.numero, e.numero, r.anno});
+    apriStampaFatture(*this, {serie_, e.numero, e.numero, r.anno, PrintRoute::None, cod_tipo_doc_});
     close();
 }

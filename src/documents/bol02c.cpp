@@ -115,7 +115,7 @@ void Bol02c::elabora(const Letti& letti)
         showRefusal(*e.refusal);
         return;
     }
-    apriStampaFatture(*this, {e.serie, e.numero, e.numero, e.anno});
+    apriStampaFatture(*this, {e.serie, e.numero, e.numero, e.anno, PrintRoute::None, cod_tipo_doc_});
     close();
 }
 

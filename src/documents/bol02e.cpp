@@ -36,6 +36,7 @@ bool Bol02e::carica(const OpenRequest& request)
     mostraVoce(DBCombo3, 1);
     mostraVoce(DBCombo1, 1);
 
+    cod_tipo_doc_ = d.cod_tipo_doc;
     const Fatture::TipoFattura tipo = Fatture::leggiTipo(db(), d.cod_tipo_doc);
     if (tipo.trovato) {
         if (!tipo.numeratore.trimmed().isEmpty()) rif_.serie = tipo.numeratore.trimmed();
@@ -143,6 +144,6 @@ void Bol02e::elabora(const Letti& letti)
         showRefusal(*e.refusal);
         return;
     }
-    apriStampaFatture(*this, {rif_.serie, rif_.numero, rif_.numero, rif_.anno});
+    apriStampaFatture(*this, {rif_.serie, rif_.numero, rif_.numero, rif_.anno, PrintRoute::None, cod_tipo_doc_});
     close();
 }

@@ -28,6 +28,7 @@ private:
     void blocca(bool chiusa);
 
     Fatture::RifFattura rif_;
+    QString cod_tipo_doc_;   // the invoice's type, as the editor handed it over
     bool trovata_ = false;
     bool chiusa_ = false;
 };

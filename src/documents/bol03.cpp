@@ -321,7 +321,7 @@ void Bol03::stampaFatture()
     // The window closes first (the customer and site chosen are forgotten);
     // it is deleted only once back in the event loop.
     close();
-    apriStampaFatture(*this, {serie_num_differita_, num_da_, num_a_, anno_});
+    apriStampaFatture(*this, {serie_num_differita_, num_da_, num_a_, anno_, PrintRoute::None, kTipoDifferita});
 }
 
 bool Bol03::eventFilter(QObject* watched, QEvent* event)

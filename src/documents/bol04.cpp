@@ -201,7 +201,7 @@ void Bol04::dear()
     ivaw->setText(title->value(u"ivart"_s).toString());
     umw->setText(u"PZ"_s);
     statow->setText(u"V"_s);
-    const auto zero = [](const QString& t) { return Currency::parse(t.trimmed()).value_or(Currency()).isZero(); };
+    const auto zero = [](const QString& t) { return readsZero(t); };
     if (zero(scow->text())) scow->setText(QString::number(title->value(u"sconto"_s).toDouble()).replace(u'.', u','));
     if (zero(scow->text()) && sconto_cliente_ != 0) scow->setText(QString::number(sconto_cliente_).replace(u'.', u','));
     prezzow->setText(money(title->value(u"prezzo"_s).toLongLong()));
@@ -224,9 +224,9 @@ void Bol04::caricaRiga()
     r.eanrig = eanw->text();
     r.descrizione = descrw->text();
     r.lotto = lottow->text();
-    r.quantita = quanw->text().left(15).replace(u'.', u',');
+    r.quantita = decimalComma(quanw->text().left(15));
     r.colli = colliw->text();
-    r.prezzo = prezzow->text().left(15).replace(u'.', u',');
+    r.prezzo = decimalComma(prezzow->text().left(15));
     r.sconto = scow->text();
     r.iva = ivaw->text();
     r.unitam = umw->text();

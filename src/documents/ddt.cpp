@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "common/castelletto.h"
@@ -39,7 +40,7 @@ std::optional<qint64> whole(const QString& text, bool emptyIsNumber)
 {
     const QString t = text.trimmed();
     if (t.isEmpty()) return emptyIsNumber ? std::optional<qint64>(0) : std::nullopt;
-    const std::optional<Currency> c = Currency::parse(t);
+    const std::optional<Currency> c = typedAmount(t);
     if (!c || c->units() % Currency::Scale != 0) return std::nullopt;
     return c->units() / Currency::Scale;
 }
@@ -196,7 +197,8 @@ Totali caltot(const QList<QVariantMap>& righe)
     Totali t;
     Currency netto, lordo, sconto;
     for (const QVariantMap& r : righe) {
-        if (r.value(u"Stato"_s).toString() == u"S") continue;
+        // Older rows may hold the letter in lower case.
+        if (r.value(u"Stato"_s).toString().trimmed().toUpper() == u"S") continue;
         ++t.righe;
         const Currency totale = Currency::fromUnits(r.value(u"Totale"_s).toLongLong());
         netto += totale;
@@ -326,12 +328,15 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
     if (!prezzo) return refuse(u"prezzo"_s, kPrezzo, Msg::Information);
     const std::optional<qint64> quantita = whole(r.quantita, false);
     if (!quantita) return refuse(u"quantita"_s, kQuantita, Msg::Information);
-    const std::optional<Currency> scontoC = typedAmountOrZero(r.sconto);
+    // A percentage from 0 to 100; an empty box is none.
+    const std::optional<Currency> scontoC = typedDiscount(r.sconto, true);
     if (!scontoC) return refuse(u"sconto"_s, kSconto, Msg::Information);
     const double sconto = scontoC->toDouble();
     const qint64 colli = whole(r.colli, true).value_or(0);
     const QString iva = r.iva.trimmed().isEmpty() ? u"0"_s : r.iva;
-    const QString stato = r.stato.trimmed().isEmpty() ? u"V"_s : r.stato.left(1);
+    // The row kinds: V sale, O free copy, S goods discount; upper-cased.
+    const QString stato = r.stato.trimmed().isEmpty() ? u"V"_s : r.stato.trimmed().toUpper();
+    if (stato != u"V" && stato != u"O" && stato != u"S") return refuse(u"stato"_s, kStato);
     if (t.cliente == 0) return refuse(u"cliente"_s, kCliente);
     if (!t.dataor.isValid()) return refuse(u"dataor"_s, kDataErrata, Msg::Information);
     if (!prezzo->isZero() && !ctr_iva(db, iva)) return refuse(u"iva"_s, kIva);
@@ -415,6 +420,9 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
         const auto prima = before ? std::optional<Documenti::RigaPrecedente>({before->codice, before->tipmov, before->quantita})
                                   : std::nullopt;
         Documenti::muoviRiga(stock, tipo.movimento, prima, codice.trimmed, *quantita, t.dataor);
+    } else if (before && before->tipmov != u"NO" && !TitleCode::of(before->codice).blank) {
+        // A title row turned into a text row gives back the copies it took.
+        AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, before->codice, qint32(-before->quantita), t.dataor);
     }
     recalcTotal(db, rif);
     tx.commit();
@@ -454,10 +462,12 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifBolla&
         return refusal(QString(), kNonModificabile);
     const QDate date = header ? header->value(u"dataor"_s).toDate() : QDate();
     AggiornaMagazzino stock(db, clock);
-    Query rows = run(db, u"SELECT articoli, quantita FROM bolmo WHERE "_s + kRowKey + u" ORDER BY bns"_s, chiaveDocumento(rif));
+    Query rows = run(db, u"SELECT articoli, quantita, tipmov FROM bolmo WHERE "_s + kRowKey + u" ORDER BY bns"_s,
+                     chiaveDocumento(rif));
     QList<std::pair<QString, qint64>> moves;
+    // A text row took nothing, whatever code it carries: it gives nothing back.
     while (rows.next())
-        if (!rows.text(u"articoli"_s).trimmed().isEmpty())
+        if (!rows.text(u"articoli"_s).trimmed().isEmpty() && rows.text(u"tipmov"_s) != u"NO")
             moves.append({rows.text(u"articoli"_s), rows.integer(u"quantita"_s)});
     for (const auto& [code, q] : moves) stock.agg_vendita(tipo.movimento, code, qint32(-q), date);
     run(db, u"DELETE FROM bolmo WHERE "_s + kRowKey, chiaveDocumento(rif));
@@ -491,7 +501,10 @@ bool bloccaSblocca(Database& db, const RifBolla& rif)
 qint32 creocli(Database& db, const Clock& clock, const RifBolla& rif, const Registrazione& r, qint16 categoria,
                const QString& mezzo_pagamento)
 {
-    // The code is the key of the whole table, whatever the company.
+    // The code is the key of the whole table, whatever the company: taken
+    // under the due dates' numbering lock, as every writer of due dates does.
+    Transaction tx(db);
+    lockNumbering(db, u"scadenze", 0);
     const qint32 code = qint32(scalar(db, u"SELECT COALESCE(MAX(codscadenza), 0) + 1 FROM scadenze"_s).toLongLong());
     Currency totale;
     if (const auto h = leggiTestata(db, rif)) totale = currencyFromVariant(h->value(u"totale"_s));
@@ -518,6 +531,7 @@ qint32 creocli(Database& db, const Clock& clock, const RifBolla& rif, const Regi
                {u"note"_s, fixedText(mezzo_pagamento, 30)},
                {u"importo"_s, QVariant::fromValue(totale)},
                {u"timporto"_s, QVariant::fromValue(totale)}});
+    tx.commit();
     return code;
 }
 
@@ -525,8 +539,10 @@ std::optional<Refusal> registra(Database& db, const Clock& clock, const RifBolla
 {
     Transaction tx(db);
     if (const auto h = leggiTestata(db, rif)) {
-        if (!h->value(u"regis"_s).toString().trimmed().isEmpty()) return refusal(QString(), kGiaRegistrata);
-        run(db, u"UPDATE bolte SET regis = 'R' WHERE "_s + kKey, chiaveDocumento(rif));
+        // Claimed: of two workstations registering the same note, one does.
+        if (!claim(db, u"UPDATE bolte SET regis = 'R' WHERE "_s + kKey + u" AND TRIM(COALESCE(regis, '')) = ''"_s,
+                   chiaveDocumento(rif)))
+            return refusal(QString(), kGiaRegistrata);
     }
     creocli(db, clock, rif, r, 1, u"ASSEGNO"_s);
     tx.commit();

@@ -40,6 +40,7 @@ inline const QString kDataErrata = QStringLiteral("La data inserita non è corre
 inline const QString kPrezzo = QStringLiteral("Il prezzo di vendita non contiene dati validi !!!");
 inline const QString kQuantita = QStringLiteral("La quantità non contiene dati validi !!!");
 inline const QString kSconto = QStringLiteral("Lo sconto non contiene dati validi !!!");
+inline const QString kStato = QStringLiteral("ATTENZIONE !!!! Immettere solo V=Vendita,O=Omaggi,S=Sconto merci ...");
 inline const QString kCliente = QStringLiteral("ATTENZIONE !!!! Il Cliente non è stato inserito ...");
 inline const QString kIva = QStringLiteral("ATTENZIONE !!!! Il Codice Iva inserito non esiste in tabella ...");
 inline const QString kNegativo = QStringLiteral("ATTENZIONE !!!! Le Quantità devono essere immesse in negativo ...");

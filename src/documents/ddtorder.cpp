@@ -1,6 +1,7 @@
 #include "documents/ddtorder.h"
 #include "documents/righe.h"
 
+#include "core/boxvalues.h"
 #include "core/clock.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
@@ -152,7 +153,7 @@ std::optional<Refusal> leggiTrasporto(const TestiTrasporto& t, Trasporto& out)
     const auto number = [](const QString& text) -> std::optional<Currency> {
         const QString s = text.trimmed();
         if (s.isEmpty()) return Currency();
-        return Currency::parse(s);
+        return typedAmount(s);
     };
     const std::optional<Currency> colli = number(t.colli);
     if (!colli || colli->units() % Currency::Scale != 0 || colli->units() < 0)

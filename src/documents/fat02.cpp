@@ -95,7 +95,8 @@ void Fat02::carica(const RifDocumento& d)
     tipnumw->setText(t_.rif.serie);
     numerw->setText(QString::number(t_.rif.numero));
     numerw->setReadOnly(!t_.nuovo);
-    dataw->setText((t_.nuovo ? session().clock.today() : t_.dataor).toString(u"dd/MM/yyyy"_s));
+    // A new invoice is proposed a date of its own year.
+    dataw->setText((t_.nuovo ? dataProposta(t_.rif.anno, session().clock.today()) : t_.dataor).toString(u"dd/MM/yyyy"_s));
     ultimaData_ = dataw->text();
     doc_->lines()->setLines(rows);
     if (stored && stored->value(u"trxbloc"_s).toString() == u"S")
@@ -248,7 +249,7 @@ void Fat02::dataCambiata(const QString& text)
 void Fat02::confermaData()
 {
     const CtrData d = ctr_data(dataw->text(), session().clock.today());
-    if (d.esito != CtrData::Valida) {
+    if (d.esito != CtrData::Valida || parseItalianDate(d.normalizzata)->year() != t_.rif.anno) {
         doc_->header()->refuse(Refusal{u"dataor"_s, kDataErrata, Msg::Information});
         return;
     }

@@ -401,7 +401,7 @@ std::optional<Refusal> Fat04::salvaDaGriglia(QVariantMap& line)
     r.przpro = Currency::fromUnits(line.value(u"PrezzoP"_s).toLongLong());
     r.iva = line.value(u"iva"_s).toString();
     r.unitam = line.value(u"unitam"_s).toString();
-    const std::optional<Currency> sconto = typedAmountOrZero(line.value(u"Sconto"_s).toString().trimmed());
+    const std::optional<Currency> sconto = typedDiscount(line.value(u"Sconto"_s).toString().trimmed(), true);   // 0-100
     if (!sconto) return Refusal{u"Sconto"_s, kDatiNumerici, Msg::Information, -1};
     r.sconto = sconto->toDouble();
     EsitoRiga e;

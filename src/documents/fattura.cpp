@@ -257,6 +257,8 @@ std::optional<Refusal> creot(Database& db, Testata& t)
     if (t.rif.anno == 0) return refusal(QString(), kAnnoZero);
     if (t.cliente == 0) return std::nullopt;
     if (!t.dataor.isValid()) return refusal(u"dataor"_s, kDataErrata, Msg::Information);
+    // An invoice is dated within its own year.
+    if (t.dataor.year() != t.rif.anno) return refusal(u"dataor"_s, kDataErrata, Msg::Information);
     const std::optional<Currency> bolli = amount(t.bolli);
     if (!bolli) return refusal(u"bolli"_s, kBolli, Msg::Information);
 
@@ -310,7 +312,14 @@ std::optional<Refusal> creot(Database& db, Testata& t)
 
 QString virgolaDecimale(const QString& text)
 {
-    return QString(text.left(15)).replace(u'.', u',').leftJustified(15, u' ');
+    // The point read as the save reads it, so Enter and the save agree.
+    return decimalComma(text.left(15)).leftJustified(15, u' ');
+}
+
+QDate dataProposta(qint16 anno, QDate oggi)
+{
+    if (anno == oggi.year() || anno <= 0) return oggi;
+    return anno < oggi.year() ? QDate(anno, 12, 31) : QDate(anno, 1, 1);
 }
 
 Predefiniti dear(Database& db, qint16 codutente, qint32 cliente, const QString& cod_articolo, const QString& prezzo,
@@ -368,7 +377,8 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
     if (!quantita) return refuse(u"quantita"_s, kQuantita, Msg::Information);
     const std::optional<Currency> prezzo = r.prezzo.startsWith(u' ') ? Currency() : amount(r.prezzo);
     if (!prezzo || r.prezzo.isEmpty()) return refuse(u"prezzo"_s, kPrezzo, Msg::Information);
-    const std::optional<Currency> scontoC = typedAmount(r.sconto.trimmed());
+    // A percentage from 0 to 100; an empty box is none (the invoice's rule).
+    const std::optional<Currency> scontoC = typedDiscount(r.sconto.trimmed(), false);
     if (!scontoC) return refuse(u"sconto"_s, kSconto, Msg::Information);
     const double sconto = scontoC->toDouble();
     if (!prezzo->isZero() && r.iva.trimmed().isEmpty()) return refuse(u"iva"_s, kInserireIva, Msg::Information);
@@ -423,6 +433,30 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
         if (!stessoTitolo) v.insert(u"eanrig"_s, r.cod_ean.left(13));
         v.insert(u"commesso"_s, 0);
         v.insert(u"taglia"_s, QString());
+        // The title's cost when it is invoiced, as a delivery-note line
+        // records it (a line with no code at its own price): the agents'
+        // margins and the turnover statistics value the copies with it. A
+        // changed line of the same title keeps the cost it was stored with.
+        QVariantMap riga = rowKeyValues(rif);
+        riga.insert(u"b"_s, bns);
+        const bool costoMemorizzato =
+            stessoTitolo
+            && !currencyFromVariant(scalar(db, u"SELECT costof FROM fatmo WHERE "_s + kRowKey + u" AND bns = :b"_s, riga))
+                    .isZero();
+        if (!costoMemorizzato) {
+            Currency costof = *prezzo, cosmp = *prezzo;
+            if (!codice.blank) {
+                costof = cosmp = Currency();
+                Query c = run(db, u"SELECT costo, cosmp FROM articoli WHERE codart = :c OR codart = :p"_s,
+                              {{u"c"_s, codice.trimmed}, {u"p"_s, codice.padded()}});
+                if (c.next()) {
+                    costof = c.currency(u"costo"_s);
+                    cosmp = c.currency(u"cosmp"_s);
+                }
+            }
+            v.insert(u"costof"_s, QVariant::fromValue(costof));
+            v.insert(u"cosmp"_s, QVariant::fromValue(cosmp));
+        }
     } else {
         Documenti::campiNota(v, r.iva, *prezzo);
     }

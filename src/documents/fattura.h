@@ -192,6 +192,10 @@ Predefiniti dear(Database& db, qint16 codutente, qint32 cliente, const QString& 
 // with "." as ",", padded with blanks to 15.
 QString virgolaDecimale(const QString& text);
 
+// The date a new document of the year `anno` proposes: today in its own
+// year, else the last day of an earlier year or the first of a later one.
+QDate dataProposta(qint16 anno, QDate oggi);
+
 // --- Lines --------------------------------------------------------------------------
 struct Riga {
     qint32 riga_sel = 0;                      // the line being changed; 0 for a new one

@@ -21,7 +21,7 @@ struct InvoicePrintRequest {
     int ultimo = 0;    // last number (0: the first only)
     int anno = 0;      // the invoices' year, not the session's
     PrintRoute route = PrintRoute::None;
-    QString tipo;      // the document type, when known (the letter of the PDF name)
+    QString tipo;      // the document type: its letter names the PDF (F invoice, N credit note)
 };
 
 // Opens the invoice print window ("prt10", by name) on the range, with the

@@ -377,7 +377,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoReso
     if (!quantita) return refuse(u"quantita"_s, Fatture::kQuantita);
     if (titolo && *quantita == 0) return refuse(u"quantita"_s, Fatture::kQuantitaZero);
     if (titolo && *quantita > 0 && tipo.segno == u"M") return refuse(u"quantita"_s, Fatture::kNegativo);
-    const std::optional<Currency> scontoC = typedAmountOrZero(r.sconto.trimmed());
+    const std::optional<Currency> scontoC = typedDiscount(r.sconto.trimmed(), true);   // 0-100
     if (!scontoC) return refuse(u"sconto"_s, Fatture::kSconto);
     const double sconto = scontoC->toDouble();
     if (t.cliente == 0) return refuse(u"cliente"_s, kDistributoreMancante);

@@ -60,7 +60,7 @@ QString decoded(QByteArrayView bytes)
 {
     QString s = fromWindows1252(bytes);
     if (s.isNull()) return u""_s;   // an empty field is an empty text, never NULL
-    if (std::memchr(bytes.data(), 0, size_t(bytes.size())) != nullptr) s.remove(QChar(0));
+    if (!bytes.isEmpty() && std::memchr(bytes.data(), 0, size_t(bytes.size())) != nullptr) s.remove(QChar(0));
     return s;
 }
 

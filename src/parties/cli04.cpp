@@ -48,6 +48,7 @@ PickListWindow::Config cli04Config()
     c.table = u"clienti"_s;
     c.columns = customerColumns(true);
     c.codeField = u"codcliente"_s;
+    c.typedCodeValue = u"cod_cliente"_s;
     c.nameField = u"dsccliente"_s;
     c.codeLabel = u"Codice"_s;
     c.nameLabel = u"Descrizione "_s;

@@ -329,7 +329,7 @@ std::optional<Refusal> checkCustomer(CustomerEntry& entry, const CustomerSaveCon
         if (!blank(row.piva) && ctr_piva(fixedText(row.piva, 11)) != u"OK")
             return Refusal{u"piva"_s, kPivaErrata};
     }
-    const auto sconto = typedAmountOrZero(entry.sconto);
+    const auto sconto = typedDiscount(entry.sconto, true);   // a percentage, 0-100
     if (!sconto) return Refusal{u"sconto"_s, kNumeri};
     const auto impbol = typedAmountOrZero(entry.impbol);
     if (!impbol) return Refusal{u"impbol"_s, kNumeri};

@@ -84,7 +84,7 @@ double discountValue(const QLineEdit* box)
 {
     QString text = box->text().trimmed();
     if (text.endsWith(u',')) text.chop(1);
-    const auto c = Currency::parse(text);
+    const auto c = typedAmount(text);
     return c ? c->toDouble() : 0.0;
 }
 

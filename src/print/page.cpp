@@ -136,9 +136,66 @@ double Page::textWidth(const QString& text) const
     return TextMetrics::width(text, font_) / geometry().xPoints();
 }
 
+namespace {
+
+// A text without the blanks that end it: they take no ink.
+QString inked(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1).isSpace()) --n;
+    return text.left(n);
+}
+
+} // namespace
+
+QString Page::fitText(const QString& text, double width) const
+{
+    QString out = text;
+    while (!out.isEmpty() && textWidth(inked(out)) > width) out.chop(1);
+    return out;
+}
+
+void Page::printCut(double x, double y, double right, const QString& text)
+{
+    moveTo(x, y);
+    print(fitText(text, right - x));
+}
+
+namespace {
+
+// Sizes step down by half a point, to a floor still readable on paper.
+constexpr double kSmallestSize = 4;
+
+} // namespace
+
+void Page::printWhole(double x, double y, double right, const QString& text)
+{
+    const double size = font_.size;
+    const QString visible = inked(text);
+    while (font_.size > kSmallestSize && x + textWidth(visible) > right) font_.size -= 0.5;
+    moveTo(x, y);
+    print(text);
+    font_.size = size;
+}
+
+void Page::printWholeRight(double left, double right, double y, const QString& text)
+{
+    const double size = font_.size;
+    const QString visible = text.trimmed();
+    while (font_.size > kSmallestSize && right - textWidth(visible) < left) font_.size -= 0.5;
+    moveTo(qMax(left, right - textWidth(visible)), y);
+    print(visible);
+    font_.size = size;
+}
+
 double Page::lineHeight() const
 {
     return TextMetrics::lineHeight(font_) / geometry().yPoints();
+}
+
+double Page::ascent() const
+{
+    return TextMetrics::ascent(font_) / geometry().yPoints();
 }
 
 double Page::textHeight(const QString& text) const

@@ -86,9 +86,28 @@ public:
     void printRight(double rightX, const QString& text);
     // Size of a text in the current font, in user units.
     double textWidth(const QString& text) const;
+
+    // Column fitting, measured with the current font, so a layout never
+    // counts characters to keep a value under its heading:
+    // the longest beginning of the text no wider than `width` (trailing
+    // blanks do not count);
+    QString fitText(const QString& text, double width) const;
+    // the text at (x, y), cut where it would pass `right`; position left
+    // after it, as print();
+    void printCut(double x, double y, double right, const QString& text);
+    // a value that must print whole (a code, an amount, a tax number): at
+    // (x, y) in the current size, or in a smaller one when it would pass
+    // `right`; the font size is left as it was.
+    void printWhole(double x, double y, double right, const QString& text);
+    // the same, its last character ending at `right` (blanks around it do
+    // not count), never starting before `left`.
+    void printWholeRight(double left, double right, double y, const QString& text);
     // The height of the text's lines; one line for an empty text.
     double textHeight(const QString& text = QString()) const;
     double lineHeight() const;
+    // From the top of a text line to its baseline, in the current font: a
+    // line whose baseline is above a frame's edge prints inside it.
+    double ascent() const;
 
     // Lines and rectangles from corner to corner, in the current colour or in
     // the colour given; the current position moves to the second corner.

@@ -147,7 +147,7 @@ void stampa4(const ContestoCorpi& c, Database& db, const RichiestaCentroStampa& 
         passo_stampa = true;
         CastellettoIva castelletto(aliquote);
         const QList<RigaTotaliDdt> totali = righeTotaliDdt(db, c.codutente, numero, r.anno, kSerieDdt);
-        const RiepilogoDdt somme = caltoti(castelletto, totali);
+        const RiepilogoDdt somme = riepilogoStampato(castelletto, totali);
         OpzioniDdtValorizzato o;
         o.segnoSottoRiga = false;
         o.perRiga = [&](const RigaDdt& riga) {

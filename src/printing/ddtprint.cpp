@@ -132,7 +132,8 @@ void datiTestata(Page& page, const SocietaDdt& s, const DdtStampa& d, const Indi
     page.setFontName(u"times new roman"_s);
     page.setFontSize(20);
     page.setBold(true);
-    at(page, 15, 22, s.dscutente);
+    // A long name prints smaller rather than off the page.
+    page.printWhole(15, 22, 510, s.dscutente);
     page.setFontSize(10);
     page.setBold(false);
     page.moveTo(15, 42);
@@ -317,16 +318,18 @@ void rigaValorizzata(Page& page, const RigaDdt& r, const OpzioniDdtValorizzato& 
     page.setFontSize(8);
     page.setBold(r.descrizione.startsWith(u"Rif"_s));
     const double y = wholeUnits(page.currentY()) + 4;
-    at(page, 4, y, r.articoli);
+    // Each value inside its column: the description cut where the unit
+    // begins, codes and figures whole (smaller when too long).
+    page.printWhole(4, y, 69, r.articoli);
     if (o.perRiga) o.perRiga(r);
-    at(page, 72, y, r.descrizione);
-    fineRiga(page, 272, y, r.unitam);
+    page.printCut(72, y, 269, r.descrizione);
+    fineRiga(page, 272, y, page.fitText(r.unitam, 17));
     if (r.quantita == 0) return;
     const QString importo = u"###,##0.00"_s;
-    at(page, 300, y, numeroInColonna(r.quantita, importo, 7));
-    if (r.prezzo != Currency()) at(page, 348, y, r.prezzo.format(u"###,##0.000"));
+    page.printWhole(300, y, 339, numeroInColonna(r.quantita, importo, 7));
+    if (r.prezzo != Currency()) page.printWhole(348, y, 399, r.prezzo.format(u"###,##0.000"));
     if (r.sconto != 0) {
-        at(page, 402, y, formatNumber(r.sconto, importo));
+        page.printWhole(402, y, 419, formatNumber(r.sconto, importo));
     } else {
         fineRiga(page, 402, y, u"0"_s);
         // At the left edge, below the row.
@@ -338,7 +341,7 @@ void rigaValorizzata(Page& page, const RigaDdt& r, const OpzioniDdtValorizzato& 
     else if (r.bflag1 == u"O"_s)
         fineRiga(page, 430, y, u"OMAGGIO"_s);
     else
-        at(page, 430, y, numeroInColonna(r.totrig.toDouble(), importo, 10));
+        page.printWhole(430, y, 489, numeroInColonna(r.totrig.toDouble(), importo, 10));
     fineRiga(page, 492, y, r.totrig != Currency() ? r.iva : u"  "_s);
 }
 
@@ -360,7 +363,10 @@ int stampaPagineDdtValorizzato(Page& page, const SocietaDdt* societa, const DdtS
     int righe = 0;
     for (const RigaDdt& r : d.righe) {
         rigaValorizzata(page, r, opzioni);
-        if (++righe == kRigheDdtValorizzatoPagina) {
+        // As many rows a page as the column frame (down to 510) holds: a
+        // row with its mark below it takes two lines.
+        const bool piena = wholeUnits(page.currentY()) + 4 + page.lineHeight() + page.ascent() > 510;
+        if (++righe == kRigheDdtValorizzatoPagina || piena) {
             page.newPage();
             ++pagina;
             testata();
@@ -394,11 +400,15 @@ int stampaPagineDdtValorizzato(Page& page, const SocietaDdt* societa, const DdtS
         fineRiga(page, 241, posti[i].y, righeIva[i]->imposta.format(importo));
     }
     page.setFontSize(10);
-    fineRiga(page, 410, 516, riepilogo.imponibile().format(importo));
-    fineRiga(page, 380, 536, riepilogo.imposta().format(importo));
-    fineRiga(page, 471, 520, d.spese.value_or(Currency()).format(importo));
+    // The totals from the same figures as the rows above them: the taxable
+    // total is the rows' sum, the amount to pay that total with its VAT
+    // and the charge.
+    const Currency spese = d.spese.value_or(Currency());
+    page.printWhole(410, 516, 448, riepilogo.imponibile().format(importo));
+    page.printWhole(380, 536, 428, riepilogo.imposta().format(importo));
+    page.printWhole(471, 520, 508, spese.format(importo));
     page.setBold(true);
-    fineRiga(page, 410, 556, d.daPagare().format(importo));
+    page.printWhole(410, 556, 508, (riepilogo.imponibile() + riepilogo.imposta() + spese).format(importo));
     page.setBold(false);
     if (!d.notaNulla) {
         fineRiga(page, 205, 618, d.note.left(45));
@@ -462,8 +472,9 @@ int stampaPagineDdtModulo(Page& page, const SocietaDdt& societa, const DdtStampa
         page.setFontSize(10);
         page.setBold(r.descrizione.startsWith(u"Rif"_s));
         y += 10;
-        at(page, 17, y, r.articoli);
-        at(page, 77, y, r.descrizione);
+        // The form's columns: code 17-77, description 77-259.
+        page.printWhole(17, y, 76, r.articoli);
+        page.printCut(77, y, 257, r.descrizione);
         page.setBold(false);
         at(page, 259, y, r.unitam);
         if (!r.senzaQuantita) at(page, 280, y, numeroInColonna(r.quantita, importo, 7));

@@ -65,6 +65,10 @@ struct RiepilogoDdt {
     Currency imposta() const;      // the VAT of sold slots and free copies
 };
 RiepilogoDdt caltoti(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, bool testata = true);
+// The summary the valued print shows: each counted line's stored amount
+// (the amount its row prints), slots rounded to cents, so the VAT rows and
+// totals add up to the rows above them.
+RiepilogoDdt riepilogoStampato(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe);
 // The lines of a note as `caltot` and `caltoti` take them.
 QList<RigaTotaliDdt> righeTotaliDdt(Database& db, qint16 codutente, qint32 numero, qint16 anno, const QString& serie);
 

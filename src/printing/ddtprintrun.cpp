@@ -87,7 +87,7 @@ struct NotaValorizzata {
     RiepilogoDdt riepilogo;
 };
 
-// The note with its summary as `caltot` and then `caltoti` leave it.
+// The note with the summary of the amounts its rows print.
 std::optional<NotaValorizzata> leggiValorizzato(Database& db, const RichiestaStampaDdt& r)
 {
     auto ddt = leggiDdt(db, r.codutente, r.numero, r.anno, r.serie);
@@ -95,9 +95,7 @@ std::optional<NotaValorizzata> leggiValorizzato(Database& db, const RichiestaSta
     const AliquoteIva aliquote = AliquoteIva::carica(db);
     CastellettoIva castelletto(aliquote);
     const QList<RigaTotaliDdt> righe = righeTotaliDdt(db, r.codutente, r.numero, r.anno, r.serie);
-    TotaliDdt totali;
-    caltot(castelletto, righe, totali);
-    return NotaValorizzata{*ddt, leggiSocietaDdt(db, r.codutente), caltoti(castelletto, righe)};
+    return NotaValorizzata{*ddt, leggiSocietaDdt(db, r.codutente), riepilogoStampato(castelletto, righe)};
 }
 
 int pagineValorizzate(Page& page, const NotaValorizzata& n, int copie)

@@ -69,6 +69,19 @@ RiepilogoDdt caltoti(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& ri
     return out;
 }
 
+RiepilogoDdt riepilogoStampato(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe)
+{
+    TotaliDdt totali;
+    caltot(castelletto, righe, totali);
+    RiepilogoDdt out{castelletto.vendite(), castelletto.omaggi()};
+    for (SlotIva& v : out.vendite) {
+        v.imponibile = CastellettoIva::alCentesimo(v.imponibile);
+        v.imposta = CastellettoIva::alCentesimo(v.imposta);
+    }
+    for (SlotIva& o : out.omaggi) o.imposta = CastellettoIva::alCentesimo(o.imposta);
+    return out;
+}
+
 QList<RigaTotaliDdt> righeTotaliDdt(Database& db, qint16 codutente, qint32 numero, qint16 anno, const QString& serie)
 {
     Query q(db, u"SELECT totrig, iva, bflag1, prezzo, przpro, quantita, sconto FROM bolmo WHERE codute = :u AND bnumer = :n AND bannoc = :y "

@@ -100,7 +100,11 @@ public:
         if (f.righe.isEmpty()) return;
         for (const RigaA4& r : f.righe) {
             riga(r);
-            if (++righe_pagina_ == v_.righePagina) {
+            // As many rows a page as the column frame holds: the next row
+            // would end below it (the frame with the references box ends
+            // at 485).
+            const bool piena = wholeUnits(p_.currentY()) + 4 + p_.ascent() > fondo_;
+            if (++righe_pagina_ == v_.righePagina || piena) {
                 p_.newPage();
                 testap2(f);
             }
@@ -187,6 +191,7 @@ private:
         // The older layout and the range copy have no references box: the columns reach Y 510.
         const bool riquadro = v_.riquadroRiferimenti && !v_.precedente;
         const double fondo = riquadro ? 485 : 510;
+        fondo_ = fondo;
         for (int i = 0; i < 8; ++i) p_.box(columns[i], 220, columns[i + 1], fondo);
         if (riquadro) p_.box(2, 485, 510, 510);
         for (const Riquadro& piede : riquadriPiede()) {
@@ -204,7 +209,7 @@ private:
         p_.setFontName(kTimes);
         p_.setFontSize(16);
         p_.setBold(true);
-        at(15, 22, s_.dscutente);
+        p_.printWhole(15, 22, 510, s_.dscutente);
         p_.setFontSize(10);
         p_.setBold(false);
         lineAt(15, wholeUnits(p_.currentY()) + 20, s_.dint);
@@ -219,7 +224,8 @@ private:
         p_.setFontName(kTimes);
         p_.setFontSize(20);
         p_.setBold(true);
-        at(15, 22, s_.dscutente);
+        // A long name prints smaller rather than off the page.
+        p_.printWhole(15, 22, 510, s_.dscutente);
         p_.setFontSize(10);
         p_.setBold(false);
         lineAt(15, wholeUnits(p_.currentY()) + 20, s_.indirizzo);
@@ -302,19 +308,22 @@ private:
         p_.setFontSize(8);
         p_.setBold(r.descrizione.startsWith(u"Rif"_s));
         const double y = wholeUnits(p_.currentY()) + 4;
-        at(4, y, r.articoli);
-        at(72, y, v_.precedente ? r.descrizione : r.descrizione.left(45));
+        // Each value inside its column: the description cut where the
+        // unit begins, codes and figures whole (smaller when too long).
+        p_.printWhole(4, y, 69, r.articoli);
+        p_.printCut(72, y, 269, v_.precedente ? r.descrizione : r.descrizione.left(45));
         const QString unita = v_.precedente ? r.unitam : u"PZ"_s;
         if (r.quantita == 0) {
-            lineAt(272, y, unita);
+            p_.moveTo(272, y);
+            p_.printLine(p_.fitText(unita, 17));
             return;
         }
-        at(272, y, unita);
-        at(300, y, numeroInColonna(r.quantita, kImporto, 7));
-        if (r.prezzo != Currency()) at(348, y, r.prezzo.format(u"###,##0.000"));
+        p_.printCut(272, y, 289, unita);
+        p_.printWhole(300, y, 339, numeroInColonna(r.quantita, kImporto, 7));
+        if (r.prezzo != Currency()) p_.printWhole(348, y, 399, r.prezzo.format(u"###,##0.000"));
         if (r.sconto != 0) {
-            if (v_.precedente) at(402, y, formatNumber(r.sconto, kImporto));
-            else if (o_.stampaSconto || v_.scontoSempre) at(402, y, formatNumber(r.sconto, u"#,##0.00"));
+            if (v_.precedente) p_.printWhole(402, y, 419, formatNumber(r.sconto, kImporto));
+            else if (o_.stampaSconto || v_.scontoSempre) p_.printWhole(402, y, 419, formatNumber(r.sconto, u"#,##0.00"));
         } else if (r.bflag1 == u"O"_s) {
             at(402, y, u"OM"_s);
         } else if (r.bflag1 == u"S"_s) {
@@ -322,7 +331,7 @@ private:
         }
         if (r.bflag1 == u"O"_s) at(430, y, u"OMAGGIO"_s);
         else if (r.bflag1 == u"S"_s) at(430, y, u"Sconto Merce"_s);
-        else at(430, y, numeroInColonna(r.totrig.toDouble(), kImporto, 10));
+        else p_.printWhole(430, y, 489, numeroInColonna(r.totrig.toDouble(), kImporto, 10));
         lineAt(492, y, r.totrig != Currency() ? r.iva : blanks(2));
     }
 
@@ -345,7 +354,8 @@ private:
         if (f.vettore && !v_.precedente) {
             at(10, 622, f.vettore->dsctraspo);
             at(10, 632, f.vettore->indirizzo);
-            at(10, 646, f.vettore->cap + blanks(1) + f.vettore->citta + blanks(1) + f.vettore->provincia);
+            // Inside the carrier's box (down to 652), not on its edge.
+            at(10, 642, f.vettore->cap + blanks(1) + f.vettore->citta + blanks(1) + f.vettore->provincia);
         }
     }
 
@@ -414,6 +424,7 @@ private:
     const VarianteA4& v_;
     int num_pagina_ = 0;
     int righe_pagina_ = 0;
+    double fondo_ = 510;   // where this page's column frame ends
 };
 
 } // namespace

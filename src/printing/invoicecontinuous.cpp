@@ -124,8 +124,9 @@ private:
         const bool rif = r.descrizione.startsWith(u"Rif"_s);
         p_.setBold(rif);
         y_ += 10;
-        at(17, y_, r.articoli);
-        at(77, y_, r.descrizione);
+        // The form's columns: code 17-77, description 77-259.
+        p_.printWhole(17, y_, 76, r.articoli);
+        p_.printCut(77, y_, 257, r.descrizione);
         p_.setBold(false);
         at(259, y_, r.unitam);
         if (!r.senzaQuantita) at(280, y_, numeroInColonna(r.quantita, kImporto, 7));

@@ -1,6 +1,7 @@
 #include "printing/prt10.h"
 
 #include "core/boxvalues.h"
+#include "db/query.h"
 #include "exchange/fatturapa.h"
 #include "print/page.h"
 #include "printing/invoicereceipt.h"
@@ -25,6 +26,8 @@ using namespace Sales;
 
 namespace {
 
+// The company's invoices: the type the menu's print proposes.
+const QString kTipoFattura = u"FATTIMM"_s;
 
 } // namespace
 
@@ -41,6 +44,7 @@ Prt10::Prt10(Session& session, WindowRegistry& registry) : FormWindow(session, r
     copiew = Form::comboBox(this, u"copiew"_s);
     copie2w = Form::comboBox(this, u"copie2w"_s);
     DBCombo1 = Form::comboBox(this, u"DBCombo1"_s);
+    DBCombo2 = Form::comboBox(this, u"DBCombo2"_s);
     ssco = Form::checkBox(this, u"ssco"_s, u"Stampa sconto"_s);
     spedi = Form::checkBox(this, u"spedi"_s, u"Stampa etichetta spedizione"_s);
     scontri = Form::checkBox(this, u"scontri"_s, u"Stampa Scontrino"_s);
@@ -60,6 +64,7 @@ Prt10::Prt10(Session& session, WindowRegistry& registry) : FormWindow(session, r
     g->addWidget(Form::label(this, u"Label3"_s, u" Società"_s), 1, 0);
     g->addWidget(Label4, 1, 1, 1, 3);
     Form::place(g, 2, 0, u"  Anno"_s, Annow);
+    Form::place(g, 2, 2, u"Tipo documento"_s, DBCombo2);
     Form::place(g, 3, 0, u"Dal Numero"_s, ninizw);
     Form::place(g, 3, 2, u"Al Numero"_s, nfinew);
     Form::place(g, 4, 0, u"Copie"_s, copiew);
@@ -76,6 +81,7 @@ Prt10::Prt10(Session& session, WindowRegistry& registry) : FormWindow(session, r
         this->session().num_stampante1 = qint16(DBCombo1->currentData().toInt());
         Command1->setEnabled(true);
     });
+    connect(DBCombo2, &QComboBox::activated, this, &Prt10::tipoScelto);
     connect(Command1, &QPushButton::clicked, this, &Prt10::stampa);
     connect(Command3, &QPushButton::clicked, this, &Prt10::creaxml);
     connect(Command6, &QPushButton::clicked, this, &QWidget::close);
@@ -124,6 +130,7 @@ void Prt10::prepare(const OpenRequest& request)
     Session& s = session();
     const RifDocumento& d = request.documento;
     serie_ = d.serie_num_doc.isEmpty() ? u"  "_s : d.serie_num_doc;
+    cod_tipo_doc_ = d.cod_tipo_doc;
     dopo_ = request.values.value(u"dopo_stampa"_s).toString();
     txtStatus->clear();
 
@@ -157,8 +164,47 @@ void Prt10::prepare(const OpenRequest& request)
     logstato(u"3 step"_s);
     s.log.scrivi(u"- prt10-2 stampo fattura"_s);
 
-    setto_pdf(d.cod_tipo_doc, d.num_documento);
+    tipi(d.cod_tipo_doc, request.values.value(u"scegli_serie"_s).toBool() || serie_.trimmed().isEmpty());
+    setto_pdf(cod_tipo_doc_, d.num_documento);
     logstato(u"4 step"_s);
+}
+
+void Prt10::tipi(const QString& cod_tipo_doc, bool scelta)
+{
+    DBCombo2->clear();
+    attempt([this] {
+        if (!session().dati()) return;
+        Query q(*session().dati(), u"SELECT coddoc, dscdoc, numeratore FROM tipodoc WHERE posi = 'V' ORDER BY dscdoc"_s);
+        q.exec();
+        while (q.next()) {
+            DBCombo2->addItem(q.text(u"dscdoc"_s).trimmed(), q.text(u"coddoc"_s).trimmed());
+            DBCombo2->setItemData(DBCombo2->count() - 1, q.text(u"numeratore"_s), Qt::UserRole + 1);
+        }
+    });
+    int at = DBCombo2->findData(cod_tipo_doc.trimmed());
+    if (at < 0 && scelta) at = DBCombo2->findData(kTipoFattura);
+    for (int i = 0; at < 0 && !scelta && i < DBCombo2->count(); ++i)
+        if (DBCombo2->itemData(i, Qt::UserRole + 1).toString().trimmed() == serie_.trimmed()) at = i;
+    if (at < 0 && scelta && DBCombo2->count() > 0) at = 0;
+    DBCombo2->setCurrentIndex(at);
+    DBCombo2->setEnabled(scelta);
+    if (scelta) {
+        tipoScelto();
+    } else if (cod_tipo_doc_.trimmed().isEmpty() && at >= 0) {
+        cod_tipo_doc_ = DBCombo2->itemData(at).toString();
+    }
+}
+
+// A type chosen: its series is the one printed and written as XML.
+void Prt10::tipoScelto()
+{
+    const int at = DBCombo2->currentIndex();
+    if (at < 0) return;
+    cod_tipo_doc_ = DBCombo2->itemData(at).toString();
+    const QString serie = DBCombo2->itemData(at, Qt::UserRole + 1).toString();
+    serie_ = serie.trimmed().isEmpty() ? u"  "_s : serie;
+    nomefile->setText(nomeFilePdf(session().paths.base(), session().settings.prefisso_file.str(), cod_tipo_doc_,
+                                  qint32(leadingWhole(ninizw->text()))));
 }
 
 void Prt10::setto_pdf(const QString& cod_tipo_doc, qint32 num_da)
@@ -184,6 +230,12 @@ void Prt10::stampa()
                                            qint32(leadingWhole(nfinew->text()))};
         CorsaFatture corsa;
         if (attempt([&] { corsa = preparaStampaFatture(*s.dati(), intervallo); })) {
+            // No invoice of that series and number: said, and the window stays for another.
+            if (!corsa.refusal && corsa.fatture.isEmpty() && !corsa.clienteGenerico) {
+                mostra_msg(Exchange::kFatturaInesistente, Msg::Critical);
+                ninizw->setFocus();
+                return;
+            }
             if (corsa.refusal) {
                 showRefusal(*corsa.refusal);
             } else if (!corsa.fatture.isEmpty()) {

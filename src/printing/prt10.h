@@ -5,6 +5,9 @@
 // series; documento.num_documento, the first number; documento.anno_documento,
 // the year, the session's when 0; values "num_a", the last number, and
 // "dopo_stampa", where the user goes after printing: "vendita" or "ordine").
+// Opened with no series (the menu's "Stampa fatture", values "scegli_serie")
+// the user chooses the invoice type, and with it the series, the company's
+// invoices proposed.
 
 #include "printing/shippinglabel.h"
 #include "ui/formwindow.h"
@@ -42,6 +45,7 @@ public:
     QLabel *Label4;
     QLineEdit *Annow, *ninizw, *nfinew, *nomefile, *nomefileXML;
     QComboBox *copiew, *copie2w, *DBCombo1;
+    QComboBox* DBCombo2;   // "Tipo documento": the invoice types, their series as data
     QCheckBox *ssco, *spedi, *scontri;
     QPlainTextEdit* txtStatus;
     QPushButton *Command1, *Command2, *Command3, *Command6;
@@ -58,6 +62,11 @@ private:
     // The invoice's total on the serial cash register.
     void sta_sco(qint16 anno, qint32 numero);
     void dopoStampa();
+    // The invoice types in DBCombo2, the one of `cod_tipo_doc` (or of the
+    // series) chosen; the combo is enabled when the user is to choose.
+    void tipi(const QString& cod_tipo_doc, bool scelta);
+    void tipoScelto();
     QString serie_;
+    QString cod_tipo_doc_;
     QString dopo_;
 };

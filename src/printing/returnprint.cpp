@@ -239,9 +239,9 @@ int stampaPagineResa(Page& page, const SocietaDdt* societa, const ResaStampa& d)
         }
 
         const double y = wholeUnits(page.currentY()) + 4;
-        at(page, 4, y, r.articoli);
-        at(page, 72, y, r.descrizione.left(40));
-        fineRiga(page, 272, y, r.unitam);
+        page.printWhole(4, y, 69, r.articoli);
+        page.printCut(72, y, 269, r.descrizione.left(40));
+        fineRiga(page, 272, y, page.fitText(r.unitam, 17));
         Currency importo;
         if (r.quantita != 0) {
             fineRiga(page, 300, y, numeroInColonna(r.quantita, kQuantita, 7));
@@ -250,10 +250,13 @@ int stampaPagineResa(Page& page, const SocietaDdt* societa, const ResaStampa& d)
                 if (r.bflag1 == u"O"_s) fineRiga(page, 402, y, u"OM"_s);
                 else if (r.bflag1 == u"S"_s) fineRiga(page, 402, y, u"SM"_s);
             }
-            importo = r.prezzo * Currency::fromDouble(r.quantita);
+            // The stored line amount, its discount taken: the return as saved.
+            importo = r.totrig;
             valoreGruppo += importo;
-            if (importo != Currency())
-                fineRiga(page, 430, y, r.bflag1 == u"S"_s ? u"Sconto Merce"_s : importoInColonna(importo, r.totrig));
+            if (importo != Currency()) {
+                page.printWhole(430, y, 489, r.bflag1 == u"S"_s ? u"Sconto Merce"_s : importoInColonna(importo, r.totrig));
+                page.printLine();
+            }
             fineRiga(page, 492, y, r.totrig != Currency() ? r.iva : blanks(2));
             quantitaTotale += r.quantita;
             quantitaGruppo += r.quantita;

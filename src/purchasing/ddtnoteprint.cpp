@@ -301,9 +301,14 @@ void stampaControfattura(Page& page, const Controfattura& c)
         page.setFontSize(8);
         page.setBold(false);
         for (int i = 0; i < d.colonne.size(); ++i) {
-            page.box(d.colonne[i].da, top, d.colonne[i].a, top + 10);
-            page.moveTo(d.colonne[i].da + 2, top + 2);
-            if (!celle[i].isEmpty()) page.print(celle[i]);
+            const Colonna& k = d.colonne[i];
+            page.box(k.da, top, k.a, top + 10);
+            page.moveTo(k.da + 2, top + 2);
+            if (celle[i].isEmpty()) continue;
+            // Inside its column: the publisher, description and unit cut,
+            // the EAN and the figures whole (smaller when too long).
+            if (i >= 1 && i <= 3) page.printCut(k.da + 2, top + 2, k.a - 1, celle[i]);
+            else page.printWhole(k.da + 2, top + 2, k.a - 1, celle[i]);
         }
         fondo = top + 10;
         if (r.quanci.isValid() && !r.quanci.isNull()) quantita += r.quanci.toDouble();

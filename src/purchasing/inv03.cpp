@@ -22,10 +22,10 @@ qint32 intero(const QString& text)
                                      std::numeric_limits<qint32>::max()));
 }
 
-// Amounts as the grid shows stored values: plain, with a decimal comma.
+// Amounts in the Italian form with their two decimals ("40,60", not "40,6").
 QString semplice(const std::optional<Currency>& c)
 {
-    return c ? c->toPlainText().replace(u'.', u',') : QString();
+    return c ? c->format(u"###,##0.00") : QString();
 }
 
 } // namespace

@@ -6,6 +6,16 @@ using namespace Qt::StringLiterals;
 
 namespace Inventari {
 
+namespace {
+
+// Amounts in the Italian form with their two decimals ("40,60", not "40,6").
+QString importoElenco(const std::optional<Currency>& c)
+{
+    return c ? u" "_s + c->format(u"###,##0.00") : QString();
+}
+
+} // namespace
+
 void stampaElencoInventari(Page& page, ListHeading heading, const QList<RigaElenco>& rows,
                            const Ordini::BoxTotaliElenco& box)
 {
@@ -13,7 +23,7 @@ void stampaElencoInventari(Page& page, ListHeading heading, const QList<RigaElen
     lines.reserve(rows.size());
     for (const RigaElenco& r : rows)
         lines.append({Ordini::semplice(QString::number(r.numero)), listDate(r.data), QString(), QString(),
-                      Ordini::importo(r.imponibile), Ordini::importo(r.iva), Ordini::importo(r.totale), r.tipo});
+                      importoElenco(r.imponibile), importoElenco(r.iva), importoElenco(r.totale), r.tipo});
     Ordini::stampaElencoDistributori(page, u" ELENCO INVENTARI "_s, heading, lines, box, u" Cliente  "_s);
 }
 

@@ -1,5 +1,6 @@
 #include "purchasing/linecost.h"
 
+#include "core/boxvalues.h"
 #include "core/currency.h"
 
 #include <cmath>
@@ -13,9 +14,7 @@ namespace {
 // A box read in the Italian form; nullopt when it is not a number.
 std::optional<double> number(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    const std::optional<Currency> c = Currency::parse(t);
+    const std::optional<Currency> c = typedAmount(text);
     if (!c) return std::nullopt;
     return c->toDouble();
 }

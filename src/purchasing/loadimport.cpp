@@ -2,6 +2,7 @@
 
 #include "common/counters.h"
 #include "common/stock.h"
+#include "common/titlecode.h"
 #include "core/fixedtext.h"
 #include "db/claim.h"
 #include "db/query.h"
@@ -146,10 +147,16 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
                        "AND bannoc = :anno AND bnumer = :numero AND bns = :bns"_s);
     const QString campi = u"codutente, bannoc, bnumer, bns, tipmov, articoli, eanrig, descrizione, unitam, quantita, "
                           "quanci, imballo, collic, costob, sc1ord, sc2ord, sc3ord, costof, bflag2, conai, totrig, iva, "
-                          "codafo, bflag1, bflag3, desgru, numbol, annobo"_s;
+                          "codafo, bflag1, bflag3, desgru, numbol, annobo, bdator, distribv, codfor, prezzo, editorev"_s;
     QString segnaposti = campi;
     segnaposti.replace(u", "_s, u", :"_s).prepend(u':');
     Query scrivi(db, u"INSERT INTO ordinif ("_s + campi + u") VALUES ("_s + segnaposti + u")"_s);
+    // Who sent the note, by the distributors' own name, as a typed load line
+    // names its distributor; and the title's cover price and publisher.
+    Query mittente(db, u"SELECT h.codfor, COALESCE(d.dscdistrib, h.dscdistrib, h.dscfornitore) AS nome FROM testao h "
+                       "LEFT JOIN distributori d ON d.coddistrib = h.codfor "
+                       "WHERE h.codutente = :codutente AND h.anno = :anno AND h.numero = :numero"_s);
+    Query titolo(db, u"SELECT prezzo, editore FROM articoli WHERE codart IN (:padded, :trimmed)"_s);
     QVariantMap vuota{{u"codutente"_s, c.codutente}, {u"bannoc"_s, c.anno}, {u"bnumer"_s, c.numero}};
     for (const QString& f : campi.split(u", "_s))
         if (!vuota.contains(f)) vuota.insert(f, QVariant());
@@ -173,6 +180,15 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
         }
         ++e.bolle;
         const QVariantMap chiaveNota{{u"codutente"_s, c.codutente}, {u"anno"_s, b.anno}, {u"numero"_s, b.numero}};
+        // Every line the note brings is of its date and its distributor, so
+        // the purchase statistics of a period or a distributor count it.
+        QVariantMap daNota{{u"bdator"_s, dateOrNull(dataBolla(b.datbol) ? b.datbol : b.dataor)}};
+        mittente.bind(chiaveNota).exec();
+        if (mittente.next()) {
+            daNota.insert(u"codfor"_s, mittente.value(u"codfor"_s));
+            daNota.insert(u"distribv"_s, mittente.isNull(u"nome"_s) ? QVariant(QMetaType(QMetaType::QString))
+                                                                     : QVariant(mittente.text(u"nome"_s).left(45)));
+        }
         righeNota.bind(chiaveNota).exec();
         QList<QVariantMap> righe;
         while (righeNota.next()) righe.append(righeNota.row());
@@ -187,6 +203,7 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
             consegna.bind(riga).exec();
             if (!primaRiferita || b.numero != ultimaRiferita) {
                 QVariantMap rif = vuota;
+                rif.insert(daNota);
                 rif[u"bns"_s] = ++bns;
                 rif[u"articoli"_s] = u" "_s;
                 rif[u"tipmov"_s] = u"NO"_s;
@@ -200,6 +217,7 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
                 primaRiferita = true;
             }
             QVariantMap l = vuota;
+            l.insert(daNota);
             l[u"bns"_s] = ++bns;
             l[u"tipmov"_s] = u"AR"_s;
             for (const QString& f : {u"articoli"_s, u"unitam"_s, u"descrizione"_s, u"iva"_s, u"codafo"_s, u"bflag2"_s,
@@ -209,6 +227,23 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
             const QVariant ean = r.value(u"eanrig"_s);
             l[u"eanrig"_s] = ean.isNull() ? QVariant() : QVariant(ean.toString().left(13));
             l[u"quanci"_s] = consegnate;
+            // The cover price the note was priced from, else the title's.
+            const TitleCode codice = TitleCode::of(r.value(u"articoli"_s).toString());
+            QVariant prezzo;
+            QVariant editore = r.value(u"editoreo"_s);
+            if (!codice.blank) {
+                titolo.bind({{u"padded"_s, codice.padded()}, {u"trimmed"_s, codice.trimmed}}).exec();
+                if (titolo.next()) {
+                    prezzo = titolo.value(u"prezzo"_s);
+                    if (!titolo.isNull(u"editore"_s)) editore = titolo.text(u"editore"_s);
+                }
+            }
+            if (!r.value(u"costob"_s).isNull() && !currencyFromVariant(r.value(u"costob"_s)).isZero())
+                prezzo = r.value(u"costob"_s);
+            l[u"prezzo"_s] = prezzo.isNull() ? QVariant(QMetaType::fromType<qlonglong>())
+                                             : QVariant(qlonglong(currencyFromVariant(prezzo).units()));
+            l[u"editorev"_s] = editore.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                                                : QVariant(editore.toString().left(50));
             l[u"collic"_s] = r.value(u"colli"_s);
             // The note's amount is for the copies ordered; a short delivery
             // is worth its delivered copies at the final cost, as a load line

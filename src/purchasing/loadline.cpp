@@ -147,7 +147,8 @@ EsitoCosto calcos(const BoxCosto& box)
                  {&box.sco3w, "sco3w", &kSconto3}};
     double v[4] = {};
     for (int i = 0; i < 4; ++i) {
-        const std::optional<Currency> n = typedAmount(*boxes[i].text);
+        // The discounts run from 0 to 100, an empty box reading none.
+        const std::optional<Currency> n = i == 0 ? typedAmount(*boxes[i].text) : typedDiscount(*boxes[i].text, true);
         if (!n) {
             out.refusal = Refusal{QString::fromLatin1(boxes[i].column), *boxes[i].message, Msg::Information, -1};
             out.costofw = Currency().format(kShown);
@@ -352,6 +353,14 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
     row.insert(u"bflag3"_s, titolo ? titolo->tipart : u" "_s);
     row.insert(u"conai"_s, leadingDecimal(QString(b.fisw).replace(u',', u'.')));
     row.insert(u"desgru"_s, b.editorew.left(45));
+    // The cover price and the publisher the purchase statistics value the
+    // copies with: the line's cover cost (the title's price when the box
+    // holds none) and the title's own publisher.
+    const Currency copertina = orZero(b.costobw);
+    row.insert(u"prezzo"_s, titolo ? QVariant::fromValue(copertina.isZero() ? currencyFromVariant(titolo->prezzo)
+                                                                              : copertina)
+                                   : QVariant(QMetaType::fromType<qlonglong>()));
+    row.insert(u"editorev"_s, titolo ? QVariant(titolo->editore.left(50)) : QVariant(QMetaType(QMetaType::QString)));
     row.insert(u"distribv"_s, carico.des_distributore.left(45));
     row.insert(u"codfor"_s, carico.cod_distributore);
     row.insert(u"codafo"_s, QVariant());

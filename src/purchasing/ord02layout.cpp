@@ -100,6 +100,11 @@ void Ord02::build()
     auto* sg = new QGridLayout(Frame4);
     Form::place(sg, 0, 0, u"Data start analisi vendite dal"_s, data1w);
     Form::place(sg, 0, 2, u"Al"_s, data2w);
+    // A date shows whole however narrow the side column gets.
+    for (QLineEdit* b : {data1w, data2w}) {
+        const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(u"00/00/00000"_s) + 2 * (frame + 2) + 4);
+    }
     sg->addWidget(Command9, 0, 4);
     sg->addWidget(Command10, 1, 0, 1, 2);
     sg->addWidget(Command11, 1, 2, 1, 2);

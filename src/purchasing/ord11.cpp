@@ -7,11 +7,14 @@
 #include "print/printers.h"
 #include "purchasing/ddtnoteprint.h"
 #include "purchasing/loadimport.h"
+#include "purchasing/ord04c.h"
 #include "purchasing/ord05a.h"
 #include "purchasing/ord13.h"
 #include "session/session.h"
+#include "ui/entrymanners.h"
 #include "ui/formkit.h"
 #include "ui/handover.h"
+#include "ui/listing.h"
 #include "ui/registry.h"
 
 #include <QCloseEvent>
@@ -33,6 +36,8 @@ namespace {
 
 const QString kQuantita = u"###,##0.00"_s;
 const QString kImporto = u"#,###,##0.00"_s;
+// A unit cost keeps its four decimals when it has them.
+const QString kCosto = u"#,###,##0.00##"_s;
 constexpr int kColonnaBns = 16;
 // Past this many lines the grid opens on the last one.
 constexpr int kRigheVisibili = 24;
@@ -104,6 +109,7 @@ Ord11::Ord11(Session& session, WindowRegistry& registry)
     Command2 = Form::button(this, u"Command2"_s, u"Uscita"_s);
     flex1 = Form::readOnlyGrid(this, u"flex1"_s);
     flex1->setModel(model_);
+    fitColumns(flex1);
 
     auto* distr = new QGroupBox(u"Distributore"_s, this);
     auto* gd = new QGridLayout(distr);
@@ -155,8 +161,12 @@ Ord11::Ord11(Session& session, WindowRegistry& registry)
     layout->addLayout(Form::buttonRow({Command5, Command1, Command10, Command3, Command6, Command2}));
     resize(1300, 680);
 
-    codforw->installEventFilter(this);
-    desforw->installEventFilter(this);
+    // Enter in the distributor's boxes looks up and rewrites (eventFilter),
+    // not only moves on.
+    for (QLineEdit* b : {codforw, desforw}) {
+        EntryManners::setOwnEnter(b);
+        b->installEventFilter(this);
+    }
     flex1->installEventFilter(this);
     connect(flex1, &QTableView::clicked, this, [this](const QModelIndex& i) { cella(i.row(), i.column()); });
     connect(Command5, &QPushButton::clicked, this, &Ord11::inserimento);
@@ -173,6 +183,9 @@ Ord11::~Ord11() = default;
 void Ord11::apri(const Carico& carico)
 {
     carico_ = carico;
+    // Another load: nothing typed for the one shown before stays.
+    fatforw->clear();
+    datfatw->clear();
     nuovo_ = carico.numero == 0;
     carica();
 }
@@ -184,7 +197,12 @@ void Ord11::pulsanti(bool attivi)
 
 void Ord11::carica()
 {
-    attempt([this] {
+    // The distributor document's number and date typed and not yet stored
+    // outlive the reload after a saved line or an import; the confirmation
+    // stores them.
+    const QString fatturaDigitata = fatforw->text().trimmed();
+    const QString dataDigitata = datfatw->text().trimmed();
+    attempt([&, this] {
         Database& db = *session().dati();
         annow->setText(QString::number(carico_.anno));
         cmd7->setText(u"Modificabile"_s);
@@ -210,6 +228,8 @@ void Ord11::carica()
         } else {
             dataw->setText(session().clock.today().toString(u"dd/MM/yyyy"_s));
         }
+        if (!fatturaDigitata.isEmpty()) fatforw->setText(fatturaDigitata);
+        if (!dataDigitata.isEmpty()) datfatw->setText(dataDigitata);
         if (const std::optional<TipoCarico> tipo = tipoCarico(db, carico_.cod_tipo_doc)) {
             carico_.flag_magazzino = tipo->magazzino;
             if (carico_.serie_num_doc.isEmpty()) carico_.serie_num_doc = tipo->serie;
@@ -239,9 +259,9 @@ void Ord11::vedo()
                                        u"iva"_s, u"numbol"_s, u"codafo"_s, u"tipmov"_s, u"quantita"_s, u"eanrig"_s,
                                        u"desgru"_s});
     for (const RigaCarico& r : righe_) {
-        const QStringList v{QString(), r.codice, r.descrizione, r.um, numero(r.quanci), r.costob.toPlainText(),
-                            numero(r.sco1), numero(r.sco2), numero(r.sco3), r.tre, r.costof.toPlainText(),
-                            r.totale.toPlainText(), r.stato, QString::number(carico_.anno),
+        const QStringList v{QString(), r.codice, r.descrizione, r.um, numero(r.quanci), r.costob.format(kCosto),
+                            numero(r.sco1), numero(r.sco2), numero(r.sco3), r.tre, r.costof.format(kCosto),
+                            r.totale.format(kImporto), r.stato, QString::number(carico_.anno),
                             QString::number(carico_.numero), QString::number(carico_.codutente),
                             QString::number(r.bns), QString::number(r.annobo), r.iva, QString::number(r.numbol),
                             r.codafo, r.tipmov, numero(r.quantita), r.eanrig, r.desgru};
@@ -249,9 +269,9 @@ void Ord11::vedo()
         for (const QString& s : v) items.append(new QStandardItem(s));
         model_->appendRow(items);
     }
-    // Twips of the first columns, as wide as their values.
+    // Twips of the first columns, wider where a value or a heading needs it.
     const int larghezze[] = {200, 1500, 3200, 350, 700, 900, 500, 500, 500, 500, 900, 900, 600};
-    for (int c = 0; c < 13; ++c) flex1->setColumnWidth(c, larghezze[c] / 15);
+    for (int c = 0; c < 13; ++c) setListColumnWidth(flex1, c, larghezze[c]);
 }
 
 void Ord11::caltot()
@@ -436,7 +456,19 @@ void Ord11::confermaStampa()
     OpenRequest r;
     r.values.insert(u"anno_carico"_s, carico_.anno);
     r.values.insert(u"num_carico"_s, carico_.numero);
-    if (!registry().open(session().settings.flag_attivita != 0 ? u"ord04b"_s : u"ord04c"_s, r)) nonDisponibile();
+    FormWindow* w = registry().open(session().settings.flag_attivita != 0 ? u"ord04b"_s : u"ord04c"_s, r);
+    if (!w) {
+        nonDisponibile();
+        return;
+    }
+    // The distributor document typed here, not asked again.
+    if (auto* conferma = qobject_cast<Ord04c*>(w)) {
+        if (!fatforw->text().trimmed().isEmpty()) conferma->numbow->setText(fatforw->text().trimmed());
+        if (const std::optional<QDate> d = typedDate(datfatw->text().trimmed(), session().clock.today())) {
+            conferma->datbolw->setText(d->toString(u"dd/MM/yyyy"_s));
+            conferma->annobow->setText(QString::number(d->year()));
+        }
+    }
 }
 
 // "Importo Bolle": the distributor's notes, this editor waiting behind.

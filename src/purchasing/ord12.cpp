@@ -62,6 +62,8 @@ Ord12::Ord12(Session& session, WindowRegistry& registry) : FormWindow(session, r
     for (QLineEdit* b : {codw, ricw, forw, gruw}) connect(b, &QLineEdit::textEdited, this, [this, b] { cerca(b); });
     EntryManners::setOwnEnter(DBGrid1);
     DBGrid1->installEventFilter(this);
+    // Columns widen to the values shown and typed ("10+1", a four-decimal cost).
+    fitColumns(DBGrid1);
     connect(model_, &QStandardItemModel::itemChanged, this, &Ord12::cellaCambiata);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Ord12::selezione);
     connect(Command6, &QPushButton::clicked, this, &Ord12::elimina);
@@ -160,7 +162,7 @@ void Ord12::vedo()
     const QList<ColonnaListino>& cols = colonneListino();
     for (int c = 0; c < cols.size(); ++c) {
         DBGrid1->setColumnHidden(c, !cols[c].visibile);
-        if (cols[c].larghezza > 0) DBGrid1->setColumnWidth(c, twipsToPixels(cols[c].larghezza));
+        if (cols[c].larghezza > 0) setListColumnWidth(DBGrid1, c, cols[c].larghezza);
     }
 }
 

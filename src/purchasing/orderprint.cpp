@@ -19,6 +19,10 @@ void testo(Page& page, double x, double y, const QString& t)
     page.print(t);
 }
 
+// The right edges of the header's boxes: a text is cut (a name, an address)
+// or printed smaller (a number) so that it ends inside its box.
+constexpr double kSinistra = 228, kDestra = 438;
+
 QString numero(double v)
 {
     QString s = QString::number(v, 'g', 15);
@@ -51,36 +55,36 @@ void testap(Page& page, const OrdineStampa& o)
     page.box(100, 25, 270, 45);
     page.setFontSize(14);
     page.setBold(true);
-    testo(page, 105, 30, o.des_utente.left(25).leftJustified(25));
+    page.printWhole(105, 30, 268, o.des_utente.left(25).leftJustified(25));
     page.box(270, 25, 440, 45);
     page.setFontSize(10);
-    testo(page, 275, 30, u"ORDINE Nr.   "_s + QString::number(o.numero) + u"  Del  "_s + o.dataor.toString(u"dd/MM/yyyy"_s));
+    page.printWhole(275, 30, kDestra, u"ORDINE Nr.   "_s + QString::number(o.numero) + u"  Del  "_s + o.dataor.toString(u"dd/MM/yyyy"_s));
     page.box(10, 45, 230, 95);
     page.box(230, 45, 440, 95);
     page.box(230, 95, 440, 145);
     testo(page, 235, 45, u"Consegna entro il: "_s + (o.dataco.isValid() ? o.dataco.toString(u"dd/MM/yyyy"_s) : QString()));
     const bool proprio = o.dest.trimmed().isEmpty();
-    testo(page, 255, 55, u"A:  "_s + (proprio ? o.dscutente : o.dest));
-    testo(page, 255, 65, u"     "_s + (proprio ? o.uIndirizzo : o.dint));
-    testo(page, 255, 75, proprio ? u"     "_s + o.uCap + u"  "_s + o.uLocalita + u"  "_s + o.uPr
-                                 : u"     "_s + o.dcap + u"  "_s + o.dloc + u"  "_s + o.dpr);
-    testo(page, 235, 85, u"Codice libreria: "_s + o.codlib);
-    testo(page, 15, 50, u"Spett: "_s + numero(o.codfor) + o.dscdistrib.leftJustified(45));
-    testo(page, 15, 60, u"        "_s + o.indirizzo);
-    testo(page, 15, 70, u"        "_s + o.cap + u"  "_s + o.citta + u" "_s + o.provincia);
-    testo(page, 15, 80, u"Tel: "_s + o.telefono1 + u"  Fax:  "_s + o.fax);
+    page.printCut(255, 55, kDestra, u"A:  "_s + (proprio ? o.dscutente : o.dest));
+    page.printCut(255, 65, kDestra, u"     "_s + (proprio ? o.uIndirizzo : o.dint));
+    page.printCut(255, 75, kDestra, proprio ? u"     "_s + o.uCap + u"  "_s + o.uLocalita + u"  "_s + o.uPr
+                                            : u"     "_s + o.dcap + u"  "_s + o.dloc + u"  "_s + o.dpr);
+    page.printWhole(235, 85, kDestra, u"Codice libreria: "_s + o.codlib);
+    page.printCut(15, 50, kSinistra, u"Spett: "_s + numero(o.codfor) + o.dscdistrib.leftJustified(45));
+    page.printCut(15, 60, kSinistra, u"        "_s + o.indirizzo);
+    page.printCut(15, 70, kSinistra, u"        "_s + o.cap + u"  "_s + o.citta + u" "_s + o.provincia);
+    page.printWhole(15, 80, kSinistra, u"Tel: "_s + o.telefono1 + u"  Fax:  "_s + o.fax);
     page.setBold(false);
     testo(page, 235, 95, u"Fatturare a: "_s);
     page.setBold(true);
-    testo(page, 255, 105, o.dscutente);
-    testo(page, 255, 115, o.uIndirizzo);
-    testo(page, 255, 125, o.uCap + u"  "_s + o.uLocalita + u" "_s + o.uPr);
-    testo(page, 255, 135, u"P.Iva :  "_s + o.piva + u" C.Fisc.:  "_s + o.codfis);
+    page.printCut(255, 105, kDestra, o.dscutente);
+    page.printCut(255, 115, kDestra, o.uIndirizzo);
+    page.printCut(255, 125, kDestra, o.uCap + u"  "_s + o.uLocalita + u" "_s + o.uPr);
+    page.printWhole(255, 135, kDestra, u"P.Iva :  "_s + o.piva + u" C.Fisc.:  "_s + o.codfis);
     page.box(10, 95, 230, 145);
     page.setFontSize(8);
     for (const Cella& c : celle()) {
         page.box(c.da, 140, c.a, 155);
-        testo(page, c.da + 2, 142, c.titolo);
+        page.printWhole(c.da + 2, 142, c.a - 1, c.titolo);
     }
     page.setBold(false);
     page.setPenWidth(1);
@@ -166,17 +170,16 @@ void stampaOrdine(Page& page, const OrdineStampa& o)
         page.setFontName(kFace);
         page.setBold(false);
         for (int i = 0; i < celle().size(); ++i) {
+            const Cella& c = celle()[i];
             page.setFontSize(misure[i]);
-            page.box(celle()[i].da, top, celle()[i].a, top + 15);
-            if (!testi[i].isEmpty()) {
-                // A quantity or amount longer than its 11 characters ends on the cell's right edge, whole.
-                if ((i == 4 || i == 6) && testi[i].size() > 11) {
-                    page.moveTo(celle()[i].da + 2, top + 2);
-                    page.printRight(celle()[i].a - 1, testi[i]);
-                } else {
-                    testo(page, celle()[i].da + 2, top + 2, testi[i]);
-                }
-            }
+            page.box(c.da, top, c.a, top + 15);
+            if (testi[i].trimmed().isEmpty()) continue;
+            // Every value under its heading: texts cut to their cell, the
+            // code whole (smaller when 13 digits), figures whole and
+            // right-aligned on the cell's edge.
+            if (i == 0) page.printWhole(c.da + 2, top + 2, c.a - 1, testi[i]);
+            else if (i < 4) page.printCut(c.da + 2, top + 2, c.a - 1, testi[i]);
+            else page.printWholeRight(c.da + 1, c.a - 2, top + 2, testi[i]);
         }
         fondo = top + 15;
         ++righePagina;
@@ -218,7 +221,7 @@ void stampaOrdine(Page& page, const OrdineStampa& o)
     for (const auto& b : band) {
         page.box(b.da, 550, b.a, 570);
         testo(page, b.da + 2, 552, b.etichetta);
-        if (!b.valore.isEmpty()) testo(page, b.x, 552, b.valore);
+        if (!b.valore.isEmpty()) page.printWhole(b.x, 552, b.a - 2, b.valore);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "purchasing/orders.h"
 #include "purchasing/orders_p.h"
 
+#include "core/boxvalues.h"
 #include "core/clock.h"
 #include "core/fixedtext.h"
 #include "db/claim.h"
@@ -54,12 +55,10 @@ bool ordineEvaso(Database& db, const RifOrdine& rif)
 
 std::optional<double> numeroBox(const QString& text)
 {
-    QString t = text.trimmed();
-    t.remove(u'.');
-    t.replace(u',', u'.');
-    static const QRegularExpression form(u"^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"_s);
-    if (!form.match(t).hasMatch()) return std::nullopt;
-    return t.toDouble();
+    // Read as every amount box is read (a point typed is the decimal sign).
+    const std::optional<Currency> c = typedAmount(text);
+    if (!c) return std::nullopt;
+    return c->toDouble();
 }
 
 qint64 importoRiga(Currency costo, double quantita)
@@ -447,9 +446,10 @@ std::optional<Refusal> controllo(const BoxRiga& box)
     };
     const BoxCosto& c = box.costo;
     if (!numeroBox(c.costobw)) return info(u"costobw"_s, kCostoBase);
-    if (!numeroBox(c.sco1w)) return info(u"sco1w"_s, kSconto);
-    if (!numeroBox(c.sco2w)) return info(u"sco2w"_s, kSconto);
-    if (!numeroBox(c.sco3w)) return info(u"sco3w"_s, kSconto);
+    // A discount from 0 to 100; an empty box is none.
+    if (!typedDiscount(c.sco1w, true)) return info(u"sco1w"_s, kSconto);
+    if (!typedDiscount(c.sco2w, true)) return info(u"sco2w"_s, kSconto);
+    if (!typedDiscount(c.sco3w, true)) return info(u"sco3w"_s, kSconto);
     if (!numeroBox(c.costofw)) return info(u"costofw"_s, kCostoFinito);
     if (!numeroBox(box.colliw)) return info(u"colliw"_s, kCampo);
     // Left empty the levy counts 0; typed, it must be a number.

@@ -22,11 +22,14 @@ namespace {
 struct Origine {
     QString tabella;
     QString societa;    // the company column of the lines
+    QString copie;      // the column of the copies: sold, or arrived with the load
     bool soloNuovi;     // counter sales: used copies add nothing
 };
 
-const Origine kVendite{u"venmo"_s, u"codute"_s, true};
-const Origine kAcquisti{u"ordinif"_s, u"codutente"_s, false};
+const Origine kVendite{u"venmo"_s, u"codute"_s, u"quantita"_s, true};
+// A load line keeps beside its arrived copies those still on order for the
+// title when it was typed: the copies bought are those that came.
+const Origine kAcquisti{u"ordinif"_s, u"codutente"_s, u"quanci"_s, false};
 
 // The columns of the lines as the run selects them, read by position: a
 // year's lines are many.
@@ -71,9 +74,9 @@ Righe leggi(Database& db, const Origine& o, const SceltaDistributori& s, const E
             const Avanzamento& avanzamento)
 {
     const bool perTitolo = s.livello == Livello::TitoloDistributore;
-    QString sql = u"SELECT articoli, descrizione, distribv, editorev, quantita, prezzo, totrig, costof%1 FROM %2 "
-                  "WHERE %3 = :societa AND bannoc = :anno"_s.arg(o.soloNuovi ? u", usato"_s : QString(), o.tabella,
-                                                                   o.societa);
+    QString sql = u"SELECT articoli, descrizione, distribv, editorev, %1, prezzo, totrig, costof%2 FROM %3 "
+                  "WHERE %4 = :societa AND bannoc = :anno"_s.arg(o.copie, o.soloNuovi ? u", usato"_s : QString(),
+                                                                   o.tabella, o.societa);
     QVariantMap values{{u"societa"_s, s.codutente}, {u"anno"_s, s.anno_sel}};
     if (e.data_dal.isValid()) {
         sql += u" AND bdator >= :dal"_s;
@@ -122,10 +125,9 @@ Righe leggi(Database& db, const Origine& o, const SceltaDistributori& s, const E
             at = posto.insert(chiave, r.gruppi.size());
             r.gruppi.append(g);
         }
-        if (o.soloNuovi) {
-            const QString usato = q.value(kUsato).toString().trimmed();
-            if (usato.isEmpty() || usato == u"U") continue;
-        }
+        // A sale counts when it carries a used mark other than "U": a blank
+        // mark is a new copy, as much as "N".
+        if (o.soloNuovi && (q.value(kUsato).isNull() || q.value(kUsato).toString().trimmed() == u"U")) continue;
         Gruppo& g = r.gruppi[*at];
         const Currency quantita = Currency::fromDouble(q.value(kQuantita).toDouble());
         g.valven += currencyFromVariant(q.value(kTotrig));

@@ -121,7 +121,7 @@ PurchaseYear annoAcquisti(QDate dal, QDate al, QDate oggi)
 namespace {
 
 struct Passo {
-    QString righe, testate, fornitore, numfa, datafa, annofa, periodo;
+    QString righe, testate, fornitore, numfa, datafa, annofa, periodo, copie;
 };
 
 // The supplier's delivery-note number as a whole number, when it reads as one.
@@ -142,11 +142,15 @@ qint64 cercaAcquisti(Database& db, const QString& postazione, const SelezioneAcq
     const TitleCode a = TitleCode::of(s.articoloA);
 
     // Pass 1 takes the period on the supplier's delivery-note date, pass 2
-    // on the load's invoice date; pass 1 hands the delivery-note number and
-    // date on as the document's.
+    // on the load's invoice date, or on the load's own date while it has
+    // none (a load not confirmed yet); pass 1 hands the delivery-note number
+    // and date on as the document's. A load line counts the copies that
+    // arrived, not those still on order when it was typed.
     const QList<Passo> passi{
-        {u"ordini"_s, u"testao"_s, u"h.dscdistrib"_s, u"h.numbol"_s, u"h.datbol"_s, QString(), u"h.datbol"_s},
-        {u"ordinif"_s, u"testaof"_s, u"h.dscfornitore"_s, u"h.numfa"_s, u"h.datafa"_s, u"h.annofa"_s, u"h.datafa"_s}};
+        {u"ordini"_s, u"testao"_s, u"h.dscdistrib"_s, u"h.numbol"_s, u"h.datbol"_s, QString(), u"h.datbol"_s,
+         u"l.quantita"_s},
+        {u"ordinif"_s, u"testaof"_s, u"h.dscfornitore"_s, u"h.numfa"_s, u"h.datafa"_s, u"h.annofa"_s,
+         u"COALESCE(h.datafa, h.dataor)"_s, u"l.quanci"_s}};
 
     Transaction t(db);
     run(db, u"DELETE FROM stati01 WHERE postazione = :p"_s, {{u"p"_s, postazione}});
@@ -194,7 +198,7 @@ qint64 cercaAcquisti(Database& db, const QString& postazione, const SelezioneAcq
                         "desart, umart, ivart, qua, przven, valven, desgru, dsccliente, numfa, datafa, annofa) "
                         "SELECT CAST(:p AS VARCHAR(64)), CAST(:c AS INTEGER), h.codutente, h.anno, h.numero, h.dataor, "
                         "h.tipodoc, l.bns, l.articoli, l.descrizione, l.unitam, l.iva, "
-                        "CAST(ROUND(COALESCE(l.quantita, 0) * 10000) AS BIGINT), l.costof, l.totrig, l.desgru, "_s
+                        "CAST(ROUND(COALESCE("_s + p.copie + u", 0) * 10000) AS BIGINT), l.costof, l.totrig, l.desgru, "_s
                             + p.fornitore + u", CAST("_s + p.numfa + u" AS VARCHAR(10)), "_s + p.datafa + u", "_s
                             + (p.annofa.isEmpty() ? u"0"_s : p.annofa) + u" FROM "_s + p.righe + u" l JOIN "_s
                             + p.testate + u" h ON h.numero = l.bnumer AND h.anno = l.bannoc AND h.codutente = l.codutente"_s

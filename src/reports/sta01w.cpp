@@ -49,9 +49,13 @@ Sta01w::Sta01w(Session& session, WindowRegistry& registry)
     for (int i = 1; i <= 6; ++i) mew.append(Form::totalBox(this, u"mew"_s + QString::number(i)));
     Command1 = Form::button(this, u"Command1"_s, u"Dettaglio"_s);
     Command2 = Form::button(this, u"Command2"_s, u"Stampa"_s);
+    // The way out, as every result window has (Esc clicks it too).
+    Command3 = Form::button(this, u"Command3"_s, u"Uscita"_s);
     // No detail belongs to a distributor's row.
     Command1->setEnabled(false);
     connect(Command2, &QPushButton::clicked, this, qOverload<>(&Sta01w::stampa));
+    connect(Command3, &QPushButton::clicked, this, &QWidget::close);
+    setCancelButton(Command3);
 
     auto* distributore = Form::frame(this, u"Distributore"_s, {desdisw});
     auto* date = Form::frame(this, u"Date selezionate"_s);
@@ -71,6 +75,7 @@ Sta01w::Sta01w(Session& session, WindowRegistry& registry)
     basso->addWidget(totali, 1);
     basso->addWidget(Command1);
     basso->addWidget(Command2);
+    basso->addWidget(Command3);
     auto* v = new QVBoxLayout(this);
     v->addLayout(top);
     v->addWidget(DBGrid1, 1);

@@ -26,6 +26,7 @@ public:
     QTableView* DBGrid1;
     QList<QLineEdit*> mew;   // mew(1) .. mew(6)
     QPushButton *Command1, *Command2;
+    QPushButton* Command3;   // "Uscita"
 
     ListModel* model() const { return model_; }
 

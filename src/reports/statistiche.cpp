@@ -264,14 +264,16 @@ EsitoStatistica acquisti(Database& db, const SceltaAcquisti& s, const Osservator
         valori.insert(u"a"_s, TitleCode::of(s.codar2w).padded());
     }
     Query q = run(db,
-                  u"SELECT m.articoli, m.descrizione, m.unitam, m.desgru, m.quantita, m.costof, m.totrig, m.iva, "
+                  u"SELECT m.articoli, m.descrizione, m.unitam, m.desgru, m.quanci, m.costof, m.totrig, m.iva, "
                   "m.annobo, m.cofart FROM testaof h JOIN ordinif m ON m.codutente = h.codutente "
                   "AND m.bannoc = h.anno AND m.bnumer = h.numero"_s +
                       where + intervallo + u" ORDER BY h.numero, h.anno, m.articoli, m.bns"_s,
                   valori);
     Avanzamento bar(carichi, o.barra);
     Totali totali;
-    // Columns by position: the lines are many.
+    // Columns by position: the lines are many. The copies bought are those
+    // that arrived (`quanci`): a load line keeps beside them the copies still
+    // on order when it was typed.
     while (q.next()) {
         const Currency quantita = Currency::fromDouble(q.value(4).toDouble());
         const Currency costof = currencyFromVariant(q.value(5));

@@ -1,5 +1,6 @@
 #include "sales/saleline.h"
 
+#include "common/castelletto.h"
 #include "core/clock.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
@@ -156,11 +157,12 @@ void withdrawFromReorder(Database& db, const SaleLine& l, std::optional<qint32> 
 
 using Esito = EsitoVariazione::Esito;
 
+namespace {
+
 // A sale whose receipt is in doubt stays as it was sent to the printer: were
 // it changed, the receipt found printed would no longer be its receipt.
-Esito mayChange(Database& db, const SaleTables& tables, const SaleKey& key, bool header)
+Esito mayChangeHeader(const std::optional<SaleHeader>& h, bool header)
 {
-    const std::optional<SaleHeader> h = leggiTestata(db, tables, key);
     if (!h) return header ? Esito::NonTrovata : Esito::Fatto;
     switch (bloccoVendita(h)) {
     case SaleLock::Registrata: return Esito::Registrata;
@@ -169,6 +171,35 @@ Esito mayChange(Database& db, const SaleTables& tables, const SaleKey& key, bool
     }
     if (h->inDubbio) return Esito::InDubbio;
     return Esito::Fatto;
+}
+
+// The totals after a line: those before moved by its own figures.
+SaleTotals withLine(SaleTotals t, const SaleLine& l)
+{
+    t.quantita += l.quantita;
+    t.lordo += l.prezzo * l.quantita;
+    t.netto += l.totrig;
+    t.sconto = CastellettoIva::alCentesimo(t.lordo - t.netto);
+    return t;
+}
+
+void writeTotals(Database& db, const SaleTables& tables, const SaleKey& key, const SaleTotals& t)
+{
+    QVariantMap values = keyValues(key);
+    values.insert(u"totale"_s, QVariant::fromValue(t.netto));
+    values.insert(u"totsconto"_s, QVariant::fromValue(t.sconto));
+    run(db,
+        sql(u"UPDATE {testata} SET totale = :totale, totsconto = :totsconto "
+            "WHERE anno = :anno AND numero = :numero AND codutente = :codutente"_s,
+            tables),
+        values);
+}
+
+} // namespace
+
+Esito mayChange(Database& db, const SaleTables& tables, const SaleKey& key, bool header)
+{
+    return mayChangeHeader(leggiTestata(db, tables, key), header);
 }
 
 // `creot`: the header of a new sale, numbered after the highest number of
@@ -214,26 +245,31 @@ void proposeForReorder(Database& db, const SaleLine& l, const TitoloBanco& t, qi
                        bool ultimoOrdine)
 {
     const auto code = TitleCode::of(t.codart);
-    if (!scalar(db, u"SELECT 1 FROM scelta WHERE codart IN (:padded, :trimmed)"_s, storedForms(code)).isValid())
-        insertRow(db, u"scelta"_s, {{u"codart"_s, code.trimmed}, {u"quantita"_s, 0}});
-    QVariantMap v = storedForms(code);
-    v.insert(u"desart"_s, t.desart);
-    v.insert(u"autore"_s, t.autore);
-    v.insert(u"editore"_s, t.editore);
-    v.insert(u"distrib"_s, t.distrib);
-    v.insert(u"qtario"_s, t.qtario);
-    v.insert(u"q"_s, l.usata() ? 0 : l.quantita);
-    v.insert(u"bdator"_s, l.bdator);
-    v.insert(u"bora"_s, ora);
-    v.insert(u"qgia"_s, qgia);
-    v.insert(u"prezzo"_s, QVariant::fromValue(t.prezzo));
+    QVariantMap v{{u"desart"_s, t.desart},  {u"autore"_s, t.autore}, {u"editore"_s, t.editore},
+                  {u"distrib"_s, t.distrib}, {u"qtario"_s, t.qtario}, {u"q"_s, l.usata() ? 0 : l.quantita},
+                  {u"bdator"_s, l.bdator},   {u"bora"_s, ora},         {u"qgia"_s, qgia},
+                  {u"prezzo"_s, QVariant::fromValue(t.prezzo)}};
     if (ultimoOrdine) v.insert(u"qultord"_s, t.qultord);
-    run(db,
-        u"UPDATE scelta SET desart = :desart, autore = :autore, editore = :editore, distrib = :distrib, "
-        "qtario = :qtario, quantita = COALESCE(quantita, 0) + :q, aster = 'S', bdator = :bdator, bora = :bora, "
-        "qgia = :qgia, prezzo = :prezzo"_s
-            + (ultimoOrdine ? u", qultord = :qultord"_s : QString()) + u" WHERE codart IN (:padded, :trimmed)"_s,
-        v);
+    // The proposal as it stands, brought up to date; a title without one
+    // gets it with the same values (its quantity from 0).
+    QVariantMap where = v;
+    where.insert(storedForms(code));
+    const bool updated =
+        run(db,
+            u"UPDATE scelta SET desart = :desart, autore = :autore, editore = :editore, distrib = :distrib, "
+            "qtario = :qtario, quantita = COALESCE(quantita, 0) + :q, aster = 'S', bdator = :bdator, bora = :bora, "
+            "qgia = :qgia, prezzo = :prezzo"_s
+                + (ultimoOrdine ? u", qultord = :qultord"_s : QString()) + u" WHERE codart IN (:padded, :trimmed)"_s,
+            where)
+            .rowsAffected()
+        > 0;
+    if (updated) return;
+    QVariantMap row = v;
+    row.remove(u"q"_s);
+    row.insert(u"codart"_s, code.trimmed);
+    row.insert(u"quantita"_s, v.value(u"q"_s));
+    row.insert(u"aster"_s, u"S"_s);
+    insertRow(db, u"scelta"_s, row);
 }
 
 std::optional<TitoloBanco> leggiTitolo(Database& db, QStringView code)
@@ -297,7 +333,7 @@ Currency prezzoScontato(Currency prezzo, qint64 sconto, bool bandeCliente, bool 
 void movimentoRiga(Database& db, AggiornaMagazzino& stock, SaleLine& l, qint16 codute, qint32 cliente, Verso verso,
                    const QDateTime& ora, const TitoloBanco* titolo, bool ultimoOrdine)
 {
-    Transaction tx(db);
+    // Inside the caller's transaction, which a failure rolls back whole.
     const bool avanti = verso == Verso::Avanti;
     if (avanti) {
         if (l.presaDaBuono())
@@ -337,7 +373,6 @@ void movimentoRiga(Database& db, AggiornaMagazzino& stock, SaleLine& l, qint16 c
         const std::optional<EsitoBanco> done = stock.agg_banco(l.articoli, m.inverso());
         withdrawFromReorder(db, l, done ? std::optional<qint32>(done->qgia) : std::nullopt);
     }
-    tx.commit();
 }
 
 EsitoRiga carica(Database& db, const RichiestaRiga& r)
@@ -355,10 +390,12 @@ EsitoRiga carica(Database& db, const RichiestaRiga& r)
         return out;
     }
     SaleKey key = r.chiave;
+    std::optional<SaleHeader> header;
     if (key.numero != 0) {
         // A sale deleted meanwhile from another workstation has no header:
         // the line starts a new sale rather than lines with no sale.
-        switch (mayChange(db, r.tabelle, key, true)) {
+        header = leggiTestata(db, r.tabelle, key);
+        switch (mayChangeHeader(header, true)) {
         case Esito::NonTrovata: key.numero = 0; break;
         case Esito::Registrata: out.esito = EsitoRiga::Esito::Registrata; return out;
         case Esito::Fatturata: out.esito = EsitoRiga::Esito::Fatturata; return out;
@@ -367,7 +404,15 @@ EsitoRiga carica(Database& db, const RichiestaRiga& r)
         case Esito::ScontoNonValido: break;
         }
     }
-    if (key.numero == 0) key.numero = creot(db, r.tabelle, key, r.testata);
+    // The totals the line moves: none for a sale it numbers, those handed
+    // in while the header still holds them, else every line summed.
+    std::optional<SaleTotals> before;
+    if (key.numero == 0) {
+        key.numero = creot(db, r.tabelle, key, r.testata);
+        before = SaleTotals{};
+    } else if (r.totali && header && header->totale == r.totali->netto && header->totsconto == r.totali->sconto) {
+        before = r.totali;
+    }
 
     const qint32 q = r.usato == Usato::Acquisto ? -1 : 1;
     const PrezzoRiga p = prezzoRiga(*t, cogru(db, t->editore), r.testata.cliente.sconto_cliente, r.usato, q);
@@ -406,7 +451,12 @@ EsitoRiga carica(Database& db, const RichiestaRiga& r)
     AggiornaMagazzino stock(db, clock);
     movimentoRiga(db, stock, l, key.codutente, r.testata.cliente.cod_cliente, Verso::Avanti, r.ora, &*t);
     out.bns = insertLine(db, r.tabelle, key, l);
-    out.totali = scriviTotali(db, r.tabelle, key);
+    if (before) {
+        out.totali = withLine(*before, l);
+        writeTotals(db, r.tabelle, key, out.totali);
+    } else {
+        out.totali = scriviTotali(db, r.tabelle, key);
+    }
     tx.commit();
     out.chiave = key;
     out.prezzoZero = l.totrig.isZero();

@@ -81,6 +81,10 @@ struct RichiestaRiga {
     QString codice;          // the code typed or scanned
     Usato usato = Usato::Nessuno;
     QDateTime ora;
+    // The sale's totals as the caller last had them (from the line before
+    // or caltot): when the header still holds them, the line moves them by
+    // its own figures rather than summing every line again.
+    std::optional<SaleTotals> totali;
 };
 
 struct EsitoRiga {
@@ -105,6 +109,8 @@ struct EsitoRiga {
 // of the sale: numbers the sale when it has none, closes at most one
 // reservation of the title for the customer, moves the title's counters,
 // records the title among the reorder proposals and rewrites the totals.
+// One transaction of nineteen statements on SQLite for a line of an open
+// sale with the totals handed in (bench_ven07 counts them).
 EsitoRiga carica(Database& db, const RichiestaRiga& richiesta);
 
 // ---- What a line moves --------------------------------------------------------

@@ -412,6 +412,7 @@ void Ven07::caltot()
 
 void Ven07::showTotals(const SaleTotals& t)
 {
+    totali_ = t;
     quantiw->setText(Currency::fromWhole(t.quantita).format(u"###,##0"));
     totcow->setText(t.lordo.format(u"#,###,##0.00"));
     Txttot->setText(t.netto.format(u"#,###,##0.00"));
@@ -477,6 +478,7 @@ void Ven07::carica(const QString& code)
     r.codice = code;
     r.usato = usato_;
     r.ora = session().clock.now();
+    r.totali = totali_;
     EsitoRiga e;
     if (!attempt([&] { e = Sales::carica(*session().dati(), r); })) {
         eanw->selectAll();

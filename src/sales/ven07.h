@@ -180,6 +180,7 @@ private:
     Sales::SaleTables tables_ = Sales::SaleTables::per(1);
     Sales::SaleKey key_;
     std::optional<Sales::SaleHeader> header_;
+    std::optional<Sales::SaleTotals> totali_;   // the totals shown, which the next line moves
     QList<Sales::SaleLine> lines_;
     Sales::ClienteVendita cliente_;
     QString cod_listino_;

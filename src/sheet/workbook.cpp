@@ -1,10 +1,13 @@
 #include "sheet/workbook.h"
 
+#include "sheet/xlsread.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 #include <cmath>
-#include <freexl.h>
+#include <functional>
+#include <optional>
 #include <minizip/unzip.h>
 
 using namespace Qt::StringLiterals;
@@ -18,8 +21,6 @@ QString numberText(double value)
     return QString::number(value, 'g', 15);
 }
 
-namespace {
-
 QString missingSheet(const QString& file, const QString& sheetName)
 {
     return u"Il foglio \"%1\" non c'è nel file %2"_s.arg(sheetName, QFileInfo(file).fileName());
@@ -30,156 +31,220 @@ QString notWorkbook(const QString& file)
     return u"Il file %1 non è una cartella di lavoro Excel"_s.arg(QFileInfo(file).fileName());
 }
 
-// ---- .xls ----
-
-SheetRead readXls(const QString& file, const QString& sheetName)
+QString unreadable(const QString& file, const QString& why)
 {
-    SheetRead out;
-    const void* h = nullptr;
-    if (freexl_open(QFile::encodeName(file).constData(), &h) != FREEXL_OK) {
-        if (h) freexl_close(h);
-        out.error = notWorkbook(file);
-        return out;
-    }
-    unsigned int count = 0;
-    freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &count);
-    int index = -1;
-    for (unsigned int i = 0; i < count && index < 0; ++i) {
-        const char* name = nullptr;
-        if (freexl_get_worksheet_name(h, quint16(i), &name) == FREEXL_OK && name &&
-            QString::fromUtf8(name).compare(sheetName, Qt::CaseInsensitive) == 0)
-            index = int(i);
-    }
-    if (index < 0) {
-        freexl_close(h);
-        out.error = missingSheet(file, sheetName);
-        return out;
-    }
-    freexl_select_active_worksheet(h, quint16(index));
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    freexl_worksheet_dimensions(h, &rows, &columns);
-    for (unsigned int r = 0; r < rows; ++r)
-        for (unsigned short c = 0; c < columns; ++c) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK) continue;
-            QString text;
-            switch (v.type) {
-            case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
-            case FREEXL_CELL_DOUBLE: text = numberText(v.value.double_value); break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME: text = QString::fromUtf8(v.value.text_value); break;
-            default: break;
-            }
-            out.sheet.set(int(r) + 1, int(c) + 1, text);
-        }
-    freexl_close(h);
-    out.ok = true;
-    return out;
+    const QString name = QFileInfo(file).fileName();
+    return why.isEmpty() ? u"Il file %1 non è leggibile"_s.arg(name) : u"Il file %1 non è leggibile: %2"_s.arg(name, why);
 }
+
+namespace {
 
 // ---- .xlsx ----
 
-bool entry(unzFile zip, const QString& name, QByteArray& data)
+// A part of the archive is refused when it unpacks past 64 MB, or past 200
+// times its packed size once over 1 MB (sheets of text pack some 10 to 20
+// times; a zip bomb a thousand). Both the size the archive states and the
+// bytes actually unpacked are checked.
+constexpr quint64 kMaxPart = quint64(64) << 20;
+constexpr quint64 kRatioFrom = quint64(1) << 20;
+constexpr quint64 kMaxRatio = 200;
+// The last row and column a sheet can have (XFD1048576).
+constexpr int kMaxRow = 1048576;
+constexpr int kMaxColumn = 16384;
+
+bool tooLarge(quint64 unpacked, quint64 packed)
 {
-    if (unzLocateFile(zip, name.toUtf8().constData(), 0) != UNZ_OK) return false;
-    if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
-    data.clear();
-    char buffer[65536];
-    int n = 0;
-    while ((n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0) data.append(buffer, n);
-    unzCloseCurrentFile(zip);
-    return n == 0;
+    return unpacked > kMaxPart || (unpacked > kRatioFrom && unpacked / kMaxRatio > packed);
 }
 
-// "BC12" -> column 55.
+enum class Part { Read, Absent, Broken, TooLarge };
+
+// The part of the archive opened for reading, unpacked a chunk at a time as
+// its reader asks; it ends early, with the fault kept, at a broken chunk or
+// past the limits.
+class PartDevice : public QIODevice {
+public:
+    PartDevice(unzFile zip, quint64 packed) : zip_(zip), packed_(packed) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    Part fault() const { return fault_; }
+    bool ended() const { return ended_; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        if (fault_ != Part::Read || ended_) return 0;
+        const int n = unzReadCurrentFile(zip_, data, unsigned(qMin<qint64>(max, 1 << 20)));
+        if (n < 0) {
+            fault_ = Part::Broken;
+            return 0;
+        }
+        if (n == 0) {
+            ended_ = true;
+            return 0;
+        }
+        unpacked_ += quint64(n);
+        if (tooLarge(unpacked_, packed_)) {
+            fault_ = Part::TooLarge;
+            return 0;
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    unzFile zip_;
+    quint64 packed_;
+    quint64 unpacked_ = 0;
+    Part fault_ = Part::Read;
+    bool ended_ = false;
+};
+
+// Streams the part `name` through `parse`, which may stop early once it
+// has what it looks for: Read, or why the part could not be read.
+Part readPart(unzFile zip, const QString& name, const std::function<void(QXmlStreamReader&)>& parse)
+{
+    const int located = unzLocateFile(zip, name.toUtf8().constData(), 0);
+    if (located == UNZ_END_OF_LIST_OF_FILE) return Part::Absent;
+    unz_file_info64 info{};
+    if (located != UNZ_OK || unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return Part::Broken;
+    if (tooLarge(info.uncompressed_size, info.compressed_size)) return Part::TooLarge;
+    if (unzOpenCurrentFile(zip) != UNZ_OK) return Part::Broken;
+    PartDevice device(zip, info.compressed_size);
+    QXmlStreamReader x(&device);
+    parse(x);
+    // Closing checks the sum of a part read to its end.
+    const bool closed = unzCloseCurrentFile(zip) == UNZ_OK;
+    if (device.fault() != Part::Read) return device.fault();
+    if (x.hasError() || (device.ended() && !closed)) return Part::Broken;
+    return Part::Read;
+}
+
+// "BC12" -> column 55; 0 for anything but one to three letters A-Z and the
+// row's digits, or past the last column.
 int columnOf(QStringView ref)
 {
     int c = 0;
-    for (QChar ch : ref) {
-        if (!ch.isLetter()) break;
-        c = c * 26 + (ch.toUpper().unicode() - 'A' + 1);
+    qsizetype letters = 0;
+    while (letters < ref.size() && letters < 4) {
+        const char16_t ch = QChar::toUpper(ref[letters].unicode());
+        if (ch < u'A' || ch > u'Z') break;
+        c = c * 26 + (ch - u'A' + 1);
+        ++letters;
     }
+    if (letters == 0 || letters > 3 || c > kMaxColumn || letters == ref.size()) return 0;
+    for (QChar ch : ref.sliced(letters))
+        if (ch < u'0' || ch > u'9') return 0;
     return c;
 }
+
+struct Unzipped {
+    unzFile zip;
+    ~Unzipped()
+    {
+        if (zip) unzClose(zip);
+    }
+};
 
 SheetRead readXlsx(const QString& file, const QString& sheetName)
 {
     SheetRead out;
-    unzFile zip = unzOpen64(QFile::encodeName(file).constData());
-    if (!zip) {
-        out.error = notWorkbook(file);
+    const auto fail = [&](Part p) {
+        out.error = p == Part::TooLarge ? unreadable(file, u"il contenuto decompresso è troppo grande"_s)
+                                        : unreadable(file);
         return out;
-    }
-    QByteArray workbook, rels, shared, sheet;
-    if (!entry(zip, u"xl/workbook.xml"_s, workbook) || !entry(zip, u"xl/_rels/workbook.xml.rels"_s, rels)) {
-        unzClose(zip);
-        out.error = notWorkbook(file);
-        return out;
-    }
+    };
+    Unzipped zip{unzOpen64(QFile::encodeName(file).constData())};
+    if (!zip.zip) return fail(Part::Broken);
+
     QString rid;
-    for (QXmlStreamReader x(workbook); !x.atEnd() && rid.isEmpty();)
-        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"sheet"_s &&
-            x.attributes().value(u"name"_s).compare(sheetName, Qt::CaseInsensitive) == 0)
-            for (const QXmlStreamAttribute& a : x.attributes())
-                if (a.name() == u"id"_s) rid = a.value().toString();
+    Part p = readPart(zip.zip, u"xl/workbook.xml"_s, [&](QXmlStreamReader& x) {
+        while (!x.atEnd() && rid.isEmpty())
+            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"sheet"_s &&
+                x.attributes().value(u"name"_s).compare(sheetName, Qt::CaseInsensitive) == 0)
+                for (const QXmlStreamAttribute& a : x.attributes())
+                    if (a.name() == u"id"_s) rid = a.value().toString();
+    });
+    if (p == Part::Absent) {
+        out.error = notWorkbook(file);
+        return out;
+    }
+    if (p != Part::Read) return fail(p);
     QString target;
-    for (QXmlStreamReader x(rels); !x.atEnd() && target.isEmpty() && !rid.isEmpty();)
-        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"Relationship"_s &&
-            x.attributes().value(u"Id"_s) == rid)
-            target = x.attributes().value(u"Target"_s).toString();
+    p = readPart(zip.zip, u"xl/_rels/workbook.xml.rels"_s, [&](QXmlStreamReader& x) {
+        while (!x.atEnd() && target.isEmpty() && !rid.isEmpty())
+            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"Relationship"_s &&
+                x.attributes().value(u"Id"_s) == rid)
+                target = x.attributes().value(u"Target"_s).toString();
+    });
+    if (p == Part::Absent) {
+        out.error = notWorkbook(file);
+        return out;
+    }
+    if (p != Part::Read) return fail(p);
     if (target.isEmpty()) {
-        unzClose(zip);
         out.error = missingSheet(file, sheetName);
         return out;
     }
     target = target.startsWith(u'/') ? target.mid(1) : u"xl/"_s + target;
+
     QStringList strings;
-    if (entry(zip, u"xl/sharedStrings.xml"_s, shared)) {
+    p = readPart(zip.zip, u"xl/sharedStrings.xml"_s, [&](QXmlStreamReader& x) {
         QString current;
-        for (QXmlStreamReader x(shared); !x.atEnd();) {
+        while (!x.atEnd()) {
             const auto t = x.readNext();
             if (t == QXmlStreamReader::StartElement && x.name() == u"si"_s) current.clear();
             else if (t == QXmlStreamReader::StartElement && x.name() == u"t"_s) current += x.readElementText();
             else if (t == QXmlStreamReader::EndElement && x.name() == u"si"_s) strings << current;
         }
-    }
-    const bool found = entry(zip, target, sheet);
-    unzClose(zip);
-    if (!found) {
+    });
+    if (p != Part::Read && p != Part::Absent) return fail(p);
+
+    std::optional<QString> badRef;   // a row or cell reference out of the sheet
+    p = readPart(zip.zip, target, [&](QXmlStreamReader& x) {
+        int row = 0, column = 0;
+        QString type, value;
+        while (!x.atEnd() && !badRef) {
+            const auto t = x.readNext();
+            if (t == QXmlStreamReader::StartElement) {
+                if (x.name() == u"row"_s) {
+                    const auto r = x.attributes().value(u"r"_s);
+                    row = r.isEmpty() ? row + 1 : r.toInt();
+                    if (row < 1 || row > kMaxRow) badRef = r.toString();
+                    column = 0;
+                } else if (x.name() == u"c"_s) {
+                    const auto ref = x.attributes().value(u"r"_s);
+                    column = ref.isEmpty() ? column + 1 : columnOf(ref);
+                    if (column < 1 || column > kMaxColumn) badRef = ref.toString();
+                    type = x.attributes().value(u"t"_s).toString();
+                    value.clear();
+                } else if (x.name() == u"v"_s || x.name() == u"t"_s) {
+                    value += x.readElementText();
+                }
+            } else if (t == QXmlStreamReader::EndElement && x.name() == u"c"_s) {
+                QString text = value;
+                if (type == u"s"_s) text = strings.value(value.toInt());
+                else if (type == u"b"_s) text = value == u"1"_s ? u"VERO"_s : u"FALSO"_s;
+                else if (type.isEmpty() || type == u"n"_s) {
+                    bool ok = false;
+                    const double d = value.toDouble(&ok);
+                    if (ok) text = numberText(d);
+                }
+                out.sheet.set(row, column, text);
+            }
+        }
+    });
+    if (p == Part::Absent) {
         out.error = missingSheet(file, sheetName);
         return out;
     }
-    int row = 0, column = 0;
-    QString type, value;
-    for (QXmlStreamReader x(sheet); !x.atEnd();) {
-        const auto t = x.readNext();
-        if (t == QXmlStreamReader::StartElement) {
-            if (x.name() == u"row"_s) {
-                row = x.attributes().value(u"r"_s).toInt();
-                column = 0;
-            } else if (x.name() == u"c"_s) {
-                const auto ref = x.attributes().value(u"r"_s);
-                column = ref.isEmpty() ? column + 1 : columnOf(ref);
-                type = x.attributes().value(u"t"_s).toString();
-                value.clear();
-            } else if (x.name() == u"v"_s || x.name() == u"t"_s) {
-                value += x.readElementText();
-            }
-        } else if (t == QXmlStreamReader::EndElement && x.name() == u"c"_s) {
-            QString text = value;
-            if (type == u"s"_s) text = strings.value(value.toInt());
-            else if (type == u"b"_s) text = value == u"1"_s ? u"VERO"_s : u"FALSO"_s;
-            else if (type.isEmpty() || type == u"n"_s) {
-                bool ok = false;
-                const double d = value.toDouble(&ok);
-                if (ok) text = numberText(d);
-            }
-            out.sheet.set(row, column, text);
+    if (p != Part::Read || badRef) {
+        out.sheet = {};
+        if (p == Part::Read) {
+            out.error = unreadable(file, u"riferimento \"%1\" fuori dal foglio"_s.arg(badRef->left(20)));
+            return out;
         }
+        return fail(p);
     }
     out.ok = true;
     return out;
@@ -198,7 +263,7 @@ SheetRead readSheet(const QString& file, const QString& sheetName)
     const QByteArray head = f.read(4);
     f.close();
     if (head.startsWith("PK")) return readXlsx(file, sheetName);
-    if (head == QByteArray::fromHex("d0cf11e0")) return readXls(file, sheetName);
+    if (head == QByteArray::fromHex("d0cf11e0")) return Xls::read(file, sheetName);
     SheetRead out;
     out.error = notWorkbook(file);
     return out;

@@ -185,35 +185,54 @@ void Com02::accedi()
         DBCombo3->lineEdit()->selectAll();
         return;
     }
+    // Nothing is written (login row, password hash, company database, the
+    // address's encryption) before the company database is known to belong
+    // to this release of the program or an older one.
+    QString indirizzo;
+    std::unique_ptr<Database> dati;
+    if (!s.percorso_dati.trimmed().isEmpty()) {
+        // The password of a PostgreSQL address is stored encrypted and lives
+        // in the clear in memory only.
+        try {
+            indirizzo = clearAddress(SecretBox::forInstallation(s.paths), s.percorso_dati);
+        } catch (const std::exception& e) {
+            mostra_msg(QString::fromUtf8(e.what()), Msg::Critical);
+            return;
+        }
+        try {
+            dati = Database::open(indirizzo);
+        } catch (const DbError& e) {
+            mostra_msg(QStringLiteral("ATTENZIONE !!! Impossibile aprire l'archivio della società %1.\n%2")
+                           .arg(Database::shownAddress(s.percorso_dati), e.driverText()),
+                       Msg::Critical);
+            return;
+        }
+        QString refusal;
+        try {
+            refusal = Shell::rilascioPiuRecente(*dati, s.schema);
+        } catch (const DbError& e) {
+            refusal = QStringLiteral("ATTENZIONE !!! Archivio della società non leggibile.\n%1").arg(e.driverText());
+        }
+        if (!refusal.isEmpty()) {
+            mostra_msg(refusal, Msg::Critical);
+            return;
+        }
+    }
     try {
+        login_->proteggiPassword(*operatore_, passw->text());
         login_->scriviInizio(s.cod_operatore, s.cod_utente, s.nome_operatore, s.des_utente.str(), *anno);
     } catch (const DbError& e) {
         mostra_msg(QStringLiteral("ATTENZIONE !!! Impossibile registrare l'accesso.\n%1").arg(e.driverText()),
                    Msg::Critical);
         return;
     }
-    if (s.percorso_dati.trimmed().isEmpty()) return;
-
-    // The password of a PostgreSQL address is stored encrypted and lives in
-    // the clear in memory only.
-    QString indirizzo;
-    try {
-        indirizzo = clearAddress(SecretBox::forInstallation(s.paths), s.percorso_dati);
-    } catch (const std::exception& e) {
-        mostra_msg(QString::fromUtf8(e.what()), Msg::Critical);
-        return;
-    }
-    std::unique_ptr<Database> dati;
-    try {
-        dati = Database::open(indirizzo);
-    } catch (const DbError& e) {
-        mostra_msg(QStringLiteral("ATTENZIONE !!! Impossibile aprire l'archivio della società %1.\n%2")
-                       .arg(Database::shownAddress(s.percorso_dati), e.driverText()),
-                   Msg::Critical);
-        return;
-    }
+    if (!dati) return;
     try {
         Shell::inserisco_nuovi_campi(*dati, s.schema);
+    } catch (const NewerDatabase& e) {
+        // A later release upgraded it meanwhile.
+        mostra_msg(Shell::rilascioPiuRecente(e.database, e.program), Msg::Critical);
+        return;
     } catch (const DbError& e) {
         mostra_msg(QStringLiteral("ATTENZIONE !!! Aggiornamento dell'archivio della società non riuscito: "
                                   "l'accesso non è possibile.\n%1")

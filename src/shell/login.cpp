@@ -1,6 +1,7 @@
 #include "shell/login.h"
 
 #include "db/query.h"
+#include "db/schema.h"
 #include "db/transaction.h"
 #include "db/upgrade.h"
 #include "shell/controldb.h"
@@ -63,15 +64,16 @@ std::optional<CompanyRow> LoginService::societa(qint16 codute)
 LoginService::Password LoginService::verifica(const OperatorRow& op, QStringView typed)
 {
     if (passwordKey(op.password).isEmpty()) return Password::NoneStored;
-    switch (verifyPassword(typed, op.password)) {
-    case PasswordMatch::No: return Password::Wrong;
-    case PasswordMatch::YesButClear:
-        run(client_, QStringLiteral("UPDATE operatori SET password = :p WHERE codope = :c"),
-            {{QStringLiteral("p"), hashPassword(typed)}, {QStringLiteral("c"), op.codope}});
-        break;
-    case PasswordMatch::Yes: break;
-    }
-    return Password::Ok;
+    return verifyPassword(typed, op.password) == PasswordMatch::No ? Password::Wrong : Password::Ok;
+}
+
+void LoginService::proteggiPassword(const OperatorRow& op, QStringView typed)
+{
+    if (isPasswordHash(op.password) || passwordKey(op.password).isEmpty()
+        || verifyPassword(typed, op.password) != PasswordMatch::YesButClear)
+        return;
+    run(client_, QStringLiteral("UPDATE operatori SET password = :p WHERE codope = :c AND password = :vecchia"),
+        {{QStringLiteral("p"), hashPassword(typed)}, {QStringLiteral("c"), op.codope}, {QStringLiteral("vecchia"), op.password}});
 }
 
 void LoginService::scriviInizio(qint16 codope, qint16 codute, const QString& operatore, const QString& desute,
@@ -131,9 +133,28 @@ std::optional<qint16> annoContabile(const QString& text)
     return qint16(t.toInt());
 }
 
+QString rilascioPiuRecente(int archivio, int programma)
+{
+    return QStringLiteral("ATTENZIONE !!! L'archivio della società è stato aggiornato da una versione più recente "
+                          "del programma (rilascio %1; questo programma: rilascio %2).\n"
+                          "Aggiornare il programma su questa postazione prima di accedere.")
+        .arg(archivio)
+        .arg(programma);
+}
+
+QString rilascioPiuRecente(Database& dati, const Schema& schema)
+{
+    const int archivio = recordedRelease(dati);
+    return archivio > schema.release() ? rilascioPiuRecente(archivio, schema.release()) : QString();
+}
+
 UpgradeReport inserisco_nuovi_campi(Database& dati, const Schema& schema)
 {
-    return upgradeSchema(dati, schema);
+    Transaction tx(dati);
+    UpgradeReport report = upgradeSchema(dati, schema);
+    for (const auto& fill : schema.setUps()) fill(dati);
+    tx.commit();
+    return report;
 }
 
 } // namespace Shell

@@ -47,9 +47,10 @@ public:
     std::optional<CompanyRow> societa(qint16 codute);
 
     enum class Password { Ok, Wrong, NoneStored };
-    // Checks the typed password; a clear stored password that matches is
-    // rewritten as a hash.
+    // Checks the typed password; writes nothing.
     Password verifica(const OperatorRow& op, QStringView typed);
+    // A clear stored password that the typed one matches is rewritten as a hash.
+    void proteggiPassword(const OperatorRow& op, QStringView typed);
 
     // Records the choice of an operator for a company (0: none) and a year.
     void scriviInizio(qint16 codope, qint16 codute, const QString& operatore, const QString& desute, qint16 anno);
@@ -71,7 +72,15 @@ private:
 // The working year typed at login: four digits; nullopt for anything else.
 std::optional<qint16> annoContabile(const QString& text);
 
-// Brings a company database up to the declared schema.
+// The refusal of a company database that a later release of the program
+// upgraded (the program on this workstation must be updated first); empty
+// when this program may open it. Reads only.
+QString rilascioPiuRecente(Database& dati, const Schema& schema);
+QString rilascioPiuRecente(int archivio, int programma);
+
+// Brings a company database up to the declared schema and gives it the rows
+// a new company gets that it lacks, in one transaction. Throws NewerDatabase
+// (nothing written) when a later release upgraded it.
 UpgradeReport inserisco_nuovi_campi(Database& dati, const Schema& schema);
 
 } // namespace Shell

@@ -34,6 +34,8 @@ QString shortDate(QDate d)
 
 Main::Main(Session& session, WindowRegistry& registry) : FormWindow(session, registry, QStringLiteral("main"))
 {
+    // Esc here would end the program.
+    setEscapeCloses(false);
     auto* layout = new QVBoxLayout(this);
     menu = new QMenuBar(this);
     menu->setObjectName(QStringLiteral("menu"));

@@ -140,7 +140,11 @@ const QList<MainMenu>& mainMenus()
               item("ctrfatexp", QStringLiteral("Controllo fatture per esportazione"), company(QStringLiteral("bol08"))),
               item("gesfat", QStringLiteral("&Gestione Fatture e Note Credito"), company(QStringLiteral("fat03"))),
               item("mnustafat", QStringLiteral("&Stampa fatture"),
-                   company(QStringLiteral("prt10"), [](OpenRequest& r) { r.documento.serie_num_doc = QStringLiteral("  "); })),
+                   // No series: the print window lets the user choose one.
+                   company(QStringLiteral("prt10"), [](OpenRequest& r) {
+                       r.documento.serie_num_doc = QStringLiteral("  ");
+                       r.values.insert(QStringLiteral("scegli_serie"), true);
+                   })),
               item("mnustafata", QStringLiteral("Stampa fatture (A4 / modulo continuo)"), company(QStringLiteral("prt10a"))),
               item("Inv_email", QStringLiteral("&Invio fatture per Posta elettronica"), open(QStringLiteral("prt10g"))),
               item("mnusel", QStringLiteral("&Selezioni"), inert()),

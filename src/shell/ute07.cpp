@@ -448,6 +448,15 @@ void Ute07::conferma()
     s.des_utente = name;
     s.nome_stampante1 = stampante1;
     s.nome_stampante2 = stampante2;
+    // What was confirmed is what the program works with from now on, not
+    // only after "Uscita" reloads the main window.
+    try {
+        QString keyMissing;
+        if (auto loaded = loadCompanySettings(*s.dati(), saved, SecretBox::forInstallation(s.paths), &keyMissing))
+            s.settings = *loaded;
+    } catch (const std::exception&) {
+        // The settings stay those loaded before; "Uscita" reads them again.
+    }
     try {
         Shell::saveCompanyPrinters(s.paths, s.percorso_client, saved, stampante1, stampante2);
         if (QFileInfo::exists(s.percorso_client)) {

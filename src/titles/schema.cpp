@@ -1,6 +1,7 @@
 #include "titles/schema.h"
 
 #include "db/schema.h"
+#include "titles/titlesearch.h"
 
 using namespace Qt::StringLiterals;
 
@@ -130,6 +131,12 @@ void declareArticoli(Schema& s)
                    "VALUES ('delete', old.rowid, old.desart, old.autore); "
                    "INSERT INTO articoli_fts (rowid, desart, autore) VALUES (new.rowid, new.desart, new.autore); END"_s,
                    u"INSERT INTO articoli_fts (articoli_fts) VALUES ('rebuild')"_s});
+    // Beside it, its counts of trigrams, which choose how a word is searched
+    // (titles/titlesearch.h); made with the index, after it.
+    t.engineIndex(Engine::Sqlite, kTitleWordStats,
+                  QStringList{u"CREATE TABLE articoli_fts_stat (colonna TEXT NOT NULL, chiave TEXT NOT NULL, "
+                              "titoli INTEGER, volte INTEGER, PRIMARY KEY (colonna, chiave)) WITHOUT ROWID"_s}
+                      + contaTrigrammi());
     // PostgreSQL: trigram indexes on the folded texts the searches compare
     // (the "_trgm" ones held the upper case only).
     for (const QString& column : {u"desart"_s, u"autore"_s})

@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "db/schema.h"
+#include "db/transaction.h"
 #include "db/upgrade.h"
 #include "titles/schema.h"
 #include "titles/titlerecord.h"
@@ -9,7 +10,10 @@
 
 #include <QDate>
 
+#include <QHash>
+
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -29,10 +33,16 @@ namespace {
 
 // The rows a list reads at a time.
 constexpr int kPagina = 200;
-// Titles read to tell a common word from a rare one: blocks spread over the
-// table, so that titles loaded together do not decide alone.
-constexpr int kBlocchi = 10;
-constexpr int kPerBlocco = 200;
+// What the two ways cost, in the same unit (about a microsecond each on a
+// million titles): an entry of the full-text index read, a title it finds
+// (read, compared again and sorted), a title the walk reads in description
+// order. Measured by bench_lis01, which prints where the ways cross.
+constexpr double kVoce = 0.05;
+constexpr double kTrovato = 1.0;
+constexpr double kScorso = 0.45;
+// A criterion that the counts do not know keeps, as far as the walk is
+// concerned, one title in ten.
+constexpr double kAltroCriterio = 0.1;
 
 // The words searched in the description and the author: column, text, name
 // of its bound value.
@@ -52,6 +62,45 @@ bool indicizzabile(const QString& typed)
     return typed.size() >= 3;
 }
 
+// The criteria other than the indexed words, which only the walk pays for.
+int altriCriteri(const CriteriTitoli& k)
+{
+    int n = 0;
+    for (const Parola& p : parole(k))
+        if (!p.typed->isEmpty() && !indicizzabile(*p.typed)) ++n;
+    for (const QString* t : {&k.des_editore_filtro, &k.filtro_settore, &k.filtro_collana, &k.filtro_settore_art})
+        if (!t->isEmpty()) ++n;
+    for (const QString* q : {&k.filtro_giacenza, &k.filtro_giacenza2, &k.filtro_venduto, &k.filtro_acquistato, &k.filtro_resa})
+        if (confrontoQuantita(*q)) ++n;
+    if (k.flag_non_inviati == u"E") ++n;
+    if (k.flag_non_depositati == u"S") ++n;
+    if (k.anno_sel != 0) ++n;
+    return n;
+}
+
+// The counts were made when the highest rowid was `counted`; `now` it is
+// another: made again once the titles grew or shrank by a quarter.
+bool superate(double counted, double now)
+{
+    return now > counted * 1.25 + 100 || now < counted * 0.8 - 100;
+}
+
+void contaDiNuovo(Database& db)
+{
+    Transaction tx(db);
+    for (const QString& sql : contaTrigrammi()) db.execute(sql);
+    tx.commit();
+}
+
+// A word's trigrams as the index holds them (its case folding).
+QStringList trigrammi(const QString& typed)
+{
+    const QString folded = typed.toLower();
+    QStringList out;
+    for (qsizetype i = 0; i + 3 <= folded.size(); ++i) out.append(folded.mid(i, 3));
+    return out;
+}
+
 } // namespace
 
 RicercaTesto ricercaTesto(Database& db)
@@ -62,51 +111,151 @@ RicercaTesto ricercaTesto(Database& db)
     return found.isValid() ? RicercaTesto::TestoPieno : RicercaTesto::Scansione;
 }
 
+QStringList contaTrigrammi()
+{
+    return {
+        u"DELETE FROM articoli_fts_stat"_s,
+        u"CREATE TABLE IF NOT EXISTS articoli_fts_parole (colonna TEXT NOT NULL, parola TEXT NOT NULL, "
+        "titoli INTEGER, PRIMARY KEY (colonna, parola)) WITHOUT ROWID"_s,
+        u"DELETE FROM articoli_fts_parole"_s,
+        u"CREATE VIRTUAL TABLE IF NOT EXISTS temp.articoli_fts_voci USING fts5vocab(main, articoli_fts, col)"_s,
+        u"INSERT INTO articoli_fts_stat (colonna, chiave, titoli, volte) "
+        "SELECT col, term, doc, cnt FROM temp.articoli_fts_voci"_s,
+        u"DROP TABLE temp.articoli_fts_voci"_s,
+        u"INSERT INTO articoli_fts_stat (colonna, chiave, titoli, volte) "
+        "SELECT '*', '', COUNT(*), COALESCE(MAX(rowid), 0) FROM articoli"_s,
+    };
+}
+
+namespace {
+
+// A word as the full-text query looks for it: a phrase in its column.
+QString frase(const QString& column, const QString& typed)
+{
+    return u"%1 : \"%2\""_s.arg(column, QString(typed).replace(u'"', u"\"\""_s));
+}
+
+// The titles holding a word, counted by the full-text index up to `tetto`
+// once, and kept until the counts are made again (a word searched once is
+// searched again).
+double contata(Database& db, const QString& column, const QString& typed, double tetto)
+{
+    const QString folded = typed.toLower();
+    const QVariantMap key{{u"c"_s, column}, {u"p"_s, folded}};
+    const QVariant kept =
+        scalar(db, u"SELECT titoli FROM articoli_fts_parole WHERE colonna = :c AND parola = :p"_s, key);
+    if (kept.isValid()) return kept.toDouble();
+    const double n = scalar(db,
+                            u"SELECT COUNT(*) FROM (SELECT rowid FROM articoli_fts WHERE articoli_fts MATCH :m "
+                            "LIMIT :tetto)"_s,
+                            {{u"m"_s, frase(column, typed)}, {u"tetto"_s, qint64(tetto)}})
+                         .toDouble();
+    try {
+        Transaction tx(db);
+        QVariantMap row = key;
+        row.insert(u"n"_s, qint64(n));
+        run(db, u"INSERT INTO articoli_fts_parole (colonna, parola, titoli) VALUES (:c, :p, :n)"_s, row);
+        tx.commit();
+    } catch (const DbError&) {
+        // Counted again next time.
+    }
+    return n;
+}
+
+} // namespace
+
+std::optional<StimaParole> stimaParole(Database& db, const CriteriTitoli& k)
+{
+    struct Cercata {
+        QString column;
+        QString typed;
+        QStringList tri;
+        double most = 0;
+    };
+    QList<Cercata> words;
+    for (const Parola& p : parole(k))
+        if (indicizzabile(*p.typed)) words.append({p.column, *p.typed, trigrammi(*p.typed)});
+    if (words.isEmpty()) return std::nullopt;
+    // Every count needed in one reading: the trigrams and the titles counted.
+    QStringList keys{u"('*', '')"_s};
+    QVariantMap values;
+    for (const Cercata& w : words)
+        for (const QString& t : w.tri) {
+            const QString n = QString::number(keys.size());
+            keys.append(u"(:c%1, :k%1)"_s.arg(n));
+            values.insert(u"c"_s + n, w.column);
+            values.insert(u"k"_s + n, t);
+        }
+    const QString sql = u"SELECT colonna, chiave, titoli, volte FROM articoli_fts_stat WHERE (colonna, chiave) IN (VALUES %1)"_s
+                            .arg(keys.join(u", "_s));
+    QHash<QString, std::pair<double, double>> counts;
+    const auto read = [&] {
+        counts.clear();
+        Query q = run(db, sql, values);
+        while (q.next())
+            counts.insert(q.value(0).toString() + u'\n' + q.value(1).toString(),
+                          {q.value(2).toDouble(), q.value(3).toDouble()});
+    };
+    StimaParole s;
+    try {
+        read();
+        const auto counted = counts.value(u"*\n"_s, {-1.0, -1.0});
+        const double now = scalar(db, u"SELECT COALESCE(MAX(rowid), 0) FROM articoli"_s).toDouble();
+        if (counted.first < 0 || superate(counted.second, now)) {
+            contaDiNuovo(db);
+            read();
+        }
+        s.titoli = counts.value(u"*\n"_s).first;
+        if (s.titoli <= 0) return std::nullopt;
+        // A word is in at most the titles of its rarest trigram; the full-text
+        // query reads the entries of every trigram.
+        for (Cercata& w : words) {
+            w.most = s.titoli;
+            for (const QString& t : w.tri) {
+                const double titles = counts.value(w.column + u'\n' + t, {0.0, 0.0}).first;
+                w.most = std::min(w.most, titles);
+                s.voci += titles;
+            }
+        }
+        const int others = altriCriteri(k);
+        const auto weigh = [&](const QList<double>& matches) {
+            // The words of the title and of the author go together as chance
+            // has it; the walk reads a page's worth of matches, or every
+            // title, and what else is asked thins the matches further.
+            s.trovati = s.titoli;
+            for (double m : matches) s.trovati *= m / s.titoli;
+            const double share = s.trovati / s.titoli * std::pow(kAltroCriterio, others);
+            s.scorsi = share > 0 ? std::min(s.titoli, kPagina / share) : s.titoli;
+        };
+        QList<double> most;
+        for (const Cercata& w : words) most.append(w.most);
+        weigh(most);
+        // The full-text query is cheaper even were the words in as many
+        // titles as their rarest trigrams: it is, whatever they hold.
+        if (kScorso * s.scorsi >= kVoce * s.voci + kTrovato * s.trovati) return s;
+        // Else the trigrams cannot tell a common word from a rare one made of
+        // common trigrams: the titles of each word are counted (once).
+        QList<double> exact;
+        for (const Cercata& w : words) exact.append(w.most > 0 ? contata(db, w.column, w.typed, w.most) : 0.0);
+        weigh(exact);
+    } catch (const DbError&) {
+        // No counts (the index could not be made): nothing to weigh.
+        return std::nullopt;
+    }
+    return s;
+}
+
 RicercaTesto ricercaTesto(Database& db, const CriteriTitoli& k)
 {
     const RicercaTesto how = ricercaTesto(db);
     if (how != RicercaTesto::TestoPieno) return how;
-    bool words = false;
-    for (const Parola& p : parole(k)) words = words || indicizzabile(*p.typed);
-    if (!words) return how;
-    // The share of titles that pass every criterion, from a sample. The
-    // sample only chooses the way: one that cannot be read leaves the
-    // full-text query.
-    double read = 0, passed = 0, spanned = 0, last = 0;
-    try {
-        last = scalar(db, u"SELECT MAX(rowid) FROM articoli"_s).toDouble();
-        const SearchCondition rows = condizioneTitoli(RicercaTesto::Scansione, k);
-        QVariantMap values = rows.values;
-        QStringList blocks;
-        const qint64 step = std::max<qint64>(qint64(last) / kBlocchi, kPerBlocco);
-        for (qint64 from = 1, i = 0; from <= qint64(last) && i < kBlocchi; from += step, ++i) {
-            const qint64 to = std::min<qint64>(from + kPerBlocco - 1, qint64(last));
-            blocks.append(u"rowid BETWEEN :da%1 AND :a%1"_s.arg(i));
-            values.insert(u"da%1"_s.arg(i), from);
-            values.insert(u"a%1"_s.arg(i), to);
-            spanned += double(to - from + 1);
-        }
-        if (blocks.isEmpty()) return how;
-        Query q = run(db,
-                      u"SELECT COUNT(*), SUM(CASE WHEN %1 THEN 1 ELSE 0 END) FROM articoli WHERE %2"_s.arg(
-                          rows.condition, blocks.join(u" OR "_s)),
-                      values);
-        if (q.next()) {
-            read = q.value(0).toDouble();
-            passed = q.value(1).toDouble();
-        }
-    } catch (const DbError&) {
-        return how;
-    }
-    if (read <= 0) return how;
-    // Walking the order reads about kPagina / share titles for a page; the
-    // full-text query about share * titles, then sorts them: the walk wins
-    // once share² > kPagina / titles (one title in seventy of a million).
-    // The titles are counted from the sample too, as rowids left by deleted
-    // titles hold none.
-    const double share = passed / read;
-    const double titles = last * read / spanned;
-    return share * share * titles > kPagina ? RicercaTesto::Scansione : how;
+    // The one title of a code: its key finds it, whatever the words.
+    if (!TitleCode::of(k.cod_articolo).blank) return how;
+    const std::optional<StimaParole> s = stimaParole(db, k);
+    if (!s) return how;
+    const double fullText = kVoce * s->voci + kTrovato * s->trovati;
+    const double walk = kScorso * s->scorsi;
+    return walk < fullText ? RicercaTesto::Scansione : how;
 }
 
 std::optional<ConfrontoQuantita> confrontoQuantita(const QString& text)
@@ -141,7 +290,7 @@ SearchCondition condizioneTitoli(RicercaTesto how, const CriteriTitoli& k)
         add(searchCondition(SearchRule{SearchRule::Match::Contains, p.column, {}, how == RicercaTesto::Trigrammi},
                             *p.typed, p.param));
         if (how == RicercaTesto::TestoPieno && indicizzabile(*p.typed))
-            phrases.append(u"%1 : \"%2\""_s.arg(p.column, QString(*p.typed).replace(u'"', u"\"\""_s)));
+            phrases.append(frase(p.column, *p.typed));
     }
     if (!phrases.isEmpty()) {
         parts.prepend(u"articoli.rowid IN (SELECT rowid FROM articoli_fts WHERE articoli_fts MATCH :parole)"_s);

@@ -10,16 +10,20 @@
 // titles/schema.cpp). A word shorter than three characters has no trigram: it
 // is compared row by row, which the lists read a page at a time in
 // description order, so a common short word still fills its first page
-// quickly. For the same reason a common word (on a million titles, one in
-// seventy has it or more) is searched on SQLite by walking the titles in
-// description order: the first page is there after a few thousand titles at
-// most, where the full-text query would list every match before the first
-// page could be sorted out of them.
+// quickly. For the same reason a common word is searched on SQLite by
+// walking the titles in description order: the first page is there after a
+// few thousand titles, where the full-text query would list every match
+// before the first page could be sorted out of them. Which way is cheaper
+// is reckoned from the trigram counts of the full-text index, kept in a
+// table beside it (kTitleWordStats), without reading a title.
 
 #include "db/listquery.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
+
+#include <optional>
 
 class Database;
 
@@ -57,11 +61,36 @@ enum class RicercaTesto {
 };
 // What this database offers.
 RicercaTesto ricercaTesto(Database& db);
-// What suits these criteria: on SQLite, Scansione when a sample of titles
-// spread over the catalogue says the matches are common enough that walking
-// the description order fills a page sooner than the full-text query lists
-// every match.
+// What suits these criteria: on SQLite, Scansione when the words are common
+// enough that walking the description order fills a page sooner than the
+// full-text query lists every match. A word is in at most the titles of its
+// rarest trigram (kTitleWordStats): when the full-text query is cheaper even
+// then, nothing else is read; else the titles of the word are counted by the
+// full-text index, once (kept in `articoli_fts_parole` until the counts are
+// made again). The counts are made again here when the catalogue grew or
+// shrank by a quarter since they were made (an import makes them with the
+// index).
 RicercaTesto ricercaTesto(Database& db, const CriteriTitoli& criteri);
+
+// The counts of the full-text index, per column: for each trigram the titles
+// that hold it and how many times it occurs, and under the column "*" the
+// titles and the highest rowid when they were counted. Made with the
+// index (titles/schema.cpp) and by ricercaTesto when out of date.
+inline const QString kTitleWordStats = QStringLiteral("articoli_fts_stat");
+// The statements that fill it from the full-text index (it exists, empty or not).
+QStringList contaTrigrammi();
+
+// What ricercaTesto weighs for these words (none: no words to weigh, or
+// no counts): the titles counted, those estimated to hold every word (at
+// most, or counted), the entries of the full-text index its query reads,
+// the titles the walk reads for a page.
+struct StimaParole {
+    double titoli = 0;
+    double trovati = 0;
+    double voci = 0;
+    double scorsi = 0;
+};
+std::optional<StimaParole> stimaParole(Database& db, const CriteriTitoli& criteri);
 
 // Every criterion that is set, joined with AND (empty: every title). The
 // condition is on `articoli` as the query names it; its order is `desart`.

@@ -1,11 +1,13 @@
 #include "ui/entrymanners.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyle>
 
 namespace {
@@ -21,6 +23,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress) return false;
+        // A key starts at the focus: an Enter still followed was taken by a filter.
+        if (watched == QApplication::focusWidget()) pending_ = nullptr;
+        if (pendingCameBack(watched, event)) return true;
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w) return false;
         auto* key = static_cast<QKeyEvent*>(event);
@@ -43,12 +48,55 @@ protected:
                 if (combo->property(kOwnEnter).toBool()) return false;
                 field = combo;
             }
-            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-            QCoreApplication::sendEvent(field, &tab);
-            return true;
+            // Combos, spin boxes and the cell editors of a grid move on at once
+            // (a grid's editor moves as Tab does there).
+            if (field != w || !qobject_cast<QLineEdit*>(field) || insideGrid(field)) {
+                moveOn(field);
+                return true;
+            }
+            // The window may watch the field and handle Enter (a code looked
+            // up, a description filled): the key goes on to the field's own
+            // filters first, and moves on only when none of them took it,
+            // that is when it comes back up to the field's parent.
+            pending_ = key;
+            pendingField_ = field;
+            pendingFocus_ = QApplication::focusWidget();
+            return false;
         }
         return false;
     }
+
+private:
+    // Enter left to a field's filters, followed while it travels up.
+    bool pendingCameBack(QObject* watched, QEvent* event)
+    {
+        if (event != pending_ || !pendingField_) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w == pendingField_ || !w->isAncestorOf(pendingField_)) return false;
+        QWidget* field = pendingField_;
+        pending_ = nullptr;
+        pendingField_ = nullptr;
+        // A handler that moved the focus (a message, another box) has said where to go.
+        if (QApplication::focusWidget() == pendingFocus_) moveOn(field);
+        return true;
+    }
+
+    static bool insideGrid(const QWidget* field)
+    {
+        for (const QWidget* p = field->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+            if (qobject_cast<const QAbstractItemView*>(p)) return true;
+        return false;
+    }
+
+    static void moveOn(QWidget* field)
+    {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(field, &tab);
+    }
+
+    const QEvent* pending_ = nullptr;
+    QPointer<QWidget> pendingField_;
+    QPointer<QWidget> pendingFocus_;
 };
 
 } // namespace

@@ -3,7 +3,8 @@
 //  - the field that has the focus is yellow, read-only fields light grey, a
 //    combo holding a valid choice light green (markValid);
 //  - Enter in a field moves to the next field, unless the field handles Enter
-//    itself (setOwnEnter);
+//    itself (setOwnEnter) or a filter the window put on the field takes the
+//    key (a code box that looks its code up);
 //  - in a price or quantity field (setDecimal) a typed "." becomes ",".
 
 #include <QList>

@@ -71,6 +71,15 @@ QLineEdit* numberBox(QWidget* parent, const QString& name, int maxLength)
     QLineEdit* box = lineBox(parent, name, maxLength);
     box->setAlignment(Qt::AlignRight);
     EntryManners::setDecimal(box);
+    // A point that reaches the box by the user's hand otherwise than by its
+    // key (pasted, dropped) is the decimal sign too: written as the comma,
+    // it is never read as parting thousands. Texts the window sets stay.
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
+        if (!text.contains(u'.') || !box->property("qmDecimal").toBool()) return;
+        const int at = box->cursorPosition();
+        box->setText(QString(text).replace(u'.', u','));
+        box->setCursorPosition(at);
+    });
     return box;
 }
 

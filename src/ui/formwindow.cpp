@@ -85,9 +85,16 @@ void FormWindow::setCancelButton(QAbstractButton* button)
 
 void FormWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && cancel_ && cancel_->isEnabled()) {
-        cancel_->click();
-        return;
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        // A disabled cancel button: no way out for now.
+        if (cancel_) {
+            if (cancel_->isEnabled()) cancel_->click();
+            return;
+        }
+        if (escapeCloses_) {
+            close();
+            return;
+        }
     }
     QWidget::keyPressEvent(event);
 }

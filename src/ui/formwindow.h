@@ -61,7 +61,9 @@ public:
     void showPrintReport(const PrintReport& report, const QString& saved);
 
     // The window's cancel button: Esc, wherever no field takes it, clicks it.
+    // A window without one closes on Esc, unless it says otherwise.
     void setCancelButton(QAbstractButton* button);
+    void setEscapeCloses(bool closes) { escapeCloses_ = closes; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -74,4 +76,5 @@ private:
     WindowRegistry& registry_;
     bool centred_ = false;
     QPointer<QAbstractButton> cancel_;
+    bool escapeCloses_ = true;
 };

@@ -89,8 +89,17 @@ void PickListWindow::prepare(const OpenRequest& request)
     opened(request);
 }
 
-void PickListWindow::opened(const OpenRequest&)
+void PickListWindow::opened(const OpenRequest& request)
 {
+    if (!config_.typedCodeValue.isEmpty() && !config_.codeField.isEmpty()) {
+        const QVariant typed = request.values.value(config_.typedCodeValue);
+        const QString code = config_.numericCode ? QString::number(typed.toLongLong()) : typed.toString().trimmed();
+        if (!code.isEmpty() && code != u"0") {
+            codeBox_->setText(code);
+            codeChanged(code);
+            return;
+        }
+    }
     showList(config_.startByName || config_.codeField.isEmpty() ? byName(QString()) : byCode(QString()));
 }
 

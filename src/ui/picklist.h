@@ -72,6 +72,10 @@ public:
         bool escapeInGrid = true;      // Esc in the grid closes (as in the boxes)
         bool closeWhenRefused = false; // a choice that accept() refuses closes the window all the same
         bool startByName = true;       // the first list is sorted by name
+        // The opener's value holding the code typed in its code box (e.g.
+        // "cod_cliente"): a code other than 0 shows in the code box and the
+        // first list begins at it, as if typed here.
+        QString typedCodeValue;
         int page = 200;                // rows read at a time, more as the grid scrolls (0: all at once)
         // Tabs around the boxes and the grid: the first holds them, the
         // others are empty. None: no tabs.
@@ -134,7 +138,8 @@ protected:
     // A button in the row below the grid.
     QPushButton* addButton(const QString& name, const QString& caption, const QString& toolTip = QString());
 
-    // Hooks. opened: the first list (default: all rows by name, or by code).
+    // Hooks. opened: the first list (default: from the typed code the opener
+    // hands over, otherwise all rows by name, or by code).
     virtual void opened(const OpenRequest& request);
     virtual void codeChanged(const QString& text);
     virtual void nameChanged(const QString& text);

@@ -1,5 +1,6 @@
 #include "ui/tablegrid.h"
 
+#include "core/boxvalues.h"
 #include "core/currency.h"
 #include "db/database.h"
 #include "db/schema.h"
@@ -201,7 +202,7 @@ public:
             return;
         }
         if (kind(index) == ColumnType::Currency) {
-            if (auto c = Currency::parse(t)) model->setData(index, qlonglong(c->units()));
+            if (auto c = typedAmount(t)) model->setData(index, qlonglong(c->units()));
         } else if (auto d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy")); d.isValid()) {
             model->setData(index, d);
         }

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTableView>
 
 using namespace Qt::StringLiterals;
 using namespace Agenda;
@@ -56,6 +57,7 @@ private slots:
     void yearInTwoDigits();
     void combosKeepTheOtherHalf();
     void clicksAndTheWayBack();
+    void supplierDayListsItsDueDates();
     void emptyMonth();
 };
 
@@ -189,8 +191,8 @@ void TestAgenda::clicksAndTheWayBack()
     QCOMPARE(back->shown().mese, 3);
     QCOMPARE(back->shown().anno, 2026);
 
-    // The supplier agenda's painted day opens nothing, and the next opening
-    // of an agenda starts at that month.
+    // The supplier agenda's painted day opens no ledger (its own list, below),
+    // and the next opening of an agenda starts at that month.
     due(5, QDate(2027, 2, 3), {{u"tipmov"_s, u"F"_s}});
     back->close();
     // While "1" an agenda opens at the month left, whatever it is handed.
@@ -206,6 +208,37 @@ void TestAgenda::clicksAndTheWayBack()
     Calend* c = open<Calend>("calendc");
     QCOMPARE(c->shown().mese, 2);
     QCOMPARE(c->shown().anno, 2027);
+}
+
+// A painted day of the supplier agenda lists that day's unpaid supplier due
+// dates of the company; leaving the list brings the agenda back at its month.
+void TestAgenda::supplierDayListsItsDueDates()
+{
+    insertRow(db(), u"distributori"_s, {{u"coddistrib"_s, 9}, {u"dscdistrib"_s, u"MESSAGGERIE"_s}});
+    const QVariantMap fornitore{{u"tipmov"_s, u"F"_s}, {u"codclifor"_s, 9}};
+    due(1, QDate(2026, 3, 20), fornitore);
+    QVariantMap pagata = fornitore;
+    pagata.insert(u"pagato"_s, u"Si"_s);
+    due(2, QDate(2026, 3, 20), pagata);
+    due(3, QDate(2026, 3, 20));                  // a customer's
+    due(4, QDate(2026, 3, 21), fornitore);       // another day
+    Calend* w = agenda("calend", QDate(2026, 3, 1));
+    w->findChild<QPushButton*>(u"g26"_s)->click();   // 20 March
+    FormWindow* list = registry_->find(u"calendf"_s);
+    QVERIFY(list);
+    QCOMPARE(list->windowTitle(), u"Agenda Scadenza Fornitori  20/03/2026"_s);
+    QAbstractItemModel* m = list->findChild<QTableView*>(u"flex1"_s)->model();
+    QCOMPARE(m->rowCount(), 1);
+    QCOMPARE(m->index(0, 0).data().toInt(), 1);
+    QCOMPARE(m->index(0, 1).data().toString().trimmed(), u"MESSAGGERIE"_s);
+    QCOMPARE(m->index(0, 4).data().toString(), u"10,00"_s);
+    QCOMPARE(m->index(0, 5).data().toString(), u"20/03/2026"_s);
+    QVERIFY(!isOpen(u"sca07"_s));
+    list->findChild<QPushButton*>(u"Command2"_s)->click();
+    auto* back = dynamic_cast<Calend*>(registry_->find(u"calend"_s));
+    QVERIFY(back && back->isVisible());
+    QCOMPARE(back->shown().mese, 3);
+    QCOMPARE(back->shown().anno, 2026);
 }
 
 void TestAgenda::emptyMonth()

@@ -7,6 +7,7 @@
 #include "print/page.h"
 #include "print/printers.h"
 #include "print/recordingdevice.h"
+#include "printextent.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -89,6 +90,7 @@ class TestLedgerPrint : public QObject {
     Q_OBJECT
 private slots:
     void golden();
+    void headingFieldsApart();
     void blocksFollowRunsOfACustomer();
     void agentOfTheBlock();
     void amountOffsets_data();
@@ -115,23 +117,46 @@ void TestLedgerPrint::golden()
     QUILLMAR_COMPARE_GOLDEN(rec.text(), u"accounting/partitario.txt"_s);
 }
 
+// The customer's heading: number, name, street, postcode and town each
+// apart from the next ("Piazza Galvani 1" "40124", not "140124").
+void TestLedgerPrint::headingFieldsApart()
+{
+    RecordingDevice rec;
+    print({riga(7, u"A"_s, 10)}, rec);
+    const RecordedPrint p = readRecording(rec.text());
+    QList<PrintedText> riga;
+    for (const PrintedText& t : p.texts)
+        if (t.text.contains(u"LIBRERIA BLU"_s)) riga = p.textsIn(t.page, 0, t.y, 450, t.y + 0.5);
+    QVERIFY(riga.size() >= 5);
+    for (qsizetype i = 1; i < riga.size(); ++i)
+        QVERIFY2(riga[i].left >= riga[i - 1].right + 1, qPrintable(riga[i - 1].text + u" | "_s + riga[i].text));
+}
+
 void TestLedgerPrint::blocksFollowRunsOfACustomer()
 {
     RecordingDevice rec;
+    // Listed by date, customer 7 comes back after customer 8: still one
+    // block for 7 (10,00 + 30,00 = 40,00), then 8's (20,00).
     const QList<Text> t = print({riga(7, u"A"_s, 10), riga(8, u"B"_s, 20), riga(7, u"C"_s, 30)}, rec);
     const QList<Text> headers = matching(t, u"LIBRERIA BLU"_s);
-    QCOMPARE(headers.size(), 2);
-    QCOMPARE(matching(t, u"Totale Cliente"_s).size(), 2);
+    QCOMPARE(headers.size(), 1);
+    QCOMPARE(matching(t, u"Totale Cliente"_s).size(), 1);
     QCOMPARE(matching(t, u"Totali Cliente"_s).size(), 1);
     // "Totale Cliente" on its amounts' line; "Totali Cliente" 2 below it.
     const Text totale = matching(t, u"Totale Cliente"_s).first();
     const Text totali = matching(t, u"Totali Cliente"_s).first();
-    QVERIFY(!matching(t, u"10,00"_s).isEmpty());
     bool sameLine = false, twoBelow = false;
-    for (const Text& a : matching(t, u"10,00"_s)) sameLine = sameLine || (a.y == totale.y && a.x > 260);
-    for (const Text& a : matching(t, u"30,00"_s)) twoBelow = twoBelow || (a.y + 2 == totali.y && a.x > 260);
+    for (const Text& a : matching(t, u"40,00"_s)) sameLine = sameLine || (a.y == totale.y && a.x > 260);
+    for (const Text& a : matching(t, u"20,00"_s)) twoBelow = twoBelow || (a.y + 2 == totali.y && a.x > 260);
     QVERIFY(sameLine);
     QVERIFY(twoBelow);
+    // A's row stands before C's inside the block.
+    const auto rowOf = [&](const QString& number) {
+        for (const Text& a : t)
+            if (a.text.trimmed() == number) return a.y;
+        return -1.0;
+    };
+    QVERIFY(rowOf(u"A"_s) > 0 && rowOf(u"A"_s) < rowOf(u"C"_s));
     // The print's totals: 60,00 due, nothing collected.
     const Text stampa = matching(t, u"TOTALI STAMPA"_s).first();
     QStringList amounts;
@@ -146,7 +171,7 @@ void TestLedgerPrint::agentOfTheBlock()
     const QList<Text> t = print({riga(7, u"A"_s, 10, 0, 3), riga(8, u"B"_s, 20, 0, 0), riga(9, u"C"_s, 5, 0, 4)}, rec);
     const QList<Text> ag = matching(t, u"Ag.:"_s);
     QCOMPARE(ag.size(), 2);
-    QCOMPARE(ag.at(0).text, u"051 123456  Ag.:  VERDI"_s);
+    QCOMPARE(ag.at(0).text, u"  051 123456  Ag.:  VERDI"_s);   // apart from the town
     // An agent not on file: the mark with no name; a customer not on file: no telephone.
     QCOMPARE(ag.at(1).text, u"  Ag.:  "_s);
     // With an agent the header's line ends: the first item one line lower.

@@ -1,3 +1,4 @@
+#include "core/boxvalues.h"
 #include "core/currency.h"
 
 #include <QTest>
@@ -13,6 +14,8 @@ private slots:
     void rounded();
     void parse_data();
     void parse();
+    void typedInBox_data();
+    void typedInBox();
     void format_data();
     void format();
     void arithmetic();
@@ -98,6 +101,49 @@ void TestMoney::parse()
     const auto c = Currency::parse(text);
     QCOMPARE(c.has_value(), ok);
     if (ok) QCOMPARE(c->units(), units);
+}
+
+void TestMoney::typedInBox_data()
+{
+    // What an amount box holds, read as every editor reads it: a comma is the
+    // decimal sign with dots parting thousands before it; with no comma a
+    // point is the decimal sign (the number boxes write a typed "." as ","),
+    // unless the dots part whole thousands as the windows show them. Any other
+    // text is no amount, never another number. -1 units: no amount.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("units");
+    QTest::newRow("point decimals") << "12.50" << qint64(125000);
+    QTest::newRow("point, one decimal") << "1.5" << qint64(15000);
+    QTest::newRow("point, four decimals") << "1.2345" << qint64(12345);
+    QTest::newRow("point, negative") << "-3.25" << qint64(-32500);
+    QTest::newRow("point first") << ".5" << qint64(5000);
+    QTest::newRow("zero point three digits") << "0.125" << qint64(1250);
+    QTest::newRow("padded to 15 as the boxes are") << "12.5           " << qint64(125000);
+    QTest::newRow("Italian") << "1.234,50" << qint64(12345000);
+    QTest::newRow("comma") << "12,5" << qint64(125000);
+    QTest::newRow("whole thousands as shown") << "1.250" << qint64(12500000);
+    QTest::newRow("millions as shown") << "1.234.567" << qint64(12345670000);
+    QTest::newRow("whole") << "7" << qint64(70000);
+    QTest::newRow("two points, not thousands") << "1.2.3" << qint64(-1);
+    QTest::newRow("point after a group of four") << "1234.567.890" << qint64(-1);
+    QTest::newRow("point and comma mixed") << "12.5,0" << qint64(-1);
+    QTest::newRow("comma then point") << "1,234.5" << qint64(-1);
+    QTest::newRow("point after the comma") << "1,5.0" << qint64(-1);
+    QTest::newRow("letters") << "12.5x" << qint64(-1);
+    QTest::newRow("empty") << "" << qint64(-1);
+}
+
+void TestMoney::typedInBox()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, units);
+    const std::optional<Currency> c = typedAmount(text);
+    QCOMPARE(c.has_value(), units != -1);
+    if (c) QCOMPARE(c->units(), units);
+    // Empty reads 0 where an empty box may; everything else reads the same.
+    const std::optional<Currency> z = typedAmountOrZero(text);
+    QCOMPARE(z.has_value(), units != -1 || text.isEmpty());
+    if (c) QCOMPARE(z->units(), units);
 }
 
 void TestMoney::format_data()

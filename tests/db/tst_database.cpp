@@ -65,6 +65,9 @@ private slots:
     void upgradeWidensNarrowerText();
     void commitsAreDurable();
     void rowIdentityNumbersEveryRow();
+    void rowIdentityKeepsTheOldKeys_data();
+    void rowIdentityKeepsTheOldKeys();
+    void rowIdentityRefusesWhatARebuildLoses();
     void referencesBlockDeletion();
     void engineIndexes();
     void partialUniqueKey();
@@ -400,6 +403,101 @@ void TestDatabase::rowIdentityNumbersEveryRow()
     } catch (const DbError& e) {
         QVERIFY(e.isDuplicateKey());
     }
+}
+
+// An older table whose own definition holds its key or a unique constraint:
+// gaining a row identity keeps them (on SQLite the table is built again).
+void TestDatabase::rowIdentityKeepsTheOldKeys_data()
+{
+    QTest::addColumn<QString>("create");
+    QTest::newRow("key of two columns")
+        << "CREATE TABLE righe (anno INTEGER NOT NULL, numero INTEGER NOT NULL, testo VARCHAR(10), "
+           "PRIMARY KEY (anno, numero))";
+    QTest::newRow("integer key of one column")
+        << "CREATE TABLE righe (numero INTEGER PRIMARY KEY, anno INTEGER, testo VARCHAR(10))";
+    QTest::newRow("text key of one column")
+        << "CREATE TABLE righe (numero VARCHAR(6) PRIMARY KEY, anno INTEGER, testo VARCHAR(10))";
+    QTest::newRow("unique constraint")
+        << "CREATE TABLE righe (anno INTEGER, numero INTEGER, testo VARCHAR(10), UNIQUE (anno, numero))";
+    QTest::newRow("key and unique constraint")
+        << "CREATE TABLE righe (anno INTEGER, numero INTEGER, testo VARCHAR(10) UNIQUE, PRIMARY KEY (anno, numero))";
+}
+
+void TestDatabase::rowIdentityKeepsTheOldKeys()
+{
+    QFETCH(QString, create);
+    Schema schema;
+    schema.add(Table(QStringLiteral("righe"))
+                   .int32(QStringLiteral("anno"))
+                   .int32(QStringLiteral("numero"))
+                   .text(QStringLiteral("testo"), 10)
+                   .rowId(QStringLiteral("id")));
+    auto old = inst_->makeEmptyDatabase(QStringLiteral("chiavi"));
+    old->execute(create);
+    run(*old, QStringLiteral("INSERT INTO righe (anno, numero, testo) VALUES (2026, 7, 'A'), (2026, 3, 'B'), (2025, 8, 'C')"));
+    UpgradeReport report;
+    try {
+        report = upgradeSchema(*old, schema);
+    } catch (const DbError& e) {
+        QFAIL(qPrintable(e.fullText()));
+    }
+    QCOMPARE(report.addedColumns, QStringList{QStringLiteral("righe.id")});
+    // Every row kept with its values, each with a number of its own.
+    Query q = run(*old, QStringLiteral("SELECT anno, numero, testo, id FROM righe ORDER BY testo"));
+    QStringList rows;
+    QSet<qint64> ids;
+    while (q.next()) {
+        rows.append(QStringLiteral("%1/%2 %3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.text(QStringLiteral("testo"))));
+        ids.insert(q.value(3).toLongLong());
+    }
+    QCOMPARE(rows, QStringList({QStringLiteral("2026/7 A"), QStringLiteral("2026/3 B"), QStringLiteral("2025/8 C")}));
+    QCOMPARE(ids.size(), 3);
+    QVERIFY(!ids.contains(0));
+    // The old key still refuses a second row of the same key.
+    const bool oneColumn = create.contains(QStringLiteral("numero INTEGER PRIMARY KEY"))
+                           || create.contains(QStringLiteral("numero VARCHAR(6) PRIMARY KEY"));
+    try {
+        run(*old, QStringLiteral("INSERT INTO righe (anno, numero, testo) VALUES (:a, 7, 'D')"),
+            {{QStringLiteral("a"), oneColumn ? 2024 : 2026}});
+        QFAIL("a second row of the same key went in");
+    } catch (const DbError& e) {
+        QVERIFY2(e.isDuplicateKey(), qPrintable(e.fullText()));
+    }
+    if (create.contains(QStringLiteral("testo VARCHAR(10) UNIQUE"))) {
+        QVERIFY_THROWS_EXCEPTION(DbError, run(*old, QStringLiteral("INSERT INTO righe (anno, numero, testo) "
+                                                                   "VALUES (2024, 1, 'A')")));
+    }
+    // A new row of its own key is numbered by the database; the upgrade has nothing more to do.
+    run(*old, QStringLiteral("INSERT INTO righe (anno, numero, testo) VALUES (2024, 1, 'E')"));
+    const qint64 id = scalar(*old, QStringLiteral("SELECT id FROM righe WHERE testo = 'E'")).toLongLong();
+    QVERIFY(id > 0 && !ids.contains(id));
+    QVERIFY(!upgradeSchema(*old, schema).changed());
+}
+
+// On SQLite a definition holding more than a rebuild keeps (a check, a
+// reference, a collation) is not rebuilt: the upgrade stops, naming the
+// clause, and leaves the table as it was. PostgreSQL adds the column in place.
+void TestDatabase::rowIdentityRefusesWhatARebuildLoses()
+{
+    Schema schema;
+    schema.add(Table(QStringLiteral("righe")).int32(QStringLiteral("numero")).rowId(QStringLiteral("id")));
+    auto old = inst_->makeEmptyDatabase(QStringLiteral("controlli"));
+    old->execute(QStringLiteral("CREATE TABLE righe (numero INTEGER CHECK (numero > 0))"));
+    run(*old, QStringLiteral("INSERT INTO righe (numero) VALUES (4)"));
+    if (inst_->engine() == Engine::Postgres) {
+        upgradeSchema(*old, schema);
+        QVERIFY_THROWS_EXCEPTION(DbError, run(*old, QStringLiteral("INSERT INTO righe (numero) VALUES (0)")));
+        return;
+    }
+    try {
+        upgradeSchema(*old, schema);
+        QFAIL("the table was rebuilt without its check");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("righe")) && e.message().contains(QStringLiteral("CHECK")),
+                 qPrintable(e.message()));
+    }
+    QCOMPARE(existingColumns(*old, QStringLiteral("righe")), QStringList{QStringLiteral("numero")});
+    QVERIFY_THROWS_EXCEPTION(DbError, run(*old, QStringLiteral("INSERT INTO righe (numero) VALUES (0)")));
 }
 
 void TestDatabase::referencesBlockDeletion()

@@ -157,6 +157,11 @@ private slots:
         QVERIFY(log.contains(u"15/06/2026-10:15:30- Fine Creo fattura"_s));
         QVERIFY(!isOpen(u"bol02"_s));
         QVERIFY(!isOpen(u"ven07"_s));   // made: no way back to the sale
+        // The print window is told the invoice's type: its PDF is named "F", not the credit note's "N".
+        auto* print = dynamic_cast<Dummy*>(registry_->find(u"prt10"_s));
+        QVERIFY(print);
+        QCOMPARE(print->last.documento.cod_tipo_doc.trimmed(), u"FATTIMM"_s);
+        QCOMPARE(print->last.documento.num_documento, 4);
         QCOMPARE(session_->anno_contabile, qint16(2025));
     }
 

@@ -9,6 +9,7 @@
 #include "db/transaction.h"
 #include "documents/ddtlist.h"
 #include "documents/ddtorder.h"
+#include "workstations.h"
 
 #include <latch>
 #include <thread>
@@ -290,6 +291,127 @@ private slots:
         QCOMPARE(qgia(kTitoloA), 10);
     }
 
+    void refusedBoxes_data()
+    {
+        // One box of an otherwise good row of title A: refused with its
+        // message on its box, nothing written. Never read as another number:
+        // "1.5" copies is no whole quantity, not 15.
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("quantity with a decimal point") << u"quantita"_s << u"1.5"_s << kQuantita << u"quantita"_s;
+        QTest::newRow("price not one number") << u"prezzo"_s << u"12.5,0"_s << kPrezzo << u"prezzo"_s;
+        QTest::newRow("discount over 100") << u"sconto"_s << u"150"_s << kSconto << u"sconto"_s;
+        QTest::newRow("discount below 0") << u"sconto"_s << u"-5"_s << kSconto << u"sconto"_s;
+        QTest::newRow("discount 100,5") << u"sconto"_s << u"100.5"_s << kSconto << u"sconto"_s;
+        QTest::newRow("unknown state letter") << u"stato"_s << u"X"_s << kStato << u"stato"_s;
+        QTest::newRow("state, two letters") << u"stato"_s << u"VO"_s << kStato << u"stato"_s;
+    }
+    void refusedBoxes()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QFETCH(QString, column);
+        Testata t = testata();
+        Riga r = riga(kTitoloA, u"2"_s);
+        if (field == u"quantita") r.quantita = text;
+        if (field == u"prezzo") r.prezzo = text;
+        if (field == u"sconto") r.sconto = text;
+        if (field == u"stato") r.stato = text;
+        const EsitoRiga e = salvaRiga(db(), clock_, t, ven(), r);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, message);
+        QCOMPARE(e.refusal->column, column);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM bolmo"_s).toInt(), 0);
+        QCOMPARE(qgia(kTitoloA), 10);
+    }
+
+    void boxesAsTyped_data()
+    {
+        // A row of title A (stock 10) saved without Enter. Hand counts:
+        // 3 x 12,5 = 37,5; 3 x 10 = 30 less 12,5 % (3,75) = 26,25; the state
+        // letter upper-cased, "S" left out of the note's total.
+        QTest::addColumn<QString>("quantita");
+        QTest::addColumn<QString>("prezzo");
+        QTest::addColumn<QString>("sconto");
+        QTest::addColumn<QString>("stato");
+        QTest::addColumn<QString>("storedPrice");
+        QTest::addColumn<double>("storedDiscount");
+        QTest::addColumn<QString>("storedState");
+        QTest::addColumn<QString>("rowTotal");
+        QTest::addColumn<QString>("noteTotal");
+        QTest::newRow("price with a point") << u"3"_s << u"12.50"_s << u"0"_s << u"V"_s << u"12,5"_s << 0.0 << u"V"_s
+                                            << u"37,5"_s << u"37,5"_s;
+        QTest::newRow("discount with a point") << u"3"_s << u"10"_s << u"12.5"_s << u"V"_s << u"10"_s << 12.5 << u"V"_s
+                                               << u"26,25"_s << u"26,25"_s;
+        QTest::newRow("empty discount reads 0") << u"3"_s << u"10"_s << QString() << u"V"_s << u"10"_s << 0.0 << u"V"_s
+                                                << u"30"_s << u"30"_s;
+        QTest::newRow("free copy, lower case") << u"3"_s << u"10"_s << u"0"_s << u"o"_s << u"10"_s << 0.0 << u"O"_s
+                                               << u"30"_s << u"30"_s;
+        QTest::newRow("goods discount, lower case") << u"3"_s << u"10"_s << u"0"_s << u"s"_s << u"10"_s << 0.0 << u"S"_s
+                                                    << u"30"_s << u"0"_s;
+        QTest::newRow("empty state is a sale") << u"3"_s << u"10"_s << u"0"_s << QString() << u"10"_s << 0.0 << u"V"_s
+                                               << u"30"_s << u"30"_s;
+    }
+    void boxesAsTyped()
+    {
+        QFETCH(QString, quantita);
+        QFETCH(QString, prezzo);
+        QFETCH(QString, sconto);
+        QFETCH(QString, stato);
+        QFETCH(QString, storedPrice);
+        QFETCH(double, storedDiscount);
+        QFETCH(QString, storedState);
+        QFETCH(QString, rowTotal);
+        QFETCH(QString, noteTotal);
+        Testata t = testata();
+        Riga r = riga(kTitoloA, quantita, prezzo);
+        r.sconto = sconto;
+        r.stato = stato;
+        QVERIFY(!salvaRiga(db(), clock_, t, ven(), r).refusal);
+        QCOMPARE(value(u"SELECT prezzo FROM bolmo"_s).toLongLong(), eur(qPrintable(storedPrice)).units());
+        QCOMPARE(value(u"SELECT sconto FROM bolmo"_s).toDouble(), storedDiscount);
+        QCOMPARE(value(u"SELECT bflag1 FROM bolmo"_s).toString(), storedState);
+        QCOMPARE(value(u"SELECT totrig FROM bolmo"_s).toLongLong(), eur(qPrintable(rowTotal)).units());
+        QCOMPARE(value(u"SELECT totale FROM bolte"_s).toLongLong(), eur(qPrintable(noteTotal)).units());
+        QCOMPARE(qgia(kTitoloA), 7);
+    }
+
+    void aRowGivesBackWhatItTook()
+    {
+        // Title A 10, title B 10. Row 1: 3 of A (A 7); row 2: a text row
+        // carrying B's code (B untouched, 10).
+        Testata t = stored(0, {{kTitoloA, u"3"_s}});
+        Riga text = riga(kTitoloB, u"4"_s, u"0"_s);
+        text.tipo_riga = u"NO"_s;
+        text.descrizione = u"Omaggio per la scuola"_s;
+        QVERIFY(!salvaRiga(db(), clock_, t, ven(), text).refusal);
+        QCOMPARE(qgia(kTitoloA), 7);
+        QCOMPARE(qgia(kTitoloB), 10);
+        // Row 1 turned into a text row gives its 3 back: A 10.
+        Riga turned = riga(kTitoloA, u"3"_s, u"0"_s);
+        turned.riga_sel = 1;
+        turned.tipo_riga = u"NO"_s;
+        QVERIFY(!salvaRiga(db(), clock_, t, ven(), turned).refusal);
+        QCOMPARE(value(u"SELECT tipmov FROM bolmo WHERE bns = 1"_s).toString(), u"NO"_s);
+        QCOMPARE(qgia(kTitoloA), 10);
+        // Saved again as a text row: nothing more comes back.
+        QVERIFY(!salvaRiga(db(), clock_, t, ven(), turned).refusal);
+        QCOMPARE(qgia(kTitoloA), 10);
+        // Back to a title row of 2: A 8.
+        Riga again = riga(kTitoloA, u"2"_s);
+        again.riga_sel = 1;
+        QVERIFY(!salvaRiga(db(), clock_, t, ven(), again).refusal);
+        QCOMPARE(qgia(kTitoloA), 8);
+        // "Elimina": the title row gives its 2 back (A 10); the text row with
+        // B's code took nothing and gives nothing (B 10, not 14).
+        QVERIFY(!elimina(db(), clock_, t.rif, u"B"_s, ven()));
+        QCOMPARE(qgia(kTitoloA), 10);
+        QCOMPARE(qgia(kTitoloB), 10);
+    }
+
     void priceAfterBlankIsRead()
     {
         Testata t = testata();
@@ -370,6 +492,31 @@ private slots:
         QVERIFY(again);
         QCOMPARE(again->message, kGiaRegistrata);
         QCOMPARE(value(u"SELECT COUNT(*) FROM scadenze"_s).toInt(), 2);
+    }
+
+    void twoWorkstationsRegisterAtOnce()
+    {
+        // Two notes registered at the same moment from two workstations: each
+        // due date its own code, 18 and 19 after another company's 17. A third
+        // connection holds code 18 uncommitted until both wait, so each has
+        // read the highest code before either writes.
+        if (db().engine() == Engine::Sqlite) QSKIP("SQLite serialises writers: a PostgreSQL case");
+        const Testata a = stored(0, {{kTitoloA, u"2"_s}});
+        const Testata b = stored(0, {{kTitoloB, u"1"_s}});
+        insertRow(db(), u"scadenze"_s, {{u"codscadenza"_s, 17}, {u"codutente"_s, 5}});
+        std::optional<Refusal> got[2];
+        const auto errors = atOnceHeld(inst_->address(),
+                                       u"INSERT INTO scadenze (codscadenza, codutente) VALUES (18, 9)"_s,
+                                       [&](Database& own, int which) {
+                                           const FixedClock clock(kOggi);
+                                           got[which] = registra(own, clock, (which == 0 ? a : b).rif,
+                                                                 Registrazione{2, 0, 1, 0});
+                                       });
+        QVERIFY2(errors[0].isEmpty(), qPrintable(errors[0]));
+        QVERIFY2(errors[1].isEmpty(), qPrintable(errors[1]));
+        QVERIFY(!got[0] && !got[1]);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM scadenze WHERE codutente = 1 AND codscadenza IN (18, 19)"_s).toInt(), 2);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM bolte WHERE regis = 'R'"_s).toInt(), 2);
     }
 
     void list()

@@ -142,6 +142,8 @@ private slots:
         QTest::newRow("year 0") << 7 << qint16(0) << kOggi << QString() << kAnnoZero;
         QTest::newRow("no date") << 7 << qint16(2026) << QDate() << QString() << kDataErrata;
         QTest::newRow("stamp duty not a number") << 7 << qint16(2026) << kOggi << u"2,x"_s << kBolli;
+        QTest::newRow("date of another year") << 7 << qint16(2026) << QDate(2025, 12, 31) << QString() << kDataErrata;
+        QTest::newRow("stamp duty not one number") << 7 << qint16(2026) << kOggi << u"1.5,0"_s << kBolli;
     }
     void refusedHeaders()
     {
@@ -264,6 +266,39 @@ private slots:
         QCOMPARE(value(u"SELECT COUNT(*) FROM ultprezzo"_s).toInt(), 2);
     }
 
+    void amountsAsTyped_data()
+    {
+        // Quantity 2 of title A at 12,00 in stock 10; the boxes as the clerk
+        // left them, saved without Enter. Hand counts: 2 x 12,5 = 25;
+        // 25 - 12,5 % = 21,875; 2 x 1.250 = 2.500.
+        QTest::addColumn<QString>("prezzo");
+        QTest::addColumn<QString>("sconto");
+        QTest::addColumn<QString>("storedPrice");
+        QTest::addColumn<double>("storedDiscount");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("price with a point") << u"12.50"_s << u"0"_s << u"12,5"_s << 0.0 << u"25"_s;
+        QTest::newRow("discount with a point") << u"12,50"_s << u"12.5"_s << u"12,5"_s << 12.5 << u"21,875"_s;
+        QTest::newRow("discount with a comma") << u"12,50"_s << u"12,5"_s << u"12,5"_s << 12.5 << u"21,875"_s;
+        QTest::newRow("Italian thousands") << u"1.250,00"_s << u"0"_s << u"1250"_s << 0.0 << u"2500"_s;
+        QTest::newRow("whole discount 100") << u"12"_s << u"100"_s << u"12"_s << 100.0 << u"0"_s;
+    }
+    void amountsAsTyped()
+    {
+        QFETCH(QString, prezzo);
+        QFETCH(QString, sconto);
+        QFETCH(QString, storedPrice);
+        QFETCH(double, storedDiscount);
+        QFETCH(QString, total);
+        Testata t = testataFattura(6);
+        Riga r = riga(kTitoloA, u"2"_s, prezzo);
+        r.sconto = sconto;
+        QVERIFY(!save(t, r).refusal);
+        QCOMPARE(currencyFromVariant(value(u"SELECT prezzo FROM fatmo WHERE bns = 1"_s)), eur(qPrintable(storedPrice)));
+        QCOMPARE(value(u"SELECT sconto FROM fatmo WHERE bns = 1"_s).toDouble(), storedDiscount);
+        QCOMPARE(currencyFromVariant(value(u"SELECT totrig FROM fatmo WHERE bns = 1"_s)), eur(qPrintable(total)));
+        QCOMPARE(qgia(kTitoloA), 8);
+    }
+
     void creditNote()
     {
         Testata t = testataFattura(7, u"NCREDCLI"_s);
@@ -288,6 +323,12 @@ private slots:
         QTest::newRow("quantity 0") << u"quantita"_s << u"0"_s << kQuantitaZero << u"quantita"_s;
         QTest::newRow("price") << u"prezzo"_s << u"1x"_s << kPrezzo << u"prezzo"_s;
         QTest::newRow("discount") << u"sconto"_s << QString() << kSconto << u"sconto"_s;
+        QTest::newRow("quantity with a decimal point") << u"quantita"_s << u"1.5"_s << kQuantita << u"quantita"_s;
+        QTest::newRow("price not one number") << u"prezzo"_s << u"12.5,0"_s << kPrezzo << u"prezzo"_s;
+        QTest::newRow("discount over 100") << u"sconto"_s << u"150"_s << kSconto << u"sconto"_s;
+        QTest::newRow("discount below 0") << u"sconto"_s << u"-5"_s << kSconto << u"sconto"_s;
+        QTest::newRow("discount with two points") << u"sconto"_s << u"1.2.5"_s << kSconto << u"sconto"_s;
+        QTest::newRow("date of another year") << u"annodata"_s << QString() << kDataErrata << u"dataor"_s;
         QTest::newRow("no VAT") << u"iva"_s << QString() << kInserireIva << u"iva"_s;
         QTest::newRow("unknown VAT") << u"iva"_s << u"99"_s << kIva << u"iva"_s;
         QTest::newRow("empty kind") << u"stato"_s << QString() << kStato << u"stato"_s;
@@ -313,6 +354,7 @@ private slots:
         if (field == u"cod_articolo") r.cod_articolo = text;
         if (field == u"cliente") t.cliente = 0;
         if (field == u"dataor") t.dataor = QDate();
+        if (field == u"annodata") t.dataor = QDate(2025, 12, 31);
         if (field == u"numero") t.rif.numero = 4;   // a new invoice typed on a held number
         const EsitoRiga e = save(t, r);
         QVERIFY(e.refusal);

@@ -111,6 +111,69 @@ private slots:
         QCOMPARE(w->focusWidget(), w->codarw);
     }
 
+    void anotherYearIsDatedWithinIt_data()
+    {
+        // Today is 15/06/2026: a new invoice of its year takes today; of an
+        // earlier year its last day, of a later year its first.
+        QTest::addColumn<qint16>("anno");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("this year") << qint16(2026) << u"15/06/2026"_s;
+        QTest::newRow("an earlier year") << qint16(2025) << u"31/12/2025"_s;
+        QTest::newRow("a later year") << qint16(2027) << u"01/01/2027"_s;
+    }
+    void anotherYearIsDatedWithinIt()
+    {
+        QFETCH(qint16, anno);
+        QFETCH(QString, proposed);
+        Fat02* w = open(9, anno);
+        QVERIFY(w->nuovo());
+        QCOMPARE(w->dataw->text(), proposed);
+        // A date of another year is refused on Enter; the invoice is not made.
+        const QString other = QDate(anno + 1, 3, 1).toString(u"dd/MM/yyyy"_s);
+        enter(w->dataw, other);
+        QCOMPARE(msgs_.lastPrompt(), kDataErrata);
+        QCOMPARE(w->focusWidget(), w->dataw);
+        msgs_.shown.clear();
+        enter(w->codcliw, u"2"_s);
+        QCOMPARE(msgs_.lastPrompt(), kDataErrata);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte WHERE numero = 9"_s).toInt(), 0);
+        // Its own year's date goes through.
+        enter(w->dataw, proposed);
+        enter(w->codcliw, u"2"_s);
+        QCOMPARE(value(u"SELECT dataor FROM fatte WHERE numero = 9"_s).toDate(),
+                 QDate::fromString(proposed, u"dd/MM/yyyy"_s));
+    }
+
+    void lineBoxesReadAsTypedWithoutEnter()
+    {
+        // Quantity and price typed with points and saved with the button,
+        // without Enter in their boxes: "1.5" copies is refused (not 15), then
+        // 2 at "12.50" is 2 x 12,50 = 25,00 + 4 % VAT = 26,00; stock 10 -> 8.
+        // A discount past 100 is refused on its box.
+        Fat02* w = open(5);
+        enter(w->dataw, w->dataw->text());
+        enter(w->codcliw, u"2"_s);
+        enter(w->codarw, kTitoloA);
+        w->quanw->setText(u"1.5"_s);
+        w->prezzow->setText(u"12.50"_s);
+        w->Command7->click();
+        QCOMPARE(msgs_.lastPrompt(), kQuantita);
+        QCOMPARE(w->focusWidget(), w->quanw);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 0);
+        w->quanw->setText(u"2"_s);
+        w->scow->setText(u"150"_s);
+        w->Command7->click();
+        QCOMPARE(msgs_.lastPrompt(), kSconto);
+        QCOMPARE(w->focusWidget(), w->scow);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 0);
+        w->scow->setText(u"0"_s);
+        w->Command7->click();
+        QCOMPARE(value(u"SELECT prezzo FROM fatmo"_s).toLongLong(), 125000);
+        QCOMPARE(value(u"SELECT quantita FROM fatmo"_s).toLongLong(), 2);
+        QCOMPARE(w->totalew->text(), u"26,00"_s);
+        QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong(), 8);
+    }
+
     void selectionOpensEditor()
     {
         auto* sel = static_cast<Fat03*>(registry_->open(u"fat03"_s));

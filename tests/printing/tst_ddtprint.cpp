@@ -448,7 +448,8 @@ private slots:
         QVERIFY(lines[1].endsWith(u"\""_s + r.nomefile + u"\" was created! (3 seconds)"_s));
         const QString text = pdfText(r.nomefile);
         // The valued note.
-        QVERIFY2(text.contains(u"NETTO A PAGARE"_s) && text.contains(u"108,50"_s), qPrintable(text));
+        // Lines without amounts: the amount to pay is the charge alone.
+        QVERIFY2(text.contains(u"NETTO A PAGARE"_s) && text.contains(u"8,50"_s), qPrintable(text));
         QVERIFY(text.contains(u"9788800000001"_s) && text.contains(u"9788800000002"_s));
 
         // An unwritable folder: the error line.

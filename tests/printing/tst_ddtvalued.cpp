@@ -336,7 +336,8 @@ private slots:
         QCOMPARE(linesAt(last, 485, 177), QStringList{u"\" %1 \""_s.arg(pagine)});
         QCOMPARE(all.count(u"\"SCATOLE\""_s), 1);
         QCOMPARE(linesAt(last, 10, 578), QStringList{u"\"SCATOLE\""_s});
-        QCOMPARE(linesAt(last, 410, 556), QStringList{u"\"108,50\""_s});
+        // No summary handed over: the amount to pay is the charge alone.
+        QCOMPARE(linesAt(last, 410, 556), QStringList{u"\"8,50\""_s});
         QVERIFY(last.contains(u"\"NETTO A PAGARE\""_s));
     }
 
@@ -368,7 +369,8 @@ private slots:
         QCOMPARE(linesAt(all, 410, 516), QStringList{u"\"185,00\""_s});
         QCOMPARE(linesAt(all, 380, 536), QStringList{u"\"28,20\""_s});
         QCOMPARE(linesAt(all, 471, 520), QStringList{u"\"8,50\""_s});
-        QCOMPARE(linesAt(all, 410, 556), QStringList{u"\"108,50\""_s});
+        // To pay: 185,00 + 28,20 + the charge 8,50, whatever the stored total.
+        QCOMPARE(linesAt(all, 410, 556), QStringList{u"\"221,70\""_s});
         QVERIFY(fontAt(all, 410, 556).endsWith(u" bold"_s));
         QVERIFY(!fontAt(all, 205, 618).endsWith(u" bold"_s));
         QCOMPARE(linesAt(all, 205, 618), QStringList{u"\""_s + QString(45, u'A') + u"\""_s});
@@ -380,7 +382,7 @@ private slots:
         d.spese.reset();
         d.notaNulla = true;
         const QString senza = record(d, &s, rie);
-        QCOMPARE(linesAt(senza, 410, 556), QStringList{u"\"100,00\""_s});
+        QCOMPARE(linesAt(senza, 410, 556), QStringList{u"\"213,20\""_s});
         QCOMPARE(linesAt(senza, 471, 520), QStringList{u"\"0,00\""_s});
         QVERIFY(linesAt(senza, 205, 618).isEmpty() && linesAt(senza, 205, 628).isEmpty());
     }
@@ -468,20 +470,22 @@ private slots:
         QVERIFY(e.stampato && e.pdf && e.etichetta);
         QCOMPARE(opened, QStringList({u"HP Ufficio"_s, u"Etichette"_s}));
         QVERIFY(texts[0].startsWith(u"begin 520x680 portrait copies 3"_s));
-        QCOMPARE(linesAt(texts[0], 410, 556), QStringList{u"\"108,50\""_s});
+        // Two lines of 20,00 at 4 %: 40,00 + 1,60 + the charge 8,50.
+        QCOMPARE(linesAt(texts[0], 410, 556), QStringList{u"\"50,10\""_s});
         QCOMPARE(linesAt(texts[0], 141, 520), QStringList{u"\"40,00\""_s});   // slot 1: 04
         QCOMPARE(linesAt(texts[1], 55, 60), QStringList{u"\"€  108,50\""_s});
         QCOMPARE(printers.current(), u"HP Ufficio"_s);
         QCOMPARE(QFileInfo(r.nomefile).fileName(), u"ABCDD57.pdf"_s);
         const QString pdf = pdfText(r.nomefile);
-        QVERIFY2(pdf.contains(u"NETTO A PAGARE"_s) && pdf.contains(u"108,50"_s), qPrintable(pdf));
+        QVERIFY2(pdf.contains(u"NETTO A PAGARE"_s) && pdf.contains(u"50,10"_s), qPrintable(pdf));
 
         // The other year's note when that year is handed over.
         texts.clear();
         r.anno = 2025;
         r.etichetta = false;
         e = stampaDdtValorizzato(db(), printers, r);
-        QCOMPARE(linesAt(texts.value(0), 410, 556), QStringList{u"\"9,50\""_s});
+        // One line of 20,00 at 4 %: 20,00 + 0,80 + 8,50.
+        QCOMPARE(linesAt(texts.value(0), 410, 556), QStringList{u"\"29,30\""_s});
 
         // No note: the message, nothing printed, no PDF.
         texts.clear();

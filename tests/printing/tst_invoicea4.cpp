@@ -25,7 +25,8 @@ class TestInvoiceA4 : public QObject {
     Q_OBJECT
 private slots:
     // Invoice 1: a receipt (H3), a site, a CIG, two lines. Invoice 2: an
-    // order (H4), no site, no CIG, 24 lines. Invoice 3: exactly 23 lines.
+    // order (H4), no site, no CIG, 23 lines. Invoice 3: exactly 22 lines,
+    // as many as the column frame (down to the references box at 485) holds.
     void runOfThree()
     {
         FatturaA4 a = fattura(57, 2);
@@ -33,9 +34,9 @@ private slots:
         a.datasco = QDate(2026, 6, 14);
         a.cig = u"Z1234567AB"_s;
         a.sede = SedeA4{u"SEDE DI VIA VERDI"_s, u"VIA VERDI 7"_s, u"40121"_s, u"BOLOGNA"_s, u"BO"_s};
-        FatturaA4 b = fattura(58, 24);
+        FatturaA4 b = fattura(58, 23);
         b.numord = u"77"_s;
-        FatturaA4 c = fattura(59, 23);
+        FatturaA4 c = fattura(59, 22);
         int pages = 0;
         const QString all = record({a, b, c}, {}, &pages);
         QUILLMAR_COMPARE_GOLDEN(all, u"printing/fatture_a4_tre.txt"_s);
@@ -50,16 +51,16 @@ private slots:
         QVERIFY(pageLines(all, 2).contains(u"text 425 177 \" 58 \""_s));
         QVERIFY(pageLines(all, 4).contains(u"text 425 177 \" 59 \""_s));
 
-        // 24 lines: 23 on page 2, the 24th alone on page 3 with the totals.
-        QCOMPARE(countMatching(pageLines(all, 2), u"^text 272 \\d+ \"PZ\"$"_s), 23);
+        // 23 lines: 22 on page 2, the 23rd alone on page 3 with the totals.
+        QCOMPARE(countMatching(pageLines(all, 2), u"^text 272 \\d+ \"PZ\"$"_s), 22);
         QCOMPARE(countMatching(pageLines(all, 3), u"^text 272 \\d+ \"PZ\"$"_s), 1);
         QCOMPARE(countMatching(pageLines(all, 2), u"^text 410 556 "_s), 0);
         QCOMPARE(countMatching(pageLines(all, 3), u"^text 410 556 "_s), 1);
-        // Exactly 23: the totals on a page without lines.
-        QCOMPARE(countMatching(pageLines(all, 4), u"^text 272 \\d+ \"PZ\"$"_s), 23);
+        // Exactly 22: the totals on a page without lines.
+        QCOMPARE(countMatching(pageLines(all, 4), u"^text 272 \\d+ \"PZ\"$"_s), 22);
         QCOMPARE(countMatching(pageLines(all, 4), u"^text 410 556 "_s), 0);
         QCOMPARE(countMatching(pageLines(all, 5), u"^text 272 \\d+ \"PZ\"$"_s), 0);
-        QCOMPARE(countMatching(pageLines(all, 5), u"^text 410 556 \"478,40\"$"_s), 1);
+        QCOMPARE(countMatching(pageLines(all, 5), u"^text 410 556 \"457,60\"$"_s), 1);
 
         // H3 and the site on the first invoice only; H4 on the second;
         // "I D E M" where there is no site; the CIG of the first only.
@@ -202,6 +203,9 @@ private slots:
         VarianteA4 pdf;
         pdf.pagineDellaRun = false;
         pdf.controlloPiede = false;
+        // Without the references box the columns reach 510: the rows that
+        // filled the other page leave room for the totals.
+        pdf.riquadroRiferimenti = false;
         stampaFattureA4(page, societa(), {fattura(68, lines), fattura(69, 1)}, {}, pdf);
         QCOMPARE(page.endDoc().pages, 2);
         const QString all = rec.text();

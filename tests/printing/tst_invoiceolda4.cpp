@@ -108,7 +108,7 @@ bool hasMatch(const QString& all, const QString& pattern)
 class TestInvoiceOldA4 : public QObject {
     Q_OBJECT
 private slots:
-    // The body columns: a long description whole, the unit, a discount, a
+    // The body columns: a long description cut to its column, the unit, a discount, a
     // free copy, a quantity-0 line ending with its unit; customer 1 prints.
     void lines()
     {
@@ -127,7 +127,11 @@ private slots:
         f.righe = {lunga, sconto, omaggio, zero};
         const QString all = record(f);
         QUILLMAR_COMPARE_GOLDEN(all, u"printing/fattura_a4_precedente_righe.txt"_s);
-        QVERIFY(hasMatch(all, u"^text 72 \\d+ \"%1\"$"_s.arg(lunga.descrizione)));
+        // The long description cut where the unit column begins.
+        const QRegularExpressionMatch d = QRegularExpression(u"^text 72 \\d+ \"(UNA DESCRIZIONE[^\"]*)\"$"_s,
+                                                             QRegularExpression::MultilineOption).match(all);
+        QVERIFY(d.hasMatch() && lunga.descrizione.startsWith(d.captured(1)));
+        QVERIFY(d.captured(1).size() < lunga.descrizione.size());
         QVERIFY(hasMatch(all, u"^text 272 \\d+ \"CP\"$"_s));
         QVERIFY(hasMatch(all, u"^text 402 \\d+ \"12,50\"$"_s));
         QVERIFY(hasMatch(all, u"^text 402 \\d+ \"OM\"$"_s));

@@ -12,6 +12,7 @@
 #include "printing/prt10.h"
 #include "printing/windows.h"
 #include "windowfixture.h"
+#include "shell/mainmenu.h"
 
 #include <QDir>
 #include <QFile>
@@ -212,6 +213,42 @@ private slots:
         w->Command1->click();
         QCOMPARE(marca(57), u"F"_s);
         QCOMPARE(marca(58), QString());
+    }
+
+    // From the menu the series is the user's to choose, the company's invoices
+    // proposed; a number with no invoice in it is said and the window stays.
+    void fromTheMenu()
+    {
+        storeInvoice(inst_->db(), 57, 2026);
+        const MenuItem* item = nullptr;
+        for (const MainMenu& m : mainMenus())
+            for (const MenuItem& i : m.items)
+                if (i.name == u"mnustafat") item = &i;
+        QVERIFY(item);
+        OpenRequest r;
+        item->action.preset(r);
+        auto* w = static_cast<Prt10*>(registry_->open(u"prt10"_s, r));
+        QVERIFY(w);
+        auto* tipo = w->findChild<QComboBox*>(u"DBCombo2"_s);
+        QVERIFY(tipo);
+        QVERIFY(tipo->isEnabled());
+        QCOMPARE(tipo->currentData().toString(), u"FATTIMM"_s);
+        w->ninizw->setText(u"99"_s);
+        w->Command1->click();
+        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!!! Il numero Fattura inserito non esiste  ..."_s);
+        QCOMPARE(msgs_.shown.last().style, int(Msg::Critical));
+        QVERIFY(isOpen(u"prt10"_s));
+        QVERIFY(!printed());
+        w->ninizw->setText(u"57"_s);
+        w->Command1->click();
+        QVERIFY(printed());
+        QCOMPARE(marca(57), u"F"_s);
+        QVERIFY(!isOpen(u"prt10"_s));
+        // Opened on an invoice the type is the opener's, not to be changed.
+        w = open(57);
+        tipo = w->findChild<QComboBox*>(u"DBCombo2"_s);
+        QVERIFY(!tipo->isEnabled());
+        QCOMPARE(tipo->currentData().toString(), u"FATTIMM"_s);
     }
 
     void routes_data()

@@ -161,7 +161,8 @@ private slots:
         QCOMPARE(session_->anno_contabile, qint16(2026));
         QVERIFY(!prt11());
         const QString pdf = pdfText(QDir(session_->paths.base()).filePath(u"ABCDD57.pdf"_s));
-        QVERIFY2(pdf.contains(u"NETTO A PAGARE"_s) && pdf.contains(u"9,50"_s), qPrintable(pdf));
+        // To pay on the page: its line 20,00 + 0,80 VAT + the charge 8,50.
+        QVERIFY2(pdf.contains(u"NETTO A PAGARE"_s) && pdf.contains(u"29,30"_s), qPrintable(pdf));
         // The paper job and the label, as files (no printer installed here).
         const QStringList j = jobs();
         QCOMPARE(j.size(), 2);

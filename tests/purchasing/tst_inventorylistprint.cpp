@@ -72,6 +72,23 @@ private slots:
         QUILLMAR_COMPARE_GOLDEN(rec.text(), golden);
     }
 
+    // Amounts in the Italian form with their two decimals and thousands.
+    void amountsWithTheirDecimals()
+    {
+        RigaElenco r = righe(1).first();
+        r.imponibile = Currency::fromUnits(406000);     // 40,60
+        r.iva = Currency::fromUnits(16240);             // 1,624 -> 1,62
+        r.totale = Currency::fromUnits(12345000000);    // 1.234.500,00
+        RecordingDevice rec;
+        Page page(rec);
+        stampaElencoInventari(page, kHeading, {r}, {});
+        page.endDoc();
+        const QStringList t = texts(rec);
+        QVERIFY2(t.contains(u" 40,60"_s), qPrintable(t.join(u'|')));
+        QVERIFY(t.contains(u" 1,62"_s));
+        QVERIFY(t.contains(u" 1.234.500,00"_s));
+    }
+
     void headingAndCells()
     {
         RecordingDevice rec;
@@ -88,8 +105,8 @@ private slots:
                                QString(10, u' ') + u"30/12/1899"_s;
         QVERIFY(t.contains(period));
         // Plain amounts: decimal comma, no thousands mark, no trailing zeros; none for no amount.
-        QVERIFY(t.contains(u" 100,5"_s));
-        QVERIFY(t.contains(u" 4"_s));
+        QVERIFY(t.contains(u" 100,50"_s));
+        QVERIFY(t.contains(u" 4,00"_s));
         QVERIFY(t.indexOf(u" 1"_s) < t.indexOf(u" 2"_s));
         // Totals not computed: the captions alone.
         QVERIFY(t.contains(u"Imponibile ="_s));

@@ -315,7 +315,7 @@ private slots:
         QVERIFY(!isOpen(u"inv03"_s));
         list = static_cast<Inv01*>(registry_->find(u"inv01"_s));
         QCOMPARE(list->flex1->model()->headerData(5, Qt::Horizontal).toString(), u"Totale"_s);
-        QCOMPARE(list->flex1->model()->index(0, 3).data().toString(), u"100,1"_s);
+        QCOMPARE(list->flex1->model()->index(0, 3).data().toString(), u"100,10"_s);
         list->Command5->click();
         QCOMPARE(list->timpw->text(), u"300,30"_s);
         QCOMPARE(list->tivaw->text(), u"4,00"_s);

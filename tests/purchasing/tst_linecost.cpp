@@ -46,6 +46,10 @@ private slots:
                                             << u"0,00"_s << QString();
         QTest::newRow("finished cost empty") << u"20"_s << u"0/0/0"_s << QString() << QString() << QString() << u"0,00"_s
                                              << u"20"_s << u"costofw"_s;
+        QTest::newRow("points as decimal signs") << u"20.50"_s << u"12.5/0/0"_s << QString() << u"0.5"_s << u"1"_s
+                                                 << u"18,44"_s << u"20,50"_s << QString();
+        QTest::newRow("empty discounts read 0") << u"20"_s << u"//"_s << QString() << QString() << u"1"_s << u"20,00"_s
+                                                << u"20,00"_s << QString();
         QTest::newRow("discount not a number") << u"20"_s << u"abc/50/0"_s << QString() << u"x"_s << u"1"_s
                                                << u"10,00"_s << u"20,00"_s << QString();
     }

@@ -144,8 +144,16 @@ void TestLoadLines::costVectors_data()
                                                  << u"13,000"_s << u"13,000"_s;
     QTest::newRow("empty cover cost") << QString() << u"0/0/0"_s << QString() << QString() << u"costobw"_s
                                       << u"0,000"_s << QString();
-    QTest::newRow("empty discount 2") << u"20"_s << u"10//0"_s << QString() << QString() << u"sco2w"_s << u"0,000"_s
-                                      << u"20"_s;
+    // An empty discount box reads 0: 20 less 10 % = 18.
+    QTest::newRow("empty discount 2 reads 0") << u"20"_s << u"10//0"_s << QString() << QString() << u"18"_s
+                                              << u"18,000"_s << u"20,000"_s;
+    QTest::newRow("discount 2 over 100") << u"20"_s << u"10/150/0"_s << QString() << QString() << u"sco2w"_s
+                                         << u"0,000"_s << u"20"_s;
+    QTest::newRow("discount 3 below 0") << u"20"_s << u"10/0/-5"_s << QString() << QString() << u"sco3w"_s
+                                        << u"0,000"_s << u"20"_s;
+    // Points are decimal signs: 20,5 less 12,5 % = 17,9375.
+    QTest::newRow("points as decimal signs") << u"20.5"_s << u"12.5/0/0"_s << QString() << QString() << u"17,9375"_s
+                                             << u"17,938"_s << u"20,500"_s;
     QTest::newRow("discount 3 not a number") << u"20"_s << u"10/0/x"_s << QString() << QString() << u"sco3w"_s
                                              << u"0,000"_s << u"20"_s;
 }

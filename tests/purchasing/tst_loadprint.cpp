@@ -8,6 +8,7 @@
 #include "golden.h"
 #include "loadfixture.h"
 #include "print/page.h"
+#include "printextent.h"
 #include "print/printers.h"
 #include "print/recordingdevice.h"
 #include "purchasing/ddtnoteprint.h"
@@ -129,6 +130,23 @@ private slots:
     }
     void cleanup() { stop(); }
 
+    // 60 rows with 13-digit codes, long publishers and descriptions: every
+    // cell's text ends inside its box (the EAN no longer runs into the
+    // publisher's column).
+    void everyCellInsideItsBox()
+    {
+        for (int i = 1; i <= 60; ++i)
+            riga(i, 1234.0, qint64(12345678), u"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"_s, u"MONDADORI EDITORE"_s);
+        RecordedPrint p = readRecording(registra(documento()));
+        QList<PrintedText> righe;
+        for (const PrintedText& t : p.texts)
+            if (t.y >= 108 && t.y < 600) righe << t;
+        QVERIFY(righe.size() >= 60 * 5);
+        p.texts = righe;
+        const QStringList fuori = outsideBoxes(p);
+        QVERIFY2(fuori.isEmpty(), qPrintable(fuori.join(u'\n')));
+    }
+
     // Two lines, one with empty cells; five VAT slots of which three print;
     // the long texts cut; the quantity total summed from the lines.
     void smallLoad()
@@ -152,7 +170,9 @@ private slots:
         QCOMPARE(r, (QList<int>{110, 122, 134}));
         QVERIFY(rec.contains(u"\"UNA DESCRIZIONE DI QUARANTA CA\""_s));
         QVERIFY(!rec.contains(u"QUARANTA CAR"_s));
-        QVERIFY(rec.contains(u"\"MONDADORI \""_s));
+        // The publisher: at most 10 characters, cut to its column.
+        const QString editore = testiA(rec, u"52 112"_s).value(0).remove(u'"');
+        QVERIFY2(editore.size() >= 6 && u"MONDADORI EDITORE"_s.startsWith(editore), qPrintable(editore));
         QVERIFY(!rec.contains(u"MONDADORI E"_s));
         // Line 2: no quantity, no finished cost.
         QCOMPARE(testiA(rec, u"227 124"_s), QStringList());

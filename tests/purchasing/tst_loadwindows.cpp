@@ -172,15 +172,15 @@ private slots:
         w->Command3->click();
         QCOMPARE(w->quanciw->text(), u"0"_s);
         QCOMPARE(msgs_.lastPrompt(), kQuantitaZero);
-        // An empty discount refuses the computation.
+        // A discount past 100 refuses the computation (an empty one reads 0).
         w->quanciw->setText(u"2"_s);
-        w->sco2w->clear();
+        w->sco2w->setText(u"150"_s);
         w->Command3->click();
         QCOMPARE(msgs_.lastPrompt(), kSconto2);
         QCOMPARE(w->focusWidget(), w->sco2w);
         QCOMPARE(w->costofw->text(), u"0,000"_s);
-        // The VAT code 0.
-        w->sco2w->setText(u"0"_s);
+        // The VAT code 0; the empty discount box reads 0 and lets the save go on to it.
+        w->sco2w->clear();
         w->ivaw->setText(u"0"_s);
         w->Command3->click();
         QCOMPARE(msgs_.lastPrompt(), kIvaErrata);

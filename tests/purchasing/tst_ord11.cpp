@@ -5,6 +5,7 @@
 
 #include "loadfixture.h"
 #include "parties/windows.h"
+#include "purchasing/ord04c.h"
 #include "purchasing/ord09.h"
 #include "purchasing/ord11.h"
 #include "purchasing/ord13.h"
@@ -12,6 +13,9 @@
 #include "tables/windows.h"
 #include "titles/windows.h"
 #include "windowfixture.h"
+#include "ui/entrymanners.h"
+
+#include <QApplication>
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -324,6 +328,77 @@ private slots:
         QCOMPARE(qobject_cast<Ord11*>(registry_->find(u"ord11"_s))->carico().numero, 40);
         registry_->find(u"ord11"_s)->close();
         QVERIFY(list->isEnabled());
+    }
+
+    // The distributor's invoice number and date typed in the header stay when
+    // the first saved line reloads the editor, and reach the confirmation.
+    void typedInvoiceOutlivesTheReload()
+    {
+        Ord11* w = open();
+        w->codforw->setText(u"1"_s);
+        QTest::keyClick(w->codforw, Qt::Key_Return);
+        w->fatforw->setText(u"4711"_s);
+        w->datfatw->setText(u"10/06/2026"_s);
+        QTest::mouseClick(w->Command5, Qt::LeftButton);
+        auto* line = qobject_cast<Ord13*>(registry_->find(u"Ord13"_s));
+        QVERIFY(line);
+        line->codarw->setText(kTitoloUno);
+        QTest::keyClick(line->codarw, Qt::Key_Return);
+        line->quanciw->setText(u"3"_s);
+        QTest::keyClick(line->quanciw, Qt::Key_Return);
+        QCOMPARE(w->carico().numero, 8);
+        QCOMPARE(w->fatforw->text(), u"4711"_s);
+        QCOMPARE(w->datfatw->text(), u"10/06/2026"_s);
+        w->confermaStampa();
+        auto* conferma = qobject_cast<Ord04c*>(registry_->find(u"ord04c"_s));
+        QVERIFY(conferma);
+        QCOMPARE(conferma->numbow->text(), u"4711"_s);
+        QCOMPARE(conferma->datbolw->text(), u"10/06/2026"_s);
+        QCOMPARE(conferma->annobow->text(), u"2026"_s);
+        // Another load opened in the editor shows its own header, not what was typed.
+        conferma->close();
+        lines(34, 1);
+        Ord11* other = open(34);
+        QCOMPARE(other, w);
+        QCOMPARE(w->fatforw->text(), QString());
+        QCOMPARE(w->datfatw->text(), QString());
+    }
+
+    // The grid's figures in the Italian form with their decimals, every
+    // column as wide as its values: a whole EAN, a cost and a discount.
+    void gridFiguresShowWhole()
+    {
+        lines(35, 1);
+        run(inst_->db(), u"UPDATE ordinif SET costob = 84000, sc1ord = 3, costof = 81480, totrig = 714000, "
+                         "quanci = 10 WHERE bnumer = 35"_s);
+        Ord11* w = open(35);
+        QAbstractItemModel* m = w->flex1->model();
+        const QHash<int, QString> shown{{1, kTitoloUno}, {4, u"10,00"_s}, {5, u"8,40"_s}, {6, u"3,00"_s},
+                                        {10, u"8,148"_s}, {11, u"71,40"_s}};
+        const QFontMetrics metrics(w->flex1->font());
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+            QCOMPARE(m->index(0, it.key()).data().toString(), it.value());
+            QVERIFY2(w->flex1->columnWidth(it.key()) > metrics.horizontalAdvance(it.value()),
+                     qPrintable(m->headerData(it.key(), Qt::Horizontal).toString()));
+        }
+    }
+
+    // As the program runs it, with the entry manners in place (which move
+    // Enter on to the next box unless the box handles Enter itself): Enter on
+    // the distributor code looks it up, enables the buttons and moves on.
+    // Last of the program: the manners stay installed.
+    void enterOnTheCodeWithTheEntryManners()
+    {
+        EntryManners::install(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+        Ord11* w = open();
+        w->show();
+        w->codforw->setFocus();
+        w->codforw->setText(u"1"_s);
+        QTest::keyClick(w->codforw, Qt::Key_Return);
+        QCOMPARE(w->desforw->text(), u"MESSAGGERIE LIBRARIE"_s);
+        QVERIFY(w->Command5->isEnabled());
+        QVERIFY(w->Command3->isEnabled());
+        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->desforw));
     }
 };
 

@@ -220,6 +220,26 @@ private slots:
         w->Cmdesc->click();
         QVERIFY(!isOpen(u"ord12"_s));
     }
+
+    // Every column as wide as the values it shows: a goods discount "10+1",
+    // a cost, a code; also a value typed after the list opened.
+    void columnsFitTheirValues()
+    {
+        righe(1);
+        run(inst_->db(), u"UPDATE listi02 SET scomag = '10+1', cobart = 1234567, sc1art = 33.5 WHERE codlis = '01'"_s);
+        Ord12* w = apri(u"01"_s);
+        const QFontMetrics metrics(w->DBGrid1->font());
+        const auto whole = [&](int row, const QString& titolo) {
+            const QString text = cella(w, row, titolo);
+            QVERIFY2(!text.isEmpty(), qPrintable(titolo));
+            QVERIFY2(w->DBGrid1->columnWidth(colonna(titolo)) > metrics.horizontalAdvance(text),
+                     qPrintable(titolo + u": "_s + text));
+        };
+        QCOMPARE(cella(w, 0, u"SM"_s), u"10+1"_s);
+        for (const QString& titolo : {u"SM"_s, u"CostoB"_s, u"Sc1"_s, u"Codice"_s}) whole(0, titolo);
+        scrivi(w, 0, u"SM"_s, u"100+10"_s);
+        whole(0, u"SM"_s);
+    }
 };
 
 QTEST_MAIN(TestOrd12)

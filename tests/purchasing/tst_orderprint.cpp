@@ -7,6 +7,7 @@
 #include "golden.h"
 #include "orderfixture.h"
 #include "print/page.h"
+#include "printextent.h"
 #include "print/printers.h"
 #include "print/recordingdevice.h"
 #include "purchasing/orderprint.h"
@@ -122,12 +123,21 @@ private slots:
         QCOMPARE(testiA(rec, u"255 75"_s), QStringList{u"\"     40100  BOLOGNA  BO\""_s});
         QCOMPARE(testiA(rec, u"235 45"_s), QStringList{u"\"Consegna entro il: 30/06/2026\""_s});
         QCOMPARE(testiA(rec, u"235 85"_s), QStringList{u"\"Codice libreria: L77\""_s});
-        QCOMPARE(testiA(rec, u"352 162"_s), QStringList{u"\"          2\""_s});
+        // Figures right-aligned on their cell's edge, under their heading.
+        const RecordedPrint p = readRecording(rec);
+        const QList<PrintedText> q1 = p.textsIn(1, 350, 162, 380, 163);
+        QCOMPARE(q1.size(), 1);
+        QCOMPARE(q1[0].text, u"2"_s);
+        QCOMPARE(qRound(q1[0].right), 378);
         // Quantity 0 shows no digit.
-        QCOMPARE(testiA(rec, u"352 177"_s), QStringList{u"\"           \""_s});
+        QVERIFY(p.textsIn(1, 350, 177, 380, 178).isEmpty());
         QVERIFY2(rec.contains(u"\"1.234.567,89\""_s), qPrintable(rec.split(u'\n').filter(u"567"_s).join(u'|')));
         QVERIFY(!rec.contains(u"\"1.234.567,8\""_s));
-        QCOMPARE(testiA(rec, u"397 162"_s), QStringList{u"\"      10,00\""_s});
+        const QList<PrintedText> a1 = p.textsIn(1, 395, 162, 440, 163);
+        QCOMPARE(a1.size(), 1);
+        QCOMPARE(a1[0].text, u"10,00"_s);
+        QCOMPARE(qRound(a1[0].right), 438);
+        QVERIFY2(outsideBoxes(p).isEmpty(), qPrintable(outsideBoxes(p).join(u'\n')));
         // 2 x 1,235 (the cost to three decimals) + 0 + 1.234.567,89; line 4 has no quantity.
         QCOMPARE(testiA(rec, u"190 552"_s), QStringList{u"\"1.234.570,36\""_s});
         QCOMPARE(testiA(rec, u"290 552"_s), QStringList{u"\"0,00\""_s});
@@ -180,6 +190,47 @@ private slots:
 
     // The window: the year 0 made current, copies refused, a missing order,
     // the mark after the job.
+    // A distributor's order of 60 lines with every field at its longest:
+    // each value ends inside its heading's cell and the header's boxes, and
+    // the band's totals are the sums of what the pages show.
+    void everyValueInsideItsCell()
+    {
+        run(db(), u"UPDATE utenti SET dscutente = 'LIBRERIA INTERNAZIONALE CENTRO', "
+                  "piva = '01234567890', codfis = 'RSSMRA80A01H501U', indirizzo = 'VIA DELL''INDIPENDENZA 1234/BIS', "
+                  "località = 'SAN LAZZARO SAVENA' WHERE codutente = 1"_s);
+        run(db(), u"UPDATE distributori SET dscdistrib = 'MESSAGGERIE LIBRARIE DISTRIBUZIONE NAZIONALE SPA', "
+                  "indirizzo = 'VIALE DELLA LIBERAZIONE 102 SCALA C', citta = 'CERNUSCO S/NAVIGLIO', "
+                  "telefono1 = '02 123456789', fax = '02 987654321', codlib = 'L7777777' WHERE coddistrib = 1"_s);
+        for (int i = 1; i <= 60; ++i)
+            run(db(), u"INSERT INTO ordini (codutente, bannoc, bnumer, bns, articoli, descrizione, autoreo, editoreo, "
+                      "quantita, qtredic, costof, totrig) VALUES (1, 2026, 5, :b, :a, :d, 'ALESSANDRO MANZONI DETTO', "
+                      "'MONDADORI EDITORE', :q, 12, :c, :t)"_s,
+                {{u"b"_s, i}, {u"a"_s, u"97888046%1"_s.arg(i, 5, 10, QChar(u'0'))},
+                 {u"d"_s, u"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"_s}, {u"q"_s, 1000 + i},
+                 // 1.234,56 x (1000 + i): amounts of twelve characters.
+                 {u"c"_s, qint64(12345600)}, {u"t"_s, qint64(12345600) * (1000 + i)}});
+        OrdineStampa o = documento();
+        o.des_utente = u"LIBRERIA INTERNAZIONALE DEL CENTRO STORICO"_s;
+        const RecordedPrint p = readRecording(registra(o));
+        const QStringList fuori = outsideBoxes(p);
+        QVERIFY2(fuori.isEmpty(), qPrintable(fuori.join(u'\n')));
+        // The quantity under "Q.tà Ord.", the amount under " Importo".
+        qint64 copie = 0, importi = 0;
+        for (int page = 1; page <= p.pages; ++page) {
+            // A full page's rows run down to 640; the band sits on the last page only.
+            const double fondo = page == p.pages ? 550 : 650;
+            for (const PrintedText& t : p.textsIn(page, 350, 160, 380, fondo)) copie += t.text.trimmed().remove(u'.').toLongLong();
+            importi += sumOfColumn(p, page, 395, 160, 440, fondo);
+            QCOMPARE(p.textsIn(page, 395, 160, 440, fondo).size(), p.textsIn(page, 350, 160, 380, fondo).size());
+        }
+        QCOMPARE(copie, 60 * 1000 + 60 * 61 / 2);
+        const QList<PrintedText> band = p.textsIn(p.pages, 140, 550, 440, 570);
+        QStringList valori;
+        for (const PrintedText& t : band) valori << t.text.trimmed();
+        QCOMPARE(printedCents(valori.value(1)), std::optional<qint64>(importi));
+        QCOMPARE(printedCents(valori.value(5)), std::optional<qint64>(importi));
+    }
+
     void window()
     {
         righe(2);

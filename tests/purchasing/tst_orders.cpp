@@ -529,6 +529,47 @@ private slots:
         QCOMPARE(count(u"ordini"_s), 3);
     }
 
+    void lineBoxesAsTyped_data()
+    {
+        // An order line of title A saved with its boxes as the clerk left
+        // them: points are decimal signs (1,5 x 2,00 = 3,00, never 15 copies
+        // at 200); an empty discount box reads 0; a discount outside 0-100 or
+        // not one number is refused on its box. "" total: refused.
+        QTest::addColumn<QString>("quantita");
+        QTest::addColumn<QString>("costof");
+        QTest::addColumn<QString>("sconti");   // "s1/s2/s3"
+        QTest::addColumn<QString>("totrig");
+        QTest::newRow("points in quantity and cost") << u"1.5"_s << u"2.00"_s << u"0/0/0"_s << u"3"_s;
+        QTest::newRow("empty discounts read 0") << u"2"_s << u"10,00"_s << u"//"_s << u"20"_s;
+        QTest::newRow("discount with a point") << u"2"_s << u"10,00"_s << u"12.5/0/0"_s << u"20"_s;
+        QTest::newRow("discount 100") << u"2"_s << u"10,00"_s << u"0/0/100"_s << u"20"_s;
+        QTest::newRow("discount over 100") << u"2"_s << u"10,00"_s << u"0/150/0"_s << QString();
+        QTest::newRow("discount below 0") << u"2"_s << u"10,00"_s << u"-5/0/0"_s << QString();
+        QTest::newRow("discount not one number") << u"2"_s << u"10,00"_s << u"0/0/1.2.5"_s << QString();
+    }
+    void lineBoxesAsTyped()
+    {
+        QFETCH(QString, quantita);
+        QFETCH(QString, costof);
+        QFETCH(QString, sconti);
+        QFETCH(QString, totrig);
+        scriviOrdine(db(), 1, {});
+        BoxRiga b = riga(kTitoloA, quantita, costof);
+        const QStringList d = sconti.split(u'/');
+        b.costo.sco1w = d[0];
+        b.costo.sco2w = d[1];
+        b.costo.sco3w = d[2];
+        const EsitoRiga e = salvaRiga(db(), clock_, ordine(1), 0, b);
+        if (totrig.isEmpty()) {
+            QVERIFY(e.refusal);
+            QCOMPARE(e.refusal->message, kSconto);
+            QCOMPARE(count(u"ordini"_s), 0);
+            return;
+        }
+        QVERIFY(!e.refusal);
+        QCOMPARE(campo(u"totrig"_s).toLongLong(), Currency::parse(totrig)->units());
+    }
+
     void lineSaveRefuses_data()
     {
         QTest::addColumn<QString>("codice");

@@ -21,6 +21,7 @@
 #include "windowfixture.h"
 
 #include <QStandardItemModel>
+#include <QStyle>
 
 using namespace Qt::StringLiterals;
 using namespace Ordini;
@@ -517,6 +518,24 @@ private slots:
         list->Command1->click();
         QCOMPARE(msgs_.lastPrompt(), kSelezionaOrdine);
         QVERIFY(!isOpen(u"prt15"_s));
+    }
+
+    // The sales-analysis dates show whole in the editor as it opens, at
+    // most 1366 x 768.
+    void analysisDatesShowWhole()
+    {
+        scriviOrdine(inst_->db(), 1, {{kTitoloA, 1, 10000}});
+        Ord02* ed = apriOrdine(1);
+        ed->show();
+        QVERIFY(ed->width() <= 1366 && ed->height() <= 768);
+        for (QLineEdit* box : {ed->data1w, ed->data2w}) {
+            box->setText(u"01/06/2026"_s);
+            // The text's room: the box less its frame and the line edit's own margin of 2.
+            const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+            const int room = box->contentsRect().marginsRemoved(box->textMargins()).width() - 2 * (frame + 2);
+            QVERIFY2(room >= box->fontMetrics().horizontalAdvance(box->text()),
+                     qPrintable(box->objectName() + u" "_s + QString::number(box->width())));
+        }
     }
 };
 

@@ -57,6 +57,8 @@ inline void writeLine(Database& db, const QString& table, const QString& line, i
                     {QStringLiteral("totrig"), money(f.at(5))},
                     {QStringLiteral("costof"), money(f.at(6))},
                     {QStringLiteral("bdator"), date}};
+    // A load line: every copy came.
+    if (!sales) row.insert(QStringLiteral("quanci"), f.at(3).toInt());
     if (sales) {
         row.insert(QStringLiteral("usato"), textOrNull(f.value(7, QStringLiteral("N"))));
         row.insert(QStringLiteral("przsco"), money(f.value(9, QStringLiteral("~"))));

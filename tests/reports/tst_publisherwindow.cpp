@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -323,6 +324,16 @@ private slots:
         QVERIFY(w->data1w->text().isEmpty());
         QCOMPARE(w->desutew->text(), u"T U T T I"_s);
         QVERIFY(w->windowTitle().endsWith(u"2026"_s));
+    }
+
+    // The totals' headings read as written: "Quantità", not "QuantitÃ ".
+    void resultTotalsHeadings()
+    {
+        Sta03w* w = openSta03w(u"1"_s, u"T U T T I"_s);
+        QStringList headings;
+        for (const QLabel* l : w->findChildren<QLabel*>()) headings << l->text();
+        for (const QString& h : {u"Prz.copertina"_s, u"Quantità"_s, u"Costi"_s, u"Usato"_s})
+            QVERIFY2(headings.contains(h), qPrintable(headings.join(u'|')));
     }
 
     void resultSortsByHeader()

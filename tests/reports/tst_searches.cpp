@@ -111,7 +111,7 @@ private:
             insertRow(db(), table,
                       {{u"codutente"_s, 1}, {u"bannoc"_s, anno}, {u"bnumer"_s, n}, {u"bns"_s, bns},
                        {u"articoli"_s, fixedText(art, 15)}, {u"descrizione"_s, u"LIBRO "_s + art},
-                       {u"quantita"_s, 2.0}, {u"costof"_s, units(tot / 2)}, {u"totrig"_s, units(tot)},
+                       {u"quantita"_s, 2.0}, {u"quanci"_s, 2.0}, {u"costof"_s, units(tot / 2)}, {u"totrig"_s, units(tot)},
                        {u"iva"_s, u"04"_s}, {u"unitam"_s, u"PZ"_s}});
         };
         testao(1, u"DDTACQ"_s, 7, u"10"_s, QDate(2026, 2, 1), 10);

@@ -110,7 +110,8 @@ private:
             insertRow(db(), u"ordinif"_s,
                       {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, numero}, {u"bns"_s, ++bns},
                        {u"articoli"_s, f[2]}, {u"descrizione"_s, u"DESCR "_s + f[2] + u" "_s + f[0]},
-                       {u"unitam"_s, u"PZ"_s}, {u"quantita"_s, f[3].toDouble()}, {u"costof"_s, importo(f[4])},
+                       {u"unitam"_s, u"PZ"_s}, {u"quantita"_s, f[3].toDouble()}, {u"quanci"_s, f[3].toDouble()},
+                       {u"costof"_s, importo(f[4])},
                        {u"totrig"_s, importo(f[5])}, {u"iva"_s, f[6] == u"_"_s ? QString() : f[6]},
                        {u"annobo"_s, f[7].toInt()}});
         }

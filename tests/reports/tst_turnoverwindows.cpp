@@ -51,7 +51,8 @@ private:
         insertRow(db(), u"ordinif"_s,
                   {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, numero}, {u"bns"_s, bns},
                    {u"articoli"_s, codice}, {u"descrizione"_s, descrizione}, {u"unitam"_s, u"PZ"_s},
-                   {u"quantita"_s, quantita}, {u"costof"_s, costof}, {u"totrig"_s, totrig}, {u"iva"_s, u"04"_s},
+                   {u"quantita"_s, quantita}, {u"quanci"_s, quantita}, {u"costof"_s, costof}, {u"totrig"_s, totrig},
+                   {u"iva"_s, u"04"_s},
                    {u"annobo"_s, 0}});
     }
     int righe(const QString& tabella, const QString& postazione)

@@ -51,6 +51,8 @@ private slots:
     void saleDiscount();
     void saleDiscountOutsideItsRange();
     void totalsRoundHalfToEven();
+    void totalsMovedByTheLine_data();
+    void totalsMovedByTheLine();
     void registeredSaleIsLocked();
     void invoicedSale();
     void closing();
@@ -63,7 +65,7 @@ private slots:
 private:
     EsitoRiga add(const QString& code, qint32 numero = 0, Usato usato = Usato::Nessuno,
                   const ClienteVendita& cliente = clienteGenerico(), const SaleTables& tables = SaleTables::per(1),
-                  QDate date = kToday);
+                  QDate date = kToday, std::optional<SaleTotals> totali = std::nullopt);
     SaleKey key(qint32 numero) const { return SaleKey{1, 2026, numero}; }
     QVariant value(const QString& sql, const QVariantMap& v = {}) { return scalar(inst_->db(), sql, v); }
     SaleLine line(qint32 numero, qint32 bns);
@@ -92,7 +94,7 @@ void TestSaleLines::cleanupTestCase()
 }
 
 EsitoRiga TestSaleLines::add(const QString& code, qint32 numero, Usato usato, const ClienteVendita& cliente,
-                             const SaleTables& tables, QDate date)
+                             const SaleTables& tables, QDate date, std::optional<SaleTotals> totali)
 {
     RichiestaRiga r;
     r.tabelle = tables;
@@ -103,6 +105,7 @@ EsitoRiga TestSaleLines::add(const QString& code, qint32 numero, Usato usato, co
     r.codice = code;
     r.usato = usato;
     r.ora = QDateTime(kToday, QTime(10, 30));
+    r.totali = totali;
     return carica(inst_->db(), r);
 }
 
@@ -541,6 +544,45 @@ void TestSaleLines::totalsRoundHalfToEven()
     QCOMPARE(t.sconto, eur("0,02"));
     QCOMPARE(value(u"SELECT totsconto FROM ventet"_s).toLongLong(), eur("0,02").units());
     QCOMPARE(t.quantita, 1);
+}
+
+void TestSaleLines::totalsMovedByTheLine_data()
+{
+    // What the clerk's window holds when the third line goes in, after two
+    // lines it rang up itself: the totals it showed, none, or totals the
+    // sale no longer has (another workstation added a line, or the header
+    // was written by hand). Whatever it holds, the totals after the line are
+    // every line summed.
+    QTest::addColumn<QString>("held");
+    QTest::newRow("the totals shown") << u"shown"_s;
+    QTest::newRow("none") << u"none"_s;
+    QTest::newRow("a line added elsewhere") << u"elsewhere"_s;
+    QTest::newRow("the header written by hand") << u"header"_s;
+}
+
+void TestSaleLines::totalsMovedByTheLine()
+{
+    QFETCH(QString, held);
+    Database& db = inst_->db();
+    const SaleTables t = SaleTables::per(1);
+    const ClienteVendita cliente = rossi();
+    EsitoRiga e = add(kUno, 0, Usato::Nessuno, cliente);
+    e = add(kZero, e.chiave.numero, Usato::Nessuno, cliente, t, kToday, e.totali);
+    std::optional<SaleTotals> shown = e.totali;
+    if (held == u"none") shown.reset();
+    if (held == u"elsewhere") add(kUno, e.chiave.numero, Usato::Vendita, cliente);
+    if (held == u"header") run(db, u"UPDATE ventet SET totsconto = totsconto + 100"_s);
+    const EsitoRiga third = add(kUno, e.chiave.numero, Usato::Nessuno, cliente, t, kToday, shown);
+    QCOMPARE(int(third.esito), int(EsitoRiga::Esito::Aggiunta));
+    const SaleTotals all = caltot(db, t, e.chiave);
+    QCOMPARE(third.totali.quantita, all.quantita);
+    QCOMPARE(third.totali.lordo, all.lordo);
+    QCOMPARE(third.totali.netto, all.netto);
+    QCOMPARE(third.totali.sconto, all.sconto);
+    const std::optional<SaleHeader> h = leggiTestata(db, t, e.chiave);
+    QCOMPARE(h->totale, all.netto);
+    QCOMPARE(h->totsconto, all.sconto);
+    QCOMPARE(all.quantita, held == u"elsewhere" ? 4 : 3);
 }
 
 void TestSaleLines::registeredSaleIsLocked()

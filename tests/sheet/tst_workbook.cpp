@@ -1,24 +1,133 @@
 // Reading one sheet of a workbook: cells as text (numbers whole without
 // decimals), an empty row, the sheet found whatever its case, and the
 // errors for a missing file, a missing sheet and a file that is no workbook.
+// Hostile files, made here: an .xlsx whose parts unpack past the limits, a
+// cell reference past the last column, a damaged archive; a legacy .xls read
+// by the helper program, and that program crashing, talking nonsense or
+// talking on for ever.
 
+#include "legacyxls.h"
 #include "sheet/workbook.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <minizip/zip.h>
 #include <xlsxwriter.h>
+#include <zlib.h>
 
 using namespace Qt::StringLiterals;
 using namespace Sheet;
+
+namespace {
+
+constexpr char kNs[] = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+
+// A part of an .xlsx archive. With `stored` the bytes are written as they
+// are, already deflated, and the archive states `declared` as their
+// unpacked size.
+struct Part {
+    const char* name;
+    QByteArray data;
+    bool stored = false;
+    quint64 declared = 0;
+};
+
+bool writeZip(const QString& path, const QList<Part>& parts)
+{
+    zipFile z = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!z) return false;
+    bool ok = true;
+    for (const Part& p : parts) {
+        zip_fileinfo info{};
+        ok = ok && zipOpenNewFileInZip2(z, p.name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9,
+                                        p.stored ? 1 : 0) == ZIP_OK;
+        ok = ok && zipWriteInFileInZip(z, p.data.constData(), unsigned(p.data.size())) == ZIP_OK;
+        ok = ok && (p.stored ? zipCloseFileInZipRaw64(z, p.declared, 0) : zipCloseFileInZip(z)) == ZIP_OK;
+    }
+    return zipClose(z, nullptr) == ZIP_OK && ok;
+}
+
+// Raw deflate, as a zip stores a part.
+QByteArray deflated(const QByteArray& data)
+{
+    z_stream s{};
+    deflateInit2(&s, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&s, uLong(data.size()))), '\0');
+    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    s.avail_in = uInt(data.size());
+    s.next_out = reinterpret_cast<Bytef*>(out.data());
+    s.avail_out = uInt(out.size());
+    deflate(&s, Z_FINISH);
+    out.resize(qsizetype(s.total_out));
+    deflateEnd(&s);
+    return out;
+}
+
+// The parts of a workbook whose one sheet, "Foglio1", holds `rows`.
+QList<Part> workbookParts(const QByteArray& rows)
+{
+    return {
+        {"xl/workbook.xml",
+         QByteArray("<workbook ") + kNs +
+             " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+             "<sheets><sheet name=\"Foglio1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml", QByteArray("<worksheet ") + kNs + "><sheetData>" + rows + "</sheetData></worksheet>"},
+    };
+}
+
+QByteArray inlineCell(const QByteArray& ref)
+{
+    return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>x</t></is></c>";
+}
+
+// Some megabytes of blanks: a few kilobytes once deflated.
+QByteArray blanks()
+{
+    return QByteArray(8 << 20, ' ');
+}
+
+// A shell script standing for the .xls helper program.
+QString script(const QString& path, const QByteArray& body)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write("#!/bin/sh\n" + body + "\n");
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    return path;
+}
+
+// Shell functions writing the helper's frames (sheet/xlsread.h).
+constexpr char kFrames[] =
+    "byte() { printf \"\\\\$(printf %03o $1)\"; }\n"
+    "u32() { byte $(($1 & 255)); byte $((($1 >> 8) & 255)); byte $((($1 >> 16) & 255)); byte 0; }\n"
+    "text() { printf T; u32 $1; u32 $2; u32 ${#3}; printf %s \"$3\"; }\n";
+
+} // namespace
 
 class TestWorkbook : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
     QString xlsx_;
+    QString xls_;
 
 private slots:
     void initTestCase()
     {
+        xls_ = dir_.filePath(u"vecchio.xls"_s);
+        QFile legacy(xls_);
+        QVERIFY(legacy.open(QIODevice::WriteOnly));
+        legacy.write(LegacyXls::workbook(
+            {{u"Altro"_s, {{0, 0, u"altro foglio"_s}}},
+             {u"Foglio1"_s,
+              {{0, 0, u"Cognome e nome"_s}, {1, 0, u"Rossi Mario"_s}, {1, 2, u"Via Roma, 1 \"interno\" & C."_s},
+               {1, 3, 100.0}, {1, 4, 3.5}, {1, 5, -42.0}, {1, 6, u"Città"_s}, {3, 0, u"Bianchi"_s},
+               {3, 27, u"colonna AB"_s}}}}));
+        legacy.close();
+
         xlsx_ = dir_.filePath(u"etichette.xlsx"_s);
         lxw_workbook* wb = workbook_new(QFile::encodeName(xlsx_).constData());
         worksheet_write_string(workbook_add_worksheet(wb, "Altro"), 0, 0, "altro foglio", nullptr);
@@ -100,6 +209,143 @@ private slots:
         QVERIFY(!r.ok);
         QVERIFY2(r.error.contains(named), qPrintable(r.error));
         QVERIFY(r.sheet.cells.isEmpty());
+    }
+
+    // A legacy .xls, read by the helper program: the same cells as the .xlsx.
+    void legacyCells_data() { cells_data(); }
+    void legacyCells()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        const SheetRead r = readSheet(xls_, sheet);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.sheet.cell(row, column), text);
+    }
+
+    void legacyErrors_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing sheet") << u"Foglio2"_s << u"Il foglio \"Foglio2\" non c'è nel file vecchio.xls"_s;
+    }
+    void legacyErrors()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QString, message);
+        const SheetRead r = readSheet(xls_, sheet);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.error, message);
+        QVERIFY(r.sheet.cells.isEmpty());
+    }
+
+    // Hostile .xlsx files: each is refused as a file that cannot be read,
+    // naming what is wrong, with no cells.
+    void unreadable_data()
+    {
+        QTest::addColumn<QByteArray>("rows");     // the rows of Foglio1
+        QTest::addColumn<QByteArray>("shared");   // xl/sharedStrings.xml, if any
+        QTest::addColumn<int>("damage");          // 1 sheet size stated past the limit, 2 sheet data broken, 3 no zip
+        QTest::addColumn<QString>("detail");
+        const QByteArray row4 = "<row r=\"4\">";
+        const QString large = u"troppo grande"_s;
+        // About 8 MB of blanks deflate to some 8 KB: past the unpacked-to-packed ratio.
+        QTest::newRow("sheet unpacking past the limit")
+            << row4 + inlineCell("A4") + "</row>" + blanks() << QByteArray() << 0 << large;
+        QTest::newRow("shared strings unpacking past the limit")
+            << QByteArray() << "<sst " + QByteArray(kNs) + "><si><t>x</t></si>" + blanks() + "</sst>" << 0 << large;
+        QTest::newRow("sheet size stated past the limit") << QByteArray() << QByteArray() << 1 << large;
+        QTest::newRow("twelve letters") << row4 + inlineCell("ZZZZZZZZZZZZ4") + "</row>" << QByteArray() << 0
+                                        << u"ZZZZZZZZZZZZ4"_s;
+        QTest::newRow("four letters") << row4 + inlineCell("AAAA4") + "</row>" << QByteArray() << 0 << u"AAAA4"_s;
+        QTest::newRow("a letter outside A-Z")
+            << row4 + inlineCell("\xc3\x84" "4") + "</row>" << QByteArray() << 0 << u"\u00c44"_s;
+        QTest::newRow("a row past the last") << "<row r=\"2000000000\">" + inlineCell("A2000000000") + "</row>"
+                                             << QByteArray() << 0 << u"2000000000"_s;
+        QTest::newRow("sheet data broken") << QByteArray() << QByteArray() << 2 << QString();
+        QTest::newRow("sheet not XML") << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c><<<") << QByteArray()
+                                       << 0 << QString();
+        QTest::newRow("archive without its directory") << QByteArray() << QByteArray() << 3 << QString();
+    }
+    void unreadable()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QByteArray, shared);
+        QFETCH(int, damage);
+        QFETCH(QString, detail);
+        const QString file = dir_.filePath(u"ostile.xlsx"_s);
+        QFile::remove(file);
+        QList<Part> parts = workbookParts(rows);
+        if (!shared.isEmpty()) parts.append({"xl/sharedStrings.xml", shared});
+        if (damage == 1) parts[2] = {"xl/worksheets/sheet1.xml", deflated(parts[2].data), true, quint64(1) << 30};
+        if (damage == 2) parts[2] = {"xl/worksheets/sheet1.xml", QByteArray(16, '\xff'), true, 200};
+        if (damage == 3) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("PK\x03\x04", 4) + QByteArray(200, '\x01'));
+        } else {
+            QVERIFY(writeZip(file, parts));
+        }
+        QVERIFY2(QFileInfo(file).size() < 64 * 1024, "a hostile file of a few kilobytes");
+        const SheetRead r = readSheet(file, u"Foglio1"_s);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.startsWith(u"Il file ostile.xlsx non è leggibile"_s), qPrintable(r.error));
+        QVERIFY2(r.error.contains(detail), qPrintable(r.error));
+        QVERIFY(r.sheet.cells.isEmpty());
+    }
+
+    // The helper program failing in every way the parent can see: each is a
+    // file that cannot be read, with no cells (the .xls itself is sound).
+    void legacyHelperFaults_data()
+    {
+        QTest::addColumn<QByteArray>("body");   // the script standing for the helper; empty: no program
+        QTest::addColumn<QString>("detail");
+        const QByteArray frames(kFrames);
+        QTest::newRow("no program") << QByteArray() << u"quillmar-xlsread"_s;
+        QTest::newRow("crash") << QByteArray("kill -SEGV $$") << QString();
+        QTest::newRow("nonsense") << QByteArray("echo 'Segmentation fault'") << QString();
+        QTest::newRow("a frame cut short") << QByteArray("printf 'QXL1T'; printf '\\001\\000'") << QString();
+        QTest::newRow("no closing byte") << frames + "printf QXL1; text 1 1 Rossi" << QString();
+        QTest::newRow("bytes after the closing one") << frames + "printf QXL1; text 1 1 Rossi; printf KK" << QString();
+        QTest::newRow("a cell past the last row") << frames + "printf QXL1; text 70000 1 Rossi; printf K" << QString();
+        QTest::newRow("a cell past the last column") << frames + "printf QXL1; text 1 300 Rossi; printf K" << QString();
+        QTest::newRow("failure after a sound output") << QByteArray("printf QXL1K; exit 3") << QString();
+        QTest::newRow("endless output") << QByteArray("printf QXL1; exec yes") << QString();
+    }
+    void legacyHelperFaults()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, detail);
+        const QString helper = body.isEmpty() ? dir_.filePath(u"nessun-programma"_s)
+                                              : script(dir_.filePath(u"helper.sh"_s), body);
+        qputenv("QUILLMAR_XLSREAD", QFile::encodeName(helper));
+        const SheetRead r = readSheet(xls_, u"Foglio1"_s);
+        qunsetenv("QUILLMAR_XLSREAD");
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.startsWith(u"Il file vecchio.xls non è leggibile"_s), qPrintable(r.error));
+        QVERIFY2(r.error.contains(detail), qPrintable(r.error));
+        QVERIFY(r.sheet.cells.isEmpty());
+    }
+
+    // The helper runs with its memory and processor time limited, and is
+    // given the file and the sheet.
+    void legacyHelperLimits()
+    {
+        const QString helper = script(dir_.filePath(u"limits.sh"_s),
+                                      QByteArray(kFrames) + "printf QXL1; text 1 1 \"$(ulimit -v)\"; "
+                                                            "text 1 2 \"$(ulimit -t)\"; text 1 3 \"$1\"; "
+                                                            "text 1 4 \"$2\"; text 9 2 3.5; printf K");
+        qputenv("QUILLMAR_XLSREAD", QFile::encodeName(helper));
+        const SheetRead r = readSheet(xls_, u"Foglio1"_s);
+        qunsetenv("QUILLMAR_XLSREAD");
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.sheet.cell(1, 1), u"1048576"_s);   // kilobytes: 1 GB
+        QCOMPARE(r.sheet.cell(1, 2), u"10"_s);        // seconds
+        QCOMPARE(r.sheet.cell(1, 3), xls_);
+        QCOMPARE(r.sheet.cell(1, 4), u"Foglio1"_s);
+        QCOMPARE(r.sheet.cell(9, 2), u"3.5"_s);
+        QCOMPARE(r.sheet.lastRow, 9);
     }
 };
 

@@ -61,6 +61,7 @@ private slots:
     void yearNotANumberRefused();
     void addressPasswordNeverShownAndStoredEncrypted();
     void encryptedAddressWithoutKey();
+    void newerDatabaseRefusedWritingNothing();
 
 private:
     Com02* window();
@@ -421,6 +422,45 @@ void TestCom02::encryptedAddressWithoutKey()
     QVERIFY(msgs_->lastPrompt().contains(QStringLiteral("quillmar-setup import-key")));
     QVERIFY(!msgs_->lastPrompt().contains(kDbPassword));
     QVERIFY(!QFile::exists(SecretBox::keyFile(paths)));
+}
+
+// A later release of the program upgraded the company database: this
+// workstation's program, older, is told to update and writes nothing: no
+// login row, no password rewritten as a hash, no active flag, nothing in the
+// company database, and (on PostgreSQL) the stored address not encrypted.
+void TestCom02::newerDatabaseRefusedWritingNothing()
+{
+    const bool postgres = inst_->engine() == Engine::Postgres;
+    const QString company = postgres ? QStringLiteral("REMOTA") : QStringLiteral("ALFA");
+    if (postgres) addRemoteCompany(withPassword(inst_->address(), kDbPassword));
+    const QString storedBefore = [&] {
+        auto client = Database::open(inst_->paths().controlDatabase());
+        return scalar(*client, QStringLiteral("SELECT database FROM società WHERE desute = :d"),
+                      {{QStringLiteral("d"), company}})
+            .toString();
+    }();
+    inst_->db().execute(QStringLiteral("CREATE TABLE rilascio_schema (riga INTEGER PRIMARY KEY, rilascio INTEGER NOT NULL)"));
+    run(inst_->db(), QStringLiteral("INSERT INTO rilascio_schema (riga, rilascio) VALUES (1, :r)"),
+        {{QStringLiteral("r"), schema_->release() + 1}});
+    Com02* w = window();
+    QSignalSpy spy(w, &Com02::loggedIn);
+    choose(w->DBCombo1, QStringLiteral("VECCHIO"));
+    choose(w->DBCombo2, company);
+    w->passw->setText(QStringLiteral("chiaro"));
+    w->Command4->click();
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(w->isVisible());
+    QVERIFY2(msgs_->lastPrompt().contains(QStringLiteral("Aggiornare il programma su questa postazione")),
+             qPrintable(msgs_->lastPrompt()));
+    QCOMPARE(msgs_->shown.last().style, 16);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM inizio")), qint64(0));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM operatori WHERE stato = 'A'")), qint64(0));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM operatori WHERE codope = 4 AND password = 'chiaro'")), qint64(1));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM società WHERE desute = :d AND database = :a"),
+                   {{QStringLiteral("d"), company}, {QStringLiteral("a"), storedBefore}}),
+             qint64(1));
+    QVERIFY(!existingTables(inst_->db()).contains(QStringLiteral("nuova")));
+    QCOMPARE(scalar(inst_->db(), QStringLiteral("SELECT rilascio FROM rilascio_schema")).toInt(), schema_->release() + 1);
 }
 
 QTEST_MAIN(TestCom02)

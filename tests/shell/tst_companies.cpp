@@ -60,6 +60,7 @@ private slots:
     void passwordsWithoutTheKey();
     void accountRows();
     void uscitaReloadsMain();
+    void confirmedSettingsTakeEffectAtOnce();
     void deletion();
     void rightsRequired();
 
@@ -697,6 +698,21 @@ void TestCompanies::uscitaReloadsMain()
     QCOMPARE(main->reloads, 1);
     QCOMPARE(column(1, QStringLiteral("dscutente")).toString(), QStringLiteral("ALFA"));
     QVERIFY(!e->isVisible());
+}
+
+// The settings confirmed are those the program works with at once: the
+// e-invoice folder just set is there before "Uscita".
+void TestCompanies::confirmedSettingsTakeEffectAtOnce()
+{
+    addCompany(1, QStringLiteral("ALFA"), {{QStringLiteral("annoc"), 2026}});
+    Ute07* e = editor(1);
+    QCOMPARE(session_->settings.cartella_fatture_xml, QString());
+    e->box(QStringLiteral("ccw"))->setText(QStringLiteral("/srv/fatture/xml"));
+    e->box(QStringLiteral("pivatrasw"))->setText(QStringLiteral("12345678903"));
+    e->Command4->click();
+    QVERIFY2(msgs_->shown.isEmpty(), qPrintable(msgs_->lastPrompt()));
+    QCOMPARE(session_->settings.cartella_fatture_xml, QStringLiteral("/srv/fatture/xml"));
+    QCOMPARE(session_->settings.piva_trasmittente, QStringLiteral("12345678903"));
 }
 
 void TestCompanies::deletion()

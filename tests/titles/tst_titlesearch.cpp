@@ -56,6 +56,7 @@ private slots:
     void accentedText_data();
     void accentedText();
     void commonWordsWalkTheTitleOrder();
+    void wayChosenFromTheIndexCounts();
     void enterInABoxSearchesAndArrowsMove();
     void choiceGoesToTheReceiver();
     void choiceWithoutReceiverOpensTheEditor();
@@ -427,6 +428,51 @@ void TestTitleSearch::commonWordsWalkTheTitleOrder()
     while (q.next()) plan.append(q.value(3).toString());
     QVERIFY2(plan.join(u' ').contains(u"USING INDEX articoli_desart"_s), qPrintable(plan.join(u'\n')));
     QVERIFY2(!plan.join(u' ').contains(u"TEMP B-TREE FOR ORDER BY"_s), qPrintable(plan.join(u'\n')));
+}
+
+void TestTitleSearch::wayChosenFromTheIndexCounts()
+{
+    Database& db = inst_->db();
+    if (db.engine() == Engine::Postgres) QSKIP("PostgreSQL's planner weighs the words itself");
+    // The counts of the full-text index stand beside it from the schema on.
+    QVERIFY(scalar(db, u"SELECT 1 FROM sqlite_master WHERE name = :n"_s, {{u"n"_s, kTitleWordStats}}).isValid());
+    // Counted now, on the few titles of every test, as an import leaves them.
+    for (const QString& sql : contaTrigrammi()) db.execute(sql);
+    const auto titlesOf = [&db](const QString& trigram) {
+        return scalar(db, u"SELECT titoli FROM articoli_fts_stat WHERE colonna = 'desart' AND chiave = :k"_s,
+                      {{u"k"_s, trigram}})
+            .toInt();
+    };
+    CriteriTitoli common, madeUp;
+    common.filtro_titolo = u"Storia"_s;
+    // Every trigram of it is in every title, each beside other letters than
+    // in the word; the word is in one title. The trigrams say it could be in
+    // all: its titles are counted, once.
+    madeUp.filtro_titolo = u"bacedi"_s;
+    {
+        Transaction tx(db);
+        for (int i = 0; i < 600; ++i)
+            title(db, u"S%1"_s.arg(i, 3, 10, QLatin1Char('0')),
+                  u"STORIA %1 BACO TACE ECEDO ICEBA AEDIA OEDUA"_s.arg(i, 3, 10, QLatin1Char('0')));
+        title(db, u"X1"_s, u"BACEDI"_s);
+        tx.commit();
+    }
+    // The catalogue grew past its counts: the first search counts again.
+    QCOMPARE(ricercaTesto(db, common), RicercaTesto::Scansione);
+    QCOMPARE(titlesOf(u"sto"_s), 600);
+    QCOMPARE(titlesOf(u"ced"_s), 601);
+    QCOMPARE(ricercaTesto(db, madeUp), RicercaTesto::TestoPieno);
+    const std::optional<StimaParole> s = stimaParole(db, madeUp);
+    QVERIFY(s);
+    QCOMPARE(s->trovati, 1.0);
+    QCOMPARE(scalar(db, u"SELECT titoli FROM articoli_fts_parole WHERE colonna = 'desart' AND parola = 'bacedi'"_s).toInt(), 1);
+    // The same titles either way.
+    QCOMPARE(listed(condizioneTitoli(RicercaTesto::Scansione, madeUp)), QStringList{u"X1"_s});
+    QCOMPARE(listed(condizioneTitoli(RicercaTesto::TestoPieno, madeUp)), QStringList{u"X1"_s});
+    // The catalogue shrank past its counts: counted again.
+    run(db, u"DELETE FROM articoli WHERE codart LIKE 'S%' OR codart = 'X1'"_s);
+    QCOMPARE(ricercaTesto(db, common), RicercaTesto::TestoPieno);
+    QCOMPARE(titlesOf(u"sto"_s), 0);
 }
 
 void TestTitleSearch::enterInABoxSearchesAndArrowsMove()

@@ -152,6 +152,7 @@ private slots:
     void showThenValues();
     void typedInput_data();
     void typedInput();
+    void numberBoxWritesAPastedPointAsComma();
     void textBoxesTakeTheirColumnsWidth();
     void refusalLandsOnItsBox_data();
     void refusalLandsOnItsBox();
@@ -266,6 +267,8 @@ void TestRecordForm::typedInput_data()
     QTest::newRow("money, empty") << "fido" << "" << QVariant(qlonglong(0)) << true;
     QTest::newRow("money, Italian") << "fido" << "1.234,5" << QVariant(qlonglong(12345000)) << true;
     QTest::newRow("money, no amount") << "fido" << "12,3x" << QVariant(qlonglong(0)) << false;
+    QTest::newRow("money, decimal point") << "fido" << "12.50" << QVariant(qlonglong(125000)) << true;
+    QTest::newRow("money, point and comma mixed") << "fido" << "12.5,0" << QVariant(qlonglong(0)) << false;
     QTest::newRow("date, empty") << "data" << "" << QVariant(QMetaType::fromType<QDate>()) << true;
     QTest::newRow("date, digits") << "data" << "150326" << QVariant(QDate(2026, 3, 15)) << true;
     QTest::newRow("date, day and month") << "data" << "0107" << QVariant(QDate(2026, 7, 1)) << true;
@@ -276,6 +279,27 @@ void TestRecordForm::typedInput_data()
     QTest::newRow("choice, none") << "agente" << "" << QVariant(qint64(0)) << true;
     QTest::newRow("choice") << "agente" << "PRIMO" << QVariant(qint64(1)) << true;
     QTest::newRow("combo text, empty") << "citta" << "" << QVariant(QString()) << true;
+}
+
+void TestRecordForm::numberBoxWritesAPastedPointAsComma()
+{
+    // A point reaching a number box however it comes (a key, a paste) is the
+    // decimal sign: "1.250" pasted is 1,25, not the 1.250 the windows show
+    // for a thousand and a quarter.
+    CardWindow* w = card();
+    w->form->clear();
+    w->fidow->selectAll();
+    w->fidow->insert(u"1.250"_s);
+    QCOMPARE(w->fidow->text(), u"1,250"_s);
+    QCOMPARE(w->form->values().value(u"fido"_s), QVariant(qlonglong(12500)));
+    w->fidow->clear();
+    w->fidow->setFocus();
+    QTest::keyClicks(w->fidow, u"12.5"_s);
+    QCOMPARE(w->fidow->text(), u"12,5"_s);
+    // Shown by the window, the dots part thousands and stay.
+    w->fidow->setText(u"1.250"_s);
+    QCOMPARE(w->fidow->text(), u"1.250"_s);
+    QCOMPARE(w->form->values().value(u"fido"_s), QVariant(qlonglong(12500000)));
 }
 
 void TestRecordForm::typedInput()
