@@ -50,9 +50,9 @@ Bol05::Bol05(Session& session, WindowRegistry& registry)
 {
     codcliw = partyCode();
     descliw = partyName();
-    Option3 = state(0);
-    Option4 = state(1);
-    Option5 = state(2);
+    Option3 = stateOption(0);
+    Option4 = stateOption(1);
+    Option5 = stateOption(2);
     codtraw = Form::lineBox(this, u"codtraw"_s, 9);
     destraw = Form::shownBox(this, u"destraw"_s);
     layOut({Form::frame(this, u"Selezione Trasportatore"_s, {codtraw, destraw})});

@@ -25,8 +25,8 @@ Fat03::Fat03(Session& session, WindowRegistry& registry)
     codcliw = partyCode();
     codcliw->setToolTip(u"Mettendo il codice = 0 la ricerca avverrà con la ragione sociale ..."_s);
     descliw = partyName();
-    sin = state(0);
-    rag = state(1);
+    sin = stateOption(0);
+    rag = stateOption(1);
     layOut();
     connect(Annow, &QLineEdit::editingFinished, this, &Fat03::tipoScelto);
 }

@@ -111,13 +111,7 @@ void concludiStampaReso(FormWindow& from, const RifReso& rif, bool chiudiResi)
 
 void Fat06::caltot()
 {
-    if (!righe_.isEmpty()) {
-        const TotaliResi t = totaliResi(righe_);
-        timpw->setText(t.imponibile.format(u"#,###,###0.00"));
-        tivaw->setText(t.iva.format(u"#,###,###0.00"));
-        totaw->setText(t.totale.format(u"###,##0.00"));
-    }
-    showTotals(true);
+    showAmounts(!righe_.isEmpty(), [this] { return totaliResi(righe_); });
 }
 
 void Fat06::elenco()

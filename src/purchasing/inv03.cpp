@@ -152,9 +152,7 @@ void Inv01::prepare(const OpenRequest& request)
 
 void Inv01::reload()
 {
-    const int row = currentRow();
-    carica();
-    if (row >= 0 && row < righe_.size()) flex1->setCurrentIndex(flex1->model()->index(row, 0));
+    reloadKeeping(0, [this] { carica(); });
 }
 
 void Inv01::carica()
@@ -171,13 +169,7 @@ void Inv01::carica()
 
 void Inv01::totals()
 {
-    if (!righe_.isEmpty()) {
-        const TotaliElenco t = totaliElenco(righe_);
-        timpw->setText(t.imponibile.format(u"#,###,###0.00"));
-        tivaw->setText(t.iva.format(u"#,###,###0.00"));
-        totaw->setText(t.totale.format(u"###,##0.00"));
-    }
-    showTotals(true);
+    showAmounts(!righe_.isEmpty(), [this] { return totaliElenco(righe_); });
 }
 
 void Inv01::printList(Page& page)

@@ -31,9 +31,9 @@ Ord03::Ord03(Session& session, WindowRegistry& registry)
 {
     codforw = partyCode();
     desforw = partyName();
-    Option1 = state(0);
-    Option2 = state(1);
-    Option4 = state(2);
+    Option1 = stateOption(0);
+    Option2 = stateOption(1);
+    Option4 = stateOption(2);
     layOut();
 }
 
@@ -142,9 +142,7 @@ void Ord05::prepare(const OpenRequest& request)
 
 void Ord05::reload()
 {
-    const int row = currentRow();
-    carica();
-    if (row >= 0 && row < righe_.size()) flex1->setCurrentIndex(flex1->model()->index(row, 0));
+    reloadKeeping(0, [this] { carica(); });
 }
 
 void Ord05::carica()
@@ -170,13 +168,7 @@ void Ord05::printList(Page& page)
 
 void Ord05::totals()
 {
-    if (!righe_.isEmpty()) {
-        const TotaliElenco t = totaliElenco(righe_);
-        timpw->setText(t.imponibile.format(u"#,###,###0.00"));
-        tivaw->setText(t.iva.format(u"#,###,###0.00"));
-        totaw->setText(t.totale.format(u"###,##0.00"));
-    }
-    showTotals(true);
+    showAmounts(!righe_.isEmpty(), [this] { return totaliElenco(righe_); });
 }
 
 void Ord05::apri(const QString& message)

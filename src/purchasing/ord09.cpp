@@ -188,9 +188,7 @@ void Ord10::prepare(const OpenRequest& request)
 
 void Ord10::reload()
 {
-    const int row = currentRow();
-    carica();
-    if (row >= 0 && row < righe_.size()) flex1->setCurrentIndex(flex1->model()->index(row, 1));
+    reloadKeeping(1, [this] { carica(); });
 }
 
 void Ord10::carica()
@@ -227,13 +225,7 @@ void Ord10::printList(Page& page)
 
 void Ord10::calcolaTotali()
 {
-    if (!righe_.isEmpty()) {
-        const TotaliElencoCarichi t = totaliElenco(righe_);
-        timpw->setText(t.imponibile.format(u"#,###,###0.00"));
-        tivaw->setText(t.iva.format(u"#,###,###0.00"));
-        totaw->setText(t.totale.format(u"###,##0.00"));
-    }
-    showTotals(true);
+    showAmounts(!righe_.isEmpty(), [this] { return totaliElenco(righe_); });
 }
 
 void Ord10::gestione()

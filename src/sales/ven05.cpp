@@ -76,10 +76,10 @@ Ven05::Ven05(Session& session, WindowRegistry& registry)
     codcliw = partyCode();
     codcliw->setToolTip(u"Mettendo il codice = 0 la ricerca avverrà con la ragione sociale ..."_s);
     descliw = partyName();
-    ape = state(0);
-    bol = state(1);
-    fat = state(2);
-    tut = state(3);
+    ape = stateOption(0);
+    bol = stateOption(1);
+    fat = stateOption(2);
+    tut = stateOption(3);
     layOut();
 }
 

@@ -133,6 +133,13 @@ QList<QWidget*> DocumentListWindow::totalWidgets() const
     return out;
 }
 
+void DocumentListWindow::reloadKeeping(int column, const std::function<void()>& load)
+{
+    const int row = currentRow();
+    load();
+    if (row >= 0 && row < flex1->model()->rowCount()) flex1->setCurrentIndex(flex1->model()->index(row, column));
+}
+
 void DocumentListWindow::showTotals(bool shown)
 {
     for (QWidget* w : totalWidgets()) w->setVisible(shown);

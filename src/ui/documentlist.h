@@ -12,8 +12,10 @@
 // role: Command4 "Gestione ", Command1 "Stampa", Command2 "Stampa Elenco",
 // Command5 "Calcola Totali", Command3 "Uscita".
 
+#include "core/currency.h"
 #include "ui/formwindow.h"
 
+#include <QLineEdit>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -24,7 +26,6 @@
 class Page;
 class QModelIndex;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTableView;
 
@@ -84,6 +85,23 @@ protected:
     }
     // The totals boxes and their labels shown or hidden.
     void showTotals(bool shown);
+    // "Calcola Totali" of a list of amounts: the sums `sums()` gives (its
+    // imponibile, iva and totale) in their patterns when the list holds
+    // rows, then the totals row shown.
+    template <class Sums>
+    void showAmounts(bool rows, Sums sums)
+    {
+        if (rows) {
+            const auto t = sums();
+            timpw->setText(t.imponibile.format(u"#,###,###0.00"));
+            tivaw->setText(t.iva.format(u"#,###,###0.00"));
+            totaw->setText(t.totale.format(u"###,##0.00"));
+        }
+        showTotals(true);
+    }
+    // Runs `load`, then makes the row that was current current again (at
+    // `column`) when the grid still holds it.
+    void reloadKeeping(int column, const std::function<void()>& load);
 
     // --- Hooks ---
     virtual void manage() {}               // "Gestione "

@@ -99,7 +99,7 @@ protected:
     RecordForm* form() const { return form_; }
     QLineEdit* partyCode() const { return partyCode_; }
     QLineEdit* partyName() const { return partyName_; }
-    QRadioButton* state(int i) const { return states_.at(i); }
+    QRadioButton* stateOption(int i) const { return states_.at(i); }
 
     // The bounds, the party and (with `counter`) the counter emptied, the
     // party code "0", the first state chosen.
