@@ -7,6 +7,8 @@
 // only: the session's working year stays as it is.
 
 #include "documents/ddtlist.h"
+#include "ui/documentlist.h"
+#include "ui/documentselection.h"
 #include "ui/formwindow.h"
 
 #include <QComboBox>
@@ -16,53 +18,47 @@
 #include <QRadioButton>
 #include <QTableView>
 
-class RecordForm;
+class Page;
 
-class Bol05 : public FormWindow {
+class Bol05 : public DocumentSelectionWindow {
     Q_OBJECT
 public:
     Bol05(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
 
-    QComboBox* DBCombo1;
-    QLineEdit *ultimow, *data1w, *data2w, *numer1w, *numer2w, *Annow;
-    QLineEdit *codcliw, *descliw, *indirw, *capw, *localiw, *codtraw, *destraw;
+    QLineEdit *codcliw, *descliw, *codtraw, *destraw;
     QRadioButton *Option3, *Option4, *Option5;
-    QPushButton *Command1, *Command2, *Command3;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void tipoScelto();
-    void gestione();
-    void nuovo();
+    void tipoScelto() override;
+    void gestione() override;
+    void nuovo() override;
+    void partyEntered() override;
     QString cod_tipo_doc_, serie_;
-    RecordForm* form_;
 };
 
-class Bol10 : public FormWindow {
+class Bol10 : public DocumentListWindow {
     Q_OBJECT
 public:
     Bol10(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
     void reload() override;
 
-    QTableView* flex1;
-    QLabel *Label1, *Label2;
-    QLineEdit *totaw, *timpw;
-    QPushButton *Command5, *Command2, *Command1, *Command4, *Command3;
-
     const QList<Ddt::RigaElenco>& righe() const { return righe_; }
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void carica();
     void apri(const QString& message, bool conSerie);
-    void stampaElenco();
+    void manage() override { apri(Ddt::kSelezionaDocumento, true); }
+    void doubleClicked(const QModelIndex&) override { apri(Ddt::kSelezionaDocumentoG, false); }
+    void entered() override { apri(Ddt::kSelezionaDocumentoG, false); }
+    void printDocument() override;
+    void printList(Page& page) override;
+    void totals() override;
+    OpenRequest selectionRequest() const override;
     Ddt::Selezione sel_;
     QList<Ddt::RigaElenco> righe_;
 };

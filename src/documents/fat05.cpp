@@ -1,19 +1,12 @@
 #include "documents/fat05.h"
 
 #include "core/boxvalues.h"
-#include "core/dates.h"
-#include "purchasing/ord03.h"
 #include "purchasing/orders.h"
 #include "session/session.h"
-#include "ui/formkit.h"
-#include "ui/recordform.h"
 #include "ui/registry.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <algorithm>
 #include <limits>
 
@@ -29,41 +22,20 @@ qint32 whole(const QString& text)
 
 } // namespace
 
-Fat05::Fat05(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"fat05"_s)
+Fat05::Fat05(Session& session, WindowRegistry& registry)
+    : DocumentSelectionWindow(session, registry,
+                              {.name = u"fat05"_s,
+                               .caption = u"Gestione Resi a Fornitori"_s,
+                               .counter = Counter::BesideType,
+                               .yearInChain = true,
+                               .party = distributorParty(u"Selezione Fornitore"_s),
+                               .newTip = u"Nuova Resa"_s,
+                               .exitTip = u"Uscita Programma"_s,
+                               .numberRule = whole})
 {
-    setWindowTitle(u"Gestione Resi a Fornitori"_s);
-    auto* form = new RecordForm(this);
-    DBCombo1 = Form::comboBox(this, u"DBCombo1"_s);
-    ultimow = Form::shownBox(this, u"ultimow"_s);
-    data1w = Form::lineBox(this, u"data1w"_s, 10);
-    data2w = Form::lineBox(this, u"data2w"_s, 10);
-    numer1w = Form::lineBox(this, u"numer1w"_s, 9);
-    numer2w = Form::lineBox(this, u"numer2w"_s, 9);
-    Annow = Form::lineBox(this, u"Annow"_s, 4);
-    codforw = Form::lineBox(this, u"codforw"_s, 9);
-    desforw = Form::lineBox(this, u"desforw"_s, 45);
-    indirw = Form::shownBox(this, u"indirw"_s);
-    capw = Form::shownBox(this, u"capw"_s);
-    localiw = Form::shownBox(this, u"localiw"_s);
-    Command1 = Form::button(this, u"Command1"_s, u"Gestione"_s);
-    Command2 = Form::button(this, u"Command2"_s, u"Nuovo"_s, u"Nuova Resa"_s);
-    Command3 = Form::button(this, u"Command3"_s, u"Uscita"_s, u"Uscita Programma"_s);
-
-    auto* g = new QGridLayout(this);
-    Form::place(g, 0, 0, u"Tipo documento"_s, DBCombo1);
-    Form::place(g, 0, 2, u"Ultimo Numero "_s, ultimow);
-    g->addWidget(Form::rangeFrame(this, data1w, data2w, numer1w, numer2w, Annow), 1, 0, 1, 4);
-    g->addWidget(Form::partyFrame(this, u"Selezione Fornitore"_s, codforw, desforw, indirw, capw, localiw), 2, 0, 1, 4);
-    g->addLayout(Form::buttonRow({Command1, Command2, Command3}), 3, 0, 1, 4);
-
-    form->setEntryChain({data1w, data2w, numer1w, numer2w, Annow, codforw});
-    form->onEnter(codforw, [this] { anagr(); }, desforw);
-    for (QWidget* w : {codforw, desforw}) w->installEventFilter(this);
-    connect(DBCombo1, &QComboBox::activated, this, &Fat05::tipoScelto);
-    connect(Command1, &QPushButton::clicked, this, &Fat05::gestione);
-    connect(Command2, &QPushButton::clicked, this, &Fat05::nuovo);
-    connect(Command3, &QPushButton::clicked, this, &QWidget::close);
-    setCancelButton(Command3);
+    codforw = partyCode();
+    desforw = partyName();
+    layOut();
 }
 
 void Fat05::prepare(const OpenRequest& request)
@@ -72,14 +44,9 @@ void Fat05::prepare(const OpenRequest& request)
     cod_tipo_reso_ = kTipoIniziale;
     serie_.clear();
     Annow->setText(QString::number(session().anno_contabile));
-    for (QLineEdit* b : {data1w, data2w, numer1w, numer2w, desforw, indirw, capw, localiw, ultimow}) b->clear();
-    codforw->setText(u"0"_s);
-    DBCombo1->clear();
-    QList<TipoReso> types;
-    if (!attempt([&] { types = tipiDocumento(*session().dati()); })) return;
-    for (const TipoReso& t : types) DBCombo1->addItem(t.dscdoc, t.coddoc);
-    DBCombo1->setCurrentIndex(DBCombo1->findData(cod_tipo_reso_));
-    if (DBCombo1->currentIndex() >= 0) tipoScelto();
+    clearBoxes();
+    if (offerTypes([this] { return tipiDocumento(*session().dati()); }, cod_tipo_reso_) && DBCombo1->currentIndex() >= 0)
+        tipoScelto();
 }
 
 // The last number always comes from the working year's counter; a series
@@ -98,37 +65,24 @@ void Fat05::tipoScelto()
     if (last) ultimow->setText(QString::number(*last));
 }
 
-void Fat05::anagr()
+void Fat05::partyEntered()
 {
     Ordini::Distributore d;
-    if (!attempt([&] { d = Ordini::distributore(*session().dati(), whole(codforw->text())); }) || !d.trovato) return;
-    codforw->setText(QString::number(whole(codforw->text())));
-    desforw->setText(d.dscdistrib);
-    indirw->setText(d.indirizzo);
-    capw->setText(d.cap);
-    localiw->setText(d.citta);
+    if (!attempt([&] { d = Ordini::distributore(*session().dati(), boxNumber(codforw)); }) || !d.trovato) return;
+    codforw->setText(QString::number(boxNumber(codforw)));
+    showParty(d.dscdistrib, d.indirizzo, d.cap, d.citta);
 }
 
 std::optional<SelezioneResi> Fat05::selezione()
 {
     SelezioneResi s;
+    if (!readBounds(s, u"La data inserita non è corretta !!!"_s, false)) return std::nullopt;
     s.codutente = session().cod_utente;
     s.cod_tipo_reso = cod_tipo_reso_;
     s.serie_num_reso = serie_;
-    for (auto [box, into] : {std::pair{data1w, &s.data_dal}, std::pair{data2w, &s.data_al}}) {
-        if (box->text().trimmed().isEmpty()) continue;
-        const std::optional<QDate> d = parseItalianDate(box->text().trimmed());
-        if (!d) {
-            mostra_msg(u"La data inserita non è corretta !!!"_s, Msg::Information);
-            return std::nullopt;
-        }
-        *into = *d;
-    }
-    s.anno = qint16(whole(Annow->text()));
-    s.numero_dal = whole(numer1w->text());
-    s.numero_al = whole(numer2w->text());
+    s.anno = qint16(boxNumber(Annow));
     // The box is read as it stands, confirmed or not.
-    s.cod_distributore = whole(codforw->text());
+    s.cod_distributore = boxNumber(codforw);
     return s;
 }
 
@@ -136,35 +90,25 @@ void Fat05::gestione()
 {
     const std::optional<SelezioneResi> s = selezione();
     if (!s) return;
-    WindowRegistry& windows = registry();
-    if (!windows.has(u"fat06"_s)) {
+    if (!registry().has(u"fat06"_s)) {
         notYetAvailable();
         return;
     }
     OpenRequest r;
     r.values = s->values();
-    close();
-    windows.open(u"fat06"_s, r);
+    handOn(u"fat06"_s, r);
 }
 
 void Fat05::nuovo()
 {
     const QString last = ultimow->text().trimmed();
-    const qint32 numero = last.isEmpty() ? 1 : whole(last) + 1;
-    const qint16 anno = qint16(whole(Annow->text()));
+    const qint32 numero = last.isEmpty() ? 1 : boxNumber(ultimow) + 1;
+    const qint16 anno = qint16(boxNumber(Annow));
     if (anno == 0) {
         mostra_msg(kAnnoNuovoZero);
         return;
     }
     OpenRequest r;
     r.documento = RifDocumento{cod_tipo_reso_, serie_, anno, numero, true};
-    WindowRegistry& windows = registry();
-    close();
-    windows.open(u"fat07"_s, r);
-}
-
-bool Fat05::eventFilter(QObject* watched, QEvent* event)
-{
-    if (sceltaDistributore(this, watched, event, {codforw, desforw, indirw, capw, localiw})) return true;
-    return FormWindow::eventFilter(watched, event);
+    handOn(u"fat07"_s, r);
 }

@@ -7,7 +7,7 @@
 // typed here; the session's working year stays as it is.
 
 #include "documents/resi.h"
-#include "ui/formwindow.h"
+#include "ui/documentselection.h"
 
 #include <optional>
 
@@ -15,29 +15,24 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-class Fat05 : public FormWindow {
+class Fat05 : public DocumentSelectionWindow {
     Q_OBJECT
 public:
     Fat05(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
 
-    QComboBox* DBCombo1;
-    QLineEdit *ultimow, *data1w, *data2w, *numer1w, *numer2w, *Annow, *codforw, *desforw, *indirw, *capw, *localiw;
-    QPushButton *Command1, *Command2, *Command3;
+    QLineEdit *codforw, *desforw;
 
     QString cod_tipo_reso() const { return cod_tipo_reso_; }
     QString serie_num_reso() const { return serie_; }
     // The bounds as "Gestione" reads them; nullopt (the message shown) for a
     // date box holding no date.
     std::optional<Resi::SelezioneResi> selezione();
-    void gestione();
-    void nuovo();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void gestione() override;
+    void nuovo() override;
 
 private:
-    void tipoScelto();
-    void anagr();
+    void tipoScelto() override;
+    void partyEntered() override;
     QString cod_tipo_reso_, serie_;
 };

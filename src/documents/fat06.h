@@ -7,7 +7,7 @@
 // it in any way brings the selection back.
 
 #include "documents/resielenco.h"
-#include "ui/formwindow.h"
+#include "ui/documentlist.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -23,30 +23,29 @@ void apriStampaReso(FormWindow& from, const Resi::RifReso& rif, bool poiFat05 = 
 // `chiudiResi` false: `from` alone closes.
 void concludiStampaReso(FormWindow& from, const Resi::RifReso& rif, bool chiudiResi = true);
 
-class Fat06 : public FormWindow {
+class Fat06 : public DocumentListWindow {
     Q_OBJECT
 public:
     Fat06(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
 
-    QTableView* flex1;
-    QPushButton *Command4, *Command1, *Command2, *Command5, *Command3;
-    QLineEdit *timpw, *tivaw, *totaw;
     QList<QLabel*> etichette;
 
     const QList<Resi::RigaElencoReso>& righe() const { return righe_; }
     const Resi::SelezioneResi& selezione() const { return sel_; }
     void gestione();
+    // "Stampa": the current return's print.
     void stampa();
+    // "Stampa Elenco": the list on the current printer.
     void elenco();
     void caltot();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void vedo();
+    void manage() override { gestione(); }
+    void printDocument() override { stampa(); }
+    void printList(Page& page) override;
+    void totals() override { caltot(); }
     // The current row's return; nullopt (the message shown) when it holds none.
     std::optional<Resi::RigaElencoReso> corrente();
     Resi::SelezioneResi sel_;

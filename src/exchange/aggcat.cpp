@@ -111,7 +111,7 @@ void Aggcat::closeEvent(QCloseEvent* event)
     FormWindow::closeEvent(event);
 }
 
-void Aggcat::append(const QStringList& lines)
+void Aggcat::showLines(const QStringList& lines)
 {
     Text2->appendPlainText(lines.join(u'\n'));
     Text2->verticalScrollBar()->setValue(Text2->verticalScrollBar()->maximum());
@@ -145,7 +145,7 @@ void Aggcat::elabora_file()
     stop_ = std::make_shared<std::atomic_bool>(false);
     const QString address = session().dati()->address();
     auto sink = std::make_shared<WindowSink>(
-        this, stop_, [this](const QStringList& lines) { append(lines); },
+        this, stop_, [this](const QStringList& lines) { showLines(lines); },
         [this](qint64 done, qint64 total) { showProgress(done, total); });
     worker_ = QThread::create([this, address, o, sink] {
         Exchange::ImportResult result;

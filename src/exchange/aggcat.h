@@ -49,7 +49,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void append(const QStringList& lines);
+    void showLines(const QStringList& lines);
     void showProgress(qint64 done, qint64 total);
     void ended(const Exchange::ImportResult& result);
     void stopWorker();

@@ -74,9 +74,9 @@ void testataModulo(Page& page, const SocietaA4& s, const FatturaA4& f, int pagin
 
 namespace {
 
-class Modulo {
+class ModuloContinuo {
 public:
-    Modulo(Page& page, const SocietaA4& societa, const FatturaA4& f) : p_(page), s_(societa), f_(f) {}
+    ModuloContinuo(Page& page, const SocietaA4& societa, const FatturaA4& f) : p_(page), s_(societa), f_(f) {}
 
     void stampa()
     {
@@ -208,7 +208,7 @@ private:
 
 void stampaFatturaModulo(Page& page, const SocietaA4& societa, const FatturaA4& fattura)
 {
-    Modulo(page, societa, fattura).stampa();
+    ModuloContinuo(page, societa, fattura).stampa();
 }
 
 } // namespace Printing

@@ -32,7 +32,9 @@ const QString kDataErrata = u"La data inserita non è corretta !!!"_s;
 Prt10a::Prt10a(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"prt10a"_s)
 {
     setWindowTitle(u"Stampa Fatture e Note di Credito"_s);
-    corpo_ = [this](const CorpoPrt10a& c) { stampaFattura(c); };
+    corpo_ = [this](const CorpoPrt10a& c) {
+        if (!stampaFatturaPrt10a(*this, c)) mancanti_.append(c.num_documento);
+    };
     data1w = Form::lineBox(this, u"data1w"_s, 10);
     data2w = Form::lineBox(this, u"data2w"_s, 10);
     ninizw = Form::lineBox(this, u"ninizw"_s, 9);

@@ -12,6 +12,7 @@
 // type is chosen) as a job of its own; the numbers that print nothing are
 // named in one closing message. setCorpo() replaces the body.
 
+#include "printing/prt10abody.h"
 #include "ui/formwindow.h"
 
 #include <QDate>
@@ -25,20 +26,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-// What a command hands to the body for one invoice.
-struct CorpoPrt10a {
-    enum class Modulo { A4, Continuo } modulo = Modulo::A4;
-    qint32 num_documento = 0;
-    qint32 num_da = 0, num_a = 0;
-    qint16 anno = 0;
-    int copie = 0;                       // A4 only
-    std::optional<QDate> data_dal, data_al;   // continuous forms; none: no bound
-    qint64 cod_cliente = 0;              // continuous forms; 0: any
-    QString des_cliente;                 // continuous forms
-    QString cod_tipo_doc;                // empty: any type
-    QString stampante;                   // the printer chosen
-};
 
 inline const QString kLayoutNonDisponibile =
     QStringLiteral("Questa stampa non è ancora disponibile: usare \"Stampa fatture\".");
@@ -76,9 +63,6 @@ private:
         qint64* value;
     };
     bool interi(std::initializer_list<Intero> boxes);
-
-    // The layouts this window prints (the body set unless another is given).
-    void stampaFattura(const CorpoPrt10a& c);
 
     std::function<void(const CorpoPrt10a&)> corpo_;
     QString dopo_;

@@ -1,6 +1,6 @@
 // The layouts of the older invoice print window: one invoice a print job,
 // the system default printer current again after each.
-#include "printing/prt10a.h"
+#include "printing/prt10abody.h"
 
 #include "print/page.h"
 #include "print/printers.h"
@@ -8,6 +8,7 @@
 #include "printing/invoicerun.h"
 #include "session/session.h"
 #include "shell/controldb.h"
+#include "ui/formwindow.h"
 
 #include <QFileInfo>
 
@@ -25,9 +26,9 @@ QString telefonoFax(const Session& s)
 
 } // namespace
 
-void Prt10a::stampaFattura(const CorpoPrt10a& c)
+bool stampaFatturaPrt10a(FormWindow& window, const CorpoPrt10a& c)
 {
-    Session& s = session();
+    Session& s = window.session();
     SelezionePrt10a sel;
     sel.codutente = s.cod_utente;
     sel.anno = c.anno;
@@ -40,19 +41,16 @@ void Prt10a::stampaFattura(const CorpoPrt10a& c)
         sel.cliente = c.cod_cliente;
     }
     FatturePrt10a lette;
-    if (!attempt([&] {
+    if (!window.attempt([&] {
             lette = leggiFatturePrt10a(*s.dati(), sel);
             lette.societa.telfax = telefonoFax(s);
         }))
-        return;
+        return true;
     if (lette.refusal) {
-        showRefusal(*lette.refusal);
-        return;
+        window.showRefusal(*lette.refusal);
+        return true;
     }
-    if (lette.fatture.isEmpty()) {
-        mancanti_.append(c.num_documento);
-        return;
-    }
+    if (lette.fatture.isEmpty()) return false;
     for (const FatturaA4& f : lette.fatture) {
         auto device = s.printers.open(c.stampante, AfterJob::RestoreDefault);
         Page page(*device);
@@ -63,6 +61,7 @@ void Prt10a::stampaFattura(const CorpoPrt10a& c)
             page.setCopies(qMax(1, c.copie));
             stampaFattureA4(page, lette.societa, {f}, {}, variantePrecedente());
         }
-        showPrintReport(page.endDoc(), u"Fattura salvata nel file "_s);
+        window.showPrintReport(page.endDoc(), u"Fattura salvata nel file "_s);
     }
+    return true;
 }

@@ -7,7 +7,8 @@
 // only: the session's working year stays as it is.
 
 #include "purchasing/orders.h"
-#include "ui/formwindow.h"
+#include "ui/documentlist.h"
+#include "ui/documentselection.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -16,46 +17,28 @@
 #include <QRadioButton>
 #include <QTableView>
 
-class Page;
-class RecordForm;
-
-// The distributor boxes of a selection: F3 or a double click in the code,
-// F3 in the name, open the picker for04, whose choice fills them. True when
-// the event was such a request.
-struct BoxDistributore {
-    QLineEdit *codforw, *desforw, *indirw, *capw, *localiw;
-};
-bool sceltaDistributore(FormWindow* window, QObject* watched, QEvent* event, const BoxDistributore& box);
-
-class Ord03 : public FormWindow {
+class Ord03 : public DocumentSelectionWindow {
     Q_OBJECT
 public:
     Ord03(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
 
-    QComboBox* DBCombo1;
-    QLineEdit *Annow, *ultimow, *numer1w, *numer2w, *data1w, *data2w;
-    QLineEdit *codforw, *desforw, *indirw, *capw, *localiw;
+    QLineEdit *codforw, *desforw;
     QRadioButton *Option1, *Option2, *Option4;
-    QPushButton *Command1, *Command2, *Command3;
 
     QString cod_tipo_doc() const { return cod_tipo_doc_; }
     QString serie_num_doc() const { return serie_; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void tipoScelto();
-    void anagr();
-    void gestione();
-    void nuovo();
+    void tipoScelto() override;
+    void partyEntered() override;
+    void gestione() override;
+    void nuovo() override;
     QString cod_tipo_doc_, serie_;
     qint16 anno_ = 0;   // the year the counter is looked up with
-    RecordForm* form_;
 };
 
-class Ord05 : public FormWindow {
+class Ord05 : public DocumentListWindow {
     Q_OBJECT
 public:
     Ord05(Session& session, WindowRegistry& registry);
@@ -63,24 +46,18 @@ public:
     // The query again, for the windows that changed an order; the totals stay.
     void reload() override;
 
-    QTableView* flex1;
-    QLabel *Label1, *Label2, *Label3;
-    QLineEdit *timpw, *tivaw, *totaw;
-    QPushButton *Command4, *Command1, *Command2, *Command5, *Command3;
-
     const QList<Ordini::RigaElenco>& righe() const { return righe_; }
-    // "Stampa Elenco": the rows shown and the three boxes, on the current printer.
-    void stampa();
-    void stampa(Page& page);
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void carica();
     void apri(const QString& message);
-    void calcolaTotali();
+    void manage() override { apri(Ordini::kSelezionaFattura); }
+    void doubleClicked(const QModelIndex&) override { apri(Ordini::kSelezionaOrdine); }
+    void entered() override { apri(Ordini::kSelezionaOrdine); }
+    void printDocument() override;
+    // "Stampa Elenco": the rows shown and the three boxes.
+    void printList(Page& page) override;
+    void totals() override;
     Ordini::Selezione sel_;
     RifDocumento tipo_;
     QList<Ordini::RigaElenco> righe_;

@@ -7,40 +7,35 @@
 // The load's year goes to the editor only: the session's year stays.
 
 #include "purchasing/loaddoc.h"
-#include "ui/formwindow.h"
+#include "ui/documentlist.h"
+#include "ui/documentselection.h"
 
-class Page;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
 
-class Ord09 : public FormWindow {
+class Ord09 : public DocumentSelectionWindow {
     Q_OBJECT
 public:
     Ord09(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
 
-    QComboBox* DBCombo1;
-    QLineEdit *ultimow, *data1w, *data2w, *numer1w, *numer2w, *Annow, *codforw, *desforw, *indirw, *capw, *localiw;
-    QPushButton *Command1, *Command2, *Command3;
+    QLineEdit *codforw, *desforw;
 
-    void gestione();
-    void nuovo();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void gestione() override;
+    void nuovo() override;
 
 private:
-    void tipoScelto();
-    void anagr();
+    void tipoScelto() override;
+    void partyEntered() override;
     void dataDigitata(const QString& text);
     QString cod_tipo_doc_, serie_;
     qint16 anno_carico_ = 0;
 };
 
-class Ord10 : public FormWindow {
+class Ord10 : public DocumentListWindow {
     Q_OBJECT
 public:
     Ord10(Session& session, WindowRegistry& registry);
@@ -48,27 +43,21 @@ public:
     // The same query again, in the order last chosen; the totals stay.
     void reload() override;
 
-    QTableView* flex1;
-    QLabel *Label1, *Label2, *Label3;
-    QLineEdit *timpw, *tivaw, *totaw;
-    QPushButton *Command4, *Command5, *Command2, *Command3;
-
     const QList<Carichi::RigaElencoCarichi>& righe() const { return righe_; }
     // A click on a heading: columns 1 to 4 sort in the shared direction.
     void intestazione(int column);
     void gestione();
     void calcolaTotali();
-    // "Stampa Elenco": the rows in the list's order and the three boxes as they stand.
-    void stampa();
-    void stampa(Page& page);
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void carica();
     void apri(int row, bool disabilita);
+    void manage() override { gestione(); }
+    void totals() override { calcolaTotali(); }
+    void doubleClicked(const QModelIndex& index) override;
+    void entered() override;
+    // "Stampa Elenco": the rows in the list's order and the three boxes as they stand.
+    void printList(Page& page) override;
     Carichi::SelezioneCarichi sel_;
     QString serie_;
     Carichi::OrdineElenco ordine_ = Carichi::OrdineElenco::Numero;

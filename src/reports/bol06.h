@@ -10,6 +10,7 @@
 // the row's own; closing bol06a or bol09a shows the purchase search.
 
 #include "reports/drilldown.h"
+#include "reports/movementgrid.h"
 #include "ui/formwindow.h"
 
 #include <optional>
@@ -20,18 +21,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-
-// Opens the document a list row chose in its editor (nothing for none).
-void apriDocumento(FormWindow& from, const Movimenti::Apertura& a);
-// A list grid's columns: headed as configured, their widths, and each value
-// shown as the database gives it (a date, an amount in plain figures).
-void colonneGriglia(ListModel* model, QTableView* grid, const QList<Movimenti::Colonna>& columns);
-void valoriGriglia(ListModel* model, const QList<Movimenti::Colonna>& columns);
-// The grid's current data row by the columns' aliases; nullopt when none.
-std::optional<QVariantMap> rigaCorrente(ListModel* model, QTableView* grid, const QList<Movimenti::Colonna>& columns);
-// Shows a search window again when its list closes: brought to the front
-// when still open, opened afresh when closed, nothing while it is not there.
-void mostraRicerca(FormWindow& from, const QString& name);
 
 class MovementListWindow : public FormWindow {
     Q_OBJECT
@@ -67,4 +56,6 @@ private:
     ListModel* model_;
 };
 
+// The movement lists and the document search's invoice list (fil03), registered
+// together (reports/windows.cpp).
 void registerDrillDownWindows(WindowRegistry& registry);

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -53,29 +54,15 @@ std::optional<Refusal> controlla(Database& db, const SceltaDistributori& s, Esit
 {
     e.des_distrib_sel = s.desforw;
     if (s.codutente == 0) return Refusal{QString(), kSocietaNonSelezionata, Msg::Information};
-    const std::pair<const QString*, QDate*> date[] = {{&s.data1, &e.data_dal}, {&s.data2, &e.data_al}};
-    const char* box[] = {"data1w", "data2w"};
-    for (int i = 0; i < 2; ++i) {
-        const QString typed = date[i].first->trimmed();
-        if (typed.isEmpty()) continue;
-        const std::optional<QDate> d = typedDate(typed, s.oggi);
-        if (!d) {
-            e.data_dal = e.data_al = QDate();
-            return Refusal{QString::fromLatin1(box[i]), kDataNonCorretta, Msg::Information};
-        }
-        *date[i].second = *d;
+    if (auto r = leggiPeriodo(s.data1, s.data2, s.oggi, false, e.data_dal, e.data_al)) return r;
+    std::optional<ParteScelta> parte;
+    if (auto r = leggiParte(db, s.codice, u"SELECT dscdistrib FROM distributori WHERE coddistrib = :c"_s,
+                            kCodiceNonNumerico, kDistributoreInesistente, parte))
+        return r;
+    if (parte) {
+        e.cod_distributore = parte->codice;
+        e.des_distrib_sel = parte->nome;
     }
-    const QString codice = s.codice.trimmed();
-    if (codice.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const qint64 numero = codice.toLongLong(&ok);
-    if (!isWholeNumber(codice) || !ok || numero > std::numeric_limits<qint32>::max())
-        return Refusal{u"codforw"_s, kCodiceNonNumerico, Msg::Information};
-    const QVariant nome =
-        scalar(db, u"SELECT dscdistrib FROM distributori WHERE coddistrib = :c"_s, {{u"c"_s, numero}});
-    if (!nome.isValid()) return Refusal{u"codforw"_s, kDistributoreInesistente, Msg::Information};
-    e.cod_distributore = qint32(numero);
-    e.des_distrib_sel = rightTrimmed(nome.toString());
     return std::nullopt;
 }
 
@@ -251,6 +238,40 @@ QList<MasterItem> elencoMesi(Database& db)
     Query q = run(db, u"SELECT mese, desmese FROM mesi ORDER BY mese"_s);
     while (q.next()) mesi.append(MasterItem{q.integer(u"mese"_s), rightTrimmed(q.text(u"desmese"_s))});
     return mesi;
+}
+
+std::optional<Refusal> leggiPeriodo(const QString& data1, const QString& data2, QDate oggi, bool conSeparatori,
+                                    QDate& dal, QDate& al)
+{
+    const std::pair<const QString*, QDate*> date[] = {{&data1, &dal}, {&data2, &al}};
+    const char* box[] = {"data1w", "data2w"};
+    for (int i = 0; i < 2; ++i) {
+        const QString typed = date[i].first->trimmed();
+        if (typed.isEmpty()) continue;
+        const bool soloCifre = std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isDigit(); });
+        const std::optional<QDate> d = conSeparatori && soloCifre ? std::nullopt : typedDate(typed, oggi);
+        if (!d) {
+            dal = al = QDate();
+            return Refusal{QString::fromLatin1(box[i]), kDataNonCorretta, Msg::Information};
+        }
+        *date[i].second = *d;
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> leggiParte(Database& db, const QString& typed, const QString& sql, const QString& nonNumerico,
+                                  const QString& inesistente, std::optional<ParteScelta>& parte)
+{
+    const QString codice = typed.trimmed();
+    if (codice.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const qint64 numero = codice.toLongLong(&ok);
+    if (!isWholeNumber(codice) || !ok || numero > std::numeric_limits<qint32>::max())
+        return Refusal{u"codforw"_s, nonNumerico, Msg::Information};
+    const QVariant nome = scalar(db, sql, {{u"c"_s, numero}});
+    if (!nome.isValid()) return Refusal{u"codforw"_s, inesistente, Msg::Information};
+    parte = ParteScelta{qint32(numero), rightTrimmed(nome.toString())};
+    return std::nullopt;
 }
 
 } // namespace Statistiche

@@ -76,4 +76,20 @@ std::pair<QDate, QDate> periodoMese(int anno, int mese);
 // The months of `mesi` in their order: each keyed by its number, shown by name.
 QList<MasterItem> elencoMesi(Database& db);
 
+// The checks both runs (per distributor, per publisher) make of their boxes.
+// The period typed in "data1w" and "data2w" read into `dal` and `al`, an
+// empty box being no bound; the first box holding no date (with
+// `conSeparatori`, also digits alone) is refused, both bounds cleared.
+std::optional<Refusal> leggiPeriodo(const QString& data1, const QString& data2, QDate oggi, bool conSeparatori,
+                                    QDate& dal, QDate& al);
+// The party typed in "codforw", looked up by `sql` (its code bound as :c,
+// its name the first column): nullopt and nothing found for an empty box;
+// refused with `nonNumerico` or `inesistente`.
+struct ParteScelta {
+    qint32 codice = 0;
+    QString nome;   // right-trimmed
+};
+std::optional<Refusal> leggiParte(Database& db, const QString& typed, const QString& sql, const QString& nonNumerico,
+                                  const QString& inesistente, std::optional<ParteScelta>& parte);
+
 } // namespace Statistiche

@@ -4,7 +4,7 @@
 #include "db/query.h"
 #include "print/page.h"
 #include "print/printers.h"
-#include "reports/bol06.h"
+#include "reports/movementgrid.h"
 #include "session/session.h"
 #include "ui/formkit.h"
 #include "ui/listing.h"

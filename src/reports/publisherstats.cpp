@@ -27,45 +27,24 @@ struct Gruppo {
     Currency valven, valcos, valcop, qua;
 };
 
-// Whether a date box holds digits only: a date needs its separators.
-bool soloCifre(const QString& text)
-{
-    for (const QChar c : text)
-        if (!c.isDigit()) return false;
-    return true;
-}
-
 std::optional<Refusal> controlla(Database& db, const SceltaEditori& s, EsitoEditori& e)
 {
     e.des_editore_filtro = s.desforw;
     if (s.codutente == 0) return Refusal{QString(), kSocietaNonSelezionata, Msg::Information};
-    const std::pair<const QString*, QDate*> date[] = {{&s.data1, &e.data_dal}, {&s.data2, &e.data_al}};
-    const char* box[] = {"data1w", "data2w"};
-    for (int i = 0; i < 2; ++i) {
-        const QString typed = date[i].first->trimmed();
-        if (typed.isEmpty()) continue;
-        const std::optional<QDate> d = soloCifre(typed) ? std::nullopt : typedDate(typed, s.oggi);
-        if (!d) {
-            e.data_dal = e.data_al = QDate();
-            return Refusal{QString::fromLatin1(box[i]), kDataNonCorretta, Msg::Information};
-        }
-        *date[i].second = *d;
-    }
+    // A date needs its separators: digits alone are no date here.
+    if (auto r = leggiPeriodo(s.data1, s.data2, s.oggi, true, e.data_dal, e.data_al)) return r;
     // The lines are read by year: the period must lie in one.
     e.anno_sel = e.data_dal.isValid() ? qint16(e.data_dal.year()) : s.anno;
     if (e.data_al.isValid() && e.data_al.year() != e.anno_sel)
         return Refusal{u"data2w"_s, kPeriodoDueAnni, Msg::Information};
-    const QString codice = s.codice.trimmed();
-    if (codice.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const qint64 numero = codice.toLongLong(&ok);
-    if (!isWholeNumber(codice) || !ok || numero > std::numeric_limits<qint32>::max())
-        return Refusal{u"codforw"_s, kCodiceEditoreNonNumerico, Msg::Information};
-    const QVariant nome =
-        scalar(db, u"SELECT dsceditore FROM editori WHERE codeditore = :c"_s, {{u"c"_s, numero}});
-    if (!nome.isValid()) return Refusal{u"codforw"_s, kEditoreInesistente, Msg::Information};
-    e.cod_editore = qint32(numero);
-    e.des_editore_filtro = rightTrimmed(nome.toString());
+    std::optional<ParteScelta> parte;
+    if (auto r = leggiParte(db, s.codice, u"SELECT dsceditore FROM editori WHERE codeditore = :c"_s,
+                            kCodiceEditoreNonNumerico, kEditoreInesistente, parte))
+        return r;
+    if (parte) {
+        e.cod_editore = parte->codice;
+        e.des_editore_filtro = parte->nome;
+    }
     return std::nullopt;
 }
 

@@ -3,9 +3,9 @@
 #include "core/currency.h"
 #include "db/listquery.h"
 #include "print/page.h"
-#include "print/printers.h"
 #include "reports/publisherstats.h"
 #include "reports/statsprint.h"
+#include "reports/statsresult.h"
 #include "session/session.h"
 #include "ui/formkit.h"
 #include "ui/listing.h"
@@ -20,31 +20,20 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace Statistiche;
 
 namespace {
 
-struct Colonna {
-    const char* campo;
-    const char* titolo;
-    int twips;   // 0: the grid's own
-    const char* formato;
-};
-
-const Colonna kColonne[] = {
+const ColonnaRisultato kColonne[] = {
     {"nome", "Distributore", 3500, ""},     {"qua", "Quantità", 900, "###,##0"},
     {"valcop", "Prz_Cop", 1200, "###,##0.00"}, {"ricarica", "Sco_Edi", 800, "##0.00"},
     {"valven", "Vendite", 1200, "###,##0.00"}, {"cosmp", "Sconto", 800, "##0.00"},
     {"valcos", "Costi", 1200, "###,##0.00"},   {"przpro", "Margine", 800, "##0.00"},
     {"desgru", "Distributore", 0, ""},      {"codart", "ISBN", 0, ""},
 };
-
-const char* const kDidascalie[6] = {"Prz.copertina", "Quantità", "Vendite", "....................", "Costi",
-                                    "Marg.Med."};
-const char* const kFormati[6] = {"###,###,##0.00", "###,###,##0", "###,###,##0.00",
-                                 "###,###,##0.00", "###,###,##0.00", "###,##0.00"};
 
 } // namespace
 
@@ -76,7 +65,7 @@ Sta01w::Sta01w(Session& session, WindowRegistry& registry)
     auto* totali = Form::frame(this, u"Totali fatturato"_s);
     auto* gt = new QGridLayout(totali);
     for (int i = 0; i < 6; ++i) {
-        gt->addWidget(new QLabel(QString::fromUtf8(kDidascalie[i]), totali), 0, i);
+        gt->addWidget(new QLabel(QString::fromUtf8(kDidascalieTotali[i]), totali), 0, i);
         gt->addWidget(mew[i], 1, i);
     }
     auto* top = new QHBoxLayout;
@@ -102,12 +91,7 @@ void Sta01w::prepare(const OpenRequest& request)
     perTitolo_ = v.value(u"modo_elenco"_s).toString() == u"2";
     data_dal_ = v.value(u"data_dal"_s).toDate();
     data_al_ = v.value(u"data_al"_s).toDate();
-    const int cod_utente = v.contains(u"cod_utente"_s) ? v.value(u"cod_utente"_s).toInt() : session().cod_utente;
-    const QString des_utente =
-        v.contains(u"des_utente"_s) ? v.value(u"des_utente"_s).toString() : QString(session().des_utente.trimmed());
-    setWindowTitle(u"Quillmar - Statistiche  %1  %2  %3"_s.arg(cod_utente)
-                       .arg(des_utente.left(30), -30)
-                       .arg(v.value(u"anno_sel"_s).toInt()));
+    setWindowTitle(titoloRisultato(v, session()));
     desdisw->setText(v.value(u"des_distrib_sel"_s).toString());
     carica();
 }
@@ -127,23 +111,17 @@ void Sta01w::carica()
                          {{u"p"_s, session().postazione}}, 0);
     });
     if (ok && t.righe) {
-        for (int i = 0; i < 6; ++i) mew[i]->setText(t.totali[i].format(QString::fromLatin1(kFormati[i])));
-        if (data_dal_.isValid()) data1w->setText(data_dal_.toString(u"dd/MM/yyyy"_s));
-        if (data_al_.isValid()) data2w->setText(data_al_.toString(u"dd/MM/yyyy"_s));
+        for (int i = 0; i < 6; ++i) mew[i]->setText(t.totali[i].format(QString::fromLatin1(kFormatiTotali[i])));
+        mostraDate(data1w, data2w, data_dal_, data_al_);
     }
     vedo();
 }
 
 void Sta01w::vedo()
 {
-    for (int c = 0; c < model_->columnCount(); ++c) {
-        const Colonna& k = kColonne[c];
-        QString titolo = QString::fromUtf8(k.titolo);
-        if (c == 0 && perTitolo_) titolo = u"Titolo"_s;
-        model_->setHeaderData(c, Qt::Horizontal, titolo);
-        if (*k.formato) model_->setShownAs(QString::fromLatin1(k.campo), shownAsMoney(QString::fromLatin1(k.formato)));
-        if (k.twips) setListColumnWidth(DBGrid1, c, k.twips);
-    }
+    const int shown = std::min(model_->columnCount(), int(std::size(kColonne)));
+    colonneRisultato(model_, DBGrid1, std::span(kColonne).first(shown));
+    if (shown > 0 && perTitolo_) model_->setHeaderData(0, Qt::Horizontal, u"Titolo"_s);
 }
 
 void Sta01w::stampa()
@@ -152,10 +130,7 @@ void Sta01w::stampa()
     if (!db) return;
     QList<RigaDistributori> righe;
     if (!attempt([&] { righe = righeDistributori(*db, session().postazione, perTitolo_); })) return;
-    auto device = session().printers.open(QString(), AfterJob::KeepPrinter);
-    Page page(*device);
-    stampa(page, righe);
-    showPrintReport(page.endDoc(), u"Statistica salvata nel file "_s);
+    stampaRisultato(*this, [&](Page& page) { stampa(page, righe); });
 }
 
 void Sta01w::stampa(Page& page, const QList<RigaDistributori>& righe)
@@ -169,10 +144,5 @@ void Sta01w::stampa(Page& page, const QList<RigaDistributori>& righe)
 void Sta01w::closeEvent(QCloseEvent* event)
 {
     FormWindow::closeEvent(event);
-    if (!event->isAccepted() || registry().closingAll()) return;
-    if (FormWindow* selezione = registry().find(u"sta01"_s)) {
-        selezione->show();
-        selezione->raise();
-        selezione->activateWindow();
-    }
+    if (event->isAccepted()) selezioneAvanti(*this, u"sta01"_s);
 }

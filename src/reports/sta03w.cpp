@@ -3,9 +3,9 @@
 #include "core/currency.h"
 #include "db/listquery.h"
 #include "print/page.h"
-#include "print/printers.h"
 #include "reports/publisherstats.h"
 #include "reports/statsprint.h"
+#include "reports/statsresult.h"
 #include "session/session.h"
 #include "ui/formkit.h"
 #include "ui/listing.h"
@@ -28,14 +28,7 @@ using namespace Statistiche;
 
 namespace {
 
-struct Colonna {
-    const char* campo;
-    const char* titolo;
-    int twips;
-    const char* formato;   // empty: the stored value
-};
-
-const Colonna kColonne[] = {
+const ColonnaRisultato kColonne[] = {
     {"desgru", "Descrizione", 3800, ""},     {"desart", "Editore", 2000, ""},
     {"desfor", "Autore", 2000, ""},          {"qua", "Quantità", 800, "###,##0"},
     {"valcop", "Prz_Cop", 1000, "###,##0.00"}, {"ricarica", "Sco_Edi", 850, "##0.00"},
@@ -43,12 +36,8 @@ const Colonna kColonne[] = {
     {"valcos", "Costi", 1200, "#,##0.00"},   {"przpro", "Margine", 850, "#,##0.00"},
 };
 
-const char* const kColonneTotali[6] = {"Prz.copertina", "Quantità", "Vendite", "....................", "Costi",
-                                       "Marg.Med."};
 // mew(n) by row ("Usato", "Nuovo", "Totali") and column.
 const int kMew[3][6] = {{7, 9, 11, 13, 15, 17}, {0, 8, 10, 12, 14, 16}, {1, 2, 3, 4, 5, 6}};
-const char* const kFormatiTotali[6] = {"###,###,##0.00", "###,###,##0", "###,###,##0.00",
-                                       "###,###,##0.00", "###,###,##0.00", "###,##0.00"};
 
 } // namespace
 
@@ -69,7 +58,7 @@ Sta03w::Sta03w(Session& session, WindowRegistry& registry)
 
     auto* totali = Form::frame(this, u"Totali fatturato"_s);
     auto* gt = new QGridLayout(totali);
-    for (int c = 0; c < 6; ++c) gt->addWidget(new QLabel(QString::fromUtf8(kColonneTotali[c]), totali), 0, c + 1);
+    for (int c = 0; c < 6; ++c) gt->addWidget(new QLabel(QString::fromUtf8(kDidascalieTotali[c]), totali), 0, c + 1);
     const char* const righe[3] = {"Usato", "Nuovo", "Totali"};
     for (int r = 0; r < 3; ++r) {
         gt->addWidget(new QLabel(QString::fromLatin1(righe[r]), totali), r + 1, 0);
@@ -116,8 +105,7 @@ void Sta03w::prepare(const OpenRequest& request)
     anno_sel_ = qint16(v.value(u"anno_sel"_s).toInt());
     cod_utente_ = v.contains(u"cod_utente"_s) ? qint16(v.value(u"cod_utente"_s).toInt()) : session().cod_utente;
     des_editore_filtro_ = v.value(u"des_editore_filtro"_s).toString();
-    const QString des_utente = v.contains(u"des_utente"_s) ? v.value(u"des_utente"_s).toString() : QString(session().des_utente.trimmed());
-    setWindowTitle(u"Quillmar - Statistiche  %1  %2  %3"_s.arg(cod_utente_).arg(des_utente.left(30), -30).arg(anno_sel_));
+    setWindowTitle(titoloRisultato(v, session()));
     carica();
 }
 
@@ -135,9 +123,7 @@ void Sta03w::carica()
         });
         if (ok && t.righe) {
             for (int c = 0; c < 6; ++c) mew[kMew[2][c]]->setText(t.totali[c].format(QString::fromLatin1(kFormatiTotali[c])));
-            // A bound left open shows no date.
-            if (data_dal_.isValid()) data1w->setText(data_dal_.toString(u"dd/MM/yyyy"_s));
-            if (data_al_.isValid()) data2w->setText(data_al_.toString(u"dd/MM/yyyy"_s));
+            mostraDate(data1w, data2w, data_dal_, data_al_);
         }
     }
     vedo();
@@ -146,12 +132,7 @@ void Sta03w::carica()
 
 void Sta03w::vedo()
 {
-    for (int c = 0; c < int(std::size(kColonne)); ++c) {
-        const Colonna& k = kColonne[c];
-        model_->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(k.titolo));
-        if (*k.formato) model_->setShownAs(QString::fromLatin1(k.campo), shownAsMoney(QString::fromLatin1(k.formato)));
-        setListColumnWidth(flex1, c, k.twips);
-    }
+    colonneRisultato(model_, flex1, kColonne);
 }
 
 void Sta03w::ordina(int colonna)
@@ -191,10 +172,7 @@ void Sta03w::dettaglio()
 
 void Sta03w::stampa()
 {
-    auto device = session().printers.open(QString(), AfterJob::KeepPrinter);
-    Page page(*device);
-    stampa(page);
-    showPrintReport(page.endDoc(), u"Statistica salvata nel file "_s);
+    stampaRisultato(*this, [this](Page& page) { stampa(page); });
 }
 
 void Sta03w::stampa(Page& page)
@@ -216,10 +194,5 @@ void Sta03w::stampa(Page& page)
 void Sta03w::closeEvent(QCloseEvent* event)
 {
     FormWindow::closeEvent(event);
-    if (!event->isAccepted() || registry().closingAll()) return;
-    if (FormWindow* selezione = registry().find(u"sta03"_s)) {
-        selezione->show();
-        selezione->raise();
-        selezione->activateWindow();
-    }
+    if (event->isAccepted()) selezioneAvanti(*this, u"sta03"_s);
 }

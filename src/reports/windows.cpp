@@ -2,6 +2,7 @@
 
 #include "reports/bol06.h"
 #include "reports/fil02.h"
+#include "reports/fil03.h"
 #include "reports/fil05.h"
 #include "reports/sta01.h"
 #include "reports/sta01w.h"
@@ -14,6 +15,14 @@
 #include "ui/registry.h"
 
 using namespace Qt::StringLiterals;
+
+void registerDrillDownWindows(WindowRegistry& registry)
+{
+    using namespace Movimenti;
+    for (const QString& name : membri())
+        registry.add(name, [name](Session& s, WindowRegistry& r) { return new MovementListWindow(s, r, membro(name)); });
+    registry.add(u"fil03"_s, [](Session& s, WindowRegistry& r) { return new Fil03(s, r); });
+}
 
 void registerReportsWindows(WindowRegistry& registry)
 {

@@ -147,7 +147,7 @@ bool Acqmetex::controlli(QDate& data)
 namespace {
 
 // What a run does to the window while it reads the file.
-Avanzamento avanzamento(Acqmetex* w)
+Avanzamento avanzamentoDi(Acqmetex* w)
 {
     Avanzamento a;
     a.record = [w](const QString& quantita) {
@@ -164,7 +164,7 @@ void Acqmetex::creaOrdine()
 {
     esegui(
         [this](Database& db, QDate data) {
-            return creaOrdini(db, session().clock, percorso(), session().cod_utente, data, avanzamento(this));
+            return creaOrdini(db, session().clock, percorso(), session().cod_utente, data, avanzamentoDi(this));
         },
         u"ven03"_s);
 }
@@ -174,7 +174,7 @@ void Acqmetex::aggiungiOrdine()
     esegui(
         [this](Database& db, QDate) {
             return aggiungiAOrdine(db, session().clock, percorso(), session().cod_utente, numDocumento_,
-                                   avanzamento(this));
+                                   avanzamentoDi(this));
         },
         u"ord02"_s);
 }

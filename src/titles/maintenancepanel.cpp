@@ -29,7 +29,7 @@ MaintenancePanel::MaintenancePanel(Session& session, WindowRegistry& registry, c
     for (const MaintenanceRun& run : runs) {
         QPushButton* b = Form::button(this, run.button, run.caption);
         buttons_.insert(run.button, b);
-        connect(b, &QPushButton::clicked, this, [this, &run] { click(run); });
+        connect(b, &QPushButton::clicked, this, [this, &run] { runChosen(run); });
     }
     Label3->hide();
     ProgressBar1->hide();
@@ -43,7 +43,7 @@ void MaintenancePanel::showPosition(Currency position)
     ProgressBar1->repaint();
 }
 
-void MaintenancePanel::click(const MaintenanceRun& run)
+void MaintenancePanel::runChosen(const MaintenanceRun& run)
 {
     if (running_) return;
     QPushButton* b = buttons_.value(run.button);

@@ -40,7 +40,7 @@ protected:
     virtual void refusedByCheck() {}
 
 private:
-    void click(const Maintenance::MaintenanceRun& run);
+    void runChosen(const Maintenance::MaintenanceRun& run);
     void showPosition(Currency position);
     QHash<QString, QPushButton*> buttons_;
     bool running_ = false;

@@ -192,7 +192,7 @@ void DocumentLines::editLine(int line)
 void DocumentLines::enterLines()
 {
     int last = model_->rowCount() - 1;
-    if (last < 0 || !model_->isBlank(last)) last = model_->insertLine(model_->rowCount());
+    if (last < 0 || !model_->isBlankLine(last)) last = model_->insertLine(model_->rowCount());
     editLine(last);
 }
 
@@ -205,7 +205,7 @@ void DocumentLines::nextCell()
         for (int c = column + 1; c < model_->columnCount(); ++c)
             if (model_->isEditable(line, c)) return editCell(line, c);
     // Past the last cell: a new line, unless the last one is still blank.
-    if (model_->rowCount() > 0 && model_->isBlank(model_->rowCount() - 1)) return;
+    if (model_->rowCount() > 0 && model_->isBlankLine(model_->rowCount() - 1)) return;
     enterLines();
 }
 
@@ -286,7 +286,7 @@ bool DocumentLines::save(const Save& save)
     QList<QVariantMap> lines;
     QList<int> shownAt;   // where each line handed over stands in the grid
     for (int i = 0; i < model_->rowCount(); ++i) {
-        if (model_->isBlank(i)) continue;
+        if (model_->isBlankLine(i)) continue;
         lines.append(model_->line(i));
         shownAt.append(i);
     }

@@ -118,7 +118,7 @@ void LinesModel::moveLine(int from, int to)
     changed();
 }
 
-bool LinesModel::isBlank(int at) const
+bool LinesModel::isBlankLine(int at) const
 {
     const QVariantMap& line = lines_.at(at);
     for (const LineColumn& c : spec_.columns)

@@ -77,7 +77,7 @@ public:
     // Moves a line to `to`, the others closing up.
     void moveLine(int from, int to);
     // Nothing typed in any editable cell.
-    bool isBlank(int at) const;
+    bool isBlankLine(int at) const;
     bool isEditable(int line, int column) const;
 
     // What typing `text` into a cell does: read by the column's kind, the

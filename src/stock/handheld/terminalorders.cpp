@@ -168,7 +168,7 @@ struct Barra {
     const Avanzamento& avanza;
     qint32 passo = 0;
     qint32 posizione = 0;
-    void record(const Terminale::Record& r, int inizioQuantita)
+    void avanzaCon(const Terminale::Record& r, int inizioQuantita)
     {
         if (avanza.record) avanza.record(r.testo.mid(inizioQuantita - 1, 5).trimmed());
         posizione = std::min(kBarraMassima, posizione + passo);
@@ -289,7 +289,7 @@ Esito creaOrdini(Database& db, const Clock& clock, const QString& percorso, qint
             precedente = r.cliente;
             bns = 0;
         }
-        barra.record(l.record[i], 53);
+        barra.avanzaCon(l.record[i], 53);
         const Titolo t = titoli.cerca(r.codice);
         const QString chiave = cliente.listino + u'|' + t.codiceListino;
         auto p = prezzi.constFind(chiave);
@@ -372,7 +372,7 @@ Esito aggiungiAOrdine(Database& db, const Clock& clock, const QString& percorso,
     Barra barra{avanza, Terminale::passoAvanzamento(l.record.size())};
     for (qsizetype i = 0; i < l.campi.size(); ++i) {
         const Terminale::LetturaTitolo& r = l.campi[i];
-        barra.record(l.record[i], 36);
+        barra.avanzaCon(l.record[i], 36);
         const Titolo t = titoli.cerca(r.codice);
         const QString ean = rightTrimmed(r.codice);
         auto it = righe.find(ean);

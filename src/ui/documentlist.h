@@ -1,0 +1,123 @@
+#pragma once
+// The list a document selection opens: the matching documents in a
+// read-only grid, a totals row hidden until "Calcola Totali", the printed
+// list, the way into a document's editor and into its print, and "Uscita".
+// Enter on the grid opens the current document, Esc closes the list; closing
+// it brings its selection back, where the list has one.
+//
+// A window of the family is a configuration (its buttons in their order,
+// its totals boxes and their captions, its size, its selection) plus its
+// hooks: what the grid shows, what each button does with the current row,
+// and what the printed list prints. The buttons keep their given names by
+// role: Command4 "Gestione ", Command1 "Stampa", Command2 "Stampa Elenco",
+// Command5 "Calcola Totali", Command3 "Uscita".
+
+#include "core/currency.h"
+#include "ui/formwindow.h"
+
+#include <QLineEdit>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class Page;
+class QModelIndex;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+class DocumentListWindow : public FormWindow {
+    Q_OBJECT
+public:
+    enum class Button { Manage, Print, PrintList, Totals, Exit };
+    // A total: its label's given name and caption, and its box's given name
+    // (Label1..Label3 or none, timpw, tivaw, totaw).
+    struct Total {
+        QString label, caption, box;
+    };
+    // The totals in one row, on a grid row of their own, or one under the other at the right.
+    enum class TotalsLayout { Row, Grid, Stacked };
+    // The three amounts of a list: taxable, VAT and total (its caption given).
+    static QList<Total> amountTotals(const QString& totalCaption);
+    struct Config {
+        QString name, caption;
+        QList<Button> buttons;
+        QList<Total> totals;
+        TotalsLayout totalsLayout = TotalsLayout::Row;
+        QSize size;
+        QString selection;             // opened again when the list closes; empty: none
+        bool escapeCloses = true;      // Esc on the grid closes the list
+        bool savedMessage = true;      // the printed list saved to a file says so
+    };
+
+    DocumentListWindow(Session& session, WindowRegistry& registry, Config config);
+
+    QTableView* flex1;
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr;
+    QLineEdit *timpw = nullptr, *tivaw = nullptr, *totaw = nullptr;
+    QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr, *Command4 = nullptr,
+                *Command5 = nullptr;
+
+    // "Stampa Elenco": the printed list on the current printer, or on `page`.
+    void stampa();
+    void stampa(Page& page) { printList(page); }
+
+protected:
+    // The grid shows `rows` under `headings`, the first columns `twips`
+    // wide; the first row becomes current at `column`.
+    void fill(const QStringList& headings, const QList<QStringList>& rows, const QList<int>& twips, int column = 0);
+    // The grid's current row, -1 for none.
+    int currentRow() const;
+    // The current row when it is one of `rows` and `holds` a document;
+    // otherwise `message` (no icon) and -1.
+    int chosenRow(qsizetype rows, const std::function<bool(int)>& holds, const QString& message);
+    // The same for rows of numbered documents: a row holds one when its
+    // `numero` is not 0 and its year is not 0 (`year` when given, the row's
+    // own `anno` otherwise).
+    template <class Row>
+    int chosenDocument(const QList<Row>& rows, const QString& message, std::optional<qint16> year = std::nullopt)
+    {
+        return chosenRow(
+            rows.size(), [&](int i) { return rows[i].numero != 0 && year.value_or(rows[i].anno) != 0; }, message);
+    }
+    // The totals boxes and their labels shown or hidden.
+    void showTotals(bool shown);
+    // "Calcola Totali" of a list of amounts: the sums `sums()` gives (its
+    // imponibile, iva and totale) in their patterns when the list holds
+    // rows, then the totals row shown.
+    template <class Sums>
+    void showAmounts(bool rows, Sums sums)
+    {
+        if (rows) {
+            const auto t = sums();
+            timpw->setText(t.imponibile.format(u"#,###,###0.00"));
+            tivaw->setText(t.iva.format(u"#,###,###0.00"));
+            totaw->setText(t.totale.format(u"###,##0.00"));
+        }
+        showTotals(true);
+    }
+    // Runs `load`, then makes the row that was current current again (at
+    // `column`) when the grid still holds it.
+    void reloadKeeping(int column, const std::function<void()>& load);
+
+    // --- Hooks ---
+    virtual void manage() {}               // "Gestione "
+    virtual void printDocument() {}        // "Stampa"
+    virtual void printList(Page& page) { Q_UNUSED(page); }   // "Stampa Elenco"
+    virtual void totals() {}               // "Calcola Totali"
+    virtual void exit() { close(); }       // "Uscita"
+    virtual void doubleClicked(const QModelIndex& index) { Q_UNUSED(index); manage(); }
+    virtual void entered() { manage(); }   // Enter on the grid
+    // How the selection opens again when the list closes.
+    virtual OpenRequest selectionRequest() const { return {}; }
+
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QList<QWidget*> totalWidgets() const;
+    Config config_;
+};
