@@ -98,12 +98,12 @@ SavedHeader creot(Database& db, const Clock& clock, OrderKey key, bool nuovo, co
 {
     const QDateTime now = clock.now();
     const CtrData date = ctr_data(d.dataw, now.date());
-    if (date.esito != CtrData::Valida) return {Refusal{u"dataor"_s, date.messaggio(), Msg::Information}};
+    if (date.esito != CtrData::Valida) return {{Refusal{u"dataor"_s, date.messaggio(), Msg::Information}}};
     const std::optional<QDate> dataor = parseItalianDate(date.normalizzata);
-    if (!dataor) return {Refusal{u"dataor"_s, CtrData{}.messaggio(), Msg::Information}};
-    if (d.stato_cliente == u"S") return {Refusal{QString(), kSospeso, Msg::Critical}};
-    if (key.anno == 0) return {Refusal{QString(), kAnnoZero, Msg::Critical}};
-    if (!nuovo && key.numero == 0) return {Refusal{QString(), kNumeroZero, Msg::Critical}};
+    if (!dataor) return {{Refusal{u"dataor"_s, CtrData{}.messaggio(), Msg::Information}}};
+    if (d.stato_cliente == u"S") return {{Refusal{QString(), kSospeso, Msg::Critical}}};
+    if (key.anno == 0) return {{Refusal{QString(), kAnnoZero, Msg::Critical}}};
+    if (!nuovo && key.numero == 0) return {{Refusal{QString(), kNumeroZero, Msg::Critical}}};
 
     const QVariantMap values = headerValues(d, *dataor);
     Transaction tx(db);
