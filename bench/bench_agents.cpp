@@ -64,21 +64,21 @@ void bench(TestInstallation& inst, const char* engine)
     // Statistics as a table in use has them (freshly filled, the planner takes the tables for empty).
     db.execute(u"ANALYZE"_s);
 
-    Agenti::SelezioneFatturato s;
+    Agents::SelezioneFatturato s;
     s.agente = 1;
     s.codutente = 1;
     s.anno = 2026;
     t.restart();
-    const Agenti::Fatturato f = Agenti::fatturato(db, s);
+    const Agents::Fatturato f = Agents::fatturato(db, s);
     std::printf("%s: age01 list, totals and cost (%lld rows): %.1f ms\n", engine, qlonglong(f.righe.size()), ms(t));
 
     t.restart();
-    const Agenti::Provvigioni p = Agenti::calcolaProvvigioni(db, 1, f.righe);
+    const Agents::Provvigioni p = Agents::calcolaProvvigioni(db, 1, f.righe);
     const double reckon = ms(t);
     RecordingDevice rec;
     Page page(rec);
-    const Agenti::BoxFatturato box = Agenti::boxFatturato(f);
-    Agenti::stampaProvvigioni(page, {{QDate(2026, 6, 15), u"DITTA"_s, {}, {}}, 1, u"ROSSI"_s, box.timpw, box.margiw},
+    const Agents::BoxFatturato box = Agents::boxFatturato(f);
+    Agents::stampaProvvigioni(page, {{QDate(2026, 6, 15), u"DITTA"_s, {}, {}}, 1, u"ROSSI"_s, box.timpw, box.margiw},
                               f.righe, p);
     const PrintReport report = page.endDoc();
     std::printf("%s: commission report (%d pages; of which the commissions %.1f ms): %.1f ms\n", engine,

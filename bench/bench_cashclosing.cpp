@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-using namespace CashClosing;
+using namespace Accounting::CashClosing;
 
 int main(int argc, char** argv)
 {

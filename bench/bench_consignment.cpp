@@ -50,19 +50,19 @@ int main(int argc, char** argv)
             }
             t.commit();
         }
-        Consignment::Selezione s;
+        Sales::Consignment::Selezione s;
         s.codutente = 1;
         s.anno = 2026;
         s.serie = QStringLiteral("B4");
         s.postazione = QStringLiteral("BENCH");
         QElapsedTimer timer;
         timer.start();
-        Consignment::costruisci(db, s);
+        Sales::Consignment::costruisci(db, s);
         const double build = ms(timer);
         timer.restart();
-        QList<Consignment::Riga> r = Consignment::righe(db, s.postazione);
-        Consignment::caltot2(r);
-        Consignment::salvaSaldi(db, r);
+        QList<Sales::Consignment::Riga> r = Sales::Consignment::righe(db, s.postazione);
+        Sales::Consignment::caltot2(r);
+        Sales::Consignment::salvaSaldi(db, r);
         const double totals = ms(timer);
         std::printf("conto deposito %-10s %6d righe bolla + %6d righe fattura: costruzione %8.1f ms, elenco e saldi %8.1f ms (%lld righe)\n",
                     engine, note, fatture, build, totals, static_cast<long long>(r.size()));

@@ -51,20 +51,20 @@ void bench(TestInstallation& inst, const char* engine)
     QElapsedTimer t;
 
     t.start();
-    const QList<Ddt::RigaElenco> list = Ddt::elenco(db, Ddt::Selezione{1, u"B1"_s, 2026, {}, {}, 0, 0, 0, {}, 0, u" "_s});
-    const Ddt::TotaliElenco tot = Ddt::totaliElenco(list);
+    const QList<Documents::Ddt::RigaElenco> list = Documents::Ddt::elenco(db, Documents::Ddt::Selezione{1, u"B1"_s, 2026, {}, {}, 0, 0, 0, {}, 0, u" "_s});
+    const Documents::Ddt::TotaliElenco tot = Documents::Ddt::totaliElenco(list);
     std::printf("%s: Calcola Totali, %lld notes listed and summed (%s): %.1f ms\n", engine, qint64(tot.bolle),
                 qPrintable(tot.importo.format(u"#,###,##0.00")), ms(t));
 
-    const Ddt::RifBolla note{1, 2026, 1, u"B1"_s};
+    const Documents::Ddt::RifBolla note{1, 2026, 1, u"B1"_s};
     t.start();
-    const QList<QVariantMap> rows = Ddt::leggiRighe(db, note);
-    const Ddt::Totali totals = Ddt::caltot(rows);
+    const QList<QVariantMap> rows = Documents::Ddt::leggiRighe(db, note);
+    const Documents::Ddt::Totali totals = Documents::Ddt::caltot(rows);
     std::printf("%s: opening a %lld-row note with its totals (%s): %.1f ms\n", engine, qint64(rows.size()),
                 qPrintable(totals.netto.format(u"#,###,##0.00")), ms(t));
 
-    const Ddt::TipoBolla tipo = Ddt::leggiTipo(db, u"DDTVEN"_s);
-    Ddt::Elabora e;
+    const Documents::Ddt::TipoBolla tipo = Documents::Ddt::leggiTipo(db, u"DDTVEN"_s);
+    Documents::Ddt::Elabora e;
     e.codutente = 1;
     e.anno = 2026;
     e.ordine = 9;
@@ -72,11 +72,11 @@ void bench(TestInstallation& inst, const char* engine)
     e.tipo = tipo;
     e.trasporto.data_doc = QDate(2026, 6, 15);
     t.start();
-    const Ddt::EsitoElabora out = Ddt::elabora(db, clock, e);
+    const Documents::Ddt::EsitoElabora out = Documents::Ddt::elabora(db, clock, e);
     std::printf("%s: note %d made from an order of 2000 lines: %.1f ms\n", engine, out.numero, ms(t));
 
     t.start();
-    Ddt::elimina(db, clock, note, u"B"_s, tipo);
+    Documents::Ddt::elimina(db, clock, note, u"B"_s, tipo);
     std::printf("%s: Elimina of a 2000-row note: %.1f ms\n", engine, ms(t));
 }
 

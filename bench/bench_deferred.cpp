@@ -103,7 +103,7 @@ double bench(TestInstallation& inst, const char* engine, const Size& size)
     std::printf("%s: %d notes, %d lines, %d customers written: %.0f ms\n", engine, size.notes, size.notes * size.lines,
                 size.customers, ms(t));
     const FixedClock clock(QDate(2026, 12, 31));
-    Differita::Selezione s;
+    Documents::Differita::Selezione s;
     s.codutente = 1;
     s.data1 = u"01/01/2026"_s;
     s.data2 = u"31/12/2026"_s;
@@ -114,10 +114,10 @@ double bench(TestInstallation& inst, const char* engine, const Size& size)
     s.annofa = u"2026"_s;
     s.numfa = u"1"_s;
     t.start();
-    const Differita::EsitoControllo check = Differita::controlla(db, clock, s, u"BENCH"_s);
+    const Documents::Differita::EsitoControllo check = Documents::Differita::controlla(db, clock, s, u"BENCH"_s);
     std::printf("%s: check of %d notes (%d ERRATA): %.0f ms\n", engine, check.bolle, check.errate, ms(t));
     t.start();
-    const Differita::EsitoFatture made = Differita::creaFatture(db, clock, s);
+    const Documents::Differita::EsitoFatture made = Documents::Differita::creaFatture(db, clock, s);
     const double elapsed = ms(t);
     std::printf("%s: run: %d invoices (%d-%d) from %d notes%s: %.0f ms\n", engine, made.fatture, made.num_da, made.num_a,
                 made.bolle, made.refusal ? qPrintable(u", refused: "_s + made.refusal->message) : "", elapsed);

@@ -14,7 +14,7 @@
 #include <tuple>
 
 using namespace Qt::StringLiterals;
-using namespace Statistiche;
+using namespace Reports::Statistiche;
 
 namespace {
 

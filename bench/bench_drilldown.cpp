@@ -54,13 +54,13 @@ int main(int argc, char** argv)
         const QVariantMap p{{u"p"_s, here}};
         QElapsedTimer t;
 
-        const Movimenti::Membro& m = Movimenti::membro(u"bol06a"_s);
+        const Reports::Movimenti::Membro& m = Reports::Movimenti::membro(u"bol06a"_s);
         ListModel list;
         t.start();
-        list.setQuery(db, Movimenti::query(m, QString()), p, 500);
+        list.setQuery(db, Reports::Movimenti::query(m, QString()), p, 500);
         const double load = ms(t);
         t.restart();
-        const QString total = Movimenti::totale(db, m, here);
+        const QString total = Reports::Movimenti::totale(db, m, here);
         const double sum = ms(t);
         t.restart();
         const QVariant bare = scalar(db, u"SELECT SUM(qua) FROM stati01 WHERE postazione = :p"_s, p);
@@ -71,17 +71,17 @@ int main(int argc, char** argv)
 
         ListModel invoices;
         t.restart();
-        invoices.setQuery(db, ElencoFatture::query(), p, 500);
+        invoices.setQuery(db, Reports::ElencoFatture::query(), p, 500);
         const double open = ms(t);
         t.restart();
-        const ElencoFatture::Totali tot = ElencoFatture::totali(db, here);
-        const ElencoFatture::BoxTotali box = ElencoFatture::testiTotali(tot);
+        const Reports::ElencoFatture::Totali tot = Reports::ElencoFatture::totali(db, here);
+        const Reports::ElencoFatture::BoxTotali box = Reports::ElencoFatture::testiTotali(tot);
         const double caltot = ms(t);
         t.restart();
         scalar(db, u"SELECT SUM(totale) FROM stati02 WHERE postazione = :p"_s, p);
         const double bare2 = ms(t);
         t.restart();
-        const QList<ElencoFatture::RigaStampa> printed = ElencoFatture::righeStampa(db, here);
+        const QList<Reports::ElencoFatture::RigaStampa> printed = Reports::ElencoFatture::righeStampa(db, here);
         const double read = ms(t);
         std::printf("bench_drilldown %-10s fil03 %d documenti: apertura %.1f ms, Calcola Totali %s %.1f ms; "
                     "SELECT SUM nudo %.1f ms; righe per la stampa (%lld) %.1f ms\n",

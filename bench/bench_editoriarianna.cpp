@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
-using namespace EditoriArianna;
+using namespace Exchange::EditoriArianna;
 
 namespace {
 

@@ -94,8 +94,8 @@ void bench(TestInstallation& inst, const char* engine, const Sizes& n)
     }
     std::printf("%s: bare SELECT of the month's documents: %lld rows, %.1f ms\n", engine, rows, ms(t));
     t.start();
-    const JournalExport::Outcome o =
-        JournalExport::esporta(db, JournalExport::Request{1, 2026, dal, al, true, folder.filePath(u"fe"_s)});
+    const Accounting::JournalExport::Outcome o =
+        Accounting::JournalExport::esporta(db, Accounting::JournalExport::Request{1, 2026, dal, al, true, folder.filePath(u"fe"_s)});
     std::printf("%s: journal export: %lld invoices, %lld credit notes, %lld delivery notes, %lld lines, %lld "
                 "customers: %.1f ms\n",
                 engine, o.fatture, o.noteCredito, o.ddt, o.righe, o.clienti, ms(t));
@@ -118,10 +118,10 @@ void bench(TestInstallation& inst, const char* engine, const Sizes& n)
     }
     std::printf("%s: the same joined with the customers, in order: %lld rows, %.1f ms\n", engine, rows, ms(t));
     t.start();
-    const HeadOffice::Outcome h = HeadOffice::trx_cli(db, folder.filePath(u"kv"_s));
+    const Accounting::HeadOffice::Outcome h = Accounting::HeadOffice::trx_cli(db, folder.filePath(u"kv"_s));
     std::printf("%s: head-office journal rows: %lld written: %.1f ms\n", engine, h.written, ms(t));
     t.start();
-    const HeadOffice::Outcome c = HeadOffice::esportaClienti(db, folder.filePath(u"kv"_s));
+    const Accounting::HeadOffice::Outcome c = Accounting::HeadOffice::esportaClienti(db, folder.filePath(u"kv"_s));
     std::printf("%s: head-office customers: %lld written: %.1f ms\n", engine, c.written, ms(t));
 }
 

@@ -55,35 +55,35 @@ void bench(TestInstallation& inst, const char* engine)
     fill(db);
     std::printf("%s: %d invoices in each of two years written: %.1f ms\n", engine, kInvoices, ms(t));
 
-    Fatture::SelezioneElenco s;
+    Documents::Fatture::SelezioneElenco s;
     s.codutente = 1;
     s.anno = 2026;
     s.serie = u"FA"_s;
     s.tipo = u"FATTIMM"_s;
     t.start();
-    const Fatture::ElencoIniziale opened = Fatture::elencoIniziale(db, s);
+    const Documents::Fatture::ElencoIniziale opened = Documents::Fatture::elencoIniziale(db, s);
     std::printf("%s: list opened (%lld rows shown from %d): %.1f ms\n", engine, qint64(opened.righe.size()),
                 opened.daNumero, ms(t));
 
     t.start();
-    const QList<Fatture::RigaElencoFattura> all = Fatture::elencoFatture(db, s);
-    const Fatture::TotaliFatture tot = Fatture::totaliFatture(all);
+    const QList<Documents::Fatture::RigaElencoFattura> all = Documents::Fatture::elencoFatture(db, s);
+    const Documents::Fatture::TotaliFatture tot = Documents::Fatture::totaliFatture(all);
     std::printf("%s: Calcola over %lld invoices (totale %s): %.1f ms\n", engine, qint64(all.size()),
                 qPrintable(tot.totale.format(u"###,##0.00")), ms(t));
 
     t.start();
-    const QList<Fatture::RigaElencoFattura> page = Fatture::elencoFatture(db, s, {}, 15000);
+    const QList<Documents::Fatture::RigaElencoFattura> page = Documents::Fatture::elencoFatture(db, s, {}, 15000);
     std::printf("%s: a page from number 15000 (%lld rows): %.1f ms\n", engine, qint64(page.size()), ms(t));
 
     t.start();
-    const QList<Fatture::RigaElencoFattura> byDate =
-        Fatture::elencoFatture(db, s, Fatture::Ordine{Fatture::CampoOrdine::Data, true});
+    const QList<Documents::Fatture::RigaElencoFattura> byDate =
+        Documents::Fatture::elencoFatture(db, s, Documents::Fatture::Ordine{Documents::Fatture::CampoOrdine::Data, true});
     std::printf("%s: sorted by date, descending (%lld rows): %.1f ms\n", engine, qint64(byDate.size()), ms(t));
 
     t.start();
     RecordingDevice rec;
     Page listing(rec);
-    Fatture::stampaElencoFatture(listing, ListHeading{QDate(2026, 12, 31), u"BENCH"_s, QDate(), QDate()}, all,
+    Documents::Fatture::stampaElencoFatture(listing, ListHeading{QDate(2026, 12, 31), u"BENCH"_s, QDate(), QDate()}, all,
                                  tot.imponibile.format(u"#,###,###0.00"), tot.iva.format(u"#,###,###0.00"),
                                  tot.totale.format(u"###,##0.00"));
     const PrintReport report = listing.endDoc();

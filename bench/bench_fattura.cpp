@@ -57,14 +57,14 @@ void bench(TestInstallation& inst, const char* engine)
     Database& db = inst.db();
     App::seedCompanyDatabase(db, 1, u"BENCH"_s);
     fill(db, 2000);
-    const Fatture::RifFattura rif{1, 2026, 1, u"FA"_s};
+    const Documents::Fatture::RifFattura rif{1, 2026, 1, u"FA"_s};
     QElapsedTimer t;
     t.start();
-    Fatture::EsitoTotali shown = Fatture::caltot(db, rif, u"2"_s, u"22"_s, false);
+    Documents::Fatture::EsitoTotali shown = Documents::Fatture::caltot(db, rif, u"2"_s, u"22"_s, false);
     std::printf("%s: totals of a 2000-line invoice shown (%s): %.1f ms\n", engine,
                 qPrintable(shown.totali.totale.format(u"#,###,##0.00")), ms(t));
     t.start();
-    Fatture::EsitoTotali stored = Fatture::caltot(db, rif, u"2"_s, u"22"_s, true);
+    Documents::Fatture::EsitoTotali stored = Documents::Fatture::caltot(db, rif, u"2"_s, u"22"_s, true);
     std::printf("%s: totals of a 2000-line invoice stored (%s): %.1f ms\n", engine,
                 qPrintable(stored.totali.totale.format(u"#,###,##0.00")), ms(t));
     run(db, u"INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, posi) VALUES ('FATTIMM', 'Fattura', 'SI', 'FA', 'V'), "
@@ -74,7 +74,7 @@ void bench(TestInstallation& inst, const char* engine)
             "100000, 0, 'M')"_s);
     const FixedClock clock(QDate(2026, 6, 15));
     t.start();
-    Fatture::elimina(db, clock, rif, Fatture::leggiTipo(db, u"FATTIMM"_s));
+    Documents::Fatture::elimina(db, clock, rif, Documents::Fatture::leggiTipo(db, u"FATTIMM"_s));
     const double deleted = ms(t);
     const qint64 open = scalar(db, u"SELECT COUNT(*) FROM bolmo WHERE bflag2 = 'B'"_s).toLongLong();
     std::printf("%s: deleting a 2000-line invoice made from 20 delivery notes (%lld lines given back): %.1f ms\n",

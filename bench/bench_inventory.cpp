@@ -11,7 +11,7 @@
 #include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
-using namespace Inventari;
+using namespace Purchasing::Inventari;
 
 int main(int argc, char** argv)
 {

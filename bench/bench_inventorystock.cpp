@@ -12,7 +12,7 @@
 #include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
-using namespace Inventari;
+using namespace Purchasing::Inventari;
 
 namespace {
 QString codice(int i)

@@ -71,29 +71,29 @@ void bench(TestInstallation& inst, const char* engine, const Sizes& n)
                 n.instalments, n.rows, ms(t));
 
     t.start();
-    const JournalPrint::Cassa cassa = JournalPrint::righeCassa(db, 1, kDay);
-    const JournalPrint::Causali causes = JournalPrint::causali(db);
+    const Accounting::JournalPrint::Cassa cassa = Accounting::JournalPrint::righeCassa(db, 1, kDay);
+    const Accounting::JournalPrint::Causali causes = Accounting::JournalPrint::causali(db);
     std::printf("%s: prt09a lines gathered (%lld): %.1f ms\n", engine, qint64(cassa.righe.size()), ms(t));
     t.start();
     {
         RecordingDevice rec;
         Page page(rec);
-        JournalPrint::stampaCassa(page, {kDay, u"BENCH"_s, kDay}, cassa.righe, causes);
+        Accounting::JournalPrint::stampaCassa(page, {kDay, u"BENCH"_s, kDay}, cassa.righe, causes);
         std::printf("%s: prt09a recorded (%d pages): %.1f ms\n", engine, page.endDoc().pages, ms(t));
     }
 
-    Journal::Selection sel;
+    Accounting::Journal::Selection sel;
     sel.data_dal = QDate(2025, 1, 1);
     sel.data_al = QDate(2025, 12, 31);
     t.start();
-    const QList<JournalPrint::Riga> rows = JournalPrint::righeSelezione(db, 1, sel);
+    const QList<Accounting::JournalPrint::Riga> rows = Accounting::JournalPrint::righeSelezione(db, 1, sel);
     std::printf("%s: prt09 selection read (%lld rows): %.1f ms\n", engine, qint64(rows.size()), ms(t));
     QTemporaryDir dir;
     t.start();
     {
         auto device = Printers(dir.path()).openPdf(dir.filePath(u"prt09.pdf"_s));
         Page page(*device);
-        JournalPrint::stampaSelezione(page, {kDay, u"BENCH"_s, sel.data_dal, sel.data_al}, rows, causes);
+        Accounting::JournalPrint::stampaSelezione(page, {kDay, u"BENCH"_s, sel.data_dal, sel.data_al}, rows, causes);
         std::printf("%s: prt09 to PDF (%d pages): %.1f ms\n", engine, page.endDoc().pages, ms(t));
     }
 }

@@ -10,7 +10,7 @@
 #include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
-using namespace Carichi;
+using namespace Purchasing::Carichi;
 
 int main(int argc, char** argv)
 {

@@ -14,7 +14,7 @@
 #include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
-using namespace NoteCredito;
+using namespace Documents::NoteCredito;
 
 int main(int argc, char** argv)
 {

@@ -55,8 +55,8 @@ void bench(TestInstallation& inst, const char* engine, int lines)
     App::seedCompanyDatabase(db, 1, u"BENCH"_s);
     fill(db, lines);
     const FixedClock clock(QDate(2026, 6, 15));
-    FatturaBolla::Richiesta r;
-    r.bolla = Documenti::RifDocumento{1, 2026, 1, u"B6"_s};
+    Documents::FatturaBolla::Richiesta r;
+    r.bolla = Documents::RifDocumento{1, 2026, 1, u"B6"_s};
     r.cod_tipo_doc = u"FATTIMM"_s;
     r.serie = u"FA"_s;
     r.anno = 2026;
@@ -65,7 +65,7 @@ void bench(TestInstallation& inst, const char* engine, int lines)
     for (const char* pass : {"lines", "remainders"}) {
         QElapsedTimer t;
         t.start();
-        const FatturaBolla::Esito e = FatturaBolla::elabora(db, clock, r);
+        const Documents::FatturaBolla::Esito e = Documents::FatturaBolla::elabora(db, clock, r);
         const qint64 made = scalar(db, u"SELECT COUNT(*) FROM fatmo WHERE bnumer = :n"_s, {{u"n"_s, e.numero}}).toLongLong();
         std::printf("%s: invoice %d from a note's %s (%lld invoice lines%s): %.1f ms\n", engine, e.numero, pass, made,
                     e.refusal ? qPrintable(u", refused: "_s + e.refusal->message) : "", ms(t));

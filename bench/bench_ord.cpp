@@ -60,49 +60,49 @@ void bench(TestInstallation& inst, const char* engine)
     fill(db, 10000, 2000);
     QElapsedTimer t;
 
-    Ordini::Selezione s;
+    Purchasing::Ordini::Selezione s;
     s.codutente = 1;
     s.anno = 2026;
     t.start();
-    const QList<Ordini::RigaElenco> list = Ordini::elenco(db, s);
-    const Ordini::TotaliElenco tot = Ordini::totaliElenco(list);
+    const QList<Purchasing::Ordini::RigaElenco> list = Purchasing::Ordini::elenco(db, s);
+    const Purchasing::Ordini::TotaliElenco tot = Purchasing::Ordini::totaliElenco(list);
     std::printf("%s: list of %lld orders with its totals (%s): %.1f ms\n", engine, qint64(list.size()),
                 qPrintable(tot.totale.format(u"#,###,##0.00")), ms(t));
 
     t.start();
-    const QList<QVariantMap> rows = Ordini::leggiRighe(db, Ordini::RifOrdine{1, 2026, 1});
-    const Ordini::Totali totals = Ordini::caltot(rows);
+    const QList<QVariantMap> rows = Purchasing::Ordini::leggiRighe(db, Purchasing::Ordini::RifOrdine{1, 2026, 1});
+    const Purchasing::Ordini::Totali totals = Purchasing::Ordini::caltot(rows);
     std::printf("%s: opening a %lld-line order with its totals (%s): %.1f ms\n", engine, qint64(rows.size()),
                 qPrintable(totals.importo.format(u"#,###,##0.00")), ms(t));
 
     t.start();
-    const std::optional<Refusal> r = Ordini::registra(db, Ordini::RifOrdine{1, 2026, 1});
+    const std::optional<Refusal> r = Purchasing::Ordini::registra(db, Purchasing::Ordini::RifOrdine{1, 2026, 1});
     std::printf("%s: Registra of a %lld-line order%s: %.1f ms\n", engine, qint64(rows.size()),
                 r ? " (refused)" : "", ms(t));
 
     const FixedClock clock(QDate(2026, 6, 15));
-    const Ordini::RifOrdine big{1, 2026, 1};
-    Ordini::BoxRiga box;
+    const Purchasing::Ordini::RifOrdine big{1, 2026, 1};
+    Purchasing::Ordini::BoxRiga box;
     box.codarw = u"9788800000001"_s;
     box.colliw = u"3"_s;
-    box.costo = Ordini::BoxCosto{u"12,00"_s, u"0"_s, u"0"_s, u"0"_s, QString(), QString(), u"10,00"_s};
+    box.costo = Purchasing::Ordini::BoxCosto{u"12,00"_s, u"0"_s, u"0"_s, u"0"_s, QString(), QString(), u"10,00"_s};
     t.start();
-    const Ordini::EsitoRiga saved = Ordini::salvaRiga(db, clock, big, 0, box);
+    const Purchasing::Ordini::EsitoRiga saved = Purchasing::Ordini::salvaRiga(db, clock, big, 0, box);
     std::printf("%s: a line saved on a %lld-line order (line %d%s): %.1f ms\n", engine, qint64(rows.size()), saved.bns,
                 saved.refusal ? ", refused" : "", ms(t));
     t.start();
-    const Ordini::EsitoLinea quick =
-        Ordini::inserisciArticolo(db, clock, big, u"9788800000002"_s, u"4"_s, Ordini::Via::Pulsante);
+    const Purchasing::Ordini::EsitoLinea quick =
+        Purchasing::Ordini::inserisciArticolo(db, clock, big, u"9788800000002"_s, u"4"_s, Purchasing::Ordini::Via::Pulsante);
     std::printf("%s: a quick entry on that order (line %d%s): %.1f ms\n", engine, quick.bns,
                 quick.refusal ? ", refused" : "", ms(t));
     t.start();
-    const Ordini::EsitoLinea changed =
-        Ordini::cambiaQuantita(db, big, 1000, Ordini::QuantitaRiga::Ordinata, u"5"_s, Ordini::Via::Invio);
+    const Purchasing::Ordini::EsitoLinea changed =
+        Purchasing::Ordini::cambiaQuantita(db, big, 1000, Purchasing::Ordini::QuantitaRiga::Ordinata, u"5"_s, Purchasing::Ordini::Via::Invio);
     std::printf("%s: a quantity change on that order%s: %.1f ms\n", engine, changed.refusal ? " (refused)" : "", ms(t));
 
     fillRange(db);
     t.start();
-    const Ordini::EsitoCancellazione del = Ordini::cancellaOrdini(db, 1, u"2026"_s, u"2"_s, u"1001"_s);
+    const Purchasing::Ordini::EsitoCancellazione del = Purchasing::Ordini::cancellaOrdini(db, 1, u"2026"_s, u"2"_s, u"1001"_s);
     std::printf("%s: bulk deletion of %d orders of 50 lines: %.1f ms\n", engine, del.cancellati, ms(t));
 }
 

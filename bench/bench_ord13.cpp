@@ -115,13 +115,13 @@ void bench(TestInstallation& inst, const char* engine)
     for (int i = 0; i < sizes.lookups; ++i) {
         const QString c = code(int(rnd.bounded(sizes.titles)));
         t.start();
-        const std::optional<Carichi::TitoloCarico> title = Carichi::artico(db, c);
+        const std::optional<Purchasing::Carichi::TitoloCarico> title = Purchasing::Carichi::artico(db, c);
         lookups << ms(t);
         t.start();
-        rows += Carichi::vedo_car(db, c).size();
+        rows += Purchasing::Carichi::vedo_car(db, c).size();
         grids << ms(t);
         t.start();
-        Carichi::prenotazioniInAttesa(db, 1, c);
+        Purchasing::Carichi::prenotazioniInAttesa(db, 1, c);
         waiting << ms(t);
         if (!title) std::printf("%s: titolo %s non trovato\n", engine, qPrintable(c));
     }

@@ -12,7 +12,7 @@
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
-using namespace OrdiniClienti;
+using namespace Sales::OrdiniClienti;
 
 namespace {
 

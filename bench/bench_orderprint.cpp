@@ -14,7 +14,7 @@
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
-using namespace OrdiniClienti;
+using namespace Sales::OrdiniClienti;
 
 namespace {
 

@@ -79,27 +79,27 @@ void bench(TestInstallation& inst, const char* engine)
     std::printf("%s: %d titles, %d sale lines written: %.1f ms\n", engine, sizes.titles, sizes.sales, ms(t));
     const FixedClock clock(kToday);
 
-    Ordini::Testata h;
-    h.rif = Ordini::RifOrdine{1, 2026, 0};
+    Purchasing::Ordini::Testata h;
+    h.rif = Purchasing::Ordini::RifOrdine{1, 2026, 0};
     h.serie = u"OF"_s;
     h.codfor = 1;
     h.dscfornitore = u"UNO"_s;
     t.start();
-    const Ordini::EsitoRiempimento e = Ordini::car_sce(db, clock, h, 1);
+    const Purchasing::Ordini::EsitoRiempimento e = Purchasing::Ordini::car_sce(db, clock, h, 1);
     std::printf("%s: Cerca Scelta over %d titles: %d lines on order %d%s: %.1f ms\n", engine, sizes.titles, e.righe,
                 h.rif.numero, e.refusal ? " (refused)" : "", ms(t));
 
     t.start();
-    const Ordini::EsitoRiempimento p = Ordini::solo_pre(db, clock, h.rif, 1);
+    const Purchasing::Ordini::EsitoRiempimento p = Purchasing::Ordini::solo_pre(db, clock, h.rif, 1);
     std::printf("%s: Solo prenotati: %d lines: %.1f ms\n", engine, p.righe, ms(t));
 
-    const Ordini::FiltroVendite f{1, 1, kToday.addDays(-15), QDate()};
+    const Purchasing::Ordini::FiltroVendite f{1, 1, kToday.addDays(-15), QDate()};
     t.start();
-    QList<Ordini::RigaVendite> rows = Ordini::ric_ven(db, f);
+    QList<Purchasing::Ordini::RigaVendite> rows = Purchasing::Ordini::ric_ven(db, f);
     std::printf("%s: sales of 15 days over %d sale lines: %lld titles: %.1f ms\n", engine, sizes.sales,
                 qint64(rows.size()), ms(t));
     t.start();
-    rows = Ordini::ric_ven(db, Ordini::FiltroVendite{1, 1, QDate(), QDate()}, Ordini::OrdineVendite::Autore, true);
+    rows = Purchasing::Ordini::ric_ven(db, Purchasing::Ordini::FiltroVendite{1, 1, QDate(), QDate()}, Purchasing::Ordini::OrdineVendite::Autore, true);
     std::printf("%s: every archived sale, by author: %lld titles: %.1f ms\n", engine, qint64(rows.size()), ms(t));
 }
 

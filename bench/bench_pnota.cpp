@@ -84,7 +84,7 @@ void bench(TestInstallation& inst, const char* engine, const Schema& schema)
     Database& db = *session.dati();
 
     // The list of a month.
-    Journal::Selection month;
+    Accounting::Journal::Selection month;
     month.data_dal = QDate(2025, 3, 1);
     month.data_al = QDate(2025, 3, 31);
     QList<double> opening, totals;
@@ -108,7 +108,7 @@ void bench(TestInstallation& inst, const char* engine, const Schema& schema)
     // The busy day: a new registration's number, and its first save.
     QList<double> numbering;
     qint32 next = 0;
-    for (int i = 0; i < 20; ++i) numbering.append(timed([&] { next = Journal::apnota(db, 1, kBusyDay); }));
+    for (int i = 0; i < 20; ++i) numbering.append(timed([&] { next = Accounting::Journal::apnota(db, 1, kBusyDay); }));
     const QVariantMap typed{{QStringLiteral("nriga"), QStringLiteral("1")},    {QStringLiteral("importo"), QStringLiteral("10,00")},
                             {QStringLiteral("causale"), QStringLiteral("1")},  {QStringLiteral("gruppod"), QStringLiteral("40")},
                             {QStringLiteral("contod"), QStringLiteral("10")},  {QStringLiteral("sottocod"), QStringLiteral("1")},
@@ -116,18 +116,18 @@ void bench(TestInstallation& inst, const char* engine, const Schema& schema)
                             {QStringLiteral("sottocoa"), QStringLiteral("1")}};
     // The first write after the load also pays for the engine's catching up; the median does not.
     QList<double> saving;
-    Journal::Registration reg{1, kBusyDay, next};
+    Accounting::Journal::Registration reg{1, kBusyDay, next};
     for (int i = 0; i < 9; ++i) {
-        reg.number = Journal::apnota(db, 1, kBusyDay);
-        saving.append(timed([&] { Journal::cpnota(db, reg, true, Journal::Entry{typed, QStringLiteral("F"), {}}, kBusyDay); }));
+        reg.number = Accounting::Journal::apnota(db, 1, kBusyDay);
+        saving.append(timed([&] { Accounting::Journal::cpnota(db, reg, true, Accounting::Journal::Entry{typed, QStringLiteral("F"), {}}, kBusyDay); }));
     }
 
     // 20,000 rows deleted from the list: twenty days.
-    Journal::Selection twenty;
+    Accounting::Journal::Selection twenty;
     twenty.data_dal = QDate(2025, 6, 1);
     twenty.data_al = QDate(2025, 6, 20);
     int deleted = 0;
-    const double deleting = timed([&] { deleted = Journal::deleteSelection(db, 1, twenty); });
+    const double deleting = timed([&] { deleted = Accounting::Journal::deleteSelection(db, 1, twenty); });
 
     std::printf("Prima nota su %lld righe (%s), caricate in %.0f ms\n", qlonglong(rows),
                 inst.engine() == Engine::Sqlite ? "SQLite" : "PostgreSQL", filling);

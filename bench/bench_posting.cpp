@@ -64,17 +64,17 @@ void bench(TestInstallation& inst, const char* engine, const Sizes& n)
     fill(db, n);
     std::printf("%s: %d pending documents, %d instalments written: %.1f ms\n", engine, n.documents, n.instalments,
                 ms(t));
-    Posting::Parametri p;
+    Accounting::Posting::Parametri p;
     p.codutente = 1;
     p.anno = 2026;
     p.oggi = QDate(2026, 3, 20);
     p.gruppo_bolli = p.gruppo_ricavi = p.gruppo_trasporti = 1;
     t.start();
-    const Posting::Esito e = Posting::registra(db, p);
+    const Accounting::Posting::Esito e = Accounting::Posting::registra(db, p);
     std::printf("%s: posted %d invoices, %d delivery notes: %.1f ms (%.3f ms a document)\n", engine, e.fatture,
                 e.bolle, ms(t), ms(t) / qMax(1, e.fatture + e.bolle));
     t.start();
-    Posting::registra(db, p);
+    Accounting::Posting::registra(db, p);
     std::printf("%s: posting with nothing pending: %.1f ms\n", engine, ms(t));
 }
 

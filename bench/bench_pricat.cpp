@@ -24,14 +24,14 @@ constexpr int kRead[] = {1, 3, 5, 6, 8, 9, 10, 11, 12, 14, 15, 20, 21, 22, 23, 2
 qint64 splitAll(QFile& f, bool decode)
 {
     Exchange::LineReader r(f);
-    Pricat::Line line;
+    Exchange::Pricat::Line line;
     qint64 n = 0;
     while (r.next()) {
         line.split(r.line().toByteArray());
         n += line.commas();
         if (!decode) continue;
         for (int field : kRead) n += line.field(field).size();
-        n += Pricat::readNumber(line.field(31)).units() % 7;
+        n += Exchange::Pricat::readNumber(line.field(31)).units() % 7;
     }
     return n;
 }
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
          [](QFile& f) {
              Exchange::LineReader r(f);
              qint64 n = 0;
-             while (r.next()) n += int(Pricat::lineKind(r.line()));
+             while (r.next()) n += int(Exchange::Pricat::lineKind(r.line()));
              return n;
          }},
         {"LineReader + divisione in campi", [](QFile& f) { return splitAll(f, false); }},

@@ -21,7 +21,7 @@
 #include <QApplication>
 
 using namespace Qt::StringLiterals;
-using namespace Resi;
+using namespace Documents::Resi;
 
 int main(int argc, char** argv)
 {
@@ -61,7 +61,7 @@ int main(int argc, char** argv)
         t.start();
         const auto testata = leggiTestata(db, rif);
         const auto righe = leggiRighe(db, rif);
-        const Fatture::Totali tot = Fatture::memorizzati(*testata, righe);
+        const Documents::Fatture::Totali tot = Documents::Fatture::memorizzati(*testata, righe);
         const Anagrafica a = anagr(db, 1, 1, 1);
         const double logic = ms(t);
 
@@ -97,7 +97,7 @@ int main(int argc, char** argv)
         const int saves = 20;
         t.restart();
         for (int i = 1; i <= saves; ++i) {
-            Fatture::Riga r;
+            Documents::Fatture::Riga r;
             r.cod_articolo = u"978%1"_s.arg(i, 10, 10, QChar(u'0'));
             r.cod_ean = r.cod_articolo;
             r.quantita = u"1"_s;
@@ -110,7 +110,7 @@ int main(int argc, char** argv)
         }
         const double save = ms(t) / saves;
         t.restart();
-        const Fatture::EsitoTotali tot2 = caltot(db, rif, u"0"_s, QString(), true);
+        const Documents::Fatture::EsitoTotali tot2 = caltot(db, rif, u"0"_s, QString(), true);
         const double totals = ms(t);
         const int righe2 = int(leggiRighe(db, rif).size());
         t.restart();

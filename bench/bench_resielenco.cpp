@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 using namespace Qt::StringLiterals;
-using namespace Resi;
+using namespace Documents::Resi;
 
 int main(int argc, char** argv)
 {

@@ -26,9 +26,9 @@ int main(int argc, char** argv)
         run(inst.db(), u"UPDATE numeri SET ultnum = 0"_s);
         QElapsedTimer t;
         t.start();
-        const Ricdat::PrimoPasso p = Ricdat::primoPasso(inst.db(), bytes, u"UPLOAD.D"_s);
+        const Stock::Ricdat::PrimoPasso p = Stock::Ricdat::primoPasso(inst.db(), bytes, u"UPLOAD.D"_s);
         const double letto = ms(t);
-        const Ricdat::Esito e = Ricdat::elabora(inst.db(), clock, p, u"UPLOAD.D"_s, 1, 2026);
+        const Stock::Ricdat::Esito e = Stock::Ricdat::elabora(inst.db(), clock, p, u"UPLOAD.D"_s, 1, 2026);
         std::printf("ricdat %-10s %d documenti, %lld righe: lettura %.1f ms, importazione %.1f ms%s\n", engine,
                     e.documenti, qlonglong(righe.size()), letto, ms(t) - letto, e.refusal ? " (rifiutata)" : "");
     });

@@ -62,7 +62,7 @@ void bench(TestInstallation& inst, const char* engine)
     QElapsedTimer all;
     all.start();
     for (int s = 1; s <= gSales; ++s) {
-        SaleInvoice::Request r;
+        Documents::SaleInvoice::Request r;
         r.sale = Sales::SaleKey{1, 2026, s};
         r.cod_tipo_doc = u"FATTBENCH"_s;
         r.serie = u"FB"_s;
@@ -70,7 +70,7 @@ void bench(TestInstallation& inst, const char* engine)
         r.testata.spese = Currency::fromWhole(5);
         r.testata.ivaspe = u"04"_s;
         t.start();
-        const SaleInvoice::Result out = SaleInvoice::crea(db, r);
+        const Documents::SaleInvoice::Result out = Documents::SaleInvoice::crea(db, r);
         each.push_back(ms(t));
         if (!out.ok()) std::printf("%s: sale %d refused: %s\n", engine, s, qPrintable(out.refusal->message));
     }

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-using namespace Receivables;
+using namespace Accounting::Receivables;
 
 int main(int argc, char** argv)
 {
@@ -63,9 +63,9 @@ int main(int argc, char** argv)
         open("un cliente", c);
         QElapsedTimer t;
         t.start();
-        const Agenda::Mese m = Agenda::mese(db, 1, QStringLiteral("C"), 2025, 6);
+        const Accounting::Agenda::Mese m = Accounting::Agenda::mese(db, 1, QStringLiteral("C"), 2025, 6);
         int painted = 0;
-        for (int k = 1; k <= Agenda::kCelle; ++k) painted += m.dipinta(k) ? 1 : 0;
+        for (int k = 1; k <= Accounting::Agenda::kCelle; ++k) painted += m.dipinta(k) ? 1 : 0;
         std::printf("sca07 %-10s %7d rate  agenda un mese        %8.1f ms (%d giorni dipinti)\n", engine, n, ms(t),
                     painted);
     });

@@ -69,10 +69,10 @@ int main(int argc, char** argv)
         if (db.engine() == Engine::Postgres) db.execute(u"ANALYZE"_s);
         QElapsedTimer t;
 
-        Ricerche::SelezioneVendite v;
+        Reports::Ricerche::SelezioneVendite v;
         v.codutente = 1;
         t.start();
-        const qint64 found = Ricerche::cercaVendite(db, here, v);
+        const qint64 found = Reports::Ricerche::cercaVendite(db, here, v);
         const double search02 = ms(t);
         t.start();
         {
@@ -88,12 +88,12 @@ int main(int argc, char** argv)
         std::printf("bench_searches %-10s FIL02 %lld documenti: ricerca %.1f ms, INSERT ... SELECT %.1f ms\n", engine,
                     found, search02, bare02);
 
-        Ricerche::SelezioneAcquisti a;
+        Reports::Ricerche::SelezioneAcquisti a;
         a.codutente = 1;
         a.anno = 2026;
         a.dal = QDate(2026, 1, 1);
         t.start();
-        const qint64 rows = Ricerche::cercaAcquisti(db, here, a);
+        const qint64 rows = Reports::Ricerche::cercaAcquisti(db, here, a);
         const double search04 = ms(t);
         t.start();
         {

@@ -56,7 +56,7 @@ int main(int argc, char** argv)
         std::printf("statistiche %-10s dati: %.0f ms\n", engine, ms(t));
 
         t.restart();
-        const auto f = Statistiche::fatturato(db, {1, u"BENCH"_s, QString(), QString(), u" "_s});
+        const auto f = Reports::Statistiche::fatturato(db, {1, u"BENCH"_s, QString(), QString(), u" "_s});
         std::printf("statistiche %-10s fatturato (%d fatture, %d righe): %d titoli in %.0f ms\n", engine, kFatture,
                     kRigheFattura, f.titoli, ms(t));
         t.restart();
@@ -68,7 +68,7 @@ int main(int argc, char** argv)
         std::printf("statistiche %-10s   GROUP BY nudo delle stesse somme: %d titoli in %.0f ms\n", engine, gruppi, ms(t));
 
         t.restart();
-        const auto a = Statistiche::acquisti(db, {1, u"BENCH"_s, QString(), QString(), QString(), QString()});
+        const auto a = Reports::Statistiche::acquisti(db, {1, u"BENCH"_s, QString(), QString(), QString(), QString()});
         std::printf("statistiche %-10s acquisti (%d carichi, %d righe): %d titoli in %.0f ms\n", engine, kCarichi,
                     kRigheCarico, a.titoli, ms(t));
         t.restart();
@@ -82,20 +82,20 @@ int main(int argc, char** argv)
         // The ABC list: its load (the first page and the totals) and one keystroke of the description search.
         ListModel model;
         t.restart();
-        const auto q = Statistiche::queryAbc(u"BENCH"_s, u"V"_s);
+        const auto q = Reports::Statistiche::queryAbc(u"BENCH"_s, u"V"_s);
         model.setQuery(db, q.sql, q.valori, 200);
-        const auto tot = Statistiche::caltot(db, u"BENCH"_s);
+        const auto tot = Reports::Statistiche::caltot(db, u"BENCH"_s);
         std::printf("statistiche %-10s sta12 apertura su %d righe (totali %s / %s): %.0f ms\n", engine, a.titoli,
                     qPrintable(tot.totcow), qPrintable(tot.totscw), ms(t));
         for (const QString& testo : {u"T"_s, u"TI"_s}) {
             t.restart();
-            const auto r = Statistiche::queryRicerca(u"BENCH"_s, u"desart"_s, testo);
+            const auto r = Reports::Statistiche::queryRicerca(u"BENCH"_s, u"desart"_s, testo);
             model.setQuery(db, r.sql, r.valori, 200);
             std::printf("statistiche %-10s sta12 tasto \"%s\": %d righe mostrate in %.1f ms\n", engine,
                         qPrintable(testo), model.rowCount(), ms(t));
         }
         t.restart();
-        const auto c = Statistiche::queryRicerca(u"BENCH"_s, u"codart"_s, u"9788800050"_s);
+        const auto c = Reports::Statistiche::queryRicerca(u"BENCH"_s, u"codart"_s, u"9788800050"_s);
         model.setQuery(db, c.sql, c.valori, 200);
         std::printf("statistiche %-10s sta12 tasto per codice: %d righe mostrate in %.1f ms\n", engine,
                     model.rowCount(), ms(t));

@@ -51,7 +51,7 @@ int main(int argc, char** argv)
         }
         QElapsedTimer t;
         t.start();
-        const InventarioTerminale::Esito e = InventarioTerminale::importaMeteor(db, clock, file, {1, 0});
+        const Stock::InventarioTerminale::Esito e = Stock::InventarioTerminale::importaMeteor(db, clock, file, {1, 0});
         std::printf("terminalinventory %-10s METEOR %d righe: %d righe scritte in %.1f ms%s\n", engine, righe, e.righe,
                     ms(t), e.refusal ? " (rifiutata)" : "");
 
@@ -69,12 +69,12 @@ int main(int argc, char** argv)
         // The filler writes whole batches: the rows past the count go.
         run(db, u"DELETE FROM invmo WHERE bnumer = 500 AND bns > :n"_s, {{u"n"_s, stampate}});
         t.restart();
-        const auto d = Inventari::leggiStampa(db, 1, 2026, 500);
+        const auto d = Purchasing::Inventari::leggiStampa(db, 1, 2026, 500);
         const double letto = ms(t);
         Printers printers(dir.path());
         auto device = printers.openPdf(dir.filePath(u"inventario.pdf"_s));
         Page page(*device);
-        Inventari::stampa2(page, *d, 1);
+        Purchasing::Inventari::stampa2(page, *d, 1);
         const PrintReport r = page.endDoc();
         std::printf("terminalinventory %-10s stampa %d righe (%lld lette), %d pagine: lettura %.1f ms, PDF %.1f ms\n", engine,
                     stampate, qlonglong(d->righe.size()), r.pages, letto, ms(t) - letto);

@@ -68,15 +68,15 @@ int main(int argc, char** argv)
         scrivi(ordini);
         QElapsedTimer t;
         t.start();
-        const OrdiniTerminale::Esito e =
-            OrdiniTerminale::creaOrdini(db, clock, file, 1, QDate(2026, 12, 17));
+        const Stock::OrdiniTerminale::Esito e =
+            Stock::OrdiniTerminale::creaOrdini(db, clock, file, 1, QDate(2026, 12, 17));
         std::printf("terminalorders %-10s crea     %d record: %lld ordini, %d righe in %.1f ms%s\n", engine, righe,
                     qlonglong(e.numeri.size()), e.righeNuove, ms(t),
                     e.refusal ? qPrintable(u" (rifiutata: "_s + e.refusal->message + u")"_s) : "");
         scrivi(aggiunte);
-        const qint32 ultimo = OrdiniTerminale::numeri(db, 1, 2026).ultimo;
+        const qint32 ultimo = Stock::OrdiniTerminale::numeri(db, 1, 2026).ultimo;
         t.restart();
-        const OrdiniTerminale::Esito a = OrdiniTerminale::aggiungiAOrdine(db, clock, file, 1, ultimo);
+        const Stock::OrdiniTerminale::Esito a = Stock::OrdiniTerminale::aggiungiAOrdine(db, clock, file, 1, ultimo);
         std::printf("terminalorders %-10s aggiunge %d record: ordine %d, %d righe nuove, %d aumentate in %.1f ms%s\n",
                     engine, righe, ultimo, a.righeNuove, a.righeAumentate, ms(t),
                     a.refusal ? qPrintable(u" (rifiutata: "_s + a.refusal->message + u")"_s) : "");

@@ -56,7 +56,7 @@ int main(int argc, char** argv)
         }
         QElapsedTimer t;
         t.start();
-        const ResiTerminale::Esito e = ResiTerminale::importa(db, clock, file, 1);
+        const Stock::ResiTerminale::Esito e = Stock::ResiTerminale::importa(db, clock, file, 1);
         std::printf("terminalreturns %-10s %d record: %lld resi, %d righe in %.1f ms%s\n", engine, righe,
                     qlonglong(e.numeri.size()), e.righe, ms(t), e.refusal ? " (rifiutata)" : "");
     });

@@ -15,7 +15,7 @@
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
-using namespace Maintenance;
+using namespace Titles::Maintenance;
 
 namespace {
 

@@ -54,7 +54,7 @@ int main(int argc, char** argv)
         std::printf("bench_webshop %-10s SELECT nudo di %lld righe: %.0f ms\n", engine, rows, bareMs);
 
         t.restart();
-        const WebShop::Esito e = WebShop::creaFileProdotti(db, inst.paths(), WebShop::Selezione::SoloModificati, {},
+        const Exchange::WebShop::Esito e = Exchange::WebShop::creaFileProdotti(db, inst.paths(), Exchange::WebShop::Selezione::SoloModificati, {},
                                                            {}, oggi, u"https://libreria.example.it"_s);
         const double runMs = ms(t);
         const qint64 left = scalar(db, u"SELECT COUNT(*) FROM articoli WHERE aggiornacopertina = :m"_s,

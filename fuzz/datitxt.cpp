@@ -18,10 +18,10 @@ void require(bool ok)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QList<Terminale::Record> records = Terminale::leggiRecord(bytes, Terminale::kLarghezzaPdt);
-    for (const Terminale::Record& r : records) {
-        require(r.testo.size() == Terminale::kLarghezzaPdt);
-        const Terminale::LetturaTitolo t = Terminale::titoloPdt(r, u"dati.txt"_s);
+    const QList<Stock::Terminale::Record> records = Stock::Terminale::leggiRecord(bytes, Stock::Terminale::kLarghezzaPdt);
+    for (const Stock::Terminale::Record& r : records) {
+        require(r.testo.size() == Stock::Terminale::kLarghezzaPdt);
+        const Stock::Terminale::LetturaTitolo t = Stock::Terminale::titoloPdt(r, u"dati.txt"_s);
         if (t.errore) {
             require(t.errore->riga >= 1 && t.errore->riga <= records.size());
             continue;

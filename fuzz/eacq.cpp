@@ -15,7 +15,7 @@ void require(bool ok)
     if (!ok) std::abort();
 }
 
-void check(const Terminale::LetturaTitolo& t, qint64 righe, qint64 massimo)
+void check(const Stock::Terminale::LetturaTitolo& t, qint64 righe, qint64 massimo)
 {
     if (t.errore) {
         require(t.errore->riga >= 1 && t.errore->riga <= righe);
@@ -31,23 +31,23 @@ void check(const Terminale::LetturaTitolo& t, qint64 righe, qint64 massimo)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QList<Terminale::Record> records = Terminale::leggiRecord(bytes, Terminale::kLarghezzaMeteor);
-    const QList<Terminale::Record> aggiunte = Terminale::leggiRecord(bytes, Terminale::kLarghezzaAggiunta);
+    const QList<Stock::Terminale::Record> records = Stock::Terminale::leggiRecord(bytes, Stock::Terminale::kLarghezzaMeteor);
+    const QList<Stock::Terminale::Record> aggiunte = Stock::Terminale::leggiRecord(bytes, Stock::Terminale::kLarghezzaAggiunta);
     require(records.size() == aggiunte.size());
     const qint64 n = records.size();
-    const qint64 passo = Terminale::passoMeteor(n);
+    const qint64 passo = Stock::Terminale::passoMeteor(n);
     qint32 barra = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        require(records[i].testo.size() == Terminale::kLarghezzaMeteor);
-        const Terminale::LetturaTitolo t = Terminale::titoloMeteor(records[i], u"eacq.dat"_s);
+        require(records[i].testo.size() == Stock::Terminale::kLarghezzaMeteor);
+        const Stock::Terminale::LetturaTitolo t = Stock::Terminale::titoloMeteor(records[i], u"eacq.dat"_s);
         check(t, n, 99999);
         if (!t.errore) require(t.titolo.size() <= 12);
-        const Terminale::LetturaTitolo o = Terminale::ordineMeteor(records[i], u"eacq.dat"_s);
+        const Stock::Terminale::LetturaTitolo o = Stock::Terminale::ordineMeteor(records[i], u"eacq.dat"_s);
         check(o, n, 99999);
         if (!o.errore) require(o.cliente >= 0 && o.cliente <= 10000);
-        require(aggiunte[i].testo.size() == Terminale::kLarghezzaAggiunta);
-        check(Terminale::aggiuntaMeteor(aggiunte[i], u"eacq.dat"_s), n, 99999);
-        barra = Terminale::avanzaMeteor(barra, passo);
+        require(aggiunte[i].testo.size() == Stock::Terminale::kLarghezzaAggiunta);
+        check(Stock::Terminale::aggiuntaMeteor(aggiunte[i], u"eacq.dat"_s), n, 99999);
+        barra = Stock::Terminale::avanzaMeteor(barra, passo);
         require(barra >= 0 && barra <= 1200);
     }
     return 0;

@@ -16,22 +16,22 @@ void require(bool ok)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    Pricat::lineKind(bytes);
-    Pricat::countedAsTitle(bytes);
-    Pricat::beginsWithLine(bytes);
-    const Pricat::Line line(bytes);
+    Exchange::Pricat::lineKind(bytes);
+    Exchange::Pricat::countedAsTitle(bytes);
+    Exchange::Pricat::beginsWithLine(bytes);
+    const Exchange::Pricat::Line line(bytes);
     require(line.text().size() <= bytes.size());
-    for (int n = 0; n <= Pricat::kFields + 1; ++n) {
+    for (int n = 0; n <= Exchange::Pricat::kFields + 1; ++n) {
         const QString f = line.field(n);
         require(!f.isNull() && f.size() <= bytes.size());
         require(line.isEmpty(n) == line.raw(n).isEmpty());
-        Pricat::trimBlanks(f);
-        Pricat::readNumber(f);
-        Pricat::vatCode(f);
-        Pricat::headerDate(f);
-        require(Pricat::titleCode(f).size() <= Pricat::kTitleCodeLength);
-        Pricat::eanPrefixAccepted(f);
-        require(Pricat::creationDate(f).isValid());
+        Exchange::Pricat::trimBlanks(f);
+        Exchange::Pricat::readNumber(f);
+        Exchange::Pricat::vatCode(f);
+        Exchange::Pricat::headerDate(f);
+        require(Exchange::Pricat::titleCode(f).size() <= Exchange::Pricat::kTitleCodeLength);
+        Exchange::Pricat::eanPrefixAccepted(f);
+        require(Exchange::Pricat::creationDate(f).isValid());
     }
     return 0;
 }

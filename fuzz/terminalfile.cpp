@@ -19,14 +19,14 @@ void require(bool ok)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QList<Terminale::Record> records = Terminale::leggiRecord(bytes, 206);
+    const QList<Stock::Terminale::Record> records = Stock::Terminale::leggiRecord(bytes, 206);
     const qint64 ends = bytes.count('\n') + bytes.count('\r');
     require(records.size() <= ends + 1);
     for (qsizetype i = 0; i < records.size(); ++i) {
-        const Terminale::Record& r = records[i];
+        const Stock::Terminale::Record& r = records[i];
         require(r.testo.size() == 206);
         require(r.riga == i + 1);
-        Terminale::Campi c(r, u"UPLOAD.D"_s);
+        Stock::Terminale::Campi c(r, u"UPLOAD.D"_s);
         // The fields of every layout, one after another past the kind.
         require(c.numero(3, u"a"_s) < 1000);
         require(c.numero(5, u"b"_s) < 100000);
@@ -45,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             require(!c.errore()->messaggio().isEmpty());
         }
     }
-    (void)Terminale::passoAvanzamento(records.size());
+    (void)Stock::Terminale::passoAvanzamento(records.size());
     // The whole-file reader the imports use: its records are among the lines
     // and in order, none of them blank; a refusal names a line of the file.
-    const Terminale::FileLetto file = Terminale::leggiFile(bytes, 206, u"UPLOAD.D"_s);
+    const Stock::Terminale::FileLetto file = Stock::Terminale::leggiFile(bytes, 206, u"UPLOAD.D"_s);
     require(file.righe >= file.record.size());
     for (qsizetype i = 0; !file.errore && i < file.record.size(); ++i) {
         require(file.record[i].testo.size() == 206);

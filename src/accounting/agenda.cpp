@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Agenda {
+namespace Accounting::Agenda {
 
 QDate Mese::primaDipinta() const
 {
@@ -61,4 +61,4 @@ ScadenzeGiorno scadenzeFornitori(qint16 company, QDate giorno)
             {{u"u"_s, company}, {u"g"_s, giorno}}};
 }
 
-} // namespace Agenda
+} // namespace Accounting::Agenda

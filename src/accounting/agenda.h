@@ -10,7 +10,7 @@
 
 class Database;
 
-namespace Agenda {
+namespace Accounting::Agenda {
 
 inline constexpr int kCelle = 37;
 
@@ -44,4 +44,4 @@ struct ScadenzeGiorno {
 };
 ScadenzeGiorno scadenzeFornitori(qint16 company, QDate giorno);
 
-} // namespace Agenda
+} // namespace Accounting::Agenda

@@ -53,7 +53,7 @@ Calend::Calend(Session& session, WindowRegistry& registry, const QString& name, 
     for (const QString& d : days) widest = qMax(widest, QFontMetrics(bold).horizontalAdvance(d) + 8);
     const QSize cell(widest, twipsToPixels(615));
     for (QLabel* l : std::as_const(labels)) l->setFixedWidth(widest);
-    for (int k = 1; k <= Agenda::kCelle; ++k) {
+    for (int k = 1; k <= Accounting::Agenda::kCelle; ++k) {
         auto* b = new QPushButton(this);
         b->setObjectName(u"g%1"_s.arg(k, 2, 10, QChar(u'0')));
         b->setFixedSize(cell);
@@ -86,7 +86,7 @@ Calend::Calend(Session& session, WindowRegistry& registry, const QString& name, 
     });
     connect(DBCombo2, &QComboBox::activated, this, [this] {
         const int a = DBCombo2->currentData().toInt();
-        if (a > 0 && mese_.mese >= 1) contro(Agenda::annoDaDueCifre(a), mese_.mese);
+        if (a > 0 && mese_.mese >= 1) contro(Accounting::Agenda::annoDaDueCifre(a), mese_.mese);
     });
 }
 
@@ -107,28 +107,28 @@ void Calend::prepare(const OpenRequest& request)
     QDate giorno = request.values.value(u"giorno"_s).toDate();
     if (s.da_agenda == u'1' && s.data_ritorno_agenda.isValid()) giorno = s.data_ritorno_agenda;
     if (!giorno.isValid()) giorno = s.clock.today();
-    contro(Agenda::annoDaDueCifre(giorno.year()), giorno.month());
+    contro(Accounting::Agenda::annoDaDueCifre(giorno.year()), giorno.month());
 }
 
 void Calend::contro(int anno, int mese)
 {
     Session& s = session();
-    Agenda::Mese m;
+    Accounting::Agenda::Mese m;
     m.anno = anno;
     m.mese = mese;
-    attempt([&] { m = Agenda::mese(*s.dati(), s.cod_utente, tipmov_, anno, mese); });
+    attempt([&] { m = Accounting::Agenda::mese(*s.dati(), s.cod_utente, tipmov_, anno, mese); });
     mese_ = m;
     DBCombo1->setCurrentIndex(DBCombo1->findData(mese));
     // A year the table lacks still shows.
     if (DBCombo2->findData(anno) < 0) DBCombo2->addItem(QString::number(anno), anno);
     DBCombo2->setCurrentIndex(DBCombo2->findData(anno));
-    for (int k = 1; k <= Agenda::kCelle; ++k) g.at(k - 1)->setText(mese_.celle.at(k));
+    for (int k = 1; k <= Accounting::Agenda::kCelle; ++k) g.at(k - 1)->setText(mese_.celle.at(k));
     paint();
 }
 
 void Calend::paint()
 {
-    for (int k = 1; k <= Agenda::kCelle; ++k) g.at(k - 1)->setStyleSheet(mese_.dipinta(k) ? kDipinta : kCella);
+    for (int k = 1; k <= Accounting::Agenda::kCelle; ++k) g.at(k - 1)->setStyleSheet(mese_.dipinta(k) ? kDipinta : kCella);
 }
 
 void Calend::vado(int k)
@@ -147,8 +147,8 @@ void Calend::vado(int k)
         return;
     }
     // The day's unpaid customer due dates, all customers, agents and terms.
-    Receivables::Selezione sel;
-    sel.stato = Receivables::Stato::NonSaldati;
+    Accounting::Receivables::Selezione sel;
+    sel.stato = Accounting::Receivables::Stato::NonSaldati;
     sel.ordinamento = u'D';
     sel.dal = giorno;
     sel.al = giorno;
@@ -179,7 +179,7 @@ void CalendGiorno::prepare(const OpenRequest& request)
     const QDate giorno = request.values.value(u"giorno"_s).toDate();
     setWindowTitle(u"Agenda Scadenza Fornitori  "_s + giorno.toString(u"dd/MM/yyyy"_s));
     if (!session().dati()) return;
-    const Agenda::ScadenzeGiorno q = Agenda::scadenzeFornitori(session().cod_utente, giorno);
+    const Accounting::Agenda::ScadenzeGiorno q = Accounting::Agenda::scadenzeFornitori(session().cod_utente, giorno);
     attempt([&] { model_->setQuery(*session().dati(), q.sql, q.values, 0); });
     const QStringList titoli{u"Codice"_s, u"Distributore"_s, u"NrDoc"_s, u"DataDoc"_s, u"Importo"_s,
                              u"DataSca"_s, u"Pagato"_s, u"Datapag"_s, u"Tipo"_s, u"Note"_s};

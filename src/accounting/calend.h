@@ -31,7 +31,7 @@ public:
     QList<QLabel*> labels;            // Label1 .. Label7
     QList<QPushButton*> g;            // g01 .. g37 at 0 .. 36
 
-    const Agenda::Mese& shown() const { return mese_; }
+    const Accounting::Agenda::Mese& shown() const { return mese_; }
     // `contro`: shows the month.
     void contro(int anno, int mese);
     // `vado`: a click on cell k (1..37).
@@ -41,7 +41,7 @@ private:
     void paint();
 
     QString tipmov_;
-    Agenda::Mese mese_;
+    Accounting::Agenda::Mese mese_;
 };
 
 // "Agenda Scadenza Fornitori" of one day (calendf): the unpaid supplier due

@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace CashClosing {
+namespace Accounting::CashClosing {
 
 namespace {
 
@@ -242,7 +242,7 @@ Registered registerClosing(Database& db, qint16 company, const Figures& f, const
     if (!f.versamento.isZero())
         entries.append(Entry{{a.versamento, f.versamento, zero, u"A"_s, 10}, {a.saldo, zero, f.versamento, u"D"_s, 10, false}});
     for (const Entry& e : entries) {
-        const qint32 numero = Journal::apnota(db, company, f.data);
+        const qint32 numero = Accounting::Journal::apnota(db, company, f.data);
         if (out.first == 0) out.first = numero;
         writeRow(db, company, f, numero, 1, e.account);
         writeRow(db, company, f, numero, 2, e.second);
@@ -252,4 +252,4 @@ Registered registerClosing(Database& db, qint16 company, const Figures& f, const
     return out;
 }
 
-} // namespace CashClosing
+} // namespace Accounting::CashClosing

@@ -14,7 +14,7 @@
 
 class Database;
 
-namespace CashClosing {
+namespace Accounting::CashClosing {
 
 struct Figures {
     QDate data;
@@ -93,4 +93,4 @@ Registered registerClosing(Database& db, qint16 company, const Figures& f, const
 QString alreadyRegistered(QDate data);
 QString invalidDate();
 
-} // namespace CashClosing
+} // namespace Accounting::CashClosing

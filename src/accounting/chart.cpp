@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Chart {
+namespace Accounting::Chart {
 
 namespace {
 
@@ -81,14 +81,14 @@ qint16 nextAccount(Database& db, qint16 company, qint16 gruppo)
 std::optional<Refusal> saveSubAccount(Database& db, qint16 company, const SubAccountEntry& e, qint32* saved)
 {
     const QString code = e.codice.trimmed().isEmpty() ? u"0"_s : e.codice.trimmed();
-    if (!Accounting::isWholeNumber(code, 6)) return refused(u"sottoco"_s, ChartText::sottocontoNonNumerico);
+    if (!Accounting::isWholeNumber(code, 6)) return refused(u"sottoco"_s, Accounting::ChartText::sottocontoNonNumerico);
     const qint32 sottoco = code.toInt();
-    if (sottoco == 0) return refused(u"sottoco"_s, ChartText::sottocontoZero);
-    if (e.descrizione.isEmpty()) return refused(u"descrizione"_s, ChartText::descrizioneSottoconto);
+    if (sottoco == 0) return refused(u"sottoco"_s, Accounting::ChartText::sottocontoZero);
+    if (e.descrizione.isEmpty()) return refused(u"descrizione"_s, Accounting::ChartText::descrizioneSottoconto);
     static const QStringList kinds{u"P"_s, u"C"_s, u"R"_s, u"D"_s};
-    if (!kinds.contains(e.tipo)) return refused(u"tipo"_s, ChartText::tipoSottoconto);
-    if (e.gruppo == 0) return refused(u"gruppo"_s, ChartText::gruppoZero);
-    if (e.conto == 0) return refused(u"conto"_s, ChartText::contoZero);
+    if (!kinds.contains(e.tipo)) return refused(u"tipo"_s, Accounting::ChartText::tipoSottoconto);
+    if (e.gruppo == 0) return refused(u"gruppo"_s, Accounting::ChartText::gruppoZero);
+    if (e.conto == 0) return refused(u"conto"_s, Accounting::ChartText::contoZero);
 
     const Key key{e.gruppo, e.conto, sottoco};
     const QVariantMap values = keyValues(company, Level::SubAccount, key);
@@ -116,11 +116,11 @@ NodeSave saveNode(Database& db, qint16 company, const NodeEntry& e, bool overwri
     NodeSave out;
     const qint64 code = Accounting::ledgerNumber(e.codice);
     if (code == 0 || code > 99 || code < -99) {
-        out.refusal = refused(QString(), group ? ChartText::codiceGruppo : ChartText::codiceConto);
+        out.refusal = refused(QString(), group ? Accounting::ChartText::codiceGruppo : Accounting::ChartText::codiceConto);
         return out;
     }
     if (e.descrizione.isEmpty()) {
-        out.refusal = refused(QString(), group ? ChartText::descrizioneGruppo : ChartText::descrizioneConto);
+        out.refusal = refused(QString(), group ? Accounting::ChartText::descrizioneGruppo : Accounting::ChartText::descrizioneConto);
         return out;
     }
     out.key = group ? Key{qint16(code), 0, 0} : Key{e.gruppo, qint16(code), 0};
@@ -176,7 +176,7 @@ std::optional<QString> remove(Database& db, qint16 company, Level level, const K
         below = u"SELECT 1 FROM pconti WHERE codutente = :u AND gruppo = :g AND (conto <> 0 OR sottoco <> 0)"_s;
         break;
     }
-    const QString refusal = level == Level::SubAccount ? ChartText::sottocontoMovimentato : ChartText::contoMovimentato;
+    const QString refusal = level == Level::SubAccount ? Accounting::ChartText::sottocontoMovimentato : Accounting::ChartText::contoMovimentato;
     QVariantMap keyOnly{{u"u"_s, company}, {u"g"_s, key.gruppo}};
     if (level != Level::Group) keyOnly.insert(u"c"_s, key.conto);
     if (level == Level::SubAccount) keyOnly.insert(u"s"_s, key.sottoco);
@@ -188,4 +188,4 @@ std::optional<QString> remove(Database& db, qint16 company, Level level, const K
     return std::nullopt;
 }
 
-} // namespace Chart
+} // namespace Accounting::Chart

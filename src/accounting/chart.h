@@ -19,7 +19,7 @@
 
 class Database;
 
-namespace Chart {
+namespace Accounting::Chart {
 
 // The three levels, by the mark `stato` gives them.
 enum class Level : char { Group = 'G', Account = 'C', SubAccount = 'S' };
@@ -87,10 +87,10 @@ NodeSave saveNode(Database& db, qint16 company, const NodeEntry& entry, bool ove
 // or nullopt once deleted.
 std::optional<QString> remove(Database& db, qint16 company, Level level, const Key& key);
 
-} // namespace Chart
+} // namespace Accounting::Chart
 
 // Messages of the chart's windows.
-namespace ChartText {
+namespace Accounting::ChartText {
 inline const QString sottocontoZero = QStringLiteral("Attenzione !!!,Il sottoconto non può essere zero !!!");
 inline const QString sottocontoNonNumerico =
     QStringLiteral("Attenzione !!!,Il sottoconto deve essere un numero intero di sei cifre al massimo !!!");
@@ -106,4 +106,4 @@ inline const QString descrizioneGruppo = QStringLiteral("Attenzione !!! Descrizi
 inline const QString gruppoEsiste = QStringLiteral("Attenzione !!! Questo Gruppo già esiste.Confermi l'aggiornamneto  ...");
 inline const QString sottocontoMovimentato = QStringLiteral("Questo Sottoconto non può essere eliminato perchè è movimentato  ...");
 inline const QString contoMovimentato = QStringLiteral("Questo conto non può essere eliminato perchè è movimentato  ...");
-} // namespace ChartText
+} // namespace Accounting::ChartText

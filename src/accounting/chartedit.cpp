@@ -10,18 +10,18 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using Chart::Level;
+using Accounting::Chart::Level;
 
 namespace {
 
-Chart::Key handedKey(const OpenRequest& request)
+Accounting::Chart::Key handedKey(const OpenRequest& request)
 {
     const QVariantMap& v = request.values;
-    return Chart::Key{qint16(v.value(u"gruppo"_s).toInt()), qint16(v.value(u"conto"_s).toInt()),
+    return Accounting::Chart::Key{qint16(v.value(u"gruppo"_s).toInt()), qint16(v.value(u"conto"_s).toInt()),
                       qint32(v.value(u"sottoco"_s).toLongLong())};
 }
 
-bool sameKey(const std::optional<Chart::Key>& a, const Chart::Key& b)
+bool sameKey(const std::optional<Accounting::Chart::Key>& a, const Accounting::Chart::Key& b)
 {
     return a && a->gruppo == b.gruppo && a->conto == b.conto && a->sottoco == b.sottoco;
 }
@@ -103,12 +103,12 @@ Pco01::Pco01(Session& session, WindowRegistry& registry) : FormWindow(session, r
 void Pco01::prepare(const OpenRequest& request)
 {
     if (!session().dati()) return;
-    const Chart::Key key = handedKey(request);
+    const Accounting::Chart::Key key = handedKey(request);
     if (sameKey(loaded_, key)) return;
     load(key);
 }
 
-void Pco01::load(const Chart::Key& key)
+void Pco01::load(const Accounting::Chart::Key& key)
 {
     loaded_ = key;
     gruppo_ = 0;
@@ -116,12 +116,12 @@ void Pco01::load(const Chart::Key& key)
     for (QLineEdit* box : {gruppow, contow, codicew, descriw, tipow}) box->clear();
     attempt([&] {
         Database& db = *session().dati();
-        Form::fillChoices(DBCombo1, Chart::groups(db, session().cod_utente));
-        Form::fillChoices(DBCombo2, Chart::accounts(db, session().cod_utente));
+        Form::fillChoices(DBCombo1, Accounting::Chart::groups(db, session().cod_utente));
+        Form::fillChoices(DBCombo2, Accounting::Chart::accounts(db, session().cod_utente));
         DBCombo1->setEditText(QString());
         DBCombo2->setEditText(QString());
         if (key.gruppo == 0 || key.conto == 0) return;   // a new sub-account
-        const std::optional<QVariantMap> row = Chart::row(db, session().cod_utente, Level::SubAccount, key);
+        const std::optional<QVariantMap> row = Accounting::Chart::row(db, session().cod_utente, Level::SubAccount, key);
         if (!row) {
             codicew->setText(u"0"_s);
             return;
@@ -149,17 +149,17 @@ void Pco01::chooseAccount(int index)
     conto_ = qint16(DBCombo2->itemData(index).toInt());
     contow->setText(QString::number(conto_));
     // The next sub-account of the pair, customers' and suppliers' counted too.
-    attempt([&] { codicew->setText(QString::number(Chart::nextSubAccount(*session().dati(), session().cod_utente, gruppo_, conto_))); });
+    attempt([&] { codicew->setText(QString::number(Accounting::Chart::nextSubAccount(*session().dati(), session().cod_utente, gruppo_, conto_))); });
 }
 
 void Pco01::salva()
 {
     if (codicew->text().isEmpty()) codicew->setText(u"0"_s);
-    const Chart::SubAccountEntry entry{gruppo_, conto_, codicew->text(), descriw->text(), tipow->text(),
+    const Accounting::Chart::SubAccountEntry entry{gruppo_, conto_, codicew->text(), descriw->text(), tipow->text(),
                                        DBCombo1->currentText(), DBCombo2->currentText()};
     std::optional<Refusal> refused;
     qint32 saved = 0;
-    if (!attempt([&] { refused = Chart::saveSubAccount(*session().dati(), session().cod_utente, entry, &saved); })) return;
+    if (!attempt([&] { refused = Accounting::Chart::saveSubAccount(*session().dati(), session().cod_utente, entry, &saved); })) return;
     if (refused) {
         form_->refuse(*refused);
         return;
@@ -168,7 +168,7 @@ void Pco01::salva()
     descriw->clear();
     tipow->clear();
     codicew->setText(QString::number(saved + 1));
-    loaded_ = Chart::Key{gruppo_, conto_, saved};
+    loaded_ = Accounting::Chart::Key{gruppo_, conto_, saved};
 }
 
 // --- Account and group ----------------------------------------------------------------
@@ -207,14 +207,14 @@ QString ChartNodeEditor::listName() const
 void ChartNodeEditor::prepare(const OpenRequest& request)
 {
     if (!session().dati()) return;
-    Chart::Key key = handedKey(request);
+    Accounting::Chart::Key key = handedKey(request);
     key.sottoco = 0;
     if (level_ == Level::Group) key.conto = 0;
     if (sameKey(loaded_, key)) return;
     load(key);
 }
 
-void ChartNodeEditor::load(const Chart::Key& key)
+void ChartNodeEditor::load(const Accounting::Chart::Key& key)
 {
     loaded_ = key;
     gruppo_ = key.gruppo;
@@ -222,14 +222,14 @@ void ChartNodeEditor::load(const Chart::Key& key)
     descriw->clear();
     attempt([&] {
         Database& db = *session().dati();
-        if (const auto row = Chart::row(db, session().cod_utente, level_, key)) {
+        if (const auto row = Accounting::Chart::row(db, session().cod_utente, level_, key)) {
             codicew->setText(number(row->value(level_ == Level::Group ? u"gruppo"_s : u"conto"_s)));
             descriw->setText(row->value(u"descrizione"_s).toString());
             gruppo_ = qint16(row->value(u"gruppo"_s).toInt());
         }
         if (!DBCombo1) return;
-        Form::fillChoices(DBCombo1, Chart::groups(db, session().cod_utente));
-        const auto group = Chart::row(db, session().cod_utente, Level::Group, Chart::Key{gruppo_, 0, 0});
+        Form::fillChoices(DBCombo1, Accounting::Chart::groups(db, session().cod_utente));
+        const auto group = Accounting::Chart::row(db, session().cod_utente, Level::Group, Accounting::Chart::Key{gruppo_, 0, 0});
         DBCombo1->setEditText(group ? group->value(u"descrizione"_s).toString() : QString());
     });
 }
@@ -238,7 +238,7 @@ void ChartNodeEditor::chooseGroup(int index)
 {
     if (index < 0) return;
     gruppo_ = qint16(DBCombo1->itemData(index).toInt());
-    attempt([&] { codicew->setText(QString::number(Chart::nextAccount(*session().dati(), session().cod_utente, gruppo_))); });
+    attempt([&] { codicew->setText(QString::number(Accounting::Chart::nextAccount(*session().dati(), session().cod_utente, gruppo_))); });
 }
 
 void ChartNodeEditor::azzera()
@@ -249,22 +249,22 @@ void ChartNodeEditor::azzera()
 
 void ChartNodeEditor::salva()
 {
-    const Chart::NodeEntry entry{level_, gruppo_, codicew->text(), descriw->text()};
+    const Accounting::Chart::NodeEntry entry{level_, gruppo_, codicew->text(), descriw->text()};
     Database& db = *session().dati();
-    Chart::NodeSave done;
-    if (!attempt([&] { done = Chart::saveNode(db, session().cod_utente, entry, false); })) return;
+    Accounting::Chart::NodeSave done;
+    if (!attempt([&] { done = Accounting::Chart::saveNode(db, session().cod_utente, entry, false); })) return;
     if (done.refusal) {
         showRefusal(*done.refusal);
         azzera();
         return;
     }
     if (done.exists) {
-        const QString question = level_ == Level::Group ? ChartText::gruppoEsiste : ChartText::contoEsiste;
+        const QString question = level_ == Level::Group ? Accounting::ChartText::gruppoEsiste : Accounting::ChartText::contoEsiste;
         if (mostra_msg(question, Msg::YesNo | Msg::DefaultButton2) != Msg::AnswerYes) {
             azzera();
             return;
         }
-        if (!attempt([&] { done = Chart::saveNode(db, session().cod_utente, entry, true); })) return;
+        if (!attempt([&] { done = Accounting::Chart::saveNode(db, session().cod_utente, entry, true); })) return;
     }
     if (level_ == Level::Group) gruppo_ = done.key.gruppo;
     loaded_ = done.key;

@@ -44,10 +44,10 @@ public:
     void salva();
 
 private:
-    void load(const Chart::Key& key);
+    void load(const Accounting::Chart::Key& key);
 
     RecordForm* form_;
-    std::optional<Chart::Key> loaded_;
+    std::optional<Accounting::Chart::Key> loaded_;
     qint16 gruppo_ = 0;
     qint16 conto_ = 0;
 };
@@ -55,7 +55,7 @@ private:
 class ChartNodeEditor : public FormWindow {
     Q_OBJECT
 public:
-    ChartNodeEditor(Session& session, WindowRegistry& registry, Chart::Level level);
+    ChartNodeEditor(Session& session, WindowRegistry& registry, Accounting::Chart::Level level);
 
     QComboBox* DBCombo1 = nullptr;   // groups (the account editor's)
     QLineEdit* codicew;
@@ -72,11 +72,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void load(const Chart::Key& key);
+    void load(const Accounting::Chart::Key& key);
     void azzera();
     QString listName() const;
 
-    Chart::Level level_;
-    std::optional<Chart::Key> loaded_;
+    Accounting::Chart::Level level_;
+    std::optional<Accounting::Chart::Key> loaded_;
     qint16 gruppo_ = 0;
 };

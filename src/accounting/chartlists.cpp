@@ -11,7 +11,7 @@
 #include <QStyle>
 
 using namespace Qt::StringLiterals;
-using Chart::Level;
+using Accounting::Chart::Level;
 
 namespace {
 
@@ -73,7 +73,7 @@ RecordListWindow::Config chartListConfig(Level level)
         c.noSelection = u"ATTENZIONE !!!. Selezionare prima un Sottoconto ..."_s;
         c.enterNoSelection = u"ATTENZIONE !!!. Selezionare prima un sottoconto ..."_s;
         c.deleteQuestion = u"Sei sicuro di voler cancellare questo Sottoconto ..."_s;
-        c.refusedMessage = ChartText::sottocontoMovimentato;
+        c.refusedMessage = Accounting::ChartText::sottocontoMovimentato;
         c.editor = u"pco01"_s;
         break;
     case Level::Account:
@@ -100,7 +100,7 @@ RecordListWindow::Config chartListConfig(Level level)
         c.noSelection = u"ATTENZIONE !!!. Selezionare prima un Conto ..."_s;
         c.enterNoSelection = u"ATTENZIONE !!!. Selezionare prima un conto ..."_s;
         c.deleteQuestion = u"Sei sicuro di voler cancellare questo Conto ..."_s;
-        c.refusedMessage = ChartText::contoMovimentato;
+        c.refusedMessage = Accounting::ChartText::contoMovimentato;
         c.editor = u"pco01c"_s;
         break;
     case Level::Group:
@@ -119,7 +119,7 @@ RecordListWindow::Config chartListConfig(Level level)
         c.enterNoSelection = c.noSelection;
         c.enterNoSelectionStyle = Msg::Information;
         c.deleteQuestion = u"Sei sicuro di voler cancellare questo Gruppo ..."_s;
-        c.refusedMessage = ChartText::contoMovimentato;
+        c.refusedMessage = Accounting::ChartText::contoMovimentato;
         c.editor = u"pco01g"_s;
         break;
     }
@@ -160,8 +160,8 @@ SearchCondition ChartList::scope() const
 
 std::optional<QString> ChartList::removeRow(const QVariantMap& key)
 {
-    return Chart::remove(*session().dati(), session().cod_utente, level_,
-                         Chart::Key{qint16(key.value(u"gruppo"_s).toInt()), qint16(key.value(u"conto"_s).toInt()),
+    return Accounting::Chart::remove(*session().dati(), session().cod_utente, level_,
+                         Accounting::Chart::Key{qint16(key.value(u"gruppo"_s).toInt()), qint16(key.value(u"conto"_s).toInt()),
                                     qint32(key.value(u"sottoco"_s).toLongLong())});
 }
 

@@ -13,12 +13,12 @@
 class ChartList : public RecordListWindow {
     Q_OBJECT
 public:
-    ChartList(Session& session, WindowRegistry& registry, Chart::Level level);
+    ChartList(Session& session, WindowRegistry& registry, Accounting::Chart::Level level);
 
     QPushButton* Command2;   // "Nuovo"
 
     void prepare(const OpenRequest& request) override;
-    Chart::Level level() const { return level_; }
+    Accounting::Chart::Level level() const { return level_; }
 
 protected:
     SearchCondition scope() const override;
@@ -26,6 +26,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    Chart::Level level_;
+    Accounting::Chart::Level level_;
     bool exitPressed_ = false;
 };

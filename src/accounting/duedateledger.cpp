@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Receivables {
+namespace Accounting::Receivables {
 
 const QString kSelezionaMovimento = u"Selezionare prima un momivento !!!"_s;
 const QString kEliminaDomanda =
@@ -27,9 +27,9 @@ const QString kColumns =
 const QString kMarked = u" WHERE codutente = :u AND sel = 'X' AND tipmov = 'C'"_s;
 
 // The selection's condition and the values it binds.
-Journal::RowsQuery condition(qint16 company, const Selezione& s)
+Accounting::Journal::RowsQuery condition(qint16 company, const Selezione& s)
 {
-    Journal::RowsQuery q;
+    Accounting::Journal::RowsQuery q;
     QString& w = q.sql;
     QVariantMap& v = q.values;
     // Company 0 lists nothing: no company's rows are mixed with another's.
@@ -93,21 +93,21 @@ Currency sum(const Query& q, int column)
 
 } // namespace
 
-Journal::RowsQuery ledgerRows(qint16 company, const Selezione& s)
+Accounting::Journal::RowsQuery ledgerRows(qint16 company, const Selezione& s)
 {
-    Journal::RowsQuery q = condition(company, s);
+    Accounting::Journal::RowsQuery q = condition(company, s);
     q.sql = kColumns + q.sql + ordine(s);
     return q;
 }
 
-Journal::RowsQuery markedRows(qint16 company)
+Accounting::Journal::RowsQuery markedRows(qint16 company)
 {
     return {kColumns + kMarked + u" ORDER BY datascadenza, numdocumento, codscadenza, nrata"_s, {{u"u"_s, company}}};
 }
 
 std::optional<Totali> calcola(Database& db, qint16 company, const Selezione& s, QDate oggi)
 {
-    Journal::RowsQuery c = condition(company, s);
+    Accounting::Journal::RowsQuery c = condition(company, s);
     QVariantMap values = c.values;
     values.insert(u"oggi1"_s, oggi);
     values.insert(u"oggi2"_s, oggi);
@@ -174,23 +174,23 @@ int agg_age(Database& db, qint32 agente)
         .rowsAffected();
 }
 
-Journal::Opening incasso(const RigaLedger& riga, const CompanySettings& settings, QDate oggi)
+Accounting::Journal::Opening incasso(const RigaLedger& riga, const CompanySettings& settings, QDate oggi)
 {
-    Journal::Opening o;
+    Accounting::Journal::Opening o;
     o.data_registrazione = oggi;
     o.cod_causale = settings.causale_incasso;
-    o.dare = Journal::Opening::Side{settings.gruppo_cassa, settings.conto_cassa, qint32(settings.sottoconto_cassa)};
-    o.avere = Journal::Opening::Side{settings.gruppo_clienti, settings.conto_clienti, riga.codclifor};
+    o.dare = Accounting::Journal::Opening::Side{settings.gruppo_cassa, settings.conto_cassa, qint32(settings.sottoconto_cassa)};
+    o.avere = Accounting::Journal::Opening::Side{settings.gruppo_clienti, settings.conto_clienti, riga.codclifor};
     o.numpa = riga.numpa;
     o.annopa = riga.annopa;
     o.importo = riga.saldare;
-    o.instalment = Documenti::Instalment{riga.codscadenza, riga.nrata};
+    o.instalment = Documents::Instalment{riga.codscadenza, riga.nrata};
     return o;
 }
 
 QString captionLedger(qint16 company, const QString& name, qint16 year)
 {
-    return Journal::caption(u"Gestione Saldaconto Clienti"_s, company, name, year);
+    return Accounting::Journal::caption(u"Gestione Saldaconto Clienti"_s, company, name, year);
 }
 
-} // namespace Receivables
+} // namespace Accounting::Receivables

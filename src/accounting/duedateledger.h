@@ -14,16 +14,16 @@
 struct CompanySettings;
 class Database;
 
-namespace Receivables {
+namespace Accounting::Receivables {
 
 // The ledger's list: columns by the grid's names (Sel, NrDoc, DataDoc,
 // Cliente, Importo, DataSca, Pagato, Saldato, Datapag, Saldare, Note, then
 // codclifor, codcategoria, Codice, nrata, annopa, numpa, codutente,
 // codpagamento, agente, tipodoc) and the values bound.
-Journal::RowsQuery ledgerRows(qint16 company, const Selezione& s);
+Accounting::Journal::RowsQuery ledgerRows(qint16 company, const Selezione& s);
 // The marked customer rows of the company, listed or not (what is left after
 // "Elimina").
-Journal::RowsQuery markedRows(qint16 company);
+Accounting::Journal::RowsQuery markedRows(qint16 company);
 
 struct Totali {
     Currency saldato, scaduto, aScadere;
@@ -66,7 +66,7 @@ struct RigaLedger {
     QString numpa;
     Currency saldare;
 };
-Journal::Opening incasso(const RigaLedger& riga, const CompanySettings& settings, QDate oggi);
+Accounting::Journal::Opening incasso(const RigaLedger& riga, const CompanySettings& settings, QDate oggi);
 
 // The window's caption: title, company code, name (30 characters) and year.
 QString captionLedger(qint16 company, const QString& name, qint16 year);
@@ -77,4 +77,4 @@ extern const QString kNonEliminabili;
 extern const QString kMarcateRimaste;
 extern const QString kSenzaLimite;   // the upper bound shown without one
 
-} // namespace Receivables
+} // namespace Accounting::Receivables

@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace HeadOffice {
+namespace Accounting::HeadOffice {
 
 namespace {
 
@@ -59,8 +59,8 @@ QString customerRecord(const Customer& c)
 
 std::optional<QString> journalRecord(const JournalRow& row)
 {
-    const std::optional<QString> debit = JournalExport::amountText(row.importod);
-    const std::optional<QString> credit = JournalExport::amountText(row.importoa);
+    const std::optional<QString> debit = Accounting::JournalExport::amountText(row.importod);
+    const std::optional<QString> credit = Accounting::JournalExport::amountText(row.importoa);
     if (!debit || !credit) return std::nullopt;
     const QString number = QString::number(row.codpnota).rightJustified(5, u'0').left(5);
     const QString record = journalLayout().compose(
@@ -132,7 +132,7 @@ Outcome trx_cli(Database& db, const QString& folder, const std::function<void(in
             const std::optional<QString> record = journalRecord(row);
             if (!record) {
                 // Nothing is committed: the earlier file stays as it was.
-                const Currency importo = JournalExport::amountText(row.importod) ? row.importoa : row.importod;
+                const Currency importo = Accounting::JournalExport::amountText(row.importod) ? row.importoa : row.importod;
                 out.errore = importoFuoriFormato(qint16(col.integer(u"codutente"_s)), row.codpnota, row.datare,
                                                  col.integer(u"nriga"_s), row.sottoco, importo);
                 out.written = 0;
@@ -149,4 +149,4 @@ Outcome trx_cli(Database& db, const QString& folder, const std::function<void(in
     return out;
 }
 
-} // namespace HeadOffice
+} // namespace Accounting::HeadOffice

@@ -14,7 +14,7 @@
 
 class Database;
 
-namespace HeadOffice {
+namespace Accounting::HeadOffice {
 
 inline constexpr int kCustomerLength = 897;
 inline constexpr int kJournalLength = 400;
@@ -60,4 +60,4 @@ Outcome esportaClienti(Database& db, const QString& folder);
 // row or none.
 Outcome trx_cli(Database& db, const QString& folder, const std::function<void(int)>& progress = {});
 
-} // namespace HeadOffice
+} // namespace Accounting::HeadOffice

@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Journal {
+namespace Accounting::Journal {
 
 namespace {
 
@@ -48,19 +48,19 @@ Totals totals(Database& db, const QString& where, const QVariantMap& values)
 // A journal row carries a settlement when it names an instalment and the
 // document it belongs to. The cash closing's rows name instalment 1 of
 // document "1" whatever they pay: they settled nothing and take nothing back.
-std::optional<std::pair<Documenti::Instalment, Currency>> settlementOf(const QVariantMap& row)
+std::optional<std::pair<Documents::Instalment, Currency>> settlementOf(const QVariantMap& row)
 {
     const QString numpa = row.value(u"numpa"_s).toString().trimmed();
     const qint32 code = qint32(row.value(u"codscadenza"_s).toLongLong());
     if (code == 0 || numpa.isEmpty() || numpa == u"0" || row.value(u"annopa"_s).toLongLong() == 0) return std::nullopt;
     if (row.value(u"tipodoc"_s).toString().trimmed() == u"INCASSO") return std::nullopt;
     const Currency amount = currencyFromVariant(row.value(u"importod"_s)) + currencyFromVariant(row.value(u"importoa"_s));
-    return std::make_pair(Documenti::Instalment{code, qint16(row.value(u"nrata"_s).toLongLong())}, amount);
+    return std::make_pair(Documents::Instalment{code, qint16(row.value(u"nrata"_s).toLongLong())}, amount);
 }
 
 void takeBack(Database& db, qint16 company, const QVariantMap& row)
 {
-    if (const auto s = settlementOf(row)) Documenti::reverseSettlement(db, company, s->first, s->second);
+    if (const auto s = settlementOf(row)) Documents::reverseSettlement(db, company, s->first, s->second);
 }
 
 // --- Reading the entry line ---------------------------------------------------
@@ -119,22 +119,22 @@ std::optional<Refusal> read(const QVariantMap& typed, QDate today, Line& line)
     QString amount = typed.value(u"importo"_s).toString().trimmed();
     if (amount.isEmpty()) amount = u"0"_s;
     const std::optional<Currency> importo = typedAmount(amount);
-    if (!importo) return refused(u"importo"_s, JournalText::importoNonValido);
-    if (importo->isZero()) return refused(u"importo"_s, JournalText::importoZero);
+    if (!importo) return refused(u"importo"_s, Accounting::JournalText::importoNonValido);
+    if (importo->isZero()) return refused(u"importo"_s, Accounting::JournalText::importoZero);
     line.importo = *importo;
     if (!filled(typed, u"sottocod"_s) && !filled(typed, u"sottocoa"_s))
-        return refused(u"gruppod"_s, JournalText::almenoUnConto);
-    if (!filled(typed, u"causale"_s)) return refused(u"causale"_s, JournalText::causaleNonInserita);
+        return refused(u"gruppod"_s, Accounting::JournalText::almenoUnConto);
+    if (!filled(typed, u"causale"_s)) return refused(u"causale"_s, Accounting::JournalText::causaleNonInserita);
 
     const auto number = [&](const QString& column, int digits, qint64& out) -> std::optional<Refusal> {
         const std::optional<qint64> v = whole(typed, column, digits);
-        if (!v) return refused(column, JournalText::numeroNonValido);
+        if (!v) return refused(column, Accounting::JournalText::numeroNonValido);
         out = *v;
         return std::nullopt;
     };
     const auto day = [&](const QString& column, QVariant& out) -> std::optional<Refusal> {
         const std::optional<QVariant> v = date(typed, column, today);
-        if (!v) return refused(column, JournalText::dataErrata, Msg::Information);
+        if (!v) return refused(column, Accounting::JournalText::dataErrata, Msg::Information);
         out = *v;
         return std::nullopt;
     };
@@ -165,7 +165,7 @@ std::optional<Refusal> read(const QVariantMap& typed, QDate today, Line& line)
 struct Written {
     qint16 lastRow = 0;
     std::optional<qint16> creditRow;   // the credit row this save wrote, when it wrote one
-    std::optional<Documenti::Instalment> settled;
+    std::optional<Documents::Instalment> settled;
 };
 
 // Writes the rows of one save. A new registration's rows (`fresh`) are
@@ -238,11 +238,11 @@ Written writeRows(Database& db, const Registration& reg, const Entry& entry, con
     // ctr_sal: a credit row with a document link settles that document's instalment.
     const QString numpa = typed.value(u"numpa"_s).toString().trimmed();
     if (out.creditRow && !numpa.isEmpty()) {
-        std::optional<Documenti::Instalment> named;
+        std::optional<Documents::Instalment> named;
         const HandedInstalment& h = entry.handed;
         if (h.instalment.codscadenza != 0 && h.numpa.trimmed() == numpa && h.annopa == line.annopa) named = h.instalment;
         out.settled =
-            Documenti::settleInstalment(db, reg.company, Documenti::Partita{u"C"_s, QString(), line.annopa, numpa},
+            Documents::settleInstalment(db, reg.company, Documents::Partita{u"C"_s, QString(), line.annopa, numpa},
                                         line.avere->sottoco, line.importo, named);
         if (out.settled) {
             key.insert(u"r"_s, *out.creditRow);
@@ -471,7 +471,7 @@ Opening Opening::fromValues(const QVariantMap& m)
     o.annopa = qint16(m.value(u"annopa"_s).toInt());
     o.importo = Currency::fromUnits(m.value(u"importo"_s).toLongLong());
     o.instalment =
-        Documenti::Instalment{qint32(m.value(u"codscadenza"_s).toLongLong()), qint16(m.value(u"nrata"_s).toInt())};
+        Documents::Instalment{qint32(m.value(u"codscadenza"_s).toLongLong()), qint16(m.value(u"nrata"_s).toInt())};
     return o;
 }
 
@@ -480,4 +480,4 @@ QString caption(const QString& title, qint16 company, const QString& name, qint1
     return u"%1  %2  %3  %4"_s.arg(title).arg(company).arg(fixedText(name, 30)).arg(year);
 }
 
-} // namespace Journal
+} // namespace Accounting::Journal

@@ -23,7 +23,7 @@
 
 class Database;
 
-namespace Journal {
+namespace Accounting::Journal {
 
 // One registration: company, registration date and number.
 struct Registration {
@@ -68,7 +68,7 @@ std::optional<SubAccount> subAccount(Database& db, qint16 company, qint64 gruppo
 // The instalment an opener hands over to be settled ("Salda"), with the
 // document link it belongs to.
 struct HandedInstalment {
-    Documenti::Instalment instalment;    // codscadenza 0: none
+    Documents::Instalment instalment;    // codscadenza 0: none
     QString numpa;
     qint16 annopa = 0;
 };
@@ -88,7 +88,7 @@ struct Entry {
 struct Saved {
     qint32 number = 0;        // the registration's number (a new one's, taken now)
     qint16 lastRow = 0;       // the last row written
-    std::optional<Documenti::Instalment> settled;
+    std::optional<Documents::Instalment> settled;
 };
 
 // `cpnota`: checks the entry line (refused by the name of its box's column,
@@ -145,7 +145,7 @@ struct Opening {
     QString numpa;
     qint16 annopa = 0;
     Currency importo;
-    Documenti::Instalment instalment;
+    Documents::Instalment instalment;
 
     QVariantMap toValues() const;
     static Opening fromValues(const QVariantMap& values);
@@ -155,10 +155,10 @@ struct Opening {
 // its name (30 characters) and the ledger year, two blanks apart.
 QString caption(const QString& title, qint16 company, const QString& name, qint16 year);
 
-} // namespace Journal
+} // namespace Accounting::Journal
 
 // Messages of the journal's windows.
-namespace JournalText {
+namespace Accounting::JournalText {
 inline const QString importoZero = QStringLiteral("ATTENZIONE !!!! Importo immesso  è zero ...");
 inline const QString importoNonValido = QStringLiteral("ATTENZIONE !!!! Importo immesso non valido ...");
 inline const QString almenoUnConto = QStringLiteral("ATTENZIONE !!!! Almeno un conto Dare/avere va inserito ...");
@@ -180,4 +180,4 @@ inline const QString eliminaSelezione =
 // Until the print windows are there.
 inline const QString stampaNonDisponibile = QStringLiteral("ATTENZIONE !!! Stampa non ancora disponibile ...");
 inline const QString nienteDaEliminare = QStringLiteral("Non sono stati selezionati dei movimenti da eliminare");
-} // namespace JournalText
+} // namespace Accounting::JournalText

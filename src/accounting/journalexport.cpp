@@ -19,7 +19,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace JournalExport {
+namespace Accounting::JournalExport {
 
 namespace {
 
@@ -568,4 +568,4 @@ Outcome esporta(Database& db, const Request& r)
     return out;
 }
 
-} // namespace JournalExport
+} // namespace Accounting::JournalExport

@@ -16,7 +16,7 @@
 
 class Database;
 
-namespace JournalExport {
+namespace Accounting::JournalExport {
 
 // --- Record layout of the journal file -----------------------------------------
 
@@ -118,4 +118,4 @@ CustomersFile esporta_clienti(Database& db);
 // The same, each record handed to `write`; returns the count.
 qint64 esporta_clienti(Database& db, const std::function<void(const QString&)>& write);
 
-} // namespace JournalExport
+} // namespace Accounting::JournalExport

@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace JournalPrint {
+namespace Accounting::JournalPrint {
 
 namespace {
 
@@ -125,7 +125,7 @@ QString descrizioneCausale(const Causali& causes, qint16 causale)
     return causale == 0 ? QString() : causes.value(causale);
 }
 
-QList<Riga> righeRegistrazione(Database& db, const Journal::Registration& reg)
+QList<Riga> righeRegistrazione(Database& db, const Accounting::Journal::Registration& reg)
 {
     Query q(db, u"SELECT "_s + kRowColumns
                     + u" FROM pnota WHERE codutente = :c AND codpnota = :n AND datare = :d AND tipoiva = ' ' "
@@ -134,9 +134,9 @@ QList<Riga> righeRegistrazione(Database& db, const Journal::Registration& reg)
     return righe(q);
 }
 
-QList<Riga> righeSelezione(Database& db, qint16 company, const Journal::Selection& sel)
+QList<Riga> righeSelezione(Database& db, qint16 company, const Accounting::Journal::Selection& sel)
 {
-    const Journal::RowsQuery rq = Journal::selectionRows(company, sel);
+    const Accounting::Journal::RowsQuery rq = Accounting::Journal::selectionRows(company, sel);
     Query q(db, rq.sql);
     q.bind(rq.values).exec();
     return righe(q);
@@ -462,4 +462,4 @@ void stampaCassa(Page& page, const TestataCassa& t, const QList<Riga>& rows, con
             {305, 445, u"Saldo Cassa Finale = "_s + totale(entrate - uscite)}});
 }
 
-} // namespace JournalPrint
+} // namespace Accounting::JournalPrint

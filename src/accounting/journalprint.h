@@ -19,7 +19,7 @@
 class Database;
 class Page;
 
-namespace JournalPrint {
+namespace Accounting::JournalPrint {
 
 // An amount as the prints set it in its column: `campo_importo_stampa`, the
 // text right-aligned in 11 characters (widened, never cut, when longer),
@@ -59,9 +59,9 @@ Causali causali(Database& db);
 QString descrizioneCausale(const Causali& causes, qint16 causale);
 
 // `prt08`: the registration's manual rows (not the VAT register's), by row.
-QList<Riga> righeRegistrazione(Database& db, const Journal::Registration& reg);
+QList<Riga> righeRegistrazione(Database& db, const Accounting::Journal::Registration& reg);
 // `prt09`: the selection's rows as the journal list shows them.
-QList<Riga> righeSelezione(Database& db, qint16 company, const Journal::Selection& sel);
+QList<Riga> righeSelezione(Database& db, qint16 company, const Accounting::Journal::Selection& sel);
 
 // `prt09a`: the day's lines, row 1 of each registration of the day (debit
 // and credit swapped for causes 5 and 10), then each customer instalment of
@@ -99,4 +99,4 @@ void stampaCassa(Page& page, const TestataCassa& t, const QList<Riga>& rows, con
 // The account key as the selection print shows it: "12.30.000001".
 QString contoStampa(qint16 gruppo, qint16 conto, qint32 sottoco);
 
-} // namespace JournalPrint
+} // namespace Accounting::JournalPrint

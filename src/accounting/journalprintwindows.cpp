@@ -114,8 +114,8 @@ Prt08::Prt08(Session& session, WindowRegistry& registry) : JournalPrintWindow(se
 void Prt08::prepare(const OpenRequest& request)
 {
     Session& s = session();
-    const Journal::Opening o = Journal::Opening::fromValues(request.values);
-    reg_ = Journal::Registration{s.cod_utente, o.data_registrazione, o.num_pnota};
+    const Accounting::Journal::Opening o = Accounting::Journal::Opening::fromValues(request.values);
+    reg_ = Accounting::Journal::Registration{s.cod_utente, o.data_registrazione, o.num_pnota};
     ninizw->setText(QString::number(reg_.number));
     prepareCommon();
 }
@@ -124,9 +124,9 @@ void Prt08::disegna(Page& page)
 {
     Session& s = session();
     Database& db = *s.dati();
-    const QList<JournalPrint::Riga> rows = JournalPrint::righeRegistrazione(db, reg_);
-    JournalPrint::stampaRegistrazione(page, {s.clock.today(), s.des_utente.str(), reg_.number, reg_.date}, rows,
-                                      JournalPrint::causali(db));
+    const QList<Accounting::JournalPrint::Riga> rows = Accounting::JournalPrint::righeRegistrazione(db, reg_);
+    Accounting::JournalPrint::stampaRegistrazione(page, {s.clock.today(), s.des_utente.str(), reg_.number, reg_.date}, rows,
+                                      Accounting::JournalPrint::causali(db));
 }
 
 // --- prt09 ---------------------------------------------------------------------------
@@ -146,11 +146,11 @@ Prt09::Prt09(Session& session, WindowRegistry& registry) : JournalPrintWindow(se
 void Prt09::prepare(const OpenRequest& request)
 {
     Session& s = session();
-    sel_ = Journal::Selection::fromValues(request.values);
+    sel_ = Accounting::Journal::Selection::fromValues(request.values);
     rows_.clear();
-    attempt([&] { rows_ = JournalPrint::righeSelezione(*s.dati(), s.cod_utente, sel_); });
+    attempt([&] { rows_ = Accounting::JournalPrint::righeSelezione(*s.dati(), s.cod_utente, sel_); });
     cntw->setText(rows_.isEmpty() ? QString() : QString::number(rows_.size()));
-    npagiw->setText(QString::number(JournalPrint::estimatedPages(int(rows_.size()))));
+    npagiw->setText(QString::number(Accounting::JournalPrint::estimatedPages(int(rows_.size()))));
     prepareCommon();
 }
 
@@ -158,9 +158,9 @@ void Prt09::disegna(Page& page)
 {
     Session& s = session();
     const QDate today = s.clock.today();
-    JournalPrint::TestataSelezione t{today, s.des_utente.str(), sel_.data_dal.isValid() ? sel_.data_dal : today,
+    Accounting::JournalPrint::TestataSelezione t{today, s.des_utente.str(), sel_.data_dal.isValid() ? sel_.data_dal : today,
                                      sel_.data_al.isValid() ? sel_.data_al : today};
-    JournalPrint::stampaSelezione(page, t, rows_, JournalPrint::causali(*s.dati()));
+    Accounting::JournalPrint::stampaSelezione(page, t, rows_, Accounting::JournalPrint::causali(*s.dati()));
 }
 
 // --- prt09a --------------------------------------------------------------------------
@@ -188,15 +188,15 @@ void Prt09a::prepare(const OpenRequest& request)
     giorno_ = handed.isValid() ? handed : s.clock.today();
     datarew->setText(dateItem(giorno_));
     cassa_ = {};
-    attempt([&] { cassa_ = JournalPrint::righeCassa(*s.dati(), s.cod_utente, giorno_); });
+    attempt([&] { cassa_ = Accounting::JournalPrint::righeCassa(*s.dati(), s.cod_utente, giorno_); });
     cntw->setText(QString::number(cassa_.registrazioni));
-    npagiw->setText(QString::number(JournalPrint::estimatedPages(cassa_.registrazioni)));
+    npagiw->setText(QString::number(Accounting::JournalPrint::estimatedPages(cassa_.registrazioni)));
     prepareCommon();
 }
 
 void Prt09a::disegna(Page& page)
 {
     Session& s = session();
-    JournalPrint::stampaCassa(page, {s.clock.today(), s.des_utente.str(), giorno_}, cassa_.righe,
-                              JournalPrint::causali(*s.dati()));
+    Accounting::JournalPrint::stampaCassa(page, {s.clock.today(), s.des_utente.str(), giorno_}, cassa_.righe,
+                              Accounting::JournalPrint::causali(*s.dati()));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The journal's print windows: "Stampa " (prt08, one registration, opened
-// by pco06 with Journal::Opening values), "Stampa Prima nota" (prt09, the
-// selection pco05 lists, handed as Journal::Selection values; prt09a, the
+// by pco06 with Accounting::Journal::Opening values), "Stampa Prima nota" (prt09, the
+// selection pco05 lists, handed as Accounting::Journal::Selection values; prt09a, the
 // day's cash journal, opened by pco05 and by the cash closing, which may
 // hand the day as "data_registrazione", otherwise today).
 //
@@ -76,7 +76,7 @@ protected:
     void disegna(Page& page) override;
 
 private:
-    Journal::Registration reg_;
+    Accounting::Journal::Registration reg_;
 };
 
 class Prt09 : public JournalPrintWindow {
@@ -92,8 +92,8 @@ protected:
     void disegna(Page& page) override;
 
 private:
-    Journal::Selection sel_;
-    QList<JournalPrint::Riga> rows_;
+    Accounting::Journal::Selection sel_;
+    QList<Accounting::JournalPrint::Riga> rows_;
 };
 
 class Prt09a : public JournalPrintWindow {
@@ -106,12 +106,12 @@ public:
     QLineEdit* cntw;         // "Nr.righe "
     QLineEdit* npagiw;       // "Nr.pagine"
 
-    const QList<JournalPrint::Riga>& righe() const { return cassa_.righe; }
+    const QList<Accounting::JournalPrint::Riga>& righe() const { return cassa_.righe; }
 
 protected:
     void disegna(Page& page) override;
 
 private:
     QDate giorno_;
-    JournalPrint::Cassa cassa_;
+    Accounting::JournalPrint::Cassa cassa_;
 };

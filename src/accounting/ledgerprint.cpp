@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace LedgerPrint {
+namespace Accounting::LedgerPrint {
 
 namespace {
 
@@ -72,7 +72,7 @@ private:
     }
     void amount(double base, double y, Currency value)
     {
-        const JournalPrint::AmountCell c = JournalPrint::amountCell(value);
+        const Accounting::JournalPrint::AmountCell c = Accounting::JournalPrint::amountCell(value);
         at(base + c.offset, y, c.campo_importo_stampa);
     }
     void check()
@@ -226,7 +226,7 @@ private:
 
 } // namespace
 
-QList<Riga> righe(Database& db, const Journal::RowsQuery& query)
+QList<Riga> righe(Database& db, const Accounting::Journal::RowsQuery& query)
 {
     Query q(db, query.sql);
     q.bind(query.values).exec();
@@ -293,4 +293,4 @@ void stampa(Page& page, const Testata& t, const QList<Riga>& rows, const Anagraf
     Stampa(page, t, a).run(gathered);
 }
 
-} // namespace LedgerPrint
+} // namespace Accounting::LedgerPrint

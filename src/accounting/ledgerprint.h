@@ -15,7 +15,7 @@
 class Database;
 class Page;
 
-namespace LedgerPrint {
+namespace Accounting::LedgerPrint {
 
 struct Riga {
     qint32 codclifor = 0;
@@ -32,7 +32,7 @@ struct Riga {
 };
 
 // The rows of a ledger query (its column names), in its order.
-QList<Riga> righe(Database& db, const Journal::RowsQuery& query);
+QList<Riga> righe(Database& db, const Accounting::Journal::RowsQuery& query);
 
 struct Cliente {
     QString indirizzo, cap, citta, provincia, telefono1;
@@ -54,4 +54,4 @@ struct Testata {
 // a new page repeats the heading with the next page number.
 void stampa(Page& page, const Testata& t, const QList<Riga>& rows, const Anagrafiche& a);
 
-} // namespace LedgerPrint
+} // namespace Accounting::LedgerPrint

@@ -102,7 +102,7 @@ Pco04::Pco04(Session& session, WindowRegistry& registry) : FormWindow(session, r
                                                              : u"31/12/"_s + QString::number(session.anno_contabile2));
     Option1->setChecked(true);
     se->setChecked(true);
-    setWindowTitle(Journal::caption(u"Prima Nota non Iva"_s, session.cod_utente, session.des_utente.str(),
+    setWindowTitle(Accounting::Journal::caption(u"Prima Nota non Iva"_s, session.cod_utente, session.des_utente.str(),
                                     session.anno_contabile2));
 }
 
@@ -124,12 +124,12 @@ void Pco04::takeSubAccount()
 
 void Pco04::gestione()
 {
-    Journal::Selection sel;
-    const auto from = boxDate(data1w, JournalText::dataErrata);
+    Accounting::Journal::Selection sel;
+    const auto from = boxDate(data1w, Accounting::JournalText::dataErrata);
     if (!from) return;
-    const auto to = boxDate(data2w, JournalText::dataErrata);
+    const auto to = boxDate(data2w, Accounting::JournalText::dataErrata);
     if (!to) return;
-    if (!boxDate(datarew, JournalText::dataRegistrazioneErrata)) return;
+    if (!boxDate(datarew, Accounting::JournalText::dataRegistrazioneErrata)) return;
     sel.data_dal = *from;
     sel.data_al = *to;
     sel.numero_dal = qint32(Accounting::ledgerNumber(numer1w->text()));
@@ -160,17 +160,17 @@ void Pco04::nuovo(bool pagamento)
         cod_causale_ = 5;
     }
     if (session().anno_contabile2 == 0) {
-        mostra_msg(JournalText::annoZero);
+        mostra_msg(Accounting::JournalText::annoZero);
         return;
     }
-    const auto date = boxDate(datarew, JournalText::dataRegistrazioneErrata);
+    const auto date = boxDate(datarew, Accounting::JournalText::dataRegistrazioneErrata);
     if (!date) return;
     if (!date->isValid()) {
-        mostra_msg(JournalText::dataRegistrazioneErrata, Msg::Information);
+        mostra_msg(Accounting::JournalText::dataRegistrazioneErrata, Msg::Information);
         datarew->setFocus();
         return;
     }
-    Journal::Opening opening;
+    Accounting::Journal::Opening opening;
     opening.num_pnota = 0;
     opening.data_registrazione = *date;
     opening.cod_causale = cod_causale_;
@@ -183,11 +183,11 @@ void Pco04::anagr()
     desdw->clear();
     Database& db = *session().dati();
     if (conto_ != 0) {
-        std::optional<Journal::SubAccount> found;
-        if (!attempt([&] { found = Journal::subAccount(db, session().cod_utente, gruppo_, conto_, sottoconto_); })) return;
+        std::optional<Accounting::Journal::SubAccount> found;
+        if (!attempt([&] { found = Accounting::Journal::subAccount(db, session().cod_utente, gruppo_, conto_, sottoconto_); })) return;
         if (found) desdw->setText(found->descrizione);
         if (desdw->text().isEmpty()) {
-            mostra_msg(JournalText::sottocontoInesistente, Msg::Critical);
+            mostra_msg(Accounting::JournalText::sottocontoInesistente, Msg::Critical);
             grdw->setFocus();
             return;
         }
@@ -197,7 +197,7 @@ void Pco04::anagr()
         if (!attempt([&] { name = des_causale(db, cod_causale_); })) return;
         descauw->setText(name);
         if (name.isEmpty()) {
-            mostra_msg(JournalText::causaleInesistente, Msg::Critical);
+            mostra_msg(Accounting::JournalText::causaleInesistente, Msg::Critical);
             causaw->setFocus();
         }
     }

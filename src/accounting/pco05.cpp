@@ -78,7 +78,7 @@ Pco05::Pco05(Session& session, WindowRegistry& registry) : FormWindow(session, r
     connect(Command1, &QPushButton::clicked, this, &Pco05::stampa);
     connect(Command7, &QPushButton::clicked, this, &Pco05::stampaSelezione);
     connect(Command3, &QPushButton::clicked, this, &QWidget::close);
-    setWindowTitle(Journal::caption(u"Prima Nota "_s, session.cod_utente, session.des_utente.str(), session.anno_contabile2));
+    setWindowTitle(Accounting::Journal::caption(u"Prima Nota "_s, session.cod_utente, session.des_utente.str(), session.anno_contabile2));
     showTotals(false);
 }
 
@@ -86,13 +86,13 @@ void Pco05::prepare(const OpenRequest& request)
 {
     if (loaded_ || !session().dati()) return;
     loaded_ = true;
-    selection_ = Journal::Selection::fromValues(request.values);
+    selection_ = Accounting::Journal::Selection::fromValues(request.values);
     reload();
 }
 
 void Pco05::reload()
 {
-    const Journal::RowsQuery q = Journal::selectionRows(session().cod_utente, selection_);
+    const Accounting::Journal::RowsQuery q = Accounting::Journal::selectionRows(session().cod_utente, selection_);
     if (!attempt([&] { model_->setQuery(*session().dati(), q.sql, q.values, 200); })) return;
     vedo();
 }
@@ -127,10 +127,10 @@ void Pco05::gestione()
     const QDate date = dateFromVariant(cell(row, u"datare"_s));
     const qint32 number = qint32(cell(row, u"codpnota"_s).toLongLong());
     if (!date.isValid() || number == 0) {
-        mostra_msg(JournalText::selezionaMovimento);
+        mostra_msg(Accounting::JournalText::selezionaMovimento);
         return;
     }
-    Journal::Opening opening;
+    Accounting::Journal::Opening opening;
     opening.num_pnota = number;
     opening.data_registrazione = date;
     OpenRequest r;
@@ -141,8 +141,8 @@ void Pco05::gestione()
 void Pco05::caltot()
 {
     if (model_->rowCount() > 0) {
-        Journal::Totals t;
-        if (!attempt([&] { t = Journal::selectionTotals(*session().dati(), session().cod_utente, selection_); })) return;
+        Accounting::Journal::Totals t;
+        if (!attempt([&] { t = Accounting::Journal::selectionTotals(*session().dati(), session().cod_utente, selection_); })) return;
         timpw->setText(t.dare.format(u"#,###,###0.00"));
         tivaw->setText(t.avere.format(u"#,###,###0.00"));
         totaw->setText(t.sbilancio.format(u"###,##0.00"));
@@ -152,12 +152,12 @@ void Pco05::caltot()
 
 void Pco05::elimina()
 {
-    if (mostra_msg(JournalText::eliminaSelezione, Msg::YesNo | Msg::DefaultButton2) != Msg::AnswerYes) return;
+    if (mostra_msg(Accounting::JournalText::eliminaSelezione, Msg::YesNo | Msg::DefaultButton2) != Msg::AnswerYes) return;
     if (model_->rowCount() == 0) {
-        mostra_msg(JournalText::nienteDaEliminare, Msg::Information);
+        mostra_msg(Accounting::JournalText::nienteDaEliminare, Msg::Information);
         return;
     }
-    if (!attempt([&] { Journal::deleteSelection(*session().dati(), session().cod_utente, selection_); })) return;
+    if (!attempt([&] { Accounting::Journal::deleteSelection(*session().dati(), session().cod_utente, selection_); })) return;
     close();
 }
 
@@ -166,7 +166,7 @@ void Pco05::stampa()
     if (registry().has(u"prt09a"_s))
         registry().open(u"prt09a"_s);
     else
-        mostra_msg(JournalText::stampaNonDisponibile, Msg::Information);
+        mostra_msg(Accounting::JournalText::stampaNonDisponibile, Msg::Information);
 }
 
 void Pco05::stampaSelezione()

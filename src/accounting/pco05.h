@@ -7,7 +7,7 @@
 // the daily cash journal print, "Stampa Selezione" the journal print of the
 // rows listed. Closing the list opens the selection again.
 //
-// What the opener hands over: OpenRequest::values = Journal::Selection::toValues().
+// What the opener hands over: OpenRequest::values = Accounting::Journal::Selection::toValues().
 
 #include "accounting/journal.h"
 #include "ui/formwindow.h"
@@ -46,7 +46,7 @@ public:
 
     int rowCount() const;
     QVariant cell(int row, const QString& field) const;
-    const Journal::Selection& selection() const { return selection_; }
+    const Accounting::Journal::Selection& selection() const { return selection_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,7 +57,7 @@ private:
     void showTotals(bool shown);
 
     ListModel* model_;
-    Journal::Selection selection_;
+    Accounting::Journal::Selection selection_;
     bool loaded_ = false;
     QList<QWidget*> totals_;
 };

@@ -148,7 +148,7 @@ Pco06::Pco06(Session& session, WindowRegistry& registry) : FormWindow(session, r
     form_->onEnter(causaw, [this] {
         anagr();
         if (descauw->text().isEmpty())
-            mostra_msg(JournalText::causaleErrata, Msg::Critical);
+            mostra_msg(Accounting::JournalText::causaleErrata, Msg::Critical);
         else
             grdw->setFocus();
     });
@@ -157,14 +157,14 @@ Pco06::Pco06(Session& session, WindowRegistry& registry) : FormWindow(session, r
     form_->onEnter(sodw, [this] {
         anagr();
         if (!sodw->text().isEmpty() && desdw->text().isEmpty())
-            mostra_msg(JournalText::sottocontoAssente, Msg::Critical);
+            mostra_msg(Accounting::JournalText::sottocontoAssente, Msg::Critical);
         else
             graw->setFocus();
     });
     form_->setEntryChain({graw, coaw, soaw});
     form_->onEnter(soaw, [this] {
         anagr();
-        if (!soaw->text().isEmpty() && desaw->text().isEmpty()) mostra_msg(JournalText::sottocontoAssente, Msg::Critical);
+        if (!soaw->text().isEmpty() && desaw->text().isEmpty()) mostra_msg(Accounting::JournalText::sottocontoAssente, Msg::Critical);
     });
     form_->dayMonthDate(dtdocw);
     for (QWidget* box : {grdw, codw, sodw, graw, coaw, soaw, causaw}) box->installEventFilter(this);
@@ -175,14 +175,14 @@ Pco06::Pco06(Session& session, WindowRegistry& registry) : FormWindow(session, r
     connect(Command6, &QPushButton::clicked, this, &Pco06::cancellaPrimaNota);
     connect(Command10, &QPushButton::clicked, this, [this] { this->registry().open(u"pco03"_s); });
     connect(Command2, &QPushButton::clicked, this, &Pco06::esci);
-    setWindowTitle(Journal::caption(u"Prima Nota non Iva"_s, session.cod_utente, session.des_utente.str(),
+    setWindowTitle(Accounting::Journal::caption(u"Prima Nota non Iva"_s, session.cod_utente, session.des_utente.str(),
                                     session.anno_contabile2));
 }
 
 void Pco06::prepare(const OpenRequest& request)
 {
     if (!session().dati()) return;
-    const Journal::Opening opening = Journal::Opening::fromValues(request.values);
+    const Accounting::Journal::Opening opening = Accounting::Journal::Opening::fromValues(request.values);
     // The same registration only comes to the front; another one is loaded.
     if (loaded_ && opening.num_pnota != 0 && opening.num_pnota == reg_.number
         && opening.data_registrazione == reg_.date)
@@ -190,26 +190,26 @@ void Pco06::prepare(const OpenRequest& request)
     load(opening);
 }
 
-void Pco06::load(const Journal::Opening& opening)
+void Pco06::load(const Accounting::Journal::Opening& opening)
 {
     loaded_ = true;
     Database& db = *session().dati();
-    reg_ = Journal::Registration{session().cod_utente, opening.data_registrazione, opening.num_pnota};
-    handed_ = Journal::HandedInstalment{opening.instalment, opening.numpa, opening.annopa};
+    reg_ = Accounting::Journal::Registration{session().cod_utente, opening.data_registrazione, opening.num_pnota};
+    handed_ = Accounting::Journal::HandedInstalment{opening.instalment, opening.numpa, opening.annopa};
     tipo_mov_ = opening.tipo_mov_pnota.isEmpty() ? u" "_s : opening.tipo_mov_pnota;
     chosenRow_ = 0;
     clearEntry();
-    Journal::Totals listed;
-    if (!attempt([&] { listed = Journal::registrationTotals(db, reg_); })) return;
+    Accounting::Journal::Totals listed;
+    if (!attempt([&] { listed = Accounting::Journal::registrationTotals(db, reg_); })) return;
     isNew_ = listed.rows == 0;
     dataw->setText(reg_.date.toString(u"dd/MM/yyyy"_s));
     if (isNew_) {
-        attempt([&] { reg_.number = Journal::apnota(db, reg_.company, reg_.date); });
+        attempt([&] { reg_.number = Accounting::Journal::apnota(db, reg_.company, reg_.date); });
         dtdocw->setText(dataw->text());
         causaw->setText(QString::number(opening.cod_causale));
         const CompanySettings& s = session().settings;
-        showSide(opening.dare.value_or(Journal::Opening::Side{s.gruppo_fornitori, s.conto_fornitori, 1}), grdw, codw, sodw);
-        showSide(opening.avere.value_or(Journal::Opening::Side{s.gruppo_cassa, s.conto_cassa,
+        showSide(opening.dare.value_or(Accounting::Journal::Opening::Side{s.gruppo_fornitori, s.conto_fornitori, 1}), grdw, codw, sodw);
+        showSide(opening.avere.value_or(Accounting::Journal::Opening::Side{s.gruppo_cassa, s.conto_cassa,
                                                                qint32(s.sottoconto_cassa)}),
                  graw, coaw, soaw);
         if (!opening.numpa.isEmpty()) numpaw->setText(opening.numpa.trimmed());
@@ -223,7 +223,7 @@ void Pco06::load(const Journal::Opening& opening)
     importaw->setFocus();
 }
 
-void Pco06::showSide(const Journal::Opening::Side& side, QLineEdit* g, QLineEdit* c, QLineEdit* s)
+void Pco06::showSide(const Accounting::Journal::Opening::Side& side, QLineEdit* g, QLineEdit* c, QLineEdit* s)
 {
     g->setText(QString::number(side.gruppo));
     c->setText(QString::number(side.conto));
@@ -260,11 +260,11 @@ void Pco06::caltot()
     totdaw->setText(u"0"_s);
     totavw->setText(u"0"_s);
     diffew->setText(u"0"_s);
-    Journal::Totals t;
-    const Journal::RowsQuery q = Journal::registrationRows(reg_);
+    Accounting::Journal::Totals t;
+    const Accounting::Journal::RowsQuery q = Accounting::Journal::registrationRows(reg_);
     if (!attempt([&] {
             model_->setQuery(*session().dati(), q.sql, q.values, 0);
-            t = Journal::registrationTotals(*session().dati(), reg_);
+            t = Accounting::Journal::registrationTotals(*session().dati(), reg_);
         }))
         return;
     vedo();
@@ -282,9 +282,9 @@ QString Pco06::describe(QLineEdit* g, QLineEdit* c, QLineEdit* s, bool dare)
     if (!Accounting::isWholeNumber(g->text(), 2) || !Accounting::isWholeNumber(c->text(), 2)
         || !Accounting::isWholeNumber(s->text(), 6))
         return QString();
-    std::optional<Journal::SubAccount> found;
+    std::optional<Accounting::Journal::SubAccount> found;
     attempt([&] {
-        found = Journal::subAccount(*session().dati(), session().cod_utente, g->text().toLongLong(),
+        found = Accounting::Journal::subAccount(*session().dati(), session().cod_utente, g->text().toLongLong(),
                                     c->text().toLongLong(), s->text().toLongLong());
     });
     if (!found) return QString();
@@ -311,7 +311,7 @@ void Pco06::chooseRow(int row)
     clearEntry();
     importaw->setText(u"0"_s);
     std::optional<QVariantMap> r;
-    if (!attempt([&] { r = Journal::row(*session().dati(), reg_, chosenRow_); })) return;
+    if (!attempt([&] { r = Accounting::Journal::row(*session().dati(), reg_, chosenRow_); })) return;
     if (r) {
         const QVariantMap& v = *r;
         nrdocw->setText(v.value(u"numdocumento"_s).toString());
@@ -336,10 +336,10 @@ void Pco06::chooseRow(int row)
 
 void Pco06::cpnota()
 {
-    const Journal::Entry entry{form_->values(), tipo_mov_, handed_};
+    const Accounting::Journal::Entry entry{form_->values(), tipo_mov_, handed_};
     std::optional<Refusal> refused;
-    Journal::Saved saved;
-    if (!attempt([&] { refused = Journal::cpnota(*session().dati(), reg_, isNew_, entry, session().clock.today(), &saved); }))
+    Accounting::Journal::Saved saved;
+    if (!attempt([&] { refused = Accounting::Journal::cpnota(*session().dati(), reg_, isNew_, entry, session().clock.today(), &saved); }))
         return;
     if (refused) {
         form_->refuse(*refused);
@@ -361,7 +361,7 @@ void Pco06::cpnota()
 void Pco06::cancellaRiga()
 {
     bool deleted = false;
-    if (!attempt([&] { deleted = Journal::deleteRow(*session().dati(), reg_, chosenRow_); })) return;
+    if (!attempt([&] { deleted = Accounting::Journal::deleteRow(*session().dati(), reg_, chosenRow_); })) return;
     if (!deleted) return;
     importaw->setText(u"0"_s);
     for (QLineEdit* box : {grdw, codw, sodw, desdw, graw, coaw, soaw, desaw, annopaw, numpaw, nrdocw, dtdocw, notew})
@@ -372,9 +372,9 @@ void Pco06::cancellaRiga()
 
 void Pco06::cancellaPrimaNota()
 {
-    if (mostra_msg(JournalText::cancellaPrimaNota, kDeleteQuestion, JournalText::cancellaPrimaNotaTitolo) != Msg::AnswerYes)
+    if (mostra_msg(Accounting::JournalText::cancellaPrimaNota, kDeleteQuestion, Accounting::JournalText::cancellaPrimaNotaTitolo) != Msg::AnswerYes)
         return;
-    if (!attempt([&] { Journal::deleteRegistration(*session().dati(), reg_); })) return;
+    if (!attempt([&] { Accounting::Journal::deleteRegistration(*session().dati(), reg_); })) return;
     if (FormWindow* list = registry().find(u"pco05"_s)) list->reload();
     // Closing weighs the totals shown before the deletion.
     close();
@@ -383,7 +383,7 @@ void Pco06::cancellaPrimaNota()
 void Pco06::esci()
 {
     if (!sbilancio_.isZero()) {
-        mostra_msg(JournalText::nonQuadra);
+        mostra_msg(Accounting::JournalText::nonQuadra);
         return;
     }
     close();
@@ -396,10 +396,10 @@ void Pco06::stampa()
         return;
     }
     if (!registry().has(u"prt08"_s)) {
-        mostra_msg(JournalText::stampaNonDisponibile, Msg::Information);
+        mostra_msg(Accounting::JournalText::stampaNonDisponibile, Msg::Information);
         return;
     }
-    Journal::Opening opening;
+    Accounting::Journal::Opening opening;
     opening.num_pnota = reg_.number;
     opening.data_registrazione = reg_.date;
     OpenRequest r;
@@ -466,6 +466,6 @@ bool Pco06::eventFilter(QObject* watched, QEvent* event)
 void Pco06::closeEvent(QCloseEvent* event)
 {
     // Closed otherwise than by its button, an unbalanced registration is told of, and the window closes.
-    if (!registry().closingAll() && !sbilancio_.isZero()) mostra_msg(JournalText::nonQuadra);
+    if (!registry().closingAll() && !sbilancio_.isZero()) mostra_msg(Accounting::JournalText::nonQuadra);
     FormWindow::closeEvent(event);
 }

@@ -10,7 +10,7 @@
 // The registration keeps the date and number its opener gave (a new one's
 // number is taken again at its first save, after the day's last); opened
 // for another registration the window loads that one. What the opener hands
-// over: OpenRequest::values = Journal::Opening::toValues().
+// over: OpenRequest::values = Accounting::Journal::Opening::toValues().
 
 #include "accounting/journal.h"
 #include "ui/formwindow.h"
@@ -53,7 +53,7 @@ public:
     void esci();
     void stampa();
 
-    const Journal::Registration& registration() const { return reg_; }
+    const Accounting::Journal::Registration& registration() const { return reg_; }
     bool isNew() const { return isNew_; }
     QString tipo_mov_pnota() const { return tipo_mov_; }
     int rowCount() const;
@@ -64,8 +64,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void load(const Journal::Opening& opening);
-    void showSide(const Journal::Opening::Side& side, QLineEdit* g, QLineEdit* c, QLineEdit* s);
+    void load(const Accounting::Journal::Opening& opening);
+    void showSide(const Accounting::Journal::Opening::Side& side, QLineEdit* g, QLineEdit* c, QLineEdit* s);
     void clearEntry();
     void vedo();
     void cerca(bool dare);
@@ -75,8 +75,8 @@ private:
 
     RecordForm* form_;
     ListModel* model_;
-    Journal::Registration reg_;
-    Journal::HandedInstalment handed_;
+    Accounting::Journal::Registration reg_;
+    Accounting::Journal::HandedInstalment handed_;
     bool isNew_ = false;
     bool loaded_ = false;
     QString tipo_mov_ = QStringLiteral(" ");

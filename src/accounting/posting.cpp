@@ -14,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Posting {
+namespace Accounting::Posting {
 
 namespace {
 
@@ -183,7 +183,7 @@ std::vector<Documento> documenti(Database& db, Run kind, const Parametri& p, QDa
 QString nomeDocumento(Run run, const Documento& d)
 {
     return (run == Run::Fatture ? u"Fattura "_s : u"Bolla "_s) + QString::number(d.anno) + u' ' +
-           rightTrimmed(Scadenze::numpa(d.serie, d.numero)) + u" (cliente "_s + QString::number(d.cliente) + u')';
+           rightTrimmed(Documents::Scadenze::numpa(d.serie, d.numero)) + u" (cliente "_s + QString::number(d.cliente) + u')';
 }
 
 // The instalments of one document: the plan of its terms over what it owes,
@@ -192,9 +192,9 @@ class Rate {
 public:
     Rate(Database& db, const Parametri& p, Esito& e) : db_(db), p_(p), e_(e), scrittore_(db) { scrittore_.riserva(); }
 
-    Scadenze::Rata rata(const Documento& d, qint32 codice, Currency dovuto) const
+    Documents::Scadenze::Rata rata(const Documento& d, qint32 codice, Currency dovuto) const
     {
-        Scadenze::Rata r;
+        Documents::Scadenze::Rata r;
         r.codutente = p_.codutente;
         r.tipodoc = d.tipodoc;
         r.serie = d.serie;
@@ -222,7 +222,7 @@ public:
             if (const auto& t = termini_.value(codice)) pn = piano(*t, d.dataor, dovuto);
             else e_.messaggi.append(kCodiceMancante + QString::number(codice));
         }
-        Scadenze::Rata r = rata(d, codice, dovuto);
+        Documents::Scadenze::Rata r = rata(d, codice, dovuto);
         const QMap<int, Currency> saldate = scrittore_.saldate(r);
         pn = ripartisci(pn, saldate, dovuto);
         for (int k = 0; k < 6; ++k) {
@@ -238,7 +238,7 @@ private:
     Database& db_;
     const Parametri& p_;
     Esito& e_;
-    Scadenze::ScrittoreRate scrittore_;
+    Documents::Scadenze::ScrittoreRate scrittore_;
     QHash<qint32, std::optional<Termini>> termini_;
 };
 
@@ -312,7 +312,7 @@ void eseguiRun(Database& db, Run run, const Parametri& p, Esito& e, Controllo& s
                 continue;
             }
         }
-        const QString riferimento = Scadenze::numpa(d.serie, d.numero);
+        const QString riferimento = Documents::Scadenze::numpa(d.serie, d.numero);
         rate.scrivi(d, codice, run == Run::Fatture ? d.totale : d.dovuto(), [&](Currency importo) {
             e.trasferito += importo;
             stampa.riga(d, riferimento, importo);
@@ -509,4 +509,4 @@ Esito registra(Database& db, const Parametri& p)
     return e;
 }
 
-} // namespace Posting
+} // namespace Accounting::Posting

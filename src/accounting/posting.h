@@ -38,7 +38,7 @@ class Database;
 class Page;
 class Session;
 
-namespace Posting {
+namespace Accounting::Posting {
 
 // Payment terms (`tabsca`): the number of instalments, the offsets in days of
 // instalments 1 to 6 (0: no such instalment) and the end-of-month rule.
@@ -124,4 +124,4 @@ struct Esito {
 // is written.
 Esito registra(Database& db, const Parametri& p);
 
-} // namespace Posting
+} // namespace Accounting::Posting

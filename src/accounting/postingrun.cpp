@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-std::optional<Posting::Esito> aggiornaMovimenti(FormWindow& window)
+std::optional<Accounting::Posting::Esito> aggiornaMovimenti(FormWindow& window)
 {
     Session& s = window.session();
     QProgressDialog bar(u"Aggiorna Scadenzario e Movimenti Iva"_s, QString(), 0, 1);
@@ -17,13 +17,13 @@ std::optional<Posting::Esito> aggiornaMovimenti(FormWindow& window)
     bar.setWindowModality(Qt::ApplicationModal);
     bar.setMinimumDuration(0);
     bar.setCancelButton(nullptr);
-    Posting::Parametri p = Posting::parametri(s);
+    Accounting::Posting::Parametri p = Accounting::Posting::parametri(s);
     p.avanzamento = [&bar](int, int done, int count) {
         if (bar.maximum() != count) bar.setMaximum(qMax(1, count));
         bar.setValue(done);
     };
-    std::optional<Posting::Esito> esito;
-    window.attempt([&] { esito = Posting::registra(*s.dati(), p); }, Msg::Critical);
+    std::optional<Accounting::Posting::Esito> esito;
+    window.attempt([&] { esito = Accounting::Posting::registra(*s.dati(), p); }, Msg::Critical);
     bar.reset();
     bar.hide();
     if (esito)

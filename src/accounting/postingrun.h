@@ -11,4 +11,4 @@ class FormWindow;
 
 // Nothing when a database error stopped it (already shown; nothing of the
 // run in hand was written).
-std::optional<Posting::Esito> aggiornaMovimenti(FormWindow& window);
+std::optional<Accounting::Posting::Esito> aggiornaMovimenti(FormWindow& window);

@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Receivables {
+namespace Accounting::Receivables {
 
 const QString kRaggruppamentoSenzaCliente =
     u"ATTENZIONE...Selezionando raggruppamento occorre selezionare anche il Cliente !!!"_s;
@@ -34,7 +34,7 @@ QString dataIniziale()
 Selezione selezioneIniziale(QDate oggi, qint16 annoContabile)
 {
     Selezione s;
-    s.data_registrazione = Posting::dataRegistrazione(oggi, annoContabile);
+    s.data_registrazione = Accounting::Posting::dataRegistrazione(oggi, annoContabile);
     return s;
 }
 
@@ -71,4 +71,4 @@ Confirmed conferma(Selezione s, const Digitati& d, QDate oggi)
     return out;
 }
 
-} // namespace Receivables
+} // namespace Accounting::Receivables

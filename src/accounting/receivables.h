@@ -9,7 +9,7 @@
 #include <QMetaType>
 #include <QString>
 
-namespace Receivables {
+namespace Accounting::Receivables {
 
 // The paid state chosen.
 enum class Stato { NonSaldati, Saldati, Tutti, RicBanca };
@@ -59,7 +59,7 @@ extern const QString kDataErrata;
 extern const QString kDataRegistrazioneErrata;
 extern const QString kCodiceClienteErrato;
 
-} // namespace Receivables
+} // namespace Accounting::Receivables
 
 // The ledger receives the selection whole in its opening request ("selezione").
-Q_DECLARE_METATYPE(Receivables::Selezione)
+Q_DECLARE_METATYPE(Accounting::Receivables::Selezione)

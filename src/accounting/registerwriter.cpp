@@ -13,7 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace RegisterWriter {
+namespace Accounting::RegisterWriter {
 
 namespace {
 
@@ -58,9 +58,9 @@ Esito refused(const QString& message)
 
 Esito scrivi(Database& db, const Parametri& p, const QVariantMap& d, const QList<Linea>& linee)
 {
-    const auto rv = Posting::registroVendite(db, p.codutente, p.annoContabile);
-    if (!rv) return refused(Posting::registroMancante(p.annoContabile));
-    const QString numpa = Scadenze::numpa(d.value(u"codtipdoc"_s).toString(), d.value(u"numero"_s).toInt());
+    const auto rv = Accounting::Posting::registroVendite(db, p.codutente, p.annoContabile);
+    if (!rv) return refused(Accounting::Posting::registroMancante(p.annoContabile));
+    const QString numpa = Documents::Scadenze::numpa(d.value(u"codtipdoc"_s).toString(), d.value(u"numero"_s).toInt());
     const qint16 annopa = qint16(d.value(u"anno"_s).toInt());
     const Currency totale = amount(d, u"totale"_s);
     const bool fattura = totale > Currency();
@@ -156,8 +156,8 @@ Linea cliente(const CompanySettings& conti, const QVariantMap& d)
 
 Esito scriviFattura(Database& db, const Parametri& p, const CompanySettings& conti, const QVariantMap& d)
 {
-    const auto rv = Posting::registroVendite(db, p.codutente, p.annoContabile);
-    if (!rv) return refused(Posting::registroMancante(p.annoContabile));
+    const auto rv = Accounting::Posting::registroVendite(db, p.codutente, p.annoContabile);
+    if (!rv) return refused(Accounting::Posting::registroMancante(p.annoContabile));
     const Conto ricavi{conti.gruppo_ricavi, conti.conto_ricavi, whole(conti.sottoconto_ricavi)};
     const Conto iva{rv->griva, rv->coiva, whole(rv->soiva)};
     QList<Linea> linee{cliente(conti, d)};
@@ -192,4 +192,4 @@ Esito scriviBolla(Database& db, const Parametri& p, const CompanySettings& conti
     return scrivi(db, senzaProtocollo, d, {cliente(conti, d)});
 }
 
-} // namespace RegisterWriter
+} // namespace Accounting::RegisterWriter

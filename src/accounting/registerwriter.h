@@ -22,7 +22,7 @@
 class Database;
 struct CompanySettings;
 
-namespace RegisterWriter {
+namespace Accounting::RegisterWriter {
 
 struct Parametri {
     qint16 codutente = 0;
@@ -42,4 +42,4 @@ struct Esito : Outcome {
 Esito scriviFattura(Database& db, const Parametri& p, const CompanySettings& conti, const QVariantMap& documento);
 Esito scriviBolla(Database& db, const Parametri& p, const CompanySettings& conti, const QVariantMap& documento);
 
-} // namespace RegisterWriter
+} // namespace Accounting::RegisterWriter

@@ -22,7 +22,7 @@
 #include <QStyle>
 
 using namespace Qt::StringLiterals;
-using namespace Receivables;
+using namespace Accounting::Receivables;
 
 Sca06::Sca06(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"sca06"_s)
 {
@@ -195,7 +195,7 @@ void Sca06::dataDigitata(QLineEdit* box, const QString& text)
 void Sca06::conferma()
 {
     const Digitati d{data1w->text(), data2w->text(), datarew->text(), codcliw->text(), descliw->text()};
-    const Receivables::Confirmed r = Receivables::conferma(sel_, d, session().clock.today());
+    const Accounting::Receivables::Confirmed r = Accounting::Receivables::conferma(sel_, d, session().clock.today());
     if (r.refusal) {
         showRefusal(*r.refusal);
         return;

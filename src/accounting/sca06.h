@@ -20,7 +20,7 @@ public:
 
     // The selection as the options and combos have set it so far; the
     // confirmation takes the boxes into it.
-    const Receivables::Selezione& selezione() const { return sel_; }
+    const Accounting::Receivables::Selezione& selezione() const { return sel_; }
 
     QRadioButton *Option1, *Option2, *Option3, *Option7;   // paid state
     QRadioButton *Option6, *Option5, *Option4, *xcli;      // order
@@ -38,5 +38,5 @@ private:
     void dataDigitata(QLineEdit* box, const QString& text);
     void conferma();
 
-    Receivables::Selezione sel_;
+    Accounting::Receivables::Selezione sel_;
 };

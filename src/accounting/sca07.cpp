@@ -24,7 +24,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace Receivables;
+using namespace Accounting::Receivables;
 
 namespace {
 
@@ -249,11 +249,11 @@ void Sca07::salda()
 void Sca07::stampa()
 {
     Session& s = session();
-    QList<LedgerPrint::Riga> rows;
-    LedgerPrint::Anagrafiche a;
+    QList<Accounting::LedgerPrint::Riga> rows;
+    Accounting::LedgerPrint::Anagrafiche a;
     if (!attempt([&] {
-            rows = LedgerPrint::righe(*s.dati(), listed_);
-            a = LedgerPrint::anagrafiche(*s.dati(), rows);
+            rows = Accounting::LedgerPrint::righe(*s.dati(), listed_);
+            a = Accounting::LedgerPrint::anagrafiche(*s.dati(), rows);
         }))
         return;
     std::unique_ptr<PrinterDevice> own;
@@ -267,7 +267,7 @@ void Sca07::stampa()
     Page page(*device);
     page.setCopies(1);
     page.setDocumentName(windowTitle());
-    LedgerPrint::stampa(page, {s.clock.today(), s.des_utente.str(), sel_.dal, sel_.al}, rows, a);
+    Accounting::LedgerPrint::stampa(page, {s.clock.today(), s.des_utente.str(), sel_.dal, sel_.al}, rows, a);
     showPrintReport(page.endDoc(), u"Stampa salvata nel file "_s);
 }
 
@@ -276,7 +276,7 @@ void Sca07::elimina()
     if (mostra_msg(kEliminaDomanda, Msg::YesNo | Msg::DefaultButton2) != Msg::AnswerYes) return;
     Eliminate e;
     Database& db = *session().dati();
-    if (!attempt([&] { e = Receivables::elimina(db, session().cod_utente); })) return;
+    if (!attempt([&] { e = Accounting::Receivables::elimina(db, session().cod_utente); })) return;
     if (e.rimaste > 0) mostra_msg(kNonEliminabili);
     // The list now shows the marked rows left; the totals stay as they were.
     listed_ = markedRows(session().cod_utente);

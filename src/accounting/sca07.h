@@ -7,7 +7,7 @@
 // collection of the clicked instalment. Closing goes back to the opener.
 //
 // What the opener hands over: OpenRequest::values["selezione"], a
-// Receivables::Selezione.
+// Accounting::Receivables::Selezione.
 
 #include "accounting/duedateledger.h"
 #include "ui/formwindow.h"
@@ -37,7 +37,7 @@ public:
     int rowCount() const;
     QVariant cell(int row, const QString& field) const;     // the stored value
     QVariant shown(int row, const QString& field) const;    // as the grid shows it
-    const Receivables::Selezione& selezione() const { return sel_; }
+    const Accounting::Receivables::Selezione& selezione() const { return sel_; }
     // The instalment the last click left (0: none).
     qint32 cod_scadenza() const { return cod_scadenza_; }
     qint16 num_rata() const { return num_rata_; }
@@ -62,8 +62,8 @@ private:
 
     ListModel* model_;
     LedgerColours* colours_;
-    Receivables::Selezione sel_;
-    Journal::RowsQuery listed_;   // what the grid lists now
+    Accounting::Receivables::Selezione sel_;
+    Accounting::Journal::RowsQuery listed_;   // what the grid lists now
     DeviceOpener opener_;
     qint32 cod_scadenza_ = 0;
     qint16 num_rata_ = 0;

@@ -17,7 +17,7 @@
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
-using namespace CashClosing;
+using namespace Accounting::CashClosing;
 
 namespace {
 

@@ -45,8 +45,8 @@ protected:
 
 private:
     // The figures as typed; a box that is not an amount is named in `bad`.
-    std::optional<CashClosing::Figures> figures(QString* bad) const;
-    CashClosing::Accounts accounts() const;
+    std::optional<Accounting::CashClosing::Figures> figures(QString* bad) const;
+    Accounting::CashClosing::Accounts accounts() const;
     void convert(QLineEdit* box);
     QString flag_registrato_;
 };

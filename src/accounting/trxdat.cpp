@@ -62,8 +62,8 @@ void Trxdat::prepare(const OpenRequest&)
 
 void Trxdat::clienti()
 {
-    HeadOffice::Outcome esito;
-    if (!attempt([&] { esito = HeadOffice::esportaClienti(*session().dati(), session().paths.file(u"kv"_s)); })) return;
+    Accounting::HeadOffice::Outcome esito;
+    if (!attempt([&] { esito = Accounting::HeadOffice::esportaClienti(*session().dati(), session().paths.file(u"kv"_s)); })) return;
     if (!esito.errore.isEmpty()) {
         mostra_msg(esito.errore, Msg::Critical);
         return;
@@ -76,10 +76,10 @@ void Trxdat::trx_cli()
 {
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    HeadOffice::Outcome esito;
+    Accounting::HeadOffice::Outcome esito;
     int shown = -1;
     const bool riuscito = attempt([&] {
-        esito = HeadOffice::trx_cli(*session().dati(), session().paths.file(u"kv"_s), [&](int valore) {
+        esito = Accounting::HeadOffice::trx_cli(*session().dati(), session().paths.file(u"kv"_s), [&](int valore) {
             if (valore == shown) return;
             shown = valore;
             ProgressBar1->setValue(std::min(valore, 1200));

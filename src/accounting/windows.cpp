@@ -17,7 +17,7 @@
 #include "ui/registry.h"
 
 using namespace Qt::StringLiterals;
-using Chart::Level;
+using Accounting::Chart::Level;
 
 void registerAccountingWindows(WindowRegistry& registry)
 {

@@ -153,7 +153,7 @@ void Zucc01::elabora()
         (dal ? Data2w : data1w)->setFocus();
         return;
     }
-    JournalExport::Request r;
+    Accounting::JournalExport::Request r;
     r.codutente = session().cod_utente;
     r.anno = qint16(Text6->text().trimmed().toInt());
     r.dal = *dal;
@@ -167,11 +167,11 @@ void Zucc01::elabora()
 
     txtStatus->clear();
     Text1->setText(u"0"_s);
-    JournalExport::Outcome esito;
+    Accounting::JournalExport::Outcome esito;
     bool riuscito = false;
     {
         Hourglass attesa;
-        riuscito = attempt([&] { esito = JournalExport::esporta(*session().dati(), r); });
+        riuscito = attempt([&] { esito = Accounting::JournalExport::esporta(*session().dati(), r); });
     }
     if (!riuscito) return;
     if (!esito.errore.isEmpty()) {

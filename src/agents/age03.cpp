@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace Agenti;
+using namespace Agents;
 
 namespace {
 

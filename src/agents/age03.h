@@ -55,14 +55,14 @@ public:
     void prepare(const OpenRequest& request) override;
     void apri();               // the current row's invoice
     void stampa();
-    const Agenti::Fatturato& elenco() const { return elenco_; }
+    const Agents::Fatturato& elenco() const { return elenco_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Agenti::SelezioneFatturato sel_;
+    Agents::SelezioneFatturato sel_;
     QString des_agente_sel_;
-    Agenti::Fatturato elenco_;
+    Agents::Fatturato elenco_;
 };

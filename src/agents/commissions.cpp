@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Agenti {
+namespace Agents {
 
 void declareAgentTables(Schema& s)
 {
@@ -325,11 +325,11 @@ void stampaProvvigioni(Page& page, const TestataProvvigioni& testa, const QList<
     for (qsizetype i = 0; i < righe.size(); ++i) {
         const RigaFatturato& r = righe[i];
         const ProvvigioneFattura f = provvigioni.fatture.value(i);
-        lines.append({Ordini::semplice(QString::number(r.numero)), listDate(r.data),
+        lines.append({Purchasing::Ordini::semplice(QString::number(r.numero)), listDate(r.data),
                       r.cliente.left(30).leftJustified(30, u' '), r.sede.left(25).leftJustified(25, u' '),
-                      Ordini::importo(r.imponibile), r.codlis,
+                      Purchasing::Ordini::importo(r.imponibile), r.codlis,
                       f.percentuale ? f.percentuale->format(u"###,##0.00") : QString(),
-                      Ordini::importo(f.provvigione), r.tipo});
+                      Purchasing::Ordini::importo(f.provvigione), r.tipo});
     }
     printBoxedList(page, list, testa.heading, lines,
                    {{2, 70, u" Totali "_s, 4, {}, 0},
@@ -339,4 +339,4 @@ void stampaProvvigioni(Page& page, const TestataProvvigioni& testa, const QList<
                     {340, 445, u"Provvig. ="_s, 342, provvigioni.totale.format(u"###,###,##0.00"), 390}});
 }
 
-} // namespace Agenti
+} // namespace Agents

@@ -17,7 +17,7 @@ class Database;
 class Page;
 class Schema;
 
-namespace Agenti {
+namespace Agents {
 
 // The rate tables, each naming `agenti`.
 void declareAgentTables(Schema& s);
@@ -140,4 +140,4 @@ struct TestataProvvigioni {
 void stampaProvvigioni(Page& page, const TestataProvvigioni& testa, const QList<RigaFatturato>& righe,
                        const Provvigioni& provvigioni);
 
-} // namespace Agenti
+} // namespace Agents

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace Agenti;
+using namespace Agents;
 
 namespace {
 

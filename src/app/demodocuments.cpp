@@ -14,7 +14,7 @@
 
 #include <QDate>
 
-namespace Demo {
+namespace App::Demo {
 
 // The delivery-note types the selection offers, and a few notes of the year:
 // one to invoice with two titles and a text row, one blocked.
@@ -26,7 +26,7 @@ void demoDeliveryNotes(Database& db, qint16 year, QDate today)
                            "('DDTCONDEP', 'DDT conto deposito', 'NO', 'B4', '', 'SI', 'C', 'DDT CONTO DEPOSITO', 'B', "
                            "1, 0)"));
     const FixedClock clock(today);
-    const Ddt::TipoBolla tipo = Ddt::leggiTipo(db, QStringLiteral("DDTVEN"));
+    const Documents::Ddt::TipoBolla tipo = Documents::Ddt::leggiTipo(db, QStringLiteral("DDTVEN"));
     const struct {
         qint32 cliente;
         const char* nome;
@@ -37,51 +37,51 @@ void demoDeliveryNotes(Database& db, qint16 year, QDate today)
         {2, "ROSSI MARIO", {{"9788806219352", "1"}}, true},
     };
     for (const auto& n : notes) {
-        Ddt::Testata t;
-        t.rif = Ddt::RifBolla{1, year, 0, tipo.numeratore};
+        Documents::Ddt::Testata t;
+        t.rif = Documents::Ddt::RifBolla{1, year, 0, tipo.numeratore};
         t.cod_tipo_doc = QStringLiteral("DDTVEN");
         t.dataor = today;
         t.cliente = n.cliente;
         t.dsccliente = QString::fromLatin1(n.nome);
         t.codtra = 7;
-        if (Ddt::creot(db, t)) continue;
+        if (Documents::Ddt::creot(db, t)) continue;
         for (const auto& [code, q] : n.righe) {
-            Ddt::Riga r;
+            Documents::Ddt::Riga r;
             r.codice = QString::fromLatin1(code);
             r.tipo_riga = r.codice.isEmpty() ? QStringLiteral("NO") : QStringLiteral("AR");
             if (r.codice.isEmpty()) r.descrizione = QStringLiteral("Consegna presso la segreteria");
-            if (const auto title = Ddt::titolo(db, r.codice)) {
+            if (const auto title = Documents::Ddt::titolo(db, r.codice)) {
                 r.descrizione = title->value(QStringLiteral("desart")).toString();
                 r.prezzo = Currency::fromUnits(title->value(QStringLiteral("prezzo")).toLongLong()).toPlainText().replace(u'.', u',');
                 r.iva = title->value(QStringLiteral("ivart")).toString();
             }
             r.quantita = QString::fromLatin1(q);
             r.unitam = QStringLiteral("PZ");
-            Ddt::salvaRiga(db, clock, t, tipo, r);
+            Documents::Ddt::salvaRiga(db, clock, t, tipo, r);
         }
-        if (n.bloccata) Ddt::bloccaSblocca(db, t.rif);
+        if (n.bloccata) Documents::Ddt::bloccaSblocca(db, t.rif);
     }
     // A consignment note, for the consignment check.
-    const Ddt::TipoBolla deposito = Ddt::leggiTipo(db, QStringLiteral("DDTCONDEP"));
-    Ddt::Testata c;
-    c.rif = Ddt::RifBolla{1, year, 0, deposito.numeratore};
+    const Documents::Ddt::TipoBolla deposito = Documents::Ddt::leggiTipo(db, QStringLiteral("DDTCONDEP"));
+    Documents::Ddt::Testata c;
+    c.rif = Documents::Ddt::RifBolla{1, year, 0, deposito.numeratore};
     c.cod_tipo_doc = QStringLiteral("DDTCONDEP");
     c.dataor = today;
     c.cliente = 3;
     c.dsccliente = QStringLiteral("LICEO CLASSICO GALVANI");
-    if (Ddt::creot(db, c)) return;
+    if (Documents::Ddt::creot(db, c)) return;
     for (const char* code : {"9788804668237", "9788806219352"}) {
-        Ddt::Riga r;
+        Documents::Ddt::Riga r;
         r.codice = QString::fromLatin1(code);
         r.tipo_riga = QStringLiteral("AR");
-        if (const auto title = Ddt::titolo(db, r.codice)) {
+        if (const auto title = Documents::Ddt::titolo(db, r.codice)) {
             r.descrizione = title->value(QStringLiteral("desart")).toString();
             r.prezzo = Currency::fromUnits(title->value(QStringLiteral("prezzo")).toLongLong()).toPlainText().replace(u'.', u',');
             r.iva = title->value(QStringLiteral("ivart")).toString();
         }
         r.quantita = QStringLiteral("5");
         r.unitam = QStringLiteral("PZ");
-        Ddt::salvaRiga(db, clock, c, deposito, r);
+        Documents::Ddt::salvaRiga(db, clock, c, deposito, r);
     }
 }
 
@@ -97,17 +97,17 @@ void demoInvoices(Database& db, qint16 year, QDate today)
                            "('NCREDCLI', 'Nota di credito clienti', 'SI', 'FA', 'M', 'NO', 'C', 'NOTA DI CREDITO', "
                            "'V', '', 1, 0)"));
     const FixedClock clock(today);
-    const Fatture::TipoFattura tipo = Fatture::leggiTipo(db, QStringLiteral("FATTIMM"));
-    Fatture::Testata t;
+    const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(db, QStringLiteral("FATTIMM"));
+    Documents::Fatture::Testata t;
     const std::optional<qint32> last = NumberCounters::documents(db).last(CounterKey{1, QStringLiteral("FA"), year});
-    t.rif = Fatture::RifFattura{1, year, last.value_or(0) + 1, QStringLiteral("FA")};
+    t.rif = Documents::Fatture::RifFattura{1, year, last.value_or(0) + 1, QStringLiteral("FA")};
     t.cod_tipo_doc = QStringLiteral("FATTIMM");
     t.dataor = today;
     t.cliente = 3;
     t.dsccliente = QStringLiteral("LICEO CLASSICO GALVANI");
-    Fatture::Riga r;
+    Documents::Fatture::Riga r;
     r.cod_articolo = r.cod_ean = QStringLiteral("9788804668237");
-    const Fatture::Predefiniti p = Fatture::dear(db, 1, t.cliente, r.cod_articolo, QString(), QString(), 0);
+    const Documents::Fatture::Predefiniti p = Documents::Fatture::dear(db, 1, t.cliente, r.cod_articolo, QString(), QString(), 0);
     r.descrizione = p.descrizione;
     r.prezzo = p.prezzo;
     r.sconto = p.sconto;
@@ -115,7 +115,7 @@ void demoInvoices(Database& db, qint16 year, QDate today)
     r.unitam = p.unitam;
     r.quantita = QStringLiteral("2");
     r.stato = QStringLiteral("V");
-    Fatture::salvaRiga(db, clock, t, tipo, r, QString());
+    Documents::Fatture::salvaRiga(db, clock, t, tipo, r, QString());
 }
 
 void demoAgents(Database& db, qint16 year)
@@ -143,20 +143,20 @@ void demoNoteInvoicing(Database& db, qint16 year)
                                                       "AND cliente = 3"),
                                    {{QStringLiteral("a"), year}});
     if (numero.isNull()) return;
-    const Ddt::RifBolla rif{1, year, numero.toInt(), QStringLiteral("B1")};
-    QVariantMap key = Documenti::chiaveDocumento(rif);
+    const Documents::Ddt::RifBolla rif{1, year, numero.toInt(), QStringLiteral("B1")};
+    QVariantMap key = Documents::chiaveDocumento(rif);
     key.insert(QStringLiteral("c"), QStringLiteral("9788804668237"));
-    run(db, QStringLiteral("UPDATE bolmo SET colli = 1, totrig = prezzo WHERE ") + Documenti::kChiaveRighe
+    run(db, QStringLiteral("UPDATE bolmo SET colli = 1, totrig = prezzo WHERE ") + Documents::kChiaveRighe
                 + QStringLiteral(" AND articoli = :c"),
         key);
-    Ddt::salvaTotale(db, rif, Ddt::caltot(Ddt::leggiRighe(db, rif)).netto);
+    Documents::Ddt::salvaTotale(db, rif, Documents::Ddt::caltot(Documents::Ddt::leggiRighe(db, rif)).netto);
 }
 
 // A new order of the first distributor, numbered by its save.
-static Ordini::Testata ordineDemo(qint16 year)
+static Purchasing::Ordini::Testata ordineDemo(qint16 year)
 {
-    Ordini::Testata t;
-    t.rif = Ordini::RifOrdine{1, year, 0};
+    Purchasing::Ordini::Testata t;
+    t.rif = Purchasing::Ordini::RifOrdine{1, year, 0};
     t.serie = QStringLiteral("OF");
     t.codfor = 1;
     t.dscfornitore = QStringLiteral("MESSAGGERIE LIBRARIE EMILIANE");
@@ -174,8 +174,8 @@ void demoSupplierOrders(Database& db, qint16 year, QDate today)
         run(db, QStringLiteral("INSERT INTO numtipo (tipo, descrizione) VALUES ('OF', 'Ordini a distributori')"));
     for (qint16 y : {qint16(year - 1), year}) NumberCounters::documents(db).createYear(1, y);
     const FixedClock clock(today);
-    Ordini::Testata t = ordineDemo(year);
-    if (Ordini::creot(db, clock, t)) return;
+    Purchasing::Ordini::Testata t = ordineDemo(year);
+    if (Purchasing::Ordini::creot(db, clock, t)) return;
     const struct {
         const char* code;
         const char* title;
@@ -353,8 +353,8 @@ void demoCustomerOrders(Database& db, qint16 year, QDate today)
 void demoSupplierNotes(Database& db, qint16 year, QDate today)
 {
     const FixedClock clock(today);
-    Ordini::Testata t = ordineDemo(year);
-    if (Ordini::creot(db, clock, t)) return;
+    Purchasing::Ordini::Testata t = ordineDemo(year);
+    if (Purchasing::Ordini::creot(db, clock, t)) return;
     insertRow(db, QStringLiteral("ordini"),
               {{QStringLiteral("codutente"), 1}, {QStringLiteral("bannoc"), year},
                {QStringLiteral("bnumer"), t.rif.numero}, {QStringLiteral("bns"), 1},
@@ -362,10 +362,10 @@ void demoSupplierNotes(Database& db, qint16 year, QDate today)
                {QStringLiteral("descrizione"), QStringLiteral("I PROMESSI SPOSI")}, {QStringLiteral("quantita"), 2},
                {QStringLiteral("colli"), 1}, {QStringLiteral("costob"), 120000}, {QStringLiteral("sc1ord"), 300000},
                {QStringLiteral("costof"), 84000}, {QStringLiteral("totrig"), 168000}, {QStringLiteral("bdator"), today}});
-    Ordini::DatiBolla d;
+    Purchasing::Ordini::DatiBolla d;
     d.numbol = QStringLiteral("DEMO1");
     d.datbol = today.toString(QStringLiteral("dd/MM/yyyy"));
-    Ordini::creaBolla(db, clock, t.rif, d);
+    Purchasing::Ordini::creaBolla(db, clock, t.rif, d);
 }
 
 // The distributor loads' type and its counters, so that a load's first line numbers it.
@@ -438,9 +438,9 @@ void demoReorder(Database& db, QDate today)
 void demoReturns(Database& db, qint16 year, QDate today)
 {
     const FixedClock clock(today);
-    const Resi::TipoReso tipo = Resi::leggiTipo(db, Resi::kTipoIniziale);
-    Resi::Testata t;
-    t.rif = Resi::RifReso{1, year, Resi::ultimoNumero(db, 1, tipo.numeratore, year).value_or(0) + 1, tipo.numeratore};
+    const Documents::Resi::TipoReso tipo = Documents::Resi::leggiTipo(db, Documents::Resi::kTipoIniziale);
+    Documents::Resi::Testata t;
+    t.rif = Documents::Resi::RifReso{1, year, Documents::Resi::ultimoNumero(db, 1, tipo.numeratore, year).value_or(0) + 1, tipo.numeratore};
     t.proposto = true;
     t.cod_tipo_reso = tipo.coddoc;
     t.dataor = today;
@@ -449,9 +449,9 @@ void demoReturns(Database& db, qint16 year, QDate today)
     t.codsede = 2;
     t.dscsede = scalar(db, QStringLiteral("SELECT desede FROM sedid WHERE coddis = 1 AND codsed = 2")).toString();
     const QString code = QStringLiteral("9788858126783");
-    const Resi::Predefiniti p =
-        Resi::dear(db, 1, t.cliente, code, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
-    Resi::Riga r;
+    const Documents::Resi::Predefiniti p =
+        Documents::Resi::dear(db, 1, t.cliente, code, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
+    Documents::Resi::Riga r;
     r.cod_articolo = code;
     r.cod_ean = p.cod_ean;
     r.descrizione = p.descrizione;
@@ -462,7 +462,7 @@ void demoReturns(Database& db, qint16 year, QDate today)
     r.unitam = p.unitam;
     r.stato = QStringLiteral("V");
     const QString ivaBolli = scalar(db, QStringLiteral("SELECT ivabol FROM utenti WHERE codutente = 1")).toString();
-    Resi::salvaRiga(db, clock, t, tipo, r, QStringLiteral("0"), ivaBolli);
+    Documents::Resi::salvaRiga(db, clock, t, tipo, r, QStringLiteral("0"), ivaBolli);
 }
 
 // Two column-sheet documents of the school, as their outside filler leaves
@@ -538,26 +538,26 @@ void demoPosting(Database& db, qint16 year)
 void demoInventories(Database& db, qint16 year, QDate today)
 {
     if (scalar(db, QStringLiteral("SELECT 1 FROM invte WHERE tipodoc = 'INVENTARIO'")).isValid()) return;
-    const Inventari::EsitoNuovo n = Inventari::nuovoNumero(db, 1, QStringLiteral("IV"), year);
+    const Purchasing::Inventari::EsitoNuovo n = Purchasing::Inventari::nuovoNumero(db, 1, QStringLiteral("IV"), year);
     if (n.refusal) return;
-    const Inventari::Documento doc{1, year, n.numero, Inventari::kTipoInventario, QStringLiteral("IV")};
-    const Inventari::Intestazione h{QString::number(n.numero), today.toString(QStringLiteral("dd/MM/yyyy")), 0};
+    const Purchasing::Inventari::Documento doc{1, year, n.numero, Purchasing::Inventari::kTipoInventario, QStringLiteral("IV")};
+    const Purchasing::Inventari::Intestazione h{QString::number(n.numero), today.toString(QStringLiteral("dd/MM/yyyy")), 0};
     Query q = run(db, QStringLiteral("SELECT codart, desart, costo, ivart, umart FROM articoli "
                                      "WHERE codart <> 'ABBUONO' AND costo IS NOT NULL ORDER BY codart"));
     for (int i = 0; i < 2 && q.next(); ++i) {
-        Inventari::RigaBox r;
+        Purchasing::Inventari::RigaBox r;
         r.codarw = q.text(QStringLiteral("codart"));
         r.descrw = q.text(QStringLiteral("desart"));
         r.prezzow = q.currency(QStringLiteral("costo")).format(u"0.00");
         r.ivaw = q.text(QStringLiteral("ivart"));
         r.umw = q.text(QStringLiteral("umart"));
         r.quanw = QString::number(3 + 2 * i);
-        if (Inventari::carica(db, doc, h, r, today).refusal) return;
+        if (Purchasing::Inventari::carica(db, doc, h, r, today).refusal) return;
     }
-    Inventari::RigaBox nota;
+    Purchasing::Inventari::RigaBox nota;
     nota.tipo_riga = QStringLiteral("NO");
     nota.descrw = QStringLiteral("Conteggio scaffale A");
-    Inventari::carica(db, doc, h, nota, today);
+    Purchasing::Inventari::carica(db, doc, h, nota, today);
 }
 
 // Two unpaid supplier due dates this month and one next month, so the
@@ -582,4 +582,4 @@ void demoSupplierDueDates(Database& db, QDate today)
                    {QStringLiteral("pagato"), QStringLiteral("No")}, {QStringLiteral("sel"), QStringLiteral(" ")}});
 }
 
-} // namespace Demo
+} // namespace App::Demo

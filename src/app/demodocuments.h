@@ -10,7 +10,7 @@
 
 class Database;
 
-namespace Demo {
+namespace App::Demo {
 
 // Adds a row unless its key is there already (a code table the installation may fill first).
 void addIfMissing(Database& db, const QString& table, const QString& key, const QVariantMap& row);
@@ -48,4 +48,4 @@ void demoJournal(Database& db, QDate today);
 // customer due dates posts it, with the delivery notes, into instalments.
 void demoPosting(Database& db, qint16 year);
 
-} // namespace Demo
+} // namespace App::Demo

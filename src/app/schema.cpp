@@ -28,12 +28,12 @@ Schema companySchema()
     Parties::declarePartyTables(s);
     declareSalesTables(s);
     Reservations::declareReservationTables(s);
-    Documenti::declareDocumentTables(s);
+    Documents::declareDocumentTables(s);
     Purchasing::declarePurchasingTables(s);
     Reports::declareReportTables(s);
     Accounting::declareLedgerTables(s);
     Exchange::declareExchangeTables(s);
-    Agenti::declareAgentTables(s);
+    Agents::declareAgentTables(s);
     Reports::declareSearchTables(s);
     s.filler(fillReturnTypeRegistry);
     s.setUp(fillCompanySetUpRows);

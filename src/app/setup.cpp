@@ -29,7 +29,7 @@
 #include <QDir>
 #include <QFile>
 
-using namespace Demo;
+using namespace App::Demo;
 
 namespace {
 
@@ -179,7 +179,7 @@ void demoMasterTables(Database& db)
 
 } // namespace
 
-void Demo::addIfMissing(Database& db, const QString& table, const QString& key, const QVariantMap& row)
+void App::Demo::addIfMissing(Database& db, const QString& table, const QString& key, const QVariantMap& row)
 {
     if (exists(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k").arg(table, key), {{QStringLiteral("k"), row.value(key)}}))
         return;
@@ -191,7 +191,7 @@ namespace App {
 void fillReturnTypeRegistry(Database& db)
 {
     run(db, QStringLiteral("UPDATE tipodoc SET archi = 'F' WHERE coddoc = :c AND (archi IS NULL OR TRIM(archi) = '')"),
-        {{QStringLiteral("c"), Resi::kTipoIniziale}});
+        {{QStringLiteral("c"), Documents::Resi::kTipoIniziale}});
 }
 
 void seedCompanyDatabase(Database& db, int codUtente, const QString& name)
@@ -289,7 +289,7 @@ void fillCompanySetUpRows(Database& db)
     // party and delivery site are a distributor and one of its `sedid`
     // sites, as the editor and the import write them), moving stock.
     addIfMissing(db, QStringLiteral("tipodoc"), QStringLiteral("coddoc"),
-                 {{QStringLiteral("coddoc"), Resi::kTipoIniziale},
+                 {{QStringLiteral("coddoc"), Documents::Resi::kTipoIniziale},
                   {QStringLiteral("dscdoc"), QStringLiteral("DDT Reso a Fornitori")},
                   {QStringLiteral("maga"), QStringLiteral("SI")},
                   {QStringLiteral("numeratore"), QStringLiteral("B2")},
@@ -304,7 +304,7 @@ void fillCompanySetUpRows(Database& db)
 
 void createDemo(const Paths& paths, const QString& password, int year)
 {
-    Installation::init(paths);
+    Shell::Installation::init(paths);
     {
         // A carriers' terminal file to import from "Ricezione dati terminalini":
         // carrier 7's note 501 to customer 3 with one line, and one return.
@@ -318,10 +318,10 @@ void createDemo(const Paths& paths, const QString& password, int year)
             upload.write((tf + QStringLiteral("\r\n") + rf + QStringLiteral("\r\n") + br + QStringLiteral("\r\n")).toLatin1());
         }
     }
-    Installation::addYear(paths, year - 1);
-    Installation::addYear(paths, year);
-    Installation::addOperator(paths, 1, QStringLiteral("MASTER"), password, true);
-    Installation::addCompany(paths, 1, QStringLiteral("LIBRERIA QUILLMAR"), Installation::defaultCompanyDatabase(paths, 1),
+    Shell::Installation::addYear(paths, year - 1);
+    Shell::Installation::addYear(paths, year);
+    Shell::Installation::addOperator(paths, 1, QStringLiteral("MASTER"), password, true);
+    Shell::Installation::addCompany(paths, 1, QStringLiteral("LIBRERIA QUILLMAR"), Shell::Installation::defaultCompanyDatabase(paths, 1),
                              companySchema(), [&](Database& db) { fillDemoCompany(db, paths, password, year, QDate::currentDate()); });
 }
 

@@ -12,7 +12,7 @@
 #include <QGroupBox>
 
 using namespace Qt::StringLiterals;
-using namespace Ddt;
+using namespace Documents::Ddt;
 
 namespace {
 
@@ -174,7 +174,7 @@ void Bol01::prepare(const OpenRequest& request)
 void Bol01::leggoTab()
 {
     ProposteTipo p;
-    if (!attempt([&] { p = Ddt::leggoTab(*session().dati(), session().cod_utente, anno_, cod_tipo_doc_); })) return;
+    if (!attempt([&] { p = Documents::Ddt::leggoTab(*session().dati(), session().cod_utente, anno_, cod_tipo_doc_); })) return;
     tipo_ = p.tipo;
     tipow->setText(p.tipo.numeratore);
     causa_ = p.causale;
@@ -293,7 +293,7 @@ void Bol01a::conferma()
     if (!attempt([&] { written = salvaTrasporto(*session().dati(), rif_, *t, causa_, gestione_); }) || !written) return;
     session().num_copie = qint16(copies);
     WindowRegistry& windows = registry();
-    const Ddt::RifBolla rif = rif_;
+    const Documents::Ddt::RifBolla rif = rif_;
     if (FormWindow* editor = windows.find(u"bol04"_s)) editor->close();
     close();
     apriStampaDdt(windows, rif.serie, rif.anno, rif.numero);

@@ -33,9 +33,9 @@ public:
 
 protected:
     void fillLists();
-    void showTotals(const Ddt::TotaliMerce& t);
+    void showTotals(const Documents::Ddt::TotaliMerce& t);
     // The dates, packages, weight, charge and time, checked.
-    std::optional<Ddt::Trasporto> letti();
+    std::optional<Documents::Ddt::Trasporto> letti();
     QString causa_, gestione_;   // the cause in force and its flag
     RecordForm* form_;
     QGridLayout* layout_;
@@ -53,7 +53,7 @@ private:
     void leggoTab();
     void creaDdt();
     QString cod_tipo_doc_;
-    Ddt::TipoBolla tipo_;
+    Documents::Ddt::TipoBolla tipo_;
     qint16 anno_ = 0;
     qint32 ordine_ = 0;
 };
@@ -68,6 +68,6 @@ public:
 
 private:
     void conferma();
-    Ddt::RifBolla rif_;
+    Documents::Ddt::RifBolla rif_;
     bool trovata_ = false;
 };

@@ -8,7 +8,7 @@
 #include "ui/registry.h"
 
 using namespace Qt::StringLiterals;
-using namespace FatturaCreazione;
+using namespace Documents::FatturaCreazione;
 
 Bol02::Bol02(Session& session, WindowRegistry& registry) : Bol02Family(session, registry, membro(Membro::Bol02))
 {
@@ -31,7 +31,7 @@ bool Bol02::carica(const OpenRequest& request)
     num_doc_nuovo_ = request.documento.num_documento != 0 ? request.documento.num_documento
                                                           : v.value(u"num_doc_nuovo"_s).toInt();
     ordine_ = v.value(u"ordine_cliente"_s).toBool();
-    tables_ = ordine_ ? SaleInvoice::tabelleOrdine() : Sales::SaleTables::per(v.value(u"archivio_vendite"_s, 1).toInt());
+    tables_ = ordine_ ? Documents::SaleInvoice::tabelleOrdine() : Sales::SaleTables::per(v.value(u"archivio_vendite"_s, 1).toInt());
     // The sale's year is the window's; the session's working year stays.
     annoVendita_ = request.documento.anno_documento != 0 ? request.documento.anno_documento
                                                          : session().anno_contabile;
@@ -44,7 +44,7 @@ bool Bol02::carica(const OpenRequest& request)
     mostraVoce(DBCombo3, 1);
     const QString tipo = request.documento.cod_tipo_doc.trimmed().isEmpty() ? cod_tipo_doc_
                                                                             : request.documento.cod_tipo_doc;
-    const SaleInvoice::Type t = SaleInvoice::invoiceType(db(), session().cod_utente, anno(), tipo,
+    const Documents::SaleInvoice::Type t = Documents::SaleInvoice::invoiceType(db(), session().cod_utente, anno(), tipo,
                                                          v.value(u"cod_docente_txt"_s).toString());
     cod_tipo_doc_ = t.cod_tipo_doc;
     if (t.found) {
@@ -98,7 +98,7 @@ void Bol02::elabora(const Letti& letti)
     session().log.scrivi(u"- Inizio Creo fattura"_s);
     if (scontrinow->text().trimmed().isEmpty()) scontrinow->setText(u"0"_s);
 
-    SaleInvoice::Request r;
+    Documents::SaleInvoice::Request r;
     r.tables = tables_;
     r.ordine = ordine_;
     r.clock = &session().clock;
@@ -107,8 +107,8 @@ void Bol02::elabora(const Letti& letti)
     r.serie = serie_;
     r.testata = datiFattura(letti);
 
-    SaleInvoice::Result out;
-    if (!attempt([&] { out = SaleInvoice::crea(db(), r, [this](const QString& s) { logstato(s); }); })) return;
+    Documents::SaleInvoice::Result out;
+    if (!attempt([&] { out = Documents::SaleInvoice::crea(db(), r, [this](const QString& s) { logstato(s); }); })) return;
     if (!out.ok()) {
         showRefusal(*out.refusal);
         return;

@@ -3,7 +3,7 @@
 // member of the invoice-creation family. The counter sale's "Fattura" opens
 // it with the sale (`documento`: "FATTIMM", the sale's year and number;
 // `values`: num_doc_nuovo, archivio_vendite, cod_cliente, cod_docente_txt).
-// "Crea Fattura" runs SaleInvoice::crea, then hands the invoice to the print
+// "Crea Fattura" runs Documents::SaleInvoice::crea, then hands the invoice to the print
 // window; the exit goes back to the counter sale on the same sale.
 // The order window's "FATTURA" opens it on a customer order (`values`:
 // ordine_cliente true): the order's open lines are read, totalled and
@@ -25,9 +25,9 @@ public:
 
 protected:
     bool carica(const OpenRequest& request) override;
-    std::optional<FatturaCreazione::FonteTotali> fonteTotali() const override;
-    std::optional<FatturaCreazione::Letti> controlla() override;
-    void elabora(const FatturaCreazione::Letti& letti) override;
+    std::optional<Documents::FatturaCreazione::FonteTotali> fonteTotali() const override;
+    std::optional<Documents::FatturaCreazione::Letti> controlla() override;
+    void elabora(const Documents::FatturaCreazione::Letti& letti) override;
 
 private:
     void esci();

@@ -8,7 +8,7 @@
 #include "tables/tipodoc.h"
 
 using namespace Qt::StringLiterals;
-using namespace FatturaCreazione;
+using namespace Documents::FatturaCreazione;
 
 Bol02a::Bol02a(Session& session, WindowRegistry& registry) : Bol02Family(session, registry, membro(Membro::Bol02a)) {}
 
@@ -17,7 +17,7 @@ bool Bol02a::carica(const OpenRequest& request)
     const Session& s = session();
     const QVariantMap& v = request.values;
     const RifDocumento& d = request.documento;
-    bolla_ = Documenti::RifDocumento{s.cod_utente, d.anno_documento, d.num_documento, d.serie_num_doc};
+    bolla_ = Documents::RifDocumento{s.cod_utente, d.anno_documento, d.num_documento, d.serie_num_doc};
     cod_tipo_doc_ = v.value(u"cod_tipo_doc"_s, u"FATTIMM"_s).toString();
     const QDate oggi = s.clock.today();
     const qint16 anno = s.anno_contabile != 0 ? s.anno_contabile : qint16(oggi.year());
@@ -74,15 +74,15 @@ std::optional<FonteTotali> Bol02a::fonteTotali() const
 
 void Bol02a::elabora(const Letti& letti)
 {
-    FatturaBolla::Richiesta r;
+    Documents::FatturaBolla::Richiesta r;
     r.bolla = bolla_;
     r.cod_tipo_doc = cod_tipo_doc_;
     r.serie = serie_;
     r.anno = anno() != 0 ? anno() : qint16(session().clock.today().year());
     r.magazzino = magazzino_;
     r.testata = datiFattura(letti);
-    FatturaBolla::Esito e;
-    if (!attempt([&] { e = FatturaBolla::elabora(db(), session().clock, r); })) return;
+    Documents::FatturaBolla::Esito e;
+    if (!attempt([&] { e = Documents::FatturaBolla::elabora(db(), session().clock, r); })) return;
     if (e.refusal) {
         showRefusal(*e.refusal);
         return;

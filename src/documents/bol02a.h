@@ -1,7 +1,7 @@
 #pragma once
 // "Gestione Fatture" (bol02a): the immediate invoice made from the open lines
 // of one delivery note, opened by the delivery-note editor's "Fattura". A
-// member of the invoice-creation family; the run is FatturaBolla::elabora.
+// member of the invoice-creation family; the run is Documents::FatturaBolla::elabora.
 //
 // The opener names the note in OpenRequest::documento (its type, series,
 // year and number) and hands in `values`: "cod_tipo_doc" (the invoice's
@@ -17,16 +17,16 @@ class Bol02a : public Bol02Family {
 public:
     Bol02a(Session& session, WindowRegistry& registry);
 
-    const Documenti::RifDocumento& bolla() const { return bolla_; }
+    const Documents::RifDocumento& bolla() const { return bolla_; }
     const QString& serie() const { return serie_; }
 
 protected:
     bool carica(const OpenRequest& request) override;
-    std::optional<FatturaCreazione::FonteTotali> fonteTotali() const override;
-    void elabora(const FatturaCreazione::Letti& letti) override;
+    std::optional<Documents::FatturaCreazione::FonteTotali> fonteTotali() const override;
+    void elabora(const Documents::FatturaCreazione::Letti& letti) override;
 
 private:
-    Documenti::RifDocumento bolla_;
+    Documents::RifDocumento bolla_;
     QString cod_tipo_doc_;
     QString serie_;            // the invoice's numbering series
     bool magazzino_ = false;   // the invoice's type moves stock

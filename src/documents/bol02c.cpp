@@ -12,7 +12,7 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
-using namespace FatturaCreazione;
+using namespace Documents::FatturaCreazione;
 
 namespace {
 const QString kTipoFattura = u"FATTIMM"_s;
@@ -40,7 +40,7 @@ bool Bol02c::carica(const OpenRequest& request)
     codcliw->setText(QString::number(cod_cliente));
     descliw->setText(des_cliente.trimmed());
     for (QComboBox* combo : {DBCombo4, DBCombo2, DBCombo3, DBCombo1}) mostraVoce(combo, 1);
-    const Fatture::TipoFattura tipo = Fatture::leggiTipo(data, cod_tipo_doc_);
+    const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(data, cod_tipo_doc_);
     const std::optional<qint32> proposta =
         NumberCounters::documents(data).proposal({session().cod_utente, tipo.numeratore, anno});
     numerow->setText(proposta ? QString::number(*proposta) : QString());
@@ -56,7 +56,7 @@ bool Bol02c::carica(const OpenRequest& request)
     if (c.trovato) {
         notecw->setPlainText(c.note);
         if (c.bolli) importo_bolli = c.impbol;
-        cod_cli_fattura_ = DdC::destinatarioFatture(data, cod_cliente).value_or(cod_cli_fattura_);
+        cod_cli_fattura_ = Documents::DdC::destinatarioFatture(data, cod_cliente).value_or(cod_cli_fattura_);
     }
     return true;
 }
@@ -89,7 +89,7 @@ std::optional<Letti> Bol02c::controlla()
 
 void Bol02c::elabora(const Letti& letti)
 {
-    DdC::Richiesta r;
+    Documents::DdC::Richiesta r;
     r.codutente = session().cod_utente;
     r.anno = anno();
     r.numero = qint32(leadingWhole(numerow->text(), 16));
@@ -109,8 +109,8 @@ void Bol02c::elabora(const Letti& letti)
     r.note = notew->text();
     r.bolli = importo_bolli;
     r.codfat = cod_cli_fattura_;
-    DdC::Esito e;
-    if (!attempt([&] { e = DdC::elabora(db(), session().clock, r); })) return;
+    Documents::DdC::Esito e;
+    if (!attempt([&] { e = Documents::DdC::elabora(db(), session().clock, r); })) return;
     if (e.refusal) {
         showRefusal(*e.refusal);
         return;

@@ -28,8 +28,8 @@ public:
 
 protected:
     bool carica(const OpenRequest& request) override;
-    std::optional<FatturaCreazione::Letti> controlla() override;
-    void elabora(const FatturaCreazione::Letti& letti) override;
+    std::optional<Documents::FatturaCreazione::Letti> controlla() override;
+    void elabora(const Documents::FatturaCreazione::Letti& letti) override;
     void portoScelto(qint64 codpor) override { Q_UNUSED(codpor); }
 
 private:

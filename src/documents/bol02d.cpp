@@ -15,13 +15,13 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace Resi;
+using namespace Documents::Resi;
 
 namespace {
 
 QString importo(const QVariant& v)
 {
-    return currencyFromVariant(v).format(FatturaCreazione::kFormatoTotali);
+    return currencyFromVariant(v).format(Documents::FatturaCreazione::kFormatoTotali);
 }
 
 } // namespace
@@ -175,17 +175,17 @@ void Bol02d::calcola()
     const std::optional<Currency> spese = typedAmountOrZero(spesew->text().trimmed());
     if (!spese) return;   // "Stampa" names the box
     const QString iva_trasporto = session().settings.iva_trasporto.str();
-    if (!attempt([&] { iva_spese_ = FatturaCreazione::ivaSpese(*session().dati(), iva_trasporto, *spese); })) return;
+    if (!attempt([&] { iva_spese_ = Documents::FatturaCreazione::ivaSpese(*session().dati(), iva_trasporto, *spese); })) return;
     const AnteprimaReso a = anteprima(testata_, *spese, iva_spese_);
-    totivaw->setText(a.totiva.format(FatturaCreazione::kFormatoTotali));
-    totalew->setText(a.totale.format(FatturaCreazione::kFormatoTotali));
+    totivaw->setText(a.totiva.format(Documents::FatturaCreazione::kFormatoTotali));
+    totalew->setText(a.totale.format(Documents::FatturaCreazione::kFormatoTotali));
 }
 
 void Bol02d::stampa()
 {
     if (spesew->text().trimmed().isEmpty()) spesew->setText(u"0"_s);
     CompletamentoReso c;
-    const FatturaCreazione::Caselle caselle{data1w->text(), data2w->text(), QString(), colliw->text(),
+    const Documents::FatturaCreazione::Caselle caselle{data1w->text(), data2w->text(), QString(), colliw->text(),
                                             pesow->text(), spesew->text(), QString()};
     if (std::optional<Refusal> r = leggiCompletamento(caselle, oraw->text(), session().clock.today(), c)) {
         showRefusal(*r);

@@ -30,7 +30,7 @@ public:
     QComboBox *DBCombo1, *DBCombo2, *DBCombo3, *DBCombo4;
     QPushButton *Command2, *Command6;
 
-    const Resi::RifReso& reso() const { return rif_; }
+    const Documents::Resi::RifReso& reso() const { return rif_; }
     Currency iva_spese() const { return iva_spese_; }
     void calcola();
     void stampa();
@@ -47,7 +47,7 @@ protected:
 private:
     bool seconda_;
     QString tipo_;
-    Resi::RifReso rif_;
+    Documents::Resi::RifReso rif_;
     QVariantMap testata_;
     Currency iva_spese_;
     RecordForm* form_;

@@ -6,7 +6,7 @@
 #include "session/session.h"
 
 using namespace Qt::StringLiterals;
-using namespace FatturaCreazione;
+using namespace Documents::FatturaCreazione;
 
 namespace {
 
@@ -23,7 +23,7 @@ bool Bol02e::carica(const OpenRequest& request)
 {
     const RifDocumento& d = request.documento;
     const QDate today = session().clock.today();
-    rif_ = Fatture::RifFattura{session().cod_utente, d.anno_documento, d.num_documento, d.serie_num_doc};
+    rif_ = Documents::Fatture::RifFattura{session().cod_utente, d.anno_documento, d.num_documento, d.serie_num_doc};
     if (rif_.anno == 0) rif_.anno = session().anno_contabile != 0 ? session().anno_contabile : qint16(today.year());
     trovata_ = chiusa_ = false;
     blocca(false);
@@ -37,7 +37,7 @@ bool Bol02e::carica(const OpenRequest& request)
     mostraVoce(DBCombo1, 1);
 
     cod_tipo_doc_ = d.cod_tipo_doc;
-    const Fatture::TipoFattura tipo = Fatture::leggiTipo(db(), d.cod_tipo_doc);
+    const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(db(), d.cod_tipo_doc);
     if (tipo.trovato) {
         if (!tipo.numeratore.trimmed().isEmpty()) rif_.serie = tipo.numeratore.trimmed();
         desdocw->setText(tipo.dscdoc.trimmed());
@@ -49,7 +49,7 @@ bool Bol02e::carica(const OpenRequest& request)
     codcliw->setText(QString::number(cod_cliente));
     descliw->setText(request.values.value(u"des_cliente"_s).toString().trimmed());
 
-    const ConfermaFattura::Scheda s = ConfermaFattura::leggi(db(), rif_);
+    const Documents::ConfermaFattura::Scheda s = Documents::ConfermaFattura::leggi(db(), rif_);
     if (!s.trovata) {
         mostra_msg(kFatturaInesistente, Msg::Critical);
         return false;
@@ -64,7 +64,7 @@ bool Bol02e::carica(const OpenRequest& request)
         descliw->setText(s.dsccliente);
     }
     // The stamp duty the invoice carries stays; the customer's fills in for none.
-    importo_bolli = ConfermaFattura::bolliProposti(s, c);
+    importo_bolli = Documents::ConfermaFattura::bolliProposti(s, c);
 
     data1w->setText((s.dataor.isValid() ? s.dataor : today).toString(kData));
     data2w->setText((s.dataus.isValid() ? s.dataus : today).toString(kData));
@@ -133,13 +133,13 @@ std::optional<Letti> Bol02e::controlla()
 
 void Bol02e::elabora(const Letti& letti)
 {
-    ConfermaFattura::Conferma c;
+    Documents::ConfermaFattura::Conferma c;
     c.rif = rif_;
     c.dati = datiFattura(letti);
     c.soloCentroStampa = chiusa_;
     c.iva_bolli = session().settings.iva_bolli.str();
-    ConfermaFattura::EsitoConferma e;
-    if (!attempt([&] { e = ConfermaFattura::conferma(db(), c); })) return;
+    Documents::ConfermaFattura::EsitoConferma e;
+    if (!attempt([&] { e = Documents::ConfermaFattura::conferma(db(), c); })) return;
     if (e.refusal) {
         showRefusal(*e.refusal);
         return;

@@ -14,20 +14,20 @@ class Bol02e : public Bol02Family {
 public:
     Bol02e(Session& session, WindowRegistry& registry);
 
-    const Fatture::RifFattura& documento() const { return rif_; }
+    const Documents::Fatture::RifFattura& documento() const { return rif_; }
     bool trovata() const { return trovata_; }
     bool chiusa() const { return chiusa_; }
 
 protected:
     bool carica(const OpenRequest& request) override;
-    std::optional<FatturaCreazione::FonteTotali> fonteTotali() const override;
-    std::optional<FatturaCreazione::Letti> controlla() override;
-    void elabora(const FatturaCreazione::Letti& letti) override;
+    std::optional<Documents::FatturaCreazione::FonteTotali> fonteTotali() const override;
+    std::optional<Documents::FatturaCreazione::Letti> controlla() override;
+    void elabora(const Documents::FatturaCreazione::Letti& letti) override;
 
 private:
     void blocca(bool chiusa);
 
-    Fatture::RifFattura rif_;
+    Documents::Fatture::RifFattura rif_;
     QString cod_tipo_doc_;   // the invoice's type, as the editor handed it over
     bool trovata_ = false;
     bool chiusa_ = false;

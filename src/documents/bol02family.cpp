@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace FatturaCreazione;
+using namespace Documents::FatturaCreazione;
 using namespace Sales;
 
 namespace {
@@ -390,7 +390,7 @@ void Bol02Family::caltot()
     const auto fonte = fonteTotali();
     if (!fonte) return;
     TotaliMerce t;
-    if (!attempt([&] { t = FatturaCreazione::caltot(db(), *fonte); })) return;
+    if (!attempt([&] { t = Documents::FatturaCreazione::caltot(db(), *fonte); })) return;
     if (!t.errore.isEmpty()) {
         mostra_msg(t.errore, Msg::Critical);
         return;
@@ -490,7 +490,7 @@ void Bol02Family::mostraTesto(QComboBox* combo, const QString& text)
 
 QString Bol02Family::testoTrasporto(const QComboBox* combo) const
 {
-    return FatturaCreazione::testoTrasporto(combo->currentText());
+    return Documents::FatturaCreazione::testoTrasporto(combo->currentText());
 }
 
 void Bol02Family::anagr()
@@ -515,7 +515,7 @@ void Bol02Family::anagr()
 void Bol02Family::confermaSede()
 {
     SceltaSede scelta;
-    if (!attempt([&] { scelta = FatturaCreazione::confermaSede(db(), cod_cliente, codsedw->text()); })) return;
+    if (!attempt([&] { scelta = Documents::FatturaCreazione::confermaSede(db(), cod_cliente, codsedw->text()); })) return;
     if (scelta.refusal) {
         showRefusal(*scelta.refusal);
         return;
@@ -557,11 +557,11 @@ void Bol02Family::clienti()
     registry().open(Parties::customerEditorName(session().settings), r);
 }
 
-FatturaCreazione::DatiFattura Bol02Family::datiFattura(const Letti& letti)
+Documents::FatturaCreazione::DatiFattura Bol02Family::datiFattura(const Letti& letti)
 {
     // A charge typed and not yet confirmed with Enter counts too.
     calcola(true);
-    FatturaCreazione::DatiFattura d;
+    Documents::FatturaCreazione::DatiFattura d;
     d.dataor = letti.dataor;
     d.dataus = letti.dataus;
     d.datasco = letti.datasco;

@@ -21,13 +21,13 @@
 //       Bol02(Session& s, WindowRegistry& r) : Bol02Family(s, r, membro(Membro::Bol02)) {}
 //   protected:
 //       bool carica(const OpenRequest& req) override;   // sale key from req.values
-//       std::optional<FatturaCreazione::FonteTotali> fonteTotali() const override;
-//       void elabora(const FatturaCreazione::Letti& letti) override;   // the run, then apriStampaFatture
+//       std::optional<Documents::FatturaCreazione::FonteTotali> fonteTotali() const override;
+//       void elabora(const Documents::FatturaCreazione::Letti& letti) override;   // the run, then apriStampaFatture
 //   };
 //
-//   void Bol02::elabora(const FatturaCreazione::Letti& letti)
+//   void Bol02::elabora(const Documents::FatturaCreazione::Letti& letti)
 //   {
-//       const FatturaCreazione::DatiFattura d = datiFattura(letti);   // boxes, texts, site, terms, totals
+//       const Documents::FatturaCreazione::DatiFattura d = datiFattura(letti);   // boxes, texts, site, terms, totals
 //       ... the run on d; on success:
 //       apriStampaFatture(*this, {serie, numero, numero, anno, PrintRoute::CounterSale});
 //       close();
@@ -120,7 +120,7 @@ public:
     Currency importo_bolli;
     QString iva_trasporto;        // the company's VAT code of transport charges
     // The goods totals of the last `caltot`, the charge and its VAT.
-    const FatturaCreazione::Riquadro& riquadro() const { return riquadro_; }
+    const Documents::FatturaCreazione::Riquadro& riquadro() const { return riquadro_; }
     // The year the window works on: the year box's number.
     qint16 anno() const;
 
@@ -139,7 +139,7 @@ public:
     QString testoTrasporto(const QComboBox* combo) const;
     // What the run takes from the window, once the checks gave `letti`: the
     // boxes, the transport texts as stored, the site, terms and totals.
-    FatturaCreazione::DatiFattura datiFattura(const FatturaCreazione::Letti& letti);
+    Documents::FatturaCreazione::DatiFattura datiFattura(const Documents::FatturaCreazione::Letti& letti);
     // A step of a long run in the status box (bol02): the time of day, ": " and the step.
     void logstato(const QString& step);
     // The caption after a load: "Quillmar - Gestionale  code  name  year".
@@ -147,16 +147,16 @@ public:
 
 protected:
     virtual bool carica(const OpenRequest& request);
-    virtual std::optional<FatturaCreazione::FonteTotali> fonteTotali() const { return std::nullopt; }
-    virtual std::optional<FatturaCreazione::Letti> controlla();
-    virtual void elabora(const FatturaCreazione::Letti& letti) { Q_UNUSED(letti); }
+    virtual std::optional<Documents::FatturaCreazione::FonteTotali> fonteTotali() const { return std::nullopt; }
+    virtual std::optional<Documents::FatturaCreazione::Letti> controlla();
+    virtual void elabora(const Documents::FatturaCreazione::Letti& letti) { Q_UNUSED(letti); }
     virtual void portoScelto(qint64 codpor);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // For members' loads.
-    void mostraCliente(const FatturaCreazione::ClienteFattura& c);   // the "Cliente" frame and its working values
-    void mostraSede(const FatturaCreazione::Sede& s);               // the site frame and `cod_sede_sel`/`des_sede_sel`
+    void mostraCliente(const Documents::FatturaCreazione::ClienteFattura& c);   // the "Cliente" frame and its working values
+    void mostraSede(const Documents::FatturaCreazione::Sede& s);               // the site frame and `cod_sede_sel`/`des_sede_sel`
     // Shows the row `key` of a combo's table (nothing when it has none).
     bool mostraVoce(QComboBox* combo, qint64 key);
     // Shows a stored text in a combo, as its own entry when the table has no such row.
@@ -179,6 +179,6 @@ private:
     QList<QWidget*> enterChain() const;
 
     Config config_;
-    FatturaCreazione::Riquadro riquadro_;
+    Documents::FatturaCreazione::Riquadro riquadro_;
     bool rewriting_ = false;
 };

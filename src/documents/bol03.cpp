@@ -20,7 +20,7 @@
 #include <QSysInfo>
 
 using namespace Qt::StringLiterals;
-using namespace Differita;
+using namespace Documents::Differita;
 
 namespace {
 
@@ -134,7 +134,7 @@ void Bol03::prepare(const OpenRequest& request)
     cod_sede_sel_ = 0;
     codcliw->setText(QString::number(cod_cliente_));
     codsedw->setText(QString::number(cod_sede_sel_));
-    QList<Ddt::TipoOfferto> types;
+    QList<Documents::Ddt::TipoOfferto> types;
     attempt([&] {
         Database& db = *s.dati();
         if (const auto serie = serieDifferita(db)) serie_num_differita_ = *serie;
@@ -145,13 +145,13 @@ void Bol03::prepare(const OpenRequest& request)
             data1w->setText(d->data1.trimmed());
             data2w->setText(d->data2.trimmed());
         }
-        types = Ddt::tipiOfferti(db, u"B"_s);
+        types = Documents::Ddt::tipiOfferti(db, u"B"_s);
     });
     DBCombo2->clear();
-    for (const Ddt::TipoOfferto& t : types) DBCombo2->addItem(t.dscdoc.trimmed(), t.coddoc.trimmed());
+    for (const Documents::Ddt::TipoOfferto& t : types) DBCombo2->addItem(t.dscdoc.trimmed(), t.coddoc.trimmed());
     DBCombo2->setCurrentIndex(r.cod_tipo_fatt.isEmpty() ? -1 : DBCombo2->findData(r.cod_tipo_fatt));
     serie_num_fatt_.clear();
-    for (const Ddt::TipoOfferto& t : types)
+    for (const Documents::Ddt::TipoOfferto& t : types)
         if (t.coddoc.trimmed() == r.cod_tipo_fatt) serie_num_fatt_ = t.numeratore;
     setWindowTitle(u"Fatturazione Differita %1 %2 %3"_s.arg(s.cod_utente).arg(s.des_utente.trimmed()).arg(anno_));
 }
@@ -159,12 +159,12 @@ void Bol03::prepare(const OpenRequest& request)
 void Bol03::anagr()
 {
     Database& db = *session().dati();
-    if (const std::optional<Cliente> c = Differita::cercaCliente(db, cod_cliente_)) {
+    if (const std::optional<Cliente> c = Documents::Differita::cercaCliente(db, cod_cliente_)) {
         codcliw->setText(QString::number(cod_cliente_));
         descliw->setText(c->dsccliente);
         importo_bolli_ = c->importo_bolli;
     }
-    if (const std::optional<QString> d = Differita::cercaSede(db, cod_cliente_, cod_sede_sel_)) {
+    if (const std::optional<QString> d = Documents::Differita::cercaSede(db, cod_cliente_, cod_sede_sel_)) {
         desedew->setText(*d);
         codsedw->setText(QString::number(cod_sede_sel_));
     }
@@ -176,7 +176,7 @@ bool Bol03::cercaCliente()
     desedew->clear();
     cod_cliente_ = qint32(leadingWhole(codcliw->text()));
     std::optional<Cliente> c;
-    if (!attempt([&] { c = Differita::cercaCliente(*session().dati(), cod_cliente_); }) || !c) return false;
+    if (!attempt([&] { c = Documents::Differita::cercaCliente(*session().dati(), cod_cliente_); }) || !c) return false;
     descliw->setText(c->dsccliente);
     importo_bolli_ = c->importo_bolli;
     if (!c->unicaNulla) flag_fattura_unica_ = c->unica;
@@ -188,7 +188,7 @@ void Bol03::cercaSede()
 {
     cod_sede_sel_ = qint16(leadingWhole(codsedw->text(), 16));
     std::optional<QString> d;
-    if (cod_sede_sel_ != 0 && !attempt([&] { d = Differita::cercaSede(*session().dati(), cod_cliente_, cod_sede_sel_); }))
+    if (cod_sede_sel_ != 0 && !attempt([&] { d = Documents::Differita::cercaSede(*session().dati(), cod_cliente_, cod_sede_sel_); }))
         return;
     // An unknown site leaves no name: the check and the run refuse it.
     desedew->setText(d.value_or(QString()));
@@ -292,7 +292,7 @@ void Bol03::creaFatture()
     ProgressBar1->show();
     EsitoFatture e;
     const bool done = attempt([&] {
-        e = Differita::creaFatture(*session().dati(), session().clock, selezione(), [this](int n, int of) {
+        e = Documents::Differita::creaFatture(*session().dati(), session().clock, selezione(), [this](int n, int of) {
             ProgressBar1->setRange(0, of);
             ProgressBar1->setValue(n);
             ProgressBar1->repaint();
@@ -336,7 +336,7 @@ bool Bol03::eventFilter(QObject* watched, QEvent* event)
             descliw->setText(c.text(u"dsccliente"_s));
             cod_sede_sel_ = 0;
             std::optional<Cliente> found;
-            if (attempt([&] { found = Differita::cercaCliente(*session().dati(), cod_cliente_); }) && found) {
+            if (attempt([&] { found = Documents::Differita::cercaCliente(*session().dati(), cod_cliente_); }) && found) {
                 importo_bolli_ = found->importo_bolli;
                 if (!found->unicaNulla) flag_fattura_unica_ = found->unica;
             }

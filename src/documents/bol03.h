@@ -21,7 +21,7 @@
 #include <QPushButton>
 
 class RecordForm;
-namespace Differita {
+namespace Documents::Differita {
 struct Selezione;
 }
 
@@ -59,7 +59,7 @@ private:
     void controllo();
     void creaFatture();
     void stampaFatture();
-    Differita::Selezione selezione() const;
+    Documents::Differita::Selezione selezione() const;
 
     RecordForm* form_;
     qint32 cod_cliente_ = 0;

@@ -16,7 +16,7 @@
 #include <QKeyEvent>
 
 using namespace Qt::StringLiterals;
-using namespace Ddt;
+using namespace Documents::Ddt;
 
 namespace {
 
@@ -107,10 +107,10 @@ void Bol04::anagr()
     const qint32 codtra = codtraw->text().trimmed().toInt();
     Anagrafica a;
     if (!attempt([&] {
-            a = Ddt::anagr(db, t_.cliente, t_.codsede, t_.codlis, codtra, t_.codpagamento);
+            a = Documents::Ddt::anagr(db, t_.cliente, t_.codsede, t_.codlis, codtra, t_.codpagamento);
             if (a.cliente && t_.codpagamento == 0 && a.codpagamento != 0) {
                 t_.codpagamento = a.codpagamento;
-                a = Ddt::anagr(db, t_.cliente, t_.codsede, t_.codlis, codtra, t_.codpagamento);
+                a = Documents::Ddt::anagr(db, t_.cliente, t_.codsede, t_.codlis, codtra, t_.codpagamento);
             }
         }))
         return;
@@ -178,7 +178,7 @@ bool Bol04::creot()
         return false;
     }
     std::optional<Refusal> r;
-    if (!attempt([&] { r = Ddt::creot(*session().dati(), t_); })) return false;
+    if (!attempt([&] { r = Documents::Ddt::creot(*session().dati(), t_); })) return false;
     if (r) {
         doc_->header()->refuse(*r);
         return false;
@@ -254,7 +254,7 @@ void Bol04::caltot()
     QList<QVariantMap> rows;
     if (!t_.nuovo && !attempt([&] { rows = leggiRighe(*session().dati(), t_.rif); })) return;
     doc_->lines()->setLines(rows);
-    if (!rows.isEmpty()) doc_->setCurrentLine(Ddt::caltot(rows).righe > 13 ? int(rows.size()) - 1 : 0);
+    if (!rows.isEmpty()) doc_->setCurrentLine(Documents::Ddt::caltot(rows).righe > 13 ? int(rows.size()) - 1 : 0);
 }
 
 void Bol04::svuotaRiga(bool keepBatch)
@@ -361,7 +361,7 @@ void Bol04::closeToList()
 void Bol04::bloccaSblocca()
 {
     if (mostra_msg(kBloccaDomanda, kYesNoStop, kTitoloBlocca) == Msg::AnswerYes) {
-        if (attempt([&] { Ddt::bloccaSblocca(*session().dati(), t_.rif); })) {
+        if (attempt([&] { Documents::Ddt::bloccaSblocca(*session().dati(), t_.rif); })) {
             mostra_msg(kBloccata, kYesNoStop, kTitoloBlocca);
             closeToList();
             return;
@@ -378,7 +378,7 @@ void Bol04::elimina()
     }
     if (mostra_msg(kEliminaDomanda, kYesNoStop, kTitoloElimina) != Msg::AnswerYes) return;
     std::optional<Refusal> r;
-    if (!attempt([&] { r = Ddt::elimina(*session().dati(), session().clock, t_.rif, t_.stato_bolla, tipo_); })) return;
+    if (!attempt([&] { r = Documents::Ddt::elimina(*session().dati(), session().clock, t_.rif, t_.stato_bolla, tipo_); })) return;
     if (r) {
         showRefusal(*r);
         return;
@@ -418,7 +418,7 @@ void Bol04::scegliPagamento()
     Form::paint(DBCombo5, kYellow);
     if (t_.codpagamento == 0) return;
     Anagrafica a;
-    if (!attempt([&] { a = Ddt::anagr(*session().dati(), 0, 0, QString(), 0, t_.codpagamento); })) return;
+    if (!attempt([&] { a = Documents::Ddt::anagr(*session().dati(), 0, 0, QString(), 0, t_.codpagamento); })) return;
     if (!a.pagamento) return;
     if (!a.tip_doc.isEmpty()) tipo_ddt_pagamento_ = a.tip_doc;
     // A stored note keeps the terms chosen.
@@ -493,7 +493,7 @@ bool Bol04::eventFilter(QObject* watched, QEvent* event)
     if (watched == codtraw && key == Qt::Key_F4) {
         // The agents' windows; nothing comes back to this box.
         QString agentWindow;
-        if (attempt([&] { agentWindow = Agenti::finestraAgente(*session().dati(), leadingWhole(codtraw->text())); }))
+        if (attempt([&] { agentWindow = Agents::finestraAgente(*session().dati(), leadingWhole(codtraw->text())); }))
             registry().open(agentWindow);
         return true;
     }

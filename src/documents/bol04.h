@@ -43,7 +43,7 @@ public:
     QPushButton *Command5, *Command6, *Command8, *Command1, *Command4, *Command2;
 
     DocumentLines* lines() const { return doc_; }
-    const Ddt::RifBolla& nota() const { return t_.rif; }
+    const Documents::Ddt::RifBolla& nota() const { return t_.rif; }
     bool nuovo() const { return t_.nuovo; }
     QString tipo_riga() const { return tipo_riga_; }
 
@@ -78,8 +78,8 @@ private:
 
     DocumentLines* doc_ = nullptr;
     RecordForm* row_ = nullptr;
-    Ddt::Testata t_;
-    Ddt::TipoBolla tipo_;
+    Documents::Ddt::Testata t_;
+    Documents::Ddt::TipoBolla tipo_;
     QString tipo_riga_ = QStringLiteral("AR");
     QString tipo_ddt_pagamento_;
     double sconto_cliente_ = 0;

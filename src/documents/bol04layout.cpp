@@ -14,7 +14,7 @@
 // them to the editor's steps in bol04.cpp.
 
 using namespace Qt::StringLiterals;
-using namespace Ddt;
+using namespace Documents::Ddt;
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <QSize>
 
 using namespace Qt::StringLiterals;
-using namespace Ddt;
+using namespace Documents::Ddt;
 
 namespace {
 
@@ -155,7 +155,7 @@ bool Bol05::eventFilter(QObject* watched, QEvent* event)
     if (watched == codtraw && key == Qt::Key_F4) {
         // The agents' windows; nothing comes back to this box.
         QString agentWindow;
-        if (attempt([&] { agentWindow = Agenti::finestraAgente(*session().dati(), leadingWhole(codtraw->text())); }))
+        if (attempt([&] { agentWindow = Agents::finestraAgente(*session().dati(), leadingWhole(codtraw->text())); }))
             registry().open(agentWindow);
         return true;
     }

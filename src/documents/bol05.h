@@ -47,18 +47,18 @@ public:
     void prepare(const OpenRequest& request) override;
     void reload() override;
 
-    const QList<Ddt::RigaElenco>& righe() const { return righe_; }
+    const QList<Documents::Ddt::RigaElenco>& righe() const { return righe_; }
 
 private:
     void carica();
     void apri(const QString& message, bool conSerie);
-    void manage() override { apri(Ddt::kSelezionaDocumento, true); }
-    void doubleClicked(const QModelIndex&) override { apri(Ddt::kSelezionaDocumentoG, false); }
-    void entered() override { apri(Ddt::kSelezionaDocumentoG, false); }
+    void manage() override { apri(Documents::Ddt::kSelezionaDocumento, true); }
+    void doubleClicked(const QModelIndex&) override { apri(Documents::Ddt::kSelezionaDocumentoG, false); }
+    void entered() override { apri(Documents::Ddt::kSelezionaDocumentoG, false); }
     void printDocument() override;
     void printList(Page& page) override;
     void totals() override;
     OpenRequest selectionRequest() const override;
-    Ddt::Selezione sel_;
-    QList<Ddt::RigaElenco> righe_;
+    Documents::Ddt::Selezione sel_;
+    QList<Documents::Ddt::RigaElenco> righe_;
 };

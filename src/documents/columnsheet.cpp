@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace DdC {
+namespace Documents::DdC {
 
 namespace {
 
@@ -164,7 +164,7 @@ std::optional<Refusal> controllaTitoli(Database& db, const Titoli& titoli, const
     return std::nullopt;
 }
 
-std::optional<Refusal> scriviRighe(Database& db, InvoiceRun::InvoiceWriter& writer, AggiornaMagazzino& stock,
+std::optional<Refusal> scriviRighe(Database& db, Documents::InvoiceRun::InvoiceWriter& writer, AggiornaMagazzino& stock,
                                    CastellettoIva& castelletto, const RigheFattura& f, const Titoli& titoli,
                                    const Totali& totali)
 {
@@ -219,7 +219,7 @@ std::optional<Refusal> scriviRighe(Database& db, InvoiceRun::InvoiceWriter& writ
         registraUltimoPrezzo(db, r, f.cliente);
         if (f.tipo.flag_magazzino && !t->eanare.trimmed().isEmpty())
             stock.agg_vendita(f.tipo, t->codart, qint32(quantita), f.data);
-        if (auto refused = InvoiceRun::addToSummary(castelletto, t->ivart, totrig, u'V')) return refused;
+        if (auto refused = Documents::InvoiceRun::addToSummary(castelletto, t->ivart, totrig, u'V')) return refused;
         writer.line(r);
     }
     return std::nullopt;
@@ -248,28 +248,28 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
         return stop(Refusal{column, message});
     };
     Transaction tx(db);
-    const Fatture::TipoFattura tipo = Fatture::leggiTipo(db, r.cod_tipo_doc);
+    const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(db, r.cod_tipo_doc);
     if (!tipo.trovato) return refuse(tipoMancante(r.cod_tipo_doc));
     const std::optional<Documento> doc = leggiDocumento(db, r.codutente, r.anno, r.documento);
     if (!doc) return refuse(kDocumentoMancante);
     if (doc->fatturato()) return refuse(kGiaFatturato);
 
     const CounterKey key{r.codutente, tipo.numeratore, r.anno};
-    const InvoiceRun::Numbers n = InvoiceRun::typedOrNextNumber(db, key, r.numero);
+    const Documents::InvoiceRun::Numbers n = Documents::InvoiceRun::typedOrNextNumber(db, key, r.numero);
     if (n.refusal) return stop(*n.refusal);
     if (r.numero < 1) return refuse(kNumeroNonValido, u"numbow"_s);
-    if (auto used = InvoiceRun::checkFree(db, key, n.first, n.last)) return stop(*used);
+    if (auto used = Documents::InvoiceRun::checkFree(db, key, n.first, n.last)) return stop(*used);
     const Titoli titoli = mappaColonne(db);
     const Totali totali = totaliColonne(db, r.codutente, r.anno, r.documento);
     if (auto missing = controllaTitoli(db, titoli, totali)) return stop(*missing);
     // Taken once: another workstation invoicing it meanwhile rolls this run back.
-    if (auto taken = InvoiceRun::markOnce(db, u"ddctes"_s, u"flagfa"_s,
+    if (auto taken = Documents::InvoiceRun::markOnce(db, u"ddctes"_s, u"flagfa"_s,
                                           u"codutente = :u AND anno = :a AND numero = :n"_s,
                                           {{u"u"_s, r.codutente}, {u"a"_s, r.anno}, {u"n"_s, r.documento}}, 1))
         return stop(*taken);
 
     const QString serie = fixedText(tipo.numeratore, 2);
-    InvoiceRun::InvoiceWriter writer(db);
+    Documents::InvoiceRun::InvoiceWriter writer(db);
     writer.header({{u"numero"_s, n.first},
                    {u"anno"_s, r.anno},
                    {u"dataor"_s, r.dataor},
@@ -316,11 +316,11 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
     f.tipo = tipo.movimento;
     if (auto refused = scriviRighe(db, writer, stock, castelletto, f, titoli, totali)) return stop(*refused);
 
-    const InvoiceRun::TotalsResult t =
-        InvoiceRun::totals(castelletto, InvoiceRun::Charges{r.bolli, r.spese, r.iva_trasporto}, aliquote);
+    const Documents::InvoiceRun::TotalsResult t =
+        Documents::InvoiceRun::totals(castelletto, Documents::InvoiceRun::Charges{r.bolli, r.spese, r.iva_trasporto}, aliquote);
     if (t.refusal) return stop(*t.refusal);
-    writer.update(Documenti::RifDocumento{r.codutente, r.anno, n.first, serie}, InvoiceRun::totalFields(t.totals));
-    InvoiceRun::raiseCounter(db, key, n.last);
+    writer.update(Documents::RifDocumento{r.codutente, r.anno, n.first, serie}, Documents::InvoiceRun::totalFields(t.totals));
+    Documents::InvoiceRun::raiseCounter(db, key, n.last);
     tx.commit();
     e.numero = n.first;
     e.serie = serie;
@@ -328,4 +328,4 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
     return e;
 }
 
-} // namespace DdC
+} // namespace Documents::DdC

@@ -26,7 +26,7 @@
 class Clock;
 class Database;
 
-namespace DdC {
+namespace Documents::DdC {
 
 inline constexpr int Colonne = 9;
 
@@ -100,7 +100,7 @@ std::optional<Refusal> controllaTitoli(Database& db, const Titoli& titoli, const
 // customer's last prices and the stock, and adds each line to `castelletto`;
 // a line the summary refuses stops with its message. Inside the caller's
 // transaction.
-std::optional<Refusal> scriviRighe(Database& db, InvoiceRun::InvoiceWriter& writer, AggiornaMagazzino& stock,
+std::optional<Refusal> scriviRighe(Database& db, Documents::InvoiceRun::InvoiceWriter& writer, AggiornaMagazzino& stock,
                                    CastellettoIva& castelletto, const RigheFattura& f, const Titoli& titoli,
                                    const Totali& totali);
 
@@ -143,4 +143,4 @@ struct Esito : Outcome {
 // refusal writes nothing.
 Esito elabora(Database& db, const Clock& clock, const Richiesta& r);
 
-} // namespace DdC
+} // namespace Documents::DdC

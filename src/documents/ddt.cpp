@@ -18,13 +18,13 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Ddt {
+namespace Documents::Ddt {
 
 namespace {
 
-const QString& kKey = Documenti::kChiaveTestata;
-const QString& kRowKey = Documenti::kChiaveRighe;
-using Documenti::chiaveDocumento;
+const QString& kKey = Documents::kChiaveTestata;
+const QString& kRowKey = Documents::kChiaveRighe;
+using Documents::chiaveDocumento;
 
 CounterKey counterKey(const RifBolla& r)
 {
@@ -99,7 +99,7 @@ TipoBolla leggiTipo(Database& db, const QString& cod_tipo_doc)
 
 std::optional<QVariantMap> leggiTestata(Database& db, const RifBolla& rif)
 {
-    return Documenti::leggiTestata(db, u"bolte"_s, kKey, chiaveDocumento(rif));
+    return Documents::leggiTestata(db, u"bolte"_s, kKey, chiaveDocumento(rif));
 }
 
 const QStringList& colonneRighe()
@@ -122,7 +122,7 @@ QList<QVariantMap> leggiRighe(Database& db, const RifBolla& rif)
                                     u"imballo"_s, u"przpro"_s,   u"bdator"_s,  u"bflag2"_s};
     static const QString sql = u"SELECT "_s + fields.join(u", "_s) + u" FROM bolmo WHERE "_s + kRowKey
                                + u" ORDER BY bannoc, bnumer, bns"_s;
-    return Documenti::leggiVista(db, sql, chiaveDocumento(rif), fields, colonneRighe());
+    return Documents::leggiVista(db, sql, chiaveDocumento(rif), fields, colonneRighe());
 }
 
 Anagrafica anagr(Database& db, qint32 cliente, qint16 sede, const QString& codlis, qint32 codtra, qint32 codpag)
@@ -409,17 +409,17 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
         v.insert(u"codtipdoc"_s, fixedText(rif.serie, 2));
         v.insert(u"bns"_s, bns);
     }
-    Documenti::scriviRiga(db, u"bolmo"_s, kRowKey + u" AND bns = :b"_s, v, before.has_value());
+    Documents::scriviRiga(db, u"bolmo"_s, kRowKey + u" AND bns = :b"_s, v, before.has_value());
 
     if (titolo) {
         // The last terms, unless a newer note set them.
         if (!codice.blank)
-            Documenti::aggiornaUltimoPrezzo(db, {rif.codutente, t.cliente, codice.trimmed, t.dataor, *quantita,
+            Documents::aggiornaUltimoPrezzo(db, {rif.codutente, t.cliente, codice.trimmed, t.dataor, *quantita,
                                                  r.descrizione.left(100), iva, r.eanrig, r.unitam, sconto, *prezzo});
         AggiornaMagazzino stock(db, clock);
-        const auto prima = before ? std::optional<Documenti::RigaPrecedente>({before->codice, before->tipmov, before->quantita})
+        const auto prima = before ? std::optional<Documents::RigaPrecedente>({before->codice, before->tipmov, before->quantita})
                                   : std::nullopt;
-        Documenti::muoviRiga(stock, tipo.movimento, prima, codice.trimmed, *quantita, t.dataor);
+        Documents::muoviRiga(stock, tipo.movimento, prima, codice.trimmed, *quantita, t.dataor);
     } else if (before && before->tipmov != u"NO" && !TitleCode::of(before->codice).blank) {
         // A title row turned into a text row gives back the copies it took.
         AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, before->codice, qint32(-before->quantita), t.dataor);
@@ -549,4 +549,4 @@ std::optional<Refusal> registra(Database& db, const Clock& clock, const RifBolla
     return std::nullopt;
 }
 
-} // namespace Ddt
+} // namespace Documents::Ddt

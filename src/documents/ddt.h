@@ -24,7 +24,7 @@
 class Clock;
 class Database;
 
-namespace Ddt {
+namespace Documents::Ddt {
 
 // The messages of the delivery notes.
 inline const QString kNonModificabile = QStringLiteral("ATTENZIONE !!!! Bolla non modificabile perchè fatturata ...");
@@ -61,7 +61,7 @@ std::optional<QDate> leggiData(const QString& text);
 
 // Which note: company, year, number, series (2 characters, compared without
 // trailing blanks).
-using RifBolla = Documenti::RifDocumento;
+using RifBolla = Documents::RifDocumento;
 
 // The document type's switches the editor works with (empty for a type that
 // is not found).
@@ -202,4 +202,4 @@ std::optional<Refusal> registra(Database& db, const Clock& clock, const RifBolla
 qint32 creocli(Database& db, const Clock& clock, const RifBolla& rif, const Registrazione& r, qint16 categoria,
                const QString& mezzo_pagamento);
 
-} // namespace Ddt
+} // namespace Documents::Ddt

@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Ddt {
+namespace Documents::Ddt {
 
 QList<TipoOfferto> tipiOfferti(Database& db, const QString& posi)
 {
@@ -101,4 +101,4 @@ void stampaElencoBolle(Page& page, const ListHeading& heading, const QList<RigaE
                     {340, 445, u"Totale bolle ="_s, 342, totaw, 390}});
 }
 
-} // namespace Ddt
+} // namespace Documents::Ddt

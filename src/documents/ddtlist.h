@@ -16,7 +16,7 @@
 class Database;
 class Page;
 
-namespace Ddt {
+namespace Documents::Ddt {
 
 inline const QString kAnnoNonZero = QStringLiteral("Attenzione!   anno contabile non può essere zero");
 inline const QString kSelezionaDocumento = QStringLiteral("Attenzione!    Devi prima selezionere un documento");
@@ -72,4 +72,4 @@ TotaliElenco totaliElenco(const QList<RigaElenco>& righe);
 void stampaElencoBolle(Page& page, const ListHeading& heading, const QList<RigaElenco>& righe, const QString& timpw,
                        const QString& totaw);
 
-} // namespace Ddt
+} // namespace Documents::Ddt

@@ -12,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Ddt {
+namespace Documents::Ddt {
 
 namespace {
 
@@ -222,7 +222,7 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
                {u"numord"_s, e.ordine}});
 
     AggiornaMagazzino stock(db, clock);
-    Documenti::UltimiPrezzi ultimi(db);
+    Documents::UltimiPrezzi ultimi(db);
     qint64 nextLine = lastLine;
     Query lines = run(db,
                       u"SELECT * FROM movimenti WHERE "_s + kOrderLines
@@ -361,4 +361,4 @@ bool salvaTrasporto(Database& db, const RifBolla& rif, const Trasporto& t, const
     return true;
 }
 
-} // namespace Ddt
+} // namespace Documents::Ddt

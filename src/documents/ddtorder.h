@@ -17,7 +17,7 @@
 class Clock;
 class Database;
 
-namespace Ddt {
+namespace Documents::Ddt {
 
 inline const QString kNonSequenziale = QStringLiteral("ATTENZIONE !!! Numero bolla non sequenziale. Continuare ? ");
 inline const QString kDateNonCongruenti =
@@ -121,4 +121,4 @@ bool salvaTrasporto(Database& db, const RifBolla& rif, const Trasporto& t, const
 // The flag of a stored cause, found by its description.
 QString gestioneDi(Database& db, const QString& descrizione);
 
-} // namespace Ddt
+} // namespace Documents::Ddt

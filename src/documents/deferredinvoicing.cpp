@@ -20,7 +20,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Differita {
+namespace Documents::Differita {
 
 namespace {
 
@@ -571,7 +571,7 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
     }
     // Runs of one series and year wait for each other here: the second one
     // sees the numbers the first has taken.
-    if (!InvoiceRun::nextNumber(db, key).ok()) return senzaContatore();
+    if (!Documents::InvoiceRun::nextNumber(db, key).ok()) return senzaContatore();
 
     // One number per customer, all of them free.
     int clienti = 0;
@@ -584,7 +584,7 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
     }
     out.num_da = qint32(primo);
     out.num_a = qint32(ultimo);
-    if (auto r = InvoiceRun::checkFree(db, key, out.num_da, out.num_a)) {
+    if (auto r = Documents::InvoiceRun::checkFree(db, key, out.num_da, out.num_a)) {
         out.refusal = r;
         out.refusal->column = u"numfaw"_s;
         return out;
@@ -654,7 +654,7 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
             // A line of no amount (a text line) adds nothing to the summary.
             for (const Riga& r : importi[k]) {
                 const QString kind = r.bflag1.trimmed();
-                if (auto refused = InvoiceRun::addToSummary(castelletto, r.iva, r.totrig,
+                if (auto refused = Documents::InvoiceRun::addToSummary(castelletto, r.iva, r.totrig,
                                                             kind.isEmpty() ? u'V' : kind.front())) {
                     out.refusal = refused;
                     return out;
@@ -665,9 +665,9 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
         }
         // The header, with the totals of all its notes; each invoice takes
         // its own customer's stamp duty and "one invoice without site".
-        InvoiceRun::Charges charges;
+        Documents::InvoiceRun::Charges charges;
         if (cliente != anagrafiche.cend()) charges.bolli = cliente->importo_bolli;
-        const InvoiceRun::TotalsResult t = InvoiceRun::totals(castelletto, charges, aliquote);
+        const Documents::InvoiceRun::TotalsResult t = Documents::InvoiceRun::totals(castelletto, charges, aliquote);
         if (!t.ok()) {
             out.refusal = t.refusal;
             return out;
@@ -683,9 +683,9 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
                        {u"tipodoc"_s, fixedText(kTipoDifferita, 13)},
                        {u"causa"_s, u"Vendita"_s},
                        {u"codtipdoc"_s, serieFattura}});
-        header.insert(InvoiceRun::totalFields(t.totals));
+        header.insert(Documents::InvoiceRun::totalFields(t.totals));
         header.remove(u"trxsta"_s);
-        header.insert(InvoiceRun::bornMarks());
+        header.insert(Documents::InvoiceRun::bornMarks());
         if (!testate) {
             colonneTestata = header.keys();
             testate.emplace(db, u"fatte"_s, colonneTestata);
@@ -741,10 +741,10 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
             linea.insert({{u"codute"_s, b.testata.value(u"codutente"_s)}, {u"bannoc"_s, b.anno}, {u"bnumer"_s, b.numero},
                           {u"codtipdoc"_s, serieBolle}, {u"bdator"_s, q.value(3)}, {u"tipmov"_s, q.value(4)}});
             const qint64 quantita = linea.value(u"quantita"_s).toLongLong();
-            const qint64 daFatturare = FatturaBolla::quantitaDaFatturare(linea.value(u"colli"_s), quantita);
+            const qint64 daFatturare = Documents::FatturaBolla::quantitaDaFatturare(linea.value(u"colli"_s), quantita);
             if (!ultime.contains(it.value())) ultime.insert(it.value(), b.ultimaRiga);
             qint32& ultima = ultime[it.value()];
-            resti.append({it.value(), FatturaBolla::rigaResto(linea, quantita - daFatturare, ++ultima)});
+            resti.append({it.value(), Documents::FatturaBolla::rigaResto(linea, quantita - daFatturare, ++ultima)});
         }
     }
     // The lines invoiced close (a remainder, written after, stays open): each
@@ -759,30 +759,30 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
             for (qsizetype b = qsizetype(k) * kBollePerLotto; b < qsizetype(k) * kBollePerLotto + lotto(k, bolle.size()); ++b)
                 attese += campo(righe[b], Aperte);
             if (chiuse[k] < attese) {
-                out.refusal = refusal(QString(), InvoiceRun::kPresoDaAltraPostazione, Msg::Critical);
+                out.refusal = refusal(QString(), Documents::InvoiceRun::kPresoDaAltraPostazione, Msg::Critical);
                 return out;
             }
         }
     }
     // What is left open on a note, and the note's total that takes it in.
     if (!resti.isEmpty()) {
-        InvoiceRun::InvoiceWriter writer(db);
+        Documents::InvoiceRun::InvoiceWriter writer(db);
         for (const auto& r : std::as_const(resti)) writer.insert(u"bolmo"_s, r.second);
         for (int k : std::as_const(conResto)) {
-            const Documenti::RifDocumento rif{s.codutente, bolle[k].anno, bolle[k].numero, serieBolle};
-            Ddt::salvaTotale(db, rif, Ddt::caltot(Ddt::leggiRighe(db, rif)).netto);
+            const Documents::RifDocumento rif{s.codutente, bolle[k].anno, bolle[k].numero, serieBolle};
+            Documents::Ddt::salvaTotale(db, rif, Documents::Ddt::caltot(Documents::Ddt::leggiRighe(db, rif)).netto);
         }
     }
     // A note closes once nothing is left open on it.
     perBolle(db, u"UPDATE bolte SET flagfa = 'F' FROM %1 v WHERE bolte.anno = v.column1 AND bolte.numero = v.column2 "
                  "AND bolte.codutente = ? AND bolte.codtipdoc = ? AND NOT EXISTS (SELECT 1 FROM bolmo m WHERE m.codute = bolte.codutente AND m.bannoc = bolte.anno "
                  "AND m.bnumer = bolte.numero AND m.codtipdoc = bolte.codtipdoc"_s
-                 + QString(FatturaBolla::kRigheAperte).replace(u"bflag2"_s, u"m.bflag2"_s) + u")"_s,
+                 + QString(Documents::FatturaBolla::kRigheAperte).replace(u"bflag2"_s, u"m.bflag2"_s) + u")"_s,
              {}, bolle, notaFissa);
     out.bolle = done;
-    InvoiceRun::raiseCounter(db, key, out.num_a);
+    Documents::InvoiceRun::raiseCounter(db, key, out.num_a);
     tx.commit();
     return out;
 }
 
-} // namespace Differita
+} // namespace Documents::Differita

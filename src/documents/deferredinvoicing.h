@@ -42,7 +42,7 @@
 class Clock;
 class Database;
 
-namespace Differita {
+namespace Documents::Differita {
 
 inline const QString kDataErrata = QStringLiteral("La data inserita non è corretta !!!");
 inline const QString kDataFattura = QStringLiteral("La data Fattura inserita non è corretta !!!");
@@ -52,7 +52,7 @@ inline const QString kSede = QStringLiteral("La Sede selezionata non esiste in a
 inline const QString kNessunaBolla = QStringLiteral("Non ci sono bolle per questa selezione !!!");
 inline const QString kNienteDaFatturare = QStringLiteral("Non vi sono Bolle da fatturare con questa selezione !!!");
 inline const QString kPrezziZero = QStringLiteral("Attenzione. Alcune bolle hanno i prezzi prodotti a zero !!!");
-inline const QString& kNumeroUsato = InvoiceRun::kNumeroGiaCreato;
+inline const QString& kNumeroUsato = Documents::InvoiceRun::kNumeroGiaCreato;
 inline const QString kNumeroZero = QStringLiteral("ATTENZIONE !!!! Numero Fattura     è zero ...");
 inline const QString kAnnoNonAbilitato = QStringLiteral("Anno contabile non è stato abilitato !!!");
 inline const QString kSelezionareCliente = QStringLiteral("Selezionare prima il Cliente !!!");
@@ -133,4 +133,4 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
 // "Rif. DDT N° 57  Del  03/03/2024"
 QString rigaRiferimento(qint32 numero, const QDate& data);
 
-} // namespace Differita
+} // namespace Documents::Differita

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QVariantMap>
 
-namespace Documenti {
+namespace Documents {
 
 struct RifDocumento {
     qint16 codutente = 0;
@@ -29,4 +29,4 @@ inline QVariantMap chiaveDocumento(const RifDocumento& r)
             {QStringLiteral("s"), fixedText(r.serie, 2)}};
 }
 
-} // namespace Documenti
+} // namespace Documents

@@ -75,10 +75,10 @@ QWidget* pannelloTotali(QWidget* parent, PannelloTotali& p, bool virgola)
     return panel;
 }
 
-Fatture::Riga leggiRiga(const CaselleRiga& c, qint32 riga_sel, const QString& tipo_riga, const QString& cod_articolo,
+Documents::Fatture::Riga leggiRiga(const CaselleRiga& c, qint32 riga_sel, const QString& tipo_riga, const QString& cod_articolo,
                         const QString& cod_ean)
 {
-    Fatture::Riga r;
+    Documents::Fatture::Riga r;
     r.riga_sel = riga_sel;
     r.tipo_riga = tipo_riga;
     r.cod_articolo = cod_articolo;

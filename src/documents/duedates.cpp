@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Documenti {
+namespace Documents {
 
 namespace {
 
@@ -116,4 +116,4 @@ bool reverseSettlement(Database& db, qint16 company, const Instalment& instalmen
     return true;
 }
 
-} // namespace Documenti
+} // namespace Documents

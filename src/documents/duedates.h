@@ -12,7 +12,7 @@
 
 class Database;
 
-namespace Documenti {
+namespace Documents {
 
 // An instalment: its code in the table and its number within its document.
 struct Instalment {
@@ -52,4 +52,4 @@ std::optional<Instalment> settleInstalment(Database& db, qint16 company, const P
 // False (nothing written) when there is no such instalment.
 bool reverseSettlement(Database& db, qint16 company, const Instalment& instalment, Currency amount);
 
-} // namespace Documenti
+} // namespace Documents

@@ -26,7 +26,7 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
-using namespace Fatture;
+using namespace Documents::Fatture;
 
 namespace {
 
@@ -233,10 +233,10 @@ void Fat01::noteCredito()
     if (row >= 0 && row < righe_.size() && righe_[row].numero != 0) {
         const RigaElencoFattura& r = righe_[row];
         bool tenuta = false;
-        if (!attempt([&] { tenuta = NoteCredito::tenibile(db, {session().cod_utente, sel_.anno, r.numero, sel_.serie}); }))
+        if (!attempt([&] { tenuta = Documents::NoteCredito::tenibile(db, {session().cod_utente, sel_.anno, r.numero, sel_.serie}); }))
             return;
         if (!tenuta) {
-            mostra_msg(NoteCredito::kAllEditorFatture, Msg::Exclamation);
+            mostra_msg(Documents::NoteCredito::kAllEditorFatture, Msg::Exclamation);
             return;
         }
         req.documento = RifDocumento{r.tipo.trimmed(), sel_.serie, sel_.anno, r.numero, false};

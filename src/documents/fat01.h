@@ -25,8 +25,8 @@ public:
     QLineEdit *timpw, *tivaw, *totaw;
     QWidget* totali;
 
-    const QList<Fatture::RigaElencoFattura>& righe() const { return righe_; }
-    const Fatture::SelezioneElenco& selezione() const { return sel_; }
+    const QList<Documents::Fatture::RigaElencoFattura>& righe() const { return righe_; }
+    const Documents::Fatture::SelezioneElenco& selezione() const { return sel_; }
     // Sorting by the column under the mouse: only while row 1 is current.
     void ordina(int column);
     void avanti();
@@ -43,15 +43,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void mostra(const QList<Fatture::RigaElencoFattura>& righe, bool oltreFine);
+    void mostra(const QList<Documents::Fatture::RigaElencoFattura>& righe, bool oltreFine);
     void vedo();
     void pagina(qint32 start);
     void apri();
     void stampa();
     void intestazione();
-    Fatture::SelezioneElenco sel_;
-    QList<Fatture::RigaElencoFattura> righe_;
-    Fatture::Ordine ordine_;
+    Documents::Fatture::SelezioneElenco sel_;
+    QList<Documents::Fatture::RigaElencoFattura> righe_;
+    Documents::Fatture::Ordine ordine_;
     qint32 daNumero_ = 0;
     // The current record paging starts from; nullopt: past the last row.
     std::optional<qint32> corrente_;

@@ -16,7 +16,7 @@
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
-using namespace Fatture;
+using namespace Documents::Fatture;
 
 namespace {
 
@@ -81,7 +81,7 @@ void Fat02::carica(const RifDocumento& d)
     if (stored) {
         const QVariantMap& s = *stored;
         caricaTestata(t_, s);
-        chiusa_ = Fatture::chiusa(s.value(u"fl1ts"_s).toString(), s.value(u"gxml"_s).toString());
+        chiusa_ = Documents::Fatture::chiusa(s.value(u"fl1ts"_s).toString(), s.value(u"gxml"_s).toString());
         codcliw->setText(QString::number(t_.cliente));
         descliw->setText(t_.dsccliente);
         codsedw->setText(QString::number(t_.codsede));
@@ -138,7 +138,7 @@ bool Fat02::anagr(bool annuncia)
         return true;
     }
     Anagrafica a;
-    if (!attempt([&] { a = Fatture::anagr(db, t_.cliente, t_.codsede, t_.codpagamento, codtra); })) return false;
+    if (!attempt([&] { a = Documents::Fatture::anagr(db, t_.cliente, t_.codsede, t_.codpagamento, codtra); })) return false;
     descliw->clear();
     desedew->clear();
     indisew->clear();
@@ -221,7 +221,7 @@ bool Fat02::creot()
     if (bolliw->text().trimmed().isEmpty()) bolliw->setText(u"0"_s);
     t_.bolli = bolliw->text();
     std::optional<Refusal> r;
-    if (!attempt([&] { r = Fatture::creot(*session().dati(), t_); })) return false;
+    if (!attempt([&] { r = Documents::Fatture::creot(*session().dati(), t_); })) return false;
     if (r) {
         doc_->header()->refuse(*r);
         return false;
@@ -264,7 +264,7 @@ void Fat02::dear()
 {
     Predefiniti p;
     if (!attempt([&] {
-            p = Fatture::dear(*session().dati(), session().cod_utente, t_.cliente, cod_articolo_, prezzow->text(),
+            p = Documents::Fatture::dear(*session().dati(), session().cod_utente, t_.cliente, cod_articolo_, prezzow->text(),
                               scow->text(), sconto_cliente_);
         }))
         return;
@@ -313,7 +313,7 @@ void Fat02::caltot(bool scrivi)
     QList<QVariantMap> rows;
     const QString iva_bolli = session().settings.iva_bolli.str();
     if (!attempt([&] {
-            e = Fatture::caltot(db, t_.rif, bolliw->text(), iva_bolli, scrivi);
+            e = Documents::Fatture::caltot(db, t_.rif, bolliw->text(), iva_bolli, scrivi);
             rows = leggiRighe(db, t_.rif);
         }))
         return;
@@ -395,7 +395,7 @@ void Fat02::elimina()
         if (done % 50 == 0 || done == of) ProgressBar1->repaint();
     };
     const bool ok =
-        attempt([&] { r = Fatture::elimina(*session().dati(), session().clock, t_.rif, tipo_, avanzamento); });
+        attempt([&] { r = Documents::Fatture::elimina(*session().dati(), session().clock, t_.rif, tipo_, avanzamento); });
     ProgressBar1->hide();
     if (!ok) return;
     if (r) {

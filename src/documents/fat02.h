@@ -41,7 +41,7 @@ public:
     QProgressBar* ProgressBar1;   // the deletion of a long invoice
 
     DocumentLines* lines() const { return doc_; }
-    const Fatture::RifFattura& documento() const { return t_.rif; }
+    const Documents::Fatture::RifFattura& documento() const { return t_.rif; }
     bool nuovo() const { return t_.nuovo; }
     bool chiusa() const { return chiusa_; }
     QString tipo_riga() const { return tipo_riga_; }
@@ -62,7 +62,7 @@ private:
     void dear();
     void caricaRiga();   // `carica` of the line row
     void caltot(bool scrivi);
-    void mostraTotali(const Fatture::Totali& t);
+    void mostraTotali(const Documents::Fatture::Totali& t);
     void svuotaRiga();
     void selezionaRiga(int line);
     void note();
@@ -78,8 +78,8 @@ private:
 
     DocumentLines* doc_ = nullptr;
     RecordForm* row_ = nullptr;
-    Fatture::Testata t_;
-    Fatture::TipoFattura tipo_;
+    Documents::Fatture::Testata t_;
+    Documents::Fatture::TipoFattura tipo_;
     bool chiusa_ = false;
     bool accettato_ = false;   // the party in the boxes was found and is active
     QString tipo_riga_ = QStringLiteral("AR");

@@ -19,7 +19,7 @@
 // hooks that tie them to the editor's steps in fat02.cpp.
 
 using namespace Qt::StringLiterals;
-using namespace Fatture;
+using namespace Documents::Fatture;
 
 namespace {
 

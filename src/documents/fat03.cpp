@@ -47,10 +47,10 @@ void Fat03::prepare(const OpenRequest& request)
     if (anno == 0) anno = qint16(session().clock.today().year());
     Annow->setText(QString::number(anno));
     clearBoxes(false);
-    QList<Ddt::TipoOfferto> types;
-    if (!attempt([&] { types = Ddt::tipiOfferti(*session().dati(), u"V"_s); })) return;
+    QList<Documents::Ddt::TipoOfferto> types;
+    if (!attempt([&] { types = Documents::Ddt::tipiOfferti(*session().dati(), u"V"_s); })) return;
     DBCombo1->clear();
-    for (const Ddt::TipoOfferto& t : types) DBCombo1->addItem(t.dscdoc, t.coddoc);
+    for (const Documents::Ddt::TipoOfferto& t : types) DBCombo1->addItem(t.dscdoc, t.coddoc);
     const int at = DBCombo1->findData(cod_tipo_doc_);
     DBCombo1->setCurrentIndex(at >= 0 ? at : (DBCombo1->count() > 0 ? 0 : -1));
     tipoScelto();
@@ -64,10 +64,10 @@ void Fat03::tipoScelto()
     if (!attempt([&] {
             serie_.clear();
             segno_doc_.clear();
-            const Ddt::TipoBolla t = Ddt::leggiTipo(*session().dati(), cod_tipo_doc_);
+            const Documents::Ddt::TipoBolla t = Documents::Ddt::leggiTipo(*session().dati(), cod_tipo_doc_);
             serie_ = t.numeratore.trimmed();
             if (!serie_.isEmpty()) segno_doc_ = t.segno.trimmed();
-            last = Ddt::ultimoNumero(*session().dati(), session().cod_utente, serie_, qint16(leadingWhole(Annow->text(), 16)));
+            last = Documents::Ddt::ultimoNumero(*session().dati(), session().cod_utente, serie_, qint16(leadingWhole(Annow->text(), 16)));
         }))
         return;
     tipnumw->setText(serie_);
@@ -77,14 +77,14 @@ void Fat03::tipoScelto()
 void Fat03::partyEntered()
 {
     std::optional<QVariantMap> c;
-    if (!attempt([&, this] { c = Ddt::clienteSelezione(*this->session().dati(), boxNumber(codcliw)); }) || !c) return;
+    if (!attempt([&, this] { c = Documents::Ddt::clienteSelezione(*this->session().dati(), boxNumber(codcliw)); }) || !c) return;
     showParty(c->value(u"dsccliente"_s).toString(), c->value(u"indirizzo"_s).toString(), c->value(u"cap"_s).toString(),
               c->value(u"citta"_s).toString());
 }
 
 void Fat03::gestione()
 {
-    const std::optional<Dates> dates = readDates(Ddt::kDataErrata, true, Ddt::leggiData);
+    const std::optional<Dates> dates = readDates(Documents::Ddt::kDataErrata, true, Documents::Ddt::leggiData);
     if (!dates) return;
     if (codcliw->text().trimmed().isEmpty()) codcliw->setText(u"0"_s);
     OpenRequest r;
@@ -103,7 +103,7 @@ void Fat03::nuovo()
 {
     const qint16 anno = qint16(leadingWhole(Annow->text(), 16));
     if (anno == 0) {
-        mostra_msg(Ddt::kAnnoNonZero, Msg::Critical);
+        mostra_msg(Documents::Ddt::kAnnoNonZero, Msg::Critical);
         return;
     }
     tipoScelto();

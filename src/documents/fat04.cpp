@@ -26,7 +26,7 @@
 #include <limits>
 
 using namespace Qt::StringLiterals;
-using namespace NoteCredito;
+using namespace Documents::NoteCredito;
 
 namespace {
 
@@ -240,7 +240,7 @@ void Fat04::apri(const RifDocumento& d, QDate data_doc)
     std::optional<QVariantMap> stored;
     QList<QVariantMap> rows;
     if (!attempt([&] {
-            stored = Fatture::leggiTestata(db, t_.rif);
+            stored = Documents::Fatture::leggiTestata(db, t_.rif);
             rows = leggiRighe(db, t_.rif);
         }))
         return;
@@ -275,7 +275,7 @@ void Fat04::anagr()
 {
     Anagrafica a;
     if (!attempt([&] {
-            a = NoteCredito::anagr(*session().dati(), session().cod_utente, t_.cliente, t_.codsede, codlisw->text(),
+            a = Documents::NoteCredito::anagr(*session().dati(), session().cod_utente, t_.cliente, t_.codsede, codlisw->text(),
                                    cod_listino_);
         }))
         return;
@@ -304,7 +304,7 @@ void Fat04::ctrnum()
             // The note this window holds is no other document.
             const bool propria = n == t_.rif.numero && !t_.nuovo;
             held = !propria
-                   && Fatture::leggiMarche(*session().dati(), RifNota{t_.rif.codutente, t_.rif.anno, n, t_.rif.serie})
+                   && Documents::Fatture::leggiMarche(*session().dati(), RifNota{t_.rif.codutente, t_.rif.anno, n, t_.rif.serie})
                           .trovata;
         }))
         return;
@@ -332,7 +332,7 @@ void Fat04::leggiTestata()
 void Fat04::dear()
 {
     Predefiniti p;
-    if (!attempt([&] { p = NoteCredito::dear(*session().dati(), cod_articolo_, cod_ean_, cod_listino_, eanw->text()); }))
+    if (!attempt([&] { p = Documents::NoteCredito::dear(*session().dati(), cod_articolo_, cod_ean_, cod_listino_, eanw->text()); }))
         return;
     if (p.refusal) {
         showRefusal(*p.refusal);
@@ -504,7 +504,7 @@ void Fat04::annulla()
 void Fat04::cancellaRiga()
 {
     std::optional<Refusal> r;
-    if (!attempt([&] { r = NoteCredito::cancellaRiga(*session().dati(), session().clock, t_.rif, riga_sel_); })) return;
+    if (!attempt([&] { r = Documents::NoteCredito::cancellaRiga(*session().dati(), session().clock, t_.rif, riga_sel_); })) return;
     if (r) showRefusal(*r);
     rileggiRighe();
     for (QLineEdit* b : {bnsw, quanw, descrw, eanw, codarw, Ivaw, umw}) b->clear();
@@ -519,7 +519,7 @@ void Fat04::elimina()
 {
     if (mostra_msg(kCancellaDomanda, kYesNoStop, kCancellaTitolo) != Msg::AnswerYes) return;
     std::optional<Refusal> r;
-    if (!attempt([&] { r = NoteCredito::elimina(*session().dati(), session().clock, t_.rif); })) return;
+    if (!attempt([&] { r = Documents::NoteCredito::elimina(*session().dati(), session().clock, t_.rif); })) return;
     if (r) {
         showRefusal(*r);
         return;
@@ -532,7 +532,7 @@ void Fat04::elimina()
 void Fat04::caltot()
 {
     EsitoTotali e;
-    if (!attempt([&] { e = NoteCredito::caltot(*session().dati(), t_.rif, true); })) return;
+    if (!attempt([&] { e = Documents::NoteCredito::caltot(*session().dati(), t_.rif, true); })) return;
     if (e.refusal) {
         showRefusal(*e.refusal);
         return;

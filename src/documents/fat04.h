@@ -3,7 +3,7 @@
 // of one credit note (number, date, customer, site, price list), its lines
 // in a grid of the lines kit, and the totals with the first two VAT rows.
 // There is no save button: Enter in the line row's last boxes saves the line
-// with the header (`carica`, NoteCredito::salvaRiga); a cell changed in the
+// with the header (`carica`, Documents::NoteCredito::salvaRiga); a cell changed in the
 // grid saves its line the same way. The note is the one the opener names
 // (OpenRequest::documento), worked on in its own year; closing the window
 // brings the invoice list (fat01) back, read again.
@@ -34,7 +34,7 @@ public:
     QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *Command7, *Command8;
 
     DocumentLines* lines() const { return doc_; }
-    const NoteCredito::Testata& testata() const { return t_; }
+    const Documents::NoteCredito::Testata& testata() const { return t_; }
     qint32 riga_sel() const { return riga_sel_; }
     const QString& tipo_riga() const { return tipo_riga_; }
     // The settlement by cheque (no control starts it): the note settled and
@@ -63,10 +63,10 @@ private:
     void elimina();
     void rileggiRighe();
     void caltot();
-    void mostraTotali(const NoteCredito::Totali& t);
+    void mostraTotali(const Documents::NoteCredito::Totali& t);
 
     DocumentLines* doc_ = nullptr;
-    NoteCredito::Testata t_;
+    Documents::NoteCredito::Testata t_;
     QString tipo_;              // the document type the opener named
     QString cod_listino_;
     double sconto_cliente_ = 0;

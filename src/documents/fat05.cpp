@@ -11,7 +11,7 @@
 #include <limits>
 
 using namespace Qt::StringLiterals;
-using namespace Resi;
+using namespace Documents::Resi;
 
 namespace {
 
@@ -67,8 +67,8 @@ void Fat05::tipoScelto()
 
 void Fat05::partyEntered()
 {
-    Ordini::Distributore d;
-    if (!attempt([&] { d = Ordini::distributore(*session().dati(), boxNumber(codforw)); }) || !d.trovato) return;
+    Purchasing::Ordini::Distributore d;
+    if (!attempt([&] { d = Purchasing::Ordini::distributore(*session().dati(), boxNumber(codforw)); }) || !d.trovato) return;
     codforw->setText(QString::number(boxNumber(codforw)));
     showParty(d.dscdistrib, d.indirizzo, d.cap, d.citta);
 }

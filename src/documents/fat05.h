@@ -27,7 +27,7 @@ public:
     QString serie_num_reso() const { return serie_; }
     // The bounds as "Gestione" reads them; nullopt (the message shown) for a
     // date box holding no date.
-    std::optional<Resi::SelezioneResi> selezione();
+    std::optional<Documents::Resi::SelezioneResi> selezione();
     void gestione() override;
     void nuovo() override;
 

@@ -10,7 +10,7 @@
 
 
 using namespace Qt::StringLiterals;
-using namespace Resi;
+using namespace Documents::Resi;
 
 namespace {
 

@@ -16,12 +16,12 @@
 
 // Hands one return to the return print (prt13); until it exists, says so.
 // `poiFat05`: the print shows the returns selection when it ends.
-void apriStampaReso(FormWindow& from, const Resi::RifReso& rif, bool poiFat05 = false);
+void apriStampaReso(FormWindow& from, const Documents::Resi::RifReso& rif, bool poiFat05 = false);
 // The end of a print completion: `from`, the list and the editor close and
 // the return goes to the return print (until it exists, the selection
 // comes back as the print would bring it).
 // `chiudiResi` false: `from` alone closes.
-void concludiStampaReso(FormWindow& from, const Resi::RifReso& rif, bool chiudiResi = true);
+void concludiStampaReso(FormWindow& from, const Documents::Resi::RifReso& rif, bool chiudiResi = true);
 
 class Fat06 : public DocumentListWindow {
     Q_OBJECT
@@ -31,8 +31,8 @@ public:
 
     QList<QLabel*> etichette;
 
-    const QList<Resi::RigaElencoReso>& righe() const { return righe_; }
-    const Resi::SelezioneResi& selezione() const { return sel_; }
+    const QList<Documents::Resi::RigaElencoReso>& righe() const { return righe_; }
+    const Documents::Resi::SelezioneResi& selezione() const { return sel_; }
     void gestione();
     // "Stampa": the current return's print.
     void stampa();
@@ -47,7 +47,7 @@ private:
     void printList(Page& page) override;
     void totals() override { caltot(); }
     // The current row's return; nullopt (the message shown) when it holds none.
-    std::optional<Resi::RigaElencoReso> corrente();
-    Resi::SelezioneResi sel_;
-    QList<Resi::RigaElencoReso> righe_;
+    std::optional<Documents::Resi::RigaElencoReso> corrente();
+    Documents::Resi::SelezioneResi sel_;
+    QList<Documents::Resi::RigaElencoReso> righe_;
 };

@@ -22,7 +22,7 @@
 #include <limits>
 
 using namespace Qt::StringLiterals;
-using namespace Resi;
+using namespace Documents::Resi;
 
 namespace {
 
@@ -104,7 +104,7 @@ void Fat07::apri(const RifDocumento& d)
     cod_articolo_.clear();
     cod_ean_.clear();
     Command8->setText(u"Note"_s);
-    if (stored && totaliMemorizzati(*stored)) mostraTotali(Fatture::memorizzati(*stored, rows));
+    if (stored && totaliMemorizzati(*stored)) mostraTotali(Documents::Fatture::memorizzati(*stored, rows));
     setWindowTitle(u"Gestione Documenti  "_s + QString::number(session().cod_utente) + u"  "_s
                    + fixedText(session().des_utente.str(), 30) + u"  "_s + QString::number(t_.rif.anno));
     tipdocw->setText(tipo_.dscdoc);
@@ -123,7 +123,7 @@ void Fat07::anagr()
     t_.dsccliente.clear();
     const qint32 codtra = whole(codtraw->text());
     Anagrafica a;
-    if (!attempt([&] { a = Resi::anagr(*session().dati(), t_.cliente, t_.codsede, codtra); })) return;
+    if (!attempt([&] { a = Documents::Resi::anagr(*session().dati(), t_.cliente, t_.codsede, codtra); })) return;
     if (a.sospeso) {
         mostra_msg(kSospeso, Msg::Information);
         esito_ = u"S"_s;
@@ -197,7 +197,7 @@ bool Fat07::creot()
         return false;
     }
     std::optional<Refusal> r;
-    if (!attempt([&] { r = Resi::creot(*session().dati(), t_); })) return false;
+    if (!attempt([&] { r = Documents::Resi::creot(*session().dati(), t_); })) return false;
     if (r) {
         doc_->header()->refuse(*r);
         return false;
@@ -342,7 +342,7 @@ void Fat07::dear()
 {
     Predefiniti p;
     if (!attempt([&] {
-            p = Resi::dear(*session().dati(), session().cod_utente, t_.cliente, cod_articolo_, prezzow->text(),
+            p = Documents::Resi::dear(*session().dati(), session().cod_utente, t_.cliente, cod_articolo_, prezzow->text(),
                            scow->text(), quanw->text(), giacew->text());
         }))
         return;
@@ -351,7 +351,7 @@ void Fat07::dear()
     cod_ean_ = p.cod_ean;
     if (!p.cercato) return;
     if (!p.trovato) {
-        mostra_msg(Fatture::kArticoloNonPresente, Msg::Critical);
+        mostra_msg(Documents::Fatture::kArticoloNonPresente, Msg::Critical);
         return;
     }
     descrw->setText(p.descrizione);
@@ -504,9 +504,9 @@ void Fat07::annulla()
 
 void Fat07::caltot(bool scrivi)
 {
-    Fatture::EsitoTotali e;
+    Documents::Fatture::EsitoTotali e;
     const QString iva_bolli = session().settings.iva_bolli.str();
-    if (!attempt([&] { e = Resi::caltot(*session().dati(), t_.rif, bolliw->text(), iva_bolli, scrivi); })) return;
+    if (!attempt([&] { e = Documents::Resi::caltot(*session().dati(), t_.rif, bolliw->text(), iva_bolli, scrivi); })) return;
     if (e.refusal) {
         showRefusal(*e.refusal);
         bolliw->setFocus();
@@ -515,10 +515,10 @@ void Fat07::caltot(bool scrivi)
     mostraTotali(e.totali);
 }
 
-void Fat07::mostraTotali(const Fatture::Totali& t)
+void Fat07::mostraTotali(const Documents::Fatture::Totali& t)
 {
     const qint32 proposta = whole(bnsw->text()) + 1;
-    mostraCaselle(this, Fatture::caselle(t));
+    mostraCaselle(this, Documents::Fatture::caselle(t));
     // With no line the proposed line number goes on from what the box held.
     if (doc_->lines()->lines().isEmpty()) bnsw->setText(QString::number(proposta));
 }
@@ -556,7 +556,7 @@ void Fat07::creaDoc()
     }
     const CtrData d = ctr_data(dataw->text(), session().clock.today());
     if (!dataw->text().trimmed().isEmpty() && d.esito != CtrData::Valida) {
-        doc_->header()->refuse(Refusal{u"dataor"_s, Fatture::kDataErrata, Msg::Information});
+        doc_->header()->refuse(Refusal{u"dataor"_s, Documents::Fatture::kDataErrata, Msg::Information});
         return;
     }
     if (mostra_msg(kCreaDocDomanda, kYesNoStop, kCreaDocTitolo) != Msg::AnswerYes) return;
@@ -564,7 +564,7 @@ void Fat07::creaDoc()
     EsitoCreaDoc e;
     const QString iva_bolli = session().settings.iva_bolli.str();
     if (!attempt([&] {
-            e = Resi::creaDoc(*session().dati(), session().clock, t_.rif, tipo_, coddistrib, data, t_.commesso,
+            e = Documents::Resi::creaDoc(*session().dati(), session().clock, t_.rif, tipo_, coddistrib, data, t_.commesso,
                               bolliw->text(), iva_bolli);
         }))
         return;
@@ -586,7 +586,7 @@ qint32 Fat07::creocli()
     s.commesso = t_.commesso;
     s.codpagamento = whole(codpagw->text());
     qint32 code = 0;
-    attempt([&] { code = Resi::creocli(*session().dati(), session().clock, s); });
+    attempt([&] { code = Documents::Resi::creocli(*session().dati(), session().clock, s); });
     return code;
 }
 
@@ -597,7 +597,7 @@ void Fat07::cancellaRiga()
     std::optional<Refusal> r;
     const QString iva_bolli = session().settings.iva_bolli.str();
     if (!attempt([&] {
-            r = Resi::cancellaRiga(*session().dati(), session().clock, t_.rif, tipo_, riga_sel_, bolliw->text(),
+            r = Documents::Resi::cancellaRiga(*session().dati(), session().clock, t_.rif, tipo_, riga_sel_, bolliw->text(),
                                    iva_bolli);
         }))
         return;
@@ -615,7 +615,7 @@ void Fat07::elimina()
 {
     if (mostra_msg(kEliminaDomanda, kYesNoStop, u"Cancellazione Fattura"_s) != Msg::AnswerYes) return;
     std::optional<Refusal> r;
-    if (!attempt([&] { r = Resi::elimina(*session().dati(), session().clock, t_.rif, tipo_); })) return;
+    if (!attempt([&] { r = Documents::Resi::elimina(*session().dati(), session().clock, t_.rif, tipo_); })) return;
     if (r) {
         showRefusal(*r);
         return;

@@ -6,14 +6,14 @@
 // (OpenRequest::documento, doc_nuovo when the number is a proposal); the
 // editor works on the return's year whatever the session's working year.
 // The header is saved by Enter in the date box and by the distributor and
-// site boxes' Enter, through Resi::creot. A line is filled from its title
+// site boxes' Enter, through Documents::Resi::creot. A line is filled from its title
 // (typed, searched, or a line of the return chosen in the grid) and saved by
 // Enter in its last boxes (`carica`); "Note" starts a text line, "Annulla"
 // empties the row. The totals follow every save and delete, "Ricalcola
 // Totali" and Enter in the stamp duty. "Cancella riga", the whole delete and
 // the block are the logic's (Resi). F12 in the title code gives way to the
 // return list (fat06); "Crea Doc" turns the titles' quantities to return
-// into lines (Resi::creaDoc); the print hands the return to the return print.
+// into lines (Documents::Resi::creaDoc); the print hands the return to the return print.
 
 #include "documents/resi.h"
 #include "ui/formwindow.h"
@@ -43,9 +43,9 @@ public:
         *Command10, *Command9, *Command1;
 
     DocumentLines* lines() const { return doc_; }
-    const Resi::RifReso& documento() const { return t_.rif; }
+    const Documents::Resi::RifReso& documento() const { return t_.rif; }
     const QString& cod_tipo_reso() const { return t_.cod_tipo_reso; }
-    const Resi::TipoReso& tipo() const { return tipo_; }
+    const Documents::Resi::TipoReso& tipo() const { return tipo_; }
     bool nuovo() const { return t_.nuovo; }
     // The last choice of a distributor was taken ("A"), not refused as suspended ("S").
     QString esito_scelta_anag() const { return esito_; }
@@ -75,7 +75,7 @@ private:
     void rifiuta(const Refusal& r);
     void rileggiRighe();
     void caltot(bool scrivi);
-    void mostraTotali(const Fatture::Totali& t);
+    void mostraTotali(const Documents::Fatture::Totali& t);
     // Deleting and blocking.
     void cancellaRiga();
     void elimina();
@@ -91,8 +91,8 @@ private:
     void nuovoNumero();
 
     DocumentLines* doc_ = nullptr;
-    Resi::Testata t_;
-    Resi::TipoReso tipo_;
+    Documents::Resi::Testata t_;
+    Documents::Resi::TipoReso tipo_;
     qint32 proposta_ = 0;   // the number proposed, 0: none
     QString esito_;
     qint32 riga_sel_ = 0;

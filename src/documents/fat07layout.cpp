@@ -15,7 +15,7 @@
 // that tie them to the editor's steps in fat07.cpp.
 
 using namespace Qt::StringLiterals;
-using namespace Resi;
+using namespace Documents::Resi;
 
 namespace {
 
@@ -151,9 +151,9 @@ void Fat07::build()
     // The line row: Enter in its last boxes saves the line.
     h->onEnter(codarw, [this] { codiceArticolo(); });
     h->onEnter(descrw, [] {}, quanw);
-    h->onEnter(quanw, [this] { quanw->setText(Fatture::virgolaDecimale(quanw->text())); }, prezzow);
+    h->onEnter(quanw, [this] { quanw->setText(Documents::Fatture::virgolaDecimale(quanw->text())); }, prezzow);
     h->onEnter(prezzow, [this] {
-        prezzow->setText(Fatture::virgolaDecimale(prezzow->text()));
+        prezzow->setText(Documents::Fatture::virgolaDecimale(prezzow->text()));
         carica();
     });
     for (QLineEdit* b : {Ivaw, umw, scow, statow}) h->onEnter(b, [this] { carica(); });

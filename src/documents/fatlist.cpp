@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Fatture {
+namespace Documents::Fatture {
 
 namespace {
 
@@ -153,4 +153,4 @@ void stampaElencoFatture(Page& page, const ListHeading& heading, const QList<Rig
                     {340, 445, u"Totale ="_s, 342, totaw, 390}});
 }
 
-} // namespace Fatture
+} // namespace Documents::Fatture

@@ -13,7 +13,7 @@
 class Database;
 class Page;
 
-namespace Fatture {
+namespace Documents::Fatture {
 
 inline const QString kSelezionaFattura = QStringLiteral("Attenzione!    Devi prima selezionere una Fattura");
 inline const QString kSelezionaFatturaStampa = QStringLiteral("Attenzione !!!    Devi prima selezionere una Fattura");
@@ -78,4 +78,4 @@ TotaliFatture totaliFatture(const QList<RigaElencoFattura>& righe);
 void stampaElencoFatture(Page& page, const ListHeading& heading, const QList<RigaElencoFattura>& righe,
                          const QString& timpw, const QString& tivaw, const QString& totaw);
 
-} // namespace Fatture
+} // namespace Documents::Fatture

@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Fatture {
+namespace Documents::Fatture {
 
 namespace {
 
@@ -97,4 +97,4 @@ void Restituzione::restituisci(const QVariantMap& r)
         .exec();
 }
 
-} // namespace Fatture
+} // namespace Documents::Fatture

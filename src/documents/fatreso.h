@@ -13,7 +13,7 @@
 
 class AggiornaMagazzino;
 
-namespace Fatture {
+namespace Documents::Fatture {
 
 // One per deleted invoice, inside its transaction: each note is looked up
 // and marked once, and the statements are prepared once for all the lines.
@@ -40,4 +40,4 @@ private:
     Query cancella_, aggiungi_;
 };
 
-} // namespace Fatture
+} // namespace Documents::Fatture

@@ -15,13 +15,13 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Fatture {
+namespace Documents::Fatture {
 
 namespace {
 
-const QString& kKey = Documenti::kChiaveTestata;
-const QString& kRowKey = Documenti::kChiaveRighe;
-using Documenti::chiaveDocumento;
+const QString& kKey = Documents::kChiaveTestata;
+const QString& kRowKey = Documents::kChiaveRighe;
+using Documents::chiaveDocumento;
 
 QVariantMap rowKeyValues(const RifFattura& r)
 {
@@ -146,7 +146,7 @@ TipoFattura leggiTipo(Database& db, const QString& cod_tipo_doc)
 
 std::optional<QVariantMap> leggiTestata(Database& db, const RifFattura& rif)
 {
-    return Documenti::leggiTestata(db, u"fatte"_s, kKey, chiaveDocumento(rif));
+    return Documents::leggiTestata(db, u"fatte"_s, kKey, chiaveDocumento(rif));
 }
 
 const QStringList& colonneRighe()
@@ -168,7 +168,7 @@ QList<QVariantMap> leggiRighe(Database& db, const RifFattura& rif)
                                     u"codtipdocbo"_s, u"eanrig"_s, u"bdator"_s,   u"bnsbo"_s,    u"codafo"_s};
     static const QString sql = u"SELECT "_s + fields.join(u", "_s) + u" FROM fatmo WHERE "_s + kRowKey
                                + u" ORDER BY bannoc, bnumer, bns"_s;
-    return Documenti::leggiVista(db, sql, rowKeyValues(rif), fields, colonneRighe());
+    return Documents::leggiVista(db, sql, rowKeyValues(rif), fields, colonneRighe());
 }
 
 // --- Party --------------------------------------------------------------------------
@@ -286,7 +286,7 @@ std::optional<Refusal> creot(Database& db, Testata& t)
     v.insert(u"fl1ts"_s, u"F"_s);
     v.insert(u"scontrino"_s, u"."_s);
     if (m.trovata) {
-        Documenti::scriviRiga(db, u"fatte"_s, kKey, v, true);
+        Documents::scriviRiga(db, u"fatte"_s, kKey, v, true);
     } else {
         v.insert(u"codutente"_s, t.rif.codutente);
         v.insert(u"anno"_s, t.rif.anno);
@@ -294,7 +294,7 @@ std::optional<Refusal> creot(Database& db, Testata& t)
         v.insert(u"codtipdoc"_s, fixedText(t.rif.serie, 2));
         v.insert(u"trxsta"_s, u"S"_s);
         try {
-            Documenti::scriviRiga(db, u"fatte"_s, QString(), v, false);
+            Documents::scriviRiga(db, u"fatte"_s, QString(), v, false);
         } catch (const DbError& e) {
             // Another workstation stored the same number meanwhile.
             if (!e.isDuplicateKey()) throw;
@@ -331,7 +331,7 @@ Predefiniti dear(Database& db, qint16 codutente, qint32 cliente, const QString& 
     p.prezzo = prezzo.trimmed().isEmpty() ? u"0"_s : prezzo;
     p.sconto = sconto.trimmed().isEmpty() ? u"0"_s : sconto;
     if (!codice.blank) {
-        if (const auto last = Documenti::ultimoPrezzo(db, codutente, cliente, codice.trimmed)) {
+        if (const auto last = Documents::ultimoPrezzo(db, codutente, cliente, codice.trimmed)) {
             if (!last->first.isZero() && zero(p.prezzo)) p.prezzo = last->first.format(u"###0.00");
             if (last->second != 0 && zero(p.sconto)) p.sconto = QString::number(last->second).replace(u'.', u',');
         }
@@ -407,8 +407,8 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
     }
     if (t.nuovo) return refuse(u"cliente"_s, kCliente);
     const RifFattura& rif = t.rif;
-    const std::optional<Documenti::RigaPrecedente> before =
-        r.riga_sel != 0 ? Documenti::rigaMemorizzata(db, u"fatmo"_s, rowKeyValues(rif), r.riga_sel) : std::nullopt;
+    const std::optional<Documents::RigaPrecedente> before =
+        r.riga_sel != 0 ? Documents::rigaMemorizzata(db, u"fatmo"_s, rowKeyValues(rif), r.riga_sel) : std::nullopt;
     qint32 bns = r.riga_sel;
     if (!before)
         bns = qint32(scalar(db, u"SELECT COALESCE(MAX(bns), 0) + 1 FROM fatmo WHERE "_s + kRowKey, rowKeyValues(rif))
@@ -458,16 +458,16 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
             v.insert(u"cosmp"_s, QVariant::fromValue(cosmp));
         }
     } else {
-        Documenti::campiNota(v, r.iva, *prezzo);
+        Documents::campiNota(v, r.iva, *prezzo);
     }
-    if (!before) Documenti::chiaveNuovaRiga(v, rif.codutente, rif.anno, rif.numero, serieRighe(rif), bns);
-    Documenti::scriviRiga(db, u"fatmo"_s, kRowKey + u" AND bns = :b"_s, v, before.has_value());
+    if (!before) Documents::chiaveNuovaRiga(v, rif.codutente, rif.anno, rif.numero, serieRighe(rif), bns);
+    Documents::scriviRiga(db, u"fatmo"_s, kRowKey + u" AND bns = :b"_s, v, before.has_value());
 
     if (titolo && !codice.blank) {
-        Documenti::aggiornaUltimoPrezzo(db, {rif.codutente, t.cliente, codice.trimmed, t.dataor, *quantita,
+        Documents::aggiornaUltimoPrezzo(db, {rif.codutente, t.cliente, codice.trimmed, t.dataor, *quantita,
                                              r.descrizione.left(100), r.iva, r.cod_ean, r.unitam, sconto, *prezzo});
         AggiornaMagazzino stock(db, clock);
-        Documenti::muoviRiga(stock, tipo.movimento, before, codice.trimmed, *quantita, t.dataor);
+        Documents::muoviRiga(stock, tipo.movimento, before, codice.trimmed, *quantita, t.dataor);
     } else if (before && before->tipmov != u"NO" && !TitleCode::of(before->codice).blank) {
         // A title line turned into a line without a title gives its copies back.
         AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, before->codice, qint32(-before->quantita), t.dataor);
@@ -639,7 +639,7 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, Currency bolli, const QS
     QVariantMap v = campiTotali(out.totali, iva_bolli);
     v.insert(chiaveDocumento(rif));
     Transaction tx(db);
-    Documenti::scriviRiga(db, u"fatte"_s, kKey, v, true);
+    Documents::scriviRiga(db, u"fatte"_s, kKey, v, true);
     tx.commit();
     return out;
 }
@@ -716,4 +716,4 @@ QVariantMap caselle(const Totali& t)
     return c;
 }
 
-} // namespace Fatture
+} // namespace Documents::Fatture

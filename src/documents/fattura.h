@@ -42,7 +42,7 @@
 class Clock;
 class Database;
 
-namespace Fatture {
+namespace Documents::Fatture {
 
 // The messages of the invoices.
 inline const QString kNonModificabile = QStringLiteral("ATTENZIONE !!!! Fattura non modificabile già trasmessa in Contabilità ...");
@@ -78,7 +78,7 @@ inline const QString kTitoloElimina = QStringLiteral("Cancellazione Fattura");
 
 // Which invoice: company, year, number, series (2 characters, compared
 // without trailing blanks).
-using RifFattura = Documenti::RifDocumento;
+using RifFattura = Documents::RifDocumento;
 // The series the invoice's lines are stored under.
 QString serieRighe(const RifFattura& rif);
 
@@ -87,7 +87,7 @@ bool chiusa(const QString& fl1ts, const QString& gxml);
 struct Marche {
     bool trovata = false;   // a header is stored
     QString fl1ts, gxml, trxsta, trxbloc;
-    bool chiusa() const { return trovata && Fatture::chiusa(fl1ts, gxml); }
+    bool chiusa() const { return trovata && Documents::Fatture::chiusa(fl1ts, gxml); }
 };
 Marche leggiMarche(Database& db, const RifFattura& rif);
 // The lock command: `fl1ts` toggled, `trxbloc` emptied. The new `fl1ts`, or
@@ -275,4 +275,4 @@ Totali memorizzati(const QVariantMap& testata, const QList<QVariantMap>& righe);
 // number (bnsw) with their texts.
 QVariantMap caselle(const Totali& t);
 
-} // namespace Fatture
+} // namespace Documents::Fatture

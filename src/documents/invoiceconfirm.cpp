@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace ConfermaFattura {
+namespace Documents::ConfermaFattura {
 
 namespace {
 
@@ -33,13 +33,13 @@ QVariant dateOrNull(const QDate& d)
 
 } // namespace
 
-Scheda leggi(Database& db, const Fatture::RifFattura& rif)
+Scheda leggi(Database& db, const Documents::Fatture::RifFattura& rif)
 {
     Scheda s;
-    Query q = run(db, u"SELECT * FROM fatte WHERE "_s + Documenti::kChiaveTestata, Documenti::chiaveDocumento(rif));
+    Query q = run(db, u"SELECT * FROM fatte WHERE "_s + Documents::kChiaveTestata, Documents::chiaveDocumento(rif));
     if (!q.next()) return s;
     s.trovata = true;
-    s.chiusa = Fatture::chiusa(q.text(u"fl1ts"_s).trimmed(), q.text(u"gxml"_s).trimmed());
+    s.chiusa = Documents::Fatture::chiusa(q.text(u"fl1ts"_s).trimmed(), q.text(u"gxml"_s).trimmed());
     s.cliente = qint32(q.integer(u"cliente"_s));
     s.dsccliente = q.text(u"dsccliente"_s).trimmed();
     s.codpagamento = qint32(q.integer(u"codpagamento"_s));
@@ -67,7 +67,7 @@ Scheda leggi(Database& db, const Fatture::RifFattura& rif)
     return s;
 }
 
-Currency bolliProposti(const Scheda& s, const FatturaCreazione::ClienteFattura& c)
+Currency bolliProposti(const Scheda& s, const Documents::FatturaCreazione::ClienteFattura& c)
 {
     if (!s.bolli.isZero()) return s.bolli;
     return c.trovato && c.bolli ? c.impbol : Currency();
@@ -75,17 +75,17 @@ Currency bolliProposti(const Scheda& s, const FatturaCreazione::ClienteFattura& 
 
 EsitoConferma conferma(Database& db, const Conferma& conf)
 {
-    const FatturaCreazione::DatiFattura& c = conf.dati;
-    using FatturaCreazione::testoTrasporto;
+    const Documents::FatturaCreazione::DatiFattura& c = conf.dati;
+    using Documents::FatturaCreazione::testoTrasporto;
     EsitoConferma out;
     Transaction tx(db);
     const QString trxsta = c.tras ? u"S"_s : u"N"_s;
     const auto soloMarca = [&] {
-        if (!Fatture::leggiMarche(db, conf.rif).trovata) {
-            out.refusal = Refusal{QString(), FatturaCreazione::kFatturaInesistente, Msg::Critical};
+        if (!Documents::Fatture::leggiMarche(db, conf.rif).trovata) {
+            out.refusal = Refusal{QString(), Documents::FatturaCreazione::kFatturaInesistente, Msg::Critical};
             return out;
         }
-        Fatture::segnaCentroStampa(db, conf.rif, trxsta);
+        Documents::Fatture::segnaCentroStampa(db, conf.rif, trxsta);
         tx.commit();
         out.esito = Esito::SoloCentroStampa;
         return out;
@@ -93,8 +93,8 @@ EsitoConferma conferma(Database& db, const Conferma& conf)
     if (conf.soloCentroStampa) return soloMarca();
     // The charge to the cent, its VAT worked out here as every run works it out.
     const Currency spese = CastellettoIva::alCentesimo(c.spese);
-    const Currency imspes = FatturaCreazione::ivaSpese(db, c.ivaspe, spese);
-    QVariantMap v = Documenti::chiaveDocumento(conf.rif);
+    const Currency imspes = Documents::FatturaCreazione::ivaSpese(db, c.ivaspe, spese);
+    QVariantMap v = Documents::chiaveDocumento(conf.rif);
     v.insert({{u"dataor"_s, c.dataor},
               {u"datafa"_s, c.dataor},
               {u"annofa"_s, c.dataor.year()},
@@ -130,14 +130,14 @@ EsitoConferma conferma(Database& db, const Conferma& conf)
                         "acura = :acura, note = :note, notec = :notec, "
                         "fl1ts = 'F', scontrino = :scontrino, datasco = :datasco, numord = :numord, "
                         "cig = :cig, cup = :cup, trxsta = :trxsta WHERE "_s
-                            + Documenti::kChiaveTestata
+                            + Documents::kChiaveTestata
                             + u" AND (fl1ts IS NULL OR fl1ts <> 'T') AND (gxml IS NULL OR gxml <> 'S')"_s,
                         v);
     if (q.rowsAffected() == 1) {
         // The totals as the editor works them out, with the charge just
         // written; they are stored with the stamp duty.
-        const Fatture::EsitoTotali t =
-            Fatture::caltot(db, conf.rif, CastellettoIva::alCentesimo(c.bolli), conf.iva_bolli, true);
+        const Documents::Fatture::EsitoTotali t =
+            Documents::Fatture::caltot(db, conf.rif, CastellettoIva::alCentesimo(c.bolli), conf.iva_bolli, true);
         if (t.refusal) {
             // A line the VAT summary cannot take: no box of this window to correct.
             out.refusal = Refusal{QString(), t.refusal->message, Msg::Critical};
@@ -150,4 +150,4 @@ EsitoConferma conferma(Database& db, const Conferma& conf)
     return soloMarca();
 }
 
-} // namespace ConfermaFattura
+} // namespace Documents::ConfermaFattura

@@ -7,8 +7,8 @@
 // receipt, order and public-contract codes, its charge (with its VAT) and
 // stamp duty, and marks it open ("F") with its print-centre mark; then the
 // invoice's totals are worked out again from its lines by the editor's own
-// routine (Fatture::caltot), so a confirmed invoice carries the totals its
-// editor gives it. The window shows the same figures (FatturaCreazione::caltot
+// routine (Documents::Fatture::caltot), so a confirmed invoice carries the totals its
+// editor gives it. The window shows the same figures (Documents::FatturaCreazione::caltot
 // on the invoice). A closed invoice (passed to accounting, or with its
 // e-invoice written; see documents/fattura.h) keeps everything but its
 // print-centre mark, which the run still writes. The check of the
@@ -27,7 +27,7 @@
 
 class Database;
 
-namespace ConfermaFattura {
+namespace Documents::ConfermaFattura {
 
 // What the window shows of the stored header; every text as its box shows it.
 struct Scheda {
@@ -49,12 +49,12 @@ struct Scheda {
     QString note, notec, scontrino, numord, cig, cup;
     bool tras = true;             // "Trasmetti al Centro stampa": ticked unless trxsta says otherwise
 };
-Scheda leggi(Database& db, const Fatture::RifFattura& rif);
+Scheda leggi(Database& db, const Documents::Fatture::RifFattura& rif);
 
 // What "Conferma" writes.
 struct Conferma {
-    Fatture::RifFattura rif;
-    FatturaCreazione::DatiFattura dati;
+    Documents::Fatture::RifFattura rif;
+    Documents::FatturaCreazione::DatiFattura dati;
     QString iva_bolli;            // the company's stamp-duty VAT code, as the editor totals with it
     // The window opened the invoice closed: its boxes were not read, only
     // the print-centre mark is written.
@@ -63,7 +63,7 @@ struct Conferma {
 enum class Esito { Confermata, SoloCentroStampa };
 // The stamp duty the window proposes: the one the invoice carries, else the
 // customer's when the customer pays stamp duty.
-Currency bolliProposti(const Scheda& s, const FatturaCreazione::ClienteFattura& c);
+Currency bolliProposti(const Scheda& s, const Documents::FatturaCreazione::ClienteFattura& c);
 
 struct EsitoConferma : Outcome {
     // refused when the invoice is not there, or when a line's VAT code
@@ -72,4 +72,4 @@ struct EsitoConferma : Outcome {
 };
 EsitoConferma conferma(Database& db, const Conferma& c);
 
-} // namespace ConfermaFattura
+} // namespace Documents::ConfermaFattura

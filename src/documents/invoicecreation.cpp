@@ -12,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace FatturaCreazione {
+namespace Documents::FatturaCreazione {
 
 namespace {
 
@@ -51,10 +51,10 @@ TabellaCombo tabella(Combo c)
 // window adds the charge and the stamp duty itself).
 TotaliMerce totaliFattura(Database& db, const FonteTotali& f)
 {
-    const Fatture::RifFattura rif{f.codute, f.anno, f.numero, f.serie};
-    const QList<QVariantMap> righe = Fatture::leggiRighe(db, rif);
-    const Fatture::Totali t =
-        Fatture::calcola(AliquoteIva::carica(db), righe, f.bolli, f.iva_bolli, Currency(), Currency());
+    const Documents::Fatture::RifFattura rif{f.codute, f.anno, f.numero, f.serie};
+    const QList<QVariantMap> righe = Documents::Fatture::leggiRighe(db, rif);
+    const Documents::Fatture::Totali t =
+        Documents::Fatture::calcola(AliquoteIva::carica(db), righe, f.bolli, f.iva_bolli, Currency(), Currency());
     TotaliMerce out;
     out.righe = !righe.isEmpty();
     if (!t.errore.isEmpty()) {
@@ -91,7 +91,7 @@ TotaliMerce caltot(Database& db, const FonteTotali& f)
         break;
     case FonteRighe::Bolla:
         sql = u"SELECT totrig, iva, bflag1 FROM bolmo WHERE codute = :u AND bnumer = :n AND bannoc = :a "
-              "AND codtipdoc = :s"_s + FatturaBolla::kRigheAperte + u" ORDER BY bannoc, bnumer, bns"_s;
+              "AND codtipdoc = :s"_s + Documents::FatturaBolla::kRigheAperte + u" ORDER BY bannoc, bnumer, bns"_s;
         values.insert(u"s"_s, fixedText(f.serie, 2));
         break;
     case FonteRighe::Fattura:
@@ -281,4 +281,4 @@ QString inviaScontrino(CashRegister& reg, Currency totale)
     return r.detail.isEmpty() ? r.message : r.message + u"\n"_s + r.detail;
 }
 
-} // namespace FatturaCreazione
+} // namespace Documents::FatturaCreazione

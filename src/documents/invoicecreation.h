@@ -21,7 +21,7 @@ class Database;
 class CashRegister;
 class SerialLine;
 
-namespace FatturaCreazione {
+namespace Documents::FatturaCreazione {
 
 // --- Messages ---------------------------------------------------------------------------
 inline const QString kDataErrata = QStringLiteral("La data inserita non è corretta !!!");
@@ -80,7 +80,7 @@ struct TotaliMerce {
 // `caltot`: the goods taxable amount and VAT of the source's lines. A
 // counter sale, note or order: every line's amount, the VAT of the sold
 // lines (free copies' VAT left out). An invoice: its editor's figures
-// (Fatture::calcola), so what the confirmation shows is what it stores.
+// (Documents::Fatture::calcola), so what the confirmation shows is what it stores.
 // Every figure to the cent by the VAT summary's rule.
 TotaliMerce caltot(Database& db, const FonteTotali& fonte);
 
@@ -195,4 +195,4 @@ RegisterJob scontrinoFattura(Currency totale);
 // Sends the receipt; an empty message when it went, otherwise what to show.
 QString inviaScontrino(CashRegister& reg, Currency totale);
 
-} // namespace FatturaCreazione
+} // namespace Documents::FatturaCreazione

@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace InvoiceRun {
+namespace Documents::InvoiceRun {
 
 namespace {
 
@@ -133,14 +133,14 @@ void InvoiceWriter::line(const QVariantMap& fields)
     insert(u"fatmo"_s, fields);
 }
 
-void InvoiceWriter::update(const Documenti::RifDocumento& rif, const QVariantMap& fields)
+void InvoiceWriter::update(const Documents::RifDocumento& rif, const QVariantMap& fields)
 {
     const Bound b = bound(fields, u"v"_s);
     QStringList sets;
     for (int i = 0; i < b.columns.size(); ++i) sets.append(b.columns[i] + u" = "_s + b.params[i]);
-    prepared(u"UPDATE fatte SET %1 WHERE "_s.arg(sets.join(u", "_s)) + Documenti::kChiaveTestata)
+    prepared(u"UPDATE fatte SET %1 WHERE "_s.arg(sets.join(u", "_s)) + Documents::kChiaveTestata)
         .bind(b.values)
-        .bind(Documenti::chiaveDocumento(rif))
+        .bind(Documents::chiaveDocumento(rif))
         .exec();
 }
 
@@ -216,4 +216,4 @@ std::optional<Refusal> markOnce(Database& db, const QString& table, const QStrin
     return std::nullopt;
 }
 
-} // namespace InvoiceRun
+} // namespace Documents::InvoiceRun

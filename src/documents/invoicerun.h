@@ -11,13 +11,13 @@
 //
 // The order of a run:
 //   Transaction tx(db);
-//   InvoiceRun::Numbers n = InvoiceRun::reserveNumbers(db, key, count);   // refused: return it
-//   InvoiceRun::InvoiceWriter w(db);
+//   Documents::InvoiceRun::Numbers n = Documents::InvoiceRun::reserveNumbers(db, key, count);   // refused: return it
+//   Documents::InvoiceRun::InvoiceWriter w(db);
 //   w.header(fields); w.line(fields) ...;                                  // born marks applied
-//   if (auto r = InvoiceRun::markOnce(db, ...)) return r;                  // taken elsewhere
-//   InvoiceRun::Totals t = InvoiceRun::totals(summary, charges, rates);    // refused: return it
-//   w.update(rif, InvoiceRun::totalFields(t));
-//   InvoiceRun::raiseCounter(db, key, n.last);
+//   if (auto r = Documents::InvoiceRun::markOnce(db, ...)) return r;                  // taken elsewhere
+//   Documents::InvoiceRun::Totals t = Documents::InvoiceRun::totals(summary, charges, rates);    // refused: return it
+//   w.update(rif, Documents::InvoiceRun::totalFields(t));
+//   Documents::InvoiceRun::raiseCounter(db, key, n.last);
 //   tx.commit();
 
 #include "common/castelletto.h"
@@ -37,7 +37,7 @@
 class Database;
 class Query;
 
-namespace InvoiceRun {
+namespace Documents::InvoiceRun {
 
 inline const QString kNumeroGiaCreato =
     QStringLiteral("ATTENZIONE !!!! Il numero Fattura inserito è già stato creato. Riprovare  ...");
@@ -95,7 +95,7 @@ public:
     // A line.
     void line(const QVariantMap& fields);
     // Further fields of a header written before (its totals).
-    void update(const Documenti::RifDocumento& rif, const QVariantMap& fields);
+    void update(const Documents::RifDocumento& rif, const QVariantMap& fields);
     // Any other row of the run (a remainder line of the source document).
     void insert(const QString& table, const QVariantMap& fields);
 
@@ -148,4 +148,4 @@ std::optional<Refusal> addToSummary(CastellettoIva& summary, QStringView iva, Cu
 std::optional<Refusal> markOnce(Database& db, const QString& table, const QString& flag, const QString& where,
                                 const QVariantMap& values, int expected, const QVariantMap& also = {});
 
-} // namespace InvoiceRun
+} // namespace Documents::InvoiceRun

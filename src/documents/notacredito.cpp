@@ -14,18 +14,18 @@
 
 using namespace Qt::StringLiterals;
 
-namespace NoteCredito {
+namespace Documents::NoteCredito {
 
 namespace {
 
-const QString& kKey = Documenti::kChiaveTestata;
-const QString& kRowKey = Documenti::kChiaveRighe;
-using Documenti::chiaveDocumento;
+const QString& kKey = Documents::kChiaveTestata;
+const QString& kRowKey = Documents::kChiaveRighe;
+using Documents::chiaveDocumento;
 
 QVariantMap rowKeyValues(const RifNota& r)
 {
     QVariantMap v = chiaveDocumento(r);
-    v.insert(u"s"_s, fixedText(Fatture::serieRighe(r), 2));
+    v.insert(u"s"_s, fixedText(Documents::Fatture::serieRighe(r), 2));
     return v;
 }
 
@@ -113,7 +113,7 @@ std::optional<Memorizzata> memorizzata(Database& db, const RifNota& rif, qint32 
 
 bool chiusaOra(Database& db, const RifNota& rif)
 {
-    return Fatture::leggiMarche(db, rif).chiusa();
+    return Documents::Fatture::leggiMarche(db, rif).chiusa();
 }
 
 QDate dataNota(Database& db, const RifNota& rif)
@@ -132,7 +132,7 @@ QString slotName(const QString& name, int n)
 
 bool tenibile(Database& db, const RifNota& rif)
 {
-    const std::optional<QVariantMap> h = Fatture::leggiTestata(db, rif);
+    const std::optional<QVariantMap> h = Documents::Fatture::leggiTestata(db, rif);
     if (!h) return true;
     if (!currencyFromVariant(h->value(u"bolli"_s)).isZero() || !currencyFromVariant(h->value(u"spese"_s)).isZero())
         return false;
@@ -157,7 +157,7 @@ QList<QVariantMap> leggiRighe(Database& db, const RifNota& rif)
                                     u"commesso"_s, u"dsccolore"_s, u"taglia"_s, u"tipmov"_s, u"numbo"_s,       u"annobo"_s};
     static const QString sql = u"SELECT "_s + fields.join(u", "_s) + u" FROM fatmo WHERE "_s + kRowKey
                                + u" ORDER BY bannoc, bnumer, bns"_s;
-    return Documenti::leggiVista(db, sql, rowKeyValues(rif), fields, colonneRighe());
+    return Documents::leggiVista(db, sql, rowKeyValues(rif), fields, colonneRighe());
 }
 
 // --- The header's party ---------------------------------------------------------------
@@ -194,14 +194,14 @@ Anagrafica anagr(Database& db, qint16 codutente, qint32 cliente, qint16 sede, co
 
 std::optional<Refusal> creot(Database& db, Testata& t)
 {
-    if (t.rif.numero == 0) return refusal(u"numero"_s, Fatture::kNumeroZero);
-    if (t.rif.anno == 0) return refusal(QString(), Fatture::kAnnoZero);
-    if (!t.dataor.isValid()) return refusal(u"dataor"_s, Fatture::kDataErrata, Msg::Information);
-    if (t.cliente == 0) return refusal(u"cliente"_s, Fatture::kCliente);
+    if (t.rif.numero == 0) return refusal(u"numero"_s, Documents::Fatture::kNumeroZero);
+    if (t.rif.anno == 0) return refusal(QString(), Documents::Fatture::kAnnoZero);
+    if (!t.dataor.isValid()) return refusal(u"dataor"_s, Documents::Fatture::kDataErrata, Msg::Information);
+    if (t.cliente == 0) return refusal(u"cliente"_s, Documents::Fatture::kCliente);
 
     Transaction tx(db);
-    const Fatture::Marche m = Fatture::leggiMarche(db, t.rif);
-    if (m.chiusa()) return refusal(QString(), Fatture::kNonModificabile);
+    const Documents::Fatture::Marche m = Documents::Fatture::leggiMarche(db, t.rif);
+    if (m.chiusa()) return refusal(QString(), Documents::Fatture::kNonModificabile);
     if (m.trovata && t.nuovo) return refusal(u"numero"_s, kNumeroEsiste);
 
     QVariantMap v = chiaveDocumento(t.rif);
@@ -214,7 +214,7 @@ std::optional<Refusal> creot(Database& db, Testata& t)
     v.insert(u"codlis"_s, t.codlis.left(2));
     v.insert(u"tipodoc"_s, fixedText(t.cod_tipo_doc, 13));
     if (m.trovata) {
-        Documenti::scriviRiga(db, u"fatte"_s, kKey, v, true);
+        Documents::scriviRiga(db, u"fatte"_s, kKey, v, true);
     } else {
         const CounterKey key{t.rif.codutente, t.rif.serie, t.rif.anno};
         NumberCounters counters = NumberCounters::documents(db);
@@ -228,7 +228,7 @@ std::optional<Refusal> creot(Database& db, Testata& t)
         v.insert(u"fl1ts"_s, u"F"_s);
         v.insert(u"trxsta"_s, u"S"_s);
         try {
-            Documenti::scriviRiga(db, u"fatte"_s, QString(), v, false);
+            Documents::scriviRiga(db, u"fatte"_s, QString(), v, false);
         } catch (const DbError& e) {
             // Another workstation stored the same number meanwhile.
             if (!e.isDuplicateKey()) throw;
@@ -249,7 +249,7 @@ Predefiniti dear(Database& db, const QString& cod_articolo, const QString& cod_e
     Predefiniti p;
     p.cod_ean = cod_ean;
     if (!cod_ean.trimmed().isEmpty() && !variante(db, cod_ean)) {
-        p.refusal = refusal(QString(), Fatture::kArticoloInesistente);
+        p.refusal = refusal(QString(), Documents::Fatture::kArticoloInesistente);
         return p;
     }
     const TitleCode code = TitleCode::of(cod_articolo.left(15));
@@ -257,7 +257,7 @@ Predefiniti dear(Database& db, const QString& cod_articolo, const QString& cod_e
     Query q = run(db, u"SELECT desart, przart, ivart, umart FROM listi01 WHERE (codart = :c OR codart = :p) AND codlis = :l"_s,
                   {{u"c"_s, code.trimmed}, {u"p"_s, code.padded()}, {u"l"_s, fixedText(cod_listino, 2)}});
     if (cod_listino.trimmed().isEmpty() || !q.next()) {
-        p.refusal = refusal(QString(), Fatture::kArticoloInesistente);
+        p.refusal = refusal(QString(), Documents::Fatture::kArticoloInesistente);
         return p;
     }
     p.trovato = true;
@@ -282,18 +282,18 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const Riga& r)
         out.refusal = refusal(column, message, style);
         return out;
     };
-    if (chiusaOra(db, t.rif)) return refuse(QString(), Fatture::kNonModificabile);
+    if (chiusaOra(db, t.rif)) return refuse(QString(), Documents::Fatture::kNonModificabile);
     const bool titoloRiga = r.tipo_riga != u"NO";
-    if (r.quantita.trimmed().isEmpty()) return refuse(u"quantita"_s, Fatture::kQuantitaZero);
+    if (r.quantita.trimmed().isEmpty()) return refuse(u"quantita"_s, Documents::Fatture::kQuantitaZero);
     const std::optional<qint64> quantita = whole(r.quantita);
     if (!quantita) return refuse(u"quantita"_s, kDatiNumerici, Msg::Information);
     const std::optional<Currency> prezzo = amount(r.prezzo);
     if (!prezzo) return refuse(u"prezzo"_s, kDatiNumerici, Msg::Information);
-    if (*quantita > 0) return refuse(u"quantita"_s, Fatture::kNegativo);
-    if (t.cliente == 0) return refuse(u"cliente"_s, Fatture::kCliente);
-    if (!t.dataor.isValid()) return refuse(u"dataor"_s, Fatture::kDataErrata, Msg::Information);
+    if (*quantita > 0) return refuse(u"quantita"_s, Documents::Fatture::kNegativo);
+    if (t.cliente == 0) return refuse(u"cliente"_s, Documents::Fatture::kCliente);
+    if (!t.dataor.isValid()) return refuse(u"dataor"_s, Documents::Fatture::kDataErrata, Msg::Information);
     const QString iva = r.iva.trimmed().left(2);
-    if (!prezzo->isZero() && !AliquoteIva::carica(db).trova(iva)) return refuse(u"iva"_s, Fatture::kIva);
+    if (!prezzo->isZero() && !AliquoteIva::carica(db).trova(iva)) return refuse(u"iva"_s, Documents::Fatture::kIva);
 
     const TitleCode codice = TitleCode::of(r.cod_articolo.left(15));
     std::optional<Variante> var;
@@ -301,11 +301,11 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const Riga& r)
     if (titoloRiga) {
         if (!r.cod_ean.trimmed().isEmpty()) {
             var = variante(db, r.cod_ean);
-            if (!var || codice.blank) return refuse(u"codice"_s, Fatture::kArticoloInesistente);
+            if (!var || codice.blank) return refuse(u"codice"_s, Documents::Fatture::kArticoloInesistente);
         }
         if (!codice.blank) {
             costi = titolo(db, codice);
-            if (!costi) return refuse(u"codice"_s, Fatture::kArticoloInesistente);
+            if (!costi) return refuse(u"codice"_s, Documents::Fatture::kArticoloInesistente);
         }
     }
 
@@ -335,7 +335,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const Riga& r)
     const QString ean = var ? fixedText(r.cod_ean, 13) : QString();
     if (titoloRiga) {
         v.insert(u"przpro"_s, QVariant::fromValue(r.przpro));
-        v.insert(u"totrig"_s, QVariant::fromValue(Fatture::totaleRiga(*prezzo, *quantita, r.sconto)));
+        v.insert(u"totrig"_s, QVariant::fromValue(Documents::Fatture::totaleRiga(*prezzo, *quantita, r.sconto)));
         v.insert(u"sconto"_s, r.sconto);
         v.insert(u"eanrig"_s, ean);
         v.insert(u"costof"_s, QVariant::fromValue(costi ? costi->cofart : Currency()));
@@ -350,8 +350,8 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const Riga& r)
         v.insert(u"cosmp"_s, QVariant::fromValue(*prezzo));
         v.insert(u"tipmov"_s, u"NO"_s);
     }
-    if (!prima) Documenti::chiaveNuovaRiga(v, rif.codutente, rif.anno, rif.numero, Fatture::serieRighe(rif), bns);
-    Documenti::scriviRiga(db, u"fatmo"_s, kRowKey + u" AND bns = :b"_s, v, prima.has_value());
+    if (!prima) Documents::chiaveNuovaRiga(v, rif.codutente, rif.anno, rif.numero, Documents::Fatture::serieRighe(rif), bns);
+    Documents::scriviRiga(db, u"fatmo"_s, kRowKey + u" AND bns = :b"_s, v, prima.has_value());
 
     const bool stesso = prima && prima->titolo() && titoloRiga
                         && TitleCode::of(prima->articoli).trimmed == codice.trimmed
@@ -378,7 +378,7 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifN
     // The stock statements outlive the transaction, so a failure rolls back before they go.
     Movimento mov(db, clock, dataNota(db, rif));
     Transaction tx(db);
-    if (chiusaOra(db, rif)) return refusal(QString(), Fatture::kNonModificabile);
+    if (chiusaOra(db, rif)) return refusal(QString(), Documents::Fatture::kNonModificabile);
     const std::optional<Memorizzata> riga = memorizzata(db, rif, bns);
     if (!riga) return std::nullopt;
     if (riga->titolo()) mov.muovi(riga->articoli, riga->eanrig, -riga->quantita);
@@ -394,7 +394,7 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifNota& 
 {
     Movimento mov(db, clock, dataNota(db, rif));
     Transaction tx(db);
-    if (chiusaOra(db, rif)) return refusal(QString(), Fatture::kNonModificabile);
+    if (chiusaOra(db, rif)) return refusal(QString(), Documents::Fatture::kNonModificabile);
     QList<QVariantMap> righe;
     {
         Query q = run(db, u"SELECT articoli, eanrig, quantita, tipmov, numbo, annobo, codtipdocbo FROM fatmo WHERE "_s
@@ -462,8 +462,8 @@ EsitoTotali caltot(Database& db, const RifNota& rif, bool scrivi)
 {
     EsitoTotali out;
     const QList<QVariantMap> righe = leggiRighe(db, rif);
-    const std::optional<QVariantMap> h = Fatture::leggiTestata(db, rif);
-    if (h && Fatture::chiusa(h->value(u"fl1ts"_s).toString(), h->value(u"gxml"_s).toString())) {
+    const std::optional<QVariantMap> h = Documents::Fatture::leggiTestata(db, rif);
+    if (h && Documents::Fatture::chiusa(h->value(u"fl1ts"_s).toString(), h->value(u"gxml"_s).toString())) {
         // A closed note shows what it was closed with.
         Totali& t = out.totali;
         t.memorizzati = true;
@@ -494,7 +494,7 @@ EsitoTotali caltot(Database& db, const RifNota& rif, bool scrivi)
     QVariantMap v = campiTotali(out.totali);
     v.insert(chiaveDocumento(rif));
     Transaction tx(db);
-    Documenti::scriviRiga(db, u"fatte"_s, kKey, v, true);
+    Documents::scriviRiga(db, u"fatte"_s, kKey, v, true);
     tx.commit();
     return out;
 }
@@ -578,4 +578,4 @@ EsitoSaldo saldaAssegno(Database& db, const Clock& clock, const RifNota& rif, qi
     return out;
 }
 
-} // namespace NoteCredito
+} // namespace Documents::NoteCredito

@@ -4,8 +4,8 @@
 // the window shows, or a Refusal naming the column to correct.
 //
 // A credit note is named by company, year, number and series, as the
-// invoices are (Fatture::RifFattura), and shares their marks: a closed note
-// (Fatture::chiusa) refuses every change and the deletion, and its totals
+// invoices are (Documents::Fatture::RifFattura), and shares their marks: a closed note
+// (Documents::Fatture::chiusa) refuses every change and the deletion, and its totals
 // are shown, never stored.
 //
 // Sign: a credit note is entered in negative, as in the invoice editor; a
@@ -39,9 +39,9 @@
 class Clock;
 class Database;
 
-namespace NoteCredito {
+namespace Documents::NoteCredito {
 
-using RifNota = Documenti::RifDocumento;
+using RifNota = Documents::RifDocumento;
 
 inline const QString kNumeroEsiste =
     QStringLiteral("ATTENZIONE !!!! Numero Fattura/Nota Credito immesso  già esiste ...");
@@ -191,4 +191,4 @@ struct EsitoSaldo : Outcome {
 EsitoSaldo saldaAssegno(Database& db, const Clock& clock, const RifNota& rif, qint32 cod_cliente,
                         qint32 cod_pagamento);
 
-} // namespace NoteCredito
+} // namespace Documents::NoteCredito

@@ -17,12 +17,12 @@
 
 using namespace Qt::StringLiterals;
 
-namespace FatturaBolla {
+namespace Documents::FatturaBolla {
 
 namespace {
 
-using Documenti::chiaveDocumento;
-using Documenti::RifDocumento;
+using Documents::chiaveDocumento;
+using Documents::RifDocumento;
 
 QVariant dateValue(QDate d)
 {
@@ -56,10 +56,10 @@ struct Scrittura {
     {
     }
     Database& db;
-    InvoiceRun::InvoiceWriter w;
+    Documents::InvoiceRun::InvoiceWriter w;
     AggiornaMagazzino stock;
     CastellettoIva iva;
-    Documenti::UltimiPrezzi prezzi;
+    Documents::UltimiPrezzi prezzi;
     std::optional<Query> titolo;
 };
 
@@ -82,7 +82,7 @@ QString segnaTitolo(Scrittura& out, const QString& articoli, const QString& unit
 // the lines are summed.
 QVariantMap campiTestata(const Richiesta& r, const QVariantMap& bolla, qint32 numero)
 {
-    const FatturaCreazione::DatiFattura& d = r.testata;
+    const Documents::FatturaCreazione::DatiFattura& d = r.testata;
     const auto text25 = [](const QString& t) { return fixedText(t, 25); };
     const QString scontrino = d.scontrino.trimmed().isEmpty() ? u"0"_s : d.scontrino;
     return {{u"codutente"_s, bolla.value(u"codutente"_s)},
@@ -162,7 +162,7 @@ std::optional<Refusal> fatturaRiga(Scrittura& out, Contesto& c, const QVariantMa
     // A line worth nothing is not summed: the window's totals leave it out too.
     if (!totrig.isZero()) {
         const QChar kind = bflag1.isEmpty() ? u'V' : bflag1.front();
-        if (std::optional<Refusal> why = InvoiceRun::addToSummary(out.iva, l.value(u"iva"_s).toString(), totrig, kind))
+        if (std::optional<Refusal> why = Documents::InvoiceRun::addToSummary(out.iva, l.value(u"iva"_s).toString(), totrig, kind))
             return why;
     }
 
@@ -187,7 +187,7 @@ QVariantMap rigaResto(const QVariantMap& l, qint64 resto, qint32 bns)
                  {u"codtipdoc"_s, l.value(u"codtipdoc"_s)}, {u"bns"_s, bns}, {u"bdator"_s, l.value(u"bdator"_s)},
                  {u"unitam"_s, l.value(u"unitam"_s)}, {u"imballo"_s, 1}, {u"quantita"_s, resto}, {u"colli"_s, 0},
                  {u"bflag2"_s, u"B"_s},
-                 {u"totrig"_s, money(Ddt::totaleRiga(prezzo, resto, 0, l.value(u"sconto"_s).toDouble()))}});
+                 {u"totrig"_s, money(Documents::Ddt::totaleRiga(prezzo, resto, 0, l.value(u"sconto"_s).toDouble()))}});
     return rest;
 }
 
@@ -195,7 +195,7 @@ QList<QVariantMap> righeAperte(Database& db, const RifDocumento& bolla)
 {
     QList<QVariantMap> out;
     Query q = run(db,
-                  u"SELECT * FROM bolmo WHERE "_s + Documenti::kChiaveRighe + kRigheAperte
+                  u"SELECT * FROM bolmo WHERE "_s + Documents::kChiaveRighe + kRigheAperte
                       + u" ORDER BY bannoc, bnumer, bns"_s,
                   chiaveDocumento(bolla));
     while (q.next()) out.append(q.row());
@@ -217,18 +217,18 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
     // note the deferred run has invoiced meanwhile ("F", its lines left as
     // they were) is not invoiced again.
     const bool presa = claim(db,
-                             u"UPDATE bolte SET flagfa = flagfa WHERE "_s + Documenti::kChiaveTestata
+                             u"UPDATE bolte SET flagfa = flagfa WHERE "_s + Documents::kChiaveTestata
                                  + u" AND COALESCE(flagfa, '') <> 'F'"_s,
                              key);
     const QList<QVariantMap> righe = righeAperte(db, r.bolla);
     if (righe.isEmpty()) return refuse(refusal(kNienteDaElaborare));
-    if (!presa && scalar(db, u"SELECT 1 FROM bolte WHERE "_s + Documenti::kChiaveTestata, key).isValid())
+    if (!presa && scalar(db, u"SELECT 1 FROM bolte WHERE "_s + Documents::kChiaveTestata, key).isValid())
         return refuse(refusal(kPresoAltrove));
 
     const CounterKey counter{r.bolla.codutente, r.serie, r.anno};
-    const InvoiceRun::Numbers n = InvoiceRun::reserveNumbers(db, counter);
+    const Documents::InvoiceRun::Numbers n = Documents::InvoiceRun::reserveNumbers(db, counter);
     if (!n.ok()) return refuse(*n.refusal);
-    const std::optional<QVariantMap> bolla = Ddt::leggiTestata(db, r.bolla);
+    const std::optional<QVariantMap> bolla = Documents::Ddt::leggiTestata(db, r.bolla);
     if (!bolla) return refuse(refusal(kBollaMancante));
 
     Contesto c{r};
@@ -238,14 +238,14 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
     const bool bollaMuove = tipoBolla && tipoBolla->movimento().flag_magazzino;
     c.vendita = TipoMovimento{r.magazzino && !bollaMuove, false};
     c.contoDeposito = tipoBolla && tipoBolla->movimento().flag_conto_deposito;
-    c.resto = qint32(scalar(db, u"SELECT COALESCE(MAX(bns), 0) FROM bolmo WHERE "_s + Documenti::kChiaveRighe, key)
+    c.resto = qint32(scalar(db, u"SELECT COALESCE(MAX(bns), 0) FROM bolmo WHERE "_s + Documents::kChiaveRighe, key)
                          .toLongLong());
     const qint32 ultima = c.resto;
 
     const AliquoteIva aliquote = AliquoteIva::carica(db);
     Scrittura scrittura(db, clock, aliquote);
     scrittura.w.header(campiTestata(r, *bolla, c.numero));
-    InvoiceRun::raiseCounter(db, counter, c.numero);
+    Documents::InvoiceRun::raiseCounter(db, counter, c.numero);
     qint32 riga = 0;
     for (const QVariantMap& l : righe)
         if (std::optional<Refusal> why = fatturaRiga(scrittura, c, l, ++riga)) return refuse(*why);
@@ -255,24 +255,24 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
     QVariantMap prese = key;
     prese.insert(u"ultima"_s, righe.last().value(u"bns"_s));
     if (std::optional<Refusal> why =
-            InvoiceRun::markOnce(db, u"bolmo"_s, u"bflag2"_s,
-                                 Documenti::kChiaveRighe + u" AND bns <= :ultima AND bflag2 IS NOT NULL"_s, prese,
+            Documents::InvoiceRun::markOnce(db, u"bolmo"_s, u"bflag2"_s,
+                                 Documents::kChiaveRighe + u" AND bns <= :ultima AND bflag2 IS NOT NULL"_s, prese,
                                  int(righe.size())))
         return refuse(*why);
 
     // The note's total takes in the copies left on it.
-    if (c.resto != ultima) Ddt::salvaTotale(db, r.bolla, Ddt::caltot(Ddt::leggiRighe(db, r.bolla)).netto);
-    if (!scalar(db, u"SELECT 1 FROM bolmo WHERE "_s + Documenti::kChiaveRighe + kRigheAperte, key).isValid())
-        run(db, u"UPDATE bolte SET flagfa = 'F' WHERE "_s + Documenti::kChiaveTestata, key);
+    if (c.resto != ultima) Documents::Ddt::salvaTotale(db, r.bolla, Documents::Ddt::caltot(Documents::Ddt::leggiRighe(db, r.bolla)).netto);
+    if (!scalar(db, u"SELECT 1 FROM bolmo WHERE "_s + Documents::kChiaveRighe + kRigheAperte, key).isValid())
+        run(db, u"UPDATE bolte SET flagfa = 'F' WHERE "_s + Documents::kChiaveTestata, key);
 
-    const InvoiceRun::TotalsResult t =
-        InvoiceRun::totals(scrittura.iva, InvoiceRun::Charges{r.testata.bolli, r.testata.spese, r.testata.ivaspe}, aliquote);
+    const Documents::InvoiceRun::TotalsResult t =
+        Documents::InvoiceRun::totals(scrittura.iva, Documents::InvoiceRun::Charges{r.testata.bolli, r.testata.spese, r.testata.ivaspe}, aliquote);
     if (!t.ok()) return refuse(*t.refusal);
-    scrittura.w.update(Documenti::RifDocumento{r.bolla.codutente, r.anno, c.numero, r.serie},
-                       InvoiceRun::totalFields(t.totals));
+    scrittura.w.update(Documents::RifDocumento{r.bolla.codutente, r.anno, c.numero, r.serie},
+                       Documents::InvoiceRun::totalFields(t.totals));
     tx.commit();
     out.numero = c.numero;
     return out;
 }
 
-} // namespace FatturaBolla
+} // namespace Documents::FatturaBolla

@@ -39,7 +39,7 @@
 class Clock;
 class Database;
 
-namespace FatturaBolla {
+namespace Documents::FatturaBolla {
 
 inline const QString kNienteDaElaborare = QStringLiteral("Attenzione !!! Non ci sono record da elaborare");
 inline const QString kBollaMancante = QStringLiteral("ATTENZIONE !!!! La bolla non esiste in archivio ...");
@@ -55,17 +55,17 @@ QVariantMap rigaResto(const QVariantMap& l, qint64 resto, qint32 bns);
 
 // The open lines of a note: neither invoiced nor without a state (the
 // editor's text rows carry none). The condition follows the lines' key
-// condition (Documenti::kChiaveRighe) and binds nothing more.
+// condition (Documents::kChiaveRighe) and binds nothing more.
 inline const QString kRigheAperte = QStringLiteral(" AND bflag2 IS NOT NULL AND bflag2 <> 'F'");
 
 // What the window hands the run.
 struct Richiesta {
-    Documenti::RifDocumento bolla;   // the note: company, its year, number, series
+    Documents::RifDocumento bolla;   // the note: company, its year, number, series
     QString cod_tipo_doc;            // the invoice's type
     QString serie;                   // its numbering series
     qint16 anno = 0;                 // the invoice's year (the year box)
     bool magazzino = false;          // the invoice type moves stock
-    FatturaCreazione::DatiFattura testata;   // the header as the window shows it
+    Documents::FatturaCreazione::DatiFattura testata;   // the header as the window shows it
 };
 
 struct Esito : Outcome {
@@ -76,6 +76,6 @@ struct Esito : Outcome {
 Esito elabora(Database& db, const Clock& clock, const Richiesta& r);
 
 // The open lines the run takes, in their order, by lower-case column names.
-QList<QVariantMap> righeAperte(Database& db, const Documenti::RifDocumento& bolla);
+QList<QVariantMap> righeAperte(Database& db, const Documents::RifDocumento& bolla);
 
-} // namespace FatturaBolla
+} // namespace Documents::FatturaBolla

@@ -16,13 +16,13 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Resi {
+namespace Documents::Resi {
 
 namespace {
 
-const QString& kKey = Documenti::kChiaveTestata;
-const QString& kRowKey = Documenti::kChiaveRighe;
-using Documenti::chiaveDocumento;
+const QString& kKey = Documents::kChiaveTestata;
+const QString& kRowKey = Documents::kChiaveRighe;
+using Documents::chiaveDocumento;
 
 Refusal refusal(const QString& column, const QString& message)
 {
@@ -135,7 +135,7 @@ SelezioneResi SelezioneResi::from(const QVariantMap& v)
 
 std::optional<QVariantMap> leggiTestata(Database& db, const RifReso& rif)
 {
-    return Documenti::leggiTestata(db, u"reste"_s, kKey, chiaveDocumento(rif));
+    return Documents::leggiTestata(db, u"reste"_s, kKey, chiaveDocumento(rif));
 }
 
 void caricaTestata(Testata& t, const QVariantMap& s)
@@ -177,7 +177,7 @@ QList<QVariantMap> vista(Database& db, const RifReso& rif, const QString& condiz
     const QString sql = u"SELECT "_s + campiRighe().join(u", "_s) + u" FROM resmo WHERE "_s + kRowKey + condizione
                         + u" ORDER BY "_s + ordine;
     v.insert(rowKeyValues(rif));
-    return Documenti::leggiVista(db, sql, v, campiRighe(), colonneRighe());
+    return Documents::leggiVista(db, sql, v, campiRighe(), colonneRighe());
 }
 
 } // namespace
@@ -323,7 +323,7 @@ Predefiniti dear(Database& db, qint16 codutente, qint32 coddistrib, const QStrin
     // The last terms are kept by customer: the distributor's code finds those
     // of the customer that has the same code.
     if (!codice.blank)
-        if (const auto last = Documenti::ultimoPrezzo(db, codutente, coddistrib, codice.trimmed))
+        if (const auto last = Documents::ultimoPrezzo(db, codutente, coddistrib, codice.trimmed))
             if (last->second != 0 && zero(p.sconto)) p.sconto = formatNumber(last->second, u"##0.00");
     p.cod_ean = cod_articolo.left(13);
     if (codice.blank) return p;
@@ -368,34 +368,34 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoReso
         return out;
     };
     if (!t.nuovo && bloccato(db, t.rif)) return refuse(QString(), kNonModificabile);
-    if (r.stato != u"V" && r.stato != u"O" && r.stato != u"S") return refuse(u"stato"_s, Fatture::kStato);
+    if (r.stato != u"V" && r.stato != u"O" && r.stato != u"S") return refuse(u"stato"_s, Documents::Fatture::kStato);
     const bool titolo = r.tipo_riga != u"NO";
     const auto blankToZero = [](const QString& text) { return text.isEmpty() || text.startsWith(u' ') ? u"0"_s : text; };
     const std::optional<Currency> prezzo = typedAmountOrZero(blankToZero(r.prezzo).trimmed());
-    if (!prezzo) return refuse(u"prezzo"_s, Fatture::kPrezzo);
+    if (!prezzo) return refuse(u"prezzo"_s, Documents::Fatture::kPrezzo);
     const std::optional<qint64> quantita = whole(blankToZero(r.quantita));
-    if (!quantita) return refuse(u"quantita"_s, Fatture::kQuantita);
-    if (titolo && *quantita == 0) return refuse(u"quantita"_s, Fatture::kQuantitaZero);
-    if (titolo && *quantita > 0 && tipo.segno == u"M") return refuse(u"quantita"_s, Fatture::kNegativo);
+    if (!quantita) return refuse(u"quantita"_s, Documents::Fatture::kQuantita);
+    if (titolo && *quantita == 0) return refuse(u"quantita"_s, Documents::Fatture::kQuantitaZero);
+    if (titolo && *quantita > 0 && tipo.segno == u"M") return refuse(u"quantita"_s, Documents::Fatture::kNegativo);
     const std::optional<Currency> scontoC = typedDiscount(r.sconto.trimmed(), true);   // 0-100
-    if (!scontoC) return refuse(u"sconto"_s, Fatture::kSconto);
+    if (!scontoC) return refuse(u"sconto"_s, Documents::Fatture::kSconto);
     const double sconto = scontoC->toDouble();
     if (t.cliente == 0) return refuse(u"cliente"_s, kDistributoreMancante);
-    if (!t.dataor.isValid()) return refuse(u"dataor"_s, Fatture::kDataErrata, Msg::Information);
-    if (titolo && !prezzo->isZero() && !ctr_iva(db, r.iva)) return refuse(u"iva"_s, Fatture::kIva);
+    if (!t.dataor.isValid()) return refuse(u"dataor"_s, Documents::Fatture::kDataErrata, Msg::Information);
+    if (titolo && !prezzo->isZero() && !ctr_iva(db, r.iva)) return refuse(u"iva"_s, Documents::Fatture::kIva);
     const auto codice = TitleCode::of(r.cod_articolo.left(15));
     QVariant editore;
     if (!codice.blank) {
         Query q = run(db, u"SELECT editore FROM articoli WHERE codart = :c OR codart = :p"_s,
                       {{u"c"_s, codice.trimmed}, {u"p"_s, codice.padded()}});
-        if (!q.next()) return refuse(u"codice"_s, Fatture::kArticoloInesistente);
+        if (!q.next()) return refuse(u"codice"_s, Documents::Fatture::kArticoloInesistente);
         editore = q.text(u"editore"_s);
     }
 
     Transaction tx(db);
-    std::optional<Documenti::RigaPrecedente> before;
+    std::optional<Documents::RigaPrecedente> before;
     if (r.riga_sel != 0 && !t.nuovo) {
-        before = Documenti::rigaMemorizzata(db, u"resmo"_s, rowKeyValues(t.rif), r.riga_sel);
+        before = Documents::rigaMemorizzata(db, u"resmo"_s, rowKeyValues(t.rif), r.riga_sel);
         if (!before) {
             out.rileggere = true;
             return refuse(QString(), kRigaScomparsa);
@@ -418,7 +418,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoReso
     v.insert(u"quantita"_s, *quantita);
     v.insert(u"colli"_s, *quantita);
     v.insert(u"prezzo"_s, QVariant::fromValue(*prezzo));
-    v.insert(u"totrig"_s, QVariant::fromValue(Fatture::totaleRiga(*prezzo, *quantita, sconto)));
+    v.insert(u"totrig"_s, QVariant::fromValue(Documents::Fatture::totaleRiga(*prezzo, *quantita, sconto)));
     v.insert(u"unitam"_s, r.unitam.left(2));
     v.insert(u"bflag1"_s, r.stato);
     v.insert(u"tipmov"_s, titolo ? u"AR"_s : u"NO"_s);
@@ -433,25 +433,25 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoReso
         v.insert(u"dsccolore"_s, QString());
         v.insert(u"taglia"_s, QString());
     } else {
-        Documenti::campiNota(v, r.iva, *prezzo);
+        Documents::campiNota(v, r.iva, *prezzo);
     }
-    if (!before) Documenti::chiaveNuovaRiga(v, rif.codutente, rif.anno, rif.numero, serieRighe(rif), bns);
-    Documenti::scriviRiga(db, u"resmo"_s, kRowKey + u" AND bns = :b"_s, v, before.has_value());
+    if (!before) Documents::chiaveNuovaRiga(v, rif.codutente, rif.anno, rif.numero, serieRighe(rif), bns);
+    Documents::scriviRiga(db, u"resmo"_s, kRowKey + u" AND bns = :b"_s, v, before.has_value());
 
     AggiornaMagazzino stock(db, clock);
     const TipoMovimento mov = movimento(tipo);
     const auto muovi = [&](const QString& c, qint64 q) { stock.agg_reso(mov, c, qint32(q)); };
-    const std::optional<Documenti::RigaPrecedente> prima =
+    const std::optional<Documents::RigaPrecedente> prima =
         before && haMosso(before->tipmov, before->codice) ? before : std::nullopt;
     if (titolo && !codice.blank) {
         run(db, u"UPDATE articoli SET qtares = 0, qultres = :q, dultres = :d WHERE codart = :c OR codart = :p"_s,
             {{u"q"_s, *quantita}, {u"d"_s, t.dataor}, {u"c"_s, codice.trimmed}, {u"p"_s, codice.padded()}});
-        Documenti::muoviRiga(muovi, prima, codice.trimmed, *quantita);
+        Documents::muoviRiga(muovi, prima, codice.trimmed, *quantita);
     } else if (prima) {
         // A title line turned into one without a title gives its copies back.
         muovi(prima->codice, -prima->quantita);
     }
-    Fatture::EsitoTotali totals = caltot(db, rif, bolli, iva_bolli, true);
+    Documents::Fatture::EsitoTotali totals = caltot(db, rif, bolli, iva_bolli, true);
     if (totals.refusal) {
         out.refusal = totals.refusal;
         return out;
@@ -467,14 +467,14 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifR
 {
     Transaction tx(db);
     if (bloccato(db, rif)) return refusal(QString(), kNonModificabile);
-    if (const auto m = Documenti::rigaMemorizzata(db, u"resmo"_s, rowKeyValues(rif), bns)) {
+    if (const auto m = Documents::rigaMemorizzata(db, u"resmo"_s, rowKeyValues(rif), bns)) {
         if (haMosso(m->tipmov, m->codice))
             AggiornaMagazzino(db, clock).agg_reso(movimento(tipo), m->codice, qint32(-m->quantita));
         QVariantMap v = rowKeyValues(rif);
         v.insert(u"b"_s, bns);
         run(db, u"DELETE FROM resmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
     }
-    if (const Fatture::EsitoTotali t = caltot(db, rif, bolli, iva_bolli, true); t.refusal) return t.refusal;
+    if (const Documents::Fatture::EsitoTotali t = caltot(db, rif, bolli, iva_bolli, true); t.refusal) return t.refusal;
     tx.commit();
     return std::nullopt;
 }
@@ -489,9 +489,9 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifReso& 
     const TipoMovimento mov = movimento(tipo);
     Query q = run(db, u"SELECT articoli, tipmov, quantita FROM resmo WHERE "_s + kRowKey + u" ORDER BY bns"_s,
                   rowKeyValues(rif));
-    QList<Documenti::RigaPrecedente> righe;
+    QList<Documents::RigaPrecedente> righe;
     while (q.next()) righe.append({q.text(u"articoli"_s), q.text(u"tipmov"_s), q.integer(u"quantita"_s)});
-    for (const Documenti::RigaPrecedente& m : righe)
+    for (const Documents::RigaPrecedente& m : righe)
         if (haMosso(m.tipmov, m.codice)) stock.agg_reso(mov, m.codice, qint32(-m.quantita));
     run(db, u"DELETE FROM resmo WHERE "_s + kRowKey, rowKeyValues(rif));
     run(db, u"DELETE FROM reste WHERE "_s + kKey, chiaveDocumento(rif));
@@ -515,7 +515,7 @@ std::optional<QString> bloccaSblocca(Database& db, const RifReso& rif)
 
 // --- Totals ---------------------------------------------------------------------------
 
-Fatture::Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Currency bolli,
+Documents::Fatture::Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Currency bolli,
                         const QString& iva_bolli, Currency spese, Currency imspes)
 {
     // The invoice's totals read the price and the VAT code under their own names.
@@ -527,16 +527,16 @@ Fatture::Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& r
         r.insert(u"Iva"_s, r.value(u"iva"_s));
         viste.append(r);
     }
-    return Fatture::calcola(aliquote, viste, bolli, iva_bolli, spese, imspes, true);
+    return Documents::Fatture::calcola(aliquote, viste, bolli, iva_bolli, spese, imspes, true);
 }
 
-Fatture::EsitoTotali caltot(Database& db, const RifReso& rif, const QString& bolli, const QString& iva_bolli,
+Documents::Fatture::EsitoTotali caltot(Database& db, const RifReso& rif, const QString& bolli, const QString& iva_bolli,
                             bool scrivi)
 {
-    Fatture::EsitoTotali out;
+    Documents::Fatture::EsitoTotali out;
     const std::optional<Currency> b = typedAmountOrZero(bolli.trimmed());
     if (!b) {
-        out.refusal = refusal(u"bolli"_s, Fatture::kBolli);
+        out.refusal = refusal(u"bolli"_s, Documents::Fatture::kBolli);
         out.refusal->style = Msg::Information;
         return out;
     }
@@ -545,7 +545,7 @@ Fatture::EsitoTotali caltot(Database& db, const RifReso& rif, const QString& bol
     const AliquoteIva aliquote = AliquoteIva::carica(db);
     if (!h) {
         // No header: the quantities and the next line number alone.
-        const Fatture::Totali all = calcola(aliquote, righe, Currency(), QString(), Currency(), Currency());
+        const Documents::Fatture::Totali all = calcola(aliquote, righe, Currency(), QString(), Currency(), Currency());
         out.totali.quantita = all.quantita;
         out.totali.prossimaRiga = all.prossimaRiga;
         return out;
@@ -553,12 +553,12 @@ Fatture::EsitoTotali caltot(Database& db, const RifReso& rif, const QString& bol
     out.totali = calcola(aliquote, righe, *b, iva_bolli, currencyFromVariant(h->value(u"spese"_s)),
                          currencyFromVariant(h->value(u"imspes"_s)));
     if (!scrivi || h->value(u"fl1ts"_s).toString() == u"T") return out;
-    QVariantMap v = Fatture::campiTotali(out.totali, iva_bolli);
+    QVariantMap v = Documents::Fatture::campiTotali(out.totali, iva_bolli);
     v.insert(chiaveDocumento(rif));
     Transaction tx(db);
-    Documenti::scriviRiga(db, u"reste"_s, kKey, v, true);
+    Documents::scriviRiga(db, u"reste"_s, kKey, v, true);
     tx.commit();
     return out;
 }
 
-} // namespace Resi
+} // namespace Documents::Resi

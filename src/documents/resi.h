@@ -42,7 +42,7 @@
 class Clock;
 class Database;
 
-namespace Resi {
+namespace Documents::Resi {
 
 inline const QString kTipoIniziale = QStringLiteral("DDTRESFOR");
 
@@ -67,7 +67,7 @@ inline const QString kNonMemorizzata =
 inline const QString kTrasportatore =
     QStringLiteral("ATTENZIONE !!!! Codice Agente/Trasportatore non esiste in archivio ...");
 
-using RifReso = Documenti::RifDocumento;
+using RifReso = Documents::RifDocumento;
 
 // The series the return's lines are read and written under.
 QString serieRighe(const RifReso& rif);
@@ -110,7 +110,7 @@ const QStringList& colonneRighe();
 // The return's lines under the view's names, by line number.
 QList<QVariantMap> leggiRighe(Database& db, const RifReso& rif);
 
-// The stored totals are shown as they are (Fatture::memorizzati, the same
+// The stored totals are shown as they are (Documents::Fatture::memorizzati, the same
 // summary fields) when the header's `trxbloc` is "S".
 bool totaliMemorizzati(const QVariantMap& testata);
 
@@ -187,11 +187,11 @@ QList<QVariantMap> righePerDescrizione(Database& db, const RifReso& rif, const Q
 
 // --- Lines ----------------------------------------------------------------------------
 
-using Riga = Fatture::Riga;
+using Riga = Documents::Fatture::Riga;
 struct EsitoRiga : Outcome {
     // the refusal's column: a line column or a header column ("numero", "dataor", "cliente")
     qint32 bns = 0;                   // the line written
-    Fatture::Totali totali;           // the totals written with it
+    Documents::Fatture::Totali totali;           // the totals written with it
     bool rileggere = false;           // the chosen line was gone: the grid must be read again
 };
 // `carica`: the checks in order (blocked, sale kind, numbers, zero and sign
@@ -221,11 +221,11 @@ std::optional<QString> bloccaSblocca(Database& db, const RifReso& rif);
 // `caltot` on the lines of the view: the invoice's totals, the price of a
 // line its `PrezzoP` when not zero, each free copy deducted from the sale
 // code it shares; a line whose VAT code is unknown is left out.
-Fatture::Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Currency bolli,
+Documents::Fatture::Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Currency bolli,
                         const QString& iva_bolli, Currency spese, Currency imspes);
 // The totals of the stored return; with `scrivi` the header takes them
 // (never on a blocked return). Refused for a stamp duty that is no amount.
-Fatture::EsitoTotali caltot(Database& db, const RifReso& rif, const QString& bolli, const QString& iva_bolli,
+Documents::Fatture::EsitoTotali caltot(Database& db, const RifReso& rif, const QString& bolli, const QString& iva_bolli,
                             bool scrivi);
 
-} // namespace Resi
+} // namespace Documents::Resi

@@ -16,7 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Resi {
+namespace Documents::Resi {
 
 namespace {
 
@@ -80,10 +80,10 @@ void stampaElencoResi(Page& page, const ListHeading& heading, const QList<RigaEl
     QList<QStringList> lines;
     lines.reserve(righe.size());
     for (const RigaElencoReso& r : righe)
-        lines.append({Ordini::semplice(QString::number(r.numero)), listDate(r.data),
-                      Ordini::rigaDistributore(r.distributore), r.sede.left(25).leftJustified(25, u' '),
-                      Ordini::importo(r.imponibile), Ordini::importo(r.iva), Ordini::importo(r.totale), r.tipo});
-    Ordini::stampaElencoDistributori(page, u"ELENCO RESI DISTRIBUTORI"_s, heading, lines, {timpw, tivaw, totaw},
+        lines.append({Purchasing::Ordini::semplice(QString::number(r.numero)), listDate(r.data),
+                      Purchasing::Ordini::rigaDistributore(r.distributore), r.sede.left(25).leftJustified(25, u' '),
+                      Purchasing::Ordini::importo(r.imponibile), Purchasing::Ordini::importo(r.iva), Purchasing::Ordini::importo(r.totale), r.tipo});
+    Purchasing::Ordini::stampaElencoDistributori(page, u"ELENCO RESI DISTRIBUTORI"_s, heading, lines, {timpw, tivaw, totaw},
                                      u"Distributore "_s, {2, 40, 80, 190, 285, 325, 365, 405, 445});
 }
 
@@ -145,10 +145,10 @@ EsitoCreaDoc creaDoc(Database& db, const Clock& clock, const RifReso& rif, const
         }
     }
 
-    QVariantMap key = Documenti::chiaveDocumento(rif);
+    QVariantMap key = Documents::chiaveDocumento(rif);
     key.insert(u"s"_s, fixedText(serieRighe(rif), 2));
     qint32 bns = qint32(
-        scalar(db, u"SELECT COALESCE(MAX(bns), 0) FROM resmo WHERE "_s + Documenti::kChiaveRighe, key).toLongLong());
+        scalar(db, u"SELECT COALESCE(MAX(bns), 0) FROM resmo WHERE "_s + Documents::kChiaveRighe, key).toLongLong());
     AggiornaMagazzino stock(db, clock);
     const TipoMovimento mov = TipoMovimento::daTipoDoc(tipo.maga, QString());
     // Prepared once for the run: a distributor may have thousands of proposals.
@@ -197,7 +197,7 @@ EsitoCreaDoc creaDoc(Database& db, const Clock& clock, const RifReso& rif, const
         azzera.bind(u"c"_s, t.codart).exec();
         ++out.righe;
     }
-    Fatture::EsitoTotali totals = caltot(db, rif, bolli, iva_bolli, true);
+    Documents::Fatture::EsitoTotali totals = caltot(db, rif, bolli, iva_bolli, true);
     if (totals.refusal) {
         out.refusal = totals.refusal;
         out.righe = 0;
@@ -255,10 +255,10 @@ AnteprimaReso anteprima(const QVariantMap& h, Currency spese, Currency iva_spese
     return a;
 }
 
-std::optional<Refusal> leggiCompletamento(const FatturaCreazione::Caselle& caselle, const QString& oraw, QDate today,
+std::optional<Refusal> leggiCompletamento(const Documents::FatturaCreazione::Caselle& caselle, const QString& oraw, QDate today,
                                           CompletamentoReso& c)
 {
-    const FatturaCreazione::LetturaCaselle l = FatturaCreazione::leggiCaselle(caselle, today);
+    const Documents::FatturaCreazione::LetturaCaselle l = Documents::FatturaCreazione::leggiCaselle(caselle, today);
     if (l.refusal) return l.refusal;
     const QString ora = oraw.trimmed();
     const QTime t = QTime::fromString(ora, ora.size() > 5 ? u"hh:mm:ss"_s : u"hh:mm"_s);
@@ -280,23 +280,23 @@ EsitoCompletamento completaReso(Database& db, const RifReso& rif, const Completa
         out.bloccato = true;
         return out;
     }
-    const Currency iva = conTotali ? FatturaCreazione::ivaSpese(db, iva_trasporto, c.letti.spese) : Currency();
-    QVariantMap v = Documenti::chiaveDocumento(rif);
+    const Currency iva = conTotali ? Documents::FatturaCreazione::ivaSpese(db, iva_trasporto, c.letti.spese) : Currency();
+    QVariantMap v = Documents::chiaveDocumento(rif);
     v.insert({{u"dataor"_s, c.letti.dataor},
               {u"annofa"_s, rif.anno},
               {u"datafa"_s, c.letti.dataor},
               {u"numfa"_s, rif.numero},
               {u"dataus"_s, c.letti.dataus.isValid() ? QVariant(c.letti.dataus) : QVariant(QMetaType::fromType<QDate>())},
               {u"oraus"_s, c.oraus},
-              {u"aspetto"_s, FatturaCreazione::testoTrasporto(c.aspetto)},
-              {u"porto"_s, FatturaCreazione::testoTrasporto(c.porto)},
+              {u"aspetto"_s, Documents::FatturaCreazione::testoTrasporto(c.aspetto)},
+              {u"porto"_s, Documents::FatturaCreazione::testoTrasporto(c.porto)},
               {u"peso"_s, c.letti.peso},
               {u"colli"_s, c.letti.colli},
-              {u"causa"_s, FatturaCreazione::testoTrasporto(c.causa)},
+              {u"causa"_s, Documents::FatturaCreazione::testoTrasporto(c.causa)},
               {u"spese"_s, QVariant::fromValue(c.letti.spese)},
               {u"ivaspe"_s, fixedText(iva_trasporto, 2)},
               {u"imspes"_s, QVariant::fromValue(iva)},
-              {u"acura"_s, FatturaCreazione::testoTrasporto(c.acura)},
+              {u"acura"_s, Documents::FatturaCreazione::testoTrasporto(c.acura)},
               {u"note"_s, c.note}});
     if (!conTotali) {
         v.remove(u"ivaspe"_s);
@@ -306,7 +306,7 @@ EsitoCompletamento completaReso(Database& db, const RifReso& rif, const Completa
             "dataus = :dataus, oraus = :oraus, aspetto = :aspetto, porto = :porto, peso = :peso, colli = :colli, "
             "causa = :causa, spese = :spese, acura = :acura, note = :note"_s
             + (conTotali ? u", ivaspe = :ivaspe, imspes = :imspes"_s : QString()) + u" WHERE "_s
-            + Documenti::kChiaveTestata,
+            + Documents::kChiaveTestata,
         v);
     if (!conTotali) {
         tx.commit();
@@ -314,7 +314,7 @@ EsitoCompletamento completaReso(Database& db, const RifReso& rif, const Completa
     }
     // The totals as the editor works them out, the charge counted once.
     const QString bolli = currencyFromVariant(h->value(u"bolli"_s)).format(u"###0.00");
-    const Fatture::EsitoTotali t = caltot(db, rif, bolli, iva_bolli, true);
+    const Documents::Fatture::EsitoTotali t = caltot(db, rif, bolli, iva_bolli, true);
     if (t.refusal) {
         out.refusal = t.refusal;
         return out;
@@ -355,4 +355,4 @@ qint32 creocli(Database& db, const Clock& clock, const ScadenzaReso& s)
     return code;
 }
 
-} // namespace Resi
+} // namespace Documents::Resi

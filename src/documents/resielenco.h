@@ -18,7 +18,7 @@ class Clock;
 class Database;
 class Page;
 
-namespace Resi {
+namespace Documents::Resi {
 
 inline const QString kSelezionaReso = QStringLiteral("Attenzione!    Devi prima selezionere una Fattura");
 inline const QString kInserireDistributore = QStringLiteral("ATTENZIONE!!! Devi inserire prima il Distributore ...");
@@ -65,7 +65,7 @@ void stampaElencoResi(Page& page, const ListHeading& heading, const QList<RigaEl
 // one return once.
 struct EsitoCreaDoc : Outcome {
     int righe = 0;                 // lines written
-    Fatture::Totali totali;
+    Documents::Fatture::Totali totali;
 };
 EsitoCreaDoc creaDoc(Database& db, const Clock& clock, const RifReso& rif, const TipoReso& tipo, qint32 coddistrib,
                      QDate data, qint16 commesso, const QString& bolli, const QString& iva_bolli);
@@ -94,7 +94,7 @@ struct AnteprimaReso {
 AnteprimaReso anteprima(const QVariantMap& testata, Currency spese, Currency iva_spese);
 
 struct CompletamentoReso {
-    FatturaCreazione::Letti letti;   // dates, packages, weight, charge as read
+    Documents::FatturaCreazione::Letti letti;   // dates, packages, weight, charge as read
     QString oraus;                   // "hh:mm" or "hh:mm:ss"
     QString aspetto, porto, acura, causa;   // the combos' texts
     QString note;
@@ -106,7 +106,7 @@ struct EsitoCompletamento : Outcome {
 };
 // Reads the boxes (the dates, the time, packages, weight, charge) or refuses
 // naming the box; with no refusal, `c` holds them.
-std::optional<Refusal> leggiCompletamento(const FatturaCreazione::Caselle& caselle, const QString& oraw, QDate today,
+std::optional<Refusal> leggiCompletamento(const Documents::FatturaCreazione::Caselle& caselle, const QString& oraw, QDate today,
                                           CompletamentoReso& c);
 // One transaction: the transport fields, the charge and its VAT under
 // `iva_trasporto`, then the stored totals recomputed as the editor does.
@@ -131,4 +131,4 @@ struct ScadenzaReso {
 // transaction. Returns the code.
 qint32 creocli(Database& db, const Clock& clock, const ScadenzaReso& s);
 
-} // namespace Resi
+} // namespace Documents::Resi

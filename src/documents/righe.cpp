@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Documenti {
+namespace Documents {
 
 QList<QVariantMap> leggiVista(Database& db, const QString& sql, const QVariantMap& values, const QStringList& fields,
                               const QStringList& names)
@@ -151,9 +151,9 @@ void muoviRiga(const std::function<void(const QString&, qint64)>& muovi, const s
     if (mossa != 0) muovi(codice, mossa);
 }
 
-} // namespace Documenti
+} // namespace Documents
 
-namespace Documenti {
+namespace Documents {
 
 UltimiPrezzi::UltimiPrezzi(Database& db) : db_(db) {}
 UltimiPrezzi::~UltimiPrezzi() = default;
@@ -186,4 +186,4 @@ void UltimiPrezzi::sovrascrivi(const UltimeCondizioni& u)
         .exec();
 }
 
-} // namespace Documenti
+} // namespace Documents

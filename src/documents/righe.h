@@ -20,7 +20,7 @@
 class Database;
 class Query;
 
-namespace Documenti {
+namespace Documents {
 
 // The rows of `sql` (a SELECT of `fields`, in that order) as maps keyed by
 // `names` (the grid's names, one per field). Money comes as qint64
@@ -82,9 +82,9 @@ void muoviRiga(AggiornaMagazzino& stock, const TipoMovimento& tipo, const std::o
 void muoviRiga(const std::function<void(const QString&, qint64)>& muovi, const std::optional<RigaPrecedente>& prima,
                const QString& codice, qint64 quantita);
 
-} // namespace Documenti
+} // namespace Documents
 
-namespace Documenti {
+namespace Documents {
 
 // The last terms as a run that delivers or invoices a line writes them:
 // always overwritten, with the line's own quantity, packages, pack size,
@@ -109,4 +109,4 @@ private:
     std::unique_ptr<Query> upsert_;
 };
 
-} // namespace Documenti
+} // namespace Documents

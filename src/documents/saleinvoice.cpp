@@ -14,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace SaleInvoice {
+namespace Documents::SaleInvoice {
 
 namespace {
 
@@ -106,7 +106,7 @@ QVariant date(const QDate& d)
 
 QVariantMap headerFields(const Request& r, const SaleHead& s, qint32 n)
 {
-    const FatturaCreazione::DatiFattura& t = r.testata;
+    const Documents::FatturaCreazione::DatiFattura& t = r.testata;
     return {{u"codutente"_s, r.sale.codutente},
             {u"anno"_s, r.sale.anno},
             {u"numero"_s, n},
@@ -258,7 +258,7 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
     for (const Line& l : lines) {
         QVariantMap v = key;
         v.insert(u"bns"_s, l.bns);
-        if (std::optional<Refusal> taken = InvoiceRun::markOnce(db, r.tables.righe, u"bflag2"_s, saleLines, v, 1)) {
+        if (std::optional<Refusal> taken = Documents::InvoiceRun::markOnce(db, r.tables.righe, u"bflag2"_s, saleLines, v, 1)) {
             out.refusal = taken;
             return out;
         }
@@ -266,14 +266,14 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
 
     say(u"Controllo fattura"_s);
     const CounterKey counter{r.sale.codutente, r.serie, r.sale.anno};
-    const InvoiceRun::Numbers numbers = InvoiceRun::reserveNumbers(db, counter);
+    const Documents::InvoiceRun::Numbers numbers = Documents::InvoiceRun::reserveNumbers(db, counter);
     if (!numbers.ok()) {
         out.refusal = numbers.refusal;
         return out;
     }
     const qint32 n = numbers.first;
 
-    InvoiceRun::InvoiceWriter w(db);
+    Documents::InvoiceRun::InvoiceWriter w(db);
     w.header(headerFields(r, *head, n));
     say(u"Testata Creata"_s);
     say(u"Creo movimenti"_s);
@@ -304,7 +304,7 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
         if (stock && !l.articoli.isEmpty())
             stock->agg_vendita(*movimento, l.articoli, l.quantita, r.testata.dataor);
         if (std::optional<Refusal> refused =
-                InvoiceRun::addToSummary(summary, l.iva, l.totrig, l.bflag1.isEmpty() ? QChar() : l.bflag1.at(0))) {
+                Documents::InvoiceRun::addToSummary(summary, l.iva, l.totrig, l.bflag1.isEmpty() ? QChar() : l.bflag1.at(0))) {
             out.refusal = refused;
             return out;
         }
@@ -326,7 +326,7 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
                 key);
     } else if (out.residui == 0) {
         if (std::optional<Refusal> taken =
-                InvoiceRun::markOnce(db, r.tables.testata, u"flagfa"_s,
+                Documents::InvoiceRun::markOnce(db, r.tables.testata, u"flagfa"_s,
                                      u"codutente = :codutente AND anno = :anno AND numero = :numero"_s, key, 1,
                                      {{u"numfa"_s, n}})) {
             out.refusal = taken;
@@ -335,18 +335,18 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
         out.venditaChiusa = true;
     }
 
-    const InvoiceRun::TotalsResult t =
-        InvoiceRun::totals(summary, InvoiceRun::Charges{r.testata.bolli, r.testata.spese, r.testata.ivaspe}, rates);
+    const Documents::InvoiceRun::TotalsResult t =
+        Documents::InvoiceRun::totals(summary, Documents::InvoiceRun::Charges{r.testata.bolli, r.testata.spese, r.testata.ivaspe}, rates);
     if (!t.ok()) {
         out.refusal = t.refusal;
         return out;
     }
-    w.update(Documenti::RifDocumento{r.sale.codutente, r.sale.anno, n, r.serie}, InvoiceRun::totalFields(t.totals));
-    InvoiceRun::raiseCounter(db, counter, n);
+    w.update(Documents::RifDocumento{r.sale.codutente, r.sale.anno, n, r.serie}, Documents::InvoiceRun::totalFields(t.totals));
+    Documents::InvoiceRun::raiseCounter(db, counter, n);
     say(u"Ho calcolato i totali"_s);
     tx.commit();
     out.numero = n;
     return out;
 }
 
-} // namespace SaleInvoice
+} // namespace Documents::SaleInvoice

@@ -32,7 +32,7 @@
 class Clock;
 class Database;
 
-namespace SaleInvoice {
+namespace Documents::SaleInvoice {
 
 inline const QString kGiaFatturata = QStringLiteral("ATTENZIONE !!!! La vendita è stata già fatturata !!!");
 inline const QString kNessunaRiga = QStringLiteral("Attenzione !!! Non ci sono record da elaborare");
@@ -69,7 +69,7 @@ struct Request {
     Sales::SaleKey sale;                 // anno: the invoice year, also the sale's
     QString cod_tipo_doc;         // 13 characters
     QString serie;                // the type's `numeratore`
-    FatturaCreazione::DatiFattura testata;   // dates, transport, receipt, site, terms, charge, stamp duty
+    Documents::FatturaCreazione::DatiFattura testata;   // dates, transport, receipt, site, terms, charge, stamp duty
 };
 
 struct Result : Outcome {
@@ -84,4 +84,4 @@ struct Result : Outcome {
 // nothing written.
 Result crea(Database& db, const Request& request, const std::function<void(const QString&)>& step = {});
 
-} // namespace SaleInvoice
+} // namespace Documents::SaleInvoice

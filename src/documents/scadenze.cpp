@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Scadenze {
+namespace Documents::Scadenze {
 
 QString numpa(const QString& serie, qint32 numero)
 {
@@ -160,4 +160,4 @@ qint32 scriviRata(Database& db, const Rata& r)
     return code;
 }
 
-} // namespace Scadenze
+} // namespace Documents::Scadenze

@@ -16,7 +16,7 @@
 
 class Database;
 
-namespace Scadenze {
+namespace Documents::Scadenze {
 
 // The open item's number: the two-place series + "/" + number, or the number
 // alone for a blank series, padded with blanks to 12 characters.
@@ -84,4 +84,4 @@ private:
 // Settling and reversing an instalment: settleInstalment and reverseSettlement
 // (documents/duedates.h), which the journal calls.
 
-} // namespace Scadenze
+} // namespace Documents::Scadenze

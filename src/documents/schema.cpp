@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Documenti {
+namespace Documents {
 
 namespace {
 
@@ -435,4 +435,4 @@ void declareDocumentTables(Schema& s)
     s.reference(u"ultprezzo"_s, u"articoli"_s, u"articoli"_s, u"codart"_s);
 }
 
-} // namespace Documenti
+} // namespace Documents

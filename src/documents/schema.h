@@ -5,8 +5,8 @@
 
 class Schema;
 
-namespace Documenti {
+namespace Documents {
 
 void declareDocumentTables(Schema& schema);
 
-} // namespace Documenti
+} // namespace Documents

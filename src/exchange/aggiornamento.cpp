@@ -14,7 +14,7 @@
 #include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
-using namespace AggiornamentoMessages;
+using namespace Exchange::AggiornamentoMessages;
 
 namespace Exchange {
 

@@ -28,7 +28,7 @@ class FtpClient;
 class Paths;
 class SecretBox;
 
-namespace AggiornamentoMessages {
+namespace Exchange::AggiornamentoMessages {
 inline const QString kParametriNonImpostati = QStringLiteral("Parametri Arianna non impostati");
 inline const QString kSitoNonImpostato = QStringLiteral("Nome del Sito FTP di Arianna non impostato");
 inline const QString kUtenzaNonImpostata =
@@ -40,7 +40,7 @@ inline const QString kCartellaLocaleNonImpostata = QStringLiteral("Nome cartella
 inline const QString kConnessioneFallita = QStringLiteral("Connessione al server non riuscita.Riprovare più tardi....");
 inline const QString kServerConnesso = QStringLiteral("Server Connesso....");
 inline const QString kNessunAggiornamento = QStringLiteral("Non ci sono aggiornamenti da scaricare.");
-} // namespace AggiornamentoMessages
+} // namespace Exchange::AggiornamentoMessages
 
 namespace Exchange {
 

@@ -124,13 +124,13 @@ void Ari04::salva()
             extra.partizioni.append(Exchange::PartizioneIsbn{i + 1, Text1[i]->text().trimmed(), qint16(lunghezza)});
     }
     Text3->setText(Text3->text().trimmed());
-    if (!Arianna::codiceValido(Text3->text())) {
-        mostra_msg(Arianna::kCodiceProduttoreInvalido);
+    if (!Exchange::Arianna::codiceValido(Text3->text())) {
+        mostra_msg(Exchange::Arianna::kCodiceProduttoreInvalido);
         return;
     }
     Text4->setText(Text4->text().trimmed());
-    if (!Arianna::codiceValido(Text4->text())) {
-        mostra_msg(Arianna::kCodiceAriannaInvalido);
+    if (!Exchange::Arianna::codiceValido(Text4->text())) {
+        mostra_msg(Exchange::Arianna::kCodiceAriannaInvalido);
         return;
     }
     Exchange::ParametriArianna p;
@@ -152,7 +152,7 @@ void Ari04::salva()
         mostra_msg(QString::fromLocal8Bit(e.what()), Msg::Critical);
     }
     if (!saved) return;
-    mostra_msg(Arianna::kParametriAggiornati);
+    mostra_msg(Exchange::Arianna::kParametriAggiornati);
     close();
 }
 

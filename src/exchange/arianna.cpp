@@ -97,7 +97,7 @@ void salvaParametriArianna(Database& db, const SecretBox& secrets, const Paramet
 
 } // namespace Exchange
 
-namespace Arianna {
+namespace Exchange::Arianna {
 
 bool codiceValido(const QString& codice)
 {
@@ -116,4 +116,4 @@ std::optional<QString> controllaCodici(const QString& produttore, const QString&
     return std::nullopt;
 }
 
-} // namespace Arianna
+} // namespace Exchange::Arianna

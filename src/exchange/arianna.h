@@ -59,7 +59,7 @@ void salvaParametriArianna(Database& db, const SecretBox& secrets, const Paramet
 
 } // namespace Exchange
 
-namespace Arianna {
+namespace Exchange::Arianna {
 inline const QString kCodiceProduttoreInvalido = QStringLiteral("Codice Produttore invalido");
 inline const QString kCodiceAriannaInvalido = QStringLiteral("Codice Arianna invalido");
 inline const QString kParametriAggiornati = QStringLiteral("I parametri Arianna sono stati aggiornati");
@@ -70,4 +70,4 @@ bool codiceValido(const QString& codice);
 // The first refusal of the two codes, already trimmed: the producer code is
 // checked first, the recipient code only when the first passes.
 std::optional<QString> controllaCodici(const QString& produttore, const QString& destinatario);
-} // namespace Arianna
+} // namespace Exchange::Arianna

@@ -12,7 +12,7 @@
 #include <limits>
 
 using namespace Qt::StringLiterals;
-using namespace ImportMessages;
+using namespace Exchange::ImportMessages;
 
 namespace Exchange {
 
@@ -62,8 +62,8 @@ private:
 // A line of the file kept for its batch.
 struct Entry {
     QByteArray bytes;
-    Pricat::Line record;   // split when the run looks into it
-    Pricat::LineKind kind = Pricat::LineKind::Other;
+    Exchange::Pricat::Line record;   // split when the run looks into it
+    Exchange::Pricat::LineKind kind = Exchange::Pricat::LineKind::Other;
     qint64 number = 0;
     qint64 offsetAfter = 0;
     bool tooLong = false;
@@ -188,8 +188,8 @@ void Import::prepare(Entry& e)
 {
     if (e.tooLong) return;
     if (!firstLoad()) {
-        e.kind = Pricat::lineKind(e.bytes);
-        if (e.kind == Pricat::LineKind::Other) return;
+        e.kind = Exchange::Pricat::lineKind(e.bytes);
+        if (e.kind == Exchange::Pricat::LineKind::Other) return;
     }
     e.record.split(e.bytes);
     e.split = true;
@@ -198,16 +198,16 @@ void Import::prepare(Entry& e)
 // A record whose stored title the batch looks up.
 bool Import::applicable(const Entry& e) const
 {
-    if (!e.split || e.record.commas() != Pricat::kCommas || e.record.field(1) != u"LINE") return false;
-    if (!firstLoad() && e.kind != Pricat::LineKind::Title) return false;
-    return Pricat::eanPrefixAccepted(e.record.field(5));
+    if (!e.split || e.record.commas() != Exchange::Pricat::kCommas || e.record.field(1) != u"LINE") return false;
+    if (!firstLoad() && e.kind != Exchange::Pricat::LineKind::Title) return false;
+    return Exchange::Pricat::eanPrefixAccepted(e.record.field(5));
 }
 
 void Import::registra_testata(const QString& progressivo, const QString& field3, qint64 line)
 {
-    const QString dateText = Pricat::headerDate(field3);
+    const QString dateText = Exchange::Pricat::headerDate(field3);
     const QDate date = QDate::fromString(dateText, u"dd/MM/yyyy"_s);
-    const qint64 numero = Pricat::readNumber(progressivo).units() / Currency::Scale;
+    const qint64 numero = Exchange::Pricat::readNumber(progressivo).units() / Currency::Scale;
     constexpr qint64 lowest = std::numeric_limits<qint32>::min(), highest = std::numeric_limits<qint32>::max();
     const QVariantMap values{{u"f"_s, o_.fileName},
                              {u"d"_s, date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>())},
@@ -235,7 +235,7 @@ void Import::handle(Entry& e)
     current_ = e.number;
     if (e.tooLong) {
         report_.line(onLine(u"Riga troppo lunga (oltre 1 MB), non elaborata"_s, e.number));
-        if (!firstLoad() && Pricat::lineKind(e.bytes) == Pricat::LineKind::Title) ++pending_.scartati;
+        if (!firstLoad() && Exchange::Pricat::lineKind(e.bytes) == Exchange::Pricat::LineKind::Title) ++pending_.scartati;
         return;
     }
     if (firstLoad())
@@ -247,13 +247,13 @@ void Import::handle(Entry& e)
 
 void Import::handleUpdate(Entry& e)
 {
-    const Pricat::Line& r = e.record;
-    if (e.kind == Pricat::LineKind::Header) {
+    const Exchange::Pricat::Line& r = e.record;
+    if (e.kind == Exchange::Pricat::LineKind::Header) {
         registra_testata(r.field(2), r.field(3), e.number);
         return;
     }
-    if (e.kind != Pricat::LineKind::Title || r.field(1) != u"LINE") return;
-    if (r.commas() != Pricat::kCommas) {
+    if (e.kind != Exchange::Pricat::LineKind::Title || r.field(1) != u"LINE") return;
+    if (r.commas() != Exchange::Pricat::kCommas) {
         const QString whole = r.text();
         report_.line(onLine(u"Lunghezza ="_s + n(r.length()) + u"Numero di virgole = "_s + n(r.commas()), e.number));
         report_.line(whole);
@@ -266,10 +266,10 @@ void Import::handleUpdate(Entry& e)
 
 void Import::handleFirstLoad(Entry& e)
 {
-    const Pricat::Line& r = e.record;
-    if (r.commas() != Pricat::kCommas)
+    const Exchange::Pricat::Line& r = e.record;
+    if (r.commas() != Exchange::Pricat::kCommas)
         report_.line(onLine(u"Lunghezza ="_s + n(r.length()) + u"Numero di virgole = "_s + n(r.commas()), e.number));
-    if (r.field(1) != u"LINE" || r.commas() != Pricat::kCommas) return;
+    if (r.field(1) != u"LINE" || r.commas() != Exchange::Pricat::kCommas) return;
     apply(e);
 }
 
@@ -277,16 +277,16 @@ void Import::handleFirstLoad(Entry& e)
 // publisher and distributor, then the title.
 void Import::apply(Entry& e)
 {
-    const Pricat::Line& r = e.record;
+    const Exchange::Pricat::Line& r = e.record;
     const QString field5 = r.field(5);
-    if (!Pricat::eanPrefixAccepted(field5)) {
+    if (!Exchange::Pricat::eanPrefixAccepted(field5)) {
         ++pending_.scartati;
         return;
     }
-    const QString code = Pricat::titleCode(field5);
+    const QString code = Exchange::Pricat::titleCode(field5);
     const RecordPublisher publisher = writes_.resolvePublisher(r);
     if (publisher.refused) {
-        report_.line(onLine(CatalogueMessages::kCodiciEditoreEsauriti.arg(publisher.name), e.number));
+        report_.line(onLine(Exchange::CatalogueMessages::kCodiciEditoreEsauriti.arg(publisher.name), e.number));
         ++pending_.scartati;
         return;
     }
@@ -308,7 +308,7 @@ void Import::processBatch(QList<Entry>& batch)
     QStringList codes;
     for (Entry& e : batch) {
         prepare(e);
-        if (applicable(e)) codes.append(Pricat::titleCode(e.record.field(5)));
+        if (applicable(e)) codes.append(Exchange::Pricat::titleCode(e.record.field(5)));
     }
     writes_.findTitles(codes);
     for (Entry& e : batch) {
@@ -331,7 +331,7 @@ void Import::stopLines()
 
 ImportResult Import::execute(TotaliAggiornamento* totali)
 {
-    if (firstLoad() && Pricat::trimBlanks(o_.path).isEmpty())
+    if (firstLoad() && Exchange::Pricat::trimBlanks(o_.path).isEmpty())
         return fail(ImportResult::Outcome::Missing, kArchivioInesistente);
     report_.line(u"Elaborazione archivio "_s + (firstLoad() ? o_.path : o_.fileName));
     const QFileInfo info(o_.path);
@@ -347,7 +347,7 @@ ImportResult Import::execute(TotaliAggiornamento* totali)
         LineReader reader(file);
         while (reader.next()) {
             ++lines;
-            if (firstLoad() ? Pricat::beginsWithLine(reader.line()) : Pricat::countedAsTitle(reader.line())) ++count;
+            if (firstLoad() ? Exchange::Pricat::beginsWithLine(reader.line()) : Exchange::Pricat::countedAsTitle(reader.line())) ++count;
         }
         if (reader.failed())
             return fail(ImportResult::Outcome::Unreadable, kArchivioIlleggibile.arg(o_.path, reader.errorString()));
@@ -390,7 +390,7 @@ ImportResult Import::execute(TotaliAggiornamento* totali)
         for (;;) {
             batch.clear();
             while (batch.size() < batchSize && reader.next())
-                batch.append(Entry{reader.line().toByteArray(), {}, Pricat::LineKind::Other, reader.number(),
+                batch.append(Entry{reader.line().toByteArray(), {}, Exchange::Pricat::LineKind::Other, reader.number(),
                                    reader.offset(), reader.tooLong(), false});
             if (batch.isEmpty()) break;
             if (firstLoad()) {

@@ -27,14 +27,14 @@
 class Database;
 class Schema;
 
-namespace ImportMessages {
+namespace Exchange::ImportMessages {
 inline const QString kArchivioInesistente = QStringLiteral("ARCHIVIO INESISTENTE");
 // %1: the path.
 inline const QString kArchivioVuoto =
     QStringLiteral("ATTENZIONE !!! L'archivio %1 non contiene righe da elaborare ...");
 // %1: the path, %2: the system's reason.
 inline const QString kArchivioIlleggibile = QStringLiteral("ATTENZIONE !!! Impossibile leggere l'archivio %1: %2");
-} // namespace ImportMessages
+} // namespace Exchange::ImportMessages
 
 namespace Exchange {
 

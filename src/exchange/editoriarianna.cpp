@@ -15,7 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace EditoriArianna {
+namespace Exchange::EditoriArianna {
 
 namespace {
 
@@ -172,9 +172,9 @@ void sostituisci(Database& db, const QString& table, const QList<QVariantMap>& r
     t.commit();
 }
 
-} // namespace EditoriArianna
+} // namespace Exchange::EditoriArianna
 
-using namespace EditoriArianna;
+using namespace Exchange::EditoriArianna;
 
 namespace Exchange {
 

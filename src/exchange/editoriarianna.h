@@ -61,7 +61,7 @@ private:
 
 } // namespace Exchange
 
-namespace EditoriArianna {
+namespace Exchange::EditoriArianna {
 
 // Every record of the producers file has this many characters.
 constexpr int kRecordProduttore = 490;
@@ -96,4 +96,4 @@ QList<QVariantMap> righePartecipanti(const QByteArray& file, QStringList& avvisi
 // as it was).
 void sostituisci(Database& db, const QString& table, const QList<QVariantMap>& rows, Exchange::EditoriSink& sink);
 
-} // namespace EditoriArianna
+} // namespace Exchange::EditoriArianna

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace WebShop;
+using namespace Exchange::WebShop;
 
 namespace {
 const QString kDataNonValida = u"Attenzione... Data non valida"_s;
@@ -139,7 +139,7 @@ void Ord06::caricaImmagini()
     if (!session().dati()) return;
     EsitoImmagini esito;
     const bool ok = attempt([&] {
-        esito = WebShop::caricaImmagini(*session().dati(), session().paths, session().clock.today(),
+        esito = Exchange::WebShop::caricaImmagini(*session().dati(), session().paths, session().clock.today(),
                                         [this](const QString& file) {
                                             Label1->setText(file);
                                             Label1->repaint();
@@ -164,7 +164,7 @@ void Ord06::allineaImmagini()
     if (!session().dati()) return;
     EsitoAllinea esito;
     const bool ok = attempt([&] {
-        esito = WebShop::allineaImmagini(*session().dati(), session().paths, [this](const QString& codice) {
+        esito = Exchange::WebShop::allineaImmagini(*session().dati(), session().paths, [this](const QString& codice) {
             Label1->setText(codice);
             Label1->repaint();
         });

@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Pricat {
+namespace Exchange::Pricat {
 
 namespace {
 
@@ -228,4 +228,4 @@ QDate creationDate(QStringView field21)
     return year > 0 ? QDate(year, 1, 1) : QDate(1900, 1, 1);
 }
 
-} // namespace Pricat
+} // namespace Exchange::Pricat

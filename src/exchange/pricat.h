@@ -19,7 +19,7 @@
 #include <array>
 #include <bitset>
 
-namespace Pricat {
+namespace Exchange::Pricat {
 
 // The fields a line holds, and the separating commas of a well-formed title record.
 inline constexpr int kFields = 44;
@@ -113,4 +113,4 @@ bool eanPrefixAccepted(QStringView field5);
 // they give no year.
 QDate creationDate(QStringView field21);
 
-} // namespace Pricat
+} // namespace Exchange::Pricat

@@ -12,7 +12,7 @@
 #include <limits>
 
 using namespace Qt::StringLiterals;
-using namespace CatalogueMessages;
+using namespace Exchange::CatalogueMessages;
 
 namespace Exchange {
 
@@ -260,7 +260,7 @@ std::optional<qint32> TitleWrites::crea_editore(const QString& nome)
     return code;
 }
 
-RecordPublisher TitleWrites::resolvePublisher(const Pricat::Line& record)
+RecordPublisher TitleWrites::resolvePublisher(const Exchange::Pricat::Line& record)
 {
     const bool upper = mode_ == ImportMode::FirstLoad;
     const auto read = [upper](const QString& name) { return upper ? name.toUpper() : name; };
@@ -299,7 +299,7 @@ RecordPublisher TitleWrites::resolvePublisher(const Pricat::Line& record)
     return p;
 }
 
-RecordDistributor TitleWrites::lookupDistributor(const Pricat::Line& record)
+RecordDistributor TitleWrites::lookupDistributor(const Exchange::Pricat::Line& record)
 {
     if (const QString* participant = lookups_->participant(codeKey(record.field(6))))
         return RecordDistributor{*participant, kDistributoreArianna};
@@ -316,7 +316,7 @@ bool TitleWrites::calcola_prezzi(qint32 house, Prices& p, QString& publisherName
     }
     publisherName = e->dscEditore;
     // A publisher made by an import holds one blank: no distributor.
-    if (!Pricat::trimBlanks(e->dscdistrib).isEmpty()) distributorName = e->dscdistrib;
+    if (!Exchange::Pricat::trimBlanks(e->dscdistrib).isEmpty()) distributorName = e->dscdistrib;
     if (p.sco1 == 0) p.sco1 = e->sconto;
     if (p.sconto == 0 && e->scoven) p.sconto = *e->scoven;
     const double discounts[3]{p.sco1, p.sco2, p.sco3};
@@ -327,14 +327,14 @@ bool TitleWrites::calcola_prezzi(qint32 house, Prices& p, QString& publisherName
     return true;
 }
 
-void TitleWrites::campi_arianna(CatalogueTitle& t, const Pricat::Line& r) const
+void TitleWrites::campi_arianna(CatalogueTitle& t, const Exchange::Pricat::Line& r) const
 {
     AriannaFields& a = t.arianna;
     const auto take = [&r](std::optional<QString>& into, int field, qsizetype count) {
         if (!r.isEmpty(field)) into = r.field(field, count);
     };
     take(a.tipo, 8, -1);
-    a.numero = r.isEmpty(9) ? 1 : wholeNumber(Pricat::readNumber(r.field(9)));
+    a.numero = r.isEmpty(9) ? 1 : wholeNumber(Exchange::Pricat::readNumber(r.field(9)));
     take(a.statoed, 20, 30);
     take(a.datapub, 21, 8);
     take(a.datafuoricat, 22, 8);
@@ -345,9 +345,9 @@ void TitleWrites::campi_arianna(CatalogueTitle& t, const Pricat::Line& r) const
     take(a.ristampa, 30, 8);
 }
 
-void TitleWrites::updateTitle(CatalogueTitle& t, const Pricat::Line& r, const RecordPublisher& publisher, qint64 line)
+void TitleWrites::updateTitle(CatalogueTitle& t, const Exchange::Pricat::Line& r, const RecordPublisher& publisher, qint64 line)
 {
-    const Currency cover = Pricat::readNumber(r.field(31));
+    const Currency cover = Exchange::Pricat::readNumber(r.field(31));
     if (t.prezzo != cover) {
         Prices p{cover, t.przpub, t.costo, t.cosmp, t.addiziona, t.sco1, t.sco2, t.sco3, t.sconto};
         QString publisherName = publisher.name, distributorName;
@@ -363,7 +363,7 @@ void TitleWrites::updateTitle(CatalogueTitle& t, const Pricat::Line& r, const Re
             t.sco2 = p.sco2;
             t.sco3 = p.sco3;
             t.sconto = p.sconto;
-            t.ivart = Pricat::vatCode(r.field(33));
+            t.ivart = Exchange::Pricat::vatCode(r.field(33));
         } else {
             // No house publisher to price by: the cover price throughout.
             t.prezzo = t.costo = t.cosmp = t.przpub = cover;
@@ -377,11 +377,11 @@ void TitleWrites::updateTitle(CatalogueTitle& t, const Pricat::Line& r, const Re
     t.line = line;
 }
 
-bool TitleWrites::addTitle(const QString& code, const Pricat::Line& r, const RecordPublisher& publisher,
+bool TitleWrites::addTitle(const QString& code, const Exchange::Pricat::Line& r, const RecordPublisher& publisher,
                            const RecordDistributor& distributor, qint64 line)
 {
     Prices p;
-    p.cover = Pricat::readNumber(r.field(31));
+    p.cover = Exchange::Pricat::readNumber(r.field(31));
     p.przpub = p.cover;
     QString kind = u"AN"_s;
     QString publisherName = publisher.name, distributorName;
@@ -392,7 +392,7 @@ bool TitleWrites::addTitle(const QString& code, const Pricat::Line& r, const Rec
     }
     if (!priced) p.costo = p.cosmp = p.przpub = p.cover;
     const QString desart = r.field(10, 75);
-    if (p.przpub.isZero() || Pricat::trimBlanks(desart).isEmpty()) return false;
+    if (p.przpub.isZero() || Exchange::Pricat::trimBlanks(desart).isEmpty()) return false;
 
     CatalogueTitle t;
     t.codart = code;
@@ -401,7 +401,7 @@ bool TitleWrites::addTitle(const QString& code, const Pricat::Line& r, const Rec
     t.desart = desart;
     t.autore = r.field(11, 50);
     t.collana = r.field(12, 50);
-    t.datacre = Pricat::creationDate(r.field(21));
+    t.datacre = Exchange::Pricat::creationDate(r.field(21));
     t.codedi = publisher.code;
     t.editore = publisherName.left(50);
     t.distrib = distributorName.isEmpty() ? distributor.name : distributorName;
@@ -411,7 +411,7 @@ bool TitleWrites::addTitle(const QString& code, const Pricat::Line& r, const Rec
     t.przpub = p.przpub;
     t.costo = p.costo;
     t.cosmp = p.cosmp;
-    t.ivart = Pricat::vatCode(r.field(33));
+    t.ivart = Exchange::Pricat::vatCode(r.field(33));
     t.tipo = kind;
     t.sco1 = p.sco1;
     t.sco2 = p.sco2;

@@ -23,13 +23,13 @@
 class Database;
 class Query;
 
-namespace CatalogueMessages {
+namespace Exchange::CatalogueMessages {
 // %1: the house publisher code.
 inline const QString kEditoreAssente = QStringLiteral("Codice editore %1 non presente in tabella EDITORI");
 // %1: the publisher's name.
 inline const QString kCodiciEditoreEsauriti =
     QStringLiteral("Codici editore esauriti: l'editore %1 non può essere creato, titolo non elaborato");
-} // namespace CatalogueMessages
+} // namespace Exchange::CatalogueMessages
 
 namespace Exchange {
 
@@ -78,15 +78,15 @@ public:
 
     // The house publisher of the record (field 15, else 14): may add a
     // mapping row and a publisher. Throws DbError.
-    RecordPublisher resolvePublisher(const Pricat::Line& record);
+    RecordPublisher resolvePublisher(const Exchange::Pricat::Line& record);
     // The distributor of the record (field 6).
-    RecordDistributor lookupDistributor(const Pricat::Line& record);
+    RecordDistributor lookupDistributor(const Exchange::Pricat::Line& record);
 
     // The stored (or earlier added) title takes the record.
-    void updateTitle(CatalogueTitle& title, const Pricat::Line& record, const RecordPublisher& publisher, qint64 line);
+    void updateTitle(CatalogueTitle& title, const Exchange::Pricat::Line& record, const RecordPublisher& publisher, qint64 line);
     // Prepares the new title of `code`; it joins the batch only when its
     // public price is not 0 and its title is not blank. Returns whether it did.
-    bool addTitle(const QString& code, const Pricat::Line& record, const RecordPublisher& publisher,
+    bool addTitle(const QString& code, const Exchange::Pricat::Line& record, const RecordPublisher& publisher,
                   const RecordDistributor& distributor, qint64 line);
 
     // Writes the titles of the batch and forgets them. Throws StoreError.
@@ -107,7 +107,7 @@ private:
     struct Lookups;
     std::optional<qint32> crea_editore(const QString& nome);
     bool calcola_prezzi(qint32 house, Prices& p, QString& publisherName, QString& distributorName);
-    void campi_arianna(CatalogueTitle& t, const Pricat::Line& record) const;
+    void campi_arianna(CatalogueTitle& t, const Exchange::Pricat::Line& record) const;
 
     Database& db_;
     ImportMode mode_;

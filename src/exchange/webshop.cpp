@@ -20,7 +20,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace WebShop {
+namespace Exchange::WebShop {
 
 namespace {
 
@@ -454,4 +454,4 @@ EsitoAllinea allineaImmagini(Database& db, const Paths& paths, const Mostra& mos
     return esito;
 }
 
-} // namespace WebShop
+} // namespace Exchange::WebShop

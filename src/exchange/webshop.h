@@ -14,7 +14,7 @@
 
 class Database;
 
-namespace WebShop {
+namespace Exchange::WebShop {
 
 // What the run writes: "Solo Modificati" takes the titles marked for the shop
 // whatever their stock; "Tutti" the titles registered in the range with stock.
@@ -81,4 +81,4 @@ QString cartellaArrivo(const Paths& paths);
 QString cartellaCopertine(const Paths& paths);
 QString fileTrasferimento(const Paths& paths);
 
-} // namespace WebShop
+} // namespace Exchange::WebShop

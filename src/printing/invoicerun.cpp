@@ -287,7 +287,7 @@ CorsaFatture preparaStampaFatture(Database& db, const IntervalloFatture& interva
     }
     h.raw().finish();
     for (qint32 numero : intervallo.segna ? lette : QList<qint32>())
-        Fatture::segnaStampata(db, {intervallo.codutente, intervallo.anno, numero, fixedText(intervallo.serie, 2)});
+        Documents::Fatture::segnaStampata(db, {intervallo.codutente, intervallo.anno, numero, fixedText(intervallo.serie, 2)});
     tx.commit();
     return corsa;
 }

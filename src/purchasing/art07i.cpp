@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace Listini;
+using namespace Purchasing::Listini;
 
 namespace {
 
@@ -151,14 +151,14 @@ void Art07i::doppioClic(int row)
 {
     if (row < 0 || row >= righe_.size()) return;
     QStandardItem* item = model_->item(row, 0);
-    const QString nuovo = Listini::doppioClic(item->text());
+    const QString nuovo = Purchasing::Listini::doppioClic(item->text());
     if (nuovo != item->text()) item->setText(nuovo);
 }
 
 void Art07i::cancellaRiga(int row)
 {
     if (row < 0 || row >= righe_.size()) return;
-    if (!attempt([&] { Listini::cancellaRiga(*session().dati(), tabella_, righe_[row]); })) return;
+    if (!attempt([&] { Purchasing::Listini::cancellaRiga(*session().dati(), tabella_, righe_[row]); })) return;
     if (modificata_ == row) modificata_ = -1;
     else if (modificata_ > row) --modificata_;
     righe_.removeAt(row);

@@ -38,11 +38,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void mostra(Listini::Ricerca ricerca, const QString& testo);
+    void mostra(Purchasing::Listini::Ricerca ricerca, const QString& testo);
     QList<QVariant> celle(int row) const;
 
     QStandardItemModel* model_;
-    QList<Listini::RigaListino> righe_;
+    QList<Purchasing::Listini::RigaListino> righe_;
     QString tabella_, codlis_;
     qint16 anno_ = 0;
     qint32 numero_ = 0;

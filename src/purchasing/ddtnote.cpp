@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 using detail::keyValues;
 
@@ -165,4 +165,4 @@ EsitoCancellaNota cancellaNota(Database& db, const Clock& clock, const RifOrdine
     return e;
 }
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini

@@ -3,7 +3,7 @@
 // widgets: the note found by the distributor's number and date within the
 // company in use, its lines and quantity totals, the header's rewrite at
 // each Enter, and "Cancella Bolla", which takes back the copies the note's
-// making put into stock (Ordini::stornaBolla, by what the note keeps, not
+// making put into stock (Purchasing::Ordini::stornaBolla, by what the note keeps, not
 // by its type's switch of today) and turns it back into an open order, in
 // one transaction. A note already in a load stays, and a
 // note already cancelled (an open order again) is refused: its copies leave
@@ -22,7 +22,7 @@
 class Clock;
 class Database;
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 inline const QString kBollaInesistente = QStringLiteral("ATTENZIONE !!!! Bolla Fornitore inesistente ...");
 inline const QString kSocietaNonSelezionata = QStringLiteral("ATTENZIONE !!!. Società non selezionata");
@@ -78,4 +78,4 @@ struct EsitoCancellaNota : Outcome {
 // "Cancella Bolla".
 EsitoCancellaNota cancellaNota(Database& db, const Clock& clock, const RifOrdine& rif);
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini

@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 namespace {
 
@@ -268,7 +268,7 @@ std::optional<Controfattura> leggiControfattura(Database& db, qint16 codutente, 
     c.sconto2 = h.number(u"sconto2"_s);
     c.des_distributore = h.text(u"dscdistrib"_s).trimmed();
     if (c.des_distributore.isEmpty()) c.des_distributore = h.text(u"dscfornitore"_s).trimmed();
-    Carichi::Carico k;
+    Purchasing::Carichi::Carico k;
     k.codutente = codutente;
     k.anno = anno;
     k.numero = numero;
@@ -373,7 +373,7 @@ QList<RigaStampa> righeStampaNota(Database& db, const RifOrdine& rif)
     return leggi(q, true);
 }
 
-QList<RigaStampa> righeStampaCarico(Database& db, const Carichi::Carico& c, bool perDescrizione)
+QList<RigaStampa> righeStampaCarico(Database& db, const Purchasing::Carichi::Carico& c, bool perDescrizione)
 {
     Query q = run(db,
                   u"SELECT * FROM ordinif WHERE codutente = :codutente AND bnumer = :numero AND bannoc = :anno "_s +
@@ -436,4 +436,4 @@ void stampaCarico(Page& page, const StampaCarico& s, const QList<RigaStampa>& ri
     }
 }
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini

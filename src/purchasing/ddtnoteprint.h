@@ -21,7 +21,7 @@
 class Database;
 class Page;
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 // One line as printed: a null value is an empty cell.
 struct RigaStampa {
@@ -34,7 +34,7 @@ struct RigaStampa {
 // The note's lines, in line order.
 QList<RigaStampa> righeStampaNota(Database& db, const RifOrdine& rif);
 // The load's lines, in line order or by description when its list is sorted so.
-QList<RigaStampa> righeStampaCarico(Database& db, const Carichi::Carico& carico, bool perDescrizione = false);
+QList<RigaStampa> righeStampaCarico(Database& db, const Purchasing::Carichi::Carico& carico, bool perDescrizione = false);
 
 // The note window's boxes the printout shows.
 struct StampaNota {
@@ -78,4 +78,4 @@ void stampaControfattura(Page& page, const Controfattura& c);
 // The final cost as "C.fin." shows it: two decimals at most, no trailing zeros.
 QString costoFinale(Currency costo);
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini

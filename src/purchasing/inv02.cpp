@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace Inventari;
+using namespace Purchasing::Inventari;
 
 namespace {
 
@@ -277,7 +277,7 @@ Intestazione Inv02::intestazione() const
 bool Inv02::creot()
 {
     EsitoTestata e;
-    if (!attempt([&] { e = Inventari::creot(*session().dati(), doc_, intestazione(), session().clock.today()); }))
+    if (!attempt([&] { e = Purchasing::Inventari::creot(*session().dati(), doc_, intestazione(), session().clock.today()); }))
         return false;
     if (e.refusal) {
         rifiuta(*e.refusal);
@@ -304,7 +304,7 @@ void Inv02::carica()
     r.tipo_vendita_riga = tipo_vendita_riga_;
     r.riga_sel = riga_sel_;
     EsitoRiga e;
-    if (!attempt([&] { e = Inventari::carica(*session().dati(), doc_, intestazione(), r, session().clock.today()); }))
+    if (!attempt([&] { e = Purchasing::Inventari::carica(*session().dati(), doc_, intestazione(), r, session().clock.today()); }))
         return;
     if (e.refusal) {
         rifiuta(*e.refusal);
@@ -341,7 +341,7 @@ void Inv02::svuota()
 void Inv02::caltot()
 {
     TotaliInventario t;
-    if (!attempt([&] { t = Inventari::caltot(*session().dati(), doc_.codutente, doc_.anno, doc_.numero); })) return;
+    if (!attempt([&] { t = Purchasing::Inventari::caltot(*session().dati(), doc_.codutente, doc_.anno, doc_.numero); })) return;
     quantiw->setText(formatNumber(t.quantita, u"###,##0.00"));
     timpw->setText(t.totimp.format(u"#,###,###0.00"));
     tivaw->setText(t.totiva.format(u"#,###,###0.00"));
@@ -386,7 +386,7 @@ void Inv02::scegliRiga(int row)
 void Inv02::dear()
 {
     std::optional<TitoloInventario> t;
-    if (!attempt([&] { t = Inventari::dear(*session().dati(), codarw->text()); }) || !t) return;
+    if (!attempt([&] { t = Purchasing::Inventari::dear(*session().dati(), codarw->text()); }) || !t) return;
     descrw->setText(t->desart);
     prezzow->setText(t->costo ? importo(*t->costo) : QString());
     ivaw->setText(t->ivart);
@@ -410,7 +410,7 @@ void Inv02::nota()
 
 void Inv02::aggiornaCosti()
 {
-    if (!attempt([&] { Inventari::aggiornaCosti(*session().dati(), doc_.codutente, doc_.anno, doc_.numero); })) return;
+    if (!attempt([&] { Purchasing::Inventari::aggiornaCosti(*session().dati(), doc_.codutente, doc_.anno, doc_.numero); })) return;
     // As the window opened afresh on the document.
     apri();
 }
@@ -451,7 +451,7 @@ void Inv02::conferma()
 void Inv02::cancellaRiga()
 {
     if (!attempt([&] {
-            Inventari::cancellaRiga(*session().dati(), session().clock, doc_.codutente, doc_.anno, doc_.numero,
+            Purchasing::Inventari::cancellaRiga(*session().dati(), session().clock, doc_.codutente, doc_.anno, doc_.numero,
                                     riga_sel_);
         }))
         return;
@@ -477,7 +477,7 @@ void Inv02::cancellaTutto()
     if (mostra_msg(kCancellaDocumento, Msg::YesNo | Msg::Critical | Msg::DefaultButton2, kTitoloCancellazione)
         != Msg::AnswerYes)
         return;
-    if (!attempt([&] { Inventari::cancellaDocumento(*session().dati(), session().clock, doc_); })) return;
+    if (!attempt([&] { Purchasing::Inventari::cancellaDocumento(*session().dati(), session().clock, doc_); })) return;
     doc_.numero = 0;
     tornaAllElenco();
 }
@@ -501,7 +501,7 @@ bool Inv02::eventFilter(QObject* watched, QEvent* event)
         // The agents' windows; nothing comes back to this box.
         cod_trasp_sel_ = qint32(leadingWhole(codtraw->text()));
         QString agentWindow;
-        if (attempt([&] { agentWindow = Agenti::finestraAgente(*session().dati(), leadingWhole(codtraw->text())); }))
+        if (attempt([&] { agentWindow = Agents::finestraAgente(*session().dati(), leadingWhole(codtraw->text())); }))
             registry().open(agentWindow);
         return true;
     }

@@ -39,7 +39,7 @@ public:
     QPushButton *Command1, *Command2, *Command3, *Command4, *Command6, *Command7, *Command8, *Command9, *Command10,
         *Command11;
 
-    const Inventari::Documento& documento() const { return doc_; }
+    const Purchasing::Inventari::Documento& documento() const { return doc_; }
     const QString& tipo_riga() const { return tipo_riga_; }
     qint32 riga_sel() const { return riga_sel_; }
 
@@ -72,11 +72,11 @@ private:
     void annulla();
     void cancellaTutto();
     void stampaInventario();
-    Inventari::Intestazione intestazione() const;
+    Purchasing::Inventari::Intestazione intestazione() const;
 
-    Inventari::Documento doc_;
+    Purchasing::Inventari::Documento doc_;
     QStandardItemModel* lines_;
-    QList<Inventari::RigaInventario> righe_;
+    QList<Purchasing::Inventari::RigaInventario> righe_;
     QString tipo_riga_ = QStringLiteral("AR");
     QString tipo_vendita_riga_ = QStringLiteral("V");
     QString flag_registrato_;

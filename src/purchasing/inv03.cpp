@@ -12,7 +12,7 @@
 #include <limits>
 
 using namespace Qt::StringLiterals;
-using namespace Inventari;
+using namespace Purchasing::Inventari;
 
 namespace {
 

@@ -32,7 +32,7 @@ private:
     void nuovo() override;
     QString cod_tipo_doc_, serie_;
     qint16 anno_ = 0;   // the year the counter is shown for
-    QList<Inventari::TipoDocumento> tipi_;
+    QList<Purchasing::Inventari::TipoDocumento> tipi_;
 };
 
 class Inv01 : public DocumentListWindow {
@@ -42,8 +42,8 @@ public:
     void prepare(const OpenRequest& request) override;
     void reload() override;
 
-    const QList<Inventari::RigaElenco>& righe() const { return righe_; }
-    const Inventari::Selezione& selezione() const { return sel_; }
+    const QList<Purchasing::Inventari::RigaElenco>& righe() const { return righe_; }
+    const Purchasing::Inventari::Selezione& selezione() const { return sel_; }
 
 private:
     enum class Apertura { Gestione, DoppioClic, Invio };
@@ -57,8 +57,8 @@ private:
     void printList(Page& page) override;
     void totals() override;
     OpenRequest selectionRequest() const override;
-    Inventari::Selezione sel_;
+    Purchasing::Inventari::Selezione sel_;
     QString serie_;
-    QList<Inventari::RigaElenco> righe_;
+    QList<Purchasing::Inventari::RigaElenco> righe_;
     bool caricato_ = false;
 };

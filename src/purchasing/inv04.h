@@ -32,11 +32,11 @@ public:
     void elabora();
     // The report of the last run, drawn on `page`.
     void stampaEsito(Page& page) const;
-    const Inventari::EsitoConferma& esito() const { return esito_; }
+    const Purchasing::Inventari::EsitoConferma& esito() const { return esito_; }
 
 private:
-    Inventari::Documento doc_;
-    Inventari::EsitoConferma esito_;
+    Purchasing::Inventari::Documento doc_;
+    Purchasing::Inventari::EsitoConferma esito_;
 };
 
 class Art19 : public FormWindow {

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace Inventari;
+using namespace Purchasing::Inventari;
 
 Inv05::Inv05(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"inv05"_s)
 {

@@ -37,7 +37,7 @@ public:
     QTableView* flex1;
     QPushButton *Command2, *Command3;
 
-    const QList<Inventari::Fotografia>& righe() const { return righe_; }
+    const QList<Purchasing::Inventari::Fotografia>& righe() const { return righe_; }
     void stampa();
     void stampa(Page& page);
 
@@ -46,5 +46,5 @@ protected:
 
 private:
     QDate dal_, al_;
-    QList<Inventari::Fotografia> righe_;
+    QList<Purchasing::Inventari::Fotografia> righe_;
 };

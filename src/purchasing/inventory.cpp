@@ -14,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Inventari {
+namespace Purchasing::Inventari {
 
 using detail::chiave;
 using detail::facoltativo;
@@ -469,4 +469,4 @@ std::optional<TitoloInventario> dear(Database& db, const QString& codice_)
 }
 
 
-} // namespace Inventari
+} // namespace Purchasing::Inventari

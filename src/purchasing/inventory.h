@@ -27,7 +27,7 @@
 class Clock;
 class Database;
 
-namespace Inventari {
+namespace Purchasing::Inventari {
 
 inline const QString kTipoInventario = QStringLiteral("INVENTARIO");
 inline const QString kTipoVariazione = QStringLiteral("VARINVE");
@@ -196,4 +196,4 @@ struct TitoloInventario {
 };
 std::optional<TitoloInventario> dear(Database& db, const QString& codice);
 
-} // namespace Inventari
+} // namespace Purchasing::Inventari

@@ -9,7 +9,7 @@
 #include <QVariantMap>
 #include <optional>
 
-namespace Inventari::detail {
+namespace Purchasing::Inventari::detail {
 
 inline QVariantMap chiave(qint16 codutente, qint16 anno, qint32 numero)
 {
@@ -22,4 +22,4 @@ inline std::optional<Currency> facoltativo(const QVariant& v)
     return currencyFromVariant(v);
 }
 
-} // namespace Inventari::detail
+} // namespace Purchasing::Inventari::detail

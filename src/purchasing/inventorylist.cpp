@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Inventari {
+namespace Purchasing::Inventari {
 
 namespace {
 
@@ -17,14 +17,14 @@ QString importoElenco(const std::optional<Currency>& c)
 } // namespace
 
 void stampaElencoInventari(Page& page, ListHeading heading, const QList<RigaElenco>& rows,
-                           const Ordini::BoxTotaliElenco& box)
+                           const Purchasing::Ordini::BoxTotaliElenco& box)
 {
     QList<QStringList> lines;
     lines.reserve(rows.size());
     for (const RigaElenco& r : rows)
-        lines.append({Ordini::semplice(QString::number(r.numero)), listDate(r.data), QString(), QString(),
+        lines.append({Purchasing::Ordini::semplice(QString::number(r.numero)), listDate(r.data), QString(), QString(),
                       importoElenco(r.imponibile), importoElenco(r.iva), importoElenco(r.totale), r.tipo});
-    Ordini::stampaElencoDistributori(page, u" ELENCO INVENTARI "_s, heading, lines, box, u" Cliente  "_s);
+    Purchasing::Ordini::stampaElencoDistributori(page, u" ELENCO INVENTARI "_s, heading, lines, box, u" Cliente  "_s);
 }
 
 void stampaEsitoConferma(Page& page, const ListHeading& heading, qint32 numero, const EsitoConferma& esito)
@@ -119,4 +119,4 @@ void stampaElencoFotografie(Page& page, const ListHeading& heading, const QList<
     printBoxedList(page, l, heading, cells, {});
 }
 
-} // namespace Inventari
+} // namespace Purchasing::Inventari

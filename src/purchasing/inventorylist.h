@@ -9,9 +9,9 @@
 
 class Page;
 
-namespace Inventari {
+namespace Purchasing::Inventari {
 void stampaElencoInventari(Page& page, ListHeading heading, const QList<RigaElenco>& rows,
-                           const Ordini::BoxTotaliElenco& box);
+                           const Purchasing::Ordini::BoxTotaliElenco& box);
 // What the confirmation of document `numero` left to check: the titles not
 // found, with the missing copies so far, and the lines whose cost differs
 // from their title's. Listing units, Courier; nothing is drawn when both
@@ -23,4 +23,4 @@ void stampaEsitoConferma(Page& page, const ListHeading& heading, qint32 numero, 
 void stampaElencoFotografie(Page& page, const ListHeading& heading, const QList<Fotografia>& rows);
 // A snapshot's cells as the list and its print show them.
 QStringList celleFotografia(const Fotografia& f);
-} // namespace Inventari
+} // namespace Purchasing::Inventari

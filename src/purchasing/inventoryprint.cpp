@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Inventari {
+namespace Purchasing::Inventari {
 
 namespace {
 
@@ -242,4 +242,4 @@ void stampa2(Page& page, const DocumentoStampa& d, int copie)
     totali(page, d, quantita);
 }
 
-} // namespace Inventari
+} // namespace Purchasing::Inventari

@@ -17,7 +17,7 @@
 class Database;
 class Page;
 
-namespace Inventari {
+namespace Purchasing::Inventari {
 
 struct RigaStampa {
     QString articoli, descrizione, unitam, bflag1, iva;
@@ -55,4 +55,4 @@ std::optional<DocumentoStampa> leggiStampa(Database& db, qint16 codutente, qint1
 // The document as one job of `copie` copies; the caller ends it.
 void stampa2(Page& page, const DocumentoStampa& d, int copie);
 
-} // namespace Inventari
+} // namespace Purchasing::Inventari

@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Inventari {
+namespace Purchasing::Inventari {
 
 using detail::chiave;
 using detail::facoltativo;
@@ -298,4 +298,4 @@ QList<Fotografia> fotografie(Database& db, qint16 codutente, QDate dal, QDate al
     return out;
 }
 
-} // namespace Inventari
+} // namespace Purchasing::Inventari

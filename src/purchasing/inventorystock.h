@@ -18,7 +18,7 @@
 class Clock;
 class Database;
 
-namespace Inventari {
+namespace Purchasing::Inventari {
 
 // ---- Confirmation into stock -----------------------------------------------------------
 
@@ -113,5 +113,5 @@ struct Fotografia {
 // invalid date is no bound), oldest first.
 QList<Fotografia> fotografie(Database& db, qint16 codutente, QDate dal, QDate al);
 
-} // namespace Inventari
+} // namespace Purchasing::Inventari
 

@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 namespace {
 
@@ -82,4 +82,4 @@ EsitoCosto calcos(BoxCosto box)
     return out;
 }
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini

@@ -10,7 +10,7 @@
 #include <QString>
 #include <optional>
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 inline const QString kCostoFinito = QStringLiteral("Il costo finito non contiene dati validi !!!");
 inline const QString kScontoMerce =
@@ -46,4 +46,4 @@ std::optional<ScontoMerce> scontoMerce(QStringView testo);
 // continue a number; nothing readable is 0.
 double leadingNumber(QStringView text);
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini

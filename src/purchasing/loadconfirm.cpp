@@ -14,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Carichi {
+namespace Purchasing::Carichi {
 
 namespace {
 
@@ -409,4 +409,4 @@ EsitoConferma elabora(Database& db, const Clock& clock, const RichiestaConferma&
     return e;
 }
 
-} // namespace Carichi
+} // namespace Purchasing::Carichi

@@ -20,7 +20,7 @@
 class Clock;
 class Database;
 
-namespace Carichi {
+namespace Purchasing::Carichi {
 
 inline const QString kDataBollaErrata = QStringLiteral("La data Bolla inserita non è corretta !!!");
 inline const QString kNumeroDocumento =
@@ -166,4 +166,4 @@ EsitoConferma elabora(Database& db, const Clock& clock, const RichiestaConferma&
 // The transport charge per copy: charge / quantity to three decimals, 0 without copies.
 Currency speseUnitarie(Currency spese, double quantita);
 
-} // namespace Carichi
+} // namespace Purchasing::Carichi

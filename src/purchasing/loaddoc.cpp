@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Carichi {
+namespace Purchasing::Carichi {
 
 namespace {
 
@@ -157,9 +157,9 @@ std::optional<QString> bloccaSblocca(Database& db, qint16 codutente, qint16 anno
     return nuovo;
 }
 
-} // namespace Carichi
+} // namespace Purchasing::Carichi
 
-namespace Carichi {
+namespace Purchasing::Carichi {
 
 QList<RigaElencoCarichi> elencoCarichi(Database& db, const SelezioneCarichi& s, OrdineElenco ordine,
                                        bool discendente)
@@ -232,9 +232,9 @@ TotaliElencoCarichi totaliElenco(const QList<RigaElencoCarichi>& righe)
     return t;
 }
 
-} // namespace Carichi
+} // namespace Purchasing::Carichi
 
-namespace Carichi {
+namespace Purchasing::Carichi {
 QList<TipoOffertoCarico> tipiCarico(Database& db)
 {
     QList<TipoOffertoCarico> out;
@@ -244,4 +244,4 @@ QList<TipoOffertoCarico> tipiCarico(Database& db)
                     q.text(u"maga"_s).trimmed()});
     return out;
 }
-} // namespace Carichi
+} // namespace Purchasing::Carichi

@@ -17,7 +17,7 @@
 
 class Database;
 
-namespace Carichi {
+namespace Purchasing::Carichi {
 
 inline const QString kCodiceDistributore = QStringLiteral("Il codice Distributore non contiene dati validi !!!");
 inline const QString kDistributoreNonValido = QStringLiteral("ATTENZIONE !!!! Codice Distributore non valido ...");
@@ -90,9 +90,9 @@ bool riscriviTestata(Database& db, const Carico& carico, const QString& nomeMost
 // mark, or nullopt when the load has no header.
 std::optional<QString> bloccaSblocca(Database& db, qint16 codutente, qint16 anno, qint32 numero);
 
-} // namespace Carichi
+} // namespace Purchasing::Carichi
 
-namespace Carichi {
+namespace Purchasing::Carichi {
 
 // ---- The list of loads -----------------------------------------------------------
 
@@ -130,12 +130,12 @@ struct TotaliElencoCarichi {
 // "Calcola Totali": only the rows whose taxable amount is filled count.
 TotaliElencoCarichi totaliElenco(const QList<RigaElencoCarichi>& righe);
 
-} // namespace Carichi
+} // namespace Purchasing::Carichi
 
-namespace Carichi {
+namespace Purchasing::Carichi {
 // The document types offered for loads (`posi` "D"), by description.
 struct TipoOffertoCarico {
     QString coddoc, dscdoc, numeratore, maga;
 };
 QList<TipoOffertoCarico> tipiCarico(Database& db);
-} // namespace Carichi
+} // namespace Purchasing::Carichi

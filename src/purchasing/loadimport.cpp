@@ -14,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Carichi {
+namespace Purchasing::Carichi {
 
 namespace {
 
@@ -26,7 +26,7 @@ QVariantMap loadKey(const Carico& c)
 // The type is stored padded to its width; a row written unpadded is the same type.
 QVariantMap tipoBolla()
 {
-    return {{u"tp"_s, fixedText(Ordini::kTipoBolla, 13)}, {u"tt"_s, Ordini::kTipoBolla}};
+    return {{u"tp"_s, fixedText(Purchasing::Ordini::kTipoBolla, 13)}, {u"tt"_s, Purchasing::Ordini::kTipoBolla}};
 }
 
 const QString kOffered = u" AND tipodoc IN (:tp, :tt) AND fl2ts = 'B'"_s;
@@ -126,7 +126,7 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
     // whatever its type says now.
     if (caricoMuove)
         for (const BollaDaCaricare& b : bolle)
-            if (Ordini::bollaHaMossoMagazzino(db, Ordini::RifOrdine{c.codutente, b.anno, b.numero})) {
+            if (Purchasing::Ordini::bollaHaMossoMagazzino(db, Purchasing::Ordini::RifOrdine{c.codutente, b.anno, b.numero})) {
                 e.refusal = Refusal{QString(), kBolleGiaCaricate, Msg::Critical, -1};
                 return e;
             }
@@ -196,7 +196,7 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
             // The copies that came, as the note's making counted them: a
             // short delivery stays short on the note and on the load.
             const double quantita = r.value(u"quantita"_s).toDouble();
-            const double consegnate = Ordini::copieConsegnate(r.value(u"quanci"_s).toDouble(), quantita);
+            const double consegnate = Purchasing::Ordini::copieConsegnate(r.value(u"quanci"_s).toDouble(), quantita);
             QVariantMap riga = chiaveNota;
             riga.insert(u"bns"_s, r.value(u"bns"_s));
             riga.insert(u"quanci"_s, consegnate);
@@ -320,4 +320,4 @@ EsitoEliminazione eliminaCarico(Database& db, const Clock& clock, const Carico& 
     return e;
 }
 
-} // namespace Carichi
+} // namespace Purchasing::Carichi

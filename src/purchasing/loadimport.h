@@ -21,7 +21,7 @@
 class Clock;
 class Database;
 
-namespace Carichi {
+namespace Purchasing::Carichi {
 
 inline const QString kBolleGiaCaricate = QStringLiteral(
     "ATTENZIONE !!!! Le Bolle hanno già caricato il magazzino: importarle solo in una Controfattura che non "
@@ -60,7 +60,7 @@ struct EsitoImporto : Outcome {
 // "Conferma": the marked notes the grid offers (the company's and the load
 // distributor's "DDTACQ" waiting for a load) go into the load, in the grid's
 // order: a reference line carrying the note's key, then a copy of each of
-// its lines, unposted, with the copies the note delivered (Ordini::
+// its lines, unposted, with the copies the note delivered (Purchasing::Ordini::
 // copieConsegnate, written back on the note's line; a short delivery's
 // amount is its delivered copies at the final cost); the note is taken
 // ("F"), unmarked and given the load's year, number and date. A load
@@ -84,4 +84,4 @@ struct EsitoEliminazione {
 // workstation deleting it at the same moment finds nothing left to give back.
 EsitoEliminazione eliminaCarico(Database& db, const Clock& clock, const Carico& carico);
 
-} // namespace Carichi
+} // namespace Purchasing::Carichi

@@ -14,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Carichi {
+namespace Purchasing::Carichi {
 
 namespace {
 
@@ -180,7 +180,7 @@ EsitoCosto calcos(const BoxCosto& box)
         const double n = roundHalfEven(leadingDecimal(QStringView(first).left(plus)), 0);
         const double m = roundHalfEven(leadingDecimal(QStringView(first).mid(plus + 1)), 0);
         if (n != 0 && n + m <= 0) {
-            out.refusal = Refusal{u"smw"_s, Ordini::kScontoMerce, Msg::Information, -1};
+            out.refusal = Refusal{u"smw"_s, Purchasing::Ordini::kScontoMerce, Msg::Information, -1};
         } else if (n != 0) {
             c = money(roundHalfEven(money(n * c) / (n + m), 5));
         }
@@ -555,4 +555,4 @@ std::optional<qint32> toglie(Database& db, qint16 codute, qint16 anno, qint32 nu
     return libere + p->assegnate();
 }
 
-} // namespace Carichi
+} // namespace Purchasing::Carichi

@@ -21,7 +21,7 @@
 class Database;
 class Clock;
 
-namespace Carichi {
+namespace Purchasing::Carichi {
 
 inline const QString kCostoBase = QStringLiteral("Il campo Costo Base non contiene dati validi !!!");
 inline const QString kSconto1 = QStringLiteral("Il campo sconto 1 non contiene dati validi !!!");
@@ -193,4 +193,4 @@ EsitoAssegna assegna(Database& db, const Carico& carico, qint16 anno, qint32 num
 // the free copies grow by those it held. nullopt when it is gone.
 std::optional<qint32> toglie(Database& db, qint16 codute, qint16 anno, qint32 numero, qint32 libere);
 
-} // namespace Carichi
+} // namespace Purchasing::Carichi

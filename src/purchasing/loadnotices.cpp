@@ -5,7 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Carichi {
+namespace Purchasing::Carichi {
 
 namespace {
 
@@ -98,4 +98,4 @@ void stampaAvvisi(Page& page, const QList<AvvisoArrivo>& avvisi, QDate oggi)
     }
 }
 
-} // namespace Carichi
+} // namespace Purchasing::Carichi

@@ -15,7 +15,7 @@
 class Database;
 class Page;
 
-namespace Carichi {
+namespace Purchasing::Carichi {
 
 struct AvvisoArrivo {
     QVariant dsccliente;           // null: the slot stays blank
@@ -29,4 +29,4 @@ QList<AvvisoArrivo> avvisiCarico(Database& db, qint16 codute, qint16 anno, qint3
 // Draws the notices; with none nothing is begun. The caller ends the document.
 void stampaAvvisi(Page& page, const QList<AvvisoArrivo>& avvisi, QDate oggi);
 
-} // namespace Carichi
+} // namespace Purchasing::Carichi

@@ -10,7 +10,7 @@
 #include <QStyle>
 
 using namespace Qt::StringLiterals;
-using namespace Ordini;
+using namespace Purchasing::Ordini;
 
 Ord01::Ord01(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"Ord01"_s)
 {
@@ -110,7 +110,7 @@ void Ord01::artico()
 {
     BoxRiga box = boxes();
     bool found = false;
-    if (!attempt([&] { found = Ordini::artico(*session().dati(), codarw->text(), box); })) return;
+    if (!attempt([&] { found = Purchasing::Ordini::artico(*session().dati(), codarw->text(), box); })) return;
     if (found)
         mostra(box);
     else if (!codarw->text().startsWith(u' '))
@@ -154,7 +154,7 @@ void Ord01::mostra(const BoxRiga& b)
 
 void Ord01::normalizza(QLineEdit* box)
 {
-    box->setText(Ordini::normalizza(box->text()));
+    box->setText(Purchasing::Ordini::normalizza(box->text()));
 }
 
 bool Ord01::ricalcola()

@@ -38,8 +38,8 @@ protected:
 
 private:
     void cercaTitolo(const QString& descrizione);
-    Ordini::BoxRiga boxes() const;
-    void mostra(const Ordini::BoxRiga& box);
+    Purchasing::Ordini::BoxRiga boxes() const;
+    void mostra(const Purchasing::Ordini::BoxRiga& box);
     void normalizza(QLineEdit* box);
     bool ricalcola();
     void salva(bool normalizzaQuantita);
@@ -47,7 +47,7 @@ private:
     void svuota();
 
     RecordForm* form_;
-    Ordini::RifOrdine ordine_;
+    Purchasing::Ordini::RifOrdine ordine_;
     qint32 num_riga_ = 0;
     HandBack editor_;
 };

@@ -3,7 +3,7 @@
 #include "session/session.h"
 
 using namespace Qt::StringLiterals;
-using namespace Ordini;
+using namespace Purchasing::Ordini;
 
 Ord01a::Ord01a(Session& session, WindowRegistry& registry)
     : FinestraCopie(session, registry, u"Ord01a"_s, u"Inserimento articolo"_s)

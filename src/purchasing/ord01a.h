@@ -11,7 +11,7 @@ public:
     Ord01a(Session& session, WindowRegistry& registry);
 
 protected:
-    Ordini::EsitoLinea carica(Ordini::Via via) override;
+    Purchasing::Ordini::EsitoLinea carica(Purchasing::Ordini::Via via) override;
 };
 
 // The quantity changes of the clicked line ("riga_sel"): one design, the
@@ -20,14 +20,14 @@ class FinestraQuantita : public FinestraCopie {
     Q_OBJECT
 public:
     FinestraQuantita(Session& session, WindowRegistry& registry, const QString& name, const QString& caption,
-                     Ordini::QuantitaRiga quale);
+                     Purchasing::Ordini::QuantitaRiga quale);
 
 protected:
-    Ordini::EsitoLinea carica(Ordini::Via via) override;
+    Purchasing::Ordini::EsitoLinea carica(Purchasing::Ordini::Via via) override;
     QString colonna() const override;
 
 private:
-    Ordini::QuantitaRiga quale_;
+    Purchasing::Ordini::QuantitaRiga quale_;
 };
 
 // "Modifica quantità" (Ord01c): the copies ordered, and the line's amount.

@@ -8,7 +8,7 @@
 #include <QStyle>
 
 using namespace Qt::StringLiterals;
-using namespace Ordini;
+using namespace Purchasing::Ordini;
 
 FinestraCopie::FinestraCopie(Session& session, WindowRegistry& registry, const QString& name, const QString& caption)
     : FormWindow(session, registry, name)

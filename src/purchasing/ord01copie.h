@@ -32,15 +32,15 @@ public:
 
 protected:
     // The write of this window, on the road asked for.
-    virtual Ordini::EsitoLinea carica(Ordini::Via via) = 0;
+    virtual Purchasing::Ordini::EsitoLinea carica(Purchasing::Ordini::Via via) = 0;
     // The editor's grid column the change shows in (empty: the whole order).
     virtual QString colonna() const { return QString(); }
 
-    Ordini::RifOrdine ordine_;
+    Purchasing::Ordini::RifOrdine ordine_;
     QVariantMap valori_;
 
 private:
-    void salva(Ordini::Via via);
+    void salva(Purchasing::Ordini::Via via);
     RecordForm* form_;
     HandBack editor_;
 };

@@ -33,8 +33,8 @@ void Ord01d::prepare(const OpenRequest& request)
 void Ord01d::cancella()
 {
     std::optional<Refusal> r;
-    const Ordini::RifOrdine rif{session().cod_utente, ordine_.anno_documento, ordine_.num_documento};
-    if (!attempt([&] { r = Ordini::cancellaRiga(*session().dati(), rif, riga_sel_); })) return;
+    const Purchasing::Ordini::RifOrdine rif{session().cod_utente, ordine_.anno_documento, ordine_.num_documento};
+    if (!attempt([&] { r = Purchasing::Ordini::cancellaRiga(*session().dati(), rif, riga_sel_); })) return;
     if (r) mostra_msg(r->message, r->style);
     const HandBack editor = editor_;
     close();

@@ -16,7 +16,7 @@
 #include <QStandardItemModel>
 
 using namespace Qt::StringLiterals;
-using namespace Ordini;
+using namespace Purchasing::Ordini;
 
 namespace {
 
@@ -106,7 +106,7 @@ void Ord02::caltot()
     copie_ = Currency();
     // With no lines nothing is worked out: the amount keeps its text.
     if (rows.isEmpty()) return;
-    const Totali t = Ordini::caltot(rows);
+    const Totali t = Purchasing::Ordini::caltot(rows);
     copie_ = t.copie;
     totcow->setText(formatShown(t.copie.toDouble(), u"#,###,##0"));
     totalew->setText(formatShown(t.importo.toDouble(), u"#,###,##0.00"));
@@ -148,7 +148,7 @@ bool Ord02::creot()
     t_.codfor = cod_distributore_;
     t_.dscfornitore = desforw->text();
     std::optional<Refusal> r;
-    if (!attempt([&] { r = Ordini::creot(*session().dati(), session().clock, t_); })) return false;
+    if (!attempt([&] { r = Purchasing::Ordini::creot(*session().dati(), session().clock, t_); })) return false;
     if (r) {
         mostra_msg(r->message, r->style);
         return false;
@@ -231,20 +231,20 @@ void Ord02::segnaEditore(const QModelIndex& index)
     if (!index.isValid()) return;
     const qint32 code = flex2->model()->index(index.row(), 2).data().toInt();
     const int row = index.row();
-    if (!attempt([&] { Ordini::segnaEditore(*session().dati(), code); })) return;
+    if (!attempt([&] { Purchasing::Ordini::segnaEditore(*session().dati(), code); })) return;
     caricaEditori();
     flex2->setCurrentIndex(flex2->model()->index(row, 0));
 }
 
 void Ord02::contro_s()
 {
-    if (cod_distributore_ != 0) attempt([&] { Ordini::azzeraSegni(*session().dati(), cod_distributore_); });
+    if (cod_distributore_ != 0) attempt([&] { Purchasing::Ordini::azzeraSegni(*session().dati(), cod_distributore_); });
 }
 
 void Ord02::registra()
 {
     std::optional<Refusal> r;
-    if (!attempt([&] { r = Ordini::registra(*session().dati(), t_.rif); })) return;
+    if (!attempt([&] { r = Purchasing::Ordini::registra(*session().dati(), t_.rif); })) return;
     if (r) {
         mostra_msg(r->message, r->style);
         return;
@@ -266,7 +266,7 @@ void Ord02::elimina()
 {
     if (mostra_msg(kDomandaElimina, kYesNoStop, kTitoloElimina) != Msg::AnswerYes) return;
     std::optional<Refusal> r;
-    if (!attempt([&] { r = Ordini::elimina(*session().dati(), t_.rif, t_.serie); })) return;
+    if (!attempt([&] { r = Purchasing::Ordini::elimina(*session().dati(), t_.rif, t_.serie); })) return;
     if (r) {
         mostra_msg(r->message, r->style);
         return;
@@ -336,7 +336,7 @@ void Ord02::rigaCliccata(const QModelIndex& index)
 // The publisher marks are cleared, then the order goes to its print.
 void Ord02::stampa()
 {
-    if (!attempt([&] { Ordini::azzeraSegni(*session().dati(), cod_distributore_); })) return;
+    if (!attempt([&] { Purchasing::Ordini::azzeraSegni(*session().dati(), cod_distributore_); })) return;
     caricaEditori();
     apriStampaOrdine(registry(), t_.rif.numero, t_.rif.anno);
 }
@@ -453,7 +453,7 @@ void Ord02::car_sce()
     t_.codfor = cod_distributore_;
     t_.dscfornitore = desforw->text();
     EsitoRiempimento e;
-    const bool ok = attempt([&] { e = Ordini::car_sce(*session().dati(), session().clock, t_, cod_distributore_); });
+    const bool ok = attempt([&] { e = Purchasing::Ordini::car_sce(*session().dati(), session().clock, t_, cod_distributore_); });
     if (!ok || e.refusal) {
         if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
         Command10->setText(kCercaScelta);
@@ -478,7 +478,7 @@ void Ord02::solo_pre()
         return;
     }
     EsitoRiempimento e;
-    if (!attempt([&] { e = Ordini::solo_pre(*session().dati(), session().clock, t_.rif, cod_distributore_); })) return;
+    if (!attempt([&] { e = Purchasing::Ordini::solo_pre(*session().dati(), session().clock, t_.rif, cod_distributore_); })) return;
     if (e.refusal) {
         mostra_msg(e.refusal->message, e.refusal->style);
         return;
@@ -519,7 +519,7 @@ bool Ord02::ric_ven()
     filtro_ = FiltroVendite{session().cod_utente, cod_distributore_, p.dal, p.al};
     ordine_ = OrdineVendite::Gia;
     discendente_ = false;
-    if (!attempt([&] { vendite_ = Ordini::ric_ven(*session().dati(), filtro_, ordine_, discendente_); })) return false;
+    if (!attempt([&] { vendite_ = Purchasing::Ordini::ric_ven(*session().dati(), filtro_, ordine_, discendente_); })) return false;
     mostraVendite();
     return true;
 }
@@ -552,7 +552,7 @@ void Ord02::ordinaVendite(int column)
     session().verso_ordine = versoSeguente(session().verso_ordine);
     ordine_ = sortable.value(column);
     discendente_ = session().verso_ordine == u"DESC";
-    if (!attempt([&] { vendite_ = Ordini::ric_ven(*session().dati(), filtro_, ordine_, discendente_); })) return;
+    if (!attempt([&] { vendite_ = Purchasing::Ordini::ric_ven(*session().dati(), filtro_, ordine_, discendente_); })) return;
     mostraVendite();
 }
 

@@ -72,7 +72,7 @@ public:
 
     DocumentLines* lines() const { return doc_; }
     QTableView* flex1() const;
-    const Ordini::Testata& testata() const { return t_; }
+    const Purchasing::Ordini::Testata& testata() const { return t_; }
     qint32 cod_distributore() const { return cod_distributore_; }
     QString cod_listino() const { return cod_listino_; }
 
@@ -110,7 +110,7 @@ private:
     void venditaCliccata(const QModelIndex& index);
 
     DocumentLines* doc_ = nullptr;
-    Ordini::Testata t_;
+    Purchasing::Ordini::Testata t_;
     qint32 cod_distributore_ = 0;
     QString des_distributore_;
     QString cod_listino_;
@@ -118,10 +118,10 @@ private:
     bool apri_nuovo_ = false;
     bool carico_ = false;   // an order loaded (closing then shows its opener)
     // The last search's filter, kept for the re-sorts; its order and rows.
-    Ordini::FiltroVendite filtro_;
-    Ordini::OrdineVendite ordine_ = Ordini::OrdineVendite::Gia;
+    Purchasing::Ordini::FiltroVendite filtro_;
+    Purchasing::Ordini::OrdineVendite ordine_ = Purchasing::Ordini::OrdineVendite::Gia;
     bool discendente_ = false;
-    QList<Ordini::RigaVendite> vendite_;
+    QList<Purchasing::Ordini::RigaVendite> vendite_;
     int riga_griglia_sel_ = 0;
     std::function<std::shared_ptr<SmtpClient>()> mailClient_;
 };

@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace Ordini;
+using namespace Purchasing::Ordini;
 
 namespace {
 

@@ -28,7 +28,7 @@ public:
     void cancellaBolla();
     void stampa();
 
-    const Ordini::NotaFornitore& nota() const { return nota_; }
+    const Purchasing::Ordini::NotaFornitore& nota() const { return nota_; }
 
     QLineEdit *codforw, *desforw, *riforw, *datacow, *numerw, *dataw, *numbolw, *datbolw, *numfaw, *datfaw, *indirw,
         *capw, *cittaw, *pivaw, *totcow, *qcow;
@@ -46,8 +46,8 @@ private:
     void vedo();
     void aggiornaElenco();
 
-    Ordini::NotaFornitore nota_;
-    QList<Ordini::RigaNota> righe_;
+    Purchasing::Ordini::NotaFornitore nota_;
+    QList<Purchasing::Ordini::RigaNota> righe_;
     bool trovata_ = false;
     QStandardItemModel* model_;
 };

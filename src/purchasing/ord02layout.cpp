@@ -15,7 +15,7 @@
 // them to the editor's steps in ord02.cpp.
 
 using namespace Qt::StringLiterals;
-using namespace Ordini;
+using namespace Purchasing::Ordini;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <QSize>
 
 using namespace Qt::StringLiterals;
-using namespace Ordini;
+using namespace Purchasing::Ordini;
 
 // --- Selection ----------------------------------------------------------------------------
 

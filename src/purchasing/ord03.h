@@ -46,19 +46,19 @@ public:
     // The query again, for the windows that changed an order; the totals stay.
     void reload() override;
 
-    const QList<Ordini::RigaElenco>& righe() const { return righe_; }
+    const QList<Purchasing::Ordini::RigaElenco>& righe() const { return righe_; }
 
 private:
     void carica();
     void apri(const QString& message);
-    void manage() override { apri(Ordini::kSelezionaFattura); }
-    void doubleClicked(const QModelIndex&) override { apri(Ordini::kSelezionaOrdine); }
-    void entered() override { apri(Ordini::kSelezionaOrdine); }
+    void manage() override { apri(Purchasing::Ordini::kSelezionaFattura); }
+    void doubleClicked(const QModelIndex&) override { apri(Purchasing::Ordini::kSelezionaOrdine); }
+    void entered() override { apri(Purchasing::Ordini::kSelezionaOrdine); }
     void printDocument() override;
     // "Stampa Elenco": the rows shown and the three boxes.
     void printList(Page& page) override;
     void totals() override;
-    Ordini::Selezione sel_;
+    Purchasing::Ordini::Selezione sel_;
     RifDocumento tipo_;
-    QList<Ordini::RigaElenco> righe_;
+    QList<Purchasing::Ordini::RigaElenco> righe_;
 };

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace Ordini;
+using namespace Purchasing::Ordini;
 
 namespace {
 
@@ -190,7 +190,7 @@ void Ord04::elabora()
     const DatiBolla d{numbow->text(), datbolw->text(), pesow->text(), colliw->text(),
                       spesew->text(), notew->text(),   des_causale_trasp_};
     EsitoBolla e;
-    if (!attempt([&] { e = Ordini::creaBolla(*session().dati(), session().clock, rif_, d); })) return;
+    if (!attempt([&] { e = Purchasing::Ordini::creaBolla(*session().dati(), session().clock, rif_, d); })) return;
     if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
     session().stato_ordine = u" "_s;
     // Whatever happened, the editor shows the order as it now stands: an

@@ -44,7 +44,7 @@ private:
     QList<QLineEdit*> boxes() const;
 
     RifDocumento documento_;
-    Ordini::RifOrdine rif_;
+    Purchasing::Ordini::RifOrdine rif_;
     QString des_causale_trasp_;
     QString flag_gestione_causale_;
 };

@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace Carichi;
+using namespace Purchasing::Carichi;
 
 namespace {
 
@@ -236,7 +236,7 @@ void Ord04c::caltot()
     const ParametriTotali p{importo(spesew), importo(sco1w).toDouble(), importo(sco2w).toDouble(), importo(arrow),
                             richiesta_.iva_trasporto};
     TotaliConferma t;
-    if (!attempt([&] { t = Carichi::caltot(*session().dati(), richiesta_.carico, p); })) return;
+    if (!attempt([&] { t = Purchasing::Carichi::caltot(*session().dati(), richiesta_.carico, p); })) return;
     if (!t.righe) return;
     totali_ = t;
     if (t.testata) {
@@ -325,7 +325,7 @@ void Ord04c::stampaAvvisi()
     if (avvisi.isEmpty()) return;
     auto device = session().printers.open(QString(), AfterJob::KeepPrinter);
     Page page(*device);
-    Carichi::stampaAvvisi(page, avvisi, session().clock.today());
+    Purchasing::Carichi::stampaAvvisi(page, avvisi, session().clock.today());
     showPrintReport(page.endDoc(), u"Avvisi di arrivo salvati nel file "_s);
 }
 

@@ -29,8 +29,8 @@ public:
     // "Registra e Stampa".
     void registra();
 
-    const Carichi::TotaliConferma& totali() const { return totali_; }
-    const Carichi::RichiestaConferma& richiesta() const { return richiesta_; }
+    const Purchasing::Carichi::TotaliConferma& totali() const { return totali_; }
+    const Purchasing::Carichi::RichiestaConferma& richiesta() const { return richiesta_; }
 
     QLineEdit *numordw, *annordw, *datordw, *numbow, *annobow, *datbolw, *colliw, *pesow, *notew, *spesew, *scotw,
         *sco1w, *sco2w, *arrow, *spesetw;
@@ -54,9 +54,9 @@ private:
     void fine();
     void stampaAvvisi();
 
-    Carichi::RichiestaConferma richiesta_;
-    Carichi::TotaliConferma totali_;
-    QList<Carichi::Causale> causali_;
+    Purchasing::Carichi::RichiestaConferma richiesta_;
+    Purchasing::Carichi::TotaliConferma totali_;
+    QList<Purchasing::Carichi::Causale> causali_;
     QString flag_gestione_causale_;
     QStandardItemModel* model_;
 };

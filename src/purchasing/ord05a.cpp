@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace Carichi;
+using namespace Purchasing::Carichi;
 
 Ord05a::Ord05a(Session& session, WindowRegistry& registry)
     : FormWindow(session, registry, u"ord05a"_s), model_(new QStandardItemModel(this))

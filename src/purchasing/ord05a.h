@@ -18,7 +18,7 @@ public:
     Ord05a(Session& session, WindowRegistry& registry);
 
     // The load that receives the notes.
-    void apri(const Carichi::Carico& carico);
+    void apri(const Purchasing::Carichi::Carico& carico);
     // A click on a grid row (0: the first note).
     void segna(int row);
     // "Conferma".
@@ -31,7 +31,7 @@ private:
     void vedo();
     void ritorna(bool ricarica);
 
-    Carichi::Carico carico_;
-    QList<Carichi::BollaDaCaricare> bolle_;
+    Purchasing::Carichi::Carico carico_;
+    QList<Purchasing::Carichi::BollaDaCaricare> bolle_;
     QStandardItemModel* model_;
 };

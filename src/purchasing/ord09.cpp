@@ -18,7 +18,7 @@
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
-using namespace Carichi;
+using namespace Purchasing::Carichi;
 
 namespace {
 
@@ -73,7 +73,7 @@ void Ord09::tipoScelto()
     if (!attempt([&] {
             for (const TipoOffertoCarico& t : tipiCarico(*session().dati()))
                 if (t.coddoc == cod_tipo_doc_ && !t.numeratore.isEmpty()) serie_ = t.numeratore;
-            last = Ordini::ultimoNumero(*session().dati(), session().cod_utente, serie_, anno_carico_);
+            last = Purchasing::Ordini::ultimoNumero(*session().dati(), session().cod_utente, serie_, anno_carico_);
         }))
         return;
     if (last) ultimow->setText(QString::number(*last));
@@ -100,15 +100,15 @@ void Ord09::partyEntered()
         mostra_msg(kCodiceDistributore, Msg::Information);
         return;
     }
-    Ordini::Distributore d;
-    if (!attempt([&] { d = Ordini::distributore(*session().dati(), boxNumber(codforw)); }) || !d.trovato) return;
+    Purchasing::Ordini::Distributore d;
+    if (!attempt([&] { d = Purchasing::Ordini::distributore(*session().dati(), boxNumber(codforw)); }) || !d.trovato) return;
     showParty(d.dscdistrib, d.indirizzo, d.cap, d.citta);
 }
 
 void Ord09::gestione()
 {
     SelezioneCarichi s;
-    if (!readBounds(s, Ordini::kDataErrata, false)) return;
+    if (!readBounds(s, Purchasing::Ordini::kDataErrata, false)) return;
     s.codutente = session().cod_utente;
     s.anno = session().anno_contabile;
     s.tipodoc = cod_tipo_doc_;
@@ -128,7 +128,7 @@ void Ord09::gestione()
 void Ord09::nuovo()
 {
     if (anno_carico_ == 0) {
-        mostra_msg(Ordini::kAnnoZero, Msg::Ok);
+        mostra_msg(Purchasing::Ordini::kAnnoZero, Msg::Ok);
         return;
     }
     Carico c;
@@ -211,7 +211,7 @@ void Ord10::intestazione(int column)
     static const OrdineElenco orders[] = {OrdineElenco::DataDoc, OrdineElenco::NumDoc, OrdineElenco::Distrib,
                                           OrdineElenco::Data};
     if (column < 1 || column > 4) return;
-    session().verso_ordine = Ordini::versoSeguente(session().verso_ordine);
+    session().verso_ordine = Purchasing::Ordini::versoSeguente(session().verso_ordine);
     discendente_ = session().verso_ordine == u"DESC";
     ordine_ = orders[column - 1];
     carica();

@@ -43,7 +43,7 @@ public:
     // The same query again, in the order last chosen; the totals stay.
     void reload() override;
 
-    const QList<Carichi::RigaElencoCarichi>& righe() const { return righe_; }
+    const QList<Purchasing::Carichi::RigaElencoCarichi>& righe() const { return righe_; }
     // A click on a heading: columns 1 to 4 sort in the shared direction.
     void intestazione(int column);
     void gestione();
@@ -58,9 +58,9 @@ private:
     void entered() override;
     // "Stampa Elenco": the rows in the list's order and the three boxes as they stand.
     void printList(Page& page) override;
-    Carichi::SelezioneCarichi sel_;
+    Purchasing::Carichi::SelezioneCarichi sel_;
     QString serie_;
-    Carichi::OrdineElenco ordine_ = Carichi::OrdineElenco::Numero;
+    Purchasing::Carichi::OrdineElenco ordine_ = Purchasing::Carichi::OrdineElenco::Numero;
     bool discendente_ = true;
-    QList<Carichi::RigaElencoCarichi> righe_;
+    QList<Purchasing::Carichi::RigaElencoCarichi> righe_;
 };

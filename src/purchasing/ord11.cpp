@@ -30,7 +30,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace Carichi;
+using namespace Purchasing::Carichi;
 
 namespace {
 
@@ -276,7 +276,7 @@ void Ord11::vedo()
 
 void Ord11::caltot()
 {
-    const TotaliCarico t = Carichi::caltot(righe_);
+    const TotaliCarico t = Purchasing::Carichi::caltot(righe_);
     if (t.vuoto) return;
     totcow->setText(formatNumber(t.ordinate, kQuantita));
     qcow->setText(formatNumber(t.consegnate, kQuantita));
@@ -433,7 +433,7 @@ void Ord11::bloccaSblocca()
 {
     if (mostra_msg(kBloccaDomanda, 276, kBloccaTitolo) != Msg::AnswerYes) return;
     std::optional<QString> nuovo;
-    if (!attempt([&] { nuovo = Carichi::bloccaSblocca(*session().dati(), carico_.codutente, carico_.anno,
+    if (!attempt([&] { nuovo = Purchasing::Carichi::bloccaSblocca(*session().dati(), carico_.codutente, carico_.anno,
                                                        carico_.numero); }))
         return;
     if (!nuovo) {
@@ -491,10 +491,10 @@ void Ord11::elimina()
 
 void Ord11::stampa()
 {
-    QList<Ordini::RigaStampa> righe;
+    QList<Purchasing::Ordini::RigaStampa> righe;
     const bool perDescrizione = ordine_ != OrdineRighe::Riga;
-    if (!attempt([&] { righe = Ordini::righeStampaCarico(*session().dati(), carico_, perDescrizione); })) return;
-    Ordini::StampaCarico s;
+    if (!attempt([&] { righe = Purchasing::Ordini::righeStampaCarico(*session().dati(), carico_, perDescrizione); })) return;
+    Purchasing::Ordini::StampaCarico s;
     s.oggi = session().clock.today();
     s.des_utente = session().des_utente.str();
     s.des_distributore = carico_.des_distributore;
@@ -516,7 +516,7 @@ void Ord11::stampa()
     s.tcow = tcow->text();
     auto device = session().printers.open(QString(), AfterJob::KeepPrinter);
     Page page(*device);
-    Ordini::stampaCarico(page, s, righe);
+    Purchasing::Ordini::stampaCarico(page, s, righe);
     showPrintReport(page.endDoc(), u"Controfattura salvata nel file "_s);
     close();
 }

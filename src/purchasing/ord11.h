@@ -24,7 +24,7 @@ public:
     ~Ord11() override;
 
     // The load to show (number 0: a new load of that type, company and year).
-    void apri(const Carichi::Carico& carico);
+    void apri(const Purchasing::Carichi::Carico& carico);
     // `Form_Load` again on the same load.
     void carica();
 
@@ -44,7 +44,7 @@ public:
     // The load's printout; no control starts it. The window then closes.
     void stampa();
 
-    const Carichi::Carico& carico() const { return carico_; }
+    const Purchasing::Carichi::Carico& carico() const { return carico_; }
 
     QLineEdit *codforw, *desforw, *indirw, *capw, *cittaw, *Provw, *pivaw, *numerw, *dataw, *fatforw, *datfatw,
         *annow, *totcow, *icow, *totivaw, *scow, *qcow, *totalew, *Txttot, *tcow;
@@ -70,9 +70,9 @@ private:
     void aggiornaElenco();
     void nonDisponibile();
 
-    Carichi::Carico carico_;
-    QList<Carichi::RigaCarico> righe_;
-    Carichi::OrdineRighe ordine_ = Carichi::OrdineRighe::Riga;
+    Purchasing::Carichi::Carico carico_;
+    QList<Purchasing::Carichi::RigaCarico> righe_;
+    Purchasing::Carichi::OrdineRighe ordine_ = Purchasing::Carichi::OrdineRighe::Riga;
     QStandardItemModel* model_;
     std::shared_ptr<EditoreCarico> editore_;
     bool nuovo_ = false;   // opened on a new load: leaving reopens the selection

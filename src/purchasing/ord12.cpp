@@ -15,7 +15,7 @@
 #include <array>
 
 using namespace Qt::StringLiterals;
-using namespace Ordini;
+using namespace Purchasing::Ordini;
 
 namespace {
 
@@ -232,7 +232,7 @@ void Ord12::calcola()
     QVariantMap& r = righe_[row];
     const QString code = r.value(u"codart"_s).toString();
     if (!code.trimmed().isEmpty() && r.value(u"desart"_s).toString().trimmed().isEmpty()) cod_articolo_ = code;
-    if (!attempt([&] { Ordini::calcola(*session().dati(), r, cod_listino_, datval_); })) return;
+    if (!attempt([&] { Purchasing::Ordini::calcola(*session().dati(), r, cod_listino_, datval_); })) return;
     if (salva(row)) mostraRiga(row);
 }
 

@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace Carichi;
+using namespace Purchasing::Carichi;
 
 namespace {
 
@@ -224,7 +224,7 @@ void Ord13::artico()
     riga_.cod_articolo = code;
     if (tipo_riga_ != u"AR" || code.startsWith(u' ') || code.isEmpty()) return;
     std::optional<TitoloCarico> t;
-    if (!attempt([&] { t = Carichi::artico(*session().dati(), code); })) return;
+    if (!attempt([&] { t = Purchasing::Carichi::artico(*session().dati(), code); })) return;
     if (!t) {
         mostra_msg(kArticoloInesistente, Msg::Critical);
         return;
@@ -282,7 +282,7 @@ void Ord13::rifiuta(const Refusal& r)
 bool Ord13::calcos()
 {
     if (quanciw->text().isEmpty()) quanciw->setText(u"0"_s);
-    const EsitoCosto e = Carichi::calcos(costBoxes());
+    const EsitoCosto e = Purchasing::Carichi::calcos(costBoxes());
     costobw->setText(e.costobw);
     costofw->setText(e.costofw);
     if (e.refusal) rifiuta(*e.refusal);
@@ -292,7 +292,7 @@ bool Ord13::calcos()
 void Ord13::vedo_car()
 {
     QList<CaricoPrecedente> rows;
-    if (!attempt([&] { rows = Carichi::vedo_car(*session().dati(), codarw->text()); })) return;
+    if (!attempt([&] { rows = Purchasing::Carichi::vedo_car(*session().dati(), codarw->text()); })) return;
     loads_->clear();
     loads_->setHorizontalHeaderLabels({u"Data"_s, u"Numero"_s, u"Distributore"_s, u"Quantità"_s, u"Costob"_s,
                                        u"Sco1"_s, u"CostoF"_s});

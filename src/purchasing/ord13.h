@@ -34,14 +34,14 @@ public:
     virtual void abilita() = 0;      // the line window was left or its line deleted
     // The editor closed and opened again on the load (its header, lines and
     // totals read afresh), left disabled.
-    virtual void ricarica(const Carichi::Carico& carico) = 0;
+    virtual void ricarica(const Purchasing::Carichi::Carico& carico) = 0;
     // The row of its list that showed the deleted line goes.
     virtual void rigaEliminata(int riga_griglia_sel) = 0;
 };
 
 // The line a window of the load opens on.
 struct RigaDaAprire {
-    Carichi::Carico carico;
+    Purchasing::Carichi::Carico carico;
     qint32 num_riga = 0;             // 0: a new line
     QString cod_articolo;            // a title for a new line
     int riga_griglia_sel = -1;       // the editor's row that showed the line
@@ -59,10 +59,10 @@ public:
     // `artico`: the title of the code box into the boxes.
     void artico();
     // The save sequence as each of its starts runs it.
-    void salva(Carichi::Avvio avvio);
+    void salva(Purchasing::Carichi::Avvio avvio);
     void elimina();
 
-    const Carichi::Carico& carico() const { return riga_.carico; }
+    const Purchasing::Carichi::Carico& carico() const { return riga_.carico; }
     qint32 num_riga() const { return num_riga_; }
     const QString& tipo_riga() const { return tipo_riga_; }
 
@@ -77,8 +77,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    Carichi::BoxRiga boxes() const;
-    Carichi::BoxCosto costBoxes() const;
+    Purchasing::Carichi::BoxRiga boxes() const;
+    Purchasing::Carichi::BoxCosto costBoxes() const;
     bool calcos();
     void vedo_car();
     void svuota();

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace Carichi;
+using namespace Purchasing::Carichi;
 
 namespace {
 
@@ -198,7 +198,7 @@ void Ord13c::assegna(bool daInvio)
         return;
     }
     EsitoAssegna e;
-    if (!attempt([&] { e = Carichi::assegna(*session().dati(), c_.carico, c_.anno, c_.numero, quanciw->text(), c_.libere); }))
+    if (!attempt([&] { e = Purchasing::Carichi::assegna(*session().dati(), c_.carico, c_.anno, c_.numero, quanciw->text(), c_.libere); }))
         return;
     if (e.refusal) {
         mostra_msg(e.refusal->message, e.refusal->style);
@@ -218,7 +218,7 @@ void Ord13c::toglie()
     if (!attempt([&] {
             Database& db = *session().dati();
             p = leggiPrenotata(db, c_.carico.codutente, c_.anno, c_.numero);
-            libere = Carichi::toglie(db, c_.carico.codutente, c_.anno, c_.numero, c_.libere);
+            libere = Purchasing::Carichi::toglie(db, c_.carico.codutente, c_.anno, c_.numero, c_.libere);
         }))
         return;
     const HandBack back = c_.ritorno;

@@ -14,7 +14,7 @@
 class QStandardItemModel;
 
 struct AssegnaCopie {
-    Carichi::Carico carico;
+    Purchasing::Carichi::Carico carico;
     QString cod_articolo;
     QString des_articolo_sel;
     qint32 quantita_arrivata = 0;
@@ -51,7 +51,7 @@ private:
 };
 
 struct ConfermaCopie {
-    Carichi::Carico carico;
+    Purchasing::Carichi::Carico carico;
     qint16 anno = 0;                 // `anno_vendita_sel`
     qint32 numero = 0;               // `num_vendita_sel`
     QString descrizione;

@@ -21,7 +21,7 @@ Ord16::Ord16(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Label5 = Form::label(this, u"Label5"_s, u"Anno "_s);
     label2 = Form::label(this, u"label2"_s, u"Dal Numero Ordine"_s);
     Label3 = Form::label(this, u"Label3"_s, u"Al Numero Ordine"_s);
-    Label4 = Form::label(this, u"Label4"_s, Ordini::kEseguita);
+    Label4 = Form::label(this, u"Label4"_s, Purchasing::Ordini::kEseguita);
     Command2 = Form::button(this, u"Command2"_s, QString(), u"Conferma Cancellazione Ordini"_s);
     Command2->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     Command6 = Form::button(this, u"Command6"_s, QString(), u"Uscita programma"_s);
@@ -54,9 +54,9 @@ void Ord16::prepare(const OpenRequest& request)
 
 void Ord16::esegui()
 {
-    Ordini::EsitoCancellazione e;
+    Purchasing::Ordini::EsitoCancellazione e;
     if (!attempt([&] {
-            e = Ordini::cancellaOrdini(*session().dati(), session().cod_utente, annow->text(), num1w->text(),
+            e = Purchasing::Ordini::cancellaOrdini(*session().dati(), session().cod_utente, annow->text(), num1w->text(),
                                        num2w->text());
         }))
         return;
@@ -65,7 +65,7 @@ void Ord16::esegui()
         showRefusal(*e.refusal);
         return;
     }
-    if (e.tenuti > 0) mostra_msg(Ordini::kBolleTenute.arg(e.tenuti), Msg::Information);
+    if (e.tenuti > 0) mostra_msg(Purchasing::Ordini::kBolleTenute.arg(e.tenuti), Msg::Information);
     for (QWidget* w : QList<QWidget*>{annow, num1w, num2w, Label5, label2, Label3, Command2}) w->hide();
     Label4->show();
 }

@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 using namespace detail;
 
@@ -227,4 +227,4 @@ QString versoSeguente(const QString& verso)
     return verso == u"DESC" ? u"ASC "_s : u"DESC"_s;
 }
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini

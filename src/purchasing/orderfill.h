@@ -21,7 +21,7 @@
 class Clock;
 class Database;
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 inline const QString kPrimaDistributore = QStringLiteral(" Devi prima selezionare un distributore ...");
 inline const QString kPrimaInvio = QStringLiteral(" Devi prima battere INVIO sul distributore ...");
@@ -83,4 +83,4 @@ QList<RigaVendite> ric_ven(Database& db, const FiltroVendite& f, OrdineVendite o
 // The shared sort direction turned: "DESC" becomes "ASC ", anything else "DESC".
 QString versoSeguente(const QString& verso);
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini

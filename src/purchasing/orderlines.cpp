@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 using namespace detail;
 
@@ -100,4 +100,4 @@ EsitoLinea cambiaQuantita(Database& db, const RifOrdine& rif, qint32 bns, Quanti
     return e;
 }
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini

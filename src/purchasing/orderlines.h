@@ -9,7 +9,7 @@
 #include "core/outcome.h"
 #include "purchasing/orders.h"
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 inline const QString kNumeroOrdineZero =
     QStringLiteral("ATTENZIONE !!!! Numero ordine è zero, selezionare prima il distributore ...");
@@ -49,4 +49,4 @@ enum class QuantitaRiga {
 EsitoLinea cambiaQuantita(Database& db, const RifOrdine& rif, qint32 bns, QuantitaRiga quale, const QString& testo,
                           Via via);
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini

@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 // A value as the record set gives it: plain decimals with a comma, a blank
 // in place of a plus sign; nothing for none.
@@ -60,20 +60,20 @@ void stampaElencoOrdini(Page& page, ListHeading heading, const QList<RigaElenco>
     stampaElencoDistributori(page, u"ELENCO ORDINI distributori"_s, heading, lines, box);
 }
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini
 
-namespace Carichi {
+namespace Purchasing::Carichi {
 
 void stampaElencoCarichi(Page& page, ListHeading heading, const QList<RigaElencoCarichi>& rows,
-                         const Ordini::BoxTotaliElenco& box)
+                         const Purchasing::Ordini::BoxTotaliElenco& box)
 {
     QList<QStringList> lines;
     lines.reserve(rows.size());
     for (const RigaElencoCarichi& r : rows)
-        lines.append({Ordini::semplice(QString::number(r.numero)), listDate(r.data),
-                      Ordini::rigaDistributore(r.distrib), QString(), Ordini::importo(r.imponibile),
-                      Ordini::importo(r.iva), Ordini::importo(r.totale), r.tipodoc});
-    Ordini::stampaElencoDistributori(page, u"ELENCO CARICHI DISTRIBUTORI"_s, heading, lines, box);
+        lines.append({Purchasing::Ordini::semplice(QString::number(r.numero)), listDate(r.data),
+                      Purchasing::Ordini::rigaDistributore(r.distrib), QString(), Purchasing::Ordini::importo(r.imponibile),
+                      Purchasing::Ordini::importo(r.iva), Purchasing::Ordini::importo(r.totale), r.tipodoc});
+    Purchasing::Ordini::stampaElencoDistributori(page, u"ELENCO CARICHI DISTRIBUTORI"_s, heading, lines, box);
 }
 
-} // namespace Carichi
+} // namespace Purchasing::Carichi

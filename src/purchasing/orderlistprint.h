@@ -11,7 +11,7 @@
 
 class Page;
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 // The list's boxes as shown: taxable amount, VAT, total.
 struct BoxTotaliElenco {
@@ -33,11 +33,11 @@ QString semplice(const QString& plain);
 QString importo(const std::optional<Currency>& c);
 QString rigaDistributore(const QString& distrib);
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini
 
-namespace Carichi {
+namespace Purchasing::Carichi {
 // "Stampa Elenco" of the load list: "ELENCO CARICHI DISTRIBUTORI", one row
 // per load in the list's order with its own VAT, 50 to a page.
 void stampaElencoCarichi(Page& page, ListHeading heading, const QList<RigaElencoCarichi>& rows,
-                         const Ordini::BoxTotaliElenco& box);
-} // namespace Carichi
+                         const Purchasing::Ordini::BoxTotaliElenco& box);
+} // namespace Purchasing::Carichi

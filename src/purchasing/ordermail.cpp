@@ -13,7 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 using namespace detail;
 
@@ -83,4 +83,4 @@ EsitoInvioOrdine inviaOrdine(Database& db, SmtpClient& client, const PostaOrdini
     return e;
 }
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini

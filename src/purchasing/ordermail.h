@@ -21,7 +21,7 @@
 class Database;
 class SmtpClient;
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 inline const QString kCorpoOrdine = QStringLiteral("Questo è un messaggio  creato da programmi VANDREL");
 inline const QString kInviatoOk = QStringLiteral("Il documento è stato inviato con successo...");
@@ -55,4 +55,4 @@ struct EsitoInvioOrdine {
 EsitoInvioOrdine inviaOrdine(Database& db, SmtpClient& client, const PostaOrdini& posta, const RifOrdine& rif,
                              const QString& percorso, const QDate& oggi, const QString& des_utente);
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini

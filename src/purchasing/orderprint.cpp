@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 namespace {
 
@@ -231,4 +231,4 @@ void segnaStampato(Database& db, qint16 codutente, qint16 anno, qint32 num)
         {{u"u"_s, codutente}, {u"a"_s, anno}, {u"n"_s, num}});
 }
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini

@@ -16,7 +16,7 @@
 class Database;
 class Page;
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 struct RigaOrdineStampa {
     QString articoli, descrizione, autoreo, editoreo;
@@ -46,4 +46,4 @@ void segnaStampato(Database& db, qint16 codutente, qint16 anno, qint32 numero);
 // A formatted value right-aligned in 11 characters; a longer one whole.
 QString campoImporto(const QString& formatted);
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini

@@ -16,7 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 namespace detail {
 
@@ -685,4 +685,4 @@ TotaliElenco totaliElenco(const QList<RigaElenco>& righe)
     return t;
 }
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini

@@ -23,7 +23,7 @@
 class Clock;
 class Database;
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 // The messages of the supplier orders.
 inline const QString kSospeso = QStringLiteral(" Il distrib selezionato è SOSPESO. Selezionare altro distrib.");
@@ -268,4 +268,4 @@ struct TotaliElenco {
 // what their totals hold beyond it.
 TotaliElenco totaliElenco(const QList<RigaElenco>& righe);
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini

@@ -12,7 +12,7 @@
 
 class Database;
 
-namespace Ordini::detail {
+namespace Purchasing::Ordini::detail {
 
 extern const QString kKey;       // testao: :u, :a, :n
 extern const QString kLineKey;   // ordini: :u, :a, :n (and " AND bns = :b" for one line)
@@ -33,4 +33,4 @@ std::optional<double> numeroBox(const QString& text);
 // A line's amount: cost x quantity to 2 decimals, ties to even, in ten-thousandths.
 qint64 importoRiga(Currency costo, double quantita);
 
-} // namespace Ordini::detail
+} // namespace Purchasing::Ordini::detail

@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Listini {
+namespace Purchasing::Listini {
 
 namespace {
 
@@ -144,4 +144,4 @@ EsitoGriglia confermaGriglia(Database& db, const QString& tabella, qint16 codute
     return e;
 }
 
-} // namespace Listini
+} // namespace Purchasing::Listini

@@ -18,7 +18,7 @@
 
 class Database;
 
-namespace Listini {
+namespace Purchasing::Listini {
 
 inline const QString kNessunProdotto = QStringLiteral("Attenzione !!!   Non è stato selezionato alcun prodotto.");
 inline const QString kListinoNonValido =
@@ -75,4 +75,4 @@ struct EsitoGriglia : Outcome {
 // `colli` x price; its packages cleared. No such row: refused, nothing written.
 EsitoGriglia confermaGriglia(Database& db, const QString& tabella, qint16 codute, qint16 anno, qint32 numero);
 
-} // namespace Listini
+} // namespace Purchasing::Listini

@@ -66,15 +66,15 @@ bool Prt14::stampa(Page& page)
 {
     const QString copie = copiew->text().trimmed();
     if (!isWholeNumber(copie) || leadingWhole(copie, 16) < 1) {
-        mostra_msg(Inventari::kDatiNonValidi);
+        mostra_msg(Purchasing::Inventari::kDatiNonValidi);
         return false;
     }
     const qint64 numero = leadingWhole(ninizw->text(), 32);
-    std::optional<Inventari::DocumentoStampa> d;
-    if (!attempt([&] { d = Inventari::leggiStampa(*session().dati(), session().cod_utente, anno_, qint32(numero)); }))
+    std::optional<Purchasing::Inventari::DocumentoStampa> d;
+    if (!attempt([&] { d = Purchasing::Inventari::leggiStampa(*session().dati(), session().cod_utente, anno_, qint32(numero)); }))
         return false;
     if (!d) {
-        mostra_msg(Inventari::kInventarioInesistente);
+        mostra_msg(Purchasing::Inventari::kInventarioInesistente);
         return false;
     }
     try {
@@ -85,7 +85,7 @@ bool Prt14::stampa(Page& page)
     } catch (const DbError&) {
         // No setting readable: the line stays empty.
     }
-    Inventari::stampa2(page, *d, int(leadingWhole(copie, 16)));
+    Purchasing::Inventari::stampa2(page, *d, int(leadingWhole(copie, 16)));
     return true;
 }
 

@@ -18,19 +18,19 @@ Prt15::Prt15(Session& session, WindowRegistry& registry)
 bool Prt15::stampa(Page& page, qint32 numero)
 {
     Session& s = session();
-    std::optional<Ordini::OrdineStampa> o;
-    if (!attempt([&] { o = Ordini::leggiOrdineStampa(*s.dati(), s.cod_utente, anno(), numero); })) return false;
+    std::optional<Purchasing::Ordini::OrdineStampa> o;
+    if (!attempt([&] { o = Purchasing::Ordini::leggiOrdineStampa(*s.dati(), s.cod_utente, anno(), numero); })) return false;
     if (!o) {
         mostra_msg(kOrdineInesistente.arg(numero).arg(anno()));
         return false;
     }
     o->oggi = s.clock.today();
     o->des_utente = s.des_utente.str();
-    Ordini::stampaOrdine(page, *o);
+    Purchasing::Ordini::stampaOrdine(page, *o);
     return true;
 }
 
-void Prt15::stampato(qint32 numero) { Ordini::segnaStampato(*session().dati(), session().cod_utente, anno(), numero); }
+void Prt15::stampato(qint32 numero) { Purchasing::Ordini::segnaStampato(*session().dati(), session().cod_utente, anno(), numero); }
 
 QString Prt15::salvato() const { return u"Ordine salvato nel file "_s; }
 

@@ -18,15 +18,15 @@ Prt16::Prt16(Session& session, WindowRegistry& registry)
 bool Prt16::stampa(Page& page, qint32 numero)
 {
     Session& s = session();
-    std::optional<Ordini::Controfattura> c;
-    if (!attempt([&] { c = Ordini::leggiControfattura(*s.dati(), s.cod_utente, anno(), numero); })) return false;
+    std::optional<Purchasing::Ordini::Controfattura> c;
+    if (!attempt([&] { c = Purchasing::Ordini::leggiControfattura(*s.dati(), s.cod_utente, anno(), numero); })) return false;
     if (!c) {
         mostra_msg(kCaricoInesistente.arg(numero).arg(anno()));
         return false;
     }
     c->oggi = s.clock.today();
     c->des_utente = s.des_utente.str();
-    Ordini::stampaControfattura(page, *c);
+    Purchasing::Ordini::stampaControfattura(page, *c);
     return true;
 }
 

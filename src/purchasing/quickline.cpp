@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 using namespace detail;
 
@@ -53,4 +53,4 @@ EsitoProposta propostaInOrdine(Database& db, const Clock& clock, const RifOrdine
     return e;
 }
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini

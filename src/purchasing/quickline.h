@@ -11,7 +11,7 @@
 class Clock;
 class Database;
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 // The reorder proposal of a title into the waiting order: the order's first
 // line of the title gets `quanci`, `quantita` and `collic` = `qtario`; with
@@ -24,4 +24,4 @@ struct EsitoProposta : Outcome {
 EsitoProposta propostaInOrdine(Database& db, const Clock& clock, const RifOrdine& rif, const QString& code,
                                qint32 qtario, const QString& testo);
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini

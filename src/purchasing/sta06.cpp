@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace Inventari;
+using namespace Purchasing::Inventari;
 
 Sta06::Sta06(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"sta06"_s)
 {

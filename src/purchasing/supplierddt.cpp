@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 namespace {
 
@@ -217,4 +217,4 @@ int stornaBolla(Database& db, const Clock& clock, const RifOrdine& rif)
     return n;
 }
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini

@@ -24,7 +24,7 @@
 class Clock;
 class Database;
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 inline const QString kTipoBolla = QStringLiteral("DDTACQ");
 inline const int kCausaleBolla = 4;   // the reason a new note starts with
@@ -109,4 +109,4 @@ bool bollaHaMossoMagazzino(Database& db, const RifOrdine& rif);
 // stock; the caller owns the transaction. Returns the lines moved.
 int stornaBolla(Database& db, const Clock& clock, const RifOrdine& rif);
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini

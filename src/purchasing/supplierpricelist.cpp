@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 namespace {
 
@@ -213,4 +213,4 @@ std::optional<Refusal> eliminaTitolo(Database& db, const QString& cod_listino, c
     return std::nullopt;
 }
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini

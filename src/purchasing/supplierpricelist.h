@@ -20,7 +20,7 @@
 
 class Database;
 
-namespace Ordini {
+namespace Purchasing::Ordini {
 
 inline const QString kListinoVuoto = QStringLiteral("ATTENZIONE !!!. Il Listino non contiene Articoli !!!");
 inline const QString kSelezionaArticolo = QStringLiteral("ATTENZIONE !!!. Devi prima selezionare un Articolo !!!");
@@ -77,4 +77,4 @@ void salvaRigaListino(Database& db, const QVariantMap& chiave, const QVariantMap
 // otherwise the title's row of the list is deleted (none: nothing).
 std::optional<Refusal> eliminaTitolo(Database& db, const QString& cod_listino, const QString& cod_articolo);
 
-} // namespace Ordini
+} // namespace Purchasing::Ordini

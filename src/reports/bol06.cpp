@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace Movimenti;
+using namespace Reports::Movimenti;
 
 MovementListWindow::MovementListWindow(Session& session, WindowRegistry& registry, const Membro& membro)
     : FormWindow(session, registry, membro.nome), m_(membro), model_(new ListModel(this))

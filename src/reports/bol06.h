@@ -25,7 +25,7 @@ class QTableView;
 class MovementListWindow : public FormWindow {
     Q_OBJECT
 public:
-    MovementListWindow(Session& session, WindowRegistry& registry, const Movimenti::Membro& membro);
+    MovementListWindow(Session& session, WindowRegistry& registry, const Reports::Movimenti::Membro& membro);
 
     void prepare(const OpenRequest& request) override;
     // Opens the document of the grid's current row.
@@ -35,7 +35,7 @@ public:
     // A cell of a data row by the query's name for it.
     QVariant cell(int row, const QString& alias) const;
     QString heading(int column) const;
-    const Movimenti::Membro& membro() const { return m_; }
+    const Reports::Movimenti::Membro& membro() const { return m_; }
 
     QTableView* flex1;
     QPushButton* Command2;
@@ -52,7 +52,7 @@ protected:
 private:
     void vedo();
 
-    const Movimenti::Membro& m_;
+    const Reports::Movimenti::Membro& m_;
     ListModel* model_;
 };
 

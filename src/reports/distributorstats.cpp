@@ -14,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Statistiche {
+namespace Reports::Statistiche {
 
 namespace {
 
@@ -274,4 +274,4 @@ std::optional<Refusal> leggiParte(Database& db, const QString& typed, const QStr
     return std::nullopt;
 }
 
-} // namespace Statistiche
+} // namespace Reports::Statistiche

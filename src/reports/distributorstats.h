@@ -17,7 +17,7 @@
 
 class Database;
 
-namespace Statistiche {
+namespace Reports::Statistiche {
 
 inline const QString kTutti = QStringLiteral("T U T T I");
 inline const QString kNessunMovimento =
@@ -92,4 +92,4 @@ struct ParteScelta {
 std::optional<Refusal> leggiParte(Database& db, const QString& typed, const QString& sql, const QString& nonNumerico,
                                   const QString& inesistente, std::optional<ParteScelta>& parte);
 
-} // namespace Statistiche
+} // namespace Reports::Statistiche

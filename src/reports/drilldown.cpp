@@ -15,7 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Movimenti {
+namespace Reports::Movimenti {
 
 namespace {
 
@@ -310,25 +310,25 @@ void verifica(Database& db, qint16 cod_utente, Apertura& a)
     case Editore::Bol04:
     case Editore::Fat02: {
         if (const auto t = Tables::leggiTipoDoc(db, a.cod_tipo_doc)) a.serie = fixedText(t->numeratore, 2);
-        const Documenti::RifDocumento rif{cod_utente, a.anno, a.numero, a.serie};
-        const bool there = a.editore == Editore::Bol04 ? Ddt::leggiTestata(db, rif).has_value()
-                                                       : Fatture::leggiTestata(db, rif).has_value();
+        const Documents::RifDocumento rif{cod_utente, a.anno, a.numero, a.serie};
+        const bool there = a.editore == Editore::Bol04 ? Documents::Ddt::leggiTestata(db, rif).has_value()
+                                                       : Documents::Fatture::leggiTestata(db, rif).has_value();
         if (!there) a.refusal = refusedOpening(documentoAssente(a.cod_tipo_doc, a.numero, anno));
         break;
     }
     case Editore::Ord02b: {
-        const Ordini::AperturaNota n = Ordini::apriNota(db, cod_utente, a.num_bolla_forn_sel, a.data);
+        const Purchasing::Ordini::AperturaNota n = Purchasing::Ordini::apriNota(db, cod_utente, a.num_bolla_forn_sel, a.data);
         if (n.refusal)
             a.refusal = refusedOpening(documentoAssente(a.cod_tipo_doc, qint32(whole(a.num_bolla_forn_sel)),
                                                         u"del "_s + dataDal(a.data)));
         break;
     }
     case Editore::Ord11:
-        if (!Carichi::leggiTestata(db, cod_utente, a.anno, a.numero))
+        if (!Purchasing::Carichi::leggiTestata(db, cod_utente, a.anno, a.numero))
             a.refusal = refusedOpening(documentoAssente(a.cod_tipo_doc, a.numero, anno));
         break;
     }
     if (a.refusal) a.editore = Editore::Nessuno;
 }
 
-} // namespace Movimenti
+} // namespace Reports::Movimenti

@@ -17,7 +17,7 @@
 
 class Database;
 
-namespace Movimenti {
+namespace Reports::Movimenti {
 
 // How a column's stored value shows in the grid: as the database gives it.
 enum class Valore { Testo, Numero, Importo, Data };
@@ -128,4 +128,4 @@ QString documentoAssente(const QString& tipo, qint32 numero, const QString& quan
 // The serial day of a date as the hand-over reads it (a SQLite text, a date).
 QDate dataDi(const QVariant& v);
 
-} // namespace Movimenti
+} // namespace Reports::Movimenti

@@ -20,7 +20,7 @@
 #include <QStyle>
 
 using namespace Qt::StringLiterals;
-using namespace Ricerche;
+using namespace Reports::Ricerche;
 
 namespace {
 

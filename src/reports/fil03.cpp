@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace ElencoFatture;
+using namespace Reports::ElencoFatture;
 
 Fil03::Fil03(Session& session, WindowRegistry& registry)
     : FormWindow(session, registry, u"fil03"_s), model_(new ListModel(this))
@@ -64,8 +64,8 @@ void Fil03::mostraTotali(bool shown)
 
 void Fil03::prepare(const OpenRequest& request)
 {
-    data_dal_ = Movimenti::limite(request.values.value(u"data_dal"_s));
-    data_al_ = Movimenti::limite(request.values.value(u"data_al"_s));
+    data_dal_ = Reports::Movimenti::limite(request.values.value(u"data_dal"_s));
+    data_al_ = Reports::Movimenti::limite(request.values.value(u"data_al"_s));
     // A new search: its rows, and no totals of the rows before.
     for (QLineEdit* b : {timpw, tivaw, totaw}) b->clear();
     mostraTotali(false);
@@ -107,14 +107,14 @@ void Fil03::stampa(Page& page)
     QList<RigaStampa> rows;
     if (session().dati() && !attempt([&] { rows = righeStampa(*session().dati(), session().postazione); })) return;
     const ListHeading h{session().clock.today(), session().des_utente.str(), data_dal_, data_al_};
-    ElencoFatture::stampa(page, h, rows, {timpw->text(), tivaw->text(), totaw->text()});
+    Reports::ElencoFatture::stampa(page, h, rows, {timpw->text(), tivaw->text(), totaw->text()});
 }
 
 void Fil03::apri()
 {
     if (!session().dati()) return;
     const QVariantMap riga = rigaCorrente(model_, flex1, colonne()).value_or(QVariantMap());
-    Movimenti::Apertura a;
+    Reports::Movimenti::Apertura a;
     if (!attempt([&] { a = apertura(*session().dati(), session().cod_utente, riga); })) return;
     if (a.refusal) {
         showRefusal(*a.refusal);

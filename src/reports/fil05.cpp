@@ -24,7 +24,7 @@
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
-using namespace VenditeTitolo;
+using namespace Reports::VenditeTitolo;
 
 namespace {
 
@@ -188,7 +188,7 @@ void Fil05::esegui(Variante v)
     ProgressBar1->setValue(0);
     Esito e;
     if (!attempt([&] {
-            e = VenditeTitolo::esegui(*s.dati(), v, sel, s.cod_utente, s.postazione, s.clock.today(),
+            e = Reports::VenditeTitolo::esegui(*s.dati(), v, sel, s.cod_utente, s.postazione, s.clock.today(),
                                       [this](int n) { ProgressBar1->setValue(n); });
         }))
         return;
@@ -215,7 +215,7 @@ void Fil05::stampa()
     if (!attempt([&] { righe = righeListino(*s.dati(), s.postazione); })) return;
     auto device = s.printers.open(QString(), AfterJob::KeepPrinter);
     Page page(*device);
-    VenditeTitolo::stampa(page, righe, s.clock.today(), data1w->text(), data2w->text());
+    Reports::VenditeTitolo::stampa(page, righe, s.clock.today(), data1w->text(), data2w->text());
     showPrintReport(page.endDoc(), u"Elenco salvato nel file "_s);
 }
 
@@ -224,7 +224,7 @@ bool Fil05::exce()
     Session& s = session();
     EsitoFoglio e;
     if (!attempt([&] {
-            e = VenditeTitolo::exce(*s.dati(), s.postazione, s.paths.file(kFileVendite), data1w->text(),
+            e = Reports::VenditeTitolo::exce(*s.dati(), s.postazione, s.paths.file(kFileVendite), data1w->text(),
                                     data2w->text(), soed->isChecked(), apriFoglio);
         }))
         return false;

@@ -36,7 +36,7 @@ protected:
 
 private:
     void anagr();
-    void esegui(VenditeTitolo::Variante v);
+    void esegui(Reports::VenditeTitolo::Variante v);
     void stampa();
     bool exce();
     void apriClienti();

@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace VenditeTitolo {
+namespace Reports::VenditeTitolo {
 
 namespace {
 
@@ -144,4 +144,4 @@ void stampa(Page& page, const QList<RigaListino>& righe, QDate oggi, const QStri
     chiudiTitolo(450);
 }
 
-} // namespace VenditeTitolo
+} // namespace Reports::VenditeTitolo

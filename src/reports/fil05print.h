@@ -13,7 +13,7 @@
 class Database;
 class Page;
 
-namespace VenditeTitolo {
+namespace Reports::VenditeTitolo {
 
 inline const QString kTitoloListino = QStringLiteral("FATTURATO VENDITE ARTICOLO/CLIENTI");
 inline const QString kTotaliArticolo = QStringLiteral("Totali articolo -->");
@@ -33,4 +33,4 @@ int testap(Page& page, QDate oggi, const QString& data1, const QString& data2);
 // The whole listing (the document is not ended).
 void stampa(Page& page, const QList<RigaListino>& righe, QDate oggi, const QString& data1, const QString& data2);
 
-} // namespace VenditeTitolo
+} // namespace Reports::VenditeTitolo

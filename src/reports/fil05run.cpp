@@ -12,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace VenditeTitolo {
+namespace Reports::VenditeTitolo {
 
 namespace {
 
@@ -192,4 +192,4 @@ Esito esegui(Database& db, Variante v, const Selezione& s, qint16 cod_utente, co
     return e;
 }
 
-} // namespace VenditeTitolo
+} // namespace Reports::VenditeTitolo

@@ -14,7 +14,7 @@
 
 class Database;
 
-namespace VenditeTitolo {
+namespace Reports::VenditeTitolo {
 
 inline const QString kDataErrata = QStringLiteral("La data inserita non è corretta !!!");
 inline const QString kNessunMovimento = QStringLiteral("ATTENZIONE !!!! Per questa selezione non ci sono movimenti ...");
@@ -51,4 +51,4 @@ Esito esegui(Database& db, Variante v, const Selezione& s, qint16 cod_utente, co
 // blanks (a code shorter than five characters passes).
 bool editoria(const QString& codice);
 
-} // namespace VenditeTitolo
+} // namespace Reports::VenditeTitolo

@@ -12,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace VenditeTitolo {
+namespace Reports::VenditeTitolo {
 
 namespace {
 
@@ -140,4 +140,4 @@ EsitoFoglio exce(Database& db, const QString& postazione, const QString& file, c
     return e;
 }
 
-} // namespace VenditeTitolo
+} // namespace Reports::VenditeTitolo

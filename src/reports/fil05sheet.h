@@ -10,7 +10,7 @@
 
 class Database;
 
-namespace VenditeTitolo {
+namespace Reports::VenditeTitolo {
 
 inline const QString kFileVendite = QStringLiteral("kv/vendite.xls");
 inline constexpr qint64 kRigheFoglio = 1048576;
@@ -32,4 +32,4 @@ using ApriFoglio = std::function<void(const QString& file)>;
 EsitoFoglio exce(Database& db, const QString& postazione, const QString& file, const QString& data1,
                  const QString& data2, bool soloEditoria, const ApriFoglio& apri = {});
 
-} // namespace VenditeTitolo
+} // namespace Reports::VenditeTitolo

@@ -9,11 +9,11 @@
 #include "tables/tipodoc.h"
 
 using namespace Qt::StringLiterals;
-using Movimenti::Apertura;
-using Movimenti::Editore;
-using V = Movimenti::Valore;
+using Reports::Movimenti::Apertura;
+using Reports::Movimenti::Editore;
+using V = Reports::Movimenti::Valore;
 
-namespace ElencoFatture {
+namespace Reports::ElencoFatture {
 
 const QList<Colonna>& colonne()
 {
@@ -34,7 +34,7 @@ const QList<Colonna>& colonne()
 
 QString query()
 {
-    return u"SELECT %1 FROM stati02 WHERE postazione = :p ORDER BY numero, riga"_s.arg(Movimenti::campi(colonne()));
+    return u"SELECT %1 FROM stati02 WHERE postazione = :p ORDER BY numero, riga"_s.arg(Reports::Movimenti::campi(colonne()));
 }
 
 Totali totali(Database& db, const QString& postazione)
@@ -65,9 +65,9 @@ Apertura apertura(Database& db, qint16 cod_utente, const QVariantMap& riga)
     a.numero = qint32(riga.value(u"numero"_s).toString().trimmed().toLongLong(&ok));
     a.anno = qint16(riga.value(u"anno"_s).toInt());
     a.cod_tipo_doc = fixedText(riga.value(u"tipo"_s).toString(), 13);
-    a.data = Movimenti::dataDi(riga.value(u"data"_s));
+    a.data = Reports::Movimenti::dataDi(riga.value(u"data"_s));
     if (!ok || a.numero == 0 || a.anno == 0) {
-        a.refusal = Movimenti::refusedOpening(kSelezionaFattura);
+        a.refusal = Reports::Movimenti::refusedOpening(kSelezionaFattura);
         return a;
     }
     a.serie = fixedText(riga.value(u"codtipdoc"_s).toString(), 2);
@@ -75,11 +75,11 @@ Apertura apertura(Database& db, qint16 cod_utente, const QVariantMap& riga)
         if (const auto t = Tables::leggiTipoDoc(db, a.cod_tipo_doc)) a.serie = fixedText(t->numeratore, 2);
     const bool nota = riga.value(u"origine"_s).toString().trimmed() == kDaBolle;
     a.editore = nota ? Editore::Bol04 : Editore::Fat02;
-    const Documenti::RifDocumento rif{cod_utente, a.anno, a.numero, a.serie};
-    const bool there = nota ? Ddt::leggiTestata(db, rif).has_value() : Fatture::leggiTestata(db, rif).has_value();
+    const Documents::RifDocumento rif{cod_utente, a.anno, a.numero, a.serie};
+    const bool there = nota ? Documents::Ddt::leggiTestata(db, rif).has_value() : Documents::Fatture::leggiTestata(db, rif).has_value();
     if (!there) {
-        a.refusal = Movimenti::refusedOpening(
-            Movimenti::documentoAssente(a.cod_tipo_doc, a.numero, u"anno "_s + QString::number(a.anno)));
+        a.refusal = Reports::Movimenti::refusedOpening(
+            Reports::Movimenti::documentoAssente(a.cod_tipo_doc, a.numero, u"anno "_s + QString::number(a.anno)));
         a.editore = Editore::Nessuno;
     }
     return a;
@@ -125,9 +125,9 @@ void stampa(Page& page, const ListHeading& heading, const QList<RigaStampa>& row
     QList<QStringList> lines;
     lines.reserve(rows.size());
     for (const RigaStampa& r : rows)
-        lines.append({Ordini::semplice(QString::number(r.numero)), listDate(r.data),
+        lines.append({Purchasing::Ordini::semplice(QString::number(r.numero)), listDate(r.data),
                       r.cliente.left(30).leftJustified(30, u' '), r.sede.left(25).leftJustified(25, u' '),
-                      Ordini::importo(r.imponibile), Ordini::importo(r.iva), Ordini::importo(r.totale), r.tipodoc});
+                      Purchasing::Ordini::importo(r.imponibile), Purchasing::Ordini::importo(r.iva), Purchasing::Ordini::importo(r.totale), r.tipodoc});
     printBoxedList(page, list, heading,
                    lines,
                    {{2, 70, u" Totali "_s, 4, {}, 0},
@@ -137,4 +137,4 @@ void stampa(Page& page, const ListHeading& heading, const QList<RigaStampa>& row
                     {340, 445, u"Totale ="_s, 342, box.totaw, 390}});
 }
 
-} // namespace ElencoFatture
+} // namespace Reports::ElencoFatture

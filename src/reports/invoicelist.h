@@ -16,7 +16,7 @@
 class Database;
 class Page;
 
-namespace ElencoFatture {
+namespace Reports::ElencoFatture {
 
 inline const QString kCaption = QStringLiteral("Gestione Fatture");
 inline const QString kRicercaDocumenti = QStringLiteral("FIL02");
@@ -30,7 +30,7 @@ inline const QString kDaFatture = QStringLiteral("F");
 
 // The grid's columns: the ten the list shows, then the row's series and
 // origin, which the grid hides.
-using Movimenti::Colonna;
+using Reports::Movimenti::Colonna;
 const QList<Colonna>& colonne();
 inline constexpr int kColonneVisibili = 10;
 
@@ -52,7 +52,7 @@ BoxTotali testiTotali(const Totali& t);
 // The row's document: a delivery note opens bol04, an invoice or credit
 // note fat02, both in the row's year and series. Number or year 0: the
 // message; a document gone: a message naming it. Throws DbError.
-Movimenti::Apertura apertura(Database& db, qint16 cod_utente, const QVariantMap& riga);
+Reports::Movimenti::Apertura apertura(Database& db, qint16 cod_utente, const QVariantMap& riga);
 
 // A row of the printed list, as the list reads it.
 struct RigaStampa {
@@ -68,4 +68,4 @@ QList<RigaStampa> righeStampa(Database& db, const QString& postazione);
 // its label.
 void stampa(Page& page, const ListHeading& heading, const QList<RigaStampa>& rows, const BoxTotali& box);
 
-} // namespace ElencoFatture
+} // namespace Reports::ElencoFatture

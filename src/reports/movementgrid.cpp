@@ -10,7 +10,7 @@
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
-using namespace Movimenti;
+using namespace Reports::Movimenti;
 
 namespace {
 
@@ -44,7 +44,7 @@ void apriDocumento(FormWindow& from, const Apertura& a)
     case Editore::Ord11: {
         r.values = {{u"anno_carico"_s, a.anno}, {u"num_carico"_s, a.numero}};
         if (auto* editor = qobject_cast<Ord11*>(windows.open(u"ord11"_s, r))) {
-            Carichi::Carico c;
+            Purchasing::Carichi::Carico c;
             c.codutente = from.session().cod_utente;
             c.anno = a.anno;
             c.numero = a.numero;

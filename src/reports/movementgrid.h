@@ -16,13 +16,13 @@ class ListModel;
 class QTableView;
 
 // Opens the document a list row chose in its editor (nothing for none).
-void apriDocumento(FormWindow& from, const Movimenti::Apertura& a);
+void apriDocumento(FormWindow& from, const Reports::Movimenti::Apertura& a);
 // A list grid's columns: headed as configured, their widths, and each value
 // shown as the database gives it (a date, an amount in plain figures).
-void colonneGriglia(ListModel* model, QTableView* grid, const QList<Movimenti::Colonna>& columns);
-void valoriGriglia(ListModel* model, const QList<Movimenti::Colonna>& columns);
+void colonneGriglia(ListModel* model, QTableView* grid, const QList<Reports::Movimenti::Colonna>& columns);
+void valoriGriglia(ListModel* model, const QList<Reports::Movimenti::Colonna>& columns);
 // The grid's current data row by the columns' aliases; nullopt when none.
-std::optional<QVariantMap> rigaCorrente(ListModel* model, QTableView* grid, const QList<Movimenti::Colonna>& columns);
+std::optional<QVariantMap> rigaCorrente(ListModel* model, QTableView* grid, const QList<Reports::Movimenti::Colonna>& columns);
 // Shows a search window again when its list closes: brought to the front
 // when still open, opened afresh when closed, nothing while it is not there.
 void mostraRicerca(FormWindow& from, const QString& name);

@@ -115,7 +115,7 @@ void PartyStatsWindow::finish(QGroupBox* lines, int height)
     for (QWidget* w : QList<QWidget*>{codforw, desforw, data1w, data2w}) w->installEventFilter(this);
     connect(tedi, &QRadioButton::clicked, this, [this] {
         Frame1->setEnabled(false);
-        desforw->setText(u" "_s + Statistiche::kTutti);
+        desforw->setText(u" "_s + Reports::Statistiche::kTutti);
         codforw->clear();
     });
     connect(toti, &QRadioButton::clicked, this, [this] {
@@ -129,11 +129,11 @@ void PartyStatsWindow::finish(QGroupBox* lines, int height)
 
     tedi->setChecked(true);
     Frame1->setEnabled(false);
-    if (desforw->text().isEmpty()) desforw->setText(Statistiche::kTutti);
+    if (desforw->text().isEmpty()) desforw->setText(Reports::Statistiche::kTutti);
     Database* db = session().dati();
     if (!db) return;
     attempt([&] {
-        Form::fillChoices(DBCombo2, Statistiche::elencoMesi(*db));
+        Form::fillChoices(DBCombo2, Reports::Statistiche::elencoMesi(*db));
         Form::fillChoices(DBCombo1, yearList(*db));
     });
     DBCombo2->setCurrentIndex(-1);
@@ -164,7 +164,7 @@ void PartyStatsWindow::choose_month(int index)
 {
     if (index < 0) return;
     EntryManners::markValid(DBCombo2, true);
-    const auto [dal, al] = Statistiche::periodoMese(selectedYear(), DBCombo2->itemData(index).toInt());
+    const auto [dal, al] = Reports::Statistiche::periodoMese(selectedYear(), DBCombo2->itemData(index).toInt());
     data1w->setText(dal.toString(kFormatoData));
     data2w->setText(al.toString(kFormatoData));
 }

@@ -13,7 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Statistiche {
+namespace Reports::Statistiche {
 
 namespace {
 
@@ -268,4 +268,4 @@ QString editoreDettaglio(const QString& testo)
     return nome == kTutti ? QString() : rightTrimmed(testo);
 }
 
-} // namespace Statistiche
+} // namespace Reports::Statistiche

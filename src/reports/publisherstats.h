@@ -13,7 +13,7 @@
 #include <QVariantMap>
 #include <array>
 
-namespace Statistiche {
+namespace Reports::Statistiche {
 
 inline const QString kPeriodoDueAnni =
     QStringLiteral("ATTENZIONE !!!! Il periodo selezionato deve essere compreso in un solo anno ...");
@@ -85,4 +85,4 @@ TotaliRisultato caricaRisultato(Database& db, const QString& postazione);
 // The publisher the detail window lists: empty for every publisher.
 QString editoreDettaglio(const QString& testo);
 
-} // namespace Statistiche
+} // namespace Reports::Statistiche

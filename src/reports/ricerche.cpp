@@ -12,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Ricerche {
+namespace Reports::Ricerche {
 
 QString numeroErrato(const QString& etichetta)
 {
@@ -271,4 +271,4 @@ std::optional<QVariantMap> fornitore(Database& db, qint32 codice)
                           "WHERE coddistrib = :c ORDER BY dscdistrib"_s, codice);
 }
 
-} // namespace Ricerche
+} // namespace Reports::Ricerche

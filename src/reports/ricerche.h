@@ -19,7 +19,7 @@
 
 class Database;
 
-namespace Ricerche {
+namespace Reports::Ricerche {
 
 inline const QString kDataErrata = QStringLiteral("La data inserita non è corretta !!!");
 inline const QString kNessunMovimento = QStringLiteral("ATTENZIONE !!!! Per questa selezione non ci sono movimenti ...");
@@ -96,4 +96,4 @@ QList<Tipo> tipi(Database& db, const QString& posi = QString());
 std::optional<QVariantMap> cliente(Database& db, qint32 codice);
 std::optional<QVariantMap> fornitore(Database& db, qint32 codice);
 
-} // namespace Ricerche
+} // namespace Reports::Ricerche

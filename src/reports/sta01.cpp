@@ -12,7 +12,7 @@
 #include <QRadioButton>
 
 using namespace Qt::StringLiterals;
-using namespace Statistiche;
+using namespace Reports::Statistiche;
 
 Sta01::Sta01(Session& session, WindowRegistry& registry)
     : PartyStatsWindow(session, registry, u"sta01"_s,
@@ -70,7 +70,7 @@ void Sta01::elabora()
     s.oggi = session().clock.today();
 
     EsitoDistributori e;
-    if (!runWithBar([&](const std::function<void(int)>& bar) { e = Statistiche::elabora(*db, s, bar); })) return;
+    if (!runWithBar([&](const std::function<void(int)>& bar) { e = Reports::Statistiche::elabora(*db, s, bar); })) return;
     if (e.refusal) {
         showRefusal(*e.refusal);
         return;

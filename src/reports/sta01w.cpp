@@ -23,7 +23,7 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
-using namespace Statistiche;
+using namespace Reports::Statistiche;
 
 namespace {
 

@@ -32,7 +32,7 @@ public:
 
     // "Stampa": the list on the current printer, which stays current.
     void stampa();
-    void stampa(Page& page, const QList<Statistiche::RigaDistributori>& righe);
+    void stampa(Page& page, const QList<Reports::Statistiche::RigaDistributori>& righe);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

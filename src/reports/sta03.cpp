@@ -12,7 +12,7 @@
 #include <QRadioButton>
 
 using namespace Qt::StringLiterals;
-using namespace Statistiche;
+using namespace Reports::Statistiche;
 
 Sta03::Sta03(Session& session, WindowRegistry& registry)
     : PartyStatsWindow(session, registry, u"sta03"_s,

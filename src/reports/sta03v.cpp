@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace Statistiche;
+using namespace Reports::Statistiche;
 
 namespace {
 
@@ -186,7 +186,7 @@ void Sta03v::aggiornaCosti()
     Command5->setStyleSheet(u"QPushButton { background-color: #80ff80; }"_s);
     Command5->repaint();
     const bool ok = attempt([&] {
-        Statistiche::aggiornaCosti(*db, scelta_);
+        Reports::Statistiche::aggiornaCosti(*db, scelta_);
         const QueryDettaglio q = queryDettaglio(scelta_);
         model_->setQuery(*db, q.sql, q.values, 500);
     });

@@ -44,7 +44,7 @@ private:
     void carica();
     void rigaScelta();
 
-    Statistiche::SceltaDettaglio scelta_;
+    Reports::Statistiche::SceltaDettaglio scelta_;
     ListModel* model_;
     QString cod_articolo_;
     bool loaded_ = false;

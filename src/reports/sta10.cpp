@@ -38,7 +38,7 @@ Sta10::Sta10(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Label6 = Form::label(this, u"Label6"_s, QString());
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(u"ProgressBar1"_s);
-    ProgressBar1->setRange(0, Statistiche::Avanzamento::kMassimo);
+    ProgressBar1->setRange(0, Reports::Statistiche::Avanzamento::kMassimo);
     ProgressBar1->setTextVisible(false);
     Command2 = Form::button(this, u"Command2"_s, u"Elabora"_s, u"Elabora"_s);
     Command6 = Form::button(this, u"Command6"_s, u"Uscita"_s, u"Uscita"_s);
@@ -91,13 +91,13 @@ void Sta10::prepare(const OpenRequest& request)
 
 void Sta10::elabora()
 {
-    Statistiche::SceltaFatturato s;
+    Reports::Statistiche::SceltaFatturato s;
     s.codutente = session().cod_utente;
     s.postazione = session().postazione;
     s.data1w = data1w->text();
     s.data2w = data2w->text();
     s.filtro_stato = filtro_stato;
-    Statistiche::Osservatore o;
+    Reports::Statistiche::Osservatore o;
     o.stato = [this](const QString& t) {
         Label6->setText(t);
         Label6->show();
@@ -108,8 +108,8 @@ void Sta10::elabora()
         if (v % 97 == 0) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     o.barraVisibile = [this](bool si) { ProgressBar1->setVisible(si); };
-    Statistiche::EsitoStatistica e;
-    const bool ok = attempt([&] { e = Statistiche::fatturato(*session().dati(), s, o); });
+    Reports::Statistiche::EsitoStatistica e;
+    const bool ok = attempt([&] { e = Reports::Statistiche::fatturato(*session().dati(), s, o); });
     ProgressBar1->hide();
     if (ok) {
         if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);

@@ -1,7 +1,7 @@
 #pragma once
 // "Statistiche Fatturato" (sta10): the company's invoice lines of a period
 // totalled per title into this workstation's rows of stati01
-// (Statistiche::fatturato). The window closes after every run; the session's
+// (Reports::Statistiche::fatturato). The window closes after every run; the session's
 // working year is left as it is.
 
 #include "ui/formwindow.h"

@@ -42,7 +42,7 @@ Sta11::Sta11(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Label6 = Form::label(this, u"Label6"_s, QString());
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(u"ProgressBar1"_s);
-    ProgressBar1->setRange(0, Statistiche::Avanzamento::kMassimo);
+    ProgressBar1->setRange(0, Reports::Statistiche::Avanzamento::kMassimo);
     ProgressBar1->setTextVisible(false);
     Command2 = Form::button(this, u"Command2"_s, u"Elabora"_s, u"Elabora"_s);
     Command6 = Form::button(this, u"Command6"_s, u"Uscita"_s, u"Uscita"_s);
@@ -84,7 +84,7 @@ Sta11::Sta11(Session& session, WindowRegistry& registry) : FormWindow(session, r
 void Sta11::prepare(const OpenRequest& request)
 {
     Q_UNUSED(request);
-    attempt([this] { Statistiche::svuota(*session().dati(), session().postazione); });
+    attempt([this] { Reports::Statistiche::svuota(*session().dati(), session().postazione); });
     data1w->setText(QDate(2001, 1, 1).toString(u"dd/MM/yyyy"_s));
     data2w->clear();
     Label6->hide();
@@ -109,14 +109,14 @@ void Sta11::scegliTitolo(QLineEdit* codice, QLineEdit* descrizione)
 
 void Sta11::elabora()
 {
-    Statistiche::SceltaAcquisti s;
+    Reports::Statistiche::SceltaAcquisti s;
     s.codutente = session().cod_utente;
     s.postazione = session().postazione;
     s.data1w = data1w->text();
     s.data2w = data2w->text();
     s.codar1w = codar1w->text();
     s.codar2w = codar2w->text();
-    Statistiche::Osservatore o;
+    Reports::Statistiche::Osservatore o;
     o.stato = [this](const QString& t) {
         Label6->setText(t);
         Label6->show();
@@ -127,8 +127,8 @@ void Sta11::elabora()
         if (v % 97 == 0) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     o.barraVisibile = [this](bool si) { ProgressBar1->setVisible(si); };
-    Statistiche::EsitoStatistica e;
-    if (!attempt([&] { e = Statistiche::acquisti(*session().dati(), s, o); })) {
+    Reports::Statistiche::EsitoStatistica e;
+    if (!attempt([&] { e = Reports::Statistiche::acquisti(*session().dati(), s, o); })) {
         ProgressBar1->hide();
         Label6->hide();
         return;

@@ -1,7 +1,7 @@
 #pragma once
 // "Ulv - Statistiche Acquisti" (sta11): the company's load lines of a period
 // and title range totalled per title into this workstation's rows of
-// stati03 (Statistiche::acquisti). A run closes the window and opens the ABC
+// stati03 (Reports::Statistiche::acquisti). A run closes the window and opens the ABC
 // list sta12 with the sort choice and the period; a database error keeps the
 // window open and writes nothing.
 

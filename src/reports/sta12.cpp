@@ -109,15 +109,15 @@ Sta12::Sta12(Session& session, WindowRegistry& registry)
 void Sta12::prepare(const OpenRequest& request)
 {
     const QString postazione = session().postazione;
-    const Statistiche::QueryAbc q =
-        Statistiche::queryAbc(postazione, request.values.value(u"tipo_ordinamento"_s, u"V"_s).toString());
+    const Reports::Statistiche::QueryAbc q =
+        Reports::Statistiche::queryAbc(postazione, request.values.value(u"tipo_ordinamento"_s, u"V"_s).toString());
     mostra(q.sql, q.valori);
-    Statistiche::TotaliAbc t;
-    attempt([&] { t = Statistiche::caltot(*session().dati(), postazione); });
+    Reports::Statistiche::TotaliAbc t;
+    attempt([&] { t = Reports::Statistiche::caltot(*session().dati(), postazione); });
     totcow->setText(t.totcow);
     totscw->setText(t.totscw);
     deslisw->setText(u" COSTI PER ARTICOLO "_s);
-    Label1->setText(Statistiche::periodo(request.values.value(u"data_dal"_s).toDate(),
+    Label1->setText(Reports::Statistiche::periodo(request.values.value(u"data_dal"_s).toDate(),
                                          request.values.value(u"data_al"_s).toDate(), session().clock.today()));
     // The purchase statistics choose no group and no distributor.
     gruw->clear();
@@ -141,27 +141,27 @@ void Sta12::vedo()
 
 void Sta12::cerca(const QString& campo, const QString& testo)
 {
-    const Statistiche::QueryAbc q = Statistiche::queryRicerca(session().postazione, campo, testo);
+    const Reports::Statistiche::QueryAbc q = Reports::Statistiche::queryRicerca(session().postazione, campo, testo);
     mostra(q.sql, q.valori);
 }
 
 void Sta12::aggiorna()
 {
-    if (attempt([this] { Statistiche::aggiorna(*session().dati(), Statistiche::righeAbc(*session().dati(), {sql_, valori_})); }))
+    if (attempt([this] { Reports::Statistiche::aggiorna(*session().dati(), Reports::Statistiche::righeAbc(*session().dati(), {sql_, valori_})); }))
         Command1->setEnabled(false);
 }
 
 void Sta12::stampa()
 {
-    QList<Statistiche::RigaAbc> righe;
-    if (!attempt([&] { righe = Statistiche::righeAbc(*session().dati(), {sql_, valori_}); })) return;
-    Statistiche::TestaAbc t;
+    QList<Reports::Statistiche::RigaAbc> righe;
+    if (!attempt([&] { righe = Reports::Statistiche::righeAbc(*session().dati(), {sql_, valori_}); })) return;
+    Reports::Statistiche::TestaAbc t;
     t.oggi = session().clock.today();
     t.des_utente = session().des_utente.str();
     t.periodo = Label1->text();
     auto device = session().printers.open(QString(), AfterJob::KeepPrinter);
     Page page(*device);
-    Statistiche::stampa(page, t, righe, {totcow->text(), totscw->text()});
+    Reports::Statistiche::stampa(page, t, righe, {totcow->text(), totscw->text()});
     showPrintReport(page.endDoc(), u"Elenco salvato nel file "_s);
 }
 

@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Statistiche {
+namespace Reports::Statistiche {
 
 namespace {
 
@@ -137,4 +137,4 @@ void stampa(Page& p, const TestaAbc& t, const QList<RigaAbc>& righe, const Total
     p.setBold(false);
 }
 
-} // namespace Statistiche
+} // namespace Reports::Statistiche

@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Statistiche {
+namespace Reports::Statistiche {
 
 namespace {
 
@@ -414,4 +414,4 @@ QString periodo(QDate dal, QDate al, QDate oggi)
     return u"Acquisti dal "_s + breve(dal) + u" Al "_s + breve(al.isValid() ? al : oggi);
 }
 
-} // namespace Statistiche
+} // namespace Reports::Statistiche

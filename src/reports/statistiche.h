@@ -18,7 +18,7 @@
 class Database;
 class Page;
 
-namespace Statistiche {
+namespace Reports::Statistiche {
 
 inline const QString kDataErrata = QStringLiteral("La data inserita non è corretta !!!");
 inline const QString kNessunMovimento = QStringLiteral("Attenzione !!! Per questa selezione non ci sono movimenti");
@@ -143,4 +143,4 @@ struct TestaAbc {
 // Prints the list on a 450 x 650 page, 50 rows a page, the totals below the last row.
 void stampa(Page& page, const TestaAbc& testa, const QList<RigaAbc>& righe, const TotaliAbc& totali);
 
-} // namespace Statistiche
+} // namespace Reports::Statistiche

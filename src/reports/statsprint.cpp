@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Statistiche {
+namespace Reports::Statistiche {
 
 namespace {
 
@@ -256,4 +256,4 @@ void stampaEditori(Page& page, const TestataEditori& t, const QList<RigaEditori>
     rigaCelle(page, bottom, bottom + 10, riga);
 }
 
-} // namespace Statistiche
+} // namespace Reports::Statistiche

@@ -17,7 +17,7 @@
 class Database;
 class Page;
 
-namespace Statistiche {
+namespace Reports::Statistiche {
 
 struct CellaStampa {
     double left, right;
@@ -76,4 +76,4 @@ struct TestataEditori {
 void stampaEditori(Page& page, const TestataEditori& testa, const QList<RigaEditori>& righe,
                    const std::array<QString, 6>& mew);
 
-} // namespace Statistiche
+} // namespace Reports::Statistiche

@@ -12,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Statistiche {
+namespace Reports::Statistiche {
 
 void colonneRisultato(ListModel* model, QTableView* grid, std::span<const ColonnaRisultato> colonne)
 {
@@ -57,4 +57,4 @@ void selezioneAvanti(FormWindow& from, const QString& name)
     }
 }
 
-} // namespace Statistiche
+} // namespace Reports::Statistiche

@@ -17,7 +17,7 @@ class QLineEdit;
 class QTableView;
 class Session;
 
-namespace Statistiche {
+namespace Reports::Statistiche {
 
 // A column of a result grid: the field, its heading, its width (0: the
 // grid's own) and its money pattern (empty: the stored value).
@@ -46,4 +46,4 @@ void stampaRisultato(FormWindow& window, const std::function<void(Page&)>& stamp
 // The selection `name` brought forward when its result closes, if open.
 void selezioneAvanti(FormWindow& from, const QString& name);
 
-} // namespace Statistiche
+} // namespace Reports::Statistiche

@@ -12,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Statistiche {
+namespace Reports::Statistiche {
 
 namespace {
 
@@ -176,4 +176,4 @@ int aggiornaCosti(Database& db, const SceltaDettaglio& scelta)
     return int(cambiate.size());
 }
 
-} // namespace Statistiche
+} // namespace Reports::Statistiche

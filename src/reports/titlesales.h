@@ -13,7 +13,7 @@
 
 class Database;
 
-namespace Statistiche {
+namespace Reports::Statistiche {
 
 inline const QString kSelezionareTesto = QStringLiteral("ATTENZIONE !!!. Selezionare prima un Testo ...");
 
@@ -51,4 +51,4 @@ TotaliDettaglio caricaDettaglio(Database& db, const SceltaDettaglio& scelta);
 // written, in one transaction; returns how many.
 int aggiornaCosti(Database& db, const SceltaDettaglio& scelta);
 
-} // namespace Statistiche
+} // namespace Reports::Statistiche

@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 void registerDrillDownWindows(WindowRegistry& registry)
 {
-    using namespace Movimenti;
+    using namespace Reports::Movimenti;
     for (const QString& name : membri())
         registry.add(name, [name](Session& s, WindowRegistry& r) { return new MovementListWindow(s, r, membro(name)); });
     registry.add(u"fil03"_s, [](Session& s, WindowRegistry& r) { return new Fil03(s, r); });

@@ -201,14 +201,14 @@ void Ven01c::carica_pre()
     using Esito = EsitoPresa::Esito;
     switch (e.esito) {
     case Esito::Inesistente: return;
-    case Esito::AnnoDiverso: mostra_msg(SaleMsg::kAnnoDiverso, Msg::Critical); return;
-    case Esito::TitoloInesistente: mostra_msg(SaleMsg::kTitoloInesistente, Msg::Critical); return;
-    case Esito::NonDisposta: mostra_msg(SaleMsg::kNonDisposta, Msg::Critical); return;
+    case Esito::AnnoDiverso: mostra_msg(Sales::SaleMsg::kAnnoDiverso, Msg::Critical); return;
+    case Esito::TitoloInesistente: mostra_msg(Sales::SaleMsg::kTitoloInesistente, Msg::Critical); return;
+    case Esito::NonDisposta: mostra_msg(Sales::SaleMsg::kNonDisposta, Msg::Critical); return;
     case Esito::InDubbio: mostra_msg(Sales::venditaInDubbio(r.num_doc_nuovo), Msg::Critical); return;
     case Esito::Presa: break;
     }
     num_doc_nuovo_ = e.chiave.numero;
-    if (e.prezzoZero) mostra_msg(SaleMsg::kPrezzoZero, Msg::Critical);
+    if (e.prezzoZero) mostra_msg(Sales::SaleMsg::kPrezzoZero, Msg::Critical);
     // The counter shows the sale; the list stays as it is, for the next reservation.
     OpenRequest o;
     o.values = {{u"num_doc_nuovo"_s, num_doc_nuovo_}};

@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Consignment {
+namespace Sales::Consignment {
 
 void declareTables(Schema& s)
 {
@@ -377,4 +377,4 @@ void stampa(Page& page, const ListHeading& heading, const QList<Riga>& righe, co
                     {315, 445, u"Importo Netto="_s, 317, totaw, 375}});
 }
 
-} // namespace Consignment
+} // namespace Sales::Consignment

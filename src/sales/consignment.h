@@ -17,7 +17,7 @@ class Page;
 class Schema;
 struct ListHeading;
 
-namespace Consignment {
+namespace Sales::Consignment {
 
 // The work table and the rows it holds.
 void declareTables(Schema& s);
@@ -101,6 +101,6 @@ void stampa(Page& page, const ListHeading& heading, const QList<Riga>& righe, co
 
 inline const QString kSelezionaDocumento = QStringLiteral("Attenzione!    Devi prima selezionere un Documento");
 
-} // namespace Consignment
+} // namespace Sales::Consignment
 
-Q_DECLARE_METATYPE(Consignment::Selezione)
+Q_DECLARE_METATYPE(Sales::Consignment::Selezione)

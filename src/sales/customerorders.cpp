@@ -12,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace OrdiniClienti {
+namespace Sales::OrdiniClienti {
 
 namespace {
 
@@ -277,4 +277,4 @@ TypedNumber numeroDigitato(const QString& text)
     return typed;
 }
 
-} // namespace OrdiniClienti
+} // namespace Sales::OrdiniClienti

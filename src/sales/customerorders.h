@@ -16,7 +16,7 @@
 class Clock;
 class Database;
 
-namespace OrdiniClienti {
+namespace Sales::OrdiniClienti {
 
 inline const QString kSospeso = QStringLiteral("ATTENZIONE !!!! Cliente momentaneamente sospeso .......");
 inline const QString kNumeroZero = QStringLiteral("ATTENZIONE !!!! Numero ordine è zero ...");
@@ -144,4 +144,4 @@ struct TypedNumber : Outcome {
 };
 TypedNumber numeroDigitato(const QString& text);
 
-} // namespace OrdiniClienti
+} // namespace Sales::OrdiniClienti

@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace OrdiniClienti {
+namespace Sales::OrdiniClienti {
 
 namespace {
 
@@ -336,4 +336,4 @@ int righeDaEvadere(Database& db, const OrderKey& key)
         .toInt();
 }
 
-} // namespace OrdiniClienti
+} // namespace Sales::OrdiniClienti

@@ -20,7 +20,7 @@
 class Clock;
 class Database;
 
-namespace OrdiniClienti {
+namespace Sales::OrdiniClienti {
 
 inline const QString kNumerici = QStringLiteral("Sono stati immessi dati numerici non validi !!!");
 inline const QString kNumeroOrdineZero = QStringLiteral("Attenzione !!! Il numero ordine non può essere zero");
@@ -112,4 +112,4 @@ std::optional<Refusal> scontoOrdine(Database& db, const OrderKey& key, const QSt
 // The lines the hand-over buttons take: open with something to deliver.
 int righeDaEvadere(Database& db, const OrderKey& key);
 
-} // namespace OrdiniClienti
+} // namespace Sales::OrdiniClienti

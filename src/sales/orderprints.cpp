@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace OrdiniClienti {
+namespace Sales::OrdiniClienti {
 
 namespace {
 
@@ -362,4 +362,4 @@ void stampaElencoOrdini(Page& page, ListHeading heading, const QList<RigaOrdine>
                     {340, 445, u"Tot. Ordini ="_s, 342, totaw, 400}});
 }
 
-} // namespace OrdiniClienti
+} // namespace Sales::OrdiniClienti

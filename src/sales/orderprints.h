@@ -15,7 +15,7 @@
 class Database;
 class Page;
 
-namespace OrdiniClienti {
+namespace Sales::OrdiniClienti {
 
 // What the page headers of an order print, as the order window shows it.
 struct TestaStampa {
@@ -51,4 +51,4 @@ void stampaElencoOrdini(Page& page, ListHeading heading, const QList<RigaOrdine>
 // blank in place of a plus sign.
 QString numeroSemplice(Currency value);
 
-} // namespace OrdiniClienti
+} // namespace Sales::OrdiniClienti

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace SaleMsg {
+namespace Sales::SaleMsg {
 
 inline const QString kAnnoDiverso = QStringLiteral("ATTENZIONE !!!! Anno contabile diverso da data di registrazione ...");
 inline const QString kTitoloInesistente = QStringLiteral("ATTENZIONE Codice Testo non esiste in archivio !!!!");
@@ -18,4 +18,4 @@ inline const QString kNumeriNonValidi = QStringLiteral("Sono stati immessi dati 
 inline const QString kQuantitaZero = QStringLiteral("ATTENZIONE !!!! La Quantità inserita è zero ...");
 inline const QString kQuantitaVuota = QStringLiteral("ATTENZIONE !!!! La Quantità ordinata è zero ...");
 
-} // namespace SaleMsg
+} // namespace Sales::SaleMsg

@@ -199,7 +199,7 @@ static void declareCustomerOrders(Schema& s)
 void declareSalesTables(Schema& s)
 {
     declareCustomerOrders(s);
-    Consignment::declareTables(s);
+    Sales::Consignment::declareTables(s);
     declareSaleHeader(s, u"ventet"_s);
     addSaleLine(s, counterSaleLine(u"venmot"_s));
     declareSaleHeader(s, u"vente"_s);

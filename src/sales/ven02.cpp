@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace OrdiniClienti;
+using namespace Sales::OrdiniClienti;
 
 namespace {
 
@@ -160,7 +160,7 @@ void Ven02::prepare(const OpenRequest& request)
         b->clear();
     DBCombo5->clear();
     QList<std::pair<qint32, QString>> terms;
-    if (attempt([&] { terms = Ddt::terminiPagamento(*session().dati()); }))
+    if (attempt([&] { terms = Documents::Ddt::terminiPagamento(*session().dati()); }))
         for (const auto& [code, name] : terms) DBCombo5->addItem(name, code);
     DBCombo5->setCurrentIndex(-1);
     Command10->setEnabled(false);
@@ -210,7 +210,7 @@ bool Ven02::anagr()
 {
     Anagrafica a;
     const qint32 codtra = qint32(leadingWhole(codtraw->text()));
-    if (!attempt([&] { a = OrdiniClienti::anagr(*session().dati(), cod_cliente_, cod_sede_sel_, codtra, cod_pagamento_); }))
+    if (!attempt([&] { a = Sales::OrdiniClienti::anagr(*session().dati(), cod_cliente_, cod_sede_sel_, codtra, cod_pagamento_); }))
         return false;
     if (a.cliente) {
         codcliw->setText(QString::number(cod_cliente_));
@@ -263,8 +263,8 @@ bool Ven02::creot()
     d.cod_pagamento = cod_pagamento_;
     d.cod_trasp_sel = qint32(leadingWhole(codtraw->text()));
     d.stato_cliente = stato_cliente_;
-    OrdiniClienti::SavedHeader r;
-    if (!attempt([&] { r = OrdiniClienti::creot(*session().dati(), session().clock, key_, nuovo_, d); })) return false;
+    Sales::OrdiniClienti::SavedHeader r;
+    if (!attempt([&] { r = Sales::OrdiniClienti::creot(*session().dati(), session().clock, key_, nuovo_, d); })) return false;
     if (r.refusal) {
         mostra_msg(r.refusal->message, r.refusal->style);
         if (r.refusal->column == u"dataor") dataw->setFocus();
@@ -283,7 +283,7 @@ void Ven02::scegliPagamento()
     codpagw->setText(QString::number(cod_pagamento_));
     if (cod_pagamento_ != 0) {
         Anagrafica a;
-        if (!attempt([&] { a = OrdiniClienti::anagr(*session().dati(), 0, 0, 0, cod_pagamento_); })) return;
+        if (!attempt([&] { a = Sales::OrdiniClienti::anagr(*session().dati(), 0, 0, 0, cod_pagamento_); })) return;
         if (a.pagamento) pagamentoMostrato(a.tdsc, a.tip_doc);
     }
     creot();

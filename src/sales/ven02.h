@@ -43,14 +43,14 @@ public:
     QTableView* flex1;
     QLineEdit *totcolw, *quantiw, *totimpw, *totscw, *impnew, *totivaw, *totalew, *perscow;
 
-    const OrdiniClienti::OrderKey& ordine() const { return key_; }
+    const Sales::OrdiniClienti::OrderKey& ordine() const { return key_; }
     // The line entry's state: the selected line (0: a new one), note mode,
     // the first line number the grid shows.
     qint32 riga_sel() const { return riga_sel_; }
     bool modoNota() const { return tipo_riga_ == u"NO"; }
     qint32 primaRiga() const { return prima_; }
     QStandardItemModel* righe() const { return righe_; }
-    const OrdiniClienti::Totali& totali() const { return totali_; }
+    const Sales::OrdiniClienti::Totali& totali() const { return totali_; }
     bool nuovo() const { return nuovo_; }
     // "FATTURA" refused for the window's life (consignment terms chosen).
     bool fatturaBloccata() const { return fatturaBloccata_; }
@@ -92,9 +92,9 @@ private:
     void apriTitoli();
     // The prints (ven02prints.cpp).
     void collegaStampe();
-    OrdiniClienti::TestaStampa testaStampa() const;
+    Sales::OrdiniClienti::TestaStampa testaStampa() const;
 
-    OrdiniClienti::OrderKey key_;
+    Sales::OrdiniClienti::OrderKey key_;
     bool nuovo_ = true;
     QVariantMap selezione_;
     qint32 cod_cliente_ = 0, cod_agente_sel_ = 0, cod_pagamento_ = 0;
@@ -107,5 +107,5 @@ private:
     qint32 riga_sel_ = 0;
     qint32 prima_ = 0;
     QStandardItemModel* righe_ = nullptr;
-    OrdiniClienti::Totali totali_;
+    Sales::OrdiniClienti::Totali totali_;
 };

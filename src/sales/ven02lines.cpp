@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace OrdiniClienti;
+using namespace Sales::OrdiniClienti;
 
 namespace {
 
@@ -183,7 +183,7 @@ void Ven02::leggiRighe(qint32 prima)
 void Ven02::caltot()
 {
     Totali t;
-    if (!attempt([&] { t = OrdiniClienti::caltot(*session().dati(), key_); })) return;
+    if (!attempt([&] { t = Sales::OrdiniClienti::caltot(*session().dati(), key_); })) return;
     totali_ = t;
     totcolw->setText(Currency::fromWhole(t.totcol).format(u"###,##0"));
     quantiw->setText(t.quanti.format(u"###,##0.00"));
@@ -236,7 +236,7 @@ void Ven02::dear()
     if (prezzow->text().isEmpty()) prezzow->setText(u"0"_s);
     EsitoDear d;
     if (!attempt([&] {
-            d = OrdiniClienti::dear(*session().dati(), session().cod_utente, cod_cliente_, sconto_cliente_,
+            d = Sales::OrdiniClienti::dear(*session().dati(), session().cod_utente, cod_cliente_, sconto_cliente_,
                                     cod_articolo, prezzow->text(), scow->text());
         }))
         return;
@@ -275,7 +275,7 @@ void Ven02::carica()
     for (QLineEdit* b : {scow, quanw, prezzow, colliw})
         if (b->text().isEmpty()) b->setText(u"0"_s);
     EsitoCarica e;
-    if (!attempt([&] { e = OrdiniClienti::carica(*session().dati(), session().clock, key_, r); })) return;
+    if (!attempt([&] { e = Sales::OrdiniClienti::carica(*session().dati(), session().clock, key_, r); })) return;
     if (e.refusal) {
         mostra_msg(e.refusal->message, e.refusal->style);
         if (auto* box = findChild<QLineEdit*>(e.refusal->column)) box->setFocus();
@@ -355,7 +355,7 @@ void Ven02::scontoOrdine()
 {
     if (perscow->text().trimmed().isEmpty()) perscow->setText(u"0"_s);
     std::optional<Refusal> r;
-    if (!attempt([&] { r = OrdiniClienti::scontoOrdine(*session().dati(), key_, perscow->text()); })) return;
+    if (!attempt([&] { r = Sales::OrdiniClienti::scontoOrdine(*session().dati(), key_, perscow->text()); })) return;
     if (r) {
         mostra_msg(r->message, r->style);
         perscow->setFocus();

@@ -8,7 +8,7 @@
 #include "session/session.h"
 
 using namespace Qt::StringLiterals;
-using namespace OrdiniClienti;
+using namespace Sales::OrdiniClienti;
 
 void Ven02::collegaStampe()
 {
@@ -37,7 +37,7 @@ void Ven02::stampa(Page& page)
 
 void Ven02::stampa_pre(Page& page)
 {
-    OrdiniClienti::stampa_pre(page, *session().dati(), key_, testaStampa(),
+    Sales::OrdiniClienti::stampa_pre(page, *session().dati(), key_, testaStampa(),
                               {totcolw->text(), totimpw->text(), totscw->text(), impnew->text(), totivaw->text(),
                                totalew->text()});
 }

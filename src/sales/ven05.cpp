@@ -14,7 +14,7 @@
 #include <QSize>
 
 using namespace Qt::StringLiterals;
-using namespace OrdiniClienti;
+using namespace Sales::OrdiniClienti;
 
 namespace {
 
@@ -31,7 +31,7 @@ DocumentSelectionWindow::Party clienteInPrimoPiano()
 
 } // namespace
 
-namespace OrdiniClienti {
+namespace Sales::OrdiniClienti {
 
 QVariantMap valoriSelezione(const Selezione& s)
 {
@@ -55,7 +55,7 @@ Selezione selezioneDa(const QVariantMap& v, qint16 codutente, qint16 anno)
     return s;
 }
 
-} // namespace OrdiniClienti
+} // namespace Sales::OrdiniClienti
 
 // --- Selection ----------------------------------------------------------------------------
 
@@ -92,8 +92,8 @@ void Ven05::prepare(const OpenRequest& request)
     if (year == 0) year = qint16(session().clock.today().year());
     clearBoxes();
     Annow->setText(QString::number(year));
-    const QList<Ddt::TipoOfferto> types =
-        offerTypes([this] { return Ddt::tipiOfferti(*session().dati()); }, cod_tipo_doc_).value_or(QList<Ddt::TipoOfferto>());
+    const QList<Documents::Ddt::TipoOfferto> types =
+        offerTypes([this] { return Documents::Ddt::tipiOfferti(*session().dati()); }, cod_tipo_doc_).value_or(QList<Documents::Ddt::TipoOfferto>());
     const int at = DBCombo1->currentIndex();
     if (at >= 0 && !types[at].numeratore.trimmed().isEmpty()) serie_ = types[at].numeratore;
     setWindowTitle(u"Gestione Ordini Clienti  %1  %2  %3"_s.arg(session().cod_utente)
@@ -107,9 +107,9 @@ void Ven05::tipoScelto()
     if (i < 0) return;
     paintType();
     cod_tipo_doc_ = DBCombo1->currentData().toString();
-    QList<Ddt::TipoOfferto> types;
-    if (!attempt([&] { types = Ddt::tipiOfferti(*session().dati()); })) return;
-    for (const Ddt::TipoOfferto& t : types)
+    QList<Documents::Ddt::TipoOfferto> types;
+    if (!attempt([&] { types = Documents::Ddt::tipiOfferti(*session().dati()); })) return;
+    for (const Documents::Ddt::TipoOfferto& t : types)
         if (t.coddoc == cod_tipo_doc_ && !t.numeratore.trimmed().isEmpty()) serie_ = t.numeratore;
 }
 
@@ -117,7 +117,7 @@ void Ven05::partyEntered()
 {
     const qint32 code = boxNumber(codcliw);
     std::optional<QVariantMap> c;
-    if (!attempt([&, this] { c = Ddt::clienteSelezione(*this->session().dati(), code); }) || !c) return;
+    if (!attempt([&, this] { c = Documents::Ddt::clienteSelezione(*this->session().dati(), code); }) || !c) return;
     codcliw->setText(QString::number(code));
     showParty(c->value(u"dsccliente"_s).toString(), c->value(u"indirizzo"_s).toString(), c->value(u"cap"_s).toString(),
               c->value(u"citta"_s).toString());

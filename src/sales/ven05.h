@@ -44,8 +44,8 @@ public:
     void prepare(const OpenRequest& request) override;
     void reload() override;
 
-    const QList<OrdiniClienti::RigaOrdine>& righe() const { return righe_; }
-    const OrdiniClienti::Selezione& selezione() const { return sel_; }
+    const QList<Sales::OrdiniClienti::RigaOrdine>& righe() const { return righe_; }
+    const Sales::OrdiniClienti::Selezione& selezione() const { return sel_; }
 
 private:
     void carica();
@@ -54,12 +54,12 @@ private:
     void exit() override;
     // "Stampa Elenco" on a page; the button sends it to the current printer.
     void printList(Page& page) override;
-    OrdiniClienti::Selezione sel_;
-    QList<OrdiniClienti::RigaOrdine> righe_;
+    Sales::OrdiniClienti::Selezione sel_;
+    QList<Sales::OrdiniClienti::RigaOrdine> righe_;
 };
 
-namespace OrdiniClienti {
+namespace Sales::OrdiniClienti {
 // The selection as the order road hands it on, and back.
 QVariantMap valoriSelezione(const Selezione& s);
 Selezione selezioneDa(const QVariantMap& v, qint16 codutente, qint16 anno);
-} // namespace OrdiniClienti
+} // namespace Sales::OrdiniClienti

@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace Ven07Texts;
+using namespace Sales::Ven07Texts;
 using namespace Sales;
 
 Ven07::Ven07(Session& session, WindowRegistry& registry, std::shared_ptr<SaleReceipt> receipt)

@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace Ven07Texts;
+using namespace Sales::Ven07Texts;
 using namespace Sales;
 
 // ---- Closing ---------------------------------------------------------------------------

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace SaleMsg;
+using namespace Sales::SaleMsg;
 using namespace Sales;
 
 Ven07e::Ven07e(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"ven07e"_s)

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace SaleMsg;
+using namespace Sales::SaleMsg;
 using namespace Sales;
 
 namespace {

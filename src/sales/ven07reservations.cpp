@@ -11,7 +11,7 @@
 #include "ui/registry.h"
 
 using namespace Qt::StringLiterals;
-using namespace SaleMsg;
+using namespace Sales::SaleMsg;
 using namespace Sales;
 
 void Ven07::caricap(qint16 anno, qint32 numero)

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace Ven07Texts {
+namespace Sales::Ven07Texts {
 
 using namespace Qt::StringLiterals;
 
@@ -41,4 +41,4 @@ inline const QString kGrey = u"background-color: rgb(224, 224, 224);"_s;
 inline const QString kRed = u"background-color: rgb(255, 0, 0);"_s;
 inline const QString kYellow = u"background-color: rgb(255, 255, 0);"_s;
 
-} // namespace Ven07Texts
+} // namespace Sales::Ven07Texts

@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace Consignment;
+using namespace Sales::Consignment;
 using namespace Sales;
 
 namespace {
@@ -267,7 +267,7 @@ void Ven10a::prepare(const OpenRequest& request)
     setWindowTitle(caption(u"Controllo Conto Deposito"_s, session(), sel_.anno));
     if (!attempt([this] {
             costruisci(*session().dati(), sel_);
-            righe_ = Consignment::righe(*session().dati(), sel_.postazione);
+            righe_ = Sales::Consignment::righe(*session().dati(), sel_.postazione);
         }))
         righe_.clear();
     calcolaTotali();
@@ -331,7 +331,7 @@ void Ven10a::ordina(int column)
     verso = verso == u"DESC"_s ? u"ASC "_s : u"DESC"_s;
     ordine_ = ordini.value(column);
     discendente_ = verso == u"DESC"_s;
-    if (attempt([this] { righe_ = Consignment::righe(*session().dati(), sel_.postazione, ordine_, discendente_); })) mostra();
+    if (attempt([this] { righe_ = Sales::Consignment::righe(*session().dati(), sel_.postazione, ordine_, discendente_); })) mostra();
 }
 
 void Ven10a::apri()

@@ -61,7 +61,7 @@ public:
     QLabel* Label2;
     QPushButton *Command5, *Command2, *Command4, *Command3;
 
-    const QList<Consignment::Riga>& righe() const { return righe_; }
+    const QList<Sales::Consignment::Riga>& righe() const { return righe_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -72,8 +72,8 @@ private:
     void ordina(int column);
     void apri();
     void stampaElenco();
-    Consignment::Selezione sel_;
-    QList<Consignment::Riga> righe_;
-    Consignment::Ordine ordine_ = Consignment::Ordine::Iniziale;
+    Sales::Consignment::Selezione sel_;
+    QList<Sales::Consignment::Riga> righe_;
+    Sales::Consignment::Ordine ordine_ = Sales::Consignment::Ordine::Iniziale;
     bool discendente_ = false;
 };

@@ -31,7 +31,7 @@ Arc01::Arc01(Session& session, WindowRegistry& registry)
     connect(Command1, &QPushButton::clicked, this, &Arc01::conferma);
     connect(Command3, &QPushButton::clicked, this, &Arc01::sfogliaCartella);
 
-    fileScelto_ = ArchivePath::read(session.paths);
+    fileScelto_ = Shell::ArchivePath::read(session.paths);
     lineaw->setText(QDir::toNativeSeparators(fileScelto_));
     liste->vaiA(cartellaDi(fileScelto_));
 }
@@ -39,9 +39,9 @@ Arc01::Arc01(Session& session, WindowRegistry& registry)
 void Arc01::conferma()
 {
     QString error;
-    if (!ArchivePath::write(session().paths, fileScelto_, &error)) {
+    if (!Shell::ArchivePath::write(session().paths, fileScelto_, &error)) {
         mostra_msg(QStringLiteral("Attenzione !!! Impossibile registrare l'archivio in %1.\n%2")
-                       .arg(QDir::toNativeSeparators(ArchivePath::file(session().paths)), error),
+                       .arg(QDir::toNativeSeparators(Shell::ArchivePath::file(session().paths)), error),
                    Msg::Critical);
         return;
     }

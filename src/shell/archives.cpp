@@ -18,7 +18,7 @@
 
 // ---------------------------------------------------------------- path file
 
-namespace ArchivePath {
+namespace Shell::ArchivePath {
 
 QString file(const Paths& paths)
 {
@@ -73,7 +73,7 @@ bool write(const Paths& paths, const QString& path, QString* error)
     return true;
 }
 
-} // namespace ArchivePath
+} // namespace Shell::ArchivePath
 
 namespace Shell {
 

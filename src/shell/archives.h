@@ -18,7 +18,7 @@
 
 #include <QString>
 
-namespace ArchivePath {
+namespace Shell::ArchivePath {
 
 constexpr int kRecordSize = 256;
 constexpr int kPathLength = 128;
@@ -31,7 +31,7 @@ QString read(const Paths& paths);
 // when the file cannot be written. The rest of the file is kept.
 bool write(const Paths& paths, const QString& path, QString* error = nullptr);
 
-} // namespace ArchivePath
+} // namespace Shell::ArchivePath
 
 namespace Shell {
 

@@ -20,7 +20,7 @@ std::unique_ptr<Database> openControl(const Paths& paths)
 
 } // namespace
 
-namespace Installation {
+namespace Shell::Installation {
 
 void init(const Paths& paths)
 {
@@ -95,4 +95,4 @@ void addCompany(const Paths& paths, int code, const QString& name, const QString
     tx.commit();
 }
 
-} // namespace Installation
+} // namespace Shell::Installation

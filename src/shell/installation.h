@@ -11,7 +11,7 @@
 class Database;
 class Schema;
 
-namespace Installation {
+namespace Shell::Installation {
 
 // Creates the folders and the control and printer databases (or brings
 // existing ones up to date).
@@ -33,4 +33,4 @@ QString defaultCompanyDatabase(const Paths& paths, int code);
 void addCompany(const Paths& paths, int code, const QString& name, const QString& address, const Schema& schema,
                 const std::function<void(Database&)>& seed);
 
-} // namespace Installation
+} // namespace Shell::Installation

@@ -14,7 +14,7 @@
 #include <QHBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace OrdiniTerminale;
+using namespace Stock::OrdiniTerminale;
 
 Acqmetex::Acqmetex(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"acqmetex"_s)
 {
@@ -74,7 +74,7 @@ Acqmetex::Acqmetex(Session& session, WindowRegistry& registry) : FormWindow(sess
     setCancelButton(Annulla);
 }
 
-QString Acqmetex::percorso() const { return QDir::cleanPath(session().paths.file(Terminale::kFileMeteorKv)); }
+QString Acqmetex::percorso() const { return QDir::cleanPath(session().paths.file(Stock::Terminale::kFileMeteorKv)); }
 
 void Acqmetex::prepare(const OpenRequest&)
 {

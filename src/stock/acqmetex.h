@@ -47,7 +47,7 @@ private:
     void aggiungiOrdine();
     // Runs an import: the checks, the bar, the refusal shown or the window
     // handed over to `poi`.
-    void esegui(const std::function<OrdiniTerminale::Esito(Database&, QDate)>& importa, const QString& poi);
+    void esegui(const std::function<Stock::OrdiniTerminale::Esito(Database&, QDate)>& importa, const QString& poi);
     void senzaFile();
 
     qint32 numDocumento_ = 0;

@@ -19,7 +19,7 @@ constexpr int kBarra = 1200;
 
 RicdatForm::RicdatForm(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"ricdat"_s)
 {
-    setWindowTitle(Ricdat::kTitolo);
+    setWindowTitle(Stock::Ricdat::kTitolo);
     dataw = Form::lineBox(this, u"dataw"_s, 10);
     annow = Form::numberBox(this, u"annow"_s, 4);
     Label3 = Form::label(this, u"Label3"_s, u"Programma di acquisizione Dati da terminalino METEOR a PC"_s);
@@ -59,9 +59,9 @@ void RicdatForm::prepare(const OpenRequest&)
     } catch (const DbError&) {
         // No setting readable: the default place.
     }
-    percorso_ = Ricdat::percorsoFile(session().paths.base(), impostato);
+    percorso_ = Stock::Ricdat::percorsoFile(session().paths.base(), impostato);
     if (!QFileInfo::exists(percorso_)) {
-        mostra_msg(Ricdat::kFileMancante, Msg::Critical);
+        mostra_msg(Stock::Ricdat::kFileMancante, Msg::Critical);
         Command1->hide();
         return;
     }
@@ -75,9 +75,9 @@ void RicdatForm::elabora()
         mostra_msg(u"ATTENZIONE !!!. Società non selezionata"_s, Msg::Information);
         return;
     }
-    const std::optional<QDate> data = Ddt::leggiData(dataw->text());
+    const std::optional<QDate> data = Documents::Ddt::leggiData(dataw->text());
     if (!data || !data->isValid()) {
-        mostra_msg(Ricdat::kDataErrata);
+        mostra_msg(Stock::Ricdat::kDataErrata);
         close();
         return;
     }
@@ -86,7 +86,7 @@ void RicdatForm::elabora()
     ProgressBar1->show();
     Label2->show();
     Command1->hide();
-    Ricdat::Avanzamento avanza;
+    Stock::Ricdat::Avanzamento avanza;
     avanza.testata = [this](qint32 codtra, int documenti) {
         Label2->setText(u"Terminalino: "_s + QString::number(codtra) + u" Documenti elaborati "_s
                         + QString::number(documenti));
@@ -94,11 +94,11 @@ void RicdatForm::elabora()
     };
     avanza.barra = [this](qint32 valore) { ProgressBar1->setValue(std::min(valore, kBarra)); };
     const auto conferma = [this](const QString& domanda) {
-        return mostra_msg(domanda, Msg::YesNo | Msg::Information | Msg::DefaultButton2, Ricdat::kDomandaTitolo)
+        return mostra_msg(domanda, Msg::YesNo | Msg::Information | Msg::DefaultButton2, Stock::Ricdat::kDomandaTitolo)
             == Msg::AnswerYes;
     };
     attempt([&] {
-        const Ricdat::Esito e = Ricdat::importa(*session().dati(), session().clock, percorso_, session().cod_utente,
+        const Stock::Ricdat::Esito e = Stock::Ricdat::importa(*session().dati(), session().clock, percorso_, session().cod_utente,
                                                 anno, avanza, conferma);
         if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
     });

@@ -41,7 +41,7 @@ void Ricord::prepare(const OpenRequest&)
 
 void Ricord::scarica()
 {
-    const QString errore = Terminalino::avviaScarico(session().paths);
+    const QString errore = Stock::Terminalino::avviaScarico(session().paths);
     if (!errore.isEmpty()) {
         mostra_msg(errore);
         return;

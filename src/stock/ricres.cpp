@@ -12,7 +12,7 @@
 #include <QGridLayout>
 
 using namespace Qt::StringLiterals;
-using namespace ResiTerminale;
+using namespace Stock::ResiTerminale;
 
 Ricres::Ricres(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"ricres"_s)
 {
@@ -38,7 +38,7 @@ Ricres::Ricres(Session& session, WindowRegistry& registry) : FormWindow(session,
     setCancelButton(Annulla);
 }
 
-QString Ricres::percorso() const { return QDir::cleanPath(session().paths.file(Terminale::kFileMeteorKv)); }
+QString Ricres::percorso() const { return QDir::cleanPath(session().paths.file(Stock::Terminale::kFileMeteorKv)); }
 
 void Ricres::prepare(const OpenRequest&)
 {

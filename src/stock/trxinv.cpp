@@ -14,7 +14,7 @@
 #include <QGridLayout>
 
 using namespace Qt::StringLiterals;
-using namespace InventarioTerminale;
+using namespace Stock::InventarioTerminale;
 
 namespace {
 constexpr int kBarra = 1200;
@@ -62,7 +62,7 @@ Trxinvme2::Trxinvme2(Session& session, WindowRegistry& registry) : FormWindow(se
     setCancelButton(Annulla);
 }
 
-QString Trxinvme2::percorso() const { return QDir::cleanPath(session().paths.file(Terminale::kFileMeteorInventario)); }
+QString Trxinvme2::percorso() const { return QDir::cleanPath(session().paths.file(Stock::Terminale::kFileMeteorInventario)); }
 
 void Trxinvme2::prepare(const OpenRequest&)
 {
@@ -148,7 +148,7 @@ Trxinvpdt::Trxinvpdt(Session& session, WindowRegistry& registry) : FormWindow(se
     setCancelButton(Annulla);
 }
 
-QString Trxinvpdt::percorso() const { return QDir::cleanPath(session().paths.file(Terminale::kFilePdt)); }
+QString Trxinvpdt::percorso() const { return QDir::cleanPath(session().paths.file(Stock::Terminale::kFilePdt)); }
 
 void Trxinvpdt::prepare(const OpenRequest&)
 {
@@ -171,7 +171,7 @@ void Trxinvpdt::prepare(const OpenRequest&)
 void Trxinvpdt::inve1()
 {
     if (tipoMancante_) {
-        mostra_msg(Inventari::kMancaTipo);
+        mostra_msg(Purchasing::Inventari::kMancaTipo);
         return;
     }
     if (!session().dati()) return;

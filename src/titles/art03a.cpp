@@ -31,7 +31,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace Titles;
-using namespace Art03bStyle;
+using namespace Titles::Art03bStyle;
 
 namespace {
 
@@ -97,10 +97,10 @@ Art03a::Art03a(Session& session, WindowRegistry& registry) : TitleEditor(session
     connect(SSTab1, &QTabWidget::tabBarClicked, this, [this] {
         if (stato_ != Stato::Nuovo) vedo_tutto();
     });
-    connect(Command4, &QPushButton::clicked, this, [this] { apriPrenotazione(Navigazione::Apertura::Nuova); });
-    connect(Command3, &QPushButton::clicked, this, [this] { apriPrenotazione(Navigazione::Apertura::Nuova); });
+    connect(Command4, &QPushButton::clicked, this, [this] { apriPrenotazione(Titles::Navigazione::Apertura::Nuova); });
+    connect(Command3, &QPushButton::clicked, this, [this] { apriPrenotazione(Titles::Navigazione::Apertura::Nuova); });
     connect(flex1, &QTableView::clicked, this,
-            [this](const QModelIndex& i) { apriPrenotazione(Navigazione::Apertura::Riga, i.row()); });
+            [this](const QModelIndex& i) { apriPrenotazione(Titles::Navigazione::Apertura::Riga, i.row()); });
 }
 
 void Art03a::prepare(const OpenRequest& request)
@@ -309,7 +309,7 @@ bool Art03a::aggart()
     EsitoSalvataggio esito;
     if (!attempt([&] { esito = salvaTitolo(*db, session().cod_utente, session().clock.today(), t); })) return false;
     if (esito.stato != EsitoSalvataggio::Stato::Salvato) {
-        mostra_msg(TitleMessages::kCodiceEsistente, Msg::Critical);
+        mostra_msg(Titles::TitleMessages::kCodiceEsistente, Msg::Critical);
         codarw->setFocus();
         return false;
     }
@@ -337,8 +337,8 @@ void Art03a::calc_vend()
     if (!db || code_.blank) return;
     // The reference month is today's, whatever the working year.
     const QDate today = session().clock.today();
-    std::optional<Movimenti::Ricalcolo> r;
-    attempt([&] { r = Movimenti::calc_vend(*db, code_, qint16(today.year()), kVenditeBanco, today); });
+    std::optional<Titles::Movimenti::Ricalcolo> r;
+    attempt([&] { r = Titles::Movimenti::calc_vend(*db, code_, qint16(today.year()), kVenditeBanco, today); });
     if (r && record_)
         for (auto it = r->campi.cbegin(); it != r->campi.cend(); ++it) record_->insert(it.key(), it.value());
 }
@@ -350,10 +350,10 @@ void Art03a::vedo_tutto()
     Database* db = session().dati();
     if (!db) return;
     attempt([&] {
-        for (Movimenti::Elenco e : Movimenti::elenchi(kVenditeBanco)) {
+        for (Titles::Movimenti::Elenco e : Titles::Movimenti::elenchi(kVenditeBanco)) {
             // Loads with their header's date and distributor; sales of the working year.
-            if (e.grid == u"carichi") e = Movimenti::elencoCarichiTestata();
-            if (e.grid == u"vendite") e = Movimenti::elencoVendite(kVenditeBanco, session().anno_contabile);
+            if (e.grid == u"carichi") e = Titles::Movimenti::elencoCarichiTestata();
+            if (e.grid == u"vendite") e = Titles::Movimenti::elencoVendite(kVenditeBanco, session().anno_contabile);
             if (auto* grid = findChild<QTableView*>(e.grid)) riempiElenco(grid, *db, e, codeValues(code_));
         }
     });
@@ -363,8 +363,8 @@ void Art03a::creo_varia()
 {
     Database* db = session().dati();
     if (!db) return;
-    Variazioni::Variazione v;
-    v.tipo = Variazioni::Tipo::Giacenza;
+    Titles::Variazioni::Variazione v;
+    v.tipo = Titles::Variazioni::Tipo::Giacenza;
     v.importo = variaw->text();
     v.code = code_;
     v.memorizzato = stato_ == Stato::Esistente;
@@ -376,14 +376,14 @@ void Art03a::creo_varia()
     v.codutente = session().cod_utente;
     v.anno = session().anno_contabile;
     v.oggi = session().clock.today();
-    Variazioni::Esito e;
-    if (!attempt([&] { e = Variazioni::registra(*db, v); }) || e.nulla) return;
+    Titles::Variazioni::Esito e;
+    if (!attempt([&] { e = Titles::Variazioni::registra(*db, v); }) || e.nulla) return;
     if (e.refusal) {
         mostra_msg(e.refusal->message, e.refusal->style);
         (e.refusal->column == u"przcow" ? przcow : variaw)->setFocus();
         return;
     }
-    for (QLineEdit* b : {qgiaw, qinvw}) b->setText(Variazioni::boxDopoVariazione(b->text(), e.importo));
+    for (QLineEdit* b : {qgiaw, qinvw}) b->setText(Titles::Variazioni::boxDopoVariazione(b->text(), e.importo));
     variaw->clear();
     variaw->setFocus();
 }
@@ -392,24 +392,24 @@ void Art03a::creo_varia()
 
 void Art03a::precedente()
 {
-    muovi(Navigazione::Verso::Indietro);
+    muovi(Titles::Navigazione::Verso::Indietro);
 }
 
 void Art03a::successivo()
 {
-    muovi(Navigazione::Verso::Avanti);
+    muovi(Titles::Navigazione::Verso::Avanti);
 }
 
-void Art03a::muovi(Navigazione::Verso verso)
+void Art03a::muovi(Titles::Navigazione::Verso verso)
 {
     const qint32 cnt = cnt_selezione_.value_or(0);
-    if (verso == Navigazione::Verso::Indietro && cnt <= 1) return;
+    if (verso == Titles::Navigazione::Verso::Indietro && cnt <= 1) return;
     Database* db = session().dati();
     if (!db) return;
-    std::optional<Navigazione::Posizione> p;
-    if (!attempt([&] { p = Navigazione::prossimo(*db, cnt, verso); }) || !p) return;
+    std::optional<Titles::Navigazione::Posizione> p;
+    if (!attempt([&] { p = Titles::Navigazione::prossimo(*db, cnt, verso); }) || !p) return;
     // The reorder choice's row follows only a title reached.
-    riga_griglia_sel_ += verso == Navigazione::Verso::Indietro ? -1 : 1;
+    riga_griglia_sel_ += verso == Titles::Navigazione::Verso::Indietro ? -1 : 1;
     if (opener_.values.value(u"da_art06a"_s).toString() == u"S")
         if (auto* scelta = qobject_cast<ListaRiordino*>(registry().find(u"art06a"_s))) scelta->rendiCorrente(riga_griglia_sel_);
     cnt_selezione_ = p->cnt;
@@ -449,10 +449,10 @@ void Art03a::confermaProposta()
     if (!aggart()) return;
     Database* db = session().dati();
     if (!db || anno == 0 || numero == 0 || !ordine.isLive()) return;
-    Ordini::EsitoProposta e;
-    const Ordini::RifOrdine rif{session().cod_utente, anno, numero};
+    Purchasing::Ordini::EsitoProposta e;
+    const Purchasing::Ordini::RifOrdine rif{session().cod_utente, anno, numero};
     if (!attempt([&] {
-            e = Ordini::propostaInOrdine(*db, session().clock, rif, codart, qint32(leadingDecimal(testo)), testo);
+            e = Purchasing::Ordini::propostaInOrdine(*db, session().clock, rif, codart, qint32(leadingDecimal(testo)), testo);
         }))
         return;
     if (e.refusal) {
@@ -465,12 +465,12 @@ void Art03a::confermaProposta()
                            {u"aggiunta"_s, e.aggiunta}}));
 }
 
-void Art03a::apriPrenotazione(Navigazione::Apertura apertura, int row)
+void Art03a::apriPrenotazione(Titles::Navigazione::Apertura apertura, int row)
 {
     if (!registry().has(u"ven02p"_s)) return;
     qint32 bnumer = 0;
     qint16 bannoc = 0;
-    if (apertura == Navigazione::Apertura::Riga) {
+    if (apertura == Titles::Navigazione::Apertura::Riga) {
         const QAbstractItemModel* m = flex1->model();
         if (!m || row < 0 || row >= m->rowCount() || m->columnCount() < 7) return;
         if (m->index(row, 6).data(Qt::EditRole).toInt() != session().cod_utente) return;
@@ -479,10 +479,10 @@ void Art03a::apriPrenotazione(Navigazione::Apertura apertura, int row)
     }
     if (prenotazione_.anno == 0) prenotazione_.anno = session().anno_contabile;
     OpenRequest r;
-    r.values = Navigazione::consegna(apertura, code_.trimmed, {desarw->text(), qgiaw->text(), qtariow->text(), distribw->text()},
+    r.values = Titles::Navigazione::consegna(apertura, code_.trimmed, {desarw->text(), qgiaw->text(), qtariow->text(), distribw->text()},
                                      prenotazione_, bnumer, bannoc);
     // No customer travels with this editor: a reservation starts without one.
-    if (apertura == Navigazione::Apertura::Nuova) {
+    if (apertura == Titles::Navigazione::Apertura::Nuova) {
         r.values.insert(u"cod_cliente"_s, 0);
         r.values.insert(u"des_cliente"_s, QString());
     }
@@ -556,7 +556,7 @@ bool Art03a::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::MouseButtonDblClick:
         if (w == Frame11) {
-            apriPrenotazione(Navigazione::Apertura::Riquadro);
+            apriPrenotazione(Titles::Navigazione::Apertura::Riquadro);
             return true;
         }
         if (w == editorew && editorew->text().trimmed().isEmpty()) {

@@ -124,7 +124,7 @@ public:
     void precedente();
     void successivo();
     void confermaProposta();
-    void apriPrenotazione(Navigazione::Apertura apertura, int row = -1);
+    void apriPrenotazione(Titles::Navigazione::Apertura apertura, int row = -1);
     void cercaEditore();
 
 protected:
@@ -136,7 +136,7 @@ private:
     void carica(const QString& code);
     void mostra(const QVariantMap& row);
     QVariantMap campiDaSalvare() const;
-    void muovi(Navigazione::Verso verso);
+    void muovi(Titles::Navigazione::Verso verso);
     void apriArt03b(const QString& codart, qint32 cnt);
     bool key(QWidget* w, class QKeyEvent* k);
     void cercaPartner(const QString& window, const QString& codeValue, std::function<void(const Choice&)> take) override;

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace Art03bStyle;
+using namespace Titles::Art03bStyle;
 
 void Art03a::build()
 {

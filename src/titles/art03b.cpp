@@ -33,7 +33,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace Titles;
-using namespace Art03bStyle;
+using namespace Titles::Art03bStyle;
 
 Art03b::Art03b(Session& session, WindowRegistry& registry) : TitleEditor(session, registry, u"art03b"_s)
 {
@@ -146,7 +146,7 @@ void Art03b::nuovo()
         attempt([&] {
             if (const std::optional<PropostaCasa> p = propostaCodiceCasa(*db, session().cod_utente, flag_rivista_ != 0)) {
                 if (p->esaurito()) {
-                    mostra_msg(TitleMessages::kNumeriCasaEsauriti, Msg::Information);
+                    mostra_msg(Titles::TitleMessages::kNumeriCasaEsauriti, Msg::Information);
                 } else {
                     proposta = p->codice;
                     nr_variabile_nuovo_ = p->numero;
@@ -303,21 +303,21 @@ bool Art03b::salva()
     try {
         esito = salvaTitolo(*db, session().cod_utente, session().clock.today(), t);
     } catch (const DbError&) {
-        mostra_msg(TitleMessages::kDatiNonCorretti, Msg::Critical);
+        mostra_msg(Titles::TitleMessages::kDatiNonCorretti, Msg::Critical);
         return false;
     }
     switch (esito.stato) {
     case EsitoSalvataggio::Stato::CodiceEsistente:
-        mostra_msg(TitleMessages::kCodiceEsistente, Msg::Critical);
+        mostra_msg(Titles::TitleMessages::kCodiceEsistente, Msg::Critical);
         codarw->setFocus();
         return false;
     case EsitoSalvataggio::Stato::NumeriEsauriti:
-        mostra_msg(TitleMessages::kNumeriCasaEsauriti, Msg::Critical);
+        mostra_msg(Titles::TitleMessages::kNumeriCasaEsauriti, Msg::Critical);
         codarw->setFocus();
         return false;
     case EsitoSalvataggio::Stato::Salvato: break;
     }
-    if (esito.codart != t.code.trimmed) mostra_msg(TitleMessages::kCodiceCambiato.arg(esito.codart), Msg::Information);
+    if (esito.codart != t.code.trimmed) mostra_msg(Titles::TitleMessages::kCodiceCambiato.arg(esito.codart), Msg::Information);
     code_ = TitleCode::of(esito.codart);
     consegna(false);
     azzera();

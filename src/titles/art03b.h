@@ -254,7 +254,7 @@ public:
     // handed (double-click on Frame11), or the one of a row of flex1 (row 0 is
     // the first reservation).
     // The toolbar's "Prenotazioni" also empties the current customer.
-    void apriPrenotazione(Navigazione::Apertura apertura, int row = -1, bool senzaCliente = false);
+    void apriPrenotazione(Titles::Navigazione::Apertura apertura, int row = -1, bool senzaCliente = false);
     // Prepares a new title (house code, unit, VAT code, dates, proposals).
     void nuovo();
 
@@ -290,7 +290,7 @@ private:
     QVariantMap campiDaSalvare(bool webMark) const;
     bool salva();
     void varia(int tipo);
-    void muovi(Navigazione::Verso verso, bool toolbar);
+    void muovi(Titles::Navigazione::Verso verso, bool toolbar);
     void collegaMovimenti();
     void riapri(const OpenRequest& request);
 
@@ -310,4 +310,4 @@ private:
 
 // One list of "Movimenti" over its grid, its columns named and sized (the
 // title editors share it).
-void riempiElenco(QTableView* grid, Database& db, const Movimenti::Elenco& e, QVariantMap values);
+void riempiElenco(QTableView* grid, Database& db, const Titles::Movimenti::Elenco& e, QVariantMap values);

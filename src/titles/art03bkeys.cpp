@@ -33,7 +33,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace Titles;
-using namespace Art03bStyle;
+using namespace Titles::Art03bStyle;
 
 // --- Manners --------------------------------------------------------------------------
 
@@ -85,7 +85,7 @@ bool Art03b::key(QWidget* w, QKeyEvent* k)
         return false;
     }
     if (w == qtariow && (k->key() == Qt::Key_Left || k->key() == Qt::Key_Right)) {
-        muovi(k->key() == Qt::Key_Left ? Navigazione::Verso::Indietro : Navigazione::Verso::Avanti, false);
+        muovi(k->key() == Qt::Key_Left ? Titles::Navigazione::Verso::Indietro : Titles::Navigazione::Verso::Avanti, false);
         return true;
     }
     if (!enter) return false;
@@ -121,7 +121,7 @@ bool Art03b::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::MouseButtonDblClick:
         if (w == Frame11) {
-            apriPrenotazione(Navigazione::Apertura::Riquadro);
+            apriPrenotazione(Titles::Navigazione::Apertura::Riquadro);
             return true;
         }
         if (w == autorew || w == docentew) {

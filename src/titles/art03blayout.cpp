@@ -33,7 +33,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace Titles;
-using namespace Art03bStyle;
+using namespace Titles::Art03bStyle;
 
 void Art03b::build()
 {

@@ -28,7 +28,7 @@ const QColor kTerminata(173, 205, 137);
 
 } // namespace
 
-void riempiElenco(QTableView* grid, Database& db, const Movimenti::Elenco& e, QVariantMap values)
+void riempiElenco(QTableView* grid, Database& db, const Titles::Movimenti::Elenco& e, QVariantMap values)
 {
     auto* model = qobject_cast<ListModel*>(grid->model());
     if (!model) {
@@ -48,9 +48,9 @@ void riempiElenco(QTableView* grid, Database& db, const Movimenti::Elenco& e, QV
 void Art03b::collegaMovimenti()
 {
     Frame11->installEventFilter(this);
-    connect(Command3, &QPushButton::clicked, this, [this] { apriPrenotazione(Navigazione::Apertura::Nuova); });
+    connect(Command3, &QPushButton::clicked, this, [this] { apriPrenotazione(Titles::Navigazione::Apertura::Nuova); });
     connect(flex1, &QTableView::clicked, this,
-            [this](const QModelIndex& i) { apriPrenotazione(Navigazione::Apertura::Riga, i.row()); });
+            [this](const QModelIndex& i) { apriPrenotazione(Titles::Navigazione::Apertura::Riga, i.row()); });
     connect(Command5, &QPushButton::clicked, this, [this] {
         // A title not stored has no sales record to write.
         if (stato_ == Stato::Esistente) calc_vend();
@@ -65,22 +65,22 @@ void Art03b::collegaMovimenti()
 
 void Art03b::creo_varia()
 {
-    varia(int(Variazioni::Tipo::Giacenza));
+    varia(int(Titles::Variazioni::Tipo::Giacenza));
 }
 
 void Art03b::creo_varia_usato()
 {
-    varia(int(Variazioni::Tipo::Usato));
+    varia(int(Titles::Variazioni::Tipo::Usato));
 }
 
 void Art03b::varia(int tipo)
 {
-    const auto t = Variazioni::Tipo(tipo);
-    QLineEdit* box = t == Variazioni::Tipo::Giacenza ? variaw : variauw;
-    QLineEdit* counter = t == Variazioni::Tipo::Giacenza ? qinvw : usatow;
+    const auto t = Titles::Variazioni::Tipo(tipo);
+    QLineEdit* box = t == Titles::Variazioni::Tipo::Giacenza ? variaw : variauw;
+    QLineEdit* counter = t == Titles::Variazioni::Tipo::Giacenza ? qinvw : usatow;
     Database* db = session().dati();
     if (!db) return;
-    Variazioni::Variazione v;
+    Titles::Variazioni::Variazione v;
     v.tipo = t;
     v.importo = box->text();
     v.code = code_;
@@ -93,14 +93,14 @@ void Art03b::varia(int tipo)
     v.codutente = session().cod_utente;
     v.anno = session().anno_contabile;
     v.oggi = session().clock.today();
-    Variazioni::Esito e;
-    if (!attempt([&] { e = Variazioni::registra(*db, v); }) || e.nulla) return;
+    Titles::Variazioni::Esito e;
+    if (!attempt([&] { e = Titles::Variazioni::registra(*db, v); }) || e.nulla) return;
     if (e.refusal) {
         mostra_msg(e.refusal->message, e.refusal->style);
         (e.refusal->column == u"przcow" ? przcow : box)->setFocus();
         return;
     }
-    for (QLineEdit* b : {qgiaw, counter}) b->setText(Variazioni::boxDopoVariazione(b->text(), e.importo));
+    for (QLineEdit* b : {qgiaw, counter}) b->setText(Titles::Variazioni::boxDopoVariazione(b->text(), e.importo));
     box->clear();
     box->setFocus();
 }
@@ -114,9 +114,9 @@ void Art03b::calc_vend()
     Command5->setText(u"Attendere prego"_s);
     Form::paint(Command5, kAttendere);
     Command5->repaint();
-    std::optional<Movimenti::Ricalcolo> r;
+    std::optional<Titles::Movimenti::Ricalcolo> r;
     const QString tipo = session().settings.tipo_statistica.trimmed();
-    attempt([&] { r = Movimenti::calc_vend(*db, code_, session().anno_contabile, tipo, session().clock.today()); });
+    attempt([&] { r = Titles::Movimenti::calc_vend(*db, code_, session().anno_contabile, tipo, session().clock.today()); });
     if (r) {
         ricontati_ = r->campi;
         if (record_)
@@ -124,7 +124,7 @@ void Art03b::calc_vend()
         // The sales list shares the recount's rows: the working year's from now on.
         if (vedo_in_corso_ != 0)
             attempt([&] {
-                riempiElenco(vendite, *db, Movimenti::elencoVendite(tipo, session().anno_contabile), codeValues(code_));
+                riempiElenco(vendite, *db, Titles::Movimenti::elencoVendite(tipo, session().anno_contabile), codeValues(code_));
             });
     }
     Command5->setText(u"Elaborazione terminata"_s);
@@ -139,7 +139,7 @@ void Art03b::vedo_tutto()
     Database* db = session().dati();
     if (!db) return;
     attempt([&] {
-        for (const Movimenti::Elenco& e : Movimenti::elenchi(session().settings.tipo_statistica.trimmed()))
+        for (const Titles::Movimenti::Elenco& e : Titles::Movimenti::elenchi(session().settings.tipo_statistica.trimmed()))
             if (auto* grid = findChild<QTableView*>(e.grid)) riempiElenco(grid, *db, e, codeValues(code_));
     });
 }
@@ -152,7 +152,7 @@ void Art03b::prenotatiAggiornati(const QString& codart, qint64 qpreno)
     Database* db = session().dati();
     if (!db || vedo_in_corso_ == 0) return;
     attempt([&] {
-        for (const Movimenti::Elenco& e : Movimenti::elenchi(session().settings.tipo_statistica.trimmed()))
+        for (const Titles::Movimenti::Elenco& e : Titles::Movimenti::elenchi(session().settings.tipo_statistica.trimmed()))
             if (e.grid == flex1->objectName()) riempiElenco(flex1, *db, e, codeValues(code_));
     });
 }
@@ -161,22 +161,22 @@ void Art03b::prenotatiAggiornati(const QString& codart, qint64 qpreno)
 
 void Art03b::indietro()
 {
-    muovi(Navigazione::Verso::Indietro, true);
+    muovi(Titles::Navigazione::Verso::Indietro, true);
 }
 
 void Art03b::avanti()
 {
-    muovi(Navigazione::Verso::Avanti, true);
+    muovi(Titles::Navigazione::Verso::Avanti, true);
 }
 
-void Art03b::muovi(Navigazione::Verso verso, bool toolbar)
+void Art03b::muovi(Titles::Navigazione::Verso verso, bool toolbar)
 {
     const qint32 cnt = cnt_selezione_.value_or(0);
-    if (toolbar && !Navigazione::toolbarMuove(verso, cnt)) return;
+    if (toolbar && !Titles::Navigazione::toolbarMuove(verso, cnt)) return;
     Database* db = session().dati();
     if (!db) return;
-    std::optional<Navigazione::Posizione> p;
-    if (!attempt([&] { p = Navigazione::prossimo(*db, cnt, verso); }) || !p) return;
+    std::optional<Titles::Navigazione::Posizione> p;
+    if (!attempt([&] { p = Titles::Navigazione::prossimo(*db, cnt, verso); }) || !p) return;
     OpenRequest r = opener_;
     r.values.insert(u"cod_articolo"_s, p->codart);
     r.values.insert(u"cnt_selezione"_s, p->cnt);
@@ -184,7 +184,7 @@ void Art03b::muovi(Navigazione::Verso verso, bool toolbar)
     const bool daScelta = opener_.values.value(u"da_art06a"_s).toString() == u"S";
     const bool daLista = opener_.route.modo_ricerca_art == TitleRoute::Mode::Gestione;
     if (toolbar && (daScelta || daLista) && opener_.values.contains(u"riga_griglia_sel"_s)) {
-        const int row = opener_.values.value(u"riga_griglia_sel"_s).toInt() + (verso == Navigazione::Verso::Indietro ? -1 : 1);
+        const int row = opener_.values.value(u"riga_griglia_sel"_s).toInt() + (verso == Titles::Navigazione::Verso::Indietro ? -1 : 1);
         r.values.insert(u"riga_griglia_sel"_s, row);
         FormWindow* list = registry().find(daScelta ? u"art06a"_s : u"art06"_s);
         if (auto* art06 = qobject_cast<Art06*>(list)) {
@@ -225,10 +225,10 @@ void Art03b::confermaProposta()
     // Only an order editor still open waits for the proposal.
     Database* db = session().dati();
     if (!db || anno == 0 || numero == 0 || !ordine.isLive()) return;
-    Ordini::EsitoProposta e;
-    const Ordini::RifOrdine rif{session().cod_utente, anno, numero};
+    Purchasing::Ordini::EsitoProposta e;
+    const Purchasing::Ordini::RifOrdine rif{session().cod_utente, anno, numero};
     if (!attempt([&] {
-            e = Ordini::propostaInOrdine(*db, session().clock, rif, code_.trimmed, qint32(leadingDecimal(testo)), testo);
+            e = Purchasing::Ordini::propostaInOrdine(*db, session().clock, rif, code_.trimmed, qint32(leadingDecimal(testo)), testo);
         }))
         return;
     if (e.refusal) {
@@ -245,15 +245,15 @@ void Art03b::confermaProposta()
 
 void Art03b::prenotazioni()
 {
-    apriPrenotazione(Navigazione::Apertura::Nuova, -1, true);
+    apriPrenotazione(Titles::Navigazione::Apertura::Nuova, -1, true);
 }
 
-void Art03b::apriPrenotazione(Navigazione::Apertura apertura, int row, bool senzaCliente)
+void Art03b::apriPrenotazione(Titles::Navigazione::Apertura apertura, int row, bool senzaCliente)
 {
     if (!registry().has(u"ven02p"_s)) return;
     qint32 bnumer = 0;
     qint16 bannoc = 0;
-    if (apertura == Navigazione::Apertura::Riga) {
+    if (apertura == Titles::Navigazione::Apertura::Riga) {
         const QAbstractItemModel* m = flex1->model();
         if (!m || row < 0 || row >= m->rowCount() || m->columnCount() < 7) return;
         // Only the company's own reservations open here: another company's
@@ -265,7 +265,7 @@ void Art03b::apriPrenotazione(Navigazione::Apertura apertura, int row, bool senz
     // The reservation's year goes to the reservation window alone.
     if (prenotazione_.anno == 0) prenotazione_.anno = session().anno_contabile;
     OpenRequest r;
-    r.values = Navigazione::consegna(apertura, code_.trimmed, {desarw->text(), qgiaw->text(), qtariow->text(), distribw->text()},
+    r.values = Titles::Navigazione::consegna(apertura, code_.trimmed, {desarw->text(), qgiaw->text(), qtariow->text(), distribw->text()},
                                      prenotazione_, bnumer, bannoc);
     if (senzaCliente) {
         r.values.insert(u"cod_cliente"_s, 0);

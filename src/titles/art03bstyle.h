@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
-namespace Art03bStyle {
+namespace Titles::Art03bStyle {
 
 using namespace Qt::StringLiterals;
 
@@ -28,4 +28,4 @@ inline bool blank(const QVariant& v)
     return v.isNull() || v.toString().trimmed().isEmpty();
 }
 
-} // namespace Art03bStyle
+} // namespace Titles::Art03bStyle

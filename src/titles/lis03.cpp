@@ -13,7 +13,7 @@
 #include <QStyle>
 
 using namespace Qt::StringLiterals;
-using namespace Maintenance;
+using namespace Titles::Maintenance;
 
 namespace {
 

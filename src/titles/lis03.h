@@ -27,7 +27,7 @@ public:
     QString listinoScelto() const;
 
 protected:
-    void prepareRun(Maintenance::RunContext& ctx) override;
+    void prepareRun(Titles::Maintenance::RunContext& ctx) override;
     // "Barcode" without a price list: back to the list's combo.
     void refusedByCheck() override;
 };

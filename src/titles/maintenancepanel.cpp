@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
-using namespace Maintenance;
+using namespace Titles::Maintenance;
 
 MaintenancePanel::MaintenancePanel(Session& session, WindowRegistry& registry, const QString& name,
                                    const QList<MaintenanceRun>& runs, int barMaximum)

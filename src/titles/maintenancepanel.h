@@ -32,15 +32,15 @@ protected:
     // the message line, the report and the bar of `barMaximum`; the panel
     // places them. `runs` is a table that lives as long as the program.
     MaintenancePanel(Session& session, WindowRegistry& registry, const QString& name,
-                     const QList<Maintenance::MaintenanceRun>& runs, int barMaximum);
+                     const QList<Titles::Maintenance::MaintenanceRun>& runs, int barMaximum);
 
     // What the panel's own boxes hand to a run (the chosen price list).
-    virtual void prepareRun(Maintenance::RunContext& ctx) { Q_UNUSED(ctx); }
+    virtual void prepareRun(Titles::Maintenance::RunContext& ctx) { Q_UNUSED(ctx); }
     // Where the clerk goes on after a run's check refused it.
     virtual void refusedByCheck() {}
 
 private:
-    void runChosen(const Maintenance::MaintenanceRun& run);
+    void runChosen(const Titles::Maintenance::MaintenanceRun& run);
     void showPosition(Currency position);
     QHash<QString, QPushButton*> buttons_;
     bool running_ = false;

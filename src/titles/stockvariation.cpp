@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Variazioni {
+namespace Titles::Variazioni {
 
 namespace {
 
@@ -159,4 +159,4 @@ Esito registra(Database& db, const Variazione& v)
     return e;
 }
 
-} // namespace Variazioni
+} // namespace Titles::Variazioni

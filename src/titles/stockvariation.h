@@ -19,7 +19,7 @@
 
 class Database;
 
-namespace Variazioni {
+namespace Titles::Variazioni {
 
 inline const QString kTipoVariazione = QStringLiteral("VARINVE");
 inline const QString kNumeroZero = QStringLiteral("ATTENZIONE !!!! Numero Inventario  è zero ...");
@@ -72,4 +72,4 @@ Esito registra(Database& db, const Variazione& v);
 // plus the amount.
 QString boxDopoVariazione(const QString& box, qint64 importo);
 
-} // namespace Variazioni
+} // namespace Titles::Variazioni

@@ -75,5 +75,5 @@ protected:
     QHash<QString, QWidget*> shown_;       // the boxes and labels filled by name
     RecordForm* form_ = nullptr;           // the Enter chains of the boxes
     OpenRequest opener_;                   // where the editor hands back
-    Navigazione::Consegna prenotazione_;   // the reservation last handed over
+    Titles::Navigazione::Consegna prenotazione_;   // the reservation last handed over
 };

@@ -5,7 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Movimenti {
+namespace Titles::Movimenti {
 
 FonteVendite fonteVendite(const QString& tipo_statistica)
 {
@@ -126,4 +126,4 @@ QList<Elenco> elenchi(const QString& tipo_statistica)
     return out;
 }
 
-} // namespace Movimenti
+} // namespace Titles::Movimenti

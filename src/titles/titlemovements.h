@@ -17,7 +17,7 @@
 
 class Database;
 
-namespace Movimenti {
+namespace Titles::Movimenti {
 
 // The sales table and the price column its list shows.
 struct FonteVendite {
@@ -66,4 +66,4 @@ Elenco elencoVendite(const QString& tipo_statistica, qint16 anno = 0);
 // number), by year and number descending.
 Elenco elencoCarichiTestata();
 
-} // namespace Movimenti
+} // namespace Titles::Movimenti

@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Navigazione {
+namespace Titles::Navigazione {
 
 std::optional<Posizione> prossimo(Database& db, qint32 cnt_selezione, Verso verso)
 {
@@ -44,4 +44,4 @@ QVariantMap consegna(Apertura apertura, const QString& codart, const Riquadro& r
             {u"des_distrib_sel"_s, r.distribw.left(50)}};
 }
 
-} // namespace Navigazione
+} // namespace Titles::Navigazione

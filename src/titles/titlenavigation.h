@@ -9,7 +9,7 @@
 
 class Database;
 
-namespace Navigazione {
+namespace Titles::Navigazione {
 
 enum class Verso { Indietro, Avanti };
 
@@ -53,4 +53,4 @@ struct Consegna {
 QVariantMap consegna(Apertura apertura, const QString& codart, const Riquadro& r, Consegna& ultima,
                      qint32 bnumer = 0, qint16 bannoc = 0);
 
-} // namespace Navigazione
+} // namespace Titles::Navigazione

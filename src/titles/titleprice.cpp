@@ -6,7 +6,7 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-using namespace TitleMessages;
+using namespace Titles::TitleMessages;
 
 namespace Titles {
 

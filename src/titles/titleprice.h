@@ -18,7 +18,7 @@
 #include <optional>
 
 // Messages shared by the calculation and the save.
-namespace TitleMessages {
+namespace Titles::TitleMessages {
 inline const QString kPrezzoCopertina = QStringLiteral("Il prezzo di copertina non contiene dati validi !!!");
 inline const QString kSconto = QStringLiteral("Lo Sconto non contiene dati validi !!!");
 inline const QString kScontoVendita = QStringLiteral("Lo sconto non contiene dati validi !!!");
@@ -29,7 +29,7 @@ inline const QString kScontoFuoriMisura = QStringLiteral("Lo sconto deve essere 
 // A goods discount whose copies do not add up.
 inline const QString kScontoMerce =
     QStringLiteral("Lo sconto merce deve essere nella forma n+m, con numeri interi non negativi e n+m maggiore di zero !!!");
-} // namespace TitleMessages
+} // namespace Titles::TitleMessages
 
 namespace Titles {
 

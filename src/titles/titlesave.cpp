@@ -6,7 +6,7 @@
 #include "session/settings.h"
 
 using namespace Qt::StringLiterals;
-using namespace TitleMessages;
+using namespace Titles::TitleMessages;
 
 namespace Titles {
 

@@ -18,7 +18,7 @@
 
 class Database;
 
-namespace TitleMessages {
+namespace Titles::TitleMessages {
 inline const QString kNumeriCasaEsauriti =
     QStringLiteral("ATTENZIONE !!!. I numeri del blocco ISBN della casa editrice sono esauriti: "
                    "nessun codice proposto. Inserire il codice del titolo.");
@@ -29,7 +29,7 @@ inline const QString kCodiceCambiato =
     QStringLiteral("Il codice proposto è stato usato nel frattempo da un'altra postazione: il titolo è stato "
                    "salvato con il codice %1.");
 inline const QString kDatiNonCorretti = QStringLiteral("ATTENZIONE !!! Dati immessi non corretti ...");
-} // namespace TitleMessages
+} // namespace Titles::TitleMessages
 
 namespace Titles {
 

@@ -14,7 +14,7 @@
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
-using namespace Agenda;
+using namespace Accounting::Agenda;
 
 class TestAgenda : public QObject, LedgerFixture {
     Q_OBJECT
@@ -80,7 +80,7 @@ void TestAgenda::cells()
     QFETCH(int, mese);
     QFETCH(int, first);
     QFETCH(int, days);
-    const Mese m = Agenda::mese(db(), 1, u"C"_s, anno, mese);
+    const Mese m = Accounting::Agenda::mese(db(), 1, u"C"_s, anno, mese);
     for (int k = 1; k <= kCelle; ++k) {
         const int day = k - first + 1;
         QCOMPARE(m.celle.at(k), day >= 1 && day <= days ? QString::number(day) : QString());
@@ -112,13 +112,13 @@ void TestAgenda::paintedDays()
     due(5, QDate(2026, 3, 8), {{u"pagato"_s, u"Si"_s}});       // paid
     due(6, QDate(2026, 4, 9));                                 // another month
     due(7, QDate(2026, 3, 31));
-    const Mese c = Agenda::mese(db(), 1, u"C"_s, 2026, 3);
+    const Mese c = Accounting::Agenda::mese(db(), 1, u"C"_s, 2026, 3);
     QCOMPARE(painted(c), (QList<int>{11, 37}));
     QCOMPARE(c.data_cella.at(11), QDate(2026, 3, 5));
     QCOMPARE(c.primaDipinta(), QDate(2026, 3, 5));
-    const Mese f = Agenda::mese(db(), 1, u"F"_s, 2026, 3);
+    const Mese f = Accounting::Agenda::mese(db(), 1, u"F"_s, 2026, 3);
     QCOMPARE(painted(f), (QList<int>{12}));
-    QVERIFY(!Agenda::mese(db(), 1, u"F"_s, 2026, 4).primaDipinta().isValid());
+    QVERIFY(!Accounting::Agenda::mese(db(), 1, u"F"_s, 2026, 4).primaDipinta().isValid());
 }
 
 void TestAgenda::yearInTwoDigits()
@@ -245,7 +245,7 @@ void TestAgenda::emptyMonth()
 {
     run(db(), u"DELETE FROM calendario WHERE anno = 2026 AND mese = 5"_s);
     due(1, QDate(2026, 5, 5));
-    const Mese m = Agenda::mese(db(), 1, u"C"_s, 2026, 5);
+    const Mese m = Accounting::Agenda::mese(db(), 1, u"C"_s, 2026, 5);
     for (int k = 1; k <= kCelle; ++k) QVERIFY(m.celle.at(k).isEmpty());
     QVERIFY(painted(m).isEmpty());
     QVERIFY(!m.primo.isValid());

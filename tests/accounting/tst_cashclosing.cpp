@@ -21,7 +21,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace CashClosing;
+using namespace Accounting::CashClosing;
 
 namespace {
 
@@ -60,7 +60,7 @@ Accounts accounts()
 
 } // namespace
 
-Q_DECLARE_METATYPE(CashClosing::Figures)
+Q_DECLARE_METATYPE(Accounting::CashClosing::Figures)
 
 class TestCashClosing : public QObject {
     Q_OBJECT
@@ -106,7 +106,7 @@ private:
     // An entry line saved by the journal's entry window as a new registration:
     // `dare` and `avere` are "g/c/s" (empty: that side left blank).
     void entry(Database& on, int company, QDate day, const char* importo, const QString& dare, const QString& avere,
-               const QString& tipmov, const Journal::HandedInstalment& handed = {})
+               const QString& tipmov, const Accounting::Journal::HandedInstalment& handed = {})
     {
         QVariantMap typed{{u"nriga"_s, u"1"_s}, {u"importo"_s, QString::fromLatin1(importo)}, {u"causale"_s, u"12"_s}};
         for (const auto& [side, account] : {std::pair{u"d"_s, dare}, std::pair{u"a"_s, avere}}) {
@@ -116,8 +116,8 @@ private:
         }
         if (handed.instalment.codscadenza != 0)
             typed.insert({{u"numpa"_s, handed.numpa}, {u"annopa"_s, QString::number(handed.annopa)}});
-        Journal::Registration reg{qint16(company), day, 0};
-        const std::optional<Refusal> r = Journal::cpnota(on, reg, true, Journal::Entry{typed, tipmov, handed}, day);
+        Accounting::Journal::Registration reg{qint16(company), day, 0};
+        const std::optional<Refusal> r = Accounting::Journal::cpnota(on, reg, true, Accounting::Journal::Entry{typed, tipmov, handed}, day);
         if (r) qFatal("entry refused: %s %s", qPrintable(r->column), qPrintable(r->message));
     }
 
@@ -154,7 +154,7 @@ private slots:
         QFETCH(QString, gtg);
         QFETCH(QString, saldo);
         QFETCH(QString, differenza);
-        const Totals t = CashClosing::totals(figures);
+        const Totals t = Accounting::CashClosing::totals(figures);
         QCOMPARE(t.gtg.format(u"0.00"), gtg);
         QCOMPARE(t.saldocassa.format(u"0.00"), saldo);
         QCOMPARE(t.differenza.format(u"0.00"), differenza);
@@ -200,7 +200,7 @@ private slots:
         const auto s = stored(db(), 1, kDay);
         QVERIFY(s);
         QCOMPARE(s->figures.fotocopie, eur("123.456,78"));
-        QCOMPARE(s->totals.differenza, CashClosing::totals(f).differenza);
+        QCOMPARE(s->totals.differenza, Accounting::CashClosing::totals(f).differenza);
     }
 
     void confirmThenRegisterKeepsOneRow()
@@ -340,14 +340,14 @@ private slots:
                                  {{u"a"_s, year}})
                               .toDate();
         QVERIFY(day.isValid());
-        Posting::Parametri p;
+        Accounting::Posting::Parametri p;
         p.codutente = 1;
         p.anno = qint16(year);
         p.oggi = day;
         p.gruppo_bolli = conti->gruppo_bolli;
         p.gruppo_ricavi = conti->gruppo_ricavi;
         p.gruppo_trasporti = conti->gruppo_trasporti;
-        const Posting::Esito posted = Posting::registra(*dati, p);
+        const Accounting::Posting::Esito posted = Accounting::Posting::registra(*dati, p);
         QVERIFY2(posted.completo(), qPrintable(posted.messaggi.join(u'\n')));
 
         const Currency before = load(*dati, 1, day).figures.incassi;
@@ -355,12 +355,12 @@ private slots:
                              "WHERE codutente = 1 AND tipmov = 'C' AND pagato = 'No' AND tipodoc LIKE 'FATT%' "
                              "ORDER BY codscadenza"_s);
         QVERIFY(q.next());
-        const Receivables::RigaLedger riga{qint32(q.integer(u"codscadenza"_s)), qint16(q.integer(u"nrata"_s)),
+        const Accounting::Receivables::RigaLedger riga{qint32(q.integer(u"codscadenza"_s)), qint16(q.integer(u"nrata"_s)),
                                            qint32(q.integer(u"codclifor"_s)), qint16(q.integer(u"annopa"_s)),
                                            q.text(u"numpa"_s), q.currency(u"saldare"_s)};
         QVERIFY(!riga.saldare.isZero());
-        const Journal::Opening o = Receivables::incasso(riga, *conti, day);
-        const auto side = [](const Journal::Opening::Side& s) { return u"%1/%2/%3"_s.arg(s.gruppo).arg(s.conto).arg(s.sottoco); };
+        const Accounting::Journal::Opening o = Accounting::Receivables::incasso(riga, *conti, day);
+        const auto side = [](const Accounting::Journal::Opening::Side& s) { return u"%1/%2/%3"_s.arg(s.gruppo).arg(s.conto).arg(s.sottoco); };
         // The entry window marks its rows with the class of the debit account it found.
         const QString cassa = scalar(*dati, u"SELECT clifo FROM pconti WHERE codutente = 1 AND gruppo = :g AND conto = :c "
                                             "AND sottoco = :s AND stato = 'S'"_s,

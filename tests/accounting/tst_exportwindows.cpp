@@ -293,7 +293,7 @@ void TestExportWindows::headOfficeRowOutOfField()
     Trxdat* w = trxdat();
     w->show();
     w->Command4->click();
-    QCOMPARE(prompts(), QStringList{HeadOffice::importoFuoriFormato(1, 7, QDate(2026, 3, 20), 2, 5,
+    QCOMPARE(prompts(), QStringList{Accounting::HeadOffice::importoFuoriFormato(1, 7, QDate(2026, 3, 20), 2, 5,
                                                                     Currency::fromWhole(100000))});
     QCOMPARE(msgs_.shown.at(0).style, int(Msg::Critical));
     QVERIFY(w->Command4->isVisible());

@@ -7,7 +7,7 @@
 #include "workstations.h"
 
 using namespace Qt::StringLiterals;
-using namespace Journal;
+using namespace Accounting::Journal;
 
 namespace {
 
@@ -263,7 +263,7 @@ void TestJournal::handedInstalment()
     for (int i = 1; i <= 3; ++i) instalment(i, 7, u"F/12"_s, 2026, i, 5000, 15000);
     Registration r = reg(1);
     // "Salda" on instalment 3 while 1 is open: 3 is settled.
-    const HandedInstalment handed{Documenti::Instalment{3, 3}, u"F/12"_s, 2026};
+    const HandedInstalment handed{Documents::Instalment{3, 3}, u"F/12"_s, 2026};
     Saved s = save(r, Typed().noDebit().payment(u"50,00"_s), true, handed);
     QCOMPARE(s.settled->nrata, 3);
     QCOMPARE(instalmentField(3, "pagato").toString(), u"Si"_s);

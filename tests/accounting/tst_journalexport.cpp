@@ -15,7 +15,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace JournalExport;
+using namespace Accounting::JournalExport;
 
 namespace {
 
@@ -615,11 +615,11 @@ void TestJournalExport::windows1252()
 
 void TestJournalExport::headOfficeRecords()
 {
-    HeadOffice::Customer c;
+    Accounting::HeadOffice::Customer c;
     c.code = 725;
     c.dsccliente = QString(45, u'N');
     c.indirizzo = QString(35, u'A');
-    const QString r = HeadOffice::customerRecord(c);
+    const QString r = Accounting::HeadOffice::customerRecord(c);
     QCOMPARE(r.size(), 897);
     QCOMPARE(r.left(22), u"CN725"_s + QString(17, u' '));
     QCOMPARE(r.mid(22, 41), QString(40, u'N') + u' ');
@@ -628,19 +628,19 @@ void TestJournalExport::headOfficeRecords()
     QCOMPARE(r.mid(333, 20), u"010401"_s + QString(14, u' '));
     QCOMPARE(r.mid(509, 5), u"NNNNN"_s);
 
-    HeadOffice::JournalRow row{42, QDate(2026, 3, 15), 5, eur("12,5"), {}};
-    const QString j = *HeadOffice::journalRecord(row);
+    Accounting::HeadOffice::JournalRow row{42, QDate(2026, 3, 15), 5, eur("12,5"), {}};
+    const QString j = *Accounting::HeadOffice::journalRecord(row);
     QCOMPARE(j.size(), 400);
     QCOMPARE(j.left(50), u"    100042" "15/03/2026" "0005      " "00012,5000" "00000,0000"_s);
     row.sottoco = 123456;
     row.codpnota = 1234567;
-    const QString k = *HeadOffice::journalRecord(row);
+    const QString k = *Accounting::HeadOffice::journalRecord(row);
     QCOMPARE(k.size(), 400);
     QCOMPARE(k.mid(5, 5), u"12345"_s);
     QCOMPARE(k.mid(20, 12), u"123456      "_s);
     QCOMPARE(k.mid(32, 10), u"00012,5000"_s);
     row.importoa = eur("100000");
-    QVERIFY(!HeadOffice::journalRecord(row));
+    QVERIFY(!Accounting::HeadOffice::journalRecord(row));
 }
 
 void TestJournalExport::headOfficeCustomers()
@@ -653,10 +653,10 @@ void TestJournalExport::headOfficeCustomers()
     customer(7, u"CLIENTE SENZA STATO"_s, {{u"codconta"_s, 725}});
     customer(8, u"CONTA ZERO"_s, {{u"codconta"_s, 0}, {u"stato"_s, u""_s}});
     const QString folder = inst_->paths().file(u"kv"_s);
-    const HeadOffice::Outcome o = HeadOffice::esportaClienti(db(), folder);
+    const Accounting::HeadOffice::Outcome o = Accounting::HeadOffice::esportaClienti(db(), folder);
     QVERIFY2(o.errore.isEmpty(), qPrintable(o.errore));
     QCOMPARE(o.written, 3);
-    const QStringList lines = fileLines(QDir(folder).filePath(HeadOffice::kCustomersFile));
+    const QStringList lines = fileLines(QDir(folder).filePath(Accounting::HeadOffice::kCustomersFile));
     QUILLMAR_COMPARE_GOLDEN(lines.join(u'\n') + u'\n', u"accounting/adclifor.txt"_s);
     QCOMPARE(lines.size(), 3);
     for (const QString& l : lines) QCOMPARE(l.size(), 897);
@@ -683,12 +683,12 @@ void TestJournalExport::headOfficeJournal()
     row(1, QDate(2026, 3, 16), 43, 1, 5, "-9999,99", "0");
     const QString folder = inst_->paths().file(u"kv"_s);
     QList<int> progress;
-    const HeadOffice::Outcome o = HeadOffice::trx_cli(db(), folder, [&](int v) { progress.append(v); });
+    const Accounting::HeadOffice::Outcome o = Accounting::HeadOffice::trx_cli(db(), folder, [&](int v) { progress.append(v); });
     QVERIFY2(o.errore.isEmpty(), qPrintable(o.errore));
     QCOMPARE(o.written, 3);
     QVERIFY(!o.empty);
     QCOMPARE(progress, QList<int>({367, 733, 1100}));
-    const QStringList lines = fileLines(QDir(folder).filePath(HeadOffice::kJournalFile));
+    const QStringList lines = fileLines(QDir(folder).filePath(Accounting::HeadOffice::kJournalFile));
     QUILLMAR_COMPARE_GOLDEN(lines.join(u'\n') + u'\n', u"accounting/adprinot.txt"_s);
     QCOMPARE(lines.size(), 3);
     for (const QString& l : lines) QCOMPARE(l.size(), 400);
@@ -727,16 +727,16 @@ void TestJournalExport::headOfficeRowOutOfField()
     row(44, 1, u"0"_s, u"99999,99"_s);
     const QString folder = inst_->paths().file(u"kv"_s);
     QVERIFY(QDir().mkpath(folder));
-    QFile earlier(QDir(folder).filePath(HeadOffice::kJournalFile));
+    QFile earlier(QDir(folder).filePath(Accounting::HeadOffice::kJournalFile));
     QVERIFY(earlier.open(QIODevice::WriteOnly));
     earlier.write("PRECEDENTE\r\n");
     earlier.close();
-    const HeadOffice::Outcome o = HeadOffice::trx_cli(db(), folder);
+    const Accounting::HeadOffice::Outcome o = Accounting::HeadOffice::trx_cli(db(), folder);
     QCOMPARE(o.errore, u"ATTENZIONE !!! Il movimento n. 43 del 16/03/2026, riga 2 (società 1, cliente 5) ha un importo "
                        "fuori formato ("_s + shown + u"): il file non è stato preparato"_s);
     QCOMPARE(o.written, 0);
     QCOMPARE(fileLines(earlier.fileName()), QStringList{u"PRECEDENTE"_s});
-    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{HeadOffice::kJournalFile});
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{Accounting::HeadOffice::kJournalFile});
 }
 
 void TestJournalExport::headOfficeEmptyJournal()
@@ -744,10 +744,10 @@ void TestJournalExport::headOfficeEmptyJournal()
     if (!start()) QSKIP(qPrintable(inst_->skipReason()));
     customer(5, u"CINQUE"_s);
     const QString folder = inst_->paths().file(u"kv"_s);
-    const HeadOffice::Outcome o = HeadOffice::trx_cli(db(), folder);
+    const Accounting::HeadOffice::Outcome o = Accounting::HeadOffice::trx_cli(db(), folder);
     QVERIFY(o.empty);
     QCOMPARE(o.written, 0);
-    QCOMPARE(QFileInfo(QDir(folder).filePath(HeadOffice::kJournalFile)).size(), 0);
+    QCOMPARE(QFileInfo(QDir(folder).filePath(Accounting::HeadOffice::kJournalFile)).size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestJournalExport)

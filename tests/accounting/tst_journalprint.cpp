@@ -21,7 +21,7 @@
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
-using JournalPrint::Riga;
+using Accounting::JournalPrint::Riga;
 
 namespace {
 
@@ -85,12 +85,12 @@ Riga rigaDi(int n, Currency dare = {}, Currency avere = {}, QDate data = kToday)
 
 Currency eur(double v) { return Currency::fromDouble(v); }
 
-const JournalPrint::Causali kCausali{{1, u"Fattura di vendita"_s}, {5, u"Pagamento"_s}, {51, u"DDT di vendita"_s}};
+const Accounting::JournalPrint::Causali kCausali{{1, u"Fattura di vendita"_s}, {5, u"Pagamento"_s}, {51, u"DDT di vendita"_s}};
 
 QList<Drawn> registrazione(const QList<Riga>& rows, RecordingDevice& rec)
 {
     Page page(rec);
-    JournalPrint::stampaRegistrazione(page, {kToday, u"ALFA"_s, 7, kToday}, rows, kCausali);
+    Accounting::JournalPrint::stampaRegistrazione(page, {kToday, u"ALFA"_s, 7, kToday}, rows, kCausali);
     page.endDoc();
     return drawn(rec);
 }
@@ -98,7 +98,7 @@ QList<Drawn> registrazione(const QList<Riga>& rows, RecordingDevice& rec)
 QList<Drawn> selezione(const QList<Riga>& rows, RecordingDevice& rec)
 {
     Page page(rec);
-    JournalPrint::stampaSelezione(page, {kToday, u"ALFA"_s, kToday, kToday}, rows, kCausali);
+    Accounting::JournalPrint::stampaSelezione(page, {kToday, u"ALFA"_s, kToday, kToday}, rows, kCausali);
     page.endDoc();
     return drawn(rec);
 }
@@ -106,7 +106,7 @@ QList<Drawn> selezione(const QList<Riga>& rows, RecordingDevice& rec)
 QList<Drawn> cassa(const QList<Riga>& rows, RecordingDevice& rec)
 {
     Page page(rec);
-    JournalPrint::stampaCassa(page, {kToday, u"ALFA"_s, kToday}, rows, kCausali);
+    Accounting::JournalPrint::stampaCassa(page, {kToday, u"ALFA"_s, kToday}, rows, kCausali);
     page.endDoc();
     return drawn(rec);
 }
@@ -188,7 +188,7 @@ void TestJournalPrint::amountCell_data()
 void TestJournalPrint::amountCell()
 {
     QFETCH(double, amount);
-    const JournalPrint::AmountCell c = JournalPrint::amountCell(eur(amount));
+    const Accounting::JournalPrint::AmountCell c = Accounting::JournalPrint::amountCell(eur(amount));
     QTEST(c.campo_importo_stampa, "cell");
     QTEST(c.offset, "offset");
 }
@@ -204,7 +204,7 @@ void TestJournalPrint::estimatedPages_data()
 void TestJournalPrint::estimatedPages()
 {
     QFETCH(int, rows);
-    QTEST(JournalPrint::estimatedPages(rows), "pages");
+    QTEST(Accounting::JournalPrint::estimatedPages(rows), "pages");
 }
 
 void TestJournalPrint::goldenPages()
@@ -315,7 +315,7 @@ void TestJournalPrint::registrationRowsRead()
     journalRow(kToday, 7, 3, 40, 10, 1, {{u"tipoiva"_s, u"I"_s}, {u"descrizione"_s, u"IVA"_s}});
     journalRow(kToday.addDays(1), 7, 1, 40, 10, 1, {{u"descrizione"_s, u"DOMANI"_s}});
     journalRow(kToday, 7, 1, 40, 10, 1, {{u"codutente"_s, 2}, {u"descrizione"_s, u"ALTRA"_s}});
-    const QList<Riga> rows = JournalPrint::righeRegistrazione(db(), {1, kToday, 7});
+    const QList<Riga> rows = Accounting::JournalPrint::righeRegistrazione(db(), {1, kToday, 7});
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(0).descrizione, u"PRIMA"_s);
     QCOMPARE(rows.at(1).descrizione, u"SECONDA"_s);
@@ -439,7 +439,7 @@ void TestJournalPrint::cashLinesGathered()
     setI(3, {{u"datadocumento"_s, kToday.addDays(-1)}});
     setI(4, {{u"datadocumento"_s, kToday}, {u"tipmov"_s, u"F"_s}});
 
-    const JournalPrint::Cassa c = JournalPrint::righeCassa(db(), 1, kToday);
+    const Accounting::JournalPrint::Cassa c = Accounting::JournalPrint::righeCassa(db(), 1, kToday);
     QCOMPARE(c.registrazioni, 3);
     QCOMPARE(c.righe.size(), 5);
     QCOMPARE(c.righe.at(0).descrizione, u"INCASSO"_s);
@@ -458,7 +458,7 @@ void TestJournalPrint::cashLinesGathered()
     QCOMPARE(c.righe.at(4).causale, qint16(1));
     QCOMPARE(c.righe.at(4).descrizione, u"BIANCHI"_s);
     // Company 2 gathers its own lines, and company 1's stay as gathered.
-    const JournalPrint::Cassa other = JournalPrint::righeCassa(db(), 2, kToday);
+    const Accounting::JournalPrint::Cassa other = Accounting::JournalPrint::righeCassa(db(), 2, kToday);
     QCOMPARE(other.righe.size(), 1);
     QCOMPARE(other.righe.first().descrizione, u"SOCIETA 2"_s);
     RecordingDevice rec;
@@ -538,7 +538,7 @@ void TestJournalPrint::printWindowsCopies()
     QFETCH(QString, typed);
     QFETCH(int, copies);
     journalRow(kToday, 1, 1, 12, 30, 1, {{u"importod"_s, 10000}, {u"descrizione"_s, u"RIGA"_s}});
-    Journal::Opening o;
+    Accounting::Journal::Opening o;
     o.num_pnota = 1;
     o.data_registrazione = kToday;
     auto* w = open<JournalPrintWindow>(window.toLatin1().constData(), window == u"prt08" ? o.toValues() : QVariantMap{});
@@ -592,7 +592,7 @@ void TestJournalPrint::printWindowsOpeners()
     QVERIFY(rec.text().contains(u"\"  PRIMA NOTA  DEL 18/03/2026\""_s));
 
     // pco05's "Stampa Selezione" hands its selection to prt09; no dates: today both sides.
-    Journal::Selection sel;
+    Accounting::Journal::Selection sel;
     auto* l = open<Pco05>("pco05", sel.toValues());
     QVERIFY(l);
     l->Command7->click();
@@ -636,16 +636,16 @@ void TestJournalPrint::pdfReadBack()
         return QString::fromUtf8(p.readAllStandardOutput()).simplified();
     };
     const QString r = readBack(u"prt08.pdf"_s, [&](Page& page) {
-        JournalPrint::stampaRegistrazione(page, {kToday, u"ALFA"_s, 7, kToday}, rows, kCausali);
+        Accounting::JournalPrint::stampaRegistrazione(page, {kToday, u"ALFA"_s, 7, kToday}, rows, kCausali);
     });
     QVERIFY2(r.contains(u"PRIMA NOTA NON IVA"_s) && r.contains(u"1.234,50"_s) && r.contains(u"Fattura di vend RIGA 1"_s), qPrintable(r));
     const QString s = readBack(u"prt09.pdf"_s, [&](Page& page) {
-        JournalPrint::stampaSelezione(page, {kToday, u"ALFA"_s, kToday, kToday}, rows, kCausali);
+        Accounting::JournalPrint::stampaSelezione(page, {kToday, u"ALFA"_s, kToday, kToday}, rows, kCausali);
     });
     QVERIFY2(s.contains(u"Selezione Movimenti dal 20/03/2026 Al 20/03/2026"_s) && s.contains(u"12.30.000001"_s),
              qPrintable(s));
     const QString c = readBack(u"prt09a.pdf"_s, [&](Page& page) {
-        JournalPrint::stampaCassa(page, {kToday, u"ALFA"_s, kToday}, rows, kCausali);
+        Accounting::JournalPrint::stampaCassa(page, {kToday, u"ALFA"_s, kToday}, rows, kCausali);
     });
     QVERIFY2(c.contains(u"PRIMA NOTA DEL 20/03/2026"_s) && c.contains(u"Saldo Cassa Finale"_s), qPrintable(c));
 }

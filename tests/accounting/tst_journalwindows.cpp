@@ -58,9 +58,9 @@ private slots:
     void listAndItsDeletion();
 
 private:
-    Pco06* entry(int number = 0, QDate date = kToday, const Journal::Opening& more = {})
+    Pco06* entry(int number = 0, QDate date = kToday, const Accounting::Journal::Opening& more = {})
     {
-        Journal::Opening o = more;
+        Accounting::Journal::Opening o = more;
         o.num_pnota = number;
         o.data_registrazione = date;
         return open<Pco06>("pco06", o.toValues());
@@ -332,7 +332,7 @@ void TestJournalWindows::rowChoiceAndDeletions()
     QVERIFY(!w->Command3->isEnabled());
     QCOMPARE(w->nrigaw->text(), u"2"_s);
     // The whole registration: a question with No as the default; No changes nothing.
-    const Journal::Registration reg = w->registration();
+    const Accounting::Journal::Registration reg = w->registration();
     w->Command6->click();
     QCOMPARE(msgs_.lastPrompt(), u"Attenzione  !!  Sei sicuro di voler Cancellare questa Prima Nota ?"_s);
     QCOMPARE(msgs_.shown.last().title, u"Cancellazione Prima Nota"_s);
@@ -378,14 +378,14 @@ void TestJournalWindows::placementOfALongList()
 void TestJournalWindows::openedBySettlement()
 {
     for (int i = 1; i <= 3; ++i) instalment(i, 7, u"F/12"_s, 2026, i, 5000, 15000);
-    Journal::Opening o;
+    Accounting::Journal::Opening o;
     o.cod_causale = 12;
-    o.dare = Journal::Opening::Side{12, 30, 1};
-    o.avere = Journal::Opening::Side{12, 10, 7};
+    o.dare = Accounting::Journal::Opening::Side{12, 30, 1};
+    o.avere = Accounting::Journal::Opening::Side{12, 10, 7};
     o.numpa = u"F/12        "_s;
     o.annopa = 2026;
     o.importo = Currency::fromWhole(50);
-    o.instalment = Documenti::Instalment{3, 3};
+    o.instalment = Documents::Instalment{3, 3};
     Pco06* w = entry(0, kToday, o);
     QCOMPARE((QStringList{w->grdw->text(), w->codw->text(), w->sodw->text(), w->desdw->text()}),
              (QStringList{"12", "30", "1", "CASSA CONTANTI"}));
@@ -428,7 +428,7 @@ void TestJournalWindows::selectionPresets()
     QCOMPARE(w->datarew->text(), u"20/03/2026"_s);
     QVERIFY(w->se->isChecked());
     QVERIFY(w->Option1->isChecked());
-    QCOMPARE(w->windowTitle(), Journal::caption(u"Prima Nota non Iva"_s, 1, u"ALFA"_s, 2026));
+    QCOMPARE(w->windowTitle(), Accounting::Journal::caption(u"Prima Nota non Iva"_s, 1, u"ALFA"_s, 2026));
     QVERIFY(w->windowTitle().contains(u"ALFA"_s + QString(26, u' ') + u"  2026"_s));
     w->close();
     // Another ledger year: its last day.
@@ -550,7 +550,7 @@ void TestJournalWindows::listAndItsDeletion()
     QVERIFY(isOpen(u"pco04"_s));
     registry_->find(u"pco04"_s)->close();
     // The list of one sub-account: "Elimina" deletes only its rows, taking back what they settled.
-    Journal::Selection sel;
+    Accounting::Journal::Selection sel;
     sel.gruppo = 12;
     sel.conto = 10;
     sel.sottoconto = 7;

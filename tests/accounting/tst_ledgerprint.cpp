@@ -15,7 +15,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace LedgerPrint;
+using namespace Accounting::LedgerPrint;
 
 namespace {
 

@@ -142,7 +142,7 @@ void TestLookups::escapeHandsNothing()
 
 void TestLookups::companyEditorGetsTheChoice()
 {
-    Installation::init(inst_->paths());
+    Shell::Installation::init(inst_->paths());
     insertRow(db(), u"utenti"_s, {{u"codutente"_s, 1}, {u"dscutente"_s, u"ALFA"_s}});
     auto* e = open<Ute07>("ute07");
     QVERIFY(e);

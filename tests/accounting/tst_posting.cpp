@@ -29,7 +29,7 @@
 #include <thread>
 
 using namespace Qt::StringLiterals;
-using namespace Posting;
+using namespace Accounting::Posting;
 
 namespace {
 
@@ -301,7 +301,7 @@ void TestPosting::reference()
 {
     QFETCH(QString, serie);
     QFETCH(QString, expected);
-    QCOMPARE(Scadenze::numpa(serie, 57), expected);
+    QCOMPARE(Documents::Scadenze::numpa(serie, 57), expected);
 }
 
 void TestPosting::selectsMarksAndWrites()
@@ -528,41 +528,41 @@ void TestPosting::demoNoteInvoicedIsOwedOnce()
     const QDate today = QDate::currentDate();
     const qint16 year = qint16(today.year());
     App::createDemo(paths, u"demo"_s, year);
-    std::unique_ptr<Database> demo = Database::open(Installation::defaultCompanyDatabase(paths, 1));
+    std::unique_ptr<Database> demo = Database::open(Shell::Installation::defaultCompanyDatabase(paths, 1));
     Database& d = *demo;
     const FixedClock clock(today);
 
-    Ddt::Testata t;
-    t.rif = Ddt::RifBolla{1, year, 0, u"B1"_s};
+    Documents::Ddt::Testata t;
+    t.rif = Documents::Ddt::RifBolla{1, year, 0, u"B1"_s};
     t.cod_tipo_doc = u"DDTVEN"_s;
     t.dataor = today;
     t.cliente = 3;
     t.dsccliente = u"LICEO CLASSICO GALVANI"_s;
     t.codtra = 7;
-    QVERIFY(!Ddt::creot(d, t));
+    QVERIFY(!Documents::Ddt::creot(d, t));
     QCOMPARE(t.rif.numero, 3);
-    const Ddt::TipoBolla tipo = Ddt::leggiTipo(d, u"DDTVEN"_s);
+    const Documents::Ddt::TipoBolla tipo = Documents::Ddt::leggiTipo(d, u"DDTVEN"_s);
     for (const auto& [code, copies, price] : {std::tuple{"9788804668237", "2", "12,00"}, {"9788806219352", "1", "11,00"},
                                               {"9788817106405", "1", "14,00"}}) {
-        Ddt::Riga r;
+        Documents::Ddt::Riga r;
         r.codice = QString::fromLatin1(code);
         r.descrizione = r.codice;
         r.quantita = QString::fromLatin1(copies);
         r.prezzo = QString::fromLatin1(price);
         r.iva = u"51"_s;
         r.unitam = u"PZ"_s;
-        QVERIFY(!Ddt::salvaRiga(d, clock, t, tipo, r).refusal);
+        QVERIFY(!Documents::Ddt::salvaRiga(d, clock, t, tipo, r).refusal);
     }
     const auto fromNote = [&](qint32 numero) {
-        FatturaBolla::Richiesta r;
-        r.bolla = Documenti::RifDocumento{1, year, numero, u"B1"_s};
+        Documents::FatturaBolla::Richiesta r;
+        r.bolla = Documents::RifDocumento{1, year, numero, u"B1"_s};
         r.cod_tipo_doc = u"FATTIMM"_s;
         r.serie = u"FA"_s;
         r.anno = year;
         r.magazzino = true;
         r.testata.dataor = today;
         r.testata.codpagamento = 12;
-        return FatturaBolla::elabora(d, clock, r);
+        return Documents::FatturaBolla::elabora(d, clock, r);
     };
     QCOMPARE(fromNote(3).numero, 2);
     QCOMPARE(fromNote(1).numero, 3);

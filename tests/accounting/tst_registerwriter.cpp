@@ -10,7 +10,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace RegisterWriter;
+using namespace Accounting::RegisterWriter;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <QRadioButton>
 
 using namespace Qt::StringLiterals;
-using namespace Receivables;
+using namespace Accounting::Receivables;
 
 namespace {
 

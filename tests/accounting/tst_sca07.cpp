@@ -13,7 +13,7 @@
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
-using namespace Receivables;
+using namespace Accounting::Receivables;
 
 class TestSca07 : public QObject, LedgerFixture {
     Q_OBJECT
@@ -48,7 +48,7 @@ private:
     }
     QList<int> listed(const Selezione& s)
     {
-        const Journal::RowsQuery q = ledgerRows(1, s);
+        const Accounting::Journal::RowsQuery q = ledgerRows(1, s);
         Query r(db(), q.sql);
         r.bind(q.values).exec();
         QList<int> codes;

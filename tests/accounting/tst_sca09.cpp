@@ -117,8 +117,8 @@ private slots:
         const QVariantMap typed{{u"nriga"_s, u"1"_s},   {u"importo"_s, u"50"_s},  {u"causale"_s, u"12"_s},
                                 {u"gruppod"_s, u"12"_s}, {u"contod"_s, u"30"_s},   {u"sottocod"_s, u"1"_s},
                                 {u"gruppoa"_s, u"12"_s}, {u"contoa"_s, u"10"_s},   {u"sottocoa"_s, u"7"_s}};
-        Journal::Registration reg{1, QDate(2026, 3, 20), 0};
-        QVERIFY(!Journal::cpnota(db(), reg, true, Journal::Entry{typed, u"E"_s, {}}, QDate(2026, 3, 20)));
+        Accounting::Journal::Registration reg{1, QDate(2026, 3, 20), 0};
+        QVERIFY(!Accounting::Journal::cpnota(db(), reg, true, Accounting::Journal::Entry{typed, u"E"_s, {}}, QDate(2026, 3, 20)));
         auto* w = open<Sca09>("sca09");
         QVERIFY(w);
         QCOMPARE(w->Inc_varCw->text().trimmed(), u"50,00"_s);

@@ -22,7 +22,7 @@
 #include <QTableWidget>
 
 using namespace Qt::StringLiterals;
-using namespace Agenti;
+using namespace Agents;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-using namespace Agenti;
+using namespace Agents;
 
 Q_DECLARE_METATYPE(QList<RigaProva>)
 

@@ -98,12 +98,12 @@ private slots:
                                 .toInt();
         QVERIFY(nota > 0);
         // The invoice window's customer checks: address, VAT number, town, postcode.
-        const std::optional<Refusal> cliente = FatturaCreazione::controllaCliente(db(), 3);
+        const std::optional<Refusal> cliente = Documents::FatturaCreazione::controllaCliente(db(), 3);
         QVERIFY2(!cliente, qPrintable(cliente ? cliente->message : QString()));
         const qint64 promessi = stock(kPromessi), rosa = stock(kRosa);
 
-        FatturaBolla::Richiesta r;
-        r.bolla = Documenti::RifDocumento{1, 2026, nota, u"B1"_s};
+        Documents::FatturaBolla::Richiesta r;
+        r.bolla = Documents::RifDocumento{1, 2026, nota, u"B1"_s};
         r.cod_tipo_doc = u"FATTIMM"_s;
         r.serie = u"FA"_s;
         r.anno = 2026;
@@ -114,7 +114,7 @@ private slots:
         r.testata.porto = u"FRANCO"_s;
         r.testata.codpagamento = 12;
         r.testata.ivaspe = u"22"_s;
-        const FatturaBolla::Esito fattura = FatturaBolla::elabora(db(), clock_, r);
+        const Documents::FatturaBolla::Esito fattura = Documents::FatturaBolla::elabora(db(), clock_, r);
         QVERIFY2(fattura.ok(), qPrintable(fattura.refusal ? fattura.refusal->message : QString()));
         QCOMPARE(fattura.numero, 2);   // the demo's open invoice is 1
         const QVariantMap chiave{{u"n"_s, fattura.numero}};
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(Exchange::validaFatturaXml(text), QString());
 
         // The posting of receivables, as opening the customer due dates runs it.
-        Posting::Parametri p;
+        Accounting::Posting::Parametri p;
         p.codutente = 1;
         p.anno = 2026;
         p.oggi = kOggi;
@@ -153,7 +153,7 @@ private slots:
         p.gruppo_ricavi = qint16(u.integer(u"grric"_s));
         p.gruppo_trasporti = qint16(u.integer(u"grtra"_s));
         u.raw().finish();
-        const Posting::Esito posted = Posting::registra(db(), p);
+        const Accounting::Posting::Esito posted = Accounting::Posting::registra(db(), p);
         QVERIFY2(posted.completo(), qPrintable(posted.messaggi.join(u'\n')));
         // Cash terms: the invoice falls due whole, on its date.
         QCOMPARE(money(u"SELECT SUM(importo) FROM scadenze WHERE tipmov = 'C' AND TRIM(numpa) = 'FA/2'"_s), eur("26"));
@@ -172,7 +172,7 @@ private slots:
         const qint64 promessi = stock(kPromessi), rosa = stock(kRosa);
 
         // Each title entered as the load's line window fills it from the title.
-        Carichi::Carico carico;
+        Purchasing::Carichi::Carico carico;
         carico.codutente = 1;
         carico.anno = 2026;
         carico.serie_num_doc = u"CF"_s;
@@ -183,9 +183,9 @@ private slots:
             return v.isNull() ? QString() : QString::number(v.toDouble()).replace(u'.', u',');
         };
         for (const auto& [code, copie] : ordinate) {
-            const std::optional<Carichi::TitoloCarico> t = Carichi::artico(db(), code);
+            const std::optional<Purchasing::Carichi::TitoloCarico> t = Purchasing::Carichi::artico(db(), code);
             QVERIFY(t);
-            Carichi::BoxRiga b;
+            Purchasing::Carichi::BoxRiga b;
             b.codarw = code;
             b.desarw = t->desart;
             b.editorew = t->editore;
@@ -195,25 +195,25 @@ private slots:
             b.sco2w = testo(t->sco2);
             b.sco3w = testo(t->sco3);
             b.smw = t->scomag;
-            const Carichi::EsitoCosto c = Carichi::calcos({b.costobw, b.sco1w, b.sco2w, b.sco3w, b.smw, b.fisw});
+            const Purchasing::Carichi::EsitoCosto c = Purchasing::Carichi::calcos({b.costobw, b.sco1w, b.sco2w, b.sco3w, b.smw, b.fisw});
             QVERIFY2(c.ok(), qPrintable(c.refusal ? c.refusal->message : QString()));
             b.costofw = c.costofw;
             b.colliw = b.quanciw = QString::number(copie);
             b.ivaw = t->ivart;
             b.umw = t->umart;
-            const Carichi::EsitoRiga riga = Carichi::salvaRiga(db(), clock_, {carico, 0, u"AR"_s, b, kOggi});
+            const Purchasing::Carichi::EsitoRiga riga = Purchasing::Carichi::salvaRiga(db(), clock_, {carico, 0, u"AR"_s, b, kOggi});
             QVERIFY2(riga.ok(), qPrintable(riga.refusal ? riga.refusal->message : QString()));
             carico = riga.carico;
         }
         QVERIFY(carico.numero > 0);
 
-        Carichi::RichiestaConferma conferma;
+        Purchasing::Carichi::RichiestaConferma conferma;
         conferma.carico = carico;
         conferma.des_causale_trasp = u"ACQUISTO"_s;
         conferma.iva_trasporto = u"22"_s;
         conferma.box = {u"15/06/2026"_s, u"123"_s, u"2026"_s, u"14/06/2026"_s, u"2"_s, u"0"_s, QString(), u"0"_s,
                         QString(),        u"0"_s,   u"0"_s,    u"0"_s};
-        const Carichi::EsitoConferma e = Carichi::elabora(db(), clock_, conferma);
+        const Purchasing::Carichi::EsitoConferma e = Purchasing::Carichi::elabora(db(), clock_, conferma);
         QVERIFY2(e.registrato, qPrintable(e.messaggio));
         // 3 x (12,00 - 30 %) = 25,20 and 2 x (14,00 - 30 %) = 19,60: 44,80.
         QCOMPARE(e.totali.imponibile, eur("44,80"));
@@ -228,9 +228,9 @@ private slots:
                  2);
 
         // One "Promessi sposi" back to the distributor's returns depot, as the return editor enters it.
-        const Resi::TipoReso tipo = Resi::leggiTipo(db(), Resi::kTipoIniziale);
-        Resi::Testata t;
-        t.rif = Resi::RifReso{1, 2026, Resi::ultimoNumero(db(), 1, tipo.numeratore, 2026).value_or(0) + 1, tipo.numeratore};
+        const Documents::Resi::TipoReso tipo = Documents::Resi::leggiTipo(db(), Documents::Resi::kTipoIniziale);
+        Documents::Resi::Testata t;
+        t.rif = Documents::Resi::RifReso{1, 2026, Documents::Resi::ultimoNumero(db(), 1, tipo.numeratore, 2026).value_or(0) + 1, tipo.numeratore};
         t.proposto = true;
         t.cod_tipo_reso = tipo.coddoc;
         t.dataor = kOggi;
@@ -238,9 +238,9 @@ private slots:
         t.dsccliente = u"MESSAGGERIE LIBRARIE EMILIANE"_s;
         t.codsede = 2;
         t.dscsede = u"DEPOSITO RESI"_s;
-        const Resi::Predefiniti d = Resi::dear(db(), 1, 1, kPromessi, u"0"_s, u"0"_s, u"0"_s, u"0"_s);
+        const Documents::Resi::Predefiniti d = Documents::Resi::dear(db(), 1, 1, kPromessi, u"0"_s, u"0"_s, u"0"_s, u"0"_s);
         QVERIFY(d.trovato);
-        Resi::Riga l;
+        Documents::Resi::Riga l;
         l.cod_articolo = kPromessi;
         l.cod_ean = d.cod_ean;
         l.descrizione = d.descrizione;
@@ -251,7 +251,7 @@ private slots:
         l.unitam = d.unitam;
         l.stato = u"V"_s;
         const FixedClock clock(kOggi);
-        const Resi::EsitoRiga reso = Resi::salvaRiga(db(), clock, t, tipo, l, u"0"_s,
+        const Documents::Resi::EsitoRiga reso = Documents::Resi::salvaRiga(db(), clock, t, tipo, l, u"0"_s,
                                                      value(u"SELECT ivabol FROM utenti WHERE codutente = 1"_s).toString());
         QVERIFY2(reso.ok(), qPrintable(reso.refusal ? reso.refusal->message : QString()));
         QCOMPARE(stock(kPromessi), promessi + 3 - 1);
@@ -294,12 +294,12 @@ private slots:
         QCOMPARE(a.righe, 2);
         QCOMPARE(a.numeri, QList<qint32>{904});   // after the demo's archived sales 901 to 903
 
-        Statistiche::SceltaEditori s;
+        Reports::Statistiche::SceltaEditori s;
         s.codutente = 1;
         s.anno = 2026;
         s.postazione = u"DEMO"_s;
         s.oggi = kOggi;
-        const Statistiche::EsitoEditori e = Statistiche::calc_editori(db(), s);
+        const Reports::Statistiche::EsitoEditori e = Reports::Statistiche::calc_editori(db(), s);
         QVERIFY2(e.ok(), qPrintable(e.refusal ? e.refusal->message : QString()));
         QCOMPARE(e.righe, 2);
         struct Atteso {

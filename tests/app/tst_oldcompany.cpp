@@ -69,9 +69,9 @@ private:
 void TestOldCompany::initTestCase()
 {
     const Paths paths(template_.path());
-    Installation::init(paths);
-    Installation::addYear(paths, 2026);
-    Installation::addOperator(paths, 1, QStringLiteral("MASTER"), QStringLiteral("Segreto"), true);
+    Shell::Installation::init(paths);
+    Shell::Installation::addYear(paths, 2026);
+    Shell::Installation::addOperator(paths, 1, QStringLiteral("MASTER"), QStringLiteral("Segreto"), true);
 }
 
 bool TestOldCompany::login(const Paths& paths, ScriptedMessages& msgs, const QString& year)

@@ -201,10 +201,10 @@ void TestSetup::firstMasterGetsEveryRight()
 {
     QTemporaryDir dir;
     const Paths paths(dir.path());
-    Installation::init(paths);
-    Installation::addOperator(paths, 1, QStringLiteral("MASTER"), QStringLiteral("x"), false);
-    Installation::addOperator(paths, 2, QStringLiteral("master"), QStringLiteral("x"), false);
-    Installation::addOperator(paths, 3, QStringLiteral("CASSA"), QStringLiteral("x"), false);
+    Shell::Installation::init(paths);
+    Shell::Installation::addOperator(paths, 1, QStringLiteral("MASTER"), QStringLiteral("x"), false);
+    Shell::Installation::addOperator(paths, 2, QStringLiteral("master"), QStringLiteral("x"), false);
+    Shell::Installation::addOperator(paths, 3, QStringLiteral("CASSA"), QStringLiteral("x"), false);
     auto client = Database::open(paths.controlDatabase());
     const auto right = [&](int code) {
         return scalar(*client, QStringLiteral("SELECT tutto FROM operatori WHERE codope = :c"), {{QStringLiteral("c"), code}})
@@ -278,12 +278,12 @@ void TestSetup::companyAddressPasswordEncrypted()
     if (!inst.skipReason().isEmpty()) QSKIP(qPrintable(inst.skipReason()));
     QTemporaryDir dir;
     const Paths paths(dir.path());
-    Installation::init(paths);
+    Shell::Installation::init(paths);
     const bool postgres = inst.engine() == Engine::Postgres;
     QUrl withPassword(inst.address());
     withPassword.setPassword(QStringLiteral("Segreto-DB-42"));
     const QString address = postgres ? withPassword.toString() : inst.address();
-    Installation::addCompany(paths, 1, QStringLiteral("ALFA"), address, App::companySchema(), nullptr);
+    Shell::Installation::addCompany(paths, 1, QStringLiteral("ALFA"), address, App::companySchema(), nullptr);
     auto client = Database::open(paths.controlDatabase());
     const QString stored = scalar(*client, QStringLiteral("SELECT database FROM società WHERE codute = 1")).toString();
     QVERIFY(!stored.contains(QStringLiteral("Segreto-DB-42")));

@@ -38,15 +38,15 @@ inline void fillDeliveryNoteData(Database& db)
     for (const QString& s : sql) run(db, s);
 }
 
-inline Ddt::RifBolla nota(qint32 numero, const QString& serie = QStringLiteral("B1"), qint16 anno = 2026)
+inline Documents::Ddt::RifBolla nota(qint32 numero, const QString& serie = QStringLiteral("B1"), qint16 anno = 2026)
 {
-    return Ddt::RifBolla{1, anno, numero, serie};
+    return Documents::Ddt::RifBolla{1, anno, numero, serie};
 }
 
-inline Ddt::Testata testata(qint32 numero = 0, const QString& tipo = QStringLiteral("DDTVEN"),
+inline Documents::Ddt::Testata testata(qint32 numero = 0, const QString& tipo = QStringLiteral("DDTVEN"),
                             const QString& serie = QStringLiteral("B1"))
 {
-    Ddt::Testata t;
+    Documents::Ddt::Testata t;
     t.rif = nota(numero, serie);
     t.cod_tipo_doc = tipo;
     t.dataor = kOggi;

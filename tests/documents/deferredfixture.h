@@ -80,9 +80,9 @@ inline void addNote(Database& db, qint32 numero, qint32 cliente, const QDate& da
 }
 
 // The window's boxes for the whole of 2026, series B1, invoices of 2026 from `primo`.
-inline Differita::Selezione selezione(qint32 primo = 4)
+inline Documents::Differita::Selezione selezione(qint32 primo = 4)
 {
-    Differita::Selezione s;
+    Documents::Differita::Selezione s;
     s.codutente = 1;
     s.data1 = QStringLiteral("01/01/2026");
     s.data2 = QStringLiteral("31/12/2026");

@@ -24,14 +24,14 @@ inline void fillInvoiceData(Database& db)
     for (const QString& s : sql) run(db, s);
 }
 
-inline Fatture::RifFattura fattura(qint32 numero, qint16 anno = 2026)
+inline Documents::Fatture::RifFattura fattura(qint32 numero, qint16 anno = 2026)
 {
-    return Fatture::RifFattura{1, anno, numero, QStringLiteral("FA")};
+    return Documents::Fatture::RifFattura{1, anno, numero, QStringLiteral("FA")};
 }
 
-inline Fatture::Testata testataFattura(qint32 numero, const QString& tipo = QStringLiteral("FATTIMM"))
+inline Documents::Fatture::Testata testataFattura(qint32 numero, const QString& tipo = QStringLiteral("FATTIMM"))
 {
-    Fatture::Testata t;
+    Documents::Fatture::Testata t;
     t.rif = fattura(numero);
     t.cod_tipo_doc = tipo;
     t.dataor = kOggi;

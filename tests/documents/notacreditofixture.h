@@ -26,14 +26,14 @@ inline void fillCreditNoteData(Database& db)
     for (const QString& s : sql) run(db, s);
 }
 
-inline NoteCredito::RifNota notaCredito(qint32 numero)
+inline Documents::NoteCredito::RifNota notaCredito(qint32 numero)
 {
-    return NoteCredito::RifNota{1, 2026, numero, QStringLiteral("FA")};
+    return Documents::NoteCredito::RifNota{1, 2026, numero, QStringLiteral("FA")};
 }
 
-inline NoteCredito::Testata testataNota(qint32 numero)
+inline Documents::NoteCredito::Testata testataNota(qint32 numero)
 {
-    NoteCredito::Testata t;
+    Documents::NoteCredito::Testata t;
     t.rif = notaCredito(numero);
     t.cod_tipo_doc = QStringLiteral("NCREDCLI");
     t.dataor = kOggi;
@@ -43,10 +43,10 @@ inline NoteCredito::Testata testataNota(qint32 numero)
     return t;
 }
 
-inline NoteCredito::Riga rigaNota(const QString& codice, const QString& q, const QString& prezzo = QStringLiteral("20"),
+inline Documents::NoteCredito::Riga rigaNota(const QString& codice, const QString& q, const QString& prezzo = QStringLiteral("20"),
                                   const QString& ean = QString(), const QString& iva = QStringLiteral("04"))
 {
-    NoteCredito::Riga r;
+    Documents::NoteCredito::Riga r;
     r.cod_articolo = codice;
     r.cod_ean = ean;
     r.descrizione = QStringLiteral("TITOLO");

@@ -33,12 +33,12 @@ inline void fillReturnData(Database& db)
 }
 
 // A new return of the company's "DDTRESFOR" in 2026 to distributor 1.
-inline Resi::Testata resoNuovo(qint32 numero, bool proposto)
+inline Documents::Resi::Testata resoNuovo(qint32 numero, bool proposto)
 {
-    Resi::Testata t;
-    t.rif = Resi::RifReso{1, 2026, numero, QStringLiteral("B2")};
+    Documents::Resi::Testata t;
+    t.rif = Documents::Resi::RifReso{1, 2026, numero, QStringLiteral("B2")};
     t.proposto = proposto;
-    t.cod_tipo_reso = Resi::kTipoIniziale;
+    t.cod_tipo_reso = Documents::Resi::kTipoIniziale;
     t.dataor = kOggiReso;
     t.cliente = 1;
     t.dsccliente = QStringLiteral("MESSAGGERIE LIBRARIE");

@@ -136,7 +136,7 @@ private slots:
         Bol02* w = open();
         // The customer's record lacks its address: refused, nothing written.
         w->Command2->click();
-        QCOMPARE(msgs_.lastPrompt(), FatturaCreazione::kIndirizzo);
+        QCOMPARE(msgs_.lastPrompt(), Documents::FatturaCreazione::kIndirizzo);
         QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 0);
         QVERIFY(status(w).contains(u"10:15:30: 1 Inizio Creo fattura"_s));
         QVERIFY(isOpen(u"bol02"_s));
@@ -171,7 +171,7 @@ private slots:
         run(db(), u"INSERT INTO fatte (codutente, anno, numero, codtipdoc) VALUES (1, 2026, 4, 'FA')"_s);
         Bol02* w = open();
         w->Command2->click();
-        QCOMPARE(msgs_.lastPrompt(), InvoiceRun::kNumeroGiaCreato);
+        QCOMPARE(msgs_.lastPrompt(), Documents::InvoiceRun::kNumeroGiaCreato);
         QVERIFY(isOpen(u"bol02"_s));
         QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 0);
         QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE bflag2 = 'F'"_s).toInt(), 0);

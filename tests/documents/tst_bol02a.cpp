@@ -167,14 +167,14 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->totimpw->text(), u"0,00"_s);
         w->Command2->click();
-        QCOMPARE(msgs_.lastPrompt(), FatturaBolla::kNienteDaElaborare);
+        QCOMPARE(msgs_.lastPrompt(), Documents::FatturaBolla::kNienteDaElaborare);
         QVERIFY(isOpen(u"bol02a"_s));
         QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 0);
         // and a number taken meanwhile
         run(db(), u"UPDATE bolmo SET bflag2 = 'B' WHERE bns = 1"_s);
         run(db(), u"INSERT INTO fatte (codutente, anno, numero, codtipdoc) VALUES (1, 2026, 4, 'FA')"_s);
         w->Command2->click();
-        QCOMPARE(msgs_.lastPrompt(), InvoiceRun::kNumeroGiaCreato);
+        QCOMPARE(msgs_.lastPrompt(), Documents::InvoiceRun::kNumeroGiaCreato);
         QVERIFY(isOpen(u"bol02a"_s));
     }
 
@@ -183,7 +183,7 @@ private slots:
         storeNote(u"F"_s);
         Bol04* ed = openNote();
         ed->Command1->click();
-        QCOMPARE(msgs_.lastPrompt(), Ddt::kGiaFatturata);
+        QCOMPARE(msgs_.lastPrompt(), Documents::Ddt::kGiaFatturata);
         QVERIFY(isOpen(u"bol04"_s));
         QVERIFY(!isOpen(u"bol02a"_s));
     }

@@ -140,11 +140,11 @@ private slots:
         auto* w = open(12, 0);
         QCOMPARE(w->codcliw->text(), u"0"_s);
         w->Command2->click();
-        QCOMPARE(msgs_.lastPrompt(), FatturaCreazione::kClienteNullo);
+        QCOMPARE(msgs_.lastPrompt(), Documents::FatturaCreazione::kClienteNullo);
         w->codcliw->setText(u"2"_s);
         w->data1w->setText(u"31/02/2026"_s);
         w->Command2->click();
-        QCOMPARE(msgs_.lastPrompt(), FatturaCreazione::kDataErrata);
+        QCOMPARE(msgs_.lastPrompt(), Documents::FatturaCreazione::kDataErrata);
         QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 0);
         QVERIFY(isOpen(u"bol02c"_s));
     }
@@ -170,14 +170,14 @@ private slots:
     {
         auto* w = open(99);
         w->Command2->click();
-        QCOMPARE(msgs_.lastPrompt(), DdC::kDocumentoMancante);
+        QCOMPARE(msgs_.lastPrompt(), Documents::DdC::kDocumentoMancante);
         QVERIFY(isOpen(u"bol02c"_s));
         // A number already used.
         storeInvoiceHeaders(inst_->db(), 2, 2);
         auto* again = open();
         again->numerow->setText(u"2"_s);
         again->Command2->click();
-        QCOMPARE(msgs_.lastPrompt(), InvoiceRun::kNumeroGiaCreato);
+        QCOMPARE(msgs_.lastPrompt(), Documents::InvoiceRun::kNumeroGiaCreato);
         QVERIFY(isOpen(u"bol02c"_s));
         QCOMPARE(value(u"SELECT flagfa FROM ddctes WHERE numero = 12"_s).toString().trimmed(), QString());
     }

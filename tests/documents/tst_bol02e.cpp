@@ -19,7 +19,7 @@
 #include <QToolBar>
 
 using namespace Qt::StringLiterals;
-using namespace FatturaCreazione;
+using namespace Documents::FatturaCreazione;
 
 namespace {
 
@@ -593,7 +593,7 @@ private slots:
         QCOMPARE(currencyFromVariant(field(u"totale"_s)), eur(shown[2]));
         QCOMPARE(currencyFromVariant(field(u"bolli"_s)), eur(bolliStored));
         // The editor, opening the confirmed invoice, finds the same totals.
-        const Fatture::EsitoTotali editor = Fatture::caltot(inst_->db(), fattura(4), bolliStored, ivaBolli, false);
+        const Documents::Fatture::EsitoTotali editor = Documents::Fatture::caltot(inst_->db(), fattura(4), bolliStored, ivaBolli, false);
         QCOMPARE(editor.totali.imponibile, eur(shown[0]));
         QCOMPARE(editor.totali.imposta, eur(shown[1]));
         QCOMPARE(editor.totali.totale, eur(shown[2]));

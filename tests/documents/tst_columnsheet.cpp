@@ -7,7 +7,7 @@
 #include "workstations.h"
 
 using namespace Qt::StringLiterals;
-using namespace DdC;
+using namespace Documents::DdC;
 
 namespace {
 
@@ -50,7 +50,7 @@ private:
         const Totali tot = totaliColonne(db(), 1, 2026, 12);
         const Titoli tit = mappaColonne(db());
         if (auto r = controllaTitoli(db(), tit, tot)) return r;
-        InvoiceRun::InvoiceWriter writer(db());
+        Documents::InvoiceRun::InvoiceWriter writer(db());
         auto r = scriviRighe(db(), writer, stock, c, f, tit, tot);
         if (!r) t.commit();
         return r;
@@ -289,7 +289,7 @@ private slots:
         QTest::addColumn<QString>("caso");
         QTest::addColumn<qint32>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("number used") << u"used"_s << 8 << InvoiceRun::kNumeroGiaCreato;
+        QTest::newRow("number used") << u"used"_s << 8 << Documents::InvoiceRun::kNumeroGiaCreato;
         QTest::newRow("number 0") << QString() << 0 << kNumeroNonValido;
         QTest::newRow("no counter") << u"nocounter"_s << 1
                                     << QString();   // the counters' own sentence
@@ -382,7 +382,7 @@ private slots:
         QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
         QCOMPARE(int(!got[0].refusal) + int(!got[1].refusal), 1);
         const Esito& refused = got[0].refusal ? got[0] : got[1];
-        QCOMPARE(refused.refusal->message, InvoiceRun::kPresoDaAltraPostazione);
+        QCOMPARE(refused.refusal->message, Documents::InvoiceRun::kPresoDaAltraPostazione);
         QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 1);
         QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 2);
         QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong(), gia - 3);

@@ -15,7 +15,7 @@
 #include <thread>
 
 using namespace Qt::StringLiterals;
-using namespace Ddt;
+using namespace Documents::Ddt;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-using namespace Ddt;
+using namespace Documents::Ddt;
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
-using namespace Ddt;
+using namespace Documents::Ddt;
 
 class TestDdtWindows : public QObject, public WindowFixture {
     Q_OBJECT

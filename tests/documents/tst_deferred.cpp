@@ -23,7 +23,7 @@
 #include <thread>
 
 using namespace Qt::StringLiterals;
-using namespace Differita;
+using namespace Documents::Differita;
 
 namespace {
 
@@ -184,10 +184,10 @@ private:
     }
     EsitoFatture invoice(const Selezione& s) { return creaFatture(db(), clock_, s); }
     // The invoice made from note 1 of series B1 in its editor (bol02a), in series `serie`.
-    static FatturaBolla::Richiesta fromNote(const QString& serie)
+    static Documents::FatturaBolla::Richiesta fromNote(const QString& serie)
     {
-        FatturaBolla::Richiesta r;
-        r.bolla = Documenti::RifDocumento{1, 2026, 1, u"B1"_s};
+        Documents::FatturaBolla::Richiesta r;
+        r.bolla = Documents::RifDocumento{1, 2026, 1, u"B1"_s};
         r.cod_tipo_doc = u"FATTIMM"_s;
         r.serie = serie;
         r.anno = 2026;
@@ -447,7 +447,7 @@ private slots:
         addNote(db(), 1, 4, QDate(2026, 3, 1), {titolo(1, "10", "04"), titolo(1, "20", "22"), omaggio});
         const EsitoFatture e = invoice(selezione());
         QVERIFY(!e.refusal);
-        const QVariantMap h = *Documenti::leggiTestata(db(), u"fatte"_s, u"numero = 4"_s, {});
+        const QVariantMap h = *Documents::leggiTestata(db(), u"fatte"_s, u"numero = 4"_s, {});
         QCOMPARE(currencyFromVariant(h.value(u"totimp"_s)), eur("30"));
         QCOMPARE(currencyFromVariant(h.value(u"totiva"_s)), eur("4,80"));
         QCOMPARE(currencyFromVariant(h.value(u"bolli"_s)), eur("2"));
@@ -547,7 +547,7 @@ private slots:
     {
         addNote(db(), 1, 2, QDate(2026, 3, 1), {titolo(10, "12,50")});
         run(db(), u"UPDATE bolmo SET colli = 4, totrig = :t"_s, {{u"t"_s, QVariant::fromValue(eur("50"))}});
-        const FatturaBolla::Esito subito = FatturaBolla::elabora(db(), clock_, fromNote(u"FA"_s));
+        const Documents::FatturaBolla::Esito subito = Documents::FatturaBolla::elabora(db(), clock_, fromNote(u"FA"_s));
         QVERIFY(!subito.refusal);
         QCOMPARE(value(u"SELECT quantita FROM bolmo WHERE bns = 2"_s).toLongLong(), 6);
         run(db(), u"UPDATE bolmo SET colli = 3, totrig = :t WHERE bns = 2"_s, {{u"t"_s, QVariant::fromValue(eur("37,50"))}});
@@ -568,9 +568,9 @@ private slots:
         const EsitoFatture again = invoice(selezione(7));
         QVERIFY(again.refusal);
         QCOMPARE(again.refusal->message, kNienteDaFatturare);
-        const FatturaBolla::Esito fromIt = FatturaBolla::elabora(db(), clock_, fromNote(u"FA"_s));
+        const Documents::FatturaBolla::Esito fromIt = Documents::FatturaBolla::elabora(db(), clock_, fromNote(u"FA"_s));
         QVERIFY(fromIt.refusal);
-        QCOMPARE(fromIt.refusal->message, FatturaBolla::kNienteDaElaborare);
+        QCOMPARE(fromIt.refusal->message, Documents::FatturaBolla::kNienteDaElaborare);
     }
 
     void runRefusals_data()
@@ -770,14 +770,14 @@ private slots:
         run(db(), u"UPDATE bolmo SET colli = CASE WHEN bns = 1 THEN :c ELSE quantita END"_s, {{u"c"_s, colli}});
         const qint64 stock = value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong();
 
-        const FatturaBolla::Richiesta r = fromNote(serie);
+        const Documents::FatturaBolla::Richiesta r = fromNote(serie);
         QString outcome[2];
         const auto errors = atOnceHeld(
             inst_->address(), u"SELECT 1 FROM numeri WHERE codutente = 1 AND anno = 2026 AND tipo IN ('FA', 'FB') FOR UPDATE"_s,
             [&](Database& own, int which) {
                 if (which != first) untilOneWaits(own);
                 const FixedClock clock(kOggi);
-                const std::optional<Refusal> refused = which == 0 ? FatturaBolla::elabora(own, clock, r).refusal
+                const std::optional<Refusal> refused = which == 0 ? Documents::FatturaBolla::elabora(own, clock, r).refusal
                                                                   : creaFatture(own, clock, selezione()).refusal;
                 outcome[which] = refused ? refused->message : u"ok"_s;
             });
@@ -798,7 +798,7 @@ private slots:
         } else if (!leftOpen) {
             // The deferred invoice: the reference and both lines, no stock
             // moved; the invoice from the note finds nothing left on it.
-            QCOMPARE(outcome[0], FatturaBolla::kNienteDaElaborare);
+            QCOMPARE(outcome[0], Documents::FatturaBolla::kNienteDaElaborare);
             QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 1);
             QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 3);
             QCOMPARE(invoiced, 15);

@@ -9,7 +9,7 @@
 #include "windowfixture.h"
 
 using namespace Qt::StringLiterals;
-using namespace Differita;
+using namespace Documents::Differita;
 
 class TestDeferredWindow : public QObject, public WindowFixture {
     Q_OBJECT

@@ -17,7 +17,7 @@
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
-using namespace NoteCredito;
+using namespace Documents::NoteCredito;
 
 class TestFat04 : public QObject, public WindowFixture {
     Q_OBJECT
@@ -100,7 +100,7 @@ private slots:
         // A positive quantity is refused where it was typed.
         enter(w->codarw, kTitoloB);
         enter(w->quanw, u"2"_s);
-        QCOMPARE(msgs_.lastPrompt(), Fatture::kNegativo);
+        QCOMPARE(msgs_.lastPrompt(), Documents::Fatture::kNegativo);
         QCOMPARE(w->focusWidget(), w->quanw);
         QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 1);
         // A note line.

@@ -7,7 +7,7 @@
 #include "fatturafixture.h"
 
 using namespace Qt::StringLiterals;
-using namespace Fatture;
+using namespace Documents::Fatture;
 
 namespace {
 

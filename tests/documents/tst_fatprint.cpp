@@ -14,7 +14,7 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-using namespace Fatture;
+using namespace Documents::Fatture;
 
 namespace {
 

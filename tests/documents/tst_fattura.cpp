@@ -10,7 +10,7 @@
 #include "faults.h"
 
 using namespace Qt::StringLiterals;
-using namespace Fatture;
+using namespace Documents::Fatture;
 
 namespace {
 
@@ -455,8 +455,8 @@ private slots:
         const AliquoteIva a = AliquoteIva::carica(db());
         const QVariantMap l = line(1, iva.toLatin1().constData(), prezzo.toLatin1().constData(), quantita);
         CastellettoIva c(a);
-        QVERIFY(!InvoiceRun::addToSummary(c, iva, Currency::fromUnits(l.value(u"Totale"_s).toLongLong()), u'V'));
-        const InvoiceRun::TotalsResult run = InvoiceRun::totals(c, {}, a);
+        QVERIFY(!Documents::InvoiceRun::addToSummary(c, iva, Currency::fromUnits(l.value(u"Totale"_s).toLongLong()), u'V'));
+        const Documents::InvoiceRun::TotalsResult run = Documents::InvoiceRun::totals(c, {}, a);
         QVERIFY(run.ok());
         const Totali editor = calcola(a, {l}, Currency(), QString(), Currency(), Currency());
         QCOMPARE(editor.imponibile, run.totals.totimp);

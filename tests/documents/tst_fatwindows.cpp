@@ -19,7 +19,7 @@
 #include <QHeaderView>
 
 using namespace Qt::StringLiterals;
-using namespace Fatture;
+using namespace Documents::Fatture;
 
 class TestFatWindows : public QObject, public WindowFixture {
     Q_OBJECT

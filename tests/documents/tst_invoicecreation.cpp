@@ -9,7 +9,7 @@
 #include "documents/invoiceconfirm.h"
 
 using namespace Qt::StringLiterals;
-using namespace FatturaCreazione;
+using namespace Documents::FatturaCreazione;
 
 namespace {
 
@@ -308,7 +308,7 @@ private slots:
                   "totale) VALUES (1, 2026, 4, 'FA', 'FATTIMM', '2026-06-10', 4, 'F', ' ', 999)"_s);
         invoiceLine(4, u"FA"_s, 1, u"10,05"_s, 1, u"22"_s, u"V"_s);
         invoiceLine(4, u"FA"_s, 2, u"15"_s, 1, u"04"_s, u"O"_s);
-        ConfermaFattura::Conferma c;
+        Documents::ConfermaFattura::Conferma c;
         c.rif = fattura(4);
         c.dati.dataor = QDate(2026, 6, 12);
         c.dati.porto = QString(30, u'p');
@@ -324,9 +324,9 @@ private slots:
         // Open: everything written. Goods 10,05; VAT 2,21 + the free copy's
         // 0,60 + the stamp duty's 0,44 + the charge's 2,20 = 5,45; total
         // 10,05 + 5,45 + 2 + 10 = 27,50.
-        ConfermaFattura::EsitoConferma e = ConfermaFattura::conferma(db(), c);
+        Documents::ConfermaFattura::EsitoConferma e = Documents::ConfermaFattura::conferma(db(), c);
         QVERIFY(!e.refusal);
-        QCOMPARE(e.esito, ConfermaFattura::Esito::Confermata);
+        QCOMPARE(e.esito, Documents::ConfermaFattura::Esito::Confermata);
         QCOMPARE(money(u"totimp"_s), eur(u"10,05"_s));
         QCOMPARE(money(u"totiva"_s), eur(u"5,45"_s));
         QCOMPARE(money(u"totale"_s), eur(u"27,50"_s));
@@ -339,7 +339,7 @@ private slots:
         QCOMPARE(money(u"impom1"_s), eur(u"15"_s));
         QCOMPARE(money(u"imsm1"_s), eur(u"0,60"_s));
         // ... the figures the editor stores for the same invoice.
-        const Fatture::EsitoTotali editor = Fatture::caltot(db(), c.rif, u"2"_s, u"22"_s, false);
+        const Documents::Fatture::EsitoTotali editor = Documents::Fatture::caltot(db(), c.rif, u"2"_s, u"22"_s, false);
         QCOMPARE(editor.totali.totale, money(u"totale"_s));
         QCOMPARE(editor.totali.imposta, money(u"totiva"_s));
         QCOMPARE(field(u"porto"_s).toString(), QString(25, u'p'));
@@ -353,8 +353,8 @@ private slots:
         run(db(), u"UPDATE fatte SET fl1ts = 'T' WHERE numero = 4"_s);
         c.dati.tras = true;
         c.dati.spese = eur(u"50"_s);
-        e = ConfermaFattura::conferma(db(), c);
-        QCOMPARE(e.esito, ConfermaFattura::Esito::SoloCentroStampa);
+        e = Documents::ConfermaFattura::conferma(db(), c);
+        QCOMPARE(e.esito, Documents::ConfermaFattura::Esito::SoloCentroStampa);
         QCOMPARE(field(u"fl1ts"_s).toString(), u"T"_s);
         QCOMPARE(field(u"trxsta"_s).toString().trimmed(), u"S"_s);
         QCOMPARE(money(u"totale"_s), eur(u"27,50"_s));
@@ -362,7 +362,7 @@ private slots:
 
         // Not there: refused, nothing written.
         c.rif = fattura(5);
-        e = ConfermaFattura::conferma(db(), c);
+        e = Documents::ConfermaFattura::conferma(db(), c);
         QVERIFY(e.refusal);
         QCOMPARE(e.refusal->message, kFatturaInesistente);
         QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM fatte"_s).toInt(), 1);
@@ -375,11 +375,11 @@ private slots:
         run(db(), u"INSERT INTO fatte (codutente, anno, numero, codtipdoc, tipodoc, dataor, cliente, fl1ts, gxml) "
                   "VALUES (1, 2026, 4, 'FA', 'FATTIMM', '2026-06-10', 4, 'F', ' ')"_s);
         invoiceLine(4, u"FA"_s, 1, u"10"_s, 1, u"99"_s, u"V"_s);
-        ConfermaFattura::Conferma c;
+        Documents::ConfermaFattura::Conferma c;
         c.rif = fattura(4);
         c.dati.dataor = QDate(2026, 6, 12);
         c.dati.spese = eur(u"10"_s);
-        const ConfermaFattura::EsitoConferma e = ConfermaFattura::conferma(db(), c);
+        const Documents::ConfermaFattura::EsitoConferma e = Documents::ConfermaFattura::conferma(db(), c);
         QVERIFY(e.refusal);
         QCOMPARE(e.refusal->message, CastellettoIva::messaggio(CastellettoIva::CodiceSconosciuto, u"99"));
         QVERIFY(scalar(db(), u"SELECT spese FROM fatte WHERE numero = 4"_s).isNull());
@@ -403,13 +403,13 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(bool, customerPays);
         QFETCH(QString, proposed);
-        ConfermaFattura::Scheda s;
+        Documents::ConfermaFattura::Scheda s;
         s.bolli = eur(stored);
         ClienteFattura cliente;
         cliente.trovato = true;
         cliente.bolli = customerPays;
         cliente.impbol = eur(u"2"_s);
-        QCOMPARE(ConfermaFattura::bolliProposti(s, cliente), eur(proposed));
+        QCOMPARE(Documents::ConfermaFattura::bolliProposti(s, cliente), eur(proposed));
     }
 
     void receiptCommands_data()

@@ -9,7 +9,7 @@
 #include "documents/invoicerun.h"
 
 using namespace Qt::StringLiterals;
-using namespace InvoiceRun;
+using namespace Documents::InvoiceRun;
 
 namespace {
 
@@ -157,7 +157,7 @@ private slots:
         for (int bns = 1; bns <= 3; ++bns)   // one statement for the three
             w.line({{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 4}, {u"codtipdoc"_s, u"FA"_s},
                     {u"bns"_s, bns}, {u"prezzo"_s, QVariant::fromValue(eur(u"2,34"_s))}});
-        w.update(Documenti::RifDocumento{1, 2026, 4, u"FA"_s}, {{u"totale"_s, QVariant::fromValue(eur(u"7,02"_s))}});
+        w.update(Documents::RifDocumento{1, 2026, 4, u"FA"_s}, {{u"totale"_s, QVariant::fromValue(eur(u"7,02"_s))}});
         tx.commit();
         Query q = run(db(), u"SELECT fl1ts, gxml, trxsta, totale, dsccliente FROM fatte WHERE numero = 4"_s);
         QVERIFY(q.next());
@@ -210,7 +210,7 @@ private slots:
             const QStringList p = l.split(u' ');
             QVERIFY(!addToSummary(c, p[0], eur(p[1]), p[2].at(0)));
         }
-        const TotalsResult r = InvoiceRun::totals(c, Charges{eur(bolli), eur(spese), ivaspe}, a);
+        const TotalsResult r = Documents::InvoiceRun::totals(c, Charges{eur(bolli), eur(spese), ivaspe}, a);
         QVERIFY(r.ok());
         QFETCH(QString, totimp);
         QFETCH(QString, totiva);
@@ -235,7 +235,7 @@ private slots:
         const std::optional<Refusal> line = addToSummary(c, u"99", eur(u"10"_s), u'V');
         QVERIFY(line);
         QCOMPARE(line->message, c.errore());
-        const TotalsResult r = InvoiceRun::totals(c, Charges{}, a);
+        const TotalsResult r = Documents::InvoiceRun::totals(c, Charges{}, a);
         QVERIFY(!r.ok());
         QCOMPARE(r.refusal->message, c.errore());
     }

@@ -9,7 +9,7 @@
 #include "common/counters.h"
 
 using namespace Qt::StringLiterals;
-using namespace NoteCredito;
+using namespace Documents::NoteCredito;
 
 namespace {
 
@@ -126,20 +126,20 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("column");
         const QString a = kTitoloA;
-        QTest::newRow("number 0") << QString() << 0 << u"-1"_s << u"20"_s << u"04"_s << a << QString() << Fatture::kNumeroZero << u"numero"_s;
-        QTest::newRow("empty quantity") << QString() << 12 << QString() << u"20"_s << u"04"_s << a << QString() << Fatture::kQuantitaZero << u"quantita"_s;
+        QTest::newRow("number 0") << QString() << 0 << u"-1"_s << u"20"_s << u"04"_s << a << QString() << Documents::Fatture::kNumeroZero << u"numero"_s;
+        QTest::newRow("empty quantity") << QString() << 12 << QString() << u"20"_s << u"04"_s << a << QString() << Documents::Fatture::kQuantitaZero << u"quantita"_s;
         QTest::newRow("quantity not a number") << QString() << 12 << u"-1x"_s << u"20"_s << u"04"_s << a << QString() << kDatiNumerici << u"quantita"_s;
         QTest::newRow("price not a number") << QString() << 12 << u"-1"_s << u"2o"_s << u"04"_s << a << QString() << kDatiNumerici << u"prezzo"_s;
-        QTest::newRow("positive quantity") << QString() << 12 << u"3"_s << u"20"_s << u"04"_s << a << QString() << Fatture::kNegativo << u"quantita"_s;
-        QTest::newRow("customer 0") << u"cliente"_s << 12 << u"-1"_s << u"20"_s << u"04"_s << a << QString() << Fatture::kCliente << u"cliente"_s;
-        QTest::newRow("empty date") << u"data"_s << 12 << u"-1"_s << u"20"_s << u"04"_s << a << QString() << Fatture::kDataErrata << u"dataor"_s;
-        QTest::newRow("VAT 4 is not 04") << QString() << 12 << u"-1"_s << u"20"_s << u"4"_s << a << QString() << Fatture::kIva << u"iva"_s;
-        QTest::newRow("EAN no variant") << QString() << 12 << u"-1"_s << u"20"_s << u"04"_s << a << u"2000000000099"_s << Fatture::kArticoloInesistente << u"codice"_s;
-        QTest::newRow("EAN without title") << QString() << 12 << u"-1"_s << u"20"_s << u"04"_s << QString() << kVariante << Fatture::kArticoloInesistente << u"codice"_s;
-        QTest::newRow("no such title") << QString() << 12 << u"-1"_s << u"20"_s << u"04"_s << u"9999999999999"_s << QString() << Fatture::kArticoloInesistente << u"codice"_s;
+        QTest::newRow("positive quantity") << QString() << 12 << u"3"_s << u"20"_s << u"04"_s << a << QString() << Documents::Fatture::kNegativo << u"quantita"_s;
+        QTest::newRow("customer 0") << u"cliente"_s << 12 << u"-1"_s << u"20"_s << u"04"_s << a << QString() << Documents::Fatture::kCliente << u"cliente"_s;
+        QTest::newRow("empty date") << u"data"_s << 12 << u"-1"_s << u"20"_s << u"04"_s << a << QString() << Documents::Fatture::kDataErrata << u"dataor"_s;
+        QTest::newRow("VAT 4 is not 04") << QString() << 12 << u"-1"_s << u"20"_s << u"4"_s << a << QString() << Documents::Fatture::kIva << u"iva"_s;
+        QTest::newRow("EAN no variant") << QString() << 12 << u"-1"_s << u"20"_s << u"04"_s << a << u"2000000000099"_s << Documents::Fatture::kArticoloInesistente << u"codice"_s;
+        QTest::newRow("EAN without title") << QString() << 12 << u"-1"_s << u"20"_s << u"04"_s << QString() << kVariante << Documents::Fatture::kArticoloInesistente << u"codice"_s;
+        QTest::newRow("no such title") << QString() << 12 << u"-1"_s << u"20"_s << u"04"_s << u"9999999999999"_s << QString() << Documents::Fatture::kArticoloInesistente << u"codice"_s;
         QTest::newRow("no counter") << u"contatore"_s << 12 << u"-1"_s << u"20"_s << u"04"_s << a << QString()
                                     << QString() << QString();
-        QTest::newRow("closed note") << u"chiusa"_s << 12 << u"-1"_s << u"20"_s << u"04"_s << a << QString() << Fatture::kNonModificabile << QString();
+        QTest::newRow("closed note") << u"chiusa"_s << 12 << u"-1"_s << u"20"_s << u"04"_s << a << QString() << Documents::Fatture::kNonModificabile << QString();
     }
     void refusedLines()
     {
@@ -276,10 +276,10 @@ private slots:
         for (const QString& lis : {u"02"_s, u"  "_s}) {
             p = dear(db(), kTitoloA, QString(), lis, QString());
             QVERIFY(!p.trovato);
-            QCOMPARE(p.refusal->message, Fatture::kArticoloInesistente);
+            QCOMPARE(p.refusal->message, Documents::Fatture::kArticoloInesistente);
         }
         QCOMPARE(dear(db(), QString(), u"2000000000099"_s, u"05"_s, QString()).refusal->message,
-                 Fatture::kArticoloInesistente);
+                 Documents::Fatture::kArticoloInesistente);
         // The party: a code typed in the list box wins over the customer's.
         Anagrafica a = anagr(db(), 1, 2, 0, QString(), u"  "_s);
         QVERIFY(a.cliente);
@@ -359,8 +359,8 @@ private slots:
         QVERIFY(!save(t, rigaNota(kTitoloB, u"-1"_s)).refusal);
         run(db(), u"UPDATE fatte SET gxml = 'S', totale = 999"_s);
         const QStringList before = snapshot();
-        QCOMPARE(cancellaRiga(db(), clock_, t.rif, 1)->message, Fatture::kNonModificabile);
-        QCOMPARE(elimina(db(), clock_, t.rif)->message, Fatture::kNonModificabile);
+        QCOMPARE(cancellaRiga(db(), clock_, t.rif, 1)->message, Documents::Fatture::kNonModificabile);
+        QCOMPARE(elimina(db(), clock_, t.rif)->message, Documents::Fatture::kNonModificabile);
         const EsitoTotali shown = caltot(db(), t.rif, true);
         QVERIFY(shown.totali.memorizzati);
         QCOMPARE(shown.totali.totale, Currency::fromUnits(999));

@@ -16,7 +16,7 @@
 
 
 using namespace Qt::StringLiterals;
-using namespace FatturaBolla;
+using namespace Documents::FatturaBolla;
 
 namespace {
 
@@ -78,7 +78,7 @@ private:
     Richiesta request(qint32 numero, const QString& serie = u"B6"_s, qint16 anno = 2026)
     {
         Richiesta r;
-        r.bolla = Documenti::RifDocumento{1, anno, numero, serie};
+        r.bolla = Documents::RifDocumento{1, anno, numero, serie};
         r.cod_tipo_doc = u"FATTIMM"_s;
         r.serie = u"FA"_s;
         r.anno = 2026;
@@ -306,14 +306,14 @@ private slots:
                        {u"prezzo"_s, QVariant::fromValue(eur("10"))},
                        {u"totrig"_s, QVariant::fromValue(Currency::fromWhole(30 * b))}, {u"iva"_s, u"04"_s},
                        {u"bflag1"_s, u"V"_s}, {u"bflag2"_s, u"O"_s}});
-        Ddt::Elabora o;
+        Documents::Ddt::Elabora o;
         o.codutente = 1;
         o.anno = 2026;
         o.ordine = 5;
         o.cod_tipo_doc = u"DDTVEN"_s;
-        o.tipo = Ddt::leggiTipo(db(), u"DDTVEN"_s);
+        o.tipo = Documents::Ddt::leggiTipo(db(), u"DDTVEN"_s);
         o.trasporto.data_doc = kOggi;
-        const Ddt::EsitoElabora nota = Ddt::elabora(db(), clock_, o);
+        const Documents::Ddt::EsitoElabora nota = Documents::Ddt::elabora(db(), clock_, o);
         QVERIFY(!nota.refusal);
         QCOMPARE(count(u"SELECT COUNT(*) FROM bolmo WHERE colli <> 0"_s), 0);
         QCOMPARE(count(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}), 7);
@@ -398,7 +398,7 @@ private slots:
             Database::open(scalar(*client, u"SELECT database FROM società WHERE codute = 1"_s).toString());
         const qint32 numero =
             scalar(*dati, u"SELECT MIN(numero) FROM bolte WHERE cliente = 3 AND anno = 2026 AND codtipdoc = 'B1'"_s).toInt();
-        QVERIFY(!FatturaCreazione::controllaCliente(*dati, 3));
+        QVERIFY(!Documents::FatturaCreazione::controllaCliente(*dati, 3));
         Richiesta r = request(numero, u"B1"_s);
         const Esito e = elabora(*dati, clock_, r);
         QVERIFY(!e.refusal);
@@ -442,7 +442,7 @@ private slots:
         QTest::addColumn<qint16>("anno");
         QTest::addColumn<QString>("message");
         QTest::newRow("invoice 4 exists") << u"INSERT INTO fatte (codutente, anno, numero, codtipdoc) VALUES (1, 2026, 4, 'FA')"_s
-                                          << qint16(2026) << InvoiceRun::kNumeroGiaCreato;
+                                          << qint16(2026) << Documents::InvoiceRun::kNumeroGiaCreato;
         QTest::newRow("no counter row") << u"DELETE FROM numeri WHERE tipo = 'FA' AND anno = 2027"_s << qint16(2027)
                                         << u"missing counter"_s;
         QTest::newRow("every line invoiced") << u"UPDATE bolmo SET bflag2 = 'F'"_s << qint16(2026) << kNienteDaElaborare;
@@ -620,7 +620,7 @@ private slots:
         QCOMPARE(int(!got[0].refusal) + int(!got[1].refusal), 1);
         const Esito& refused = got[0].refusal ? got[0] : got[1];
         QVERIFY(refused.refusal->message == kNienteDaElaborare
-                || refused.refusal->message == InvoiceRun::kPresoDaAltraPostazione);
+                || refused.refusal->message == Documents::InvoiceRun::kPresoDaAltraPostazione);
         QCOMPARE(count(u"SELECT COUNT(*) FROM fatte"_s), 1);
         QCOMPARE(count(u"SELECT COUNT(*) FROM fatmo"_s), 2);
         QCOMPARE(count(u"SELECT COUNT(*) FROM bolmo"_s), 2);
@@ -660,7 +660,7 @@ private slots:
         const QString before = snapshot();
         const Esito e = elabora(db(), clock_, request(1));
         QVERIFY(e.refusal);
-        QCOMPARE(e.refusal->message, InvoiceRun::kPresoDaAltraPostazione);
+        QCOMPARE(e.refusal->message, Documents::InvoiceRun::kPresoDaAltraPostazione);
         QCOMPARE(snapshot(), before);
     }
 

@@ -124,7 +124,7 @@ private slots:
         run(db(), u"INSERT INTO fatte (codutente, anno, numero, codtipdoc) VALUES (1, 2026, 4, 'FA')"_s);
         Bol02* w = open();
         w->Command2->click();
-        QCOMPARE(msgs_.lastPrompt(), InvoiceRun::kNumeroGiaCreato);
+        QCOMPARE(msgs_.lastPrompt(), Documents::InvoiceRun::kNumeroGiaCreato);
         QVERIFY(isOpen(u"bol02"_s));
         QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 0);
         QCOMPARE(value(u"SELECT COUNT(*) FROM movimenti"_s).toInt(), 1);
@@ -159,7 +159,7 @@ private slots:
         orderLine(1, kTitoloA, 3, 0, 0);
         Bol02* w = open();
         w->Command2->click();
-        QCOMPARE(msgs_.lastPrompt(), SaleInvoice::kOrdineFatturato);
+        QCOMPARE(msgs_.lastPrompt(), Documents::SaleInvoice::kOrdineFatturato);
         QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 0);
     }
 

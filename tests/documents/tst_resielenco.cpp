@@ -15,7 +15,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace Resi;
+using namespace Documents::Resi;
 
 class TestResiElenco : public QObject {
     Q_OBJECT

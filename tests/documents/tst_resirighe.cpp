@@ -11,7 +11,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace Resi;
+using namespace Documents::Resi;
 
 namespace {
 
@@ -25,7 +25,7 @@ QVariantMap vista(qint64 ns, const QString& iva, const char* prezzo, qint64 quan
                   const QString& stato = u"V"_s, const char* prezzoP = "0")
 {
     const Currency p = money(prezzo);
-    const Currency totale = Fatture::totaleRiga(p, quantita, sconto);
+    const Currency totale = Documents::Fatture::totaleRiga(p, quantita, sconto);
     return {{u"Ns"_s, ns},          {u"iva"_s, iva},           {u"Prezzo"_s, p.units()},
             {u"PrezzoP"_s, money(prezzoP).units()}, {u"Quantita"_s, quantita}, {u"Sconto"_s, sconto},
             {u"Totale"_s, totale.units()}, {u"Stato"_s, stato}};
@@ -115,16 +115,16 @@ void TestResiRighe::lineRefused_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("column");
 
-    QTest::newRow("empty quantity") << kTipoIniziale << u"quantita"_s << QString() << Fatture::kQuantitaZero << u"quantita"_s;
-    QTest::newRow("quantity with a blank") << kTipoIniziale << u"quantita"_s << u" 5"_s << Fatture::kQuantitaZero << u"quantita"_s;
-    QTest::newRow("small letter kind") << kTipoIniziale << u"stato"_s << u"v"_s << Fatture::kStato << u"stato"_s;
-    QTest::newRow("entered in negative") << u"RESONEG"_s << u"quantita"_s << u"3"_s << Fatture::kNegativo << u"quantita"_s;
-    QTest::newRow("missing VAT code") << kTipoIniziale << u"iva"_s << u"99"_s << Fatture::kIva << u"iva"_s;
-    QTest::newRow("price not a number") << kTipoIniziale << u"prezzo"_s << u"dodici"_s << Fatture::kPrezzo << u"prezzo"_s;
-    QTest::newRow("quantity not a number") << kTipoIniziale << u"quantita"_s << u"tre"_s << Fatture::kQuantita << u"quantita"_s;
-    QTest::newRow("quantity with decimals") << kTipoIniziale << u"quantita"_s << u"12,5           "_s << Fatture::kQuantita << u"quantita"_s;
-    QTest::newRow("discount not a number") << kTipoIniziale << u"sconto"_s << u"10%%"_s << Fatture::kSconto << u"sconto"_s;
-    QTest::newRow("unknown title") << kTipoIniziale << u"codice"_s << u"0000000000001"_s << Fatture::kArticoloInesistente << u"codice"_s;
+    QTest::newRow("empty quantity") << kTipoIniziale << u"quantita"_s << QString() << Documents::Fatture::kQuantitaZero << u"quantita"_s;
+    QTest::newRow("quantity with a blank") << kTipoIniziale << u"quantita"_s << u" 5"_s << Documents::Fatture::kQuantitaZero << u"quantita"_s;
+    QTest::newRow("small letter kind") << kTipoIniziale << u"stato"_s << u"v"_s << Documents::Fatture::kStato << u"stato"_s;
+    QTest::newRow("entered in negative") << u"RESONEG"_s << u"quantita"_s << u"3"_s << Documents::Fatture::kNegativo << u"quantita"_s;
+    QTest::newRow("missing VAT code") << kTipoIniziale << u"iva"_s << u"99"_s << Documents::Fatture::kIva << u"iva"_s;
+    QTest::newRow("price not a number") << kTipoIniziale << u"prezzo"_s << u"dodici"_s << Documents::Fatture::kPrezzo << u"prezzo"_s;
+    QTest::newRow("quantity not a number") << kTipoIniziale << u"quantita"_s << u"tre"_s << Documents::Fatture::kQuantita << u"quantita"_s;
+    QTest::newRow("quantity with decimals") << kTipoIniziale << u"quantita"_s << u"12,5           "_s << Documents::Fatture::kQuantita << u"quantita"_s;
+    QTest::newRow("discount not a number") << kTipoIniziale << u"sconto"_s << u"10%%"_s << Documents::Fatture::kSconto << u"sconto"_s;
+    QTest::newRow("unknown title") << kTipoIniziale << u"codice"_s << u"0000000000001"_s << Documents::Fatture::kArticoloInesistente << u"codice"_s;
     QTest::newRow("no distributor") << kTipoIniziale << u"cliente"_s << u"0"_s << kDistributoreMancante << u"cliente"_s;
     QTest::newRow("blocked") << kTipoIniziale << u"fl1ts"_s << u"T"_s << kNonModificabile << QString();
 }
@@ -488,9 +488,9 @@ void TestResiRighe::totals()
     QFETCH(QString, imspes);
     QFETCH(QVariantMap, boxes);
     const AliquoteIva aliquote = AliquoteIva::carica(db());
-    const Fatture::Totali t = calcola(aliquote, righe, *Currency::parse(bolli), iva_bolli, *Currency::parse(spese),
+    const Documents::Fatture::Totali t = calcola(aliquote, righe, *Currency::parse(bolli), iva_bolli, *Currency::parse(spese),
                                       *Currency::parse(imspes));
-    const QVariantMap shown = Fatture::caselle(t);
+    const QVariantMap shown = Documents::Fatture::caselle(t);
     for (auto it = boxes.cbegin(); it != boxes.cend(); ++it)
         QVERIFY2(shown.value(it.key()).toString() == it.value().toString(),
                  qPrintable(it.key() + u": "_s + shown.value(it.key()).toString()));
@@ -505,7 +505,7 @@ void TestResiRighe::totalsStored()
         Riga r = riga(QString(), u"1"_s, u"10"_s, iva);
         QVERIFY(!save(t, r).refusal);
     }
-    const Fatture::EsitoTotali e = caltot(db(), t.rif, u"2,00"_s, u"22"_s, true);
+    const Documents::Fatture::EsitoTotali e = caltot(db(), t.rif, u"2,00"_s, u"22"_s, true);
     QVERIFY(!e.refusal);
     Query q = run(db(), u"SELECT iva04, imp04, ims04, totimp, totiva, totale, bolli, ivabol, imsbol FROM reste"_s);
     QVERIFY(q.next());
@@ -518,7 +518,7 @@ void TestResiRighe::totalsStored()
     QCOMPARE(q.currency(u"totale"_s), money("52,64"));
     QCOMPARE(q.currency(u"imsbol"_s), money("0,44"));
     QCOMPARE(q.text(u"ivabol"_s), u"22"_s);
-    QCOMPARE(caltot(db(), t.rif, u"due"_s, u"22"_s, true).refusal->message, Fatture::kBolli);
+    QCOMPARE(caltot(db(), t.rif, u"due"_s, u"22"_s, true).refusal->message, Documents::Fatture::kBolli);
     // A blocked return's totals are worked out, never rewritten.
     run(db(), u"UPDATE reste SET fl1ts = 'T'"_s);
     QCOMPARE(caltot(db(), t.rif, u"0"_s, u"22"_s, true).totali.totale, money("50,20"));

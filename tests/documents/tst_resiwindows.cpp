@@ -28,7 +28,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace Resi;
+using namespace Documents::Resi;
 
 class TestResiWindows : public QObject, private WindowFixture {
     Q_OBJECT

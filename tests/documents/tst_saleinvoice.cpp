@@ -21,7 +21,7 @@
 #include <thread>
 
 using namespace Qt::StringLiterals;
-using namespace SaleInvoice;
+using namespace Documents::SaleInvoice;
 
 namespace {
 
@@ -242,7 +242,7 @@ private slots:
         const QStringList before = snapshot();
         const Result r = crea(db(), request());
         QVERIFY(!r.ok());
-        QCOMPARE(r.refusal->message, InvoiceRun::kNumeroGiaCreato);
+        QCOMPARE(r.refusal->message, Documents::InvoiceRun::kNumeroGiaCreato);
         QCOMPARE(snapshot(), before);
     }
 
@@ -435,7 +435,7 @@ private slots:
         QStringList got{outcome[0], outcome[1]};
         QCOMPARE(got.count(u"ok"_s), 1);
         const QString other = got[got.indexOf(u"ok"_s) == 0 ? 1 : 0];
-        QVERIFY2(other == kGiaFatturata || other == InvoiceRun::kPresoDaAltraPostazione, qPrintable(other));
+        QVERIFY2(other == kGiaFatturata || other == Documents::InvoiceRun::kPresoDaAltraPostazione, qPrintable(other));
         QCOMPARE(count(u"SELECT COUNT(*) FROM fatte"_s), 1);
         QCOMPARE(count(u"SELECT COUNT(*) FROM fatmo"_s), 3);
         QCOMPARE(counter().toInt(), 4);
@@ -481,7 +481,7 @@ private slots:
         QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
         QCOMPARE(int(got[0].ok()) + int(got[1].ok()), 1);
         const Result& refused = got[0].ok() ? got[1] : got[0];
-        QCOMPARE(refused.refusal->message, InvoiceRun::kPresoDaAltraPostazione);
+        QCOMPARE(refused.refusal->message, Documents::InvoiceRun::kPresoDaAltraPostazione);
         QCOMPARE(count(u"SELECT COUNT(*) FROM fatte"_s), 1);
         QCOMPARE(count(u"SELECT COUNT(*) FROM fatmo"_s), 2);
         QCOMPARE(counter().toInt(), 4);

@@ -11,7 +11,7 @@
 #include "workstations.h"
 
 using namespace Qt::StringLiterals;
-using namespace Scadenze;
+using namespace Documents::Scadenze;
 
 class TestScadenze : public QObject {
     Q_OBJECT
@@ -38,7 +38,7 @@ private:
         return r;
     }
     // Invoice FA/12 of 2026 as a payment names it: by year and number.
-    static Documenti::Partita invoice12() { return Documenti::Partita{u"C"_s, QString(), 2026, numpa(u"FA"_s, 12)}; }
+    static Documents::Partita invoice12() { return Documents::Partita{u"C"_s, QString(), 2026, numpa(u"FA"_s, 12)}; }
     void threeOf50()
     {
         for (qint16 n = 1; n <= 3; ++n) scriviRata(db(), rata(n, "50"));
@@ -82,7 +82,7 @@ private slots:
         // Codes continue over companies.
         QCOMPARE(scriviRata(db(), rata(1, "10", u"FATTIMM"_s, 2)), 4);
         // A second posting rewrites an open one in place and keeps a settled one.
-        Documenti::settleInstalment(db(), 1, invoice12(), 2, *Currency::parse(u"20"_s));
+        Documents::settleInstalment(db(), 1, invoice12(), 2, *Currency::parse(u"20"_s));
         QCOMPARE(scriviRata(db(), rata(2, "60")), 2);
         QCOMPARE(money(u"SELECT importo FROM scadenze WHERE codscadenza = 2"_s), *Currency::parse(u"60"_s));
         scriviRata(db(), rata(1, "70"));
@@ -106,33 +106,33 @@ private slots:
             return value(u"SELECT pagato FROM scadenze WHERE codscadenza = :c"_s, {{u"c"_s, code}}).toString();
         };
         // Two settlements of 50: instalments 1 then 2, each settled.
-        std::optional<Documenti::Instalment> s =
-            Documenti::settleInstalment(db(), 1, invoice12(), 2, *Currency::parse(u"50"_s));
+        std::optional<Documents::Instalment> s =
+            Documents::settleInstalment(db(), 1, invoice12(), 2, *Currency::parse(u"50"_s));
         QCOMPARE(s->codscadenza, 1);
         QCOMPARE(s->nrata, qint16(1));
-        s = Documenti::settleInstalment(db(), 1, invoice12(), 2, *Currency::parse(u"50"_s));
+        s = Documents::settleInstalment(db(), 1, invoice12(), 2, *Currency::parse(u"50"_s));
         QCOMPARE(s->nrata, qint16(2));
         QCOMPARE(state(1), u"Si"_s);
         QCOMPARE(state(2), u"Si"_s);
         QCOMPARE(money(u"SELECT saldare FROM scadenze WHERE codscadenza = 2"_s), Currency());
         // A smaller one leaves it "No".
-        s = Documenti::settleInstalment(db(), 1, invoice12(), 2, *Currency::parse(u"20"_s));
+        s = Documents::settleInstalment(db(), 1, invoice12(), 2, *Currency::parse(u"20"_s));
         QCOMPARE(s->nrata, qint16(3));
         QCOMPARE(state(3), u"No"_s);
         QCOMPARE(money(u"SELECT saldare FROM scadenze WHERE codscadenza = 3"_s), *Currency::parse(u"30"_s));
         // A reversal restores impsal and saldare, never below 0.
-        Documenti::reverseSettlement(db(), 1, Documenti::Instalment{3, 3}, *Currency::parse(u"50"_s));
+        Documents::reverseSettlement(db(), 1, Documents::Instalment{3, 3}, *Currency::parse(u"50"_s));
         QCOMPARE(money(u"SELECT impsal FROM scadenze WHERE codscadenza = 3"_s), Currency());
         QCOMPARE(money(u"SELECT saldare FROM scadenze WHERE codscadenza = 3"_s), *Currency::parse(u"50"_s));
-        Documenti::reverseSettlement(db(), 1, Documenti::Instalment{1, 1}, *Currency::parse(u"50"_s));
+        Documents::reverseSettlement(db(), 1, Documents::Instalment{1, 1}, *Currency::parse(u"50"_s));
         QCOMPARE(state(1), u"No"_s);
         // The named instalment, while an earlier one is open.
-        s = Documenti::settleInstalment(db(), 1, invoice12(), 2, *Currency::parse(u"50"_s), Documenti::Instalment{3, 3});
+        s = Documents::settleInstalment(db(), 1, invoice12(), 2, *Currency::parse(u"50"_s), Documents::Instalment{3, 3});
         QCOMPARE(s->codscadenza, 3);
         QCOMPARE(state(3), u"Si"_s);
         QCOMPARE(state(1), u"No"_s);
         // No such item.
-        QVERIFY(!Documenti::settleInstalment(db(), 1, Documenti::Partita{u"C"_s, QString(), 2026, numpa(u"FA"_s, 99)}, 2,
+        QVERIFY(!Documents::settleInstalment(db(), 1, Documents::Partita{u"C"_s, QString(), 2026, numpa(u"FA"_s, 99)}, 2,
                                              *Currency::parse(u"1"_s)));
     }
 
@@ -172,19 +172,19 @@ private slots:
                    {u"numpa"_s, u"57"_s}, {u"numdocumento"_s, u"57"_s}, {u"nrata"_s, 1}, {u"codclifor"_s, 2},
                    {u"importo"_s, Currency::fromWhole(40).units()}, {u"impsal"_s, 0},
                    {u"saldare"_s, Currency::fromWhole(40).units()}, {u"pagato"_s, u"No"_s}});
-        const std::optional<Documenti::Instalment> name =
-            named.isEmpty() ? std::nullopt : std::optional(Documenti::Instalment{named[0], qint16(named[1])});
-        const std::optional<Documenti::Instalment> s = Documenti::settleInstalment(
-            db(), 1, Documenti::Partita{tipmov, tipodoc, 2026, u"57"_s}, 2, *Currency::parse(u"30"_s), name);
+        const std::optional<Documents::Instalment> name =
+            named.isEmpty() ? std::nullopt : std::optional(Documents::Instalment{named[0], qint16(named[1])});
+        const std::optional<Documents::Instalment> s = Documents::settleInstalment(
+            db(), 1, Documents::Partita{tipmov, tipodoc, 2026, u"57"_s}, 2, *Currency::parse(u"30"_s), name);
         QVERIFY(s);
         QCOMPARE(s->codscadenza, settled);
         QCOMPARE(money(u"SELECT SUM(impsal) FROM scadenze"_s), *Currency::parse(u"30"_s));
         QCOMPARE(money(u"SELECT impsal FROM scadenze WHERE codscadenza = :c"_s, {{u"c"_s, settled}}),
                  *Currency::parse(u"30"_s));
         // Another year's or another company's 57 is not the document named.
-        QVERIFY(!Documenti::settleInstalment(db(), 1, Documenti::Partita{tipmov, tipodoc, 2025, u"57"_s}, 2,
+        QVERIFY(!Documents::settleInstalment(db(), 1, Documents::Partita{tipmov, tipodoc, 2025, u"57"_s}, 2,
                                              *Currency::parse(u"1"_s)));
-        QVERIFY(!Documenti::settleInstalment(db(), 2, Documenti::Partita{tipmov, tipodoc, 2026, u"57"_s}, 2,
+        QVERIFY(!Documents::settleInstalment(db(), 2, Documents::Partita{tipmov, tipodoc, 2026, u"57"_s}, 2,
                                              *Currency::parse(u"1"_s)));
     }
 
@@ -204,17 +204,17 @@ private slots:
         QFETCH(bool, reversal);
         if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
         scriviRata(db(), rata(1, "150"));
-        const Documenti::Instalment first{1, 1};
-        if (reversal) Documenti::settleInstalment(db(), 1, invoice12(), 2, *Currency::parse(u"100"_s), first);
+        const Documents::Instalment first{1, 1};
+        if (reversal) Documents::settleInstalment(db(), 1, invoice12(), 2, *Currency::parse(u"100"_s), first);
         const std::array<Currency, 2> amounts{*Currency::parse(u"40"_s), *Currency::parse(u"60"_s)};
         const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM scadenze WHERE codscadenza = 1 FOR UPDATE"_s,
                                        [&](Database& own, int which) {
                                            if (reversal)
-                                               Documenti::reverseSettlement(own, 1, first, amounts[which]);
+                                               Documents::reverseSettlement(own, 1, first, amounts[which]);
                                            else
-                                               Documenti::settleInstalment(
+                                               Documents::settleInstalment(
                                                    own, 1, invoice12(), 2, amounts[which],
-                                                   named ? std::optional<Documenti::Instalment>(first) : std::nullopt);
+                                                   named ? std::optional<Documents::Instalment>(first) : std::nullopt);
                                        });
         QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
         const Currency settled = reversal ? Currency() : *Currency::parse(u"100"_s);

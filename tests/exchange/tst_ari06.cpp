@@ -19,7 +19,7 @@
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
-using namespace EditoriArianna;
+using namespace Exchange::EditoriArianna;
 
 namespace {
 

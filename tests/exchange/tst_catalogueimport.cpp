@@ -567,7 +567,7 @@ void TestCatalogueImport::awkwardFiles()
     QVERIFY2(f_.sink.shown.contains(shown), qPrintable(f_.sink.shown.join(u'\n')));
     QCOMPARE(f_.count(u"articoli"_s), titles);
     if (outcome == int(RunOutcome::Empty)) {
-        QCOMPARE(r.message, ImportMessages::kArchivioVuoto.arg(path));
+        QCOMPARE(r.message, Exchange::ImportMessages::kArchivioVuoto.arg(path));
         QCOMPARE(f_.count(u"aggiornamenti"_s), 0);
     }
     if (titles > 0) QCOMPARE(f_.field(u"978880000001"_s, u"desart"_s).toString(), u"Titolo"_s);

@@ -145,7 +145,7 @@ void TestOrd06::productRun()
     QFile f(anag());
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray body = f.readAll();
-    QVERIFY(body.startsWith(WebShop::intestazioneProdotti()));
+    QVERIFY(body.startsWith(Exchange::WebShop::intestazioneProdotti()));
     QCOMPARE(body.count('\n'), 2);
     QVERIFY(body.contains(";9788800000017;"));
 }

@@ -10,9 +10,9 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace Pricat;
+using namespace Exchange::Pricat;
 
-Q_DECLARE_METATYPE(Pricat::LineKind)
+Q_DECLARE_METATYPE(Exchange::Pricat::LineKind)
 
 class TestPricat : public QObject {
     Q_OBJECT

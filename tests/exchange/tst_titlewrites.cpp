@@ -419,7 +419,7 @@ void TestTitleWrites::rollbackForgetsTheBatch()
     w.load();
     TitleLine t;
     t.codAri = "E1";
-    const Pricat::Line record(t.line());
+    const Exchange::Pricat::Line record(t.line());
     {
         Transaction tx(f_.db());
         QCOMPARE(w.resolvePublisher(record).code, 1);

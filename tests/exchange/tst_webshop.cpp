@@ -17,7 +17,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace WebShop;
+using namespace Exchange::WebShop;
 
 namespace {
 

@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(list->righe().size(), 1);
         list->flex1->setCurrentIndex(QModelIndex());
         list->Command1->click();
-        QCOMPARE(msgs_.lastPrompt(), Ddt::kSelezionaDocumento);
+        QCOMPARE(msgs_.lastPrompt(), Documents::Ddt::kSelezionaDocumento);
         QVERIFY(!prt11());
         // The row: the 2025 note, the session's year untouched.
         list->flex1->setCurrentIndex(list->flex1->model()->index(0, 0));
@@ -156,7 +156,7 @@ private slots:
         w->Command1->click();
         // No failure said: only where the paper job was saved.
         for (const auto& m : msgs_.shown)
-            QVERIFY2(m.prompt.contains(u"DDT salvato nel file "_s) || m.prompt == Ddt::kSelezionaDocumento,
+            QVERIFY2(m.prompt.contains(u"DDT salvato nel file "_s) || m.prompt == Documents::Ddt::kSelezionaDocumento,
                      qPrintable(m.prompt));
         QCOMPARE(session_->anno_contabile, qint16(2026));
         QVERIFY(!prt11());

@@ -38,21 +38,21 @@ inline void resetInventories(Database& db)
                            "VALUES (1, 2026, 30, 'VARINVE', 'R', 50000, 0, 50000)"));
 }
 
-inline Inventari::Documento documento(qint32 numero = 12, qint16 anno = 2026)
+inline Purchasing::Inventari::Documento documento(qint32 numero = 12, qint16 anno = 2026)
 {
-    return Inventari::Documento{1, anno, numero, QStringLiteral("INVENTARIO"), QStringLiteral("IV")};
+    return Purchasing::Inventari::Documento{1, anno, numero, QStringLiteral("INVENTARIO"), QStringLiteral("IV")};
 }
 
-inline Inventari::Intestazione intestazione(const QString& numero = QStringLiteral("12"),
+inline Purchasing::Inventari::Intestazione intestazione(const QString& numero = QStringLiteral("12"),
                                             const QString& data = QStringLiteral("15/06/2026"))
 {
-    return Inventari::Intestazione{numero, data, 3};
+    return Purchasing::Inventari::Intestazione{numero, data, 3};
 }
 
-inline Inventari::RigaBox rigaLibro(const QString& quantita = QStringLiteral("3"),
+inline Purchasing::Inventari::RigaBox rigaLibro(const QString& quantita = QStringLiteral("3"),
                                     const QString& costo = QStringLiteral("14"), const QString& iva = QStringLiteral("04"))
 {
-    Inventari::RigaBox r;
+    Purchasing::Inventari::RigaBox r;
     r.codarw = kLibroUno;
     r.descrw = QStringLiteral("I PROMESSI SPOSI");
     r.quanw = quantita;

@@ -38,9 +38,9 @@ inline void fillLoadData(Database& db)
     for (const QString& s : sql) run(db, s);
 }
 
-inline Carichi::Carico caricoNuovo(qint16 codutente = 1)
+inline Purchasing::Carichi::Carico caricoNuovo(qint16 codutente = 1)
 {
-    Carichi::Carico c;
+    Purchasing::Carichi::Carico c;
     c.codutente = codutente;
     c.anno = 2026;
     c.serie_num_doc = QStringLiteral("CF");
@@ -51,10 +51,10 @@ inline Carichi::Carico caricoNuovo(qint16 codutente = 1)
 }
 
 // The boxes of a title line as the window leaves them before a save.
-inline Carichi::BoxRiga rigaTitolo(const QString& code = kTitoloUno, const QString& quanci = QStringLiteral("3"),
+inline Purchasing::Carichi::BoxRiga rigaTitolo(const QString& code = kTitoloUno, const QString& quanci = QStringLiteral("3"),
                                    const QString& costof = QStringLiteral("2,375"))
 {
-    Carichi::BoxRiga b;
+    Purchasing::Carichi::BoxRiga b;
     b.codarw = code;
     b.desarw = QStringLiteral("I PROMESSI SPOSI");
     b.editorew = QStringLiteral("MONDADORI");

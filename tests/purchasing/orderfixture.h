@@ -39,9 +39,9 @@ inline void fillOrderData(Database& db)
     for (const QString& s : sql) run(db, s, s.contains(u":n") ? QVariantMap{{QStringLiteral("n"), kNome40}} : QVariantMap{});
 }
 
-inline Ordini::RifOrdine ordine(qint32 numero, qint16 anno = 2026)
+inline Purchasing::Ordini::RifOrdine ordine(qint32 numero, qint16 anno = 2026)
 {
-    return Ordini::RifOrdine{1, anno, numero};
+    return Purchasing::Ordini::RifOrdine{1, anno, numero};
 }
 
 // A stored order with its lines: each line a code, a quantity and a final

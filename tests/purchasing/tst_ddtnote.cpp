@@ -15,7 +15,7 @@
 #include "workstations.h"
 
 using namespace Qt::StringLiterals;
-using namespace Ordini;
+using namespace Purchasing::Ordini;
 
 class TestDdtNote : public QObject, private OrderDatabase {
     Q_OBJECT

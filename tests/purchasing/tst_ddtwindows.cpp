@@ -18,7 +18,7 @@
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
-using namespace Carichi;
+using namespace Purchasing::Carichi;
 
 class TestDdtWindows : public QObject, private WindowFixture {
     Q_OBJECT
@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(w->focusWidget(), w->codforw);
         w->datacow->setText(u"32/06/2026"_s);
         enter(w->datacow);
-        QCOMPARE(msgs_.lastPrompt(), Ordini::kDataNonCorretta);
+        QCOMPARE(msgs_.lastPrompt(), Purchasing::Ordini::kDataNonCorretta);
         QCOMPARE(value(u"SELECT dataco FROM testao WHERE numero = 20"_s).toDate(), QDate(2026, 6, 10));
     }
 
@@ -124,7 +124,7 @@ private slots:
         nota();
         Ord02b* w = apriNota(u"B78"_s);
         QVERIFY(w);
-        QCOMPARE(msgs_.lastPrompt(), Ordini::kBollaInesistente);
+        QCOMPARE(msgs_.lastPrompt(), Purchasing::Ordini::kBollaInesistente);
         w->riforw->setText(u"X"_s);
         enter(w->riforw);
         QCOMPARE(value(u"SELECT COUNT(*) FROM testao"_s).toInt(), 1);
@@ -136,7 +136,7 @@ private slots:
         nota();
         session_->cod_utente = 0;
         Ord02b* w = apriNota();
-        QCOMPARE(msgs_.lastPrompt(), Ordini::kSocietaNonSelezionata);
+        QCOMPARE(msgs_.lastPrompt(), Purchasing::Ordini::kSocietaNonSelezionata);
         QVERIFY(w->numerw->text().isEmpty());
     }
 
@@ -164,8 +164,8 @@ private slots:
         QVERIFY(isOpen(u"ord02b"_s));
         msgs_.answers = {Msg::AnswerYes};
         w->Command6->click();
-        QCOMPARE(msgs_.shown.last().prompt, Ordini::kCancellaBolla);
-        QCOMPARE(msgs_.shown.last().title, Ordini::kCancellaBollaTitolo);
+        QCOMPARE(msgs_.shown.last().prompt, Purchasing::Ordini::kCancellaBolla);
+        QCOMPARE(msgs_.shown.last().title, Purchasing::Ordini::kCancellaBollaTitolo);
         QCOMPARE(qgia(), q0);
         QCOMPARE(valgia(), v0);
         QCOMPARE(value(u"SELECT fl2ts FROM testao WHERE numero = 20"_s).toString(), u"O"_s);
@@ -179,7 +179,7 @@ private slots:
         Ord02b* w = apriNota();
         msgs_.answers = {Msg::AnswerYes};
         w->Command6->click();
-        QCOMPARE(msgs_.lastPrompt(), Ordini::bollaInCarico(2026, 9));
+        QCOMPARE(msgs_.lastPrompt(), Purchasing::Ordini::bollaInCarico(2026, 9));
         QCOMPARE(qgia(), q);
         QVERIFY(isOpen(u"ord02b"_s));
     }

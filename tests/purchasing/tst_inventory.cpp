@@ -8,7 +8,7 @@
 #include "workstations.h"
 
 using namespace Qt::StringLiterals;
-using namespace Inventari;
+using namespace Purchasing::Inventari;
 
 class TestInventory : public QObject {
     Q_OBJECT

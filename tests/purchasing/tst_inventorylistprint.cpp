@@ -14,12 +14,12 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-using namespace Inventari;
+using namespace Purchasing::Inventari;
 
 namespace {
 
 const ListHeading kHeading{QDate(2026, 6, 15), u"LIBRERIA ALFA DI ESEMPIO E FIGLI"_s, QDate(), QDate()};
-const Ordini::BoxTotaliElenco kBox{u"5.000,00"_s, u"200,00"_s, u"5.200,00"_s};
+const Purchasing::Ordini::BoxTotaliElenco kBox{u"5.000,00"_s, u"200,00"_s, u"5.200,00"_s};
 
 QList<RigaElenco> righe(int n)
 {

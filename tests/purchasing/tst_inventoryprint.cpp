@@ -18,7 +18,7 @@
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
-using namespace Inventari;
+using namespace Purchasing::Inventari;
 
 namespace {
 

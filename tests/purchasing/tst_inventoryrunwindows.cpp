@@ -18,7 +18,7 @@
 #include "windowfixture.h"
 
 using namespace Qt::StringLiterals;
-using namespace Inventari;
+using namespace Purchasing::Inventari;
 
 class TestInventoryRunWindows : public QObject, public WindowFixture {
     Q_OBJECT
@@ -288,7 +288,7 @@ private slots:
         w->DBGrid1->setCurrentIndex(m->index(0, 0));
         m->setData(m->index(0, 0), u"2"_s);
         w->DBGrid1->setCurrentIndex(m->index(1, 0));
-        QCOMPARE(msgs_.lastPrompt(), Listini::kSenzaUnita);
+        QCOMPARE(msgs_.lastPrompt(), Purchasing::Listini::kSenzaUnita);
         QCOMPARE(m->index(0, 0).data().toString(), QString());
         // MOBY DICK: a double click makes an empty cell 1; ZANNA BIANCA typed 3.
         w->doppioClic(1);
@@ -314,12 +314,12 @@ private slots:
         // Nothing chosen: the message, and the window closes.
         registry_->open(u"art07i"_s, r);
         registry_->find(u"art07i"_s)->findChild<QPushButton*>(u"Command1"_s)->click();
-        QCOMPARE(msgs_.lastPrompt(), Listini::kNessunProdotto);
+        QCOMPARE(msgs_.lastPrompt(), Purchasing::Listini::kNessunProdotto);
         QVERIFY(!isOpen(u"art07i"_s));
         // A code that names no table.
         r.values.insert(u"cod_listino"_s, u"0;"_s);
         registry_->open(u"art07i"_s, r);
-        QCOMPARE(msgs_.lastPrompt(), Listini::kListinoNonValido.arg(u"0;"_s));
+        QCOMPARE(msgs_.lastPrompt(), Purchasing::Listini::kListinoNonValido.arg(u"0;"_s));
     }
 };
 

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
-using namespace Inventari;
+using namespace Purchasing::Inventari;
 
 namespace {
 const QString kTitolo = u"9788800000011"_s;

@@ -19,7 +19,7 @@
 #include <QStandardItemModel>
 
 using namespace Qt::StringLiterals;
-using namespace Inventari;
+using namespace Purchasing::Inventari;
 
 class TestInventoryWindows : public QObject, public WindowFixture {
     Q_OBJECT

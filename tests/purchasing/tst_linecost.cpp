@@ -7,7 +7,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace Ordini;
+using namespace Purchasing::Ordini;
 
 class TestLineCost : public QObject {
     Q_OBJECT
@@ -64,7 +64,7 @@ private slots:
         QFETCH(QString, base);
         QFETCH(QString, avviso);
         const QStringList d = sconti.split(u'/');
-        const EsitoCosto e = Ordini::calcos(BoxCosto{costob, d[0], d[1], d[2], sm, conai, costof});
+        const EsitoCosto e = Purchasing::Ordini::calcos(BoxCosto{costob, d[0], d[1], d[2], sm, conai, costof});
         QCOMPARE(e.box.costofw, finito);
         QCOMPARE(e.box.costobw, base);
         QCOMPARE(e.avviso ? e.avviso->column : QString(), avviso);

@@ -14,7 +14,7 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
-using namespace Carichi;
+using namespace Purchasing::Carichi;
 
 namespace {
 

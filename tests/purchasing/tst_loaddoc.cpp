@@ -7,7 +7,7 @@
 #include "purchasing/loaddoc.h"
 
 using namespace Qt::StringLiterals;
-using namespace Carichi;
+using namespace Purchasing::Carichi;
 
 class TestLoadDoc : public QObject {
     Q_OBJECT

@@ -18,7 +18,7 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
-using namespace Carichi;
+using namespace Purchasing::Carichi;
 
 namespace {
 
@@ -317,11 +317,11 @@ private slots:
                    {u"articoli"_s, kTitoloUno}, {u"descrizione"_s, u"TITOLO"_s}, {u"quantita"_s, 10.0},
                    {u"quanci"_s, 8.0}, {u"colli"_s, 1.0}, {u"costob"_s, 200000}, {u"costof"_s, 140000},
                    {u"totrig"_s, 1400000}, {u"iva"_s, u"04"_s}, {u"bflag1"_s, u" "_s}});
-        const Ordini::RifOrdine nota{1, 2026, 30};
-        Ordini::DatiBolla d;
+        const Purchasing::Ordini::RifOrdine nota{1, 2026, 30};
+        Purchasing::Ordini::DatiBolla d;
         d.numbol = u"B30"_s;
         d.datbol = u"01/06/2026"_s;
-        const Ordini::EsitoBolla fatta = Ordini::creaBolla(db(), clock_, nota, d);
+        const Purchasing::Ordini::EsitoBolla fatta = Purchasing::Ordini::creaBolla(db(), clock_, nota, d);
         QVERIFY(!fatta.refusal);
         QCOMPARE(qgia(), q0 + 8);
         QCOMPARE(segnaBolla(db(), 1, 2026, 30), u"X"_s);
@@ -332,7 +332,7 @@ private slots:
                                              u"2:AR:"_s + kTitoloUno + u":TITOLO:8:1::0:0"_s}));
         QCOMPARE(value(u"SELECT quanci FROM ordini WHERE bnumer = 30"_s).toDouble(), 8.0);
         // The deferred invoice counts the copies that came.
-        const TotaliCarico t = Carichi::caltot(Carichi::leggiRighe(db(), c));
+        const TotaliCarico t = Purchasing::Carichi::caltot(Purchasing::Carichi::leggiRighe(db(), c));
         QCOMPARE(t.ordinate, 10.0);
         QCOMPARE(t.consegnate, 8.0);
         QCOMPARE(t.imponibile, Currency::fromWhole(112));
@@ -343,7 +343,7 @@ private slots:
         QCOMPARE(via.bolle, 1);
         QCOMPARE(via.stornate, 0);
         QCOMPARE(qgia(), q0 + 8);
-        const Ordini::EsitoCancellaNota cancellata = Ordini::cancellaNota(db(), clock_, nota);
+        const Purchasing::Ordini::EsitoCancellaNota cancellata = Purchasing::Ordini::cancellaNota(db(), clock_, nota);
         QVERIFY(!cancellata.refusal);
         QCOMPARE(cancellata.stornate, 1);
         QCOMPARE(qgia(), q0);

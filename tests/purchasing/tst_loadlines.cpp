@@ -9,7 +9,7 @@
 #include "workstations.h"
 
 using namespace Qt::StringLiterals;
-using namespace Carichi;
+using namespace Purchasing::Carichi;
 
 class TestLoadLines : public QObject {
     Q_OBJECT

@@ -11,7 +11,7 @@
 #include "windowfixture.h"
 
 using namespace Qt::StringLiterals;
-using namespace Ordini;
+using namespace Purchasing::Ordini;
 
 class TestOrd04 : public QObject, public WindowFixture {
     Q_OBJECT

@@ -19,7 +19,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace Carichi;
+using namespace Purchasing::Carichi;
 
 class TestOrd04c : public QObject, private WindowFixture {
     Q_OBJECT

@@ -24,7 +24,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace Carichi;
+using namespace Purchasing::Carichi;
 
 class TestOrd11 : public QObject, private WindowFixture {
     Q_OBJECT

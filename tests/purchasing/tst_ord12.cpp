@@ -13,7 +13,7 @@
 #include <QStandardItemModel>
 
 using namespace Qt::StringLiterals;
-using namespace Ordini;
+using namespace Purchasing::Ordini;
 
 class TestOrd12 : public QObject, public WindowFixture {
     Q_OBJECT

@@ -11,7 +11,7 @@
 #include "workstations.h"
 
 using namespace Qt::StringLiterals;
-using namespace Ordini;
+using namespace Purchasing::Ordini;
 
 class TestOrderFill : public QObject, private OrderDatabase {
     Q_OBJECT

@@ -23,7 +23,7 @@
 #include <QStandardItemModel>
 
 using namespace Qt::StringLiterals;
-using namespace Ordini;
+using namespace Purchasing::Ordini;
 
 class TestOrderFillWindows : public QObject, public WindowFixture {
     Q_OBJECT

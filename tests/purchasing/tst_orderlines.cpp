@@ -7,10 +7,10 @@
 #include "purchasing/orderlines.h"
 
 using namespace Qt::StringLiterals;
-using namespace Ordini;
+using namespace Purchasing::Ordini;
 
-Q_DECLARE_METATYPE(Ordini::Via)
-Q_DECLARE_METATYPE(Ordini::QuantitaRiga)
+Q_DECLARE_METATYPE(Purchasing::Ordini::Via)
+Q_DECLARE_METATYPE(Purchasing::Ordini::QuantitaRiga)
 
 class TestOrderLines : public QObject, private OrderDatabase {
     Q_OBJECT

@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
-using namespace Ordini;
+using namespace Purchasing::Ordini;
 
 namespace {
 const QString kUser = u"ordini@libreria.test"_s;

@@ -10,7 +10,7 @@
 #include "workstations.h"
 
 using namespace Qt::StringLiterals;
-using namespace Ordini;
+using namespace Purchasing::Ordini;
 
 class TestOrders : public QObject, private OrderDatabase {
     Q_OBJECT

@@ -24,7 +24,7 @@
 #include <QStyle>
 
 using namespace Qt::StringLiterals;
-using namespace Ordini;
+using namespace Purchasing::Ordini;
 
 class TestOrderWindows : public QObject, public WindowFixture {
     Q_OBJECT

@@ -6,7 +6,7 @@
 #include "purchasing/pricelistgrid.h"
 
 using namespace Qt::StringLiterals;
-using namespace Listini;
+using namespace Purchasing::Listini;
 
 class TestPriceListGrid : public QObject {
     Q_OBJECT

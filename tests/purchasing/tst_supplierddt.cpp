@@ -9,7 +9,7 @@
 #include "purchasing/supplierddt.h"
 
 using namespace Qt::StringLiterals;
-using namespace Ordini;
+using namespace Purchasing::Ordini;
 
 namespace {
 

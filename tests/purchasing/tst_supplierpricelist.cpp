@@ -7,7 +7,7 @@
 #include "purchasing/supplierpricelist.h"
 
 using namespace Qt::StringLiterals;
-using namespace Ordini;
+using namespace Purchasing::Ordini;
 
 class TestSupplierPriceList : public QObject, private OrderDatabase {
     Q_OBJECT

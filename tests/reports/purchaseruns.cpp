@@ -34,12 +34,12 @@ QString text(const std::optional<Currency>& c)
 
 QStringList purchaseStatisticsRows(Database& db, const QString& postazione, const QString& dal, const QString& al)
 {
-    Statistiche::SceltaAcquisti s;
+    Reports::Statistiche::SceltaAcquisti s;
     s.codutente = 1;
     s.postazione = postazione;
     s.data1w = dal;
     s.data2w = al;
-    const Statistiche::EsitoStatistica e = Statistiche::acquisti(db, s);
+    const Reports::Statistiche::EsitoStatistica e = Reports::Statistiche::acquisti(db, s);
     if (e.refusal) return {e.refusal->message};
     return rows(db, u"stati03"_s, postazione,
                 {u"qua"_s, u"cofart"_s, u"valven"_s, u"valcos"_s, u"przven"_s, u"cosmp"_s, u"ricarica"_s});
@@ -48,17 +48,17 @@ QStringList purchaseStatisticsRows(Database& db, const QString& postazione, cons
 QStringList abcRows(Database& db, const QString& postazione)
 {
     QStringList out;
-    for (const Statistiche::RigaAbc& r : Statistiche::righeAbc(db, Statistiche::queryAbc(postazione, u"A"_s)))
+    for (const Reports::Statistiche::RigaAbc& r : Reports::Statistiche::righeAbc(db, Reports::Statistiche::queryAbc(postazione, u"A"_s)))
         out << r.Codice.trimmed() + u'|' + text(r.Quantita) + u'|' + text(r.Costo_MP);
     return out;
 }
 
 QStringList turnoverRows(Database& db, const QString& postazione)
 {
-    Statistiche::SceltaFatturato s;
+    Reports::Statistiche::SceltaFatturato s;
     s.codutente = 1;
     s.postazione = postazione;
-    const Statistiche::EsitoStatistica e = Statistiche::fatturato(db, s);
+    const Reports::Statistiche::EsitoStatistica e = Reports::Statistiche::fatturato(db, s);
     if (e.refusal) return {e.refusal->message};
     return rows(db, u"stati01"_s, postazione, {u"qua"_s, u"valven"_s, u"valcos"_s, u"ricarica"_s, u"cofart"_s});
 }

@@ -13,10 +13,10 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using namespace Statistiche;
+using namespace Reports::Statistiche;
 
-Q_DECLARE_METATYPE(Statistiche::Dati)
-Q_DECLARE_METATYPE(Statistiche::Livello)
+Q_DECLARE_METATYPE(Reports::Statistiche::Dati)
+Q_DECLARE_METATYPE(Reports::Statistiche::Livello)
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
-using namespace Movimenti;
+using namespace Reports::Movimenti;
 
 namespace {
 

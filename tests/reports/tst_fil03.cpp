@@ -21,7 +21,7 @@
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
-using namespace ElencoFatture;
+using namespace Reports::ElencoFatture;
 
 namespace {
 

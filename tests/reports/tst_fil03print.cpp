@@ -14,7 +14,7 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-using namespace ElencoFatture;
+using namespace Reports::ElencoFatture;
 
 namespace {
 

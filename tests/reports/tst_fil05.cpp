@@ -20,7 +20,7 @@
 #include <QRadioButton>
 
 using namespace Qt::StringLiterals;
-using namespace VenditeTitolo;
+using namespace Reports::VenditeTitolo;
 
 namespace {
 const QDate kOggi(2026, 6, 15);

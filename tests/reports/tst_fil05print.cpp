@@ -15,7 +15,7 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-using namespace VenditeTitolo;
+using namespace Reports::VenditeTitolo;
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace VenditeTitolo;
+using namespace Reports::VenditeTitolo;
 
 namespace {
 

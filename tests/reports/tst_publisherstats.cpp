@@ -12,10 +12,10 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using namespace Statistiche;
+using namespace Reports::Statistiche;
 
-Q_DECLARE_METATYPE(Statistiche::Testi)
-Q_DECLARE_METATYPE(Statistiche::LivelloEditori)
+Q_DECLARE_METATYPE(Reports::Statistiche::Testi)
+Q_DECLARE_METATYPE(Reports::Statistiche::LivelloEditori)
 
 namespace {
 

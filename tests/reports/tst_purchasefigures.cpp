@@ -51,9 +51,9 @@ QString plain(const Query& q, const QString& column)
     return q.isNull(column) ? u"~"_s : q.currency(column).toPlainText();
 }
 
-Carichi::Carico carico(qint32 numero, qint32 distributore, const QString& nome)
+Purchasing::Carichi::Carico carico(qint32 numero, qint32 distributore, const QString& nome)
 {
-    Carichi::Carico c;
+    Purchasing::Carichi::Carico c;
     c.codutente = 1;
     c.anno = 2026;
     c.numero = numero;
@@ -106,13 +106,13 @@ class TestPurchaseFigures : public QObject {
         for (const QString& s : sql) run(db(), s);
 
         // Load 8, typed: "Q.Ordinata" is what the window fills in, the open order copies.
-        Carichi::Carico a = carico(0, 1, u"MESSAGGERIE LIBRARIE"_s);
+        Purchasing::Carichi::Carico a = carico(0, 1, u"MESSAGGERIE LIBRARIE"_s);
         const struct {
             QString code, desart, editore, costob, sconto, costof, arrivate;
         } righe[] = {{kT1, u"I PROMESSI SPOSI"_s, u"MONDADORI"_s, u"20,000"_s, u"30"_s, u"14,000"_s, u"12"_s},
                      {kT2, u"IL GATTOPARDO"_s, u"FELTRINELLI"_s, u"12,000"_s, u"25"_s, u"9,000"_s, u"5"_s}};
         for (const auto& r : righe) {
-            Carichi::RichiestaRiga req;
+            Purchasing::Carichi::RichiestaRiga req;
             req.carico = a;
             req.oggi = kGiornoCarico;
             req.box.codarw = r.code;
@@ -121,11 +121,11 @@ class TestPurchaseFigures : public QObject {
             req.box.costobw = r.costob;
             req.box.sco1w = r.sconto;
             req.box.costofw = r.costof;
-            req.box.colliw = QString::number(Carichi::artico(db(), r.code)->ordinata);
+            req.box.colliw = QString::number(Purchasing::Carichi::artico(db(), r.code)->ordinata);
             req.box.quanciw = r.arrivate;
             req.box.ivaw = u"04"_s;
             req.box.umw = u"PZ"_s;
-            const Carichi::EsitoRiga e = Carichi::salvaRiga(db(), clock_, req);
+            const Purchasing::Carichi::EsitoRiga e = Purchasing::Carichi::salvaRiga(db(), clock_, req);
             QVERIFY(!e.refusal);
             a = e.carico;
         }
@@ -141,7 +141,7 @@ class TestPurchaseFigures : public QObject {
                   "editoreo, desgru, unitam, quantita, quanci, colli, costob, sc1ord, costof, totrig, iva, bflag1) "
                   "VALUES (1, 2026, 5, 1, 'AR', '9788806219352', '9788806219352', 'IL GATTOPARDO', 'FELTRINELLI', "
                   "'FELTRINELLI', 'PZ', 6, 4, 6, 120000, 200000, 96000, 576000, '04', ' ')"_s);
-        const Carichi::EsitoImporto imp = Carichi::importaBolle(db(), carico(20, 2, u"PDE"_s));
+        const Purchasing::Carichi::EsitoImporto imp = Purchasing::Carichi::importaBolle(db(), carico(20, 2, u"PDE"_s));
         QVERIFY(!imp.refusal);
         QCOMPARE(imp.righe, 2);
 
@@ -157,21 +157,21 @@ class TestPurchaseFigures : public QObject {
                        {u"usato"_s, usato}, {u"bdator"_s, QDate(2026, 6, 16)}});
 
         // Agent 7's invoices 1 and 2, typed in the editor.
-        const Fatture::TipoFattura tipo = Fatture::leggiTipo(db(), u"FATTIMM"_s);
+        const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(db(), u"FATTIMM"_s);
         const struct {
             qint32 numero;
             QString code, copie, sconto;
         } fatture[] = {{1, kT1, u"2"_s, u"10"_s}, {1, kT2, u"1"_s, u"0"_s}, {2, kT1, u"1"_s, u"10"_s}};
         for (const auto& f : fatture) {
-            Fatture::Testata t;
-            t.rif = Fatture::RifFattura{1, 2026, f.numero, u"FA"_s};
+            Documents::Fatture::Testata t;
+            t.rif = Documents::Fatture::RifFattura{1, 2026, f.numero, u"FA"_s};
             t.nuovo = scalar(db(), u"SELECT 1 FROM fatte WHERE numero = :n"_s, {{u"n"_s, f.numero}}).isNull();
             t.cod_tipo_doc = u"FATTIMM"_s;
             t.dataor = QDate(2026, 6, 20);
             t.cliente = 2;
             t.dsccliente = u"ROSSI MARIO"_s;
             t.agente = 7;
-            Fatture::Riga r;
+            Documents::Fatture::Riga r;
             r.cod_articolo = f.code;
             r.cod_ean = f.code;
             r.descrizione = u"TITOLO"_s;
@@ -181,7 +181,7 @@ class TestPurchaseFigures : public QObject {
             r.iva = u"04"_s;
             r.unitam = u"PZ"_s;
             r.stato = u"V"_s;
-            QVERIFY(!Fatture::salvaRiga(db(), clock_, t, tipo, r, QString()).refusal);
+            QVERIFY(!Documents::Fatture::salvaRiga(db(), clock_, t, tipo, r, QString()).refusal);
         }
         // Invoice 3 as an invoice made from a delivery note stores it: the cost carried on the line.
         insertRow(db(), u"fatte"_s,
@@ -212,16 +212,16 @@ class TestPurchaseFigures : public QObject {
         return out;
     }
 
-    Statistiche::SceltaDistributori sceltaDistributori(Statistiche::Dati dati, Statistiche::Livello livello) const
+    Reports::Statistiche::SceltaDistributori sceltaDistributori(Reports::Statistiche::Dati dati, Reports::Statistiche::Livello livello) const
     {
-        Statistiche::SceltaDistributori s;
+        Reports::Statistiche::SceltaDistributori s;
         s.dati = dati;
         s.livello = livello;
         s.codutente = 1;
         s.anno_sel = 2026;
         s.data1 = u"01/06/2026"_s;
         s.data2 = u"30/06/2026"_s;
-        s.desforw = Statistiche::kTutti;
+        s.desforw = Reports::Statistiche::kTutti;
         s.postazione = kQui;
         s.oggi = kGiornoCarico;
         return s;
@@ -274,7 +274,7 @@ private slots:
     // 100 x 96,60 / 348,00 = 27,7586 -> 27,76, cost 251,40, margin 0,00.
     void distributorPurchaseAnalysis()
     {
-        using namespace Statistiche;
+        using namespace Reports::Statistiche;
         const EsitoDistributori e = calc_acq(db(), sceltaDistributori(Dati::Acquisti, Livello::TitoloDistributore));
         QVERIFY(!e.refusal);
         QCOMPARE(e.letti, qint64(4));   // the note's reference line is read too, and adds nothing
@@ -326,12 +326,12 @@ private slots:
     //   load 20 (12/06): T2 4 at 9,60, 38,40 (the reference line has no amount)
     void purchaseSearch()
     {
-        Ricerche::SelezioneAcquisti s;
+        Reports::Ricerche::SelezioneAcquisti s;
         s.codutente = 1;
         s.anno = 2026;
         s.dal = QDate(2026, 6, 1);
         s.al = QDate(2026, 6, 30);
-        QCOMPARE(Ricerche::cercaAcquisti(db(), kQui, s), qint64(4));
+        QCOMPARE(Reports::Ricerche::cercaAcquisti(db(), kQui, s), qint64(4));
         QStringList righe;
         Query q = run(db(), u"SELECT numero, codart, qua, przven, valven FROM stati01 WHERE postazione = :p "
                             "ORDER BY numero, bns"_s,
@@ -352,13 +352,13 @@ private slots:
     // 100 x 6 / 42 = 14,29.
     void agentMargin()
     {
-        Agenti::SelezioneFatturato sel;
+        Agents::SelezioneFatturato sel;
         sel.agente = 7;
         sel.codutente = 1;
         sel.anno = 2026;
-        const Agenti::Fatturato f = Agenti::fatturato(db(), sel);
+        const Agents::Fatturato f = Agents::fatturato(db(), sel);
         QCOMPARE(f.righe.size(), 3);
-        const Agenti::BoxFatturato b = Agenti::boxFatturato(f);
+        const Agents::BoxFatturato b = Agents::boxFatturato(f);
         QCOMPARE(b.timpw, u"96,00"_s);
         QCOMPARE(b.tcosw, u"78,00"_s);
         QCOMPARE(b.margiw, u"18,75"_s);
@@ -375,11 +375,11 @@ private slots:
         if (inst_->engine() != Engine::Sqlite) QSKIP("the quantity column holds whole numbers on PostgreSQL");
         run(db(), u"UPDATE fatte SET agente = 8 WHERE numero = 3"_s);
         run(db(), u"UPDATE fatmo SET quantita = 2.5, costof = 100000 WHERE bnumer = 3"_s);
-        Agenti::SelezioneFatturato sel;
+        Agents::SelezioneFatturato sel;
         sel.agente = 8;
         sel.codutente = 1;
         sel.anno = 2026;
-        const Agenti::BoxFatturato b = Agenti::boxFatturato(Agenti::fatturato(db(), sel));
+        const Agents::BoxFatturato b = Agents::boxFatturato(Agents::fatturato(db(), sel));
         QCOMPARE(b.tcosw, u"25,00"_s);
         QCOMPARE(b.margiw, u"16,67"_s);
     }
@@ -389,7 +389,7 @@ private slots:
     // PDE 2 copies, 24,00, cost 18,00, cover 24,00.
     void distributorSalesAnalysis()
     {
-        using namespace Statistiche;
+        using namespace Reports::Statistiche;
         QVERIFY(!calc_ven(db(), sceltaDistributori(Dati::Vendite, Livello::Distributore)).refusal);
         QCOMPARE(gruppi(), (QStringList{u"|MESSAGGERIE LIBRARIE|57|42|60|0|3"_s, u"|PDE|24|18|24|0|2"_s}));
     }

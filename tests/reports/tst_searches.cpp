@@ -245,10 +245,10 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("bare digits") << u"data1w"_s << u"15032023"_s << Ricerche::kDataErrata;
-        QTest::newRow("no date") << u"data2w"_s << u"31/02/2026"_s << Ricerche::kDataErrata;
-        QTest::newRow("number") << u"numdaw"_s << u"5a"_s << Ricerche::numeroErrato(u"Dal Numero"_s);
-        QTest::newRow("code") << u"codcliw"_s << u"x"_s << Ricerche::numeroErrato(u"Codice"_s);
+        QTest::newRow("bare digits") << u"data1w"_s << u"15032023"_s << Reports::Ricerche::kDataErrata;
+        QTest::newRow("no date") << u"data2w"_s << u"31/02/2026"_s << Reports::Ricerche::kDataErrata;
+        QTest::newRow("number") << u"numdaw"_s << u"5a"_s << Reports::Ricerche::numeroErrato(u"Dal Numero"_s);
+        QTest::newRow("code") << u"codcliw"_s << u"x"_s << Reports::Ricerche::numeroErrato(u"Codice"_s);
     }
     void salesRefusals()
     {
@@ -405,7 +405,7 @@ private slots:
         QCOMPARE(stati01(), rows);
         QCOMPARE(value(u"SELECT COUNT(*) FROM stati01 WHERE postazione = 'ALTRA'"_s).toInt(), 1);
         if (rows.isEmpty()) {
-            QCOMPARE(msgs_.lastPrompt(), Ricerche::kNessunMovimento);
+            QCOMPARE(msgs_.lastPrompt(), Reports::Ricerche::kNessunMovimento);
             QVERIFY(!isOpen(u"bol06a"_s));
         } else {
             QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.shown.value(0).prompt));
@@ -444,8 +444,8 @@ private slots:
         QTest::addColumn<QString>("dal");
         QTest::addColumn<QString>("al");
         QTest::addColumn<QString>("message");
-        QTest::newRow("two years") << u"01/12/2025"_s << u"31/01/2026"_s << Ricerche::kAnniDiversi;
-        QTest::newRow("no date") << u"32/01/2026"_s << QString() << Ricerche::kDataErrata;
+        QTest::newRow("two years") << u"01/12/2025"_s << u"31/01/2026"_s << Reports::Ricerche::kAnniDiversi;
+        QTest::newRow("no date") << u"32/01/2026"_s << QString() << Reports::Ricerche::kDataErrata;
     }
     void purchaseRefusals()
     {
@@ -479,7 +479,7 @@ private slots:
         QTest::keyClick(w->codforw, Qt::Key_Return);
         QCOMPARE(w->desforw->text(), u"MESSAGGERIE"_s);
         QCOMPARE(w->cittaw->text(), u"MILANO"_s);
-        QCOMPARE(msgs_.lastPrompt(), Ricerche::kArticoloAssente);
+        QCOMPARE(msgs_.lastPrompt(), Reports::Ricerche::kArticoloAssente);
         QCOMPARE(w->focusWidget(), w->codar1w);
         // Dall'Articolo confirmed with All'Articolo empty: that title alone.
         w->codar1w->setText(u"A1"_s);

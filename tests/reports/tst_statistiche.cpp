@@ -14,7 +14,7 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-using namespace Statistiche;
+using namespace Reports::Statistiche;
 
 namespace {
 
@@ -306,7 +306,7 @@ void TestStatistiche::arrotondamenti()
     QFETCH(int, decimali);
     QFETCH(QString, quoziente);
     const auto c = [](const QString& s) { return *Currency::parse(QString(s).replace(u'.', u',')); };
-    QCOMPARE(Statistiche::quoziente(c(a), c(b), decimali).toPlainText(), quoziente);
+    QCOMPARE(Reports::Statistiche::quoziente(c(a), c(b), decimali).toPlainText(), quoziente);
     // A product of two four-decimal values, rounded once: 0.0025 x 2 = 0.005 -> 0.00; 0.0075 x 2 = 0.015 -> 0.02.
     QCOMPARE(prodotto(c(u"0.0025"_s), c(u"2"_s), 2).toPlainText(), u"0"_s);
     QCOMPARE(prodotto(c(u"0.0075"_s), c(u"2"_s), 2).toPlainText(), u"0.02"_s);

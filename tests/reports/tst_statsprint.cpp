@@ -12,7 +12,7 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-using namespace Statistiche;
+using namespace Reports::Statistiche;
 
 namespace {
 

@@ -105,7 +105,7 @@ private slots:
         auto* x = qobject_cast<Sta10*>(registry_->open(u"sta10"_s));
         x->data1w->setText(u"150324"_s);
         x->Command2->click();
-        QCOMPARE(msgs_.lastPrompt(), Statistiche::kDataErrata);
+        QCOMPARE(msgs_.lastPrompt(), Reports::Statistiche::kDataErrata);
         QCOMPARE(msgs_.shown.last().style, int(Msg::Information));
         QVERIFY(!isOpen(u"sta10"_s));
         QCOMPARE(righe(u"stati01"_s, u"CASSA1"_s), 1);
@@ -237,7 +237,7 @@ private slots:
         auto* w = qobject_cast<Sta11*>(registry_->open(u"sta11"_s));
         w->data1w->setText(u"ieri"_s);
         w->Command2->click();
-        QCOMPARE(msgs_.lastPrompt(), Statistiche::kDataErrata);
+        QCOMPARE(msgs_.lastPrompt(), Reports::Statistiche::kDataErrata);
         QVERIFY(!isOpen(u"sta11"_s));
         auto* abc = qobject_cast<Sta12*>(registry_->find(u"sta12"_s));
         QVERIFY(abc);

@@ -17,7 +17,7 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-using namespace Consignment;
+using namespace Sales::Consignment;
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <thread>
 
 using namespace Qt::StringLiterals;
-using namespace OrdiniClienti;
+using namespace Sales::OrdiniClienti;
 using namespace OrderFixture;
 
-Q_DECLARE_METATYPE(OrdiniClienti::Selezione)
+Q_DECLARE_METATYPE(Sales::OrdiniClienti::Selezione)
 
 namespace {
 

@@ -842,7 +842,7 @@ void TestFiscalReceipt::demoSale()
     QTemporaryDir base;
     const Paths paths(base.path());
     App::createDemo(paths, u"demo"_s, 2026);
-    auto dati = Database::open(Installation::defaultCompanyDatabase(paths, 1));
+    auto dati = Database::open(Shell::Installation::defaultCompanyDatabase(paths, 1));
     ScriptedMessages msgs;
     Session demo(paths, msgs, clock_, schema_);
     demo.cod_utente = 1;

@@ -11,7 +11,7 @@
 #include "windowfixture.h"
 
 using namespace Qt::StringLiterals;
-using namespace OrdiniClienti;
+using namespace Sales::OrdiniClienti;
 using namespace OrderFixture;
 
 namespace {

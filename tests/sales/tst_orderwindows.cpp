@@ -23,7 +23,7 @@
 #include <QStandardItemModel>
 
 using namespace Qt::StringLiterals;
-using namespace OrdiniClienti;
+using namespace Sales::OrdiniClienti;
 using namespace OrderFixture;
 
 namespace {

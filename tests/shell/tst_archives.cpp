@@ -141,32 +141,32 @@ void TestArchives::pathFileRoundTrip()
     QFETCH(QString, path);
     QFETCH(QString, expected);
     const Paths paths = f_.inst->paths();
-    QVERIFY(ArchivePath::write(paths, path));
-    QCOMPARE(ArchivePath::read(paths), expected);
-    const QByteArray bytes = readAll(ArchivePath::file(paths));
-    QCOMPARE(bytes.size(), ArchivePath::kRecordSize);
+    QVERIFY(Shell::ArchivePath::write(paths, path));
+    QCOMPARE(Shell::ArchivePath::read(paths), expected);
+    const QByteArray bytes = readAll(Shell::ArchivePath::file(paths));
+    QCOMPARE(bytes.size(), Shell::ArchivePath::kRecordSize);
     QVERIFY(bytes.startsWith(expected.toUtf8()));
     // Filled with blanks.
-    QCOMPARE(bytes.mid(expected.toUtf8().size()), QByteArray(ArchivePath::kRecordSize - expected.toUtf8().size(), ' '));
-    QCOMPARE(ArchivePath::file(paths), QDir(paths.base()).filePath(QStringLiteral("kvdati.txt")));
+    QCOMPARE(bytes.mid(expected.toUtf8().size()), QByteArray(Shell::ArchivePath::kRecordSize - expected.toUtf8().size(), ' '));
+    QCOMPARE(Shell::ArchivePath::file(paths), QDir(paths.base()).filePath(QStringLiteral("kvdati.txt")));
 }
 
 void TestArchives::pathFileKeepsTheRest()
 {
     const Paths paths = f_.inst->paths();
     // A record never written reads as NULs: no path.
-    writeFile(ArchivePath::file(paths), QByteArray(512, '\0') + "fine");
-    QCOMPARE(ArchivePath::read(paths), QString());
-    QVERIFY(ArchivePath::write(paths, QStringLiteral("/a/b.db")));
-    const QByteArray bytes = readAll(ArchivePath::file(paths));
+    writeFile(Shell::ArchivePath::file(paths), QByteArray(512, '\0') + "fine");
+    QCOMPARE(Shell::ArchivePath::read(paths), QString());
+    QVERIFY(Shell::ArchivePath::write(paths, QStringLiteral("/a/b.db")));
+    const QByteArray bytes = readAll(Shell::ArchivePath::file(paths));
     QCOMPARE(bytes.size(), 516);
     QVERIFY(bytes.endsWith(QByteArray(256, '\0') + "fine"));
-    QCOMPARE(ArchivePath::read(paths), QStringLiteral("/a/b.db"));
+    QCOMPARE(Shell::ArchivePath::read(paths), QStringLiteral("/a/b.db"));
 }
 
 void TestArchives::firstUseMakesAnEmptyFile()
 {
-    const QString file = ArchivePath::file(f_.inst->paths());
+    const QString file = Shell::ArchivePath::file(f_.inst->paths());
     QVERIFY(!QFile::exists(file));
     auto* w = open<Arc01>(QStringLiteral("arc01"));
     QVERIFY(w);
@@ -176,7 +176,7 @@ void TestArchives::firstUseMakesAnEmptyFile()
     QCOMPARE(QFileInfo(file).size(), 0);
     // Confirming without a choice writes back what was there: nothing.
     w->Command1->click();
-    QCOMPARE(ArchivePath::read(f_.inst->paths()), QString());
+    QCOMPARE(Shell::ArchivePath::read(f_.inst->paths()), QString());
 }
 
 void TestArchives::selectionRecordsAndReloadsMain()
@@ -205,7 +205,7 @@ void TestArchives::selectionRecordsAndReloadsMain()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!guard);
     QCOMPARE(main_->reloads, 1);
-    QCOMPARE(ArchivePath::read(f_.inst->paths()), chosen);
+    QCOMPARE(Shell::ArchivePath::read(f_.inst->paths()), chosen);
     QVERIFY(f_.msgs->shown.isEmpty());
 
     // Shown again at the next opening, with the lists on its folder.
@@ -215,7 +215,7 @@ void TestArchives::selectionRecordsAndReloadsMain()
     // Closing writes nothing and does not reload.
     w->liste->scegliFile(QStringLiteral("alfa.db"));
     w->Command2->click();
-    QCOMPARE(ArchivePath::read(f_.inst->paths()), chosen);
+    QCOMPARE(Shell::ArchivePath::read(f_.inst->paths()), chosen);
     QCOMPARE(main_->reloads, 1);
 }
 
@@ -253,7 +253,7 @@ void TestArchives::selectionBrowserAndOwnFolder()
 void TestArchives::selectionNotWritable()
 {
     // The path file's place is taken by a folder: the write fails and says so.
-    QDir().mkpath(ArchivePath::file(f_.inst->paths()));
+    QDir().mkpath(Shell::ArchivePath::file(f_.inst->paths()));
     auto* w = open<Arc01>(QStringLiteral("arc01"));
     QPointer<Arc01> guard(w);
     w->Command1->click();

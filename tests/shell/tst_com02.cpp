@@ -84,12 +84,12 @@ private:
 void TestCom02::initTestCase()
 {
     const Paths paths(template_.path());
-    Installation::init(paths);
-    Installation::addYear(paths, 2025);
-    Installation::addYear(paths, 2026);
-    Installation::addOperator(paths, 1, QStringLiteral("MASTER"), QStringLiteral("Segreto"), true);
-    Installation::addOperator(paths, 2, QStringLiteral("LUNGA"), QStringLiteral("abcdefghij"), false);
-    Installation::addOperator(paths, 3, QStringLiteral("VUOTA"), QString(), false);
+    Shell::Installation::init(paths);
+    Shell::Installation::addYear(paths, 2025);
+    Shell::Installation::addYear(paths, 2026);
+    Shell::Installation::addOperator(paths, 1, QStringLiteral("MASTER"), QStringLiteral("Segreto"), true);
+    Shell::Installation::addOperator(paths, 2, QStringLiteral("LUNGA"), QStringLiteral("abcdefghij"), false);
+    Shell::Installation::addOperator(paths, 3, QStringLiteral("VUOTA"), QString(), false);
 }
 
 void TestCom02::init()

@@ -88,7 +88,7 @@ void TestCompanies::init()
     inst_ = std::make_unique<TestInstallation>(*schema_);
     if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
     const Paths paths = inst_->paths();
-    Installation::init(paths);
+    Shell::Installation::init(paths);
     App::seedCodeTables(inst_->db());
     msgs_ = std::make_unique<ScriptedMessages>();
     clock_ = std::make_unique<FixedClock>(QDate(2026, 3, 10));

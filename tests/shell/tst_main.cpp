@@ -74,9 +74,9 @@ void TestMain::initTestCase()
 {
     schema_ = std::make_unique<Schema>(App::companySchema());
     const Paths t(templateDir_.path());
-    Installation::init(t);
-    Installation::addOperator(t, 1, QStringLiteral("MASTER"), QStringLiteral("x"), true);
-    Installation::addOperator(t, 2, QStringLiteral("CASSA"), QStringLiteral("x"), false);
+    Shell::Installation::init(t);
+    Shell::Installation::addOperator(t, 1, QStringLiteral("MASTER"), QStringLiteral("x"), true);
+    Shell::Installation::addOperator(t, 2, QStringLiteral("CASSA"), QStringLiteral("x"), false);
 }
 
 void TestMain::init()

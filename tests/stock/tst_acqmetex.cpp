@@ -17,7 +17,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace OrdiniTerminale;
+using namespace Stock::OrdiniTerminale;
 
 namespace {
 QString ordine(const QString& cliente, const QString& ean, const QString& qty)

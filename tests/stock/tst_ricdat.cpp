@@ -35,10 +35,10 @@ class TestRicdat : public QObject {
                      " + (SELECT COUNT(*) FROM fatmo)"_s).toLongLong();
     }
     qint64 qgia() { return value(u"SELECT qgia FROM articoli WHERE codart = '12345'"_s).toLongLong(); }
-    Ricdat::Esito importBytes(const QByteArray& bytes)
+    Stock::Ricdat::Esito importBytes(const QByteArray& bytes)
     {
-        const Ricdat::PrimoPasso p = Ricdat::primoPasso(db(), bytes, u"UPLOAD.D"_s);
-        return Ricdat::elabora(db(), clock_, p, u"UPLOAD.D"_s, 1, 2026);
+        const Stock::Ricdat::PrimoPasso p = Stock::Ricdat::primoPasso(db(), bytes, u"UPLOAD.D"_s);
+        return Stock::Ricdat::elabora(db(), clock_, p, u"UPLOAD.D"_s, 1, 2026);
     }
 
 private slots:
@@ -61,7 +61,7 @@ private slots:
             rf(5, 7, u"F"_s, u"99999"_s, u"O"_s, 1, 0, 1000, 500, 300, 12500, 100000),
             u"XX ignored"_s,
         });
-        const Ricdat::Esito e = importBytes(bytes);
+        const Stock::Ricdat::Esito e = importBytes(bytes);
         QVERIFY(!e.refusal);
         QCOMPARE(e.documenti, 3);
         // 15 under a counter at 20 leaves it; 25 raises it.
@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(fl.text(u"bflag1"_s), u"S"_s);
         QCOMPARE(fl.number(u"scopro"_s), 10.0);                         // an invoice its first
         QCOMPARE(fl.number(u"sconto"_s), 3.0);
-        QCOMPARE(fl.text(u"descrizione"_s), Ricdat::kArticoloNonTrovato);
+        QCOMPARE(fl.text(u"descrizione"_s), Stock::Ricdat::kArticoloNonTrovato);
         QCOMPARE(qgia(), 10);   // headers and lines move no stock
     }
 
@@ -119,7 +119,7 @@ private slots:
         QFETCH(QString, maga);
         QFETCH(qint64, stock);
         run(db(), u"UPDATE tipodoc SET maga = :m WHERE coddoc = 'DDTVEN4'"_s, {{u"m"_s, maga}});
-        const Ricdat::Esito e = importBytes(file({
+        const Stock::Ricdat::Esito e = importBytes(file({
             br(5, 3, u"12345"_s, 3, 0, 1),
             br(5, 1, u"12345"_s, 1, 0, 77),
             br(7, 1, u"12345"_s, 2, 0, 77),
@@ -157,16 +157,16 @@ private slots:
             br(7, 1, u"12345"_s, 2, 0, 77),
             br(5, 1, u"12345"_s, 4, 0, 0),
         });
-        Ricdat::Esito got[2];
+        Stock::Ricdat::Esito got[2];
         const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM articoli WHERE codart = '12345' FOR UPDATE"_s,
                                        [&](Database& own, int which) {
                                            const FixedClock clock(kOggi);
-                                           const Ricdat::PrimoPasso p = Ricdat::primoPasso(own, bytes, u"UPLOAD.D"_s);
-                                           got[which] = Ricdat::elabora(own, clock, p, u"UPLOAD.D"_s, 1, 2026);
+                                           const Stock::Ricdat::PrimoPasso p = Stock::Ricdat::primoPasso(own, bytes, u"UPLOAD.D"_s);
+                                           got[which] = Stock::Ricdat::elabora(own, clock, p, u"UPLOAD.D"_s, 1, 2026);
                                        });
         QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
         QCOMPARE(int(!got[0].refusal) + int(!got[1].refusal), 1);
-        const Ricdat::Esito& refused = got[0].refusal ? got[0] : got[1];
+        const Stock::Ricdat::Esito& refused = got[0].refusal ? got[0] : got[1];
         QCOMPARE(refused.refusal->message, kPresoAltrove);
         QCOMPARE(refused.refusal->style, int(Msg::Critical));
         QCOMPARE(counter(u"B4"_s), 8);
@@ -181,16 +181,16 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString ok = tf(5, 30, u"050312"_s, u"B"_s, 2);
         QTest::newRow("unknown carrier") << file({ok, tf(8, 31, u"050312"_s, u"B"_s, 2)})
-                                         << Ricdat::trasportatoreMancante(8);
+                                         << Stock::Ricdat::trasportatoreMancante(8);
         QTest::newRow("carrier without account") << file({ok, tf(9, 31, u"050312"_s, u"B"_s, 2)})
-                                                 << Ricdat::clienteTrasportatoreMancante(u"NERI"_s);
+                                                 << Stock::Ricdat::clienteTrasportatoreMancante(u"NERI"_s);
         QTest::newRow("note number already in the database") << file({ok, tf(5, 40, u"050312"_s, u"B"_s, 2)})
-                                                             << Ricdat::kBolleDuplicate;
+                                                             << Stock::Ricdat::kBolleDuplicate;
         QTest::newRow("note number twice in the file") << file({ok, tf(5, 30, u"050312"_s, u"V"_s, 2)})
-                                                       << Ricdat::kBolleDuplicate;
+                                                       << Stock::Ricdat::kBolleDuplicate;
         QTest::newRow("invoice number twice in the file")
             << file({ok, tf(5, 3, u"050312"_s, u"F"_s, 2), tf(5, 3, u"050312"_s, u"F"_s, 2)})
-            << Ricdat::kFattureDuplicate;
+            << Stock::Ricdat::kFattureDuplicate;
         QTest::newRow("date not a day") << file({ok, tf(5, 31, u"310212"_s, u"B"_s, 2)})
                                         << u"ATTENZIONE !!! File UPLOAD.D, riga 2: Data documento non valido ..."_s;
         QTest::newRow("number zero") << file({ok, tf(5, 0, u"050312"_s, u"B"_s, 2)})
@@ -203,13 +203,13 @@ private slots:
         QTest::newRow("malformed last record")
             << file({ok, br(5, 1, u"12345"_s, 1, 0, 1), br(5, 2, u"12345"_s, 1, 0, 1).replace(14, 1, u"x"_s)})
             << u"ATTENZIONE !!! File UPLOAD.D, riga 3: Data documento non valido ..."_s;
-        QTest::newRow("empty file") << QByteArray() << Ricdat::kFileVuoto;
+        QTest::newRow("empty file") << QByteArray() << Stock::Ricdat::kFileVuoto;
         QTest::newRow("carrier without a note type") << file({ok, tf(11, 31, u"050312"_s, u"B"_s, 2)})
             << u"ATTENZIONE !!! File UPLOAD.D, riga 2: tipo documento vuoto del Trasportatore 11 non valido ..."_s;
         QTest::newRow("carrier's invoice type unknown") << file({ok, tf(11, 31, u"050312"_s, u"F"_s, 2)})
             << u"ATTENZIONE !!! File UPLOAD.D, riga 2: tipo documento NOTIPO del Trasportatore 11 non valido ..."_s;
         QTest::newRow("invoice number already in the database") << file({ok, tf(5, 40, u"050312"_s, u"F"_s, 2)})
-                                                                << Ricdat::kFattureDuplicate;
+                                                                << Stock::Ricdat::kFattureDuplicate;
         // A control character is a damaged file, also in columns no field reads.
         QTest::newRow("control character") << file({ok, tf(5, 31, u"050312"_s, u"B"_s, 2).replace(30, 1, u"\u0081"_s)})
             << u"ATTENZIONE !!! File UPLOAD.D, riga 2, colonna 31: carattere non ammesso (codice 0x81): il file è "
@@ -225,7 +225,7 @@ private slots:
             + file({tf(5, 15, u"050312"_s, u"B"_s, 2), QString(),
                     rf(5, 15, u"B"_s, u"12345"_s, u"V"_s, 1, 0, 0, 0, 0, 12500, 12500)})
             + "\x1a";
-        const Ricdat::Esito e = importBytes(bytes);
+        const Stock::Ricdat::Esito e = importBytes(bytes);
         QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
         QCOMPARE(e.documenti, 1);
         // Three lines: the first line record is numbered 4.
@@ -238,7 +238,7 @@ private slots:
         run(db(), u"INSERT INTO bolte (codutente, anno, numero, codtipdoc, flagfa) VALUES (1, 2026, 40, 'B2', 'B')"_s);
         run(db(), u"INSERT INTO fatte (codutente, anno, numero, codtipdoc) VALUES (1, 2026, 40, 'F2')"_s);
         const qint64 before = written();
-        const Ricdat::Esito e = importBytes(bytes);
+        const Stock::Ricdat::Esito e = importBytes(bytes);
         QVERIFY(e.refusal);
         QCOMPARE(e.refusal->message, message);
         QCOMPARE(written(), before);
@@ -250,7 +250,7 @@ private slots:
     void returnCounterMissing()
     {
         run(db(), u"DELETE FROM numeri WHERE tipo = 'B4'"_s);
-        const Ricdat::Esito e = importBytes(file({tf(5, 30, u"050312"_s, u"B"_s, 2), br(5, 1, u"12345"_s, 1, 0, 1)}));
+        const Stock::Ricdat::Esito e = importBytes(file({tf(5, 30, u"050312"_s, u"B"_s, 2), br(5, 1, u"12345"_s, 1, 0, 1)}));
         QVERIFY(e.refusal);
         QVERIFY(e.refusal->message.contains(u"B4"_s));
         QCOMPARE(written(), 0);
@@ -260,17 +260,17 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"UPLOAD.D"_s);
-        QCOMPARE(Ricdat::importa(db(), clock_, path, 1, 2026).refusal->message, Ricdat::kFileMancante);
+        QCOMPARE(Stock::Ricdat::importa(db(), clock_, path, 1, 2026).refusal->message, Stock::Ricdat::kFileMancante);
         auto write = [&](const QByteArray& b) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(b);
         };
         write(file({tf(5, 30, u"050312"_s, u"B"_s, 2), tf(5, 30, u"050312"_s, u"B"_s, 2)}));
-        QVERIFY(Ricdat::importa(db(), clock_, path, 1, 2026).refusal);
+        QVERIFY(Stock::Ricdat::importa(db(), clock_, path, 1, 2026).refusal);
         QVERIFY(QFile::exists(path));
         write(file({tf(5, 30, u"050312"_s, u"B"_s, 2)}));
-        QVERIFY(!Ricdat::importa(db(), clock_, path, 1, 2026).refusal);
+        QVERIFY(!Stock::Ricdat::importa(db(), clock_, path, 1, 2026).refusal);
         QVERIFY(!QFile::exists(path));
         QCOMPARE(written(), 1);
     }
@@ -313,7 +313,7 @@ private slots:
         line(1, 1, "X9", "V", 50, 1, 0);
         line(2, 1, "X4", "V", 10, 3, 10);
         if (freeCopy) line(2, 2, "X4", "O", 10, 1, 0);
-        QCOMPARE(Ricdat::caltot(db(), 1, 2026, u"F2"_s, QDate(2012, 3, 5)), 2);
+        QCOMPARE(Stock::Ricdat::caltot(db(), 1, 2026, u"F2"_s, QDate(2012, 3, 5)), 2);
         Query f = run(db(), u"SELECT * FROM fatte WHERE numero = 2"_s);
         QVERIFY(f.next());
         QCOMPARE(f.text(u"iva01"_s), u"X4"_s);
@@ -326,7 +326,7 @@ private slots:
         QCOMPARE(f.currency(u"totale"_s).units(), totale);
         QCOMPARE(f.currency(u"bolli"_s), Currency());
         QCOMPARE(f.currency(u"imsbol"_s), Currency());
-        QCOMPARE(Ricdat::caltot(db(), 1, 2026, u"F2"_s, QDate(2012, 3, 6)), 0);
+        QCOMPARE(Stock::Ricdat::caltot(db(), 1, 2026, u"F2"_s, QDate(2012, 3, 6)), 0);
     }
 
     void demoFileImports()
@@ -337,8 +337,8 @@ private slots:
         App::createDemo(paths, u"demo"_s, 2026);
         const QString upload = paths.file(u"kv/UPLOAD.D");
         QVERIFY(QFile::exists(upload));
-        auto demo = Database::open(Installation::defaultCompanyDatabase(paths, 1));
-        const Ricdat::Esito e = Ricdat::importa(*demo, clock_, upload, 1, 2026);
+        auto demo = Database::open(Shell::Installation::defaultCompanyDatabase(paths, 1));
+        const Stock::Ricdat::Esito e = Stock::Ricdat::importa(*demo, clock_, upload, 1, 2026);
         QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
         QCOMPARE(e.documenti, 1);
         QVERIFY(!QFile::exists(upload));
@@ -356,7 +356,7 @@ private slots:
             f.write(file({tf(5, 30, u"050312"_s, u"B"_s, 2), br(5, 1, u"12345"_s, 1, 0, 1), br(5, 2, u"12345"_s, 1, 0, 1)}));
         }
         injectFailure(db(), u"bolmo"_s, u"INSERT"_s, u"NEW.bns = 2"_s);
-        QVERIFY_THROWS_EXCEPTION(DbError, Ricdat::importa(db(), clock_, path, 1, 2026));
+        QVERIFY_THROWS_EXCEPTION(DbError, Stock::Ricdat::importa(db(), clock_, path, 1, 2026));
         removeFailure(db(), u"bolmo"_s);
         QCOMPARE(written(), 0);
         QCOMPARE(counter(u"B2"_s), 20);
@@ -369,14 +369,14 @@ private slots:
     {
         // Return notes numbered after the notes imported before them.
         run(db(), u"UPDATE tipodoc SET numeratore = 'B2' WHERE coddoc = 'DDTVEN4'"_s);
-        const Ricdat::Esito e = importBytes(file({tf(5, 25, u"050312"_s, u"B"_s, 2), br(5, 1, u"12345"_s, 1, 0, 1),
+        const Stock::Ricdat::Esito e = importBytes(file({tf(5, 25, u"050312"_s, u"B"_s, 2), br(5, 1, u"12345"_s, 1, 0, 1),
                                                   tf(5, 30, u"050312"_s, u"B"_s, 2), br(7, 1, u"12345"_s, 1, 0, 1)}));
         QVERIFY(!e.refusal);
         QCOMPARE(value(u"SELECT cliente FROM bolte WHERE numero = 26"_s).toInt(), 90);
         QCOMPARE(value(u"SELECT cliente FROM bolte WHERE numero = 31"_s).toInt(), 91);
         QCOMPARE(counter(u"B2"_s), 31);
         const QByteArray clash = file({br(5, 1, u"12345"_s, 1, 0, 1), tf(5, 32, u"050312"_s, u"B"_s, 2)});
-        QCOMPARE(importBytes(clash).refusal->message, Ricdat::kBolleDuplicate);
+        QCOMPARE(importBytes(clash).refusal->message, Stock::Ricdat::kBolleDuplicate);
     }
 };
 

@@ -45,7 +45,7 @@ private slots:
         RicdatForm* w = open();
         QVERIFY(w);
         QCOMPARE(msgs_.shown.size(), 1);
-        QCOMPARE(msgs_.shown[0].prompt, Ricdat::kFileMancante);
+        QCOMPARE(msgs_.shown[0].prompt, Stock::Ricdat::kFileMancante);
         QVERIFY(w->Command1->isHidden());
         QVERIFY(!w->Annulla->isHidden());
         QVERIFY(isOpen(u"ricdat"_s));
@@ -68,8 +68,8 @@ private slots:
         QCOMPARE(w->annow->text(), u"2026"_s);
         msgs_.answers = {answer};
         w->Command1->click();
-        QCOMPARE(msgs_.shown[0].prompt, Ricdat::domanda(5, u"BIANCHI"_s));
-        QCOMPARE(msgs_.shown[0].title, Ricdat::kDomandaTitolo);
+        QCOMPARE(msgs_.shown[0].prompt, Stock::Ricdat::domanda(5, u"BIANCHI"_s));
+        QCOMPARE(msgs_.shown[0].title, Stock::Ricdat::kDomandaTitolo);
         QVERIFY(msgs_.shown[0].style & Msg::DefaultButton2);
         if (rows) {
             QCOMPARE(w->Label2->text(), u"Terminalino: 5 Documenti elaborati 1"_s);
@@ -88,7 +88,7 @@ private slots:
         RicdatForm* w = open();
         msgs_.answers = {Msg::AnswerYes};
         w->Command1->click();
-        QCOMPARE(msgs_.shown.last().prompt, Ricdat::kBolleDuplicate);
+        QCOMPARE(msgs_.shown.last().prompt, Stock::Ricdat::kBolleDuplicate);
         QCOMPARE(written(), 0);
         QVERIFY(QFile::exists(path()));
     }
@@ -99,7 +99,7 @@ private slots:
         RicdatForm* w = open();
         w->dataw->setText(u"31/02/2026"_s);
         w->Command1->click();
-        QCOMPARE(msgs_.shown.last().prompt, Ricdat::kDataErrata);
+        QCOMPARE(msgs_.shown.last().prompt, Stock::Ricdat::kDataErrata);
         QCOMPARE(written(), 0);
         QVERIFY(!isOpen(u"ricdat"_s));
     }

@@ -21,7 +21,7 @@ public:
     TestRicord() : WindowFixture(QDate(2026, 6, 15)) {}
 
 private:
-    QString batch() { return Terminalino::batchScarico(session_->paths); }
+    QString batch() { return Stock::Terminalino::batchScarico(session_->paths); }
     QString marker() { return QFileInfo(batch()).absolutePath() + u"/scaricato"_s; }
     void scriviBatch(bool eseguibile)
     {

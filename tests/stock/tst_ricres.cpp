@@ -14,7 +14,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace ResiTerminale;
+using namespace Stock::ResiTerminale;
 
 class TestRicres : public QObject, WindowFixture {
     Q_OBJECT

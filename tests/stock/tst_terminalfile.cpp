@@ -3,7 +3,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace Terminale;
+using namespace Stock::Terminale;
 
 class TstTerminalFile : public QObject {
     Q_OBJECT

@@ -22,7 +22,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace InventarioTerminale;
+using namespace Stock::InventarioTerminale;
 
 namespace {
 const QDate kOggi(2026, 12, 17);
@@ -195,13 +195,13 @@ private slots:
         write(u"eacq.dat"_s, {meteor(u"9788804000001"_s, u"3"_s), meteor(u"0000012345678"_s, u"2"_s)});
         const Esito e = meteorRun();
         QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
-        QVERIFY(!Inventari::conferma(db(), clock_, 1, 2026, e.numero, false).refusal);
+        QVERIFY(!Purchasing::Inventari::conferma(db(), clock_, 1, 2026, e.numero, false).refusal);
         QCOMPARE(stock(u"978880400000"_s), u"3|13|325000|25000"_s);
         QCOMPARE(stock(u"000001234567"_s), u"2|6|740400|0"_s);
         if (wholeDocument)
-            Inventari::cancellaDocumento(db(), clock_, Inventari::Documento{1, 2026, e.numero, kTipo, kSerieMeteor});
+            Purchasing::Inventari::cancellaDocumento(db(), clock_, Purchasing::Inventari::Documento{1, 2026, e.numero, kTipo, kSerieMeteor});
         else
-            QVERIFY(Inventari::cancellaRiga(db(), clock_, 1, 2026, e.numero, 1));
+            QVERIFY(Purchasing::Inventari::cancellaRiga(db(), clock_, 1, 2026, e.numero, 1));
         QCOMPARE(stock(u"978880400000"_s), first);
         QCOMPARE(stock(u"000001234567"_s), second);
     }
@@ -245,7 +245,7 @@ private slots:
                                             + u"|TITOLO "_s + found + u"|3"_s});
         // Confirmed: the title found takes the 3 copies at its cost 8,40
         // (valgia 67,20 + 25,20 = 92,40); any other stored form keeps its 8.
-        const Inventari::EsitoConferma c = Inventari::conferma(db(), clock_, 1, 2026, e.numero, false);
+        const Purchasing::Inventari::EsitoConferma c = Purchasing::Inventari::conferma(db(), clock_, 1, 2026, e.numero, false);
         QVERIFY(c.mancanti.isEmpty());
         for (const QString& code : stored)
             QCOMPARE(stock(code), code == found ? u"3|11|924000|84000"_s : u"0|8|672000|84000"_s);
@@ -294,7 +294,7 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("number used") << 0 << Inventari::kNumeroInUso;
+        QTest::newRow("number used") << 0 << Purchasing::Inventari::kNumeroInUso;
         QTest::newRow("no IV counter") << 1 << u"IV"_s;
         QTest::newRow("malformed") << 2 << u"eacq.dat, riga 2: quantità non valido ..."_s;
         QTest::newRow("nothing counted") << 3 << u"non contiene quantità"_s;
@@ -415,7 +415,7 @@ private slots:
         QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
         QCOMPARE(int(!got[0].refusal) + int(!got[1].refusal), 1);
         const Esito& refused = got[0].refusal ? got[0] : got[1];
-        QVERIFY2(refused.refusal->message == kPresoAltrove || refused.refusal->message == Inventari::kNumeroInUso,
+        QVERIFY2(refused.refusal->message == kPresoAltrove || refused.refusal->message == Purchasing::Inventari::kNumeroInUso,
                  qPrintable(refused.refusal->message));
         QCOMPARE(value(u"SELECT COUNT(*) FROM invte"_s).toInt(), 1);
         QCOMPARE(value(u"SELECT COUNT(*) FROM invmo"_s).toInt(), 2);
@@ -426,9 +426,9 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("number used") << 0 << Inventari::kNumeroInUso;
+        QTest::newRow("number used") << 0 << Purchasing::Inventari::kNumeroInUso;
         QTest::newRow("no counter") << 1 << u"IV"_s;
-        QTest::newRow("no INVENTARIO type") << 2 << Inventari::kMancaTipo;
+        QTest::newRow("no INVENTARIO type") << 2 << Purchasing::Inventari::kMancaTipo;
         QTest::newRow("missing file") << 3 << u"dati.txt non presente"_s;
         QTest::newRow("nothing counted") << 4 << u"non contiene quantità"_s;
         QTest::newRow("malformed") << 5 << u"riga 1: quantità non valido"_s;
@@ -464,7 +464,7 @@ private slots:
         QTemporaryDir dir;
         const Paths paths(dir.path());
         App::createDemo(paths, u"demo"_s, 2026);
-        auto demo = Database::open(Installation::defaultCompanyDatabase(paths, 1));
+        auto demo = Database::open(Shell::Installation::defaultCompanyDatabase(paths, 1));
         const QString file = dir.filePath(u"eacq.dat"_s);
         const auto put = [&](const QString& line) {
             QFile f(file);
@@ -494,12 +494,12 @@ private slots:
         found(u"SELECT articoli, descrizione FROM invmo WHERE bannoc = 2026 AND bnumer = %1"_s.arg(p.numero));
 
         put(meteor(u"9788804668237"_s, u"2"_s));
-        const ResiTerminale::Esito resi = ResiTerminale::importa(*demo, clock_, file, 1);
+        const Stock::ResiTerminale::Esito resi = Stock::ResiTerminale::importa(*demo, clock_, file, 1);
         QVERIFY2(!resi.refusal, qPrintable(resi.refusal ? resi.refusal->message : QString()));
         found(u"SELECT articoli, descrizione FROM resmo WHERE bannoc = 2026 AND bnumer = %1"_s.arg(resi.numeri.first()));
 
         put(u"00001   2"_s + u"9788804668237"_s + QString(30, u' ') + u"    2"_s);
-        const OrdiniTerminale::Esito ordini = OrdiniTerminale::creaOrdini(*demo, clock_, file, 1, kOggi);
+        const Stock::OrdiniTerminale::Esito ordini = Stock::OrdiniTerminale::creaOrdini(*demo, clock_, file, 1, kOggi);
         QVERIFY2(!ordini.refusal, qPrintable(ordini.refusal ? ordini.refusal->message : QString()));
         found(u"SELECT articoli, descrizione FROM movimenti WHERE codute = 1 AND bannoc = 2026 AND bnumer = %1"_s.arg(
             ordini.numeri.first()));

@@ -21,7 +21,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace OrdiniTerminale;
+using namespace Stock::OrdiniTerminale;
 
 namespace {
 const QDate kOggi(2026, 12, 17);
@@ -230,48 +230,48 @@ private slots:
         write({ordine(u"5"_s, u"12345678"_s, u"2"_s), ordine(u"1234"_s, u"12345678"_s, u"3"_s)});
         QVERIFY(!crea().refusal);
 
-        OrdiniClienti::Selezione lista;   // the list opens on the open orders ("L")
+        Sales::OrdiniClienti::Selezione lista;   // the list opens on the open orders ("L")
         lista.codutente = 1;
         lista.anno = 2026;
         QList<qint32> listed;
-        for (const OrdiniClienti::RigaOrdine& r : OrdiniClienti::elenco(db(), lista)) listed << r.numero;
+        for (const Sales::OrdiniClienti::RigaOrdine& r : Sales::OrdiniClienti::elenco(db(), lista)) listed << r.numero;
         QCOMPARE(listed, (QList<qint32>{11, 12}));
         // 2 x 4,50 = 9,00 + 22% = 1,98.
-        const Ddt::TotaliMerce t = Ddt::totaliOrdine(db(), 1, 2026, 11);
+        const Documents::Ddt::TotaliMerce t = Documents::Ddt::totaliOrdine(db(), 1, 2026, 11);
         QVERIFY(t.righe);
         QCOMPARE(t.imponibile, Currency::fromUnits(90000));
         QCOMPARE(t.iva, Currency::fromUnits(19800));
 
-        Ddt::Elabora nota;
+        Documents::Ddt::Elabora nota;
         nota.codutente = 1;
         nota.anno = 2026;
         nota.ordine = 11;
         nota.cod_tipo_doc = u"DDTVEN"_s;
-        nota.tipo = Ddt::leggiTipo(db(), u"DDTVEN"_s);
+        nota.tipo = Documents::Ddt::leggiTipo(db(), u"DDTVEN"_s);
         nota.causa = u"Vendita"_s;
         nota.trasporto.data_doc = kData;
-        const Ddt::EsitoElabora consegna = Ddt::elabora(db(), clock_, nota);
+        const Documents::Ddt::EsitoElabora consegna = Documents::Ddt::elabora(db(), clock_, nota);
         QVERIFY2(!consegna.refusal, qPrintable(consegna.refusal ? consegna.refusal->message : QString()));
         QCOMPARE(consegna.numero, 42);
         QCOMPARE(value(u"SELECT quantita FROM bolmo WHERE bnumer = 42"_s).toInt(), 2);
         QCOMPARE(value(u"SELECT flagfa FROM testa WHERE codutente = 1 AND numero = 11"_s).toString(), u"B"_s);
 
-        SaleInvoice::Request fattura;
-        fattura.tables = SaleInvoice::tabelleOrdine();
+        Documents::SaleInvoice::Request fattura;
+        fattura.tables = Documents::SaleInvoice::tabelleOrdine();
         fattura.ordine = true;
         fattura.clock = &clock_;
         fattura.sale = Sales::SaleKey{1, 2026, 12};
         fattura.cod_tipo_doc = u"FATTIMM"_s;
         fattura.serie = u"FA"_s;
         fattura.testata.dataor = kData;
-        const SaleInvoice::Result f = SaleInvoice::crea(db(), fattura);
+        const Documents::SaleInvoice::Result f = Documents::SaleInvoice::crea(db(), fattura);
         QVERIFY2(f.ok(), qPrintable(f.refusal ? f.refusal->message : QString()));
         QCOMPARE(f.numero, 4);
         QCOMPARE(value(u"SELECT quantita FROM fatmo WHERE bnumer = 4"_s).toInt(), 3);
         QCOMPARE(value(u"SELECT flagfa FROM testa WHERE codutente = 1 AND numero = 12"_s).toString(), u"F"_s);
         // Stock 10 - 2 delivered - 3 invoiced.
         QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '0000012345678'"_s).toInt(), 5);
-        QVERIFY(OrdiniClienti::elenco(db(), lista).isEmpty());
+        QVERIFY(Sales::OrdiniClienti::elenco(db(), lista).isEmpty());
 
         // Copies added to the delivered order make a new open line (the
         // delivered one stays as it was) and open the order again.
@@ -285,7 +285,7 @@ private slots:
         QCOMPARE(lines(u"codute = 1 AND bnumer = 11 AND bflag2 = 'F'"_s),
                  QStringList{u"11|1|0000012345678|0000012345678|2|2|45000|90000"_s});
         listed.clear();
-        for (const OrdiniClienti::RigaOrdine& r : OrdiniClienti::elenco(db(), lista)) listed << r.numero;
+        for (const Sales::OrdiniClienti::RigaOrdine& r : Sales::OrdiniClienti::elenco(db(), lista)) listed << r.numero;
         QCOMPARE(listed, QList<qint32>{11});
     }
 

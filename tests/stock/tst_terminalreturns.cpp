@@ -15,7 +15,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace ResiTerminale;
+using namespace Stock::ResiTerminale;
 
 namespace {
 const QDate kOggi(2026, 12, 17);

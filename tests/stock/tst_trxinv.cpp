@@ -16,7 +16,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace InventarioTerminale;
+using namespace Stock::InventarioTerminale;
 
 namespace {
 const QDate kOggi(2026, 12, 17);
@@ -89,7 +89,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("month empty") << 0 << kDataOrdine;
         QTest::newRow("no file") << 1 << kFileNonPresente;
-        QTest::newRow("number used") << 2 << Inventari::kNumeroInUso;
+        QTest::newRow("number used") << 2 << Purchasing::Inventari::kNumeroInUso;
     }
     void meteorRefusals()
     {
@@ -166,9 +166,9 @@ private slots:
         write(u"PDT3100/dati.txt"_s, QString(17, u' ') + u"9788804000001"_s + u"     3"_s);
         run(inst_->db(), u"DELETE FROM tipodoc WHERE coddoc = 'INVENTARIO'"_s);
         auto* w = qobject_cast<Trxinvpdt*>(registry_->open(u"Trxinvpdt"_s));
-        QCOMPARE(prompts(), QStringList{Inventari::kMancaTipo});
+        QCOMPARE(prompts(), QStringList{Purchasing::Inventari::kMancaTipo});
         w->Command1->click();
-        QCOMPARE(prompts(), (QStringList{Inventari::kMancaTipo, Inventari::kMancaTipo}));
+        QCOMPARE(prompts(), (QStringList{Purchasing::Inventari::kMancaTipo, Purchasing::Inventari::kMancaTipo}));
         QCOMPARE(written(), 0);
         QVERIFY(isOpen(u"Trxinvpdt"_s));
     }

@@ -159,14 +159,14 @@ void TestArt03a::saveRefusals_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("vat");
     QTest::addColumn<QString>("message");
-    const QString numeri = TitleMessages::kDatiNumerici;
-    QTest::newRow("cover price") << u"przcow"_s << u"abc"_s << QString() << TitleMessages::kPrezzoCopertina;
-    QTest::newRow("empty sale discount") << u"scontow"_s << QString() << QString() << TitleMessages::kSconto;
-    QTest::newRow("public price") << u"przpuw"_s << u"x"_s << QString() << TitleMessages::kPrezzoPubblico;
+    const QString numeri = Titles::TitleMessages::kDatiNumerici;
+    QTest::newRow("cover price") << u"przcow"_s << u"abc"_s << QString() << Titles::TitleMessages::kPrezzoCopertina;
+    QTest::newRow("empty sale discount") << u"scontow"_s << QString() << QString() << Titles::TitleMessages::kSconto;
+    QTest::newRow("public price") << u"przpuw"_s << u"x"_s << QString() << Titles::TitleMessages::kPrezzoPubblico;
     QTest::newRow("empty finished cost") << u"cosfiw"_s << QString() << QString() << numeri;
     QTest::newRow("first discount") << u"sco1w"_s << u"?"_s << QString() << numeri;
     QTest::newRow("third discount") << u"sco3w"_s << u"z"_s << QString() << numeri;
-    QTest::newRow("discount beyond 100") << u"sco2w"_s << u"150"_s << QString() << TitleMessages::kScontoFuoriMisura;
+    QTest::newRow("discount beyond 100") << u"sco2w"_s << u"150"_s << QString() << Titles::TitleMessages::kScontoFuoriMisura;
     QTest::newRow("description") << u"desarw"_s << QString() << QString()
                                  << u"ATTENZIONE !!!.La Descrizione articolo deve essere inserito !!!"_s;
     QTest::newRow("code with a leading blank") << u"codarw"_s << u" 123"_s << QString()
@@ -269,7 +269,7 @@ void TestArt03a::codeOverAnotherTitleRefused()
     w->codarw->setText(kOther);
     w->desarw->setText(u"SOVRASCRITTO"_s);
     w->Command2->click();
-    QCOMPARE(msgs_.lastPrompt(), TitleMessages::kCodiceEsistente);
+    QCOMPARE(msgs_.lastPrompt(), Titles::TitleMessages::kCodiceEsistente);
     QCOMPARE(field(u"desart"_s, kOther).toString(), u"IL NOME DELLA ROSA"_s);
     QCOMPARE(field(u"desart"_s, kCode).toString(), u"I PROMESSI SPOSI"_s);
 }
@@ -371,7 +371,7 @@ void TestArt03a::variation()
     run(inst_->db(), u"DELETE FROM numeri"_s);
     w->variaw->setText(u"1"_s);
     QTest::keyClick(w->variaw, Qt::Key_Return);
-    QCOMPARE(msgs_.lastPrompt(), Variazioni::kNumeroZero);
+    QCOMPARE(msgs_.lastPrompt(), Titles::Variazioni::kNumeroZero);
     QCOMPARE(field(u"qgia"_s).toInt(), 9);
 }
 

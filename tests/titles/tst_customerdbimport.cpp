@@ -19,7 +19,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using namespace Maintenance;
+using namespace Titles::Maintenance;
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include <tuple>
 
 using namespace Qt::StringLiterals;
-using namespace Maintenance;
+using namespace Titles::Maintenance;
 
 namespace {
 

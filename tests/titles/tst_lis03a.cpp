@@ -24,7 +24,7 @@
 #include <tuple>
 
 using namespace Qt::StringLiterals;
-using namespace Maintenance;
+using namespace Titles::Maintenance;
 
 class TestLis03a : public QObject, WindowFixture {
     Q_OBJECT

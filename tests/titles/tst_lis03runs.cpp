@@ -23,7 +23,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using namespace Maintenance;
+using namespace Titles::Maintenance;
 
 namespace {
 
@@ -181,14 +181,14 @@ void TestLis03Runs::runTable()
     QVERIFY(bodyOf(*lis03Run(u"Command8"_s)) == &righeMovimenti);
     QVERIFY(bodyOf(*lis03Run(u"Command9"_s)) == &marcaFatte);
     QVERIFY(bodyOf(*lis03Run(u"Command12"_s)) == &fornitoriOrdinif);
-    QVERIFY(bodyOf(*lis03Run(u"Command4"_s)) == &Maintenance::correggoFatmo);
-    QVERIFY(bodyOf(*lis03Run(u"Command5"_s)) == &Maintenance::correggoArticoli);
+    QVERIFY(bodyOf(*lis03Run(u"Command4"_s)) == &Titles::Maintenance::correggoFatmo);
+    QVERIFY(bodyOf(*lis03Run(u"Command5"_s)) == &Titles::Maintenance::correggoArticoli);
     QVERIFY(bodyOf(*lis03Run(u"Command6"_s)) == &aggiornaFatte);
-    QVERIFY(bodyOf(*lis03Run(u"Command14"_s)) == &Maintenance::clientiDisk);
-    QVERIFY(bodyOf(*lis03Run(u"Command10"_s)) == &Maintenance::sistemaProtocolli);
-    QVERIFY(bodyOf(*lis03Run(u"Command11"_s)) == &Maintenance::cancellaMovimentiIva);
-    QVERIFY(bodyOf(*lis03Run(u"Command3"_s)) == &Maintenance::importaTestiKv);
-    QVERIFY(bodyOf(*lis03Run(u"Command13"_s)) == &Maintenance::trasferisciClienti);
+    QVERIFY(bodyOf(*lis03Run(u"Command14"_s)) == &Titles::Maintenance::clientiDisk);
+    QVERIFY(bodyOf(*lis03Run(u"Command10"_s)) == &Titles::Maintenance::sistemaProtocolli);
+    QVERIFY(bodyOf(*lis03Run(u"Command11"_s)) == &Titles::Maintenance::cancellaMovimentiIva);
+    QVERIFY(bodyOf(*lis03Run(u"Command3"_s)) == &Titles::Maintenance::importaTestiKv);
+    QVERIFY(bodyOf(*lis03Run(u"Command13"_s)) == &Titles::Maintenance::trasferisciClienti);
     // Questions: "Barcode"'s, and those of the runs that delete rows of every
     // company ("Testi", "Cancella Movimenti Iva"), which name what goes. Each
     // has No for its default, and No leaves the panel as it was.
@@ -273,7 +273,7 @@ void TestLis03Runs::listinoScelto()
     QFETCH(bool, refused);
     RunContext ctx{db(), schema_, inst_->paths(), CompanySettings(), QDate(2026, 5, 20), RunProgress(), {}, {}, {}, {}};
     ctx.priceList = chosen;
-    const std::optional<Refusal> r = Maintenance::listinoScelto(ctx);
+    const std::optional<Refusal> r = Titles::Maintenance::listinoScelto(ctx);
     QCOMPARE(r.has_value(), refused);
     if (refused) {
         QCOMPARE(r->message, u"ATTENZIONE !!!! Non è stato selezionato il Listino ..."_s);
@@ -364,7 +364,7 @@ void TestLis03Runs::correggoFatmo()
     line(1, 1, u"C2"_s, 4);   // the "FA" invoice holds line 4 already: kept, reported
     line(1, 2, u"C2"_s, 1);   // a line of a "C2" invoice: kept, reported
     line(2, 1, u"C2"_s, 1);   // another company's number 1 has no invoice: kept, reported
-    const RunOutcome o = go(Maintenance::correggoFatmo);
+    const RunOutcome o = go(Titles::Maintenance::correggoFatmo);
     QCOMPARE(o.state, RunOutcome::Done);
     QCOMPARE(o.report.read, 7);
     QCOMPARE(o.report.changed, 1);
@@ -395,7 +395,7 @@ void TestLis03Runs::correggoArticoli()
     priceRow(u"B2"_s, u"01"_s, 3);      // found without its trailing blanks
     priceRow(u"ZZ"_s, u"01"_s, 99);     // no such title: kept
     priceRow(u"A"_s, u"01"_s, 88);      // a code the title's begins with is another title
-    const RunOutcome o = go(Maintenance::correggoArticoli);
+    const RunOutcome o = go(Titles::Maintenance::correggoArticoli);
     QCOMPARE(o.state, RunOutcome::Done);
     QCOMPARE(o.report.read, 5);
     QCOMPARE(o.report.changed, 3);
@@ -423,7 +423,7 @@ void TestLis03Runs::aggiornaFatteKeepsSent()
 void TestLis03Runs::clientiDisk()
 {
     for (int c : {1, 42}) insertRow(db(), u"clienti"_s, {{u"codcliente"_s, c}, {u"disk"_s, u"N"_s}});
-    const RunOutcome o = go(Maintenance::clientiDisk);
+    const RunOutcome o = go(Titles::Maintenance::clientiDisk);
     QCOMPARE(o.state, RunOutcome::Done);
     QVERIFY(!o.report.buttonStays);
     QCOMPARE(o.report.changed, 2);
@@ -432,7 +432,7 @@ void TestLis03Runs::clientiDisk()
 
 void TestLis03Runs::clientiDiskWithoutCustomers()
 {
-    const RunOutcome o = go(Maintenance::clientiDisk);
+    const RunOutcome o = go(Titles::Maintenance::clientiDisk);
     QCOMPARE(o.state, RunOutcome::Done);
     QVERIFY(o.report.buttonStays);
     QCOMPARE(o.report.changed, 0);

@@ -22,7 +22,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using namespace Maintenance;
+using namespace Titles::Maintenance;
 
 class TestMaintenance : public QObject {
     Q_OBJECT
@@ -244,7 +244,7 @@ void TestMaintenance::percorsoRete()
 {
     QFETCH(QString, copertina);
     QFETCH(QString, atteso);
-    QCOMPARE(Maintenance::percorsoRete(copertina, u"\\\\srv"_s), atteso);
+    QCOMPARE(Titles::Maintenance::percorsoRete(copertina, u"\\\\srv"_s), atteso);
 }
 
 void TestMaintenance::coverRun()
@@ -297,7 +297,7 @@ void TestMaintenance::ctrbar()
 {
     QFETCH(QString, code);
     QFETCH(bool, passes);
-    QCOMPARE(Maintenance::ctrbar(code), passes);
+    QCOMPARE(Titles::Maintenance::ctrbar(code), passes);
 }
 
 void TestMaintenance::ctrean_data()
@@ -313,7 +313,7 @@ void TestMaintenance::ctrean()
 {
     QFETCH(QString, given);
     QFETCH(QString, code);
-    QCOMPARE(Maintenance::ctrean(given), code);
+    QCOMPARE(Titles::Maintenance::ctrean(given), code);
 }
 
 void TestMaintenance::elaboRenewsFailingCodes_data()
@@ -386,7 +386,7 @@ void TestMaintenance::codeAndValue()
     QFETCH(bool, found);
     QFETCH(QString, code);
     QFETCH(QString, value);
-    const auto cv = Maintenance::codeAndValue(line, width);
+    const auto cv = Titles::Maintenance::codeAndValue(line, width);
     QCOMPARE(cv.has_value(), found);
     if (!cv) return;
     QCOMPARE(cv->code, code);

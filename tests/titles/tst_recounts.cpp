@@ -23,7 +23,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using namespace Maintenance;
+using namespace Titles::Maintenance;
 
 namespace {
 QVariant money(Currency c)
@@ -224,7 +224,7 @@ void TestRecounts::bucketOf()
     QFETCH(int, year);
     QFETCH(int, month);
     QFETCH(int, bucket);
-    QCOMPARE(Maintenance::bucketOf(year, month, 2026, 5), bucket);
+    QCOMPARE(Titles::Maintenance::bucketOf(year, month, 2026, 5), bucket);
 }
 
 void TestRecounts::monthlySales()
@@ -435,7 +435,7 @@ void TestRecounts::quantitaPiu40()
 {
     QFETCH(double, in);
     QFETCH(qint64, out);
-    QCOMPARE(Maintenance::quantitaPiu40(in), out);
+    QCOMPARE(Titles::Maintenance::quantitaPiu40(in), out);
 }
 
 void TestRecounts::inventory40()
@@ -799,7 +799,7 @@ void TestRecounts::areaSaltata()
 {
     QFETCH(QString, cell);
     QFETCH(bool, skipped);
-    QCOMPARE(Maintenance::areaSaltata(cell), skipped);
+    QCOMPARE(Titles::Maintenance::areaSaltata(cell), skipped);
 }
 
 void TestRecounts::areas_data()

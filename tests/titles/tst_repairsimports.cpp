@@ -19,7 +19,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using namespace Maintenance;
+using namespace Titles::Maintenance;
 
 namespace {
 
@@ -302,13 +302,13 @@ void TestRepairsImports::protocolliAppendsAndPassesOverUnnumbered()
 
 void TestRepairsImports::cancellaMovimentiIva()
 {
-    QCOMPARE(go(Maintenance::cancellaMovimentiIva).report.deleted, 0);   // nothing to delete
+    QCOMPARE(go(Titles::Maintenance::cancellaMovimentiIva).report.deleted, 0);   // nothing to delete
     journalRow(u"pnota"_s, {1, 5, QDate(2026, 3, 1), 1}, u"AP"_s);
     journalRow(u"pnota"_s, {2, 5, QDate(2026, 3, 1), 1}, u"AP"_s);   // another company too
     journalRow(u"pnota"_s, {1, 6, QDate(2026, 3, 1), 1}, u"RA"_s);
     journalRow(u"pnota"_s, {1, 7, QDate(2026, 3, 1), 1}, u"  "_s);
     journalRow(u"pnotab"_s, {1, 8, QDate(2026, 3, 1), 1}, u"AP"_s);   // not the journal
-    const RunOutcome o = go(Maintenance::cancellaMovimentiIva);
+    const RunOutcome o = go(Titles::Maintenance::cancellaMovimentiIva);
     QCOMPARE(o.state, RunOutcome::Done);
     QCOMPARE(o.report.deleted, 2);
     QCOMPARE(rows(u"SELECT codpnota FROM pnota ORDER BY codpnota"_s), (QStringList{u"6"_s, u"7"_s}));
@@ -343,7 +343,7 @@ void TestRepairsImports::failureLeavesTablesAsTheyWere()
     sheet(u"c:\\kv\\docenti.xls"_s, {{2, {u"Mario"_s, u"Rossi"_s}}, {3, {u"Anna"_s, u"Bianchi"_s}}});
     sheet(u"c:\\kv\\lista.xls"_s, {{2, {u"Prima"_s}}, {3, {u"Seconda"_s}}, {4, {u"Terza"_s}}});
     const QMap<QString, RunBody> bodies{{u"protocolli"_s, sistemaProtocolli},
-                                        {u"iva"_s, Maintenance::cancellaMovimentiIva},
+                                        {u"iva"_s, Titles::Maintenance::cancellaMovimentiIva},
                                         {u"docenti"_s, importaDocenti},
                                         {u"email"_s, importaEmail}};
     const QStringList tables{u"pnota"_s, u"pnotab"_s, u"pnotac"_s, u"docenti"_s, u"clienti"_s, u"email"_s};

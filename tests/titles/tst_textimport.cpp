@@ -15,9 +15,9 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using namespace Maintenance;
+using namespace Titles::Maintenance;
 
-Q_DECLARE_METATYPE(Maintenance::FileTesti)
+Q_DECLARE_METATYPE(Titles::Maintenance::FileTesti)
 
 namespace {
 
@@ -175,7 +175,7 @@ void TestTextImport::rigaTesti()
     QFETCH(QString, code);
     QFETCH(QString, text);
     QFETCH(QString, amount);
-    const RigaTesti r = Maintenance::rigaTesti(kind, line);
+    const RigaTesti r = Titles::Maintenance::rigaTesti(kind, line);
     QCOMPARE(r.passedOver.isEmpty(), used);
     QCOMPARE(r.advances, advances);
     if (!code.isNull()) QCOMPARE(r.code, code);

@@ -127,14 +127,14 @@ void TestTitleMoves::variationRefused_data()
     QTest::newRow("zero") << "variaw" << "0" << "12,50" << "" << "" << "variaw";
     QTest::newRow("empty") << "variauw" << "" << "12,50" << "" << "" << "variauw";
     QTest::newRow("not a number") << "variaw" << "abc" << "12,50" << "" << "" << "variaw";
-    QTest::newRow("decimal comma") << "variaw" << "2,5" << "12,50" << "" << Variazioni::kDatiNonValidi << "variaw";
-    QTest::newRow("decimal point") << "variauw" << "1.5" << "12,50" << "" << Variazioni::kDatiNonValidi << "variauw";
-    QTest::newRow("cover price") << "variaw" << "3" << "abc" << "" << Variazioni::kDatiNonValidi << "przcow";
-    QTest::newRow("no type") << "variaw" << "3" << "12,50" << "tipodoc" << Variazioni::kNumeroZero << "variaw";
-    QTest::newRow("no series") << "variaw" << "3" << "12,50" << "numeratore" << Variazioni::kNumeroZero << "variaw";
-    QTest::newRow("no counter") << "variaw" << "3" << "12,50" << "numeri" << Variazioni::kNumeroZero << "variaw";
-    QTest::newRow("year zero") << "variaw" << "3" << "12,50" << "anno" << Variazioni::kNumeroZero << "variaw";
-    QTest::newRow("new title") << "variaw" << "3" << "12,50" << "titolo" << Variazioni::kArticoloInesistente << "variaw";
+    QTest::newRow("decimal comma") << "variaw" << "2,5" << "12,50" << "" << Titles::Variazioni::kDatiNonValidi << "variaw";
+    QTest::newRow("decimal point") << "variauw" << "1.5" << "12,50" << "" << Titles::Variazioni::kDatiNonValidi << "variauw";
+    QTest::newRow("cover price") << "variaw" << "3" << "abc" << "" << Titles::Variazioni::kDatiNonValidi << "przcow";
+    QTest::newRow("no type") << "variaw" << "3" << "12,50" << "tipodoc" << Titles::Variazioni::kNumeroZero << "variaw";
+    QTest::newRow("no series") << "variaw" << "3" << "12,50" << "numeratore" << Titles::Variazioni::kNumeroZero << "variaw";
+    QTest::newRow("no counter") << "variaw" << "3" << "12,50" << "numeri" << Titles::Variazioni::kNumeroZero << "variaw";
+    QTest::newRow("year zero") << "variaw" << "3" << "12,50" << "anno" << Titles::Variazioni::kNumeroZero << "variaw";
+    QTest::newRow("new title") << "variaw" << "3" << "12,50" << "titolo" << Titles::Variazioni::kArticoloInesistente << "variaw";
 }
 
 void TestTitleMoves::variationRefused()
@@ -180,7 +180,7 @@ void TestTitleMoves::variationNumbering()
     // A head of this company already under number 7: the counter is behind it.
     insertRow(db, u"invte"_s, {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, 7}, {u"tipodoc"_s, u"INVENTARIO"_s},
                                {u"totale"_s, money("2")}});
-    Variazioni::Variazione v;
+    Titles::Variazioni::Variazione v;
     v.importo = u"1"_s;
     v.code = TitleCode::of(kCode);
     v.memorizzato = true;
@@ -188,12 +188,12 @@ void TestTitleMoves::variationNumbering()
     v.codutente = 1;
     v.anno = 2026;
     v.oggi = QDate(2026, 4, 15);
-    QCOMPARE(Variazioni::registra(db, v).numero, 6);
-    QCOMPARE(Variazioni::registra(db, v).numero, 8);
+    QCOMPARE(Titles::Variazioni::registra(db, v).numero, 6);
+    QCOMPARE(Titles::Variazioni::registra(db, v).numero, 8);
     // A second workstation takes the next number.
     std::unique_ptr<Database> other = inst_->openAnother();
-    v.tipo = Variazioni::Tipo::Usato;
-    QCOMPARE(Variazioni::registra(*other, v).numero, 9);
+    v.tipo = Titles::Variazioni::Tipo::Usato;
+    QCOMPARE(Titles::Variazioni::registra(*other, v).numero, 9);
     QCOMPARE(counter(1), 9);
     QCOMPARE(counter(2), 5);
     QCOMPARE(value(u"SELECT totale FROM invte WHERE codutente = 2 AND numero = 6"_s).toLongLong(), money("1").value<Currency>().units());
@@ -256,8 +256,8 @@ void TestTitleMoves::recount()
     // The other table holds rows that do not count.
     sale(statistica == u"F" ? u"venmo"_s : u"fatmo"_s, 2026, 7, QDate(2026, 3, 9), 50);
 
-    const Movimenti::Ricalcolo r =
-        Movimenti::calc_vend(inst_->db(), TitleCode::of(kCode), qint16(year), statistica, QDate(2026, 4, 15));
+    const Titles::Movimenti::Ricalcolo r =
+        Titles::Movimenti::calc_vend(inst_->db(), TitleCode::of(kCode), qint16(year), statistica, QDate(2026, 4, 15));
     Query t = run(inst_->db(), u"SELECT * FROM articoli WHERE codart = :c"_s, {{u"c"_s, kCode}});
     QVERIFY(t.next());
     QList<int> stored;

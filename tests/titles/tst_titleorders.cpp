@@ -118,9 +118,9 @@ void TestTitleOrders::proposal_data()
 
     QTest::newRow("replace") << "" << true << "8" << "";
     QTest::newRow("add") << "" << false << "8" << "";
-    QTest::newRow("fulfilled, replace") << "E" << true << "8" << Ordini::kOrdineEvaso;
-    QTest::newRow("fulfilled, add") << "E" << false << "8" << Ordini::kOrdineEvaso;
-    QTest::newRow("add, not a number") << "" << false << "8 copie" << Ordini::kDatiNonValidi;
+    QTest::newRow("fulfilled, replace") << "E" << true << "8" << Purchasing::Ordini::kOrdineEvaso;
+    QTest::newRow("fulfilled, add") << "E" << false << "8" << Purchasing::Ordini::kOrdineEvaso;
+    QTest::newRow("add, not a number") << "" << false << "8 copie" << Purchasing::Ordini::kDatiNonValidi;
 }
 
 void TestTitleOrders::proposal()

@@ -15,7 +15,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace TitleMessages;
+using namespace Titles::TitleMessages;
 using namespace Titles;
 
 namespace {

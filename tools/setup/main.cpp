@@ -70,7 +70,7 @@ int run(const QStringList& args)
     if (a.isEmpty()) return usage();
     const QString cmd = a.takeFirst();
     if (cmd == u"init" && a.isEmpty()) {
-        Installation::init(paths);
+        Shell::Installation::init(paths);
         out << "Installazione pronta in " << paths.base() << Qt::endl;
         return 0;
     }
@@ -78,7 +78,7 @@ int run(const QStringList& args)
         bool ok = false;
         const int year = a[0].toInt(&ok);
         if (!ok || year < 1900 || year > 9999) return usage();
-        Installation::addYear(paths, year);
+        Shell::Installation::addYear(paths, year);
         return 0;
     }
     if (cmd == u"add-operator" && (a.size() == 2 || (a.size() == 3 && a[2] == u"--all"))) {
@@ -90,16 +90,16 @@ int run(const QStringList& args)
             err << "La password non può essere vuota." << Qt::endl;
             return 1;
         }
-        Installation::addOperator(paths, code, a[1], password, a.size() == 3);
+        Shell::Installation::addOperator(paths, code, a[1], password, a.size() == 3);
         return 0;
     }
     if (cmd == u"add-company" && (a.size() == 2 || a.size() == 3)) {
         bool ok = false;
         const int code = a[0].toInt(&ok);
         if (!ok || code <= 0) return usage();
-        const QString address = a.size() == 3 ? a[2] : Installation::defaultCompanyDatabase(paths, code);
+        const QString address = a.size() == 3 ? a[2] : Shell::Installation::defaultCompanyDatabase(paths, code);
         const Schema schema = App::companySchema();
-        Installation::addCompany(paths, code, a[1], address, schema,
+        Shell::Installation::addCompany(paths, code, a[1], address, schema,
                                  [&](Database& db) { App::seedCompanyDatabase(db, code, a[1]); });
         out << "Società " << code << " creata: " << Database::shownAddress(address) << Qt::endl;
         return 0;

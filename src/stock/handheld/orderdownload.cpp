@@ -5,7 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Terminalino {
+namespace Stock::Terminalino {
 
 QString batchScarico(const Paths& paths) { return paths.file(u"kv/prgmete.bat"); }
 
@@ -22,4 +22,4 @@ QString avviaScarico(const Paths& paths)
     return QString();
 }
 
-} // namespace Terminalino
+} // namespace Stock::Terminalino

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace Terminalino {
+namespace Stock::Terminalino {
 
 QString batchScarico(const Paths& paths);
 // Starts the batch detached, without arguments, in its own folder. Empty
@@ -15,4 +15,4 @@ QString batchScarico(const Paths& paths);
 // executable, not started).
 QString avviaScarico(const Paths& paths);
 
-} // namespace Terminalino
+} // namespace Stock::Terminalino

@@ -15,10 +15,10 @@
 #include <QSet>
 
 using namespace Qt::StringLiterals;
-using Terminale::Campi;
-using Terminale::Record;
+using Stock::Terminale::Campi;
+using Stock::Terminale::Record;
 
-namespace Ricdat {
+namespace Stock::Ricdat {
 
 QString trasportatoreMancante(qint32 codtra)
 {
@@ -205,7 +205,7 @@ Titolo titolo(Database& db, const QString& codice)
 {
     Titolo t;
     const TitleCode code = TitleCode::of(codice);
-    Terminale::CercaTitolo cerca(db, u"desart, ivart, umart, codafo, desfor, desgru, cofart, cosmp"_s);
+    Stock::Terminale::CercaTitolo cerca(db, u"desart, ivart, umart, codafo, desfor, desgru, cofart, cosmp"_s);
     if (cerca.cerca(codice)) {
         const Query& q = cerca.riga();
         t.trovato = true;
@@ -277,7 +277,7 @@ size_t qHash(const Chiave& k, size_t seed = 0) { return qHashMulti(seed, k.fattu
 PrimoPasso primoPasso(Database& db, QByteArrayView bytes, const QString& percorso)
 {
     PrimoPasso p;
-    Terminale::FileLetto file = Terminale::leggiFile(bytes, kLarghezza, percorso);
+    Stock::Terminale::FileLetto file = Stock::Terminale::leggiFile(bytes, kLarghezza, percorso);
     if (file.errore) {
         p.refusal = Refusal{{}, file.errore->messaggio()};
         return p;
@@ -362,7 +362,7 @@ std::variant<Piano, Refusal> prepara(Database& db, const PrimoPasso& letto, cons
         if (kind == u"TF") {
             Tf tf = leggiTf(c, r.riga);
             if (c.errore()) return Refusal{{}, c.errore()->messaggio()};
-            if (tf.numero == 0) return Refusal{{}, Terminale::ErroreLettura{percorso, r.riga, u"Numero documento"_s}.messaggio()};
+            if (tf.numero == 0) return Refusal{{}, Stock::Terminale::ErroreLettura{percorso, r.riga, u"Numero documento"_s}.messaggio()};
             if (!documento(tf.specie)) continue;
             Piano::Testata t;
             auto s = serieDi(r.riga, tf.codtra, tf.fattura(), t.tipodoc);
@@ -537,7 +537,7 @@ Esito elabora(Database& db, const Clock& clock, const PrimoPasso& letto, const Q
         return esito;
     }
     const Piano& piano = std::get<Piano>(preparato);
-    const qint32 passo = Terminale::passoAvanzamento(letto.righe);
+    const qint32 passo = Stock::Terminale::passoAvanzamento(letto.righe);
     qint32 valore = 0;
     auto avanzaBarra = [&] {
         valore += passo;
@@ -687,4 +687,4 @@ Esito importa(Database& db, const Clock& clock, const QString& percorso, qint16 
     return e;
 }
 
-} // namespace Ricdat
+} // namespace Stock::Ricdat

@@ -19,7 +19,7 @@
 class Clock;
 class Database;
 
-namespace Ricdat {
+namespace Stock::Ricdat {
 
 inline constexpr int kLarghezza = 206;
 inline const QString kTipoResi = QStringLiteral("DDTVEN4");
@@ -44,7 +44,7 @@ QString domanda(qint32 codtra, const QString& dsctraspo);
 // the progress step and start the line numbers; a control character
 // anywhere refuses the file.
 struct PrimoPasso : Outcome {
-    QList<Terminale::Record> record;
+    QList<Stock::Terminale::Record> record;
     qint64 righe = 0;
     std::optional<QString> domanda;
 };
@@ -81,4 +81,4 @@ QString percorsoFile(const QString& base, const QString& impostato);
 // recomputed from their lines into their headers. Returns the invoices written.
 int caltot(Database& db, qint16 codutente, qint16 anno, const QString& serie, QDate data);
 
-} // namespace Ricdat
+} // namespace Stock::Ricdat

@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Ricdat {
+namespace Stock::Ricdat {
 
 namespace {
 
@@ -137,4 +137,4 @@ int caltot(Database& db, qint16 codutente, qint16 anno, const QString& serie, QD
     return int(numeri.size());
 }
 
-} // namespace Ricdat
+} // namespace Stock::Ricdat

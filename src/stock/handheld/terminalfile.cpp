@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Terminale {
+namespace Stock::Terminale {
 
 QString ErroreLettura::messaggio() const
 {
@@ -305,4 +305,4 @@ qint32 passoAvanzamento(qint64 righe)
     return qint32(q);
 }
 
-} // namespace Terminale
+} // namespace Stock::Terminale

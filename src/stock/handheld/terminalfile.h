@@ -19,7 +19,7 @@
 #include <QString>
 #include <optional>
 
-namespace Terminale {
+namespace Stock::Terminale {
 
 // A malformed field: which file, line (1-based) and field; or, with
 // `carattere` set, a character no terminal writes and its 1-based column.
@@ -147,4 +147,4 @@ qint32 avanzaMeteor(qint32 posizione, qint64 passo);
 // The run's progress step: 1000 / lines, halves to even (0 lines: 0).
 qint32 passoAvanzamento(qint64 righe);
 
-} // namespace Terminale
+} // namespace Stock::Terminale

@@ -15,7 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace InventarioTerminale {
+namespace Stock::InventarioTerminale {
 
 QString nessunaQuantita(const QString& file)
 {
@@ -31,7 +31,7 @@ namespace {
 
 // The counted records of a file, or the first malformed one.
 struct Lettura {
-    QList<Terminale::LetturaTitolo> contati;
+    QList<Stock::Terminale::LetturaTitolo> contati;
     QList<QString> testi;   // each counted record's text, for the window
     qint64 righe = 0;       // every line of the file
     std::optional<Refusal> refusal;
@@ -39,7 +39,7 @@ struct Lettura {
 };
 
 Lettura leggi(const QString& percorso, int larghezza,
-              Terminale::LetturaTitolo (*campi)(const Terminale::Record&, const QString&), const QString& mancante)
+              Stock::Terminale::LetturaTitolo (*campi)(const Stock::Terminale::Record&, const QString&), const QString& mancante)
 {
     Lettura l;
     QFile f(percorso);
@@ -52,14 +52,14 @@ Lettura leggi(const QString& percorso, int larghezza,
     f.close();
     // Named in full: the same file name lives in more than one folder.
     const QString nome = QDir::toNativeSeparators(percorso);
-    const Terminale::FileLetto file = Terminale::leggiFile(bytes, larghezza, nome);
+    const Stock::Terminale::FileLetto file = Stock::Terminale::leggiFile(bytes, larghezza, nome);
     l.righe = file.righe;
     if (file.errore) {
         l.refusal = Refusal{{}, file.errore->messaggio()};
         return l;
     }
-    for (const Terminale::Record& r : file.record) {
-        Terminale::LetturaTitolo t = campi(r, nome);
+    for (const Stock::Terminale::Record& r : file.record) {
+        Stock::Terminale::LetturaTitolo t = campi(r, nome);
         if (t.errore) {
             l.refusal = Refusal{{}, t.errore->messaggio()};
             return l;
@@ -84,7 +84,7 @@ public:
     // The title of a record: found by the code as read, then by the title
     // code (its first 12 characters), which names the line when neither is
     // in the catalogue. A code counted again is not looked up again.
-    Titolo cerca(const Terminale::LetturaTitolo& r)
+    Titolo cerca(const Stock::Terminale::LetturaTitolo& r)
     {
         auto it = visti_.constFind(r.codice);
         if (it != visti_.constEnd()) return *it;
@@ -94,7 +94,7 @@ public:
     }
 
 private:
-    Titolo leggi(const Terminale::LetturaTitolo& r)
+    Titolo leggi(const Stock::Terminale::LetturaTitolo& r)
     {
         Titolo t;
         const std::optional<QString> trovato = cerca_.cerca(r.codice);
@@ -115,7 +115,7 @@ private:
         return t;
     }
 
-    Terminale::CercaTitolo cerca_;
+    Stock::Terminale::CercaTitolo cerca_;
     QHash<QString, Titolo> visti_;
 };
 
@@ -183,7 +183,7 @@ Esito importaMeteor(Database& db, const Clock& clock, const QString& percorso, c
                     const AvanzamentoMeteor& avanza)
 {
     Esito e;
-    const Lettura l = leggi(percorso, Terminale::kLarghezzaMeteor, &Terminale::titoloMeteor, kFileNonPresente);
+    const Lettura l = leggi(percorso, Stock::Terminale::kLarghezzaMeteor, &Stock::Terminale::titoloMeteor, kFileNonPresente);
     e.fileMancante = l.fileMancante;
     if (l.refusal) {
         e.refusal = l.refusal;
@@ -201,7 +201,7 @@ Esito importaMeteor(Database& db, const Clock& clock, const QString& percorso, c
             return e;
         }
         if (numeroUsato(db, h.codutente, e.anno, *n)) {
-            e.refusal = Refusal{{}, Inventari::kNumeroInUso};
+            e.refusal = Refusal{{}, Purchasing::Inventari::kNumeroInUso};
             return e;
         }
         e.numero = *n;
@@ -213,12 +213,12 @@ Esito importaMeteor(Database& db, const Clock& clock, const QString& percorso, c
         Righe righe(db, {u"bannoc"_s, u"codute"_s, u"bnumer"_s, u"articoli"_s, u"bns"_s, u"eanrig"_s, u"imballo"_s,
                          u"prezzo"_s, u"quantita"_s, u"colli"_s, u"descrizione"_s, u"iva"_s, u"unitam"_s, u"totrig"_s,
                          u"bflag1"_s, u"desfor"_s, u"tipmov"_s});
-        const qint64 passo = Terminale::passoMeteor(l.righe);
+        const qint64 passo = Stock::Terminale::passoMeteor(l.righe);
         qint32 barra = 0;
         for (int i = 0; i < l.contati.size(); ++i) {
-            const Terminale::LetturaTitolo& r = l.contati[i];
+            const Stock::Terminale::LetturaTitolo& r = l.contati[i];
             if (avanza.record) avanza.record(l.testi[i], r.quantita);
-            barra = Terminale::avanzaMeteor(barra, passo);
+            barra = Stock::Terminale::avanzaMeteor(barra, passo);
             if (avanza.barra) avanza.barra(barra);
             const Titolo tit = titoli.cerca(r);
             const double q = r.quantita.toDouble();
@@ -242,7 +242,7 @@ Preparazione preparaPdt(Database& db, qint16 codutente, qint16 anno)
     Preparazione p;
     Query q = run(db, u"SELECT numeratore FROM tipodoc WHERE coddoc = :c"_s, {{u"c"_s, kTipo}});
     if (!q.next()) {
-        p.refusal = Refusal{{}, Inventari::kMancaTipo, Msg::Ok};
+        p.refusal = Refusal{{}, Purchasing::Inventari::kMancaTipo, Msg::Ok};
         return p;
     }
     p.serie = q.text(u"numeratore"_s).trimmed();
@@ -261,7 +261,7 @@ Esito importaPdt(Database& db, const QString& percorso, const RichiestaPdt& r)
         e.refusal = p.refusal;
         return e;
     }
-    const Lettura l = leggi(percorso, Terminale::kLarghezzaPdt, &Terminale::titoloPdt, fileMancante(percorso));
+    const Lettura l = leggi(percorso, Stock::Terminale::kLarghezzaPdt, &Stock::Terminale::titoloPdt, fileMancante(percorso));
     e.fileMancante = l.fileMancante;
     if (l.refusal) {
         e.refusal = l.refusal;
@@ -269,7 +269,7 @@ Esito importaPdt(Database& db, const QString& percorso, const RichiestaPdt& r)
     }
     Transaction t(db);
     if (numeroUsato(db, r.h.codutente, r.anno, r.numero)) {
-        e.refusal = Refusal{{}, Inventari::kNumeroInUso};
+        e.refusal = Refusal{{}, Purchasing::Inventari::kNumeroInUso};
         return e;
     }
     // The company's inventory numbers held until the end: a second workstation
@@ -292,7 +292,7 @@ Esito importaPdt(Database& db, const QString& percorso, const RichiestaPdt& r)
                      u"cosmp"_s, u"iva"_s, u"bflag1"_s, u"dsccolore"_s, u"taglia"_s, u"desfor"_s, u"desgru"_s,
                      u"commesso"_s});
     for (int i = 0; i < l.contati.size(); ++i) {
-        const Terminale::LetturaTitolo& rec = l.contati[i];
+        const Stock::Terminale::LetturaTitolo& rec = l.contati[i];
         const Titolo tit = titoli.cerca(rec);
         const double q = rec.quantita.toDouble();
         const qlonglong valore = tit.valore.units();
@@ -306,4 +306,4 @@ Esito importaPdt(Database& db, const QString& percorso, const RichiestaPdt& r)
     return e;
 }
 
-} // namespace InventarioTerminale
+} // namespace Stock::InventarioTerminale

@@ -28,7 +28,7 @@
 class Clock;
 class Database;
 
-namespace InventarioTerminale {
+namespace Stock::InventarioTerminale {
 
 inline const QString kSerieMeteor = QStringLiteral("IV");
 inline const QString kTipo = QStringLiteral("INVENTARIO");
@@ -99,4 +99,4 @@ struct RichiestaPdt {
 // workstation takes first while this one runs is refused (`kPresoAltrove`).
 Esito importaPdt(Database& db, const QString& percorso, const RichiestaPdt& r);
 
-} // namespace InventarioTerminale
+} // namespace Stock::InventarioTerminale

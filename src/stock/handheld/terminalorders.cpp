@@ -16,7 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace OrdiniTerminale {
+namespace Stock::OrdiniTerminale {
 
 QString fileVuoto(const QString& file)
 {
@@ -61,15 +61,15 @@ void bloccaNumerazione(Database& db, qint16 codutente, qint16 anno)
 
 // The file's records, read and checked whole before anything is written.
 struct Lettura {
-    QList<Terminale::Record> record;
-    QList<Terminale::LetturaTitolo> campi;
+    QList<Stock::Terminale::Record> record;
+    QList<Stock::Terminale::LetturaTitolo> campi;
     QString nome;
     std::optional<Refusal> refusal;
     bool fileMancante = false;
 };
 
 Lettura leggi(const QString& percorso, int larghezza,
-              Terminale::LetturaTitolo (*tracciato)(const Terminale::Record&, const QString&))
+              Stock::Terminale::LetturaTitolo (*tracciato)(const Stock::Terminale::Record&, const QString&))
 {
     Lettura l;
     QFile f(percorso);
@@ -81,7 +81,7 @@ Lettura leggi(const QString& percorso, int larghezza,
     const QByteArray bytes = f.readAll();
     f.close();
     l.nome = QDir::toNativeSeparators(percorso);
-    Terminale::FileLetto file = Terminale::leggiFile(bytes, larghezza, l.nome);
+    Stock::Terminale::FileLetto file = Stock::Terminale::leggiFile(bytes, larghezza, l.nome);
     if (file.errore) {
         l.refusal = Refusal{{}, file.errore->messaggio()};
         return l;
@@ -93,8 +93,8 @@ Lettura leggi(const QString& percorso, int larghezza,
         return l;
     }
     l.campi.reserve(l.record.size());
-    for (const Terminale::Record& r : l.record) {
-        Terminale::LetturaTitolo t = tracciato(r, l.nome);
+    for (const Stock::Terminale::Record& r : l.record) {
+        Stock::Terminale::LetturaTitolo t = tracciato(r, l.nome);
         if (t.errore) {
             l.refusal = Refusal{{}, t.errore->messaggio()};
             return l;
@@ -159,7 +159,7 @@ private:
     }
 
     Query ean_;
-    Terminale::CercaTitolo articolo_;
+    Stock::Terminale::CercaTitolo articolo_;
     QHash<QString, Titolo> visti_;
 };
 
@@ -168,7 +168,7 @@ struct Barra {
     const Avanzamento& avanza;
     qint32 passo = 0;
     qint32 posizione = 0;
-    void avanzaCon(const Terminale::Record& r, int inizioQuantita)
+    void avanzaCon(const Stock::Terminale::Record& r, int inizioQuantita)
     {
         if (avanza.record) avanza.record(r.testo.mid(inizioQuantita - 1, 5).trimmed());
         posizione = std::min(kBarraMassima, posizione + passo);
@@ -233,7 +233,7 @@ Esito creaOrdini(Database& db, const Clock& clock, const QString& percorso, qint
         e.refusal = Refusal{{}, kAziendaMancante};
         return e;
     }
-    const Lettura l = leggi(percorso, Terminale::kLarghezzaMeteor, &Terminale::ordineMeteor);
+    const Lettura l = leggi(percorso, Stock::Terminale::kLarghezzaMeteor, &Stock::Terminale::ordineMeteor);
     if (l.refusal) {
         e.refusal = l.refusal;
         e.fileMancante = l.fileMancante;
@@ -269,10 +269,10 @@ Esito creaOrdini(Database& db, const Clock& clock, const QString& percorso, qint
     Query listino(db, u"SELECT przart FROM listi01 WHERE codlis = :l AND "_s + codeCondition(u"codart"_s));
     QHash<QString, Currency> prezzi;   // by price list and title code
     Query riga(db, kNuovaRiga);
-    Barra barra{avanza, Terminale::passoAvanzamento(l.record.size())};
+    Barra barra{avanza, Stock::Terminale::passoAvanzamento(l.record.size())};
     qint32 precedente = 0, numero = 0, bns = 0;
     for (qsizetype i = 0; i < l.campi.size(); ++i) {
-        const Terminale::LetturaTitolo& r = l.campi[i];
+        const Stock::Terminale::LetturaTitolo& r = l.campi[i];
         const Cliente& cliente = clienti[r.cliente];
         if (r.cliente != precedente) {
             numero = insertNumbered(db, u"SELECT MAX(numero) FROM testa WHERE codutente = :u AND anno = :a"_s,
@@ -325,7 +325,7 @@ Esito aggiungiAOrdine(Database& db, const Clock& clock, const QString& percorso,
         e.refusal = Refusal{{}, nessunOrdine(e.anno)};
         return e;
     }
-    const Lettura l = leggi(percorso, Terminale::kLarghezzaAggiunta, &Terminale::aggiuntaMeteor);
+    const Lettura l = leggi(percorso, Stock::Terminale::kLarghezzaAggiunta, &Stock::Terminale::aggiuntaMeteor);
     if (l.refusal) {
         e.refusal = l.refusal;
         e.fileMancante = l.fileMancante;
@@ -369,9 +369,9 @@ Esito aggiungiAOrdine(Database& db, const Clock& clock, const QString& percorso,
     Query aumenta(db, u"UPDATE movimenti SET quantita = :q, colli = :colli, totrig = :tot WHERE codute = :u AND "
                       "bannoc = :a AND bnumer = :n AND bns = :bns"_s);
     QSet<qint32> aumentate;
-    Barra barra{avanza, Terminale::passoAvanzamento(l.record.size())};
+    Barra barra{avanza, Stock::Terminale::passoAvanzamento(l.record.size())};
     for (qsizetype i = 0; i < l.campi.size(); ++i) {
-        const Terminale::LetturaTitolo& r = l.campi[i];
+        const Stock::Terminale::LetturaTitolo& r = l.campi[i];
         barra.avanzaCon(l.record[i], 36);
         const Titolo t = titoli.cerca(r.codice);
         const QString ean = rightTrimmed(r.codice);
@@ -405,4 +405,4 @@ Esito aggiungiAOrdine(Database& db, const Clock& clock, const QString& percorso,
     return e;
 }
 
-} // namespace OrdiniTerminale
+} // namespace Stock::OrdiniTerminale

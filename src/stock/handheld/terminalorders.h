@@ -40,7 +40,7 @@
 class Clock;
 class Database;
 
-namespace OrdiniTerminale {
+namespace Stock::OrdiniTerminale {
 
 inline const QString kTitolo = QStringLiteral("Trasferimento Dati da METEOR ");
 inline const QString kEtichetta = QStringLiteral("Programma di acquisizione Dati da terminalino METEOR a PC");
@@ -99,4 +99,4 @@ Esito creaOrdini(Database& db, const Clock& clock, const QString& percorso, qint
 Esito aggiungiAOrdine(Database& db, const Clock& clock, const QString& percorso, qint16 codutente, qint32 numero,
                       const Avanzamento& avanza = {});
 
-} // namespace OrdiniTerminale
+} // namespace Stock::OrdiniTerminale

@@ -15,7 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace ResiTerminale {
+namespace Stock::ResiTerminale {
 
 QString fileVuoto(const QString& file)
 {
@@ -49,7 +49,7 @@ public:
     // The title of a record, by the code as read, then by the title code
     // (its first 12 characters), which names the line when neither is in
     // the catalogue.
-    Titolo cerca(const Terminale::LetturaTitolo& r)
+    Titolo cerca(const Stock::Terminale::LetturaTitolo& r)
     {
         auto it = visti_.constFind(r.codice);
         if (it != visti_.constEnd()) return *it;
@@ -72,7 +72,7 @@ public:
     }
 
 private:
-    Terminale::CercaTitolo cerca_;
+    Stock::Terminale::CercaTitolo cerca_;
     QHash<QString, Titolo> visti_;
 };
 
@@ -117,21 +117,21 @@ Esito importa(Database& db, const Clock& clock, const QString& percorso, qint16 
     const QByteArray bytes = f.readAll();
     f.close();
     const QString nome = QDir::toNativeSeparators(percorso);
-    const Terminale::FileLetto file = Terminale::leggiFile(bytes, Terminale::kLarghezzaMeteor, nome);
+    const Stock::Terminale::FileLetto file = Stock::Terminale::leggiFile(bytes, Stock::Terminale::kLarghezzaMeteor, nome);
     if (file.errore) {
         e.refusal = Refusal{{}, file.errore->messaggio()};
         return e;
     }
     // Blank lines are no records: a file of nothing else holds no data.
-    const QList<Terminale::Record>& record = file.record;
+    const QList<Stock::Terminale::Record>& record = file.record;
     if (record.isEmpty()) {
         e.refusal = Refusal{{}, fileVuoto(nome), Msg::Ok};
         return e;
     }
-    QList<Terminale::LetturaTitolo> letti;
+    QList<Stock::Terminale::LetturaTitolo> letti;
     letti.reserve(record.size());
-    for (const Terminale::Record& r : record) {
-        Terminale::LetturaTitolo t = Terminale::titoloMeteor(r, nome);
+    for (const Stock::Terminale::Record& r : record) {
+        Stock::Terminale::LetturaTitolo t = Stock::Terminale::titoloMeteor(r, nome);
         if (t.errore) {
             e.refusal = Refusal{{}, t.errore->messaggio()};
             return e;
@@ -141,13 +141,13 @@ Esito importa(Database& db, const Clock& clock, const QString& percorso, qint16 
 
     const QDate oggi = clock.today();
     e.anno = qint16(oggi.year());
-    Avanzamento bar{barra, Terminale::passoAvanzamento(record.size())};
+    Avanzamento bar{barra, Stock::Terminale::passoAvanzamento(record.size())};
 
     Transaction tx(db);
     Titoli titoli(db);
     QList<Riga> righe;
     righe.reserve(letti.size());
-    for (const Terminale::LetturaTitolo& l : letti) {
+    for (const Stock::Terminale::LetturaTitolo& l : letti) {
         bar.avanza();
         // Copies are whole: a decimal quantity rounds, ties to even.
         const qint64 q = l.quantita.rounded(0).units() / 10000;
@@ -209,4 +209,4 @@ Esito importa(Database& db, const Clock& clock, const QString& percorso, qint16 
     return e;
 }
 
-} // namespace ResiTerminale
+} // namespace Stock::ResiTerminale

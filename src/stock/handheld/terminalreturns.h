@@ -28,7 +28,7 @@
 class Clock;
 class Database;
 
-namespace ResiTerminale {
+namespace Stock::ResiTerminale {
 
 inline const QString kSerie = QStringLiteral("B2");
 inline const QString kTipo = QStringLiteral("DDTRESFOR");
@@ -59,4 +59,4 @@ using Barra = std::function<void(qint32 posizione)>;
 
 Esito importa(Database& db, const Clock& clock, const QString& percorso, qint16 codutente, const Barra& barra = {});
 
-} // namespace ResiTerminale
+} // namespace Stock::ResiTerminale

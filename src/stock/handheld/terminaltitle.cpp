@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Terminale {
+namespace Stock::Terminale {
 
 QStringList formeCodice(const QString& codice)
 {
@@ -36,4 +36,4 @@ std::optional<QString> CercaTitolo::cerca(const QString& codice)
     return std::nullopt;
 }
 
-} // namespace Terminale
+} // namespace Stock::Terminale

@@ -13,7 +13,7 @@
 
 class Database;
 
-namespace Terminale {
+namespace Stock::Terminale {
 
 // The forms a code is looked up by, in order: the code without trailing
 // blanks, then its first 12 characters; a form named twice or beginning
@@ -37,4 +37,4 @@ private:
     Query q_;
 };
 
-} // namespace Terminale
+} // namespace Stock::Terminale

@@ -16,7 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 namespace {
 
 // The outside columns in the order the select reads them.
@@ -231,4 +231,4 @@ void trasferisciClienti(RunContext& ctx, RunReport& report)
                       rows.lastError().text(), rows.lastError().nativeErrorCode());
 }
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -9,7 +9,7 @@
 
 #include <QStringList>
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 // The file read when the setting is empty, at the root of the base folder.
 inline const QString kClientiEsterniDefault = QStringLiteral("clienti.db");
@@ -30,4 +30,4 @@ QString fileClientiEsterni(const RunContext& ctx);
 // its column, is passed over and reported.
 void trasferisciClienti(RunContext& ctx, RunReport& report);
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 namespace {
 
@@ -69,4 +69,4 @@ void marcaFatte(RunContext& ctx, RunReport& report)
     report.changed = run(ctx.db, u"UPDATE fatte SET fl1ts = 'F' WHERE fl1ts IS NULL OR fl1ts <> 'T'"_s).rowsAffected();
 }
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -7,7 +7,7 @@
 
 #include "titles/maintenance/maintenancerun.h"
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 void costiFatmo(RunContext& ctx, RunReport& report);      // `fatmo.costof`, `cosmp` from `articoli`
 void dateFatmo(RunContext& ctx, RunReport& report);       // `fatmo.bdator` from `fatte.dataor`
@@ -15,4 +15,4 @@ void fornitoriOrdinif(RunContext& ctx, RunReport& report);   // `ordinif.codfor`
 void righeMovimenti(RunContext& ctx, RunReport& report);  // `movimenti.tipmov` "AR", `totrig`
 void marcaFatte(RunContext& ctx, RunReport& report);      // `fatte.fl1ts` "F", "T" kept
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -5,7 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 void sistemaScadenzario(RunContext& ctx, RunReport& report)
 {
@@ -42,4 +42,4 @@ void sistemaScadenzario(RunContext& ctx, RunReport& report)
     }
 }
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -5,8 +5,8 @@
 
 #include "titles/maintenance/maintenancerun.h"
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 void sistemaScadenzario(RunContext& ctx, RunReport& report);   // `scadenze` from `pnota`
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 namespace {
 
@@ -60,4 +60,4 @@ void cancellaMovimentiIva(RunContext& ctx, RunReport& report)
     report.read = report.deleted;
 }
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -5,7 +5,7 @@
 
 #include "titles/maintenance/maintenancerun.h"
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 // "Sistema protocolli": every "RA" row of `pnotab`, in order of document date
 // (undated rows first) and old number, appended to `pnotac` with the
@@ -21,4 +21,4 @@ inline const QString kCancellaMovimentiIvaDomanda = QStringLiteral(
     "Attenzione !!! Verranno cancellati dalla Prima Nota tutti i movimenti del registro AP (Movimenti Iva) "
     "di tutte le società. Vuoi proseguire ?");
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -14,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 namespace {
 
 // A run that leaves the message line alone and shows no bar.
@@ -109,4 +109,4 @@ std::optional<Refusal> listinoScelto(const RunContext& ctx)
     return Refusal{QString(), u"ATTENZIONE !!!! Non è stato selezionato il Listino ..."_s, Msg::Critical, -1};
 }
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -7,7 +7,7 @@
 #include "core/masteritem.h"
 #include "titles/maintenance/maintenancerun.h"
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 // The bar's range on the panel `lis03`.
 constexpr int kLis03BarMaximum = 20005;
@@ -24,4 +24,4 @@ QList<MasterItem> listiniPerCodice(Database& db);
 // number 0 (none chosen, "00", blanks).
 std::optional<Refusal> listinoScelto(const RunContext& ctx);
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

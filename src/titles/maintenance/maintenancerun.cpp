@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 QString RunReport::summary() const
 {
@@ -140,4 +140,4 @@ QStringList inputLines(const Paths& paths, const QString& windowsPath)
     return lines;
 }
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -32,7 +32,7 @@
 class Database;
 class Schema;
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 // The bar's range on the panel `lis03a`.
 constexpr qint64 kBarMaximum = 22000;
@@ -197,4 +197,4 @@ QStringList logLines(const MaintenanceRun& run, const RunOutcome& outcome,
 // the run.
 QStringList inputLines(const Paths& paths, const QString& windowsPath);
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -15,7 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 namespace {
 
 MaintenanceRun button(int n, const QString& caption, Frame frame, RunBody body = {})
@@ -166,4 +166,4 @@ QStringList frameOrder(Frame frame)
     return out;
 }
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

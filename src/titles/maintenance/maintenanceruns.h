@@ -5,11 +5,11 @@
 
 #include "titles/maintenance/maintenancerun.h"
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 const QList<MaintenanceRun>& lis03aRuns();
 const MaintenanceRun* lis03aRun(const QString& button);
 // The buttons of a frame, top to bottom.
 QStringList frameOrder(Frame frame);
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

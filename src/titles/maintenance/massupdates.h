@@ -6,7 +6,7 @@
 
 #include "titles/maintenance/maintenancerun.h"
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 // The counted quantity raised by 40 per cent, whole copies taken downwards
 // (10 gives 14, 3 gives 4, 1 gives 1, 7 gives 9).
@@ -26,4 +26,4 @@ void inventarioPiu40(RunContext& ctx, RunReport& report);   // `invmo` of 2012
 void sconto5(RunContext& ctx, RunReport& report);           // `articoli.sconto`
 void ricalcoloCosti(RunContext& ctx, RunReport& report);    // `venmo.costof`, `cosmp`
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

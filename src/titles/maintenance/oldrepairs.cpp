@@ -5,7 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 void correggoFatmo(RunContext& ctx, RunReport& report)
 {
@@ -72,4 +72,4 @@ void clientiDisk(RunContext& ctx, RunReport& report)
     report.changed = run(ctx.db, u"UPDATE clienti SET disk = 'S'"_s).rowsAffected();
 }
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

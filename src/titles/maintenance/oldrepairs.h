@@ -6,7 +6,7 @@
 
 #include "titles/maintenance/maintenancerun.h"
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 // `fatmo.codtipdoc` "C2" -> "FA", only for a line whose "FA" invoice (its
 // company, year and number) exists and does not hold a line of the same
@@ -21,4 +21,4 @@ void aggiornaFatte(RunContext& ctx, RunReport& report);
 // written and the button stays.
 void clientiDisk(RunContext& ctx, RunReport& report);
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 namespace {
 
 const QString kFile = u"c:\\kv\\editori.txt"_s;
@@ -150,4 +150,4 @@ void collegaDistributori(RunContext& ctx, RunReport& report)
     }
 }
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 // A line of the file cut into fields: field k (from 1) is the text before
 // the k-th tab, taken only when that tab stands within the line's first 256
@@ -29,4 +29,4 @@ void distributori(RunContext& ctx, RunReport& report);    // replaces `distribut
 void editori(RunContext& ctx, RunReport& report);         // updates the publishers named
 void collegaDistributori(RunContext& ctx, RunReport& report);   // `editori.coddistrib` from the names
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

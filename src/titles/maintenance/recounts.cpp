@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 namespace {
 
@@ -146,4 +146,4 @@ void sistemaGiacenze(RunContext& ctx, RunReport& report)
                          .rowsAffected();
 }
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

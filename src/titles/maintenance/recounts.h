@@ -6,7 +6,7 @@
 
 #include "titles/maintenance/maintenancerun.h"
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 // The day whose loads and sales `ricaricaCarichi` and `scaricaVendite` post
 // again (serial day 40500).
@@ -22,4 +22,4 @@ void ricaricaCarichi(RunContext& ctx, RunReport& report);    // `qgia`, `qacq` f
 void scaricaVendite(RunContext& ctx, RunReport& report);     // `qven`, `qgia` from `venmo` of that day
 void sistemaGiacenze(RunContext& ctx, RunReport& report);    // `qgia` = `qinv` + `qacq` - `qres` - `qven`
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 namespace {
 
@@ -225,4 +225,4 @@ void importaEmail(RunContext& ctx, RunReport& report)
     }
 }
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -10,7 +10,7 @@ namespace Sheet {
 struct SheetData;
 }
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 // The sheet "foglio1" of the workbook named by its Windows path (the ".xlsx"
 // of that name when the ".xls" is not there). A missing workbook or sheet
@@ -33,4 +33,4 @@ void importaDocenti(RunContext& ctx, RunReport& report);
 // with a name appended.
 void importaEmail(RunContext& ctx, RunReport& report);
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

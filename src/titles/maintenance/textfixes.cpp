@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 namespace {
 
 constexpr int kShortLine = 100;
@@ -197,4 +197,4 @@ void costo(RunContext& ctx, RunReport& report)
     }
 }
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 // One line's code and value for "Situazione", "Distributore" and "Autore":
 // the code before a tab among the first 13 characters, then `width`
@@ -30,4 +30,4 @@ void autore(RunContext& ctx, RunReport& report);         // c:\kv\autore.txt -> 
 void sconto(RunContext& ctx, RunReport& report);         // c:\kv\sconto.txt -> `sconto`, `przpub`
 void costo(RunContext& ctx, RunReport& report);          // c:\kv\sielte.txt -> `costo`
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -16,7 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 namespace {
 
 constexpr int kLine = 100;
@@ -354,4 +354,4 @@ void importaTestiKv(RunContext& ctx, RunReport& report)
     report.added = work.intoCatalogue();
 }
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

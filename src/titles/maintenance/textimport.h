@@ -16,7 +16,7 @@
 
 #include <optional>
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 // What a line of one of the five files gives.
 struct RigaTesti {
@@ -38,4 +38,4 @@ inline const QString kTestiKvDomanda = QStringLiteral(
     "Attenzione !!! Verrà cancellato tutto l'archivio dei Testi, di tutte le società, e ricreato dai file "
     "titoli.txt, editore.txt, testiF.txt, prezzo.txt e costo.txt della cartella c:\\kv. Vuoi proseguire ?");
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 namespace {
 
 QStringList withMonths(QStringList fields, const QStringList& after)
@@ -188,4 +188,4 @@ void allineaArchivi(RunContext& ctx, RunReport& report)
     }
 }
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <memory>
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 // The fields a new title takes from the side database's row.
 const QStringList& campiTrasferimento();
@@ -35,4 +35,4 @@ inline const QString kTrasferimentoDomanda = QStringLiteral(
     "anche quelli non copiati perché già presenti in archivio. Vuoi proseguire ?");
 void allineaArchivi(RunContext& ctx, RunReport& report);        // publishing house -> company
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 QString percorsoRete(const QString& copertina, const QString& prefisso)
 {
@@ -52,4 +52,4 @@ void azzeraUsato(RunContext& ctx, RunReport& report)
     ctx.progress.advance(report.read);
 }
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -4,7 +4,7 @@
 
 #include "titles/maintenance/maintenancerun.h"
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 // The cover path `copertina` on the share `prefisso`: a path beginning "C:"
 // (capital C) becomes the prefix followed by the whole rest; any other path
@@ -16,4 +16,4 @@ void scontoClientiEditori(RunContext& ctx, RunReport& report);   // `editori.cog
 void togliDistributore(RunContext& ctx, RunReport& report);   // `articoli.distrib` = ""
 void azzeraUsato(RunContext& ctx, RunReport& report);         // `articoli.usato` = 0
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

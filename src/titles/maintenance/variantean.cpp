@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 namespace {
 
 QString beforeBlank(const QString& code)
@@ -121,4 +121,4 @@ void elabo(RunContext& ctx, RunReport& report)
     }
 }
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -4,7 +4,7 @@
 
 #include "titles/maintenance/maintenancerun.h"
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 // Whether the code (its characters before the first blank) passes: its last
 // character is the check digit of the others weighed 3, 1, 3, ... from the
@@ -25,4 +25,4 @@ QString ctrean(const QString& cod_ean);
 // former code in `eanvec`. A variant without a code is left as it is.
 void elabo(RunContext& ctx, RunReport& report);
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 namespace {
 
@@ -39,4 +39,4 @@ void abbuoniDaVendite(RunContext& ctx, RunReport& report)
                        .rowsAffected();
 }
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance

@@ -5,10 +5,10 @@
 
 #include "titles/maintenance/maintenancerun.h"
 
-namespace Maintenance {
+namespace Titles::Maintenance {
 
 // `abbuoni` from the `venmo` lines whose code begins "ABBUONO" (capitals);
 // a line whose voucher is already there is passed over and reported.
 void abbuoniDaVendite(RunContext& ctx, RunReport& report);
 
-} // namespace Maintenance
+} // namespace Titles::Maintenance
