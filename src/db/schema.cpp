@@ -1,8 +1,8 @@
 #include "db/schema.h"
 
 #include "core/fixedtext.h"
+#include "db/catalog.h"
 #include "db/query.h"
-#include "db/upgrade.h"
 
 #include <stdexcept>
 #include <utility>

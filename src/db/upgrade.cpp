@@ -1,5 +1,6 @@
 #include "db/upgrade.h"
 
+#include "db/catalog.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "db/schema.h"
@@ -72,14 +73,6 @@ QStringList duplicateKeys(Database& db, const QString& tableName, const Index& i
     } catch (const DbError&) {
         // The listing only helps; the warning stands without it.
     }
-    return out;
-}
-
-QStringList firstColumn(Database& db, const QString& sql, const QVariantMap& values = {})
-{
-    QStringList out;
-    Query q = run(db, sql, values);
-    while (q.next()) out.append(q.value(0).toString());
     return out;
 }
 
@@ -262,38 +255,6 @@ void buildMissing(Database& db, const Table& t, const QStringList& objects, Upgr
 }
 
 } // namespace
-
-QStringList existingTables(Database& db)
-{
-    return firstColumn(db, db.engine() == Engine::Sqlite
-                               ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
-                               : QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                                "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'"));
-}
-
-QStringList existingColumns(Database& db, const QString& table)
-{
-    return firstColumn(db, db.engine() == Engine::Sqlite
-                               ? QStringLiteral("SELECT name FROM pragma_table_info(:t)")
-                               : QStringLiteral("SELECT column_name FROM information_schema.columns "
-                                                "WHERE table_schema = current_schema() AND table_name = :t"),
-                       {{QStringLiteral("t"), table}});
-}
-
-QStringList existingObjects(Database& db)
-{
-    return firstColumn(db, db.engine() == Engine::Sqlite
-                               ? QStringLiteral("SELECT name FROM sqlite_master")
-                               : QStringLiteral("SELECT relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                                "WHERE n.nspname = current_schema()"));
-}
-
-QStringList existingIndexes(Database& db)
-{
-    return firstColumn(db, db.engine() == Engine::Sqlite
-                               ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
-                               : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"));
-}
 
 UpgradeReport upgradeSchema(Database& db, const Schema& schema)
 {

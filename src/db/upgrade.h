@@ -9,6 +9,8 @@
 // recorded release is later than the schema's is left untouched
 // (NewerDatabase thrown before anything is written).
 
+#include "db/catalog.h"
+
 #include <QStringList>
 
 #include <stdexcept>
@@ -52,9 +54,3 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema);
 QStringList dropEngineIndexes(Database& db, const Schema& schema, const QString& table);
 UpgradeReport buildEngineIndexes(Database& db, const Schema& schema, const QString& table);
 
-// Names as the database holds them.
-QStringList existingTables(Database& db);
-QStringList existingColumns(Database& db, const QString& table);
-QStringList existingIndexes(Database& db);
-// Every table, index, view and trigger (and sequence on PostgreSQL).
-QStringList existingObjects(Database& db);

@@ -1,0 +1,18 @@
+#pragma once
+// The tables, columns, indexes and other objects a database holds, by the
+// names it holds them under: what the schema declaration, the upgrade and
+// the maintenance runs compare with what they declare.
+
+#include <QStringList>
+#include <QVariantMap>
+
+class Database;
+
+QStringList existingTables(Database& db);
+QStringList existingColumns(Database& db, const QString& table);
+QStringList existingIndexes(Database& db);
+// Every table, index, view and trigger (and sequence on PostgreSQL).
+QStringList existingObjects(Database& db);
+
+// The first column of every row a query gives, as text.
+QStringList firstColumn(Database& db, const QString& sql, const QVariantMap& values = {});
