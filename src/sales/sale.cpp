@@ -125,6 +125,12 @@ SaleTotals caltot(Database& db, const SaleTables& tables, const SaleKey& key)
 SaleTotals scriviTotali(Database& db, const SaleTables& tables, const SaleKey& key)
 {
     const SaleTotals t = caltot(db, tables, key);
+    scriviTotali(db, tables, key, t);
+    return t;
+}
+
+void scriviTotali(Database& db, const SaleTables& tables, const SaleKey& key, const SaleTotals& t)
+{
     QVariantMap values = keyValues(key);
     values.insert(u"totale"_s, QVariant::fromValue(t.netto));
     values.insert(u"totsconto"_s, QVariant::fromValue(t.sconto));
@@ -133,7 +139,6 @@ SaleTotals scriviTotali(Database& db, const SaleTables& tables, const SaleKey& k
             "WHERE anno = :anno AND numero = :numero AND codutente = :codutente"_s,
             tables),
         values);
-    return t;
 }
 
 QList<SaleLine> leggiRighe(Database& db, const SaleTables& tables, const SaleKey& key)

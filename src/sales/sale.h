@@ -118,6 +118,8 @@ SaleTotals caltot(Database& db, const SaleTables& tables, const SaleKey& key);
 // The same, written into the header's `totale` and `totsconto`; inside the
 // caller's transaction.
 SaleTotals scriviTotali(Database& db, const SaleTables& tables, const SaleKey& key);
+// The totals given, written in the header (a line that moved them by its own figures).
+void scriviTotali(Database& db, const SaleTables& tables, const SaleKey& key, const SaleTotals& t);
 
 // One line of a sale, every column of `venmot`/`venmo`.
 struct SaleLine {

@@ -183,18 +183,6 @@ SaleTotals withLine(SaleTotals t, const SaleLine& l)
     return t;
 }
 
-void writeTotals(Database& db, const SaleTables& tables, const SaleKey& key, const SaleTotals& t)
-{
-    QVariantMap values = keyValues(key);
-    values.insert(u"totale"_s, QVariant::fromValue(t.netto));
-    values.insert(u"totsconto"_s, QVariant::fromValue(t.sconto));
-    run(db,
-        sql(u"UPDATE {testata} SET totale = :totale, totsconto = :totsconto "
-            "WHERE anno = :anno AND numero = :numero AND codutente = :codutente"_s,
-            tables),
-        values);
-}
-
 } // namespace
 
 Esito mayChange(Database& db, const SaleTables& tables, const SaleKey& key, bool header)
@@ -453,7 +441,7 @@ EsitoRiga carica(Database& db, const RichiestaRiga& r)
     out.bns = insertLine(db, r.tabelle, key, l);
     if (before) {
         out.totali = withLine(*before, l);
-        writeTotals(db, r.tabelle, key, out.totali);
+        scriviTotali(db, r.tabelle, key, out.totali);
     } else {
         out.totali = scriviTotali(db, r.tabelle, key);
     }
