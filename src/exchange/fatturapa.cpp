@@ -889,6 +889,117 @@ QString componiEControlla(Letture& letture, const ChiaveFatturaXml& chiave, cons
 
 } // namespace
 
+namespace {
+
+// A document's file, composed, checked and written aside in the folder
+// under a temporary name, waiting for its own.
+struct DaScrivere {
+    ChiaveFatturaXml chiave;
+    QString tipodoc;
+    std::unique_ptr<QTemporaryFile> temporaneo;
+    QString progressivo;
+    QString percorso;
+};
+
+// Composes and checks the document's file and writes it aside: the message
+// that refuses it, or empty.
+QString scriviAParte(Letture& letture, const ChiaveFatturaXml& chiave, const ImpostazioniFatturaXml& impostazioni,
+                     const QString& cartella, const std::function<void(const QString&)>& status,
+                     std::vector<DaScrivere>& file, bool& senzaSocieta)
+{
+    TestoFatturaXml testo;
+    if (const QString errore = componiEControlla(letture, chiave, impostazioni, testo, status); !errore.isEmpty()) {
+        senzaSocieta = testo.senzaSocieta;
+        return errore;
+    }
+    auto temporaneo = std::make_unique<QTemporaryFile>(QDir(cartella).filePath(u"fatturaXXXXXX.tmp"_s));
+    temporaneo->setAutoRemove(true);
+    if (!temporaneo->open() || temporaneo->write(testo.xml) != testo.xml.size() || !temporaneo->flush())
+        return u"ATTENZIONE !!!! Impossibile scrivere nella cartella dei file XML: %1 ..."_s.arg(cartella);
+    temporaneo->close();
+    file.push_back(DaScrivere{chiave, testo.tipodoc, std::move(temporaneo), QString(), QString()});
+    return QString();
+}
+
+// One transaction names, registers and marks the files written aside (all
+// of one company, year and series, in number order), and puts them in place
+// as it commits; the files they supersede go after. The progressives of the
+// transmitter are taken by one workstation at a time; one that another
+// workstation's file took meanwhile is passed over. The message that stops
+// it, or empty; a failure leaves no file in place and no document marked.
+QString mettiAPosto(Database& db, const QString& cartella, const QString& trasmittente, std::vector<DaScrivere>& file,
+                    const QDateTime& adesso)
+{
+    const ChiaveFatturaXml& primo = file.front().chiave;
+    const QVariantMap documenti{{u"u"_s, primo.codutente}, {u"a"_s, primo.anno}, {u"s"_s, primo.serie},
+                                {u"da"_s, primo.numero}, {u"al"_s, file.back().chiave.numero}};
+    QStringList superati;
+    QStringList messi;   // the files put in place, removed again if the run fails
+    const auto togli = [&] {
+        for (const QString& p : std::as_const(messi)) QFile::remove(p);
+        messi.clear();
+    };
+    try {
+        Transaction t(db);
+        lockNumbering(db, u"fatturexml:"_s + trasmittente, 0);
+        {
+            Query q = run(db,
+                          u"SELECT nomefile FROM fatturexml WHERE codutente = :u AND anno = :a AND codtipdoc = :s "
+                          "AND numero BETWEEN :da AND :al"_s,
+                          documenti);
+            while (q.next()) superati << q.text(u"nomefile"_s);
+        }
+        // The highest progressive of the sequence that begins with a digit.
+        QString ultimo = scalar(db, u"SELECT MAX(progressivo) FROM fatturexml WHERE trasmittente = :t AND progressivo < 'A'"_s,
+                                {{u"t"_s, trasmittente}})
+                             .toString();
+        Query registra(db, u"INSERT INTO fatturexml (codutente, anno, codtipdoc, numero, trasmittente, progressivo, nomefile, "
+                           "dataora) VALUES (:u, :a, :s, :n, :t, :p, :f, :d) ON CONFLICT DO NOTHING"_s);
+        Query segna(db, u"UPDATE fatte SET gxml = 'S' WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s);
+        for (DaScrivere& f : file) {
+            const ChiaveFatturaXml& k = f.chiave;
+            // The document's own progressive, or the next of the sequence
+            // when another file holds it.
+            QString progressivo = progressivoDocumento(f.tipodoc, k.anno, k.numero);
+            for (;;) {
+                if (progressivo.isEmpty()) {
+                    progressivo = progressivoSuccessivo(ultimo);
+                    if (progressivo.isEmpty()) throw DbError(u"Progressivi dei file XML esauriti"_s, QString());
+                }
+                if (progressivo < u"A"_s && progressivo > ultimo) ultimo = progressivo;
+                f.percorso = QDir(cartella).filePath(u"IT%1_%2.xml"_s.arg(trasmittente, progressivo));
+                registra.bind(u"u"_s, k.codutente).bind(u"a"_s, k.anno).bind(u"s"_s, k.serie).bind(u"n"_s, k.numero)
+                    .bind(u"t"_s, trasmittente).bind(u"p"_s, progressivo).bind(u"f"_s, f.percorso).bind(u"d"_s, adesso)
+                    .exec();
+                if (registra.rowsAffected() == 1) break;
+                progressivo.clear();
+            }
+            f.progressivo = progressivo;
+            segna.bind(u"u"_s, k.codutente).bind(u"a"_s, k.anno).bind(u"n"_s, k.numero).bind(u"s"_s, k.serie).exec();
+        }
+        for (DaScrivere& f : file) {
+            QFile::remove(f.percorso);   // a stray file of a name never registered
+            if (!QFile::rename(f.temporaneo->fileName(), f.percorso)) {
+                togli();
+                return u"ATTENZIONE !!!! Impossibile scrivere il file %1 ..."_s.arg(f.percorso);
+            }
+            messi << f.percorso;
+        }
+        t.commit();
+    } catch (...) {
+        togli();
+        throw;
+    }
+    // Only the last file written stands for each document.
+    QSet<QString> scritti;
+    for (const DaScrivere& f : file) scritti.insert(f.percorso);
+    for (const QString& vecchio : std::as_const(superati))
+        if (!scritti.contains(vecchio)) QFile::remove(vecchio);
+    return QString();
+}
+
+} // namespace
+
 EsitoFatturaXml creaxml(Database& db, const ChiaveFatturaXml& chiave, const ImpostazioniFatturaXml& impostazioni,
                         const QDateTime& adesso, const std::function<void(const QString&)>& stato)
 {
@@ -897,7 +1008,7 @@ EsitoFatturaXml creaxml(Database& db, const ChiaveFatturaXml& chiave, const Impo
     };
     EsitoFatturaXml esito;
     const auto fine = [&](const QString& messaggio) {
-        esito.refusal = Refusal{{}, messaggio};
+        if (!messaggio.isEmpty()) esito.refusal = Refusal{{}, messaggio};
         status(u" "_s);
         status(u"ELABORAZIONE TERMINATA "_s);
         return esito;
@@ -906,81 +1017,17 @@ EsitoFatturaXml creaxml(Database& db, const ChiaveFatturaXml& chiave, const Impo
     if (const QString errore = cartellaNonPronta(cartella); !errore.isEmpty()) return fine(errore);
 
     status(u"Inizio elaborazione... Attendere"_s);
-    TestoFatturaXml testo;
     Letture letture(db);
-    if (const QString errore = componiEControlla(letture, chiave, impostazioni, testo, status); !errore.isEmpty()) {
-        esito.senzaSocieta = testo.senzaSocieta;
+    std::vector<DaScrivere> file;
+    if (const QString errore = scriviAParte(letture, chiave, impostazioni, cartella, status, file, esito.senzaSocieta);
+        !errore.isEmpty())
         return fine(errore);
-    }
-
-    // The text goes to a temporary file of the folder, renamed once the name is
-    // taken and registered.
-    QTemporaryFile temporaneo(QDir(cartella).filePath(u"fatturaXXXXXX.tmp"_s));
-    temporaneo.setAutoRemove(true);
-    if (!temporaneo.open() || temporaneo.write(testo.xml) != testo.xml.size() || !temporaneo.flush())
-        return fine(u"ATTENZIONE !!!! Impossibile scrivere nella cartella dei file XML: %1 ..."_s.arg(cartella));
-    temporaneo.close();
-
-    const QString trasmittente = impostazioni.trasmittente.trimmed();
-    QStringList superati;
-    QString percorso;
-    {
-        Transaction t(db);
-        Query vecchi(db, u"SELECT nomefile FROM fatturexml WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s);
-        vecchi.bind(u"u"_s, chiave.codutente).bind(u"a"_s, chiave.anno).bind(u"n"_s, chiave.numero).bind(u"s"_s, chiave.serie).exec();
-        while (vecchi.next()) superati << vecchi.text(u"nomefile"_s);
-
-        QString progressivo = progressivoDocumento(testo.tipodoc, chiave.anno, chiave.numero);
-        if (!progressivo.isEmpty() &&
-            scalar(db, u"SELECT COUNT(*) FROM fatturexml WHERE trasmittente = :t AND progressivo = :p"_s,
-                   {{u"t"_s, trasmittente}, {u"p"_s, progressivo}}).toInt() > 0)
-            progressivo.clear();
-        if (progressivo.isEmpty())
-            progressivo = progressivoSuccessivo(
-                scalar(db, u"SELECT MAX(progressivo) FROM fatturexml WHERE trasmittente = :t AND progressivo < 'A'"_s,
-                       {{u"t"_s, trasmittente}}).toString());
-        // Another workstation may take the same progressive meanwhile: the key
-        // refuses it and the next one is taken.
-        for (int tentativo = 0;; ++tentativo) {
-            if (progressivo.isEmpty()) throw DbError(u"Progressivi dei file XML esauriti"_s, QString());
-            percorso = QDir(cartella).filePath(u"IT%1_%2.xml"_s.arg(trasmittente, progressivo));
-            try {
-                Transaction riga(db);
-                insertRow(db, u"fatturexml"_s,
-                          {{u"codutente"_s, chiave.codutente}, {u"anno"_s, chiave.anno}, {u"codtipdoc"_s, chiave.serie},
-                           {u"numero"_s, chiave.numero}, {u"trasmittente"_s, trasmittente}, {u"progressivo"_s, progressivo},
-                           {u"nomefile"_s, percorso}, {u"dataora"_s, adesso}});
-                riga.commit();
-                break;
-            } catch (const DbError& e) {
-                if (!e.isDuplicateKey() || tentativo >= 20) throw;
-                progressivo = progressivoSuccessivo(
-                    scalar(db, u"SELECT MAX(progressivo) FROM fatturexml WHERE trasmittente = :t AND progressivo < 'A'"_s,
-                           {{u"t"_s, trasmittente}}).toString());
-            }
-        }
-        run(db, u"UPDATE fatte SET gxml = 'S' WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s,
-            {{u"u"_s, chiave.codutente}, {u"a"_s, chiave.anno}, {u"n"_s, chiave.numero}, {u"s"_s, chiave.serie}});
-        QFile::remove(percorso);   // a stray file of a name never registered
-        if (!QFile::rename(temporaneo.fileName(), percorso)) {
-            t.rollback();
-            return fine(u"ATTENZIONE !!!! Impossibile scrivere il file %1 ..."_s.arg(percorso));
-        }
-        try {
-            t.commit();
-        } catch (...) {
-            QFile::remove(percorso);
-            throw;
-        }
-        esito.progressivo = progressivo;
-    }
-    // The superseded files go: only the last one written stands for the document.
-    for (const QString& vecchio : superati)
-        if (vecchio != percorso) QFile::remove(vecchio);
-    esito.percorso = percorso;
-    status(u" "_s);
-    status(u"ELABORAZIONE TERMINATA "_s);
-    return esito;
+    if (const QString errore = mettiAPosto(db, cartella, impostazioni.trasmittente.trimmed(), file, adesso);
+        !errore.isEmpty())
+        return fine(errore);
+    esito.percorso = file.front().percorso;
+    esito.progressivo = file.front().progressivo;
+    return fine(QString());
 }
 
 EsitoFattureXml creaxmlIntervallo(Database& db, qint16 codutente, qint16 anno, const QString& serie, qint32 dal,
@@ -992,118 +1039,39 @@ EsitoFattureXml creaxmlIntervallo(Database& db, qint16 codutente, qint16 anno, c
     };
     EsitoFattureXml esito;
     const auto fine = [&](const QString& messaggio) {
-        esito.refusal = Refusal{{}, messaggio};
-        esito.percorsi.clear();
+        if (!messaggio.isEmpty()) esito.refusal = Refusal{{}, messaggio};
         status(u" "_s);
         status(u"ELABORAZIONE TERMINATA "_s);
         return esito;
     };
     const QString cartella = impostazioni.cartella.trimmed();
     if (const QString errore = cartellaNonPronta(cartella); !errore.isEmpty()) return fine(errore);
-    const QVariantMap intervallo{{u"u"_s, codutente}, {u"a"_s, anno}, {u"s"_s, serie}, {u"da"_s, dal}, {u"al"_s, al}};
-    const QString delIntervallo = u" WHERE codutente = :u AND anno = :a AND codtipdoc = :s AND numero BETWEEN :da AND :al"_s;
     QList<qint32> numeri;
     {
-        Query q = run(db, u"SELECT numero FROM fatte"_s + delIntervallo + u" ORDER BY numero"_s, intervallo);
+        Query q = run(db,
+                      u"SELECT numero FROM fatte WHERE codutente = :u AND anno = :a AND codtipdoc = :s "
+                      "AND numero BETWEEN :da AND :al ORDER BY numero"_s,
+                      {{u"u"_s, codutente}, {u"a"_s, anno}, {u"s"_s, serie}, {u"da"_s, dal}, {u"al"_s, al}});
         while (q.next()) numeri << qint32(q.value(0).toInt());
     }
     if (numeri.isEmpty()) return fine(kFatturaInesistente);
 
-    // Each file composed and checked, then written aside under a temporary
-    // name of the folder; the first document refused ends the run, and the
-    // files aside go with it.
+    // Each file composed, checked and written aside; the first document
+    // refused ends the run, and the files aside go with it.
     status(u"Inizio elaborazione... Attendere"_s);
-    struct DaScrivere {
-        ChiaveFatturaXml chiave;
-        QString tipodoc;
-        std::unique_ptr<QTemporaryFile> temporaneo;
-        QString percorso;
-    };
     std::vector<DaScrivere> file;
     file.reserve(numeri.size());
     Letture letture(db);
-    for (const qint32 numero : std::as_const(numeri)) {
-        const ChiaveFatturaXml chiave{codutente, anno, numero, serie};
-        TestoFatturaXml testo;
-        if (const QString errore = componiEControlla(letture, chiave, impostazioni, testo, status); !errore.isEmpty()) {
-            esito.senzaSocieta = testo.senzaSocieta;
+    for (const qint32 numero : std::as_const(numeri))
+        if (const QString errore = scriviAParte(letture, {codutente, anno, numero, serie}, impostazioni, cartella, status,
+                                                file, esito.senzaSocieta);
+            !errore.isEmpty())
             return fine(errore);
-        }
-        auto temporaneo = std::make_unique<QTemporaryFile>(QDir(cartella).filePath(u"fatturaXXXXXX.tmp"_s));
-        temporaneo->setAutoRemove(true);
-        if (!temporaneo->open() || temporaneo->write(testo.xml) != testo.xml.size() || !temporaneo->flush())
-            return fine(u"ATTENZIONE !!!! Impossibile scrivere nella cartella dei file XML: %1 ..."_s.arg(cartella));
-        temporaneo->close();
-        file.push_back(DaScrivere{chiave, testo.tipodoc, std::move(temporaneo), QString()});
-    }
-
-    // One transaction names, registers and marks them all. The progressives
-    // of the transmitter are taken by one workstation at a time; one another
-    // workstation's single file took meanwhile is passed over.
-    const QString trasmittente = impostazioni.trasmittente.trimmed();
-    QStringList superati;
-    QStringList messi;   // the files put in place, removed again if the run fails
-    const auto togli = [&] {
-        for (const QString& p : std::as_const(messi)) QFile::remove(p);
-        messi.clear();
-    };
-    try {
-        Transaction t(db);
-        lockNumbering(db, u"fatturexml:"_s + trasmittente, 0);
-        {
-            Query q = run(db, u"SELECT nomefile FROM fatturexml"_s + delIntervallo, intervallo);
-            while (q.next()) superati << q.text(u"nomefile"_s);
-        }
-        QSet<QString> usati;
-        QString ultimo;   // the highest progressive of the sequence that begins with a digit
-        {
-            Query q = run(db, u"SELECT progressivo FROM fatturexml WHERE trasmittente = :t"_s, {{u"t"_s, trasmittente}});
-            while (q.next()) {
-                const QString p = q.text(u"progressivo"_s);
-                usati.insert(p);
-                if (p < u"A"_s && p > ultimo) ultimo = p;
-            }
-        }
-        Query registra(db, u"INSERT INTO fatturexml (codutente, anno, codtipdoc, numero, trasmittente, progressivo, nomefile, "
-                           "dataora) VALUES (:u, :a, :s, :n, :t, :p, :f, :d) ON CONFLICT DO NOTHING"_s);
-        Query segna(db, u"UPDATE fatte SET gxml = 'S' WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s);
-        for (DaScrivere& f : file) {
-            QString progressivo = progressivoDocumento(f.tipodoc, anno, f.chiave.numero);
-            for (;;) {
-                if (progressivo.isEmpty() || usati.contains(progressivo)) {
-                    progressivo = progressivoSuccessivo(ultimo);
-                    if (progressivo.isEmpty()) throw DbError(u"Progressivi dei file XML esauriti"_s, QString());
-                }
-                usati.insert(progressivo);
-                if (progressivo < u"A"_s && progressivo > ultimo) ultimo = progressivo;
-                f.percorso = QDir(cartella).filePath(u"IT%1_%2.xml"_s.arg(trasmittente, progressivo));
-                registra.bind(u"u"_s, codutente).bind(u"a"_s, anno).bind(u"s"_s, serie).bind(u"n"_s, f.chiave.numero)
-                    .bind(u"t"_s, trasmittente).bind(u"p"_s, progressivo).bind(u"f"_s, f.percorso).bind(u"d"_s, adesso)
-                    .exec();
-                if (registra.rowsAffected() == 1) break;
-            }
-            segna.bind(u"u"_s, codutente).bind(u"a"_s, anno).bind(u"n"_s, f.chiave.numero).bind(u"s"_s, serie).exec();
-        }
-        for (DaScrivere& f : file) {
-            QFile::remove(f.percorso);   // a stray file of a name never registered
-            if (!QFile::rename(f.temporaneo->fileName(), f.percorso)) {
-                togli();
-                return fine(u"ATTENZIONE !!!! Impossibile scrivere il file %1 ..."_s.arg(f.percorso));
-            }
-            messi << f.percorso;
-        }
-        t.commit();
-    } catch (...) {
-        togli();
-        throw;
-    }
-    // The superseded files go: only the last one written stands for each document.
+    if (const QString errore = mettiAPosto(db, cartella, impostazioni.trasmittente.trimmed(), file, adesso);
+        !errore.isEmpty())
+        return fine(errore);
     for (const DaScrivere& f : file) esito.percorsi << f.percorso;
-    for (const QString& vecchio : std::as_const(superati))
-        if (!esito.percorsi.contains(vecchio)) QFile::remove(vecchio);
-    status(u" "_s);
-    status(u"ELABORAZIONE TERMINATA "_s);
-    return esito;
+    return fine(QString());
 }
 
 } // namespace Exchange
