@@ -4,8 +4,8 @@
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/transaction.h"
+#include "print/boxedlist.h"
 #include "print/page.h"
-#include "purchasing/orderlistprint.h"
 
 #include <QHash>
 
@@ -325,11 +325,11 @@ void stampaProvvigioni(Page& page, const TestataProvvigioni& testa, const QList<
     for (qsizetype i = 0; i < righe.size(); ++i) {
         const RigaFatturato& r = righe[i];
         const ProvvigioneFattura f = provvigioni.fatture.value(i);
-        lines.append({Purchasing::Ordini::semplice(QString::number(r.numero)), listDate(r.data),
+        lines.append({listPlain(QString::number(r.numero)), listDate(r.data),
                       r.cliente.left(30).leftJustified(30, u' '), r.sede.left(25).leftJustified(25, u' '),
-                      Purchasing::Ordini::importo(r.imponibile), r.codlis,
+                      listAmount(r.imponibile), r.codlis,
                       f.percentuale ? f.percentuale->format(u"###,##0.00") : QString(),
-                      Purchasing::Ordini::importo(f.provvigione), r.tipo});
+                      listAmount(f.provvigione), r.tipo});
     }
     printBoxedList(page, list, testa.heading, lines,
                    {{2, 70, u" Totali "_s, 4, {}, 0},

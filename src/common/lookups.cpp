@@ -17,6 +17,14 @@ QString des_causale(Database& db, int cod_causale)
         .toString();
 }
 
+QList<MasterItem> paymentTerms(Database& db)
+{
+    QList<MasterItem> terms;
+    Query q = run(db, QStringLiteral("SELECT tcod, tdsc FROM tabsca ORDER BY tdsc"));
+    while (q.next()) terms.append(MasterItem{qint32(q.integer(QStringLiteral("tcod"))), q.text(QStringLiteral("tdsc"))});
+    return terms;
+}
+
 QList<MasterItem> yearList(Database& db)
 {
     QList<MasterItem> years;

@@ -16,6 +16,10 @@ bool ctr_iva(Database& db, QStringView cod_iva);
 // Description of a posting cause, or "" when the cause is not in `pcausa`.
 QString des_causale(Database& db, int cod_causale);
 
+// The payment terms (`tabsca`) by description: each as its code and its
+// description.
+QList<MasterItem> paymentTerms(Database& db);
+
 // The years of the `anni` table, oldest first: each year as its number and
 // its text. The company and the control database hold the same table.
 QList<MasterItem> yearList(Database& db);

@@ -134,7 +134,7 @@ void Bol03::prepare(const OpenRequest& request)
     cod_sede_sel_ = 0;
     codcliw->setText(QString::number(cod_cliente_));
     codsedw->setText(QString::number(cod_sede_sel_));
-    QList<Documents::Ddt::TipoOfferto> types;
+    QList<Tables::TipoOfferto> types;
     attempt([&] {
         Database& db = *s.dati();
         if (const auto serie = serieDifferita(db)) serie_num_differita_ = *serie;
@@ -145,13 +145,13 @@ void Bol03::prepare(const OpenRequest& request)
             data1w->setText(d->data1.trimmed());
             data2w->setText(d->data2.trimmed());
         }
-        types = Documents::Ddt::tipiOfferti(db, u"B"_s);
+        types = Tables::tipiOfferti(db, u"B"_s);
     });
     DBCombo2->clear();
-    for (const Documents::Ddt::TipoOfferto& t : types) DBCombo2->addItem(t.dscdoc.trimmed(), t.coddoc.trimmed());
+    for (const Tables::TipoOfferto& t : types) DBCombo2->addItem(t.dscdoc.trimmed(), t.coddoc.trimmed());
     DBCombo2->setCurrentIndex(r.cod_tipo_fatt.isEmpty() ? -1 : DBCombo2->findData(r.cod_tipo_fatt));
     serie_num_fatt_.clear();
-    for (const Documents::Ddt::TipoOfferto& t : types)
+    for (const Tables::TipoOfferto& t : types)
         if (t.coddoc.trimmed() == r.cod_tipo_fatt) serie_num_fatt_ = t.numeratore;
     setWindowTitle(u"Fatturazione Differita %1 %2 %3"_s.arg(s.cod_utente).arg(s.des_utente.trimmed()).arg(anno_));
 }

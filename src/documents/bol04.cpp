@@ -1,6 +1,7 @@
 #include "documents/bol04.h"
 
 #include "agents/commissions.h"
+#include "common/lookups.h"
 #include "core/boxvalues.h"
 #include "core/fixedtext.h"
 #include "documents/ddtlist.h"
@@ -56,18 +57,18 @@ void Bol04::carica(const RifDocumento& d, bool daSelezione)
     tipo_riga_ = u"AR"_s;
     std::optional<QVariantMap> stored;
     QList<QVariantMap> rows;
-    QList<std::pair<qint32, QString>> terms;
+    QList<MasterItem> terms;
     if (!attempt([&] {
             stored = leggiTestata(db, t_.rif);
             tipo_ = leggiTipo(db, d.cod_tipo_doc);
             rows = stored ? leggiRighe(db, t_.rif) : QList<QVariantMap>{};
-            terms = terminiPagamento(db);
+            terms = paymentTerms(db);
         }))
         return;
     doc_->header()->clear();
     row_->clear();
     DBCombo5->clear();
-    for (const auto& [code, text] : terms) DBCombo5->addItem(text, code);
+    for (const MasterItem& t : terms) DBCombo5->addItem(t.name, t.key);
     DBCombo5->setCurrentIndex(-1);
     t_.nuovo = !stored;
     codtraw->clear();

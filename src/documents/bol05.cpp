@@ -5,6 +5,7 @@
 #include "core/fixedtext.h"
 #include "documents/ddt.h"
 #include "documents/invoiceprint.h"
+#include "parties/customer.h"
 #include "print/page.h"
 #include "session/session.h"
 #include "ui/documentlist.h"
@@ -99,7 +100,7 @@ void Bol05::tipoScelto()
 void Bol05::partyEntered()
 {
     std::optional<QVariantMap> c;
-    if (!attempt([&, this] { c = clienteSelezione(*this->session().dati(), leading(codcliw->text())); }) || !c) return;
+    if (!attempt([&, this] { c = Parties::clienteSelezione(*this->session().dati(), leading(codcliw->text())); }) || !c) return;
     showParty(c->value(u"dsccliente"_s).toString(), c->value(u"indirizzo"_s).toString(), c->value(u"cap"_s).toString(),
               c->value(u"citta"_s).toString());
 }

@@ -174,14 +174,6 @@ std::optional<QVariantMap> titolo(Database& db, const QString& codice)
                        {u"prezzo"_s, q.currency(u"prezzo"_s).units()}, {u"sconto"_s, q.number(u"sconto"_s)}};
 }
 
-QList<std::pair<qint32, QString>> terminiPagamento(Database& db)
-{
-    QList<std::pair<qint32, QString>> out;
-    Query q = run(db, u"SELECT tcod, tdsc FROM tabsca ORDER BY tdsc"_s);
-    while (q.next()) out.append({qint32(q.integer(u"tcod"_s)), q.text(u"tdsc"_s)});
-    return out;
-}
-
 QString noteCliente(Database& db, qint32 cliente)
 {
     return scalar(db, u"SELECT note FROM clienti WHERE codcliente = :c"_s, {{u"c"_s, cliente}}).toString();

@@ -105,8 +105,6 @@ QString listinoDi(const Anagrafica& a, const QString& current);
 // The title of a row code (`dear`): desart, ivart, prezzo (ten-thousandths),
 // sconto; nullopt when missing.
 std::optional<QVariantMap> titolo(Database& db, const QString& codice);
-// The payment terms by description: code and description.
-QList<std::pair<qint32, QString>> terminiPagamento(Database& db);
 // The customer's note shown by the order-to-note window.
 QString noteCliente(Database& db, qint32 cliente);
 

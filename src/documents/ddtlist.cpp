@@ -9,24 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace Documents::Ddt {
 
-QList<TipoOfferto> tipiOfferti(Database& db, const QString& posi)
-{
-    QList<TipoOfferto> out;
-    Query q = run(db, u"SELECT coddoc, dscdoc, numeratore FROM tipodoc WHERE posi = :p ORDER BY dscdoc"_s, {{u"p"_s, posi}});
-    while (q.next())
-        out.append({rightTrimmed(q.text(u"coddoc"_s)), q.text(u"dscdoc"_s), q.text(u"numeratore"_s)});
-    return out;
-}
-
-std::optional<QVariantMap> clienteSelezione(Database& db, qint32 codcliente)
-{
-    Query q = run(db, u"SELECT dsccliente, indirizzo, cap, citta FROM clienti WHERE codcliente = :c"_s,
-                  {{u"c"_s, codcliente}});
-    if (!q.next()) return std::nullopt;
-    return QVariantMap{{u"dsccliente"_s, q.text(u"dsccliente"_s)}, {u"indirizzo"_s, q.text(u"indirizzo"_s)},
-                       {u"cap"_s, q.text(u"cap"_s)}, {u"citta"_s, q.text(u"citta"_s)}};
-}
-
 std::optional<qint32> ultimoNumero(Database& db, qint16 codutente, const QString& serie, qint16 anno)
 {
     return NumberCounters::documents(db).last(CounterKey{codutente, serie, anno});

@@ -6,6 +6,7 @@
 #include "core/currency.h"
 #include "core/masteritem.h"
 #include "print/boxedlist.h"
+#include "tables/tipodoc.h"
 
 #include <QDate>
 #include <QList>
@@ -22,17 +23,12 @@ inline const QString kAnnoNonZero = QStringLiteral("Attenzione!   anno contabile
 inline const QString kSelezionaDocumento = QStringLiteral("Attenzione!    Devi prima selezionere un documento");
 inline const QString kSelezionaDocumentoG = QStringLiteral("Attenzione!    Devi prima selezionere un Documento");
 
-// A type a selection offers: code, description, series.
-struct TipoOfferto {
-    QString coddoc, dscdoc, numeratore;
-};
-// The types a selection offers: those whose `posi` is the selection's ("B" delivery notes, "V" invoices).
-QList<TipoOfferto> tipiOfferti(Database& db, const QString& posi = QStringLiteral("B"));
+using Tables::TipoOfferto;
+// The types the delivery-note selection offers (`posi` "B").
+inline QList<TipoOfferto> tipiOfferti(Database& db) { return Tables::tipiOfferti(db, QStringLiteral("B")); }
 // The last number of the series in the year; nullopt without a counter row.
 std::optional<qint32> ultimoNumero(Database& db, qint16 codutente, const QString& serie, qint16 anno);
 
-// A customer chosen by code in the selection: dsccliente, indirizzo, cap, citta.
-std::optional<QVariantMap> clienteSelezione(Database& db, qint32 codcliente);
 
 // What the selection hands to the list.
 struct Selezione {

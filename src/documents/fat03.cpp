@@ -3,6 +3,7 @@
 #include "core/boxvalues.h"
 #include "documents/ddt.h"
 #include "documents/ddtlist.h"
+#include "parties/customer.h"
 #include "session/session.h"
 #include "ui/registry.h"
 
@@ -47,10 +48,10 @@ void Fat03::prepare(const OpenRequest& request)
     if (anno == 0) anno = qint16(session().clock.today().year());
     Annow->setText(QString::number(anno));
     clearBoxes(false);
-    QList<Documents::Ddt::TipoOfferto> types;
-    if (!attempt([&] { types = Documents::Ddt::tipiOfferti(*session().dati(), u"V"_s); })) return;
+    QList<Tables::TipoOfferto> types;
+    if (!attempt([&] { types = Tables::tipiOfferti(*session().dati(), u"V"_s); })) return;
     DBCombo1->clear();
-    for (const Documents::Ddt::TipoOfferto& t : types) DBCombo1->addItem(t.dscdoc, t.coddoc);
+    for (const Tables::TipoOfferto& t : types) DBCombo1->addItem(t.dscdoc, t.coddoc);
     const int at = DBCombo1->findData(cod_tipo_doc_);
     DBCombo1->setCurrentIndex(at >= 0 ? at : (DBCombo1->count() > 0 ? 0 : -1));
     tipoScelto();
@@ -77,7 +78,7 @@ void Fat03::tipoScelto()
 void Fat03::partyEntered()
 {
     std::optional<QVariantMap> c;
-    if (!attempt([&, this] { c = Documents::Ddt::clienteSelezione(*this->session().dati(), boxNumber(codcliw)); }) || !c) return;
+    if (!attempt([&, this] { c = Parties::clienteSelezione(*this->session().dati(), boxNumber(codcliw)); }) || !c) return;
     showParty(c->value(u"dsccliente"_s).toString(), c->value(u"indirizzo"_s).toString(), c->value(u"cap"_s).toString(),
               c->value(u"citta"_s).toString());
 }

@@ -3,8 +3,6 @@
 #include "documents/documentkey.h"
 #include "documents/righe.h"
 
-#include "purchasing/orderlistprint.h"
-
 #include "common/stock.h"
 #include "common/titlecode.h"
 #include "core/clock.h"
@@ -13,6 +11,7 @@
 #include "db/database.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "print/boxedlist.h"
 
 using namespace Qt::StringLiterals;
 
@@ -80,10 +79,10 @@ void stampaElencoResi(Page& page, const ListHeading& heading, const QList<RigaEl
     QList<QStringList> lines;
     lines.reserve(righe.size());
     for (const RigaElencoReso& r : righe)
-        lines.append({Purchasing::Ordini::semplice(QString::number(r.numero)), listDate(r.data),
-                      Purchasing::Ordini::rigaDistributore(r.distributore), r.sede.left(25).leftJustified(25, u' '),
-                      Purchasing::Ordini::importo(r.imponibile), Purchasing::Ordini::importo(r.iva), Purchasing::Ordini::importo(r.totale), r.tipo});
-    Purchasing::Ordini::stampaElencoDistributori(page, u"ELENCO RESI DISTRIBUTORI"_s, heading, lines, {timpw, tivaw, totaw},
+        lines.append({listPlain(QString::number(r.numero)), listDate(r.data),
+                      listParty(r.distributore), r.sede.left(25).leftJustified(25, u' '),
+                      listAmount(r.imponibile), listAmount(r.iva), listAmount(r.totale), r.tipo});
+    printDocumentList(page, u"ELENCO RESI DISTRIBUTORI"_s, heading, lines, {timpw, tivaw, totaw},
                                      u"Distributore "_s, {2, 40, 80, 190, 285, 325, 365, 405, 445});
 }
 

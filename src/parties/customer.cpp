@@ -287,6 +287,15 @@ void takeCustomerFields(Cliente& c, const QVariantMap& values)
     if (values.contains(u"dtatti"_s)) c.dtatti = values.value(u"dtatti"_s).toDate();
 }
 
+std::optional<QVariantMap> clienteSelezione(Database& db, qint32 codcliente)
+{
+    Query q = run(db, u"SELECT dsccliente, indirizzo, cap, citta FROM clienti WHERE codcliente = :c"_s,
+                  {{u"c"_s, codcliente}});
+    if (!q.next()) return std::nullopt;
+    return QVariantMap{{u"dsccliente"_s, q.text(u"dsccliente"_s)}, {u"indirizzo"_s, q.text(u"indirizzo"_s)},
+                       {u"cap"_s, q.text(u"cap"_s)}, {u"citta"_s, q.text(u"citta"_s)}};
+}
+
 QList<MasterItem> billingDocumentTypes(Database& db)
 {
     QList<MasterItem> out;

@@ -83,6 +83,10 @@ QVariantMap customerFields(const Cliente& c);
 // the note, the document kind and the activation date), by column name.
 void takeCustomerFields(Cliente& c, const QVariantMap& values);
 
+// A customer chosen by code in a document selection: dsccliente, indirizzo,
+// cap, citta; nullopt when there is no such customer.
+std::optional<QVariantMap> clienteSelezione(Database& db, qint32 codcliente);
+
 // The lists the customer editors offer: the document types a customer may be
 // billed with, and the nations by their code.
 QList<MasterItem> billingDocumentTypes(Database& db);

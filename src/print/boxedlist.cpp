@@ -156,3 +156,41 @@ void printBoxedList(Page& page, const BoxedList& list, const ListHeading& headin
 {
     BoxedPrinter(page, list, heading).print(rows, totals);
 }
+
+QString listPlain(const QString& plain)
+{
+    QString s = plain;
+    s.replace(u'.', u',');
+    return s.startsWith(u'-') ? s : QStringLiteral(" ") + s;
+}
+
+QString listAmount(const std::optional<Currency>& c)
+{
+    return c ? listPlain(c->toPlainText()) : QString();
+}
+
+QString listParty(const QString& name)
+{
+    return name.left(30).leftJustified(30, u' ');
+}
+
+void printDocumentList(Page& page, const QString& title, ListHeading heading, const QList<QStringList>& lines,
+                       const DocumentListTotals& totals, const QString& head3, const QList<double>& edges)
+{
+    BoxedList list{title, 450, 650, 50, 300, 445,
+                   {2, 40, 80, 190, 290, 330, 370, 410, 445},
+                   {u"Numero"_s, u" Data "_s, head3, u"  Sede   "_s, u" Imponibile"_s, u"  Iva  "_s,
+                    u" Totale "_s, u"  Tipo "_s}};
+    if (!edges.isEmpty()) list.edges = edges;
+    list.emptyPageTotals = 10;
+    list.eachBound = true;
+    static const QDate dayZero(1899, 12, 30);
+    if (!heading.data_dal.isValid()) heading.data_dal = dayZero;
+    if (!heading.data_al.isValid()) heading.data_al = dayZero;
+    printBoxedList(page, list, heading, lines,
+                   {{2, 70, u" Totali "_s, 4, {}, 0},
+                    {70, 140, {}, 0, {}, 0},
+                    {140, 240, u"Imponibile ="_s, 142, totals.timpw, 190},
+                    {240, 340, u" Iva  ="_s, 242, totals.tivaw, 290},
+                    {340, 445, u"Totale ="_s, 342, totals.totaw, 390}});
+}

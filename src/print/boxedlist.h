@@ -8,11 +8,14 @@
 // first row, the period prints only from a lower bound and the bands follow
 // the printer's line to the nearest unit; a list may choose otherwise.
 
+#include "core/currency.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class Page;
 
@@ -77,3 +80,29 @@ void printBoxedList(Page& page, const BoxedList& list, const ListHeading& headin
 
 // A date as the lists print it, "dd/MM/yyyy"; nothing for none.
 QString listDate(QDate d);
+
+// --- The document lists --------------------------------------------------------------
+// The lists of orders, loads, returns, inventories and invoices share one
+// shape: number, date, party, site, taxable amount, VAT, total and type, 50
+// rows to a page under the list's title, then the totals band with whatever
+// the list's three total boxes hold. A period bound not chosen prints as day
+// 0 (30/12/1899).
+
+// The list's total boxes as shown: taxable amount, VAT, total.
+struct DocumentListTotals {
+    QString timpw, tivaw, totaw;
+};
+
+// The third column is headed `head3` (the inventories' " Cliente  "); `edges`
+// other than empty replace the column edges.
+void printDocumentList(Page& page, const QString& title, ListHeading heading, const QList<QStringList>& lines,
+                       const DocumentListTotals& totals, const QString& head3 = QStringLiteral(" distrib  "),
+                       const QList<double>& edges = {});
+
+// A value as the record set gives it: plain decimals with a comma, a blank
+// in place of a plus sign; nothing for none.
+QString listPlain(const QString& plain);
+// An amount so, or nothing.
+QString listAmount(const std::optional<Currency>& c);
+// A party's name cut or padded to 30.
+QString listParty(const QString& name);

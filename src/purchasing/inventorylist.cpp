@@ -22,9 +22,9 @@ void stampaElencoInventari(Page& page, ListHeading heading, const QList<RigaElen
     QList<QStringList> lines;
     lines.reserve(rows.size());
     for (const RigaElenco& r : rows)
-        lines.append({Purchasing::Ordini::semplice(QString::number(r.numero)), listDate(r.data), QString(), QString(),
+        lines.append({listPlain(QString::number(r.numero)), listDate(r.data), QString(), QString(),
                       importoElenco(r.imponibile), importoElenco(r.iva), importoElenco(r.totale), r.tipo});
-    Purchasing::Ordini::stampaElencoDistributori(page, u" ELENCO INVENTARI "_s, heading, lines, box, u" Cliente  "_s);
+    printDocumentList(page, u" ELENCO INVENTARI "_s, heading, lines, box, u" Cliente  "_s);
 }
 
 void stampaEsitoConferma(Page& page, const ListHeading& heading, qint32 numero, const EsitoConferma& esito)

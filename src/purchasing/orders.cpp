@@ -73,15 +73,6 @@ using namespace detail;
 
 // --- Selection ------------------------------------------------------------------
 
-QList<TipoOfferto> tipiOfferti(Database& db)
-{
-    QList<TipoOfferto> out;
-    Query q = run(db, u"SELECT coddoc, dscdoc, numeratore, maga FROM tipodoc WHERE posi = 'A' ORDER BY dscdoc"_s);
-    while (q.next())
-        out.append({rightTrimmed(q.text(u"coddoc"_s)), q.text(u"dscdoc"_s), q.text(u"numeratore"_s), q.text(u"maga"_s)});
-    return out;
-}
-
 std::optional<qint32> ultimoNumero(Database& db, qint16 codutente, const QString& serie, qint16 anno)
 {
     return NumberCounters::documents(db).last(CounterKey{codutente, serie, anno});

@@ -13,6 +13,7 @@
 #include "core/currency.h"
 #include "core/outcome.h"
 #include "purchasing/linecost.h"
+#include "tables/tipodoc.h"
 
 #include <QDate>
 #include <QList>
@@ -66,11 +67,9 @@ struct RifOrdine {
 };
 
 // --- Selection ------------------------------------------------------------------
-// A document type the selection offers (`posi` "A").
-struct TipoOfferto {
-    QString coddoc, dscdoc, numeratore, maga;
-};
-QList<TipoOfferto> tipiOfferti(Database& db);
+using Tables::TipoOfferto;
+// The types the supplier-order selection offers (`posi` "A").
+inline QList<TipoOfferto> tipiOfferti(Database& db) { return Tables::tipiOfferti(db, QStringLiteral("A")); }
 // The last number of the series in the year; nullopt without a counter row.
 std::optional<qint32> ultimoNumero(Database& db, qint16 codutente, const QString& serie, qint16 anno);
 

@@ -20,10 +20,12 @@
 #include "purchasing/prt14.h"
 #include "purchasing/prt15.h"
 #include "purchasing/prt16.h"
+#include "purchasing/quickline.h"
 #include "purchasing/art07i.h"
 #include "purchasing/inv04.h"
 #include "purchasing/inv05.h"
 #include "purchasing/sta06.h"
+#include "titles/orderproposal.h"
 #include "ui/registry.h"
 
 void registerPurchasingWindows(WindowRegistry& registry)
@@ -61,4 +63,16 @@ void registerPurchasingWindows(WindowRegistry& registry)
     registry.add(QStringLiteral("inv06"), [](Session& s, WindowRegistry& r) { return new Inv06(s, r); });
     registry.add(QStringLiteral("sta06"), [](Session& s, WindowRegistry& r) { return new Sta06(s, r); });
     registry.add(QStringLiteral("art19"), [](Session& s, WindowRegistry& r) { return new Art19(s, r); });
+
+    // The title editor opened from an order's proposals writes its reorder
+    // quantity into the order.
+    registry.offer(Titles::PropostaOrdine{[](Database& db, const Clock& clock, const Titles::PropostaOrdine::Ordine& o,
+                                             const QString& code, qint32 qtario, const QString& testo) {
+        const Purchasing::Ordini::EsitoProposta e =
+            Purchasing::Ordini::propostaInOrdine(db, clock, {o.codutente, o.anno, o.numero}, code, qtario, testo);
+        Titles::PropostaOrdine::Esito out;
+        out.refusal = e.refusal;
+        out.aggiunta = e.aggiunta;
+        return out;
+    }});
 }

@@ -4,8 +4,8 @@
 #include "db/query.h"
 #include "documents/ddt.h"
 #include "documents/fattura.h"
+#include "print/boxedlist.h"
 #include "print/page.h"
-#include "purchasing/orderlistprint.h"
 #include "tables/tipodoc.h"
 
 using namespace Qt::StringLiterals;
@@ -125,9 +125,9 @@ void stampa(Page& page, const ListHeading& heading, const QList<RigaStampa>& row
     QList<QStringList> lines;
     lines.reserve(rows.size());
     for (const RigaStampa& r : rows)
-        lines.append({Purchasing::Ordini::semplice(QString::number(r.numero)), listDate(r.data),
+        lines.append({listPlain(QString::number(r.numero)), listDate(r.data),
                       r.cliente.left(30).leftJustified(30, u' '), r.sede.left(25).leftJustified(25, u' '),
-                      Purchasing::Ordini::importo(r.imponibile), Purchasing::Ordini::importo(r.iva), Purchasing::Ordini::importo(r.totale), r.tipodoc});
+                      listAmount(r.imponibile), listAmount(r.iva), listAmount(r.totale), r.tipodoc});
     printBoxedList(page, list, heading,
                    lines,
                    {{2, 70, u" Totali "_s, 4, {}, 0},

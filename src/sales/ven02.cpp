@@ -1,8 +1,8 @@
 #include "sales/ven02.h"
 
+#include "common/lookups.h"
 #include "core/boxvalues.h"
 #include "core/fixedtext.h"
-#include "documents/ddt.h"
 #include "parties/customer.h"
 #include "session/session.h"
 #include "ui/formkit.h"
@@ -159,9 +159,9 @@ void Ven02::prepare(const OpenRequest& request)
                          indsedw, locsedw, telefonow, codtraw, destraw})
         b->clear();
     DBCombo5->clear();
-    QList<std::pair<qint32, QString>> terms;
-    if (attempt([&] { terms = Documents::Ddt::terminiPagamento(*session().dati()); }))
-        for (const auto& [code, name] : terms) DBCombo5->addItem(name, code);
+    QList<MasterItem> terms;
+    if (attempt([&] { terms = paymentTerms(*session().dati()); }))
+        for (const MasterItem& t : terms) DBCombo5->addItem(t.name, t.key);
     DBCombo5->setCurrentIndex(-1);
     Command10->setEnabled(false);
 

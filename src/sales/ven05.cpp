@@ -4,10 +4,11 @@
 #include "core/currency.h"
 #include "core/dates.h"
 #include "core/fixedtext.h"
-#include "documents/ddtlist.h"
+#include "parties/customer.h"
 #include "print/page.h"
 #include "sales/orderprints.h"
 #include "session/session.h"
+#include "tables/tipodoc.h"
 #include "ui/listing.h"
 #include "ui/registry.h"
 
@@ -92,8 +93,8 @@ void Ven05::prepare(const OpenRequest& request)
     if (year == 0) year = qint16(session().clock.today().year());
     clearBoxes();
     Annow->setText(QString::number(year));
-    const QList<Documents::Ddt::TipoOfferto> types =
-        offerTypes([this] { return Documents::Ddt::tipiOfferti(*session().dati()); }, cod_tipo_doc_).value_or(QList<Documents::Ddt::TipoOfferto>());
+    const QList<Tables::TipoOfferto> types =
+        offerTypes([this] { return Tables::tipiOfferti(*session().dati(), u"B"_s); }, cod_tipo_doc_).value_or(QList<Tables::TipoOfferto>());
     const int at = DBCombo1->currentIndex();
     if (at >= 0 && !types[at].numeratore.trimmed().isEmpty()) serie_ = types[at].numeratore;
     setWindowTitle(u"Gestione Ordini Clienti  %1  %2  %3"_s.arg(session().cod_utente)
@@ -107,9 +108,9 @@ void Ven05::tipoScelto()
     if (i < 0) return;
     paintType();
     cod_tipo_doc_ = DBCombo1->currentData().toString();
-    QList<Documents::Ddt::TipoOfferto> types;
-    if (!attempt([&] { types = Documents::Ddt::tipiOfferti(*session().dati()); })) return;
-    for (const Documents::Ddt::TipoOfferto& t : types)
+    QList<Tables::TipoOfferto> types;
+    if (!attempt([&] { types = Tables::tipiOfferti(*session().dati(), u"B"_s); })) return;
+    for (const Tables::TipoOfferto& t : types)
         if (t.coddoc == cod_tipo_doc_ && !t.numeratore.trimmed().isEmpty()) serie_ = t.numeratore;
 }
 
@@ -117,7 +118,7 @@ void Ven05::partyEntered()
 {
     const qint32 code = boxNumber(codcliw);
     std::optional<QVariantMap> c;
-    if (!attempt([&, this] { c = Documents::Ddt::clienteSelezione(*this->session().dati(), code); }) || !c) return;
+    if (!attempt([&, this] { c = Parties::clienteSelezione(*this->session().dati(), code); }) || !c) return;
     codcliw->setText(QString::number(code));
     showParty(c->value(u"dsccliente"_s).toString(), c->value(u"indirizzo"_s).toString(), c->value(u"cap"_s).toString(),
               c->value(u"citta"_s).toString());

@@ -22,6 +22,7 @@
 #include "devices/cashregister.h"
 #include "sales/saleclosing.h"
 #include "sales/saleline.h"
+#include "titles/titletaker.h"
 #include "ui/formwindow.h"
 #include "ui/linesmodel.h"
 
@@ -35,7 +36,7 @@
 #include <memory>
 
 
-class Ven07 : public FormWindow {
+class Ven07 : public FormWindow, public TitleTaker {
     Q_OBJECT
 public:
     Ven07(Session& session, WindowRegistry& registry, std::shared_ptr<Sales::SaleReceipt> receipt);
@@ -58,12 +59,12 @@ public:
     void caltot();                             // the totals shown again (after a line changed elsewhere)
     bool anagr();                              // the customer in `codcliw` becomes the sale's
     void creota(Sales::Riscrittura per = Sales::Riscrittura::Vendita);   // the header takes the window's customer and date
-    void caricaCodice(const QString& code);    // the code into `eanw`, added as a line
+    void caricaCodice(const QString& code) override;   // the code into `eanw`, added as a line
     // The reorder lists hand their titles to the sale while it waits for
     // them: since its last opening or its last title search from `eanw`, no
     // reorder choice has loaded (its load calls nonAttendereTitoli()).
-    bool attendeTitoli() const { return attendeTitoli_; }
-    void nonAttendereTitoli() { attendeTitoli_ = false; }
+    bool attendeTitoli() const override { return attendeTitoli_; }
+    void nonAttendereTitoli() override { attendeTitoli_ = false; }
     // A voucher spent into the sale `numero` from the open-voucher list: the
     // sale shown again, holding the voucher's customer for its receipt.
     void buonoPreso(qint32 numero, const QString& rif_buono);

@@ -30,6 +30,16 @@ std::optional<TipoDoc> leggiTipoDoc(Database& db, QStringView cod_tipo_doc)
     return t;
 }
 
+QList<TipoOfferto> tipiOfferti(Database& db, const QString& posi)
+{
+    QList<TipoOfferto> out;
+    Query q = run(db, u"SELECT coddoc, dscdoc, numeratore, maga FROM tipodoc WHERE posi = :p ORDER BY dscdoc"_s,
+                  {{u"p"_s, posi}});
+    while (q.next())
+        out.append({rightTrimmed(q.text(u"coddoc"_s)), q.text(u"dscdoc"_s), q.text(u"numeratore"_s), q.text(u"maga"_s)});
+    return out;
+}
+
 QString normalizzaMaga(const QVariant& maga)
 {
     return !maga.isNull() && maga.toString() == u"SI" ? u"SI"_s : u"NO"_s;

@@ -4,6 +4,7 @@
 
 #include "common/stock.h"
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -34,6 +35,14 @@ struct TipoDoc {
 // The type of code `cod_tipo_doc`, given with or without its trailing blanks;
 // nullopt when the table holds no such type.
 std::optional<TipoDoc> leggiTipoDoc(Database& db, QStringView cod_tipo_doc);
+
+// A type a selection offers: code (trailing blanks cut), description, series, stock switch.
+struct TipoOfferto {
+    QString coddoc, dscdoc, numeratore, maga;
+};
+// The types whose `posi` is the selection's ("B" delivery notes and customer
+// orders, "V" invoices, "A" supplier orders), by description.
+QList<TipoOfferto> tipiOfferti(Database& db, const QString& posi);
 
 // The stock switch as a type is written: exactly "SI" stays "SI", anything
 // else ("si", empty, Null, any other text) becomes "NO".

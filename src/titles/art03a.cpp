@@ -8,7 +8,6 @@
 #include "core/dates.h"
 #include "core/messages.h"
 #include "db/query.h"
-#include "purchasing/quickline.h"
 #include "session/session.h"
 #include "titles/art03b.h"
 #include "titles/art03bstyle.h"
@@ -441,28 +440,11 @@ void Art03a::confermaProposta()
 {
     flag_asterisco_ = u" "_s;
     const QString testo = qtariow->text();
-    const qint16 anno = qint16(opener_.values.value(u"anno_ordine_forn"_s).toInt());
-    const qint32 numero = qint32(opener_.values.value(u"num_ordine_forn"_s).toLongLong());
-    const HandBack ordine = opener_.route.target;
+    const AttesaOrdine attesa = attesaOrdine();
     const QString codart = TitleCode::of(codarw->text()).trimmed;
     // The order road runs only after a completed save.
     if (!aggart()) return;
-    Database* db = session().dati();
-    if (!db || anno == 0 || numero == 0 || !ordine.isLive()) return;
-    Purchasing::Ordini::EsitoProposta e;
-    const Purchasing::Ordini::RifOrdine rif{session().cod_utente, anno, numero};
-    if (!attempt([&] {
-            e = Purchasing::Ordini::propostaInOrdine(*db, session().clock, rif, codart, qint32(leadingDecimal(testo)), testo);
-        }))
-        return;
-    if (e.refusal) {
-        mostra_msg(e.refusal->message, e.refusal->style);
-        return;
-    }
-    ordine.deliver(Choice({{u"codart"_s, codart},
-                           {u"proposta"_s, testo},
-                           {u"riga_griglia_sel"_s, opener_.values.value(u"riga_griglia_sel"_s)},
-                           {u"aggiunta"_s, e.aggiunta}}));
+    proponiInOrdine(attesa, codart, testo);
 }
 
 void Art03a::apriPrenotazione(Titles::Navigazione::Apertura apertura, int row)

@@ -7,7 +7,6 @@
 
 #include "core/boxvalues.h"
 #include "db/listquery.h"
-#include "purchasing/quickline.h"
 #include "session/session.h"
 #include "titles/art06.h"
 #include "titles/art06a.h"
@@ -218,27 +217,10 @@ void Art03b::confermaProposta()
     // A reorder quantity typed by hand clears the title's reorder mark.
     flag_asterisco_ = u" "_s;
     const QString testo = qtariow->text();
-    const qint16 anno = qint16(opener_.values.value(u"anno_ordine_forn"_s).toInt());
-    const qint32 numero = qint32(opener_.values.value(u"num_ordine_forn"_s).toLongLong());
-    const HandBack ordine = opener_.route.target;
+    const AttesaOrdine attesa = attesaOrdine();
     if (!salva()) return;
     // Only an order editor still open waits for the proposal.
-    Database* db = session().dati();
-    if (!db || anno == 0 || numero == 0 || !ordine.isLive()) return;
-    Purchasing::Ordini::EsitoProposta e;
-    const Purchasing::Ordini::RifOrdine rif{session().cod_utente, anno, numero};
-    if (!attempt([&] {
-            e = Purchasing::Ordini::propostaInOrdine(*db, session().clock, rif, code_.trimmed, qint32(leadingDecimal(testo)), testo);
-        }))
-        return;
-    if (e.refusal) {
-        mostra_msg(e.refusal->message, e.refusal->style);
-        return;
-    }
-    ordine.deliver(Choice({{u"codart"_s, code_.trimmed},
-                           {u"proposta"_s, testo},
-                           {u"riga_griglia_sel"_s, opener_.values.value(u"riga_griglia_sel"_s)},
-                           {u"aggiunta"_s, e.aggiunta}}));
+    proponiInOrdine(attesa, code_.trimmed, testo);
 }
 
 // --- Reservations -----------------------------------------------------------------

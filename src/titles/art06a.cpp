@@ -3,12 +3,12 @@
 #include "core/fixedtext.h"
 #include "core/messages.h"
 #include "db/query.h"
-#include "sales/ven07.h"
 #include "titles/art06.h"
 #include "session/session.h"
 #include "titles/art03b.h"
 #include "titles/reorder.h"
 #include "titles/titlerecord.h"
+#include "titles/titletaker.h"
 #include "ui/formkit.h"
 #include "ui/listing.h"
 #include "ui/registry.h"
@@ -144,7 +144,7 @@ void ListaRiordino::prepare(const OpenRequest& request)
     if (!db) return;
     if (config_.scelta) {
         // The sale stops waiting for titles until it is opened again.
-        if (auto* sale = qobject_cast<Ven07*>(registry().find(u"ven07"_s))) sale->nonAttendereTitoli();
+        if (auto* sale = dynamic_cast<TitleTaker*>(registry().find(u"ven07"_s))) sale->nonAttendereTitoli();
         if (!attempt([&] { ricostruisciSelezione(*db); })) return;
     }
     elenca();
@@ -239,9 +239,10 @@ void ListaRiordino::scegli()
     }
     // Only a sale window still open, and opened since the reorder choice
     // loaded, takes the title.
-    auto* sale = qobject_cast<Ven07*>(registry().find(u"ven07"_s));
-    if (sale && sale->isVisible() && sale->attendeTitoli()) {
-        sale->activateWindow();
+    FormWindow* window = registry().find(u"ven07"_s);
+    auto* sale = dynamic_cast<TitleTaker*>(window);
+    if (sale && window->isVisible() && sale->attendeTitoli()) {
+        window->activateWindow();
         sale->caricaCodice(code.trimmed);
         return;
     }

@@ -3,6 +3,7 @@
 #include "core/boxvalues.h"
 #include "core/messages.h"
 #include "session/session.h"
+#include "titles/orderproposal.h"
 #include "titles/titlesave.h"
 #include "ui/registry.h"
 
@@ -73,6 +74,31 @@ void TitleEditor::consegna(bool eliminato)
                                      // the row of the title saved, not the one the moves reached
                                      {u"riga_griglia_sel"_s, opener_.values.value(u"riga_griglia_sel"_s)},
                                      {u"eliminato"_s, eliminato}}));
+}
+
+TitleEditor::AttesaOrdine TitleEditor::attesaOrdine() const
+{
+    return {qint16(opener_.values.value(u"anno_ordine_forn"_s).toInt()),
+            qint32(opener_.values.value(u"num_ordine_forn"_s).toLongLong()), opener_.route.target};
+}
+
+void TitleEditor::proponiInOrdine(const AttesaOrdine& attesa, const QString& codart, const QString& testo)
+{
+    Database* db = session().dati();
+    const auto* proposta = registry().offered<PropostaOrdine>();
+    if (!db || !proposta || attesa.anno == 0 || attesa.numero == 0 || !attesa.ordine.isLive()) return;
+    PropostaOrdine::Esito e;
+    const PropostaOrdine::Ordine ordine{session().cod_utente, attesa.anno, attesa.numero};
+    if (!attempt([&] { e = proposta->scrivi(*db, session().clock, ordine, codart, qint32(leadingDecimal(testo)), testo); }))
+        return;
+    if (e.refusal) {
+        mostra_msg(e.refusal->message, e.refusal->style);
+        return;
+    }
+    attesa.ordine.deliver(Choice({{u"codart"_s, codart},
+                                  {u"proposta"_s, testo},
+                                  {u"riga_griglia_sel"_s, opener_.values.value(u"riga_griglia_sel"_s)},
+                                  {u"aggiunta"_s, e.aggiunta}}));
 }
 
 void TitleEditor::mostraFinestra(const QString& name, bool reload)

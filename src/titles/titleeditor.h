@@ -55,6 +55,18 @@ protected:
     void mostraFinestra(const QString& name, bool reload = false);
     // Hands the title saved or deleted back to the opener.
     void consegna(bool eliminato);
+    // The supplier order waiting for a reorder proposal, as the opener
+    // handed it: read before the editor's own save.
+    struct AttesaOrdine {
+        qint16 anno = 0;
+        qint32 numero = 0;
+        HandBack ordine;   // the order editor still open
+    };
+    AttesaOrdine attesaOrdine() const;
+    // After the editor's own save: the proposal `testo` for `codart` written
+    // into the waiting order (a refusal shown), then handed back to the
+    // order editor. Nothing when no order editor waits.
+    void proponiInOrdine(const AttesaOrdine& attesa, const QString& codart, const QString& testo);
     // Opens a partner's pick-list; `take` receives the partner chosen.
     virtual void cercaPartner(const QString& window, const QString& codeValue,
                               std::function<void(const Choice&)> take) = 0;

@@ -2,6 +2,12 @@
 // Opens windows by their given names. Each window exists once: opening a
 // window that is already open hands it the request and brings it to the
 // front without building it again. Areas register their windows at start.
+//
+// Beside the windows an area may offer work its windows do when a window of
+// an area below asks for it (the supplier orders take the title editor's
+// reorder proposal): the asking area declares the offer's type, the owner
+// offers it when it registers its windows, and the asker finds it here, so
+// an area never includes one above it.
 
 #include "core/messages.h"
 #include "ui/formwindow.h"
@@ -9,6 +15,9 @@
 #include <QHash>
 #include <QPointer>
 #include <functional>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
 
 class WindowRegistry {
 public:
@@ -33,10 +42,25 @@ public:
     // closes does not then.
     bool closingAll() const { return closingAll_; }
 
+    // The work of type `Offer`, offered once (a later offer replaces it).
+    template <class Offer>
+    void offer(Offer offer)
+    {
+        offers_[std::type_index(typeid(Offer))] = std::make_shared<const Offer>(std::move(offer));
+    }
+    // The work offered under `Offer`; nullptr when no area offers it.
+    template <class Offer>
+    const Offer* offered() const
+    {
+        const auto it = offers_.find(std::type_index(typeid(Offer)));
+        return it == offers_.end() ? nullptr : static_cast<const Offer*>(it->second.get());
+    }
+
 private:
     Session& session_;
     MessageService& messages_;
     QHash<QString, Factory> factories_;
     QHash<QString, QPointer<FormWindow>> open_;
     bool closingAll_ = false;
+    std::unordered_map<std::type_index, std::shared_ptr<const void>> offers_;
 };
