@@ -40,8 +40,30 @@ Art03b::Art03b(Session& session, WindowRegistry& registry) : TitleEditor(session
     setWindowTitle(u"Gestione Testi"_s);
     build();
     // The adoptions' tab and the card, label and mails work in their own files.
-    adozioni_ = new Art03bAdoptions(*this, [this] { adozioneAperta_.clear(); });
-    scheda_ = new Art03bCard(*this);
+    adozioni_ = new Art03bAdoptions({this, SSTab1, adoz, Command8, Command9, docentew, facoltaw, insegnaw, corsodlw,
+                                     Universitaw, desarw, DBCombo1, cfuw, semw, [this] { return cod_articolo(); }},
+                                    [this] { adozioneAperta_.clear(); });
+    scheda_ = new Art03bCard({this, Command2, Command4, toolButton(u"bar"_s), txtStatus, codarw, desarw, datacrew,
+                              [this] { return cod_articolo(); }, [this] { return schedaTitolo(); }});
+}
+
+SchedaTitolo Art03b::schedaTitolo() const
+{
+    SchedaTitolo card;
+    card.titolo = desarw->text();
+    card.autore = autorew->text();
+    card.codice = codarw->text();
+    card.rivista = flag_rivista_ != 0;
+    card.cd = cd->isChecked();
+    card.dvd = dvdd->isChecked();
+    card.datacre = datacrew->text();
+    card.pagine = paginew->text();
+    card.prezzo = przpuw->text();
+    card.formato = DBCombo5->currentText();
+    card.collana = collanaw->text();
+    card.abstract = box1->toPlainText();
+    card.copertina = file_copertina_;
+    return card;
 }
 
 void Art03b::prepare(const OpenRequest& request)

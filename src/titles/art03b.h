@@ -52,6 +52,7 @@
 // else art06a, or else Ord13 to the front; after a deletion it has art06 read
 // its rows again.
 
+#include "titles/titlecard.h"
 #include "titles/titlemovements.h"
 #include "titles/titlenavigation.h"
 #include "titles/titlerecord.h"
@@ -273,6 +274,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // What the card shows of the title, as the boxes hold it.
+    Titles::SchedaTitolo schedaTitolo() const;
     void build();
     void carica(const QString& code);
     void pulisci();

@@ -3,10 +3,15 @@
 #include "core/fixedtext.h"
 #include "session/session.h"
 #include "titles/adoptions.h"
-#include "titles/art03b.h"
+#include "ui/formwindow.h"
 #include "ui/listing.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTabBar>
 
 using namespace Qt::StringLiterals;
@@ -29,23 +34,24 @@ void showIn(QComboBox* combo, const QString& text)
 
 } // namespace
 
-Art03bAdoptions::Art03bAdoptions(Art03b& editor, std::function<void()> boxesChanged)
-    : QObject(&editor), w_(editor), boxesChanged_(std::move(boxesChanged)), model_(new ListModel(this))
+Art03bAdoptions::Art03bAdoptions(Editor editor, std::function<void()> boxesChanged)
+    : QObject(editor.window), e_(std::move(editor)), w_(*e_.window), boxesChanged_(std::move(boxesChanged)),
+      model_(new ListModel(this))
 {
-    w_.adoz->setModel(model_);
-    for (QPushButton* b : {w_.Command8, w_.Command9}) b->setEnabled(true);
-    connect(w_.adoz, &QTableView::clicked, this, [this](const QModelIndex& i) { riga(i.row()); });
-    connect(w_.Command8, &QPushButton::clicked, this, &Art03bAdoptions::aggiungi);
-    connect(w_.Command9, &QPushButton::clicked, this, &Art03bAdoptions::elimina);
-    connect(w_.SSTab1->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
-        if (w_.SSTab1->tabText(index) == u"Adozioni") vedo_ado();
+    e_.adoz->setModel(model_);
+    for (QPushButton* b : {e_.Command8, e_.Command9}) b->setEnabled(true);
+    connect(e_.adoz, &QTableView::clicked, this, [this](const QModelIndex& i) { riga(i.row()); });
+    connect(e_.Command8, &QPushButton::clicked, this, &Art03bAdoptions::aggiungi);
+    connect(e_.Command9, &QPushButton::clicked, this, &Art03bAdoptions::elimina);
+    connect(e_.SSTab1->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
+        if (e_.SSTab1->tabText(index) == u"Adozioni") vedo_ado();
     });
 }
 
 void Art03bAdoptions::seguiTitolo()
 {
-    if (w_.cod_articolo() == code_) return;
-    code_ = w_.cod_articolo();
+    if (e_.cod_articolo() == code_) return;
+    code_ = e_.cod_articolo();
     chosen_.reset();
 }
 
@@ -62,7 +68,7 @@ void Art03bAdoptions::vedo_ado()
     if (!db) return;
     w_.attempt([&] { model_->setQuery(*db, adozioniSql(), codeValues(TitleCode::of(code_)), 0); });
     static const int widths[] = {2000, 2200, 2200, 2205, 1000, 600, 600};
-    for (int c = 0; c < 7; ++c) setListColumnWidth(w_.adoz, c, widths[c]);
+    for (int c = 0; c < 7; ++c) setListColumnWidth(e_.adoz, c, widths[c]);
 }
 
 void Art03bAdoptions::riga(int row)
@@ -70,14 +76,14 @@ void Art03bAdoptions::riga(int row)
     seguiTitolo();
     if (row < 0 || row >= model_->rowCount()) return;
     const auto cell = [this, row](int column) { return model_->data(model_->index(row, column), Qt::EditRole); };
-    w_.docentew->setText(cell(0).toString());
-    w_.facoltaw->setText(cell(1).toString());
-    w_.insegnaw->setText(cell(2).toString());
-    w_.corsodlw->setText(cell(3).toString());
-    showIn(w_.DBCombo1, cell(4).toString());
-    showIn(w_.cfuw, cell(5).toString());
-    showIn(w_.semw, cell(6).toString());
-    w_.Universitaw->setText(cell(kAdozioneUniversita).toString());
+    e_.docentew->setText(cell(0).toString());
+    e_.facoltaw->setText(cell(1).toString());
+    e_.insegnaw->setText(cell(2).toString());
+    e_.corsodlw->setText(cell(3).toString());
+    showIn(e_.DBCombo1, cell(4).toString());
+    showIn(e_.cfuw, cell(5).toString());
+    showIn(e_.semw, cell(6).toString());
+    e_.Universitaw->setText(cell(kAdozioneUniversita).toString());
     chosen_ = qint32(cell(kAdozioneCodins).toLongLong());
     boxesChanged_();
 }
@@ -88,17 +94,17 @@ void Art03bAdoptions::aggiungi()
     Database* db = w_.session().dati();
     // A title without a code has nothing to hang an adoption on.
     if (!db || TitleCode::of(code_).blank) return;
-    const AdozioneBoxes boxes{w_.docentew->text(), w_.facoltaw->text(), w_.insegnaw->text(),
-                              w_.corsodlw->text(), w_.Universitaw->text(), w_.DBCombo1->currentText(),
-                              w_.cfuw->currentText(), w_.semw->currentText()};
+    const AdozioneBoxes boxes{e_.docentew->text(), e_.facoltaw->text(), e_.insegnaw->text(),
+                              e_.corsodlw->text(), e_.Universitaw->text(), e_.DBCombo1->currentText(),
+                              e_.cfuw->currentText(), e_.semw->currentText()};
     qint32 number = 0;
     if (!w_.attempt([&] {
-            number = aggiungiAdozione(*db, TitleCode::of(code_), rightTrimmed(w_.desarw->text().left(50)), boxes);
+            number = aggiungiAdozione(*db, TitleCode::of(code_), rightTrimmed(e_.desarw->text().left(50)), boxes);
         }))
         return;
     chosen_ = number;
-    for (QLineEdit* b : {w_.docentew, w_.facoltaw, w_.insegnaw, w_.corsodlw, w_.Universitaw}) b->clear();
-    showIn(w_.DBCombo1, QString());
+    for (QLineEdit* b : {e_.docentew, e_.facoltaw, e_.insegnaw, e_.corsodlw, e_.Universitaw}) b->clear();
+    showIn(e_.DBCombo1, QString());
     boxesChanged_();
     vedo_ado();
 }
@@ -112,8 +118,8 @@ void Art03bAdoptions::elimina()
     // Nothing chosen deletes nothing; the chosen one stays chosen, so a
     // second delete finds nothing.
     if (chosen_ && !w_.attempt([&] { eliminaAdozione(*db, TitleCode::of(code_), *chosen_); })) return;
-    for (QLineEdit* b : {w_.docentew, w_.insegnaw, w_.corsodlw, w_.facoltaw, w_.Universitaw}) b->clear();
-    showIn(w_.DBCombo1, QString());
+    for (QLineEdit* b : {e_.docentew, e_.insegnaw, e_.corsodlw, e_.facoltaw, e_.Universitaw}) b->clear();
+    showIn(e_.DBCombo1, QString());
     boxesChanged_();
     vedo_ado();
 }

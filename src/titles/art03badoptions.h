@@ -13,13 +13,30 @@
 #include <functional>
 #include <optional>
 
-class Art03b;
+class FormWindow;
 class ListModel;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
 
 class Art03bAdoptions : public QObject {
     Q_OBJECT
 public:
-    Art03bAdoptions(Art03b& editor, std::function<void()> boxesChanged);
+    // What the tab takes from the editor: its window, the tab, the list and
+    // its buttons, the entry boxes, the title's description and the title opened.
+    struct Editor {
+        FormWindow* window = nullptr;
+        QTabWidget* SSTab1 = nullptr;
+        QTableView* adoz = nullptr;
+        QPushButton *Command8 = nullptr, *Command9 = nullptr;
+        QLineEdit *docentew = nullptr, *facoltaw = nullptr, *insegnaw = nullptr, *corsodlw = nullptr,
+                  *Universitaw = nullptr, *desarw = nullptr;
+        QComboBox *DBCombo1 = nullptr, *cfuw = nullptr, *semw = nullptr;
+        std::function<QString()> cod_articolo;
+    };
+    Art03bAdoptions(Editor editor, std::function<void()> boxesChanged);
 
     // Fills the list (the tab's click, and after every add or delete).
     void vedo_ado();
@@ -33,7 +50,8 @@ private:
     // A title other than the one listed last: nothing chosen for it yet.
     void seguiTitolo();
 
-    Art03b& w_;
+    Editor e_;
+    FormWindow& w_;
     std::function<void()> boxesChanged_;
     ListModel* model_;
     QString code_;

@@ -4,16 +4,19 @@
 #include "net/curlsmtpclient.h"
 #include "print/page.h"
 #include "session/session.h"
-#include "titles/art03b.h"
 #include "titles/barcode.h"
 #include "titles/titlecard.h"
 #include "titles/titlemail.h"
+#include "ui/formwindow.h"
 #include "ui/registry.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QUrl>
@@ -35,31 +38,31 @@ TitleCardServices TitleCardServices::system()
             [](const QString& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }};
 }
 
-Art03bCard::Art03bCard(Art03b& editor) : QObject(&editor), w_(editor), services_(TitleCardServices::system())
+Art03bCard::Art03bCard(Editor editor)
+    : QObject(editor.window), e_(std::move(editor)), w_(*e_.window), services_(TitleCardServices::system())
 {
     // The card's file shows under the status lines.
-    nomefile = new QLineEdit(w_.txtStatus->parentWidget());
+    nomefile = new QLineEdit(e_.txtStatus->parentWidget());
     nomefile->setObjectName(u"nomefile"_s);
     nomefile->setReadOnly(true);
-    if (auto* grid = qobject_cast<QGridLayout*>(w_.txtStatus->parentWidget()->layout()))
+    if (auto* grid = qobject_cast<QGridLayout*>(e_.txtStatus->parentWidget()->layout()))
         grid->addWidget(nomefile, grid->rowCount(), 1);
 
-    for (QWidget* b : {static_cast<QWidget*>(w_.Command2), static_cast<QWidget*>(w_.Command4)}) b->setEnabled(true);
+    for (QWidget* b : {static_cast<QWidget*>(e_.crea), static_cast<QWidget*>(e_.invia)}) b->setEnabled(true);
     // Enter on the focused button activates it as Space does.
-    w_.Command2->setAutoDefault(true);
-    w_.Command4->setAutoDefault(true);
-    connect(w_.Command2, &QPushButton::clicked, this, [this] { stampa_pdf(); });
-    connect(w_.Command4, &QPushButton::clicked, this, &Art03bCard::inviaMail);
-    QAction* bar = w_.toolButton(u"bar"_s);
-    bar->setEnabled(true);
-    connect(bar, &QAction::triggered, this, &Art03bCard::stampa);
+    e_.crea->setAutoDefault(true);
+    e_.invia->setAutoDefault(true);
+    connect(e_.crea, &QPushButton::clicked, this, [this] { stampa_pdf(); });
+    connect(e_.invia, &QPushButton::clicked, this, &Art03bCard::inviaMail);
+    e_.bar->setEnabled(true);
+    connect(e_.bar, &QAction::triggered, this, &Art03bCard::stampa);
 }
 
 void Art03bCard::logstato(const QString& text)
 {
     const QString line = QLocale::system().toString(w_.session().clock.now().time(), QLocale::ShortFormat)
         + u": "_s + text;
-    QPlainTextEdit* box = w_.txtStatus;
+    QPlainTextEdit* box = e_.txtStatus;
     box->setPlainText(box->toPlainText().isEmpty() ? line : box->toPlainText() + u"\n"_s + line);
     box->moveCursor(QTextCursor::End);
     box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
@@ -67,7 +70,7 @@ void Art03bCard::logstato(const QString& text)
 
 void Art03bCard::stampa()
 {
-    const Etichetta label = etichetta(w_.codarw->text());
+    const Etichetta label = etichetta(e_.codarw->text());
     std::unique_ptr<PrinterDevice> device = w_.session().printers.open(QString(), AfterJob::KeepPrinter);
     Page page(*device);
     stampaEtichetta(page, label);
@@ -81,24 +84,11 @@ bool Art03bCard::stampa_pdf(bool ask)
     s.num_copie = 1;
     logstato(u"Inizio creazione pdf ..."_s);
     const QDate today = s.clock.today();
-    if (w_.datacrew->text().trimmed().isEmpty()) w_.datacrew->setText(today.toString(u"dd/MM/yyyy"_s));
+    if (e_.datacrew->text().trimmed().isEmpty()) e_.datacrew->setText(today.toString(u"dd/MM/yyyy"_s));
 
-    SchedaTitolo card;
-    card.titolo = w_.desarw->text();
-    card.autore = w_.autorew->text();
-    card.codice = w_.codarw->text();
-    card.rivista = w_.flag_rivista() != 0;
-    card.cd = w_.cd->isChecked();
-    card.dvd = w_.dvdd->isChecked();
-    card.datacre = w_.datacrew->text();
-    card.pagine = w_.paginew->text();
-    card.prezzo = w_.przpuw->text();
-    card.formato = w_.DBCombo5->currentText();
-    card.collana = w_.collanaw->text();
-    card.abstract = w_.box1->toPlainText();
-    card.copertina = w_.file_copertina();
+    SchedaTitolo card = e_.scheda();
     card.logo = s.paths.file(u"kv/logo.png");
-    const TitleCode code = TitleCode::of(w_.cod_articolo());
+    const TitleCode code = TitleCode::of(e_.cod_articolo());
     Database* db = s.dati();
     if (db && !w_.attempt([&] {
             card.adozioni = adozioniScheda(*db, code);
@@ -107,7 +97,7 @@ bool Art03bCard::stampa_pdf(bool ask)
         return false;
 
     // A code holds letters and digits; anything else would leave the folder.
-    QString name = w_.codarw->text().trimmed();
+    QString name = e_.codarw->text().trimmed();
     name.replace(QRegularExpression(u"[^A-Za-z0-9_-]"_s), u"_"_s);
     const QString file = s.paths.file(u"kv/scheda_"_s + name + u".pdf"_s);
     QDir().mkpath(QFileInfo(file).absolutePath());
@@ -162,7 +152,7 @@ void Art03bCard::sendmail2()
     EsitoPosta esito;
     if (!w_.attempt([&] {
             const PostaScheda posta = postaDi(w_.session(), *db);
-            esito = ::sendmail2(*db, *client, posta, TitleCode::of(w_.cod_articolo()), w_.desarw->text(),
+            esito = ::sendmail2(*db, *client, posta, TitleCode::of(e_.cod_articolo()), e_.desarw->text(),
                                 nomefile->text());
         }))
         return;
@@ -184,7 +174,7 @@ void Art03bCard::sendmail3()
     EsitoPosta esito;
     if (!w_.attempt([&] {
             const PostaScheda posta = postaDi(w_.session(), *db);
-            esito = ::sendmail3(*db, *client, posta, w_.desarw->text(), nomefile->text());
+            esito = ::sendmail3(*db, *client, posta, e_.desarw->text(), nomefile->text());
         }))
         return;
     for (const QString& line : std::as_const(esito.stato)) logstato(line);

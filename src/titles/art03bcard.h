@@ -9,13 +9,18 @@
 // activated (click, Space, Enter), not when the button gets the focus, so
 // tabbing through the window makes no card.
 
+#include "titles/titlecard.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
 
-class Art03b;
+class FormWindow;
+class QAction;
 class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 class SmtpClient;
 
 // The outside services the card uses; tests put stand-ins in their place.
@@ -31,7 +36,22 @@ struct TitleCardServices {
 class Art03bCard : public QObject {
     Q_OBJECT
 public:
-    explicit Art03bCard(Art03b& editor);
+    // What the card takes from the editor: its window, the buttons and the
+    // toolbar action it answers, the status lines, the boxes it reads, and
+    // what the card shows of the title as the boxes hold it.
+    struct Editor {
+        FormWindow* window = nullptr;
+        QPushButton* crea = nullptr;         // Command2 "Crea Scheda "
+        QPushButton* invia = nullptr;        // Command4 "Invia Mail"
+        QAction* bar = nullptr;              // the toolbar's "bar"
+        QPlainTextEdit* txtStatus = nullptr;
+        QLineEdit* codarw = nullptr;
+        QLineEdit* desarw = nullptr;
+        QLineEdit* datacrew = nullptr;       // dated today when empty
+        std::function<QString()> cod_articolo;     // the title opened
+        std::function<Titles::SchedaTitolo()> scheda;   // title, author, code, ... cover
+    };
+    explicit Art03bCard(Editor editor);
 
     void setServices(TitleCardServices services) { services_ = std::move(services); }
 
@@ -50,6 +70,7 @@ public:
     void logstato(const QString& text);
 
 private:
-    Art03b& w_;
+    Editor e_;
+    FormWindow& w_;
     TitleCardServices services_;
 };
