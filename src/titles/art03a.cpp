@@ -360,31 +360,7 @@ void Art03a::vedo_tutto()
 
 void Art03a::creo_varia()
 {
-    Database* db = session().dati();
-    if (!db) return;
-    Titles::Variazioni::Variazione v;
-    v.tipo = Titles::Variazioni::Tipo::Giacenza;
-    v.importo = variaw->text();
-    v.code = code_;
-    v.memorizzato = stato_ == Stato::Esistente;
-    v.przcow = przcow->text();
-    v.desarw = desarw->text();
-    v.distribw = distribw->text();
-    v.editorew = editorew->text();
-    v.cod_iva = cod_iva_;
-    v.codutente = session().cod_utente;
-    v.anno = session().anno_contabile;
-    v.oggi = session().clock.today();
-    Titles::Variazioni::Esito e;
-    if (!attempt([&] { e = Titles::Variazioni::registra(*db, v); }) || e.nulla) return;
-    if (e.refusal) {
-        mostra_msg(e.refusal->message, e.refusal->style);
-        (e.refusal->column == u"przcow" ? przcow : variaw)->setFocus();
-        return;
-    }
-    for (QLineEdit* b : {qgiaw, qinvw}) b->setText(Titles::Variazioni::boxDopoVariazione(b->text(), e.importo));
-    variaw->clear();
-    variaw->setFocus();
+    registraVariazione(Titles::Variazioni::Tipo::Giacenza, variaw, qinvw);
 }
 
 // --- Moves through the selection -----------------------------------------------------
@@ -449,28 +425,8 @@ void Art03a::confermaProposta()
 
 void Art03a::apriPrenotazione(Titles::Navigazione::Apertura apertura, int row)
 {
-    if (!registry().has(u"ven02p"_s)) return;
-    qint32 bnumer = 0;
-    qint16 bannoc = 0;
-    if (apertura == Titles::Navigazione::Apertura::Riga) {
-        const QAbstractItemModel* m = flex1->model();
-        if (!m || row < 0 || row >= m->rowCount() || m->columnCount() < 7) return;
-        if (m->index(row, 6).data(Qt::EditRole).toInt() != session().cod_utente) return;
-        bnumer = qint32(m->index(row, 4).data(Qt::EditRole).toLongLong());
-        bannoc = qint16(m->index(row, 5).data(Qt::EditRole).toInt());
-    }
-    if (prenotazione_.anno == 0) prenotazione_.anno = session().anno_contabile;
-    OpenRequest r;
-    r.values = Titles::Navigazione::consegna(apertura, code_.trimmed, {desarw->text(), qgiaw->text(), qtariow->text(), distribw->text()},
-                                     prenotazione_, bnumer, bannoc);
     // No customer travels with this editor: a reservation starts without one.
-    if (apertura == Titles::Navigazione::Apertura::Nuova) {
-        r.values.insert(u"cod_cliente"_s, 0);
-        r.values.insert(u"des_cliente"_s, QString());
-    }
-    r.documento.num_documento = prenotazione_.num_documento;
-    r.documento.anno_documento = prenotazione_.anno;
-    registry().open(u"ven02p"_s, r);
+    apriPrenotazioneDa(flex1, apertura, row, apertura == Titles::Navigazione::Apertura::Nuova);
 }
 
 // --- Pickers, keys, activation ---------------------------------------------------------

@@ -52,18 +52,15 @@ public:
     QTabWidget* SSTab1;
     // "Generale".
     QLineEdit* autorew;
-    QLineEdit* editorew;
     QLineEdit* settorew;
     QLineEdit* collanaw;
     QLineEdit* ncollanaw;
     QLineEdit* scominw;
-    QLineEdit* przcow;
     QLineEdit* scontow;
     QLineEdit* przpuw;
     QLineEdit* qinvw;
     QLineEdit* qacqw;
     QLineEdit* qvenw;
-    QLineEdit* qgiaw;
     QLineEdit* valgiaw;
     QLineEdit* qresw;
     QLineEdit* qtraw;

@@ -111,10 +111,8 @@ public:
     QLineEdit* autorew;
     QLineEdit* collanaw;
     QComboBox* ncollanaw;
-    QLineEdit* editorew;
     QLineEdit* areaw;
     // Frame " Prezzo  di Vendita".
-    QLineEdit* przcow;
     QLineEdit* scontow;
     QLineEdit* przpuw;
     QCheckBox* blk;
@@ -127,7 +125,6 @@ public:
     QLineEdit* qacqw;
     QLineEdit* qresw;
     QLineEdit* qvenw;
-    QLineEdit* qgiaw;
     QLineEdit* usatow;
     QLineEdit* prenow;
     QLineEdit* variaw;

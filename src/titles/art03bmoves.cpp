@@ -75,33 +75,10 @@ void Art03b::creo_varia_usato()
 void Art03b::varia(int tipo)
 {
     const auto t = Titles::Variazioni::Tipo(tipo);
-    QLineEdit* box = t == Titles::Variazioni::Tipo::Giacenza ? variaw : variauw;
-    QLineEdit* counter = t == Titles::Variazioni::Tipo::Giacenza ? qinvw : usatow;
-    Database* db = session().dati();
-    if (!db) return;
-    Titles::Variazioni::Variazione v;
-    v.tipo = t;
-    v.importo = box->text();
-    v.code = code_;
-    v.memorizzato = stato_ == Stato::Esistente;
-    v.przcow = przcow->text();
-    v.desarw = desarw->text();
-    v.distribw = distribw->text();
-    v.editorew = editorew->text();
-    v.cod_iva = cod_iva_;
-    v.codutente = session().cod_utente;
-    v.anno = session().anno_contabile;
-    v.oggi = session().clock.today();
-    Titles::Variazioni::Esito e;
-    if (!attempt([&] { e = Titles::Variazioni::registra(*db, v); }) || e.nulla) return;
-    if (e.refusal) {
-        mostra_msg(e.refusal->message, e.refusal->style);
-        (e.refusal->column == u"przcow" ? przcow : box)->setFocus();
-        return;
-    }
-    for (QLineEdit* b : {qgiaw, counter}) b->setText(Titles::Variazioni::boxDopoVariazione(b->text(), e.importo));
-    box->clear();
-    box->setFocus();
+    if (t == Titles::Variazioni::Tipo::Giacenza)
+        registraVariazione(t, variaw, qinvw);
+    else
+        registraVariazione(t, variauw, usatow);
 }
 
 // --- Recount and lists ------------------------------------------------------------
@@ -232,28 +209,5 @@ void Art03b::prenotazioni()
 
 void Art03b::apriPrenotazione(Titles::Navigazione::Apertura apertura, int row, bool senzaCliente)
 {
-    if (!registry().has(u"ven02p"_s)) return;
-    qint32 bnumer = 0;
-    qint16 bannoc = 0;
-    if (apertura == Titles::Navigazione::Apertura::Riga) {
-        const QAbstractItemModel* m = flex1->model();
-        if (!m || row < 0 || row >= m->rowCount() || m->columnCount() < 7) return;
-        // Only the company's own reservations open here: another company's
-        // number names a different reservation of this one.
-        if (m->index(row, 6).data(Qt::EditRole).toInt() != session().cod_utente) return;
-        bnumer = qint32(m->index(row, 4).data(Qt::EditRole).toLongLong());
-        bannoc = qint16(m->index(row, 5).data(Qt::EditRole).toInt());
-    }
-    // The reservation's year goes to the reservation window alone.
-    if (prenotazione_.anno == 0) prenotazione_.anno = session().anno_contabile;
-    OpenRequest r;
-    r.values = Titles::Navigazione::consegna(apertura, code_.trimmed, {desarw->text(), qgiaw->text(), qtariow->text(), distribw->text()},
-                                     prenotazione_, bnumer, bannoc);
-    if (senzaCliente) {
-        r.values.insert(u"cod_cliente"_s, 0);
-        r.values.insert(u"des_cliente"_s, QString());
-    }
-    r.documento.num_documento = prenotazione_.num_documento;
-    r.documento.anno_documento = prenotazione_.anno;
-    open(u"ven02p"_s, r);
+    apriPrenotazioneDa(flex1, apertura, row, senzaCliente);
 }

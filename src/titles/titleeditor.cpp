@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QTableView>
 
 using namespace Qt::StringLiterals;
 using namespace Titles;
@@ -99,6 +100,63 @@ void TitleEditor::proponiInOrdine(const AttesaOrdine& attesa, const QString& cod
                                   {u"proposta"_s, testo},
                                   {u"riga_griglia_sel"_s, opener_.values.value(u"riga_griglia_sel"_s)},
                                   {u"aggiunta"_s, e.aggiunta}}));
+}
+
+void TitleEditor::registraVariazione(Variazioni::Tipo tipo, QLineEdit* box, QLineEdit* counter)
+{
+    Database* db = session().dati();
+    if (!db) return;
+    Variazioni::Variazione v;
+    v.tipo = tipo;
+    v.importo = box->text();
+    v.code = code_;
+    v.memorizzato = stato_ == Stato::Esistente;
+    v.przcow = przcow->text();
+    v.desarw = desarw->text();
+    v.distribw = distribw->text();
+    v.editorew = editorew->text();
+    v.cod_iva = cod_iva_;
+    v.codutente = session().cod_utente;
+    v.anno = session().anno_contabile;
+    v.oggi = session().clock.today();
+    Variazioni::Esito e;
+    if (!attempt([&] { e = Variazioni::registra(*db, v); }) || e.nulla) return;
+    if (e.refusal) {
+        mostra_msg(e.refusal->message, e.refusal->style);
+        (e.refusal->column == u"przcow" ? przcow : box)->setFocus();
+        return;
+    }
+    for (QLineEdit* b : {qgiaw, counter}) b->setText(Variazioni::boxDopoVariazione(b->text(), e.importo));
+    box->clear();
+    box->setFocus();
+}
+
+void TitleEditor::apriPrenotazioneDa(const QTableView* grid, Navigazione::Apertura apertura, int row, bool senzaCliente)
+{
+    if (!registry().has(u"ven02p"_s)) return;
+    qint32 bnumer = 0;
+    qint16 bannoc = 0;
+    if (apertura == Navigazione::Apertura::Riga) {
+        const QAbstractItemModel* m = grid->model();
+        if (!m || row < 0 || row >= m->rowCount() || m->columnCount() < 7) return;
+        // Only the company's own reservations open here: another company's
+        // number names a different reservation of this one.
+        if (m->index(row, 6).data(Qt::EditRole).toInt() != session().cod_utente) return;
+        bnumer = qint32(m->index(row, 4).data(Qt::EditRole).toLongLong());
+        bannoc = qint16(m->index(row, 5).data(Qt::EditRole).toInt());
+    }
+    // The reservation's year goes to the reservation window alone.
+    if (prenotazione_.anno == 0) prenotazione_.anno = session().anno_contabile;
+    OpenRequest r;
+    r.values = Navigazione::consegna(apertura, code_.trimmed, {desarw->text(), qgiaw->text(), qtariow->text(), distribw->text()},
+                                     prenotazione_, bnumer, bannoc);
+    if (senzaCliente) {
+        r.values.insert(u"cod_cliente"_s, 0);
+        r.values.insert(u"des_cliente"_s, QString());
+    }
+    r.documento.num_documento = prenotazione_.num_documento;
+    r.documento.anno_documento = prenotazione_.anno;
+    registry().open(u"ven02p"_s, r);
 }
 
 void TitleEditor::mostraFinestra(const QString& name, bool reload)

@@ -8,6 +8,7 @@
 #include "common/titlecode.h"
 #include "titles/titlenavigation.h"
 #include "titles/titleprice.h"
+#include "titles/stockvariation.h"
 #include "ui/formwindow.h"
 
 #include <QHash>
@@ -15,6 +16,7 @@
 #include <optional>
 
 class QLineEdit;
+class QTableView;
 class RecordForm;
 
 class TitleEditor : public FormWindow {
@@ -35,6 +37,9 @@ public:
     QLineEdit* desarw = nullptr;
     QLineEdit* distribw = nullptr;
     QLineEdit* qtariow = nullptr;
+    QLineEdit* editorew = nullptr;
+    QLineEdit* przcow = nullptr;
+    QLineEdit* qgiaw = nullptr;
 
     // Cost calculation (the "Calcola" button, Enter in the cost boxes).
     void calcola();
@@ -55,6 +60,13 @@ protected:
     void mostraFinestra(const QString& name, bool reload = false);
     // Hands the title saved or deleted back to the opener.
     void consegna(bool eliminato);
+    // A stock (or used-copy) variation of `box`'s amount registered; the
+    // stock and `counter` boxes show it, `box` is emptied.
+    void registraVariazione(Titles::Variazioni::Tipo tipo, QLineEdit* box, QLineEdit* counter);
+    // The reservation window (ven02p) on a new reservation, on the row
+    // `row` of the title's reservations in `grid` (this company's only), or
+    // on the one last handed over; `senzaCliente`: it starts without one.
+    void apriPrenotazioneDa(const QTableView* grid, Titles::Navigazione::Apertura apertura, int row, bool senzaCliente);
     // The supplier order waiting for a reorder proposal, as the opener
     // handed it: read before the editor's own save.
     struct AttesaOrdine {
