@@ -801,22 +801,26 @@ void TestPosting::twoWorkstationsAtOnce()
     QCOMPARE(value(u"SELECT COUNT(DISTINCT codscadenza) FROM scadenze"_s).toInt(), 5 * kDocs);
 }
 
-// Both workstations have read the invoice and the note as pending before
-// either marks them (the documents' rows are held until both wait): the
-// conditional mark lets one post each document, the other skips it.
+// The invoices and the notes are posted in two runs, one after the other.
+// The invoice's row is held until both workstations wait, so both have read
+// it as pending before either marks it: the conditional mark lets one post it
+// and the other skip it. The note, posted in the second run, may be met the
+// same way or already posted when the slower workstation reads the notes;
+// either way each document is posted once.
 void TestPosting::twoWorkstationsPostOneDocumentOnce()
 {
     if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
     document(u"fatte"_s, 1);
     document(u"bolte"_s, 1, {{u"codpagamento"_s, 2}});
     Esito got[2];
-    const auto errors = atOnceHeld(inst_->address(),
-                                   u"SELECT 1 FROM fatte WHERE numero = 1 FOR UPDATE"_s,
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM fatte WHERE numero = 1 FOR UPDATE"_s,
                                    [&](Database& own, int which) { got[which] = registra(own, params()); });
     QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
     QCOMPARE(got[0].fatture + got[1].fatture, 1);
     QCOMPARE(got[0].bolle + got[1].bolle, 1);
-    QCOMPARE(got[0].altrove + got[1].altrove, 2);
+    // The invoice was skipped by one of them; the note maybe too.
+    const int skipped = got[0].altrove + got[1].altrove;
+    QVERIFY2(skipped >= 1 && skipped <= 2, qPrintable(QString::number(skipped)));
     QCOMPARE(got[0].trasferito + got[1].trasferito, eur("200"));
     QCOMPARE(instalments(u"1"_s),
              (QStringList{u"1 09/04/2024 33,33 E"_s, u"2 09/05/2024 33,33 E"_s, u"3 08/06/2024 33,34 E"_s}));
