@@ -7,30 +7,20 @@
 #include "common/counters.h"
 
 #include "print/boxedlist.h"
-#include "print/page.h"
-#include "print/printers.h"
 #include "session/session.h"
-#include "ui/formkit.h"
 #include "ui/listing.h"
 #include "ui/registry.h"
 
-#include <QAction>
-#include <QCloseEvent>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QStandardItemModel>
-#include <QVBoxLayout>
-#include <functional>
+#include <QItemSelectionModel>
+#include <QSize>
 
 using namespace Qt::StringLiterals;
 using namespace Documents::Fatture;
 
 namespace {
 
-
+// An amount in the grid; nothing for none.
 QString importo(const std::optional<Currency>& c)
 {
     return c ? c->format(u"#,###,##0.00") : QString();
@@ -38,49 +28,26 @@ QString importo(const std::optional<Currency>& c)
 
 } // namespace
 
-Fat01::Fat01(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"fat01"_s)
+Fat01::Fat01(Session& session, WindowRegistry& registry)
+    : DocumentListWindow(session, registry,
+                         {.name = u"fat01"_s,
+                          .tools = {{Button::Exit, u"usc"_s, u"Uscita"_s, {}},
+                                    {Button::Totals, u"cal"_s, u"Calcola"_s, {}},
+                                    {Button::PrintList, u"ele"_s, u"Elenco"_s, {}},
+                                    {Button::Print, u"sta"_s, u"Stampa"_s, u"Stampa documento"_s},
+                                    {Button::Manage, u"mod"_s, u"Vis./Mod."_s, u"Visualizza/Modifica documento"_s}},
+                          .totals = {{QString(), u" Imponibile"_s, u"timpw"_s}, {QString(), u" Iva"_s, u"tivaw"_s},
+                                     {QString(), u" Totale"_s, u"totaw"_s}},
+                          .totalsLayout = TotalsLayout::Grid,
+                          .totalsFrame = u"Totali"_s,
+                          .size = QSize(1100, 600),
+                          .selection = u"fat03"_s})
 {
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(u"Toolbar1"_s);
-    const struct {
-        QString key, caption, tip;
-        std::function<void()> run;
-    } tools[] = {
-        {u"usc"_s, u"Uscita"_s, {}, [this] { close(); }},
-        {u"cal"_s, u"Calcola"_s, {}, [this] { calcola(); }},
-        {u"ele"_s, u"Elenco"_s, {}, [this] { elenco(); }},
-        {u"sta"_s, u"Stampa"_s, u"Stampa documento"_s, [this] { stampa(); }},
-        {u"mod"_s, u"Vis./Mod."_s, u"Visualizza/Modifica documento"_s, [this] { apri(); }},
-        {u"ind"_s, u"Indietro"_s, {}, [this] { indietro(); }},
-        {u"ava"_s, u"Avanti"_s, {}, [this] { avanti(); }},
-    };
-    for (const auto& t : tools) {
-        QAction* a = Toolbar1->addAction(t.caption);
-        a->setObjectName(t.key);
-        a->setToolTip(t.tip);
-        connect(a, &QAction::triggered, this, t.run);
-    }
+    connect(addTool(u"ind"_s, u"Indietro"_s), &QAction::triggered, this, &Fat01::indietro);
+    connect(addTool(u"ava"_s, u"Avanti"_s), &QAction::triggered, this, &Fat01::avanti);
     // The older credit-note editor, for the types entered in negative.
-    note_ = Toolbar1->addAction(u"Gestione Note Credito"_s);
-    note_->setObjectName(u"not"_s);
+    note_ = addTool(u"not"_s, u"Gestione Note Credito"_s);
     connect(note_, &QAction::triggered, this, &Fat01::noteCredito);
-    flex1 = Form::readOnlyGrid(this, u"flex1"_s);
-    flex1->setModel(new QStandardItemModel(this));
-    timpw = Form::totalBox(this, u"timpw"_s);
-    tivaw = Form::totalBox(this, u"tivaw"_s);
-    totaw = Form::totalBox(this, u"totaw"_s);
-    totali = Form::frame(this, u"Totali"_s);
-    auto* tg = new QGridLayout(totali);
-    Form::place(tg, 0, 0, u" Imponibile"_s, timpw);
-    Form::place(tg, 0, 2, u" Iva"_s, tivaw);
-    Form::place(tg, 0, 4, u" Totale"_s, totaw);
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(Toolbar1);
-    v->addWidget(flex1, 1);
-    v->addWidget(totali);
-    resize(1100, 600);
-    flex1->installEventFilter(this);
-    connect(flex1, &QTableView::doubleClicked, this, &Fat01::apri);
     connect(flex1, &QTableView::clicked, this, [this](const QModelIndex& i) { ordina(i.column()); });
     connect(flex1->horizontalHeader(), &QHeaderView::sectionClicked, this, &Fat01::ordina);
     connect(flex1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
@@ -109,10 +76,8 @@ void Fat01::prepare(const OpenRequest& request)
     attempt([&] { tipo = leggiTipo(*session().dati(), sel_.tipo); });
     note_->setEnabled(tipo.segno.trimmed() == u"M");
     intestazione();
-    timpw->clear();
-    tivaw->clear();
-    totaw->clear();
-    totali->hide();
+    for (QLineEdit* b : {timpw, tivaw, totaw}) b->clear();
+    showTotals(false);
     vedo();
 }
 
@@ -133,25 +98,18 @@ void Fat01::intestazione()
 void Fat01::mostra(const QList<RigaElencoFattura>& righe, bool oltreFine)
 {
     righe_ = righe;
-    auto* model = static_cast<QStandardItemModel*>(flex1->model());
-    model->clear();
-    model->setHorizontalHeaderLabels({u"Data"_s, u"Numero"_s, u"Cliente"_s, u"Sede"_s, u"Imponibile"_s, u"Iva"_s,
-                                      u"Totale"_s, u"Tipo"_s, u"anno"_s, u"codlis"_s, u"Num"_s, u"GXml"_s});
-    for (const RigaElencoFattura& r : righe_) {
-        QList<QStandardItem*> items;
-        for (const QString& t : {listDate(r.data), QString::number(r.numero), r.cliente, r.sede, importo(r.imponibile),
-                                 importo(r.iva), importo(r.totale), r.tipo, QString::number(r.anno), r.codlis, r.num,
-                                 r.gxml})
-            items.append(new QStandardItem(t));
-        model->appendRow(items);
-    }
-    const int widths[] = {1000, 800, 2000, 2500};
-    for (int i = 0; i < 4; ++i) setListColumnWidth(flex1, i, widths[i]);
+    QList<QStringList> rows;
+    rows.reserve(righe_.size());
+    for (const RigaElencoFattura& r : righe_)
+        rows.append({listDate(r.data), QString::number(r.numero), r.cliente, r.sede, importo(r.imponibile),
+                     importo(r.iva), importo(r.totale), r.tipo, QString::number(r.anno), r.codlis, r.num, r.gxml});
+    fill({u"Data"_s, u"Numero"_s, u"Cliente"_s, u"Sede"_s, u"Imponibile"_s, u"Iva"_s, u"Totale"_s, u"Tipo"_s,
+          u"anno"_s, u"codlis"_s, u"Num"_s, u"GXml"_s},
+         rows, {1000, 800, 2000, 2500});
     for (int i : {8, 9, 10}) flex1->setColumnHidden(i, true);
     setListColumnWidth(flex1, 11, 500);
     // The grid's row 1 is current after every load; the record paging
     // starts from lies past the end after a count or the totals.
-    if (!righe_.isEmpty()) flex1->setCurrentIndex(model->index(0, 0));
     corrente_ = oltreFine || righe_.isEmpty() ? std::nullopt : std::optional<qint32>(righe_.first().numero);
 }
 
@@ -183,7 +141,7 @@ void Fat01::indietro()
 
 void Fat01::ordina(int column)
 {
-    if (flex1->currentIndex().row() != 0) return;
+    if (currentRow() != 0) return;
     static const CampoOrdine campi[] = {CampoOrdine::Data, CampoOrdine::Numero, CampoOrdine::Cliente};
     if (column < 0 || column > 2) return;
     QString& verso = session().verso_ordine;
@@ -201,23 +159,14 @@ void Fat01::calcola()
     if (!attempt([&] { rows = elencoFatture(*session().dati(), sel_, ordine_); })) return;
     daNumero_ = 0;
     mostra(rows, true);
-    if (!rows.isEmpty()) {
-        const TotaliFatture t = totaliFatture(rows);
-        timpw->setText(t.imponibile.format(u"#,###,###0.00"));
-        tivaw->setText(t.iva.format(u"#,###,###0.00"));
-        totaw->setText(t.totale.format(u"###,##0.00"));
-    }
     intestazione();
-    totali->show();
+    showAmounts(!rows.isEmpty(), [&] { return totaliFatture(rows); });
 }
 
 void Fat01::apri()
 {
-    const int row = flex1->currentIndex().row();
-    if (row < 0 || row >= righe_.size() || righe_[row].numero == 0 || sel_.anno == 0) {
-        mostra_msg(kSelezionaFattura, Msg::Ok);
-        return;
-    }
+    const int row = chosenDocument(righe_, kSelezionaFattura, sel_.anno);
+    if (row < 0) return;
     const RigaElencoFattura& r = righe_[row];
     OpenRequest req;
     req.documento = RifDocumento{r.tipo.trimmed(), sel_.serie, sel_.anno, r.numero, false};
@@ -228,7 +177,7 @@ void Fat01::noteCredito()
 {
     if (!note_->isEnabled() || sel_.anno == 0) return;
     Database& db = *session().dati();
-    const int row = flex1->currentIndex().row();
+    const int row = currentRow();
     OpenRequest req;
     if (row >= 0 && row < righe_.size() && righe_[row].numero != 0) {
         const RigaElencoFattura& r = righe_[row];
@@ -260,13 +209,10 @@ void Fat01::noteCredito()
     registry().open(u"fat04"_s, req);
 }
 
-void Fat01::stampa()
+void Fat01::printDocument()
 {
-    const int row = flex1->currentIndex().row();
-    if (row < 0 || row >= righe_.size() || righe_[row].numero == 0 || sel_.anno == 0) {
-        mostra_msg(kSelezionaFatturaStampa, Msg::Ok);
-        return;
-    }
+    const int row = chosenDocument(righe_, kSelezionaFatturaStampa, sel_.anno);
+    if (row < 0) return;
     // The invoice print window follows the company's `psf`.
     const RigaElencoFattura& r = righe_[row];
     if (session().settings.tipo_stampa_fatt.str() == u"1"_s)
@@ -275,40 +221,22 @@ void Fat01::stampa()
 
 void Fat01::elenco()
 {
+    DocumentListWindow::stampa();
+}
+
+void Fat01::printList(Page& page)
+{
     // The rows the list holds now, as loaded, paged or totalled.
-    auto device = session().printers.open(QString(), AfterJob::KeepPrinter);
-    Page page(*device);
     const ListHeading h{session().clock.today(), session().des_utente.str(), sel_.data_dal, sel_.data_al};
     stampaElencoFatture(page, h, righe_, timpw->text(), tivaw->text(), totaw->text());
-    const PrintReport report = page.endDoc();
     // The listing reads the rows to the end: paging then starts again from 1.
     corrente_.reset();
-    showPrintReport(report, u"Elenco salvato nel file "_s);
 }
 
-void Fat01::closeEvent(QCloseEvent* event)
+OpenRequest Fat01::selectionRequest() const
 {
-    FormWindow::closeEvent(event);
-    // Closing the list in any way brings the selection back, afresh.
-    if (!registry().closingAll()) {
-        OpenRequest r;
-        r.documento = RifDocumento{sel_.tipo, sel_.serie, sel_.anno, 0, false};
-        registry().open(u"fat03"_s, r);
-    }
-}
-
-bool Fat01::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == flex1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            apri();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            close();
-            return true;
-        }
-    }
-    return FormWindow::eventFilter(watched, event);
+    // The selection again, afresh, on the list's type, series and year.
+    OpenRequest r;
+    r.documento = RifDocumento{sel_.tipo, sel_.serie, sel_.anno, 0, false};
+    return r;
 }

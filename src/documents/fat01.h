@@ -2,28 +2,26 @@
 // The invoice list (fat01): the documents the selection (fat03) names, in
 // pages of 22 numbers, sorted by date, number or customer while the first
 // row is current, with the totals of the whole selection ("Calcola"); a row
-// opens in the editor. Closing it in any way brings the selection back.
+// opens in the editor. A DocumentListWindow with a toolbar in place of the
+// buttons and its totals in a frame. Closing it in any way brings the
+// selection back.
 
 #include "documents/fatlist.h"
-#include "ui/formwindow.h"
+#include "ui/documentlist.h"
 
+#include <QAction>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QTableView>
-#include <QAction>
 #include <QToolBar>
 #include <optional>
 
-class Fat01 : public FormWindow {
+class Fat01 : public DocumentListWindow {
     Q_OBJECT
 public:
     Fat01(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
     void reload() override;
-
-    QToolBar* Toolbar1;
-    QTableView* flex1;
-    QLineEdit *timpw, *tivaw, *totaw;
-    QWidget* totali;
 
     const QList<Documents::Fatture::RigaElencoFattura>& righe() const { return righe_; }
     const Documents::Fatture::SelezioneElenco& selezione() const { return sel_; }
@@ -38,16 +36,16 @@ public:
     // (fat04), when it can keep it whole; a new one when the list is empty.
     void noteCredito();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    void manage() override { apri(); }
+    void printDocument() override;
+    void printList(Page& page) override;
+    void totals() override { calcola(); }
+    OpenRequest selectionRequest() const override;
     void mostra(const QList<Documents::Fatture::RigaElencoFattura>& righe, bool oltreFine);
     void vedo();
     void pagina(qint32 start);
     void apri();
-    void stampa();
     void intestazione();
     Documents::Fatture::SelezioneElenco sel_;
     QList<Documents::Fatture::RigaElencoFattura> righe_;

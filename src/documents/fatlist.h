@@ -3,6 +3,7 @@
 // selection, its pages of 22 numbers, its sorts and its totals. No widgets.
 
 #include "core/currency.h"
+#include "documents/documentrows.h"
 #include "print/boxedlist.h"
 
 #include <QDate>
@@ -36,14 +37,11 @@ struct Ordine {
     bool discendente = false;
 };
 
-struct RigaElencoFattura {
-    QDate data;
-    qint32 numero = 0;
-    QString cliente, sede;
-    std::optional<Currency> imponibile, iva, totale;
-    QString tipo;
-    qint16 anno = 0;
-    QString codlis, num, gxml;
+// A row: the head every document list reads (documentrows.h), the
+// customer's name, the series (`codtipdoc`) and the e-invoice mark.
+struct RigaElencoFattura : RigaElencoDocumento {
+    QString cliente;
+    QString num, gxml;
 };
 
 // Rows of the selection in the order given; `daNumero` not 0 keeps the
@@ -67,10 +65,8 @@ qint32 paginaAvanti(std::optional<qint32> corrente);
 qint32 paginaIndietro(std::optional<qint32> corrente);
 
 // "Calcola": the sums of the rows, an empty amount counting as 0.
-struct TotaliFatture {
-    Currency imponibile, iva, totale;
-};
-TotaliFatture totaliFatture(const QList<RigaElencoFattura>& righe);
+using TotaliFatture = SommeElenco;
+inline TotaliFatture totaliFatture(const QList<RigaElencoFattura>& righe) { return sommeElenco(righe); }
 
 // The printed list " ELENCO FATTURE ": the rows the list holds, 50 a page,
 // then the totals band with the list's three total boxes as they stand

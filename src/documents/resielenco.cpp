@@ -17,60 +17,23 @@ using namespace Qt::StringLiterals;
 
 namespace Documents::Resi {
 
-namespace {
-
-std::optional<Currency> importo(const QVariant& v)
-{
-    return v.isNull() ? std::nullopt : std::optional<Currency>(currencyFromVariant(v));
-}
-
-} // namespace
-
 QList<RigaElencoReso> elencoResi(Database& db, const SelezioneResi& s)
 {
-    QString sql = u"SELECT dataor, numero, dsccliente, dscsede, totimp, totiva, totale, tipodoc, anno, codlis, "
-                  "codtipdoc FROM reste WHERE anno = :a AND codutente = :u"_s;
-    QVariantMap v{{u"a"_s, s.anno}, {u"u"_s, s.codutente}};
-    const auto add = [&](const QString& condition, const QString& name, const QVariant& value) {
-        sql += u" AND "_s + condition;
-        v.insert(name, value);
-    };
-    if (s.data_dal.isValid()) add(u"dataor >= :d1"_s, u"d1"_s, s.data_dal);
-    if (s.data_al.isValid()) add(u"dataor <= :d2"_s, u"d2"_s, s.data_al);
-    if (s.numero_dal != 0) add(u"numero >= :n1"_s, u"n1"_s, s.numero_dal);
-    if (s.numero_al != 0) add(u"numero <= :n2"_s, u"n2"_s, s.numero_al);
-    if (s.cod_distributore != 0) add(u"cliente = :c"_s, u"c"_s, s.cod_distributore);
+    CondizioniElenco c{u" WHERE anno = :a AND codutente = :u"_s, {{u"a"_s, s.anno}, {u"u"_s, s.codutente}}};
+    c.limiti(s.data_dal, s.data_al, s.numero_dal, s.numero_al);
+    if (s.cod_distributore != 0) c.aggiungi(u"cliente = :c"_s, u"c"_s, s.cod_distributore);
     // Returns of one number in several series keep a fixed order among them.
-    sql += u" ORDER BY numero, codtipdoc, tipodoc"_s;
+    const QString sql = u"SELECT "_s + kColonneElenco + u", codtipdoc FROM reste"_s + c.sql
+                        + u" ORDER BY numero, codtipdoc, tipodoc"_s;
     QList<RigaElencoReso> out;
-    Query q = run(db, sql, v);
+    Query q = run(db, sql, c.valori);
     while (q.next()) {
         RigaElencoReso r;
-        r.data = dateFromVariant(q.value(0));
-        r.numero = qint32(q.value(1).toLongLong());
-        r.distributore = q.value(2).toString();
-        r.sede = q.value(3).toString();
-        r.imponibile = importo(q.value(4));
-        r.iva = importo(q.value(5));
-        r.totale = importo(q.value(6));
-        r.tipo = q.value(7).toString();
-        r.anno = qint16(q.value(8).toLongLong());
-        r.codlis = q.value(9).toString();
-        r.serie = q.value(10).toString();
+        const int i = leggiRigaElenco(q, r, r.distributore);
+        r.serie = q.value(i).toString();
         out.append(r);
     }
     return out;
-}
-
-TotaliResi totaliResi(const QList<RigaElencoReso>& righe)
-{
-    TotaliResi t;
-    for (const RigaElencoReso& r : righe) {
-        if (r.imponibile) t.imponibile += *r.imponibile;
-        if (r.iva) t.iva += *r.iva;
-        if (r.totale) t.totale += *r.totale;
-    }
-    return t;
 }
 
 void stampaElencoResi(Page& page, const ListHeading& heading, const QList<RigaElencoReso>& righe,

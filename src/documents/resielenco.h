@@ -5,6 +5,7 @@
 #include "core/currency.h"
 #include "core/outcome.h"
 #include "core/refusal.h"
+#include "documents/documentrows.h"
 #include "documents/invoicecreation.h"
 #include "documents/resi.h"
 #include "print/boxedlist.h"
@@ -26,14 +27,10 @@ inline const QString kCreaDocDomanda = QStringLiteral(
     "Attenzione  !!  Sei sicuro di voler Creare un nuovo documento da quantità rese in anagrafica testi ?");
 inline const QString kCreaDocTitolo = QStringLiteral("Creazione Documento");
 
-struct RigaElencoReso {
-    QDate data;
-    qint32 numero = 0;
-    QString distributore, sede;
-    std::optional<Currency> imponibile, iva, totale;
-    QString tipo;
-    qint16 anno = 0;
-    QString codlis;
+// A row: the head every document list reads (documentrows.h), the
+// distributor's name and the series.
+struct RigaElencoReso : RigaElencoDocumento {
+    QString distributore;
     QString serie;   // `codtipdoc`: the row opens under its own series
 };
 
@@ -43,10 +40,8 @@ struct RigaElencoReso {
 QList<RigaElencoReso> elencoResi(Database& db, const SelezioneResi& s);
 
 // "Calcola Totali": an empty amount counts as 0.
-struct TotaliResi {
-    Currency imponibile, iva, totale;
-};
-TotaliResi totaliResi(const QList<RigaElencoReso>& righe);
+using TotaliResi = SommeElenco;
+inline TotaliResi totaliResi(const QList<RigaElencoReso>& righe) { return sommeElenco(righe); }
 
 // "Stampa Elenco": "ELENCO RESI DISTRIBUTORI", the rows as the list holds
 // them (amounts as stored), 50 a page, then the totals band with the three

@@ -7,8 +7,10 @@
 #include "ui/listing.h"
 #include "ui/registry.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -24,20 +27,6 @@ DocumentListWindow::DocumentListWindow(Session& session, WindowRegistry& registr
     : FormWindow(session, registry, config.name), config_(std::move(config))
 {
     setWindowTitle(config_.caption);
-    flex1 = Form::readOnlyGrid(this, u"flex1"_s);
-    flex1->setModel(new QStandardItemModel(this));
-    QList<QWidget*> cells;
-    QLabel** labels[] = {&Label1, &Label2, &Label3};
-    for (int i = 0; i < config_.totals.size(); ++i) {
-        const Total& t = config_.totals[i];
-        QLineEdit* box = Form::totalBox(this, t.box);
-        QLabel* label = Form::label(this, t.label, t.caption);
-        (t.box == u"timpw"_s ? timpw : t.box == u"tivaw"_s ? tivaw : totaw) = box;
-        // A label without a name takes the place of its position.
-        const int at = t.label.startsWith(u"Label"_s) ? t.label.mid(5).toInt() - 1 : i;
-        *labels[at] = label;
-        cells << label << box;
-    }
     struct Role {
         Button role;
         QString name, caption;
@@ -52,6 +41,31 @@ DocumentListWindow::DocumentListWindow(Session& session, WindowRegistry& registr
         {Button::Totals, u"Command5"_s, u"Calcola Totali"_s, &DocumentListWindow::Command5, &DocumentListWindow::totals},
         {Button::Exit, u"Command3"_s, u"Uscita"_s, &DocumentListWindow::Command3, &DocumentListWindow::exit},
     };
+    if (!config_.tools.isEmpty()) {
+        Toolbar1 = new QToolBar(this);
+        Toolbar1->setObjectName(u"Toolbar1"_s);
+        for (const Tool& t : config_.tools)
+            for (const Role& r : roles)
+                if (r.role == t.role)
+                    connect(addTool(t.name, t.caption, t.tip), &QAction::triggered, this,
+                            [this, hook = r.hook] { (this->*hook)(); });
+    }
+    flex1 = Form::readOnlyGrid(this, u"flex1"_s);
+    flex1->setModel(new QStandardItemModel(this));
+    QList<QWidget*> cells;
+    QLabel** labels[] = {&Label1, &Label2, &Label3};
+    for (int i = 0; i < config_.totals.size(); ++i) {
+        const Total& t = config_.totals[i];
+        QLineEdit* box = Form::totalBox(this, t.box);
+        QLabel* label = Form::label(this, t.label, t.caption);
+        // In a frame each label names its box.
+        if (!config_.totalsFrame.isEmpty()) label->setBuddy(box);
+        (t.box == u"timpw"_s ? timpw : t.box == u"tivaw"_s ? tivaw : totaw) = box;
+        // A label without a name takes the place of its position.
+        const int at = t.label.startsWith(u"Label"_s) ? t.label.mid(5).toInt() - 1 : i;
+        *labels[at] = label;
+        cells << label << box;
+    }
     QList<QWidget*> buttons;
     for (Button b : config_.buttons) {
         for (const Role& r : roles) {
@@ -63,32 +77,49 @@ DocumentListWindow::DocumentListWindow(Session& session, WindowRegistry& registr
     }
 
     auto* v = new QVBoxLayout(this);
+    if (Toolbar1) v->addWidget(Toolbar1);
     v->addWidget(flex1, 1);
+    QLayout* totalsRow = nullptr;
     switch (config_.totalsLayout) {
     case TotalsLayout::Row: {
         auto* row = new QHBoxLayout;
         for (QWidget* w : cells) row->addWidget(w);
-        v->addLayout(row);
+        totalsRow = row;
         break;
     }
     case TotalsLayout::Grid: {
         auto* grid = new QGridLayout;
         for (int i = 0; i < cells.size(); ++i) grid->addWidget(cells[i], 0, i);
-        v->addLayout(grid);
+        totalsRow = grid;
         break;
     }
     case TotalsLayout::Stacked: {
         auto* grid = new QGridLayout;
         grid->setColumnStretch(0, 1);
         for (int i = 0; i < cells.size(); ++i) grid->addWidget(cells[i], i / 2, 1 + i % 2);
-        v->addLayout(grid);
+        totalsRow = grid;
         break;
     }
     }
-    v->addLayout(Form::buttonRow(buttons));
+    if (config_.totalsFrame.isEmpty()) {
+        v->addLayout(totalsRow);
+    } else {
+        totali = Form::frame(this, config_.totalsFrame);
+        totali->setLayout(totalsRow);
+        v->addWidget(totali);
+    }
+    if (!buttons.isEmpty()) v->addLayout(Form::buttonRow(buttons));
     resize(config_.size);
     flex1->installEventFilter(this);
     connect(flex1, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { doubleClicked(i); });
+}
+
+QAction* DocumentListWindow::addTool(const QString& name, const QString& caption, const QString& tip)
+{
+    QAction* a = Toolbar1->addAction(caption);
+    a->setObjectName(name);
+    a->setToolTip(tip);
+    return a;
 }
 
 void DocumentListWindow::fill(const QStringList& headings, const QList<QStringList>& rows, const QList<int>& twips,
@@ -142,6 +173,10 @@ void DocumentListWindow::reloadKeeping(int column, const std::function<void()>& 
 
 void DocumentListWindow::showTotals(bool shown)
 {
+    if (totali) {
+        totali->setVisible(shown);
+        return;
+    }
     for (QWidget* w : totalWidgets()) w->setVisible(shown);
 }
 

@@ -11,6 +11,12 @@
 // and what the printed list prints. The buttons keep their given names by
 // role: Command4 "Gestione ", Command1 "Stampa", Command2 "Stampa Elenco",
 // Command5 "Calcola Totali", Command3 "Uscita".
+//
+// A list may have a toolbar (Toolbar1, above the grid) in place of the
+// buttons: its tools, each a role with the action's given name, caption and
+// tip, run the same hooks; the window adds its own actions after them
+// (`addTool`). Its totals may stand in a frame of their own, shown and
+// hidden whole (`totali`).
 
 #include "core/currency.h"
 #include "ui/formwindow.h"
@@ -26,8 +32,11 @@
 class Page;
 class QModelIndex;
 class QLabel;
+class QAction;
+class QGroupBox;
 class QPushButton;
 class QTableView;
+class QToolBar;
 
 class DocumentListWindow : public FormWindow {
     Q_OBJECT
@@ -42,11 +51,18 @@ public:
     enum class TotalsLayout { Row, Grid, Stacked };
     // The three amounts of a list: taxable, VAT and total (its caption given).
     static QList<Total> amountTotals(const QString& totalCaption);
+    // A toolbar action: the role whose hook it runs, its given name, caption and tip.
+    struct Tool {
+        Button role;
+        QString name, caption, tip;
+    };
     struct Config {
         QString name, caption;
         QList<Button> buttons;
+        QList<Tool> tools;             // not empty: a toolbar above the grid
         QList<Total> totals;
         TotalsLayout totalsLayout = TotalsLayout::Row;
+        QString totalsFrame;           // not empty: the totals in a frame of this caption
         QSize size;
         QString selection;             // opened again when the list closes; empty: none
         bool escapeCloses = true;      // Esc on the grid closes the list
@@ -55,7 +71,9 @@ public:
 
     DocumentListWindow(Session& session, WindowRegistry& registry, Config config);
 
+    QToolBar* Toolbar1 = nullptr;
     QTableView* flex1;
+    QGroupBox* totali = nullptr;
     QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr;
     QLineEdit *timpw = nullptr, *tivaw = nullptr, *totaw = nullptr;
     QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr, *Command4 = nullptr,
@@ -83,7 +101,9 @@ protected:
         return chosenRow(
             rows.size(), [&](int i) { return rows[i].numero != 0 && year.value_or(rows[i].anno) != 0; }, message);
     }
-    // The totals boxes and their labels shown or hidden.
+    // One more toolbar action, after those of the configuration.
+    QAction* addTool(const QString& name, const QString& caption, const QString& tip = QString());
+    // The totals boxes and their labels (their frame, where they have one) shown or hidden.
     void showTotals(bool shown);
     // "Calcola Totali" of a list of amounts: the sums `sums()` gives (its
     // imponibile, iva and totale) in their patterns when the list holds
