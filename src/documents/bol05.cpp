@@ -42,18 +42,14 @@ Bol05::Bol05(Session& session, WindowRegistry& registry)
     : DocumentSelectionWindow(session, registry,
                               {.name = u"bol05"_s,
                                .caption = u"Gestione DDT"_s,
-                               .typeInCourier = true,
-                               .party = customerParty(u"Selezione Cliente"_s),
+                               // A type not offered: the first offered one, so a series always stands.
+                               .type = {.courier = true, .firstOffered = true, .painted = true},
+                               .party = customerParty(u"Selezione Cliente"_s, Parties::clienteSelezione),
                                .states = {{u"Option3"_s, u"Da fatturare"_s, u"B"_s},
                                           {u"Option4"_s, u"Fatturate"_s, u"F"_s},
                                           {u"Option5"_s, u"Tutte"_s, u" "_s}},
                                .numberRule = leading})
 {
-    codcliw = partyCode();
-    descliw = partyName();
-    Option3 = stateOption(0);
-    Option4 = stateOption(1);
-    Option5 = stateOption(2);
     codtraw = Form::lineBox(this, u"codtraw"_s, 9);
     destraw = Form::shownBox(this, u"destraw"_s);
     layOut({Form::frame(this, u"Selezione Trasportatore"_s, {codtraw, destraw})});
@@ -65,78 +61,37 @@ Bol05::Bol05(Session& session, WindowRegistry& registry)
 
 void Bol05::prepare(const OpenRequest& request)
 {
-    cod_tipo_doc_ = request.documento.cod_tipo_doc.trimmed();
-    if (cod_tipo_doc_.isEmpty()) cod_tipo_doc_ = u"DDTVEN"_s;
-    serie_ = request.documento.serie_num_doc;
-    qint16 anno = request.documento.anno_documento;
-    if (anno == 0) anno = session().anno_contabile;
-    if (anno == 0) anno = qint16(session().clock.today().year());
+    const QString asked = request.documento.cod_tipo_doc.trimmed();
+    setSeries(request.documento.serie_num_doc);
+    showYear(request.documento.anno_documento);
     clearBoxes();
     codtraw->clear();
     destraw->clear();
-    Annow->setText(QString::number(anno));
-    if (!offerTypes([this] { return tipiOfferti(*session().dati()); }, cod_tipo_doc_)) return;
-    // A type not offered: the first offered one, so a series always stands.
-    if (DBCombo1->currentIndex() < 0 && DBCombo1->count() > 0) DBCombo1->setCurrentIndex(0);
-    tipoScelto();
+    if (offerTypes([this] { return tipiOfferti(*session().dati()); }, asked.isEmpty() ? u"DDTVEN"_s : asked))
+        tipoScelto();
 }
 
-void Bol05::tipoScelto()
+std::optional<qint32> Bol05::readSeries()
 {
-    const int i = DBCombo1->currentIndex();
-    if (i < 0) return;
-    paintType();
-    cod_tipo_doc_ = DBCombo1->currentData().toString();
-    std::optional<qint32> last;
-    if (!attempt([&] {
-            const TipoBolla t = leggiTipo(*session().dati(), cod_tipo_doc_);
-            if (!t.numeratore.isEmpty()) serie_ = t.numeratore;
-            last = ultimoNumero(*session().dati(), session().cod_utente, serie_, qint16(leading(Annow->text())));
-        }))
-        return;
-    if (last) ultimow->setText(QString::number(*last));
-}
-
-void Bol05::partyEntered()
-{
-    std::optional<QVariantMap> c;
-    if (!attempt([&, this] { c = Parties::clienteSelezione(*this->session().dati(), leading(codcliw->text())); }) || !c) return;
-    showParty(c->value(u"dsccliente"_s).toString(), c->value(u"indirizzo"_s).toString(), c->value(u"cap"_s).toString(),
-              c->value(u"citta"_s).toString());
+    const TipoBolla t = leggiTipo(*session().dati(), cod_tipo_doc());
+    if (!t.numeratore.isEmpty()) setSeries(t.numeratore);
+    return ultimoNumero(*session().dati(), session().cod_utente, serie_num_doc(), year());
 }
 
 void Bol05::gestione()
 {
     Selezione s;
     if (!readBounds(s, kDataErrata, true, leggiData)) return;
-    s.codutente = session().cod_utente;
-    s.serie = serie_;
-    s.anno = qint16(leading(Annow->text()));
-    if (codcliw->text().trimmed().isEmpty()) codcliw->setText(u"0"_s);
-    s.cod_cliente = leading(codcliw->text());
-    s.des_cliente = descliw->text();
-    s.cod_trasp_sel = leading(codtraw->text());
-    s.modo_elenco = stateCode();
-    OpenRequest r;
-    r.documento = RifDocumento{cod_tipo_doc_, serie_, s.anno, 0, false};
-    r.values = {{u"data_dal"_s, s.data_dal}, {u"data_al"_s, s.data_al}, {u"numero_dal"_s, s.numero_dal},
-                {u"numero_al"_s, s.numero_al}, {u"cod_cliente"_s, s.cod_cliente}, {u"des_cliente"_s, s.des_cliente},
-                {u"cod_trasp_sel"_s, s.cod_trasp_sel}, {u"modo_elenco"_s, s.modo_elenco}};
-    handOn(u"bol10"_s, r);
+    handOn(u"bol10"_s, listRequest(year(), boundValues(s, {{u"cod_cliente"_s, partyNumber()},
+                                                          {u"des_cliente"_s, descliw->text()},
+                                                          {u"cod_trasp_sel"_s, boxNumber(codtraw)},
+                                                          {u"modo_elenco"_s, stateCode()}})));
 }
 
 void Bol05::nuovo()
 {
-    const qint32 numero = leading(ultimow->text()) + 1;
-    const qint16 anno = qint16(leading(Annow->text()));
-    if (anno == 0) {
-        mostra_msg(kAnnoNonZero, Msg::Critical);
-        return;
-    }
-    OpenRequest r;
-    r.documento = RifDocumento{cod_tipo_doc_, serie_, anno, numero, true};
-    r.values.insert(u"da_bol05"_s, true);
-    handOn(u"bol04"_s, r);
+    if (const std::optional<qint16> anno = newYear(kAnnoNonZero, Msg::Critical))
+        handOn(u"bol04"_s, newRequest(*anno, nextNumber(), {{u"da_bol05"_s, true}}));
 }
 
 bool Bol05::eventFilter(QObject* watched, QEvent* event)
@@ -149,7 +104,7 @@ bool Bol05::eventFilter(QObject* watched, QEvent* event)
             codtraw->setText(QString::number(c.value(u"codtra"_s).toInt()));
             destraw->setText(c.text(u"dsctraspo"_s));
         });
-        r.values.insert(u"cod_trasp_sel"_s, leading(codtraw->text()));
+        r.values.insert(u"cod_trasp_sel"_s, boxNumber(codtraw));
         registry().open(u"tra04"_s, r);
         return true;
     }
@@ -200,14 +155,8 @@ void Bol10::totals()
 void Bol10::prepare(const OpenRequest& request)
 {
     const QVariantMap& v = request.values;
-    sel_ = Selezione{};
-    sel_.codutente = session().cod_utente;
+    sel_ = handedSelection<Selezione>(request, session().cod_utente);
     sel_.serie = request.documento.serie_num_doc;
-    sel_.anno = request.documento.anno_documento;
-    sel_.data_dal = v.value(u"data_dal"_s).toDate();
-    sel_.data_al = v.value(u"data_al"_s).toDate();
-    sel_.numero_dal = v.value(u"numero_dal"_s).toInt();
-    sel_.numero_al = v.value(u"numero_al"_s).toInt();
     sel_.cod_cliente = v.value(u"cod_cliente"_s).toInt();
     sel_.des_cliente = v.value(u"des_cliente"_s).toString();
     sel_.cod_trasp_sel = v.value(u"cod_trasp_sel"_s).toInt();

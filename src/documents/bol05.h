@@ -9,13 +9,8 @@
 #include "documents/ddtlist.h"
 #include "ui/documentlist.h"
 #include "ui/documentselection.h"
-#include "ui/formwindow.h"
 
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTableView>
 
 class Page;
@@ -26,18 +21,16 @@ public:
     Bol05(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
 
-    QLineEdit *codcliw, *descliw, *codtraw, *destraw;
-    QRadioButton *Option3, *Option4, *Option5;
+    QLineEdit *codtraw, *destraw;
+    QRadioButton *const Option3 = stateOption(0), *const Option4 = stateOption(1), *const Option5 = stateOption(2);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void tipoScelto() override;
+    std::optional<qint32> readSeries() override;
     void gestione() override;
     void nuovo() override;
-    void partyEntered() override;
-    QString cod_tipo_doc_, serie_;
 };
 
 class Bol10 : public DocumentListWindow {

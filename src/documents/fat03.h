@@ -9,28 +9,21 @@
 
 #include "ui/documentselection.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-
 class Fat03 : public DocumentSelectionWindow {
     Q_OBJECT
 public:
     Fat03(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
 
-    QLineEdit *codcliw, *descliw;
-    QRadioButton *sin, *rag;
+    QRadioButton *const sin = stateOption(0), *const rag = stateOption(1);
 
     // The type's sign ("M": quantities entered negative), for the editor.
     const QString& segnoDoc() const { return segno_doc_; }
 
 private:
-    void tipoScelto() override;
-    void partyEntered() override;
+    std::optional<qint32> readSeries() override;
     void gestione() override;
     void nuovo() override;
     void exit() override;
-    QString cod_tipo_doc_, serie_, segno_doc_;
+    QString segno_doc_;
 };

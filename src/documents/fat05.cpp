@@ -26,51 +26,32 @@ Fat05::Fat05(Session& session, WindowRegistry& registry)
     : DocumentSelectionWindow(session, registry,
                               {.name = u"fat05"_s,
                                .caption = u"Gestione Resi a Fornitori"_s,
-                               .counter = Counter::BesideType,
-                               .yearInChain = true,
-                               .party = distributorParty(u"Selezione Fornitore"_s),
-                               .newTip = u"Nuova Resa"_s,
-                               .exitTip = u"Uscita Programma"_s,
+                               .counter = {.place = Counter::BesideType},
+                               .year = {.inChain = true},
+                               .party = distributorParty(u"Selezione Fornitore"_s, Purchasing::Ordini::distributore),
+                               .partyUse = {.rewritten = true},
+                               .buttons = {.newTip = u"Nuova Resa"_s, .exitTip = u"Uscita Programma"_s},
                                .numberRule = whole})
 {
-    codforw = partyCode();
-    desforw = partyName();
     layOut();
 }
 
 void Fat05::prepare(const OpenRequest& request)
 {
     Q_UNUSED(request);
-    cod_tipo_reso_ = kTipoIniziale;
-    serie_.clear();
+    setSeries(QString());
     Annow->setText(QString::number(session().anno_contabile));
     clearBoxes();
-    if (offerTypes([this] { return tipiDocumento(*session().dati()); }, cod_tipo_reso_) && DBCombo1->currentIndex() >= 0)
-        tipoScelto();
+    if (offerTypes([this] { return tipiDocumento(*session().dati()); }, kTipoIniziale)) takeType();
 }
 
 // The last number always comes from the working year's counter; a series
 // without one leaves the number shown before.
-void Fat05::tipoScelto()
+std::optional<qint32> Fat05::readSeries()
 {
-    if (DBCombo1->currentIndex() < 0) return;
-    cod_tipo_reso_ = DBCombo1->currentData().toString();
-    std::optional<qint32> last;
-    if (!attempt([&] {
-            const TipoReso t = leggiTipo(*session().dati(), cod_tipo_reso_);
-            if (t.trovato && !t.numeratore.isEmpty()) serie_ = t.numeratore;
-            last = ultimoNumero(*session().dati(), session().cod_utente, serie_, session().anno_contabile);
-        }))
-        return;
-    if (last) ultimow->setText(QString::number(*last));
-}
-
-void Fat05::partyEntered()
-{
-    Purchasing::Ordini::Distributore d;
-    if (!attempt([&] { d = Purchasing::Ordini::distributore(*session().dati(), boxNumber(codforw)); }) || !d.trovato) return;
-    codforw->setText(QString::number(boxNumber(codforw)));
-    showParty(d.dscdistrib, d.indirizzo, d.cap, d.citta);
+    const TipoReso t = leggiTipo(*session().dati(), cod_tipo_doc());
+    if (t.trovato && !t.numeratore.isEmpty()) setSeries(t.numeratore);
+    return ultimoNumero(*session().dati(), session().cod_utente, serie_num_doc(), session().anno_contabile);
 }
 
 std::optional<SelezioneResi> Fat05::selezione()
@@ -78,9 +59,9 @@ std::optional<SelezioneResi> Fat05::selezione()
     SelezioneResi s;
     if (!readBounds(s, u"La data inserita non è corretta !!!"_s, false)) return std::nullopt;
     s.codutente = session().cod_utente;
-    s.cod_tipo_reso = cod_tipo_reso_;
-    s.serie_num_reso = serie_;
-    s.anno = qint16(boxNumber(Annow));
+    s.cod_tipo_reso = cod_tipo_doc();
+    s.serie_num_reso = serie_num_doc();
+    s.anno = year();
     // The box is read as it stands, confirmed or not.
     s.cod_distributore = boxNumber(codforw);
     return s;
@@ -101,14 +82,6 @@ void Fat05::gestione()
 
 void Fat05::nuovo()
 {
-    const QString last = ultimow->text().trimmed();
-    const qint32 numero = last.isEmpty() ? 1 : boxNumber(ultimow) + 1;
-    const qint16 anno = qint16(boxNumber(Annow));
-    if (anno == 0) {
-        mostra_msg(kAnnoNuovoZero);
-        return;
-    }
-    OpenRequest r;
-    r.documento = RifDocumento{cod_tipo_reso_, serie_, anno, numero, true};
-    handOn(u"fat07"_s, r);
+    if (const std::optional<qint16> anno = newYear(kAnnoNuovoZero, Msg::Ok))
+        handOn(u"fat07"_s, newRequest(*anno, nextNumber()));
 }

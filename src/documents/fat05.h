@@ -11,20 +11,14 @@
 
 #include <optional>
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-
 class Fat05 : public DocumentSelectionWindow {
     Q_OBJECT
 public:
     Fat05(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
 
-    QLineEdit *codforw, *desforw;
-
-    QString cod_tipo_reso() const { return cod_tipo_reso_; }
-    QString serie_num_reso() const { return serie_; }
+    QString cod_tipo_reso() const { return cod_tipo_doc(); }
+    QString serie_num_reso() const { return serie_num_doc(); }
     // The bounds as "Gestione" reads them; nullopt (the message shown) for a
     // date box holding no date.
     std::optional<Documents::Resi::SelezioneResi> selezione();
@@ -32,7 +26,5 @@ public:
     void nuovo() override;
 
 private:
-    void tipoScelto() override;
-    void partyEntered() override;
-    QString cod_tipo_reso_, serie_;
+    std::optional<qint32> readSeries() override;
 };

@@ -36,9 +36,10 @@ Inv03::Inv03(Session& session, WindowRegistry& registry)
     : DocumentSelectionWindow(session, registry,
                               {.name = u"inv03"_s,
                                .caption = u"Gestione Inventari"_s,
-                               .typeInCourier = true,
-                               .year = Year::OwnRow,
-                               .yearLength = 10,
+                               .type = {.courier = true, .painted = true},
+                               // A series without counter row shows no number rather than another series' one.
+                               .counter = {.cleared = true},
+                               .year = {.place = Year::OwnRow, .length = 10},
                                .numberLength = 10,
                                .numberRule = intero})
 {
@@ -49,67 +50,43 @@ Inv03::Inv03(Session& session, WindowRegistry& registry)
 
 void Inv03::prepare(const OpenRequest& request)
 {
-    cod_tipo_doc_ = kTipoInventario;
-    serie_.clear();
+    setSeries(QString());
     // The list hands its year back; otherwise the working year, or this year.
-    anno_ = request.documento.anno_documento != 0 ? request.documento.anno_documento : session().anno_contabile;
-    Annow->setText(QString::number(anno_ != 0 ? anno_ : session().clock.today().year()));
-    anno_ = qint16(boxNumber(Annow));
+    anno_ = showYear(request.documento.anno_documento);
     clearBoxes();
-    const auto types = offerTypes([this] { return tipiDocumento(*session().dati()); }, cod_tipo_doc_);
+    const auto types = offerTypes([this] { return tipiDocumento(*session().dati()); }, kTipoInventario);
     if (!types) return;
     tipi_ = *types;
-    const int at = DBCombo1->currentIndex();
-    if (at < 0) {
+    if (DBCombo1->currentIndex() < 0) {
         mostra_msg(kMancaTipo, Msg::Ok);
         return;
     }
-    serie_ = tipi_.at(at).numeratore;
-    std::optional<qint32> last;
-    if (attempt([&] { last = ultimoNumero(*session().dati(), session().cod_utente, serie_, anno_); }) && last)
-        ultimow->setText(QString::number(*last));
+    takeType();
 }
 
-void Inv03::tipoScelto()
+std::optional<qint32> Inv03::readSeries()
 {
-    const int at = DBCombo1->currentIndex();
-    if (at < 0 || at >= tipi_.size()) return;
-    paintType();
-    cod_tipo_doc_ = tipi_.at(at).coddoc;
-    if (!tipi_.at(at).numeratore.isEmpty()) serie_ = tipi_.at(at).numeratore;
-    std::optional<qint32> last;
-    if (!attempt([&] { last = ultimoNumero(*session().dati(), session().cod_utente, serie_, anno_); })) return;
-    // A series without counter row shows no number rather than another series' one.
-    ultimow->setText(last ? QString::number(*last) : QString());
+    takeSeries(tipi_);
+    return ultimoNumero(*session().dati(), session().cod_utente, serie_num_doc(), anno_);
 }
 
 void Inv03::gestione()
 {
-    const std::optional<Dates> dates = readDates(kDataErrata);
-    if (!dates) return;
-    OpenRequest r;
-    r.documento = RifDocumento{cod_tipo_doc_, serie_, qint16(boxNumber(Annow)), 0, false};
-    r.values = {{u"data_dal"_s, dates->from}, {u"data_al"_s, dates->to}, {u"numero_dal"_s, boxNumber(numer1w)},
-                {u"numero_al"_s, boxNumber(numer2w)}};
-    handOn(u"inv01"_s, r);
+    Selezione s;
+    if (readBounds(s, kDataErrata)) handOn(u"inv01"_s, listRequest(year(), boundValues(s)));
 }
 
 void Inv03::nuovo()
 {
-    const qint16 anno = qint16(boxNumber(Annow));
-    if (anno == 0) {
-        mostra_msg(kAnnoContabileZero, Msg::Ok);
-        return;
-    }
+    const std::optional<qint16> anno = newYear(kAnnoContabileZero, Msg::Ok);
+    if (!anno) return;
     EsitoNuovo n;
-    if (!attempt([&] { n = nuovoNumero(*session().dati(), session().cod_utente, serie_, anno); })) return;
+    if (!attempt([&] { n = nuovoNumero(*session().dati(), session().cod_utente, serie_num_doc(), *anno); })) return;
     if (n.refusal) {
         mostra_msg(n.refusal->message, n.refusal->style);
         return;
     }
-    OpenRequest r;
-    r.documento = RifDocumento{cod_tipo_doc_, serie_, anno, n.numero, true};
-    handOn(u"inv02"_s, r);
+    handOn(u"inv02"_s, newRequest(*anno, n.numero));
 }
 
 // --- List ---------------------------------------------------------------------------------
@@ -137,15 +114,8 @@ void Inv01::prepare(const OpenRequest& request)
     // The editor going back to a list already loaded brings it forward as it was.
     if (request.values.value(u"ritorno"_s).toBool() && caricato_) return;
     caricato_ = true;
-    const QVariantMap& v = request.values;
-    sel_ = Selezione{};
-    sel_.codutente = session().cod_utente;
-    sel_.anno = request.documento.anno_documento;
+    sel_ = handedSelection<Selezione>(request, session().cod_utente);
     sel_.tipodoc = request.documento.cod_tipo_doc;
-    sel_.data_dal = v.value(u"data_dal"_s).toDate();
-    sel_.data_al = v.value(u"data_al"_s).toDate();
-    sel_.numero_dal = v.value(u"numero_dal"_s).toInt();
-    sel_.numero_al = v.value(u"numero_al"_s).toInt();
     serie_ = request.documento.serie_num_doc;
     carica();
 }

@@ -11,10 +11,7 @@
 #include "ui/documentlist.h"
 #include "ui/documentselection.h"
 
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTableView>
 
 class Inv03 : public DocumentSelectionWindow {
@@ -23,14 +20,10 @@ public:
     Inv03(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
 
-    QString cod_tipo_doc() const { return cod_tipo_doc_; }
-    QString serie_num_doc() const { return serie_; }
-
 private:
-    void tipoScelto() override;
+    std::optional<qint32> readSeries() override;
     void gestione() override;
     void nuovo() override;
-    QString cod_tipo_doc_, serie_;
     qint16 anno_ = 0;   // the year the counter is shown for
     QList<Purchasing::Inventari::TipoDocumento> tipi_;
 };

@@ -21,86 +21,49 @@ Ord03::Ord03(Session& session, WindowRegistry& registry)
     : DocumentSelectionWindow(session, registry,
                               {.name = u"ord03"_s,
                                .caption = u"Gestione Ordini a Distributori"_s,
-                               .year = Year::BesideCounter,
-                               .party = distributorParty(u"Selezione Fornitore"_s),
-                               .nameEntersToo = true,
-                               .partyToButton = true,
+                               .type = {.painted = true},
+                               .year = {.place = Year::BesideCounter},
+                               .party = distributorParty(u"Selezione Fornitore"_s, distributore),
+                               .partyUse = {.nameEnters = true, .toButton = true, .zeroWhenEmpty = true},
                                .states = {{u"Option1"_s, u"In corso"_s, u" "_s},
                                           {u"Option2"_s, u"Evasi"_s, u"E"_s},
                                           {u"Option4"_s, u"Tutti"_s, u"T"_s}}})
 {
-    codforw = partyCode();
-    desforw = partyName();
-    Option1 = stateOption(0);
-    Option2 = stateOption(1);
-    Option4 = stateOption(2);
     layOut();
 }
 
 void Ord03::prepare(const OpenRequest& request)
 {
     Q_UNUSED(request);
-    cod_tipo_doc_ = kTipoOrdine;
     // The working year, or this year when there is none; the counter is
     // still looked up with the working year, as it stands.
     anno_ = session().anno_contabile;
-    Annow->setText(QString::number(anno_ != 0 ? anno_ : session().clock.today().year()));
+    showYear();
     clearBoxes();
-    if (offerTypes([this] { return tipiOfferti(*session().dati()); }, cod_tipo_doc_) && DBCombo1->currentIndex() >= 0)
-        tipoScelto();
+    if (offerTypes([this] { return tipiOfferti(*session().dati()); }, kTipoOrdine)) tipoScelto();
 }
 
-void Ord03::tipoScelto()
+std::optional<qint32> Ord03::readSeries()
 {
-    if (DBCombo1->currentIndex() < 0) return;
-    paintType();
-    cod_tipo_doc_ = DBCombo1->currentData().toString();
-    std::optional<qint32> last;
-    if (!attempt([&] {
-            for (const TipoOfferto& t : tipiOfferti(*session().dati()))
-                if (t.coddoc == cod_tipo_doc_ && !t.numeratore.isEmpty()) serie_ = t.numeratore;
-            last = ultimoNumero(*session().dati(), session().cod_utente, serie_, anno_);
-        }))
-        return;
-    if (last) ultimow->setText(QString::number(*last));
-}
-
-void Ord03::partyEntered()
-{
-    if (codforw->text().trimmed().isEmpty()) codforw->setText(u"0"_s);
-    Distributore d;
-    if (!attempt([&] { d = distributore(*session().dati(), boxNumber(codforw)); }) || !d.trovato) return;
-    showParty(d.dscdistrib, d.indirizzo, d.cap, d.citta);
+    takeSeries(tipiOfferti(*session().dati()));
+    return ultimoNumero(*session().dati(), session().cod_utente, serie_num_doc(), anno_);
 }
 
 void Ord03::gestione()
 {
     Selezione s;
     if (!readBounds(s, kDataErrata)) return;
-    s.codutente = session().cod_utente;
-    s.anno = qint16(boxNumber(Annow));
-    s.cod_distributore = boxNumber(codforw);
-    OpenRequest r;
-    r.documento = RifDocumento{cod_tipo_doc_, serie_, s.anno, 0, false};
-    r.values = {{u"data_dal"_s, s.data_dal}, {u"data_al"_s, s.data_al}, {u"numero_dal"_s, s.numero_dal},
-                {u"numero_al"_s, s.numero_al}, {u"cod_distributore"_s, s.cod_distributore},
-                {u"modo_elenco"_s, stateCode()}};
-    handOn(u"ord05"_s, r);
+    handOn(u"ord05"_s, listRequest(year(), boundValues(s, {{u"cod_distributore"_s, boxNumber(codforw)},
+                                                          {u"modo_elenco"_s, stateCode()}})));
 }
 
 void Ord03::nuovo()
 {
-    const qint16 anno = qint16(boxNumber(Annow));
-    if (anno == 0) {
-        mostra_msg(kAnnoZero, Msg::Ok);
-        return;
-    }
-    OpenRequest r;
-    r.documento = RifDocumento{cod_tipo_doc_, serie_, anno, 0, true};
-    r.values.insert(u"apri_nuovo"_s, true);
+    const std::optional<qint16> anno = newYear(kAnnoZero, Msg::Ok);
+    if (!anno) return;
     // A new order starts without the sales analysis of the last one.
     session().flag_analisi = u" "_s;
-    handOn(u"ord02"_s, r);
+    handOn(u"ord02"_s, newRequest(*anno, 0, {{u"apri_nuovo"_s, true}}));
 }
 
 // --- List ---------------------------------------------------------------------------------
@@ -127,13 +90,7 @@ void Ord05::prepare(const OpenRequest& request)
 {
     const QVariantMap& v = request.values;
     tipo_ = request.documento;
-    sel_ = Selezione{};
-    sel_.codutente = session().cod_utente;
-    sel_.anno = request.documento.anno_documento;
-    sel_.data_dal = v.value(u"data_dal"_s).toDate();
-    sel_.data_al = v.value(u"data_al"_s).toDate();
-    sel_.numero_dal = v.value(u"numero_dal"_s).toInt();
-    sel_.numero_al = v.value(u"numero_al"_s).toInt();
+    sel_ = handedSelection<Selezione>(request, session().cod_utente);
     sel_.cod_distributore = v.value(u"cod_distributore"_s).toInt();
     const QString modo = v.value(u"modo_elenco"_s, u" "_s).toString();
     sel_.stato = modo == u"E"_s ? Stato::Evasi : modo == u"T"_s ? Stato::Tutti : Stato::InCorso;

@@ -10,11 +10,7 @@
 #include "ui/documentlist.h"
 #include "ui/documentselection.h"
 
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTableView>
 
 class Ord03 : public DocumentSelectionWindow {
@@ -23,18 +19,12 @@ public:
     Ord03(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
 
-    QLineEdit *codforw, *desforw;
-    QRadioButton *Option1, *Option2, *Option4;
-
-    QString cod_tipo_doc() const { return cod_tipo_doc_; }
-    QString serie_num_doc() const { return serie_; }
+    QRadioButton *const Option1 = stateOption(0), *const Option2 = stateOption(1), *const Option4 = stateOption(2);
 
 private:
-    void tipoScelto() override;
-    void partyEntered() override;
+    std::optional<qint32> readSeries() override;
     void gestione() override;
     void nuovo() override;
-    QString cod_tipo_doc_, serie_;
     qint16 anno_ = 0;   // the year the counter is looked up with
 };
 

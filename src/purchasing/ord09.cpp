@@ -33,18 +33,15 @@ const QString kSelezionaCarico = u"Attenzione!    Devi prima selezionere un Cari
 Ord09::Ord09(Session& session, WindowRegistry& registry)
     : DocumentSelectionWindow(session, registry,
                               {.name = u"ord09"_s,
-                               .typeLabel = QString(),
-                               .counter = Counter::BesideType,
-                               .year = Year::OwnRow,
-                               .yearShown = true,
-                               .party = distributorParty(u"Selezione Distributore"_s),
-                               .partyToButton = true,
-                               .manageTip = u"Visualizza Controfatture selezionate"_s,
-                               .newTip = u"Nuova Controfattura"_s,
-                               .exitTip = u"Uscita Programma"_s})
+                               .type = {.label = QString()},
+                               .counter = {.place = Counter::BesideType},
+                               .year = {.place = Year::OwnRow, .shown = true},
+                               .party = distributorParty(u"Selezione Distributore"_s, Purchasing::Ordini::distributore),
+                               .partyUse = {.toButton = true, .zeroWhenEmpty = true},
+                               .buttons = {.manageTip = u"Visualizza Controfatture selezionate"_s,
+                                           .newTip = u"Nuova Controfattura"_s,
+                                           .exitTip = u"Uscita Programma"_s}})
 {
-    codforw = partyCode();
-    desforw = partyName();
     layOut();
     connect(data1w, &QLineEdit::textChanged, this, &Ord09::dataDigitata);
 }
@@ -52,31 +49,22 @@ Ord09::Ord09(Session& session, WindowRegistry& registry)
 void Ord09::prepare(const OpenRequest& request)
 {
     Q_UNUSED(request);
-    cod_tipo_doc_ = kTipoIniziale;
-    serie_.clear();
+    setSeries(QString());
     if (session().anno_carico == 0) session().anno_carico = session().clock.today().year();
     anno_carico_ = session().anno_carico;
     Annow->setText(QString::number(anno_carico_));
     clearBoxes();
-    if (!offerTypes([this] { return tipiCarico(*session().dati()); }, cod_tipo_doc_)) return;
-    if (DBCombo1->currentIndex() >= 0) tipoScelto();
+    if (!offerTypes([this] { return tipiCarico(*session().dati()); }, kTipoIniziale)) return;
+    takeType();
     setWindowTitle(u"Gestione Carichi Distributori  %1  %2  %3"_s.arg(session().cod_utente)
                        .arg(session().des_utente.str())
                        .arg(anno_carico_));
 }
 
-void Ord09::tipoScelto()
+std::optional<qint32> Ord09::readSeries()
 {
-    if (DBCombo1->currentIndex() < 0) return;
-    cod_tipo_doc_ = DBCombo1->currentData().toString();
-    std::optional<qint32> last;
-    if (!attempt([&] {
-            for (const TipoOffertoCarico& t : tipiCarico(*session().dati()))
-                if (t.coddoc == cod_tipo_doc_ && !t.numeratore.isEmpty()) serie_ = t.numeratore;
-            last = Purchasing::Ordini::ultimoNumero(*session().dati(), session().cod_utente, serie_, anno_carico_);
-        }))
-        return;
-    if (last) ultimow->setText(QString::number(*last));
+    takeSeries(tipiCarico(*session().dati()));
+    return Purchasing::Ordini::ultimoNumero(*session().dati(), session().cod_utente, serie_num_doc(), anno_carico_);
 }
 
 // Four digits typed as a day and a month: the date of this year in both boxes.
@@ -93,53 +81,41 @@ void Ord09::dataDigitata(const QString& text)
     data2w->setFocus();
 }
 
+// A distributor code typed that is no number is refused.
+bool Ord09::codiceNumerico()
+{
+    const QString code = codforw->text().trimmed();
+    if (code.isEmpty() || isWholeNumber(code)) return true;
+    mostra_msg(kCodiceDistributore, Msg::Information);
+    return false;
+}
+
 void Ord09::partyEntered()
 {
-    if (codforw->text().trimmed().isEmpty()) codforw->setText(u"0"_s);
-    if (!isWholeNumber(codforw->text())) {
-        mostra_msg(kCodiceDistributore, Msg::Information);
-        return;
-    }
-    Purchasing::Ordini::Distributore d;
-    if (!attempt([&] { d = Purchasing::Ordini::distributore(*session().dati(), boxNumber(codforw)); }) || !d.trovato) return;
-    showParty(d.dscdistrib, d.indirizzo, d.cap, d.citta);
+    if (codiceNumerico()) DocumentSelectionWindow::partyEntered();
 }
 
 void Ord09::gestione()
 {
     SelezioneCarichi s;
-    if (!readBounds(s, Purchasing::Ordini::kDataErrata, false)) return;
-    s.codutente = session().cod_utente;
-    s.anno = session().anno_contabile;
-    s.tipodoc = cod_tipo_doc_;
-    const QString code = codforw->text().trimmed();
-    if (!code.isEmpty() && !isWholeNumber(code)) {
-        mostra_msg(kCodiceDistributore, Msg::Information);
-        return;
-    }
-    s.cod_distributore = boxNumber(codforw);
+    if (!readBounds(s, Purchasing::Ordini::kDataErrata, false) || !codiceNumerico()) return;
     OpenRequest r;
-    r.values = {{u"cod_tipo_doc"_s, s.tipodoc}, {u"serie_num_doc"_s, serie_},
-                {u"data_dal"_s, s.data_dal}, {u"data_al"_s, s.data_al}, {u"numero_dal"_s, s.numero_dal},
-                {u"numero_al"_s, s.numero_al}, {u"cod_distributore"_s, s.cod_distributore}};
+    r.values = boundValues(s, {{u"cod_tipo_doc"_s, cod_tipo_doc()},
+                               {u"serie_num_doc"_s, serie_num_doc()},
+                               {u"cod_distributore"_s, boxNumber(codforw)}});
     handOn(u"ord10"_s, r);
 }
 
 void Ord09::nuovo()
 {
-    if (anno_carico_ == 0) {
-        mostra_msg(Purchasing::Ordini::kAnnoZero, Msg::Ok);
-        return;
-    }
+    if (!newYear(Purchasing::Ordini::kAnnoZero, Msg::Ok)) return;
     Carico c;
     c.codutente = session().cod_utente;
     c.anno = anno_carico_;
-    c.cod_tipo_doc = cod_tipo_doc_;
-    c.serie_num_doc = serie_;
+    c.cod_tipo_doc = cod_tipo_doc();
+    c.serie_num_doc = serie_num_doc();
     c.des_distributore = QString(45, u' ');
-    WindowRegistry& windows = registry();
-    close();
-    if (auto* w = qobject_cast<Ord11*>(windows.open(u"ord11"_s))) w->apri(c);
+    if (auto* w = qobject_cast<Ord11*>(handOn(u"ord11"_s))) w->apri(c);
 }
 
 // --- List ---------------------------------------------------------------------------------
@@ -176,10 +152,7 @@ void Ord10::prepare(const OpenRequest& request)
     sel_.anno = session().anno_contabile;
     sel_.tipodoc = v.value(u"cod_tipo_doc"_s, u"FATTACQIMM"_s).toString();
     serie_ = v.value(u"serie_num_doc"_s).toString();
-    sel_.data_dal = v.value(u"data_dal"_s).toDate();
-    sel_.data_al = v.value(u"data_al"_s).toDate();
-    sel_.numero_dal = v.value(u"numero_dal"_s).toInt();
-    sel_.numero_al = v.value(u"numero_al"_s).toInt();
+    takeBoundValues(sel_, v);
     sel_.cod_distributore = v.value(u"cod_distributore"_s).toInt();
     ordine_ = OrdineElenco::Numero;
     carica();

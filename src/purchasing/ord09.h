@@ -10,10 +10,7 @@
 #include "ui/documentlist.h"
 #include "ui/documentselection.h"
 
-class QComboBox;
 class QLabel;
-class QLineEdit;
-class QPushButton;
 class QTableView;
 
 class Ord09 : public DocumentSelectionWindow {
@@ -22,16 +19,14 @@ public:
     Ord09(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
 
-    QLineEdit *codforw, *desforw;
-
     void gestione() override;
     void nuovo() override;
 
 private:
-    void tipoScelto() override;
+    std::optional<qint32> readSeries() override;
     void partyEntered() override;
     void dataDigitata(const QString& text);
-    QString cod_tipo_doc_, serie_;
+    bool codiceNumerico();
     qint16 anno_carico_ = 0;
 };
 

@@ -25,7 +25,7 @@ const QString kOrdini = u"ORDCLI"_s;
 // The customer's boxes; a customer picked brings the selection forward.
 DocumentSelectionWindow::Party clienteInPrimoPiano()
 {
-    DocumentSelectionWindow::Party p = customerParty(u"Selezione Cliente"_s);
+    DocumentSelectionWindow::Party p = customerParty(u"Selezione Cliente"_s, Parties::clienteSelezione);
     p.raise = true;
     return p;
 }
@@ -36,9 +36,9 @@ namespace Sales::OrdiniClienti {
 
 QVariantMap valoriSelezione(const Selezione& s)
 {
-    return {{u"modo_elenco"_s, s.modo_elenco}, {u"data_dal"_s, s.data_dal},     {u"data_al"_s, s.data_al},
-            {u"numero_dal"_s, s.numero_dal},   {u"numero_al"_s, s.numero_al},   {u"cod_cliente"_s, s.cod_cliente},
-            {u"des_cliente"_s, s.des_cliente}};
+    return boundValues(s, {{u"modo_elenco"_s, s.modo_elenco},
+                           {u"cod_cliente"_s, s.cod_cliente},
+                           {u"des_cliente"_s, s.des_cliente}});
 }
 
 Selezione selezioneDa(const QVariantMap& v, qint16 codutente, qint16 anno)
@@ -47,10 +47,7 @@ Selezione selezioneDa(const QVariantMap& v, qint16 codutente, qint16 anno)
     s.codutente = codutente;
     s.anno = anno;
     s.modo_elenco = v.value(u"modo_elenco"_s, u"L"_s).toString();
-    s.data_dal = v.value(u"data_dal"_s).toDate();
-    s.data_al = v.value(u"data_al"_s).toDate();
-    s.numero_dal = v.value(u"numero_dal"_s).toInt();
-    s.numero_al = v.value(u"numero_al"_s).toInt();
+    takeBoundValues(s, v);
     s.cod_cliente = v.value(u"cod_cliente"_s).toInt();
     s.des_cliente = v.value(u"des_cliente"_s).toString();
     return s;
@@ -63,24 +60,19 @@ Selezione selezioneDa(const QVariantMap& v, qint16 codutente, qint16 anno)
 Ven05::Ven05(Session& session, WindowRegistry& registry)
     : DocumentSelectionWindow(session, registry,
                               {.name = u"ven05"_s,
-                               .counter = Counter::None,
-                               .yearLength = 5,
+                               .type = {.painted = true},
+                               .counter = {.place = Counter::None},
+                               .year = {.length = 5},
                                .numberLength = 10,
                                .party = clienteInPrimoPiano(),
+                               .partyUse = {.rewritten = true, .zeroTip = true},
                                .states = {{u"ape"_s, u"Non evasi"_s, u"L"_s},
                                           {u"bol"_s, u"Bollettati"_s, u"B"_s},
                                           {u"fat"_s, u"Fatturati"_s, u"F"_s},
                                           {u"tut"_s, u"Tutti"_s, u" "_s}},
                                .namedFrames = true,
-                               .numberRule = [](const QString& text) { return qint32(leadingWhole(text)); }})
+                               .numberRule = leadingRule})
 {
-    codcliw = partyCode();
-    codcliw->setToolTip(u"Mettendo il codice = 0 la ricerca avverrà con la ragione sociale ..."_s);
-    descliw = partyName();
-    ape = stateOption(0);
-    bol = stateOption(1);
-    fat = stateOption(2);
-    tut = stateOption(3);
     layOut();
 }
 
@@ -88,43 +80,23 @@ void Ven05::prepare(const OpenRequest& request)
 {
     Q_UNUSED(request);
     // Every opening starts afresh from the working year.
-    cod_tipo_doc_ = kOrdini;
-    qint16 year = session().anno_contabile;
-    if (year == 0) year = qint16(session().clock.today().year());
     clearBoxes();
-    Annow->setText(QString::number(year));
-    const QList<Tables::TipoOfferto> types =
-        offerTypes([this] { return Tables::tipiOfferti(*session().dati(), u"B"_s); }, cod_tipo_doc_).value_or(QList<Tables::TipoOfferto>());
-    const int at = DBCombo1->currentIndex();
-    if (at >= 0 && !types[at].numeratore.trimmed().isEmpty()) serie_ = types[at].numeratore;
+    const qint16 year = showYear();
+    const std::optional<QList<Tables::TipoOfferto>> types =
+        offerTypes([this] { return Tables::tipiOfferti(*session().dati(), u"B"_s); }, kOrdini);
+    if (types) takeSeries(*types, true);
     setWindowTitle(u"Gestione Ordini Clienti  %1  %2  %3"_s.arg(session().cod_utente)
                        .arg(fixedText(session().des_utente.str(), 30))
                        .arg(year));
 }
 
-void Ven05::tipoScelto()
+std::optional<qint32> Ven05::readSeries()
 {
-    const int i = DBCombo1->currentIndex();
-    if (i < 0) return;
-    paintType();
-    cod_tipo_doc_ = DBCombo1->currentData().toString();
-    QList<Tables::TipoOfferto> types;
-    if (!attempt([&] { types = Tables::tipiOfferti(*session().dati(), u"B"_s); })) return;
-    for (const Tables::TipoOfferto& t : types)
-        if (t.coddoc == cod_tipo_doc_ && !t.numeratore.trimmed().isEmpty()) serie_ = t.numeratore;
+    takeSeries(Tables::tipiOfferti(*session().dati(), u"B"_s), true);
+    return std::nullopt;
 }
 
-void Ven05::partyEntered()
-{
-    const qint32 code = boxNumber(codcliw);
-    std::optional<QVariantMap> c;
-    if (!attempt([&, this] { c = Parties::clienteSelezione(*this->session().dati(), code); }) || !c) return;
-    codcliw->setText(QString::number(code));
-    showParty(c->value(u"dsccliente"_s).toString(), c->value(u"indirizzo"_s).toString(), c->value(u"cap"_s).toString(),
-              c->value(u"citta"_s).toString());
-}
-
-std::optional<qint16> Ven05::anno()
+std::optional<qint16> Ven05::readYear()
 {
     const TypedYear year = annoDigitato(Annow->text());
     if (year.refusal) {
@@ -144,7 +116,7 @@ void Ven05::gestione()
     s.codutente = session().cod_utente;
     s.data_dal = dates->from;
     s.data_al = dates->to;
-    const std::optional<qint16> year = anno();
+    const std::optional<qint16> year = readYear();
     if (!year) return;
     s.anno = *year;
     for (auto [box, into] : {std::pair{numer1w, &s.numero_dal}, std::pair{numer2w, &s.numero_al}}) {
@@ -156,28 +128,19 @@ void Ven05::gestione()
         }
         *into = n.numero;
     }
-    if (codcliw->text().trimmed().isEmpty()) codcliw->setText(u"0"_s);
-    s.cod_cliente = boxNumber(codcliw);
+    s.cod_cliente = partyNumber();
     s.des_cliente = fixedText(descliw->text(), 45);
     s.modo_elenco = stateCode();
-    OpenRequest r;
-    r.documento = RifDocumento{cod_tipo_doc_, serie_, s.anno, 0, false};
-    r.values = valoriSelezione(s);
-    handOn(u"ven06"_s, r);
+    handOn(u"ven06"_s, listRequest(s.anno, valoriSelezione(s)));
 }
 
+// A new order is always of the orders' type, whatever type is chosen.
 void Ven05::nuovo()
 {
-    const std::optional<qint16> year = anno();
+    const std::optional<qint16> year = newYear(kAnnoNonZero, Msg::Ok);
     if (!year) return;
-    if (*year == 0) {
-        mostra_msg(kAnnoNonZero, Msg::Ok);
-        return;
-    }
-    OpenRequest r;
-    r.documento = RifDocumento{kOrdini, serie_, *year, 0, true};
-    Selezione s;
-    r.values = valoriSelezione(s);
+    OpenRequest r = newRequest(*year, 0, valoriSelezione(Selezione{}));
+    r.documento.cod_tipo_doc = kOrdini;
     handOn(u"ven02"_s, r);
 }
 

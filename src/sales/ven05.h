@@ -9,11 +9,7 @@
 #include "ui/documentlist.h"
 #include "ui/documentselection.h"
 
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTableView>
 
 class Ven05 : public DocumentSelectionWindow {
@@ -22,19 +18,14 @@ public:
     Ven05(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
 
-    QLineEdit *codcliw, *descliw;
-    QRadioButton *ape, *bol, *fat, *tut;
-
-    QString cod_tipo_doc() const { return cod_tipo_doc_; }
-    QString serie_num_doc() const { return serie_; }
+    QRadioButton *const ape = stateOption(0), *const bol = stateOption(1), *const fat = stateOption(2),
+                       *const tut = stateOption(3);
 
 private:
-    void tipoScelto() override;
+    std::optional<qint32> readSeries() override;
+    std::optional<qint16> readYear() override;
     void gestione() override;
     void nuovo() override;
-    void partyEntered() override;
-    std::optional<qint16> anno();
-    QString cod_tipo_doc_, serie_;
 };
 
 class Ven06 : public DocumentListWindow {

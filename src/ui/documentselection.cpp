@@ -2,6 +2,7 @@
 
 #include "core/boxvalues.h"
 #include "core/dates.h"
+#include "session/session.h"
 #include "ui/formkit.h"
 #include "ui/recordform.h"
 #include "ui/registry.h"
@@ -30,16 +31,19 @@ qint32 typedWhole(const QString& text)
 
 } // namespace
 
-DocumentSelectionWindow::Party customerParty(const QString& caption)
+DocumentSelectionWindow::Party customerParty(const QString& caption,
+                                             std::function<std::optional<QVariantMap>(Database&, qint32)> find)
 {
-    return {caption, u"codcliw"_s, u"descliw"_s, u"cli04"_s, u"cod_cliente"_s, u"des_cliente"_s,
-            u"codcliente"_s, u"dsccliente"_s};
+    using W = DocumentSelectionWindow;
+    return {caption, u"codcliw"_s, u"descliw"_s, &W::codcliw, &W::descliw, u"cli04"_s, u"cod_cliente"_s,
+            u"des_cliente"_s, u"codcliente"_s, u"dsccliente"_s, false, {}, std::move(find)};
 }
 
 DocumentSelectionWindow::Party distributorParty(const QString& caption)
 {
-    return {caption,          u"codforw"_s,    u"desforw"_s,    u"for04"_s, u"cod_distributore"_s, QString(),
-            u"coddistrib"_s, u"dscdistrib"_s, false,          typedWhole};
+    using W = DocumentSelectionWindow;
+    return {caption, u"codforw"_s, u"desforw"_s, &W::codforw, &W::desforw, u"for04"_s, u"cod_distributore"_s,
+            QString(), u"coddistrib"_s, u"dscdistrib"_s, false, typedWhole};
 }
 
 DocumentSelectionWindow::DocumentSelectionWindow(Session& session, WindowRegistry& registry, Config config)
@@ -49,28 +53,33 @@ DocumentSelectionWindow::DocumentSelectionWindow(Session& session, WindowRegistr
     if (!config_.numberRule) config_.numberRule = typedWhole;
     form_ = new RecordForm(this);
     DBCombo1 = Form::comboBox(this, u"DBCombo1"_s);
-    if (config_.typeInCourier) DBCombo1->setFont(QFont(u"Courier New"_s));
-    if (!config_.series.isEmpty()) tipnumw = Form::shownBox(this, config_.series);
-    if (config_.counter != Counter::None) ultimow = Form::shownBox(this, u"ultimow"_s);
+    if (config_.type.courier) DBCombo1->setFont(QFont(u"Courier New"_s));
+    if (!config_.type.series.isEmpty()) tipnumw = Form::shownBox(this, config_.type.series);
+    if (config_.counter.place != Counter::None) ultimow = Form::shownBox(this, u"ultimow"_s);
     data1w = Form::lineBox(this, u"data1w"_s, 10);
     data2w = Form::lineBox(this, u"data2w"_s, 10);
     numer1w = Form::lineBox(this, u"numer1w"_s, config_.numberLength);
     numer2w = Form::lineBox(this, u"numer2w"_s, config_.numberLength);
-    Annow = config_.yearShown ? Form::shownBox(this, u"Annow"_s) : Form::lineBox(this, u"Annow"_s, config_.yearLength);
+    Annow = config_.year.shown ? Form::shownBox(this, u"Annow"_s)
+                               : Form::lineBox(this, u"Annow"_s, config_.year.length);
     if (config_.party) {
         partyCode_ = Form::lineBox(this, config_.party->code, 9);
         partyName_ = Form::lineBox(this, config_.party->name, 45);
+        if (config_.party->codeBox) this->*config_.party->codeBox = partyCode_;
+        if (config_.party->nameBox) this->*config_.party->nameBox = partyName_;
+        if (config_.partyUse.zeroTip)
+            partyCode_->setToolTip(u"Mettendo il codice = 0 la ricerca avverrà con la ragione sociale ..."_s);
         indirw = Form::shownBox(this, u"indirw"_s);
         capw = Form::shownBox(this, u"capw"_s);
         localiw = Form::shownBox(this, u"localiw"_s);
         for (QWidget* w : {partyCode_, partyName_}) w->installEventFilter(this);
     }
     for (const State& s : config_.states) states_.append(Form::option(this, s.name, s.caption));
-    Command1 = Form::button(this, u"Command1"_s, u"Gestione"_s, config_.manageTip);
-    Command2 = Form::button(this, u"Command2"_s, config_.newCaption, config_.newTip);
-    Command3 = Form::button(this, u"Command3"_s, u"Uscita"_s, config_.exitTip);
+    Command1 = Form::button(this, u"Command1"_s, u"Gestione"_s, config_.buttons.manageTip);
+    Command2 = Form::button(this, u"Command2"_s, config_.buttons.newCaption, config_.buttons.newTip);
+    Command3 = Form::button(this, u"Command3"_s, u"Uscita"_s, config_.buttons.exitTip);
 
-    connect(DBCombo1, &QComboBox::activated, this, [this] { tipoScelto(); });
+    connect(DBCombo1, &QComboBox::activated, this, &DocumentSelectionWindow::tipoScelto);
     connect(Command1, &QPushButton::clicked, this, [this] { gestione(); });
     connect(Command2, &QPushButton::clicked, this, [this] { nuovo(); });
     connect(Command3, &QPushButton::clicked, this, [this] { exit(); });
@@ -82,22 +91,22 @@ void DocumentSelectionWindow::layOut(const QList<QWidget*>& extras)
     auto* g = new QGridLayout(this);
     int row = 0;
     // The type, and the counter beside it or on the next row.
-    if (config_.typeLabel.isEmpty()) g->addWidget(DBCombo1, row, 0, 1, 2);
-    else Form::place(g, row, 0, config_.typeLabel, DBCombo1, config_.counter == Counter::BesideType ? 1 : 3);
-    if (config_.counter == Counter::BesideType) Form::place(g, row, 2, u"Ultimo Numero "_s, ultimow);
+    if (config_.type.label.isEmpty()) g->addWidget(DBCombo1, row, 0, 1, 2);
+    else Form::place(g, row, 0, config_.type.label, DBCombo1, config_.counter.place == Counter::BesideType ? 1 : 3);
+    if (config_.counter.place == Counter::BesideType) Form::place(g, row, 2, u"Ultimo Numero "_s, ultimow);
     ++row;
     if (tipnumw) Form::place(g, row++, 0, u"Serie"_s, tipnumw);
-    if (config_.year == Year::BesideCounter) {
+    if (config_.year.place == Year::BesideCounter) {
         Form::place(g, row, 0, u"Anno"_s, Annow);
-        if (config_.counter == Counter::OwnRow) Form::place(g, row, 2, u"Ultimo Numero "_s, ultimow);
+        if (config_.counter.place == Counter::OwnRow) Form::place(g, row, 2, u"Ultimo Numero "_s, ultimow);
         ++row;
-    } else if (config_.counter == Counter::OwnRow) {
+    } else if (config_.counter.place == Counter::OwnRow) {
         Form::place(g, row++, 0, u"Ultimo Numero "_s, ultimow);
     }
     QGroupBox* range = Form::rangeFrame(this, data1w, data2w, numer1w, numer2w,
-                                        config_.year == Year::InRange ? Annow : nullptr);
+                                        config_.year.place == Year::InRange ? Annow : nullptr);
     g->addWidget(range, row++, 0, 1, 4);
-    if (config_.year == Year::OwnRow) Form::place(g, row++, 0, u"Anno"_s, Annow);
+    if (config_.year.place == Year::OwnRow) Form::place(g, row++, 0, u"Anno"_s, Annow);
     QGroupBox* party = nullptr;
     if (config_.party) {
         party = Form::partyFrame(this, config_.party->caption, partyCode_, partyName_, indirw, capw, localiw);
@@ -123,13 +132,13 @@ void DocumentSelectionWindow::layOut(const QList<QWidget*>& extras)
     setTabOrder(numer1w, numer2w);
 
     QList<QWidget*> chain{data1w, data2w, numer1w, numer2w};
-    if (config_.yearInChain) chain.append(Annow);
+    if (config_.year.inChain) chain.append(Annow);
     if (partyCode_) chain.append(partyCode_);
     form_->setEntryChain(chain);
     if (partyCode_) {
-        QWidget* next = config_.partyToButton ? static_cast<QWidget*>(Command1) : partyName_;
+        QWidget* next = config_.partyUse.toButton ? static_cast<QWidget*>(Command1) : partyName_;
         form_->onEnter(partyCode_, [this] { partyEntered(); }, next);
-        if (config_.nameEntersToo) form_->onEnter(partyName_, [this] { partyEntered(); }, next);
+        if (config_.partyUse.nameEnters) form_->onEnter(partyName_, [this] { partyEntered(); }, next);
     }
 }
 
@@ -142,9 +151,40 @@ void DocumentSelectionWindow::clearBoxes(bool counter)
     if (!states_.isEmpty()) states_.first()->setChecked(true);
 }
 
-void DocumentSelectionWindow::paintType()
+qint32 DocumentSelectionWindow::leadingRule(const QString& text)
 {
-    Form::paint(DBCombo1, QColor(128, 255, 128));
+    return qint32(leadingWhole(text));
+}
+
+qint16 DocumentSelectionWindow::showYear(qint16 handed)
+{
+    qint16 year = handed != 0 ? handed : session().anno_contabile;
+    if (year == 0) year = qint16(session().clock.today().year());
+    Annow->setText(QString::number(year));
+    return year;
+}
+
+void DocumentSelectionWindow::tipoScelto()
+{
+    if (DBCombo1->currentIndex() < 0) return;
+    if (config_.type.painted) Form::paint(DBCombo1, QColor(128, 255, 128));
+    takeType();
+}
+
+void DocumentSelectionWindow::takeType()
+{
+    if (DBCombo1->currentIndex() < 0) return;
+    type_ = DBCombo1->currentData().toString();
+    std::optional<qint32> last;
+    if (!attempt([&] { last = readSeries(); })) return;
+    if (tipnumw) tipnumw->setText(series_);
+    if (ultimow && (last || config_.counter.cleared)) ultimow->setText(last ? QString::number(*last) : QString());
+}
+
+qint32 DocumentSelectionWindow::partyNumber()
+{
+    if (partyCode_->text().trimmed().isEmpty()) partyCode_->setText(u"0"_s);
+    return boxNumber(partyCode_);
 }
 
 std::optional<DocumentSelectionWindow::Dates>
@@ -173,20 +213,55 @@ QString DocumentSelectionWindow::stateCode() const
     return config_.states.isEmpty() ? QString() : config_.states.last().code;
 }
 
-void DocumentSelectionWindow::showParty(const QString& name, const QString& address, const QString& postcode,
-                                        const QString& town)
+std::optional<qint16> DocumentSelectionWindow::newYear(const QString& message, int style)
 {
-    partyName_->setText(name);
-    indirw->setText(address);
-    capw->setText(postcode);
-    localiw->setText(town);
+    const std::optional<qint16> year = readYear();
+    if (year && *year == 0) {
+        mostra_msg(message, style);
+        return std::nullopt;
+    }
+    return year;
 }
 
-void DocumentSelectionWindow::handOn(const QString& window, const OpenRequest& request)
+void DocumentSelectionWindow::showParty(const QVariantMap& fields)
+{
+    partyName_->setText(fields.value(config_.party->nameField).toString());
+    indirw->setText(fields.value(u"indirizzo"_s).toString());
+    capw->setText(fields.value(u"cap"_s).toString());
+    localiw->setText(fields.value(u"citta"_s).toString());
+}
+
+void DocumentSelectionWindow::partyEntered()
+{
+    const Party& p = *config_.party;
+    if (!p.find) return;
+    const qint32 code = config_.partyUse.zeroWhenEmpty ? partyNumber() : boxNumber(partyCode_);
+    std::optional<QVariantMap> found;
+    if (!attempt([&] { found = p.find(*session().dati(), code); }) || !found) return;
+    if (config_.partyUse.rewritten) partyCode_->setText(QString::number(code));
+    showParty(*found);
+}
+
+OpenRequest DocumentSelectionWindow::listRequest(qint16 year, const QVariantMap& values) const
+{
+    OpenRequest r = newRequest(year, 0, values);
+    r.documento.doc_nuovo = false;
+    return r;
+}
+
+OpenRequest DocumentSelectionWindow::newRequest(qint16 year, qint32 number, const QVariantMap& values) const
+{
+    OpenRequest r;
+    r.documento = RifDocumento{type_, series_, year, number, true};
+    r.values = values;
+    return r;
+}
+
+FormWindow* DocumentSelectionWindow::handOn(const QString& window, const OpenRequest& request)
 {
     WindowRegistry& windows = registry();
     close();
-    windows.open(window, request);
+    return windows.open(window, request);
 }
 
 bool DocumentSelectionWindow::eventFilter(QObject* watched, QEvent* event)
@@ -199,7 +274,7 @@ bool DocumentSelectionWindow::eventFilter(QObject* watched, QEvent* event)
             OpenRequest r;
             r.handBack = HandBack(this, [this, p](const Choice& c) {
                 partyCode_->setText(QString::number(c.value(p.codeField).toLongLong()));
-                showParty(c.text(p.nameField), c.text(u"indirizzo"_s), c.text(u"cap"_s), c.text(u"citta"_s));
+                showParty(c.fields());
                 if (p.raise) {
                     show();
                     raise();

@@ -6,31 +6,35 @@
 // to the list, "Nuovo" opens the editor on a new document, "Uscita" closes.
 //
 // A window of the family is a configuration (which boxes, where the year and
-// the counter stand, the party and its pick-list, the states) plus its hooks:
-// what a type chosen shows, what "Gestione" and "Nuovo" open, and what a
-// party code confirmed with Enter looks up. The logic it calls stays in its
-// area; the kit only holds the boxes, the layout, the Enter chain and the
-// party's pick-list.
+// the counter stand, the party with its pick-list and its look-up, the
+// states) plus its hooks: the series a type chosen reads, what "Gestione"
+// and "Nuovo" open. The kit keeps the type chosen and its series, lays the
+// boxes out, runs the Enter chain, the party's pick-list and look-up, and
+// builds what the list and the editor are opened with; the logic it calls
+// stays in the window's area.
 //
-//   Config c{u"ord03"_s, u"Gestione Ordini a Distributori"_s};
-//   c.party = distributorParty(u"Selezione Fornitore"_s);
-//   c.states = {{u"Option1"_s, u"In corso"_s, u" "_s}, ...};
-//   Ord03 : DocumentSelectionWindow(session, registry, c) { layOut(); }
+//   Ord03::Ord03(...) : DocumentSelectionWindow(session, registry,
+//       {.name = u"ord03"_s, .caption = u"Gestione Ordini a Distributori"_s,
+//        .type = {.painted = true}, .year = {.place = Year::BesideCounter},
+//        .party = distributorParty(u"Selezione Fornitore"_s, distributore),
+//        .partyUse = {.nameEnters = true, .toButton = true, .zeroWhenEmpty = true},
+//        .states = {{u"Option1"_s, u"In corso"_s, u" "_s}, ...}}) { layOut(); }
 
 #include "ui/formwindow.h"
 
 #include <QComboBox>
 #include <QDate>
+#include <QLineEdit>
 #include <QList>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
 #include <optional>
 
+class Database;
 class QGridLayout;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 class RecordForm;
 
 class DocumentSelectionWindow : public FormWindow {
@@ -47,6 +51,9 @@ public:
     struct Party {
         QString caption;        // the frame's
         QString code, name;     // the boxes' given names ("codcliw", "descliw")
+        // The members holding them (codcliw and descliw, or codforw and desforw).
+        QLineEdit* DocumentSelectionWindow::*codeBox = nullptr;
+        QLineEdit* DocumentSelectionWindow::*nameBox = nullptr;
         QString picker;         // the pick-list window
         QString codeValue;      // handed to the pick-list from the code box
         QString nameValue;      // from the name box; empty: codeValue with 0
@@ -54,30 +61,59 @@ public:
         bool raise = false;     // the window comes forward with the choice
         // How the code box is read for the pick-list; unset: the window's rule.
         std::function<qint32(const QString&)> pickNumber;
+        // The party of a code, its fields named as the pick-list's choice
+        // names them (nameField, indirizzo, cap, citta); nullopt for none.
+        // Enter in the code box shows the party it finds; unset: none.
+        std::function<std::optional<QVariantMap>(Database&, qint32)> find;
+    };
+    // What the party boxes do beyond the pick-list.
+    struct PartyUse {
+        bool nameEnters = false;     // Enter in the name box does what it does in the code box
+        bool toButton = false;       // Enter goes on to "Gestione", not to the name
+        bool zeroWhenEmpty = false;  // Enter in an empty code box writes 0 there before the look-up
+        bool rewritten = false;      // a party found has its code written back as read
+        bool zeroTip = false;        // the code box's tip: a code 0 searches by the name
     };
     // An option of the state frame and the code it stands for.
     struct State {
         QString name, caption, code;
     };
+    // The type combo.
+    struct TypeBox {
+        QString label = QStringLiteral("Tipo documento");   // empty: the combo alone
+        bool courier = false;        // in Courier New
+        bool firstOffered = false;   // a type not offered: the first offered one
+        bool painted = false;        // a type chosen shows light green
+        QString series;              // given name of the series shown under the type; empty: none
+    };
+    // The counter ("Ultimo Numero").
+    struct CounterBox {
+        Counter place = Counter::OwnRow;
+        bool cleared = false;        // a series without counter empties it (otherwise the number shown stays)
+    };
+    struct YearBox {
+        Year place = Year::InRange;
+        int length = 4;
+        bool shown = false;          // shown, not typed
+        bool inChain = false;        // Enter passes through it
+    };
+    // "Nuovo"'s caption and the buttons' tips.
+    struct Buttons {
+        QString newCaption = QStringLiteral("Nuovo");
+        QString manageTip, newTip, exitTip;
+    };
     struct Config {
         QString name;                    // given name, "bol05"
         QString caption;                 // empty: the window sets it itself
-        QString typeLabel = QStringLiteral("Tipo documento");   // empty: the combo alone
-        bool typeInCourier = false;
-        QString series;                  // given name of the series shown under the type; empty: none
-        Counter counter = Counter::OwnRow;
-        Year year = Year::InRange;
-        int yearLength = 4;
-        bool yearShown = false;          // the year is shown, not typed
-        bool yearInChain = false;        // Enter passes through the year
+        TypeBox type;
+        CounterBox counter;
+        YearBox year;
         int numberLength = 9;
         std::optional<Party> party;
-        bool nameEntersToo = false;      // Enter in the name box does what it does in the code box
-        bool partyToButton = false;      // Enter in the party box goes on to "Gestione", not to the name
+        PartyUse partyUse;
         QList<State> states;             // empty: no state frame
         bool statesInParty = false;      // the states on the party frame's last row, not in a frame of their own
-        QString newCaption = QStringLiteral("Nuovo");
-        QString manageTip, newTip, exitTip;
+        Buttons buttons;
         bool namedFrames = false;        // frames named Frame1 (bounds), Frame2 (party), Frame3 (states)
         // How a number box is read (the window's own rule).
         std::function<qint32(const QString&)> numberRule;
@@ -89,38 +125,87 @@ public:
     QLineEdit* ultimow = nullptr;
     QLineEdit* tipnumw = nullptr;    // the series, where shown
     QLineEdit *data1w, *data2w, *numer1w, *numer2w, *Annow;
+    // The party's boxes: the customer's or the distributor's pair, and its address.
+    QLineEdit *codcliw = nullptr, *descliw = nullptr, *codforw = nullptr, *desforw = nullptr;
     QLineEdit *indirw = nullptr, *capw = nullptr, *localiw = nullptr;
     QPushButton *Command1, *Command2, *Command3;
+
+    // The type chosen and the series of its numbers.
+    const QString& cod_tipo_doc() const { return type_; }
+    const QString& serie_num_doc() const { return series_; }
+
+    // A number rule: the whole number the box begins with (leadingWhole).
+    static qint32 leadingRule(const QString& text);
 
 protected:
     // Lays the boxes out, with `extras` (frames of the window's own) under the
     // party frame, and sets the Enter chain. Called once by the window's constructor.
     void layOut(const QList<QWidget*>& extras = {});
     RecordForm* form() const { return form_; }
-    QLineEdit* partyCode() const { return partyCode_; }
-    QLineEdit* partyName() const { return partyName_; }
+    // The option of the i-th state; a window names its options with it
+    // where it declares them (QRadioButton* const Option1 = stateOption(0)).
     QRadioButton* stateOption(int i) const { return states_.at(i); }
 
     // The bounds, the party and (with `counter`) the counter emptied, the
     // party code "0", the first state chosen.
     void clearBoxes(bool counter = true);
-    // The combo offers the types `read` gives (each shows its `dscdoc` and
-    // holds its `coddoc`), `code` chosen when offered. nullopt when the read
-    // failed (the error shown).
+    // The year an opening shows: `handed` (the opener's), else the session's
+    // working year, else this year; written in the year box.
+    qint16 showYear(qint16 handed = 0);
+
+    // --- The type and its series ---
+    // The type chosen (the combo's code, or the one asked of offerTypes) and
+    // the series of its numbers, read by cod_tipo_doc() and serie_num_doc().
+    void setType(const QString& code) { type_ = code; }
+    void setSeries(const QString& series) { series_ = series; }
+    // The type `code` asked for, and the combo offering the types `read`
+    // gives (showTypes). nullopt when the read failed (the error shown, the
+    // combo empty).
     template <class Read>
     auto offerTypes(Read read, const QString& code) -> std::optional<decltype(read())>
     {
+        type_ = code;
         DBCombo1->clear();
         decltype(read()) types;
         if (!attempt([&] { types = read(); })) return std::nullopt;
-        for (const auto& t : types) DBCombo1->addItem(t.dscdoc, t.coddoc);
-        DBCombo1->setCurrentIndex(DBCombo1->findData(code));
+        showTypes(types, code);
         return types;
     }
-    // The type chosen in the combo, as a newly chosen type is shown: light green.
-    void paintType();
+    // The combo offering `types` (each shows its `dscdoc` and holds its
+    // `coddoc`), `code` chosen when offered.
+    template <class Types>
+    void showTypes(const Types& types, const QString& code)
+    {
+        DBCombo1->clear();
+        for (const auto& t : types) DBCombo1->addItem(t.dscdoc, t.coddoc);
+        const int at = DBCombo1->findData(code);
+        DBCombo1->setCurrentIndex(at < 0 && config_.type.firstOffered && DBCombo1->count() > 0 ? 0 : at);
+    }
+    // The series the type chosen names among `types` (each with its coddoc
+    // and numeratore), where it names one; otherwise the series stays.
+    // `blanksNameNone`: a numeratore of blanks names none.
+    template <class Types>
+    void takeSeries(const Types& types, bool blanksNameNone = false)
+    {
+        for (const auto& t : types)
+            if (t.coddoc == type_ && !(blanksNameNone ? t.numeratore.trimmed() : t.numeratore).isEmpty())
+                series_ = t.numeratore;
+    }
+    // What choosing a type does: the type painted (TypeBox::painted), then taken.
+    void tipoScelto();
+    // The type chosen in the combo taken: its code, then its series and
+    // last number (readSeries) shown. Nothing without a type chosen.
+    void takeType();
+
+    // --- The boxes read ---
     // A number box read by the window's rule.
     qint32 boxNumber(const QLineEdit* box) const { return config_.numberRule(box->text()); }
+    // The year box read by the window's rule.
+    qint16 year() const { return qint16(boxNumber(Annow)); }
+    // The counter's next number.
+    qint32 nextNumber() const { return boxNumber(ultimow) + 1; }
+    // The party code, "0" written in an empty box first.
+    qint32 partyNumber();
     // The date bounds: an empty box is no bound; a box holding no date shows
     // `message` (information) and, when `focus`, takes the cursor.
     struct Dates {
@@ -129,8 +214,12 @@ protected:
     std::optional<Dates> readDates(const QString& message, bool focus = true,
                                    std::function<std::optional<QDate>(const QString&)> parse = {});
     // The bounds read into a selection of the logic (its data_dal, data_al,
-    // numero_dal and numero_al), dates as readDates reads them; false when a
-    // date box holds no date.
+    // numero_dal and numero_al; Bounds where the window has none), dates as
+    // readDates reads them; false when a date box holds no date.
+    struct Bounds {
+        QDate data_dal, data_al;
+        qint32 numero_dal = 0, numero_al = 0;
+    };
     template <class Selection>
     bool readBounds(Selection& s, const QString& message, bool focus = true,
                     std::function<std::optional<QDate>(const QString&)> parse = {})
@@ -145,28 +234,98 @@ protected:
     }
     // The code of the state chosen.
     QString stateCode() const;
-    // The party's name, address, postcode and town shown.
-    void showParty(const QString& name, const QString& address, const QString& postcode, const QString& town);
-    // The window closes and `window` opens with `request`.
-    void handOn(const QString& window, const OpenRequest& request);
+    // The year "Nuovo" opens the editor in (readYear); 0 shows `message`
+    // in `style` and gives nullopt, as a year refused does.
+    std::optional<qint16> newYear(const QString& message, int style);
+
+    // --- Opening the list and the editor ---
+    // What the list opens on: the type, the series and `year`, with `values`.
+    OpenRequest listRequest(qint16 year, const QVariantMap& values) const;
+    // What the editor opens on: a new document of the type and series,
+    // `number` in `year`, with `values`.
+    OpenRequest newRequest(qint16 year, qint32 number, const QVariantMap& values = {}) const;
+    // The window closes and `window` opens with `request`; the window opened.
+    FormWindow* handOn(const QString& window, const OpenRequest& request = {});
 
     // --- Hooks ---
-    virtual void tipoScelto() {}
+    // The series of cod_tipo_doc() (setSeries) and its last number, read
+    // within attempt (a failure shows the error, the boxes stay as they
+    // are); nullopt: no counter to show.
+    virtual std::optional<qint32> readSeries() { return std::nullopt; }
+    // The year box read for "Nuovo"; nullopt when the window's rule refuses
+    // it (the refusal shown). By default year().
+    virtual std::optional<qint16> readYear() { return year(); }
     virtual void gestione() = 0;
     virtual void nuovo() = 0;
     virtual void exit() { close(); }   // "Uscita"
-    // Enter in the party code (and in its name, where configured).
-    virtual void partyEntered() {}
+    // Enter in the party code (and in its name, where configured): by
+    // default the party the code names (Party::find) shown.
+    virtual void partyEntered();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The party's name, address, postcode and town shown, from fields named
+    // as the pick-list's choice names them.
+    void showParty(const QVariantMap& fields);
+
     Config config_;
     RecordForm* form_;
-    QLineEdit *partyCode_ = nullptr, *partyName_ = nullptr;
+    QLineEdit *partyCode_ = nullptr, *partyName_ = nullptr;   // the party's pair, whichever
     QList<QRadioButton*> states_;
+    QString type_, series_;
 };
 
-// The party of the customer selections (cli04) and of the distributor ones (for04).
-DocumentSelectionWindow::Party customerParty(const QString& caption);
+// The bounds of a selection of the logic (data_dal, data_al, numero_dal,
+// numero_al) with `more`, as the selection hands them to its list; and the
+// list reading them back.
+template <class Selection>
+QVariantMap boundValues(const Selection& s, QVariantMap more = {})
+{
+    more.insert(QStringLiteral("data_dal"), s.data_dal);
+    more.insert(QStringLiteral("data_al"), s.data_al);
+    more.insert(QStringLiteral("numero_dal"), s.numero_dal);
+    more.insert(QStringLiteral("numero_al"), s.numero_al);
+    return more;
+}
+template <class Selection>
+void takeBoundValues(Selection& s, const QVariantMap& v)
+{
+    s.data_dal = v.value(QStringLiteral("data_dal")).toDate();
+    s.data_al = v.value(QStringLiteral("data_al")).toDate();
+    s.numero_dal = v.value(QStringLiteral("numero_dal")).toInt();
+    s.numero_al = v.value(QStringLiteral("numero_al")).toInt();
+}
+// What a list opened by listRequest reads back: a selection of the logic
+// with `codutente`, the year of the request's document and its bounds.
+template <class Selection>
+Selection handedSelection(const OpenRequest& request, qint16 codutente)
+{
+    Selection s{};
+    s.codutente = codutente;
+    s.anno = request.documento.anno_documento;
+    takeBoundValues(s, request.values);
+    return s;
+}
+
+// The party of the customer selections (cli04) and of the distributor ones
+// (for04), with the look-up Enter runs where given: for the customers one
+// giving the fields by name, for the distributors one giving a row (its
+// trovato, dscdistrib, indirizzo, cap and citta).
+DocumentSelectionWindow::Party customerParty(const QString& caption,
+                                             std::function<std::optional<QVariantMap>(Database&, qint32)> find = {});
 DocumentSelectionWindow::Party distributorParty(const QString& caption);
+template <class Find>
+DocumentSelectionWindow::Party distributorParty(const QString& caption, Find find)
+{
+    DocumentSelectionWindow::Party p = distributorParty(caption);
+    p.find = [find, field = p.nameField](Database& db, qint32 code) -> std::optional<QVariantMap> {
+        const auto d = find(db, code);
+        if (!d.trovato) return std::nullopt;
+        return QVariantMap{{field, d.dscdistrib},
+                           {QStringLiteral("indirizzo"), d.indirizzo},
+                           {QStringLiteral("cap"), d.cap},
+                           {QStringLiteral("citta"), d.citta}};
+    };
+    return p;
+}
