@@ -6,11 +6,10 @@
 
 #include "core/currency.h"
 #include "db/listquery.h"
-#include "engines.h"
 #include "reports/distributorstats.h"
 #include "reports/titlesales.h"
+#include "statsbench.h"
 
-#include <QCoreApplication>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -24,10 +23,6 @@ constexpr int kEditori = 200;
 constexpr int kVendite = 200000;
 constexpr int kCarichi = 50000;
 
-QString codice(int t)
-{
-    return u"97888%1"_s.arg(qint64(t), 8, 10, QChar(u'0'));
-}
 QString distributore(int t)
 {
     return u"DISTRIBUTORE %1"_s.arg(t % kDistributori);
@@ -45,58 +40,32 @@ void fill(Database& db)
     insertMany(db, u"editori"_s, {u"codeditore"_s, u"dsceditore"_s, u"sconto"_s}, kEditori + 1, [](int i) {
         return QVariantList{i + 1, i == kEditori ? u"EDITORE GRANDE"_s : u"EDITORE %1"_s.arg(i), double(i % 40)};
     });
-    insertMany(db, u"articoli"_s, {u"codart"_s, u"desart"_s, u"costo"_s}, kTitoli,
-               [](int t) { return QVariantList{codice(t), u"TITOLO %1"_s.arg(t), qint64(50000 + t % 7 * 1000)}; });
-    insertMany(db, u"venmo"_s,
-               {u"codute"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s, u"articoli"_s, u"descrizione"_s, u"distribv"_s,
-                u"editorev"_s, u"usato"_s, u"quantita"_s, u"prezzo"_s, u"sconto"_s, u"przsco"_s, u"totrig"_s,
-                u"costof"_s, u"bdator"_s},
-               kVendite, [](int i) {
-                   const int t = int((qint64(i) * 7919) % kTitoli);
-                   return QVariantList{1,
-                                       2026,
-                                       i / 4 + 1,
-                                       i % 4 + 1,
-                                       codice(t),
-                                       u"TITOLO %1"_s.arg(t),
-                                       distributore(t),
-                                       editore(t),
-                                       i % 50 == 0 ? u"U"_s : u"N"_s,
-                                       1 + i % 3,
-                                       qint64(180000),
-                                       5.0,
-                                       qint64(171000),
-                                       qint64(171000) * (1 + i % 3),
-                                       qint64(120000 + i % 9),
-                                       QDate(2026, 1, 1).addDays(i % 365)};
+    insertMany(db, u"articoli"_s, {u"codart"_s, u"desart"_s, u"costo"_s}, kTitoli, [](int t) {
+        return QVariantList{codiceTitolo(t), u"TITOLO %1"_s.arg(t), qint64(50000 + t % 7 * 1000)};
+    });
+    insertMany(db, u"venmo"_s, kColonneVendita + QStringList{u"distribv"_s, u"sconto"_s, u"przsco"_s}, kVendite,
+               [](int i) {
+                   const int t = titoloVendita(i, kTitoli);
+                   return rigaVendita(i, t, editore(t)) << distributore(t) << 5.0 << qint64(171000);
                });
     insertMany(db, u"ordinif"_s,
                {u"codutente"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s, u"articoli"_s, u"descrizione"_s, u"distribv"_s,
                 u"editorev"_s, u"quantita"_s, u"prezzo"_s, u"totrig"_s, u"costof"_s, u"bdator"_s},
                kCarichi, [](int i) {
                    const int t = int((qint64(i) * 104729) % kTitoli);
-                   return QVariantList{1,          2026,           i / 20 + 1, i % 20 + 1, codice(t),
+                   return QVariantList{1,          2026,           i / 20 + 1, i % 20 + 1, codiceTitolo(t),
                                        u"TITOLO %1"_s.arg(t), distributore(t), editore(t), 5.0, qint64(180000),
                                        qint64(600000), qint64(120000), QDate(2026, 1, 1).addDays(i % 365)};
                });
 }
 
-template <class F>
-void timed(const char* engine, const char* what, F&& f)
-{
-    QElapsedTimer t;
-    t.start();
-    const QString detail = f();
-    std::printf("sta01 %-10s %-34s %9.1f ms  %s\n", engine, what, ms(t), qPrintable(detail));
-}
-
-
 void measure(Database& db, const char* engine)
 {
-    QElapsedTimer t;
-    t.start();
-    fill(db);
-    std::printf("sta01 %-10s %-34s %9.1f ms\n", engine, "fill", ms(t));
+    const Cronometro timed{"sta01", engine};
+    timed("fill", [&] {
+        fill(db);
+        return QString();
+    });
 
     for (const auto& [dati, livello, name] :
          {std::tuple{Dati::Vendite, Livello::Distributore, "calc_ven per distributor"},
@@ -111,7 +80,7 @@ void measure(Database& db, const char* engine)
         s.postazione = u"BENCH"_s;
         s.oggi = QDate(2026, 12, 31);
         int passi = 0;
-        timed(engine, name, [&] {
+        timed(name, [&] {
             const EsitoDistributori e = elabora(db, s, [&](int) { ++passi; });
             return u"%1 lines, %2 rows"_s.arg(e.letti).arg(e.righe);
         });
@@ -121,35 +90,26 @@ void measure(Database& db, const char* engine)
     d.codutente = 1;
     d.anno_sel = 2026;
     d.des_editore_filtro = u"EDITORE GRANDE"_s;
-    timed(engine, "sta03v load, margins written", [&] {
+    timed("sta03v load, margins written", [&] {
         const TotaliDettaglio tot = caricaDettaglio(db, d);
         return u"%1 margins, sales %2"_s.arg(tot.margini).arg(tot.totali[2].toPlainText());
     });
-    timed(engine, "sta03v load again", [&] {
+    timed("sta03v load again", [&] {
         const TotaliDettaglio tot = caricaDettaglio(db, d);
         return u"%1 margins"_s.arg(tot.margini);
     });
-    timed(engine, "sta03v grid, first page", [&] {
+    timed("sta03v grid, first page", [&] {
         ListModel m;
         const QueryDettaglio q = queryDettaglio(d);
         m.setQuery(db, q.sql, q.values, 500);
         return u"%1 rows shown"_s.arg(m.rowCount());
     });
-    timed(engine, "sta03v Aggiorna Costi", [&] { return u"%1 lines"_s.arg(aggiornaCosti(db, d)); });
+    timed("sta03v Aggiorna Costi", [&] { return u"%1 lines"_s.arg(aggiornaCosti(db, d)); });
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    forEachEngine("sta01", [](TestInstallation& inst, const char* engine) {
-        try {
-            measure(inst.db(), engine);
-        } catch (const DbError& e) {
-            std::printf("sta01 %-10s failed: %s\n", engine, qPrintable(e.fullText()));
-        }
-    });
-    return 0;
+    return mainStatistiche(argc, argv, "sta01", measure);
 }

@@ -16,38 +16,14 @@ using namespace Qt::StringLiterals;
 
 namespace Reports::Statistiche {
 
+using namespace ColonnaRiga;
+
 namespace {
 
-// The table a run reads and what tells its lines apart.
-struct Origine {
-    QString tabella;
-    QString societa;    // the company column of the lines
-    QString copie;      // the column of the copies: sold, or arrived with the load
-    bool soloNuovi;     // counter sales: used copies add nothing
-};
-
-const Origine kVendite{u"venmo"_s, u"codute"_s, u"quantita"_s, true};
+const OrigineRighe kVendite{u"venmo"_s, u"codute"_s, u"distribv"_s, u"quantita"_s, true};
 // A load line keeps beside its arrived copies those still on order for the
 // title when it was typed: the copies bought are those that came.
-const Origine kAcquisti{u"ordinif"_s, u"codutente"_s, u"quanci"_s, false};
-
-// The columns of the lines as the run selects them, read by position: a
-// year's lines are many.
-enum Colonna { kArticoli, kDescrizione, kDistribv, kEditorev, kQuantita, kPrezzo, kTotrig, kCostof, kUsato };
-
-// One group of lines: a distributor, or a title and a distributor.
-struct Gruppo {
-    QString distributore;   // the name as the work table gets it
-    QString codart;
-    QString desart;
-    QString editore;        // the publisher of the group's first line; empty: none
-    Currency valven, valcos, valcop, qua;
-};
-
-struct Righe {
-    QList<Gruppo> gruppi;   // in the order their first line was read
-    qint64 letti = 0;
-};
+const OrigineRighe kAcquisti{u"ordinif"_s, u"codutente"_s, u"distribv"_s, u"quanci"_s, false};
 
 // The checks of the boxes, before anything is read or written.
 std::optional<Refusal> controlla(Database& db, const SceltaDistributori& s, EsitoDistributori& e)
@@ -55,102 +31,62 @@ std::optional<Refusal> controlla(Database& db, const SceltaDistributori& s, Esit
     e.des_distrib_sel = s.desforw;
     if (s.codutente == 0) return Refusal{QString(), kSocietaNonSelezionata, Msg::Information};
     if (auto r = leggiPeriodo(s.data1, s.data2, s.oggi, false, e.data_dal, e.data_al)) return r;
-    std::optional<ParteScelta> parte;
-    if (auto r = leggiParte(db, s.codice, u"SELECT dscdistrib FROM distributori WHERE coddistrib = :c"_s,
-                            kCodiceNonNumerico, kDistributoreInesistente, parte))
-        return r;
-    if (parte) {
-        e.cod_distributore = parte->codice;
-        e.des_distrib_sel = parte->nome;
-    }
-    return std::nullopt;
+    return leggiParte(db, s.codice, u"SELECT dscdistrib FROM distributori WHERE coddistrib = :c"_s,
+                      kCodiceNonNumerico, kDistributoreInesistente, e.cod_distributore, e.des_distrib_sel);
 }
 
-// Reads the lines once, in the order that keeps a group's lines together,
-// and sums them into their groups. A group is found by its own key, never by
-// the line before it, so a line without a distributor joins the group with
-// no name and every group keeps its own publisher.
-Righe leggi(Database& db, const Origine& o, const SceltaDistributori& s, const EsitoDistributori& e,
-            const Avanzamento& avanzamento)
+// The lines in the order that keeps a group's lines together, each joining
+// the group of its distributor (a line without one joins the group with no
+// name), or of its title and distributor, whose publisher is that of the
+// group's first line.
+RigheLette leggi(Database& db, const OrigineRighe& o, const SceltaDistributori& s, const EsitoDistributori& e,
+                 const Avanzamento& avanzamento)
 {
     const bool perTitolo = s.livello == Livello::TitoloDistributore;
-    QString sql = u"SELECT articoli, descrizione, distribv, editorev, %1, prezzo, totrig, costof%2 FROM %3 "
-                  "WHERE %4 = :societa AND bannoc = :anno"_s.arg(o.copie, o.soloNuovi ? u", usato"_s : QString(),
-                                                                   o.tabella, o.societa);
-    QVariantMap values{{u"societa"_s, s.codutente}, {u"anno"_s, s.anno_sel}};
-    if (e.data_dal.isValid()) {
-        sql += u" AND bdator >= :dal"_s;
-        values.insert(u"dal"_s, e.data_dal);
-    }
-    if (e.data_al.isValid()) {
-        sql += u" AND bdator <= :al"_s;
-        values.insert(u"al"_s, e.data_al);
-    }
+    LetturaRighe l;
+    l.origine = o;
+    l.codutente = s.codutente;
+    l.anno = s.anno_sel;
+    l.dal = e.data_dal;
+    l.al = e.data_al;
     if (e.cod_distributore != 0) {
-        sql += u" AND RTRIM(distribv) = :distributore"_s;
-        values.insert(u"distributore"_s, e.des_distrib_sel);
+        l.condizioni = u" AND RTRIM(distribv) = :distributore"_s;
+        l.valori.insert(u"distributore"_s, e.des_distrib_sel);
     }
-    sql += perTitolo ? u" ORDER BY articoli, distribv, bannoc, bnumer, bns"_s
-                     : u" ORDER BY distribv, bannoc, bnumer, bns"_s;
-    Query q = run(db, sql, values);
-
-    Righe r;
-    QHash<QString, qsizetype> posto;
-    int contatore = 0;
-    while (q.next()) {
-        contatore = passoAvanzamento(contatore);
-        if (avanzamento) avanzamento(contatore);
-        ++r.letti;
-        const QString distribv = q.value(kDistribv).toString();
-        QString chiave;
-        QString nome;
+    l.ordine = perTitolo ? u" ORDER BY articoli, distribv, bannoc, bnumer, bns"_s
+                         : u" ORDER BY distribv, bannoc, bnumer, bns"_s;
+    l.classe = [soloNuovi = o.usato, perTitolo](const Query& q) -> std::optional<ClasseRiga> {
+        const QString distribv = q.value(kParte).toString();
+        ClasseRiga c;
         if (perTitolo) {
-            nome = distribv.trimmed();
-            chiave = rightTrimmed(q.value(kArticoli).toString()) + QChar(0x1f) + nome;
+            c.nome = distribv.trimmed();
+            c.chiave = rightTrimmed(q.value(kArticoli).toString()) + QChar(0x1f) + c.nome;
         } else {
-            nome = rightTrimmed(distribv.left(45));
-            chiave = nome;
-        }
-        auto at = posto.constFind(chiave);
-        if (at == posto.constEnd()) {
-            Gruppo g;
-            if (perTitolo) {
-                g.distributore = rightTrimmed(nome.left(35));
-                g.codart = rightTrimmed(q.value(kArticoli).toString());
-                g.desart = rightTrimmed(q.value(kDescrizione).toString().left(35));
-                g.editore = rightTrimmed(q.value(kEditorev).toString());
-            } else {
-                g.distributore = nome;
-            }
-            at = posto.insert(chiave, r.gruppi.size());
-            r.gruppi.append(g);
+            c.nome = rightTrimmed(distribv.left(45));
+            c.chiave = c.nome;
         }
         // A sale counts when it carries a used mark other than "U": a blank
         // mark is a new copy, as much as "N".
-        if (o.soloNuovi && (q.value(kUsato).isNull() || q.value(kUsato).toString().trimmed() == u"U")) continue;
-        Gruppo& g = r.gruppi[*at];
-        const Currency quantita = Currency::fromDouble(q.value(kQuantita).toDouble());
-        g.valven += currencyFromVariant(q.value(kTotrig));
-        g.valcos += (currencyFromVariant(q.value(kCostof)) * quantita).rounded(2);
-        g.valcop += (currencyFromVariant(q.value(kPrezzo)) * quantita).rounded(2);
-        g.qua += quantita;
-    }
-    return r;
+        c.somma = !(soloNuovi && (q.value(kUsato).isNull() || q.value(kUsato).toString().trimmed() == u"U"));
+        return c;
+    };
+    l.nuovo = [perTitolo](const Query& q, const QString& nome) {
+        GruppoRighe g;
+        if (perTitolo) {
+            g.desgru = rightTrimmed(nome.left(35));
+            g.codart = rightTrimmed(q.value(kArticoli).toString());
+            g.desart = rightTrimmed(q.value(kDescrizione).toString().left(35));
+            g.editore = rightTrimmed(q.value(kEditorev).toString());
+        } else {
+            g.desgru = nome;
+        }
+        return g;
+    };
+    return leggiRighe(db, l, avanzamento);
 }
 
-// Each publisher's discount by name, read once: the first publisher of a name.
-QHash<QString, Currency> scontiEditori(Database& db)
-{
-    QHash<QString, Currency> sconti;
-    Query q = run(db, u"SELECT dsceditore, sconto FROM editori ORDER BY codeditore"_s);
-    while (q.next()) {
-        const QString nome = rightTrimmed(q.text(u"dsceditore"_s));
-        if (!sconti.contains(nome)) sconti.insert(nome, Currency::fromDouble(q.number(u"sconto"_s)));
-    }
-    return sconti;
-}
-
-EsitoDistributori calcola(Database& db, const Origine& o, const SceltaDistributori& s, const Avanzamento& avanzamento)
+EsitoDistributori calcola(Database& db, const OrigineRighe& o, const SceltaDistributori& s,
+                          const Avanzamento& avanzamento)
 {
     EsitoDistributori e;
     if (auto r = controlla(db, s, e)) {
@@ -158,47 +94,27 @@ EsitoDistributori calcola(Database& db, const Origine& o, const SceltaDistributo
         return e;
     }
     const bool perTitolo = s.livello == Livello::TitoloDistributore;
-    const Righe righe = leggi(db, o, s, e, avanzamento);
+    const RigheLette righe = leggi(db, o, s, e, avanzamento);
     e.letti = righe.letti;
-    const QHash<QString, Currency> sconti = perTitolo && !righe.gruppi.isEmpty() ? scontiEditori(db)
-                                                                                 : QHash<QString, Currency>();
+    // Each publisher's discount by its name: the first publisher of a name.
+    const QHash<QString, Currency> sconti = perTitolo && !righe.gruppi.isEmpty()
+                                                ? scontiEditori(db, [](const QString& n) { return rightTrimmed(n); })
+                                                : QHash<QString, Currency>();
 
-    // The rows, as many to a statement as fit a batch: a per-title run of a
-    // year writes thousands of them.
     QList<QVariantList> valori;
     const QVariant nessunTesto{QMetaType(QMetaType::QString)};
-    for (const Gruppo& g : righe.gruppi) {
+    for (const GruppoRighe& g : righe.gruppi) {
         if (g.valven.isZero()) continue;
         const Currency ricarica = perTitolo && !g.editore.isEmpty() ? sconti.value(g.editore) : Currency();
-        valori.append({s.postazione, s.codutente, perTitolo ? QVariant(g.codart) : nessunTesto,
-                       perTitolo ? QVariant(g.desart) : nessunTesto, g.distributore, g.valven.units(),
-                       g.valcos.units(), g.valcop.units(), ricarica.units(), g.qua.units()});
+        valori.append({s.postazione, 0, s.codutente, perTitolo ? QVariant(g.codart) : nessunTesto,
+                       perTitolo ? QVariant(g.desart) : nessunTesto, g.desgru, g.valven.units(), g.valcos.units(),
+                       g.valcop.units(), ricarica.units(), g.qua.units()});
     }
     e.righe = int(valori.size());
-
-    Transaction tx(db);
-    run(db, u"DELETE FROM stati01 WHERE postazione = :p"_s, {{u"p"_s, s.postazione}});
-    constexpr int kLotto = 100;
-    const auto statement = [&db](int rows) {
-        QStringList tuple;
-        for (int r = 0; r < rows; ++r) tuple.append(u"(?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
-        return std::make_unique<Query>(db, u"INSERT INTO stati01 (postazione, codcom, codutente, codart, desart, "
-                                           "desgru, valven, valcos, valcop, ricarica, qua) VALUES "_s +
-                                               tuple.join(u", "_s));
-    };
-    std::unique_ptr<Query> lotto;
-    std::unique_ptr<Query> resto;
-    for (qsizetype first = 0; first < valori.size(); first += kLotto) {
-        const int n = int(std::min<qsizetype>(kLotto, valori.size() - first));
-        std::unique_ptr<Query>& q = n == kLotto ? lotto : resto;
-        if (!q) q = statement(n);
-        for (int r = 0; r < n; ++r) {
-            const QVariantList& v = valori.at(first + r);
-            for (int c = 0; c < v.size(); ++c) q->raw().bindValue(r * int(v.size()) + c, v.at(c));
-        }
-        q->exec();
-    }
-    tx.commit();
+    sostituisciRighe(db, s.postazione,
+                     {u"postazione"_s, u"codcom"_s, u"codutente"_s, u"codart"_s, u"desart"_s, u"desgru"_s,
+                      u"valven"_s, u"valcos"_s, u"valcop"_s, u"ricarica"_s, u"qua"_s},
+                     valori);
     return e;
 }
 
@@ -208,6 +124,93 @@ int passoAvanzamento(int contatore)
 {
     if (contatore > 45000) contatore = 0;
     return contatore + 100;
+}
+
+RigheLette leggiRighe(Database& db, const LetturaRighe& l, const Avanzamento& avanzamento)
+{
+    const OrigineRighe& o = l.origine;
+    QString sql = u"SELECT articoli, descrizione, %1, editorev, %2, prezzo, totrig, costof%3 FROM %4 "
+                  "WHERE %5 = :societa AND bannoc = :anno"_s.arg(o.parte, o.copie, o.usato ? u", usato"_s : QString(),
+                                                                   o.tabella, o.societa);
+    QVariantMap values = l.valori;
+    values.insert(u"societa"_s, l.codutente);
+    values.insert(u"anno"_s, l.anno);
+    if (l.dal.isValid()) {
+        sql += u" AND bdator >= :dal"_s;
+        values.insert(u"dal"_s, l.dal);
+    }
+    if (l.al.isValid()) {
+        sql += u" AND bdator <= :al"_s;
+        values.insert(u"al"_s, l.al);
+    }
+    sql += l.condizioni + l.ordine;
+
+    RigheLette r;
+    QHash<QString, qsizetype> posto;
+    int contatore = 0;
+    const auto passo = [&] {
+        contatore = passoAvanzamento(contatore);
+        if (avanzamento) avanzamento(contatore);
+    };
+    Query q = run(db, sql, values);
+    while (q.next()) {
+        if (l.passoOgniRiga) passo();
+        const std::optional<ClasseRiga> c = l.classe(q);
+        if (!c) continue;
+        if (!l.passoOgniRiga) passo();
+        ++r.letti;
+        auto at = posto.constFind(c->chiave);
+        if (at == posto.constEnd()) {
+            at = posto.insert(c->chiave, r.gruppi.size());
+            r.gruppi.append(l.nuovo(q, c->nome));
+        }
+        GruppoRighe& g = r.gruppi[*at];
+        if (l.unisci) l.unisci(g, c->nome);
+        if (!c->somma) continue;
+        const Currency quantita = Currency::fromDouble(q.value(kQuantita).toDouble());
+        g.valven += currencyFromVariant(q.value(kTotrig));
+        g.valcos += (currencyFromVariant(q.value(kCostof)) * quantita).rounded(2);
+        g.valcop += (currencyFromVariant(q.value(kPrezzo)) * quantita).rounded(2);
+        g.qua += quantita;
+    }
+    return r;
+}
+
+QHash<QString, Currency> scontiEditori(Database& db, const std::function<QString(const QString&)>& chiave)
+{
+    QHash<QString, Currency> sconti;
+    Query q = run(db, u"SELECT dsceditore, sconto FROM editori ORDER BY codeditore"_s);
+    while (q.next()) {
+        const QString nome = chiave(q.text(u"dsceditore"_s));
+        if (!sconti.contains(nome)) sconti.insert(nome, Currency::fromDouble(q.number(u"sconto"_s)));
+    }
+    return sconti;
+}
+
+void sostituisciRighe(Database& db, const QString& postazione, const QStringList& campi,
+                      const QList<QVariantList>& righe)
+{
+    Transaction tx(db);
+    run(db, u"DELETE FROM stati01 WHERE postazione = :p"_s, {{u"p"_s, postazione}});
+    constexpr int kLotto = 100;
+    const QString tupla = u"("_s + QStringList(campi.size(), u"?"_s).join(u", "_s) + u")"_s;
+    const auto statement = [&](int rows) {
+        return std::make_unique<Query>(db, u"INSERT INTO stati01 ("_s + campi.join(u", "_s) + u") VALUES "_s +
+                                               QStringList(rows, tupla).join(u", "_s));
+    };
+    std::unique_ptr<Query> lotto;
+    std::unique_ptr<Query> resto;
+    for (qsizetype first = 0; first < righe.size(); first += kLotto) {
+        const int n = int(std::min<qsizetype>(kLotto, righe.size() - first));
+        std::unique_ptr<Query>& ins = n == kLotto ? lotto : resto;
+        if (!ins) ins = statement(n);
+        for (int r = 0; r < n; ++r) {
+            const QVariantList& v = righe.at(first + r);
+            for (int c = 0; c < v.size(); ++c) ins->raw().bindValue(r * int(v.size()) + c, v.at(c));
+        }
+        ins->exec();
+    }
+    tx.commit();
 }
 
 EsitoDistributori calc_ven(Database& db, const SceltaDistributori& scelta, const Avanzamento& avanzamento)
@@ -260,17 +263,18 @@ std::optional<Refusal> leggiPeriodo(const QString& data1, const QString& data2, 
 }
 
 std::optional<Refusal> leggiParte(Database& db, const QString& typed, const QString& sql, const QString& nonNumerico,
-                                  const QString& inesistente, std::optional<ParteScelta>& parte)
+                                  const QString& inesistente, qint32& codice, QString& nome)
 {
-    const QString codice = typed.trimmed();
-    if (codice.isEmpty()) return std::nullopt;
+    const QString testo = typed.trimmed();
+    if (testo.isEmpty()) return std::nullopt;
     bool ok = false;
-    const qint64 numero = codice.toLongLong(&ok);
-    if (!isWholeNumber(codice) || !ok || numero > std::numeric_limits<qint32>::max())
+    const qint64 numero = testo.toLongLong(&ok);
+    if (!isWholeNumber(testo) || !ok || numero > std::numeric_limits<qint32>::max())
         return Refusal{u"codforw"_s, nonNumerico, Msg::Information};
-    const QVariant nome = scalar(db, sql, {{u"c"_s, numero}});
-    if (!nome.isValid()) return Refusal{u"codforw"_s, inesistente, Msg::Information};
-    parte = ParteScelta{qint32(numero), rightTrimmed(nome.toString())};
+    const QVariant trovato = scalar(db, sql, {{u"c"_s, numero}});
+    if (!trovato.isValid()) return Refusal{u"codforw"_s, inesistente, Msg::Information};
+    codice = qint32(numero);
+    nome = rightTrimmed(trovato.toString());
     return std::nullopt;
 }
 

@@ -6,16 +6,20 @@
 // workstation are emptied and written in one transaction, so a run that
 // fails leaves the result of the run before it.
 
+#include "core/currency.h"
 #include "core/masteritem.h"
 #include "core/outcome.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
 
 class Database;
+class Query;
 
 namespace Reports::Statistiche {
 
@@ -83,13 +87,84 @@ QList<MasterItem> elencoMesi(Database& db);
 std::optional<Refusal> leggiPeriodo(const QString& data1, const QString& data2, QDate oggi, bool conSeparatori,
                                     QDate& dal, QDate& al);
 // The party typed in "codforw", looked up by `sql` (its code bound as :c,
-// its name the first column): nullopt and nothing found for an empty box;
-// refused with `nonNumerico` or `inesistente`.
-struct ParteScelta {
-    qint32 codice = 0;
-    QString nome;   // right-trimmed
-};
+// its name the first column) into `codice` and `nome` (right-trimmed); an
+// empty box finds nothing and leaves both as they are; refused with
+// `nonNumerico` or `inesistente`.
 std::optional<Refusal> leggiParte(Database& db, const QString& typed, const QString& sql, const QString& nonNumerico,
-                                  const QString& inesistente, std::optional<ParteScelta>& parte);
+                                  const QString& inesistente, qint32& codice, QString& nome);
+
+// The reading both runs make of their lines: one statement over the
+// company's lines of a year and period, read once and summed into groups
+// found by their own key (never by the line before), each group in the order
+// its first line was read. The run says, through its hooks, what a line is
+// worth and how its group is named.
+
+// Where the lines are.
+struct OrigineRighe {
+    QString tabella;    // venmo, ordinif
+    QString societa;    // the company column of the lines
+    QString parte;      // the third column read: the distributor, the author
+    QString copie;      // the column of the copies: sold, or arrived with the load
+    bool usato;         // the used mark is read (counter sales)
+};
+
+// The columns as the reading selects them, read by position: a year's lines
+// are many (a run's hooks say `using namespace ColonnaRiga`).
+namespace ColonnaRiga {
+enum : int { kArticoli, kDescrizione, kParte, kEditorev, kQuantita, kPrezzo, kTotrig, kCostof, kUsato };
+}
+
+// One group of lines, named by the columns of the row of `stati01` it becomes.
+struct GruppoRighe {
+    QString desgru, desart, codart, desfor;
+    QString editore;    // the publisher whose discount the row takes; empty: none
+    Currency valven, valcos, valcop, qua;
+};
+
+// What a run makes of a line that counts: its group's key, the name the
+// group is given from it, and whether its figures add (a line that adds
+// nothing still opens its group).
+struct ClasseRiga {
+    QString chiave;
+    QString nome;
+    bool somma = true;
+};
+
+struct LetturaRighe {
+    OrigineRighe origine;
+    qint16 codutente = 0;
+    qint16 anno = 0;
+    QDate dal, al;              // invalid: no bound on that side
+    QString condizioni;         // the run's own conditions, each " AND ..."
+    QVariantMap valori;         // and their values
+    QString ordine;             // " ORDER BY ..."
+    // The progress counter steps at every line read (true) or only at the lines that count.
+    bool passoOgniRiga = true;
+    // nullopt: the line does not count (neither read nor summed).
+    std::function<std::optional<ClasseRiga>(const Query&)> classe;
+    // A new group from its first line and that line's name.
+    std::function<GruppoRighe(const Query&, const QString& nome)> nuovo;
+    // Optional: every line that counts, its group and its name, before its figures add.
+    std::function<void(GruppoRighe&, const QString& nome)> unisci;
+};
+
+struct RigheLette {
+    QList<GruppoRighe> gruppi;
+    qint64 letti = 0;           // the lines that counted
+};
+
+// Each line's figures add to its group: its total (totrig), its cost and
+// cover price times its copies (each rounded to 2 decimals), its copies.
+RigheLette leggiRighe(Database& db, const LetturaRighe& lettura, const Avanzamento& avanzamento);
+
+// Each publisher's discount by `chiave` of its name, read once: the first
+// publisher (by code) of a key.
+QHash<QString, Currency> scontiEditori(Database& db, const std::function<QString(const QString&)>& chiave);
+
+// This workstation's rows of `stati01` replaced by `righe` (values in the
+// order of `campi`) in one transaction, as many rows to a statement as fit a
+// batch: a per-title run of a year writes thousands of them.
+void sostituisciRighe(Database& db, const QString& postazione, const QStringList& campi,
+                      const QList<QVariantList>& righe);
 
 } // namespace Reports::Statistiche

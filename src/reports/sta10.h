@@ -4,34 +4,20 @@
 // (Reports::Statistiche::fatturato). The window closes after every run; the session's
 // working year is left as it is.
 
-#include "ui/formwindow.h"
+#include "reports/titlestatswindow.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QRadioButton>
-
-class Sta10 : public FormWindow {
+class Sta10 : public TitleStatsWindow {
     Q_OBJECT
 public:
     Sta10(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
 
-    QLineEdit *data1w, *data2w;
-    QRadioButton *Option1, *Option2, *Option3, *selalf, *selqua, *selval;
-    QLabel* Label6;
-    QProgressBar* ProgressBar1;
-    QPushButton *Command2, *Command6;
+    QRadioButton *Option1, *Option2, *Option3;
 
-    // The window's own choices: "Stato" and "Ordinamento".
+    // The window's own choice: "Stato".
     QString filtro_stato = QStringLiteral(" ");
-    QString tipo_ordinamento = QStringLiteral("V");
     // The document kind the statistics total: invoices.
     QString tipo_doc_stat = QStringLiteral("F");
 
-    void elabora();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void elabora() override;
 };

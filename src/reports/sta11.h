@@ -5,29 +5,17 @@
 // list sta12 with the sort choice and the period; a database error keeps the
 // window open and writes nothing.
 
-#include "ui/formwindow.h"
+#include "reports/titlestatswindow.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QRadioButton>
-
-class Sta11 : public FormWindow {
+class Sta11 : public TitleStatsWindow {
     Q_OBJECT
 public:
     Sta11(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
 
-    QLineEdit *data1w, *data2w, *codar1w, *desar1w, *codar2w, *desar2w;
-    QRadioButton *selalf, *selqua, *selval;
-    QLabel* Label6;
-    QProgressBar* ProgressBar1;
-    QPushButton *Command2, *Command6;
+    QLineEdit *codar1w, *desar1w, *codar2w, *desar2w;
 
-    QString tipo_ordinamento = QStringLiteral("V");
-
-    void elabora();
+    void elabora() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
