@@ -121,25 +121,23 @@ bool Bol05::eventFilter(QObject* watched, QEvent* event)
 // --- List ---------------------------------------------------------------------------------
 
 Bol10::Bol10(Session& session, WindowRegistry& registry)
-    : DocumentListWindow(session, registry,
-                         {.name = u"bol10"_s,
-                          .caption = u"Gestione DDT"_s,
-                          .buttons = {Button::Totals, Button::PrintList, Button::Print, Button::Manage, Button::Exit},
-                          .totals = {{u"Label1"_s, u"Nr. Bolle"_s, u"totaw"_s}, {u"Label2"_s, u"Tot.importo"_s, u"timpw"_s}},
-                          .totalsLayout = TotalsLayout::Grid,
-                          .size = QSize(1100, 600),
-                          .selection = u"bol05"_s,
-                          .savedMessage = false})
+    : DocumentListOf(session, registry,
+                     {.name = u"bol10"_s,
+                      .caption = u"Gestione DDT"_s,
+                      .buttons = {Button::Totals, Button::PrintList, Button::Print, Button::Manage, Button::Exit},
+                      .totals = {{u"Label1"_s, u"Nr. Bolle"_s, u"totaw"_s}, {u"Label2"_s, u"Tot.importo"_s, u"timpw"_s}},
+                      .totalsLayout = TotalsLayout::Grid,
+                      .size = QSize(1100, 600),
+                      .selection = u"bol05"_s,
+                      .savedMessage = false})
 {
 }
 
 void Bol10::printDocument()
 {
-    const int row = chosenDocument(righe_, kSelezionaDocumento, sel_.anno);
-    if (row < 0) return;
     // The note of the row, in its own series and year.
-    const RigaElenco& r = righe_[row];
-    apriStampaDdt(registry(), r.codtipdoc, r.anno, r.numero);
+    if (const std::optional<RigaElenco> r = chosen(kSelezionaDocumento, sel_.anno))
+        apriStampaDdt(registry(), r->codtipdoc, r->anno, r->numero);
 }
 
 void Bol10::totals()
@@ -162,25 +160,19 @@ void Bol10::prepare(const OpenRequest& request)
     sel_.cod_trasp_sel = v.value(u"cod_trasp_sel"_s).toInt();
     sel_.modo_elenco = v.value(u"modo_elenco"_s, u"B"_s).toString();
     setProperty("cod_tipo_doc", request.documento.cod_tipo_doc);
-    carica();
+    reload();
 }
 
 void Bol10::reload()
 {
-    carica();
-}
-
-void Bol10::carica()
-{
-    if (!attempt([&] { righe_ = elenco(*session().dati(), sel_); })) righe_.clear();
-    QList<QStringList> rows;
-    for (const RigaElenco& r : righe_)
-        rows.append({listDate(r.data), QString::number(r.numero), r.cliente, r.sede,
-                     r.totale ? r.totale->format(u"#,###,##0.00") : QString(), r.stato, r.tipo, QString::number(r.anno),
-                     r.codlis, r.codtipdoc, QString::number(r.colli)});
-    fill({u"Data"_s, u"numero"_s, u"Cliente"_s, u"Sede"_s, u"totale"_s, u"Stato"_s, u"Tipo"_s, u"anno"_s, u"codlis"_s,
+    load([this] { return elenco(*session().dati(), sel_); },
+         {u"Data"_s, u"numero"_s, u"Cliente"_s, u"Sede"_s, u"totale"_s, u"Stato"_s, u"Tipo"_s, u"anno"_s, u"codlis"_s,
           u"codtipdoc"_s, u"colli"_s},
-         rows, {1000, 800, 2200, 2500, 1500, 500, 1500});
+         [](const RigaElenco& r) -> QStringList {
+             return {listDate(r.data), QString::number(r.numero), r.cliente, r.sede, amountCell(r.totale), r.stato,
+                     r.tipo, QString::number(r.anno), r.codlis, r.codtipdoc, QString::number(r.colli)};
+         },
+         {1000, 800, 2200, 2500, 1500, 500, 1500});
     totaw->clear();
     timpw->clear();
     showTotals(false);
@@ -188,11 +180,10 @@ void Bol10::carica()
 
 void Bol10::apri(const QString& message, bool conSerie)
 {
-    const int row = chosenDocument(righe_, message);
-    if (row < 0) return;
-    const RigaElenco& r = righe_[row];
+    const std::optional<RigaElenco> r = chosen(message);
+    if (!r) return;
     OpenRequest req;
-    req.documento = RifDocumento{r.tipo.trimmed(), conSerie ? r.codtipdoc : sel_.serie, r.anno, r.numero, false};
+    req.documento = RifDocumento{r->tipo.trimmed(), conSerie ? r->codtipdoc : sel_.serie, r->anno, r->numero, false};
     registry().open(u"bol04"_s, req);
 }
 

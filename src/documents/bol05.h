@@ -33,17 +33,14 @@ private:
     void nuovo() override;
 };
 
-class Bol10 : public DocumentListWindow {
+class Bol10 : public DocumentListOf<Documents::Ddt::RigaElenco, Documents::Ddt::Selezione> {
     Q_OBJECT
 public:
     Bol10(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
     void reload() override;
 
-    const QList<Documents::Ddt::RigaElenco>& righe() const { return righe_; }
-
 private:
-    void carica();
     void apri(const QString& message, bool conSerie);
     void manage() override { apri(Documents::Ddt::kSelezionaDocumento, true); }
     void doubleClicked(const QModelIndex&) override { apri(Documents::Ddt::kSelezionaDocumentoG, false); }
@@ -52,6 +49,4 @@ private:
     void printList(Page& page) override;
     void totals() override;
     OpenRequest selectionRequest() const override;
-    Documents::Ddt::Selezione sel_;
-    QList<Documents::Ddt::RigaElenco> righe_;
 };

@@ -18,30 +18,20 @@
 using namespace Qt::StringLiterals;
 using namespace Documents::Fatture;
 
-namespace {
-
-// An amount in the grid; nothing for none.
-QString importo(const std::optional<Currency>& c)
-{
-    return c ? c->format(u"#,###,##0.00") : QString();
-}
-
-} // namespace
-
 Fat01::Fat01(Session& session, WindowRegistry& registry)
-    : DocumentListWindow(session, registry,
-                         {.name = u"fat01"_s,
-                          .tools = {{Button::Exit, u"usc"_s, u"Uscita"_s, {}},
-                                    {Button::Totals, u"cal"_s, u"Calcola"_s, {}},
-                                    {Button::PrintList, u"ele"_s, u"Elenco"_s, {}},
-                                    {Button::Print, u"sta"_s, u"Stampa"_s, u"Stampa documento"_s},
-                                    {Button::Manage, u"mod"_s, u"Vis./Mod."_s, u"Visualizza/Modifica documento"_s}},
-                          .totals = {{QString(), u" Imponibile"_s, u"timpw"_s}, {QString(), u" Iva"_s, u"tivaw"_s},
-                                     {QString(), u" Totale"_s, u"totaw"_s}},
-                          .totalsLayout = TotalsLayout::Grid,
-                          .totalsFrame = u"Totali"_s,
-                          .size = QSize(1100, 600),
-                          .selection = u"fat03"_s})
+    : DocumentListOf(session, registry,
+                     {.name = u"fat01"_s,
+                      .tools = {{Button::Exit, u"usc"_s, u"Uscita"_s, {}},
+                                {Button::Totals, u"cal"_s, u"Calcola"_s, {}},
+                                {Button::PrintList, u"ele"_s, u"Elenco"_s, {}},
+                                {Button::Print, u"sta"_s, u"Stampa"_s, u"Stampa documento"_s},
+                                {Button::Manage, u"mod"_s, u"Vis./Mod."_s, u"Visualizza/Modifica documento"_s}},
+                      .totals = {{QString(), u" Imponibile"_s, u"timpw"_s}, {QString(), u" Iva"_s, u"tivaw"_s},
+                                 {QString(), u" Totale"_s, u"totaw"_s}},
+                      .totalsLayout = TotalsLayout::Grid,
+                      .totalsFrame = u"Totali"_s,
+                      .size = QSize(1100, 600),
+                      .selection = u"fat03"_s})
 {
     connect(addTool(u"ind"_s, u"Indietro"_s), &QAction::triggered, this, &Fat01::indietro);
     connect(addTool(u"ava"_s, u"Avanti"_s), &QAction::triggered, this, &Fat01::avanti);
@@ -98,14 +88,14 @@ void Fat01::intestazione()
 void Fat01::mostra(const QList<RigaElencoFattura>& righe, bool oltreFine)
 {
     righe_ = righe;
-    QList<QStringList> rows;
-    rows.reserve(righe_.size());
-    for (const RigaElencoFattura& r : righe_)
-        rows.append({listDate(r.data), QString::number(r.numero), r.cliente, r.sede, importo(r.imponibile),
-                     importo(r.iva), importo(r.totale), r.tipo, QString::number(r.anno), r.codlis, r.num, r.gxml});
-    fill({u"Data"_s, u"Numero"_s, u"Cliente"_s, u"Sede"_s, u"Imponibile"_s, u"Iva"_s, u"Totale"_s, u"Tipo"_s,
-          u"anno"_s, u"codlis"_s, u"Num"_s, u"GXml"_s},
-         rows, {1000, 800, 2000, 2500});
+    showRows({u"Data"_s, u"Numero"_s, u"Cliente"_s, u"Sede"_s, u"Imponibile"_s, u"Iva"_s, u"Totale"_s, u"Tipo"_s,
+              u"anno"_s, u"codlis"_s, u"Num"_s, u"GXml"_s},
+             [](const RigaElencoFattura& r) -> QStringList {
+                 return {listDate(r.data), QString::number(r.numero), r.cliente, r.sede, amountCell(r.imponibile),
+                         amountCell(r.iva), amountCell(r.totale), r.tipo, QString::number(r.anno), r.codlis, r.num,
+                         r.gxml};
+             },
+             {1000, 800, 2000, 2500});
     for (int i : {8, 9, 10}) flex1->setColumnHidden(i, true);
     setListColumnWidth(flex1, 11, 500);
     // The grid's row 1 is current after every load; the record paging
@@ -165,11 +155,10 @@ void Fat01::calcola()
 
 void Fat01::apri()
 {
-    const int row = chosenDocument(righe_, kSelezionaFattura, sel_.anno);
-    if (row < 0) return;
-    const RigaElencoFattura& r = righe_[row];
+    const std::optional<RigaElencoFattura> r = chosen(kSelezionaFattura, sel_.anno);
+    if (!r) return;
     OpenRequest req;
-    req.documento = RifDocumento{r.tipo.trimmed(), sel_.serie, sel_.anno, r.numero, false};
+    req.documento = RifDocumento{r->tipo.trimmed(), sel_.serie, sel_.anno, r->numero, false};
     registry().open(u"fat02"_s, req);
 }
 
@@ -211,12 +200,11 @@ void Fat01::noteCredito()
 
 void Fat01::printDocument()
 {
-    const int row = chosenDocument(righe_, kSelezionaFatturaStampa, sel_.anno);
-    if (row < 0) return;
+    const std::optional<RigaElencoFattura> r = chosen(kSelezionaFatturaStampa, sel_.anno);
+    if (!r) return;
     // The invoice print window follows the company's `psf`.
-    const RigaElencoFattura& r = righe_[row];
     if (session().settings.tipo_stampa_fatt.str() == u"1"_s)
-        apriStampaFatture(*this, {sel_.serie, r.numero, r.numero, sel_.anno, PrintRoute::None, r.tipo});
+        apriStampaFatture(*this, {sel_.serie, r->numero, r->numero, sel_.anno, PrintRoute::None, r->tipo});
 }
 
 void Fat01::elenco()

@@ -16,15 +16,13 @@
 #include <QToolBar>
 #include <optional>
 
-class Fat01 : public DocumentListWindow {
+class Fat01 : public DocumentListOf<Documents::Fatture::RigaElencoFattura, Documents::Fatture::SelezioneElenco> {
     Q_OBJECT
 public:
     Fat01(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
     void reload() override;
 
-    const QList<Documents::Fatture::RigaElencoFattura>& righe() const { return righe_; }
-    const Documents::Fatture::SelezioneElenco& selezione() const { return sel_; }
     // Sorting by the column under the mouse: only while row 1 is current.
     void ordina(int column);
     void avanti();
@@ -47,8 +45,6 @@ private:
     void pagina(qint32 start);
     void apri();
     void intestazione();
-    Documents::Fatture::SelezioneElenco sel_;
-    QList<Documents::Fatture::RigaElencoFattura> righe_;
     Documents::Fatture::Ordine ordine_;
     qint32 daNumero_ = 0;
     // The current record paging starts from; nullopt: past the last row.

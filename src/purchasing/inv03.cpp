@@ -22,12 +22,6 @@ qint32 intero(const QString& text)
                                      std::numeric_limits<qint32>::max()));
 }
 
-// Amounts in the Italian form with their two decimals ("40,60", not "40,6").
-QString semplice(const std::optional<Currency>& c)
-{
-    return c ? c->format(u"###,##0.00") : QString();
-}
-
 } // namespace
 
 // --- Selection ----------------------------------------------------------------------------
@@ -92,21 +86,20 @@ void Inv03::nuovo()
 // --- List ---------------------------------------------------------------------------------
 
 Inv01::Inv01(Session& session, WindowRegistry& registry)
-    : DocumentListWindow(session, registry,
-                         {.name = u"inv01"_s,
-                          .caption = u"Gestione Inventari"_s,
-                          .buttons = {Button::Totals, Button::Manage, Button::Print, Button::PrintList, Button::Exit},
-                          .totals = amountTotals(u" Totale"_s),
-                          .size = QSize(900, 600),
-                          .selection = u"inv03"_s})
+    : DocumentListOf(session, registry,
+                     {.name = u"inv01"_s,
+                      .caption = u"Gestione Inventari"_s,
+                      .buttons = {Button::Totals, Button::Manage, Button::Print, Button::PrintList, Button::Exit},
+                      .totals = amountTotals(u" Totale"_s),
+                      .size = QSize(900, 600),
+                      .selection = u"inv03"_s})
 {
 }
 
 void Inv01::printDocument()
 {
-    const int row = chosenDocument(righe_, kSelezionaInventario, sel_.anno);
-    if (row < 0) return;
-    apriStampaInventario(registry(), righe_[row].numero, righe_[row].data, sel_.anno);
+    if (const std::optional<RigaElenco> r = chosen(kSelezionaInventario, sel_.anno))
+        apriStampaInventario(registry(), r->numero, r->data, sel_.anno);
 }
 
 void Inv01::prepare(const OpenRequest& request)
@@ -127,13 +120,16 @@ void Inv01::reload()
 
 void Inv01::carica()
 {
-    if (sel_.codutente == 0 || !attempt([&] { righe_ = elenco(*session().dati(), sel_); })) righe_.clear();
-    QList<QStringList> rows;
-    for (const RigaElenco& r : righe_)
-        rows.append({QString(), listDate(r.data), QString::number(r.numero), semplice(r.imponibile), semplice(r.iva),
-                     semplice(r.totale), r.tipo, QString::number(r.anno), r.stato});
-    fill({QString(), u"Data"_s, u"Numero"_s, u"Imponibile"_s, u"Iva"_s, u"Totale"_s, u"Tipo"_s, u"anno"_s, u"Stato"_s},
-         rows, {250, 1200, 800, 1300, 1300, 1300}, 1);
+    // No rows without a company.
+    load([this] { return sel_.codutente == 0 ? QList<RigaElenco>() : elenco(*session().dati(), sel_); },
+         {QString(), u"Data"_s, u"Numero"_s, u"Imponibile"_s, u"Iva"_s, u"Totale"_s, u"Tipo"_s, u"anno"_s, u"Stato"_s},
+         [](const RigaElenco& r) -> QStringList {
+             // Amounts in the Italian form with their two decimals ("40,60", not "40,6").
+             const auto semplice = [](const std::optional<Currency>& c) { return amountCell(c, u"###,##0.00"); };
+             return {QString(), listDate(r.data), QString::number(r.numero), semplice(r.imponibile), semplice(r.iva),
+                     semplice(r.totale), r.tipo, QString::number(r.anno), r.stato};
+         },
+         {250, 1200, 800, 1300, 1300, 1300}, 1);
     showTotals(false);
 }
 
@@ -150,12 +146,12 @@ void Inv01::printList(Page& page)
 
 void Inv01::apri(Apertura modo)
 {
-    const int row = chosenDocument(righe_, kSelezionaInventario, sel_.anno);
-    if (row < 0) return;
+    const std::optional<RigaElenco> r = chosen(kSelezionaInventario, sel_.anno);
+    if (!r) return;
     // Enter keeps the selection's type; the others take the row's.
-    const QString tipo = modo == Apertura::Invio ? sel_.tipodoc : righe_[row].tipo;
+    const QString tipo = modo == Apertura::Invio ? sel_.tipodoc : r->tipo;
     OpenRequest req;
-    req.documento = RifDocumento{tipo, serie_, sel_.anno, righe_[row].numero, false};
+    req.documento = RifDocumento{tipo, serie_, sel_.anno, r->numero, false};
     registry().open(u"inv02"_s, req);
 }
 

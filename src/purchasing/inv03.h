@@ -28,15 +28,12 @@ private:
     QList<Purchasing::Inventari::TipoDocumento> tipi_;
 };
 
-class Inv01 : public DocumentListWindow {
+class Inv01 : public DocumentListOf<Purchasing::Inventari::RigaElenco, Purchasing::Inventari::Selezione> {
     Q_OBJECT
 public:
     Inv01(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
     void reload() override;
-
-    const QList<Purchasing::Inventari::RigaElenco>& righe() const { return righe_; }
-    const Purchasing::Inventari::Selezione& selezione() const { return sel_; }
 
 private:
     enum class Apertura { Gestione, DoppioClic, Invio };
@@ -50,8 +47,6 @@ private:
     void printList(Page& page) override;
     void totals() override;
     OpenRequest selectionRequest() const override;
-    Purchasing::Inventari::Selezione sel_;
     QString serie_;
-    QList<Purchasing::Inventari::RigaElenco> righe_;
     bool caricato_ = false;
 };

@@ -69,21 +69,20 @@ void Ord03::nuovo()
 // --- List ---------------------------------------------------------------------------------
 
 Ord05::Ord05(Session& session, WindowRegistry& registry)
-    : DocumentListWindow(session, registry,
-                         {.name = u"ord05"_s,
-                          .caption = u"Gestione Ordini a Distributori"_s,
-                          .buttons = {Button::Manage, Button::Print, Button::PrintList, Button::Totals, Button::Exit},
-                          .totals = amountTotals(u"Totale"_s),
-                          .size = QSize(1200, 600),
-                          .selection = u"ord03"_s})
+    : DocumentListOf(session, registry,
+                     {.name = u"ord05"_s,
+                      .caption = u"Gestione Ordini a Distributori"_s,
+                      .buttons = {Button::Manage, Button::Print, Button::PrintList, Button::Totals, Button::Exit},
+                      .totals = amountTotals(u"Totale"_s),
+                      .size = QSize(1200, 600),
+                      .selection = u"ord03"_s})
 {
 }
 
 void Ord05::printDocument()
 {
-    const int row = chosenDocument(righe_, kSelezionaOrdine, sel_.anno);
-    if (row < 0) return;
-    apriStampaOrdine(registry(), righe_[row].numero, sel_.anno);
+    if (const std::optional<RigaElenco> r = chosen(kSelezionaOrdine, sel_.anno))
+        apriStampaOrdine(registry(), r->numero, sel_.anno);
 }
 
 void Ord05::prepare(const OpenRequest& request)
@@ -104,16 +103,15 @@ void Ord05::reload()
 
 void Ord05::carica()
 {
-    if (!attempt([&] { righe_ = elenco(*session().dati(), sel_); })) righe_.clear();
-    const auto money = [](const std::optional<Currency>& c) { return c ? c->format(u"#,###,##0.00") : QString(); };
-    QList<QStringList> rows;
-    for (const RigaElenco& r : righe_)
-        rows.append({listDate(r.data), QString::number(r.numero), r.distrib, listDate(r.databo), r.numbol,
-                     listDate(r.datafa), r.numfa ? QString::number(r.numfa) : QString(), money(r.imponibile),
-                     money(r.totale), r.sta, r.evaso, r.tipodoc, QString::number(r.anno), r.selezione});
-    fill({u"Data"_s, u"Numero"_s, u"distrib"_s, u"DataBo"_s, u"NumBol"_s, u"DataFa"_s, u"NumFa"_s, u"Imponibile"_s,
+    load([this] { return elenco(*session().dati(), sel_); },
+         {u"Data"_s, u"Numero"_s, u"distrib"_s, u"DataBo"_s, u"NumBol"_s, u"DataFa"_s, u"NumFa"_s, u"Imponibile"_s,
           u"Totale"_s, u"Sta"_s, u"Evaso"_s, u"tipodoc"_s, u"anno"_s, u"selezione"_s},
-         rows, {1000, 800, 2300, 1000, 900, 1000, 900, 1000, 1000, 400});
+         [](const RigaElenco& r) -> QStringList {
+             return {listDate(r.data), QString::number(r.numero), r.distrib, listDate(r.databo), r.numbol,
+                     listDate(r.datafa), r.numfa ? QString::number(r.numfa) : QString(), amountCell(r.imponibile),
+                     amountCell(r.totale), r.sta, r.evaso, r.tipodoc, QString::number(r.anno), r.selezione};
+         },
+         {1000, 800, 2300, 1000, 900, 1000, 900, 1000, 1000, 400});
     showTotals(false);
 }
 
@@ -130,9 +128,9 @@ void Ord05::totals()
 
 void Ord05::apri(const QString& message)
 {
-    const int row = chosenDocument(righe_, message, sel_.anno);
-    if (row < 0) return;
+    const std::optional<RigaElenco> r = chosen(message, sel_.anno);
+    if (!r) return;
     OpenRequest req;
-    req.documento = RifDocumento{tipo_.cod_tipo_doc, tipo_.serie_num_doc, sel_.anno, righe_[row].numero, false};
+    req.documento = RifDocumento{tipo_.cod_tipo_doc, tipo_.serie_num_doc, sel_.anno, r->numero, false};
     registry().open(u"ord02"_s, req);
 }

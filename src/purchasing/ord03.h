@@ -28,15 +28,13 @@ private:
     qint16 anno_ = 0;   // the year the counter is looked up with
 };
 
-class Ord05 : public DocumentListWindow {
+class Ord05 : public DocumentListOf<Purchasing::Ordini::RigaElenco, Purchasing::Ordini::Selezione> {
     Q_OBJECT
 public:
     Ord05(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
     // The query again, for the windows that changed an order; the totals stay.
     void reload() override;
-
-    const QList<Purchasing::Ordini::RigaElenco>& righe() const { return righe_; }
 
 private:
     void carica();
@@ -48,7 +46,5 @@ private:
     // "Stampa Elenco": the rows shown and the three boxes.
     void printList(Page& page) override;
     void totals() override;
-    Purchasing::Ordini::Selezione sel_;
     RifDocumento tipo_;
-    QList<Purchasing::Ordini::RigaElenco> righe_;
 };

@@ -121,15 +121,15 @@ void Ord09::nuovo()
 // --- List ---------------------------------------------------------------------------------
 
 Ord10::Ord10(Session& session, WindowRegistry& registry)
-    : DocumentListWindow(session, registry,
-                         {.name = u"ord10"_s,
-                          .caption = u"Gestione DDT e Fatture Distributori"_s,
-                          .buttons = {Button::Manage, Button::Totals, Button::PrintList, Button::Exit},
-                          // The taxable amount and the VAT swap their labels' names here.
-                          .totals = {{u"Label2"_s, u" Imponibile"_s, u"timpw"_s}, {u"Label1"_s, u" Iva"_s, u"tivaw"_s},
-                                     {u"Label3"_s, u" Totale"_s, u"totaw"_s}},
-                          .size = QSize(1200, 600),
-                          .selection = u"ord09"_s})
+    : DocumentListOf(session, registry,
+                     {.name = u"ord10"_s,
+                      .caption = u"Gestione DDT e Fatture Distributori"_s,
+                      .buttons = {Button::Manage, Button::Totals, Button::PrintList, Button::Exit},
+                      // The taxable amount and the VAT swap their labels' names here.
+                      .totals = {{u"Label2"_s, u" Imponibile"_s, u"timpw"_s}, {u"Label1"_s, u" Iva"_s, u"tivaw"_s},
+                                 {u"Label3"_s, u" Totale"_s, u"totaw"_s}},
+                      .size = QSize(1200, 600),
+                      .selection = u"ord09"_s})
 {
     connect(flex1->horizontalHeader(), &QHeaderView::sectionClicked, this, &Ord10::intestazione);
 }
@@ -166,16 +166,15 @@ void Ord10::reload()
 
 void Ord10::carica()
 {
-    if (!attempt([&] { righe_ = elencoCarichi(*session().dati(), sel_, ordine_, discendente_); })) righe_.clear();
-    const auto money = [](const std::optional<Currency>& c) { return c ? c->format(u"#,###,##0.00") : QString(); };
-    QList<QStringList> rows;
-    for (const RigaElencoCarichi& r : righe_)
-        rows.append({QString(), listDate(r.datadoc), r.numdoc.isNull() ? QString() : r.numdoc.toString(), r.distrib,
-                     listDate(r.data), QString::number(r.numero), money(r.imponibile), money(r.iva), money(r.totale),
-                     r.tipodoc, QString::number(r.anno)});
-    fill({QString(), u"DataDoc"_s, u"NumDoc"_s, u"Distrib"_s, u"Data"_s, u"Numero"_s, u"Imponibile"_s, u"Iva"_s,
+    load([this] { return elencoCarichi(*session().dati(), sel_, ordine_, discendente_); },
+         {QString(), u"DataDoc"_s, u"NumDoc"_s, u"Distrib"_s, u"Data"_s, u"Numero"_s, u"Imponibile"_s, u"Iva"_s,
           u"Totale"_s, u"tipodoc"_s, u"anno"_s},
-         rows, {250, 1000, 800, 2500, 1000}, 1);
+         [](const RigaElencoCarichi& r) -> QStringList {
+             return {QString(), listDate(r.datadoc), r.numdoc.isNull() ? QString() : r.numdoc.toString(), r.distrib,
+                     listDate(r.data), QString::number(r.numero), amountCell(r.imponibile), amountCell(r.iva),
+                     amountCell(r.totale), r.tipodoc, QString::number(r.anno)};
+         },
+         {250, 1000, 800, 2500, 1000}, 1);
     setListColumnWidth(flex1, 9, 1500);
 }
 
@@ -204,28 +203,19 @@ void Ord10::calcolaTotali()
 void Ord10::gestione()
 {
     const int row = currentRow();
-    if (row < 0 || row >= righe_.size()) return;
-    if (righe_[row].numero == 0 || righe_[row].anno == 0) {
-        mostra_msg(kSelezionaDocumento, Msg::Ok);
-        return;
-    }
-    apri(row, true);
+    if (held(row, kSelezionaDocumento)) apri(row, true);
 }
 
 // The load of the row opens in its own year, whatever the session's.
 void Ord10::apri(int row, bool disabilita)
 {
-    if (row < 0 || row >= righe_.size()) return;
-    const RigaElencoCarichi& r = righe_[row];
-    if (r.numero == 0 || r.anno == 0) {
-        mostra_msg(kSelezionaCarico, Msg::Ok);
-        return;
-    }
+    const std::optional<RigaElencoCarichi> r = held(row, kSelezionaCarico);
+    if (!r) return;
     Carico c;
     c.codutente = sel_.codutente;
-    c.anno = r.anno;
-    c.numero = r.numero;
-    c.cod_tipo_doc = r.tipodoc.trimmed();
+    c.anno = r->anno;
+    c.numero = r->numero;
+    c.cod_tipo_doc = r->tipodoc.trimmed();
     c.serie_num_doc = serie_;
     auto* w = qobject_cast<Ord11*>(registry().open(u"ord11"_s));
     if (!w) return;

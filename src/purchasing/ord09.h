@@ -30,7 +30,7 @@ private:
     qint16 anno_carico_ = 0;
 };
 
-class Ord10 : public DocumentListWindow {
+class Ord10 : public DocumentListOf<Purchasing::Carichi::RigaElencoCarichi, Purchasing::Carichi::SelezioneCarichi> {
     Q_OBJECT
 public:
     Ord10(Session& session, WindowRegistry& registry);
@@ -38,7 +38,6 @@ public:
     // The same query again, in the order last chosen; the totals stay.
     void reload() override;
 
-    const QList<Purchasing::Carichi::RigaElencoCarichi>& righe() const { return righe_; }
     // A click on a heading: columns 1 to 4 sort in the shared direction.
     void intestazione(int column);
     void gestione();
@@ -53,9 +52,7 @@ private:
     void entered() override;
     // "Stampa Elenco": the rows in the list's order and the three boxes as they stand.
     void printList(Page& page) override;
-    Purchasing::Carichi::SelezioneCarichi sel_;
     QString serie_;
     Purchasing::Carichi::OrdineElenco ordine_ = Purchasing::Carichi::OrdineElenco::Numero;
     bool discendente_ = true;
-    QList<Purchasing::Carichi::RigaElencoCarichi> righe_;
 };

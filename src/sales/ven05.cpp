@@ -147,15 +147,15 @@ void Ven05::nuovo()
 // --- List ---------------------------------------------------------------------------------
 
 Ven06::Ven06(Session& session, WindowRegistry& registry)
-    : DocumentListWindow(session, registry,
-                         {.name = u"ven06"_s,
-                          .caption = u"Gestione Ordini Clienti"_s,
-                          .buttons = {Button::Manage, Button::Totals, Button::PrintList, Button::Exit},
-                          .totals = {{u"Label2"_s, u"Totale Colli"_s, u"timpw"_s},
-                                     {u"Label3"_s, u"Totale Ordini"_s, u"totaw"_s}},
-                          .totalsLayout = TotalsLayout::Stacked,
-                          .size = QSize(1000, 600),
-                          .escapeCloses = false})
+    : DocumentListOf(session, registry,
+                     {.name = u"ven06"_s,
+                      .caption = u"Gestione Ordini Clienti"_s,
+                      .buttons = {Button::Manage, Button::Totals, Button::PrintList, Button::Exit},
+                      .totals = {{u"Label2"_s, u"Totale Colli"_s, u"timpw"_s},
+                                 {u"Label3"_s, u"Totale Ordini"_s, u"totaw"_s}},
+                      .totalsLayout = TotalsLayout::Stacked,
+                      .size = QSize(1000, 600),
+                      .escapeCloses = false})
 {
     setCancelButton(Command3);
 }
@@ -170,24 +170,19 @@ void Ven06::exit()
 void Ven06::prepare(const OpenRequest& request)
 {
     sel_ = selezioneDa(request.values, session().cod_utente, request.documento.anno_documento);
-    carica();
+    reload();
 }
 
 void Ven06::reload()
 {
-    carica();
-}
-
-void Ven06::carica()
-{
-    if (!attempt([&] { righe_ = elenco(*session().dati(), sel_); })) righe_.clear();
-    QList<QStringList> rows;
-    for (const RigaOrdine& r : righe_)
-        rows.append({QString::number(r.anno), listDate(r.data), QString::number(r.numero), QString::number(r.cliente),
-                     r.ragsoc, r.sede, r.stato, QString::number(r.agente), r.codlis});
-    fill({u"Anno"_s, u"Data"_s, u"Numero"_s, u"CodCli"_s, u"Ragsoc"_s, u"Sede"_s, u"stato"_s, u"Agente"_s,
+    load([this] { return elenco(*session().dati(), sel_); },
+         {u"Anno"_s, u"Data"_s, u"Numero"_s, u"CodCli"_s, u"Ragsoc"_s, u"Sede"_s, u"stato"_s, u"Agente"_s,
           u"codlis"_s},
-         rows, {600, 1000, 1000, 800, 2500, 2500});
+         [](const RigaOrdine& r) -> QStringList {
+             return {QString::number(r.anno), listDate(r.data), QString::number(r.numero), QString::number(r.cliente),
+                     r.ragsoc, r.sede, r.stato, QString::number(r.agente), r.codlis};
+         },
+         {600, 1000, 1000, 800, 2500, 2500});
     showTotals(false);
 }
 
@@ -211,16 +206,11 @@ void Ven06::printList(Page& page)
 
 void Ven06::manage()
 {
-    const int row = currentRow();
-    if (row < 0 || row >= righe_.size()) return;
-    const RigaOrdine& r = righe_[row];
-    if (r.numero == 0 || r.anno == 0) {
-        mostra_msg(kSelezionaOrdine, Msg::Ok);
-        return;
-    }
+    const std::optional<RigaOrdine> r = held(currentRow(), kSelezionaOrdine);
+    if (!r) return;
     // The order's own year, whatever the session works on.
     OpenRequest req;
-    req.documento = RifDocumento{kOrdini, QString(), r.anno, r.numero, false};
+    req.documento = RifDocumento{kOrdini, QString(), r->anno, r->numero, false};
     req.values = valoriSelezione(sel_);
     WindowRegistry& windows = registry();
     close();

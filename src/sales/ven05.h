@@ -28,25 +28,19 @@ private:
     void nuovo() override;
 };
 
-class Ven06 : public DocumentListWindow {
+class Ven06 : public DocumentListOf<Sales::OrdiniClienti::RigaOrdine, Sales::OrdiniClienti::Selezione> {
     Q_OBJECT
 public:
     Ven06(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
     void reload() override;
 
-    const QList<Sales::OrdiniClienti::RigaOrdine>& righe() const { return righe_; }
-    const Sales::OrdiniClienti::Selezione& selezione() const { return sel_; }
-
 private:
-    void carica();
     void manage() override;
     void totals() override;
     void exit() override;
     // "Stampa Elenco" on a page; the button sends it to the current printer.
     void printList(Page& page) override;
-    Sales::OrdiniClienti::Selezione sel_;
-    QList<Sales::OrdiniClienti::RigaOrdine> righe_;
 };
 
 namespace Sales::OrdiniClienti {

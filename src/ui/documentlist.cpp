@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 DocumentListWindow::DocumentListWindow(Session& session, WindowRegistry& registry, Config config)
@@ -50,30 +52,48 @@ DocumentListWindow::DocumentListWindow(Session& session, WindowRegistry& registr
                     connect(addTool(t.name, t.caption, t.tip), &QAction::triggered, this,
                             [this, hook = r.hook] { (this->*hook)(); });
     }
-    flex1 = Form::readOnlyGrid(this, u"flex1"_s);
-    flex1->setModel(new QStandardItemModel(this));
-    QList<QWidget*> cells;
-    QLabel** labels[] = {&Label1, &Label2, &Label3};
-    for (int i = 0; i < config_.totals.size(); ++i) {
-        const Total& t = config_.totals[i];
-        QLineEdit* box = Form::totalBox(this, t.box);
-        QLabel* label = Form::label(this, t.label, t.caption);
-        // In a frame each label names its box.
-        if (!config_.totalsFrame.isEmpty()) label->setBuddy(box);
-        (t.box == u"timpw"_s ? timpw : t.box == u"tivaw"_s ? tivaw : totaw) = box;
-        // A label without a name takes the place of its position.
-        const int at = t.label.startsWith(u"Label"_s) ? t.label.mid(5).toInt() - 1 : i;
-        *labels[at] = label;
-        cells << label << box;
+    if (config_.selectorTwips > 0)
+        flex1 = makeListGrid(this, u"flex1"_s, config_.selectorTwips, new QStandardItemModel(this), this);
+    else {
+        flex1 = Form::readOnlyGrid(this, u"flex1"_s);
+        flex1->setModel(new QStandardItemModel(this));
     }
+    // The tab order follows the order the boxes and buttons are made in.
+    QList<QWidget*> cells;
+    const auto makeTotals = [&] {
+        QLabel** labels[] = {&Label1, &Label2, &Label3};
+        for (int i = 0; i < config_.totals.size(); ++i) {
+            const Total& t = config_.totals[i];
+            QLineEdit* box = Form::totalBox(this, t.box);
+            QLabel* label = Form::label(this, t.label, t.caption);
+            // In a frame each label names its box.
+            if (!config_.totalsFrame.isEmpty()) label->setBuddy(box);
+            (t.box == u"timpw"_s ? timpw : t.box == u"tivaw"_s ? tivaw : totaw) = box;
+            // A label without a name takes the place of its position.
+            const int at = t.label.startsWith(u"Label"_s) ? t.label.mid(5).toInt() - 1 : i;
+            *labels[at] = label;
+            cells << label << box;
+        }
+    };
     QList<QWidget*> buttons;
-    for (Button b : config_.buttons) {
-        for (const Role& r : roles) {
-            if (r.role != b) continue;
-            QPushButton* button = this->*r.button = Form::button(this, r.name, r.caption);
-            connect(button, &QPushButton::clicked, this, [this, hook = r.hook] { (this->*hook)(); });
+    const auto makeButtons = [&] {
+        for (const RowButton& b : config_.buttons) {
+            // A role's button, or the role whose member an own button takes (none: no member).
+            const auto r = std::find_if(std::begin(roles), std::end(roles),
+                                        [&](const Role& x) { return b.role ? x.role == *b.role : x.name == b.name; });
+            QPushButton* button =
+                b.role ? Form::button(this, r->name, r->caption) : Form::button(this, b.name, b.caption, b.tip);
+            if (r != std::end(roles)) this->*r->button = button;
+            if (b.role) connect(button, &QPushButton::clicked, this, [this, hook = r->hook] { (this->*hook)(); });
             buttons << button;
         }
+    };
+    if (config_.buttonsFirst) {
+        makeButtons();
+        makeTotals();
+    } else {
+        makeTotals();
+        makeButtons();
     }
 
     auto* v = new QVBoxLayout(this);
@@ -81,9 +101,11 @@ DocumentListWindow::DocumentListWindow(Session& session, WindowRegistry& registr
     v->addWidget(flex1, 1);
     QLayout* totalsRow = nullptr;
     switch (config_.totalsLayout) {
-    case TotalsLayout::Row: {
+    case TotalsLayout::Row:
+    case TotalsLayout::RowAtLeft: {
         auto* row = new QHBoxLayout;
         for (QWidget* w : cells) row->addWidget(w);
+        if (config_.totalsLayout == TotalsLayout::RowAtLeft) row->addStretch(1);
         totalsRow = row;
         break;
     }
@@ -122,6 +144,19 @@ QAction* DocumentListWindow::addTool(const QString& name, const QString& caption
     return a;
 }
 
+void DocumentListWindow::useModel(QAbstractItemModel* model)
+{
+    QAbstractItemModel* kits = flex1->model();
+    flex1->setModel(model);
+    fitColumns(flex1);
+    delete kits;
+}
+
+QPushButton* DocumentListWindow::ownButton(const QString& name) const
+{
+    return findChild<QPushButton*>(name, Qt::FindDirectChildrenOnly);
+}
+
 void DocumentListWindow::fill(const QStringList& headings, const QList<QStringList>& rows, const QList<int>& twips,
                               int column)
 {
@@ -154,6 +189,11 @@ QList<DocumentListWindow::Total> DocumentListWindow::amountTotals(const QString&
 {
     return {{u"Label1"_s, u" Imponibile"_s, u"timpw"_s}, {u"Label2"_s, u" Iva"_s, u"tivaw"_s},
             {u"Label3"_s, totalCaption, u"totaw"_s}};
+}
+
+QString DocumentListWindow::amountCell(const std::optional<Currency>& amount, QStringView pattern)
+{
+    return amount ? amount->format(pattern) : QString();
 }
 
 QList<QWidget*> DocumentListWindow::totalWidgets() const
@@ -194,7 +234,12 @@ void DocumentListWindow::closeEvent(QCloseEvent* event)
 {
     FormWindow::closeEvent(event);
     // Closing the list in any way brings the selection back, afresh.
-    if (!config_.selection.isEmpty() && !registry().closingAll()) registry().open(config_.selection, selectionRequest());
+    if (!registry().closingAll()) selectionBack();
+}
+
+void DocumentListWindow::selectionBack()
+{
+    if (!config_.selection.isEmpty()) registry().open(config_.selection, selectionRequest());
 }
 
 bool DocumentListWindow::eventFilter(QObject* watched, QEvent* event)
