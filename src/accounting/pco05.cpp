@@ -2,13 +2,10 @@
 
 #include "db/query.h"
 #include "session/session.h"
-#include "ui/formkit.h"
 #include "ui/listing.h"
 #include "ui/registry.h"
 
-#include <QGridLayout>
-#include <QKeyEvent>
-#include <QVBoxLayout>
+#include <QSize>
 
 using namespace Qt::StringLiterals;
 
@@ -37,48 +34,32 @@ QVariant amountShown(const QVariant& stored)
 
 } // namespace
 
-Pco05::Pco05(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"pco05"_s)
+Pco05::Pco05(Session& session, WindowRegistry& registry)
+    : DocumentListWindow(
+          session, registry,
+          {.name = u"pco05"_s,
+           .caption = Accounting::Journal::caption(u"Prima Nota "_s, session.cod_utente, session.des_utente.str(),
+                                                   session.anno_contabile2),
+           .buttons = {Button::Manage, Button::Totals,
+                       {u"Command2"_s, u"Elimina"_s, u"Elimina prima nota solo dall'interno"_s}, Button::Print,
+                       {u"Command7"_s, u"Stampa Selezione"_s, u"Stampa le righe della selezione"_s}, Button::Exit},
+           .totals = {{QString(), u"Totale Dare"_s, u"timpw"_s}, {QString(), u"Totale Avere"_s, u"tivaw"_s},
+                      {QString(), u"Sbilancio"_s, u"totaw"_s}},
+           .totalsLayout = TotalsLayout::Grid,
+           .size = QSize(1200, 600),
+           .selection = u"pco04"_s,
+           .selectorTwips = 250,
+           .buttonsFirst = true}),
+      model_(new ListModel(this))
 {
-    model_ = new ListModel(this);
     connect(model_, &ListModel::failed, this, [this](const QString& e) { mostra_msg(e, Msg::Ok, u"Error!"_s); });
     model_->setShownAs(u"importod"_s, amountShown);
     model_->setShownAs(u"importoa"_s, amountShown);
     model_->setShownAs(u"datare"_s, shownAsDate());
     model_->setShownAs(u"datadocumento"_s, shownAsDate());
-    flex1 = makeListGrid(this, u"flex1"_s, 250, model_, this);
-    connect(flex1, &QTableView::doubleClicked, this, &Pco05::gestione);
-
-    Command4 = Form::button(this, u"Command4"_s, u"Gestione "_s);
-    Command5 = Form::button(this, u"Command5"_s, u"Calcola Totali"_s);
-    Command2 = Form::button(this, u"Command2"_s, u"Elimina"_s, u"Elimina prima nota solo dall'interno"_s);
-    Command1 = Form::button(this, u"Command1"_s, u"Stampa"_s);
-    Command7 = Form::button(this, u"Command7"_s, u"Stampa Selezione"_s, u"Stampa le righe della selezione"_s);
-    Command3 = Form::button(this, u"Command3"_s, u"Uscita"_s);
-    timpw = Form::totalBox(this, u"timpw"_s);
-    tivaw = Form::totalBox(this, u"tivaw"_s);
-    totaw = Form::totalBox(this, u"totaw"_s);
-
-    auto* sums = new QGridLayout;
-    int column = 0;
-    for (auto [label, box] : {std::pair{u"Totale Dare"_s, timpw}, {u"Totale Avere"_s, tivaw}, {u"Sbilancio"_s, totaw}}) {
-        QLabel* l = Form::label(this, QString(), label);
-        sums->addWidget(l, 0, column++);
-        sums->addWidget(box, 0, column++);
-        totals_ << l << box;
-    }
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(flex1, 1);
-    layout->addLayout(sums);
-    layout->addLayout(Form::buttonRow({Command4, Command5, Command2, Command1, Command7, Command3}));
-    resize(1200, 600);
-
-    connect(Command4, &QPushButton::clicked, this, &Pco05::gestione);
-    connect(Command5, &QPushButton::clicked, this, &Pco05::caltot);
+    useModel(model_);
     connect(Command2, &QPushButton::clicked, this, &Pco05::elimina);
-    connect(Command1, &QPushButton::clicked, this, &Pco05::stampa);
     connect(Command7, &QPushButton::clicked, this, &Pco05::stampaSelezione);
-    connect(Command3, &QPushButton::clicked, this, &QWidget::close);
-    setWindowTitle(Accounting::Journal::caption(u"Prima Nota "_s, session.cod_utente, session.des_utente.str(), session.anno_contabile2));
     showTotals(false);
 }
 
@@ -105,11 +86,6 @@ void Pco05::vedo()
     }
 }
 
-void Pco05::showTotals(bool shown)
-{
-    for (QWidget* w : std::as_const(totals_)) w->setVisible(shown);
-}
-
 int Pco05::rowCount() const
 {
     return fetchedRows(model_);
@@ -122,8 +98,7 @@ QVariant Pco05::cell(int row, const QString& field) const
 
 void Pco05::gestione()
 {
-    const QModelIndex current = flex1->currentIndex();
-    const int row = current.isValid() ? current.row() : -1;
+    const int row = currentRow();
     const QDate date = dateFromVariant(cell(row, u"datare"_s));
     const qint32 number = qint32(cell(row, u"codpnota"_s).toLongLong());
     if (!date.isValid() || number == 0) {
@@ -161,7 +136,7 @@ void Pco05::elimina()
     close();
 }
 
-void Pco05::stampa()
+void Pco05::printDocument()
 {
     if (registry().has(u"prt09a"_s))
         registry().open(u"prt09a"_s);
@@ -175,26 +150,4 @@ void Pco05::stampaSelezione()
     OpenRequest r;
     r.values = selection_.toValues();
     registry().open(u"prt09"_s, r);
-}
-
-bool Pco05::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == flex1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            gestione();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            close();
-            return true;
-        }
-    }
-    return FormWindow::eventFilter(watched, event);
-}
-
-void Pco05::closeEvent(QCloseEvent* event)
-{
-    FormWindow::closeEvent(event);
-    if (!registry().closingAll()) registry().open(u"pco04"_s);
 }

@@ -7,10 +7,14 @@
 // the daily cash journal print, "Stampa Selezione" the journal print of the
 // rows listed. Closing the list opens the selection again.
 //
+// A DocumentListWindow over the journal's query model: its selector column,
+// the buttons before the totals in the tab order, "Elimina" (Command2) and
+// "Stampa Selezione" (Command7) the window's own buttons.
+//
 // What the opener hands over: OpenRequest::values = Accounting::Journal::Selection::toValues().
 
 #include "accounting/journal.h"
-#include "ui/formwindow.h"
+#include "ui/documentlist.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -19,45 +23,39 @@
 
 class ListModel;
 
-class Pco05 : public FormWindow {
+class Pco05 : public DocumentListWindow {
     Q_OBJECT
 public:
     Pco05(Session& session, WindowRegistry& registry);
 
-    QTableView* flex1;
-    QPushButton* Command4;   // "Gestione "
-    QPushButton* Command5;   // "Calcola Totali"
-    QPushButton* Command2;   // "Elimina"
-    QPushButton* Command1;   // "Stampa"
-    QPushButton* Command7;   // "Stampa Selezione": the journal print of the selection listed
-    QPushButton* Command3;   // "Uscita"
-    QLineEdit *timpw, *tivaw, *totaw;
+    QPushButton* const Command7 = ownButton(QStringLiteral("Command7"));   // "Stampa Selezione"
 
     // Lists the selection handed the first time the window opens.
     void prepare(const OpenRequest& request) override;
     // Lists again (a registration deleted in the entry window).
     void reload() override;
 
+    // "Gestione ": the current row's registration.
     void gestione();
+    // "Calcola Totali".
     void caltot();
+    // "Elimina".
     void elimina();
-    void stampa();
+    // "Stampa Selezione": the journal print of the selection listed.
     void stampaSelezione();
 
     int rowCount() const;
     QVariant cell(int row, const QString& field) const;
     const Accounting::Journal::Selection& selection() const { return selection_; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
 private:
+    void manage() override { gestione(); }
+    void totals() override { caltot(); }
+    // "Stampa": the daily cash journal print.
+    void printDocument() override;
     void vedo();
-    void showTotals(bool shown);
 
     ListModel* model_;
     Accounting::Journal::Selection selection_;
     bool loaded_ = false;
-    QList<QWidget*> totals_;
 };

@@ -6,45 +6,37 @@
 // total; "Stampa Elenco" prints the list on the current printer with the
 // period the opener hands ("data_dal", "data_al"); a double-click or Enter
 // on a row opens its document (a delivery note in bol04, an invoice or
-// credit note in fat02, in the row's year and series). Leaving the list
-// shows the document search again.
+// credit note in fat02, in the row's year and series); "Gestione " does
+// nothing. Leaving the list shows the document search again.
+//
+// A DocumentListWindow over the search's query model: its selector column,
+// the buttons before the totals in the tab order.
 
 #include "reports/invoicelist.h"
-#include "ui/formwindow.h"
+#include "ui/documentlist.h"
 
 class ListModel;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
 
-class Fil03 : public FormWindow {
+class Fil03 : public DocumentListWindow {
     Q_OBJECT
 public:
     Fil03(Session& session, WindowRegistry& registry);
 
     void prepare(const OpenRequest& request) override;
-    void caltot();
-    void stampa();
-    void stampa(Page& page);
+    // The current row's document.
     void apri();
 
     int rowCount() const;
     QVariant cell(int row, const QString& alias) const;
     QString heading(int column) const;
 
-    QTableView* flex1;
-    QPushButton *Command5, *Command2, *Command4, *Command3;
-    QLineEdit *timpw, *tivaw, *totaw;
-    QLabel *Label2, *Label1, *Label3;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
 private:
+    void totals() override;
+    void printList(Page& page) override;
+    void doubleClicked(const QModelIndex&) override { apri(); }
+    void entered() override { apri(); }
+    void selectionBack() override;
     void vedo();
-    void mostraTotali(bool shown);
 
     ListModel* model_;
     QDate data_dal_, data_al_;
