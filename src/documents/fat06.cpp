@@ -23,15 +23,15 @@ QString valore(const std::optional<Currency>& c)
 } // namespace
 
 Fat06::Fat06(Session& session, WindowRegistry& registry)
-    : DocumentListWindow(session, registry,
-                         {.name = u"fat06"_s,
-                          .caption = u"Gestione Resi a Fornitore"_s,
-                          .buttons = {Button::Manage, Button::Print, Button::PrintList, Button::Totals, Button::Exit},
-                          .totals = {{QString(), u" Imponibile"_s, u"timpw"_s}, {QString(), u" Iva"_s, u"tivaw"_s},
-                                     {QString(), u" Totale"_s, u"totaw"_s}},
-                          .totalsLayout = TotalsLayout::Grid,
-                          .size = QSize(1100, 600),
-                          .selection = u"fat05"_s})
+    : DocumentListOf(session, registry,
+                     {.name = u"fat06"_s,
+                      .caption = u"Gestione Resi a Fornitore"_s,
+                      .buttons = {Button::Manage, Button::Print, Button::PrintList, Button::Totals, Button::Exit},
+                      .totals = {{QString(), u" Imponibile"_s, u"timpw"_s}, {QString(), u" Iva"_s, u"tivaw"_s},
+                                 {QString(), u" Totale"_s, u"totaw"_s}},
+                      .totalsLayout = TotalsLayout::Grid,
+                      .size = QSize(1100, 600),
+                      .selection = u"fat05"_s})
 {
     etichette = {Label1, Label2, Label3};
 }
@@ -47,29 +47,22 @@ void Fat06::prepare(const OpenRequest& request)
 
 void Fat06::vedo()
 {
-    righe_.clear();
-    if (sel_.anno != 0 && !attempt([&] { righe_ = elencoResi(*session().dati(), sel_); })) righe_.clear();
-    QList<QStringList> rows;
-    for (const RigaElencoReso& r : righe_)
-        rows.append({r.data.isValid() ? r.data.toString(u"dd/MM/yyyy"_s) : QString(), QString::number(r.numero),
-                     r.distributore, r.sede, valore(r.imponibile), valore(r.iva), valore(r.totale), r.tipo,
-                     QString::number(r.anno), r.codlis, r.serie});
-    fill({u"Data"_s, u"Numero"_s, u"Distributore"_s, u"Sede"_s, u"Imponibile"_s, u"Iva"_s, u"Totale"_s, u"Tipo"_s,
+    // No rows without a year.
+    load([this] { return sel_.anno == 0 ? QList<RigaElencoReso>() : elencoResi(*session().dati(), sel_); },
+         {u"Data"_s, u"Numero"_s, u"Distributore"_s, u"Sede"_s, u"Imponibile"_s, u"Iva"_s, u"Totale"_s, u"Tipo"_s,
           u"anno"_s, u"codlis"_s, u"codtipdoc"_s},
-         rows, {1000, 800, 2000, 2500});
+         [](const RigaElencoReso& r) -> QStringList {
+             return {r.data.isValid() ? r.data.toString(u"dd/MM/yyyy"_s) : QString(), QString::number(r.numero),
+                     r.distributore, r.sede, valore(r.imponibile), valore(r.iva), valore(r.totale), r.tipo,
+                     QString::number(r.anno), r.codlis, r.serie};
+         },
+         {1000, 800, 2000, 2500});
     flex1->setColumnHidden(10, true);
-}
-
-std::optional<RigaElencoReso> Fat06::corrente()
-{
-    const int row = chosenDocument(righe_, kSelezionaReso);
-    if (row < 0) return std::nullopt;
-    return righe_[row];
 }
 
 void Fat06::gestione()
 {
-    const std::optional<RigaElencoReso> r = corrente();
+    const std::optional<RigaElencoReso> r = chosen(kSelezionaReso);
     if (!r) return;
     // The row's own number, year, type and series: a return of another
     // series than the selection's opens as it is stored.
@@ -80,9 +73,8 @@ void Fat06::gestione()
 
 void Fat06::stampa()
 {
-    const std::optional<RigaElencoReso> r = corrente();
-    if (!r) return;
-    apriStampaReso(*this, RifReso{sel_.codutente, r->anno, r->numero, r->serie.trimmed()});
+    if (const std::optional<RigaElencoReso> r = chosen(kSelezionaReso))
+        apriStampaReso(*this, RifReso{sel_.codutente, r->anno, r->numero, r->serie.trimmed()});
 }
 
 void apriStampaReso(FormWindow& from, const RifReso& rif, bool poiFat05)

@@ -23,7 +23,7 @@ void apriStampaReso(FormWindow& from, const Documents::Resi::RifReso& rif, bool 
 // `chiudiResi` false: `from` alone closes.
 void concludiStampaReso(FormWindow& from, const Documents::Resi::RifReso& rif, bool chiudiResi = true);
 
-class Fat06 : public DocumentListWindow {
+class Fat06 : public DocumentListOf<Documents::Resi::RigaElencoReso, Documents::Resi::SelezioneResi> {
     Q_OBJECT
 public:
     Fat06(Session& session, WindowRegistry& registry);
@@ -31,8 +31,6 @@ public:
 
     QList<QLabel*> etichette;
 
-    const QList<Documents::Resi::RigaElencoReso>& righe() const { return righe_; }
-    const Documents::Resi::SelezioneResi& selezione() const { return sel_; }
     void gestione();
     // "Stampa": the current return's print.
     void stampa();
@@ -46,8 +44,4 @@ private:
     void printDocument() override { stampa(); }
     void printList(Page& page) override;
     void totals() override { caltot(); }
-    // The current row's return; nullopt (the message shown) when it holds none.
-    std::optional<Documents::Resi::RigaElencoReso> corrente();
-    Documents::Resi::SelezioneResi sel_;
-    QList<Documents::Resi::RigaElencoReso> righe_;
 };
