@@ -5,64 +5,46 @@
 // and closes. It writes nothing, so every opening starts from its defaults.
 // The year chosen here bounds the list and the windows opened from it; the
 // working year of the other windows stays.
+//
+// On the selection kit (ui/documentselection.h): no document type, the year
+// offered among the archive's years, one number box, no "Nuovo"; its boxes
+// stand its own way (the states inside the bounds' frame).
 
 #include "reservations/reservationlist.h"
-#include "ui/formwindow.h"
-#include "ui/partyboxes.h"
+#include "ui/documentselection.h"
 
-#include <QComboBox>
 #include <QGroupBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <optional>
 
-class RecordForm;
-
-class Ven03c : public FormWindow {
+class Ven03c : public DocumentSelectionWindow {
     Q_OBJECT
 public:
     Ven03c(Session& session, WindowRegistry& registry);
 
     void prepare(const OpenRequest& request) override;
 
+    // DBCombo1 ("Anno"), numer1w ("Numero"), data1w, data2w, the customer's
+    // boxes, Command1 ("Gestione") and Command3 ("Uscita") are the kit's.
     QGroupBox* Frame1;        // "Selezione Numeri e Date"
     QGroupBox* Frame3;        // "Tipo Selezione"
-    QRadioButton* corso;      // "In corso"
-    QRadioButton* Option1;    // "Scaduti da oltre 25 gg"
-    QRadioButton* tutti;      // "Tutti"
-    QRadioButton* Option2;    // "Non ordinati"
-    QRadioButton* Vendu;      // "Venduti"
-    QComboBox* DBCombo1;      // "Anno"
-    QLineEdit* numer1w;       // "Numero"
-    QLineEdit* data1w;        // "Dalla Data"
-    QLineEdit* data2w;        // "Alla Data"
     QGroupBox* Frame2;        // "Selezione Cliente"
-    QLineEdit* codcliw;
-    QLineEdit* descliw;
-    QLineEdit* indirw;
-    QLineEdit* capw;
-    QLineEdit* localiw;
-    QPushButton* Command1;    // "Gestione"
-    QPushButton* Command3;    // "Uscita"
+    QRadioButton *const corso = stateOption(0);     // "In corso"
+    QRadioButton *const Option1 = stateOption(1);   // "Scaduti da oltre 25 gg"
+    QRadioButton *const tutti = stateOption(2);     // "Tutti"
+    QRadioButton *const Option2 = stateOption(3);   // "Non ordinati"
+    QRadioButton *const Vendu = stateOption(4);     // "Venduti"
 
     qint16 anno() const { return anno_; }
-    const QString& modo_vendita() const { return modo_; }
+    QString modo_vendita() const { return stateCode(); }
 
-    void gestione();
-    void annoScelto(qint16 anno);
-    void anagr();
+    void gestione() override;
+    void annoScelto(qint16 anno) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void load();
     void setCaption();
     void dateCompleted(QLineEdit* box, QWidget* next);
-    PartyBoxes customer() const { return {codcliw, descliw, indirw, capw, localiw}; }
 
-    RecordForm* form_ = nullptr;
     qint16 anno_ = 0;
-    QString modo_ = QStringLiteral("P");
 };

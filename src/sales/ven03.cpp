@@ -1,21 +1,18 @@
 #include "sales/ven03.h"
 
+#include "core/boxvalues.h"
 #include "core/dates.h"
 #include "core/messages.h"
-#include "db/database.h"
-#include "db/query.h"
+#include "parties/customer.h"
 #include "session/session.h"
-#include "ui/entrymanners.h"
 #include "ui/listing.h"
-#include "ui/partyboxes.h"
 #include "ui/registry.h"
-#include "core/boxvalues.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -41,43 +38,58 @@ QRadioButton* option(const QString& name, const QString& caption, QWidget* paren
     return b;
 }
 
-QPushButton* button(const QString& name, const QString& caption, const QString& tip, QWidget* parent)
+// The customer's boxes; the pick-list opens on its whole list and a
+// customer picked brings the selection forward.
+DocumentSelectionWindow::Party cliente()
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    return b;
-}
-
-QString firstDay(qint16 anno)
-{
-    return u"01/01/"_s + QString::number(anno);
-}
-
-QString lastDay(qint16 anno)
-{
-    return u"31/12/"_s + QString::number(anno);
+    DocumentSelectionWindow::Party p = customerParty(u"Selezione Cliente"_s, Parties::clienteSelezione);
+    p.raise = true;
+    p.handsTyped = false;
+    return p;
 }
 
 } // namespace
 
-Ven03::Ven03(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"ven03"_s)
+Ven03::Ven03(Session& session, WindowRegistry& registry)
+    : DocumentSelectionWindow(session, registry,
+                              {.name = u"ven03"_s,
+                               .type = {.offered = false},
+                               .counter = {.place = Counter::None},
+                               .year = {.offered = true},
+                               .numberLength = 0,
+                               .party = cliente(),
+                               .partyUse = {.rewritten = true, .zeroTip = true},
+                               // Read by their options: the kind of list and the copies listed.
+                               .states = {{u"test"_s, u"Tutti i  Testi"_s, {}},
+                                          {u"solo_N"_s, u"Solo testi Nuovi"_s, {}},
+                                          {u"Solo_U"_s, u"Solo testi Usati"_s, {}},
+                                          {u"clie"_s, u"Selezione per Clienti"_s, {}},
+                                          {u"sta"_s, u"Selez.come statistiche"_s, {}}},
+                               .buttons = {.newTip = u"Nuova vendita"_s, .exitTip = u"Uscita Programma"_s},
+                               .numberRule = leadingRule})
 {
-    build();
+    // Its boxes as they always were: the dates and the code as long as they
+    // are typed, the customer's address in the cursor's way.
+    for (QLineEdit* b : {data1w, data2w, codcliw}) b->setMaxLength(32767);
+    for (QLineEdit* b : {indirw, capw, localiw}) b->setFocusPolicy(Qt::StrongFocus);
+    layOutBoxes();
+    setEntries();
+
+    codforw->installEventFilter(this);
+    connect(gio, &QRadioButton::clicked, this, [this] { archivio_ = 1; });
+    connect(alt, &QRadioButton::clicked, this, [this] { archivio_ = 2; });
+    connect(clie, &QRadioButton::clicked, this, [this] { Frame2->setEnabled(true); });
+    connect(test, &QRadioButton::clicked, this, [this] { Frame2->setEnabled(false); });
+    for (QLineEdit* b : {data1w, data2w})
+        connect(b, &QLineEdit::textChanged, this, [this, b] { dateChanged(b); });
 }
 
-void Ven03::build()
+void Ven03::layOutBoxes()
 {
     Frame1 = new QGroupBox(u"Selezione Numeri e Date"_s, this);
     Frame1->setObjectName(u"Frame1"_s);
     gio = option(u"gio"_s, u"Del giorno"_s, Frame1);
     alt = option(u"alt"_s, u"Altri giorni"_s, Frame1);
-    DBCombo1 = new QComboBox(Frame1);
-    DBCombo1->setObjectName(u"DBCombo1"_s);
-    data1w = named(u"data1w"_s, Frame1);
-    data2w = named(u"data2w"_s, Frame1);
-    numer1w = named(u"numer1w"_s, Frame1);
-    numer2w = named(u"numer2w"_s, Frame1);
     // Boxes 1455 twips wide: a whole date shows.
     for (QLineEdit* b : {data1w, data2w, numer1w, numer2w}) b->setMinimumWidth(twipsToPixels(1455));
     auto* g1 = new QGridLayout(Frame1);
@@ -96,23 +108,11 @@ void Ven03::build()
 
     Frame3 = new QGroupBox(u"Tipo Selezione"_s, this);
     Frame3->setObjectName(u"Frame3"_s);
-    test = option(u"test"_s, u"Tutti i  Testi"_s, Frame3);
-    solo_N = option(u"solo_N"_s, u"Solo testi Nuovi"_s, Frame3);
-    Solo_U = option(u"Solo_U"_s, u"Solo testi Usati"_s, Frame3);
-    clie = option(u"clie"_s, u"Selezione per Clienti"_s, Frame3);
-    sta = option(u"sta"_s, u"Selez.come statistiche"_s, Frame3);
     auto* g3 = new QVBoxLayout(Frame3);
     for (QRadioButton* b : {test, solo_N, Solo_U, clie, sta}) g3->addWidget(b);
 
     Frame2 = new QGroupBox(u"Selezione Cliente"_s, this);
     Frame2->setObjectName(u"Frame2"_s);
-    codcliw = named(u"codcliw"_s, Frame2);
-    codcliw->setToolTip(u"Mettendo il codice = 0 la ricerca avverrà con la ragione sociale ..."_s);
-    descliw = named(u"descliw"_s, Frame2);
-    descliw->setMaxLength(45);
-    indirw = named(u"indirw"_s, Frame2, true);
-    capw = named(u"capw"_s, Frame2, true);
-    localiw = named(u"localiw"_s, Frame2, true);
     auto* g2 = new QGridLayout(Frame2);
     g2->addWidget(codcliw, 0, 0);
     g2->addWidget(descliw, 0, 1, 1, 2);
@@ -120,6 +120,7 @@ void Ven03::build()
     g2->addWidget(capw, 2, 1);
     g2->addWidget(localiw, 2, 2);
 
+    // The publisher: codforw and desforw, the kit's names for a distributor's pair.
     Frame4 = new QGroupBox(u"Editore"_s, this);
     Frame4->setObjectName(u"Frame4"_s);
     codforw = named(u"codforw"_s, Frame4);
@@ -144,10 +145,6 @@ void Ven03::build()
     g4->setColumnStretch(3, 1);
     for (QLineEdit* b : {codforw, Text1, provw}) b->setMaximumWidth(twipsToPixels(1455));
 
-    Command2 = button(u"Command2"_s, u"Nuovo"_s, u"Nuova vendita"_s, this);
-    Command1 = button(u"Command1"_s, u"Gestione"_s, QString(), this);
-    Command3 = button(u"Command3"_s, u"Uscita"_s, u"Uscita Programma"_s, this);
-
     auto* top = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->addWidget(Frame1);
@@ -163,46 +160,18 @@ void Ven03::build()
     layout->addWidget(Frame4);
     layout->addLayout(buttons);
 
-    for (QLineEdit* b : {codcliw, data1w, data2w, numer1w, numer2w}) EntryManners::setOwnEnter(b);
-    for (QLineEdit* b : {codcliw, descliw, codforw, data1w, data2w, numer1w, numer2w}) b->installEventFilter(this);
-    connect(gio, &QRadioButton::clicked, this, [this] { archivio_ = 1; });
-    connect(alt, &QRadioButton::clicked, this, [this] { archivio_ = 2; });
-    connect(clie, &QRadioButton::clicked, this, [this] { Frame2->setEnabled(true); });
-    connect(test, &QRadioButton::clicked, this, [this] { Frame2->setEnabled(false); });
-    connect(DBCombo1, &QComboBox::activated, this,
-            [this](int index) { annoScelto(qint16(DBCombo1->itemText(index).toInt())); });
-    for (QLineEdit* b : {data1w, data2w})
-        connect(b, &QLineEdit::textChanged, this, [this, b] { dateChanged(b); });
-    connect(Command1, &QPushButton::clicked, this, &Ven03::gestione);
-    connect(Command2, &QPushButton::clicked, this, &Ven03::nuovo);
-    connect(Command3, &QPushButton::clicked, this, &QWidget::close);
-    setCancelButton(Command3);
+    tabOrder({gio, alt, DBCombo1, data1w, data2w, numer1w, numer2w, test, solo_N, Solo_U, clie, sta, codcliw, descliw,
+              indirw, capw, localiw, codforw, desforw, Text2, Text1, cittaw, provw, Command2, Command1, Command3});
 }
 
 void Ven03::prepare(const OpenRequest& request)
 {
     Q_UNUSED(request);
-    load();
-}
-
-void Ven03::load()
-{
     const QDate today = session().clock.today();
-    anno_sel_ = session().anno_contabile != 0 ? session().anno_contabile : qint16(today.year());
+    clearBoxes();   // the dates, the numbers and the customer emptied, "Tutti i  Testi" chosen
     cod_editore_ = 0;
-
-    {
-        const QSignalBlocker block(DBCombo1);
-        DBCombo1->clear();
-        if (Database* db = session().dati()) {
-            attempt([&] {
-                Query q = run(*db, u"SELECT anno FROM anni ORDER BY anno"_s);
-                while (q.next()) DBCombo1->addItem(QString::number(q.integer(u"anno"_s)));
-            });
-        }
-        if (DBCombo1->findText(QString::number(anno_sel_)) < 0) DBCombo1->addItem(QString::number(anno_sel_));
-        DBCombo1->setCurrentText(QString::number(anno_sel_));
-    }
+    for (QLineEdit* b : {codforw, desforw, Text2, Text1, cittaw, provw}) b->clear();
+    anno_sel_ = showYear();
     if (anno_sel_ == today.year()) {
         gio->setChecked(true);
         archivio_ = 1;
@@ -211,14 +180,8 @@ void Ven03::load()
     } else {
         alt->setChecked(true);
         archivio_ = 2;
-        data1w->setText(firstDay(anno_sel_));
-        data2w->setText(lastDay(anno_sel_));
+        DocumentSelectionWindow::annoScelto(anno_sel_);
     }
-    numer1w->clear();
-    numer2w->clear();
-    codcliw->setText(u"0"_s);
-    for (QLineEdit* b : {descliw, indirw, capw, localiw, codforw, desforw, Text2, Text1, cittaw, provw}) b->clear();
-    test->setChecked(true);
     Frame2->setEnabled(false);
     setCaption();
     data1w->setFocus();
@@ -235,9 +198,7 @@ void Ven03::annoScelto(qint16 anno)
 {
     // The tables option stays as it is.
     anno_sel_ = anno;
-    DBCombo1->setCurrentText(QString::number(anno));
-    data1w->setText(firstDay(anno));
-    data2w->setText(lastDay(anno));
+    DocumentSelectionWindow::annoScelto(anno);
     setCaption();
 }
 
@@ -259,42 +220,31 @@ void Ven03::dateChanged(QLineEdit* box)
     box->setFocus();
 }
 
-std::optional<QDate> Ven03::checkedDate(QLineEdit* box)
-{
-    if (box->text().trimmed().isEmpty()) return QDate();
-    if (const std::optional<QDate> d = typedDate(box->text(), session().clock.today())) return *d;
-    mostra_msg(kDataErrata, Msg::Information);
-    box->setFocus();
-    return std::nullopt;
-}
-
 void Ven03::gestione()
 {
-    const std::optional<QDate> dal = checkedDate(data1w);
-    if (!dal) return;
-    const std::optional<QDate> al = checkedDate(data2w);
-    if (!al) return;
+    const QDate today = session().clock.today();
+    const std::optional<Dates> dates =
+        readDates(kDataErrata, true, [today](const QString& text) { return typedDate(text, today); });
+    if (!dates) return;
     SalesSelection s;
     s.archivio_vendite = archivio_;
     s.anno_sel = anno_sel_;
-    s.data_dal = *dal;
-    s.data_al = *al;
-    s.numero_dal = qint32(leadingWhole(numer1w->text()));
-    s.numero_al = qint32(leadingWhole(numer2w->text()));
+    s.data_dal = dates->from;
+    s.data_al = dates->to;
+    s.numero_dal = boxNumber(numer1w);
+    s.numero_al = boxNumber(numer2w);
     if (codcliw->text().isEmpty()) codcliw->setText(u"0"_s);
     s.des_editore_filtro = desforw->text();
     if (codforw->text().isEmpty()) codforw->setText(u"0"_s);
-    s.cod_distributore = qint32(leadingWhole(codforw->text()));
-    s.cod_cliente = qint32(leadingWhole(codcliw->text()));
+    s.cod_distributore = boxNumber(codforw);
+    s.cod_cliente = boxNumber(codcliw);
     s.des_cliente = descliw->text().leftJustified(45, u' ', true);
     s.usato_acquisto = Solo_U->isChecked();
     s.solo_testi_nuovi = solo_N->isChecked();
     s.statistiche = sta->isChecked();
     OpenRequest r;
     r.values = s.toValues();
-    WindowRegistry& windows = registry();
-    close();
-    windows.open(clie->isChecked() ? u"ven01"_s : u"ven01a"_s, r);
+    handOn(clie->isChecked() ? u"ven01"_s : u"ven01a"_s, r);
 }
 
 void Ven03::nuovo()
@@ -310,30 +260,12 @@ void Ven03::nuovo()
     r.documento.num_documento = 0;
     r.documento.doc_nuovo = true;
     r.values = {{u"num_doc_nuovo"_s, 0}, {u"doc_nuovo"_s, u"S"_s}, {u"archivio_vendite"_s, 1}};
-    WindowRegistry& windows = registry();
-    close();
-    windows.open(u"ven07"_s, r);
-}
-
-void Ven03::anagr()
-{
-    const qint32 code = qint32(leadingWhole(codcliw->text()));
-    Database* db = session().dati();
-    if (!db) return;
-    attempt([&] {
-        Query q = run(*db, u"SELECT codcliente, dsccliente, indirizzo, cap, citta FROM clienti WHERE codcliente = :c"_s,
-                      {{u"c"_s, code}});
-        if (!q.next()) return;
-        QVariantMap fields;
-        for (const QString& f : {u"codcliente"_s, u"dsccliente"_s, u"indirizzo"_s, u"cap"_s, u"citta"_s})
-            fields.insert(f, q.value(f));
-        customer().show(fields);
-    });
+    handOn(u"ven07"_s, r);
 }
 
 void Ven03::openPublisherPickList()
 {
-    cod_editore_ = qint32(leadingWhole(codforw->text()));
+    cod_editore_ = boxNumber(codforw);
     OpenRequest r;
     r.values.insert(u"cod_editore"_s, cod_editore_);
     r.handBack = HandBack(this, [this](const Choice& c) {
@@ -353,41 +285,10 @@ void Ven03::openPublisherPickList()
 
 bool Ven03::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == codcliw) {
-            customer().pick(this);
-            return true;
-        }
-        if (watched == codforw) {
-            openPublisherPickList();
-            return true;
-        }
+    const bool f3 = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3;
+    if (watched == codforw && (f3 || event->type() == QEvent::MouseButtonDblClick)) {
+        openPublisherPickList();
+        return true;
     }
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (key == Qt::Key_F3 && (watched == codcliw || watched == descliw)) {
-            customer().pick(this);
-            return true;
-        }
-        if (key == Qt::Key_F3 && watched == codforw) {
-            openPublisherPickList();
-            return true;
-        }
-        if (enter) {
-            const QList<std::pair<QObject*, QLineEdit*>> next{
-                {data1w, data2w}, {data2w, numer1w}, {numer1w, numer2w}, {numer2w, codcliw}};
-            for (const auto& [from, to] : next)
-                if (watched == from) {
-                    to->setFocus();
-                    return true;
-                }
-            if (watched == codcliw) {
-                anagr();
-                descliw->setFocus();
-                return true;
-            }
-        }
-    }
-    return FormWindow::eventFilter(watched, event);
+    return DocumentSelectionWindow::eventFilter(watched, event);
 }

@@ -7,76 +7,60 @@
 // The window writes nothing; it hands its choice to the list
 // (Sales::SalesSelection) and closes, so every opening starts from its defaults.
 // Its statistics option is its own: the company's statistics setting stays.
+//
+// On the selection kit (ui/documentselection.h): no document type, the year
+// offered among the archive's years, the kinds of list as its states; its
+// boxes stand their own way, with the tables option beside the year and the
+// publisher, with a pick-list of its own, under them.
 
 #include "sales/saleslists.h"
-#include "ui/formwindow.h"
-#include "ui/partyboxes.h"
+#include "ui/documentselection.h"
 
-#include <QComboBox>
 #include <QGroupBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 
-class Ven03 : public FormWindow {
+class Ven03 : public DocumentSelectionWindow {
     Q_OBJECT
 public:
     Ven03(Session& session, WindowRegistry& registry);
 
     void prepare(const OpenRequest& request) override;
 
+    // DBCombo1 ("Anno"), data1w, data2w, numer1w, numer2w, the customer's
+    // boxes and Command1 ("Gestione"), Command2 ("Nuovo"), Command3
+    // ("Uscita") are the kit's.
     QGroupBox* Frame1;        // "Selezione Numeri e Date"
     QRadioButton* gio;        // "Del giorno"
     QRadioButton* alt;        // "Altri giorni"
-    QComboBox* DBCombo1;      // "Anno"
-    QLineEdit* data1w;        // "Dalla Data"
-    QLineEdit* data2w;        // "Alla Data"
-    QLineEdit* numer1w;       // "Dal Numero"
-    QLineEdit* numer2w;       // "Al Numero"
     QGroupBox* Frame2;        // "Selezione Cliente"
-    QLineEdit* codcliw;
-    QLineEdit* descliw;
-    QLineEdit* indirw;
-    QLineEdit* capw;
-    QLineEdit* localiw;
-    QGroupBox* Frame4;        // "Editore"
-    QLineEdit* codforw;
-    QLineEdit* desforw;
+    // "Editore": the publisher's code and name in codforw and desforw (the
+    // kit's names for a distributor's pair, set by the window), and its address.
+    QGroupBox* Frame4;
     QLineEdit* Text2;         // "Indirizzo"
     QLineEdit* Text1;         // "Cap"
     QLineEdit* cittaw;        // "Città"
     QLineEdit* provw;         // "Prov."
     QGroupBox* Frame3;        // "Tipo Selezione"
-    QRadioButton* test;       // "Tutti i  Testi"
-    QRadioButton* solo_N;     // "Solo testi Nuovi"
-    QRadioButton* Solo_U;     // "Solo testi Usati"
-    QRadioButton* clie;       // "Selezione per Clienti"
-    QRadioButton* sta;        // "Selez.come statistiche"
-    QPushButton* Command1;    // "Gestione"
-    QPushButton* Command2;    // "Nuovo"
-    QPushButton* Command3;    // "Uscita"
+    QRadioButton *const test = stateOption(0);     // "Tutti i  Testi"
+    QRadioButton *const solo_N = stateOption(1);   // "Solo testi Nuovi"
+    QRadioButton *const Solo_U = stateOption(2);   // "Solo testi Usati"
+    QRadioButton *const clie = stateOption(3);     // "Selezione per Clienti"
+    QRadioButton *const sta = stateOption(4);      // "Selez.come statistiche"
 
     qint16 anno_sel() const { return anno_sel_; }
     int archivio_vendite() const { return archivio_; }
 
-    void gestione();
-    void nuovo();
-    // A year chosen in the combo.
-    void annoScelto(qint16 anno);
-    // The customer with the code in codcliw, shown when there is one.
-    void anagr();
+    void gestione() override;
+    void nuovo() override;
+    void annoScelto(qint16 anno) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void build();
-    void load();
+    void layOutBoxes();
     void setCaption();
     void dateChanged(QLineEdit* box);
     void openPublisherPickList();
-    PartyBoxes customer() const { return {codcliw, descliw, indirw, capw, localiw}; }
-    std::optional<QDate> checkedDate(QLineEdit* box);
 
     qint16 anno_sel_ = 0;
     int archivio_ = 1;

@@ -2,6 +2,8 @@
 
 #include "core/boxvalues.h"
 #include "core/dates.h"
+#include "db/database.h"
+#include "db/query.h"
 #include "session/session.h"
 #include "ui/formkit.h"
 #include "ui/recordform.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <limits>
 
@@ -51,17 +54,21 @@ DocumentSelectionWindow::DocumentSelectionWindow(Session& session, WindowRegistr
 {
     if (!config_.caption.isEmpty()) setWindowTitle(config_.caption);
     if (!config_.numberRule) config_.numberRule = typedWhole;
+    Q_ASSERT(!(config_.type.offered && config_.year.offered));   // one DBCombo1
     form_ = new RecordForm(this);
-    DBCombo1 = Form::comboBox(this, u"DBCombo1"_s);
-    if (config_.type.courier) DBCombo1->setFont(QFont(u"Courier New"_s));
+    if (config_.type.offered) {
+        DBCombo1 = Form::comboBox(this, u"DBCombo1"_s);
+        if (config_.type.courier) DBCombo1->setFont(QFont(u"Courier New"_s));
+    }
     if (!config_.type.series.isEmpty()) tipnumw = Form::shownBox(this, config_.type.series);
     if (config_.counter.place != Counter::None) ultimow = Form::shownBox(this, u"ultimow"_s);
     data1w = Form::lineBox(this, u"data1w"_s, 10);
     data2w = Form::lineBox(this, u"data2w"_s, 10);
     numer1w = Form::lineBox(this, u"numer1w"_s, config_.numberLength);
-    numer2w = Form::lineBox(this, u"numer2w"_s, config_.numberLength);
-    Annow = config_.year.shown ? Form::shownBox(this, u"Annow"_s)
-                               : Form::lineBox(this, u"Annow"_s, config_.year.length);
+    if (!config_.oneNumber) numer2w = Form::lineBox(this, u"numer2w"_s, config_.numberLength);
+    if (config_.year.offered) DBCombo1 = Form::comboBox(this, u"DBCombo1"_s);
+    else Annow = config_.year.shown ? Form::shownBox(this, u"Annow"_s)
+                                    : Form::lineBox(this, u"Annow"_s, config_.year.length);
     if (config_.party) {
         partyCode_ = Form::lineBox(this, config_.party->code, 9);
         partyName_ = Form::lineBox(this, config_.party->name, 45);
@@ -76,12 +83,16 @@ DocumentSelectionWindow::DocumentSelectionWindow(Session& session, WindowRegistr
     }
     for (const State& s : config_.states) states_.append(Form::option(this, s.name, s.caption));
     Command1 = Form::button(this, u"Command1"_s, u"Gestione"_s, config_.buttons.manageTip);
-    Command2 = Form::button(this, u"Command2"_s, config_.buttons.newCaption, config_.buttons.newTip);
+    if (!config_.buttons.newCaption.isEmpty())
+        Command2 = Form::button(this, u"Command2"_s, config_.buttons.newCaption, config_.buttons.newTip);
     Command3 = Form::button(this, u"Command3"_s, u"Uscita"_s, config_.buttons.exitTip);
 
-    connect(DBCombo1, &QComboBox::activated, this, &DocumentSelectionWindow::tipoScelto);
+    if (config_.type.offered) connect(DBCombo1, &QComboBox::activated, this, &DocumentSelectionWindow::tipoScelto);
+    if (config_.year.offered)
+        connect(DBCombo1, &QComboBox::activated, this,
+                [this](int index) { annoScelto(qint16(DBCombo1->itemText(index).toInt())); });
     connect(Command1, &QPushButton::clicked, this, [this] { gestione(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { nuovo(); });
+    if (Command2) connect(Command2, &QPushButton::clicked, this, [this] { nuovo(); });
     connect(Command3, &QPushButton::clicked, this, [this] { exit(); });
     setCancelButton(Command3);
 }
@@ -91,22 +102,35 @@ void DocumentSelectionWindow::layOut(const QList<QWidget*>& extras)
     auto* g = new QGridLayout(this);
     int row = 0;
     // The type, and the counter beside it or on the next row.
-    if (config_.type.label.isEmpty()) g->addWidget(DBCombo1, row, 0, 1, 2);
-    else Form::place(g, row, 0, config_.type.label, DBCombo1, config_.counter.place == Counter::BesideType ? 1 : 3);
-    if (config_.counter.place == Counter::BesideType) Form::place(g, row, 2, u"Ultimo Numero "_s, ultimow);
-    ++row;
+    if (config_.type.offered) {
+        if (config_.type.label.isEmpty()) g->addWidget(DBCombo1, row, 0, 1, 2);
+        else Form::place(g, row, 0, config_.type.label, DBCombo1, config_.counter.place == Counter::BesideType ? 1 : 3);
+        if (config_.counter.place == Counter::BesideType) Form::place(g, row, 2, u"Ultimo Numero "_s, ultimow);
+        ++row;
+    }
     if (tipnumw) Form::place(g, row++, 0, u"Serie"_s, tipnumw);
     if (config_.year.place == Year::BesideCounter) {
-        Form::place(g, row, 0, u"Anno"_s, Annow);
+        Form::place(g, row, 0, u"Anno"_s, yearBox());
         if (config_.counter.place == Counter::OwnRow) Form::place(g, row, 2, u"Ultimo Numero "_s, ultimow);
         ++row;
     } else if (config_.counter.place == Counter::OwnRow) {
         Form::place(g, row++, 0, u"Ultimo Numero "_s, ultimow);
     }
-    QGroupBox* range = Form::rangeFrame(this, data1w, data2w, numer1w, numer2w,
-                                        config_.year.place == Year::InRange ? Annow : nullptr);
+    QWidget* yearInRange = config_.year.place == Year::InRange ? yearBox() : nullptr;
+    QGroupBox* range = nullptr;
+    if (numer2w) {
+        range = Form::rangeFrame(this, data1w, data2w, numer1w, numer2w, yearInRange);
+    } else {
+        // One number: the bounds' frame with "Numero" under the dates.
+        range = Form::frame(this, u"Selezione Numeri e Date"_s);
+        auto* r = new QGridLayout(range);
+        Form::place(r, 0, 0, u"Dalla Data"_s, data1w);
+        Form::place(r, 0, 2, u"Alla Data"_s, data2w);
+        Form::place(r, 1, 0, u"Numero"_s, numer1w);
+        if (yearInRange) Form::place(r, 2, 0, u"Anno"_s, yearInRange);
+    }
     g->addWidget(range, row++, 0, 1, 4);
-    if (config_.year.place == Year::OwnRow) Form::place(g, row++, 0, u"Anno"_s, Annow);
+    if (config_.year.place == Year::OwnRow) Form::place(g, row++, 0, u"Anno"_s, yearBox());
     QGroupBox* party = nullptr;
     if (config_.party) {
         party = Form::partyFrame(this, config_.party->caption, partyCode_, partyName_, indirw, capw, localiw);
@@ -120,7 +144,9 @@ void DocumentSelectionWindow::layOut(const QList<QWidget*>& extras)
         states = Form::frame(this, u"Selezione"_s, {states_.begin(), states_.end()});
         g->addWidget(states, row++, 0, 1, 4);
     }
-    g->addLayout(Form::buttonRow({Command1, Command2, Command3}), row, 0, 1, 4);
+    QList<QWidget*> buttons{Command1, Command2, Command3};
+    buttons.removeAll(nullptr);
+    g->addLayout(Form::buttonRow(buttons), row, 0, 1, 4);
     if (config_.namedFrames) {
         range->setObjectName(u"Frame1"_s);
         if (party) party->setObjectName(u"Frame2"_s);
@@ -129,10 +155,15 @@ void DocumentSelectionWindow::layOut(const QList<QWidget*>& extras)
     // The boxes are made in the order the cursor passes them.
     setTabOrder(data1w, data2w);
     setTabOrder(data2w, numer1w);
-    setTabOrder(numer1w, numer2w);
+    if (numer2w) setTabOrder(numer1w, numer2w);
+    setEntries();
+}
 
-    QList<QWidget*> chain{data1w, data2w, numer1w, numer2w};
-    if (config_.year.inChain) chain.append(Annow);
+void DocumentSelectionWindow::setEntries()
+{
+    QList<QWidget*> chain{data1w, data2w, numer1w};
+    if (numer2w) chain.append(numer2w);
+    if (config_.year.inChain) chain.append(yearBox());
     if (partyCode_) chain.append(partyCode_);
     form_->setEntryChain(chain);
     if (partyCode_) {
@@ -140,6 +171,21 @@ void DocumentSelectionWindow::layOut(const QList<QWidget*>& extras)
         form_->onEnter(partyCode_, [this] { partyEntered(); }, next);
         if (config_.partyUse.nameEnters) form_->onEnter(partyName_, [this] { partyEntered(); }, next);
     }
+}
+
+void DocumentSelectionWindow::tabOrder(const QList<QWidget*>& boxes)
+{
+    // Qt leaves a box where it stands when Tab from the one before already
+    // reaches it, round the end of the chain too; a stop held at the end
+    // while the boxes move keeps the first of them first.
+    QWidget end(this);
+    end.setFocusPolicy(Qt::TabFocus);
+    for (qsizetype i = 0; i + 1 < boxes.size(); ++i) setTabOrder(boxes.at(i), boxes.at(i + 1));
+}
+
+QWidget* DocumentSelectionWindow::yearBox() const
+{
+    return config_.year.offered ? static_cast<QWidget*>(DBCombo1) : Annow;
 }
 
 void DocumentSelectionWindow::clearBoxes(bool counter)
@@ -160,8 +206,34 @@ qint16 DocumentSelectionWindow::showYear(qint16 handed)
 {
     qint16 year = handed != 0 ? handed : session().anno_contabile;
     if (year == 0) year = qint16(session().clock.today().year());
-    Annow->setText(QString::number(year));
+    const QString text = QString::number(year);
+    if (Annow) {
+        Annow->setText(text);
+        return year;
+    }
+    const QSignalBlocker block(DBCombo1);
+    DBCombo1->clear();
+    attempt([&] {
+        if (Database* db = session().dati()) {
+            Query q = run(*db, u"SELECT anno FROM anni ORDER BY anno"_s);
+            while (q.next()) DBCombo1->addItem(QString::number(q.integer(u"anno"_s)));
+        }
+    });
+    if (DBCombo1->findText(text) < 0) DBCombo1->addItem(text);
+    DBCombo1->setCurrentText(text);
     return year;
+}
+
+qint16 DocumentSelectionWindow::year() const
+{
+    return qint16(config_.numberRule(Annow ? Annow->text() : DBCombo1->currentText()));
+}
+
+void DocumentSelectionWindow::annoScelto(qint16 anno)
+{
+    if (config_.year.offered) DBCombo1->setCurrentText(QString::number(anno));
+    data1w->setText(u"01/01/"_s + QString::number(anno));
+    data2w->setText(u"31/12/"_s + QString::number(anno));
 }
 
 void DocumentSelectionWindow::tipoScelto()
@@ -281,10 +353,12 @@ bool DocumentSelectionWindow::eventFilter(QObject* watched, QEvent* event)
                     activateWindow();
                 }
             });
-            if (watched == partyCode_)
-                r.values.insert(p.codeValue, p.pickNumber ? p.pickNumber(partyCode_->text()) : boxNumber(partyCode_));
-            else if (!p.nameValue.isEmpty()) r.values.insert(p.nameValue, partyName_->text());
-            else r.values.insert(p.codeValue, 0);
+            if (p.handsTyped) {
+                if (watched == partyCode_)
+                    r.values.insert(p.codeValue, p.pickNumber ? p.pickNumber(partyCode_->text()) : boxNumber(partyCode_));
+                else if (!p.nameValue.isEmpty()) r.values.insert(p.nameValue, partyName_->text());
+                else r.values.insert(p.codeValue, 0);
+            }
             registry().open(p.picker, r);
             return true;
         }

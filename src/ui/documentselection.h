@@ -1,9 +1,10 @@
 #pragma once
 // The selection window of a kind of document (delivery notes, orders,
-// returns, loads, inventories): the document type and the last number of its
-// series, the date and number bounds, the year, a party (a customer or a
-// distributor) and the state the list is to show. "Gestione" hands the bounds
-// to the list, "Nuovo" opens the editor on a new document, "Uscita" closes.
+// returns, loads, inventories, counter sales, reservations): the document
+// type and the last number of its series, the date and number bounds, the
+// year, a party (a customer or a distributor) and the state the list is to
+// show. "Gestione" hands the bounds to the list, "Nuovo" opens the editor on
+// a new document, "Uscita" closes.
 //
 // A window of the family is a configuration (which boxes, where the year and
 // the counter stand, the party with its pick-list and its look-up, the
@@ -12,6 +13,12 @@
 // boxes out, runs the Enter chain, the party's pick-list and look-up, and
 // builds what the list and the editor are opened with; the logic it calls
 // stays in the window's area.
+//
+// A selection of no document type (the counter sales, the reservations)
+// offers the year among the archive's years instead (YearBox::offered):
+// choosing one runs annoScelto, which shows the whole year in the dates. A
+// window whose boxes stand another way than layOut's lays the kit's boxes
+// out itself, gives their order with tabOrder and calls setEntries.
 //
 //   Ord03::Ord03(...) : DocumentSelectionWindow(session, registry,
 //       {.name = u"ord03"_s, .caption = u"Gestione Ordini a Distributori"_s,
@@ -65,6 +72,9 @@ public:
         // names them (nameField, indirizzo, cap, citta); nullopt for none.
         // Enter in the code box shows the party it finds; unset: none.
         std::function<std::optional<QVariantMap>(Database&, qint32)> find;
+        // The pick-list is handed what the box holds (codeValue, nameValue);
+        // false: it opens on its whole list.
+        bool handsTyped = true;
     };
     // What the party boxes do beyond the pick-list.
     struct PartyUse {
@@ -80,6 +90,7 @@ public:
     };
     // The type combo.
     struct TypeBox {
+        bool offered = true;         // false: no document type (the counter then Counter::None)
         QString label = QStringLiteral("Tipo documento");   // empty: the combo alone
         bool courier = false;        // in Courier New
         bool firstOffered = false;   // a type not offered: the first offered one
@@ -96,10 +107,13 @@ public:
         int length = 4;
         bool shown = false;          // shown, not typed
         bool inChain = false;        // Enter passes through it
+        // The years of the archive (anni) in a combo, DBCombo1, where no type
+        // is offered; choosing one runs annoScelto.
+        bool offered = false;
     };
     // "Nuovo"'s caption and the buttons' tips.
     struct Buttons {
-        QString newCaption = QStringLiteral("Nuovo");
+        QString newCaption = QStringLiteral("Nuovo");   // empty: no "Nuovo" (Command2 none)
         QString manageTip, newTip, exitTip;
     };
     struct Config {
@@ -108,7 +122,8 @@ public:
         TypeBox type;
         CounterBox counter;
         YearBox year;
-        int numberLength = 9;
+        int numberLength = 9;            // 0: any length
+        bool oneNumber = false;          // one number box ("Numero", numer1w) for both bounds; numer2w none
         std::optional<Party> party;
         PartyUse partyUse;
         QList<State> states;             // empty: no state frame
@@ -121,14 +136,18 @@ public:
 
     DocumentSelectionWindow(Session& session, WindowRegistry& registry, Config config);
 
-    QComboBox* DBCombo1;
+    // The type's combo; where no type is offered, the year's (YearBox::offered), else none.
+    QComboBox* DBCombo1 = nullptr;
     QLineEdit* ultimow = nullptr;
     QLineEdit* tipnumw = nullptr;    // the series, where shown
-    QLineEdit *data1w, *data2w, *numer1w, *numer2w, *Annow;
+    QLineEdit *data1w, *data2w, *numer1w;
+    QLineEdit* numer2w = nullptr;    // none with oneNumber
+    QLineEdit* Annow = nullptr;      // none where the year is offered in DBCombo1
     // The party's boxes: the customer's or the distributor's pair, and its address.
     QLineEdit *codcliw = nullptr, *descliw = nullptr, *codforw = nullptr, *desforw = nullptr;
     QLineEdit *indirw = nullptr, *capw = nullptr, *localiw = nullptr;
-    QPushButton *Command1, *Command2, *Command3;
+    QPushButton *Command1, *Command3;
+    QPushButton* Command2 = nullptr;   // "Nuovo", where it has a caption
 
     // The type chosen and the series of its numbers.
     const QString& cod_tipo_doc() const { return type_; }
@@ -141,6 +160,12 @@ protected:
     // Lays the boxes out, with `extras` (frames of the window's own) under the
     // party frame, and sets the Enter chain. Called once by the window's constructor.
     void layOut(const QList<QWidget*>& extras = {});
+    // For a window that lays the kit's boxes out itself: the Enter chain
+    // (dates, numbers, the year where in the chain, the party code) and
+    // Enter in the party's boxes, set once the boxes are laid out.
+    void setEntries();
+    // The cursor passes `boxes` in this order, the first of them first.
+    void tabOrder(const QList<QWidget*>& boxes);
     RecordForm* form() const { return form_; }
     // The option of the i-th state; a window names its options with it
     // where it declares them (QRadioButton* const Option1 = stateOption(0)).
@@ -150,7 +175,8 @@ protected:
     // party code "0", the first state chosen.
     void clearBoxes(bool counter = true);
     // The year an opening shows: `handed` (the opener's), else the session's
-    // working year, else this year; written in the year box.
+    // working year, else this year; written in the year box, or chosen in
+    // the combo offering the archive's years (the year added where missing).
     qint16 showYear(qint16 handed = 0);
 
     // --- The type and its series ---
@@ -200,8 +226,8 @@ protected:
     // --- The boxes read ---
     // A number box read by the window's rule.
     qint32 boxNumber(const QLineEdit* box) const { return config_.numberRule(box->text()); }
-    // The year box read by the window's rule.
-    qint16 year() const { return qint16(boxNumber(Annow)); }
+    // The year box (or the year chosen in the combo) read by the window's rule.
+    qint16 year() const;
     // The counter's next number.
     qint32 nextNumber() const { return boxNumber(ultimow) + 1; }
     // The party code, "0" written in an empty box first.
@@ -215,7 +241,8 @@ protected:
                                    std::function<std::optional<QDate>(const QString&)> parse = {});
     // The bounds read into a selection of the logic (its data_dal, data_al,
     // numero_dal and numero_al; Bounds where the window has none), dates as
-    // readDates reads them; false when a date box holds no date.
+    // readDates reads them, one number box both number bounds; false when a
+    // date box holds no date.
     struct Bounds {
         QDate data_dal, data_al;
         qint32 numero_dal = 0, numero_al = 0;
@@ -229,7 +256,7 @@ protected:
         s.data_dal = dates->from;
         s.data_al = dates->to;
         s.numero_dal = boxNumber(numer1w);
-        s.numero_al = boxNumber(numer2w);
+        s.numero_al = numer2w ? boxNumber(numer2w) : s.numero_dal;
         return true;
     }
     // The code of the state chosen.
@@ -256,8 +283,11 @@ protected:
     // it (the refusal shown). By default year().
     virtual std::optional<qint16> readYear() { return year(); }
     virtual void gestione() = 0;
-    virtual void nuovo() = 0;
+    virtual void nuovo() {}            // "Nuovo", where there is one
     virtual void exit() { close(); }   // "Uscita"
+    // A year chosen in the combo (YearBox::offered): by default the combo
+    // shows it and the dates hold its whole year.
+    virtual void annoScelto(qint16 anno);
     // Enter in the party code (and in its name, where configured): by
     // default the party the code names (Party::find) shown.
     virtual void partyEntered();
@@ -268,6 +298,8 @@ private:
     // The party's name, address, postcode and town shown, from fields named
     // as the pick-list's choice names them.
     void showParty(const QVariantMap& fields);
+    // The year's box: Annow, or the combo offering the years.
+    QWidget* yearBox() const;
 
     Config config_;
     RecordForm* form_;
