@@ -1,6 +1,5 @@
 #include "sales/ven09.h"
 
-#include "common/lookups.h"
 #include "core/boxvalues.h"
 #include "core/dates.h"
 #include "core/messages.h"
@@ -13,7 +12,6 @@
 #include "session/session.h"
 #include "ui/formkit.h"
 #include "ui/listing.h"
-#include "ui/partyboxes.h"
 #include "ui/recordform.h"
 #include "ui/registry.h"
 
@@ -39,33 +37,38 @@ QString caption(const QString& head, const Session& s, int anno)
     return u"%1  %2  %3  %4"_s.arg(head).arg(s.cod_utente).arg(s.des_utente.str().left(30).leftJustified(30)).arg(anno);
 }
 
+// The customer's boxes; a customer picked brings the selection forward with
+// its province, the one Enter in the code shows comes without it.
+DocumentSelectionWindow::Party cliente()
+{
+    DocumentSelectionWindow::Party p = customerParty(u"Selezione Cliente"_s, Parties::clienteSelezione);
+    p.raise = true;
+    p.province = true;
+    return p;
+}
+
 } // namespace
 
 // --- Selection ----------------------------------------------------------------------------
 
-Ven09::Ven09(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"ven09"_s)
+Ven09::Ven09(Session& session, WindowRegistry& registry)
+    : DocumentSelectionWindow(session, registry,
+                              {.name = u"ven09"_s,
+                               .type = {.offered = false},
+                               .counter = {.place = Counter::None},
+                               .year = {.offered = true},
+                               .numberLength = 10,
+                               .party = cliente(),
+                               .partyUse = {.rewritten = true, .zeroTip = true},
+                               .buttons = {.newCaption = QString()},
+                               .numberRule = leadingRule})
 {
-    form_ = new RecordForm(this);
     codar1w = Form::lineBox(this, u"codar1w"_s, 15);
     desar1w = Form::shownBox(this, u"desar1w"_s);
     mov = Form::option(this, u"mov"_s, u"Dettaglio Movimenti"_s);
     tot = Form::option(this, u"tot"_s, u"Totali Articolo/Cliente"_s);
     clie = Form::option(this, u"clie"_s, u"Singolo Cliente"_s);
     test = Form::option(this, u"test"_s, u"Tutti i Clienti"_s);
-    codcliw = Form::lineBox(this, u"codcliw"_s, 9);
-    codcliw->setToolTip(u"Mettendo il codice = 0 la ricerca avverrà con la ragione sociale ..."_s);
-    descliw = Form::lineBox(this, u"descliw"_s, 45);
-    indirw = Form::shownBox(this, u"indirw"_s);
-    capw = Form::shownBox(this, u"capw"_s);
-    localiw = Form::shownBox(this, u"localiw"_s);
-    prw = Form::shownBox(this, u"prw"_s);
-    DBCombo1 = Form::comboBox(this, u"DBCombo1"_s);
-    data1w = Form::lineBox(this, u"data1w"_s, 10);
-    data2w = Form::lineBox(this, u"data2w"_s, 10);
-    numer1w = Form::lineBox(this, u"numer1w"_s, 10);
-    numer2w = Form::lineBox(this, u"numer2w"_s, 10);
-    Command1 = Form::button(this, u"Command1"_s, u"Gestione"_s);
-    Command3 = Form::button(this, u"Command3"_s, u"Uscita"_s);
 
     Frame4 = Form::frame(this, u"Testo"_s);
     auto* t = new QGridLayout(Frame4);
@@ -81,79 +84,57 @@ Ven09::Ven09(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Frame2 = Form::partyFrame(this, u"Selezione Cliente"_s, codcliw, descliw, indirw, capw, localiw);
     static_cast<QGridLayout*>(Frame2->layout())->addWidget(prw, 3, 3);
     Frame1 = Form::rangeFrame(this, data1w, data2w, numer1w, numer2w, DBCombo1);
-    Frame1->setTitle(u"Selezione Numeri e Date"_s);
     auto* g = new QVBoxLayout(this);
     for (QWidget* w : {static_cast<QWidget*>(Frame4), static_cast<QWidget*>(Frame3), static_cast<QWidget*>(Frame2),
                        static_cast<QWidget*>(Frame1)})
         g->addWidget(w);
     g->addLayout(Form::buttonRow({Command1, Command3}));
+    // Top to bottom, but the year before the dates and numbers it stands under.
+    tabOrder({codar1w, mov, tot, clie, test, codcliw, descliw, DBCombo1, data1w, data2w, numer1w, numer2w, Command1,
+              Command3});
+    setEntries();
 
-    form_->dayMonthDate(data1w);
-    form_->dayMonthDate(data2w);
-    form_->setEntryChain({data1w, data2w, numer1w, numer2w});
+    form()->dayMonthDate(data1w);
+    form()->dayMonthDate(data2w);
     // With the customer frame off, "Al Numero" leads to the title.
-    form_->onEnter(numer2w, [this] { (Frame2->isEnabled() ? static_cast<QWidget*>(codcliw) : codar1w)->setFocus(); });
-    form_->onEnter(codcliw, [this] { mostraCliente(); }, descliw);
-    form_->onEnter(codar1w, [this] { cercaTitolo(); }, Command1);
-    for (QWidget* w : {codcliw, descliw, codar1w}) w->installEventFilter(this);
+    form()->onEnter(numer2w, [this] { (Frame2->isEnabled() ? static_cast<QWidget*>(codcliw) : codar1w)->setFocus(); });
+    form()->onEnter(codar1w, [this] { cercaTitolo(); }, Command1);
+    codar1w->installEventFilter(this);
     connect(clie, &QRadioButton::toggled, Frame2, &QWidget::setEnabled);
-    connect(DBCombo1, &QComboBox::activated, this, &Ven09::annoScelto);
-    connect(Command1, &QPushButton::clicked, this, &Ven09::gestione);
-    connect(Command3, &QPushButton::clicked, this, &QWidget::close);
-    setCancelButton(Command3);
 }
 
 void Ven09::prepare(const OpenRequest& request)
 {
     // Each opening starts from the defaults; the year comes from the opener
     // (the check handing back its own), else the working year.
-    const int oggi = session().clock.today().year();
-    anno_ = request.documento.anno_documento != 0 ? request.documento.anno_documento : session().anno_contabile;
-    const bool corrente = anno_ == 0 || anno_ == oggi;
-    if (corrente) anno_ = qint16(oggi);
+    anno_ = showYear(request.documento.anno_documento, [this](Database& db) {
+        const QVariant serie = scalar(db, u"SELECT numeratore FROM tipodoc WHERE coddoc = 'DDTCONDEP'"_s);
+        if (!serie.toString().trimmed().isEmpty()) setSeries(serie.toString());
+    });
+    const bool corrente = anno_ == session().clock.today().year();
     tot->setChecked(true);
     test->setChecked(true);
     Frame2->setEnabled(false);
-    for (QLineEdit* b : {codar1w, desar1w, descliw, indirw, capw, localiw, prw, numer1w, numer2w}) b->clear();
-    codcliw->setText(u"0"_s);
+    clearBoxes();   // the bounds and the customer emptied, its code "0"
+    codar1w->clear();
+    desar1w->clear();
     data1w->setText(u"01/01/%1"_s.arg(anno_));
     data2w->setText(corrente ? session().clock.today().toString(u"dd/MM/yyyy"_s) : u"31/12/%1"_s.arg(anno_));
-    DBCombo1->clear();
-    attempt([this] {
-        Form::fillChoices(DBCombo1, yearList(*session().dati()));
-        const QVariant serie = scalar(*session().dati(), u"SELECT numeratore FROM tipodoc WHERE coddoc = 'DDTCONDEP'"_s);
-        if (!serie.toString().trimmed().isEmpty()) serie_ = serie.toString();
-    });
-    const int at = DBCombo1->findText(QString::number(anno_));
-    if (at >= 0) DBCombo1->setCurrentIndex(at);
-    else {
-        DBCombo1->addItem(QString::number(anno_), anno_);
-        DBCombo1->setCurrentIndex(DBCombo1->count() - 1);
-    }
     setWindowTitle(caption(u"Gestione Conto Deposito Clienti"_s, session(), anno_));
 }
 
-void Ven09::mostraCliente()
+void Ven09::annoScelto(qint16 anno)
 {
-    // The customer of the code box, when there is one; the province is the pick-list's alone.
-    std::optional<Parties::Cliente> c;
-    if (!attempt([&, this] { c = Parties::loadCustomer(*session().dati(), qint32(leadingNumber(codcliw->text()))); }) || !c)
-        return;
-    clienti().show(Parties::customerFields(*c));
-}
-
-void Ven09::annoScelto()
-{
-    anno_ = qint16(leadingNumber(DBCombo1->currentText()));
-    data1w->setText(u"01/01/%1"_s.arg(anno_));
-    data2w->setText(u"31/12/%1"_s.arg(anno_));
+    // The caption keeps the year the selection opened in.
+    anno_ = anno;
+    DocumentSelectionWindow::annoScelto(anno);
 }
 
 void Ven09::cercaTitolo()
 {
     const QString codice = codar1w->text().left(15);
     std::optional<TitoloBanco> titolo;
-    mostraCliente();
+    partyEntered();
     if (!attempt([&, this] { titolo = leggiTitolo(*session().dati(), codice.trimmed()); })) return;
     if (titolo) desar1w->setText(titolo->desart);
     else if (!codice.trimmed().isEmpty()) mostra_msg(kArticoloNonEsiste, Msg::Critical);
@@ -164,18 +145,14 @@ void Ven09::gestione()
     Selezione s;
     s.codutente = session().cod_utente;
     s.anno = anno_;
-    s.serie = serie_;
+    s.serie = serie_num_doc();
     s.postazione = session().postazione;
-    for (auto [box, into] : {std::pair{data1w, &s.data_dal}, std::pair{data2w, &s.data_al}}) {
-        if (box->text().trimmed().isEmpty()) continue;
-        const std::optional<QDate> d = typedDate(box->text(), session().clock.today());
-        if (!d) {
-            mostra_msg(kDataErrata, Msg::Information);
-            box->setFocus();
-            return;
-        }
-        *into = *d;
-    }
+    const QDate today = session().clock.today();
+    const std::optional<Dates> dates =
+        readDates(kDataErrata, true, [today](const QString& text) { return typedDate(text, today); });
+    if (!dates) return;
+    s.data_dal = dates->from;
+    s.data_al = dates->to;
     for (auto [box, into] : {std::pair{numer1w, &s.numero_dal}, std::pair{numer2w, &s.numero_al}}) {
         const qint64 n = leadingNumber(box->text());
         if (n > std::numeric_limits<qint32>::max()) {
@@ -186,16 +163,13 @@ void Ven09::gestione()
         *into = qint32(n);
     }
     // "Tutti i Clienti" is every customer, whatever the code box holds.
-    if (codcliw->text().trimmed().isEmpty()) codcliw->setText(u"0"_s);
-    s.cod_cliente = clie->isChecked() ? qint32(leadingNumber(codcliw->text())) : 0;
+    const qint32 cliente = partyNumber();
+    s.cod_cliente = clie->isChecked() ? cliente : 0;
     s.cod_articolo2 = codar1w->text().left(15).leftJustified(15);
     s.dettaglio = mov->isChecked();
-    OpenRequest r;
-    r.documento.anno_documento = anno_;
-    r.documento.serie_num_doc = serie_;
-    r.values = {{u"selezione"_s, QVariant::fromValue(s)}};
+    // The check opens before the selection closes.
     WindowRegistry& windows = registry();
-    windows.open(u"ven10a"_s, r);
+    windows.open(u"ven10a"_s, listRequest(anno_, {{u"selezione"_s, QVariant::fromValue(s)}}));
     close();
 }
 
@@ -203,18 +177,12 @@ bool Ven09::eventFilter(QObject* watched, QEvent* event)
 {
     const bool dbl = event->type() == QEvent::MouseButtonDblClick;
     const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
-    if ((watched == codcliw && (key == Qt::Key_F3 || dbl)) || (watched == descliw && key == Qt::Key_F3)) {
-        clienti().pick(this, watched == codcliw
-                                 ? QVariantMap{{u"cod_cliente"_s, qint32(leadingNumber(codcliw->text()))}}
-                                 : QVariantMap{{u"des_cliente"_s, descliw->text()}});
-        return true;
-    }
     if (watched == codar1w && (key == Qt::Key_F3 || dbl)) {
         // The search hands nothing back here: the code is typed.
         registry().open(u"lis01"_s, OpenRequest());
         return true;
     }
-    return FormWindow::eventFilter(watched, event);
+    return DocumentSelectionWindow::eventFilter(watched, event);
 }
 
 // --- Check --------------------------------------------------------------------------------

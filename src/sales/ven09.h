@@ -5,12 +5,16 @@
 // work table's rows of this workstation, their balances and totals, the
 // printed list, the way into each row's delivery note). The selection's year
 // goes to the check only: the session's working year stays as it is.
+//
+// The selection is on the selection kit (ui/documentselection.h): no
+// document type, the year offered among the archive's years, no "Nuovo", the
+// customer with its province; its boxes stand its own way (the title and the
+// options above the customer, the bounds under it).
 
 #include "sales/consignment.h"
+#include "ui/documentselection.h"
 #include "ui/formwindow.h"
-#include "ui/partyboxes.h"
 
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,34 +22,27 @@
 #include <QRadioButton>
 #include <QTableView>
 
-class RecordForm;
-
-class Ven09 : public FormWindow {
+class Ven09 : public DocumentSelectionWindow {
     Q_OBJECT
 public:
     Ven09(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
 
+    // DBCombo1 ("Anno"), data1w, data2w, numer1w, numer2w, the customer's
+    // boxes with its province (prw), Command1 ("Gestione") and Command3
+    // ("Uscita") are the kit's.
     QGroupBox *Frame1, *Frame2, *Frame3, *Frame4;
     QLineEdit *codar1w, *desar1w;
     QRadioButton *mov, *tot, *clie, *test;
-    QLineEdit *codcliw, *descliw, *indirw, *capw, *localiw, *prw;
-    QComboBox* DBCombo1;
-    QLineEdit *data1w, *data2w, *numer1w, *numer2w;
-    QPushButton *Command1, *Command3;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    PartyBoxes clienti() const { return {codcliw, descliw, indirw, capw, localiw, prw}; }
-    void mostraCliente();
-    void annoScelto();
+    void annoScelto(qint16 anno) override;
     void cercaTitolo();
-    void gestione();
+    void gestione() override;
     qint16 anno_ = 0;
-    QString serie_;
-    RecordForm* form_;
 };
 
 class Ven10a : public FormWindow {

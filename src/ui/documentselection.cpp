@@ -79,6 +79,7 @@ DocumentSelectionWindow::DocumentSelectionWindow(Session& session, WindowRegistr
         indirw = Form::shownBox(this, u"indirw"_s);
         capw = Form::shownBox(this, u"capw"_s);
         localiw = Form::shownBox(this, u"localiw"_s);
+        if (config_.party->province) prw = Form::shownBox(this, u"prw"_s);
         for (QWidget* w : {partyCode_, partyName_}) w->installEventFilter(this);
     }
     for (const State& s : config_.states) states_.append(Form::option(this, s.name, s.caption));
@@ -134,6 +135,7 @@ void DocumentSelectionWindow::layOut(const QList<QWidget*>& extras)
     QGroupBox* party = nullptr;
     if (config_.party) {
         party = Form::partyFrame(this, config_.party->caption, partyCode_, partyName_, indirw, capw, localiw);
+        if (prw) static_cast<QGridLayout*>(party->layout())->addWidget(prw, 3, 3);
         if (config_.statesInParty)
             for (int i = 0; i < states_.size(); ++i) static_cast<QGridLayout*>(party->layout())->addWidget(states_[i], 3, i);
         g->addWidget(party, row++, 0, 1, 4);
@@ -190,7 +192,7 @@ QWidget* DocumentSelectionWindow::yearBox() const
 
 void DocumentSelectionWindow::clearBoxes(bool counter)
 {
-    for (QLineEdit* b : {data1w, data2w, numer1w, numer2w, partyName_, indirw, capw, localiw})
+    for (QLineEdit* b : {data1w, data2w, numer1w, numer2w, partyName_, indirw, capw, localiw, prw})
         if (b) b->clear();
     if (counter && ultimow) ultimow->clear();
     if (partyCode_) partyCode_->setText(u"0"_s);
@@ -202,13 +204,16 @@ qint32 DocumentSelectionWindow::leadingRule(const QString& text)
     return qint32(leadingWhole(text));
 }
 
-qint16 DocumentSelectionWindow::showYear(qint16 handed)
+qint16 DocumentSelectionWindow::showYear(qint16 handed, const std::function<void(Database&)>& alongside)
 {
     qint16 year = handed != 0 ? handed : session().anno_contabile;
     if (year == 0) year = qint16(session().clock.today().year());
     const QString text = QString::number(year);
     if (Annow) {
         Annow->setText(text);
+        if (alongside) attempt([&] {
+            if (Database* db = session().dati()) alongside(*db);
+        });
         return year;
     }
     const QSignalBlocker block(DBCombo1);
@@ -217,6 +222,7 @@ qint16 DocumentSelectionWindow::showYear(qint16 handed)
         if (Database* db = session().dati()) {
             Query q = run(*db, u"SELECT anno FROM anni ORDER BY anno"_s);
             while (q.next()) DBCombo1->addItem(QString::number(q.integer(u"anno"_s)));
+            if (alongside) alongside(*db);
         }
     });
     if (DBCombo1->findText(text) < 0) DBCombo1->addItem(text);
@@ -347,6 +353,7 @@ bool DocumentSelectionWindow::eventFilter(QObject* watched, QEvent* event)
             r.handBack = HandBack(this, [this, p](const Choice& c) {
                 partyCode_->setText(QString::number(c.value(p.codeField).toLongLong()));
                 showParty(c.fields());
+                if (prw) prw->setText(c.text(u"provincia"_s));
                 if (p.raise) {
                     show();
                     raise();

@@ -14,11 +14,12 @@
 // builds what the list and the editor are opened with; the logic it calls
 // stays in the window's area.
 //
-// A selection of no document type (the counter sales, the reservations)
-// offers the year among the archive's years instead (YearBox::offered):
-// choosing one runs annoScelto, which shows the whole year in the dates. A
-// window whose boxes stand another way than layOut's lays the kit's boxes
-// out itself, gives their order with tabOrder and calls setEntries.
+// A selection of no document type (the counter sales, the reservations,
+// the consignment) offers the year among the archive's years instead
+// (YearBox::offered): choosing one runs annoScelto, which shows the whole
+// year in the dates. A window whose boxes stand another way than layOut's
+// lays the kit's boxes out itself, gives their order with tabOrder and calls
+// setEntries.
 //
 //   Ord03::Ord03(...) : DocumentSelectionWindow(session, registry,
 //       {.name = u"ord03"_s, .caption = u"Gestione Ordini a Distributori"_s,
@@ -75,6 +76,10 @@ public:
         // The pick-list is handed what the box holds (codeValue, nameValue);
         // false: it opens on its whole list.
         bool handsTyped = true;
+        // A province box, prw (layOut puts it on the party frame's fourth
+        // row), shown by the pick-list's choice (its provincia) alone: the
+        // look-up Enter runs leaves it as it is.
+        bool province = false;
     };
     // What the party boxes do beyond the pick-list.
     struct PartyUse {
@@ -146,6 +151,7 @@ public:
     // The party's boxes: the customer's or the distributor's pair, and its address.
     QLineEdit *codcliw = nullptr, *descliw = nullptr, *codforw = nullptr, *desforw = nullptr;
     QLineEdit *indirw = nullptr, *capw = nullptr, *localiw = nullptr;
+    QLineEdit* prw = nullptr;        // the party's province, where it has one
     QPushButton *Command1, *Command3;
     QPushButton* Command2 = nullptr;   // "Nuovo", where it has a caption
 
@@ -171,13 +177,15 @@ protected:
     // where it declares them (QRadioButton* const Option1 = stateOption(0)).
     QRadioButton* stateOption(int i) const { return states_.at(i); }
 
-    // The bounds, the party and (with `counter`) the counter emptied, the
-    // party code "0", the first state chosen.
+    // The bounds, the party (its province too) and (with `counter`) the
+    // counter emptied, the party code "0", the first state chosen.
     void clearBoxes(bool counter = true);
     // The year an opening shows: `handed` (the opener's), else the session's
     // working year, else this year; written in the year box, or chosen in
     // the combo offering the archive's years (the year added where missing).
-    qint16 showYear(qint16 handed = 0);
+    // `alongside` reads what else the opening needs with the archive's years,
+    // so that a failing archive shows its error once.
+    qint16 showYear(qint16 handed = 0, const std::function<void(Database&)>& alongside = {});
 
     // --- The type and its series ---
     // The type chosen (the combo's code, or the one asked of offerTypes) and
