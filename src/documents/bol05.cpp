@@ -75,14 +75,14 @@ std::optional<qint32> Bol05::readSeries()
 {
     const TipoBolla t = leggiTipo(*session().dati(), cod_tipo_doc());
     if (!t.numeratore.isEmpty()) setSeries(t.numeratore);
-    return ultimoNumero(*session().dati(), session().cod_utente, serie_num_doc(), year());
+    return ultimoNumero(*session().dati(), session().cod_utente, serie_num_doc(), yearChosen());
 }
 
 void Bol05::gestione()
 {
     Selezione s;
     if (!readBounds(s, kDataErrata, true, leggiData)) return;
-    handOn(u"bol10"_s, listRequest(year(), boundValues(s, {{u"cod_cliente"_s, partyNumber()},
+    handOn(u"bol10"_s, listRequest(yearChosen(), boundValues(s, {{u"cod_cliente"_s, partyNumber()},
                                                           {u"des_cliente"_s, descliw->text()},
                                                           {u"cod_trasp_sel"_s, boxNumber(codtraw)},
                                                           {u"modo_elenco"_s, stateCode()}})));

@@ -55,14 +55,14 @@ std::optional<qint32> Fat03::readSeries()
     const Documents::Ddt::TipoBolla t = Documents::Ddt::leggiTipo(*session().dati(), cod_tipo_doc());
     setSeries(t.numeratore.trimmed());
     if (!serie_num_doc().isEmpty()) segno_doc_ = t.segno.trimmed();
-    return Documents::Ddt::ultimoNumero(*session().dati(), session().cod_utente, serie_num_doc(), year());
+    return Documents::Ddt::ultimoNumero(*session().dati(), session().cod_utente, serie_num_doc(), yearChosen());
 }
 
 void Fat03::gestione()
 {
     Bounds b;
     if (!readBounds(b, Documents::Ddt::kDataErrata, true, Documents::Ddt::leggiData)) return;
-    handOn(u"fat01"_s, listRequest(year(), boundValues(b, {{u"cod_cliente"_s, partyNumber()},
+    handOn(u"fat01"_s, listRequest(yearChosen(), boundValues(b, {{u"cod_cliente"_s, partyNumber()},
                                                           {u"des_cliente"_s, descliw->text()},
                                                           {u"cliente_singolo"_s, stateCode()}})));
 }

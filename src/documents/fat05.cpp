@@ -61,7 +61,7 @@ std::optional<SelezioneResi> Fat05::selezione()
     s.codutente = session().cod_utente;
     s.cod_tipo_reso = cod_tipo_doc();
     s.serie_num_reso = serie_num_doc();
-    s.anno = year();
+    s.anno = yearChosen();
     // The box is read as it stands, confirmed or not.
     s.cod_distributore = boxNumber(codforw);
     return s;

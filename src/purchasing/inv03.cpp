@@ -67,7 +67,7 @@ std::optional<qint32> Inv03::readSeries()
 void Inv03::gestione()
 {
     Selezione s;
-    if (readBounds(s, kDataErrata)) handOn(u"inv01"_s, listRequest(year(), boundValues(s)));
+    if (readBounds(s, kDataErrata)) handOn(u"inv01"_s, listRequest(yearChosen(), boundValues(s)));
 }
 
 void Inv03::nuovo()

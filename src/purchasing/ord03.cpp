@@ -53,7 +53,7 @@ void Ord03::gestione()
 {
     Selezione s;
     if (!readBounds(s, kDataErrata)) return;
-    handOn(u"ord05"_s, listRequest(year(), boundValues(s, {{u"cod_distributore"_s, boxNumber(codforw)},
+    handOn(u"ord05"_s, listRequest(yearChosen(), boundValues(s, {{u"cod_distributore"_s, boxNumber(codforw)},
                                                           {u"modo_elenco"_s, stateCode()}})));
 }
 

@@ -3,13 +3,13 @@
 #include "core/boxvalues.h"
 #include "core/dates.h"
 #include "core/messages.h"
-#include "db/query.h"
 #include "parties/customer.h"
 #include "print/boxedlist.h"
 #include "print/page.h"
 #include "print/printers.h"
 #include "sales/saleline.h"
 #include "session/session.h"
+#include "tables/tipodoc.h"
 #include "ui/formkit.h"
 #include "ui/listing.h"
 #include "ui/recordform.h"
@@ -108,8 +108,8 @@ void Ven09::prepare(const OpenRequest& request)
     // Each opening starts from the defaults; the year comes from the opener
     // (the check handing back its own), else the working year.
     anno_ = showYear(request.documento.anno_documento, [this](Database& db) {
-        const QVariant serie = scalar(db, u"SELECT numeratore FROM tipodoc WHERE coddoc = 'DDTCONDEP'"_s);
-        if (!serie.toString().trimmed().isEmpty()) setSeries(serie.toString());
+        const std::optional<Tables::TipoDoc> tipo = Tables::leggiTipoDoc(db, u"DDTCONDEP");
+        if (tipo && !tipo->numeratore.trimmed().isEmpty()) setSeries(tipo->numeratore);
     });
     const bool corrente = anno_ == session().clock.today().year();
     tot->setChecked(true);

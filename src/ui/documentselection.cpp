@@ -230,7 +230,7 @@ qint16 DocumentSelectionWindow::showYear(qint16 handed, const std::function<void
     return year;
 }
 
-qint16 DocumentSelectionWindow::year() const
+qint16 DocumentSelectionWindow::yearChosen() const
 {
     return qint16(config_.numberRule(Annow ? Annow->text() : DBCombo1->currentText()));
 }

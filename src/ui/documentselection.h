@@ -235,7 +235,7 @@ protected:
     // A number box read by the window's rule.
     qint32 boxNumber(const QLineEdit* box) const { return config_.numberRule(box->text()); }
     // The year box (or the year chosen in the combo) read by the window's rule.
-    qint16 year() const;
+    qint16 yearChosen() const;
     // The counter's next number.
     qint32 nextNumber() const { return boxNumber(ultimow) + 1; }
     // The party code, "0" written in an empty box first.
@@ -288,8 +288,8 @@ protected:
     // are); nullopt: no counter to show.
     virtual std::optional<qint32> readSeries() { return std::nullopt; }
     // The year box read for "Nuovo"; nullopt when the window's rule refuses
-    // it (the refusal shown). By default year().
-    virtual std::optional<qint16> readYear() { return year(); }
+    // it (the refusal shown). By default yearChosen().
+    virtual std::optional<qint16> readYear() { return yearChosen(); }
     virtual void gestione() = 0;
     virtual void nuovo() {}            // "Nuovo", where there is one
     virtual void exit() { close(); }   // "Uscita"

@@ -309,6 +309,35 @@ private slots:
         QCOMPARE(session_->anno_contabile, qint16(2026));
     }
 
+    // A customer picked shows its province; Enter in the code looks the
+    // customer up again and keeps it.
+    void clienteScelto()
+    {
+        run(db(), u"INSERT INTO clienti (codcliente, dsccliente, indirizzo, cap, citta, provincia) "
+                  "VALUES (42, 'LIBRERIA ROSSI', 'VIA ROMA 1', '40100', 'BOLOGNA', 'BO')"_s);
+        auto* w = static_cast<Ven09*>(registry_->open(u"ven09"_s));
+        w->clie->setChecked(true);
+        QVERIFY(w->prw && w->prw->isReadOnly() && w->prw->text().isEmpty());
+        w->codcliw->setText(u"42"_s);
+        QTest::keyClick(w->codcliw, Qt::Key_F3);
+        auto* picker = static_cast<Dummy*>(registry_->find(u"cli04"_s));
+        QVERIFY(picker);
+        QVERIFY(picker->last.handBack.deliver(Choice({{u"codcliente"_s, 42}, {u"dsccliente"_s, u"LIBRERIA ROSSI"_s},
+                                                      {u"indirizzo"_s, u"VIA ROMA 1"_s}, {u"cap"_s, u"40100"_s},
+                                                      {u"citta"_s, u"BOLOGNA"_s}, {u"provincia"_s, u"BO"_s}})));
+        QCOMPARE(w->codcliw->text(), u"42"_s);
+        QCOMPARE(w->descliw->text(), u"LIBRERIA ROSSI"_s);
+        QCOMPARE(w->prw->text(), u"BO"_s);
+        QTest::keyClick(w->codcliw, Qt::Key_Return);
+        QCOMPARE(w->descliw->text(), u"LIBRERIA ROSSI"_s);
+        QCOMPARE(w->localiw->text(), u"BOLOGNA"_s);
+        QCOMPARE(w->prw->text(), u"BO"_s);
+        // A new opening empties it with the other customer boxes.
+        w->close();
+        w = static_cast<Ven09*>(registry_->open(u"ven09"_s));
+        QVERIFY(w->prw->text().isEmpty() && w->descliw->text().isEmpty());
+    }
+
     void controllo()
     {
         nota(u"B4"_s, 2026, 10, 2, u"ROSSI"_s, {{kA, 0, 10, "2,00"}});
