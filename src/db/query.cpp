@@ -136,6 +136,12 @@ Currency currencyFromVariant(const QVariant& v)
     return Currency::fromUnits(v.toLongLong());
 }
 
+std::optional<Currency> optionalCurrencyFromVariant(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    return currencyFromVariant(v);
+}
+
 QDate dateFromVariant(const QVariant& v)
 {
     if (v.isNull()) return QDate();

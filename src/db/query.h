@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <QVariantMap>
+#include <optional>
 
 class Query {
 public:
@@ -66,4 +67,6 @@ QVariant scalar(Database& db, const QString& sql, const QVariantMap& values = {}
 
 // Value helpers shared by Query and the models.
 Currency currencyFromVariant(const QVariant& v);
+// An amount as stored; none for an empty (Null) column.
+std::optional<Currency> optionalCurrencyFromVariant(const QVariant& v);
 QDate dateFromVariant(const QVariant& v);

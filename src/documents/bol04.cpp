@@ -67,9 +67,7 @@ void Bol04::carica(const RifDocumento& d, bool daSelezione)
         return;
     doc_->header()->clear();
     row_->clear();
-    DBCombo5->clear();
-    for (const MasterItem& t : terms) DBCombo5->addItem(t.name, t.key);
-    DBCombo5->setCurrentIndex(-1);
+    Form::fillChoices(DBCombo5, terms);
     t_.nuovo = !stored;
     codtraw->clear();
     codpagw->clear();

@@ -20,20 +20,15 @@ void CondizioniElenco::limiti(QDate data_dal, QDate data_al, qint32 numero_dal, 
     if (numero_al != 0) aggiungi(u"numero <= :n2"_s, u"n2"_s, numero_al);
 }
 
-std::optional<Currency> importoFacoltativo(const QVariant& v)
-{
-    return v.isNull() ? std::nullopt : std::optional<Currency>(currencyFromVariant(v));
-}
-
 int leggiRigaElenco(const Query& q, RigaElencoDocumento& r, QString& parte)
 {
     r.data = dateFromVariant(q.value(0));
     r.numero = qint32(q.value(1).toLongLong());
     parte = q.value(2).toString();
     r.sede = q.value(3).toString();
-    r.imponibile = importoFacoltativo(q.value(4));
-    r.iva = importoFacoltativo(q.value(5));
-    r.totale = importoFacoltativo(q.value(6));
+    r.imponibile = optionalCurrencyFromVariant(q.value(4));
+    r.iva = optionalCurrencyFromVariant(q.value(5));
+    r.totale = optionalCurrencyFromVariant(q.value(6));
     r.tipo = q.value(7).toString();
     r.anno = qint16(q.value(8).toLongLong());
     r.codlis = q.value(9).toString();

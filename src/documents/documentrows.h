@@ -43,9 +43,6 @@ struct RigaElencoDocumento {
     QString codlis;
 };
 
-// An amount as stored; none for an empty column.
-std::optional<Currency> importoFacoltativo(const QVariant& v);
-
 // Reads the current row's first columns (kColonneElenco, by position: a
 // year's list may hold tens of thousands of rows) into `r`, the party's name
 // into `parte`. Returns the position of the first column after them.

@@ -17,7 +17,6 @@ using namespace Qt::StringLiterals;
 namespace Purchasing::Inventari {
 
 using detail::chiave;
-using detail::facoltativo;
 
 namespace {
 
@@ -157,9 +156,9 @@ QList<RigaElenco> elenco(Database& db, const Selezione& s)
         RigaElenco r;
         r.data = q.date(u"dataor"_s);
         r.numero = qint32(q.integer(u"numero"_s));
-        r.imponibile = facoltativo(q.value(u"totimp"_s));
-        r.iva = facoltativo(q.value(u"totiva"_s));
-        r.totale = facoltativo(q.value(u"totale"_s));
+        r.imponibile = optionalCurrencyFromVariant(q.value(u"totimp"_s));
+        r.iva = optionalCurrencyFromVariant(q.value(u"totiva"_s));
+        r.totale = optionalCurrencyFromVariant(q.value(u"totale"_s));
         r.tipo = q.text(u"tipodoc"_s);
         r.anno = qint16(q.integer(u"anno"_s));
         r.stato = q.text(u"regis"_s);
@@ -463,7 +462,7 @@ std::optional<TitoloInventario> dear(Database& db, const QString& codice_)
     t.desart = q.text(u"desart"_s);
     t.ivart = q.text(u"ivart"_s);
     t.umart = q.text(u"umart"_s);
-    t.costo = facoltativo(q.value(u"costo"_s));
+    t.costo = optionalCurrencyFromVariant(q.value(u"costo"_s));
     if (!q.isNull(u"qgia"_s)) t.qgia = q.number(u"qgia"_s);
     return t;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What the inventory logic files share: the key of a head and its
-// lines, an amount that may be stored empty. Not for the windows.
+// lines. Not for the windows.
 
 #include "db/query.h"
 #include "core/currency.h"
@@ -14,12 +14,6 @@ namespace Purchasing::Inventari::detail {
 inline QVariantMap chiave(qint16 codutente, qint16 anno, qint32 numero)
 {
     return {{QStringLiteral("u"), codutente}, {QStringLiteral("a"), anno}, {QStringLiteral("n"), numero}};
-}
-
-inline std::optional<Currency> facoltativo(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return std::nullopt;
-    return currencyFromVariant(v);
 }
 
 } // namespace Purchasing::Inventari::detail

@@ -13,7 +13,6 @@ using namespace Qt::StringLiterals;
 namespace Purchasing::Inventari {
 
 using detail::chiave;
-using detail::facoltativo;
 
 // ---- Confirmation into stock -----------------------------------------------------------
 
@@ -50,7 +49,7 @@ QList<RigaStock> righeStock(Database& db, const QVariantMap& k, const QString& e
         r.bflag1 = q.text(u"bflag1"_s);
         r.quantita = q.number(u"quantita"_s);
         r.prezzo = q.currency(u"prezzo"_s);
-        r.costof = facoltativo(q.value(u"costof"_s));
+        r.costof = optionalCurrencyFromVariant(q.value(u"costof"_s));
         all.append(r);
     }
     return all;

@@ -93,11 +93,7 @@ QList<RigaStampa> righeStampa(Database& db, const QString& postazione)
                   {{u"p"_s, postazione}});
     QList<RigaStampa> out;
     // By position: a long list reads each value without looking its name up.
-    auto amount = [&q](int column) -> std::optional<Currency> {
-        const QVariant v = q.value(column);
-        if (v.isNull()) return std::nullopt;
-        return currencyFromVariant(v);
-    };
+    auto amount = [&q](int column) { return optionalCurrencyFromVariant(q.value(column)); };
     while (q.next()) {
         RigaStampa r;
         r.numero = qint32(q.value(0).toLongLong());

@@ -158,11 +158,9 @@ void Ven02::prepare(const OpenRequest& request)
     for (QLineEdit* b : {numerw, dataw, oracreazw, datachiuw, orachiuw, codcliw, descliw, codpagw, codsedw, desedew,
                          indsedw, locsedw, telefonow, codtraw, destraw})
         b->clear();
-    DBCombo5->clear();
     QList<MasterItem> terms;
-    if (attempt([&] { terms = paymentTerms(*session().dati()); }))
-        for (const MasterItem& t : terms) DBCombo5->addItem(t.name, t.key);
-    DBCombo5->setCurrentIndex(-1);
+    attempt([&] { terms = paymentTerms(*session().dati()); });
+    Form::fillChoices(DBCombo5, terms);
     Command10->setEnabled(false);
 
     std::optional<OrderHeader> h;

@@ -1,5 +1,6 @@
 #include "ui/documentselection.h"
 
+#include "common/lookups.h"
 #include "core/boxvalues.h"
 #include "core/dates.h"
 #include "db/database.h"
@@ -220,8 +221,7 @@ qint16 DocumentSelectionWindow::showYear(qint16 handed, const std::function<void
     DBCombo1->clear();
     attempt([&] {
         if (Database* db = session().dati()) {
-            Query q = run(*db, u"SELECT anno FROM anni ORDER BY anno"_s);
-            while (q.next()) DBCombo1->addItem(QString::number(q.integer(u"anno"_s)));
+            for (const MasterItem& y : yearList(*db)) DBCombo1->addItem(y.name);
             if (alongside) alongside(*db);
         }
     });
