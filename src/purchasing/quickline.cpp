@@ -35,16 +35,14 @@ EsitoProposta propostaInOrdine(Database& db, const Clock& clock, const RifOrdine
         }
         tx.commit();
         e.aggiunta = true;
-        e.bns = r.bns;
         return e;
     }
     if (ordineEvaso(db, rif)) {
         e.refusal = refusal(kOrdineEvaso);
         return e;
     }
-    e.bns = qint32(bns.toLongLong());
     QVariantMap v = keyValues(rif);
-    v.insert(u"b"_s, e.bns);
+    v.insert(u"b"_s, qint32(bns.toLongLong()));
     v.insert(u"q"_s, double(qtario));
     run(db, u"UPDATE ordini SET quanci = :q, quantita = :q, collic = :q "
             u"WHERE codutente = :u AND bannoc = :a AND bnumer = :n AND bns = :b"_s,

@@ -7,6 +7,7 @@
 
 #include "core/outcome.h"
 #include "purchasing/orders.h"
+#include "titles/orderproposal.h"
 
 class Clock;
 class Database;
@@ -17,10 +18,7 @@ namespace Purchasing::Ordini {
 // line of the title gets `quanci`, `quantita` and `collic` = `qtario`; with
 // no line of the title the proposal text goes through the quick line entry
 // (inserisciArticolo on the title editor's road).
-struct EsitoProposta : Outcome {
-    bool aggiunta = false;   // a new line was added
-    qint32 bns = 0;          // the line written
-};
+using EsitoProposta = Titles::PropostaOrdine::Esito;
 EsitoProposta propostaInOrdine(Database& db, const Clock& clock, const RifOrdine& rif, const QString& code,
                                qint32 qtario, const QString& testo);
 

@@ -68,11 +68,6 @@ void registerPurchasingWindows(WindowRegistry& registry)
     // quantity into the order.
     registry.offer(Titles::PropostaOrdine{[](Database& db, const Clock& clock, const Titles::PropostaOrdine::Ordine& o,
                                              const QString& code, qint32 qtario, const QString& testo) {
-        const Purchasing::Ordini::EsitoProposta e =
-            Purchasing::Ordini::propostaInOrdine(db, clock, {o.codutente, o.anno, o.numero}, code, qtario, testo);
-        Titles::PropostaOrdine::Esito out;
-        out.refusal = e.refusal;
-        out.aggiunta = e.aggiunta;
-        return out;
+        return Purchasing::Ordini::propostaInOrdine(db, clock, {o.codutente, o.anno, o.numero}, code, qtario, testo);
     }});
 }

@@ -177,14 +177,6 @@ int DocumentListWindow::currentRow() const
     return flex1->currentIndex().row();
 }
 
-int DocumentListWindow::chosenRow(qsizetype rows, const std::function<bool(int)>& holds, const QString& message)
-{
-    const int row = currentRow();
-    if (row >= 0 && row < rows && holds(row)) return row;
-    mostra_msg(message, Msg::Ok);
-    return -1;
-}
-
 QList<DocumentListWindow::Total> DocumentListWindow::amountTotals(const QString& totalCaption)
 {
     return {{u"Label1"_s, u" Imponibile"_s, u"timpw"_s}, {u"Label2"_s, u" Iva"_s, u"tivaw"_s},

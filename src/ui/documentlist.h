@@ -118,18 +118,6 @@ protected:
     void fill(const QStringList& headings, const QList<QStringList>& rows, const QList<int>& twips, int column = 0);
     // The grid's current row, -1 for none.
     int currentRow() const;
-    // The current row when it is one of `rows` and `holds` a document;
-    // otherwise `message` (no icon) and -1.
-    int chosenRow(qsizetype rows, const std::function<bool(int)>& holds, const QString& message);
-    // The same for rows of numbered documents: a row holds one when its
-    // `numero` is not 0 and its year is not 0 (`year` when given, the row's
-    // own `anno` otherwise).
-    template <class Row>
-    int chosenDocument(const QList<Row>& rows, const QString& message, std::optional<qint16> year = std::nullopt)
-    {
-        return chosenRow(
-            rows.size(), [&](int i) { return rows[i].numero != 0 && year.value_or(rows[i].anno) != 0; }, message);
-    }
     // One more toolbar action, after those of the configuration.
     QAction* addTool(const QString& name, const QString& caption, const QString& tip = QString());
     // The totals boxes and their labels (their frame, where they have one) shown or hidden.
@@ -204,13 +192,16 @@ protected:
         for (const Row& r : righe_) rows.append(cells(r));
         fill(headings, rows, twips, column);
     }
-    // The current row when it holds a document (its year `year` when
-    // given); otherwise `message` and nothing (`chosenDocument`).
+    // The current row when it holds a document: its `numero` not 0 and its
+    // year not 0 (`year` when given, the row's own `anno` otherwise);
+    // otherwise `message` (no icon) and nothing.
     std::optional<Row> chosen(const QString& message, std::optional<qint16> year = std::nullopt)
     {
-        const int row = chosenDocument(righe_, message, year);
-        if (row < 0) return std::nullopt;
-        return righe_[row];
+        const int row = currentRow();
+        if (row >= 0 && row < righe_.size() && righe_[row].numero != 0 && year.value_or(righe_[row].anno) != 0)
+            return righe_[row];
+        mostra_msg(message, Msg::Ok);
+        return std::nullopt;
     }
     // Row `row` when it holds a document; nothing, silently when the list
     // has no such row, after `message` when the row holds none.
