@@ -139,12 +139,11 @@ std::optional<QString> marca(Database& db, qint16 company, qint32 codscadenza, q
     const QVariantMap key{{u"u"_s, company}, {u"k"_s, codscadenza}, {u"r"_s, nrata}};
     const QString where = u" WHERE codutente = :u AND codscadenza = :k AND nrata = :r"_s;
     Transaction t(db);
-    const QVariant was = scalar(db, u"SELECT sel FROM scadenze"_s + where, key);
-    if (!was.isValid()) return std::nullopt;
-    const QString now = was.toString() == u"X" ? u" "_s : u"X"_s;
-    QVariantMap values = key;
-    values.insert(u"sel"_s, now);
-    run(db, u"UPDATE scadenze SET sel = :sel"_s + where, values);
+    // The mark turns over as stored when written: two workstations clicking
+    // the same row at once turn it twice.
+    if (run(db, u"UPDATE scadenze SET sel = CASE WHEN sel = 'X' THEN ' ' ELSE 'X' END"_s + where, key).rowsAffected() == 0)
+        return std::nullopt;
+    const QString now = scalar(db, u"SELECT sel FROM scadenze"_s + where, key).toString();
     t.commit();
     return now;
 }

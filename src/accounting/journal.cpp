@@ -192,7 +192,7 @@ Written writeRows(Database& db, const Registration& reg, const Entry& entry, con
     // deleting it at the same moment waits, and what it settled is taken
     // back once, as this save finds it.
     if (!fresh && lockRows(db, u"pnota"_s, kManualRow, key) == 0 && entry.chosen) {
-        out.stop = refused(QString(), Accounting::JournalText::modificatoAltrove);
+        out.stop = refused(QString(), kModificatoAltrove);
         return out;
     }
     ::Query existing = run(db, u"SELECT * FROM pnota WHERE "_s + kManualRow + (fresh ? u" AND 1 = 0"_s : QString()), key);
@@ -343,7 +343,7 @@ std::optional<Refusal> cpnota(Database& db, Registration& reg, bool isNew, const
             // A row added under the number another workstation has just written.
             if (!e.isDuplicateKey()) throw;
             tx.rollback();
-            return refused(QString(), Accounting::JournalText::modificatoAltrove);
+            return refused(QString(), kModificatoAltrove);
         }
     }
     // A question or a refusal leaves nothing written: the transaction rolls back.

@@ -112,7 +112,7 @@ struct Saved {
 // Answered Yes, the same entry with the column among `confirmed` is saved. A
 // chosen row deleted by another workstation meanwhile, or a row added under
 // a number another workstation has just taken, is refused with
-// JournalText::modificatoAltrove.
+// kModificatoAltrove (`db/claim.h`).
 std::optional<Refusal> cpnota(Database& db, Registration& reg, bool isNew, const Entry& entry, QDate today,
                               Saved* saved = nullptr);
 
@@ -202,6 +202,4 @@ inline QString nessunaScadenza(const QString& numpa)
 }
 // The style of the save's questions: Yes and No, No the default.
 inline constexpr int domanda = Msg::YesNo | Msg::Question | Msg::DefaultButton2;
-inline const QString modificatoAltrove =
-    QStringLiteral("Il documento è stato modificato da un'altra postazione: riaprirlo e ripetere.");
 } // namespace Accounting::JournalText

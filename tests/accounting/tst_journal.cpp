@@ -3,6 +3,7 @@
 // take settlements back, and the journal list's selection and bulk deletion.
 
 #include "accounting/journal.h"
+#include "db/claim.h"
 #include "ledgerfixture.h"
 #include "workstations.h"
 
@@ -394,18 +395,19 @@ void TestJournal::failedDeletionLeavesEverything()
 
 void TestJournal::twoWorkstationsDeleteOnce_data()
 {
-    QTest::addColumn<bool>("wholeSelection");
-    QTest::newRow("the registration") << false;
-    QTest::newRow("the list's selection") << true;
+    QTest::addColumn<int>("what");   // 0 the registration, 1 the list's selection, 2 its first row
+    QTest::newRow("the registration") << 0;
+    QTest::newRow("the list's selection") << 1;
+    QTest::newRow("one row") << 2;
 }
 
-// Two workstations delete the same registration at once, each having read
-// its rows before the other commits (the first instalment is held until both
-// wait): its settlements are taken back once, and what another registration
-// paid stays paid.
+// Two workstations delete the same registration (or one of its rows) at
+// once, each having read its rows before the other commits (the first
+// instalment is held until both wait): its settlements are taken back once,
+// and what another registration paid stays paid.
 void TestJournal::twoWorkstationsDeleteOnce()
 {
-    QFETCH(bool, wholeSelection);
+    QFETCH(int, what);
     if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
     instalment(1, 7, u"F/12"_s, 2026, 1, 10000, 10000, 4000);
     instalment(2, 7, u"F/13"_s, 2026, 1, 10000, 10000, 4000);
@@ -417,16 +419,18 @@ void TestJournal::twoWorkstationsDeleteOnce()
     int deleted[2] = {-1, -1};
     const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM scadenze WHERE codscadenza = 1 FOR UPDATE"_s,
                                    [&](Database& own, int which) {
-                                       deleted[which] = wholeSelection ? deleteSelection(own, 1, Selection())
-                                                                       : deleteRegistration(own, r);
+                                       deleted[which] = what == 1   ? deleteSelection(own, 1, Selection())
+                                                        : what == 0 ? deleteRegistration(own, r)
+                                                                    : int(deleteRow(own, r, 1));
                                    });
     QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
-    QCOMPARE(deleted[0] + deleted[1], 2);
+    const int rows = what == 2 ? 1 : 2;
+    QCOMPARE(deleted[0] + deleted[1], rows);
     QCOMPARE(deleted[0] * deleted[1], 0);
-    QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 0);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 2 - rows);
     QCOMPARE(cents(instalmentField(1, "impsal")), 4000);
-    QCOMPARE(cents(instalmentField(2, "impsal")), 4000);
-    QCOMPARE(cents(instalmentField(2, "saldare")), 6000);
+    QCOMPARE(cents(instalmentField(2, "impsal")), what == 2 ? 10000 : 4000);
+    QCOMPARE(cents(instalmentField(2, "saldare")), what == 2 ? 0 : 6000);
 }
 
 void TestJournal::collectionQuestions_data()
@@ -564,7 +568,7 @@ void TestJournal::twoWorkstationsSaveAndDeleteARow()
     QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
     QVERIFY(deleted);
     QVERIFY(saved);
-    QCOMPARE(saved->message, Accounting::JournalText::modificatoAltrove);
+    QCOMPARE(saved->message, kModificatoAltrove);
     QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 0);
     QCOMPARE(cents(instalmentField(1, "impsal")), 0);
     QCOMPARE(cents(instalmentField(1, "saldare")), 10000);
@@ -590,7 +594,7 @@ void TestJournal::twoWorkstationsAddTheSameRow()
         });
     QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
     QCOMPARE(int(!got[0]) + int(!got[1]), 1);
-    QCOMPARE((got[0] ? got[0] : got[1])->message, Accounting::JournalText::modificatoAltrove);
+    QCOMPARE((got[0] ? got[0] : got[1])->message, kModificatoAltrove);
     QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 3);
 }
 

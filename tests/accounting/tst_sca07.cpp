@@ -6,7 +6,9 @@
 #include "accounting/pco06.h"
 #include "accounting/sca07.h"
 #include "ledgerfixture.h"
+#include "db/claim.h"
 #include "print/recordingdevice.h"
+#include "workstations.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -84,6 +86,8 @@ private slots:
     void closingWarnsAndGoesBack();
     void saldaSettlesTheInstalment();
     void saldaNeverPaysTwice();
+    void twoWorkstationsMarkOneRow();
+    void twoWorkstationsDeleteWhileCollecting();
     void printsTheRowsListed();
 };
 
@@ -431,6 +435,61 @@ void TestSca07::saldaNeverPaysTwice()
     QCOMPARE(instalmentField(1, "impsal").toLongLong(), 60000);
     QCOMPARE(instalmentField(1, "pagato").toString(), u"No"_s);
     QCOMPARE(w->shown(0, u"Saldare"_s).toString().trimmed(), u"20,00"_s);
+}
+
+// Two workstations click the same row at once (the row held until both
+// wait): the mark turns twice, each sees its own turn.
+void TestSca07::twoWorkstationsMarkOneRow()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    row(1);
+    std::optional<QString> got[2];
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM scadenze WHERE codscadenza = 1 FOR UPDATE"_s,
+                                   [&](Database& own, int which) { got[which] = marca(own, 1, 1, 1); });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QVERIFY(got[0] && got[1]);
+    QCOMPARE(QStringList({*got[0], *got[1]}).join(QString()).trimmed(), u"X"_s);
+    QCOMPARE(instalmentField(1, "sel").toString().trimmed(), QString());
+}
+
+// "Elimina" of a marked instalment while another workstation collects it
+// (the instalment held until both wait): either the collection is written
+// and the instalment, settled, stays, or the instalment goes and the
+// collection, finding nothing to settle, asks and writes nothing.
+void TestSca07::twoWorkstationsDeleteWhileCollecting()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    sub(12, 30, 1, u"CASSA CONTANTI"_s);
+    sub(12, 10, 7, u"LIBRERIA BLU"_s, u"C"_s);
+    row(1, {{u"sel"_s, u"X"_s}});
+    std::optional<Refusal> collected;
+    Eliminate e;
+    const auto errors = atOnceHeld(
+        inst_->address(), u"SELECT 1 FROM scadenze WHERE codscadenza = 1 FOR UPDATE"_s, [&](Database& own, int which) {
+            if (which == 0) {
+                e = elimina(own, 1);
+                return;
+            }
+            const QVariantMap typed{{u"nriga"_s, u"1"_s},    {u"importo"_s, u"100"_s}, {u"causale"_s, u"12"_s},
+                                    {u"gruppod"_s, u"12"_s}, {u"contod"_s, u"30"_s},   {u"sottocod"_s, u"1"_s},
+                                    {u"gruppoa"_s, u"12"_s}, {u"contoa"_s, u"10"_s},   {u"sottocoa"_s, u"7"_s},
+                                    {u"numpa"_s, u"F/1"_s},  {u"annopa"_s, u"2026"_s}};
+            Accounting::Journal::Registration reg{1, oggi, 0};
+            collected = Accounting::Journal::cpnota(
+                own, reg, true, Accounting::Journal::Entry{typed, u"E"_s, {{1, 1}, u"F/1"_s, 2026}}, oggi);
+        });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    const int journal = value(u"SELECT COUNT(*) FROM pnota"_s).toInt();
+    if (collected) {
+        QCOMPARE(collected->column, u"numpa"_s);
+        QCOMPARE(e.eliminate, 1);
+        QCOMPARE(journal, 0);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM scadenze"_s).toInt(), 0);
+    } else {
+        QCOMPARE(e.eliminate, 0);
+        QCOMPARE(journal, 2);
+        QCOMPARE(instalmentField(1, "impsal").toLongLong(), 1000000);
+    }
 }
 
 void TestSca07::printsTheRowsListed()
