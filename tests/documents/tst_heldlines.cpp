@@ -52,6 +52,69 @@ void afterTheFirstWaits(Database& db)
     }
 }
 
+// The title line of 3 copies of kTitoloA each kind of document starts with.
+Documents::Ddt::Riga rigaBolla()
+{
+    Documents::Ddt::Riga r;
+    r.codice = kTitoloA;
+    r.eanrig = kTitoloA;
+    r.descrizione = u"I PROMESSI SPOSI"_s;
+    r.quantita = u"3"_s;
+    r.prezzo = u"12,00"_s;
+    r.iva = u"04"_s;
+    r.unitam = u"PZ"_s;
+    r.stato = u"V"_s;
+    return r;
+}
+
+// An invoice's or a return's line (the same record), at `prezzo`.
+Documents::Fatture::Riga rigaFattura(const QString& prezzo)
+{
+    Documents::Fatture::Riga r;
+    r.cod_articolo = kTitoloA;
+    r.cod_ean = kTitoloA;
+    r.descrizione = u"I PROMESSI SPOSI"_s;
+    r.quantita = u"3"_s;
+    r.prezzo = prezzo;
+    r.sconto = u"0"_s;
+    r.iva = u"04"_s;
+    r.unitam = u"PZ"_s;
+    r.stato = u"V"_s;
+    return r;
+}
+
+// Customer order 5 of 2026 to customer 2, its line 1 of `copie` copies of kTitoloA at 12,00.
+const Sales::OrdiniClienti::OrderKey kOrdine{1, 2026, 5};
+void storeOrder(Database& db, qint64 copie)
+{
+    insertRow(db, u"testa"_s, {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, 5}, {u"cliente"_s, 2},
+                               {u"dsccliente"_s, u"ROSSI MARIO"_s}, {u"flagfa"_s, u"L"_s}, {u"dataor"_s, kOggi}});
+    insertRow(db, u"movimenti"_s,
+              {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 5}, {u"bns"_s, 1}, {u"articoli"_s, kTitoloA},
+               {u"colli"_s, copie}, {u"quantita"_s, QVariant::fromValue(Currency::fromWhole(copie))},
+               {u"prezzo"_s, QVariant::fromValue(Currency::fromWhole(12))},
+               {u"totrig"_s, QVariant::fromValue(Currency::fromWhole(12 * copie))}, {u"iva"_s, u"04"_s},
+               {u"bflag1"_s, u"V"_s}, {u"bflag2"_s, u"O"_s}, {u"tipmov"_s, u"AR"_s}});
+}
+// Its line as the order editor hands it back: `copie` copies at `prezzo`.
+Sales::OrdiniClienti::RigaDigitata rigaOrdine(const QString& copie, const QString& prezzo)
+{
+    Sales::OrdiniClienti::RigaDigitata r;
+    r.riga_sel = 1;
+    r.codarw = kTitoloA;
+    r.descrw = u"I PROMESSI SPOSI"_s;
+    r.umw = u"PZ"_s;
+    r.colliw = copie;
+    r.quanw = copie;
+    r.prezzow = prezzo;
+    r.Ivaw = u"04"_s;
+    r.Statow = u"V"_s;
+    r.codcliw = u"2"_s;
+    r.dataw = u"15/06/2026"_s;
+    r.stato_cliente = u"A"_s;
+    return r;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Caso)
@@ -149,15 +212,7 @@ void TestHeldLines::deliveryNotes()
     fillCreditNoteData(db());
     run(db(), u"DELETE FROM bolte"_s);
     const TipoBolla tipo = leggiTipo(db(), u"DDTVEN"_s);
-    Riga r;
-    r.codice = kTitoloA;
-    r.eanrig = kTitoloA;
-    r.descrizione = u"I PROMESSI SPOSI"_s;
-    r.quantita = u"3"_s;
-    r.prezzo = u"12,00"_s;
-    r.iva = u"04"_s;
-    r.unitam = u"PZ"_s;
-    r.stato = u"V"_s;
+    Riga r = rigaBolla();
     Testata t = testata(0);
     QVERIFY(!salvaRiga(db(), clock_, t, tipo, r).refusal);
     r.riga_sel = 1;
@@ -182,16 +237,7 @@ void TestHeldLines::invoices()
     using namespace Documents::Fatture;
     fillCreditNoteData(db());
     const TipoFattura tipo = leggiTipo(db(), u"FATTIMM"_s);
-    Riga r;
-    r.cod_articolo = kTitoloA;
-    r.cod_ean = kTitoloA;
-    r.descrizione = u"I PROMESSI SPOSI"_s;
-    r.quantita = u"3"_s;
-    r.prezzo = u"12,00"_s;
-    r.sconto = u"0"_s;
-    r.iva = u"04"_s;
-    r.unitam = u"PZ"_s;
-    r.stato = u"V"_s;
+    Riga r = rigaFattura(u"12,00"_s);
     Testata t = testataFattura(12);
     QVERIFY(!salvaRiga(db(), clock_, t, tipo, r, QString()).refusal);
     r.riga_sel = 1;
@@ -248,14 +294,8 @@ void TestHeldLines::paymentRegisteredOnce()
     const bool ddt = kind == u"ddt";
     Documents::RifDocumento rif;
     if (ddt) {
-        Documents::Ddt::Riga r;
-        r.codice = kTitoloA;
-        r.quantita = u"3"_s;
-        r.prezzo = u"12,00"_s;
-        r.iva = u"04"_s;
-        r.stato = u"V"_s;
         Documents::Ddt::Testata t = testata(0);
-        QVERIFY(!Documents::Ddt::salvaRiga(db(), clock_, t, Documents::Ddt::leggiTipo(db(), u"DDTVEN"_s), r).refusal);
+        QVERIFY(!Documents::Ddt::salvaRiga(db(), clock_, t, Documents::Ddt::leggiTipo(db(), u"DDTVEN"_s), rigaBolla()).refusal);
         rif = t.rif;
     } else {
         Documents::NoteCredito::Testata t = testataNota(12);
@@ -345,15 +385,7 @@ void TestHeldLines::totalsRecountedWhileALineChanges()
         using namespace Documents::Resi;
         fillReturnData(db());
         fillReturnTitles(db());
-        Riga r;
-        r.cod_articolo = kResoA;
-        r.descrizione = u"I PROMESSI SPOSI"_s;
-        r.quantita = u"3"_s;
-        r.prezzo = u"12,50"_s;
-        r.sconto = u"0"_s;
-        r.iva = u"04"_s;
-        r.unitam = u"PZ"_s;
-        r.stato = u"V"_s;
+        Riga r = rigaFattura(u"12,50"_s);
         Testata t = resoNuovo(8, true);
         const TipoReso tipo = leggiTipo(db(), kTipoIniziale);
         QVERIFY(!salvaRiga(db(), clock_, t, tipo, r, u"0"_s, u"  "_s).refusal);
@@ -380,15 +412,7 @@ void TestHeldLines::totalsRecountedWhileALineChanges()
     } else {
         using namespace Documents::Fatture;
         fillCreditNoteData(db());
-        Riga r;
-        r.cod_articolo = kTitoloA;
-        r.descrizione = u"I PROMESSI SPOSI"_s;
-        r.quantita = u"3"_s;
-        r.prezzo = u"12,00"_s;
-        r.sconto = u"0"_s;
-        r.iva = u"04"_s;
-        r.unitam = u"PZ"_s;
-        r.stato = u"V"_s;
+        Riga r = rigaFattura(u"12,00"_s);
         Testata t = testataFattura(12);
         const TipoFattura tipo = leggiTipo(db(), u"FATTIMM"_s);
         QVERIFY(!salvaRiga(db(), clock_, t, tipo, r, QString()).refusal);
@@ -423,37 +447,18 @@ void TestHeldLines::orderDiscountedWhileALineChanges()
     // The discount put on the whole order while a line's price is changed
     // from 12,00 to 20,00: each line's total is its own price's.
     fillCreditNoteData(db());
-    insertRow(db(), u"testa"_s, {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, 5}, {u"cliente"_s, 2},
-                                {u"dsccliente"_s, u"ROSSI MARIO"_s}, {u"flagfa"_s, u"L"_s}, {u"dataor"_s, kOggi}});
-    insertRow(db(), u"movimenti"_s,
-              {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 5}, {u"bns"_s, 1}, {u"articoli"_s, kTitoloA},
-               {u"colli"_s, 2}, {u"quantita"_s, QVariant::fromValue(Currency::fromWhole(2))},
-               {u"prezzo"_s, QVariant::fromValue(Currency::fromWhole(12))}, {u"totrig"_s, QVariant::fromValue(Currency::fromWhole(24))},
-               {u"iva"_s, u"04"_s}, {u"bflag1"_s, u"V"_s}, {u"bflag2"_s, u"O"_s}, {u"tipmov"_s, u"AR"_s}});
-    const Sales::OrdiniClienti::OrderKey key{1, 2026, 5};
-    Sales::OrdiniClienti::RigaDigitata change;
-    change.riga_sel = 1;
-    change.codarw = kTitoloA;
-    change.descrw = u"I PROMESSI SPOSI"_s;
-    change.umw = u"PZ"_s;
-    change.colliw = u"2"_s;
-    change.quanw = u"2"_s;
-    change.prezzow = u"20,00"_s;
+    storeOrder(db(), 2);
+    Sales::OrdiniClienti::RigaDigitata change = rigaOrdine(u"2"_s, u"20,00"_s);
     change.scow = u"10"_s;
-    change.Ivaw = u"04"_s;
-    change.Statow = u"V"_s;
-    change.codcliw = u"2"_s;
-    change.dataw = u"15/06/2026"_s;
-    change.stato_cliente = u"A"_s;
     std::optional<Refusal> got[2];
     const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM movimenti WHERE bns = 1 FOR UPDATE"_s,
                                    [&](Database& own, int which) {
                                        const FixedClock clock(kOggi);
                                        if (which == 0) {
-                                           got[0] = Sales::OrdiniClienti::carica(own, clock, key, change).refusal;
+                                           got[0] = Sales::OrdiniClienti::carica(own, clock, kOrdine, change).refusal;
                                        } else {
                                            afterTheFirstWaits(own);
-                                           got[1] = Sales::OrdiniClienti::scontoOrdine(own, key, u"10"_s);
+                                           got[1] = Sales::OrdiniClienti::scontoOrdine(own, kOrdine, u"10"_s);
                                        }
                                    });
     QVERIFY2(errors[0].isEmpty(), qPrintable(errors[0]));
@@ -472,16 +477,7 @@ void TestHeldLines::returns()
     fillReturnData(db());
     fillReturnTitles(db());
     const TipoReso tipo = leggiTipo(db(), kTipoIniziale);
-    Riga r;
-    r.cod_articolo = kResoA;
-    r.cod_ean = kResoA;
-    r.descrizione = u"I PROMESSI SPOSI"_s;
-    r.quantita = u"3"_s;
-    r.prezzo = u"12,50"_s;
-    r.sconto = u"0"_s;
-    r.iva = u"04"_s;
-    r.unitam = u"PZ"_s;
-    r.stato = u"V"_s;
+    Riga r = rigaFattura(u"12,50"_s);
     Testata t = resoNuovo(8, true);
     QVERIFY(!salvaRiga(db(), clock_, t, tipo, r, u"0"_s, u"  "_s).refusal);
     r.riga_sel = 1;
@@ -509,15 +505,7 @@ void TestHeldLines::noteLineChangedWhileInvoiced()
     run(db(), u"DELETE FROM bolte"_s);
     using namespace Documents::Ddt;
     const TipoBolla tipo = leggiTipo(db(), u"DDTVEN"_s);
-    Riga r;
-    r.codice = kTitoloA;
-    r.eanrig = kTitoloA;
-    r.descrizione = u"I PROMESSI SPOSI"_s;
-    r.quantita = u"3"_s;
-    r.prezzo = u"12,00"_s;
-    r.iva = u"04"_s;
-    r.unitam = u"PZ"_s;
-    r.stato = u"V"_s;
+    Riga r = rigaBolla();
     Testata t = testata(0);
     QVERIFY(!salvaRiga(db(), clock_, t, tipo, r).refusal);
     r.riga_sel = 1;
@@ -583,13 +571,7 @@ void TestHeldLines::orderDelivered()
     QFETCH(QString, hold);
     fillCreditNoteData(db());
     run(db(), u"DELETE FROM bolte"_s);
-    insertRow(db(), u"testa"_s, {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, 5}, {u"cliente"_s, 2},
-                                {u"dsccliente"_s, u"ROSSI MARIO"_s}, {u"flagfa"_s, u"L"_s}, {u"dataor"_s, kOggi}});
-    insertRow(db(), u"movimenti"_s,
-              {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 5}, {u"bns"_s, 1}, {u"articoli"_s, kTitoloA},
-               {u"colli"_s, 4}, {u"quantita"_s, QVariant::fromValue(Currency::fromWhole(4))},
-               {u"prezzo"_s, QVariant::fromValue(Currency::fromWhole(12))}, {u"totrig"_s, QVariant::fromValue(Currency::fromWhole(48))},
-               {u"iva"_s, u"04"_s}, {u"bflag1"_s, u"V"_s}, {u"bflag2"_s, u"O"_s}, {u"tipmov"_s, u"AR"_s}});
+    storeOrder(db(), 4);
     Documents::Ddt::Elabora e;
     e.codutente = 1;
     e.anno = 2026;
@@ -597,20 +579,7 @@ void TestHeldLines::orderDelivered()
     e.cod_tipo_doc = u"DDTVEN"_s;
     e.tipo = Documents::Ddt::leggiTipo(db(), u"DDTVEN"_s);
     e.trasporto.data_doc = kOggi;
-    const Sales::OrdiniClienti::OrderKey key{1, 2026, 5};
-    Sales::OrdiniClienti::RigaDigitata change;
-    change.riga_sel = 1;
-    change.codarw = kTitoloA;
-    change.descrw = u"I PROMESSI SPOSI"_s;
-    change.umw = u"PZ"_s;
-    change.colliw = u"2"_s;
-    change.quanw = u"2"_s;
-    change.prezzow = u"12,00"_s;
-    change.Ivaw = u"04"_s;
-    change.Statow = u"V"_s;
-    change.codcliw = u"2"_s;
-    change.dataw = u"15/06/2026"_s;
-    change.stato_cliente = u"A"_s;
+    const Sales::OrdiniClienti::RigaDigitata change = rigaOrdine(u"2"_s, u"12,00"_s);
     std::optional<Refusal> got[2];
     const auto errors = atOnceHeld(inst_->address(), hold, [&](Database& own, int which) {
         const FixedClock clock(kOggi);
@@ -618,11 +587,11 @@ void TestHeldLines::orderDelivered()
         if (action == u"deliver")
             got[which] = Documents::Ddt::elabora(own, clock, e).refusal;
         else if (action == u"change")
-            got[which] = Sales::OrdiniClienti::carica(own, clock, key, change).refusal;
+            got[which] = Sales::OrdiniClienti::carica(own, clock, kOrdine, change).refusal;
         else if (action == u"deleteLine")
-            Sales::OrdiniClienti::eliminaRiga(own, key, 1);
+            Sales::OrdiniClienti::eliminaRiga(own, kOrdine, 1);
         else
-            Sales::OrdiniClienti::eliminaOrdine(own, key);
+            Sales::OrdiniClienti::eliminaOrdine(own, kOrdine);
     });
     QVERIFY2(errors[0].isEmpty(), qPrintable(errors[0]));
     QVERIFY2(errors[1].isEmpty(), qPrintable(errors[1]));
