@@ -129,8 +129,10 @@ VarianteA4 variantePrecedente();
 // Where the rows of a VAT summary print: slots 1-3 in their own places
 // (Y 520, 530, 540), the rows after them (slots 4-7, then the transport
 // charge) at Y 550 and 560; with more rows than that, every row at size 8,
-// 7 units apart from Y 520. `rows` are the slot numbers of the rows that
-// print, in order (1-7; 8 for the transport charge).
+// 7 units apart from Y 520; with all seven slots and the charge, at size 7,
+// 6.5 apart from Y 518, so the eighth row ends inside the box. `rows` are
+// the slot numbers of the rows that print, in order (1-7; 8 for the
+// transport charge).
 struct PostoRiepilogo {
     double y = 0;
     double size = 10;
@@ -145,6 +147,15 @@ void stampaFattureA4(Page& page, const SocietaA4& societa, const QList<FatturaA4
 // layout's body row and foot: every discount prints, no reference lines.
 void rigaCentroStampa(Page& page, const RigaA4& riga);
 void piedeCentroStampa(Page& page, const FatturaA4& fattura);
+
+// The carrier's name, address and town in the frame's box "VETTORE
+// CONDUCENTE" (2,612)-(200,652), each line whole inside it, in the font in
+// effect.
+void stampaVettore(Page& page, const VettoreA4& vettore);
+
+// Whether the stored `scontrino` names a receipt: not blank, "." (what the
+// invoice editor stores) or a zero (what sale and confirmed invoices store).
+bool numeroScontrino(const QString& scontrino);
 
 // A quantity or amount after the blanks that right-align it in a column of
 // `width` characters: width - L blanks (one less when L is 4 or more), L the
