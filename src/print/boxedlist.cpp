@@ -79,7 +79,7 @@ private:
     {
         p_.box(x1, stampa_y_, x2, stampa_y2_);
         if (s.isEmpty()) return;
-        p_.printWhole(x, stampa_y_ + 2, x2 - 1, s);
+        p_.printWhole(x, stampa_y_ + 2, x2, s);
     }
 
     // The page heading; leaves the next row as the first of its page.

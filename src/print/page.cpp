@@ -219,6 +219,12 @@ QStringList wrapped(const Page& page, const QString& text, double width)
 
 void Page::printWrapped(double x, double y, double right, double bottom, double step, const QString& text)
 {
+    // A text that fits its first line prints as it is.
+    if (!text.contains(u'\n') && x + textWidth(inked(text)) <= right) {
+        moveTo(x, y);
+        print(text);
+        return;
+    }
     const double size = font_.size;
     QStringList lines;
     double gap = step;

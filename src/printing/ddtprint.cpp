@@ -303,7 +303,8 @@ int stampaPagineDdt(Page& page, const SocietaDdt* societa, const DdtStampa& d, L
     valoreTrasporto(page, 30, 598, d.acura);
     valoreTrasporto(page, 200, 598, d.dataus.isValid() ? dateItem(d.dataus) : QString());
     if (!a4) valoreTrasporto(page, 350, 598, d.oraus.isValid() ? d.oraus.time().toString(u"hh:mm"_s) : QString());
-    noteECarrier(page, d, d.note);
+    // The older window's sheet prints the notes whole, the others their first 90 characters.
+    noteECarrier(page, d, a4 ? d.note : d.note.left(90));
     page.setBold(false);
     return pagina;
 }
@@ -424,7 +425,7 @@ int stampaPagineDdtValorizzato(Page& page, const SocietaDdt* societa, const DdtS
     page.setBold(true);
     page.printWhole(410, 556, 508, (riepilogo.imponibile() + riepilogo.imposta() + spese).format(importo));
     page.setBold(false);
-    noteECarrier(page, d, d.notaNulla ? QString() : d.note);
+    noteECarrier(page, d, d.notaNulla ? QString() : d.note.left(90));
     return pagina;
 }
 

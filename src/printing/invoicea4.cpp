@@ -328,9 +328,10 @@ private:
         p_.printCut(72, y, 269, v_.precedente ? r.descrizione : r.descrizione.left(45));
         const QString unita = v_.precedente ? r.unitam : u"PZ"_s;
         if (r.quantita == 0) {
-            // A row without copies (a reference, a text) has no unit.
+            // A row without copies (a reference, a text) has no unit of its
+            // own: the older layout prints the stored one.
             p_.moveTo(272, y);
-            p_.printLine();
+            p_.printLine(v_.precedente ? p_.fitText(unita, 17) : QString());
             return;
         }
         p_.printCut(272, y, 289, unita);

@@ -84,8 +84,8 @@ void rigaCelle(Page& page, double top, double bottom, const QList<CellaStampa>& 
     for (const CellaStampa& c : celle) {
         page.box(c.left, top, c.right, bottom);
         page.setBold(c.bold);
-        if (figura.match(c.text).hasMatch()) page.printWhole(c.left + 2, top + 2, c.right - 1, c.text);
-        else page.printCut(c.left + 2, top + 2, c.right - 1, c.text);
+        if (figura.match(c.text).hasMatch()) page.printWhole(c.left + 2, top + 2, c.right, c.text);
+        else page.printCut(c.left + 2, top + 2, c.right, c.text);
     }
     page.setBold(bold);
 }

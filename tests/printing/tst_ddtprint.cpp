@@ -201,15 +201,17 @@ private slots:
         measure.setFontSize(10);
         QVERIFY(105 + measure.textWidth(QString(cut.count(u'W'), u'W')) <= 400);
         QVERIFY(105 + measure.textWidth(QString(cut.count(u'W') + 1, u'W')) > 400);
-        // "PZ" then "OM" glued after it on the same row; "SM" at 405 with no unit; nothing for a sale.
+        // "PZ" alone in the unit's box, "OM" at 435 in the quantity's box on
+        // the same row, before the quantity; "SM" there too with no unit;
+        // nothing for a sale.
         const int pz = l.indexOf(QRegularExpression(u"^text 405 \\d+ \"PZ\"$"_s));
         QVERIFY(pz >= 0);
         const QStringList om = l[pz + 1].split(u' ');
         QCOMPARE(om.value(0), u"text"_s);
-        QVERIFY(om.value(1).toDouble() > 405);
+        QCOMPARE(om.value(1), u"435"_s);
         QCOMPARE(om.value(2), l[pz].split(u' ').value(2));
         QCOMPARE(om.value(3), u"\"OM\""_s);
-        QCOMPARE(l.filter(QRegularExpression(u"^text 405 \\d+ \"SM\"$"_s)).size(), 1);
+        QCOMPARE(l.filter(QRegularExpression(u"^text 435 \\d+ \"SM\"$"_s)).size(), 1);
         QCOMPARE(l.filter(u"\"OM\""_s).size() + l.filter(u"\"SM\""_s).size(), 2);
     }
 
@@ -263,8 +265,9 @@ private slots:
         for (int x = 52; x < 80; ++x) QVERIFY(linesAt(all, x, 177).isEmpty());
         QVERIFY(all.contains(u"\"Tel.   Fax \""_s));
         QCOMPARE(linesAt(all, 350, 598), QStringList{u"\"08:05\""_s});
-        QCOMPARE(linesAt(all, 205, 618), QStringList{u"\""_s + QString(45, u'A') + u"\""_s});
-        QCOMPARE(linesAt(all, 205, 628), QStringList{u"\""_s + QString(45, u'B') + u"\""_s});
+        // The 90 characters of the notes over the lines of their box, from 618.
+        QCOMPARE(linesAt(all, 205, 618).size(), 1);
+        QCOMPARE(linesFrom(all, 205, 618, 652).join(QString()), QString(45, u'A') + QString(45, u'B'));
         QVERIFY(all.contains(u"box 2 210 100 220 pen 4 #010000"_s));
         // A site: its name in bold instead.
         d.sede = IndirizzoDdt{u"SEDE DI VIA VERDI"_s, u"VIA VERDI 7"_s, u"40121"_s, u"BOLOGNA"_s, u"BO"_s};

@@ -104,15 +104,16 @@ private slots:
         const QString all = record({f}, OpzioniA4{stampaSconto});
         if (stampaSconto) QUILLMAR_COMPARE_GOLDEN(all, u"printing/fattura_a4_righe.txt"_s);
 
-        // A text line: code, 45 characters of description in bold, "PZ".
+        // A text line: code and 45 characters of description in bold, and
+        // no unit (it has no copies).
         const QStringList lines = all.split(u'\n');
         const qsizetype first = lines.indexOf(QRegularExpression(u"^text 4 \\d+ \"NOTA\"$"_s));
         QVERIFY2(first > 0, qPrintable(all));
         const QString y = lines[first].split(u' ')[2];
         QVERIFY(lines[first - 1].startsWith(u"font \"times new roman\" 8 bold"_s));
         QCOMPARE(lines[first + 1], u"text 72 %1 \"Rif. DDT 12 del 10/06/2026 e una descrizione \""_s.arg(y));
-        QCOMPARE(lines[first + 2], u"text 272 %1 \"PZ\""_s.arg(y));
-        QVERIFY(lines[first + 3].startsWith(u"font "_s));   // the next line, not bold
+        QVERIFY(lines[first + 2].startsWith(u"font "_s));   // the next line, not bold
+        QVERIFY(!lines.contains(u"text 272 %1 \"PZ\""_s.arg(y)));
         // Quantities right-aligned: 12 after five blanks, 1234 after two.
         QVERIFY(all.contains(u" \"     12,00\"\n"_s));
         QVERIFY(all.contains(u" \"  1.234,00\"\n"_s));
@@ -233,8 +234,12 @@ private slots:
         QTest::newRow("charge alone") << QList<int>{1, 8} << QList<double>{520, 550} << 10.0;
         QTest::newRow("four and a charge") << QList<int>{1, 2, 3, 4, 8} << QList<double>{520, 530, 540, 550, 560}
                                            << 10.0;
+        // The eighth row inside the box (down to 572): smaller and nearer.
         QTest::newRow("seven and a charge")
-            << QList<int>{1, 2, 3, 4, 5, 6, 7, 8} << QList<double>{520, 527, 534, 541, 548, 555, 562, 569} << 8.0;
+            << QList<int>{1, 2, 3, 4, 5, 6, 7, 8} << QList<double>{518, 524.5, 531, 537.5, 544, 550.5, 557, 563.5}
+            << 7.0;
+        QTest::newRow("seven") << QList<int>{1, 2, 3, 4, 5, 6, 7}
+                               << QList<double>{520, 527, 534, 541, 548, 555, 562} << 8.0;
         QTest::newRow("three after") << QList<int>{2, 4, 5, 6} << QList<double>{520, 527, 534, 541} << 8.0;
     }
     void summaryPlacement()
@@ -272,7 +277,7 @@ private slots:
         QUILLMAR_COMPARE_GOLDEN(all, u"printing/"_s + golden);
         if (charge) {
             QVERIFY(has(all, u"text 470 521 \"5,00\""_s));
-            QVERIFY(has(all, u"text 5 569 \"22\""_s));
+            QVERIFY(has(all, u"text 5 563.5 \"22\""_s));   // the eighth row, inside the box
         } else {
             QVERIFY(has(all, u"text 5 550 \"22\""_s));
             QVERIFY(has(all, u"text 5 560 \"E1\""_s));
