@@ -302,6 +302,38 @@ private slots:
         QVERIFY(!leggiDdt(db(), 1, 57, 2025, u"BO"_s));
     }
 
+    // The carrier the note names (`codtra`), with its address, in the box
+    // "VETTORE CONDUCENTE" of both prints; none without a carrier or with
+    // one that is not found.
+    void carrier()
+    {
+        if (!openDb()) QSKIP("no database");
+        storeDdt(db(), 57, {{u"codtra"_s, 7}}, 2);
+        storeDdt(db(), 58, {}, 1);
+        storeDdt(db(), 59, {{u"codtra"_s, 99}}, 1);
+        const std::optional<SocietaDdt> s = leggiSocietaDdt(db(), 1);
+        const auto d = leggiDdt(db(), 1, 57, 2026, u"BO"_s);
+        QVERIFY(d && d->vettore);
+        QCOMPARE(d->vettore->nome, u"BARTOLINI"_s);
+        for (const bool valorizzato : {false, true}) {
+            RecordingDevice rec;
+            Page page(rec);
+            page.setScale(520, 680);
+            if (valorizzato) stampaPagineDdtValorizzato(page, &*s, *d, {});
+            else stampaPagineDdt(page, &*s, *d);
+            page.endDoc();
+            const QString all = rec.text();
+            QCOMPARE(linesAt(all, 10, 622), QStringList{u"\"BARTOLINI\""_s});
+            QCOMPARE(linesAt(all, 10, 632), QStringList{u"\"VIA EMILIA 1\""_s});
+            QCOMPARE(linesAt(all, 10, 642), QStringList{u"\"40100 BOLOGNA BO\""_s});
+        }
+        for (qint32 numero : {58, 59}) {
+            const auto senza = leggiDdt(db(), 1, numero, 2026, u"BO"_s);
+            QVERIFY(senza && !senza->vettore);
+            QVERIFY(linesAt(record(*senza, &*s), 10, 622).isEmpty());
+        }
+    }
+
     void runs()
     {
         if (!openDb()) QSKIP("no database");
@@ -426,7 +458,8 @@ private slots:
     void pdfCopy()
     {
         if (!openDb()) QSKIP("no database");
-        storeDdt(db(), 57, {{u"totale"_s, QVariant::fromValue(euro("100.00"))}, {u"spese"_s, QVariant::fromValue(euro("8.50"))}}, 2);
+        storeDdt(db(), 57, {{u"totale"_s, QVariant::fromValue(euro("100.00"))}, {u"spese"_s, QVariant::fromValue(euro("8.50"))},
+                            {u"codtra"_s, 7}}, 2);
         QTemporaryDir tmp;
         Printers printers(tmp.path(), std::make_unique<Catalogue>());
         QString status;
@@ -454,6 +487,11 @@ private slots:
         // Lines without amounts: the amount to pay is the charge alone.
         QVERIFY2(text.contains(u"NETTO A PAGARE"_s) && text.contains(u"8,50"_s), qPrintable(text));
         QVERIFY(text.contains(u"9788800000001"_s) && text.contains(u"9788800000002"_s));
+        // The carrier with its address.
+        const QString piatto = text.simplified();
+        QVERIFY2(piatto.contains(u"BARTOLINI"_s) && piatto.contains(u"VIA EMILIA 1"_s)
+                     && piatto.contains(u"40100 BOLOGNA BO"_s),
+                 qPrintable(text));
 
         // An unwritable folder: the error line.
         status.clear();

@@ -9,6 +9,7 @@
 #include "print/page.h"
 #include "print/printers.h"
 #include "print/recordingdevice.h"
+#include "printing/centreframe.h"
 #include "printing/invoicea4.h"
 
 #include <QProcess>
@@ -24,6 +25,43 @@ using namespace A4Vectors;
 class TestInvoiceA4 : public QObject {
     Q_OBJECT
 private slots:
+    // The receipt line (H3) only when `scontrino` holds a receipt number:
+    // the invoice editor stores ".", sale and confirmed invoices "0". The
+    // same on the A4 invoice and on the print centre's frame.
+    void receiptLine_data()
+    {
+        QTest::addColumn<QString>("scontrino");
+        QTest::addColumn<bool>("stampato");
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("blank") << u"   "_s << false;
+        QTest::newRow("editor's dot") << u"."_s << false;
+        QTest::newRow("zero") << u"0"_s << false;
+        QTest::newRow("zeros") << u" 00 "_s << false;
+        QTest::newRow("a receipt") << u"123"_s << true;
+        QTest::newRow("a receipt with blanks") << u" 45 "_s << true;
+    }
+    void receiptLine()
+    {
+        QFETCH(QString, scontrino);
+        QFETCH(bool, stampato);
+        QCOMPARE(numeroScontrino(scontrino), stampato);
+        FatturaA4 f = fattura(57, 1);
+        f.scontrino = scontrino;
+        f.datasco = QDate(2026, 6, 14);
+        const QString a4 = record({f});
+        QCOMPARE(a4.contains(u"Scontrino Nr."_s), stampato);
+        if (stampato) QVERIFY(a4.contains(u"text 300 75 \"Scontrino Nr.   "_s + scontrino + u"  Del  14/06/2026\""_s));
+        TestataCentro t;
+        t.scontrino = scontrino;
+        t.datasco = f.datasco;
+        RecordingDevice rec;
+        Page page(rec);
+        page.setScale(520, 680);
+        testap2(page, t, 1);
+        page.endDoc();
+        QCOMPARE(rec.text().contains(u"Scontrino Nr."_s), stampato);
+    }
+
     // Invoice 1: a receipt (H3), a site, a CIG, two lines. Invoice 2: an
     // order (H4), no site, no CIG, 23 lines. Invoice 3: exactly 22 lines,
     // as many as the column frame (down to the references box at 485) holds.

@@ -349,6 +349,7 @@ private slots:
         o.stampaSconto = true;
         const RecordedPrint p = readRecording(registra([&](Page& page) { stampaFattureA4(page, societaA4(), {f}, o, v); }));
         VERIFICA(p);
+        QVERIFY(stampato(p, kNome));   // the buyer's name whole, smaller
         QCOMPARE(colonna(p, 420, 490, 222, 512), f.totimp.units() / 100);
         if (variante != 1) QCOMPARE(valoreA(p, 330, 514, 450, 530), std::optional<qint64>(f.totimp.units() / 100));
         QVERIFY(p.pages >= 3);
@@ -598,6 +599,7 @@ private slots:
         for (const PrintedText& t : p.texts)
             (t.text.contains(u"EDITORE"_s) || t.text.contains(u"-----"_s) ? gruppi : righe).texts << t;
         VERIFICA(righe);
+        QVERIFY(stampato(p, kNome));
         QStringList fuori = overlapping(p);
         fuori += outsideColumns(gruppi, {2, 510}, 220, 510, 512);
         QVERIFY2(fuori.isEmpty(), qPrintable(fuori.join(u'\n')));
