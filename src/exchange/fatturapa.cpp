@@ -680,13 +680,10 @@ TestoFatturaXml Compositore::componi()
                 r_.elemento(u"Tipo"_s, u"SC"_s);
                 r_.elemento(u"Percentuale"_s, u"100.00"_s);
                 r_.chiudi(u"ScontoMaggiorazione"_s);
-            } else if (tipo == u"O"_s) {
-                // A free copy at the value the totals gave it: price by quantity.
-                totale = p * Currency::fromWhole(q);
-                Blocco& b = blocco(bloccoDi(codiceIva, valore));
-                b.omaggiImponibile += prezzoRiga * Currency::fromWhole(riga.value(u"quantita"_s).toLongLong());
             } else if (sconto > 0) {
-                totale = Currency::fromDouble((p.toDouble() - sconto / 100.0 * p.toDouble()) * double(q));
+                // The line's amount as the document holds it, to the cent: the
+                // figure its rows print and its summary adds up.
+                totale = segno(CastellettoIva::alCentesimo(currencyFromVariant(riga.value(u"totrig"_s))));
                 r_.apri(u"ScontoMaggiorazione"_s);
                 r_.elemento(u"Tipo"_s, u"SC"_s);
                 // A percentage of more than two decimals cannot be written as
@@ -700,6 +697,11 @@ TestoFatturaXml Compositore::componi()
                 resto += segno(currencyFromVariant(riga.value(u"totrig"_s))) - totale;
             } else {
                 totale = p * Currency::fromWhole(q);
+            }
+            // A free copy at the value the document's figures give it.
+            if (tipo == u"O"_s) {
+                Blocco& b = blocco(bloccoDi(codiceIva, valore));
+                b.omaggiImponibile += CastellettoIva::alCentesimo(currencyFromVariant(riga.value(u"totrig"_s)));
             }
             r_.elemento(u"PrezzoTotale"_s, importo(totale));
             const Blocco tipoBlocco = bloccoDi(codiceIva, valore);
@@ -755,13 +757,27 @@ TestoFatturaXml Compositore::componi()
         // Every rate of a line has its block, if only of zeros.
         for (const Blocco& t : tipiRighe) blocco(t);
 
-        // The summary: the free copies' taxable amount and VAT recomputed as the
-        // invoice's totals do, to the cent by the VAT summary's rule.
+        // The free copies' rows as the header stores them (the invoice's
+        // figures), each in the block of its rate; a header of before they
+        // were stored by every writer has them valued from the lines, each
+        // rate's VAT to the cent on their sum.
+        const FigureDocumento memorizzate = figureMemorizzate(testata);
+        bool omaggiMemorizzati = false;
+        for (const SlotIva& o : memorizzate.omaggi) {
+            if (o.libero() || o.imponibile.isZero()) continue;
+            omaggiMemorizzati = true;
+            const int valore = valoreIva(o.codice);
+            if (valore == 0)
+                throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per AliquotaIVA: \"%2\" (omaggi)"_s
+                                  .arg(documento(), o.codice.trimmed())};
+            Blocco& b = blocco(bloccoDi(o.codice, valore));
+            b.imponibile += o.imponibile;
+            b.imposta += o.imposta;
+        }
         for (Blocco& b : blocchi) {
-            if (b.omaggiImponibile.isZero()) continue;
-            const Currency imposta = CastellettoIva::alCentesimo(b.omaggiImponibile.percent(b.aliquota));
-            b.imponibile += CastellettoIva::alCentesimo(b.omaggiImponibile);
-            b.imposta += imposta;
+            if (omaggiMemorizzati || b.omaggiImponibile.isZero()) continue;
+            b.imponibile += b.omaggiImponibile;
+            b.imposta += CastellettoIva::impostaAlCentesimo(b.omaggiImponibile, b.aliquota);
         }
         if (blocchi.isEmpty())
             throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1 senza imponibile nel castelletto Iva: file non creato ..."_s.arg(documento())};

@@ -454,13 +454,12 @@ private slots:
         QFETCH(qint64, quantita);
         const AliquoteIva a = AliquoteIva::carica(db());
         const QVariantMap l = line(1, iva.toLatin1().constData(), prezzo.toLatin1().constData(), quantita);
-        CastellettoIva c(a);
-        QVERIFY(!Documents::InvoiceRun::addToSummary(c, iva, Currency::fromUnits(l.value(u"Totale"_s).toLongLong()), u'V'));
-        const Documents::InvoiceRun::TotalsResult run = Documents::InvoiceRun::totals(c, {}, a);
+        const Documents::InvoiceRun::TotalsResult run = Documents::InvoiceRun::totals(
+            {RigaImporto::di(iva, u"V"_s, Currency::fromUnits(l.value(u"Totale"_s).toLongLong()))}, {}, a);
         QVERIFY(run.ok());
         const Totali editor = calcola(a, {l}, Currency(), QString(), Currency(), Currency());
-        QCOMPARE(editor.imponibile, run.totals.totimp);
-        QCOMPARE(editor.imposta, run.totals.totiva);
+        QCOMPARE(editor.imponibile, run.totals.imponibile);
+        QCOMPARE(editor.imposta, run.totals.imposta);
         QCOMPARE(editor.totale, run.totals.totale);
     }
 
