@@ -680,10 +680,13 @@ TestoFatturaXml Compositore::componi()
                 r_.elemento(u"Tipo"_s, u"SC"_s);
                 r_.elemento(u"Percentuale"_s, u"100.00"_s);
                 r_.chiudi(u"ScontoMaggiorazione"_s);
+            } else if (tipo == u"O"_s) {
+                // A free copy at the value the totals gave it: price by quantity.
+                totale = p * Currency::fromWhole(q);
+                Blocco& b = blocco(bloccoDi(codiceIva, valore));
+                b.omaggiImponibile += prezzoRiga * Currency::fromWhole(riga.value(u"quantita"_s).toLongLong());
             } else if (sconto > 0) {
-                // The line's amount as the document holds it, to the cent: the
-                // figure its rows print and its summary adds up.
-                totale = segno(CastellettoIva::alCentesimo(currencyFromVariant(riga.value(u"totrig"_s))));
+                totale = Currency::fromDouble((p.toDouble() - sconto / 100.0 * p.toDouble()) * double(q));
                 r_.apri(u"ScontoMaggiorazione"_s);
                 r_.elemento(u"Tipo"_s, u"SC"_s);
                 // A percentage of more than two decimals cannot be written as
@@ -697,11 +700,6 @@ TestoFatturaXml Compositore::componi()
                 resto += segno(currencyFromVariant(riga.value(u"totrig"_s))) - totale;
             } else {
                 totale = p * Currency::fromWhole(q);
-            }
-            // A free copy at the value the document's figures give it.
-            if (tipo == u"O"_s) {
-                Blocco& b = blocco(bloccoDi(codiceIva, valore));
-                b.omaggiImponibile += CastellettoIva::alCentesimo(currencyFromVariant(riga.value(u"totrig"_s)));
             }
             r_.elemento(u"PrezzoTotale"_s, importo(totale));
             const Blocco tipoBlocco = bloccoDi(codiceIva, valore);
@@ -758,9 +756,8 @@ TestoFatturaXml Compositore::componi()
         for (const Blocco& t : tipiRighe) blocco(t);
 
         // The free copies' rows as the header stores them (the invoice's
-        // figures), each in the block of its rate; a header of before they
-        // were stored by every writer has them valued from the lines, each
-        // rate's VAT to the cent on their sum.
+        // figures), each in the block of its rate; a header of before every
+        // writer stored them has them valued from the lines as before.
         const FigureDocumento memorizzate = figureMemorizzate(testata);
         bool omaggiMemorizzati = false;
         for (const SlotIva& o : memorizzate.omaggi) {
@@ -776,8 +773,9 @@ TestoFatturaXml Compositore::componi()
         }
         for (Blocco& b : blocchi) {
             if (omaggiMemorizzati || b.omaggiImponibile.isZero()) continue;
-            b.imponibile += b.omaggiImponibile;
-            b.imposta += CastellettoIva::impostaAlCentesimo(b.omaggiImponibile, b.aliquota);
+            const Currency imposta = CastellettoIva::alCentesimo(b.omaggiImponibile.percent(b.aliquota));
+            b.imponibile += CastellettoIva::alCentesimo(b.omaggiImponibile);
+            b.imposta += imposta;
         }
         if (blocchi.isEmpty())
             throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1 senza imponibile nel castelletto Iva: file non creato ..."_s.arg(documento())};

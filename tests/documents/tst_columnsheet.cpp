@@ -337,7 +337,8 @@ private slots:
         QVERIFY(!e.refusal);
         QCOMPARE(e.numero, 4);
         QCOMPARE(currencyFromVariant(header(u"totimp"_s, 4)), eur("150"));
-        QCOMPARE(currencyFromVariant(header(u"totiva"_s, 4)), eur("15"));
+        // The charge's VAT in the VAT total, as the invoice's editor counts it.
+        QCOMPARE(currencyFromVariant(header(u"totiva"_s, 4)), eur("17,20"));
         QCOMPARE(currencyFromVariant(header(u"totale"_s, 4)), eur("179,20"));
         QCOMPARE(currencyFromVariant(header(u"spese"_s, 4)), eur("10"));
         QCOMPARE(currencyFromVariant(header(u"imspes"_s, 4)), eur("2,20"));

@@ -396,7 +396,9 @@ private slots:
         QCOMPARE(column(u"SELECT numbo FROM fatmo ORDER BY bns"_s),
                  (QStringList{u"57"_s, u"57"_s, u"57"_s, u"57"_s, u"58"_s, u"58"_s, u"58"_s}));
         QCOMPARE(column(u"SELECT DISTINCT codtipdocbo FROM fatmo"_s), QStringList{u"B1"_s});
-        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo WHERE bnsbo IS NOT NULL"_s).toInt(), 0);
+        // Each copied line keeps the note line it took; the reference rows none.
+        QCOMPARE(column(u"SELECT COALESCE(bnsbo, 0) FROM fatmo ORDER BY bns"_s),
+                 (QStringList{u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"0"_s, u"1"_s, u"2"_s}));
         QCOMPARE(value(u"SELECT quantita FROM fatmo WHERE bns = 7"_s).toInt(), 3);
     }
 
@@ -448,10 +450,14 @@ private slots:
         const EsitoFatture e = invoice(selezione());
         QVERIFY(!e.refusal);
         const QVariantMap h = *Documents::leggiTestata(db(), u"fatte"_s, u"numero = 4"_s, {});
+        // The free copy's VAT charged, in its own slot, as the editor counts it.
         QCOMPARE(currencyFromVariant(h.value(u"totimp"_s)), eur("30"));
-        QCOMPARE(currencyFromVariant(h.value(u"totiva"_s)), eur("4,80"));
+        QCOMPARE(currencyFromVariant(h.value(u"totiva"_s)), eur("5,40"));   // 0,40 + 4,40 + 0,60
+        QCOMPARE(currencyFromVariant(h.value(u"impom1"_s)), eur("15"));
+        QCOMPARE(currencyFromVariant(h.value(u"imsm1"_s)), eur("0,60"));
+        QCOMPARE(h.value(u"ivam1"_s).toString(), u"04"_s);
         QCOMPARE(currencyFromVariant(h.value(u"bolli"_s)), eur("2"));
-        QCOMPARE(currencyFromVariant(h.value(u"totale"_s)), eur("36,80"));
+        QCOMPARE(currencyFromVariant(h.value(u"totale"_s)), eur("37,40"));
         QCOMPARE(h.value(u"iva01"_s).toString(), u"04"_s);
         QCOMPARE(h.value(u"iva02"_s).toString(), u"22"_s);
         QCOMPARE(currencyFromVariant(h.value(u"imp02"_s)), eur("20"));

@@ -202,7 +202,7 @@ private slots:
             << u"0,24"_s << u"0,05"_s << u"0"_s << u"0,29"_s;   // 0,12 + 0,12; 22 % of 0,24 = 0,0528
         QTest::newRow("VAT per code to the cent")
             << QStringList{u"04 10,13 V"_s, u"22 10,07 V"_s} << u"0"_s << u"0"_s << u"  "_s
-            << u"20,20"_s << u"2,62"_s << u"0"_s << u"22,82"_s;   // 0,41 + 2,22 would be 2,63
+            << u"20,20"_s << u"2,63"_s << u"0"_s << u"22,83"_s;   // 0,41 + 2,22, not 0,4052 + 2,2154 = 2,62
     }
     void totals()
     {

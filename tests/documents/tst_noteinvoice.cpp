@@ -544,15 +544,19 @@ private slots:
         QVERIFY(!invoice(r).refusal);
         Query h = run(db(), u"SELECT * FROM fatte WHERE numero = 4"_s);
         QVERIFY(h.next());
-        QCOMPARE(h.currency(u"imp01"_s), eur("40,005"));
+        // Each line to the cent, each code's VAT on their sum; the free
+        // copy's VAT charged in its own slot, the charge's in the VAT total.
+        QCOMPARE(h.currency(u"imp01"_s), eur("40"));   // 40,005 to the even cent
         QCOMPARE(h.currency(u"imp02"_s), eur("60"));
         QCOMPARE(h.text(u"iva02"_s), u"22"_s);
+        QCOMPARE(h.currency(u"impom1"_s), eur("5"));
+        QCOMPARE(h.currency(u"imsm1"_s), eur("0,20"));
         QCOMPARE(h.currency(u"totimp"_s), eur("100"));
-        QCOMPARE(h.currency(u"totiva"_s), eur("14,80"));   // 1,6002 + 13,20
+        QCOMPARE(h.currency(u"totiva"_s), eur("17,20"));   // 1,60 + 13,20 + 0,20 + 2,20
         QCOMPARE(h.currency(u"imspes"_s), eur("2,20"));
         QCOMPARE(h.currency(u"spese"_s), eur("10"));
         QCOMPARE(h.currency(u"bolli"_s), eur("2"));
-        QCOMPARE(h.currency(u"totale"_s), eur("129"));   // 100 + 14,80 + 2 + 10 + 2,20
+        QCOMPARE(h.currency(u"totale"_s), eur("129,20"));   // 100 + 17,20 + 2 + 10
     }
 
     // --- Stock -------------------------------------------------------------------------
