@@ -545,6 +545,51 @@ private slots:
         QCOMPARE(value(u"SELECT flagfa FROM bolte"_s).toString(), u"F"_s);
     }
 
+    // A deferred invoice deleted reopens exactly the note lines it took,
+    // with the copies it took of a line invoiced in part (its remainder
+    // stays the open line it became), the notes again to invoice; it moved
+    // no stock, so its deletion moves none, whatever its type says. Made
+    // and deleted twice in a row.
+    void deleteReopensTheNotes()
+    {
+        run(db(), u"UPDATE tipodoc SET maga = 'SI' WHERE coddoc = 'FATTDIFF'"_s);
+        addNote(db(), 1, 2, QDate(2026, 3, 1), {titolo(1, "10")});
+        addNote(db(), 2, 2, QDate(2026, 3, 2), {titolo(2, "15"), nota(0, QVariant(), u"  "_s)});
+        addNote(db(), 3, 2, QDate(2026, 3, 3), {titolo(5, "8")});
+        run(db(), u"UPDATE bolmo SET colli = 3, totrig = 240000 WHERE bnumer = 3 AND bns = 1"_s);
+        const auto righe = [&] {
+            return column(u"SELECT bnumer || ':' || bns || ':' || quantita || ':' || COALESCE(colli, 0) || ':' || "
+                          "COALESCE(bflag2, '-') FROM bolmo ORDER BY bnumer, bns"_s);
+        };
+        const auto stati = [&] { return column(u"SELECT flagfa FROM bolte ORDER BY numero"_s); };
+        const auto giacenza = [&] { return value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong(); };
+        const qint64 stock = giacenza();
+        const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(db(), kTipoDifferita);
+        const QStringList aperte{u"1:1:1:0:B"_s, u"2:1:2:0:B"_s, u"2:2:0:0:B"_s, u"3:1:3:0:B"_s, u"3:2:2:0:B"_s};
+
+        // 10,00 + 30,00 + 3 of 5 at 8,00: 64,00; 2 copies left open on note 3.
+        EsitoFatture e = invoice(selezione());
+        QVERIFY(!e.refusal);
+        QCOMPARE(currencyFromVariant(value(u"SELECT totimp FROM fatte"_s)), eur("64"));
+        QCOMPARE(righe(), (QStringList{u"1:1:1:0:F"_s, u"2:1:2:0:F"_s, u"2:2:0:0:F"_s, u"3:1:5:3:F"_s, u"3:2:2:0:B"_s}));
+        QVERIFY(!Documents::Fatture::elimina(db(), clock_, fattura(4), tipo));
+        QCOMPARE(stati(), (QStringList{u"B"_s, u"B"_s, u"B"_s}));
+        QCOMPARE(righe(), aperte);   // line 3:1 holds the 3 copies the invoice took
+        QCOMPARE(giacenza(), stock);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 0);
+
+        // A new run finds them all: 10,00 + 30,00 + 5 at 8,00; deleted again.
+        e = invoice(selezione());
+        QVERIFY(!e.refusal);
+        QCOMPARE(e.bolle, 3);
+        QCOMPARE(currencyFromVariant(value(u"SELECT totimp FROM fatte"_s)), eur("80"));
+        QCOMPARE(stati(), (QStringList{u"F"_s, u"F"_s, u"F"_s}));
+        QVERIFY(!Documents::Fatture::elimina(db(), clock_, fattura(4), tipo));
+        QCOMPARE(stati(), (QStringList{u"B"_s, u"B"_s, u"B"_s}));
+        QCOMPARE(righe(), aperte);
+        QCOMPARE(giacenza(), stock);
+    }
+
     // 4 of a line of 10 at 12,50 invoiced from the note (bol02a): 6 stay open
     // on the note. The clerk then types 3 of them to invoice. The deferred run
     // invoices 3 (37,50) and leaves 3 open; the next one invoices the last 3
