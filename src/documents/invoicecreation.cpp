@@ -2,6 +2,7 @@
 #include "documents/fattura.h"
 #include "documents/noteinvoice.h"
 
+#include "common/bollo.h"
 #include "common/castelletto.h"
 #include "core/boxvalues.h"
 #include "core/fixedtext.h"
@@ -62,6 +63,7 @@ TotaliMerce totaliFattura(Database& db, const FonteTotali& f)
         return out;
     }
     out.imponibile = t.imponibile;
+    out.senzaIva = t.senzaIva;
     out.ivaBolli = t.imsbol;
     out.iva = t.imposta - t.imsbol;
     return out;
@@ -106,8 +108,8 @@ TotaliMerce caltot(Database& db, const FonteTotali& f)
     }
     // The figures the run will store: free copies' VAT charged, the stamp
     // duty's VAT apart (the window adds the charge and the stamp duty).
-    const FigureDocumento figure =
-        figureDocumento(AliquoteIva::carica(db), importi, OneriDocumento{f.bolli, f.iva_bolli});
+    const AliquoteIva aliquote = AliquoteIva::carica(db);
+    const FigureDocumento figure = figureDocumento(aliquote, importi, OneriDocumento{f.bolli, f.iva_bolli});
     if (!figure.ok()) {
         // A line left out of the summary would give a wrong total: none is shown.
         TotaliMerce refused;
@@ -116,6 +118,7 @@ TotaliMerce caltot(Database& db, const FonteTotali& f)
         return refused;
     }
     t.imponibile = figure.imponibile;
+    t.senzaIva = ImpostaBollo::importiSoggetti(aliquote, figure.vendite, figure.omaggi);
     t.ivaBolli = figure.imsbol;
     t.iva = figure.imposta - figure.imsbol;
     return t;
@@ -128,6 +131,14 @@ Currency ivaSpese(Database& db, const QString& iva_trasporto, Currency spese)
                                   {{u"c"_s, fixedText(iva_trasporto, 2)}});
     if (!perce.isValid() || perce.isNull()) return {};
     return CastellettoIva::impostaAlCentesimo(spese, perce.toLongLong());
+}
+
+Currency speseSenzaIva(Database& db, const QString& iva_trasporto, Currency spese)
+{
+    if (spese == Currency() || vuoto(iva_trasporto)) return {};
+    const QVariant natura = scalar(db, u"SELECT natura FROM aliquote WHERE codali = :c"_s,
+                                   {{u"c"_s, fixedText(iva_trasporto, 2)}});
+    return ImpostaBollo::naturaSoggetta(natura.toString().toUpper()) ? spese : Currency();
 }
 
 // --- Main button --------------------------------------------------------------------------

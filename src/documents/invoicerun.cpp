@@ -1,4 +1,5 @@
 #include "documents/invoicerun.h"
+#include "common/bollo.h"
 
 #include "core/fixedtext.h"
 #include "db/query.h"
@@ -144,7 +145,14 @@ void InvoiceWriter::update(const Documents::RifDocumento& rif, const QVariantMap
 TotalsResult totals(const QList<RigaImporto>& righe, const Charges& charges, const AliquoteIva& aliquote)
 {
     TotalsResult r;
-    r.totals = figureDocumento(aliquote, righe, OneriDocumento{charges.bolli, charges.ivaBolli, charges.spese, charges.ivaspe});
+    // The customer's stamp duty, charged only where the invoice owes it: the
+    // amounts it is reckoned on are the figures' own slots.
+    const FigureDocumento senza =
+        figureDocumento(aliquote, righe, OneriDocumento{Currency(), charges.ivaBolli, charges.spese, charges.ivaspe});
+    const Currency bolli = ImpostaBollo::addebito(
+        ImpostaBollo::dovuta(ImpostaBollo::importiSoggetti(aliquote, senza.vendite, senza.omaggi, charges.spese, charges.ivaspe)),
+        charges.bolli);
+    r.totals = figureDocumento(aliquote, righe, OneriDocumento{bolli, charges.ivaBolli, charges.spese, charges.ivaspe});
     if (!r.totals.ok()) r.refusal = refusal(r.totals.errore);
     return r;
 }

@@ -107,8 +107,9 @@ private:
 
 // --- Totals ---------------------------------------------------------------------------
 
-// Added to the lines: stamp duty with the company's stamp-duty VAT code, and
-// the transport charge with its VAT code ("  " or empty: no VAT).
+// Added to the lines: the customer's stamp duty (charged only where the
+// invoice owes it, common/bollo.h) with the company's stamp-duty VAT code,
+// and the transport charge with its VAT code ("  " or empty: no VAT).
 struct Charges {
     Currency bolli;
     Currency spese;

@@ -10,6 +10,7 @@
 
 #include "common/counters.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -267,6 +268,8 @@ std::optional<Refusal> creot(Database& db, Testata& t)
             return refusal(u"numero"_s, counters.missingMessage(key));
     }
     if (exists) {
+        // Held: a return blocked at another workstation meanwhile stays blocked.
+        lockRows(db, u"reste"_s, kKey, chiaveDocumento(rif));
         const QVariant fl1ts = scalar(db, u"SELECT fl1ts FROM reste WHERE "_s + kKey, chiaveDocumento(rif));
         if (fl1ts.toString() == u"T") return refusal(QString(), kNonModificabile);
     }
@@ -394,11 +397,17 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoReso
 
     Transaction tx(db);
     std::optional<Documents::RigaPrecedente> before;
-    if (r.riga_sel != 0 && !t.nuovo) {
-        before = Documents::rigaMemorizzata(db, u"resmo"_s, rowKeyValues(t.rif), r.riga_sel);
-        if (!before) {
-            out.rileggere = true;
-            return refuse(QString(), kRigaScomparsa);
+    if (!t.nuovo) {
+        // The header, then the line, held until the end: a workstation changing
+        // or deleting the same return meanwhile waits, and this one moves by
+        // what is stored then.
+        if (lockRows(db, u"reste"_s, kKey, chiaveDocumento(t.rif)) == 0) return refuse(QString(), kModificatoAltrove);
+        if (r.riga_sel != 0) {
+            before = Documents::rigaMemorizzata(db, u"resmo"_s, rowKeyValues(t.rif), r.riga_sel);
+            if (!before) {
+                out.rileggere = true;
+                return refuse(QString(), kRigaScomparsa);
+            }
         }
     }
     if (std::optional<Refusal> h = creot(db, t)) {
@@ -466,14 +475,17 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifR
                                     qint32 bns, const QString& bolli, const QString& iva_bolli)
 {
     Transaction tx(db);
+    // The header, then the line, held: of two workstations deleting it, the
+    // second finds it gone and gives nothing back.
+    if (lockRows(db, u"reste"_s, kKey, chiaveDocumento(rif)) == 0) return refusal(QString(), kModificatoAltrove);
     if (bloccato(db, rif)) return refusal(QString(), kNonModificabile);
-    if (const auto m = Documents::rigaMemorizzata(db, u"resmo"_s, rowKeyValues(rif), bns)) {
-        if (haMosso(m->tipmov, m->codice))
-            AggiornaMagazzino(db, clock).agg_reso(movimento(tipo), m->codice, qint32(-m->quantita));
-        QVariantMap v = rowKeyValues(rif);
-        v.insert(u"b"_s, bns);
-        run(db, u"DELETE FROM resmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
-    }
+    const auto m = Documents::rigaMemorizzata(db, u"resmo"_s, rowKeyValues(rif), bns);
+    if (!m) return refusal(QString(), kModificatoAltrove);
+    if (haMosso(m->tipmov, m->codice))
+        AggiornaMagazzino(db, clock).agg_reso(movimento(tipo), m->codice, qint32(-m->quantita));
+    QVariantMap v = rowKeyValues(rif);
+    v.insert(u"b"_s, bns);
+    run(db, u"DELETE FROM resmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
     if (const Documents::Fatture::EsitoTotali t = caltot(db, rif, bolli, iva_bolli, true); t.refusal) return t.refusal;
     tx.commit();
     return std::nullopt;
@@ -482,13 +494,16 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifR
 std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifReso& rif, const TipoReso& tipo)
 {
     Transaction tx(db);
+    // The header, then the lines, held: a second workstation deleting the same
+    // return waits, then finds it gone and gives nothing back.
+    if (lockRows(db, u"reste"_s, kKey, chiaveDocumento(rif)) == 0) return std::nullopt;
     const std::optional<QVariantMap> h = leggiTestata(db, rif);
     if (!h) return std::nullopt;
     if (h->value(u"fl1ts"_s).toString() == u"T") return refusal(QString(), kNonModificabile);
     AggiornaMagazzino stock(db, clock);
     const TipoMovimento mov = movimento(tipo);
-    Query q = run(db, u"SELECT articoli, tipmov, quantita FROM resmo WHERE "_s + kRowKey + u" ORDER BY bns"_s,
-                  rowKeyValues(rif));
+    Query q = readHeld(db, u"SELECT articoli, tipmov, quantita FROM resmo WHERE "_s + kRowKey + u" ORDER BY bns"_s,
+                       rowKeyValues(rif));
     QList<Documents::RigaPrecedente> righe;
     while (q.next()) righe.append({q.text(u"articoli"_s), q.text(u"tipmov"_s), q.integer(u"quantita"_s)});
     for (const Documents::RigaPrecedente& m : righe)
@@ -503,7 +518,8 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifReso& 
 std::optional<QString> bloccaSblocca(Database& db, const RifReso& rif)
 {
     Transaction tx(db);
-    Query q = run(db, u"SELECT fl1ts FROM reste WHERE "_s + kKey, chiaveDocumento(rif));
+    // Held: the mark changes from what is stored when it is changed.
+    Query q = readHeld(db, u"SELECT fl1ts FROM reste WHERE "_s + kKey, chiaveDocumento(rif));
     if (!q.next()) return std::nullopt;
     const bool era = q.text(u"fl1ts"_s) == u"T";
     QVariantMap v = chiaveDocumento(rif);
@@ -539,6 +555,13 @@ Documents::Fatture::EsitoTotali caltot(Database& db, const RifReso& rif, const Q
         out.refusal->style = Msg::Information;
         return out;
     }
+    // Totals written are those of the lines as stored then: the header is
+    // held before the lines are read, as a line save holds it.
+    std::optional<Transaction> tx;
+    if (scrivi) {
+        tx.emplace(db);
+        lockRows(db, u"reste"_s, kKey, chiaveDocumento(rif));
+    }
     const QList<QVariantMap> righe = leggiRighe(db, rif);
     const std::optional<QVariantMap> h = leggiTestata(db, rif);
     const AliquoteIva aliquote = AliquoteIva::carica(db);
@@ -554,9 +577,8 @@ Documents::Fatture::EsitoTotali caltot(Database& db, const RifReso& rif, const Q
     if (!scrivi || h->value(u"fl1ts"_s).toString() == u"T") return out;
     QVariantMap v = Documents::Fatture::campiTotali(out.totali, iva_bolli);
     v.insert(chiaveDocumento(rif));
-    Transaction tx(db);
     Documents::scriviRiga(db, u"reste"_s, kKey, v, true);
-    tx.commit();
+    tx->commit();
     return out;
 }
 
