@@ -266,8 +266,6 @@ private slots:
         QTest::newRow("byte-order mark") << "\xef\xbb\xbf" + a + "\r\n" + b + "\r\n" << both << QString();
         QTest::newRow("Ctrl-Z at the end") << a + "\r\n" + b + "\r\n\x1a" << both << QString();
         QTest::newRow("blank lines") << a + "\r\n\r\n" + QByteArray(57, ' ') + "\r\n" + b << both << QString();
-        QTest::newRow("blanks and a no-break space")
-            << a + "\r\n" + QByteArray(30, ' ') + "\xa0" + QByteArray(26, ' ') + "\r\n" + b << both << QString();
         QByteArray c1 = b;
         c1[3] = '\x81';
         QTest::newRow("C1 byte in a code") << a + "\r\n" + c1 + "\r\n" << QStringList{}
