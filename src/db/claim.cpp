@@ -17,3 +17,9 @@ qint64 lockRows(Database& db, const QString& table, const QString& where, const 
     while (q.next()) ++n;
     return n;
 }
+
+Query readHeld(Database& db, const QString& select, const QVariantMap& values)
+{
+    Q_ASSERT(db.transactionDepth() > 0);
+    return run(db, db.engine() == Engine::Postgres ? select + QStringLiteral(" FOR UPDATE") : select, values);
+}

@@ -246,8 +246,10 @@ void TestReservations::byNumberMovesOneCopyAndGivesItBack()
     QCOMPARE(value(u"SELECT quantita FROM scelta"_s).toInt(), 1);
     // A takeover leaves the quantity last ordered alone (the title has 2).
     QVERIFY(value(u"SELECT qultord FROM scelta"_s).isNull());
-    // A second takeover of the same number is refused.
-    QCOMPARE(int(byNumber(12, customer(2), 1).esito), int(EsitoPrenotazione::Esito::NonDisposta));
+    // A second takeover of the same number into the same sale is refused as
+    // taken already; into another sale as not ready for sale.
+    QCOMPARE(int(byNumber(12, customer(2), 1).esito), int(EsitoPrenotazione::Esito::GiaPresa));
+    QCOMPARE(int(byNumber(12, customer(2), 0).esito), int(EsitoPrenotazione::Esito::NonDisposta));
     // The line deleted: everything as it was, the reservation committed again.
     QCOMPARE(int(eliminaRiga(db, kDay, e.chiave, 1).esito), int(EsitoVariazione::Esito::Fatto));
     QCOMPARE(shop(db), before);
