@@ -196,6 +196,10 @@ SaveResult save(Database& db, const Context& ctx, const Opened& opened, Entry& e
     std::optional<QVariantMap> stored = opened.numero != 0 ? loadHeld(db, {ctx.cod_utente, ctx.anno, opened.numero})
                                                            : std::nullopt;
     if (opened.numero != 0 && !stored) return refuse(QString(), kModificatoAltrove);
+    // Sold at the counter since it was opened: a save of what the window
+    // showed would put it back on sale while its sale line holds it.
+    if (stored && stored->value(u"bflag1"_s).toString() == u"V" && opened.stato_scheda != u"V")
+        return refuse(QString(), kModificatoAltrove);
 
     // A save in "P" or "I" counts its copies on its title; what the stored
     // reservation counted in "P" or "I" comes off the title it counted them
