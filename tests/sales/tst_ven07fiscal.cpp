@@ -1,10 +1,12 @@
-// A reservation's deposit settled at the counter, through the window ven07
-// and the fiscal printer simulator: the deposit is paid already, so it comes
-// off "Importo Netto" and the balance print, once, while every line and the
-// fiscal receipt keep their full figures; whichever way the reservation came
+// The counter sale window ven07 closing its sales on the fiscal printer
+// simulator. A reservation's deposit is paid already, so it comes off
+// "Importo Netto" and the balance print, once, while every line and the
+// fiscal receipt keep their full figures, whichever way the reservation came
 // into the sale (a title scanned, its number typed, the pick-list, the
-// reservation list). A line or a sale deleted gives the reservation back with
-// its deposit still to take off; a number typed twice into one sale is told so.
+// reservation list); a line or a sale deleted gives the reservation back with
+// its deposit still to take off; a number typed twice into one sale is told
+// so. Paper running out halfway through a receipt: the clerk is told the
+// receipt begun was voided and the sale can be closed again.
 
 #include "app/schema.h"
 #include "app/setup.h"
@@ -32,10 +34,10 @@ const QString kAltro = u"9788800000110"_s;        // 11,00
 
 } // namespace
 
-class TestDeposits : public QObject, private WindowFixture {
+class TestVen07Fiscal : public QObject, private WindowFixture {
     Q_OBJECT
 public:
-    TestDeposits() : WindowFixture(kToday) {}
+    TestVen07Fiscal() : WindowFixture(kToday) {}
 
 private slots:
     void init();
@@ -44,6 +46,7 @@ private slots:
     void depositTakenOffOnce();
     void deletedLineGivesTheDepositBack();
     void numberTypedTwice();
+    void paperOutHalfway();
 
 private:
     Ven07* open(qint32 numero = 0);
@@ -57,7 +60,7 @@ private:
     std::shared_ptr<FiscalPrinter> printer_;
 };
 
-void TestDeposits::init()
+void TestVen07Fiscal::init()
 {
     sim_ = std::make_unique<FiscalSimulator>();
     QVERIFY2(sim_->start(), qPrintable(sim_->errorString()));
@@ -89,42 +92,42 @@ void TestDeposits::init()
     session_->settings.scadenza_buoni = QDate(2026, 12, 31);
 }
 
-void TestDeposits::cleanup()
+void TestVen07Fiscal::cleanup()
 {
     stop();
     printer_.reset();
     sim_.reset();
 }
 
-Ven07* TestDeposits::open(qint32 numero)
+Ven07* TestVen07Fiscal::open(qint32 numero)
 {
     OpenRequest r;
     r.values.insert(u"num_doc_nuovo"_s, numero);
     return qobject_cast<Ven07*>(registry_->open(u"ven07"_s, r));
 }
 
-void TestDeposits::scan(Ven07* w, const QString& code)
+void TestVen07Fiscal::scan(Ven07* w, const QString& code)
 {
     w->eanw->setFocus();
     w->eanw->setText(code);
     QTest::keyClick(w->eanw, Qt::Key_Return);
 }
 
-void TestDeposits::typeReservation(Ven07* w, qint32 numero)
+void TestVen07Fiscal::typeReservation(Ven07* w, qint32 numero)
 {
     w->numprew->setFocus();
     w->numprew->setText(QString::number(numero));
     QTest::keyClick(w->numprew, Qt::Key_Return);
 }
 
-void TestDeposits::customer(Ven07* w, qint32 code)
+void TestVen07Fiscal::customer(Ven07* w, qint32 code)
 {
     w->codcliw->setFocus();
     w->codcliw->setText(QString::number(code));
     QTest::keyClick(w->codcliw, Qt::Key_Return);
 }
 
-QStringList TestDeposits::documents(SimulatedDocument::Kind kind) const
+QStringList TestVen07Fiscal::documents(SimulatedDocument::Kind kind) const
 {
     QStringList out;
     const SimulatedPrinter p = sim_->printer();
@@ -133,13 +136,13 @@ QStringList TestDeposits::documents(SimulatedDocument::Kind kind) const
     return out;
 }
 
-void TestDeposits::depositTakenOffOnce_data()
+void TestVen07Fiscal::depositTakenOffOnce_data()
 {
     QTest::addColumn<QString>("how");
     for (const char* how : {"scan", "number", "pick-list", "reservation list"}) QTest::newRow(how) << QString::fromLatin1(how);
 }
 
-void TestDeposits::depositTakenOffOnce()
+void TestVen07Fiscal::depositTakenOffOnce()
 {
     // IL GATTOPARDO 12,00 and a title of 11,00, the sale discount 10 %: 20,70;
     // less the voucher of 5,00 and the deposit of 5,00: 10,70 to pay. The
@@ -220,7 +223,7 @@ void TestDeposits::depositTakenOffOnce()
     QVERIFY(w->acconti->isHidden());
 }
 
-void TestDeposits::deletedLineGivesTheDepositBack()
+void TestVen07Fiscal::deletedLineGivesTheDepositBack()
 {
     // Taken by number: 10,80 (his 10 %) less 5,00. The line deleted, the
     // reservation is ready again with its deposit, which the next takeover
@@ -250,7 +253,7 @@ void TestDeposits::deletedLineGivesTheDepositBack()
     QCOMPARE(w->acconti->text(), u"Acconto prenotazione n. 1  5,00"_s);
 }
 
-void TestDeposits::numberTypedTwice()
+void TestVen07Fiscal::numberTypedTwice()
 {
     // The scan took reservation 1 into the sale: typing its number says so,
     // and nothing changes.
@@ -272,5 +275,28 @@ void TestDeposits::numberTypedTwice()
              int(EsitoPrenotazione::Esito::NonDisposta));
 }
 
-QTEST_MAIN(TestDeposits)
-#include "tst_deposits.moc"
+void TestVen07Fiscal::paperOutHalfway()
+{
+    Database& db = inst_->db();
+    Ven07* w = open();
+    scan(w, kGattopardo);
+    scan(w, kAltro);
+    const qint32 numero = w->chiave().numero;
+    sim_->addFailure(*FiscalSimulator::parseFailure(u"paper:3/S/REPARTO 01//1/11.00"_s));
+    w->Command8->click();
+    QVERIFY2(msgs_.lastPrompt().contains(u"CARTA ESAURITA"_s), qPrintable(msgs_.lastPrompt()));
+    QVERIFY2(msgs_.lastPrompt().contains(u"Il documento iniziato è stato annullato dalla stampante"_s),
+             qPrintable(msgs_.lastPrompt()));
+    QVERIFY(msgs_.lastPrompt().endsWith(u"La vendita resta aperta e si può chiudere di nuovo."_s));
+    QCOMPARE(msgs_.shown.last().style, int(Msg::Critical));
+    QCOMPARE(w->chiave().numero, numero);   // still the sale on show
+    QCOMPARE(sim_->printer().receiptNumber(), 0);
+    QTRY_COMPARE(sim_->printer().voided(), 1);   // once the printer sees the connection end
+    // Paper in: closed again, printed once and registered.
+    w->Command8->click();
+    QCOMPARE(scalar(db, u"SELECT regis FROM ventet WHERE numero = :n"_s, {{u"n"_s, numero}}).toString(), u"R"_s);
+    QCOMPARE(sim_->printer().receiptNumber(), 1);
+}
+
+QTEST_MAIN(TestVen07Fiscal)
+#include "tst_ven07fiscal.moc"
