@@ -16,6 +16,14 @@
 // fewer rows and stops; on SQLite the write lock taken when the transaction
 // began already serialises the runs. Where a document has no state to change,
 // `lockRows` holds its header until the end of the transaction instead.
+//
+// A save or deletion that moves stock, money or a state by what a stored row
+// holds (a line changed from 3 to 5 copies moves 2) reads that row held, in
+// its transaction, and moves by what `readHeld` gives:
+//
+//     Query prima = readHeld(db, u"SELECT articoli, quantita FROM resmo WHERE ... AND bns = :b"_s, key);
+//     if (!prima.next()) return refusal(kModificatoAltrove);   // gone meanwhile: nothing written
+//     ... move by quantita - prima.integer(u"quantita"_s), then write ...
 
 #include "db/database.h"
 #include "db/query.h"
@@ -44,9 +52,9 @@ bool claim(Database& db, const QString& update, const QVariantMap& values, qint6
 qint64 lockRows(Database& db, const QString& table, const QString& where, const QVariantMap& values);
 
 // Runs `select` (a SELECT of stored rows over values the code fixes, bound
-// from `values`) in the caller's transaction and holds the rows it reads
-// until the end of it (`FOR UPDATE` on PostgreSQL; SQLite's transaction
-// already holds the write lock). A second workstation reading the same rows
-// held waits until the first commits, then reads what it wrote; a row it
-// deleted is not read.
+// from `values`; no aggregate, DISTINCT, GROUP BY or outer join) in the
+// caller's transaction and holds the rows it reads until the end of it
+// (`FOR UPDATE` on PostgreSQL; SQLite's transaction already holds the write
+// lock). A second workstation reading the same rows held waits until the
+// first commits, then reads what it wrote; a row it deleted is not read.
 Query readHeld(Database& db, const QString& select, const QVariantMap& values);
