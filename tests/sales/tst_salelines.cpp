@@ -742,7 +742,7 @@ void TestSaleLines::twoWorkstationsChangeALine_data()
 {
     // What each workstation does to line 1 (kUno) of a sale of two titles,
     // at the same moment: "remove" the line, "delete" the sale, change the
-    // "quantity" to 3, "reprice" it at 25,00.
+    // "quantity" to 3, "reprice" it at 25,00, give the sale a 10 % "discount".
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::newRow("line removed twice") << u"remove"_s << u"remove"_s;
@@ -750,6 +750,7 @@ void TestSaleLines::twoWorkstationsChangeALine_data()
     QTest::newRow("quantity changed twice") << u"quantity"_s << u"quantity"_s;
     QTest::newRow("removed while its quantity changes") << u"remove"_s << u"quantity"_s;
     QTest::newRow("repriced while its quantity changes") << u"quantity"_s << u"reprice"_s;
+    QTest::newRow("sale discount while its quantity changes") << u"quantity"_s << u"discount"_s;
 }
 
 // Both workstations read the stored line before either writes (the title's
@@ -769,6 +770,7 @@ void TestSaleLines::twoWorkstationsChangeALine()
         if (what == u"remove") return eliminaRiga(on, t, k, 1);
         if (what == u"delete") return eliminaVendita(on, t, k);
         if (what == u"quantity") return cambiaQuantita(on, t, k, 1, 3, QDateTime(kToday, QTime(11, 0)));
+        if (what == u"discount") return applicaSconto(on, t, k, eur("10"), false, false);
         return calcola(on, t, k, 1, eur("25"), eur("0"), false, false);
     };
     const auto figures = [&] {
