@@ -26,7 +26,7 @@ EsitoVariazione cambiaQuantita(Database& db, const SaleTables& tables, const Sal
     }
     // The header held first: the line read below is the one stored, whoever
     // changed it a moment ago, and the sale stays as a receipt in doubt sent it.
-    out.esito = mayChange(db, tables, key, false);
+    out.esito = mayChange(db, tables, key, false, LetturaTestata::Tenuta);
     if (out.esito != Esito::Fatto) return out;
     std::optional<SaleLine> found;
     for (const SaleLine& l : leggiRighe(db, tables, key))

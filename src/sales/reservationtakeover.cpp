@@ -54,7 +54,7 @@ Esito saleOpen(Database& db, const SaleTables& tables, SaleKey& key, Esito ok, E
                Esito inDubbio)
 {
     if (key.numero == 0) return ok;
-    switch (mayChange(db, tables, key, true)) {
+    switch (mayChange(db, tables, key, true, LetturaTestata::Tenuta)) {
     case EsitoVariazione::Esito::Registrata: return registrata;
     case EsitoVariazione::Esito::Fatturata: return fatturata;
     case EsitoVariazione::Esito::InDubbio: return inDubbio;
@@ -316,7 +316,7 @@ EsitoPresa carica_pre(Database& db, const RichiestaPresa& r)
     // then the title and the reservation, read again as stored now.
     SaleKey key = out.chiave;
     if (key.numero != 0) {
-        switch (mayChange(db, day, key, true)) {
+        switch (mayChange(db, day, key, true, LetturaTestata::Tenuta)) {
         case EsitoVariazione::Esito::InDubbio: return refused(Esito::InDubbio);
         case EsitoVariazione::Esito::Fatto:
         case EsitoVariazione::Esito::ScontoNonValido: break;

@@ -200,9 +200,9 @@ SaleTotals withLine(SaleTotals t, const SaleLine& l)
 
 } // namespace
 
-Esito mayChange(Database& db, const SaleTables& tables, const SaleKey& key, bool header)
+Esito mayChange(Database& db, const SaleTables& tables, const SaleKey& key, bool header, LetturaTestata lettura)
 {
-    return mayChangeHeader(leggiTestata(db, tables, key, true), header);
+    return mayChangeHeader(leggiTestata(db, tables, key, lettura == LetturaTestata::Tenuta), header);
 }
 
 // `creot`: the header of a new sale, numbered after the highest number of
@@ -515,7 +515,7 @@ EsitoVariazione eliminaRiga(Database& db, const SaleTables& tables, const SaleKe
 {
     EsitoVariazione out;
     Transaction tx(db, Durability::UntilNextFull);   // the sale is still being rung up
-    out.esito = mayChange(db, tables, key, false);
+    out.esito = mayChange(db, tables, key, false, LetturaTestata::Tenuta);
     std::optional<SaleLine> l;
     if (out.esito == Esito::Fatto && !(l = findLine(db, tables, key, bns))) out.esito = Esito::NonTrovata;
     if (out.esito != Esito::Fatto) return out;
@@ -539,7 +539,7 @@ EsitoVariazione eliminaVendita(Database& db, const SaleTables& tables, const Sal
     out.esito = Esito::NonTrovata;
     if (key.numero == 0) return out;
     Transaction tx(db);
-    out.esito = mayChange(db, tables, key, false);
+    out.esito = mayChange(db, tables, key, false, LetturaTestata::Tenuta);
     if (out.esito != Esito::Fatto) return out;
     const bool header = leggiTestata(db, tables, key).has_value();
     QList<SaleLine> lines = leggiRighe(db, tables, key);
@@ -559,7 +559,7 @@ EsitoVariazione calcola(Database& db, const SaleTables& tables, const SaleKey& k
 {
     EsitoVariazione out;
     Transaction tx(db, Durability::UntilNextFull);   // the sale is still being rung up
-    out.esito = mayChange(db, tables, key, true);
+    out.esito = mayChange(db, tables, key, true, LetturaTestata::Tenuta);
     std::optional<SaleLine> l;
     if (out.esito == Esito::Fatto && (!(l = findLine(db, tables, key, bns)) || keepsItsValue(*l)))
         out.esito = Esito::NonTrovata;
@@ -589,7 +589,7 @@ EsitoVariazione applicaSconto(Database& db, const SaleTables& tables, const Sale
     }
     if (key.numero == 0) return out;
     Transaction tx(db, Durability::UntilNextFull);   // the sale is still being rung up
-    out.esito = mayChange(db, tables, key, false);
+    out.esito = mayChange(db, tables, key, false, LetturaTestata::Tenuta);
     if (out.esito != Esito::Fatto) return out;
     // The nearest whole percent, halves to the even one.
     const qint64 s = percentuale.rounded(0).units() / Currency::Scale;
