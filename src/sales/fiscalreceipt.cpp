@@ -5,6 +5,8 @@
 #include "sales/salevoucher.h"
 #include "session/session.h"
 
+#include <QScopeGuard>
+
 using namespace Qt::StringLiterals;
 
 namespace Sales {
@@ -271,6 +273,11 @@ ReceiptOutcome FiscalSaleReceipt::print(Database& db, const ReceiptRequest& aske
 
 ReceiptOutcome FiscalSaleReceipt::printVoucher(Database& db, const ReceiptRequest& request)
 {
+    if (!buonoDovuto(db, request.tables, request.key)) return printed();
+    // Printed by one till only: another printing it now is waited for, then
+    // found to have printed it.
+    if (!prendiPerBuono(db, request.tables, request.key, request.postazione)) return failed(kInChiusuraAltraCassa);
+    const auto letGo = qScopeGuard([&] { lasciaChiusura(db, request.tables, request.key, request.postazione); });
     const std::optional<BuonoDovuto> b = buonoDovuto(db, request.tables, request.key);
     if (!b) return printed();
     const FiscalJob job = voucherPrint({companyHeader(db, request.key.codutente),

@@ -113,6 +113,20 @@ PresaChiusura prendiPerChiusura(Database& db, const SaleTables& tables, const Sa
     return held.isValid() && !held.isNull() ? PresaChiusura::AltraCassa : PresaChiusura::Chiusa;
 }
 
+bool prendiPerBuono(Database& db, const SaleTables& tables, const SaleKey& key, const QString& postazione)
+{
+    Transaction tx(db);
+    QVariantMap v = keyValues(key);
+    v.insert(u"pos"_s, holder(postazione));
+    if (!claim(db,
+               tables.sql(u"UPDATE {testata} SET dubbiopos = :pos WHERE anno = :anno AND numero = :numero "
+                          "AND codutente = :codutente AND (dubbiopos IS NULL OR dubbiopos = :pos)"_s),
+               v))
+        return false;
+    tx.commit();
+    return true;
+}
+
 void lasciaChiusura(Database& db, const SaleTables& tables, const SaleKey& key, const QString& postazione)
 {
     QVariantMap v = keyValues(key);

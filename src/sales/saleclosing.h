@@ -130,8 +130,11 @@ ClosingResult closeSale(Database& db, SaleReceipt& receipt, const ReceiptRequest
 // its own left in doubt).
 enum class PresaChiusura { Presa, AltraCassa, Chiusa };
 PresaChiusura prendiPerChiusura(Database& db, const SaleTables& tables, const SaleKey& key, const QString& postazione);
-// Let go by `postazione` once its receipt failed with nothing printed; a
-// sale left in doubt stays held.
+// The registered sale that owes its voucher, taken by `postazione` while it
+// prints the voucher again: false when another workstation is printing it.
+bool prendiPerBuono(Database& db, const SaleTables& tables, const SaleKey& key, const QString& postazione);
+// Let go by `postazione` once its receipt failed with nothing printed, or
+// the voucher it printed again is done; a sale left in doubt stays held.
 void lasciaChiusura(Database& db, const SaleTables& tables, const SaleKey& key, const QString& postazione);
 
 // Marks the sale registered and paid by `mezzo_pagamento` (its first 25

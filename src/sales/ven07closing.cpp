@@ -162,6 +162,7 @@ void Ven07::offriBuonoDovuto()
         r.tables = tables_;
         r.key = key_;
         r.stampa_ricevuta_usato = stampa_ricevuta_usato_;   // the voucher's title
+        r.postazione = session().postazione;
         stampaBuono(r);
     }
     eanw->setFocus();

@@ -106,6 +106,7 @@ private slots:
     void twoTillsCloseOneSale();
     void titleScannedWhileClosing();
     void appBoxOfASaleInDoubt();
+    void owedVoucherPrintedOnce();
     void testPrint_data();
     void testPrint();
     void demoSale();
@@ -1015,6 +1016,43 @@ void TestFiscalReceipt::appBoxOfASaleInDoubt()
     QCOMPARE(receiptsOf("50"), 0);
     // The lines are stamped as the full receipt does.
     QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE bnumer = :n AND app18 = 1"_s, {{u"n"_s, key.numero}}).toInt(), 2);
+}
+
+void TestFiscalReceipt::owedVoucherPrintedOnce()
+{
+    // A registered sale owes its voucher of 20,00 (its print was refused);
+    // two tills reopen it and print it at the same moment (its header held
+    // until both wait): one prints it, the other is refused before printing.
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    Database& db = inst_->db();
+    sim_->addFailure(*FiscalSimulator::parseFailure(u"err:7/1/2/Valore"_s));
+    const SaleKey key = sale({u"N:30.00"_s, u"A:-50.00"_s});
+    QVERIFY(close(request(key, "-20")).voucherPending);
+    const auto vouchers = [&] {
+        int n = 0;
+        const SimulatedPrinter p = sim_->printer();
+        for (const SimulatedDocument& d : p.documents())
+            if (d.kind == SimulatedDocument::NonFiscal && d.commands.contains(u"7/1/2/Valore € 20,00"_s)) ++n;
+        return n;
+    };
+    QCOMPARE(vouchers(), 0);
+    const std::unique_ptr<FiscalSaleReceipt> tills[2] = {till(), till()};
+    ReceiptRequest r[2] = {request(key, "-20"), request(key, "-20")};
+    r[0].postazione = u"CASSA1"_s;
+    r[1].postazione = u"CASSA2"_s;
+    ReceiptOutcome got[2];
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM ventet WHERE numero = %1 FOR UPDATE"_s.arg(key.numero),
+                                   [&](Database& own, int which) { got[which] = tills[which]->printVoucher(own, r[which]); });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QCOMPARE(int(got[0].status == ReceiptOutcome::Status::Printed) + int(got[1].status == ReceiptOutcome::Status::Printed), 1);
+    for (const ReceiptOutcome& o : got)
+        if (o.status != ReceiptOutcome::Status::Printed) QCOMPARE(o.message, kInChiusuraAltraCassa);
+    QCOMPARE(vouchers(), 1);
+    QVERIFY(!buonoDovuto(db, SaleTables::per(1), key));
+    // Let go: asked again at the other till, nothing is owed and nothing printed.
+    for (int w = 0; w < 2; ++w)
+        QCOMPARE(int(tills[w]->printVoucher(db, r[w]).status), int(ReceiptOutcome::Status::Printed));
+    QCOMPARE(vouchers(), 1);
 }
 
 void TestFiscalReceipt::testPrint_data()
