@@ -274,8 +274,8 @@ ReceiptOutcome FiscalSaleReceipt::print(Database& db, const ReceiptRequest& aske
 ReceiptOutcome FiscalSaleReceipt::printVoucher(Database& db, const ReceiptRequest& request)
 {
     if (!buonoDovuto(db, request.tables, request.key)) return printed();
-    // Printed by one till only: another printing it now is waited for, then
-    // found to have printed it.
+    // Printed by one till only: a second till asking while the first prints
+    // it is refused; asked again afterwards, it finds nothing owed.
     if (!prendiPerBuono(db, request.tables, request.key, request.postazione)) return failed(kInChiusuraAltraCassa);
     const auto letGo = qScopeGuard([&] { lasciaChiusura(db, request.tables, request.key, request.postazione); });
     const std::optional<BuonoDovuto> b = buonoDovuto(db, request.tables, request.key);
