@@ -63,6 +63,7 @@ private slots:
     void twoWorkstationsConfirmOneReservation();
     void twoWorkstationsTakeOverOnce_data();
     void twoWorkstationsTakeOverOnce();
+    void takenOverWhileItsCopiesChange_data();
     void takenOverWhileItsCopiesChange();
     void quantityChange_data();
     void quantityChange();
@@ -695,12 +696,20 @@ void TestReservations::twoWorkstationsTakeOverOnce()
     QCOMPARE(stateOf(db, 12).left(1), u"V"_s);
 }
 
+void TestReservations::takenOverWhileItsCopiesChange_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("pick-list") << u"elenco cliente"_s;
+    QTest::newRow("reservation list") << u"elenco"_s;
+}
+
 // The office saves the reservation with 2 copies while the counter takes it
-// over from the pick-list (its row held until both wait): the line hands over
-// the copies stored when it takes it, and a save that comes second to the
-// sale does not put the sold reservation back on sale.
+// over from the pick-list or the reservation list (its row held until both
+// wait): the line hands over the copies stored when it takes it, and a save
+// that comes second to the sale does not put the sold reservation back on sale.
 void TestReservations::takenOverWhileItsCopiesChange()
 {
+    QFETCH(QString, how);
     if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
     Database& db = inst_->db();
     reserve(db, {.numero = 12, .colli = 1, .acconto = "5", .sel = u"X"_s});
@@ -709,6 +718,10 @@ void TestReservations::takenOverWhileItsCopiesChange()
     Reservations::SaveResult saved;
     const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM prenotazioni WHERE bnumer = 12 FOR UPDATE"_s,
                                    [&](Database& own, int which) {
+                                       if (which == 0 && how == u"elenco") {
+                                           took = fromList(12, 0, 2026, &own).esito == EsitoPresa::Esito::Presa;
+                                           return;
+                                       }
                                        if (which == 0) {
                                            const EsitoPrelievo e = fromPickList(2, 0, &own);
                                            took = e.righe.size() == 1 && e.righe[0].esito == RigaPrelievo::Esito::Presa;
@@ -732,7 +745,7 @@ void TestReservations::takenOverWhileItsCopiesChange()
                                    });
     QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
     QVERIFY(took);
-    QCOMPARE(stateOf(db, 12), u"V"_s);
+    QCOMPARE(stateOf(db, 12).left(1), u"V"_s);   // the reservation list leaves its mark
     const qint32 colli = value(u"SELECT colli FROM prenotazioni WHERE bnumer = 12"_s).toInt();
     const SaleLine l = line(1, 1);
     QCOMPARE(l.quantita, colli);
