@@ -9,6 +9,7 @@
 #include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "common/bollo.h"
 #include "common/counters.h"
 #include "common/lookups.h"
 #include "tables/tipodoc.h"
@@ -592,6 +593,7 @@ Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Cur
         t.omaggiTotale += s.imponibile;
     }
     t.totale = t.imponibile + t.imposta;
+    t.senzaIva = ImpostaBollo::importiSoggetti(aliquote, t.vendite, t.omaggi);
     t.bolli = bolli;
     if (!bolli.isZero() && !iva_bolli.trimmed().isEmpty()) {
         const AliquoteIva::Aliquota* a = aliquote.trova(fixedText(iva_bolli, 2));
@@ -652,8 +654,14 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, Currency bolli, const QS
         out.totali.prossimaRiga = all.prossimaRiga;
         return out;
     }
-    out.totali = calcola(aliquote, righe, bolli, iva_bolli, currencyFromVariant(h->value(u"spese"_s)),
-                         currencyFromVariant(h->value(u"imspes"_s)));
+    const Currency spese = currencyFromVariant(h->value(u"spese"_s)), imspes = currencyFromVariant(h->value(u"imspes"_s));
+    out.totali = calcola(aliquote, righe, bolli, iva_bolli, spese, imspes);
+    out.totali.senzaIva += ImpostaBollo::soggetto(aliquote, h->value(u"ivaspe"_s).toString(), spese);
+    if (!bolli.isZero() && !ImpostaBollo::dovuta(out.totali.senzaIva)) {
+        const Currency senzaIva = out.totali.senzaIva;
+        out.totali = calcola(aliquote, righe, Currency(), iva_bolli, spese, imspes);
+        out.totali.senzaIva = senzaIva;
+    }
     if (!out.totali.errore.isEmpty()) {
         out.refusal = refusal(u"iva"_s, out.totali.errore);
         return out;
@@ -664,6 +672,21 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, Currency bolli, const QS
     Documents::scriviRiga(db, u"fatte"_s, kKey, v, true);
     tx->commit();
     return out;
+}
+
+std::optional<QString> bolliPreimpostati(const Totali& t, Currency delCliente, const QString& casella,
+                                         const QString& proposto)
+{
+    const std::optional<Currency> scritto = amount(casella);
+    const bool vuota = !scritto || scritto->isZero();
+    if (!ImpostaBollo::dovuta(t.senzaIva)) {
+        if (vuota) return std::nullopt;
+        return u"0"_s;
+    }
+    if (delCliente.isZero() || !(vuota || casella == proposto)) return std::nullopt;
+    const QString voluto = delCliente.format(u"###0.00");
+    if (voluto == casella) return std::nullopt;
+    return voluto;
 }
 
 QVariantMap campiTotali(const Totali& t, const QString& iva_bolli)
