@@ -24,12 +24,12 @@ const int kYesNoStop = Msg::YesNo | Msg::Critical | Msg::DefaultButton2;   // No
 
 QString money(qint64 units)
 {
-    return Currency::fromUnits(units).format(u"###0.00");
+    return boxText(Currency::fromUnits(units), NumberKind::Price);
 }
 
 QString number(double v)
 {
-    return QString::number(v).replace(u'.', u',');
+    return boxText(v, NumberKind::Discount);
 }
 
 } // namespace

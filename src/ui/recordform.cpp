@@ -58,10 +58,12 @@ RecordField optionalWholeField(QLineEdit* box, const QString& column)
 
 RecordField moneyField(QLineEdit* box, const QString& column, const QString& pattern)
 {
+    // The box shows no points parting thousands: a point typed is the decimal sign.
+    const QString shown = QString(pattern).remove(u',');
     return RecordField{column, box,
-                       [box, pattern](const QVariant& v) {
+                       [box, shown](const QVariant& v) {
                            const Currency c = currencyFromVariant(v);
-                           box->setText(c.isZero() ? QStringLiteral("0") : c.format(pattern));
+                           box->setText(c.isZero() ? QStringLiteral("0") : c.format(shown));
                        },
                        [box]() -> std::optional<QVariant> {
                            const auto c = typedAmount(box->text());
