@@ -106,8 +106,9 @@ EsitoCarica carica(Database& db, const Clock& clock, const OrderKey& key, const 
     // The numbers, in the order the boxes are typed.
     std::optional<Currency> colli, quantita, prezzo, sconto, sconto2;
     const std::tuple<std::optional<Currency>*, QString, QString, NumberKind> boxes[] = {
-        {&colli, u"colliw"_s, r.colliw, NumberKind::Quantity}, {&quantita, u"quanw"_s, r.quanw, NumberKind::Quantity},
+        {&colli, u"colliw"_s, r.colliw, NumberKind::Quantity}, {&quantita, u"quanw"_s, r.quanw, NumberKind::Amount},
         {&prezzo, u"prezzow"_s, r.prezzow, NumberKind::Price}, {&sconto, u"scow"_s, r.scow, NumberKind::Discount}};
+    // The quantity to deliver is stored with four decimals, as an amount.
     for (const auto& [value, box, text, kind] : boxes) {
         *value = numero(text, kind);
         if (!*value) return refuse(box, kNumerici, Msg::Information);
@@ -255,7 +256,7 @@ QList<QStringList> righeGriglia(Database& db, const OrderKey& key, qint32 prima)
         row.reserve(fields.size());
         for (const QString& f : fields) {
             if (money.contains(f))
-                row.append(boxText(q.currency(f), f == u"quantita" ? NumberKind::Quantity : NumberKind::Amount));
+                row.append(q.currency(f).format(f == u"quantita" ? u"0.####" : u"0.00##"));
             else if (reals.contains(f))
                 row.append(percentuale(q.number(f)));
             else if (f == u"bdator")

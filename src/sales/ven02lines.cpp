@@ -295,7 +295,7 @@ void Ven02::carica()
                 {cUM, umw->text()},
                 {cFormato, lottow->text()},
                 {cOrdine, stored(colliw, NumberKind::Quantity)},
-                {cEvasa, stored(quanw, NumberKind::Quantity)},
+                {cEvasa, quanw->text()},
                 {cPrezzo, stored(prezzow, NumberKind::Price)},
                 {cSco1, stored(scow, NumberKind::Discount)},
                 {cSco2, stored(sco2w, NumberKind::Discount)},

@@ -58,12 +58,13 @@ RecordField optionalWholeField(QLineEdit* box, const QString& column)
 
 RecordField moneyField(QLineEdit* box, const QString& column, const QString& pattern)
 {
-    // The box shows no points parting thousands: a point typed is the decimal sign.
-    const QString shown = QString(pattern).remove(u',');
+    // A box to type in shows no points parting thousands, a point typed being
+    // the decimal sign; a read-only one shows the pattern whole.
+    const QString typed = QString(pattern).remove(u',');
     return RecordField{column, box,
-                       [box, shown](const QVariant& v) {
+                       [box, pattern, typed](const QVariant& v) {
                            const Currency c = currencyFromVariant(v);
-                           box->setText(c.isZero() ? QStringLiteral("0") : c.format(shown));
+                           box->setText(c.isZero() ? QStringLiteral("0") : c.format(box->isReadOnly() ? pattern : typed));
                        },
                        [box]() -> std::optional<QVariant> {
                            const auto c = typedAmount(box->text());

@@ -130,7 +130,7 @@ private slots:
         ed->codarw->setText(kLibroUno);
         enter(ed->codarw);
         QCOMPARE(ed->descrw->text(), u"I PROMESSI SPOSI"_s);
-        QCOMPARE(ed->prezzow->text(), u"14"_s);
+        QCOMPARE(ed->prezzow->text(), u"14,00"_s);
         QCOMPARE(ed->ivaw->text(), u"04"_s);
         QCOMPARE(ed->giacew->text(), u"10"_s);
         QCOMPARE(ed->focusWidget(), ed->quanw);
