@@ -3,6 +3,7 @@
 #include "agents/commissions.h"
 #include "common/lookups.h"
 #include "core/boxvalues.h"
+#include "db/query.h"
 #include "core/fixedtext.h"
 #include "documents/ddtlist.h"
 #include "documents/scelta.h"
@@ -448,7 +449,7 @@ bool Bol04::eventFilter(QObject* watched, QEvent* event)
             codcliw->setText(QString::number(c.value(u"codcliente"_s).toInt()));
             descliw->setText(c.text(u"dsccliente"_s));
             codlisw->setText(c.text(u"codlis"_s));
-            sconto_cliente_ = c.value(u"sconto"_s).toDouble();
+            sconto_cliente_ = currencyFromVariant(c.value(u"sconto"_s)).toDouble();   // stored in ten-thousandths
         });
         r.values.insert(u"cod_cliente"_s, codcliw->text().trimmed().toInt());
         registry().open(u"cli04"_s, r);
