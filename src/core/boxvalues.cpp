@@ -170,6 +170,11 @@ QString shownFigure(Currency value, NumberKind kind)
     return value.format(u"0.####");
 }
 
+std::optional<Currency> shownAmount(QStringView text)
+{
+    return Currency::parse(text.trimmed());
+}
+
 std::optional<Currency> typedAmount(QStringView text)
 {
     return readNumber(text, {NumberKind::Amount});

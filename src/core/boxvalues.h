@@ -86,6 +86,10 @@ QString boxText(double stored, NumberKind kind);
 // decimals they have. Where a window has a pattern of its own, it keeps it.
 QString shownFigure(Currency value, NumberKind kind);
 
+// A figure a window showed (a total in a read-only box), read back: points
+// part its thousands, a comma is its decimal sign. Not for typed text.
+std::optional<Currency> shownAmount(QStringView text);
+
 // --- Amounts -------------------------------------------------------------------
 
 // The amount a box holds: readNumber of an amount.
