@@ -34,12 +34,10 @@ qint64 typedNumber(const QString& typed)
 
 std::optional<qint32> typedCountOrZero(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return 0;
-    bool ok = false;
-    const qint32 v = t.toInt(&ok);
-    if (!ok || v < 0) return std::nullopt;
-    return v;
+    const std::optional<qint64> v =
+        readWhole(text, {.kind = NumberKind::Quantity, .emptyIsZero = true, .negative = false});
+    if (!v) return std::nullopt;
+    return qint32(*v);
 }
 
 bool isWholeNumber(const QString& text)
