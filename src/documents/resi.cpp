@@ -333,7 +333,7 @@ Predefiniti dear(Database& db, qint16 codutente, qint32 coddistrib, const QStrin
     p.trovato = true;
     p.descrizione = q.text(u"desart"_s);
     if (zero(p.prezzo)) {
-        p.prezzo = q.currency(u"prezzo"_s).format(u"###,##0.00");
+        p.prezzo = boxText(q.currency(u"prezzo"_s), NumberKind::Price);
         p.sconto = formatNumber(q.number(u"sco1"_s), u"##0.00");
     }
     p.iva = q.text(u"ivart"_s);

@@ -67,11 +67,14 @@ RecordField moneyField(QLineEdit* box, const QString& column, const QString& pat
                            box->setText(c.isZero() ? QStringLiteral("0") : c.format(box->isReadOnly() ? pattern : typed));
                        },
                        [box]() -> std::optional<QVariant> {
-                           const auto c = typedAmount(box->text());
+                           const auto c = box->isReadOnly() ? shownAmount(box->text()) : typedAmount(box->text());
                            return QVariant(qlonglong(c ? c->units() : 0));
                        },
                        [box] { box->setText(QStringLiteral("0")); },
-                       [box] { return box->text().trimmed().isEmpty() || typedAmount(box->text()); }};
+                       [box] {
+                           return box->text().trimmed().isEmpty()
+                                  || (box->isReadOnly() ? shownAmount(box->text()) : typedAmount(box->text()));
+                       }};
 }
 
 RecordField dateField(QLineEdit* box, const QString& column, QDate today, bool keepWhenEmpty)
