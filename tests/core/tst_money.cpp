@@ -227,6 +227,10 @@ void TestMoney::shownInBox_data()
 
 void TestMoney::shownInBox()
 {
+    // A total the window showed reads back with its points parting thousands.
+    QCOMPARE(shownAmount(u"1.250,50"), std::optional<Currency>(Currency::fromUnits(12505000)));
+    QCOMPARE(shownAmount(shownFigure(Currency::fromUnits(-12345678900), NumberKind::Amount)),
+             std::optional<Currency>(Currency::fromUnits(-12345678900)));
     QFETCH(int, kind);
     QFETCH(qint64, units);
     QFETCH(QString, text);
