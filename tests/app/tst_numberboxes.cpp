@@ -74,10 +74,12 @@ private:
             r.documento = RifDocumento{u"ORDCLI"_s, QString(), 2026, 0, true};
         else if (window == u"cli05")
             r.values.insert(u"cod_cliente"_s, 3);
+        else if (window == u"inv02")
+            r.documento = RifDocumento{u"INVENTARIO"_s, u"IV"_s, 2026, inventario(), false};
         FormWindow* w = registry_->open(window, r);
         if (!w) return nullptr;
         show(w);
-        if (window == u"cli05") return w;
+        if (window == u"cli05" || window == u"inv02") return w;
         if (window != u"ven02") type(box(w, u"dataw"_s), box(w, u"dataw"_s)->text());
         QLineEdit* codcliw = box(w, u"codcliw"_s);
         if (pick) {
@@ -99,6 +101,12 @@ private:
         if (window == u"ven02") type(box(w, u"descliw"_s), box(w, u"descliw"_s)->text());
         return w;
     }
+    // The demo's open inventory.
+    qint32 inventario()
+    {
+        return value(u"SELECT MAX(numero) FROM invte WHERE codutente = 1 AND anno = 2026 AND tipodoc = 'INVENTARIO'"_s)
+            .toInt();
+    }
     // The title typed in the line's code box, the other boxes of the line
     // holding plain numbers.
     void startLine(FormWindow* w)
@@ -114,7 +122,11 @@ private:
     void save(FormWindow* w)
     {
         const QString n = w->objectName();
-        if (n == u"fat02") {
+        if (n == u"inv02") {
+            QLineEdit* iva = box(w, u"ivaw"_s);
+            iva->setFocus();
+            QTest::keyClick(iva, Qt::Key_Return);
+        } else if (n == u"fat02") {
             w->findChild<QPushButton*>(u"Command7"_s)->click();
         } else if (n == u"cli05") {
             w->findChild<QPushButton*>(u"Command4"_s)->click();
@@ -130,6 +142,7 @@ private:
         if (window == u"bol04") return u"bolmo"_s;
         if (window == u"fat02") return u"fatmo"_s;
         if (window == u"ven02") return u"movimenti"_s;
+        if (window == u"inv02") return u"invmo"_s;
         return u"clienti"_s;
     }
     QString where(const QString& window) const
@@ -138,6 +151,9 @@ private:
         if (window == u"ven02")
             return u"bannoc = 2026 AND bnumer = (SELECT MAX(numero) FROM testa WHERE codutente = 1 AND anno = 2026)"_s;
         if (window == u"fat02") return u"bannoc = 2026 AND bnumer = 900"_s;
+        if (window == u"inv02")
+            return u"bannoc = 2026 AND bnumer = (SELECT MAX(numero) FROM invte WHERE codutente = 1 AND anno = 2026 "
+                   "AND tipodoc = 'INVENTARIO') AND articoli = '"_s + kPromessi + u"'"_s;
         return u"bannoc = 2026 AND bnumer = (SELECT MAX(numero) FROM bolte WHERE codutente = 1 AND anno = 2026 "
                "AND codtipdoc = 'B1')"_s;
     }
@@ -198,10 +214,12 @@ private slots:
         QTest::addColumn<QString>("stored");   // kRefused: refused in its box, nothing written
         const QList<Box> prices{{u"bol04"_s, u"prezzow"_s, u"prezzo"_s},
                                 {u"fat02"_s, u"prezzow"_s, u"prezzo"_s},
-                                {u"ven02"_s, u"prezzow"_s, u"prezzo"_s}};
+                                {u"ven02"_s, u"prezzow"_s, u"prezzo"_s},
+                                {u"inv02"_s, u"prezzow"_s, u"prezzo"_s}};
         const QList<Box> copies{{u"bol04"_s, u"quanw"_s, u"quantita"_s},
                                 {u"fat02"_s, u"quanw"_s, u"quantita"_s},
-                                {u"ven02"_s, u"colliw"_s, u"colli"_s}};
+                                {u"ven02"_s, u"colliw"_s, u"colli"_s},
+                                {u"inv02"_s, u"quanw"_s, u"quantita"_s}};
         const QList<Box> discounts{{u"bol04"_s, u"scow"_s, u"sconto"_s},
                                    {u"fat02"_s, u"scow"_s, u"sconto"_s},
                                    {u"ven02"_s, u"scow"_s, u"sconto"_s},
@@ -226,6 +244,7 @@ private slots:
         add(prices[0], QString(), u"0"_s);
         add(prices[1], QString(), u"0"_s, kRefused);
         add(prices[2], QString(), u"0"_s);
+        add(prices[3], QString(), u"0"_s);
         for (const Box& b : copies) {
             add(b, u"2"_s, u"2"_s);
             for (const QString& t : {u"1.5"_s, u"2,5"_s, u"abc"_s, u"2147483648"_s}) add(b, t, kRefused);
@@ -235,6 +254,8 @@ private slots:
         add(copies[0], QString(), kRefused);
         add(copies[1], QString(), kRefused);
         add(copies[2], QString(), u"0"_s);
+        // An inventory line needs its count: "Quantità zero".
+        add(copies[3], QString(), kRefused);
         for (const Box& b : discounts) {
             add(b, u"12.5"_s, u"12,5"_s);
             for (const QString& t : {u"150"_s, u"-10"_s, u"abc"_s}) add(b, t, kRefused);
@@ -280,7 +301,9 @@ private slots:
             return;
         }
         QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
-        const QVariant v = value(u"SELECT "_s + column + u" FROM "_s + table(window) + u" WHERE "_s + where(window));
+        // The line just written: the last of its document.
+        const QVariant v = value(u"SELECT "_s + column + u" FROM "_s + table(window) + u" WHERE "_s + where(window)
+                                 + (window == u"cli05" ? QString() : u" ORDER BY bns DESC"_s));
         QVERIFY(v.isValid());
         const Currency expected = *Currency::parse(stored);
         // Money and the customer's discount in ten-thousandths, quantities and
