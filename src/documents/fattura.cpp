@@ -6,8 +6,10 @@
 #include "core/boxvalues.h"
 #include "core/clock.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "common/bollo.h"
 #include "common/counters.h"
 #include "common/lookups.h"
 #include "tables/tipodoc.h"
@@ -261,6 +263,9 @@ std::optional<Refusal> creot(Database& db, Testata& t)
     if (!bolli) return refusal(u"bolli"_s, kBolli, Msg::Information);
 
     Transaction tx(db);
+    // A stored invoice is held first: its marks are read as stored now, and a
+    // workstation changing it meanwhile waits.
+    lockRows(db, u"fatte"_s, kKey, chiaveDocumento(t.rif));
     const Marche m = leggiMarche(db, t.rif);
     if (m.chiusa()) return refusal(QString(), kNonModificabile);
     // A new invoice whose number another invoice holds meanwhile.
@@ -404,8 +409,11 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
     }
     if (t.nuovo) return refuse(u"cliente"_s, kCliente);
     const RifFattura& rif = t.rif;
+    // The line as stored now, held (the header is, by creot): the stock moves
+    // by the change from it.
     const std::optional<Documents::RigaPrecedente> before =
         r.riga_sel != 0 ? Documents::rigaMemorizzata(db, u"fatmo"_s, rowKeyValues(rif), r.riga_sel) : std::nullopt;
+    if (r.riga_sel != 0 && !before) return refuse(QString(), kModificatoAltrove);
     qint32 bns = r.riga_sel;
     if (!before)
         bns = qint32(scalar(db, u"SELECT COALESCE(MAX(bns), 0) + 1 FROM fatmo WHERE "_s + kRowKey, rowKeyValues(rif))
@@ -483,11 +491,14 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifF
                                     qint32 bns, const QString& bolli, const QString& iva_bolli)
 {
     Transaction tx(db);
+    // The header, then the line, held: of two workstations deleting the line,
+    // the second finds it gone and gives nothing back.
+    if (lockRows(db, u"fatte"_s, kKey, chiaveDocumento(rif)) == 0) return refusal(QString(), kModificatoAltrove);
     if (closedNow(db, rif)) return refusal(QString(), kNonModificabile);
     QVariantMap v = rowKeyValues(rif);
     v.insert(u"b"_s, bns);
-    Query q = run(db, u"SELECT articoli, tipmov, quantita, numbo FROM fatmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
-    if (!q.next()) return std::nullopt;
+    Query q = readHeld(db, u"SELECT articoli, tipmov, quantita, numbo FROM fatmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
+    if (!q.next()) return refusal(QString(), kModificatoAltrove);
     const QString codice = q.text(u"articoli"_s);
     const bool titolo = q.text(u"tipmov"_s) != u"NO";
     if (titolo && q.integer(u"numbo"_s) != 0) return refusal(QString(), kDaDdt);
@@ -506,6 +517,10 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifFattur
                                const std::function<void(int, int)>& avanzamento)
 {
     Transaction tx(db);
+    // The header, then the lines, held: a second workstation deleting the
+    // same invoice waits, then finds it gone and gives nothing back.
+    if (lockRows(db, u"fatte"_s, kKey, chiaveDocumento(rif)) == 0) return std::nullopt;
+    lockRows(db, u"fatmo"_s, kRowKey, rowKeyValues(rif));
     const std::optional<QVariantMap> h = leggiTestata(db, rif);
     if (!h) return std::nullopt;
     if (chiusa(h->value(u"fl1ts"_s).toString(), h->value(u"gxml"_s).toString())) return refusal(QString(), kNonModificabile);
@@ -573,6 +588,7 @@ Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Cur
         t.omaggiTotale += s.imponibile;
     }
     t.totale = t.imponibile + t.imposta;
+    t.senzaIva = ImpostaBollo::importiSoggetti(aliquote, t.vendite, t.omaggi);
     t.bolli = bolli;
     if (!bolli.isZero() && !iva_bolli.trimmed().isEmpty()) {
         const AliquoteIva::Aliquota* a = aliquote.trova(fixedText(iva_bolli, 2));
@@ -626,8 +642,14 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, Currency bolli, const QS
         out.totali.prossimaRiga = all.prossimaRiga;
         return out;
     }
-    out.totali = calcola(aliquote, righe, bolli, iva_bolli, currencyFromVariant(h->value(u"spese"_s)),
-                         currencyFromVariant(h->value(u"imspes"_s)));
+    const Currency spese = currencyFromVariant(h->value(u"spese"_s)), imspes = currencyFromVariant(h->value(u"imspes"_s));
+    out.totali = calcola(aliquote, righe, bolli, iva_bolli, spese, imspes);
+    out.totali.senzaIva += ImpostaBollo::soggetto(aliquote, h->value(u"ivaspe"_s).toString(), spese);
+    if (!bolli.isZero() && !ImpostaBollo::dovuta(out.totali.senzaIva)) {
+        const Currency senzaIva = out.totali.senzaIva;
+        out.totali = calcola(aliquote, righe, Currency(), iva_bolli, spese, imspes);
+        out.totali.senzaIva = senzaIva;
+    }
     if (!out.totali.errore.isEmpty()) {
         out.refusal = refusal(u"iva"_s, out.totali.errore);
         return out;
@@ -639,6 +661,21 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, Currency bolli, const QS
     Documents::scriviRiga(db, u"fatte"_s, kKey, v, true);
     tx.commit();
     return out;
+}
+
+std::optional<QString> bolliPreimpostati(const Totali& t, Currency delCliente, const QString& casella,
+                                         const QString& proposto)
+{
+    const std::optional<Currency> scritto = amount(casella);
+    const bool vuota = !scritto || scritto->isZero();
+    if (!ImpostaBollo::dovuta(t.senzaIva)) {
+        if (vuota) return std::nullopt;
+        return u"0"_s;
+    }
+    if (delCliente.isZero() || !(vuota || casella == proposto)) return std::nullopt;
+    const QString voluto = delCliente.format(u"###0.00");
+    if (voluto == casella) return std::nullopt;
+    return voluto;
 }
 
 QVariantMap campiTotali(const Totali& t, const QString& iva_bolli)

@@ -8,6 +8,9 @@
 // read and written there. Every write (header, line with its last price and
 // stock movement, totals, line or whole-invoice deletion, lock) is one
 // transaction; numbers are raised and released through NumberCounters.
+// A save or deletion of what is stored holds the header, then its lines,
+// before anything moves (`db/claim.h`): stock moves by what is stored at that
+// moment, and a line gone meanwhile is refused (kModificatoAltrove).
 //
 // The marks of an invoice, one design for every writer:
 //   `fl1ts`  the accounting mark: "F" open (written at creation, by a header
@@ -209,7 +212,8 @@ struct EsitoRiga : Outcome {
     qint32 bns = 0;                   // the line written
 };
 // `carica`: the checks, then in one transaction the header save, the line,
-// its last price and its stock movement, and the totals.
+// its last price and its stock movement, and the totals. A chosen line gone
+// meanwhile is refused (kModificatoAltrove), nothing written.
 EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFattura& tipo, const Riga& riga,
                     const QString& iva_bolli);
 // The line amount: price x quantity less the discount, not rounded.
@@ -217,7 +221,7 @@ Currency totaleRiga(Currency prezzo, qint64 colli, double sconto);
 
 // The selected line deleted, its copies given back, the totals rewritten;
 // refused on a closed invoice and for a title line made from a delivery
-// note. A line no longer there deletes nothing.
+// note. A line (or invoice) gone meanwhile is refused (kModificatoAltrove).
 std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifFattura& rif, const TipoFattura& tipo,
                                     qint32 bns, const QString& bolli, const QString& iva_bolli);
 
@@ -226,7 +230,8 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifF
 // note as a line still to invoice with its quantity and amount, the note
 // again "B" and, for a consignment note, the consignment counter raised;
 // the counter lowered when it held the number. All or nothing; refused on a
-// closed invoice. `avanzamento` hears each line done (done, of).
+// closed invoice; an invoice no longer stored changes nothing. `avanzamento`
+// hears each line done (done, of).
 std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifFattura& rif, const TipoFattura& tipo,
                                const std::function<void(int, int)>& avanzamento = {});
 
@@ -241,6 +246,7 @@ struct Totali {
     Currency sconti, omaggiTotale, imponibile, imposta, totale;
     Currency bolli, imsbol;  // stamp duty and its VAT
     Currency spese, imspes;  // transport charge and its VAT, as stored
+    Currency senzaIva;       // the amounts the stamp duty is reckoned on (common/bollo.h)
     qint64 quantita = 0;
     std::array<RigaPannello, 5> pannello;
     qint32 prossimaRiga = 1;
@@ -261,13 +267,21 @@ Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Cur
 QVariantMap campiTotali(const Totali& t, const QString& iva_bolli);
 // The totals of the stored invoice; with `scrivi` the header takes them
 // (never on a closed invoice). Refused for a stamp duty that is no amount
-// and for a line the VAT summary cannot take.
+// and for a line the VAT summary cannot take. An invoice that owes no stamp
+// duty (common/bollo.h) is charged none, whatever `bolli` says.
 struct EsitoTotali : Outcome {
     Totali totali;
 };
 EsitoTotali caltot(Database& db, const RifFattura& rif, const QString& bolli, const QString& iva_bolli, bool scrivi);
 // The same with the stamp duty as an amount.
 EsitoTotali caltot(Database& db, const RifFattura& rif, Currency bolli, const QString& iva_bolli, bool scrivi);
+// The editor's stamp-duty box after a recalculation `t`: "0" for an invoice
+// that owes no stamp duty (it is charged none); for one that owes it, the
+// customer's amount `delCliente` (0: the customer is not charged) while the
+// box holds nothing, 0 or what the last preset left there (`proposto`), an
+// amount typed staying. nullopt: the box stays as it is.
+std::optional<QString> bolliPreimpostati(const Totali& t, Currency delCliente, const QString& casella,
+                                         const QString& proposto);
 // An invoice whose stored totals are final (`trxbloc` "S"), as stored.
 Totali memorizzati(const QVariantMap& testata, const QList<QVariantMap>& righe);
 // The panel's boxes (iva1w..iva5w, divaw1.., impo1w.., imps1w.., timplw,
