@@ -46,7 +46,7 @@ enum class NumberKind {
     Price,        // a unit price: four decimals, as stored
     Quantity,     // copies: a whole number a 32-bit column holds
     Discount,     // a discount percentage: 0 to 100, four decimals
-    Percentage,   // any other percentage (VAT, mark-up): 0 to 100, four decimals
+    Percentage,   // any other percentage (a commission rate): 0 to 100, four decimals
 };
 
 struct NumberRule {
