@@ -89,6 +89,8 @@ Marche leggiMarche(Database& db, const RifFattura& rif)
 std::optional<QString> bloccaSblocca(Database& db, const RifFattura& rif)
 {
     Transaction tx(db);
+    // Held: the mark changes from what is stored when it is changed.
+    lockRows(db, u"fatte"_s, kKey, chiaveDocumento(rif));
     const Marche m = leggiMarche(db, rif);
     if (!m.trovata) return std::nullopt;
     const QString fl1ts = m.fl1ts == u"T" ? u"F"_s : u"T"_s;
@@ -632,6 +634,13 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, const QString& bolli, co
 EsitoTotali caltot(Database& db, const RifFattura& rif, Currency bolli, const QString& iva_bolli, bool scrivi)
 {
     EsitoTotali out;
+    // Totals written are those of the lines as stored then: the header is
+    // held before the lines are read, as a line save holds it.
+    std::optional<Transaction> tx;
+    if (scrivi) {
+        tx.emplace(db);
+        lockRows(db, u"fatte"_s, kKey, chiaveDocumento(rif));
+    }
     const QList<QVariantMap> righe = leggiRighe(db, rif);
     const std::optional<QVariantMap> h = leggiTestata(db, rif);
     const AliquoteIva aliquote = AliquoteIva::carica(db);
@@ -657,9 +666,8 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, Currency bolli, const QS
     if (!scrivi || chiusa(h->value(u"fl1ts"_s).toString(), h->value(u"gxml"_s).toString())) return out;
     QVariantMap v = campiTotali(out.totali, iva_bolli);
     v.insert(chiaveDocumento(rif));
-    Transaction tx(db);
     Documents::scriviRiga(db, u"fatte"_s, kKey, v, true);
-    tx.commit();
+    tx->commit();
     return out;
 }
 
