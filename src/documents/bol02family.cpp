@@ -445,7 +445,7 @@ void Bol02Family::mostraTotali(bool rewriteCharge)
     totalew->setText(riquadro_.totale().format(kFormatoTotali));
     if (rewriteCharge) {
         rewriting_ = true;
-        spesew->setText(riquadro_.spese.format(kFormatoTotali));
+        spesew->setText(boxText(riquadro_.spese, NumberKind::Amount));   // read back by calcola
         rewriting_ = false;
     }
 }
@@ -453,7 +453,7 @@ void Bol02Family::mostraTotali(bool rewriteCharge)
 void Bol02Family::impostaSpese(Currency spese)
 {
     rewriting_ = true;
-    spesew->setText(spese.format(kFormatoTotali));
+    spesew->setText(boxText(spese, NumberKind::Amount));
     rewriting_ = false;
     calcola(true);
 }

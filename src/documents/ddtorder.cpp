@@ -145,19 +145,14 @@ std::optional<Refusal> leggiTrasporto(const TestiTrasporto& t, Trasporto& out)
         if (!out.ora.isValid()) out.ora = QTime::fromString(t.ora.trimmed(), u"H:mm:ss"_s);
         if (!out.ora.isValid()) return Refusal{u"oraus"_s, kOraErrata, Msg::Information};
     }
-    const auto number = [](const QString& text) -> std::optional<Currency> {
-        const QString s = text.trimmed();
-        if (s.isEmpty()) return Currency();
-        return typedAmount(s);
-    };
-    const std::optional<Currency> colli = number(t.colli);
-    if (!colli || colli->units() % Currency::Scale != 0 || colli->units() < 0)
-        return Refusal{u"colli"_s, kColliErrati, Msg::Information};
-    out.colli = qint32(colli->units() / Currency::Scale);
-    const std::optional<Currency> peso = number(t.peso);
-    if (!peso || peso->units() < 0) return Refusal{u"peso"_s, kPesoErrato, Msg::Information};
+    const std::optional<qint64> colli =
+        readWhole(t.colli, {.kind = NumberKind::Quantity, .emptyIsZero = true, .negative = false});
+    if (!colli) return Refusal{u"colli"_s, kColliErrati, Msg::Information};
+    out.colli = qint32(*colli);
+    const std::optional<Currency> peso = readNumber(t.peso, {.emptyIsZero = true, .negative = false});
+    if (!peso) return Refusal{u"peso"_s, kPesoErrato, Msg::Information};
     out.peso = peso->toDouble();
-    const std::optional<Currency> spese = number(t.spese);
+    const std::optional<Currency> spese = readNumber(t.spese, {.emptyIsZero = true});
     if (!spese) return Refusal{u"spese"_s, kSpeseErrate, Msg::Information};
     out.spese = *spese;
     out.aspetto = fixedText(t.aspetto, 25);

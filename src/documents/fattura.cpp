@@ -44,12 +44,10 @@ std::optional<Currency> amount(const QString& text)
     return typedAmountOrZero(text.trimmed());
 }
 
-// A typed quantity: a whole number; an empty box is no number.
+// A typed quantity: a whole number the line's column holds; an empty box is no number.
 std::optional<qint64> whole(const QString& text)
 {
-    const std::optional<Currency> c = typedAmount(text.trimmed());
-    if (!c || c->units() % Currency::Scale != 0) return std::nullopt;
-    return c->units() / Currency::Scale;
+    return readWhole(text);
 }
 
 QString slot(const QString& name, int n, int digits)
@@ -192,7 +190,7 @@ Anagrafica anagr(Database& db, qint32 cliente, qint16 sede, qint32 codpagamento,
         } else {
             a.cliente = true;
             a.dsccliente = c.text(u"dsccliente"_s);
-            a.sconto = c.number(u"sconto"_s);
+            a.sconto = c.currency(u"sconto"_s).toDouble();   // stored in ten-thousandths
             a.agente = qint32(c.integer(u"agente"_s));
             a.codfat = qint32(c.integer(u"codfat"_s));
             a.codlis = c.text(u"codlis"_s);
@@ -340,8 +338,8 @@ Predefiniti dear(Database& db, qint16 codutente, qint32 cliente, const QString& 
     p.sconto = sconto.trimmed().isEmpty() ? u"0"_s : sconto;
     if (!codice.blank) {
         if (const auto last = Documents::ultimoPrezzo(db, codutente, cliente, codice.trimmed)) {
-            if (!last->first.isZero() && zero(p.prezzo)) p.prezzo = last->first.format(u"###0.00");
-            if (last->second != 0 && zero(p.sconto)) p.sconto = QString::number(last->second).replace(u'.', u',');
+            if (!last->first.isZero() && zero(p.prezzo)) p.prezzo = boxText(last->first, NumberKind::Price);
+            if (last->second != 0 && zero(p.sconto)) p.sconto = boxText(last->second, NumberKind::Discount);
         }
     }
     p.cod_ean = cod_articolo.left(13);
@@ -352,10 +350,9 @@ Predefiniti dear(Database& db, qint16 codutente, qint32 cliente, const QString& 
     if (!q.next()) return p;
     p.trovato = true;
     p.descrizione = q.text(u"desart"_s);
-    if (zero(p.prezzo)) p.prezzo = q.currency(u"prezzo"_s).format(u"###0.00");
-    if (zero(p.sconto) && q.number(u"sconto"_s) != 0)
-        p.sconto = QString::number(q.number(u"sconto"_s)).replace(u'.', u',');
-    if (zero(p.sconto) && sconto_cliente != 0) p.sconto = QString::number(sconto_cliente).replace(u'.', u',');
+    if (zero(p.prezzo)) p.prezzo = boxText(q.currency(u"prezzo"_s), NumberKind::Price);
+    if (zero(p.sconto) && q.number(u"sconto"_s) != 0) p.sconto = boxText(q.number(u"sconto"_s), NumberKind::Discount);
+    if (zero(p.sconto) && sconto_cliente != 0) p.sconto = boxText(sconto_cliente, NumberKind::Discount);
     p.iva = q.text(u"ivart"_s);
     p.unitam = q.value(u"umart"_s).isNull() ? u"PZ"_s : q.text(u"umart"_s);
     return p;

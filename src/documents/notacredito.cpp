@@ -44,9 +44,7 @@ std::optional<Currency> amount(const QString& text)
 // A quantity: a whole number; nullopt when the box holds none.
 std::optional<qint64> whole(const QString& text)
 {
-    const std::optional<Currency> c = typedAmount(text.trimmed());
-    if (!c || c->units() % Currency::Scale != 0) return std::nullopt;
-    return c->units() / Currency::Scale;
+    return readWhole(text);
 }
 
 // A variant of `codean`: its title, colour and size.
@@ -173,7 +171,7 @@ Anagrafica anagr(Database& db, qint16 codutente, qint32 cliente, qint16 sede, co
     if (c.next()) {
         a.cliente = true;
         a.dsccliente = c.text(u"dsccliente"_s);
-        a.sconto = c.number(u"sconto"_s);
+        a.sconto = c.currency(u"sconto"_s).toDouble();   // stored in ten-thousandths
         a.codpagamento = qint32(c.integer(u"codpagamento"_s));
         const qint32 second = qint32(c.integer(u"codpagamento2"_s));
         if (codutente == 2 && second != 0) a.codpagamento = second;

@@ -70,9 +70,7 @@ TipoMovimento movimento(const TipoReso& tipo)
 // A box's whole number: an empty box is no number.
 std::optional<qint64> whole(const QString& text)
 {
-    const std::optional<Currency> c = typedAmount(text.trimmed());
-    if (!c || c->units() % Currency::Scale != 0) return std::nullopt;
-    return c->units() / Currency::Scale;
+    return readWhole(text);
 }
 
 const QString kTipoSelect = u"SELECT coddoc, dscdoc, numeratore, maga, segno, stafi, archi, bolli FROM tipodoc"_s;
@@ -338,7 +336,7 @@ Predefiniti dear(Database& db, qint16 codutente, qint32 coddistrib, const QStrin
     p.trovato = true;
     p.descrizione = q.text(u"desart"_s);
     if (zero(p.prezzo)) {
-        p.prezzo = q.currency(u"prezzo"_s).format(u"###,##0.00");
+        p.prezzo = boxText(q.currency(u"prezzo"_s), NumberKind::Price);
         p.sconto = formatNumber(q.number(u"sco1"_s), u"##0.00");
     }
     p.iva = q.text(u"ivart"_s);

@@ -19,7 +19,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QStandardItemModel>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -38,12 +37,18 @@ const QStringList kColonne{u"Ns"_s,       u"Codice"_s,   u"CodiceEan"_s, u"Descr
 
 QString numero(double v)
 {
-    return v == 0 ? u"0"_s : QString::number(v, 'f', 4).remove(QRegularExpression(u"\\.?0+$"_s)).replace(u'.', u',');
+    return boxText(v, NumberKind::Quantity);
 }
 
+// A cost as the grid shows it, and as its box takes it.
 QString importo(Currency c)
 {
-    return c.toPlainText().replace(u'.', u',');
+    return shownFigure(c, NumberKind::Price);
+}
+
+QString costo(Currency c)
+{
+    return boxText(c, NumberKind::Price);
 }
 
 } // namespace
@@ -251,7 +256,7 @@ void Inv02::leggiRighe()
         QList<QStandardItem*> items;
         for (const QString& t :
              {QString::number(r.bns), r.articoli, r.eanrig, r.descrizione, numero(r.quantita), importo(r.prezzo), r.iva,
-              r.unitam, importo(r.totrig), QString::number(doc_.anno), QString::number(doc_.numero),
+              r.unitam, shownFigure(r.totrig, NumberKind::Amount), QString::number(doc_.anno), QString::number(doc_.numero),
               QString::number(doc_.codutente), numero(r.colli), importo(r.costof), importo(r.cosmp), QString(),
               QString(), r.dsccolore, r.taglia, r.tipmov, QString(), QString(), r.bflag1, r.bflag2})
             items.append(new QStandardItem(t));
@@ -370,7 +375,7 @@ void Inv02::scegliRiga(int row)
     eanw->setText(r.eanrig);
     descrw->setText(r.descrizione);
     if (r.quantita != 0) quanw->setText(numero(r.quantita));
-    if (!r.prezzo.isZero()) prezzow->setText(importo(r.prezzo));
+    if (!r.prezzo.isZero()) prezzow->setText(costo(r.prezzo));
     ivaw->setText(r.iva);
     umw->setText(r.unitam);
     tipo_riga_ = r.tipmov.isEmpty() ? u"AR"_s : r.tipmov;
@@ -388,7 +393,7 @@ void Inv02::dear()
     std::optional<TitoloInventario> t;
     if (!attempt([&] { t = Purchasing::Inventari::dear(*session().dati(), codarw->text()); }) || !t) return;
     descrw->setText(t->desart);
-    prezzow->setText(t->costo ? importo(*t->costo) : QString());
+    prezzow->setText(t->costo ? costo(*t->costo) : QString());
     ivaw->setText(t->ivart);
     umw->setText(t->umart);
     giacew->setText(t->qgia ? numero(*t->qgia) : QString());

@@ -25,10 +25,10 @@ QVariantMap codice(const QString& code)
     return {{u"padded"_s, code.leftJustified(15, u' ', true)}, {u"trimmed"_s, code.trimmed()}};
 }
 
-// A box the save reads as a number: an empty one is 0.
-std::optional<Currency> numero(const QString& text)
+// A box the save reads as a number of its kind: an empty one is 0.
+std::optional<Currency> numero(const QString& text, NumberKind kind)
 {
-    return typedAmountOrZero(text.trimmed());
+    return readNumber(text, {.kind = kind, .emptyIsZero = true});
 }
 
 bool testataEsiste(Database& db, qint16 codutente, qint16 anno, qint32 numero)
@@ -269,12 +269,12 @@ EsitoRiga carica(Database& db, const Documento& doc, const Intestazione& h, cons
         e.refusal = Refusal{u"dataw"_s, kDataErrata, Msg::Information};
         return e;
     }
-    const std::optional<Currency> costo = numero(r.prezzow);
+    const std::optional<Currency> costo = numero(r.prezzow, NumberKind::Price);
     if (!costo) {
         e.refusal = Refusal{u"prezzow"_s, kDatiNonValidi, Msg::Information};
         return e;
     }
-    const std::optional<Currency> quantita = numero(r.quanw);
+    const std::optional<Currency> quantita = numero(r.quanw, NumberKind::Quantity);
     if (!quantita) {
         e.refusal = Refusal{u"quanw"_s, kDatiNonValidi, Msg::Information};
         return e;

@@ -18,7 +18,9 @@ namespace Purchasing::Carichi {
 
 namespace {
 
-const QString kShown = u"###,###,##0.000"_s;
+// The costs' boxes keep three decimals and part no thousands: a point typed is
+// the decimal sign, so the box reads back what it shows.
+const QString kShown = u"##0.000"_s;
 
 double money(double v)
 {
@@ -148,7 +150,7 @@ EsitoCosto calcos(const BoxCosto& box)
     double v[4] = {};
     for (int i = 0; i < 4; ++i) {
         // The discounts run from 0 to 100, an empty box reading none.
-        const std::optional<Currency> n = i == 0 ? typedAmount(*boxes[i].text) : typedDiscount(*boxes[i].text, true);
+        const std::optional<Currency> n = i == 0 ? readNumber(*boxes[i].text, {NumberKind::Price}) : typedDiscount(*boxes[i].text, true);
         if (!n) {
             out.refusal = Refusal{QString::fromLatin1(boxes[i].column), *boxes[i].message, Msg::Information, -1};
             out.costofw = Currency().format(kShown);
@@ -248,19 +250,19 @@ std::optional<Refusal> controllaQuantita(Avvio avvio, const QString& quanciw, bo
     const Refusal zero{u"quanciw"_s, kQuantitaZero, Msg::Critical, -1};
     switch (avvio) {
     case Avvio::InvioQuantita: {
-        const std::optional<Currency> q = typedAmount(quanciw);
+        const std::optional<Currency> q = readNumber(quanciw, {NumberKind::Quantity});
         if (quanciw.size() > 5 || !q) return nonValida;
         if (q->isZero() && rigaTitolo) return zero;
         return std::nullopt;
     }
     case Avvio::Bottone: {
-        const std::optional<Currency> q = typedAmountOrZero(quanciw);
+        const std::optional<Currency> q = readNumber(quanciw, {NumberKind::Quantity, true});
         if (!q) return nonValida;
         if (q->isZero()) return zero;
         return std::nullopt;
     }
     case Avvio::InvioIva:
-        if (!typedAmountOrZero(quanciw)) return nonValida;
+        if (!readNumber(quanciw, {NumberKind::Quantity, true})) return nonValida;
         return std::nullopt;
     }
     return std::nullopt;
@@ -301,7 +303,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
         e.refusal = Refusal{column, message, style, -1};
         return e;
     };
-    const std::optional<Currency> quanci = typedAmount(b.quanciw);
+    const std::optional<Currency> quanci = readNumber(b.quanciw, {NumberKind::Quantity});
     if (!quanci) return refuse(u"quanciw"_s, kQuantitaNonValida, Msg::Information);
 
     Transaction tx(db);

@@ -36,14 +36,16 @@ void put(QLineEdit* box, const QString& v)
     if (!v.isEmpty()) box->setText(v);
 }
 
+// Stored figures as the boxes show them to be edited; a cost with the three
+// decimals its computation shows.
 QString amountText(const QVariant& v)
 {
-    return v.isNull() ? QString() : currencyFromVariant(v).toPlainText().replace(u'.', u',');
+    return v.isNull() ? QString() : currencyFromVariant(v).format(u"##0.000");
 }
 
-QString numberText(const QVariant& v)
+QString numberText(const QVariant& v, NumberKind kind = NumberKind::Discount)
 {
-    return v.isNull() ? QString() : QString::number(v.toDouble()).replace(u'.', u',');
+    return v.isNull() ? QString() : boxText(v.toDouble(), kind);
 }
 
 } // namespace
@@ -180,15 +182,15 @@ void Ord13::apri(const RigaDaAprire& riga)
         codarw->setText(rightTrimmed(stored.value(u"articoli"_s).toString()));
         desarw->setText(stored.value(u"descrizione"_s).toString());
         editorew->setText(stored.value(u"desgru"_s).toString());
-        fisw->setText(numberText(stored.value(u"conai"_s)));
-        costobw->setText(currencyFromVariant(stored.value(u"costob"_s)).format(u"###,##0.000"));
+        fisw->setText(numberText(stored.value(u"conai"_s), NumberKind::Amount));
+        costobw->setText(amountText(stored.value(u"costob"_s)));
         sco1w->setText(numberText(stored.value(u"sc1ord"_s)));
         sco2w->setText(numberText(stored.value(u"sc2ord"_s)));
         sco3w->setText(numberText(stored.value(u"sc3ord"_s)));
         smw->setText(stored.value(u"bflag2"_s).toString());
-        costofw->setText(currencyFromVariant(stored.value(u"costof"_s)).format(u"###,##0.000"));
-        colliw->setText(numberText(stored.value(u"quantita"_s)));
-        quanciw->setText(numberText(stored.value(u"quanci"_s)));
+        costofw->setText(amountText(stored.value(u"costof"_s)));
+        colliw->setText(numberText(stored.value(u"quantita"_s), NumberKind::Quantity));
+        quanciw->setText(numberText(stored.value(u"quanci"_s), NumberKind::Quantity));
         ivaw->setText(stored.value(u"iva"_s).toString());
         tipo_riga_ = stored.value(u"tipmov"_s).toString().trimmed().isEmpty() ? u"AR"_s
                                                                              : stored.value(u"tipmov"_s).toString();
@@ -243,7 +245,7 @@ void Ord13::artico()
     put(smw, t->scomag);
     put(umw, t->umart);
     put(fisw, t->codlif);
-    if (!code.left(4).trimmed().isEmpty()) colliw->setText(QString::number(t->ordinata).replace(u'.', u','));
+    if (!code.left(4).trimmed().isEmpty()) colliw->setText(boxText(double(t->ordinata), NumberKind::Quantity));
 }
 
 BoxCosto Ord13::costBoxes() const

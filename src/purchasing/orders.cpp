@@ -455,7 +455,7 @@ bool artico(Database& db, const QString& code, BoxRiga& box)
                       u"FROM articoli WHERE codart = :c"_s, {{u"c"_s, code}});
     if (!q.next()) return false;
     const auto money = [&](const QString& col) {
-        return q.isNull(col) ? QString() : formatShown(q.currency(col).toDouble(), u"###,##0.00");
+        return q.isNull(col) ? QString() : formatShown(q.currency(col).toDouble(), u"##0.00");   // read back
     };
     box.desarw = q.text(u"desart"_s);
     box.costo.sco1w = mostra(q.value(u"sco1"_s), u"##0.00");
@@ -483,7 +483,8 @@ bool leggiRiga(Database& db, const RifOrdine& rif, qint32 bns, BoxRiga& box)
     Query q = run(db, u"SELECT * FROM ordini WHERE "_s + kLineKey + u" AND bns = :b"_s, key);
     if (!q.next()) return false;
     const auto money = [&](const QString& col) {
-        return q.isNull(col) ? QString() : formatShown(q.currency(col).toDouble(), u"###,##0.00000");
+        // No points parting thousands: the box is read back.
+        return q.isNull(col) ? QString() : formatShown(q.currency(col).toDouble(), u"##0.00000");
     };
     const auto plain = [&](const QString& col) {
         return q.isNull(col) ? QString() : formatShown(q.currency(col).toDouble(), u"##0.####");

@@ -115,9 +115,11 @@ SaveResult save(Database& db, const Context& ctx, const Opened& opened, Entry& e
     if (e.prezzow.trimmed().isEmpty()) e.prezzow = u"0"_s;
     if (e.copiew.trimmed().isEmpty() || readsZero(e.copiew))
         return refuse(u"quantita"_s, u"ATTENZIONE !!!! Quantità immessa è zero ..."_s);
-    if (!isWholeNumber(e.copiew))
+    // Whole copies the column holds: "2,5" or 2147483648 are no copies.
+    const std::optional<qint64> copieLette = readWhole(e.copiew, {.kind = NumberKind::Quantity, .negative = false});
+    if (!copieLette)
         return refuse(u"quantita"_s, u"ATTENZIONE !!!! Le copie devono essere un numero intero ..."_s);
-    const qint32 copie = qint32(leadingWhole(e.copiew));
+    const qint32 copie = qint32(*copieLette);
 
     // The deposit is the whole amount typed: "0,50" is a deposit. The state
     // is read as typed, so a lower-case "i" still needs one.

@@ -94,7 +94,7 @@ ReceiptRequest Ven07::receiptRequest(bool fromPrintButton)
     r.tables = tables_;
     r.key = key_;
     r.fromPrintButton = fromPrintButton;
-    r.net = typedAmount(Txttot->text()).value_or(Currency());
+    r.net = shownAmount(Txttot->text()).value_or(Currency());   // the total as the window shows it
     r.app = appF->isChecked();
     r.contanti = conta->isChecked();
     r.codiceLotteria = codicelotteriaw->text();

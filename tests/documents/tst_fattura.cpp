@@ -280,7 +280,7 @@ private slots:
         QTest::newRow("price with a point") << u"12.50"_s << u"0"_s << u"12,5"_s << 0.0 << u"25"_s;
         QTest::newRow("discount with a point") << u"12,50"_s << u"12.5"_s << u"12,5"_s << 12.5 << u"21,88"_s;
         QTest::newRow("discount with a comma") << u"12,50"_s << u"12,5"_s << u"12,5"_s << 12.5 << u"21,88"_s;
-        QTest::newRow("Italian thousands") << u"1.250,00"_s << u"0"_s << u"1250"_s << 0.0 << u"2500"_s;
+        QTest::newRow("three decimals after a point") << u"12.500"_s << u"0"_s << u"12,5"_s << 0.0 << u"25"_s;
         QTest::newRow("whole discount 100") << u"12"_s << u"100"_s << u"12"_s << 100.0 << u"0"_s;
     }
     void amountsAsTyped()

@@ -1179,7 +1179,7 @@ private slots:
         QCOMPARE(w->DBCombo2->currentText(), u"PORTO SCRITTO"_s);
         QCOMPARE(w->DBCombo3->currentText(), u"VETTORE SCRITTO"_s);
         QCOMPARE(w->DBCombo1->currentText(), u"SCATOLE"_s);
-        QCOMPARE(w->spesew->text(), u"12,5"_s);
+        QCOMPARE(w->spesew->text(), u"12,50"_s);
         QVERIFY(w->DBCombo2->count() > 0);
         w->spesew->setText(u"100"_s);
         enter(w->spesew);

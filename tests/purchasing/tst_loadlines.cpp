@@ -138,8 +138,10 @@ void TestLoadLines::costVectors_data()
                                   << u"13,000"_s;
     QTest::newRow("OM unchanged") << u"13"_s << u"0/0/0"_s << QString() << u"OM"_s << u"13"_s << u"13,000"_s
                                   << u"13,000"_s;
-    QTest::newRow("discount 0 accepted") << u"1.234,5"_s << u"0/0/0"_s << QString() << QString() << u"1234,5"_s
-                                         << u"1.234,500"_s << u"1.234,500"_s;
+    QTest::newRow("discount 0 accepted") << u"1234,5"_s << u"0/0/0"_s << QString() << QString() << u"1234,5"_s
+                                         << u"1234,500"_s << u"1234,500"_s;
+    QTest::newRow("points parting thousands") << u"1.234,5"_s << u"0/0/0"_s << QString() << QString() << u"costobw"_s
+                                              << u"0,000"_s << u"1.234,5"_s;
     QTest::newRow("goods discount summing to 0") << u"13"_s << u"0/0/0"_s << QString() << u"5+-5"_s << u"smw"_s
                                                  << u"13,000"_s << u"13,000"_s;
     QTest::newRow("empty cover cost") << QString() << u"0/0/0"_s << QString() << QString() << u"costobw"_s

@@ -15,6 +15,7 @@
 #include "titles/windows.h"
 #include "windowfixture.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -112,6 +113,9 @@ private slots:
         QCOMPARE(w->fisw->text(), u"04"_s);
         QCOMPARE(w->colliw->text(), u"8"_s);
         QCOMPARE(w->giacw->text(), u"10"_s);
+        // The title's costs with the three decimals the cost boxes show (not "20").
+        QCOMPARE(w->costobw->text(), u"20,000"_s);
+        QVERIFY2(QRegularExpression(u"^\\d+,\\d{3}$"_s).match(w->costofw->text()).hasMatch(), qPrintable(w->costofw->text()));
         QCOMPARE(w->focusWidget(), w->quanciw);
         // Cover cost 20, discount 30, de-taxation 04, goods discount 10+1.
         QTest::keyClick(w->costobw, Qt::Key_Return);

@@ -3,6 +3,7 @@
 // the totals, "Registra ", deletion with reservations and counter,
 // fulfilment, and the list with its states and totals.
 
+#include "core/boxvalues.h"
 #include "db/transaction.h"
 #include "orderfixture.h"
 #include "common/counters.h"
@@ -628,6 +629,12 @@ private slots:
         BoxRiga vuota;
         QVERIFY(!artico(db(), u"NONESISTE"_s, vuota));
         QCOMPARE(vuota.desarw, QString());
+        // A cost past a thousand shows as the line's check reads it back.
+        run(db(), u"UPDATE articoli SET prezzo = 12505000 WHERE codart = :c"_s, {{u"c"_s, kTitoloA}});
+        BoxRiga caro;
+        QVERIFY(artico(db(), kTitoloA, caro));
+        QCOMPARE(caro.costo.costobw, u"1250,50"_s);
+        QCOMPARE(typedAmount(caro.costo.costobw), std::optional<Currency>(Currency::fromUnits(12505000)));
     }
 
     void stockPosting_data()

@@ -228,6 +228,12 @@ private slots:
                                      << u"ATTENZIONE !!!! Quantità immessa è zero ..."_s << false;
         QTest::newRow("copies not a number") << u"copiew"_s << u"tre"_s << u"quantita"_s
                                              << u"ATTENZIONE !!!! Le copie devono essere un numero intero ..."_s << false;
+        QTest::newRow("copies 2,5") << u"copiew"_s << u"2,5"_s << u"quantita"_s
+                                    << u"ATTENZIONE !!!! Le copie devono essere un numero intero ..."_s << false;
+        QTest::newRow("copies past the column") << u"copiew"_s << u"2147483648"_s << u"quantita"_s
+                                                << u"ATTENZIONE !!!! Le copie devono essere un numero intero ..."_s << false;
+        QTest::newRow("deposit with points parting thousands") << u"accontow"_s << u"1.250,50"_s << u"acconto"_s
+                                               << u"ATTENZIONE !!!! L'acconto inserito non è un importo ..."_s << false;
         QTest::newRow("deposit 0") << u"accontow"_s << u"0"_s << u"acconto"_s
                                    << u"ATTENZIONE !!!! L'acconto non può essere zero ..."_s << false;
         QTest::newRow("deposit empty") << u"accontow"_s << QString() << u"acconto"_s

@@ -990,6 +990,10 @@ void TestVen07::saleDiscountOutsideItsRange_data()
     QTest::newRow("just above 100 refused") << "100,01" << "19,00";
     QTest::newRow("100 taken") << "100" << "0,00";
     QTest::newRow("0 taken") << "0" << "20,00";
+    QTest::newRow("a comma") << "12,5" << "17,60";
+    QTest::newRow("a point as the decimal sign") << "12.5" << "17,60";
+    QTest::newRow("points parting thousands refused") << "1.250,50" << "19,00";
+    QTest::newRow("text refused") << "abc" << "19,00";
 }
 
 void TestVen07::saleDiscountOutsideItsRange()
