@@ -611,7 +611,21 @@ std::optional<Refusal> evadi(Database& db, const RifOrdine& rif)
 {
     Transaction tx(db);
     const std::optional<QString> stato = statoAttuale(db, rif);
-    if (stato && *stato == u"E"_s) return refusal(kGiaEvaso, Msg::Information);
+    if (stato && *stato == u"E"_s) {
+        // An order turned into a note is fulfilled already; what it still
+        // waits for of its lines will not come: the rest is closed.
+        const bool nota = scalar(db, u"SELECT 1 FROM testao WHERE "_s + kKey + u" AND COALESCE(fl2ts, '') IN ('B', 'F')"_s,
+                                 keyValues(rif))
+                              .isValid();
+        if (nota && run(db, u"UPDATE ordini SET bflag1 = 'E' WHERE "_s + kLineKey + u" AND (bflag1 IS NULL OR bflag1 <> 'E')"_s,
+                        keyValues(rif))
+                            .rowsAffected()
+                        > 0) {
+            tx.commit();
+            return std::nullopt;
+        }
+        return refusal(kGiaEvaso, Msg::Information);
+    }
     // Taken once: another workstation marking it meanwhile wins.
     if (stato && !claim(db, u"UPDATE testao SET fl1ts = 'E' WHERE "_s + kKey + u" AND COALESCE(fl1ts, '') <> 'E'"_s,
                         keyValues(rif)))

@@ -230,6 +230,8 @@ void evaso(Database& db, const RifOrdine& rif, qint32 bns);
 
 // "Evaso": header and every line "E"; refused when already fulfilled, or
 // when another workstation marks it first while this one runs (`kPresoAltrove`).
+// An order already turned into a delivery note has its open lines closed:
+// the rest they wait for will not come (refused as fulfilled when none is open).
 std::optional<Refusal> evadi(Database& db, const RifOrdine& rif);
 
 // --- List -----------------------------------------------------------------------

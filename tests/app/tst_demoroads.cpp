@@ -183,7 +183,7 @@ private slots:
             return v.isNull() ? QString() : QString::number(v.toDouble()).replace(u'.', u',');
         };
         for (const auto& [code, copie] : ordinate) {
-            const std::optional<Purchasing::Carichi::TitoloCarico> t = Purchasing::Carichi::artico(db(), code);
+            const std::optional<Purchasing::Carichi::TitoloCarico> t = Purchasing::Carichi::artico(db(), carico, code);
             QVERIFY(t);
             Purchasing::Carichi::BoxRiga b;
             b.codarw = code;

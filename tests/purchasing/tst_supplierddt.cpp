@@ -6,6 +6,9 @@
 
 #include "db/transaction.h"
 #include "orderfixture.h"
+#include "purchasing/ddtnote.h"
+#include "purchasing/loadline.h"
+#include "purchasing/orderreceipts.h"
 #include "purchasing/supplierddt.h"
 
 using namespace Qt::StringLiterals;
@@ -99,7 +102,11 @@ private slots:
         QCOMPARE(value(u"SELECT quanci FROM ordini WHERE bns = 2"_s).toDouble(), 2.0);
         QCOMPARE(value(u"SELECT quanci FROM ordini WHERE bns = 3"_s).toDouble(), 1.0);
         QCOMPARE(value(u"SELECT bflag1 FROM ordini WHERE bns = 3"_s).toString(), u"E"_s);
-        QCOMPARE(value(u"SELECT bflag1 FROM ordini WHERE bns = 1"_s).toString(), u" "_s);
+        // In stock now, so no longer on order: each line received what it delivered.
+        QCOMPARE(value(u"SELECT ricevute FROM ordini WHERE bns = 1"_s).toDouble(), 3.0);
+        QCOMPARE(value(u"SELECT bflag1 FROM ordini WHERE bns = 1"_s).toString(), u"E"_s);
+        QCOMPARE(value(u"SELECT ricevute FROM ordini WHERE bns = 2"_s).toDouble(), 2.0);
+        QCOMPARE(value(u"SELECT bflag1 FROM ordini WHERE bns = 2"_s).toString(), u"E"_s);
 
         const Giacenza a = giacenza(kTitoloA), b = giacenza(kTitoloB), c = giacenza(kTitoloC);
         QCOMPARE(a.qacq, 3);
@@ -124,6 +131,47 @@ private slots:
             QCOMPARE(giacenza(t).qgia, 0);
             QCOMPARE(giacenza(t).valgia, 0);
         }
+    }
+
+    // Order 6: 10 copies of A to distributor 1. The note brings 6 into
+    // stock: 4 still on order from distributor 1, none from distributor 3,
+    // and "Q.Ordinata" of their loads says so. "Cancella Bolla" makes the 6
+    // owed again; made again, "Evaso" on the note closes the 4 that will not
+    // come.
+    void shortNoteLeavesTheRestOnOrder()
+    {
+        tipoBolla(u"SI"_s);
+        scriviOrdine(db(), 6, {{kTitoloA, 10, 140000}});
+        run(db(), u"UPDATE ordini SET quanci = 6 WHERE bnumer = 6"_s);
+        Purchasing::Carichi::Carico suo;
+        suo.codutente = 1;
+        suo.cod_distributore = 1;
+        Purchasing::Carichi::Carico altro = suo;
+        altro.cod_distributore = 3;
+        const auto proposta = [&](const Purchasing::Carichi::Carico& c) {
+            return Purchasing::Carichi::artico(db(), c, kTitoloA)->ordinata;
+        };
+        QCOMPARE(proposta(suo), 10.0);
+        QVERIFY(!creaBolla(db(), clock_, ordine(6), dati()).refusal);
+        QCOMPARE(giacenza(kTitoloA).qgia, 6);
+        QCOMPARE(copieInOrdine(db(), 1, 1, kTitoloA), 4.0);
+        QCOMPARE(proposta(suo), 4.0);
+        QCOMPARE(proposta(altro), 0.0);
+        QCOMPARE(value(u"SELECT bflag1 FROM ordini WHERE bnumer = 6"_s).toString(), u" "_s);
+
+        QVERIFY(!cancellaNota(db(), clock_, ordine(6)).refusal);
+        QCOMPARE(giacenza(kTitoloA).qgia, 0);
+        QCOMPARE(copieInOrdine(db(), 1, 1, kTitoloA), 10.0);
+
+        QVERIFY(!creaBolla(db(), clock_, ordine(6), dati()).refusal);
+        QCOMPARE(copieInOrdine(db(), 1, 1, kTitoloA), 4.0);
+        QVERIFY(!evadi(db(), ordine(6)));
+        QCOMPARE(value(u"SELECT bflag1 FROM ordini WHERE bnumer = 6"_s).toString(), u"E"_s);
+        QCOMPARE(copieInOrdine(db(), 1, 1, kTitoloA), 0.0);
+        QCOMPARE(proposta(suo), 0.0);
+        // Nothing left open: fulfilled already.
+        QCOMPARE(evadi(db(), ordine(6))->message, kGiaEvaso);
+        QCOMPARE(giacenza(kTitoloA).qgia, 6);
     }
 
     void typeMovingNoStockConvertsHeaderOnly_data()
