@@ -716,8 +716,14 @@ void TestLoadLines::loadDeletedWhileLineChanged()
     EsitoEliminazione deleted;
     const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM articoli WHERE codart = '9788804668237' FOR UPDATE"_s,
                                    [&](Database& own, int which) {
-                                       if (which == 0) deleted = eliminaCarico(own, clock_, c);
-                                       else saved = salvaRiga(own, clock_, cambio);
+                                       if (which == 0) {
+                                           deleted = eliminaCarico(own, clock_, c);
+                                       } else {
+                                           // Mostly after the deletion holds the load's lines, the
+                                           // harder case; the outcome is checked either way.
+                                           QThread::msleep(300);
+                                           saved = salvaRiga(own, clock_, cambio);
+                                       }
                                    });
     QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
     QVERIFY(deleted.testata);
