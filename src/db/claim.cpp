@@ -8,6 +8,12 @@ bool claim(Database& db, const QString& update, const QVariantMap& values, qint6
     return run(db, update, values).rowsAffected() == expected;
 }
 
+Query readHeld(Database& db, const QString& select, const QVariantMap& values)
+{
+    Q_ASSERT(db.transactionDepth() > 0);
+    return run(db, db.engine() == Engine::Postgres ? select + QStringLiteral(" FOR UPDATE") : select, values);
+}
+
 qint64 lockRows(Database& db, const QString& table, const QString& where, const QVariantMap& values)
 {
     Q_ASSERT(db.transactionDepth() > 0);

@@ -16,14 +16,28 @@
 // fewer rows and stops; on SQLite the write lock taken when the transaction
 // began already serialises the runs. Where a document has no state to change,
 // `lockRows` holds its header until the end of the transaction instead.
+//
+// A save or deletion that moves stock, money or a state by what a stored row
+// holds (a line changed from 3 to 5 copies moves 2) reads that row held, in
+// its transaction, and moves by what `readHeld` gives:
+//
+//     Query prima = readHeld(db, u"SELECT articoli, quantita FROM resmo WHERE ... AND bns = :b"_s, key);
+//     if (!prima.next()) return refusal(kModificatoAltrove);   // gone meanwhile: nothing written
+//     ... move by quantita - prima.integer(u"quantita"_s), then write ...
 
 #include "db/database.h"
+#include "db/query.h"
 
 #include <QString>
 #include <QVariantMap>
 
 // What the second workstation is told: the run wrote nothing.
 inline const QString kPresoAltrove = QStringLiteral("Documento già registrato da un'altra postazione");
+
+// What a workstation is told when the rows it changes or deletes were changed
+// or deleted by another meanwhile: it wrote nothing.
+inline const QString kModificatoAltrove =
+    QStringLiteral("Il documento è stato modificato da un'altra postazione: riaprirlo e ripetere.");
 
 // Runs `update` (a conditional UPDATE over values the code fixes, bound from
 // `values`) in the caller's transaction and tells whether it changed exactly
@@ -36,3 +50,11 @@ bool claim(Database& db, const QString& update, const QVariantMap& values, qint6
 // there are. A second run locking the same rows waits until the first commits
 // and then reads what it wrote. `table` and `where` are fixed by the code.
 qint64 lockRows(Database& db, const QString& table, const QString& where, const QVariantMap& values);
+
+// Runs `select` (a SELECT of stored rows over values the code fixes, bound
+// from `values`; no aggregate, DISTINCT, GROUP BY or outer join) in the
+// caller's transaction and holds the rows it reads until the end of it
+// (`FOR UPDATE` on PostgreSQL; SQLite's transaction already holds the write
+// lock). A second workstation reading the same rows held waits until the
+// first commits, then reads what it wrote; a row it deleted is not read.
+Query readHeld(Database& db, const QString& select, const QVariantMap& values);

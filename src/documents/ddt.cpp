@@ -60,9 +60,25 @@ std::optional<Stored> storedRow(Database& db, const RifBolla& rif, qint32 bns)
 {
     QVariantMap v = chiaveDocumento(rif);
     v.insert(u"b"_s, bns);
-    Query q = run(db, u"SELECT articoli, tipmov, bflag2, quantita FROM bolmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
+    Query q = readHeld(db, u"SELECT articoli, tipmov, bflag2, quantita FROM bolmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
     if (!q.next()) return std::nullopt;
     return Stored{q.text(u"articoli"_s), q.text(u"tipmov"_s), q.text(u"bflag2"_s), q.integer(u"quantita"_s)};
+}
+
+// The stored header held until the end of the transaction, so a workstation
+// changing or deleting the same note meanwhile waits; its state (`flagfa`)
+// as stored then, nullopt when the note is gone.
+std::optional<QString> statoTenuto(Database& db, const RifBolla& rif)
+{
+    Query q = readHeld(db, u"SELECT flagfa FROM bolte WHERE "_s + kKey, chiaveDocumento(rif));
+    if (!q.next()) return std::nullopt;
+    return q.text(u"flagfa"_s).trimmed();
+}
+
+// A note is changed only while open: "B", or no state at all.
+bool aperta(const QString& flagfa)
+{
+    return flagfa.isEmpty() || flagfa == u"B";
 }
 
 void recalcTotal(Database& db, const RifBolla& rif)
@@ -241,6 +257,11 @@ std::optional<Refusal> creot(Database& db, Testata& t)
     if (t.stato_bolla != u"B") return refusal(QString(), kNonModificabile);
     NumberCounters counters = NumberCounters::documents(db);
     Transaction tx(db);
+    // A stored note is held first; one invoiced or blocked at another
+    // workstation meanwhile is not changed (nor made "B" again).
+    if (!t.nuovo)
+        if (const std::optional<QString> stato = statoTenuto(db, t.rif); stato && !aperta(*stato))
+            return refusal(QString(), kNonModificabile);
     if (t.rif.numero != 0) {
         counters.raiseTo(counterKey(t.rif), t.rif.numero);
         if (t.nuovo && headerExists(db, t.rif)) {
@@ -340,10 +361,12 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
         return out;
     }
     const RifBolla& rif = t.rif;
+    // The row as stored now, held: the stock moves by the change from it.
     std::optional<Stored> before = r.riga_sel != 0 ? storedRow(db, rif, r.riga_sel) : std::nullopt;
+    if (r.riga_sel != 0 && !before) return refuse(QString(), kModificatoAltrove);
     qint32 bns = r.riga_sel;
     if (!before) {
-        // A new row, or a selected one that vanished: the highest number + 1.
+        // A new row: the highest number + 1.
         bns = qint32(scalar(db, u"SELECT COALESCE(MAX(bns), 0) + 1 FROM bolmo WHERE "_s + kRowKey, chiaveDocumento(rif))
                          .toLongLong());
     }
@@ -427,8 +450,13 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifB
 {
     if (stato_bolla == u"F") return refusal(QString(), kDdtNonModificabile);
     Transaction tx(db);
+    // The header, then the row, held: of two workstations deleting the row,
+    // the second finds it gone and gives nothing back.
+    const std::optional<QString> stato = statoTenuto(db, rif);
+    if (!stato) return refusal(QString(), kModificatoAltrove);
+    if (*stato == u"F") return refusal(QString(), kDdtNonModificabile);
     const std::optional<Stored> row = storedRow(db, rif, bns);
-    if (!row) return std::nullopt;
+    if (!row) return refusal(QString(), kModificatoAltrove);
     if (row->bflag2 == u"F") return refusal(QString(), kDdtNonModificabile);
     if (row->tipmov != u"NO") {
         QDate date;
@@ -448,14 +476,18 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifBolla&
 {
     if (stato_bolla != u"B") return refusal(QString(), kNonModificabile);
     Transaction tx(db);
+    // The header, then the rows, held: a second workstation deleting the same
+    // note waits, then finds no rows to give back.
+    if (const std::optional<QString> stato = statoTenuto(db, rif); stato && !aperta(*stato))
+        return refusal(QString(), kNonModificabile);
     const std::optional<QVariantMap> header = leggiTestata(db, rif);
     if (header && header->value(u"fl1ts"_s).toString() == u"T") return refusal(QString(), kNonModificabile);
     if (scalar(db, u"SELECT 1 FROM bolmo WHERE "_s + kRowKey + u" AND bflag2 = 'F'"_s, chiaveDocumento(rif)).isValid())
         return refusal(QString(), kNonModificabile);
     const QDate date = header ? header->value(u"dataor"_s).toDate() : QDate();
     AggiornaMagazzino stock(db, clock);
-    Query rows = run(db, u"SELECT articoli, quantita, tipmov FROM bolmo WHERE "_s + kRowKey + u" ORDER BY bns"_s,
-                     chiaveDocumento(rif));
+    Query rows = readHeld(db, u"SELECT articoli, quantita, tipmov FROM bolmo WHERE "_s + kRowKey + u" ORDER BY bns"_s,
+                          chiaveDocumento(rif));
     QList<std::pair<QString, qint64>> moves;
     // A text row took nothing, whatever code it carries: it gives nothing back.
     while (rows.next())

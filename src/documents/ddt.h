@@ -8,6 +8,10 @@
 // stand once in each series. Every write (header, row with its last price
 // and stock movement, deletion, state change, payment registration) is one
 // transaction. Numbers come from the counters (NumberCounters) inside it.
+// A save or deletion of what is stored holds the header, then its rows,
+// before anything moves (`db/claim.h`): stock moves by what is stored at that
+// moment, a row gone meanwhile is refused (kModificatoAltrove), a note
+// invoiced or blocked at another workstation meanwhile is not changed.
 
 #include "core/currency.h"
 #include "documents/documentkey.h"

@@ -4,6 +4,7 @@
 #include "core/boxvalues.h"
 #include "core/clock.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "common/castelletto.h"
@@ -184,12 +185,31 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
     EsitoElabora out;
     const QVariantMap order{{u"u"_s, e.codutente}, {u"a"_s, e.anno}, {u"n"_s, e.ordine}};
     Transaction tx(db);
-    Query header = run(db, u"SELECT * FROM testa WHERE codutente = :u AND anno = :a AND numero = :n"_s, order);
+    // The order is held first, then its open lines are read held: of two
+    // workstations delivering the same order, the second waits, then finds
+    // nothing left open and writes nothing.
+    Query header = readHeld(db, u"SELECT * FROM testa WHERE codutente = :u AND anno = :a AND numero = :n"_s, order);
     const bool hasHeader = header.next();
     const qint64 lastLine =
         scalar(db, u"SELECT MAX(bns) FROM movimenti WHERE "_s + kOrderLines, order).toLongLong();
     if (!hasHeader || lastLine == 0) {
         out.nienteDaFare = true;
+        return out;
+    }
+    Query lines = readHeld(db,
+                           u"SELECT * FROM movimenti WHERE "_s + kOrderLines
+                               + u" AND bflag2 = 'O' AND quantita <> 0 ORDER BY bannoc, bnumer, bns"_s,
+                           order);
+    QList<QVariantMap> taken;
+    while (lines.next()) {
+        QVariantMap l;
+        const QSqlRecord rec = lines.raw().record();
+        for (int i = 0; i < rec.count(); ++i) l.insert(rec.fieldName(i).toLower(), lines.value(i));
+        taken.append(l);
+    }
+    // The order window asks only for an order with lines to deliver.
+    if (taken.isEmpty()) {
+        out.refusal = Refusal{QString(), kPresoAltrove, Msg::Critical, -1};
         return out;
     }
     const QString serie = fixedText(e.tipo.numeratore, 2);
@@ -224,17 +244,6 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
     AggiornaMagazzino stock(db, clock);
     Documents::UltimiPrezzi ultimi(db);
     qint64 nextLine = lastLine;
-    Query lines = run(db,
-                      u"SELECT * FROM movimenti WHERE "_s + kOrderLines
-                          + u" AND bflag2 = 'O' AND quantita <> 0 ORDER BY bannoc, bnumer, bns"_s,
-                      order);
-    QList<QVariantMap> taken;
-    while (lines.next()) {
-        QVariantMap l;
-        const QSqlRecord rec = lines.raw().record();
-        for (int i = 0; i < rec.count(); ++i) l.insert(rec.fieldName(i).toLower(), lines.value(i));
-        taken.append(l);
-    }
     const auto money = [](const QVariant& v) { return currencyFromVariant(v); };
     for (const QVariantMap& l : taken) {
         const auto code = TitleCode::of(l.value(u"articoli"_s).toString());

@@ -96,7 +96,9 @@ struct EsitoElabora : Outcome {
     qint32 cliente = 0;
 };
 // Header, counter, rows, last prices, stock, remainder lines, order lines
-// taken and the order closed: all or nothing.
+// taken and the order closed: all or nothing. The order and its open lines
+// are held first: when another workstation has delivered them meanwhile,
+// nothing is left open and the run is refused (kPresoAltrove).
 EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e);
 
 // bol01a: the stored transport data with the proposals for what is empty.

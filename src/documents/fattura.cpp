@@ -6,6 +6,7 @@
 #include "core/boxvalues.h"
 #include "core/clock.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "common/counters.h"
@@ -263,6 +264,9 @@ std::optional<Refusal> creot(Database& db, Testata& t)
     if (!bolli) return refusal(u"bolli"_s, kBolli, Msg::Information);
 
     Transaction tx(db);
+    // A stored invoice is held first: its marks are read as stored now, and a
+    // workstation changing it meanwhile waits.
+    lockRows(db, u"fatte"_s, kKey, chiaveDocumento(t.rif));
     const Marche m = leggiMarche(db, t.rif);
     if (m.chiusa()) return refusal(QString(), kNonModificabile);
     // A new invoice whose number another invoice holds meanwhile.
@@ -407,8 +411,11 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
     }
     if (t.nuovo) return refuse(u"cliente"_s, kCliente);
     const RifFattura& rif = t.rif;
+    // The line as stored now, held (the header is, by creot): the stock moves
+    // by the change from it.
     const std::optional<Documents::RigaPrecedente> before =
         r.riga_sel != 0 ? Documents::rigaMemorizzata(db, u"fatmo"_s, rowKeyValues(rif), r.riga_sel) : std::nullopt;
+    if (r.riga_sel != 0 && !before) return refuse(QString(), kModificatoAltrove);
     qint32 bns = r.riga_sel;
     if (!before)
         bns = qint32(scalar(db, u"SELECT COALESCE(MAX(bns), 0) + 1 FROM fatmo WHERE "_s + kRowKey, rowKeyValues(rif))
@@ -486,11 +493,14 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifF
                                     qint32 bns, const QString& bolli, const QString& iva_bolli)
 {
     Transaction tx(db);
+    // The header, then the line, held: of two workstations deleting the line,
+    // the second finds it gone and gives nothing back.
+    if (lockRows(db, u"fatte"_s, kKey, chiaveDocumento(rif)) == 0) return refusal(QString(), kModificatoAltrove);
     if (closedNow(db, rif)) return refusal(QString(), kNonModificabile);
     QVariantMap v = rowKeyValues(rif);
     v.insert(u"b"_s, bns);
-    Query q = run(db, u"SELECT articoli, tipmov, quantita, numbo FROM fatmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
-    if (!q.next()) return std::nullopt;
+    Query q = readHeld(db, u"SELECT articoli, tipmov, quantita, numbo FROM fatmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
+    if (!q.next()) return refusal(QString(), kModificatoAltrove);
     const QString codice = q.text(u"articoli"_s);
     const bool titolo = q.text(u"tipmov"_s) != u"NO";
     if (titolo && q.integer(u"numbo"_s) != 0) return refusal(QString(), kDaDdt);
@@ -509,6 +519,10 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifFattur
                                const std::function<void(int, int)>& avanzamento)
 {
     Transaction tx(db);
+    // The header, then the lines, held: a second workstation deleting the
+    // same invoice waits, then finds it gone and gives nothing back.
+    if (lockRows(db, u"fatte"_s, kKey, chiaveDocumento(rif)) == 0) return std::nullopt;
+    lockRows(db, u"fatmo"_s, kRowKey, rowKeyValues(rif));
     const std::optional<QVariantMap> h = leggiTestata(db, rif);
     if (!h) return std::nullopt;
     if (chiusa(h->value(u"fl1ts"_s).toString(), h->value(u"gxml"_s).toString())) return refusal(QString(), kNonModificabile);

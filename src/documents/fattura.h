@@ -8,6 +8,9 @@
 // read and written there. Every write (header, line with its last price and
 // stock movement, totals, line or whole-invoice deletion, lock) is one
 // transaction; numbers are raised and released through NumberCounters.
+// A save or deletion of what is stored holds the header, then its lines,
+// before anything moves (`db/claim.h`): stock moves by what is stored at that
+// moment, and a line gone meanwhile is refused (kModificatoAltrove).
 //
 // The marks of an invoice, one design for every writer:
 //   `fl1ts`  the accounting mark: "F" open (written at creation, by a header
@@ -209,7 +212,8 @@ struct EsitoRiga : Outcome {
     qint32 bns = 0;                   // the line written
 };
 // `carica`: the checks, then in one transaction the header save, the line,
-// its last price and its stock movement, and the totals.
+// its last price and its stock movement, and the totals. A chosen line gone
+// meanwhile is refused (kModificatoAltrove), nothing written.
 EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFattura& tipo, const Riga& riga,
                     const QString& iva_bolli);
 // The line amount: price x quantity less the discount, not rounded.
@@ -217,7 +221,7 @@ Currency totaleRiga(Currency prezzo, qint64 colli, double sconto);
 
 // The selected line deleted, its copies given back, the totals rewritten;
 // refused on a closed invoice and for a title line made from a delivery
-// note. A line no longer there deletes nothing.
+// note. A line (or invoice) gone meanwhile is refused (kModificatoAltrove).
 std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifFattura& rif, const TipoFattura& tipo,
                                     qint32 bns, const QString& bolli, const QString& iva_bolli);
 
@@ -226,7 +230,8 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifF
 // note as a line still to invoice with its quantity and amount, the note
 // again "B" and, for a consignment note, the consignment counter raised;
 // the counter lowered when it held the number. All or nothing; refused on a
-// closed invoice. `avanzamento` hears each line done (done, of).
+// closed invoice; an invoice no longer stored changes nothing. `avanzamento`
+// hears each line done (done, of).
 std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifFattura& rif, const TipoFattura& tipo,
                                const std::function<void(int, int)>& avanzamento = {});
 

@@ -9,6 +9,7 @@
 #include "core/boxvalues.h"
 #include "core/clock.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -96,7 +97,7 @@ private:
     QDate data_;
 };
 
-// A stored line as it moved stock.
+// A stored line as it moved stock, held until the end of the transaction.
 struct Memorizzata {
     QString tipmov, articoli, eanrig;
     qint64 quantita = 0;
@@ -106,7 +107,7 @@ std::optional<Memorizzata> memorizzata(Database& db, const RifNota& rif, qint32 
 {
     QVariantMap v = rowKeyValues(rif);
     v.insert(u"b"_s, bns);
-    Query q = run(db, u"SELECT tipmov, articoli, eanrig, quantita FROM fatmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
+    Query q = readHeld(db, u"SELECT tipmov, articoli, eanrig, quantita FROM fatmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
     if (!q.next()) return std::nullopt;
     return Memorizzata{q.text(u"tipmov"_s).trimmed(), q.text(u"articoli"_s), q.text(u"eanrig"_s), q.integer(u"quantita"_s)};
 }
@@ -200,6 +201,8 @@ std::optional<Refusal> creot(Database& db, Testata& t)
     if (t.cliente == 0) return refusal(u"cliente"_s, Documents::Fatture::kCliente);
 
     Transaction tx(db);
+    // A stored note is held first: its marks are read as stored now.
+    lockRows(db, u"fatte"_s, kKey, chiaveDocumento(t.rif));
     const Documents::Fatture::Marche m = Documents::Fatture::leggiMarche(db, t.rif);
     if (m.chiusa()) return refusal(QString(), Documents::Fatture::kNonModificabile);
     if (m.trovata && t.nuovo) return refusal(u"numero"_s, kNumeroEsiste);
@@ -318,7 +321,10 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const Riga& r)
         return out;
     }
     const RifNota& rif = t.rif;
+    // The line as stored now, held (the header is, by creot): the stock moves
+    // by the change from it.
     const std::optional<Memorizzata> prima = r.riga_sel != 0 ? memorizzata(db, rif, r.riga_sel) : std::nullopt;
+    if (r.riga_sel != 0 && !prima) return refuse(QString(), kModificatoAltrove);
     qint32 bns = r.riga_sel;
     if (!prima)
         bns = qint32(scalar(db, u"SELECT COALESCE(MAX(bns), 0) + 1 FROM fatmo WHERE "_s + kRowKey, rowKeyValues(rif))
@@ -378,9 +384,12 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifN
     // The stock statements outlive the transaction, so a failure rolls back before they go.
     Movimento mov(db, clock, dataNota(db, rif));
     Transaction tx(db);
+    // The header, then the line, held: of two workstations deleting the line,
+    // the second finds it gone and gives nothing back.
+    if (lockRows(db, u"fatte"_s, kKey, chiaveDocumento(rif)) == 0) return refusal(QString(), kModificatoAltrove);
     if (chiusaOra(db, rif)) return refusal(QString(), Documents::Fatture::kNonModificabile);
     const std::optional<Memorizzata> riga = memorizzata(db, rif, bns);
-    if (!riga) return std::nullopt;
+    if (!riga) return refusal(QString(), kModificatoAltrove);
     if (riga->titolo()) mov.muovi(riga->articoli, riga->eanrig, -riga->quantita);
     QVariantMap v = rowKeyValues(rif);
     v.insert(u"b"_s, bns);
@@ -394,12 +403,15 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifNota& 
 {
     Movimento mov(db, clock, dataNota(db, rif));
     Transaction tx(db);
+    // The header, then the lines, held: a second workstation deleting the
+    // same note waits, then finds no lines to give back.
+    lockRows(db, u"fatte"_s, kKey, chiaveDocumento(rif));
     if (chiusaOra(db, rif)) return refusal(QString(), Documents::Fatture::kNonModificabile);
     QList<QVariantMap> righe;
     {
-        Query q = run(db, u"SELECT articoli, eanrig, quantita, tipmov, numbo, annobo, codtipdocbo FROM fatmo WHERE "_s
-                              + kRowKey,
-                      rowKeyValues(rif));
+        Query q = readHeld(db, u"SELECT articoli, eanrig, quantita, tipmov, numbo, annobo, codtipdocbo FROM fatmo WHERE "_s
+                                   + kRowKey,
+                           rowKeyValues(rif));
         while (q.next()) righe.append(q.row());
     }
     for (const QVariantMap& r : righe) {
@@ -525,7 +537,8 @@ EsitoSaldo saldaAssegno(Database& db, const Clock& clock, const RifNota& rif, qi
 {
     EsitoSaldo out;
     Transaction tx(db);
-    Query h = run(db, u"SELECT regis, totale FROM fatte WHERE "_s + kKey, chiaveDocumento(rif));
+    // Held: of two workstations settling the same note, the second reads it registered.
+    Query h = readHeld(db, u"SELECT regis, totale FROM fatte WHERE "_s + kKey, chiaveDocumento(rif));
     if (!h.next()) {
         out.refusal = refusal(QString(), kNonMemorizzata);
         return out;

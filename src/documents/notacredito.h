@@ -20,7 +20,10 @@
 // size.
 //
 // Each line save (header, line, stock, totals), line deletion, whole
-// deletion and settlement is one transaction: a refusal writes nothing.
+// deletion and settlement is one transaction: a refusal writes nothing. Each
+// holds the stored header, then the stored lines, before anything moves
+// (`db/claim.h`): stock moves by what is stored at that moment, a line gone
+// meanwhile is refused (kModificatoAltrove).
 
 #include "core/currency.h"
 #include "core/outcome.h"
@@ -144,12 +147,13 @@ struct EsitoRiga : Outcome {
 };
 // `carica`: the checks in order (closed note, quantity, numbers, sign,
 // customer, date, VAT code of a priced line, title and variant), then in one
-// transaction the header, the line, the stock and the totals.
+// transaction the header, the line, the stock and the totals. A chosen line
+// gone meanwhile is refused (kModificatoAltrove), nothing written.
 EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const Riga& riga);
 
 // "Cancella riga": the line deleted with what it moved given back, the totals
-// rewritten; nothing asked. Refused on a closed note; a line no longer there
-// deletes nothing.
+// rewritten; nothing asked. Refused on a closed note; a line (or note) gone
+// meanwhile is refused with kModificatoAltrove.
 std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifNota& rif, qint32 bns);
 
 // The whole note deleted: each title line gives back what it moved, the

@@ -10,6 +10,7 @@
 
 #include "common/counters.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -394,11 +395,17 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoReso
 
     Transaction tx(db);
     std::optional<Documents::RigaPrecedente> before;
-    if (r.riga_sel != 0 && !t.nuovo) {
-        before = Documents::rigaMemorizzata(db, u"resmo"_s, rowKeyValues(t.rif), r.riga_sel);
-        if (!before) {
-            out.rileggere = true;
-            return refuse(QString(), kRigaScomparsa);
+    if (!t.nuovo) {
+        // The header, then the line, held until the end: a workstation changing
+        // or deleting the same return meanwhile waits, and this one moves by
+        // what is stored then.
+        if (lockRows(db, u"reste"_s, kKey, chiaveDocumento(t.rif)) == 0) return refuse(QString(), kModificatoAltrove);
+        if (r.riga_sel != 0) {
+            before = Documents::rigaMemorizzata(db, u"resmo"_s, rowKeyValues(t.rif), r.riga_sel);
+            if (!before) {
+                out.rileggere = true;
+                return refuse(QString(), kRigaScomparsa);
+            }
         }
     }
     if (std::optional<Refusal> h = creot(db, t)) {
@@ -466,14 +473,17 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifR
                                     qint32 bns, const QString& bolli, const QString& iva_bolli)
 {
     Transaction tx(db);
+    // The header, then the line, held: of two workstations deleting it, the
+    // second finds it gone and gives nothing back.
+    if (lockRows(db, u"reste"_s, kKey, chiaveDocumento(rif)) == 0) return refusal(QString(), kModificatoAltrove);
     if (bloccato(db, rif)) return refusal(QString(), kNonModificabile);
-    if (const auto m = Documents::rigaMemorizzata(db, u"resmo"_s, rowKeyValues(rif), bns)) {
-        if (haMosso(m->tipmov, m->codice))
-            AggiornaMagazzino(db, clock).agg_reso(movimento(tipo), m->codice, qint32(-m->quantita));
-        QVariantMap v = rowKeyValues(rif);
-        v.insert(u"b"_s, bns);
-        run(db, u"DELETE FROM resmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
-    }
+    const auto m = Documents::rigaMemorizzata(db, u"resmo"_s, rowKeyValues(rif), bns);
+    if (!m) return refusal(QString(), kModificatoAltrove);
+    if (haMosso(m->tipmov, m->codice))
+        AggiornaMagazzino(db, clock).agg_reso(movimento(tipo), m->codice, qint32(-m->quantita));
+    QVariantMap v = rowKeyValues(rif);
+    v.insert(u"b"_s, bns);
+    run(db, u"DELETE FROM resmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
     if (const Documents::Fatture::EsitoTotali t = caltot(db, rif, bolli, iva_bolli, true); t.refusal) return t.refusal;
     tx.commit();
     return std::nullopt;
@@ -482,13 +492,16 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifR
 std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifReso& rif, const TipoReso& tipo)
 {
     Transaction tx(db);
+    // The header, then the lines, held: a second workstation deleting the same
+    // return waits, then finds it gone and gives nothing back.
+    if (lockRows(db, u"reste"_s, kKey, chiaveDocumento(rif)) == 0) return std::nullopt;
     const std::optional<QVariantMap> h = leggiTestata(db, rif);
     if (!h) return std::nullopt;
     if (h->value(u"fl1ts"_s).toString() == u"T") return refusal(QString(), kNonModificabile);
     AggiornaMagazzino stock(db, clock);
     const TipoMovimento mov = movimento(tipo);
-    Query q = run(db, u"SELECT articoli, tipmov, quantita FROM resmo WHERE "_s + kRowKey + u" ORDER BY bns"_s,
-                  rowKeyValues(rif));
+    Query q = readHeld(db, u"SELECT articoli, tipmov, quantita FROM resmo WHERE "_s + kRowKey + u" ORDER BY bns"_s,
+                       rowKeyValues(rif));
     QList<Documents::RigaPrecedente> righe;
     while (q.next()) righe.append({q.text(u"articoli"_s), q.text(u"tipmov"_s), q.integer(u"quantita"_s)});
     for (const Documents::RigaPrecedente& m : righe)

@@ -25,6 +25,9 @@
 //
 // Each action is one transaction: a line save with its title, header, stock
 // and totals; a line delete; the whole delete with the counter; the block.
+// A line save, a line delete and the whole delete hold the stored header,
+// then the stored lines, before anything moves (`db/claim.h`), so two
+// workstations on the same return move its stock once.
 
 #include "core/currency.h"
 #include "core/outcome.h"
@@ -203,13 +206,17 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoReso
                     const QString& bolli, const QString& iva_bolli);
 
 // "Cancella riga": the line deleted with its copies given back, the totals
-// rewritten; refused on a blocked return. A line no longer there deletes nothing.
+// rewritten; refused on a blocked return. The header and the line are held
+// first: a line (or return) another workstation deleted meanwhile is refused
+// with kModificatoAltrove, nothing written.
 std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifReso& rif, const TipoReso& tipo,
                                     qint32 bns, const QString& bolli, const QString& iva_bolli);
 
 // The whole return deleted: every line (the copies of each title line given
 // back), the header, the counter lowered when it held the number. Refused on
-// a blocked return. A return never stored changes nothing.
+// a blocked return. The header and the lines are held first, so each line
+// gives back what is stored; a return no longer stored (never stored, or
+// deleted at another workstation meanwhile) changes nothing.
 std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifReso& rif, const TipoReso& tipo);
 
 // "Blocca/Sblocca": `fl1ts` "T" becomes "F", anything else "T"; `trxbloc`

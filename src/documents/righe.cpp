@@ -3,6 +3,7 @@
 #include "documents/documentkey.h"
 
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 
 #include <QSet>
@@ -79,7 +80,7 @@ std::optional<RigaPrecedente> rigaMemorizzata(Database& db, const QString& table
 {
     QVariantMap v = rowKey;
     v.insert(u"b"_s, bns);
-    Query q = run(db, u"SELECT articoli, tipmov, quantita FROM %1 WHERE %2 AND bns = :b"_s.arg(table, kChiaveRighe), v);
+    Query q = readHeld(db, u"SELECT articoli, tipmov, quantita FROM %1 WHERE %2 AND bns = :b"_s.arg(table, kChiaveRighe), v);
     if (!q.next()) return std::nullopt;
     return RigaPrecedente{q.text(u"articoli"_s), q.text(u"tipmov"_s), q.integer(u"quantita"_s)};
 }

@@ -69,7 +69,8 @@ struct RigaPrecedente {
     qint64 quantita = 0;
 };
 // The line `bns` of `table` among the lines that `rowKey` (the document's
-// line key, its values bound) finds, as it stands; nullopt when it is gone.
+// line key, its values bound) finds, as it is stored, held until the end of
+// the caller's transaction (`readHeld`); nullopt when it is gone.
 std::optional<RigaPrecedente> rigaMemorizzata(Database& db, const QString& table, const QVariantMap& rowKey, qint32 bns);
 
 // The stock movement of a title line written: a new line moves its whole

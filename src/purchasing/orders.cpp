@@ -342,7 +342,7 @@ std::optional<Refusal> cancellaRiga(Database& db, const RifOrdine& rif, qint32 b
     q.raw().finish();
     // The line goes first: a second workstation deleting it meanwhile gives
     // back no reservation of its own.
-    if (!claim(db, u"DELETE FROM ordini WHERE "_s + kLineKey + u" AND bns = :b"_s, key)) return refusal(kPresoAltrove);
+    if (!claim(db, u"DELETE FROM ordini WHERE "_s + kLineKey + u" AND bns = :b"_s, key)) return refusal(kModificatoAltrove);
     restituisciPrenotazione(db, rif.codutente, code, name);
     tx.commit();
     return std::nullopt;

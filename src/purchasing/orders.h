@@ -155,7 +155,7 @@ std::optional<Refusal> elimina(Database& db, const RifOrdine& rif, const QString
 // "SI" of the line deletion (Ord01d): the line and the reservation it served
 // ("O" back to "P", at most one); the other lines keep their numbers. A
 // fulfilled order is refused, nothing written; so is a line another
-// workstation deletes first while this one runs (`kPresoAltrove`).
+// workstation deletes first while this one runs (`kModificatoAltrove`).
 std::optional<Refusal> cancellaRiga(Database& db, const RifOrdine& rif, qint32 bns);
 
 // "Cancella Ordini" (ord16): the orders of the company and year numbered

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -139,6 +140,8 @@ SavedHeader creot(Database& db, const Clock& clock, OrderKey key, bool nuovo, co
 void eliminaOrdine(Database& db, const OrderKey& key)
 {
     Transaction tx(db);
+    // The header first, as the delivery of the order takes it, so the two never wait on each other crosswise.
+    lockRows(db, u"testa"_s, u"codutente = :u AND anno = :a AND numero = :n"_s, keyValues(key));
     run(db, u"DELETE FROM movimenti WHERE codute = :u AND bannoc = :a AND bnumer = :n"_s, keyValues(key));
     run(db, u"DELETE FROM testa WHERE codutente = :u AND anno = :a AND numero = :n"_s, keyValues(key));
     tx.commit();

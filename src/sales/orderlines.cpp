@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -178,18 +179,23 @@ EsitoCarica carica(Database& db, const Clock& clock, const OrderKey& key, const 
     Transaction tx(db);
     QVariantMap k = keyValues(key);
     if (r.riga_sel != 0) {
+        // Changed only while still open, as stored when it is written: a line
+        // another workstation delivered meanwhile stays delivered, one it
+        // deleted is not written again.
         k.insert(u"b"_s, r.riga_sel);
-        const QVariant pos = scalar(db, u"SELECT bflag2 FROM movimenti WHERE "_s + kDellOrdine + u" AND bns = :b"_s, k);
-        if (pos.isValid() && pos.toString() == u"F") return refuse(QString(), kRigaChiusa, Msg::Information);
-        if (pos.isValid()) {
-            QStringList sets;
-            for (auto it = v.cbegin(); it != v.cend(); ++it) sets.append(it.key() + u" = :"_s + it.key());
-            QVariantMap all = v;
-            all.insert(k);
-            run(db, u"UPDATE movimenti SET "_s + sets.join(u", "_s) + u" WHERE "_s + kDellOrdine + u" AND bns = :b"_s,
-                all);
-            out.num_riga = r.riga_sel;
+        QStringList sets;
+        for (auto it = v.cbegin(); it != v.cend(); ++it) sets.append(it.key() + u" = :"_s + it.key());
+        QVariantMap all = v;
+        all.insert(k);
+        if (!claim(db,
+                   u"UPDATE movimenti SET "_s + sets.join(u", "_s) + u" WHERE "_s + kDellOrdine
+                       + u" AND bns = :b AND COALESCE(bflag2, '') <> 'F'"_s,
+                   all)) {
+            const QVariant pos = scalar(db, u"SELECT bflag2 FROM movimenti WHERE "_s + kDellOrdine + u" AND bns = :b"_s, k);
+            if (pos.isValid()) return refuse(QString(), kRigaChiusa, Msg::Information);
+            return refuse(QString(), kModificatoAltrove);
         }
+        out.num_riga = r.riga_sel;
     }
     if (out.num_riga == 0) {
         lockNumbering(db, u"movimenti", key.numero);
@@ -312,8 +318,9 @@ std::optional<Refusal> scontoOrdine(Database& db, const OrderKey& key, const QSt
         Currency prezzo, quantita;
     };
     QList<Open> open;
-    Query lines = run(db, u"SELECT bns, prezzo, quantita FROM movimenti WHERE "_s + kDellOrdine + u" AND bflag2 = 'O'"_s,
-                      keyValues(key));
+    // Held: a line delivered meanwhile at another workstation keeps the terms it was delivered with.
+    Query lines = readHeld(db, u"SELECT bns, prezzo, quantita FROM movimenti WHERE "_s + kDellOrdine + u" AND bflag2 = 'O'"_s,
+                           keyValues(key));
     while (lines.next())
         open.append({lines.integer(u"bns"_s), lines.currency(u"prezzo"_s), lines.currency(u"quantita"_s)});
     Query update(db, u"UPDATE movimenti SET sconto = :s, totrig = :t WHERE "_s + kDellOrdine + u" AND bns = :b"_s);

@@ -79,7 +79,9 @@ struct EsitoCarica : Outcome {
     Currency totrig;
 };
 // `carica`: the checks of the entry row, then the line inserted (numbered
-// after the order's highest line) or changed, in one transaction.
+// after the order's highest line) or changed, in one transaction. A line is
+// changed only while still open as stored then: one delivered meanwhile is
+// refused with kRigaChiusa, one deleted meanwhile with kModificatoAltrove.
 EsitoCarica carica(Database& db, const Clock& clock, const OrderKey& key, const RigaDigitata& r);
 
 // "Cancella riga": the open line `bns` goes, alone. Returns whether it was there.

@@ -1,13 +1,16 @@
 // Database layer on both engines: bound values, transactions, schema creation
 // and upgrade, references and error reporting.
 
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/transaction.h"
 #include "db/upgrade.h"
 #include "testinstallation.h"
+#include "workstations.h"
 
 #include <QSet>
+#include <atomic>
 #include <QTest>
 
 namespace {
@@ -75,6 +78,7 @@ private slots:
     void retiredIndexesDropped();
     void caselessFoldsItalianLetters_data();
     void caselessFoldsItalianLetters();
+    void readHeldMovesByWhatIsStored();
 
 private:
     std::unique_ptr<TestInstallation> inst_;
@@ -646,3 +650,40 @@ void TestDatabase::caselessFoldsItalianLetters()
 
 QTEST_GUILESS_MAIN(TestDatabase)
 #include "tst_database.moc"
+
+void TestDatabase::readHeldMovesByWhatIsStored()
+{
+    // Two workstations add 5 to what a stored row holds, then two delete it:
+    // each reads the row held, so the second waits and moves by what the
+    // first stored, or finds the row gone.
+    if (inst_->engine() != Engine::Postgres) QSKIP("two workstations at once: PostgreSQL only");
+    Database& db = inst_->db();
+    run(db, QStringLiteral("INSERT INTO clienti (codcliente, fido) VALUES (1, 100000)"));
+    run(db, QStringLiteral("INSERT INTO bolte (codutente, anno, numero) VALUES (1, 2026, 1)"));
+    std::atomic<int> gone = 0;
+    const auto work = [&](bool deletes) {
+        return [&, deletes](Database& ws, int) {
+            Transaction tx(ws);
+            Query q = readHeld(ws, QStringLiteral("SELECT fido FROM clienti WHERE codcliente = 1"), {});
+            if (!q.next()) {
+                ++gone;
+                return;
+            }
+            const Currency fido = q.currency(QStringLiteral("fido"));
+            run(ws, QStringLiteral("UPDATE bolte SET cliente = 1 WHERE numero = 1"));   // held by the third
+            if (deletes)
+                run(ws, QStringLiteral("DELETE FROM clienti WHERE codcliente = 1"));
+            else
+                run(ws, QStringLiteral("UPDATE clienti SET fido = :f WHERE codcliente = 1"),
+                    {{QStringLiteral("f"), QVariant::fromValue(fido + Currency::fromUnits(50000))}});
+            tx.commit();
+        };
+    };
+    const QString hold = QStringLiteral("SELECT 1 FROM bolte WHERE numero = 1 FOR UPDATE");
+    QCOMPARE(atOnceHeld(inst_->address(), hold, work(false)), (std::array<QString, 2>{}));
+    QCOMPARE(scalar(db, QStringLiteral("SELECT fido FROM clienti")).toLongLong(), 200000);
+    QCOMPARE(gone.load(), 0);
+    QCOMPARE(atOnceHeld(inst_->address(), hold, work(true)), (std::array<QString, 2>{}));
+    QCOMPARE(gone.load(), 1);
+    QCOMPARE(countRows(db, QStringLiteral("clienti")), 0);
+}

@@ -5,6 +5,7 @@
 // payment registration, the list, and the note made from a customer order
 // with its transport data.
 
+#include "db/claim.h"
 #include "ddtfixture.h"
 #include "db/transaction.h"
 #include "documents/ddtlist.h"
@@ -245,10 +246,12 @@ private slots:
         QCOMPARE(qgia(kTitoloB), 10);
         // A note left without rows totals 0.
         QCOMPARE(value(u"SELECT totale FROM bolte WHERE numero = 42"_s).toLongLong(), 0);
-        // A vanished selected row is added with the next free number.
+        // A selected row gone meanwhile (deleted at another workstation): refused, nothing written.
         Riga gone = riga(kTitoloA, u"1"_s);
         gone.riga_sel = 9;
-        QCOMPARE(salvaRiga(db(), clock_, t, ven(), gone).bns, 1);
+        QCOMPARE(salvaRiga(db(), clock_, t, ven(), gone).refusal->message, kModificatoAltrove);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM bolmo"_s).toInt(), 0);
+        QCOMPARE(qgia(kTitoloA), 10);
     }
 
     void consignmentMovesOnlyQcont()

@@ -4,6 +4,7 @@
 // transaction, the totals, the deletes of a line and of the whole note, and
 // the settlement into a due date and a journal row.
 
+#include "db/claim.h"
 #include "notacreditofixture.h"
 #include "faults.h"
 #include "common/counters.h"
@@ -241,7 +242,7 @@ private slots:
 
     void lineNumbers()
     {
-        // Lines 1, 2 and 5: the next is 6; a line chosen but gone becomes new.
+        // Lines 1, 2 and 5: the next is 6; a line chosen but gone meanwhile is refused.
         Testata t = testataNota(12);
         QVERIFY(!save(t, rigaNota(kTitoloB, u"-1"_s)).refusal);
         run(db(), u"INSERT INTO fatmo (codute, bannoc, bnumer, codtipdoc, bns, quantita, tipmov) VALUES "
@@ -249,7 +250,8 @@ private slots:
         QCOMPARE(save(t, rigaNota(kTitoloB, u"-1"_s)).bns, 6);
         Riga gone = rigaNota(kTitoloB, u"-1"_s);
         gone.riga_sel = 9;
-        QCOMPARE(save(t, gone).bns, 7);
+        QCOMPARE(save(t, gone).refusal->message, kModificatoAltrove);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo WHERE bnumer = 12"_s).toInt(), 4);
         // A grid edit keeps the line's own discount and works its total by the line rule.
         Riga grid = rigaNota(kTitoloB, u"-4"_s, u"10"_s);
         grid.riga_sel = 6;

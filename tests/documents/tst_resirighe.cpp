@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "faults.h"
+#include "db/claim.h"
 #include "resifixture.h"
 
 #include <QTest>
@@ -556,8 +557,9 @@ void TestResiRighe::deleteLine()
     QCOMPARE(qres(kResoA), 0);
     QCOMPARE(lines(), 0);
     QCOMPARE(currencyFromVariant(value(u"SELECT totale FROM reste"_s)), Currency());
-    // A line gone meanwhile deletes nothing.
-    QVERIFY(!cancellaRiga(db(), clock_, t.rif, tipo(), 9, u"0"_s, QString()));
+    // A line gone meanwhile: refused, nothing written.
+    QCOMPARE(cancellaRiga(db(), clock_, t.rif, tipo(), 9, u"0"_s, QString())->message, kModificatoAltrove);
+    QCOMPARE(qgia(kResoA), 10);
 }
 
 void TestResiRighe::deleteWhole()

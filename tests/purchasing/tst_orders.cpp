@@ -351,7 +351,7 @@ private slots:
 
     // Two workstations delete line 2 of order 1 at the same moment, both
     // having read it: the line gives back one reservation, the other
-    // workstation is told another workstation just did.
+    // workstation is told another workstation changed the order meanwhile.
     void twoWorkstationsDeleteALineOnce()
     {
         if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
@@ -367,7 +367,7 @@ private slots:
         QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
         QCOMPARE(int(!got[0]) + int(!got[1]), 1);
         const Refusal& refused = got[0] ? *got[0] : *got[1];
-        QCOMPARE(refused.message, kPresoAltrove);
+        QCOMPARE(refused.message, kModificatoAltrove);
         QCOMPARE(value(u"SELECT COUNT(*) FROM prenotazioni WHERE bflag1 = 'P'"_s).toInt(), 1);
         QCOMPARE(count(u"ordini"_s), 1);
     }

@@ -2,6 +2,9 @@
 // sales recount and the lists of "Movimenti".
 
 #include "movesfixture.h"
+#include "workstations.h"
+
+#include <QSet>
 
 class TestTitleMoves : public QObject, private MovesFixture {
     Q_OBJECT
@@ -19,6 +22,7 @@ private slots:
     void variationRefused_data();
     void variationRefused();
     void variationNumbering();
+    void variationAtTwoWorkstations();
     void failureLeavesNothing();
     void recount_data();
     void recount();
@@ -200,6 +204,36 @@ void TestTitleMoves::variationNumbering()
     QCOMPARE(count(u"SELECT COUNT(*) FROM invmo WHERE codute = 2"_s), 0);
     QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kCode}}).toInt(), 10);
     QCOMPARE(value(u"SELECT usato FROM articoli WHERE codart = :c"_s, {{u"c"_s, kCode}}).toInt(), 4);
+}
+
+void TestTitleMoves::variationAtTwoWorkstations()
+{
+    // Two workstations record +2 and +3 on the same title at once: the
+    // counters move by what is stored when each writes (an increment, not a
+    // value read before), each document takes its own number.
+    if (inst_->engine() != Engine::Postgres) QSKIP("two workstations at once: PostgreSQL only");
+    Titles::Variazioni::Esito got[2];
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM articoli WHERE codart = '%1' FOR UPDATE"_s.arg(kCode),
+                                   [&](Database& own, int which) {
+                                       Titles::Variazioni::Variazione v;
+                                       v.importo = which == 0 ? u"2"_s : u"3"_s;
+                                       v.code = TitleCode::of(kCode);
+                                       v.memorizzato = true;
+                                       v.przcow = u"10"_s;
+                                       v.codutente = 1;
+                                       v.anno = 2026;
+                                       v.oggi = QDate(2026, 4, 15);
+                                       got[which] = Titles::Variazioni::registra(own, v);
+                                   });
+    QVERIFY2(errors[0].isEmpty(), qPrintable(errors[0]));
+    QVERIFY2(errors[1].isEmpty(), qPrintable(errors[1]));
+    QVERIFY(!got[0].refusal && !got[1].refusal);
+    QCOMPARE((QSet<qint32>{got[0].numero, got[1].numero}), (QSet<qint32>{6, 7}));
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kCode}}).toInt(), 12);
+    QCOMPARE(value(u"SELECT qinv FROM articoli WHERE codart = :c"_s, {{u"c"_s, kCode}}).toInt(), 15);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM invte"_s), 2);
+    QCOMPARE(value(u"SELECT SUM(quantita) FROM invmo"_s).toInt(), 5);
+    QCOMPARE(counter(), 7);
 }
 
 void TestTitleMoves::failureLeavesNothing()
