@@ -7,7 +7,6 @@
 #include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
-#include "purchasing/held_p.h"
 
 using namespace Qt::StringLiterals;
 

@@ -8,7 +8,6 @@
 #include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
-#include "purchasing/held_p.h"
 #include "purchasing/linecost.h"
 #include "purchasing/orderreceipts.h"
 

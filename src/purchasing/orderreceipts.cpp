@@ -1,8 +1,8 @@
 #include "purchasing/orderreceipts.h"
 
 #include "common/titlecode.h"
+#include "db/claim.h"
 #include "db/query.h"
-#include "purchasing/held_p.h"
 #include "purchasing/orders_p.h"
 #include "purchasing/supplierddt.h"
 

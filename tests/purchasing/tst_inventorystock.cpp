@@ -6,7 +6,6 @@
 #include "core/clock.h"
 #include "db/claim.h"
 #include "inventoryfixture.h"
-#include "purchasing/held_p.h"
 #include "workstations.h"
 
 #include <stdexcept>

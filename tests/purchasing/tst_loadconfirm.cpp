@@ -9,7 +9,6 @@
 #include "loadfixture.h"
 #include "purchasing/loadconfirm.h"
 #include "purchasing/loadnotices.h"
-#include "purchasing/held_p.h"
 #include "purchasing/orderreceipts.h"
 #include "workstations.h"
 

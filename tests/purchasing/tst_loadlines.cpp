@@ -5,8 +5,8 @@
 // windows, or two workstations, never handing out the same copies).
 
 #include "core/clock.h"
+#include "db/claim.h"
 #include "loadfixture.h"
-#include "purchasing/held_p.h"
 #include "purchasing/loadconfirm.h"
 #include "purchasing/loadimport.h"
 #include "workstations.h"
