@@ -277,8 +277,13 @@ EsitoEliminazione eliminaCarico(Database& db, const Clock& clock, const Carico& 
     const QVariantMap key = loadKey(c);
     // Held until the end: a second workstation deleting the same load waits
     // here, then reads no line left to take back.
-    lockRows(db, u"testaof"_s, u"codutente = :codutente AND anno = :anno AND numero = :numero"_s, key);
-    lockRows(db, u"ordinif"_s, u"codutente = :codutente AND bannoc = :anno AND bnumer = :numero"_s, key);
+    const qint64 testate =
+        lockRows(db, u"testaof"_s, u"codutente = :codutente AND anno = :anno AND numero = :numero"_s, key);
+    if (lockRows(db, u"ordinif"_s, u"codutente = :codutente AND bannoc = :anno AND bnumer = :numero"_s, key) == 0
+        && testate == 0) {
+        e.refusal = Refusal{QString(), kModificatoAltrove, Msg::Critical, -1};
+        return e;
+    }
     struct Riga {
         QString articoli, tipmov, bflag1;
         double quanci = 0;
