@@ -410,7 +410,8 @@ void Inv02::nota()
 
 void Inv02::aggiornaCosti()
 {
-    if (!attempt([&] { Purchasing::Inventari::aggiornaCosti(*session().dati(), doc_.codutente, doc_.anno, doc_.numero); })) return;
+    if (!attempt([&] { Purchasing::Inventari::aggiornaCosti(*session().dati(), session().clock, doc_.codutente, doc_.anno,
+                                                                  doc_.numero); })) return;
     // As the window opened afresh on the document.
     apri();
 }

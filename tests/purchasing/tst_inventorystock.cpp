@@ -42,6 +42,7 @@ private slots:
     void deleteLineWhileConfirming();
     void deleteLine_data();
     void deleteLine();
+    void costRefreshOfAConfirmedCount();
     void deleteMissingLine();
     void deleteDocument_data();
     void deleteDocument();
@@ -367,6 +368,23 @@ void TestInventoryStock::deleteLine()
     compareStato(stato(kTitolo), expected);
     QCOMPARE(flags(12).size(), 1);
     QCOMPARE(regis(12), u"R"_s);
+}
+
+// A confirmed count of 5 at 2,50 (stock 17 worth 42,50); the title's cost
+// becomes 3,00 and "Aggiorno costi" gives the line that cost: the 5 copies
+// in stock take it (45,00), so deleting the line then gives the stock back
+// as it was before the count (12 / 30,00).
+void TestInventoryStock::costRefreshOfAConfirmedCount()
+{
+    testata(12);
+    riga(12, 1, kTitolo, 5, 25000);
+    QVERIFY(!conferma(db(), clock_, 1, 2026, 12, false).refusal);
+    compareStato(stato(kTitolo), Stato{15, 17, 0, 425000, 25000});
+    run(db(), u"UPDATE articoli SET costo = 30000 WHERE codart = :c"_s, {{u"c"_s, kTitolo}});
+    QCOMPARE(aggiornaCosti(db(), clock_, 1, 2026, 12), 1);
+    compareStato(stato(kTitolo), Stato{15, 17, 0, 450000, 26471});
+    QVERIFY(cancellaRiga(db(), clock_, 1, 2026, 12, 1));
+    compareStato(stato(kTitolo), Stato{10, 12, 0, 300000, 25000});
 }
 
 void TestInventoryStock::deleteMissingLine()
