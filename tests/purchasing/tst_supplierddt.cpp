@@ -10,6 +10,7 @@
 #include "purchasing/loadline.h"
 #include "purchasing/orderreceipts.h"
 #include "purchasing/supplierddt.h"
+#include "workstations.h"
 
 using namespace Qt::StringLiterals;
 using namespace Purchasing::Ordini;
@@ -212,6 +213,26 @@ private slots:
         QCOMPARE(e.caricate, 0);
         QCOMPARE(giacenza(kTitoloA).qgia, 3);
         QCOMPARE(value(u"SELECT numbol FROM testao WHERE numero = 5"_s).toString().trimmed(), u"B123"_s);
+    }
+
+    // Two workstations make the note of order 5 at the same moment, both
+    // having read it open: one loads the copies and receives them on the
+    // order's lines, the other is refused and writes nothing.
+    void twoWorkstationsMakeTheNoteOnce()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        tipoBolla(u"SI"_s);
+        ordineTre(db());
+        EsitoBolla got[2];
+        const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM articoli WHERE codart = '9788804668237' FOR UPDATE"_s,
+                                       [&](Database& own, int which) { got[which] = creaBolla(own, clock_, ordine(5), dati()); });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QCOMPARE(int(!got[0].refusal) + int(!got[1].refusal), 1);
+        QCOMPARE((got[0].refusal ? got[0] : got[1]).refusal->message, kBollaGiaEvasa);
+        QCOMPARE(giacenza(kTitoloA).qgia, 3);
+        QCOMPARE(giacenza(kTitoloB).qgia, 2);
+        QCOMPARE(value(u"SELECT ricevute FROM ordini WHERE bns = 1"_s).toDouble(), 3.0);
+        QCOMPARE(value(u"SELECT ricevute FROM ordini WHERE bns = 2"_s).toDouble(), 2.0);
     }
 
     void missingOrderWritesNothing()
