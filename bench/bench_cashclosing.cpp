@@ -26,11 +26,17 @@ int main(int argc, char** argv)
         insertMany(db, QStringLiteral("pnota"),
                    {QStringLiteral("codutente"), QStringLiteral("tipoiva"), QStringLiteral("registro"),
                     QStringLiteral("datare"), QStringLiteral("codpnota"), QStringLiteral("nriga"),
-                    QStringLiteral("tipmov"), QStringLiteral("importod"), QStringLiteral("importoa")},
+                    QStringLiteral("tipmov"), QStringLiteral("gruppo"), QStringLiteral("conto"),
+                    QStringLiteral("sottoco"), QStringLiteral("importod"), QStringLiteral("importoa"),
+                    QStringLiteral("codscadenza"), QStringLiteral("nrata"), QStringLiteral("annopa")},
                    rows * 2, [&](int i) {
+                       // Each registration: the cash row, then a customer's row settling an instalment.
                        const QDate d = i < rows ? today : today.addDays(-1 - i % 300);
+                       const bool cash = i % 2 == 0;
                        return QVariantList{1, QStringLiteral(" "), QStringLiteral("  "), d, i / 2 + 1, i % 2 + 1,
-                                           i % 3 == 0 ? QStringLiteral("F") : QStringLiteral("C"), 150000, 150000};
+                                           i % 3 == 0 ? QStringLiteral("F") : QStringLiteral("C"), 12, cash ? 30 : 10,
+                                           cash ? 1 : i % 50 + 1, cash ? 150000 : 0, cash ? 0 : 150000,
+                                           cash ? 0 : i % (instalments * 2) + 1, cash ? 0 : i % 3 + 1, cash ? 0 : 2026};
                    });
         insertMany(db, QStringLiteral("scadenze"),
                    {QStringLiteral("codscadenza"), QStringLiteral("codutente"), QStringLiteral("tipmov"),
@@ -47,7 +53,7 @@ int main(int argc, char** argv)
                    });
         QElapsedTimer t;
         t.start();
-        const Loaded l = load(db, 1, today);
+        const Loaded l = load(db, 1, today, Account{12, 30, 1, {}});
         const double loadMs = ms(t);
         t.start();
         registerClosing(db, 1, l.figures, Accounts{});

@@ -25,12 +25,24 @@ QList<Currency*> figureFields(Figures& f)
 
 const QString kDay = u"codutente = :u AND data = :d"_s;
 
+// The day's row, added under its key when missing (blank mark), and held
+// until the end of the transaction. Another workstation adding it at the same
+// moment makes this one wait, then hold and update the row it added.
+void addDay(Database& db, qint16 company, QDate data)
+{
+    const QVariantMap day{{u"u"_s, company}, {u"d"_s, data}};
+    run(db, u"INSERT INTO cassab (codutente, data, registra) VALUES (:u, :d, ' ') "
+            "ON CONFLICT (codutente, data) DO NOTHING"_s,
+        day);
+    lockRows(db, u"cassab"_s, kDay, day);
+}
+
 void store(Database& db, qint16 company, const Figures& f, const std::optional<QString>& mark)
 {
     Figures copy = f;
     const Totals t = totals(f);
-    QVariantMap v{{u"u"_s, company}, {u"d"_s, f.data}};
-    const bool exists = scalar(db, u"SELECT COUNT(*) FROM cassab WHERE "_s + kDay, v).toInt() > 0;
+    const QVariantMap v{{u"u"_s, company}, {u"d"_s, f.data}};
+    addDay(db, company, f.data);
     QVariantMap campi;
     const QList<Currency*> fields = figureFields(copy);
     for (int k = 0; k < fields.size(); ++k) campi.insert(kFigureColumns[k], fields[k]->units());
@@ -39,14 +51,7 @@ void store(Database& db, qint16 company, const Figures& f, const std::optional<Q
     campi.insert(u"differenza"_s, t.differenza.units());
     campi.insert(u"note"_s, f.note);
     if (mark) campi.insert(u"registra"_s, *mark);
-    if (exists) {
-        Accounting::updateWhere(db, u"cassab"_s, campi, kDay, v);
-    } else {
-        campi.insert(u"codutente"_s, company);
-        campi.insert(u"data"_s, f.data);
-        if (!mark) campi.insert(u"registra"_s, u" "_s);
-        insertRow(db, u"cassab"_s, campi);
-    }
+    Accounting::updateWhere(db, u"cassab"_s, campi, kDay, v);
 }
 
 struct Row {
@@ -126,7 +131,7 @@ std::optional<Stored> stored(Database& db, qint16 company, QDate data)
     return s;
 }
 
-Loaded load(Database& db, qint16 company, QDate oggi)
+Loaded load(Database& db, qint16 company, QDate oggi, const Account& cassa)
 {
     Loaded l;
     l.figures.data = oggi;
@@ -159,21 +164,31 @@ Loaded load(Database& db, qint16 company, QDate oggi)
                u"SELECT SUM(t) FROM (SELECT MAX(timporto) AS t "_s + scadenze
                    + u" AND tipo = 'E' GROUP BY tipodoc, codtipdoc, annopa, numpa) d"_s,
                day));
+    // The drawer's money in and out: the day's rows on the company's cash
+    // account, debits in and credits out, whatever their movement mark (the
+    // closing's own rows left out).
+    QVariantMap onCash = day;
+    onCash.insert({{u"g"_s, cassa.gruppo}, {u"c"_s, cassa.conto}, {u"s"_s, cassa.sottoco}});
     const QString pnota = u"FROM pnota WHERE codutente = :u AND datare = :d AND tipoiva = ' ' "
-                          "AND (tipodoc IS NULL OR tipodoc <> 'INCASSO')"_s;
-    l.figures.pagamenti = currencyFromVariant(scalar(db, u"SELECT SUM(importod) "_s + pnota + u" AND tipmov = 'F'"_s, day));
-    // A collection credits a customer's sub-account. The entry window marks
-    // its rows with the class of the debit account (the cash account's after
-    // a "Salda") and a two-sided entry marks its first row only, so the mark
-    // alone misses them: the credited account tells. A credit row marked "C"
-    // still counts, whatever its account.
+                          "AND (tipodoc IS NULL OR tipodoc <> 'INCASSO') AND gruppo = :g AND conto = :c AND sottoco = :s"_s;
+    l.figures.pagamenti = currencyFromVariant(scalar(db, u"SELECT SUM(importoa) "_s + pnota, onCash));
+    // A collection of the day that settles an instalment of a document of the
+    // day is in the drawer already, as that document's total less what it
+    // still owes: of each registration's money into the cash account, what it
+    // settled on such instalments stays out, whole or partial.
+    QVariantMap registrations = onCash;
+    registrations.insert(u"d2"_s, oggi);
     l.figures.incassi = currencyFromVariant(scalar(
         db,
-        u"SELECT SUM(importoa) "_s + pnota
-            + u" AND (tipmov = 'C' OR EXISTS (SELECT 1 FROM pconti c WHERE c.codutente = pnota.codutente "
-              "AND c.gruppo = pnota.gruppo AND c.conto = pnota.conto AND c.sottoco = pnota.sottoco "
-              "AND c.stato = 'S' AND c.clifo = 'C'))"_s,
-        day));
+        u"SELECT CAST(SUM(CASE WHEN t.saldato >= t.cassa THEN 0 ELSE t.cassa - t.saldato END) AS BIGINT) FROM ("
+        "SELECT p.codpnota, SUM(CASE WHEN p.gruppo = :g AND p.conto = :c AND p.sottoco = :s "
+        "THEN COALESCE(p.importod, 0) ELSE 0 END) AS cassa, "
+        "SUM(CASE WHEN z.codscadenza IS NULL THEN 0 ELSE COALESCE(p.importoa, 0) END) AS saldato "
+        "FROM pnota p LEFT JOIN scadenze z ON z.codutente = p.codutente AND z.codscadenza = p.codscadenza "
+        "AND z.nrata = p.nrata AND p.codscadenza <> 0 AND p.annopa <> 0 AND z.tipmov = 'C' AND z.datadocumento = :d2 "
+        "WHERE p.codutente = :u AND p.datare = :d AND p.tipoiva = ' ' AND (p.tipodoc IS NULL OR p.tipodoc <> 'INCASSO') "
+        "GROUP BY p.codpnota) t"_s,
+        registrations));
     return l;
 }
 
@@ -217,11 +232,7 @@ Registered registerClosing(Database& db, qint16 company, const Figures& f, const
     // The day's row is the claim: another workstation registering the same
     // day waits here until this one commits, then finds the entries there.
     // A day never confirmed gets its row now (the figures follow below).
-    const QVariantMap day{{u"u"_s, company}, {u"d"_s, f.data}};
-    run(db, u"INSERT INTO cassab (codutente, data, registra) VALUES (:u, :d, ' ') "
-            "ON CONFLICT (codutente, data) DO NOTHING"_s,
-        day);
-    lockRows(db, u"cassab"_s, kDay, day);
+    addDay(db, company, f.data);
     if (registered(db, company, f.data)) {
         out.refusal = Refusal{QString(), kPresoAltrove, Msg::Critical};
         return out;

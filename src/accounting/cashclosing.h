@@ -62,16 +62,20 @@ std::optional<Stored> stored(Database& db, qint16 company, QDate data);
 // What the window shows when it opens on `oggi`: the last closing of the
 // company gives the opening float (its final float) and its date; today's
 // stored closing gives back the figures typed then; the unpaid sales
-// documents, the publishing takings (each document's total once) and the
-// day's other takings and payments (the closing's own rows left out) are
-// read again: a taking is a journal credit on a customer's sub-account (or
-// a credit row marked "C"), a payment a debit row marked "F".
+// documents and the publishing takings (each document's total once) are read
+// again from the day's instalments, and the day's other takings and payments
+// from the day's journal rows on the company's cash account `cassa` (debits
+// in, credits out, whatever their mark; the closing's own rows left out).
+// A collection that settles an instalment of a document of the day is in the
+// publishing takings already (its document's total less what is unpaid): of
+// each registration's money into the cash account, what it settled on such
+// instalments stays out of the takings, whole or partial.
 struct Loaded {
     Figures figures;
     QDate datasaldo;     // the last closing's date (today when none); invalid: none usable
     QString registra;    // today's stored mark
 };
-Loaded load(Database& db, qint16 company, QDate oggi);
+Loaded load(Database& db, qint16 company, QDate oggi, const Account& cassa);
 
 // Whether the day's closing entries are already in the journal.
 bool registered(Database& db, qint16 company, QDate data);

@@ -15,6 +15,7 @@ const QString kNonEliminabili =
     u"ATTENZIONE !!! Alcune Scadenze non possono essere eliminate perche parzialmente o totalmente saldate  ..."_s;
 const QString kMarcateRimaste = u"ATTENZIONE !!! Sono rimasti delle scadenze selezionate. Sei sicuro di voler uscire ?  "_s;
 const QString kSenzaLimite = u"31/12/2050"_s;
+const QString kRataSaldata = u"ATTENZIONE !!! La rata selezionata è già saldata: nessun incasso da registrare"_s;
 
 namespace {
 
@@ -138,12 +139,11 @@ std::optional<QString> marca(Database& db, qint16 company, qint32 codscadenza, q
     const QVariantMap key{{u"u"_s, company}, {u"k"_s, codscadenza}, {u"r"_s, nrata}};
     const QString where = u" WHERE codutente = :u AND codscadenza = :k AND nrata = :r"_s;
     Transaction t(db);
-    const QVariant was = scalar(db, u"SELECT sel FROM scadenze"_s + where, key);
-    if (!was.isValid()) return std::nullopt;
-    const QString now = was.toString() == u"X" ? u" "_s : u"X"_s;
-    QVariantMap values = key;
-    values.insert(u"sel"_s, now);
-    run(db, u"UPDATE scadenze SET sel = :sel"_s + where, values);
+    // The mark turns over as stored when written: two workstations clicking
+    // the same row at once turn it twice.
+    if (run(db, u"UPDATE scadenze SET sel = CASE WHEN sel = 'X' THEN ' ' ELSE 'X' END"_s + where, key).rowsAffected() == 0)
+        return std::nullopt;
+    const QString now = scalar(db, u"SELECT sel FROM scadenze"_s + where, key).toString();
     t.commit();
     return now;
 }
@@ -186,6 +186,19 @@ Accounting::Journal::Opening incasso(const RigaLedger& riga, const CompanySettin
     o.importo = riga.saldare;
     o.instalment = Documents::Instalment{riga.codscadenza, riga.nrata};
     return o;
+}
+
+std::optional<DaSaldare> rataDaSaldare(Database& db, qint16 company, qint32 codscadenza, qint16 nrata)
+{
+    Query q = run(db,
+                  u"SELECT codclifor, annopa, numpa, importo, impsal FROM scadenze WHERE codutente = :u "
+                  "AND codscadenza = :k AND nrata = :n AND tipmov = 'C'"_s,
+                  {{u"u"_s, company}, {u"k"_s, codscadenza}, {u"n"_s, nrata}});
+    if (!q.next()) return std::nullopt;
+    const Currency importo = q.currency(u"importo"_s), impsal = q.currency(u"impsal"_s);
+    return DaSaldare{RigaLedger{codscadenza, nrata, qint32(q.integer(u"codclifor"_s)), qint16(q.integer(u"annopa"_s)),
+                                q.text(u"numpa"_s), importo - impsal},
+                     Documents::covers(impsal, importo)};
 }
 
 QString captionLedger(qint16 company, const QString& name, qint16 year)

@@ -67,6 +67,14 @@ struct RigaLedger {
     Currency saldare;
 };
 Accounting::Journal::Opening incasso(const RigaLedger& riga, const CompanySettings& settings, QDate oggi);
+// The company's instalment as stored now, with what it still owes as
+// `saldare`, and whether its settled amount covers it already (nothing is
+// left to collect); nullopt when it is no longer there.
+struct DaSaldare {
+    RigaLedger riga;
+    bool saldata = false;
+};
+std::optional<DaSaldare> rataDaSaldare(Database& db, qint16 company, qint32 codscadenza, qint16 nrata);
 
 // The window's caption: title, company code, name (30 characters) and year.
 QString captionLedger(qint16 company, const QString& name, qint16 year);
@@ -75,6 +83,7 @@ extern const QString kSelezionaMovimento;
 extern const QString kEliminaDomanda;
 extern const QString kNonEliminabili;
 extern const QString kMarcateRimaste;
+extern const QString kRataSaldata;   // "Salda" on an instalment that owes nothing
 extern const QString kSenzaLimite;   // the upper bound shown without one
 
 } // namespace Accounting::Receivables

@@ -115,7 +115,12 @@ QString importoFuoriFormato(qint16 company, qint64 codpnota, QDate datare, qint6
 Outcome trx_cli(Database& db, const QString& folder, const std::function<void(int)>& progress)
 {
     Outcome out;
-    const QString from = u"FROM pnota p JOIN clienti c ON c.codcliente = p.sottoco"_s;
+    // A customer's row: its account is a customer's sub-account in the
+    // company's chart and its sub-account that customer's code; cash, bank
+    // and every other account sharing the number are not the customer's.
+    const QString from = u"FROM pnota p JOIN clienti c ON c.codcliente = p.sottoco WHERE EXISTS (SELECT 1 FROM pconti k "
+                         "WHERE k.codutente = p.codutente AND k.gruppo = p.gruppo AND k.conto = p.conto "
+                         "AND k.sottoco = p.sottoco AND k.clifo = 'C')"_s;
     const qint64 count = scalar(db, u"SELECT COUNT(*) "_s + from).toLongLong();
     Accounting::RecordFile file(QDir(folder).filePath(kJournalFile));
     if (count > 0) {

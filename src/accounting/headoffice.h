@@ -54,7 +54,9 @@ QString importoFuoriFormato(qint16 company, qint64 codpnota, QDate datare, qint6
 // "Clienti": every customer whose `stato` is not "S", by codcliente.
 Outcome esportaClienti(Database& db, const QString& folder);
 
-// "Movimenti": every journal row whose sub-account is a customer. `progress`
+// "Movimenti": every journal row of a customer (its account a customer's
+// sub-account in the company's chart, its sub-account the customer's code).
+// `progress`
 // gets the bar's value (0 to 1100 over the rows) after each row written. A
 // row that does not fit refuses the whole run: the head office gets every
 // row or none.

@@ -166,7 +166,18 @@ struct Written {
     qint16 lastRow = 0;
     std::optional<qint16> creditRow;   // the credit row this save wrote, when it wrote one
     std::optional<Documents::Instalment> settled;
+    std::optional<Refusal> stop;       // a question or a refusal: nothing of the save stays
 };
+
+// Whether the credited sub-account may be a customer's: a customer's in the
+// chart, or one the chart does not hold.
+bool customerSide(Database& db, qint16 company, const Side& side)
+{
+    const QVariant clifo = scalar(db, u"SELECT clifo FROM pconti WHERE codutente = :u AND gruppo = :g AND conto = :c "
+                                      "AND sottoco = :s AND stato = 'S'"_s,
+                                  {{u"u"_s, company}, {u"g"_s, side.gruppo}, {u"c"_s, side.conto}, {u"s"_s, side.sottoco}});
+    return !clifo.isValid() || clifo.toString().trimmed() == u"C";
+}
 
 // Writes the rows of one save. A new registration's rows (`fresh`) are
 // only ever added: a row already under its number is another
@@ -180,7 +191,10 @@ Written writeRows(Database& db, const Registration& reg, const Entry& entry, con
     // A row saved again is held first: another workstation saving or
     // deleting it at the same moment waits, and what it settled is taken
     // back once, as this save finds it.
-    if (!fresh) lockRows(db, u"pnota"_s, kManualRow, key);
+    if (!fresh && lockRows(db, u"pnota"_s, kManualRow, key) == 0 && entry.chosen) {
+        out.stop = refused(QString(), kModificatoAltrove);
+        return out;
+    }
     ::Query existing = run(db, u"SELECT * FROM pnota WHERE "_s + kManualRow + (fresh ? u" AND 1 = 0"_s : QString()), key);
     if (existing.next()) {
         // A row saved again first gives back what it settled: its new amount settles anew.
@@ -241,9 +255,23 @@ Written writeRows(Database& db, const Registration& reg, const Entry& entry, con
         std::optional<Documents::Instalment> named;
         const HandedInstalment& h = entry.handed;
         if (h.instalment.codscadenza != 0 && h.numpa.trimmed() == numpa && h.annopa == line.annopa) named = h.instalment;
+        // What the instalment named still owes is read held: a second
+        // workstation collecting it at the same moment reads what this one
+        // settled, and is asked before paying it again.
+        if (named && !entry.confirmed.contains(u"importo"_s)) {
+            const std::optional<Currency> owed = Documents::owedOn(db, reg.company, *named);
+            if (owed && Documents::exceeds(line.importo, *owed)) {
+                out.stop = refused(u"importo"_s, Accounting::JournalText::oltreResiduo, Accounting::JournalText::domanda);
+                return out;
+            }
+        }
         out.settled =
             Documents::settleInstalment(db, reg.company, Documents::Partita{u"C"_s, QString(), line.annopa, numpa},
                                         line.avere->sottoco, line.importo, named);
+        if (!out.settled && !entry.confirmed.contains(u"numpa"_s) && customerSide(db, reg.company, *line.avere)) {
+            out.stop = refused(u"numpa"_s, Accounting::JournalText::nessunaScadenza(numpa), Accounting::JournalText::domanda);
+            return out;
+        }
         if (out.settled) {
             key.insert(u"r"_s, *out.creditRow);
             key.insert(u"k"_s, out.settled->codscadenza);
@@ -300,17 +328,28 @@ std::optional<Refusal> cpnota(Database& db, Registration& reg, bool isNew, const
     if (std::optional<Refusal> r = read(entry.typed, today, line)) return r;
     Transaction tx(db);
     Written written;
+    qint32 number = reg.number;
     if (isNew) {
         // Numbered again as it is written: another workstation may have taken the number shown.
-        reg.number = insertNumbered(db, kLastNumber, {{u"u"_s, reg.company}, {u"d"_s, reg.date}}, [&](qint32 number) {
+        number = insertNumbered(db, kLastNumber, {{u"u"_s, reg.company}, {u"d"_s, reg.date}}, [&](qint32 n) {
             Registration numbered = reg;
-            numbered.number = number;
+            numbered.number = n;
             written = writeRows(db, numbered, entry, line, true);
         });
     } else {
-        written = writeRows(db, reg, entry, line, false);
+        try {
+            written = writeRows(db, reg, entry, line, false);
+        } catch (const DbError& e) {
+            // A row added under the number another workstation has just written.
+            if (!e.isDuplicateKey()) throw;
+            tx.rollback();
+            return refused(QString(), kModificatoAltrove);
+        }
     }
+    // A question or a refusal leaves nothing written: the transaction rolls back.
+    if (written.stop) return written.stop;
     tx.commit();
+    reg.number = number;
     if (saved) *saved = Saved{reg.number, written.lastRow, written.settled};
     return std::nullopt;
 }

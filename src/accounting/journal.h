@@ -18,6 +18,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <optional>
 
@@ -83,6 +84,11 @@ struct Entry {
     QVariantMap typed;
     QString tipmov;           // the window's movement kind, written on the first row
     HandedInstalment handed;
+    // Row `nriga` is one chosen from the list to be saved again (not a row
+    // added): gone meanwhile, the save is refused.
+    bool chosen = false;
+    // The questions the user answered Yes, by their column.
+    QStringList confirmed;
 };
 
 struct Saved {
@@ -98,6 +104,15 @@ struct Saved {
 // written with a document link ("Nr.Partita") settles that document's
 // instalment (`ctr_sal`) and keeps the instalment's code. A new
 // registration (`isNew`) takes its number now, after the day's last.
+//
+// A refusal with Yes/No buttons is a question, asked before anything is
+// written: a collection of more than the handed instalment still owes
+// (column "importo", JournalText::oltreResiduo), or a document link of the
+// customer that settles nothing (column "numpa", JournalText::nessunaScadenza).
+// Answered Yes, the same entry with the column among `confirmed` is saved. A
+// chosen row deleted by another workstation meanwhile, or a row added under
+// a number another workstation has just taken, is refused with
+// kModificatoAltrove (`db/claim.h`).
 std::optional<Refusal> cpnota(Database& db, Registration& reg, bool isNew, const Entry& entry, QDate today,
                               Saved* saved = nullptr);
 
@@ -180,4 +195,11 @@ inline const QString eliminaSelezione =
 // Until the print windows are there.
 inline const QString stampaNonDisponibile = QStringLiteral("ATTENZIONE !!! Stampa non ancora disponibile ...");
 inline const QString nienteDaEliminare = QStringLiteral("Non sono stati selezionati dei movimenti da eliminare");
+inline const QString oltreResiduo = QStringLiteral("L'importo supera il residuo della rata: registrare comunque?");
+inline QString nessunaScadenza(const QString& numpa)
+{
+    return QStringLiteral("Nessuna scadenza del cliente con Nr.Partita %1: registrare comunque?").arg(numpa.trimmed());
+}
+// The style of the save's questions: Yes and No, No the default.
+inline constexpr int domanda = Msg::YesNo | Msg::Question | Msg::DefaultButton2;
 } // namespace Accounting::JournalText

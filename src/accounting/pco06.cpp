@@ -336,11 +336,22 @@ void Pco06::chooseRow(int row)
 
 void Pco06::cpnota()
 {
-    const Accounting::Journal::Entry entry{form_->values(), tipo_mov_, handed_};
+    Accounting::Journal::Entry entry{form_->values(), tipo_mov_, handed_};
+    entry.chosen = Command3->isEnabled() && chosenRow_ != 0 && nrigaw->text().trimmed() == QString::number(chosenRow_);
     std::optional<Refusal> refused;
     Accounting::Journal::Saved saved;
-    if (!attempt([&] { refused = Accounting::Journal::cpnota(*session().dati(), reg_, isNew_, entry, session().clock.today(), &saved); }))
-        return;
+    for (;;) {
+        if (!attempt([&] { refused = Accounting::Journal::cpnota(*session().dati(), reg_, isNew_, entry, session().clock.today(), &saved); }))
+            return;
+        // A question asked by the save: answered Yes, the same line is saved again.
+        if (!refused || Msg::buttons(refused->style) != Msg::YesNo) break;
+        if (mostra_msg(refused->message, refused->style) != Msg::AnswerYes) {
+            if (QLineEdit* box = findChild<QLineEdit*>(refused->column == u"numpa" ? u"numpaw"_s : u"importaw"_s))
+                box->setFocus();
+            return;
+        }
+        entry.confirmed.append(refused->column);
+    }
     if (refused) {
         form_->refuse(*refused);
         return;
@@ -355,7 +366,14 @@ void Pco06::cpnota()
     notew->clear();
     Command3->setEnabled(false);
     caltot();
+    ledgerChanged();
     importaw->setFocus();
+}
+
+void Pco06::ledgerChanged()
+{
+    // The customer ledger shows what is settled now.
+    if (FormWindow* ledger = registry().find(u"sca07"_s)) ledger->reload();
 }
 
 void Pco06::cancellaRiga()
@@ -368,6 +386,7 @@ void Pco06::cancellaRiga()
         box->clear();
     Command3->setEnabled(false);
     caltot();
+    ledgerChanged();
 }
 
 void Pco06::cancellaPrimaNota()
@@ -376,6 +395,7 @@ void Pco06::cancellaPrimaNota()
         return;
     if (!attempt([&] { Accounting::Journal::deleteRegistration(*session().dati(), reg_); })) return;
     if (FormWindow* list = registry().find(u"pco05"_s)) list->reload();
+    ledgerChanged();
     // Closing weighs the totals shown before the deletion.
     close();
 }

@@ -68,6 +68,7 @@ private:
     void showSide(const Accounting::Journal::Opening::Side& side, QLineEdit* g, QLineEdit* c, QLineEdit* s);
     void clearEntry();
     void vedo();
+    void ledgerChanged();
     void cerca(bool dare);
     void cercaCausale();
     // Looks a side's sub-account up; its description, or empty when the chart lacks it.

@@ -483,6 +483,13 @@ Parametri parametri(const Session& s)
     return p;
 }
 
+QString registratiAltrove(int documenti)
+{
+    if (documenti <= 0) return QString();
+    if (documenti == 1) return u"ATTENZIONE !!! Un documento era già stato registrato da un'altra postazione"_s;
+    return u"ATTENZIONE !!! %1 documenti erano già stati registrati da un'altra postazione"_s.arg(documenti);
+}
+
 Esito registra(Database& db, const Parametri& p)
 {
     Esito e;

@@ -119,6 +119,10 @@ struct Esito {
     bool completo() const { return messaggi.isEmpty(); }
 };
 
+// What a workstation is told after its run when another one posted
+// `documenti` of the documents it found first (0: nothing to tell).
+QString registratiAltrove(int documenti);
+
 // The invoice run then the delivery-note run. Missing company accounts stop
 // the invoice run only; a missing "RV" register stops both, before anything
 // is written.

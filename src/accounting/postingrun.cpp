@@ -26,7 +26,10 @@ std::optional<Accounting::Posting::Esito> aggiornaMovimenti(FormWindow& window)
     window.attempt([&] { esito = Accounting::Posting::registra(*s.dati(), p); }, Msg::Critical);
     bar.reset();
     bar.hide();
-    if (esito)
+    if (esito) {
         for (const QString& m : esito->messaggi) window.mostra_msg(m, Msg::Critical);
+        // Documents another workstation posted while this one ran: not lost, posted there.
+        if (esito->altrove > 0) window.mostra_msg(Accounting::Posting::registratiAltrove(esito->altrove), Msg::Information);
+    }
     return esito;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The posting run as the windows listing receivables start it, before they
 // show: a progress bar while it runs, then its messages, each with the
-// critical icon.
+// critical icon, and how many documents another workstation posted first.
 
 #include "accounting/posting.h"
 

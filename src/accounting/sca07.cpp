@@ -157,13 +157,26 @@ void Sca07::prepare(const OpenRequest& request)
     data2w->setText(sel_.al.isValid() ? sel_.al.toString(u"dd/MM/yyyy"_s) : kSenzaLimite);
     codagew->setText(QString::number(sel_.cod_agente));
     desagew->setText(sel_.des_agente.trimmed().isEmpty() ? u"T U T T I"_s : sel_.des_agente);
+    if (!attempt([&] {
+            if (sel_.cod_agente != 0) agg_age(db, sel_.cod_agente);
+        }))
+        return;
+    leggi();
+    setWindowTitle(captionLedger(s.cod_utente, s.des_utente.str(), s.anno_contabile2));
+}
+
+void Sca07::reload()
+{
+    if (loaded_ && session().dati()) leggi();
+}
+
+void Sca07::leggi()
+{
+    Session& s = session();
+    Database& db = *s.dati();
     for (QLineEdit* b : {totsal, totsca, totasc, totaw}) b->clear();
     std::optional<Totali> t;
-    const bool done = attempt([&] {
-        if (sel_.cod_agente != 0) agg_age(db, sel_.cod_agente);
-        t = calcola(db, s.cod_utente, sel_, s.clock.today());
-    });
-    if (!done) return;
+    if (!attempt([&] { t = calcola(db, s.cod_utente, sel_, s.clock.today()); })) return;
     if (t) {
         totsal->setText(t->saldato.format(kTotal));
         totsca->setText(t->scaduto.format(kTotal));
@@ -174,7 +187,6 @@ void Sca07::prepare(const OpenRequest& request)
     colours_->marks.clear();
     if (!attempt([&] { model_->setQuery(db, listed_.sql, listed_.values, 200); })) return;
     vedo();
-    setWindowTitle(captionLedger(s.cod_utente, s.des_utente.str(), s.anno_contabile2));
 }
 
 int Sca07::column(const QString& field) const
@@ -234,15 +246,17 @@ void Sca07::salda()
         mostra_msg(kSelezionaMovimento, Msg::Critical);
         return;
     }
-    int row = -1;
-    for (int r = 0; r < model_->rowCount() && row < 0; ++r)
-        if (cell(r, u"Codice"_s).toLongLong() == cod_scadenza_ && cell(r, u"nrata"_s).toLongLong() == num_rata_) row = r;
-    if (row < 0) return;
-    RigaLedger riga{cod_scadenza_, num_rata_, qint32(cell(row, u"codclifor"_s).toLongLong()),
-                    qint16(cell(row, u"annopa"_s).toLongLong()), cell(row, u"numpa"_s).toString(),
-                    currencyFromVariant(cell(row, u"Saldare"_s))};
+    // What the instalment owes now, not what the grid showed when it was read.
+    std::optional<DaSaldare> rata;
+    if (!attempt([&] { rata = rataDaSaldare(*session().dati(), session().cod_utente, cod_scadenza_, num_rata_); })) return;
+    if (!rata) return;
+    if (rata->saldata) {
+        mostra_msg(kRataSaldata, Msg::Information);
+        leggi();
+        return;
+    }
     OpenRequest r;
-    r.values = incasso(riga, session().settings, session().clock.today()).toValues();
+    r.values = incasso(rata->riga, session().settings, session().clock.today()).toValues();
     registry().open(u"pco06"_s, r);
 }
 

@@ -27,6 +27,9 @@ class Sca07 : public FormWindow {
 public:
     Sca07(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
+    // Reads the selection's rows and totals again, as stored now (after a
+    // registration of the journal's entry window).
+    void reload() override;
 
     QTableView* flex1;
     QLineEdit *data1w, *data2w, *codagew, *desagew;
@@ -57,6 +60,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void leggi();
     void vedo();
     int column(const QString& field) const;
 

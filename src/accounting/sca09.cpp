@@ -202,7 +202,8 @@ void Sca09::prepare(const OpenRequest& request)
     scfiw->setText(u"8"_s);
     attempt([&] {
         Database& db = *s.dati();
-        const Loaded l = load(db, s.cod_utente, oggi);
+        const Account cassa{s.settings.gruppo_cassa, s.settings.conto_cassa, qint32(s.settings.sottoconto_cassa), {}};
+        const Loaded l = load(db, s.cod_utente, oggi, cassa);
         const Figures& f = l.figures;
         impselw->setText(amountText(f.fondoi));
         if (l.datasaldo.isValid()) datasaldow->setText(l.datasaldo.toString(u"dd/MM/yyyy"_s));

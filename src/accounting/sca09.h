@@ -4,7 +4,8 @@
 // the figures confirmed with Enter. "Registra" writes the day's entries and
 // closing, "Conferma" stores the closing alone, "Stampa" opens the daily
 // journal print. The window's 12/30 accounts are its own: the company's
-// settings are left as they are.
+// settings are left as they are; the day's money in and out is read on the
+// company's cash account of the settings.
 
 #include "accounting/cashclosing.h"
 #include "ui/formwindow.h"

@@ -493,6 +493,10 @@ void demoColumnSheets(Database& db, qint16 year, QDate today)
     }
 }
 
+// The day's float, a collection and a supplier paid in cash, as the
+// journal's entry window writes them: the first row of each carries the
+// class of its debit sub-account as its movement mark ("E" the cash's, "F" a
+// supplier's), the credit row after it none.
 void demoJournal(Database& db, QDate today)
 {
     struct Side {
@@ -510,6 +514,10 @@ void demoJournal(Database& db, QDate today)
     int numero = 0;
     for (const Demo& d : regs) {
         ++numero;
+        const QVariant mark = scalar(db, QStringLiteral("SELECT clifo FROM pconti WHERE codutente = 1 AND gruppo = :g "
+                                                        "AND conto = :c AND sottoco = :s AND stato = 'S'"),
+                                     {{QStringLiteral("g"), d.dare.gruppo}, {QStringLiteral("c"), d.dare.conto},
+                                      {QStringLiteral("s"), d.dare.sottoco}});
         for (int nriga = 1; nriga <= 2; ++nriga) {
             const Side& s = nriga == 1 ? d.dare : d.avere;
             insertRow(db, QStringLiteral("pnota"),
@@ -522,8 +530,9 @@ void demoJournal(Database& db, QDate today)
                        {QStringLiteral("importod"), nriga == 1 ? d.cents * 100 : 0},
                        {QStringLiteral("importoa"), nriga == 2 ? d.cents * 100 : 0},
                        {QStringLiteral("da"), nriga == 1 ? QStringLiteral("D") : QStringLiteral("A")},
-                       {QStringLiteral("tipmov"), QStringLiteral("C")}, {QStringLiteral("codscadenza"), 0},
-                       {QStringLiteral("nrata"), 0}, {QStringLiteral("annopa"), 0}});
+                       {QStringLiteral("tipmov"), nriga == 1 ? QVariant(mark.toString().isEmpty() ? QStringLiteral(" ") : mark.toString())
+                                                             : QVariant(QMetaType::fromType<QString>())},
+                       {QStringLiteral("codscadenza"), 0}, {QStringLiteral("nrata"), 0}, {QStringLiteral("annopa"), 0}});
         }
     }
 }

@@ -13,12 +13,6 @@ namespace Documents {
 
 namespace {
 
-// Whether a settled amount covers an instalment (a credit note's instalments are negative).
-bool reaches(Currency impsal, Currency importo)
-{
-    return importo >= Currency() ? impsal >= importo : impsal <= importo;
-}
-
 struct Row {
     Instalment key;
     Currency importo, impsal;
@@ -52,6 +46,29 @@ void write(Database& db, qint16 company, const Row& r, Currency impsal, const QS
 }
 
 } // namespace
+
+bool covers(Currency impsal, Currency importo)
+{
+    return importo >= Currency() ? impsal >= importo : impsal <= importo;
+}
+
+bool exceeds(Currency amount, Currency owed)
+{
+    return owed >= Currency() ? amount > owed : amount < owed;
+}
+
+std::optional<Currency> owedOn(Database& db, qint16 company, const Instalment& instalment, const QString& tipmov)
+{
+    Transaction tx(db);
+    const QVariantMap key{{u"u"_s, company}, {u"k"_s, instalment.codscadenza}, {u"n"_s, instalment.nrata}, {u"m"_s, tipmov}};
+    const QString where = kByKey + u" AND tipmov = :m"_s;
+    lockRows(db, u"scadenze"_s, where, key);
+    Query q = run(db, kColumns + u"WHERE "_s + where, key);
+    const std::optional<Row> r = readRow(q);
+    tx.commit();
+    if (!r) return std::nullopt;
+    return r->importo - r->impsal;
+}
 
 std::optional<Instalment> settleInstalment(Database& db, qint16 company, const Partita& partita, qint32 codclifor,
                                            Currency amount, std::optional<Instalment> named)
@@ -93,12 +110,12 @@ std::optional<Instalment> settleInstalment(Database& db, qint16 company, const P
             if (!documento) documento = tipo;
             if (tipo != *documento) break;
             chosen = r;
-            if (!reaches(r->impsal, r->importo)) break;
+            if (!covers(r->impsal, r->importo)) break;
         }
     }
     if (!chosen) return std::nullopt;
     const Currency impsal = chosen->impsal + amount;
-    write(db, company, *chosen, impsal, reaches(impsal, chosen->importo) ? u"Si"_s : u"No"_s, false);
+    write(db, company, *chosen, impsal, covers(impsal, chosen->importo) ? u"Si"_s : u"No"_s, false);
     tx.commit();
     return chosen->key;
 }
@@ -111,7 +128,10 @@ bool reverseSettlement(Database& db, qint16 company, const Instalment& instalmen
     Query q = run(db, kColumns + u"WHERE "_s + kByKey, key);
     const std::optional<Row> r = readRow(q);
     if (!r) return false;
-    write(db, company, *r, std::max(r->impsal - amount, Currency()), u"No"_s, true);
+    // What is still owed decides the mark: taking back one of two payments
+    // of an instalment settled twice leaves it settled.
+    const Currency impsal = std::max(r->impsal - amount, Currency());
+    write(db, company, *r, impsal, covers(impsal, r->importo) ? u"Si"_s : u"No"_s, true);
     tx.commit();
     return true;
 }

@@ -47,9 +47,22 @@ struct Partita {
 std::optional<Instalment> settleInstalment(Database& db, qint16 company, const Partita& partita, qint32 codclifor,
                                            Currency amount, std::optional<Instalment> named = std::nullopt);
 
-// Takes `amount` back from the company's instalment: `pagato` "No", no
-// payment date, the note emptied, `impsal` lowered but never below 0.
-// False (nothing written) when there is no such instalment.
+// Takes `amount` back from the company's instalment: `impsal` lowered but
+// never below 0, `pagato` "Si" while `impsal` still covers its `importo`
+// and "No" otherwise, no payment date, the note emptied. False (nothing
+// written) when there is no such instalment.
 bool reverseSettlement(Database& db, qint16 company, const Instalment& instalment, Currency amount);
+
+// Whether a settled amount covers an instalment's amount (a credit note's
+// instalments are negative), and whether a payment is more than what is
+// still owed.
+bool covers(Currency impsal, Currency importo);
+bool exceeds(Currency amount, Currency owed);
+
+// What the company's instalment of that kind still owes (`importo` −
+// `impsal`), read with the instalment held until the end of the caller's
+// transaction; nullopt when there is none.
+std::optional<Currency> owedOn(Database& db, qint16 company, const Instalment& instalment,
+                               const QString& tipmov = QStringLiteral("C"));
 
 } // namespace Documents

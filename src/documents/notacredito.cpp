@@ -216,6 +216,9 @@ std::optional<Refusal> creot(Database& db, Testata& t)
     v.insert(u"commesso"_s, 0);
     v.insert(u"codlis"_s, t.codlis.left(2));
     v.insert(u"tipodoc"_s, fixedText(t.cod_tipo_doc, 13));
+    v.insert(u"codpagamento"_s, t.codpagamento != 0
+                                    ? t.codpagamento
+                                    : anagr(db, t.rif.codutente, t.cliente, t.codsede, QString(), QString()).codpagamento);
     if (m.trovata) {
         Documents::scriviRiga(db, u"fatte"_s, kKey, v, true);
     } else {

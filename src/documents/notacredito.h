@@ -99,13 +99,15 @@ struct Testata {
     qint16 codsede = 0;
     QString dscsede;
     QString codlis;
+    qint32 codpagamento = 0;    // 0: the customer's terms (as `anagr` gives them)
 };
 // `creot`, inside the caller's transaction or its own: number 0, year 0, an
 // empty or wrong date, no customer, a closed note, a number another document
 // of the company, year and series holds, and a missing counter are refused.
 // A new header is created open (`fl1ts` "F", `trxsta` "S", `regis` empty)
 // and raises the counter to its number; a stored one has its fields
-// rewritten, `regis` kept.
+// rewritten, `regis` kept. The header carries its payment terms, which the
+// posting run makes its instalments from: the customer's unless given.
 std::optional<Refusal> creot(Database& db, Testata& t);
 
 // --- Title defaults -----------------------------------------------------------------

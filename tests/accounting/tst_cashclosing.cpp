@@ -5,6 +5,9 @@
 #include "accounting/duedateledger.h"
 #include "accounting/journal.h"
 #include "accounting/posting.h"
+#include "common/counters.h"
+#include "core/clock.h"
+#include "documents/fattura.h"
 #include "app/schema.h"
 #include "app/setup.h"
 #include "db/claim.h"
@@ -26,6 +29,8 @@ using namespace Accounting::CashClosing;
 namespace {
 
 const QDate kDay(2024, 5, 14);
+// The company's cash account, as the settings name it.
+const Account kCassa{12, 30, 1, {}};
 
 Currency eur(const char* text) { return *Currency::parse(QString::fromLatin1(text)); }
 
@@ -119,6 +124,118 @@ private:
         Accounting::Journal::Registration reg{qint16(company), day, 0};
         const std::optional<Refusal> r = Accounting::Journal::cpnota(on, reg, true, Accounting::Journal::Entry{typed, tipmov, handed}, day);
         if (r) qFatal("entry refused: %s %s", qPrintable(r->column), qPrintable(r->message));
+    }
+
+    // An entry line saved as a new registration of company 1; the refusal
+    // (or question) when there is one. `numpa` typed with `annopa`; a handed
+    // instalment as "Salda" hands it.
+    static std::optional<Refusal> save(Database& on, QDate day, const char* importo, const QString& dare,
+                                       const QString& avere, const QString& tipmov, const QString& numpa = {},
+                                       qint16 annopa = 0, const Accounting::Journal::HandedInstalment& handed = {})
+    {
+        QVariantMap typed{{u"nriga"_s, u"1"_s}, {u"importo"_s, QString::fromLatin1(importo)}, {u"causale"_s, u"12"_s}};
+        for (const auto& [side, account] : {std::pair{u"d"_s, dare}, std::pair{u"a"_s, avere}}) {
+            const QStringList gcs = account.split(u'/');
+            if (gcs.size() != 3) continue;
+            typed.insert({{u"gruppo"_s + side, gcs[0]}, {u"conto"_s + side, gcs[1]}, {u"sottoco"_s + side, gcs[2]}});
+        }
+        if (!numpa.isEmpty()) typed.insert({{u"numpa"_s, numpa}, {u"annopa"_s, QString::number(annopa)}});
+        Accounting::Journal::Registration reg{1, day, 0};
+        return Accounting::Journal::cpnota(on, reg, true, Accounting::Journal::Entry{typed, tipmov, handed}, day);
+    }
+    // "Salda" on instalment `nrata` of document `numpa`: what the ledger
+    // hands the entry window, saved as the entry window saves it.
+    static std::optional<Refusal> salda(Database& on, const CompanySettings& conti, QDate day, const QString& numpa,
+                                        int nrata)
+    {
+        const qint32 code = qint32(scalar(on, u"SELECT codscadenza FROM scadenze WHERE codutente = 1 AND tipmov = 'C' "
+                                              "AND RTRIM(numpa) = :p AND nrata = :n"_s,
+                                          {{u"p"_s, numpa}, {u"n"_s, nrata}})
+                                       .toLongLong());
+        const auto rata = Accounting::Receivables::rataDaSaldare(on, 1, code, qint16(nrata));
+        if (!rata || rata->saldata) qFatal("nothing to collect on %s/%d", qPrintable(numpa), nrata);
+        const Accounting::Journal::Opening o = Accounting::Receivables::incasso(rata->riga, conti, day);
+        const auto side = [](const Accounting::Journal::Opening::Side& s) {
+            return u"%1/%2/%3"_s.arg(s.gruppo).arg(s.conto).arg(s.sottoco);
+        };
+        const QByteArray importo = o.importo.format(u"0.00").toLatin1();
+        const QString mark = scalar(on, u"SELECT clifo FROM pconti WHERE codutente = 1 AND gruppo = :g AND conto = :c "
+                                        "AND sottoco = :s AND stato = 'S'"_s,
+                                    {{u"g"_s, o.dare->gruppo}, {u"c"_s, o.dare->conto}, {u"s"_s, o.dare->sottoco}})
+                                 .toString();
+        return save(on, day, importo.constData(), side(*o.dare), side(*o.avere), mark, o.numpa.trimmed(), o.annopa,
+                    {o.instalment, o.numpa.trimmed(), o.annopa});
+    }
+    // A document's instalments: "nrata importo impsal pagato".
+    static QStringList owed(Database& on, const QString& numpa)
+    {
+        Query q = run(on, u"SELECT nrata, importo, impsal, pagato FROM scadenze WHERE codutente = 1 AND tipmov = 'C' "
+                          "AND RTRIM(numpa) = :p ORDER BY nrata"_s,
+                      {{u"p"_s, numpa}});
+        QStringList out;
+        while (q.next())
+            out << u"%1 %2 %3 %4"_s.arg(q.integer(u"nrata"_s))
+                       .arg(q.currency(u"importo"_s).format(u"0.00"), q.currency(u"impsal"_s).format(u"0.00"),
+                            q.text(u"pagato"_s));
+        return out;
+    }
+    static Currency customerBalance(Database& on, int customer)
+    {
+        return currencyFromVariant(scalar(on, u"SELECT SUM(importo - impsal) FROM scadenze WHERE codutente = 1 "
+                                              "AND tipmov = 'C' AND codclifor = :c"_s,
+                                          {{u"c"_s, customer}}));
+    }
+    // The day's rows on the cash account: "registration debit credit".
+    static QStringList cashRows(Database& on, QDate day, const Account& cassa)
+    {
+        Query q = run(on, u"SELECT codpnota, importod, importoa FROM pnota WHERE codutente = 1 AND datare = :d "
+                          "AND gruppo = :g AND conto = :c AND sottoco = :s ORDER BY codpnota, nriga"_s,
+                      {{u"d"_s, day}, {u"g"_s, cassa.gruppo}, {u"c"_s, cassa.conto}, {u"s"_s, cassa.sottoco}});
+        QStringList out;
+        while (q.next())
+            out << u"%1 %2 %3"_s.arg(q.integer(u"codpnota"_s))
+                       .arg(q.currency(u"importod"_s).format(u"0.00"), q.currency(u"importoa"_s).format(u"0.00"));
+        return out;
+    }
+    // The journal's movement marks: "registration row mark" ("-" none).
+    static QStringList marks(Database& on)
+    {
+        Query q = run(on, u"SELECT codpnota, nriga, tipmov FROM pnota ORDER BY codpnota, nriga"_s);
+        QStringList out;
+        while (q.next())
+            out << u"%1 %2 %3"_s.arg(q.integer(u"codpnota"_s))
+                       .arg(q.integer(u"nriga"_s))
+                       .arg(q.isNull(u"tipmov"_s) ? u"-"_s : q.text(u"tipmov"_s));
+        return out;
+    }
+    // An immediate invoice of the demo's type, printed, on terms `terms`.
+    static void invoice(Database& on, int year, QDate day, qint32 customer, qint32 terms,
+                        const QList<std::pair<const char*, const char*>>& lines)
+    {
+        const FixedClock clock(day);
+        const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(on, u"FATTIMM"_s);
+        Documents::Fatture::Testata t;
+        const std::optional<qint32> last = NumberCounters::documents(on).last(CounterKey{1, u"FA"_s, qint16(year)});
+        t.rif = Documents::Fatture::RifFattura{1, qint16(year), last.value_or(0) + 1, u"FA"_s};
+        t.cod_tipo_doc = u"FATTIMM"_s;
+        t.dataor = day;
+        t.cliente = customer;
+        t.dsccliente = scalar(on, u"SELECT dsccliente FROM clienti WHERE codcliente = :c"_s, {{u"c"_s, customer}}).toString();
+        t.codpagamento = terms;
+        for (const auto& [code, quantity] : lines) {
+            Documents::Fatture::Riga r;
+            r.cod_articolo = r.cod_ean = QString::fromLatin1(code);
+            const Documents::Fatture::Predefiniti p = Documents::Fatture::dear(on, 1, t.cliente, r.cod_articolo, QString(), QString(), 0);
+            r.descrizione = p.descrizione;
+            r.prezzo = p.prezzo;
+            r.sconto = p.sconto;
+            r.iva = p.iva;
+            r.unitam = p.unitam;
+            r.quantita = QString::fromLatin1(quantity);
+            r.stato = u"V"_s;
+            const auto e = Documents::Fatture::salvaRiga(on, clock, t, tipo, r, QString());
+            if (e.refusal) qFatal("invoice line refused: %s", qPrintable(e.refusal->message));
+        }
     }
 
 private slots:
@@ -222,7 +339,7 @@ private slots:
     void loadCarriesTheFloatOver()
     {
         // No closing: today, float 0.
-        Loaded l = load(db(), 1, kDay);
+        Loaded l = load(db(), 1, kDay, kCassa);
         QCOMPARE(l.datasaldo, kDay);
         QCOMPARE(l.figures.fondoi, Currency());
         // An earlier day's closing gives its final float and date; another
@@ -233,12 +350,12 @@ private slots:
         Figures other = sample();
         other.fondof = eur("999");
         confirm(db(), 2, other);
-        l = load(db(), 1, kDay);
+        l = load(db(), 1, kDay, kCassa);
         QCOMPARE(l.datasaldo, kDay.addDays(-3));
         QCOMPARE(l.figures.fondoi, eur("280"));
         QCOMPARE(l.figures.fotocopie, Currency());
         // Today's stored closing gives back what was typed.
-        l = load(db(), 2, kDay);
+        l = load(db(), 2, kDay, kCassa);
         QCOMPARE(l.figures.fondof, eur("999"));
         QCOMPARE(l.figures.fotocopie, eur("100"));
         QCOMPARE(l.figures.note, u"CHIUSURA"_s);
@@ -264,29 +381,35 @@ private slots:
         instalment(1, "6", 1, "300", "No", "I");
         instalment(1, "7", 1, "300", "No", "E", kDay.addDays(-1));
         instalment(2, "5", 1, "300", "No", "E");
-        const auto manual = [&](int number, const char* tipmov, const char* dare, const char* avere,
+        // The day's rows on the cash account count whatever their mark; rows
+        // on other accounts do not, whatever their mark.
+        const auto manual = [&](int number, const char* tipmov, int g, int c, int sub, const char* dare, const char* avere,
                                 const QVariant& tipodoc = QVariant()) {
             insertRow(db(), u"pnota"_s,
                       {{u"codutente"_s, 1}, {u"tipoiva"_s, u" "_s}, {u"registro"_s, u"  "_s}, {u"datare"_s, kDay},
                        {u"codpnota"_s, number}, {u"nriga"_s, 1}, {u"tipmov"_s, QString::fromLatin1(tipmov)},
+                       {u"gruppo"_s, g}, {u"conto"_s, c}, {u"sottoco"_s, sub},
                        {u"importod"_s, eur(dare).units()}, {u"importoa"_s, eur(avere).units()},
                        {u"tipodoc"_s, tipodoc}});
         };
-        manual(1, "F", "12,50", "0");
-        manual(2, "C", "0", "7");
-        manual(3, "C", "0", "1000", u"INCASSO"_s);   // a closing's own row
-        const Loaded l = load(db(), 1, kDay);
+        manual(1, "F", 12, 30, 1, "0", "12,50");
+        manual(2, "E", 12, 30, 1, "7", "0");
+        manual(3, "C", 12, 30, 1, "1000", "0", u"INCASSO"_s);   // a closing's own row
+        manual(4, "C", 12, 10, 7, "0", "40");   // a customer's credit, no cash
+        manual(5, "F", 40, 10, 3, "30", "0");   // a supplier's debit, no cash
+        manual(6, "C", 12, 30, 2, "15", "0");   // the bank
+        const Loaded l = load(db(), 1, kDay, kCassa);
         QCOMPARE(l.figures.fatture, eur("500"));
         QCOMPARE(l.figures.editoria, eur("300"));
         QCOMPARE(l.figures.pagamenti, eur("12,50"));
         QCOMPARE(l.figures.incassi, eur("7"));
     }
 
-    // The day's collections as the entry window writes them: a credit on a
-    // customer's sub-account is a collection however it was typed, while the
-    // window marks the rows with the class of the debit account (the cash
-    // account's "E" after a "Salda"), and a two-sided entry marks its first
-    // row only.
+    // The day's collections as the entry window writes them: money into the
+    // cash account is a collection however it was typed and marked (the
+    // window marks the rows with the class of the debit account, the cash
+    // account's "E" after a "Salda", and a two-sided entry marks its first
+    // row only); a customer's credit with no cash beside it is not.
     void loadCountsEveryCollection()
     {
         chart(1, 12, 30, 1, "E");   // cash
@@ -311,20 +434,26 @@ private slots:
         entry(db(), 1, kDay, "30", u"40/10/3"_s, u"12/30/1"_s, u"F"_s);
         entry(db(), 2, kDay, "40", u"12/30/1"_s, u"12/10/7"_s, u"E"_s);
         entry(db(), 1, kDay.addDays(1), "60", u"12/30/1"_s, u"12/10/7"_s, u"E"_s);
-        const Loaded l = load(db(), 1, kDay);
-        QCOMPARE(l.figures.incassi, eur("75"));     // 50 + 20 + 5
+        const Loaded l = load(db(), 1, kDay, kCassa);
+        QCOMPARE(l.figures.incassi, eur("70"));     // 50 + 20: the 5 credited alone never reached the drawer
         QCOMPARE(l.figures.pagamenti, eur("30"));
         // Once registered, the closing's own rows (tipodoc "INCASSO") add nothing.
         Figures f = l.figures;
         f.data = kDay;
         registerOk(f);
-        QCOMPARE(load(db(), 1, kDay).figures.incassi, eur("75"));
+        QCOMPARE(load(db(), 1, kDay, kCassa).figures.incassi, eur("70"));
     }
 
-    // On the demo as a clerk goes: its invoice posted (the due-date windows
-    // post before they list), one instalment settled with "Salda", and the
-    // evening's closing shows that collection on top of what the day held.
-    void theDemoDayShowsItsSalda()
+    // On the demo as a clerk goes through the windows' logic: the day's
+    // second invoice (26,00 cash) made, the posting the due-date windows run
+    // before they list, its instalment collected with "Salda" (the ledger
+    // hands the journal's entry window what the instalment owes), and the
+    // evening's closing. The demo's journal holds the float (+200,00), a
+    // collection (+35,50) and a supplier paid in cash (-120,00); then a typed
+    // partial collection of the first invoice, "Salda" of the rest of its
+    // instalments and a second supplier paid in cash. Every figure against
+    // the hand count.
+    void theDemoDayAddsUp()
     {
         if (inst_->engine() != Engine::Sqlite) QSKIP("la demo vive su SQLite");
         QTemporaryDir dir;
@@ -334,12 +463,19 @@ private slots:
         std::unique_ptr<Database> client = Database::open(paths.controlDatabase());
         std::unique_ptr<Database> dati =
             Database::open(scalar(*client, u"SELECT database FROM società WHERE codute = 1"_s).toString());
-        const std::optional<CompanySettings> conti = loadCompanySettings(*dati, 1, SecretBox::forInstallation(paths));
+        Database& d = *dati;
+        const std::optional<CompanySettings> conti = loadCompanySettings(d, 1, SecretBox::forInstallation(paths));
         QVERIFY(conti);
-        const QDate day = scalar(*dati, u"SELECT MAX(dataor) FROM fatte WHERE codutente = 1 AND anno = :a"_s,
-                                 {{u"a"_s, year}})
+        const Account cassa{conti->gruppo_cassa, conti->conto_cassa, qint32(conti->sottoconto_cassa), {}};
+        QCOMPARE(u"%1/%2/%3"_s.arg(cassa.gruppo).arg(cassa.conto).arg(cassa.sottoco), u"12/30/1"_s);
+        const QDate day = scalar(d, u"SELECT MAX(dataor) FROM fatte WHERE codutente = 1 AND anno = :a"_s, {{u"a"_s, year}})
                               .toDate();
         QVERIFY(day.isValid());
+        // The demo's journal rows carry the mark the entry window gives them.
+        QCOMPARE(marks(d), (QStringList{u"1 1 E"_s, u"1 2 -"_s, u"2 1 E"_s, u"2 2 -"_s, u"3 1 F"_s, u"3 2 -"_s}));
+
+        // FA/2: a title of 12,00 and one of 14,00 to the school, cash.
+        invoice(d, year, day, 3, 12, {{"9788804668237", "1"}, {"9788817106405", "1"}});
         Accounting::Posting::Parametri p;
         p.codutente = 1;
         p.anno = qint16(year);
@@ -347,32 +483,154 @@ private slots:
         p.gruppo_bolli = conti->gruppo_bolli;
         p.gruppo_ricavi = conti->gruppo_ricavi;
         p.gruppo_trasporti = conti->gruppo_trasporti;
-        const Accounting::Posting::Esito posted = Accounting::Posting::registra(*dati, p);
+        const Accounting::Posting::Esito posted = Accounting::Posting::registra(d, p);
         QVERIFY2(posted.completo(), qPrintable(posted.messaggi.join(u'\n')));
+        // FA/1 (24,00 on terms 2) in two instalments, FA/2 in one.
+        QCOMPARE(owed(d, u"FA/1"_s), (QStringList{u"1 12,00 0,00 No"_s, u"2 12,00 0,00 No"_s}));
+        QCOMPARE(owed(d, u"FA/2"_s), (QStringList{u"1 26,00 0,00 No"_s}));
+        const Currency before = customerBalance(d, 3);
 
-        const Currency before = load(*dati, 1, day).figures.incassi;
-        Query q = run(*dati, u"SELECT codscadenza, nrata, codclifor, annopa, numpa, saldare FROM scadenze "
-                             "WHERE codutente = 1 AND tipmov = 'C' AND pagato = 'No' AND tipodoc LIKE 'FATT%' "
-                             "ORDER BY codscadenza"_s);
-        QVERIFY(q.next());
-        const Accounting::Receivables::RigaLedger riga{qint32(q.integer(u"codscadenza"_s)), qint16(q.integer(u"nrata"_s)),
-                                           qint32(q.integer(u"codclifor"_s)), qint16(q.integer(u"annopa"_s)),
-                                           q.text(u"numpa"_s), q.currency(u"saldare"_s)};
-        QVERIFY(!riga.saldare.isZero());
-        const Accounting::Journal::Opening o = Accounting::Receivables::incasso(riga, *conti, day);
-        const auto side = [](const Accounting::Journal::Opening::Side& s) { return u"%1/%2/%3"_s.arg(s.gruppo).arg(s.conto).arg(s.sottoco); };
-        // The entry window marks its rows with the class of the debit account it found.
-        const QString cassa = scalar(*dati, u"SELECT clifo FROM pconti WHERE codutente = 1 AND gruppo = :g AND conto = :c "
-                                            "AND sottoco = :s AND stato = 'S'"_s,
-                                     {{u"g"_s, o.dare->gruppo}, {u"c"_s, o.dare->conto}, {u"s"_s, o.dare->sottoco}})
-                                  .toString();
-        const QByteArray importo = o.importo.format(u"0.00").toLatin1();
-        entry(*dati, 1, day, importo.constData(), side(*o.dare), side(*o.avere), cassa,
-              {o.instalment, o.numpa.trimmed(), o.annopa});
-        QCOMPARE(scalar(*dati, u"SELECT saldare FROM scadenze WHERE codscadenza = :k"_s, {{u"k"_s, riga.codscadenza}})
-                     .toLongLong(),
-                 0);
-        QCOMPARE(load(*dati, 1, day).figures.incassi, before + riga.saldare);
+        QVERIFY(!salda(d, *conti, day, u"FA/2"_s, 1));
+        QCOMPARE(owed(d, u"FA/2"_s), (QStringList{u"1 26,00 26,00 Si"_s}));
+        QCOMPARE(customerBalance(d, 3), before - eur("26"));
+        // The cash account's rows of the day: in 200,00 + 35,50 + 26,00, out 120,00.
+        QCOMPARE(cashRows(d, day, cassa), (QStringList{u"1 200,00 0,00"_s, u"2 35,50 0,00"_s, u"3 0,00 120,00"_s,
+                                                        u"4 26,00 0,00"_s}));
+        Loaded l = load(d, 1, day, cassa);
+        const Currency otherDocuments = l.figures.editoria - eur("50");   // the day's notes, posted as documents too
+        QCOMPARE(l.figures.fondoi, Currency());
+        QCOMPARE(l.figures.editoria - l.figures.fatture, eur("26"));   // FA/2 paid, FA/1 owed whole
+        QCOMPARE(l.figures.fatture, eur("24") + otherDocuments);
+        QCOMPARE(l.figures.incassi, eur("235,50"));   // the float and the collection; FA/2's 26,00 is in editoria
+        QCOMPARE(l.figures.pagamenti, eur("120"));
+        l.figures.fondof = eur("141,50");
+        Totals t = Accounting::CashClosing::totals(l.figures);
+        QCOMPARE(t.gtg, l.figures.editoria);
+        QCOMPARE(t.saldocassa, eur("141,50"));   // CASSA CONTANTI
+        QCOMPARE(t.differenza, Currency());
+
+        // FA/1: 10,00 typed with its Nr.Partita, then "Salda" of what its
+        // instalments still owe, and a supplier paid 20,00 in cash.
+        QVERIFY(!save(d, day, "10", u"12/30/1"_s, u"12/10/3"_s, u"E"_s, u"FA/1"_s, qint16(year)));
+        QCOMPARE(owed(d, u"FA/1"_s), (QStringList{u"1 12,00 10,00 No"_s, u"2 12,00 0,00 No"_s}));
+        QVERIFY(!salda(d, *conti, day, u"FA/1"_s, 1));
+        QVERIFY(!salda(d, *conti, day, u"FA/1"_s, 2));
+        QCOMPARE(owed(d, u"FA/1"_s), (QStringList{u"1 12,00 12,00 Si"_s, u"2 12,00 12,00 Si"_s}));
+        QCOMPARE(customerBalance(d, 3), before - eur("50"));
+        QVERIFY(!save(d, day, "20", u"40/10/1"_s, u"12/30/1"_s, u"F"_s));
+        l = load(d, 1, day, cassa);
+        QCOMPARE(l.figures.editoria - l.figures.fatture, eur("50"));
+        QCOMPARE(l.figures.fatture, otherDocuments);
+        QCOMPARE(l.figures.incassi, eur("235,50"));   // 10,00 + 2,00 + 12,00 stay in editoria
+        QCOMPARE(l.figures.pagamenti, eur("140"));
+        l.figures.data = day;
+        l.figures.fondof = eur("140");
+        l.figures.versamento = eur("5");
+        t = Accounting::CashClosing::totals(l.figures);
+        QCOMPARE(t.saldocassa, eur("145,50"));   // 141,50 + 24,00 - 20,00
+        QCOMPARE(t.differenza, eur("0,50"));
+        // Registered, the closing stores the same figures and its rows change nothing.
+        Accounts a = accounts();
+        QVERIFY(registerClosing(d, 1, l.figures, a).ok());
+        const auto s = stored(d, 1, day);
+        QVERIFY(s);
+        QCOMPARE(s->totals.saldocassa, eur("145,50"));
+        QCOMPARE(s->totals.differenza, eur("0,50"));
+        QCOMPARE(load(d, 1, day, cassa).figures.incassi, eur("235,50"));
+        QCOMPARE(load(d, 1, day, cassa).figures.pagamenti, eur("140"));
+    }
+
+    // Customer 3's invoice FA/4 of 36,40 in two instalments of 18,20, the
+    // drawer opened with 100,00: collected by a typed 10,00 (Nr.Partita
+    // "FA/4") and two "Salda", the same day or the next, or not at all; each
+    // collection counted once.
+    void eachCollectionCountedOnce_data()
+    {
+        QTest::addColumn<int>("invoiceDay");      // days before the closing
+        QTest::addColumn<bool>("collected");
+        QTest::addColumn<QString>("debit");       // the account the collections debit
+        QTest::addColumn<QString>("supplier");    // a supplier paid in cash ("" none)
+        QTest::addColumn<QString>("editoria");
+        QTest::addColumn<QString>("fatture");
+        QTest::addColumn<QString>("incassi");
+        QTest::addColumn<QString>("pagamenti");
+        QTest::addColumn<QString>("saldo");
+        QTest::newRow("collected the same day") << 0 << true << u"12/30/1"_s << QString() << u"36,40"_s << u"0,00"_s
+                                                << u"0,00"_s << u"0,00"_s << u"136,40"_s;
+        QTest::newRow("collected the next day") << 1 << true << u"12/30/1"_s << QString() << u"0,00"_s << u"0,00"_s
+                                                << u"36,40"_s << u"0,00"_s << u"136,40"_s;
+        QTest::newRow("not collected") << 0 << false << u"12/30/1"_s << QString() << u"36,40"_s << u"36,40"_s
+                                       << u"0,00"_s << u"0,00"_s << u"100,00"_s;
+        QTest::newRow("and a supplier paid in cash") << 0 << true << u"12/30/1"_s << u"20"_s << u"36,40"_s << u"0,00"_s
+                                                     << u"0,00"_s << u"20,00"_s << u"116,40"_s;
+    }
+    void eachCollectionCountedOnce()
+    {
+        QFETCH(int, invoiceDay);
+        QFETCH(bool, collected);
+        QFETCH(QString, debit);
+        QFETCH(QString, supplier);
+        chart(1, 12, 30, 1, "E");
+        chart(1, 12, 30, 2, "E");
+        chart(1, 12, 10, 3, "C");
+        chart(1, 40, 10, 1, "F");
+        Figures before;
+        before.data = kDay.addDays(-5);
+        before.fondoi = eur("100");
+        before.fondof = eur("100");
+        confirm(db(), 1, before);
+        const QDate documentDay = kDay.addDays(-invoiceDay);
+        for (int rata = 1; rata <= 2; ++rata)
+            insertRow(db(), u"scadenze"_s,
+                      {{u"codscadenza"_s, rata}, {u"codutente"_s, 1}, {u"tipmov"_s, u"C"_s}, {u"annopa"_s, 2024},
+                       {u"numpa"_s, u"FA/4"_s.leftJustified(12)}, {u"nrata"_s, rata}, {u"codclifor"_s, 3},
+                       {u"tipodoc"_s, u"FATTIMM"_s}, {u"codtipdoc"_s, u"FA"_s}, {u"datadocumento"_s, documentDay},
+                       {u"datascadenza"_s, documentDay.addDays(30 * rata)}, {u"importo"_s, eur("18,20").units()},
+                       {u"timporto"_s, eur("36,40").units()}, {u"impsal"_s, 0}, {u"saldare"_s, eur("18,20").units()},
+                       {u"pagato"_s, u"No"_s}, {u"tipo"_s, u"E"_s}});
+        if (collected) {
+            QVERIFY(!save(db(), kDay, "10", debit, u"12/10/3"_s, u"E"_s, u"FA/4"_s, 2024));
+            CompanySettings conti;
+            conti.gruppo_cassa = qint16(debit.section(u'/', 0, 0).toInt());
+            conti.conto_cassa = qint16(debit.section(u'/', 1, 1).toInt());
+            conti.sottoconto_cassa = debit.section(u'/', 2, 2).toInt();
+            conti.gruppo_clienti = 12;
+            conti.conto_clienti = 10;
+            conti.causale_incasso = 12;
+            QVERIFY(!salda(db(), conti, kDay, u"FA/4"_s, 1));
+            QVERIFY(!salda(db(), conti, kDay, u"FA/4"_s, 2));
+            QCOMPARE(owed(db(), u"FA/4"_s), (QStringList{u"1 18,20 18,20 Si"_s, u"2 18,20 18,20 Si"_s}));
+        }
+        if (!supplier.isEmpty()) QVERIFY(!save(db(), kDay, supplier.toLatin1().constData(), u"40/10/1"_s, u"12/30/1"_s, u"F"_s));
+        Loaded l = load(db(), 1, kDay, kCassa);
+        QCOMPARE(l.figures.fondoi.format(u"0.00"), u"100,00"_s);
+        QTEST(l.figures.editoria.format(u"0.00"), "editoria");
+        QTEST(l.figures.fatture.format(u"0.00"), "fatture");
+        QTEST(l.figures.incassi.format(u"0.00"), "incassi");
+        QTEST(l.figures.pagamenti.format(u"0.00"), "pagamenti");
+        l.figures.fondof = eur("136,40");
+        const Totals t = Accounting::CashClosing::totals(l.figures);
+        QTEST(t.saldocassa.format(u"0.00"), "saldo");
+        QCOMPARE(t.differenza, t.saldocassa - eur("136,40"));
+    }
+
+    // "Conferma" of a day not yet stored at two workstations at once: the
+    // row another workstation has just added (held until both wait) is
+    // updated, no database error reaches either.
+    void twoWorkstationsConfirmANewDay()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        Figures f[2] = {sample(), sample()};
+        f[1].fotocopie = eur("70");
+        const auto errors = atOnceHeld(
+            inst_->address(), u"INSERT INTO cassab (codutente, data, registra) VALUES (1, DATE '2024-05-14', ' ')"_s,
+            [&](Database& own, int which) { confirm(own, 1, f[which]); });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QCOMPARE(closingRows(), 1);
+        const auto s = stored(db(), 1, kDay);
+        QVERIFY(s->figures.fotocopie == eur("100") || s->figures.fotocopie == eur("70"));
+        QCOMPARE(s->totals.gtg, s->figures.fotocopie + eur("250"));
+        QCOMPARE(s->registra, u" "_s);
     }
 
     // Both workstations have found the day not registered (its row is held

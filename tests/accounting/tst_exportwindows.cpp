@@ -268,7 +268,8 @@ void TestExportWindows::headOfficeOpening()
 void TestExportWindows::headOfficeButtons()
 {
     customer(5);
-    journalRow(QDate(2026, 3, 20), 1, 1, 0, 0, 5, {{u"importod"_s, QVariant::fromValue(Currency::fromWhole(3))}});
+    sub(12, 10, 5, u"CLIENTE 5"_s, u"C"_s);
+    journalRow(QDate(2026, 3, 20), 1, 1, 12, 10, 5, {{u"importod"_s, QVariant::fromValue(Currency::fromWhole(3))}});
     Trxdat* w = trxdat();
     w->show();
     w->Command3->click();
@@ -289,7 +290,8 @@ void TestExportWindows::headOfficeButtons()
 void TestExportWindows::headOfficeRowOutOfField()
 {
     customer(5);
-    journalRow(QDate(2026, 3, 20), 7, 2, 0, 0, 5, {{u"importod"_s, QVariant::fromValue(Currency::fromWhole(100000))}});
+    sub(12, 10, 5, u"CLIENTE 5"_s, u"C"_s);
+    journalRow(QDate(2026, 3, 20), 7, 2, 12, 10, 5, {{u"importod"_s, QVariant::fromValue(Currency::fromWhole(100000))}});
     Trxdat* w = trxdat();
     w->show();
     w->Command4->click();

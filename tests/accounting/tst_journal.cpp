@@ -3,8 +3,12 @@
 // take settlements back, and the journal list's selection and bulk deletion.
 
 #include "accounting/journal.h"
+#include "db/claim.h"
 #include "ledgerfixture.h"
 #include "workstations.h"
+
+#include <QThread>
+#include <chrono>
 
 using namespace Qt::StringLiterals;
 using namespace Accounting::Journal;
@@ -55,6 +59,12 @@ private slots:
     void failedDeletionLeavesEverything();
     void twoWorkstationsDeleteOnce_data();
     void twoWorkstationsDeleteOnce();
+    void collectionQuestions_data();
+    void collectionQuestions();
+    void takingBackFollowsWhatIsOwed();
+    void twoWorkstationsCollectOneInstalment();
+    void twoWorkstationsSaveAndDeleteARow();
+    void twoWorkstationsAddTheSameRow();
     void selection();
 
 private:
@@ -72,6 +82,27 @@ private:
         return saved;
     }
     Registration reg(int number, QDate date = kDay) { return Registration{1, date, number}; }
+    // Waits (at most ten seconds) until `n` connections of the database wait on a lock.
+    static void waitForLockWaiters(Database& on, int n)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until
+               && scalar(on, u"SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                             "AND wait_event_type = 'Lock'"_s)
+                          .toLongLong()
+                      < n)
+            QThread::msleep(20);
+    }
+    // The save's refusal or question, when there is one.
+    static std::optional<Refusal> attempt(Database& on, Registration& reg, const Typed& t, bool isNew,
+                                          const HandedInstalment& handed = {}, const QStringList& confirmed = {},
+                                          bool chosen = false)
+    {
+        Entry e{t.m, u"E"_s, handed};
+        e.confirmed = confirmed;
+        e.chosen = chosen;
+        return cpnota(on, reg, isNew, e, kDay);
+    }
     QStringList rows(const Registration& r)
     {
         QStringList out;
@@ -364,18 +395,19 @@ void TestJournal::failedDeletionLeavesEverything()
 
 void TestJournal::twoWorkstationsDeleteOnce_data()
 {
-    QTest::addColumn<bool>("wholeSelection");
-    QTest::newRow("the registration") << false;
-    QTest::newRow("the list's selection") << true;
+    QTest::addColumn<int>("what");   // 0 the registration, 1 the list's selection, 2 its first row
+    QTest::newRow("the registration") << 0;
+    QTest::newRow("the list's selection") << 1;
+    QTest::newRow("one row") << 2;
 }
 
-// Two workstations delete the same registration at once, each having read
-// its rows before the other commits (the first instalment is held until both
-// wait): its settlements are taken back once, and what another registration
-// paid stays paid.
+// Two workstations delete the same registration (or one of its rows) at
+// once, each having read its rows before the other commits (the first
+// instalment is held until both wait): its settlements are taken back once,
+// and what another registration paid stays paid.
 void TestJournal::twoWorkstationsDeleteOnce()
 {
-    QFETCH(bool, wholeSelection);
+    QFETCH(int, what);
     if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
     instalment(1, 7, u"F/12"_s, 2026, 1, 10000, 10000, 4000);
     instalment(2, 7, u"F/13"_s, 2026, 1, 10000, 10000, 4000);
@@ -387,16 +419,183 @@ void TestJournal::twoWorkstationsDeleteOnce()
     int deleted[2] = {-1, -1};
     const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM scadenze WHERE codscadenza = 1 FOR UPDATE"_s,
                                    [&](Database& own, int which) {
-                                       deleted[which] = wholeSelection ? deleteSelection(own, 1, Selection())
-                                                                       : deleteRegistration(own, r);
+                                       deleted[which] = what == 1   ? deleteSelection(own, 1, Selection())
+                                                        : what == 0 ? deleteRegistration(own, r)
+                                                                    : int(deleteRow(own, r, 1));
                                    });
     QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
-    QCOMPARE(deleted[0] + deleted[1], 2);
+    const int rows = what == 2 ? 1 : 2;
+    QCOMPARE(deleted[0] + deleted[1], rows);
     QCOMPARE(deleted[0] * deleted[1], 0);
-    QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 0);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 2 - rows);
     QCOMPARE(cents(instalmentField(1, "impsal")), 4000);
-    QCOMPARE(cents(instalmentField(2, "impsal")), 4000);
-    QCOMPARE(cents(instalmentField(2, "saldare")), 6000);
+    QCOMPARE(cents(instalmentField(2, "impsal")), what == 2 ? 10000 : 4000);
+    QCOMPARE(cents(instalmentField(2, "saldare")), what == 2 ? 0 : 6000);
+}
+
+void TestJournal::collectionQuestions_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("numpa");
+    QTest::addColumn<QString>("account");     // the credited sub-account g/c/s
+    QTest::addColumn<bool>("handed");         // "Salda" on instalment 1
+    QTest::addColumn<QString>("asked");       // the question's column ("" none)
+    QTest::addColumn<QList<qint64>>("impsal"); // once saved (answered Yes), per instalment
+    // Instalment 1 owes 26,00 (of which 6,00 paid), instalment 2 owes 30,00.
+    QTest::newRow("what is owed") << u"20"_s << u"F/12"_s << u"12/10/7"_s << true << QString()
+                                  << QList<qint64>{2600, 0};
+    QTest::newRow("more than is owed") << u"25"_s << u"F/12"_s << u"12/10/7"_s << true << u"importo"_s
+                                       << QList<qint64>{3100, 0};
+    QTest::newRow("the document, not an instalment") << u"50"_s << u"F/12"_s << u"12/10/7"_s << false << QString()
+                                                     << QList<qint64>{5600, 0};
+    QTest::newRow("the printed number only") << u"10"_s << u"12"_s << u"12/10/7"_s << false << u"numpa"_s
+                                             << QList<qint64>{600, 0};
+    QTest::newRow("another customer's number") << u"10"_s << u"F/12"_s << u"12/10/8"_s << false << u"numpa"_s
+                                               << QList<qint64>{600, 0};
+    QTest::newRow("a cash account's credit") << u"10"_s << u"F/99"_s << u"12/30/1"_s << false << QString()
+                                             << QList<qint64>{600, 0};
+}
+
+// A collection of more than the instalment handed still owes, or one whose
+// document link settles nothing, is asked first: nothing is written until
+// the same entry comes back confirmed.
+void TestJournal::collectionQuestions()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, numpa);
+    QFETCH(QString, account);
+    QFETCH(bool, handed);
+    QFETCH(QString, asked);
+    QFETCH(QList<qint64>, impsal);
+    sub(12, 30, 1, u"CASSA"_s);
+    sub(12, 10, 7, u"CLIENTE 7"_s, u"C"_s);
+    instalment(1, 7, u"F/12"_s, 2026, 1, 2600, 5600, 600);
+    instalment(2, 7, u"F/12"_s, 2026, 2, 3000, 5600);
+    const QStringList gcs = account.split(u'/');
+    const Typed t = Typed()
+                        .set(u"gruppod"_s, u"12"_s).set(u"contod"_s, u"30"_s).set(u"sottocod"_s, u"1"_s)
+                        .set(u"gruppoa"_s, gcs[0]).set(u"contoa"_s, gcs[1]).set(u"sottocoa"_s, gcs[2])
+                        .set(u"importo"_s, amount).set(u"numpa"_s, numpa).set(u"annopa"_s, u"2026"_s);
+    const HandedInstalment h = handed ? HandedInstalment{{1, 1}, u"F/12"_s, 2026} : HandedInstalment{};
+    Registration r = reg(0);
+    std::optional<Refusal> got = attempt(db(), r, t, true, h);
+    if (asked.isEmpty()) {
+        QVERIFY2(!got, got ? qPrintable(got->message) : "");
+    } else {
+        QVERIFY(got);
+        QCOMPARE(got->column, asked);
+        QCOMPARE(got->message, asked == u"importo" ? Accounting::JournalText::oltreResiduo : Accounting::JournalText::nessunaScadenza(numpa));
+        QCOMPARE(got->style, int(Msg::YesNo | Msg::Question | Msg::DefaultButton2));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 0);
+        QCOMPARE(cents(instalmentField(1, "impsal")), 600);
+        QCOMPARE(r.number, 0);
+        // Answered Yes: saved.
+        got = attempt(db(), r, t, true, h, {asked});
+        QVERIFY2(!got, got ? qPrintable(got->message) : "");
+    }
+    QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 2);
+    QCOMPARE(cents(instalmentField(1, "impsal")), impsal[0]);
+    QCOMPARE(cents(instalmentField(2, "impsal")), impsal[1]);
+}
+
+// An instalment collected twice ("Salda", then "Salda" again confirmed):
+// deleting the second collection leaves it paid, deleting the first too
+// leaves it owed.
+void TestJournal::takingBackFollowsWhatIsOwed()
+{
+    instalment(1, 7, u"F/12"_s, 2026, 1, 2600, 2600);
+    const HandedInstalment h{{1, 1}, u"F/12"_s, 2026};
+    Registration first = reg(0), second = reg(0);
+    QVERIFY(!attempt(db(), first, Typed().noDebit().payment(u"26"_s), true, h));
+    QCOMPARE(attempt(db(), second, Typed().noDebit().payment(u"26"_s), true, h)->column, u"importo"_s);
+    QVERIFY(!attempt(db(), second, Typed().noDebit().payment(u"26"_s), true, h, {u"importo"_s}));
+    QCOMPARE(cents(instalmentField(1, "impsal")), 5200);
+    QCOMPARE(cents(instalmentField(1, "saldare")), -2600);
+    QVERIFY(deleteRow(db(), second, 1));
+    QCOMPARE(cents(instalmentField(1, "impsal")), 2600);
+    QCOMPARE(cents(instalmentField(1, "saldare")), 0);
+    QCOMPARE(instalmentField(1, "pagato").toString(), u"Si"_s);
+    QCOMPARE(deleteRegistration(db(), first), 1);
+    QCOMPARE(cents(instalmentField(1, "impsal")), 0);
+    QCOMPARE(instalmentField(1, "pagato").toString(), u"No"_s);
+}
+
+// "Salda" of one instalment at two workstations, each having found 26,00
+// owed (the instalment is held until both wait): one collects it, the other
+// is asked before paying it again and writes nothing.
+void TestJournal::twoWorkstationsCollectOneInstalment()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    instalment(1, 7, u"F/12"_s, 2026, 1, 2600, 2600);
+    const HandedInstalment h{{1, 1}, u"F/12"_s, 2026};
+    std::optional<Refusal> got[2];
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM scadenze WHERE codscadenza = 1 FOR UPDATE"_s,
+                                   [&](Database& own, int which) {
+                                       Registration r = reg(0);
+                                       got[which] = attempt(own, r, Typed().noDebit().payment(u"26"_s), true, h);
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QCOMPARE(int(!got[0]) + int(!got[1]), 1);
+    QCOMPARE((got[0] ? got[0] : got[1])->message, Accounting::JournalText::oltreResiduo);
+    QCOMPARE(cents(instalmentField(1, "impsal")), 2600);
+    QCOMPARE(instalmentField(1, "pagato").toString(), u"Si"_s);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 1);
+}
+
+// One workstation deletes a collection's row while another saves it again
+// with another amount (the row is held until both wait, the deletion queued
+// first): the save finds the row gone and is refused, writing nothing; the
+// row ends deleted and what it settled taken back.
+void TestJournal::twoWorkstationsSaveAndDeleteARow()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    instalment(1, 7, u"F/12"_s, 2026, 1, 10000, 10000);
+    Registration r = reg(1);
+    save(r, Typed().noDebit().payment(u"60,00"_s), true);
+    QCOMPARE(cents(instalmentField(1, "impsal")), 6000);
+    std::optional<Refusal> saved;
+    bool deleted = false;
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM pnota WHERE nriga = 1 FOR UPDATE"_s,
+                                   [&](Database& own, int which) {
+                                       Registration mine = r;
+                                       if (which == 0) {
+                                           deleted = deleteRow(own, mine, 1);
+                                           return;
+                                       }
+                                       waitForLockWaiters(own, 1);
+                                       saved = attempt(own, mine, Typed().noDebit().payment(u"80,00"_s), false, {}, {}, true);
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QVERIFY(deleted);
+    QVERIFY(saved);
+    QCOMPARE(saved->message, kModificatoAltrove);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 0);
+    QCOMPARE(cents(instalmentField(1, "impsal")), 0);
+    QCOMPARE(cents(instalmentField(1, "saldare")), 10000);
+}
+
+// Two workstations add row 3 to the same registration at once (another
+// connection holds the number until both wait): one writes it, the other is
+// told to open the registration again; no database error reaches either.
+void TestJournal::twoWorkstationsAddTheSameRow()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    Registration r = reg(1);
+    save(r, Typed(), true);
+    std::optional<Refusal> got[2];
+    const auto errors = atOnceHeld(
+        inst_->address(),
+        u"INSERT INTO pnota (codutente, tipoiva, datare, codpnota, nriga) VALUES (1, ' ', DATE '2026-03-20', 1, 3)"_s,
+        [&](Database& own, int which) {
+            Registration mine = r;
+            got[which] = attempt(own, mine, Typed().set(u"nriga"_s, u"3"_s).set(u"importo"_s, which == 0 ? u"5"_s : u"7"_s)
+                                                  .noCredit(),
+                                 false);
+        });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QCOMPARE(int(!got[0]) + int(!got[1]), 1);
+    QCOMPARE((got[0] ? got[0] : got[1])->message, kModificatoAltrove);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 3);
 }
 
 void TestJournal::selection()

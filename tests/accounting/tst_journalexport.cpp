@@ -60,6 +60,14 @@ private:
         for (auto it = more.cbegin(); it != more.cend(); ++it) r.insert(it.key(), it.value());
         insertRow(db(), u"clienti"_s, r);
     }
+    // A sub-account of the company's chart of class `clifo` ("C" a customer's).
+    void subAccount(int company, int g, int c, int sub, const char* clifo)
+    {
+        insertRow(db(), u"pconti"_s,
+                  {{u"codutente"_s, company}, {u"gruppo"_s, g}, {u"conto"_s, c}, {u"sottoco"_s, sub},
+                   {u"descrizione"_s, u"CONTO %1"_s.arg(sub)}, {u"clifo"_s, QString::fromLatin1(clifo)},
+                   {u"stato"_s, u"S"_s}});
+    }
     void invoice(int numero, const QString& tipodoc, QDate date, int cliente, const QVariantMap& more = {},
                  int company = 1)
     {
@@ -670,17 +678,28 @@ void TestJournalExport::headOfficeJournal()
     if (!start()) QSKIP(qPrintable(inst_->skipReason()));
     customer(5, u"CINQUE"_s);
     customer(123456, u"SEI CIFRE"_s);
-    const auto row = [&](int company, QDate date, int number, int nriga, const QVariant& sottoco, const char* d,
-                         const char* a) {
+    // The customers' sub-accounts of the charts (12/10) and the cash
+    // accounts 12/30/5 and 12/30/1 sharing customer codes.
+    subAccount(1, 12, 10, 5, "C");
+    subAccount(2, 12, 10, 123456, "C");
+    subAccount(1, 12, 30, 5, "E");
+    subAccount(1, 12, 30, 1, "E");
+    customer(1, u"UNO"_s);
+    const auto row = [&](int company, QDate date, int number, int nriga, int g, int c, const QVariant& sottoco,
+                         const char* d, const char* a) {
         insertRow(db(), u"pnota"_s,
                   {{u"codutente"_s, company}, {u"tipoiva"_s, u" "_s}, {u"datare"_s, date}, {u"codpnota"_s, number},
-                   {u"nriga"_s, nriga}, {u"sottoco"_s, sottoco}, {u"importod"_s, money(d)}, {u"importoa"_s, money(a)}});
+                   {u"nriga"_s, nriga}, {u"gruppo"_s, g}, {u"conto"_s, c}, {u"sottoco"_s, sottoco},
+                   {u"importod"_s, money(d)}, {u"importoa"_s, money(a)}});
     };
-    row(1, QDate(2026, 3, 15), 42, 1, 5, "12,5", "0");
-    row(1, QDate(2026, 3, 15), 42, 2, 777, "0", "12,5");      // not a customer
-    row(1, QDate(2026, 3, 15), 42, 3, QVariant(), "0", "1");  // no sub-account
-    row(2, QDate(2024, 1, 9), 1234567, 1, 123456, "0", "99999,99");
-    row(1, QDate(2026, 3, 16), 43, 1, 5, "-9999,99", "0");
+    row(1, QDate(2026, 3, 15), 42, 1, 12, 10, 5, "12,5", "0");
+    row(1, QDate(2026, 3, 15), 42, 2, 12, 10, 777, "0", "12,5");      // not a customer
+    row(1, QDate(2026, 3, 15), 42, 3, 0, 0, QVariant(), "0", "1");    // no sub-account
+    row(1, QDate(2026, 3, 15), 44, 1, 12, 30, 5, "3", "0");           // cash: not the customer's
+    row(1, QDate(2026, 3, 15), 44, 2, 12, 30, 1, "0", "3");           // the cash-closing's cash row
+    row(3, QDate(2026, 3, 15), 1, 1, 12, 10, 5, "7", "0");            // a company whose chart has no customer 5
+    row(2, QDate(2024, 1, 9), 1234567, 1, 12, 10, 123456, "0", "99999,99");
+    row(1, QDate(2026, 3, 16), 43, 1, 12, 10, 5, "-9999,99", "0");
     const QString folder = inst_->paths().file(u"kv"_s);
     QList<int> progress;
     const Accounting::HeadOffice::Outcome o = Accounting::HeadOffice::trx_cli(db(), folder, [&](int v) { progress.append(v); });
@@ -716,10 +735,12 @@ void TestJournalExport::headOfficeRowOutOfField()
     QFETCH(QString, shown);
     if (!start()) QSKIP(qPrintable(inst_->skipReason()));
     customer(5, u"CINQUE"_s);
+    subAccount(1, 12, 10, 5, "C");
     const auto row = [&](int number, int nriga, const QString& d, const QString& a) {
         insertRow(db(), u"pnota"_s,
                   {{u"codutente"_s, 1}, {u"tipoiva"_s, u" "_s}, {u"datare"_s, QDate(2026, 3, 16)}, {u"codpnota"_s, number},
-                   {u"nriga"_s, nriga}, {u"sottoco"_s, 5}, {u"importod"_s, QVariant::fromValue(*Currency::parse(d))},
+                   {u"nriga"_s, nriga}, {u"gruppo"_s, 12}, {u"conto"_s, 10}, {u"sottoco"_s, 5},
+                   {u"importod"_s, QVariant::fromValue(*Currency::parse(d))},
                    {u"importoa"_s, QVariant::fromValue(*Currency::parse(a))}});
     };
     row(42, 1, u"12,5"_s, u"0"_s);

@@ -821,6 +821,9 @@ void TestPosting::twoWorkstationsPostOneDocumentOnce()
     // The invoice was skipped by one of them; the note maybe too.
     const int skipped = got[0].altrove + got[1].altrove;
     QVERIFY2(skipped >= 1 && skipped <= 2, qPrintable(QString::number(skipped)));
+    // The one that skipped is told how many the other posted.
+    for (const Esito& e : got) QCOMPARE(registratiAltrove(e.altrove).isEmpty(), e.altrove == 0);
+    QCOMPARE(registratiAltrove(2), u"ATTENZIONE !!! 2 documenti erano già stati registrati da un'altra postazione"_s);
     QCOMPARE(got[0].trasferito + got[1].trasferito, eur("200"));
     QCOMPARE(instalments(u"1"_s),
              (QStringList{u"1 09/04/2024 33,33 E"_s, u"2 09/05/2024 33,33 E"_s, u"3 08/06/2024 33,34 E"_s}));

@@ -6,7 +6,9 @@
 #include "accounting/pco06.h"
 #include "accounting/sca07.h"
 #include "ledgerfixture.h"
+#include "db/claim.h"
 #include "print/recordingdevice.h"
+#include "workstations.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -83,6 +85,9 @@ private slots:
     void eliminaKeepsSettledRows();
     void closingWarnsAndGoesBack();
     void saldaSettlesTheInstalment();
+    void saldaNeverPaysTwice();
+    void twoWorkstationsMarkOneRow();
+    void twoWorkstationsDeleteWhileCollecting();
     void printsTheRowsListed();
 };
 
@@ -362,6 +367,129 @@ void TestSca07::saldaSettlesTheInstalment()
     QCOMPARE(instalmentField(2, "pagato").toString(), u"Si"_s);
     QCOMPARE(instalmentField(2, "saldare").toLongLong(), 0);
     QCOMPARE(instalmentField(1, "impsal").toLongLong(), 0);
+}
+
+// FA/2 (26,00) collected with "Salda", "Conferma", "Uscita": the ledger
+// shows it paid; "Salda" on it again says so and opens nothing. A collection
+// of more than the instalment owes is asked first (No: nothing saved), and
+// a second payment deleted leaves it paid.
+void TestSca07::saldaNeverPaysTwice()
+{
+    sub(12, 30, 1, u"CASSA CONTANTI"_s);
+    sub(12, 10, 7, u"LIBRERIA BLU"_s, u"C"_s);
+    App::seedCodeTables(db());
+    row(1, {{u"numpa"_s, u"FA/2"_s.leftJustified(12)}, {u"importo"_s, 260000}, {u"saldare"_s, 260000}});
+    row(2, {{u"numpa"_s, u"FA/3"_s.leftJustified(12)}, {u"importo"_s, 100000}, {u"saldare"_s, 100000},
+            {u"datascadenza"_s, QDate(2026, 2, 11)}});
+    Sca07* w = ledger(withDates(defaults()));
+    QCOMPARE(w->rowCount(), 2);
+    w->clickRow(0);
+    w->Command5->click();
+    auto* e = dynamic_cast<Pco06*>(registry_->find(u"pco06"_s));
+    QVERIFY(e);
+    QCOMPARE(e->importaw->text(), u"26,00"_s);
+    e->Command5->click();
+    QCOMPARE(instalmentField(1, "impsal").toLongLong(), 260000);
+    e->Command2->click();
+    // What is stored, without opening the ledger again: FA/2 no longer listed as open.
+    QCOMPARE(w->rowCount(), 1);
+    QCOMPARE(w->cell(0, u"Codice"_s).toInt(), 2);
+    QCOMPARE(w->totaw->text().trimmed(), u"10,00"_s);
+    // "Salda" on the instalment clicked before the list was read again.
+    w->clickRow(0);
+    msgs_.shown.clear();
+    run(db(), u"UPDATE scadenze SET impsal = 100000, saldare = 0, pagato = 'Si' WHERE codscadenza = 2"_s);
+    w->Command5->click();
+    QCOMPARE(msgs_.lastPrompt(), kRataSaldata);
+    QVERIFY(!isOpen(u"pco06"_s));
+    QCOMPARE(instalmentField(2, "impsal").toLongLong(), 100000);
+    QCOMPARE(w->rowCount(), 0);
+
+    // The entry window asked to collect 26,00 more on FA/2: asked, No keeps nothing.
+    run(db(), u"UPDATE scadenze SET impsal = 60000, saldare = 200000, pagato = 'No' WHERE codscadenza = 1"_s);
+    w->reload();
+    w->clickRow(0);
+    w->Command5->click();
+    e = dynamic_cast<Pco06*>(registry_->find(u"pco06"_s));
+    QVERIFY(e);
+    QCOMPARE(e->importaw->text(), u"20,00"_s);
+    e->importaw->setText(u"26,00"_s);
+    msgs_.shown.clear();
+    msgs_.answers = {Msg::AnswerNo};
+    e->Command5->click();
+    QCOMPARE(msgs_.lastPrompt(), u"L'importo supera il residuo della rata: registrare comunque?"_s);
+    QCOMPARE(msgs_.shown.last().style, int(Msg::YesNo | Msg::Question | Msg::DefaultButton2));
+    QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 2);   // the first collection only
+    QCOMPARE(instalmentField(1, "impsal").toLongLong(), 60000);
+    QCOMPARE(e->focusWidget(), e->importaw);
+    msgs_.answers = {Msg::AnswerYes};
+    e->Command5->click();
+    QCOMPARE(instalmentField(1, "impsal").toLongLong(), 320000);
+    QCOMPARE(instalmentField(1, "pagato").toString(), u"Si"_s);
+    // Listed with what was paid beyond it.
+    QCOMPARE(w->rowCount(), 1);
+    QCOMPARE(w->shown(0, u"Saldare"_s).toString().trimmed(), u"-6,00"_s);
+    // The second payment's credit row deleted: 6,00 + 26,00 taken back to 6,00, owed again.
+    e->chooseRow(1);
+    e->Command3->click();
+    QCOMPARE(instalmentField(1, "impsal").toLongLong(), 60000);
+    QCOMPARE(instalmentField(1, "pagato").toString(), u"No"_s);
+    QCOMPARE(w->shown(0, u"Saldare"_s).toString().trimmed(), u"20,00"_s);
+}
+
+// Two workstations click the same row at once (the row held until both
+// wait): the mark turns twice, each sees its own turn.
+void TestSca07::twoWorkstationsMarkOneRow()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    row(1);
+    std::optional<QString> got[2];
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM scadenze WHERE codscadenza = 1 FOR UPDATE"_s,
+                                   [&](Database& own, int which) { got[which] = marca(own, 1, 1, 1); });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QVERIFY(got[0] && got[1]);
+    QCOMPARE(QStringList({*got[0], *got[1]}).join(QString()).trimmed(), u"X"_s);
+    QCOMPARE(instalmentField(1, "sel").toString().trimmed(), QString());
+}
+
+// "Elimina" of a marked instalment while another workstation collects it
+// (the instalment held until both wait): either the collection is written
+// and the instalment, settled, stays, or the instalment goes and the
+// collection, finding nothing to settle, asks and writes nothing.
+void TestSca07::twoWorkstationsDeleteWhileCollecting()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    sub(12, 30, 1, u"CASSA CONTANTI"_s);
+    sub(12, 10, 7, u"LIBRERIA BLU"_s, u"C"_s);
+    row(1, {{u"sel"_s, u"X"_s}});
+    std::optional<Refusal> collected;
+    Eliminate e;
+    const auto errors = atOnceHeld(
+        inst_->address(), u"SELECT 1 FROM scadenze WHERE codscadenza = 1 FOR UPDATE"_s, [&](Database& own, int which) {
+            if (which == 0) {
+                e = elimina(own, 1);
+                return;
+            }
+            const QVariantMap typed{{u"nriga"_s, u"1"_s},    {u"importo"_s, u"100"_s}, {u"causale"_s, u"12"_s},
+                                    {u"gruppod"_s, u"12"_s}, {u"contod"_s, u"30"_s},   {u"sottocod"_s, u"1"_s},
+                                    {u"gruppoa"_s, u"12"_s}, {u"contoa"_s, u"10"_s},   {u"sottocoa"_s, u"7"_s},
+                                    {u"numpa"_s, u"F/1"_s},  {u"annopa"_s, u"2026"_s}};
+            Accounting::Journal::Registration reg{1, oggi, 0};
+            collected = Accounting::Journal::cpnota(
+                own, reg, true, Accounting::Journal::Entry{typed, u"E"_s, {{1, 1}, u"F/1"_s, 2026}}, oggi);
+        });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    const int journal = value(u"SELECT COUNT(*) FROM pnota"_s).toInt();
+    if (collected) {
+        QCOMPARE(collected->column, u"numpa"_s);
+        QCOMPARE(e.eliminate, 1);
+        QCOMPARE(journal, 0);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM scadenze"_s).toInt(), 0);
+    } else {
+        QCOMPARE(e.eliminate, 0);
+        QCOMPARE(journal, 2);
+        QCOMPARE(instalmentField(1, "impsal").toLongLong(), 1000000);
+    }
 }
 
 void TestSca07::printsTheRowsListed()

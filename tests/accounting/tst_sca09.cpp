@@ -7,6 +7,11 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
+
+#include <chrono>
+#include <latch>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -123,6 +128,100 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->Inc_varCw->text().trimmed(), u"50,00"_s);
         QCOMPARE(w->importow->text().trimmed(), u"50,00"_s);
+    }
+
+    // The drawer opened with 100,00; customer 3's invoice of the day, 36,40 in
+    // two instalments, collected by a typed 10,00 and the rest of each
+    // instalment; a supplier paid 20,00 from the cash account (its row
+    // marked with the supplier's class). The boxes against the hand count.
+    void showsTheDrawerOnce()
+    {
+        sub(12, 10, 3, u"LICEO"_s, u"C"_s);
+        sub(40, 10, 1, u"FORNITORE"_s, u"F"_s);
+        insertRow(db(), u"cassab"_s,
+                  {{u"codutente"_s, 1}, {u"data"_s, QDate(2026, 3, 19)}, {u"fondoi"_s, 1000000}, {u"fondof"_s, 1000000},
+                   {u"registra"_s, u"S"_s}});
+        for (int rata = 1; rata <= 2; ++rata)
+            insertRow(db(), u"scadenze"_s,
+                      {{u"codscadenza"_s, rata}, {u"codutente"_s, 1}, {u"tipmov"_s, u"C"_s}, {u"annopa"_s, 2026},
+                       {u"numpa"_s, u"FA/4"_s.leftJustified(12)}, {u"nrata"_s, rata}, {u"codclifor"_s, 3},
+                       {u"tipodoc"_s, u"FATTIMM"_s}, {u"codtipdoc"_s, u"FA"_s}, {u"datadocumento"_s, QDate(2026, 3, 20)},
+                       {u"importo"_s, 182000}, {u"timporto"_s, 364000}, {u"impsal"_s, 0}, {u"saldare"_s, 182000},
+                       {u"pagato"_s, u"No"_s}, {u"tipo"_s, u"E"_s}});
+        const auto save = [&](const char* importo, const char* dare, const char* avere, const QString& tipmov,
+                              const QString& numpa, int rata) {
+            QVariantMap typed{{u"nriga"_s, u"1"_s}, {u"importo"_s, QString::fromLatin1(importo)}, {u"causale"_s, u"12"_s}};
+            const QStringList d = QString::fromLatin1(dare).split(u'/'), a = QString::fromLatin1(avere).split(u'/');
+            typed.insert({{u"gruppod"_s, d[0]}, {u"contod"_s, d[1]}, {u"sottocod"_s, d[2]},
+                          {u"gruppoa"_s, a[0]}, {u"contoa"_s, a[1]}, {u"sottocoa"_s, a[2]}});
+            if (!numpa.isEmpty()) typed.insert({{u"numpa"_s, numpa}, {u"annopa"_s, u"2026"_s}});
+            Accounting::Journal::HandedInstalment handed;
+            if (rata != 0) handed = {{rata, qint16(rata)}, numpa, 2026};
+            Accounting::Journal::Registration reg{1, QDate(2026, 3, 20), 0};
+            const auto r = Accounting::Journal::cpnota(db(), reg, true, Accounting::Journal::Entry{typed, tipmov, handed},
+                                                       QDate(2026, 3, 20));
+            QVERIFY2(!r, r ? qPrintable(r->message) : "");
+        };
+        save("10", "12/30/1", "12/10/3", u"E"_s, u"FA/4"_s, 0);
+        save("8,20", "12/30/1", "12/10/3", u"E"_s, u"FA/4"_s, 1);
+        save("18,20", "12/30/1", "12/10/3", u"E"_s, u"FA/4"_s, 2);
+        save("20", "40/10/1", "12/30/1", u"F"_s, QString(), 0);
+        auto* w = open<Sca09>("sca09");
+        QVERIFY(w);
+        QCOMPARE(w->impselw->text().trimmed(), u"100,00"_s);
+        QCOMPARE(w->editw->text().trimmed(), u"36,40"_s);
+        QCOMPARE(w->edituw->text().trimmed(), u"0,00"_s);
+        QCOMPARE(w->Inc_varCw->text().trimmed(), u"0,00"_s);
+        QCOMPARE(w->pagacw->text().trimmed(), u"20,00"_s);
+        QCOMPARE(w->GTGW->text().trimmed(), u"36,40"_s);
+        QCOMPARE(w->importow->text().trimmed(), u"116,40"_s);   // 100,00 + 36,40 - 20,00
+        enter(w->arrotaw, u"116,40"_s);
+        QCOMPARE(w->diffew->text().trimmed(), u"0,00"_s);
+    }
+
+    // Another workstation posts the day's invoice while this one's posting
+    // run, started by the window, waits on it: the window says so.
+    void toldOfDocumentsPostedElsewhere()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        insertRow(db(), u"clienti"_s, {{u"codcliente"_s, 1}, {u"dsccliente"_s, u"CLIENTE 1"_s}});
+        insertRow(db(), u"fatte"_s,
+                  {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, 1}, {u"codtipdoc"_s, u"  "_s},
+                   {u"tipodoc"_s, u"FATTIMM"_s}, {u"dataor"_s, QDate(2026, 3, 20)}, {u"cliente"_s, 1},
+                   {u"dsccliente"_s, u"CLIENTE 1"_s}, {u"codpagamento"_s, 0}, {u"totale"_s, 1000000},
+                   {u"fl1ts"_s, u"F"_s}});
+        std::latch marked(1);
+        QString failed;
+        std::thread other([&] {
+            try {
+                std::unique_ptr<Database> own = Database::open(inst_->address());
+                std::unique_ptr<Database> watcher = Database::open(inst_->address());
+                own->execute(u"BEGIN"_s);
+                run(*own, u"UPDATE fatte SET fl1ts = 'T', codpagamento = 0 WHERE numero = 1"_s);
+                marked.count_down();
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (std::chrono::steady_clock::now() < until
+                       && scalar(*watcher, u"SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                           "AND wait_event_type = 'Lock'"_s)
+                                  .toLongLong()
+                              < 1)
+                    QThread::msleep(20);
+                own->execute(u"COMMIT"_s);
+            } catch (const DbError& e) {
+                failed = e.fullText();
+                marked.count_down();
+            }
+        });
+        marked.wait();
+        msgs_.shown.clear();
+        auto* w = open<Sca09>("sca09");
+        other.join();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QVERIFY(w);
+        QCOMPARE(msgs_.shown.size(), 1);
+        QCOMPARE(msgs_.lastPrompt(), u"ATTENZIONE !!! Un documento era già stato registrato da un'altra postazione"_s);
+        QCOMPARE(msgs_.shown.first().style, int(Msg::Information));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM scadenze"_s).toInt(), 0);
     }
 
     void registersAndOpensThePrint()

@@ -6,6 +6,7 @@
 
 #include "db/claim.h"
 #include "notacreditofixture.h"
+#include "accounting/posting.h"
 #include "faults.h"
 #include "common/counters.h"
 
@@ -440,6 +441,44 @@ private slots:
         QCOMPARE(snapshot(), before);
         QVERIFY(!save(t, rigaNota(kTitoloB, u"-1"_s)).refusal);
         QCOMPARE(value(u"SELECT regis FROM fatte WHERE numero = 12"_s).toString(), u"R"_s);
+    }
+
+    // The note carries its customer's payment terms (for company 2 the
+    // second ones when the customer has them), and the posting run makes its
+    // instalments from them: no code nobody chose.
+    void paymentTermsOfTheCustomer()
+    {
+        run(db(), u"INSERT INTO tabsca (tcod, tdsc, tnrate, tprima, tseconda, tterza, tquarta, tquinta, tsesta, finemese) "
+                  "VALUES (30, 'RIBA 30/60', 2, 30, 60, 0, 0, 0, 0, 'No')"_s);
+        run(db(), u"UPDATE clienti SET codpagamento = 30, codpagamento2 = 12 WHERE codcliente = 2"_s);
+        insertRow(db(), u"pregistri"_s, {{u"codutente"_s, 1}, {u"codice"_s, u"RV"_s}, {u"anno"_s, 2026}, {u"ultnum"_s, 0}});
+        Testata t = testataNota(12);
+        QVERIFY(!save(t, rigaNota(kTitoloB, u"-2"_s)).refusal);
+        QCOMPARE(value(u"SELECT codpagamento FROM fatte WHERE numero = 12"_s).toInt(), 30);
+        Accounting::Posting::Parametri p;
+        p.codutente = 1;
+        p.anno = 2026;
+        p.oggi = kOggi;
+        p.gruppo_bolli = p.gruppo_ricavi = p.gruppo_trasporti = 60;
+        const Accounting::Posting::Esito e = Accounting::Posting::registra(db(), p);
+        QVERIFY2(e.completo(), qPrintable(e.messaggi.join(u'\n')));
+        Query q = run(db(), u"SELECT nrata, importo, codpagamento, datascadenza FROM scadenze WHERE annopa = 2026 "
+                            "ORDER BY nrata"_s);
+        QStringList rate;   // 2 copies of 20,00 with VAT 4%, in two
+        while (q.next())
+            rate << u"%1 %2 %3 %4"_s.arg(q.integer(u"nrata"_s))
+                        .arg(q.currency(u"importo"_s).format(u"0.00"))
+                        .arg(q.integer(u"codpagamento"_s))
+                        .arg(q.date(u"datascadenza"_s).toString(u"dd/MM/yyyy"_s));
+        const QDate d = kOggi;
+        QCOMPARE(rate, (QStringList{u"1 -20,80 30 %1"_s.arg(d.addDays(30).toString(u"dd/MM/yyyy"_s)),
+                                    u"2 -20,80 30 %1"_s.arg(d.addDays(60).toString(u"dd/MM/yyyy"_s))}));
+        // Company 2 takes the customer's second terms.
+        Testata second = testataNota(1);
+        second.rif.codutente = 2;
+        run(db(), u"INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (2, 'FA', 2026, 0)"_s);
+        QVERIFY(!save(second, rigaNota(kTitoloB, u"-1"_s)).refusal);
+        QCOMPARE(value(u"SELECT codpagamento FROM fatte WHERE codutente = 2 AND numero = 1"_s).toInt(), 12);
     }
 
     void keptWhole()
