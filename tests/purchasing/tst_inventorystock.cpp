@@ -43,6 +43,7 @@ private slots:
     void deleteLine_data();
     void deleteLine();
     void costRefreshOfAConfirmedCount();
+    void costRefreshWhileConfirming();
     void deleteMissingLine();
     void deleteDocument_data();
     void deleteDocument();
@@ -382,6 +383,29 @@ void TestInventoryStock::costRefreshOfAConfirmedCount()
     compareStato(stato(kTitolo), Stato{15, 17, 0, 425000, 25000});
     run(db(), u"UPDATE articoli SET costo = 30000 WHERE codart = :c"_s, {{u"c"_s, kTitolo}});
     QCOMPARE(aggiornaCosti(db(), clock_, 1, 2026, 12), 1);
+    compareStato(stato(kTitolo), Stato{15, 17, 0, 450000, 26471});
+    QVERIFY(cancellaRiga(db(), clock_, 1, 2026, 12, 1));
+    compareStato(stato(kTitolo), Stato{10, 12, 0, 300000, 25000});
+}
+
+// "Aggiorno costi" at one workstation while another confirms the count:
+// whichever goes first, the 5 copies are in stock at the cost the line
+// ends with (3,00), so deleting the line gives back the stock of before.
+void TestInventoryStock::costRefreshWhileConfirming()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    testata(12);
+    riga(12, 1, kTitolo, 5, 25000);
+    run(db(), u"UPDATE articoli SET costo = 30000 WHERE codart = :c"_s, {{u"c"_s, kTitolo}});
+    bool done[2] = {false, false};
+    const auto errors = atOnceHeld(inst_->address(),
+                                   u"SELECT 1 FROM invmo WHERE codute = 1 AND bannoc = 2026 AND bnumer = 12 FOR UPDATE"_s,
+                                   [&](Database& own, int which) {
+                                       done[which] = which == 0 ? conferma(own, clock_, 1, 2026, 12, false).ok()
+                                                                : aggiornaCosti(own, clock_, 1, 2026, 12) == 1;
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QVERIFY(done[0] && done[1]);
     compareStato(stato(kTitolo), Stato{15, 17, 0, 450000, 26471});
     QVERIFY(cancellaRiga(db(), clock_, 1, 2026, 12, 1));
     compareStato(stato(kTitolo), Stato{10, 12, 0, 300000, 25000});

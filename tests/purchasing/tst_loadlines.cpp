@@ -44,6 +44,7 @@ private slots:
     void twoWindowsShareTheArrivedCopies();
     void twoWorkstationsShareTheArrivedCopies();
     void loadDeletedWhileLineChanged();
+    void twoWorkstationsDeleteALineOnce();
 
 private:
     EsitoRiga save(const Carico& c, const BoxRiga& b, qint32 riga = 0, const QString& tipo = u"AR"_s)
@@ -730,6 +731,27 @@ void TestLoadLines::loadDeletedWhileLineChanged()
     if (saved.refusal) QCOMPARE(saved.refusal->message, kModificatoAltrove);
     QCOMPARE(stock(kTitoloUno), u"qgia=10 valgia=100,00 qacq=10"_s);
     QCOMPARE(value(u"SELECT COUNT(*) FROM ordinif"_s).toInt(), 0);
+}
+
+// The posted line of 4 copies deleted at two workstations at once: the
+// copies leave the stock once, the second workstation is told the load
+// changed meanwhile.
+void TestLoadLines::twoWorkstationsDeleteALineOnce()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    Carico c = caricoNuovo();
+    c.numero = 20;
+    save(c, rigaTitolo(kTitoloUno, u"4"_s, u"10"_s));
+    run(inst_->db(), u"UPDATE ordinif SET bflag1 = 'E'"_s);
+    run(inst_->db(), u"UPDATE articoli SET qgia = 14, valgia = 1400000, qacq = 14 WHERE codart = :c"_s,
+        {{u"c"_s, kTitoloUno}});
+    EsitoElimina got[2];
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM articoli WHERE codart = '9788804668237' FOR UPDATE"_s,
+                                   [&](Database& own, int which) { got[which] = eliminaRiga(own, clock_, c, 1); });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QCOMPARE(int(bool(got[0])) + int(bool(got[1])), 1);
+    QCOMPARE((got[0] ? got[1] : got[0]).refusal->message, kModificatoAltrove);
+    QCOMPARE(stock(kTitoloUno), u"qgia=10 valgia=100,00 qacq=10"_s);
 }
 
 QTEST_GUILESS_MAIN(TestLoadLines)
