@@ -8,12 +8,13 @@
 AliquoteIva AliquoteIva::carica(Database& db)
 {
     AliquoteIva out;
-    Query q = run(db, QStringLiteral("SELECT codali, dscaliquo, perce, dscbreve FROM aliquote"));
+    Query q = run(db, QStringLiteral("SELECT codali, dscaliquo, perce, dscbreve, natura FROM aliquote"));
     while (q.next()) {
         // A percentage stored with decimals counts as its nearest whole number.
         const double p = q.number(QStringLiteral("perce"));
         out.aggiungi(Aliquota{q.text(QStringLiteral("codali")), q.text(QStringLiteral("dscaliquo")),
-                              int(std::nearbyint(p)), q.text(QStringLiteral("dscbreve"))});
+                              int(std::nearbyint(p)), q.text(QStringLiteral("dscbreve")),
+                              q.text(QStringLiteral("natura")).trimmed().toUpper()});
     }
     return out;
 }

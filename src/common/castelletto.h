@@ -22,6 +22,7 @@ public:
         QString dscaliquo;
         int perce = 0;      // whole percentage
         QString dscbreve;
+        QString natura;     // the electronic invoice's nature of a code without VAT ("N4", ...)
     };
     static AliquoteIva carica(Database& db);
     void aggiungi(const Aliquota& a);               // for callers that already hold the rows

@@ -1,5 +1,6 @@
 #include "documents/bol02family.h"
 
+#include "common/bollo.h"
 #include "common/castelletto.h"
 #include "core/boxvalues.h"
 #include "core/fixedtext.h"
@@ -363,6 +364,9 @@ void Bol02Family::prepare(const OpenRequest& request)
 {
     // A window opened again on another document starts its totals afresh.
     riquadro_ = {};
+    senzaIva_.reset();
+    speseSenzaIva_ = Currency();
+    ivaBolli_ = Currency();
     if (!attempt([&] {
             fillCombos();
             if (!carica(request)) return;
@@ -396,7 +400,8 @@ void Bol02Family::caltot()
         return;
     }
     // An invoice's stamp-duty VAT is part of its totals even without lines.
-    riquadro_.iva_bolli = t.ivaBolli;
+    ivaBolli_ = t.ivaBolli;
+    senzaIva_ = t.senzaIva;
     if (!t.righe) {
         if (!t.ivaBolli.isZero()) mostraTotali(false);
         return;
@@ -413,13 +418,23 @@ void Bol02Family::calcola(bool rewrite)
     if (!spese) return;   // not an amount: the main button names the box
     // The charge counts as the box shows it: to the cent.
     riquadro_.spese = CastellettoIva::alCentesimo(*spese);
-    attempt([&] { riquadro_.iva_spese = ivaSpese(db(), iva_trasporto, riquadro_.spese); });
+    attempt([&] {
+        riquadro_.iva_spese = ivaSpese(db(), iva_trasporto, riquadro_.spese);
+        speseSenzaIva_ = speseSenzaIva(db(), iva_trasporto, riquadro_.spese);
+    });
     mostraTotali(rewrite);
+}
+
+Currency Bol02Family::bolliAddebitati() const
+{
+    if (!senzaIva_) return importo_bolli;
+    return ImpostaBollo::addebito(ImpostaBollo::dovuta(*senzaIva_ + speseSenzaIva_), importo_bolli);
 }
 
 void Bol02Family::mostraTotali(bool rewriteCharge)
 {
-    riquadro_.bolli = importo_bolli;
+    riquadro_.bolli = bolliAddebitati();
+    riquadro_.iva_bolli = riquadro_.bolli.isZero() ? Currency() : ivaBolli_;
     totimpw->setText(riquadro_.imponibile.format(kFormatoImponibile));
     totivaw->setText(riquadro_.totiva().format(kFormatoTotali));
     totalew->setText(riquadro_.totale().format(kFormatoTotali));
@@ -583,7 +598,7 @@ Documents::FatturaCreazione::DatiFattura Bol02Family::datiFattura(const Letti& l
     d.dscsede = des_sede_sel.trimmed();
     d.ivaspe = iva_trasporto;
     d.spese = riquadro_.spese;
-    d.bolli = importo_bolli;
+    d.bolli = bolliAddebitati();
     d.tras = !tras || tras->isChecked();
     return d;
 }

@@ -513,10 +513,11 @@ QString statoDopoBS(const QString& flagfa)
 bool bloccaSblocca(Database& db, const RifBolla& rif)
 {
     Transaction tx(db);
-    const std::optional<QVariantMap> h = leggiTestata(db, rif);
-    if (!h) return false;
+    // Held: the state changes from what is stored when it is changed.
+    const std::optional<QString> stato = statoTenuto(db, rif);
+    if (!stato) return false;
     QVariantMap v = chiaveDocumento(rif);
-    v.insert(u"f"_s, statoDopoBS(h->value(u"flagfa"_s).toString()));
+    v.insert(u"f"_s, statoDopoBS(*stato));
     run(db, u"UPDATE bolte SET flagfa = :f WHERE "_s + kKey, v);
     tx.commit();
     return true;

@@ -121,7 +121,8 @@ qint64 chiaveBolla(qint64 anno, qint64 numero)
     return anno * 100000000000LL + numero;
 }
 
-// The fields of a note line the run copies into the invoice, unchanged.
+// The fields of a note line the run copies into the invoice, unchanged (its
+// kind is the run's: a title, or a text row kept as text).
 const QStringList kCopiati{u"articoli"_s, u"unitam"_s,  u"imballo"_s,  u"prezzo"_s,   u"codute"_s,  u"costof"_s,
                            u"cosmp"_s,    u"quantita"_s, u"bflag1"_s,  u"bflag2"_s,   u"descrizione"_s,
                            u"iva"_s,      u"totrig"_s,  u"eanrig"_s,   u"colli"_s,    u"codafo"_s,  u"scopro"_s,
@@ -664,7 +665,8 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
             if (avanzamento) avanzamento(done, int(bolle.size()));
         }
         // The header, with the totals of all its notes; each invoice takes
-        // its own customer's stamp duty and "one invoice without site".
+        // its own customer's stamp duty (charged where the invoice owes it)
+        // and "one invoice without site".
         Documents::InvoiceRun::Charges charges;
         if (cliente != anagrafiche.cend()) charges.bolli = cliente->importo_bolli;
         const Documents::InvoiceRun::TotalsResult t = Documents::InvoiceRun::totals(castelletto, charges, aliquote);
@@ -710,7 +712,8 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
         for (const QString& c : kCopiati + kDellaFattura) colonne << u'"' + c + u'"';
         perBolle(db,
                  u"INSERT INTO fatmo (%1) SELECT %2, v.column3, %3, v.column4 + ROW_NUMBER() OVER (PARTITION BY m.bannoc, "
-                 "m.bnumer ORDER BY m.bns), %4, %5, 'AR', m.bannoc, m.bnumer, m.codtipdoc, t.dataor "
+                 "m.bnumer ORDER BY m.bns), %4, %5, CASE WHEN m.tipmov = 'NO' THEN 'NO' ELSE 'AR' END, m.bannoc, "
+                 "m.bnumer, m.codtipdoc, t.dataor "
                  // The batch's notes lead the join: each one's lines are found by their key.
                  "FROM %6 v CROSS JOIN bolte t CROSS JOIN bolmo m WHERE v.column1 = t.anno AND v.column2 = t.numero "
                  "AND t.codutente = ? AND t.codtipdoc = ? AND m.codute = t.codutente AND m.bannoc = t.anno "

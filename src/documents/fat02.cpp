@@ -78,6 +78,8 @@ void Fat02::carica(const RifDocumento& d)
     chiusa_ = false;
     accettato_ = false;
     sconto_cliente_ = 0;
+    bolli_cliente_ = Currency();
+    bolli_proposti_.clear();
     if (stored) {
         const QVariantMap& s = *stored;
         caricaTestata(t_, s);
@@ -102,7 +104,7 @@ void Fat02::carica(const RifDocumento& d)
     if (stored && stored->value(u"trxbloc"_s).toString() == u"S")
         mostraTotali(memorizzati(*stored, rows));
     else
-        caltot(false);
+        caltot(false, false);
     setWindowTitle(u"Gestione Documenti  "_s + QString::number(session().cod_utente) + u"  "_s
                    + fixedText(session().des_utente.str(), 30) + u"  "_s + QString::number(t_.rif.anno));
     if (t_.cliente != 0) anagr(false);
@@ -153,7 +155,11 @@ bool Fat02::anagr(bool annuncia)
         t_.codlis = a.codlis;
         t_.codpagamento = a.codpagamento;
         if (t_.codpagamento != 0) codpagw->setText(QString::number(t_.codpagamento));
-        if (a.bolli && tipo_.bolli == u"S" && bolliw->text().trimmed().isEmpty()) bolliw->setText(a.impbol.format(u"###0.00"));
+        // The stamp duty is preset once the lines say the invoice owes it;
+        // a stored amount that is the customer's counts as preset.
+        bolli_cliente_ = a.bolli && tipo_.bolli == u"S" ? a.impbol : Currency();
+        if (!bolli_cliente_.isZero() && bolliw->text() == bolli_cliente_.format(u"###0.00"))
+            bolli_proposti_ = bolliw->text();
     }
     if (a.sede) {
         desedew->setText(a.desede);
@@ -306,7 +312,7 @@ void Fat02::caricaRiga()
     codarw->setFocus();
 }
 
-void Fat02::caltot(bool scrivi)
+void Fat02::caltot(bool scrivi, bool preimposta)
 {
     Database& db = *session().dati();
     EsitoTotali e;
@@ -314,6 +320,14 @@ void Fat02::caltot(bool scrivi)
     const QString iva_bolli = session().settings.iva_bolli.str();
     if (!attempt([&] {
             e = Documents::Fatture::caltot(db, t_.rif, bolliw->text(), iva_bolli, scrivi);
+            if (preimposta && !e.refusal && !t_.nuovo && !chiusa_) {
+                if (const std::optional<QString> b =
+                        bolliPreimpostati(e.totali, bolli_cliente_, bolliw->text(), bolli_proposti_)) {
+                    bolliw->setText(*b);
+                    bolli_proposti_ = *b;
+                    e = Documents::Fatture::caltot(db, t_.rif, *b, iva_bolli, true);
+                }
+            }
             rows = leggiRighe(db, t_.rif);
         }))
         return;

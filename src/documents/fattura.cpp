@@ -9,6 +9,7 @@
 #include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "common/bollo.h"
 #include "common/counters.h"
 #include "common/lookups.h"
 #include "tables/tipodoc.h"
@@ -90,6 +91,8 @@ Marche leggiMarche(Database& db, const RifFattura& rif)
 std::optional<QString> bloccaSblocca(Database& db, const RifFattura& rif)
 {
     Transaction tx(db);
+    // Held: the mark changes from what is stored when it is changed.
+    lockRows(db, u"fatte"_s, kKey, chiaveDocumento(rif));
     const Marche m = leggiMarche(db, rif);
     if (!m.trovata) return std::nullopt;
     const QString fl1ts = m.fl1ts == u"T" ? u"F"_s : u"T"_s;
@@ -590,6 +593,7 @@ Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Cur
         t.omaggiTotale += s.imponibile;
     }
     t.totale = t.imponibile + t.imposta;
+    t.senzaIva = ImpostaBollo::importiSoggetti(aliquote, t.vendite, t.omaggi);
     t.bolli = bolli;
     if (!bolli.isZero() && !iva_bolli.trimmed().isEmpty()) {
         const AliquoteIva::Aliquota* a = aliquote.trova(fixedText(iva_bolli, 2));
@@ -633,6 +637,13 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, const QString& bolli, co
 EsitoTotali caltot(Database& db, const RifFattura& rif, Currency bolli, const QString& iva_bolli, bool scrivi)
 {
     EsitoTotali out;
+    // Totals written are those of the lines as stored then: the header is
+    // held before the lines are read, as a line save holds it.
+    std::optional<Transaction> tx;
+    if (scrivi) {
+        tx.emplace(db);
+        lockRows(db, u"fatte"_s, kKey, chiaveDocumento(rif));
+    }
     const QList<QVariantMap> righe = leggiRighe(db, rif);
     const std::optional<QVariantMap> h = leggiTestata(db, rif);
     const AliquoteIva aliquote = AliquoteIva::carica(db);
@@ -643,8 +654,14 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, Currency bolli, const QS
         out.totali.prossimaRiga = all.prossimaRiga;
         return out;
     }
-    out.totali = calcola(aliquote, righe, bolli, iva_bolli, currencyFromVariant(h->value(u"spese"_s)),
-                         currencyFromVariant(h->value(u"imspes"_s)));
+    const Currency spese = currencyFromVariant(h->value(u"spese"_s)), imspes = currencyFromVariant(h->value(u"imspes"_s));
+    out.totali = calcola(aliquote, righe, bolli, iva_bolli, spese, imspes);
+    out.totali.senzaIva += ImpostaBollo::soggetto(aliquote, h->value(u"ivaspe"_s).toString(), spese);
+    if (!bolli.isZero() && !ImpostaBollo::dovuta(out.totali.senzaIva)) {
+        const Currency senzaIva = out.totali.senzaIva;
+        out.totali = calcola(aliquote, righe, Currency(), iva_bolli, spese, imspes);
+        out.totali.senzaIva = senzaIva;
+    }
     if (!out.totali.errore.isEmpty()) {
         out.refusal = refusal(u"iva"_s, out.totali.errore);
         return out;
@@ -652,10 +669,24 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, Currency bolli, const QS
     if (!scrivi || chiusa(h->value(u"fl1ts"_s).toString(), h->value(u"gxml"_s).toString())) return out;
     QVariantMap v = campiTotali(out.totali, iva_bolli);
     v.insert(chiaveDocumento(rif));
-    Transaction tx(db);
     Documents::scriviRiga(db, u"fatte"_s, kKey, v, true);
-    tx.commit();
+    tx->commit();
     return out;
+}
+
+std::optional<QString> bolliPreimpostati(const Totali& t, Currency delCliente, const QString& casella,
+                                         const QString& proposto)
+{
+    const std::optional<Currency> scritto = amount(casella);
+    const bool vuota = !scritto || scritto->isZero();
+    if (!ImpostaBollo::dovuta(t.senzaIva)) {
+        if (vuota) return std::nullopt;
+        return u"0"_s;
+    }
+    if (delCliente.isZero() || !(vuota || casella == proposto)) return std::nullopt;
+    const QString voluto = delCliente.format(u"###0.00");
+    if (voluto == casella) return std::nullopt;
+    return voluto;
 }
 
 QVariantMap campiTotali(const Totali& t, const QString& iva_bolli)

@@ -246,6 +246,7 @@ struct Totali {
     Currency sconti, omaggiTotale, imponibile, imposta, totale;
     Currency bolli, imsbol;  // stamp duty and its VAT
     Currency spese, imspes;  // transport charge and its VAT, as stored
+    Currency senzaIva;       // the amounts the stamp duty is reckoned on (common/bollo.h)
     qint64 quantita = 0;
     std::array<RigaPannello, 5> pannello;
     qint32 prossimaRiga = 1;
@@ -266,13 +267,21 @@ Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Cur
 QVariantMap campiTotali(const Totali& t, const QString& iva_bolli);
 // The totals of the stored invoice; with `scrivi` the header takes them
 // (never on a closed invoice). Refused for a stamp duty that is no amount
-// and for a line the VAT summary cannot take.
+// and for a line the VAT summary cannot take. An invoice that owes no stamp
+// duty (common/bollo.h) is charged none, whatever `bolli` says.
 struct EsitoTotali : Outcome {
     Totali totali;
 };
 EsitoTotali caltot(Database& db, const RifFattura& rif, const QString& bolli, const QString& iva_bolli, bool scrivi);
 // The same with the stamp duty as an amount.
 EsitoTotali caltot(Database& db, const RifFattura& rif, Currency bolli, const QString& iva_bolli, bool scrivi);
+// The editor's stamp-duty box after a recalculation `t`: "0" for an invoice
+// that owes no stamp duty (it is charged none); for one that owes it, the
+// customer's amount `delCliente` (0: the customer is not charged) while the
+// box holds nothing, 0 or what the last preset left there (`proposto`), an
+// amount typed staying. nullopt: the box stays as it is.
+std::optional<QString> bolliPreimpostati(const Totali& t, Currency delCliente, const QString& casella,
+                                         const QString& proposto);
 // An invoice whose stored totals are final (`trxbloc` "S"), as stored.
 Totali memorizzati(const QVariantMap& testata, const QList<QVariantMap>& righe);
 // The panel's boxes (iva1w..iva5w, divaw1.., impo1w.., imps1w.., timplw,

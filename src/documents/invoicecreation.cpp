@@ -2,6 +2,7 @@
 #include "documents/fattura.h"
 #include "documents/noteinvoice.h"
 
+#include "common/bollo.h"
 #include "common/castelletto.h"
 #include "core/boxvalues.h"
 #include "core/fixedtext.h"
@@ -62,6 +63,7 @@ TotaliMerce totaliFattura(Database& db, const FonteTotali& f)
         return out;
     }
     out.imponibile = t.imponibile;
+    out.senzaIva = t.senzaIva;
     out.ivaBolli = t.imsbol;
     out.iva = t.imposta - t.imsbol;
     return out;
@@ -118,6 +120,7 @@ TotaliMerce caltot(Database& db, const FonteTotali& f)
         return refused;
     }
     for (const SlotIva& s : castelletto.vendite()) t.iva += s.imposta;
+    t.senzaIva = ImpostaBollo::importiSoggetti(aliquote, castelletto.vendite(), castelletto.omaggi());
     t.imponibile = CastellettoIva::alCentesimo(t.imponibile);
     t.iva = CastellettoIva::alCentesimo(t.iva);
     return t;
@@ -130,6 +133,14 @@ Currency ivaSpese(Database& db, const QString& iva_trasporto, Currency spese)
                                   {{u"c"_s, fixedText(iva_trasporto, 2)}});
     if (!perce.isValid() || perce.isNull()) return {};
     return CastellettoIva::impostaAlCentesimo(spese, perce.toLongLong());
+}
+
+Currency speseSenzaIva(Database& db, const QString& iva_trasporto, Currency spese)
+{
+    if (spese == Currency() || vuoto(iva_trasporto)) return {};
+    const QVariant natura = scalar(db, u"SELECT natura FROM aliquote WHERE codali = :c"_s,
+                                   {{u"c"_s, fixedText(iva_trasporto, 2)}});
+    return ImpostaBollo::naturaSoggetta(natura.toString().toUpper()) ? spese : Currency();
 }
 
 // --- Main button --------------------------------------------------------------------------

@@ -75,6 +75,7 @@ struct TotaliMerce {
     Currency imponibile;  // to the cent; invoice: the editor's taxable total
     Currency iva;         // to the cent; invoice: the editor's VAT of the goods
     Currency ivaBolli;    // invoice only: the VAT of its stamp duty
+    Currency senzaIva;    // the goods' amounts the stamp duty is reckoned on (common/bollo.h)
     QString errore;       // a line the VAT summary refused: nothing is totalled
 };
 // `caltot`: the goods taxable amount and VAT of the source's lines. A
@@ -88,6 +89,9 @@ TotaliMerce caltot(Database& db, const FonteTotali& fonte);
 // blanks or empty: none; a code without a rate: rate 0), to the cent by the
 // VAT summary's rule.
 Currency ivaSpese(Database& db, const QString& iva_trasporto, Currency spese);
+// The transport charge where it counts toward the stamp duty (its code's
+// nature bears the duty, common/bollo.h), else 0.
+Currency speseSenzaIva(Database& db, const QString& iva_trasporto, Currency spese);
 
 // The four totals boxes of the window, worked out together; every part is
 // to the cent, so the sums are the two-decimal figures the boxes show.

@@ -1,4 +1,5 @@
 #include "documents/invoicerun.h"
+#include "common/bollo.h"
 
 #include "core/fixedtext.h"
 #include "db/query.h"
@@ -170,7 +171,10 @@ TotalsResult totals(const CastellettoIva& summary, const Charges& charges, const
     }
     t.totimp = CastellettoIva::alCentesimo(imponibile);
     t.totiva = CastellettoIva::alCentesimo(imposta);
-    t.bolli = charges.bolli;
+    // The customer's stamp duty, charged only where the invoice owes it.
+    t.bolli = ImpostaBollo::addebito(ImpostaBollo::dovuta(ImpostaBollo::importiSoggetti(
+                                         aliquote, summary.vendite(), summary.omaggi(), charges.spese, charges.ivaspe)),
+                                     charges.bolli);
     t.spese = charges.spese;
     t.ivaspe = fixedText(charges.ivaspe, 2);
     if (t.spese != Currency() && t.ivaspe != u"  ") {

@@ -107,8 +107,9 @@ private:
 
 // --- Totals ---------------------------------------------------------------------------
 
-// Added to the lines' VAT summary: stamp duty, and the transport charge
-// with its VAT code ("  " or empty: no VAT).
+// Added to the lines' VAT summary: the customer's stamp duty (charged only
+// where the invoice owes it, common/bollo.h), and the transport charge with
+// its VAT code ("  " or empty: no VAT).
 struct Charges {
     Currency bolli;
     Currency spese;

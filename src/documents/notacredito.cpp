@@ -476,6 +476,13 @@ QVariantMap campiTotali(const Totali& t)
 EsitoTotali caltot(Database& db, const RifNota& rif, bool scrivi)
 {
     EsitoTotali out;
+    // Totals written are those of the lines as stored then: the header is
+    // held before the lines are read, as a line save holds it.
+    std::optional<Transaction> tx;
+    if (scrivi) {
+        tx.emplace(db);
+        lockRows(db, u"fatte"_s, kKey, chiaveDocumento(rif));
+    }
     const QList<QVariantMap> righe = leggiRighe(db, rif);
     const std::optional<QVariantMap> h = Documents::Fatture::leggiTestata(db, rif);
     if (h && Documents::Fatture::chiusa(h->value(u"fl1ts"_s).toString(), h->value(u"gxml"_s).toString())) {
@@ -508,9 +515,8 @@ EsitoTotali caltot(Database& db, const RifNota& rif, bool scrivi)
     if (!scrivi) return out;
     QVariantMap v = campiTotali(out.totali);
     v.insert(chiaveDocumento(rif));
-    Transaction tx(db);
     Documents::scriviRiga(db, u"fatte"_s, kKey, v, true);
-    tx.commit();
+    tx->commit();
     return out;
 }
 

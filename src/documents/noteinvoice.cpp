@@ -44,6 +44,7 @@ struct Contesto {
     const Richiesta& r;
     qint32 numero = 0;            // the invoice
     qint32 cliente = 0;           // the note's customer
+    QDate dataBolla;              // the note's date, which its invoice names
     TipoMovimento vendita;        // the invoice's own movement, when the note's type did not move stock
     bool contoDeposito = false;   // the note is on consignment
     qint32 resto = 0;             // the last line number of the note, raised by each remainder line
@@ -149,7 +150,7 @@ std::optional<Refusal> fatturaRiga(Scrittura& out, Contesto& c, const QVariantMa
               {u"unitam"_s, segnaTitolo(out, articoli, l.value(u"unitam"_s).toString()).left(2)},
               {u"imballo"_s, l.value(u"imballo"_s)}, {u"quantita"_s, q}, {u"colli"_s, l.value(u"colli"_s).toLongLong()},
               {u"bflag2"_s, l.value(u"bflag2"_s)}, {u"totrig"_s, money(totrig)}, {u"annobo"_s, r.bolla.anno},
-              {u"numbo"_s, r.bolla.numero}, {u"databo"_s, dateValue(QDate())},
+              {u"numbo"_s, r.bolla.numero}, {u"databo"_s, dateValue(c.dataBolla)},
               {u"codtipdocbo"_s, fixedText(r.bolla.serie, 2)}, {u"bnsbo"_s, bns}});
     out.w.line(f);
 
@@ -234,6 +235,7 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
     Contesto c{r};
     c.numero = n.first;
     c.cliente = qint32(bolla->value(u"cliente"_s).toLongLong());
+    c.dataBolla = dateFromVariant(bolla->value(u"dataor"_s));
     const std::optional<Tables::TipoDoc> tipoBolla = Tables::leggiTipoDoc(db, bolla->value(u"tipodoc"_s).toString());
     const bool bollaMuove = tipoBolla && tipoBolla->movimento().flag_magazzino;
     c.vendita = TipoMovimento{r.magazzino && !bollaMuove, false};

@@ -268,6 +268,8 @@ std::optional<Refusal> creot(Database& db, Testata& t)
             return refusal(u"numero"_s, counters.missingMessage(key));
     }
     if (exists) {
+        // Held: a return blocked at another workstation meanwhile stays blocked.
+        lockRows(db, u"reste"_s, kKey, chiaveDocumento(rif));
         const QVariant fl1ts = scalar(db, u"SELECT fl1ts FROM reste WHERE "_s + kKey, chiaveDocumento(rif));
         if (fl1ts.toString() == u"T") return refusal(QString(), kNonModificabile);
     }
@@ -516,7 +518,8 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifReso& 
 std::optional<QString> bloccaSblocca(Database& db, const RifReso& rif)
 {
     Transaction tx(db);
-    Query q = run(db, u"SELECT fl1ts FROM reste WHERE "_s + kKey, chiaveDocumento(rif));
+    // Held: the mark changes from what is stored when it is changed.
+    Query q = readHeld(db, u"SELECT fl1ts FROM reste WHERE "_s + kKey, chiaveDocumento(rif));
     if (!q.next()) return std::nullopt;
     const bool era = q.text(u"fl1ts"_s) == u"T";
     QVariantMap v = chiaveDocumento(rif);
@@ -553,6 +556,13 @@ Documents::Fatture::EsitoTotali caltot(Database& db, const RifReso& rif, const Q
         out.refusal->style = Msg::Information;
         return out;
     }
+    // Totals written are those of the lines as stored then: the header is
+    // held before the lines are read, as a line save holds it.
+    std::optional<Transaction> tx;
+    if (scrivi) {
+        tx.emplace(db);
+        lockRows(db, u"reste"_s, kKey, chiaveDocumento(rif));
+    }
     const QList<QVariantMap> righe = leggiRighe(db, rif);
     const std::optional<QVariantMap> h = leggiTestata(db, rif);
     const AliquoteIva aliquote = AliquoteIva::carica(db);
@@ -568,9 +578,8 @@ Documents::Fatture::EsitoTotali caltot(Database& db, const RifReso& rif, const Q
     if (!scrivi || h->value(u"fl1ts"_s).toString() == u"T") return out;
     QVariantMap v = Documents::Fatture::campiTotali(out.totali, iva_bolli);
     v.insert(chiaveDocumento(rif));
-    Transaction tx(db);
     Documents::scriviRiga(db, u"reste"_s, kKey, v, true);
-    tx.commit();
+    tx->commit();
     return out;
 }
 

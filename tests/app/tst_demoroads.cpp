@@ -3,8 +3,9 @@
 // 15/06/2026: the school's delivery note invoiced, its electronic invoice
 // written and the invoice posted; the open supplier order loaded, confirmed
 // and a copy returned; a counter sale closed, the day archived and the
-// publisher statistics run over the counter's archive. Every figure is the
-// hand count written beside it.
+// publisher statistics run over the counter's archive; the catalogue update
+// waiting on the demo's service applied. Every figure is the hand count
+// written beside it.
 
 #include "app/schema.h"
 #include "app/setup.h"
@@ -16,6 +17,7 @@
 #include "documents/invoicecreation.h"
 #include "documents/noteinvoice.h"
 #include "documents/resi.h"
+#include "exchange/catalogueimport.h"
 #include "exchange/fatturapa.h"
 #include "printing/ddtprint.h"
 #include "purchasing/loadconfirm.h"
@@ -136,6 +138,36 @@ private slots:
         for (const QString& field : {s->indirizzo, s->cap, s->localita, s->pr, s->tel1, s->piva, s->iban})
             QVERIFY(!field.trimmed().isEmpty());
         QCOMPARE(value(u"SELECT COUNT(*) FROM utenti u JOIN anni a ON a.anno = u.annoc WHERE u.codutente = 1"_s).toInt(), 1);
+    }
+
+    // The catalogue update waiting on the demo's service ("SCARICA" in
+    // Aggiornamento catalogo Arianna): the title the counter sells, stored by
+    // its whole EAN, is updated, not doubled by one of its first 12
+    // characters; the two new titles are stored by their whole codes.
+    void catalogueUpdated()
+    {
+        const qint64 titles = value(u"SELECT COUNT(*) FROM articoli"_s).toLongLong();
+        const qint64 copies = stock(kPromessi);
+        QVERIFY(copies > 0);
+        struct Quiet final : Exchange::ImportSink {
+            QStringList shown;
+            void lines(const QStringList& l) override { shown += l; }
+        } sink;
+        Exchange::ImportOptions o;
+        o.mode = Exchange::ImportMode::Update;
+        o.fileName = u"pricat.std.00000002.0001.txt"_s;
+        o.path = qEnvironmentVariable("QUILLMAR_FIXTURES") + u"/exchange/arianna/"_s + o.fileName;
+        o.today = kOggi;
+        const Exchange::ImportResult r = Exchange::elabora_file(db(), o, sink);
+        QVERIFY2(r.outcome == Exchange::ImportResult::Outcome::Done, qPrintable(sink.shown.join(u'\n')));
+        QCOMPARE(r.riepilogo.nuovi, 2);
+        QCOMPARE(r.riepilogo.aggiornati, 1);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM articoli"_s).toLongLong(), titles + 2);
+        QCOMPARE(money(u"SELECT prezzo FROM articoli WHERE codart = :c"_s, {{u"c"_s, kPromessi}}), eur("14"));
+        QCOMPARE(stock(kPromessi), copies);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM articoli WHERE codart LIKE '978880466823%'"_s).toInt(), 1);
+        for (const QString& code : {u"9788812345678"_s, u"9791221234567"_s})
+            QCOMPARE(value(u"SELECT COUNT(*) FROM articoli WHERE codart = :c"_s, {{u"c"_s, code}}).toInt(), 1);
     }
 
     // Delivery note -> invoice -> electronic invoice -> posting.

@@ -4,7 +4,12 @@
 #include "columnsheetfixture.h"
 #include "db/transaction.h"
 #include "documents/columnsheet.h"
+#include "exchange/fatturapa.h"
+#include "fatturaxml.h"
 #include "workstations.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using namespace Documents::DdC;
@@ -323,10 +328,41 @@ private slots:
         QCOMPARE(value(u"SELECT COUNT(*) FROM numeri WHERE tipo = 'FA'"_s).toInt(), caso == u"nocounter" ? 0 : 1);
     }
 
+    // The e-invoice of a column-sheet invoice names the document its goods
+    // travelled with, as an invoice from a delivery note does: TD24, its
+    // number and date over the lines that came from it.
+    void electronicInvoiceNamesTheDocument()
+    {
+        rigaDdc(db(), 1, {2, 1});
+        QVERIFY(!elabora(db(), clock_, richiesta(4)).refusal);
+        run(db(), u"UPDATE utenti SET piva = '1234567897', indirizzo = 'VIA ROMA 1', cap = '00100', pr = 'RM' "
+                  "WHERE codutente = 1"_s);
+        run(db(), u"UPDATE utenti SET \"località\" = 'ROMA' WHERE codutente = 1"_s);
+        run(db(), u"UPDATE clienti SET indirizzo = 'VIA VERDI 3', cap = '20100', citta = 'MILANO', piva = '12345678903' "
+                  "WHERE codcliente IN (2, 4)"_s);
+        QTemporaryDir cartella;
+        const Exchange::EsitoFatturaXml e = Exchange::creaxml(db(), {1, 2026, 4, u"FA"_s},
+                                                              {u"01234567897"_s, cartella.path(), QString()},
+                                                              QDateTime(kOggi, QTime(10, 0)));
+        QVERIFY2(e.ok(), qPrintable(e.refusal ? e.refusal->message : QString()));
+        QFile f(e.percorso);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray xml = f.readAll();
+        QCOMPARE(Exchange::validaFatturaXml(xml), QString());
+        QCOMPARE(Exchange::controllaFatturaXml(xml, u"FATTIMM"_s), QString());
+        QCOMPARE(valori(xml, u"TipoDocumento"_s), QStringList{u"TD24"_s});
+        QCOMPARE(valori(xml, u"NumeroDDT"_s), QStringList{u"12"_s});
+        QCOMPARE(valori(xml, u"DataDDT"_s), QStringList{u"2026-03-15"_s});
+        QCOMPARE(valori(xml, u"RiferimentoNumeroLinea"_s), (QStringList{u"2"_s, u"3"_s}));
+        QCOMPARE(valori(xml, u"RiferimentoTesto"_s), QStringList{u"RIF. DDC N° 12  DEL  15/03/2026"_s});
+    }
+
     void headerAndTotals()
     {
-        // 10 x 10,00 at 4% and 10 x 5,00 at 22%: 100,00 + 4,00 and 50,00 + 11,00.
+        // 10 x 10,00 exempt and 10 x 5,00 at 22%: 100,00 and 50,00 + 11,00;
+        // the exempt 100,00 owe the stamp duty.
         run(db(), u"UPDATE listi01 SET przart = 100000 WHERE codart = :c"_s, {{u"c"_s, kTitoloA}});
+        run(db(), u"UPDATE articoli SET ivart = '50' WHERE codart = :c"_s, {{u"c"_s, kTitoloA}});
         run(db(), u"UPDATE listi01 SET przart = 50000 WHERE codart = :c"_s, {{u"c"_s, kTitoloB}});
         run(db(), u"UPDATE articoli SET ivart = '22' WHERE codart = :c"_s, {{u"c"_s, kTitoloB}});
         run(db(), u"UPDATE ddctes SET dscsede = :s"_s, {{u"s"_s, QString(40, u'S') + QString(20, u'X')}});
@@ -339,8 +375,9 @@ private slots:
         QVERIFY(!e.refusal);
         QCOMPARE(e.numero, 4);
         QCOMPARE(currencyFromVariant(header(u"totimp"_s, 4)), eur("150"));
-        QCOMPARE(currencyFromVariant(header(u"totiva"_s, 4)), eur("15"));
-        QCOMPARE(currencyFromVariant(header(u"totale"_s, 4)), eur("179,20"));
+        QCOMPARE(currencyFromVariant(header(u"totiva"_s, 4)), eur("11"));
+        QCOMPARE(currencyFromVariant(header(u"bolli"_s, 4)), eur("2"));
+        QCOMPARE(currencyFromVariant(header(u"totale"_s, 4)), eur("175,20"));
         QCOMPARE(currencyFromVariant(header(u"spese"_s, 4)), eur("10"));
         QCOMPARE(currencyFromVariant(header(u"imspes"_s, 4)), eur("2,20"));
         QCOMPARE(currencyFromVariant(header(u"imp02"_s, 4)), eur("50"));

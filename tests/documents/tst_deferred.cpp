@@ -389,8 +389,9 @@ private slots:
         QVERIFY(!e.refusal);
         QCOMPARE(column(u"SELECT bns FROM fatmo ORDER BY bns"_s),
                  (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s}));
+        // Each note's reference row and its text row stay text rows.
         QCOMPARE(column(u"SELECT tipmov FROM fatmo ORDER BY bns"_s),
-                 (QStringList{u"NO"_s, u"AR"_s, u"AR"_s, u"AR"_s, u"NO"_s, u"AR"_s, u"AR"_s}));
+                 (QStringList{u"NO"_s, u"AR"_s, u"AR"_s, u"NO"_s, u"NO"_s, u"AR"_s, u"AR"_s}));
         QCOMPARE(value(u"SELECT descrizione FROM fatmo WHERE bns = 1"_s).toString(), u"Rif. DDT N° 57  Del  03/03/2026"_s);
         QCOMPARE(rigaRiferimento(57, QDate(2024, 3, 3)), u"Rif. DDT N° 57  Del  03/03/2024"_s);
         QCOMPARE(column(u"SELECT numbo FROM fatmo ORDER BY bns"_s),
@@ -445,13 +446,21 @@ private slots:
         RigaBolla omaggio = titolo(1, "15");
         omaggio.bflag1 = u"O"_s;
         addNote(db(), 1, 4, QDate(2026, 3, 1), {titolo(1, "10", "04"), titolo(1, "20", "22"), omaggio});
+        // Customer 4 pays stamp duty: on the exempt 80,00 of its second
+        // invoice, not on the first, which carries VAT only.
+        addNote(db(), 2, 4, QDate(2026, 3, 1), {titolo(1, "80", "50")});
+        run(db(), u"UPDATE bolte SET cliente = 2 WHERE numero = 2"_s);
+        run(db(), u"UPDATE clienti SET bolli = 'S', impbol = 20000 WHERE codcliente = 2"_s);
         const EsitoFatture e = invoice(selezione());
         QVERIFY(!e.refusal);
-        const QVariantMap h = *Documents::leggiTestata(db(), u"fatte"_s, u"numero = 4"_s, {});
+        const QVariantMap h = *Documents::leggiTestata(db(), u"fatte"_s, u"numero = 5"_s, {});
         QCOMPARE(currencyFromVariant(h.value(u"totimp"_s)), eur("30"));
         QCOMPARE(currencyFromVariant(h.value(u"totiva"_s)), eur("4,80"));
-        QCOMPARE(currencyFromVariant(h.value(u"bolli"_s)), eur("2"));
-        QCOMPARE(currencyFromVariant(h.value(u"totale"_s)), eur("36,80"));
+        QCOMPARE(currencyFromVariant(h.value(u"bolli"_s)), Currency());
+        QCOMPARE(currencyFromVariant(h.value(u"totale"_s)), eur("34,80"));
+        const QVariantMap esente = *Documents::leggiTestata(db(), u"fatte"_s, u"numero = 4"_s, {});
+        QCOMPARE(currencyFromVariant(esente.value(u"bolli"_s)), eur("2"));
+        QCOMPARE(currencyFromVariant(esente.value(u"totale"_s)), eur("82"));
         QCOMPARE(h.value(u"iva01"_s).toString(), u"04"_s);
         QCOMPARE(h.value(u"iva02"_s).toString(), u"22"_s);
         QCOMPARE(currencyFromVariant(h.value(u"imp02"_s)), eur("20"));

@@ -526,10 +526,19 @@ private slots:
         EsitoTotali e = caltot(db(), t.rif, QString(), QString(), false);
         QCOMPARE(e.totali.totale, eur("104"));
         QCOMPARE(value(u"SELECT totale FROM fatte WHERE numero = 4"_s).toLongLong(), 999);
-        // `cal` rewrites them; a stamp duty that is no number is refused.
+        // `cal` rewrites them; a stamp duty that is no number is refused; a
+        // 4 % invoice owes none and is charged none.
         QCOMPARE(caltot(db(), t.rif, u"abc"_s, QString(), true).refusal->message, kBolli);
         QVERIFY(!caltot(db(), t.rif, u"2"_s, u"22"_s, true).refusal);
-        QCOMPARE(currencyFromVariant(value(u"SELECT totale FROM fatte WHERE numero = 4"_s)), eur("106,44"));
+        QCOMPARE(currencyFromVariant(value(u"SELECT totale FROM fatte WHERE numero = 4"_s)), eur("104"));
+        QCOMPARE(currencyFromVariant(value(u"SELECT bolli FROM fatte WHERE numero = 4"_s)), Currency());
+        // With 80,00 exempt it owes it: 104 + 80 + 2 + its VAT 0,44.
+        Riga esente = riga(kTitoloB, u"1"_s, u"80"_s);
+        esente.iva = u"50"_s;
+        QVERIFY(!save(t, esente).refusal);
+        QVERIFY(!caltot(db(), t.rif, u"2"_s, u"22"_s, true).refusal);
+        QCOMPARE(currencyFromVariant(value(u"SELECT totale FROM fatte WHERE numero = 4"_s)), eur("186,44"));
+        QCOMPARE(currencyFromVariant(value(u"SELECT bolli FROM fatte WHERE numero = 4"_s)), eur("2"));
         QCOMPARE(value(u"SELECT iva01 FROM fatte WHERE numero = 4"_s).toString(), u"04"_s);
         // No lines: a zero summary and totals are stored.
         run(db(), u"DELETE FROM fatmo"_s);

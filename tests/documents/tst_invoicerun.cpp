@@ -53,7 +53,8 @@ private:
         AliquoteIva a;
         a.aggiungi({u"22"_s, u"Aliquota 22"_s, 22, {}});
         a.aggiungi({u"04"_s, u"Aliquota 4"_s, 4, {}});
-        a.aggiungi({u"00"_s, u"Esente"_s, 0, {}});
+        a.aggiungi({u"00"_s, u"Esente"_s, 0, {}, u"N4"_s});
+        a.aggiungi({u"74"_s, u"Non imponibile art. 8"_s, 0, {}, u"N3.1"_s});
         return a;
     }
 
@@ -225,6 +226,46 @@ private slots:
         QCOMPARE(f.value(u"bolli"_s).value<Currency>(), eur(bolli));
         QCOMPARE(f.value(u"iva07"_s).toString(), u"  "_s);
         QCOMPARE(f.value(u"imp01"_s).value<Currency>(), r.totals.vendite[0].imponibile);   // four decimals kept
+    }
+
+    // The customer's stamp duty is charged only on an invoice that owes it:
+    // more than 77,47 of amounts without VAT (exempt here), a charge under
+    // an exempt code among them; none for VAT or exports.
+    void stampDutyOnlyWhereOwed_data()
+    {
+        QTest::addColumn<QStringList>("lines");   // "code amount kind"
+        QTest::addColumn<QString>("spese");
+        QTest::addColumn<QString>("ivaspe");
+        QTest::addColumn<QString>("bolli");
+        QTest::newRow("77,48 exempt") << QStringList{u"00 77,48 V"_s} << u"0"_s << u"  "_s << u"2"_s;
+        QTest::newRow("77,47 exempt") << QStringList{u"00 77,47 V"_s} << u"0"_s << u"  "_s << u"0"_s;
+        QTest::newRow("exempt free copies count") << QStringList{u"00 40 V"_s, u"00 40 O"_s} << u"0"_s << u"  "_s << u"2"_s;
+        QTest::newRow("a charge under an exempt code") << QStringList{u"00 70 V"_s} << u"10"_s << u"00"_s << u"2"_s;
+        QTest::newRow("a charge with VAT") << QStringList{u"00 70 V"_s} << u"10"_s << u"22"_s << u"0"_s;
+        QTest::newRow("VAT only") << QStringList{u"04 100 V"_s} << u"0"_s << u"  "_s << u"0"_s;
+        QTest::newRow("export") << QStringList{u"74 100 V"_s} << u"0"_s << u"  "_s << u"0"_s;
+        QTest::newRow("credit note") << QStringList{u"00 -100 V"_s} << u"0"_s << u"  "_s << u"2"_s;
+    }
+    void stampDutyOnlyWhereOwed()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, spese);
+        QFETCH(QString, ivaspe);
+        QFETCH(QString, bolli);
+        const AliquoteIva a = rates();
+        CastellettoIva c(a);
+        Currency merce;
+        for (const QString& l : lines) {
+            const QStringList p = l.split(u' ');
+            QVERIFY(!addToSummary(c, p[0], eur(p[1]), p[2].at(0)));
+            if (p[2] == u"V"_s) merce += eur(p[1]);
+        }
+        const TotalsResult r = Documents::InvoiceRun::totals(c, Charges{eur(u"2"_s), eur(spese), ivaspe}, a);
+        QVERIFY(r.ok());
+        QCOMPARE(r.totals.bolli, eur(bolli));
+        QCOMPARE(totalFields(r.totals).value(u"bolli"_s).value<Currency>(), eur(bolli));
+        QCOMPARE(r.totals.totale, r.totals.totimp + r.totals.totiva + eur(bolli) + eur(spese) + r.totals.imspes);
+        QCOMPARE(r.totals.totimp, merce);
     }
 
     void refusedLineStopsTheTotals()

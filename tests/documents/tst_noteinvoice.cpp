@@ -269,7 +269,7 @@ private slots:
             QCOMPARE(f.value(u"numbo"_s).toLongLong(), 1);
             QCOMPARE(f.value(u"annobo"_s).toLongLong(), 2026);
             QCOMPARE(f.value(u"codtipdocbo"_s).toString(), u"B6"_s);
-            QVERIFY(f.value(u"databo"_s).isNull());
+            QCOMPARE(f.value(u"databo"_s).toDate(), kOggi);   // the note's date, which the invoice names
             QCOMPARE(f.value(u"bdator"_s).toDate(), kOggi);
             QCOMPARE(f.value(u"colli"_s).toLongLong(), 10);
         }
@@ -551,8 +551,26 @@ private slots:
         QCOMPARE(h.currency(u"totiva"_s), eur("14,80"));   // 1,6002 + 13,20
         QCOMPARE(h.currency(u"imspes"_s), eur("2,20"));
         QCOMPARE(h.currency(u"spese"_s), eur("10"));
+        // Goods with VAT owe no stamp duty: the customer's 2,00 is not charged.
+        QCOMPARE(h.currency(u"bolli"_s), Currency());
+        QCOMPARE(h.currency(u"totale"_s), eur("127"));   // 100 + 14,80 + 10 + 2,20
+    }
+
+    // Exempt goods over 77,47 owe the stamp duty: the customer's is charged.
+    void stampDutyWhereOwed()
+    {
+        storeNote(1);
+        Linea a;
+        a.iva = u"50"_s;
+        a.prezzo = "8";   // 10 x 8,00
+        storeLine(1, a);
+        Richiesta r = request(1);
+        r.testata.bolli = eur("2");
+        QVERIFY(!invoice(r).refusal);
+        Query h = run(db(), u"SELECT * FROM fatte WHERE numero = 4"_s);
+        QVERIFY(h.next());
         QCOMPARE(h.currency(u"bolli"_s), eur("2"));
-        QCOMPARE(h.currency(u"totale"_s), eur("129"));   // 100 + 14,80 + 2 + 10 + 2,20
+        QCOMPARE(h.currency(u"totale"_s), eur("82"));
     }
 
     // --- Stock -------------------------------------------------------------------------

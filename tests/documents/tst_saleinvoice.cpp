@@ -269,7 +269,8 @@ private slots:
         QTest::addColumn<QString>("totimp");
         QTest::addColumn<QString>("imspes");
         QTest::addColumn<QString>("totale");
-        QTest::newRow("stamp duty") << u"100,005"_s << u"00"_s << u"2"_s << u"0"_s << u"22"_s << u"100"_s << u"0"_s << u"102"_s;
+        // Exempt goods over 77,47 owe the stamp duty; goods with VAT owe none.
+        QTest::newRow("stamp duty") << u"100,005"_s << u"50"_s << u"2"_s << u"0"_s << u"22"_s << u"100"_s << u"0"_s << u"102"_s;
         QTest::newRow("charge at 22") << u"100"_s << u"00"_s << u"0"_s << u"10"_s << u"22"_s << u"100"_s << u"2,20"_s
                                       << u"112,20"_s;
         QTest::newRow("charge without VAT") << u"100"_s << u"00"_s << u"0"_s << u"10"_s << u"  "_s << u"100"_s << u"0"_s

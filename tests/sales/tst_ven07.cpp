@@ -72,6 +72,7 @@ private slots:
     void owedVoucherOnReopening();
     void deletion();
     void saleInDoubtIsFrozen();
+    void appBoxFrozenWhileInDoubt();
     void saleDiscountAndGrid();
     void invoicing();
     void titleSearch();
@@ -653,6 +654,38 @@ void TestVen07::saleInDoubtIsFrozen()
     QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), 1);
     QCOMPARE(shop(db), before);
     QCOMPARE(w->numerw->text(), u"1"_s);
+}
+
+void TestVen07::appBoxFrozenWhileInDoubt()
+{
+    // The full receipt went out without "App" and its reply was lost: the box
+    // cannot be ticked, and the sale reopened shows it as the receipt was sent
+    // (an App receipt in doubt shows it ticked). Closed again, the receipt is
+    // handed the box as it was sent.
+    Database& db = inst_->db();
+    Ven07* w = open();
+    scan(w, kUno);
+    Sales::segnaDubbio(db, Sales::SaleTables::per(1), {1, 2026, 1}, {0, eur("19"), Sales::TipoScontrino::Intero});
+    msgs_.shown.clear();
+    QTest::mouseClick(w->appF, Qt::LeftButton);
+    QVERIFY(!w->appF->isChecked());
+    QCOMPARE(msgs_.lastPrompt(), Sales::venditaInDubbio(1));
+    QCOMPARE(msgs_.shown.last().style, int(Msg::Critical));
+    receipt_->next = {Sales::ReceiptOutcome::Status::Printed, QString()};
+    QTest::mouseClick(w->Command8, Qt::LeftButton);
+    QCOMPARE(receipt_->calls, 1);
+    QVERIFY(!receipt_->last.app);
+
+    // An App receipt in doubt: the sale reopened shows the box ticked, and it stays so.
+    scan(w, kZero);
+    const Sales::SaleKey second = w->chiave();
+    Sales::segnaDubbio(db, Sales::SaleTables::per(1), second, {0, eur("19"), Sales::TipoScontrino::App});
+    closeAll();
+    w = openSale(second.numero);
+    QVERIFY(w->appF->isChecked());
+    QTest::mouseClick(w->appF, Qt::LeftButton);
+    QVERIFY(w->appF->isChecked());
+    QCOMPARE(msgs_.lastPrompt(), Sales::venditaInDubbio(second.numero));
 }
 
 void TestVen07::saleDiscountAndGrid()
