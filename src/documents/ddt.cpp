@@ -324,9 +324,7 @@ std::optional<Refusal> creot(Database& db, Testata& t)
 
 Currency totaleRiga(Currency prezzo, qint64 quantita, qint64 colli, double sconto)
 {
-    Currency totale = (prezzo * (colli != 0 ? colli : quantita)).rounded(2);
-    if (sconto != 0) totale -= (totale * Currency::fromDouble(sconto)).mulDiv(1, 100).rounded(2);
-    return totale;
+    return importoRiga(prezzo, colli != 0 ? colli : quantita, sconto);
 }
 
 EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBolla& tipo, const Riga& r)

@@ -32,23 +32,17 @@ TotaliMerce totali(const QList<LineaIva>& lines, Database& db)
 {
     TotaliMerce t;
     t.righe = !lines.isEmpty();
-    const AliquoteIva aliquote = AliquoteIva::carica(db);
-    CastellettoIva c(aliquote);
-    c.azzera();
-    for (const LineaIva& l : lines) {
-        t.imponibile += l.totrig;
-        if (l.totrig.isZero()) continue;
-        const QString kind = l.bflag1.trimmed().isEmpty() ? u"V"_s : l.bflag1;
-        c.aggiungi(l.iva, l.totrig, kind.at(0));
-        if (!c.ok()) {
-            t.errore = c.errore();
-            return t;
-        }
+    QList<RigaImporto> importi;
+    for (const LineaIva& l : lines) importi.append(RigaImporto::di(l.iva, l.bflag1, l.totrig));
+    // The note's figures, as its valued print shows them.
+    const FigureDocumento f = figureDocumento(AliquoteIva::carica(db), importi);
+    if (!f.ok()) {
+        t.errore = f.errore;
+        return t;
     }
-    for (const SlotIva& s : c.vendite()) t.iva += s.imposta;
-    t.imponibile = CastellettoIva::alCentesimo(t.imponibile);
-    t.iva = CastellettoIva::alCentesimo(t.iva);
-    t.totale = t.imponibile + t.iva;
+    t.imponibile = f.imponibile;
+    t.iva = f.imposta;
+    t.totale = f.totale;
     return t;
 }
 

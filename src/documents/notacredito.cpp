@@ -440,22 +440,18 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifNota& 
 Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe)
 {
     Totali t;
-    CastellettoIva c(aliquote);
+    QList<RigaImporto> importi;
     for (const QVariantMap& r : righe) {
         t.quantita += r.value(u"Quantita"_s).toLongLong();
-        const Currency totale = Currency::fromUnits(r.value(u"Totale"_s).toLongLong());
-        if (!totale.isZero()) c.aggiungi(r.value(u"iva"_s).toString(), totale, u'V');
+        importi.append(RigaImporto{r.value(u"iva"_s).toString(), u'V', currencyFromVariant(r.value(u"Totale"_s))});
     }
-    t.errore = c.errore();
-    t.slot = c.vendite();
-    Currency s1, s2;
-    for (const SlotIva& s : t.slot) {
-        s1 += s.imponibile;
-        s2 += s.imposta;
-    }
-    t.imponibile = CastellettoIva::alCentesimo(s1);
-    t.imposta = CastellettoIva::alCentesimo(s2);
-    t.totale = t.imponibile + t.imposta;
+    // The documents' one arithmetic: each line and each slot to the cent.
+    const FigureDocumento f = figureDocumento(aliquote, importi);
+    t.errore = f.errore;
+    t.slot = f.vendite;
+    t.imponibile = f.imponibile;
+    t.imposta = f.imposta;
+    t.totale = f.totale;
     return t;
 }
 

@@ -534,12 +534,11 @@ std::optional<QString> bloccaSblocca(Database& db, const RifReso& rif)
 Documents::Fatture::Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Currency bolli,
                         const QString& iva_bolli, Currency spese, Currency imspes)
 {
-    // The invoice's totals read the price and the VAT code under their own names.
+    // The invoice's totals read the VAT code under its own name; a line
+    // counts at its stored amount.
     QList<QVariantMap> viste;
     viste.reserve(righe.size());
     for (QVariantMap r : righe) {
-        const qint64 secondo = r.value(u"PrezzoP"_s).toLongLong();
-        if (secondo != 0) r.insert(u"Prezzo"_s, secondo);
         r.insert(u"Iva"_s, r.value(u"iva"_s));
         viste.append(r);
     }
