@@ -38,11 +38,7 @@ bool headerExists(Database& db, const RifBolla& r)
 
 std::optional<qint64> whole(const QString& text, bool emptyIsNumber)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return emptyIsNumber ? std::optional<qint64>(0) : std::nullopt;
-    const std::optional<Currency> c = typedAmount(t);
-    if (!c || c->units() % Currency::Scale != 0) return std::nullopt;
-    return c->units() / Currency::Scale;
+    return readWhole(text, {.kind = NumberKind::Quantity, .emptyIsZero = emptyIsNumber});
 }
 
 Refusal refusal(const QString& column, const QString& message, int style = Msg::Critical)
@@ -149,7 +145,7 @@ Anagrafica anagr(Database& db, qint32 cliente, qint16 sede, const QString& codli
     if (c.next()) {
         a.cliente = true;
         a.dsccliente = c.text(u"dsccliente"_s);
-        a.sconto = c.number(u"sconto"_s);
+        a.sconto = c.currency(u"sconto"_s).toDouble();   // stored in ten-thousandths
         a.codlis = c.text(u"codlis"_s);
         a.agente = qint32(c.integer(u"agente"_s));
         a.codpagamento = qint32(c.integer(u"codpagamento"_s));
@@ -324,9 +320,7 @@ std::optional<Refusal> creot(Database& db, Testata& t)
 
 Currency totaleRiga(Currency prezzo, qint64 quantita, qint64 colli, double sconto)
 {
-    Currency totale = (prezzo * (colli != 0 ? colli : quantita)).rounded(2);
-    if (sconto != 0) totale -= (totale * Currency::fromDouble(sconto)).mulDiv(1, 100).rounded(2);
-    return totale;
+    return importoRiga(prezzo, colli != 0 ? colli : quantita, sconto);
 }
 
 EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBolla& tipo, const Riga& r)
@@ -337,7 +331,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
         return out;
     };
     if (t.stato_bolla != u"B") return refuse(QString(), kNonModificabile);
-    const std::optional<Currency> prezzo = typedAmountOrZero(r.prezzo);
+    const std::optional<Currency> prezzo = readNumber(r.prezzo, {.kind = NumberKind::Price, .emptyIsZero = true});
     if (!prezzo) return refuse(u"prezzo"_s, kPrezzo, Msg::Information);
     const std::optional<qint64> quantita = whole(r.quantita, false);
     if (!quantita) return refuse(u"quantita"_s, kQuantita, Msg::Information);
@@ -345,7 +339,13 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
     const std::optional<Currency> scontoC = typedDiscount(r.sconto, true);
     if (!scontoC) return refuse(u"sconto"_s, kSconto, Msg::Information);
     const double sconto = scontoC->toDouble();
-    const qint64 colli = whole(r.colli, true).value_or(0);
+    // The copies to invoice: none to all those delivered, with their sign.
+    const std::optional<qint64> colli =
+        readWhole(r.colli, {.kind = NumberKind::Quantity,
+                            .emptyIsZero = true,
+                            .lowest = Currency::fromWhole(std::min<qint64>(0, *quantita)),
+                            .highest = Currency::fromWhole(std::max<qint64>(0, *quantita))});
+    if (!colli) return refuse(u"colli"_s, kQuantita, Msg::Information);
     const QString iva = r.iva.trimmed().isEmpty() ? u"0"_s : r.iva;
     // The row kinds: V sale, O free copy, S goods discount; upper-cased.
     const QString stato = r.stato.trimmed().isEmpty() ? u"V"_s : r.stato.trimmed().toUpper();
@@ -396,9 +396,9 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
         }
         v.insert(u"bdator"_s, t.dataor);
         v.insert(u"przpro"_s, QVariant::fromValue(Currency()));
-        v.insert(u"colli"_s, colli);
+        v.insert(u"colli"_s, *colli);
         v.insert(u"lotto"_s, r.lotto.left(15));
-        v.insert(u"totrig"_s, QVariant::fromValue(totaleRiga(*prezzo, *quantita, colli, sconto)));
+        v.insert(u"totrig"_s, QVariant::fromValue(totaleRiga(*prezzo, *quantita, *colli, sconto)));
         v.insert(u"sconto"_s, sconto);
         v.insert(u"eanrig"_s, r.eanrig.left(13));
         v.insert(u"bflag2"_s, u"B"_s);

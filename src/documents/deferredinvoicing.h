@@ -74,6 +74,7 @@ struct Selezione {
     QString serie_num_fatt;   // the numbering series of that type
     QString codcli, codsed;   // customer and site code boxes ("" or "0": all)
     QString annofa, numfa;    // "Anno", "Primo Numero"
+    QString iva_bolli;        // the company's stamp-duty VAT code
 };
 
 // The customer and site the code boxes name, as looked up.

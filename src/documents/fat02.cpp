@@ -1,6 +1,7 @@
 #include "documents/fat02.h"
 
 #include "core/boxvalues.h"
+#include "db/query.h"
 #include "core/dates.h"
 #include "documents/documentview.h"
 #include "documents/scelta.h"
@@ -24,12 +25,12 @@ const int kYesNoStop = Msg::YesNo | Msg::Critical | Msg::DefaultButton2;   // No
 
 QString money(qint64 units)
 {
-    return Currency::fromUnits(units).format(u"###0.00");
+    return boxText(Currency::fromUnits(units), NumberKind::Price);
 }
 
 QString number(double v)
 {
-    return QString::number(v).replace(u'.', u',');
+    return boxText(v, NumberKind::Discount);
 }
 
 } // namespace
@@ -493,7 +494,7 @@ bool Fat02::eventFilter(QObject* watched, QEvent* event)
         } else {
             r.handBack = HandBack(this, [this, party](const Choice& c) {
                 party(c, u"codcliente"_s, u"dsccliente"_s);
-                sconto_cliente_ = c.value(u"sconto"_s).toDouble();
+                sconto_cliente_ = currencyFromVariant(c.value(u"sconto"_s)).toDouble();   // stored in ten-thousandths
             });
             r.values.insert(u"cod_cliente"_s, qint32(leadingWhole(codcliw->text())));
         }

@@ -216,7 +216,8 @@ struct EsitoRiga : Outcome {
 // meanwhile is refused (kModificatoAltrove), nothing written.
 EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFattura& tipo, const Riga& riga,
                     const QString& iva_bolli);
-// The line amount: price x quantity less the discount, not rounded.
+// The line amount as every document stores it (importoRiga): price x
+// quantity to the cent, less the discount to the cent.
 Currency totaleRiga(Currency prezzo, qint64 colli, double sconto);
 
 // The selected line deleted, its copies given back, the totals rewritten;
@@ -251,15 +252,17 @@ struct Totali {
     std::array<RigaPannello, 5> pannello;
     qint32 prossimaRiga = 1;
     QString errore;          // the first line the VAT summary refused
+    FigureDocumento figure;  // the figures all of the above come from
 };
-// `caltot` on the lines: the VAT summary (seven sale and seven free-copy
-// codes in order of first appearance), each slot to the cent by the
-// summary's rule (CastellettoIva::alCentesimo, a half cent to the even cent),
-// the stamp duty with its VAT to the cent (code `iva_bolli`), the transport
-// charge and its VAT as stored. Every invoice total comes from here: the
-// editor's, the header confirmation's, the returns'. With `omaggiDedotti` each free-copy amount is
-// taken off the taxable amount of the sale code it shares (none when no sale
-// line has its code) before that code's VAT is worked out.
+// `caltot` on the lines: the document's figures (figureDocumento: each line
+// to the cent as stored, each code's taxable amount the sum of its lines and
+// its VAT to the cent, free copies' VAT charged), the stamp duty with its VAT
+// (code `iva_bolli`), the transport charge and its VAT as stored. Every
+// invoice total comes from here: the editor's, the header confirmation's,
+// the returns'; the runs store the same figures. With `omaggiDedotti` each
+// free-copy amount is taken off the taxable amount of the sale code it
+// shares (none when no sale line has its code) before that code's VAT is
+// worked out.
 Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Currency bolli, const QString& iva_bolli,
                Currency spese, Currency imspes, bool omaggiDedotti = false);
 // The header fields the totals are stored in (imp01.., ims01.., iva01..,

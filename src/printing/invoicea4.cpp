@@ -406,21 +406,16 @@ private:
         }
     }
 
-    // VAT summary and transport charge.
+    // VAT summary: sold slots, free copies, transport charge, stamp duty.
     void riepilogo(const FatturaA4& f)
     {
         QList<int> numbers;
         QList<const RiepilogoA4*> rows;
-        for (qsizetype n = 0; n < f.slot.size() && n < 7; ++n)
-            if (f.slot[n]) {
-                numbers.append(int(n) + 1);
-                rows.append(&*f.slot[n]);
-            }
-        if (f.spese) {
-            numbers.append(8);
-            rows.append(&*f.spese);
-            if (f.spese->descrizione && !v_.precedente) at(470, 521, f.spese->imponibile.format(u"##0.00"));
+        for (const FatturaA4::RigaStampata& r : f.righeRiepilogo()) {
+            numbers.append(r.numero);
+            rows.append(r.riga);
         }
+        if (f.spese && f.spese->descrizione && !v_.precedente) at(470, 521, f.spese->imponibile.format(u"##0.00"));
         const QList<PostoRiepilogo> places = posizioniRiepilogo(numbers);
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const RiepilogoA4& r = *rows[i];
@@ -445,6 +440,18 @@ private:
 
 } // namespace
 
+QList<FatturaA4::RigaStampata> FatturaA4::righeRiepilogo() const
+{
+    QList<RigaStampata> out;
+    for (qsizetype n = 0; n < slot.size() && n < 7; ++n)
+        if (slot[n]) out.append({int(n) + 1, &*slot[n]});
+    int dopo = 8;
+    for (const RiepilogoA4& o : omaggi) out.append({dopo++, &o, true});
+    if (spese) out.append({dopo++, &*spese});
+    if (bolli_iva) out.append({dopo++, &*bolli_iva});
+    return out;
+}
+
 VarianteA4 variantePrecedente()
 {
     VarianteA4 v;
@@ -459,8 +466,16 @@ QList<PostoRiepilogo> posizioniRiepilogo(const QList<int>& rows)
     QList<PostoRiepilogo> places;
     const qsizetype after = std::count_if(rows.begin(), rows.end(), [](int n) { return n > 3; });
     if (rows.size() > 7) {
-        // Seven rates and the charge: smaller and nearer, to end inside the box.
-        for (qsizetype i = 0; i < rows.size(); ++i) places.append({518.0 + 6.5 * i, 7});
+        // Every row inside the box: its top from 518, the last baseline (0.75
+        // of the size below its top, in these units) above 572, each row's
+        // letters clear of the next (0.8 of the size).
+        const double gaps = double(rows.size() - 1);
+        double size = 8, step = 7;
+        for (; size > 4; size -= 0.5) {
+            step = std::min(7.0, std::floor((571.5 - 518 - 0.75 * size) / gaps * 2) / 2);
+            if (step >= 0.8 * size) break;
+        }
+        for (qsizetype i = 0; i < rows.size(); ++i) places.append({518.0 + step * double(i), size});
         return places;
     }
     if (after > 2) {

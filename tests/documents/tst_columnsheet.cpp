@@ -37,7 +37,7 @@ private:
             run(db(), u"INSERT INTO ddctab (colonna, articolo) VALUES (:c, :a)"_s, {{u"c"_s, colonna}, {u"a"_s, articolo}});
     }
     // The line step for document 12 as invoice 50 of FA, dated today.
-    std::optional<Refusal> righe(CastellettoIva& c, bool magazzino = true)
+    std::optional<Refusal> righe(QList<RigaImporto>& c, bool magazzino = true)
     {
         RigheFattura f;
         f.codutente = 1;
@@ -56,7 +56,7 @@ private:
         const Titoli tit = mappaColonne(db());
         if (auto r = controllaTitoli(db(), tit, tot)) return r;
         Documents::InvoiceRun::InvoiceWriter writer(db());
-        auto r = scriviRighe(db(), writer, stock, c, f, tit, tot);
+        auto r = scriviRighe(db(), writer, stock, AliquoteIva::carica(db()), c, f, tit, tot);
         if (!r) t.commit();
         return r;
     }
@@ -173,7 +173,7 @@ private slots:
         rigaDdc(db(), 2, {2, 0, 0});
         const qint64 gia = value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong();
         const AliquoteIva aliquote = AliquoteIva::carica(db());
-        CastellettoIva c(aliquote);
+        QList<RigaImporto> c;
         QVERIFY(!righe(c));
         // Reference at 1, column 1 at 2, column 3 at 4 (C from its cost), none for column 2.
         QCOMPARE(lines(), (QStringList{u"1::0:0,00:0,00"_s, u"2:9788804668237:5:15,00:75,00"_s,
@@ -191,15 +191,15 @@ private slots:
                                            {{u"c"_s, kTitoloC}})),
                  eur("7,20"));
         // The summary: 75,00 + 36,00 at 4%.
-        QCOMPARE(c.vendite()[0].codice, u"04"_s);
-        QCOMPARE(c.vendite()[0].imponibile, eur("111"));
+        const FigureDocumento figure = figureDocumento(aliquote, c);
+        QCOMPARE(figure.vendite[0].codice, u"04"_s);
+        QCOMPARE(figure.vendite[0].imponibile, eur("111"));
     }
 
     void noStockWhenTypeMovesNone()
     {
         rigaDdc(db(), 1, {2});
-        const AliquoteIva aliquote = AliquoteIva::carica(db());
-        CastellettoIva c(aliquote);
+        QList<RigaImporto> c;
         QVERIFY(!righe(c, false));
         QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong(), 10);
     }
@@ -238,8 +238,7 @@ private slots:
         run(db(), u"DELETE FROM listi01 WHERE codart = :c"_s, {{u"c"_s, kTitoloA}});
         run(db(), u"UPDATE articoli SET cofart = 99000 WHERE codart = :c"_s, {{u"c"_s, kTitoloA}});
         rigaDdc(db(), 1, {0, 2, 0, 0, 3});
-        const AliquoteIva aliquote = AliquoteIva::carica(db());
-        CastellettoIva c(aliquote);
+        QList<RigaImporto> c;
         QVERIFY(!righe(c));
         QCOMPARE(lines(), (QStringList{u"1::0:0,00:0,00"_s, u"3:9788804668237:2:9,90:19,80"_s,
                                        u"6:9788804668237:3:9,90:29,70"_s}));
@@ -254,8 +253,7 @@ private slots:
         run(db(), u"UPDATE listi01 SET przart = 8350 WHERE codart = :c"_s, {{u"c"_s, kTitoloA}});
         run(db(), u"UPDATE listi01 SET przart = 8450 WHERE codart = :c"_s, {{u"c"_s, kTitoloB}});
         rigaDdc(db(), 1, {3, 3});
-        const AliquoteIva aliquote = AliquoteIva::carica(db());
-        CastellettoIva c(aliquote);
+        QList<RigaImporto> c;
         QVERIFY(!righe(c));
         QCOMPARE(currencyFromVariant(value(u"SELECT totrig FROM fatmo WHERE bns = 2"_s)), eur("2,50"));
         QCOMPARE(currencyFromVariant(value(u"SELECT totrig FROM fatmo WHERE bns = 3"_s)), eur("2,54"));
@@ -375,7 +373,8 @@ private slots:
         QVERIFY(!e.refusal);
         QCOMPARE(e.numero, 4);
         QCOMPARE(currencyFromVariant(header(u"totimp"_s, 4)), eur("150"));
-        QCOMPARE(currencyFromVariant(header(u"totiva"_s, 4)), eur("11"));
+        // The charge's VAT in the VAT total, as the invoice's editor counts it.
+        QCOMPARE(currencyFromVariant(header(u"totiva"_s, 4)), eur("13,20"));
         QCOMPARE(currencyFromVariant(header(u"bolli"_s, 4)), eur("2"));
         QCOMPARE(currencyFromVariant(header(u"totale"_s, 4)), eur("175,20"));
         QCOMPARE(currencyFromVariant(header(u"spese"_s, 4)), eur("10"));
@@ -442,8 +441,7 @@ private slots:
         // A title missing from the catalogue is named; an unknown VAT code stops the lines.
         mappa({{1, u"NONESISTE"_s}});
         rigaDdc(db(), 1, {1});
-        const AliquoteIva aliquote = AliquoteIva::carica(db());
-        CastellettoIva c(aliquote);
+        QList<RigaImporto> c;
         const auto r = righe(c);
         QVERIFY(r);
         QCOMPARE(r->message, titoloMancante(u"NONESISTE"_s, 1));

@@ -272,10 +272,13 @@ private slots:
         QTest::newRow("charge alone") << QList<int>{1, 8} << QList<double>{520, 550} << 10.0;
         QTest::newRow("four and a charge") << QList<int>{1, 2, 3, 4, 8} << QList<double>{520, 530, 540, 550, 560}
                                            << 10.0;
-        // The eighth row inside the box (down to 572): smaller and nearer.
+        // More than seven rows: every one inside the box (down to 572), nearer.
         QTest::newRow("seven and a charge")
             << QList<int>{1, 2, 3, 4, 5, 6, 7, 8} << QList<double>{518, 524.5, 531, 537.5, 544, 550.5, 557, 563.5}
-            << 7.0;
+            << 8.0;
+        QTest::newRow("seven, free copies, charge, duty")
+            << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}
+            << QList<double>{518, 522.5, 527, 531.5, 536, 540.5, 545, 549.5, 554, 558.5, 563, 567.5} << 5.0;
         QTest::newRow("seven") << QList<int>{1, 2, 3, 4, 5, 6, 7}
                                << QList<double>{520, 527, 534, 541, 548, 555, 562} << 8.0;
         QTest::newRow("three after") << QList<int>{2, 4, 5, 6} << QList<double>{520, 527, 534, 541} << 8.0;

@@ -194,7 +194,9 @@ FatturaA4 fatturaA4(bool nota = false)
     for (int n = 0; n < 7; ++n)
         f.slot << RiepilogoA4{u"%1"_s.arg(n + 50), u"ESENTE ART.74 LETT.C"_s, n == 0 ? f.totimp : kImportoMassimo,
                               n == 0 ? f.totiva : kImportoMassimo};
+    for (int n = 0; n < 3; ++n) f.omaggi << RiepilogoA4{u"%1"_s.arg(n + 20), u"IVA 22%"_s, kImportoMassimo, kImportoMassimo};
     f.spese = RiepilogoA4{u"22"_s, u"IVA 22%"_s, euro(99999.99), euro(21999.99)};
+    f.bolli_iva = RiepilogoA4{u"22"_s, u"IVA 22%"_s, euro(2), euro(0.44)};
     return f;
 }
 
@@ -432,7 +434,13 @@ private slots:
     // the form's column.
     void invoiceContinuous()
     {
-        const FatturaA4 f = fatturaA4();
+        // The longest the form takes: its four VAT rows.
+        FatturaA4 f = fatturaA4();
+        f.slot = f.slot.mid(0, 4);
+        f.omaggi.clear();
+        f.spese.reset();
+        f.bolli_iva.reset();
+        QVERIFY(!rifiutoModulo(f));
         RecordedPrint p = readRecording(registra([&](Page& page) { stampaFatturaModulo(page, societaA4(), f); }));
         // Price, discount and amount share the form's space from 360 to 480.
         p = conCelle(p, colonne({17, 77, 259, 280, 360, 480, 520}, 260, 496));
@@ -488,8 +496,7 @@ private slots:
             t.sconto = r.sconto;
             totali << t;
         }
-        CastellettoIva castelletto(aliquote);
-        const RiepilogoDdt riepilogo = riepilogoStampato(castelletto, totali);
+        const RiepilogoDdt riepilogo = riepilogoStampato(aliquote, totali);
         const SocietaDdt s = societaDdt();
         OpzioniDdtValorizzato o;
         o.segnoSottoRiga = !centro;
@@ -500,16 +507,20 @@ private slots:
         VERIFICA(p);
         // Hand count: the sold rows' amounts make the taxable total and the
         // VAT rows; the amount to pay is taxable + VAT + the charge.
-        qint64 venduto = 0;
-        for (const RigaDdt& r : d.righe)
+        qint64 venduto = 0, omaggi = 0;
+        for (const RigaDdt& r : d.righe) {
             if (r.bflag1 == u"V"_s) venduto += r.totrig.units() / 100;
+            if (r.bflag1 == u"O"_s) omaggi += r.totrig.units() / 100;
+        }
         QCOMPARE(colonna(p, 420, 490, 222, 512), venduto);
         const auto imponibile = valoreA(p, 330, 514, 450, 530);
         QCOMPARE(imponibile, std::optional<qint64>(venduto));
-        QCOMPARE(sumOfColumn(p, p.pages, 130, 516, 230, 572), venduto);
+        // The VAT rows: the sold ones and the free copies' own.
+        QCOMPARE(sumOfColumn(p, p.pages, 130, 516, 230, 572), venduto + omaggi);
         const auto iva = valoreA(p, 330, 534, 430, 550);
         QVERIFY(iva);
-        QVERIFY(*iva >= sumOfColumn(p, p.pages, 230, 516, 330, 572));   // and the free copies' VAT
+        // A VAT summary's rows add up to its total, exactly.
+        QCOMPARE(*iva, sumOfColumn(p, p.pages, 230, 516, 330, 572));
         QCOMPARE(valoreA(p, 330, 554, 510, 570), std::optional<qint64>(*imponibile + *iva + d.spese->units() / 100));
     }
 

@@ -13,8 +13,10 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QTextStream>
+#include <QUrl>
 
 #include <cstdio>
+#include <optional>
 #include <termios.h>
 #include <unistd.h>
 
@@ -43,6 +45,29 @@ QString readPassword(const QString& prompt)
     return line;
 }
 
+// A company's database address as a command gives it. A PostgreSQL
+// password never comes on the command line, which every local user sees in
+// the process list while the tool runs: it is asked on standard input, an
+// empty answer meaning none (a peer or trust login). The address to store,
+// or nothing (the refusal written) when the address carries a password.
+std::optional<QString> databaseAddress(const QString& given)
+{
+    if (!Database::isPostgresAddress(given)) return given;
+    QUrl url(given);
+    if (!url.password().isEmpty()) {
+        url.setPassword(QString());
+        err << "L'indirizzo del database non può contenere la password: sulla riga di comando sarebbe visibile a "
+               "ogni utente della postazione.\n"
+               "Scrivere l'indirizzo senza password (" << url.toString() << "): la password sarà chiesta da standard input."
+            << Qt::endl;
+        return std::nullopt;
+    }
+    const QString password = readPassword(QStringLiteral("Password del database (invio se non serve): "));
+    if (password.isEmpty()) return given;
+    url.setPassword(password, QUrl::DecodedMode);
+    return url.toString(QUrl::FullyEncoded);
+}
+
 int usage()
 {
     err << "Uso: quillmar-setup [--base CARTELLA] COMANDO\n"
@@ -51,7 +76,8 @@ int usage()
            "  add-operator CODICE NOME [--all]      aggiunge un operatore (password da standard input);\n"
            "                                        --all gli dà tutti i diritti\n"
            "  add-company CODICE NOME [INDIRIZZO]   aggiunge una società e crea il suo archivio\n"
-           "                                        (file SQLite o indirizzo postgresql://)\n"
+           "                                        (file SQLite o indirizzo postgresql:// senza password:\n"
+           "                                        la password è chiesta da standard input)\n"
            "  demo                                  crea l'installazione dimostrativa (password da standard input)\n"
            "  export-key                            scrive la chiave delle password esterne (per un'altra postazione)\n"
            "  import-key                            installa la chiave letta da standard input\n"
@@ -97,11 +123,13 @@ int run(const QStringList& args)
         bool ok = false;
         const int code = a[0].toInt(&ok);
         if (!ok || code <= 0) return usage();
-        const QString address = a.size() == 3 ? a[2] : Shell::Installation::defaultCompanyDatabase(paths, code);
+        const std::optional<QString> address =
+            databaseAddress(a.size() == 3 ? a[2] : Shell::Installation::defaultCompanyDatabase(paths, code));
+        if (!address) return 1;
         const Schema schema = App::companySchema();
-        Shell::Installation::addCompany(paths, code, a[1], address, schema,
+        Shell::Installation::addCompany(paths, code, a[1], *address, schema,
                                  [&](Database& db) { App::seedCompanyDatabase(db, code, a[1]); });
-        out << "Società " << code << " creata: " << Database::shownAddress(address) << Qt::endl;
+        out << "Società " << code << " creata: " << Database::shownAddress(*address) << Qt::endl;
         return 0;
     }
     if (cmd == u"demo" && a.isEmpty()) {
