@@ -167,8 +167,10 @@ private:
             at(260, y, r.codice);
             at(290, y, r.imposta.format(kImporto));
             // The description before the totals.
-            if (righe[n].omaggio) p_.printCut(p_.currentX(), y, 398, blanks(2) + kOmaggioModulo);
-            else if (r.descrizione && r.codice.trimmed().toInt() > 49) p_.printCut(p_.currentX(), y, 398, *r.descrizione);
+            if (righe[n].omaggio)
+                p_.printCut(p_.currentX(), y, 398, blanks(2) + kOmaggioModulo);
+            else if (r.descrizione && r.codice.trimmed().toInt() > 49)
+                p_.printCut(p_.currentX(), y, 398, *r.descrizione);
             fondoRiepilogo_ = y;
         };
         p_.setBold(false);

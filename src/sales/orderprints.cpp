@@ -139,7 +139,8 @@ public:
         p_.box(10, y0 + 5, 300, y0 + 45);
         // Each line whole inside its box (smaller when long).
         p_.printWhole(15, y0 + 10, 298, u"Cliente      : "_s + t_.des_cliente.leftJustified(45));
-        p_.printWhole(15, y0 + 20, 298, u"sede Consegna: "_s + t_.desedew + QString(20, u' ') + u"Tel. "_s + t_.telefonow);
+        p_.printWhole(15, y0 + 20, 298,
+                      u"sede Consegna: "_s + t_.desedew + QString(20, u' ') + u"Tel. "_s + t_.telefonow);
         p_.printWhole(15, y0 + 30, 298, u"Indirizzo    : "_s + t_.indsedw + u"  "_s + t_.locsedw);
         p_.box(300, y0 + 5, 430, y0 + 45);
         c_.scrivi(305, y0 + 10, u"Note"_s);

@@ -50,7 +50,6 @@ const QString kNome2 = lungo(u"SEZIONE RAGAZZI E SCUOLE MEDIE SUPERIORI DELLA PR
 // The company's name is kept in 30 characters.
 const QString kSocieta = lungo(u"EDIZIONI E LIBRERIE RIUNITE DEL CENTRO STORICO S.R.L."_s, 30);
 const QString kIndirizzo = lungo(u"VIA DEI MILLE ANGOLO CORSO VITTORIO EMANUELE SECONDO"_s, 45);
-const QString kIndirizzo30 = kIndirizzo.left(30);
 const QString kCitta = lungo(u"SAN BENEDETTO DEL TRONTO"_s, 20);
 const QString kTitolo = lungo(u"STORIA DELLA LETTERATURA ITALIANA DALLE ORIGINI AL NOVECENTO CON ANTOLOGIA DEI TESTI"_s, 100);
 const QString kNote = lungo(u"CONSEGNARE ENTRO LE ORE DODICI PRESSO LA SEGRETERIA DIDATTICA AL PRIMO PIANO"_s, 100);
