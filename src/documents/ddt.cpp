@@ -229,6 +229,32 @@ void salvaTotale(Database& db, const RifBolla& rif, Currency netto)
     run(db, u"UPDATE bolte SET totale = :t WHERE "_s + kKey, v);
 }
 
+RigaImporto importoNota(const QString& iva, const std::optional<QString>& bflag1, const std::optional<Currency>& totrig)
+{
+    const QChar tipo = !bflag1 ? QChar(u'V') : bflag1->isEmpty() ? QChar(u' ') : bflag1->at(0);
+    return RigaImporto{iva, tipo, totrig.value_or(Currency())};
+}
+
+RigaImporto importoNota(const QVariant& iva, const QVariant& bflag1, const QVariant& totrig)
+{
+    return importoNota(iva.toString(), bflag1.isNull() ? std::nullopt : std::optional<QString>(bflag1.toString()),
+                       totrig.isNull() ? std::nullopt : std::optional<Currency>(currencyFromVariant(totrig)));
+}
+
+FigureDocumento figureNota(const AliquoteIva& aliquote, const QList<RigaImporto>& righe, Currency spese)
+{
+    return figureDocumento(aliquote, righe, OneriDocumento{Currency(), QString(), spese, QString(), std::nullopt});
+}
+
+FigureDocumento figureNota(Database& db, const RifBolla& rif)
+{
+    QList<RigaImporto> righe;
+    Query q = run(db, u"SELECT iva, bflag1, totrig FROM bolmo WHERE "_s + kRowKey + u" ORDER BY bns"_s, chiaveDocumento(rif));
+    while (q.next()) righe.append(importoNota(q.value(u"iva"_s), q.value(u"bflag1"_s), q.value(u"totrig"_s)));
+    const Currency spese = currencyFromVariant(scalar(db, u"SELECT spese FROM bolte WHERE "_s + kKey, chiaveDocumento(rif)));
+    return figureNota(AliquoteIva::carica(db), righe, spese);
+}
+
 void caricaTestata(Testata& t, const QVariantMap& s)
 {
     t.cliente = qint32(s.value(u"cliente"_s).toLongLong());
@@ -531,8 +557,8 @@ qint32 creocli(Database& db, const Clock& clock, const RifBolla& rif, const Regi
     Transaction tx(db);
     lockNumbering(db, u"scadenze", 0);
     const qint32 code = qint32(scalar(db, u"SELECT COALESCE(MAX(codscadenza), 0) + 1 FROM scadenze"_s).toLongLong());
-    Currency totale;
-    if (const auto h = leggiTestata(db, rif)) totale = currencyFromVariant(h->value(u"totale"_s));
+    // What the note asks to be paid, as its valued print says it.
+    const Currency totale = figureNota(db, rif).totale;
     const QDate today = clock.today();
     insertRow(db, u"scadenze"_s,
               {{u"codscadenza"_s, code},
@@ -569,6 +595,8 @@ std::optional<Refusal> registra(Database& db, const Clock& clock, const RifBolla
                    chiaveDocumento(rif)))
             return refusal(QString(), kGiaRegistrata);
     }
+    // A payment of a figure the note cannot show is not registered.
+    if (const FigureDocumento f = figureNota(db, rif); !f.ok()) return refusal(QString(), f.errore);
     creocli(db, clock, rif, r, 1, u"ASSEGNO"_s);
     tx.commit();
     return std::nullopt;

@@ -92,8 +92,10 @@ private:
                   {{u"codutente"_s, company}, {u"codice"_s, u"RV"_s}, {u"anno"_s, year}, {u"ultnum"_s, 7},
                    {u"tipo"_s, u"C"_s}, {u"cauft"_s, 1}, {u"caunc"_s, 2}});
     }
-    // A document header; `more` overrides or adds columns.
-    void document(const QString& table, int numero, const QVariantMap& more = {})
+    // A document header; `more` overrides or adds columns. A note is owed
+    // what its lines and charge say: unless `ownLines`, it gets one line of
+    // its `totale` at the exempt code, so it asks for its `totale`.
+    void document(const QString& table, int numero, const QVariantMap& more = {}, bool ownLines = false)
     {
         QVariantMap r{{u"codutente"_s, 1},
                       {u"anno"_s, 2024},
@@ -110,13 +112,24 @@ private:
                       {u"fl1ts"_s, table == u"fatte"_s ? u"F"_s : u"S"_s}};
         for (auto it = more.cbegin(); it != more.cend(); ++it) r.insert(it.key(), it.value());
         insertRow(db(), table, r);
+        if (table == u"bolte"_s && !ownLines) {
+            QVariantMap line{{u"codute"_s, r.value(u"codutente"_s)}, {u"bannoc"_s, r.value(u"anno"_s)},
+                             {u"bnumer"_s, numero},          {u"codtipdoc"_s, r.value(u"codtipdoc"_s)},
+                             {u"bns"_s, 1},                   {u"tipmov"_s, u"AR"_s},
+                             {u"quantita"_s, 1},              {u"totrig"_s, r.value(u"totale"_s)},
+                             {u"iva"_s, u"00"_s},             {u"bflag1"_s, u"V"_s},
+                             {u"bflag2"_s, u"B"_s}};
+            insertRow(db(), u"bolmo"_s, line);
+        }
     }
-    // A line of note `numero`: one copy worth `totrig`, its state and kind.
-    void noteLine(int numero, int bns, const char* totrig, const QString& bflag2, const QString& bflag1 = u"V"_s)
+    // A line of note `numero` (written with ownLines): one copy worth
+    // `totrig` at `iva`, its state and kind.
+    void noteLine(int numero, int bns, const char* totrig, const QString& bflag2, const QString& bflag1 = u"V"_s,
+                  const QString& iva = u"00"_s)
     {
         insertRow(db(), u"bolmo"_s,
                   {{u"codute"_s, 1}, {u"bannoc"_s, 2024}, {u"bnumer"_s, numero}, {u"codtipdoc"_s, u"  "_s}, {u"bns"_s, bns},
-                   {u"tipmov"_s, u"AR"_s}, {u"quantita"_s, 1}, {u"totrig"_s, eur(totrig).units()}, {u"iva"_s, u"4"_s},
+                   {u"tipmov"_s, u"AR"_s}, {u"quantita"_s, 1}, {u"totrig"_s, eur(totrig).units()}, {u"iva"_s, iva},
                    {u"bflag1"_s, bflag1}, {u"bflag2"_s, bflag2}});
     }
     // A line of invoice `fattura` taken from line `bns` of note `nota`.
@@ -171,6 +184,9 @@ private slots:
         customer(1);
         customer(2, 2);
         registerRow();
+        run(db(), u"DELETE FROM aliquote"_s);
+        run(db(), u"INSERT INTO aliquote (codali, dscaliquo, perce) VALUES ('00', 'Esente', 0), "
+                  "('04', 'Aliquota 4', 4), ('20', 'Aliquota 20', 20)"_s);
     }
     void cleanup() { inst_.reset(); }
 
@@ -387,14 +403,11 @@ void TestPosting::kindAndReference()
 {
     document(u"fatte"_s, 57, {{u"codtipdoc"_s, u"01"_s}, {u"iva07"_s, u"20"_s}, {u"codpagamento"_s, 1}});
     document(u"fatte"_s, 58, {{u"codtipdoc"_s, u"A"_s}, {u"iva03"_s, u"20"_s}, {u"codpagamento"_s, 1}});
-    document(u"bolte"_s, 59, {{u"codpagamento"_s, 1}});
-    document(u"bolte"_s, 60, {{u"codpagamento"_s, 1}});
-    insertRow(db(), u"bolmo"_s,
-              {{u"codute"_s, 1}, {u"bannoc"_s, 2024}, {u"bnumer"_s, 60}, {u"codtipdoc"_s, u"  "_s}, {u"bns"_s, 1},
-               {u"iva"_s, u"20"_s}});
-    insertRow(db(), u"bolmo"_s,
-              {{u"codute"_s, 1}, {u"bannoc"_s, 2024}, {u"bnumer"_s, 59}, {u"codtipdoc"_s, u"  "_s}, {u"bns"_s, 1},
-               {u"iva"_s, u"4"_s}});
+    document(u"bolte"_s, 59, {{u"codpagamento"_s, 1}}, true);
+    document(u"bolte"_s, 60, {{u"codpagamento"_s, 1}}, true);
+    // 83,33 + 20 % (16,666: 16,67) and 96,15 + 4 % (3,846: 3,85): 100,00 each.
+    noteLine(60, 1, "83,33", u"B"_s, u"V"_s, u"20"_s);
+    noteLine(59, 1, "96,15", u"B"_s, u"V"_s, u"04"_s);
     QVERIFY(registra(db(), params()).completo());
     QCOMPARE(instalments(u"01/57"_s), QStringList{u"1 10/03/2024 100,00 E"_s});
     QCOMPARE(instalments(u"A /58"_s), QStringList{u"1 10/03/2024 100,00 S"_s});
@@ -439,14 +452,14 @@ void TestPosting::repostKeepsSettledRows()
 //       line invoiced                                      70,00
 void TestPosting::notesOweWhatNoInvoiceTook()
 {
-    document(u"bolte"_s, 11, {{u"codpagamento"_s, 1}, {u"flagfa"_s, u"F"_s}});
+    document(u"bolte"_s, 11, {{u"codpagamento"_s, 1}, {u"flagfa"_s, u"F"_s}}, true);
     noteLine(11, 1, "100", u"F"_s);
-    document(u"bolte"_s, 12, {{u"codpagamento"_s, 1}, {u"flagfa"_s, u"B"_s}});
+    document(u"bolte"_s, 12, {{u"codpagamento"_s, 1}, {u"flagfa"_s, u"B"_s}}, true);
     noteLine(12, 1, "40", u"F"_s);
     noteLine(12, 2, "60", u"B"_s);
-    document(u"bolte"_s, 13, {{u"codpagamento"_s, 1}, {u"flagfa"_s, u"C"_s}});
+    document(u"bolte"_s, 13, {{u"codpagamento"_s, 1}, {u"flagfa"_s, u"C"_s}}, true);
     noteLine(13, 1, "100", u"B"_s);
-    document(u"bolte"_s, 14, {{u"codpagamento"_s, 1}, {u"flagfa"_s, u"B"_s}});
+    document(u"bolte"_s, 14, {{u"codpagamento"_s, 1}, {u"flagfa"_s, u"B"_s}}, true);
     noteLine(14, 1, "10", u"F"_s, u"S"_s);
     noteLine(14, 2, "30", u"F"_s);
     noteLine(14, 3, "70", u"B"_s);
@@ -487,7 +500,7 @@ void TestPosting::noteInvoicedAfterPosting()
 {
     QFETCH(bool, whole);
     QFETCH(QStringList, expected);
-    document(u"bolte"_s, 20, {{u"totale"_s, eur("90").units()}, {u"flagfa"_s, u"B"_s}});
+    document(u"bolte"_s, 20, {{u"totale"_s, eur("90").units()}, {u"flagfa"_s, u"B"_s}}, true);
     noteLine(20, 1, "45", u"B"_s);
     noteLine(20, 2, "45", u"B"_s);
     QVERIFY(registra(db(), params()).completo());

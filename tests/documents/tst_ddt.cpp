@@ -484,13 +484,17 @@ private slots:
     {
         Testata t = stored(0, {{kTitoloA, u"2"_s}});
         insertRow(db(), u"scadenze"_s, {{u"codscadenza"_s, 17}, {u"codutente"_s, 5}});   // another company's
+        run(db(), u"UPDATE bolte SET spese = :s"_s, {{u"s"_s, eur("3").units()}});
         const Registrazione r{2, 0, 1, 0};
         QVERIFY(!registra(db(), clock_, t.rif, r));
         QCOMPARE(value(u"SELECT regis FROM bolte"_s).toString(), u"R"_s);
         QCOMPARE(value(u"SELECT COUNT(*) FROM scadenze WHERE codutente = 1"_s).toInt(), 1);
         QCOMPARE(value(u"SELECT codscadenza FROM scadenze WHERE codutente = 1"_s).toInt(), 18);
-        QCOMPARE(value(u"SELECT importo FROM scadenze WHERE codutente = 1"_s).toLongLong(), eur("20").units());
-        QCOMPARE(value(u"SELECT timporto FROM scadenze WHERE codutente = 1"_s).toLongLong(), eur("20").units());
+        // What the note asks to be paid: 2 x 10,00 + 4 %, and its charge of
+        // 3,00; its stored total is the goods' 20,00.
+        QCOMPARE(value(u"SELECT totale FROM bolte"_s).toLongLong(), eur("20").units());
+        QCOMPARE(value(u"SELECT importo FROM scadenze WHERE codutente = 1"_s).toLongLong(), eur("23,80").units());
+        QCOMPARE(value(u"SELECT timporto FROM scadenze WHERE codutente = 1"_s).toLongLong(), eur("23,80").units());
         const auto again = registra(db(), clock_, t.rif, r);
         QVERIFY(again);
         QCOMPARE(again->message, kGiaRegistrata);
