@@ -197,6 +197,9 @@ private slots:
     void reshare_data();
     void reshare();
     void notesOweWhatNoInvoiceTook();
+    void notesOweWhatTheyAsk_data();
+    void notesOweWhatTheyAsk();
+    void noteOfUnknownCodeIsLeftAndNamed();
     void noteInvoicedAfterPosting_data();
     void noteInvoicedAfterPosting();
     void demoNoteInvoicedIsOwedOnce();
@@ -475,6 +478,82 @@ void TestPosting::notesOweWhatNoInvoiceTook()
     QCOMPARE(e.trasferito, eur("230"));
     // Each row says what its note was posted for.
     QCOMPARE(currencyFromVariant(value(u"SELECT timporto FROM scadenze WHERE numdocumento = '12          '"_s)), eur("60"));
+}
+
+void TestPosting::notesOweWhatTheyAsk_data()
+{
+    QTest::addColumn<QStringList>("righe");   // each line: "kind amount code state"
+    QTest::addColumn<QString>("spese");
+    QTest::addColumn<QString>("dovuto");
+    // Stored as the editor keeps it (45,00: the goods, the free copy
+    // included, no VAT); the note asks 40,00 + 1,60 + the free copy's 0,20
+    // + the charge 8,50; a goods discount counts for nothing.
+    QTest::newRow("VAT, a free copy, a charge") << QStringList{u"V 40 04 B"_s, u"O 5 04 B"_s, u"S 3 04 B"_s} << u"8,50"_s
+                                                << u"50,30"_s;
+    // Two lines of 10,13 at 4 %, one invoiced: the note asks 20,26 + 0,81 =
+    // 21,07, the invoice took 10,13 + 0,41 = 10,54, so 10,53 is left (and the
+    // customer owes the note's 21,07 once over both documents).
+    QTest::newRow("one line of two invoiced") << QStringList{u"V 10,13 04 F"_s, u"V 10,13 04 B"_s} << u"0"_s
+                                              << u"10,53"_s;
+    QTest::newRow("invoiced in part, a charge") << QStringList{u"V 10,13 04 F"_s, u"V 10,13 04 B"_s} << u"5"_s
+                                                << u"15,53"_s;
+    // An empty kind is summed nowhere, as the valued print leaves it out.
+    QTest::newRow("a line of no kind") << QStringList{u"V 10 04 B"_s, u"- 7 04 B"_s} << u"0"_s << u"10,40"_s;
+}
+
+// A note of the order run is owed what its valued print says is to be paid,
+// less what invoices took of it in the same figures; its stored `totale` is
+// not what it asks.
+void TestPosting::notesOweWhatTheyAsk()
+{
+    QFETCH(QStringList, righe);
+    QFETCH(QString, spese);
+    QFETCH(QString, dovuto);
+    document(u"bolte"_s, 30,
+             {{u"codpagamento"_s, 1}, {u"flagfa"_s, u"B"_s}, {u"totale"_s, eur("45").units()},
+              {u"spese"_s, Currency::parse(spese)->units()}},
+             true);
+    int bns = 0;
+    for (const QString& r : righe) {
+        const QStringList f = r.split(u' ');
+        const QByteArray amount = f[1].toLatin1();
+        noteLine(30, ++bns, amount.constData(), f[3], u"V"_s, f[2]);
+        // "-": an empty kind, as no writer of the program leaves it.
+        run(db(), u"UPDATE bolmo SET bflag1 = :k WHERE bns = :b"_s,
+            {{u"k"_s, f[0] == u"-"_s ? QString(u""_s) : f[0]}, {u"b"_s, bns}});
+    }
+    const Esito e = registra(db(), params());
+    QVERIFY2(e.completo(), qPrintable(e.messaggi.join(u'\n')));
+    QCOMPARE(e.bolle, 1);
+    QCOMPARE(instalments(u"30"_s, u"BOLLA"_s), QStringList{u"1 10/03/2024 %1 E"_s.arg(dovuto)});
+    QCOMPARE(e.trasferito, *Currency::parse(dovuto));
+    QCOMPARE(currencyFromVariant(value(u"SELECT timporto FROM scadenze WHERE numdocumento = '30          '"_s)),
+             *Currency::parse(dovuto));
+}
+
+// A note whose line the VAT summary refuses (a code not on file) asks for
+// nothing that can be posted: it is left unposted and named, the others go;
+// once its code is on file the next run posts it.
+void TestPosting::noteOfUnknownCodeIsLeftAndNamed()
+{
+    document(u"bolte"_s, 31, {{u"codpagamento"_s, 1}}, true);
+    noteLine(31, 1, "10", u"B"_s, u"V"_s, u"99"_s);
+    document(u"bolte"_s, 32, {{u"codpagamento"_s, 1}});
+    const Esito e = registra(db(), params());
+    QCOMPARE(e.bolle, 1);
+    QCOMPARE(e.senzaTotali.size(), 1);
+    QVERIFY(e.senzaTotali[0].startsWith(u"Bolla 2024 31 (cliente 1): "_s));
+    QVERIFY(e.senzaTotali[0].contains(u"\"99\""_s));
+    QCOMPARE(e.messaggi.size(), 1);
+    QVERIFY(e.messaggi[0].startsWith(u"ATTENZIONE !!! Totali non calcolabili: documenti non trasferiti."_s));
+    QCOMPARE(mark(u"bolte"_s, 31), u"S"_s);
+    QVERIFY(instalments(u"31"_s, u"BOLLA"_s).isEmpty());
+    QCOMPARE(instalments(u"32"_s, u"BOLLA"_s), QStringList{u"1 10/03/2024 100,00 E"_s});
+    run(db(), u"INSERT INTO aliquote (codali, dscaliquo, perce) VALUES ('99', 'Aliquota 10', 10)"_s);
+    const Esito again = registra(db(), params());
+    QVERIFY2(again.completo(), qPrintable(again.messaggi.join(u'\n')));
+    QCOMPARE(again.bolle, 1);
+    QCOMPARE(instalments(u"31"_s, u"BOLLA"_s), QStringList{u"1 10/03/2024 11,00 E"_s});
 }
 
 void TestPosting::noteInvoicedAfterPosting_data()
