@@ -1,6 +1,7 @@
 #include "documents/ddt.h"
 
 #include "documents/righe.h"
+#include "documents/saleinvoice.h"
 
 #include "core/boxvalues.h"
 #include "core/clock.h"
@@ -80,6 +81,25 @@ bool aperta(const QString& flagfa)
 void recalcTotal(Database& db, const RifBolla& rif)
 {
     salvaTotale(db, rif, caltot(leggiRighe(db, rif)).netto);
+}
+
+// The order lines the order run delivered into the note (all its rows, or
+// row `bns`): each row keeps its order line's number and the remainder it
+// left there; rows the editor added keep none.
+QList<SaleInvoice::RigaPresa> righeDaOrdine(Database& db, const RifBolla& rif, qint32 bns = 0)
+{
+    QList<SaleInvoice::RigaPresa> out;
+    const qint32 ordine = qint32(scalar(db, u"SELECT numord FROM bolte WHERE "_s + kKey, chiaveDocumento(rif)).toLongLong());
+    if (ordine == 0) return out;
+    QVariantMap v = chiaveDocumento(rif);
+    v.insert(u"b"_s, bns);
+    Query q = run(db, u"SELECT bns, bnsres FROM bolmo WHERE "_s + kRowKey
+                          + u" AND bnsres IS NOT NULL AND (:b = 0 OR bns = :b) ORDER BY bns"_s,
+                  v);
+    while (q.next())
+        out.append(SaleInvoice::RigaPresa{SaleInvoice::kDaOrdine, ordine, qint32(q.integer(u"bns"_s)),
+                                          qint32(q.integer(u"bnsres"_s)), u"O"_s});
+    return out;
 }
 
 } // namespace
@@ -489,6 +509,8 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifB
         if (const auto h = leggiTestata(db, rif)) date = h->value(u"dataor"_s).toDate();
         AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, row->codice, qint32(-row->quantita), date);
     }
+    // A row the order run delivered gives its order line back.
+    SaleInvoice::restituisci(db, rif.codutente, rif.anno, righeDaOrdine(db, rif, bns));
     QVariantMap v = chiaveDocumento(rif);
     v.insert(u"b"_s, bns);
     run(db, u"DELETE FROM bolmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
@@ -520,6 +542,8 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifBolla&
         if (!rows.text(u"articoli"_s).trimmed().isEmpty() && rows.text(u"tipmov"_s) != u"NO")
             moves.append({rows.text(u"articoli"_s), rows.integer(u"quantita"_s)});
     for (const auto& [code, q] : moves) stock.agg_vendita(tipo.movimento, code, qint32(-q), date);
+    // A note of the order run gives the order the lines it delivered.
+    SaleInvoice::restituisci(db, rif.codutente, rif.anno, righeDaOrdine(db, rif));
     run(db, u"DELETE FROM bolmo WHERE "_s + kRowKey, chiaveDocumento(rif));
     if (header) {
         run(db, u"DELETE FROM bolte WHERE "_s + kKey, chiaveDocumento(rif));

@@ -249,6 +249,7 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
         ultimi.sovrascrivi({e.codutente, out.cliente, code.trimmed, t.data_doc, quantita, l});
         stock.agg_vendita(e.tipo.movimento, code.trimmed, quantita, t.data_doc);
         const qint64 rest = l.value(u"colli"_s).toLongLong() - quantita;
+        const qint64 restLine = rest != 0 ? nextLine + 1 : 0;
         if (rest != 0) {
             ++nextLine;
             insertRow(db, u"movimenti"_s,
@@ -289,6 +290,8 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
         row.insert(u"colli"_s, 0);
         row.insert(u"imballo"_s, 0);
         row.insert(u"bflag2"_s, u"B"_s);
+        // Deleting the note gives the order exactly this line and remainder back.
+        row.insert(u"bnsres"_s, restLine);
         insertRow(db, u"bolmo"_s, row);
     }
     if (!scalar(db, u"SELECT 1 FROM movimenti WHERE "_s + kOrderLines + u" AND bflag2 = 'O'"_s, order).isValid())

@@ -95,7 +95,10 @@ Result crea(Database& db, const Request& request, const std::function<void(const
 // year is the invoice's), `bnsve` (the line) and `bnsres` (the remainder it
 // left open there, 0 none). The daily closing carries the references of a
 // day's sale over to its archived number and lines. Invoices written before
-// carry none and give nothing back.
+// carry none and give nothing back. The note the order run makes keeps the
+// same of each order line it delivers (`bolte.numord`, `bolmo.bns`,
+// `bolmo.bnsres`): deleting the note, or one of its rows, gives the order
+// its lines back through `restituisci` too.
 
 inline const QString kDaVendita = QStringLiteral("V");    // a day's counter sale (`ventet`/`venmot`)
 inline const QString kDaArchivio = QStringLiteral("A");   // an archived counter sale (`vente`/`venmo`)

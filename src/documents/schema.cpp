@@ -150,8 +150,11 @@ void declareDeliveryNotes(Schema& s)
     s.add(std::move(t));
     headerReferences(s, u"bolte"_s);
 
+    // A line the order run made keeps its order line's number (`bns`, the
+    // order in the header's `numord`) and the remainder it left open in the
+    // order (`bnsres`, 0 none; Null: no order line to give back).
     Table lines = documentLine(u"bolmo"_s);
-    lines.text(u"lotto"_s, 15);
+    lines.text(u"lotto"_s, 15).int32(u"bnsres"_s);
     addLine(s, std::move(lines));
 }
 

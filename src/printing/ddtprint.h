@@ -137,9 +137,10 @@ struct DdtStampa {
     // A type whose party is a distributor: the distributor of code `cliente`
     // (empty when not found) takes the recipient's place.
     std::optional<IndirizzoDdt> distributore;
+    // As stored: `totale` is the goods' value the editor keeps (no VAT);
+    // what the note asks to be paid is its figures' (Documents::Ddt::figureNota).
     std::optional<Currency> totale, spese;
     bool notaNulla = false;              // a Null note: no notes lines
-    Currency daPagare() const;           // totale + spese as stored, a Null one counting 0
 };
 
 inline constexpr int kRigheDdtPagina = 28;
