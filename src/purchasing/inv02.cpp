@@ -415,7 +415,8 @@ void Inv02::nota()
 
 void Inv02::aggiornaCosti()
 {
-    if (!attempt([&] { Purchasing::Inventari::aggiornaCosti(*session().dati(), doc_.codutente, doc_.anno, doc_.numero); })) return;
+    if (!attempt([&] { Purchasing::Inventari::aggiornaCosti(*session().dati(), session().clock, doc_.codutente, doc_.anno,
+                                                                  doc_.numero); })) return;
     // As the window opened afresh on the document.
     apri();
 }
@@ -455,11 +456,13 @@ void Inv02::conferma()
 
 void Inv02::cancellaRiga()
 {
+    Purchasing::Inventari::EsitoCancellaRiga e;
     if (!attempt([&] {
-            Purchasing::Inventari::cancellaRiga(*session().dati(), session().clock, doc_.codutente, doc_.anno, doc_.numero,
-                                    riga_sel_);
+            e = Purchasing::Inventari::cancellaRiga(*session().dati(), session().clock, doc_.codutente, doc_.anno,
+                                                    doc_.numero, riga_sel_);
         }))
         return;
+    if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
     leggiRighe();
     if (!righe_.isEmpty()) {
         const QModelIndex last = lines_->index(int(righe_.size()) - 1, 0);
@@ -482,7 +485,9 @@ void Inv02::cancellaTutto()
     if (mostra_msg(kCancellaDocumento, Msg::YesNo | Msg::Critical | Msg::DefaultButton2, kTitoloCancellazione)
         != Msg::AnswerYes)
         return;
-    if (!attempt([&] { Purchasing::Inventari::cancellaDocumento(*session().dati(), session().clock, doc_); })) return;
+    Purchasing::Inventari::EsitoCancellazione e;
+    if (!attempt([&] { e = Purchasing::Inventari::cancellaDocumento(*session().dati(), session().clock, doc_); })) return;
+    if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
     doc_.numero = 0;
     tornaAllElenco();
 }

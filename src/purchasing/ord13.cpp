@@ -226,7 +226,7 @@ void Ord13::artico()
     riga_.cod_articolo = code;
     if (tipo_riga_ != u"AR" || code.startsWith(u' ') || code.isEmpty()) return;
     std::optional<TitoloCarico> t;
-    if (!attempt([&] { t = Purchasing::Carichi::artico(*session().dati(), code); })) return;
+    if (!attempt([&] { t = Purchasing::Carichi::artico(*session().dati(), riga_.carico, code); })) return;
     if (!t) {
         mostra_msg(kArticoloInesistente, Msg::Critical);
         return;
@@ -325,6 +325,7 @@ void Ord13::salva(Avvio avvio)
     r.carico = riga_.carico;
     // A new line takes its number inside the save, past any another workstation took meanwhile.
     r.num_riga = esistente_ || riga_.num_riga != 0 ? num_riga_ : 0;
+    r.esistente = esistente_;
     r.tipo_riga = tipo_riga_;
     r.box = boxes();
     r.oggi = session().clock.today();
@@ -362,12 +363,18 @@ void Ord13::elimina()
 {
     if (mostra_msg(kCancella, Msg::YesNo | Msg::Critical | Msg::DefaultButton2, kCancellaTitolo) != Msg::AnswerYes)
         return;
-    bool deleted = false;
+    Purchasing::Carichi::EsitoElimina deleted;
     if (esistente_ && !attempt([&] {
             deleted = eliminaRiga(*session().dati(), session().clock, riga_.carico, num_riga_);
         }))
         return;
-    if (deleted && riga_.editore) riga_.editore->rigaEliminata(riga_.riga_griglia_sel);
+    if (deleted.refusal) {
+        rifiuta(*deleted.refusal);
+        // The load as it is now.
+        if (riga_.editore) riga_.editore->ricarica(riga_.carico);
+    } else if (deleted && riga_.editore) {
+        riga_.editore->rigaEliminata(riga_.riga_griglia_sel);
+    }
     num_riga_ = 0;
     close();
 }
