@@ -309,11 +309,6 @@ int stampaPagineDdt(Page& page, const SocietaDdt* societa, const DdtStampa& d, L
     return pagina;
 }
 
-Currency DdtStampa::daPagare() const
-{
-    return totale.value_or(Currency()) + spese.value_or(Currency());
-}
-
 namespace {
 
 void fineRiga(Page& page, double x, double y, const QString& text)

@@ -140,12 +140,13 @@ struct DdtStampa {
     // A type whose party is a distributor: the distributor of code `cliente`
     // (empty when not found) takes the recipient's place.
     std::optional<IndirizzoDdt> distributore;
+    // As stored: `totale` is the goods' value the editor keeps (no VAT);
+    // what the note asks to be paid is its figures' (Documents::Ddt::figureNota).
     std::optional<Currency> totale, spese;
     bool notaNulla = false;              // a Null note: no notes lines
     // The carrier (`trasportatori` of `codtra`); none when the note names
     // none or its code is not found.
     std::optional<IndirizzoDdt> vettore;
-    Currency daPagare() const;           // totale + spese as stored, a Null one counting 0
 };
 
 inline constexpr int kRigheDdtPagina = 28;

@@ -465,7 +465,8 @@ private slots:
         QVERIFY(d);
         QCOMPARE(d->testos, u"DOCUMENTO DI TRASPORTO"_s);
         QVERIFY(!d->distributore && d->notaNulla);
-        QCOMPARE(d->daPagare(), euro("100.00"));
+        QCOMPARE(d->totale, std::optional<Currency>(euro("100.00")));
+        QVERIFY(!d->spese);
         QCOMPARE(d->righe[0].prezzo, euro("10.00"));
         QCOMPARE(d->righe[0].iva, u"04"_s);
         run(db(), u"UPDATE bolte SET tipodoc = 'DDTDIS', note = 'X' WHERE numero = 57"_s);
