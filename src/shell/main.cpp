@@ -13,6 +13,7 @@
 #include "ui/registry.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenuBar>
@@ -278,7 +279,16 @@ void Main::liberaOperatore()
 
 void Main::closeEvent(QCloseEvent* event)
 {
+    // Leaving the program closes every window, each asking where it holds
+    // unsaved changes: one kept open keeps the program, and the operator
+    // active, as they were.
+    if (!registry().closeAll(true)) {
+        event->ignore();
+        return;
+    }
     Timer1->stop();
     liberaOperatore();
     FormWindow::closeEvent(event);
+    // A window outside the registry (the login) does not keep the program.
+    QCoreApplication::quit();
 }

@@ -18,6 +18,7 @@
 
 #include <QObject>
 
+class ChangeWatch;
 class FormWindow;
 class QTableView;
 class QWidget;
@@ -75,6 +76,11 @@ public:
     // A refusal of a line goes to its cell (marked, cursor on it); of the header, to its box.
     void refuse(const Refusal& refusal);
 
+    // A line typed, removed or moved since the document was shown or saved
+    // (the header's boxes are its form's); closing the window asks before
+    // dropping them (FormWindow).
+    bool linesModified() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -91,5 +97,6 @@ private:
     RecordForm* header_;
     LinesModel* model_;
     QTableView* grid_;
+    ChangeWatch* watch_;
     QString deleteQuestion_;
 };

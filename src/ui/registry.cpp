@@ -35,11 +35,18 @@ FormWindow* WindowRegistry::find(const QString& name) const
     return it == open_.cend() ? nullptr : it.value().data();
 }
 
-void WindowRegistry::closeAll()
+bool WindowRegistry::closeAll(bool ask)
 {
+    // Asked again by a window the closing reaches (the main window): the
+    // closing under way goes on.
+    if (closingAll_) return true;
     closingAll_ = true;
+    bool all = true;
     const auto windows = open_.values();
-    for (const QPointer<FormWindow>& w : windows)
-        if (w) w->close();
+    for (const QPointer<FormWindow>& w : windows) {
+        if (!w) continue;
+        if (!(ask ? w->close() : w->closeDiscarding())) all = false;
+    }
     closingAll_ = false;
+    return all;
 }

@@ -36,8 +36,10 @@ public:
     FormWindow* open(const QString& name, const OpenRequest& request = OpenRequest());
     // The open instance, if any.
     FormWindow* find(const QString& name) const;
-    // Closes every open window (logout, exit).
-    void closeAll();
+    // Closes every open window. Leaving the program asks (`ask`): a window
+    // holding unsaved changes asks first and stays when told No; true when
+    // every window closed. Otherwise what is unsaved is dropped.
+    bool closeAll(bool ask = false);
     // True while closeAll() runs: a window that shows another when it
     // closes does not then.
     bool closingAll() const { return closingAll_; }
