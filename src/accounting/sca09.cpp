@@ -42,6 +42,7 @@ Sca09::Sca09(Session& session, WindowRegistry& registry) : FormWindow(session, r
         cw = Form::lineBox(this, QString::fromLatin1(co), 2);
         sw = Form::lineBox(this, QString::fromLatin1(so), 6);
         dw = Form::lineBox(this, QString::fromLatin1(des), 30);
+        Form::fitText(dw, 30);   // the account's description, whole
         for (QLineEdit* b : {gw, cw, sw}) {
             b->setToolTip(tip);
             b->setStyleSheet(u"color: blue"_s);

@@ -13,7 +13,6 @@
 #include "ui/registry.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenuBar>
@@ -289,6 +288,4 @@ void Main::closeEvent(QCloseEvent* event)
     Timer1->stop();
     liberaOperatore();
     FormWindow::closeEvent(event);
-    // A window outside the registry (the login) does not keep the program.
-    QCoreApplication::quit();
 }

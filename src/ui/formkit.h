@@ -30,8 +30,13 @@ namespace Form {
 
 // --- Boxes -------------------------------------------------------------------
 
-// A text box; a `maxLength` of 0 keeps the default limit.
+// A text box; a `maxLength` of 0 keeps the default limit. A text the program
+// puts in it shows from its first character (a box too narrow cuts its end,
+// never its start).
 QLineEdit* lineBox(QWidget* parent, const QString& name, int maxLength = 0);
+// The box is wide enough to show `characters` capital letters whole (a name
+// or a description of that length, as the archive holds it).
+void fitText(QLineEdit* box, int characters);
 // A read-only box the cursor passes over: a description shown beside its code.
 QLineEdit* shownBox(QWidget* parent, const QString& name);
 // A price, amount or quantity: right-aligned, a typed "." becomes ",".

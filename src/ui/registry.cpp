@@ -1,5 +1,7 @@
 #include "ui/registry.h"
 
+#include <QWindow>
+
 void WindowRegistry::add(const QString& name, Factory factory)
 {
     factories_.insert(name.toLower(), std::move(factory));
@@ -23,10 +25,25 @@ FormWindow* WindowRegistry::open(const QString& name, const OpenRequest& request
         open_.insert(key, w);
     }
     w->prepare(request);
+    inFrontOfOpener(w, request);
     w->show();
     w->raise();
     w->activateWindow();
     return w;
+}
+
+void WindowRegistry::inFrontOfOpener(FormWindow* w, const OpenRequest& request)
+{
+    // A window that answers another (a pick-list, a confirmation) is that
+    // window's dialog: a window manager keeps it in front of its opener,
+    // whatever the opener's clicks.
+    QObject* receiver = request.handBack.isLive() ? request.handBack.receiver()
+        : request.route.target.isLive()           ? request.route.target.receiver()
+                                                  : nullptr;
+    auto* opener = qobject_cast<QWidget*>(receiver);
+    if (!opener || opener->window() == w) return;
+    w->winId();   // the window exists for the window system before it shows
+    if (QWindow* own = w->windowHandle()) own->setTransientParent(opener->window()->windowHandle());
 }
 
 FormWindow* WindowRegistry::find(const QString& name) const

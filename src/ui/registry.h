@@ -33,6 +33,9 @@ public:
     QStringList names() const;
 
     // Opens (or raises) the window; nullptr when no window has that name.
+    // A window opened with a hand-back (a pick-list, a title search, a
+    // confirmation) opens in front of the window that takes what it hands
+    // back, and stays there.
     FormWindow* open(const QString& name, const OpenRequest& request = OpenRequest());
     // The open instance, if any.
     FormWindow* find(const QString& name) const;
@@ -59,6 +62,8 @@ public:
     }
 
 private:
+    static void inFrontOfOpener(FormWindow* w, const OpenRequest& request);
+
     Session& session_;
     MessageService& messages_;
     QHash<QString, Factory> factories_;

@@ -15,6 +15,8 @@
 #include "titles/windows.h"
 #include "windowfixture.h"
 
+#include <QWindow>
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -300,6 +302,9 @@ private slots:
         QCOMPARE(a->copie_da_assegnare(), 5);
         Ord13c* c = pick(a, 1);
         QVERIFY(c);
+        // The confirmation stands in front of the list it answers, whatever a click there does.
+        QVERIFY(c->windowHandle() && a->windowHandle());
+        QCOMPARE(c->windowHandle()->transientParent(), a->windowHandle());
         QCOMPARE(c->quanciw->text(), u"3"_s);
         QCOMPARE(c->Label1->text(), u"I PROMESSI SPOSI"_s);
         c->Command2->click();

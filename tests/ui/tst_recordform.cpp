@@ -166,6 +166,7 @@ private slots:
     void closingAsksAboutWhatWasTyped();
     void filledByTheProgramAsksNothing();
     void leavingTheProgramStopsAtANo();
+    void aLongTextShowsItsStart();
 
 private:
     CardWindow* card();
@@ -605,6 +606,19 @@ void TestRecordForm::leavingTheProgramStopsAtANo()
     QVERIFY(registry_->closeAll());
     QVERIFY(msgs_.shown.isEmpty());
     QVERIFY(!w->isVisible());
+}
+
+// A text the program puts in a box too narrow for it is cut at its end,
+// never at its start; a box fitted to a width shows it whole.
+void TestRecordForm::aLongTextShowsItsStart()
+{
+    CardWindow* w = card();
+    w->startw->setFixedWidth(40);
+    w->startw->setText(QStringLiteral("MESSAGGERIE LIBRARIE EMILIANE"));
+    QCOMPARE(w->startw->cursorPosition(), 0);
+    auto* fitted = Form::lineBox(w, QStringLiteral("fitted"));
+    Form::fitText(fitted, 30);
+    QVERIFY(fitted->minimumWidth() > fitted->fontMetrics().horizontalAdvance(QStringLiteral("MESSAGGERIE LIBRARIE EMILIANE")));
 }
 
 QTEST_MAIN(TestRecordForm)
