@@ -56,10 +56,6 @@ QLineEdit* lineBox(QWidget* parent, const QString& name, int maxLength)
 {
     auto* box = named(new QLineEdit(parent), name);
     if (maxLength > 0) box->setMaxLength(maxLength);
-    // setText leaves the cursor at the end, and a narrow box shows the end.
-    QObject::connect(box, &QLineEdit::textChanged, box, [box] {
-        if (!box->hasFocus()) box->setCursorPosition(0);
-    });
     return box;
 }
 

@@ -30,9 +30,7 @@ namespace Form {
 
 // --- Boxes -------------------------------------------------------------------
 
-// A text box; a `maxLength` of 0 keeps the default limit. A text the program
-// puts in it shows from its first character (a box too narrow cuts its end,
-// never its start).
+// A text box; a `maxLength` of 0 keeps the default limit.
 QLineEdit* lineBox(QWidget* parent, const QString& name, int maxLength = 0);
 // The box is wide enough to show `characters` capital letters whole (a name
 // or a description of that length, as the archive holds it).
