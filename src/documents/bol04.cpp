@@ -200,17 +200,15 @@ void Bol04::dear()
 {
     const QString code = codarw->text();
     if (code.startsWith(u"  "_s) || code.trimmed().isEmpty()) return;
-    std::optional<QVariantMap> title;
-    if (!attempt([&] { title = titolo(*session().dati(), code); })) return;
-    if (!title) return;
-    descrw->setText(title->value(u"desart"_s).toString());
-    ivaw->setText(title->value(u"ivart"_s).toString());
-    umw->setText(u"PZ"_s);
-    statow->setText(u"V"_s);
-    const auto zero = [](const QString& t) { return readsZero(t); };
-    if (zero(scow->text())) scow->setText(QString::number(title->value(u"sconto"_s).toDouble()).replace(u'.', u','));
-    if (zero(scow->text()) && sconto_cliente_ != 0) scow->setText(QString::number(sconto_cliente_).replace(u'.', u','));
-    prezzow->setText(money(title->value(u"prezzo"_s).toLongLong()));
+    std::optional<PredefinitiRiga> p;
+    if (!attempt([&] { p = Documents::Ddt::dear(*session().dati(), code, scow->text(), sconto_cliente_); })) return;
+    if (!p) return;
+    descrw->setText(p->descrizione);
+    ivaw->setText(p->iva);
+    umw->setText(p->unitam);
+    statow->setText(p->stato);
+    scow->setText(p->sconto);
+    prezzow->setText(p->prezzo);
 }
 
 void Bol04::caricaRiga()
