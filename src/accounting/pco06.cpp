@@ -2,6 +2,7 @@
 
 #include "accounting/ledger.h"
 #include "common/lookups.h"
+#include "core/boxvalues.h"
 #include "db/query.h"
 #include "session/session.h"
 #include "ui/formkit.h"
@@ -214,7 +215,7 @@ void Pco06::load(const Accounting::Journal::Opening& opening)
                  graw, coaw, soaw);
         if (!opening.numpa.isEmpty()) numpaw->setText(opening.numpa.trimmed());
         if (opening.annopa != 0) annopaw->setText(QString::number(opening.annopa));
-        if (!opening.importo.isZero()) importaw->setText(opening.importo.format(kAmount));
+        if (!opening.importo.isZero()) importaw->setText(boxText(opening.importo, NumberKind::Amount));
         anagr();
     }
     numerw->setText(QString::number(reg_.number));
@@ -325,7 +326,8 @@ void Pco06::chooseRow(int row)
         causaw->setText(numberText(v.value(u"causale"_s)));
         const Currency debit = currencyFromVariant(v.value(u"importod"_s));
         const bool isDebit = !debit.isZero();
-        importaw->setText((isDebit ? debit : currencyFromVariant(v.value(u"importoa"_s))).format(kAmount));
+        // Taken back as typed: the box parts no thousands.
+        importaw->setText(boxText(isDebit ? debit : currencyFromVariant(v.value(u"importoa"_s)), NumberKind::Amount));
         for (auto [box, field] : {std::pair{isDebit ? grdw : graw, u"gruppo"_s}, {isDebit ? codw : coaw, u"conto"_s},
                                   {isDebit ? sodw : soaw, u"sottoco"_s}})
             box->setText(numberText(v.value(field)));

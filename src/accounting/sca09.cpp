@@ -21,9 +21,11 @@ using namespace Accounting::CashClosing;
 
 namespace {
 
-const QString kAmount = u"##,###,##0.00"_s;
+const QString kAmount = u"0.00"_s;
 const QString kNoAccount = u"ATTENZIONE !!! Il Gruppo/Conto/Sottoconto inserito non esiste !!!"_s;
 
+// Every figure box is read back by the totals: it parts no thousands, a point
+// typed in it being the decimal sign.
 QString amountText(Currency c) { return c.format(kAmount); }
 
 QString numberText(const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
@@ -209,7 +211,7 @@ void Sca09::prepare(const OpenRequest& request)
         impselw->setText(amountText(f.fondoi));
         if (l.datasaldo.isValid()) datasaldow->setText(l.datasaldo.toString(u"dd/MM/yyyy"_s));
         const auto typed = [](QLineEdit* b, Currency c) {
-            if (!c.isZero()) b->setText(c.format(u"###,###,##0.00"));
+            if (!c.isZero()) b->setText(amountText(c));
         };
         typed(fotow, f.fotocopie);
         typed(stampew, f.stampe);
@@ -218,10 +220,10 @@ void Sca09::prepare(const OpenRequest& request)
         typed(arrotaw, f.fondof);
         notew->setText(f.note);
         if (!l.registra.isEmpty()) flag_registrato_ = l.registra;
-        edituw->setText(f.fatture.format(u"###,###,##0.00"));
-        editw->setText(f.editoria.format(u"###,###,##0.00"));
-        pagacw->setText(f.pagamenti.format(u"###,###,##0.00"));
-        Inc_varCw->setText(f.incassi.format(u"###,###,##0.00"));
+        edituw->setText(amountText(f.fatture));
+        editw->setText(amountText(f.editoria));
+        pagacw->setText(amountText(f.pagamenti));
+        Inc_varCw->setText(amountText(f.incassi));
         causaw->setText(QString::number(s.settings.causale_incasso));
         descauw->setText(scalar(db, u"SELECT dsccausale FROM pcausa WHERE codcau = :c"_s,
                                 {{u"c"_s, s.settings.causale_incasso}})

@@ -1,5 +1,6 @@
 #include "documents/bol02family.h"
 
+#include "common/bollo.h"
 #include "common/castelletto.h"
 #include "core/boxvalues.h"
 #include "core/fixedtext.h"
@@ -363,6 +364,9 @@ void Bol02Family::prepare(const OpenRequest& request)
 {
     // A window opened again on another document starts its totals afresh.
     riquadro_ = {};
+    senzaIva_.reset();
+    speseSenzaIva_ = Currency();
+    ivaBolli_ = Currency();
     if (!attempt([&] {
             fillCombos();
             if (!carica(request)) return;
@@ -387,16 +391,22 @@ QString Bol02Family::titoloCaricato() const
 
 void Bol02Family::caltot()
 {
-    const auto fonte = fonteTotali();
+    auto fonte = fonteTotali();
     if (!fonte) return;
+    // The stamp duty as the run will charge it, with its VAT.
+    if (fonte->fonte != FonteRighe::Fattura) {
+        fonte->bolli = importo_bolli;
+        fonte->iva_bolli = session().settings.iva_bolli.str();
+    }
     TotaliMerce t;
     if (!attempt([&] { t = Documents::FatturaCreazione::caltot(db(), *fonte); })) return;
     if (!t.errore.isEmpty()) {
         mostra_msg(t.errore, Msg::Critical);
         return;
     }
-    // An invoice's stamp-duty VAT is part of its totals even without lines.
-    riquadro_.iva_bolli = t.ivaBolli;
+    // The stamp duty's VAT is part of the totals even without lines.
+    ivaBolli_ = t.ivaBolli;
+    senzaIva_ = t.senzaIva;
     if (!t.righe) {
         if (!t.ivaBolli.isZero()) mostraTotali(false);
         return;
@@ -413,19 +423,29 @@ void Bol02Family::calcola(bool rewrite)
     if (!spese) return;   // not an amount: the main button names the box
     // The charge counts as the box shows it: to the cent.
     riquadro_.spese = CastellettoIva::alCentesimo(*spese);
-    attempt([&] { riquadro_.iva_spese = ivaSpese(db(), iva_trasporto, riquadro_.spese); });
+    attempt([&] {
+        riquadro_.iva_spese = ivaSpese(db(), iva_trasporto, riquadro_.spese);
+        speseSenzaIva_ = speseSenzaIva(db(), iva_trasporto, riquadro_.spese);
+    });
     mostraTotali(rewrite);
+}
+
+Currency Bol02Family::bolliAddebitati() const
+{
+    if (!senzaIva_) return importo_bolli;
+    return ImpostaBollo::addebito(ImpostaBollo::dovuta(*senzaIva_ + speseSenzaIva_), importo_bolli);
 }
 
 void Bol02Family::mostraTotali(bool rewriteCharge)
 {
-    riquadro_.bolli = importo_bolli;
+    riquadro_.bolli = bolliAddebitati();
+    riquadro_.iva_bolli = riquadro_.bolli.isZero() ? Currency() : ivaBolli_;
     totimpw->setText(riquadro_.imponibile.format(kFormatoImponibile));
     totivaw->setText(riquadro_.totiva().format(kFormatoTotali));
     totalew->setText(riquadro_.totale().format(kFormatoTotali));
     if (rewriteCharge) {
         rewriting_ = true;
-        spesew->setText(riquadro_.spese.format(kFormatoTotali));
+        spesew->setText(boxText(riquadro_.spese, NumberKind::Amount));   // read back by calcola
         rewriting_ = false;
     }
 }
@@ -433,7 +453,7 @@ void Bol02Family::mostraTotali(bool rewriteCharge)
 void Bol02Family::impostaSpese(Currency spese)
 {
     rewriting_ = true;
-    spesew->setText(spese.format(kFormatoTotali));
+    spesew->setText(boxText(spese, NumberKind::Amount));
     rewriting_ = false;
     calcola(true);
 }
@@ -582,8 +602,9 @@ Documents::FatturaCreazione::DatiFattura Bol02Family::datiFattura(const Letti& l
     d.codsede = cod_sede_sel;
     d.dscsede = des_sede_sel.trimmed();
     d.ivaspe = iva_trasporto;
+    d.ivabol = session().settings.iva_bolli.str();
     d.spese = riquadro_.spese;
-    d.bolli = importo_bolli;
+    d.bolli = bolliAddebitati();
     d.tras = !tras || tras->isChecked();
     return d;
 }

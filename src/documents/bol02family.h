@@ -117,8 +117,12 @@ public:
     qint32 cod_pagamento = 0;
     qint16 cod_sede_sel = 0;
     QString des_sede_sel;
-    Currency importo_bolli;
+    Currency importo_bolli;       // the customer's stamp duty
     QString iva_trasporto;        // the company's VAT code of transport charges
+    // The stamp duty the invoice charges: importo_bolli where the goods
+    // totals (and the charge) owe the duty, else 0; importo_bolli as it is
+    // when the window has no goods totals (the run decides).
+    Currency bolliAddebitati() const;
     // The goods totals of the last `caltot`, the charge and its VAT.
     const Documents::FatturaCreazione::Riquadro& riquadro() const { return riquadro_; }
     // The year the window works on: the year box's number.
@@ -170,6 +174,9 @@ private:
     void build();
     void fillCombos();
     void mostraTotali(bool rewriteCharge);
+    std::optional<Currency> senzaIva_;   // the goods' amounts the stamp duty is reckoned on, from caltot
+    Currency speseSenzaIva_;             // the charge, where it counts toward the stamp duty
+    Currency ivaBolli_;                  // the VAT of the stamp duty, from caltot
     void conferma();
     void apriSedi();
     void confermaSede();

@@ -243,6 +243,7 @@ Selezione Bol03::selezione() const
     s.codsed = codsedw->text().trimmed().isEmpty() ? u"0"_s : codsedw->text();
     s.annofa = annofaw->text();
     s.numfa = numfaw->text();
+    s.iva_bolli = session().settings.iva_bolli.str();
     return s;
 }
 

@@ -3,6 +3,7 @@
 #include "agents/commissions.h"
 #include "common/lookups.h"
 #include "core/boxvalues.h"
+#include "db/query.h"
 #include "core/fixedtext.h"
 #include "documents/ddtlist.h"
 #include "documents/scelta.h"
@@ -27,7 +28,7 @@ const QColor kPaleYellow(255, 255, 192);
 
 QString money(qint64 units)
 {
-    return Currency::fromUnits(units).toPlainText().replace(u'.', u',');
+    return boxText(Currency::fromUnits(units), NumberKind::Price);
 }
 
 } // namespace
@@ -296,7 +297,7 @@ void Bol04::selezionaRiga(int line)
     quanw->setText(QString::number(r.value(u"Q_cons"_s).toLongLong()));
     colliw->setText(QString::number(r.value(u"Q_fatt"_s).toLongLong()));
     prezzow->setText(money(r.value(u"Prezzo"_s).toLongLong()));
-    scow->setText(QString::number(r.value(u"Sconto"_s).toDouble()).replace(u'.', u','));
+    scow->setText(boxText(r.value(u"Sconto"_s).toDouble(), NumberKind::Discount));
     statow->setText(r.value(u"Stato"_s).toString());
     ivaw->setText(r.value(u"Iva"_s).toString());
     umw->setText(r.value(u"unitam"_s).toString());
@@ -473,7 +474,7 @@ bool Bol04::eventFilter(QObject* watched, QEvent* event)
             codcliw->setText(QString::number(c.value(u"codcliente"_s).toInt()));
             descliw->setText(c.text(u"dsccliente"_s));
             codlisw->setText(c.text(u"codlis"_s));
-            sconto_cliente_ = c.value(u"sconto"_s).toDouble();
+            sconto_cliente_ = currencyFromVariant(c.value(u"sconto"_s)).toDouble();   // stored in ten-thousandths
         });
         r.values.insert(u"cod_cliente"_s, codcliw->text().trimmed().toInt());
         registry().open(u"cli04"_s, r);

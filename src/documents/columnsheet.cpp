@@ -165,7 +165,8 @@ std::optional<Refusal> controllaTitoli(Database& db, const Titoli& titoli, const
 }
 
 std::optional<Refusal> scriviRighe(Database& db, Documents::InvoiceRun::InvoiceWriter& writer, AggiornaMagazzino& stock,
-                                   CastellettoIva& castelletto, const RigheFattura& f, const Titoli& titoli,
+                                   const AliquoteIva& aliquote, QList<RigaImporto>& importi, const RigheFattura& f,
+                                   const Titoli& titoli,
                                    const Totali& totali)
 {
     const QString serie = fixedText(f.serie, 2);
@@ -219,7 +220,9 @@ std::optional<Refusal> scriviRighe(Database& db, Documents::InvoiceRun::InvoiceW
         registraUltimoPrezzo(db, r, f.cliente);
         if (f.tipo.flag_magazzino && !t->eanare.trimmed().isEmpty())
             stock.agg_vendita(f.tipo, t->codart, qint32(quantita), f.data);
-        if (auto refused = Documents::InvoiceRun::addToSummary(castelletto, t->ivart, totrig, u'V')) return refused;
+        if (auto refused = Documents::InvoiceRun::addToSummary(importi, aliquote,
+                                                              RigaImporto::di(t->ivart, u"V"_s, totrig, prezzo, quantita)))
+            return refused;
         writer.line(r);
     }
     return std::nullopt;
@@ -301,7 +304,7 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
                    {u"codfat"_s, r.codfat}});
 
     const AliquoteIva aliquote = AliquoteIva::carica(db);
-    CastellettoIva castelletto(aliquote);
+    QList<RigaImporto> importi;
     AggiornaMagazzino stock(db, clock);
     RigheFattura f;
     f.codutente = r.codutente;
@@ -314,10 +317,10 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
     f.documento = doc->numero;
     f.dataDocumento = doc->dataor;
     f.tipo = tipo.movimento;
-    if (auto refused = scriviRighe(db, writer, stock, castelletto, f, titoli, totali)) return stop(*refused);
+    if (auto refused = scriviRighe(db, writer, stock, aliquote, importi, f, titoli, totali)) return stop(*refused);
 
-    const Documents::InvoiceRun::TotalsResult t =
-        Documents::InvoiceRun::totals(castelletto, Documents::InvoiceRun::Charges{r.bolli, r.spese, r.iva_trasporto}, aliquote);
+    const Documents::InvoiceRun::TotalsResult t = Documents::InvoiceRun::totals(
+        importi, Documents::InvoiceRun::Charges{r.bolli, r.spese, r.iva_trasporto, r.iva_bolli}, aliquote);
     if (t.refusal) return stop(*t.refusal);
     writer.update(Documents::RifDocumento{r.codutente, r.anno, n.first, serie}, Documents::InvoiceRun::totalFields(t.totals));
     Documents::InvoiceRun::raiseCounter(db, key, n.last);

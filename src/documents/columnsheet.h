@@ -101,7 +101,8 @@ std::optional<Refusal> controllaTitoli(Database& db, const Titoli& titoli, const
 // a line the summary refuses stops with its message. Inside the caller's
 // transaction.
 std::optional<Refusal> scriviRighe(Database& db, Documents::InvoiceRun::InvoiceWriter& writer, AggiornaMagazzino& stock,
-                                   CastellettoIva& castelletto, const RigheFattura& f, const Titoli& titoli,
+                                   const AliquoteIva& aliquote, QList<RigaImporto>& importi, const RigheFattura& f,
+                                   const Titoli& titoli,
                                    const Totali& totali);
 
 // --- The invoice run ----------------------------------------------------------------------
@@ -130,6 +131,7 @@ struct Richiesta {
     QString causa, aspetto, porto, acura;   // the combos' texts
     QString note;
     Currency bolli;             // the customer's stamp duty
+    QString iva_bolli;          // the company's stamp-duty VAT code
     qint32 codfat = 0;          // who receives the customer's invoices
 };
 struct Esito : Outcome {

@@ -38,11 +38,7 @@ bool headerExists(Database& db, const RifBolla& r)
 
 std::optional<qint64> whole(const QString& text, bool emptyIsNumber)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return emptyIsNumber ? std::optional<qint64>(0) : std::nullopt;
-    const std::optional<Currency> c = typedAmount(t);
-    if (!c || c->units() % Currency::Scale != 0) return std::nullopt;
-    return c->units() / Currency::Scale;
+    return readWhole(text, {.kind = NumberKind::Quantity, .emptyIsZero = emptyIsNumber});
 }
 
 Refusal refusal(const QString& column, const QString& message, int style = Msg::Critical)
@@ -149,7 +145,7 @@ Anagrafica anagr(Database& db, qint32 cliente, qint16 sede, const QString& codli
     if (c.next()) {
         a.cliente = true;
         a.dsccliente = c.text(u"dsccliente"_s);
-        a.sconto = c.number(u"sconto"_s);
+        a.sconto = c.currency(u"sconto"_s).toDouble();   // stored in ten-thousandths
         a.codlis = c.text(u"codlis"_s);
         a.agente = qint32(c.integer(u"agente"_s));
         a.codpagamento = qint32(c.integer(u"codpagamento"_s));
@@ -194,16 +190,15 @@ std::optional<PredefinitiRiga> dear(Database& db, const QString& codice, const Q
 {
     const std::optional<QVariantMap> t = titolo(db, codice);
     if (!t) return std::nullopt;
-    const auto comma = [](double v) { return QString::number(v).replace(u'.', u','); };
     PredefinitiRiga p;
     p.descrizione = t->value(u"desart"_s).toString();
     p.iva = t->value(u"ivart"_s).toString();
     p.unitam = u"PZ"_s;
     p.stato = u"V"_s;
     p.sconto = sconto;
-    if (readsZero(p.sconto)) p.sconto = comma(t->value(u"sconto"_s).toDouble());
-    if (readsZero(p.sconto) && sconto_cliente != 0) p.sconto = comma(sconto_cliente);
-    p.prezzo = Currency::fromUnits(t->value(u"prezzo"_s).toLongLong()).toPlainText().replace(u'.', u',');
+    if (readsZero(p.sconto)) p.sconto = boxText(t->value(u"sconto"_s).toDouble(), NumberKind::Discount);
+    if (readsZero(p.sconto) && sconto_cliente != 0) p.sconto = boxText(sconto_cliente, NumberKind::Discount);
+    p.prezzo = boxText(Currency::fromUnits(t->value(u"prezzo"_s).toLongLong()), NumberKind::Price);
     return p;
 }
 
@@ -341,9 +336,7 @@ std::optional<Refusal> creot(Database& db, Testata& t)
 
 Currency totaleRiga(Currency prezzo, qint64 quantita, qint64 colli, double sconto)
 {
-    Currency totale = (prezzo * (colli != 0 ? colli : quantita)).rounded(2);
-    if (sconto != 0) totale -= (totale * Currency::fromDouble(sconto)).mulDiv(1, 100).rounded(2);
-    return totale;
+    return importoRiga(prezzo, colli != 0 ? colli : quantita, sconto);
 }
 
 EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBolla& tipo, const Riga& r)
@@ -354,7 +347,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
         return out;
     };
     if (t.stato_bolla != u"B") return refuse(QString(), kNonModificabile);
-    const std::optional<Currency> prezzo = typedAmountOrZero(r.prezzo);
+    const std::optional<Currency> prezzo = readNumber(r.prezzo, {.kind = NumberKind::Price, .emptyIsZero = true});
     if (!prezzo) return refuse(u"prezzo"_s, kPrezzo, Msg::Information);
     const std::optional<qint64> quantita = whole(r.quantita, false);
     if (!quantita) return refuse(u"quantita"_s, kQuantita, Msg::Information);
@@ -362,7 +355,13 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
     const std::optional<Currency> scontoC = typedDiscount(r.sconto, true);
     if (!scontoC) return refuse(u"sconto"_s, kSconto, Msg::Information);
     const double sconto = scontoC->toDouble();
-    const qint64 colli = whole(r.colli, true).value_or(0);
+    // The copies to invoice: none to all those delivered, with their sign.
+    const std::optional<qint64> colli =
+        readWhole(r.colli, {.kind = NumberKind::Quantity,
+                            .emptyIsZero = true,
+                            .lowest = Currency::fromWhole(std::min<qint64>(0, *quantita)),
+                            .highest = Currency::fromWhole(std::max<qint64>(0, *quantita))});
+    if (!colli) return refuse(u"colli"_s, kQuantita, Msg::Information);
     const QString iva = r.iva.trimmed().isEmpty() ? u"0"_s : r.iva;
     // The row kinds: V sale, O free copy, S goods discount; upper-cased.
     const QString stato = r.stato.trimmed().isEmpty() ? u"V"_s : r.stato.trimmed().toUpper();
@@ -413,9 +412,9 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
         }
         v.insert(u"bdator"_s, t.dataor);
         v.insert(u"przpro"_s, QVariant::fromValue(Currency()));
-        v.insert(u"colli"_s, colli);
+        v.insert(u"colli"_s, *colli);
         v.insert(u"lotto"_s, r.lotto.left(15));
-        v.insert(u"totrig"_s, QVariant::fromValue(totaleRiga(*prezzo, *quantita, colli, sconto)));
+        v.insert(u"totrig"_s, QVariant::fromValue(totaleRiga(*prezzo, *quantita, *colli, sconto)));
         v.insert(u"sconto"_s, sconto);
         v.insert(u"eanrig"_s, r.eanrig.left(13));
         v.insert(u"bflag2"_s, u"B"_s);
@@ -530,10 +529,11 @@ QString statoDopoBS(const QString& flagfa)
 bool bloccaSblocca(Database& db, const RifBolla& rif)
 {
     Transaction tx(db);
-    const std::optional<QVariantMap> h = leggiTestata(db, rif);
-    if (!h) return false;
+    // Held: the state changes from what is stored when it is changed.
+    const std::optional<QString> stato = statoTenuto(db, rif);
+    if (!stato) return false;
     QVariantMap v = chiaveDocumento(rif);
-    v.insert(u"f"_s, statoDopoBS(h->value(u"flagfa"_s).toString()));
+    v.insert(u"f"_s, statoDopoBS(*stato));
     run(db, u"UPDATE bolte SET flagfa = :f WHERE "_s + kKey, v);
     tx.commit();
     return true;

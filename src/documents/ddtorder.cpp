@@ -32,23 +32,17 @@ TotaliMerce totali(const QList<LineaIva>& lines, Database& db)
 {
     TotaliMerce t;
     t.righe = !lines.isEmpty();
-    const AliquoteIva aliquote = AliquoteIva::carica(db);
-    CastellettoIva c(aliquote);
-    c.azzera();
-    for (const LineaIva& l : lines) {
-        t.imponibile += l.totrig;
-        if (l.totrig.isZero()) continue;
-        const QString kind = l.bflag1.trimmed().isEmpty() ? u"V"_s : l.bflag1;
-        c.aggiungi(l.iva, l.totrig, kind.at(0));
-        if (!c.ok()) {
-            t.errore = c.errore();
-            return t;
-        }
+    QList<RigaImporto> importi;
+    for (const LineaIva& l : lines) importi.append(RigaImporto::di(l.iva, l.bflag1, l.totrig));
+    // The note's figures, as its valued print shows them.
+    const FigureDocumento f = figureDocumento(AliquoteIva::carica(db), importi);
+    if (!f.ok()) {
+        t.errore = f.errore;
+        return t;
     }
-    for (const SlotIva& s : c.vendite()) t.iva += s.imposta;
-    t.imponibile = CastellettoIva::alCentesimo(t.imponibile);
-    t.iva = CastellettoIva::alCentesimo(t.iva);
-    t.totale = t.imponibile + t.iva;
+    t.imponibile = f.imponibile;
+    t.iva = f.imposta;
+    t.totale = f.totale;
     return t;
 }
 
@@ -151,19 +145,14 @@ std::optional<Refusal> leggiTrasporto(const TestiTrasporto& t, Trasporto& out)
         if (!out.ora.isValid()) out.ora = QTime::fromString(t.ora.trimmed(), u"H:mm:ss"_s);
         if (!out.ora.isValid()) return Refusal{u"oraus"_s, kOraErrata, Msg::Information};
     }
-    const auto number = [](const QString& text) -> std::optional<Currency> {
-        const QString s = text.trimmed();
-        if (s.isEmpty()) return Currency();
-        return typedAmount(s);
-    };
-    const std::optional<Currency> colli = number(t.colli);
-    if (!colli || colli->units() % Currency::Scale != 0 || colli->units() < 0)
-        return Refusal{u"colli"_s, kColliErrati, Msg::Information};
-    out.colli = qint32(colli->units() / Currency::Scale);
-    const std::optional<Currency> peso = number(t.peso);
-    if (!peso || peso->units() < 0) return Refusal{u"peso"_s, kPesoErrato, Msg::Information};
+    const std::optional<qint64> colli =
+        readWhole(t.colli, {.kind = NumberKind::Quantity, .emptyIsZero = true, .negative = false});
+    if (!colli) return Refusal{u"colli"_s, kColliErrati, Msg::Information};
+    out.colli = qint32(*colli);
+    const std::optional<Currency> peso = readNumber(t.peso, {.emptyIsZero = true, .negative = false});
+    if (!peso) return Refusal{u"peso"_s, kPesoErrato, Msg::Information};
     out.peso = peso->toDouble();
-    const std::optional<Currency> spese = number(t.spese);
+    const std::optional<Currency> spese = readNumber(t.spese, {.emptyIsZero = true});
     if (!spese) return Refusal{u"spese"_s, kSpeseErrate, Msg::Information};
     out.spese = *spese;
     out.aspetto = fixedText(t.aspetto, 25);

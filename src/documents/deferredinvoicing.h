@@ -15,7 +15,9 @@
 // delivered when none is typed) at the line's total; what was delivered and
 // not invoiced stays on the note as a new open line, priced, and the note's
 // stored total takes it in. The lines invoiced turn "F"; the note turns "F"
-// only once no line is left open on it.
+// only once no line is left open on it. Every line is copied as a title
+// line, except a text row, which stays a text row. An invoice charges its
+// customer's stamp duty only where it owes the duty (common/bollo.h).
 //
 // The check is one transaction: it records the dates typed (`parametri` row
 // "01F"), replaces the result rows (`ctrbolle`) of its company and
@@ -72,6 +74,7 @@ struct Selezione {
     QString serie_num_fatt;   // the numbering series of that type
     QString codcli, codsed;   // customer and site code boxes ("" or "0": all)
     QString annofa, numfa;    // "Anno", "Primo Numero"
+    QString iva_bolli;        // the company's stamp-duty VAT code
 };
 
 // The customer and site the code boxes name, as looked up.

@@ -1,6 +1,7 @@
 #include "documents/fat02.h"
 
 #include "core/boxvalues.h"
+#include "db/query.h"
 #include "core/dates.h"
 #include "documents/documentview.h"
 #include "documents/scelta.h"
@@ -24,12 +25,12 @@ const int kYesNoStop = Msg::YesNo | Msg::Critical | Msg::DefaultButton2;   // No
 
 QString money(qint64 units)
 {
-    return Currency::fromUnits(units).format(u"###0.00");
+    return boxText(Currency::fromUnits(units), NumberKind::Price);
 }
 
 QString number(double v)
 {
-    return QString::number(v).replace(u'.', u',');
+    return boxText(v, NumberKind::Discount);
 }
 
 } // namespace
@@ -82,6 +83,8 @@ void Fat02::carica(const RifDocumento& d)
     creata_ = false;
     accettato_ = false;
     sconto_cliente_ = 0;
+    bolli_cliente_ = Currency();
+    bolli_proposti_.clear();
     if (stored) {
         const QVariantMap& s = *stored;
         caricaTestata(t_, s);
@@ -106,7 +109,7 @@ void Fat02::carica(const RifDocumento& d)
     if (stored && stored->value(u"trxbloc"_s).toString() == u"S")
         mostraTotali(memorizzati(*stored, rows));
     else
-        caltot(false);
+        caltot(false, false);
     setWindowTitle(u"Gestione Documenti  "_s + QString::number(session().cod_utente) + u"  "_s
                    + fixedText(session().des_utente.str(), 30) + u"  "_s + QString::number(t_.rif.anno));
     if (t_.cliente != 0) anagr(false);
@@ -157,7 +160,11 @@ bool Fat02::anagr(bool annuncia)
         t_.codlis = a.codlis;
         t_.codpagamento = a.codpagamento;
         if (t_.codpagamento != 0) codpagw->setText(QString::number(t_.codpagamento));
-        if (a.bolli && tipo_.bolli == u"S" && bolliw->text().trimmed().isEmpty()) bolliw->setText(a.impbol.format(u"###0.00"));
+        // The stamp duty is preset once the lines say the invoice owes it;
+        // a stored amount that is the customer's counts as preset.
+        bolli_cliente_ = a.bolli && tipo_.bolli == u"S" ? a.impbol : Currency();
+        if (!bolli_cliente_.isZero() && bolliw->text() == bolli_cliente_.format(u"###0.00"))
+            bolli_proposti_ = bolliw->text();
     }
     if (a.sede) {
         desedew->setText(a.desede);
@@ -316,7 +323,7 @@ void Fat02::caricaRiga()
     codarw->setFocus();
 }
 
-void Fat02::caltot(bool scrivi)
+void Fat02::caltot(bool scrivi, bool preimposta)
 {
     Database& db = *session().dati();
     EsitoTotali e;
@@ -324,6 +331,14 @@ void Fat02::caltot(bool scrivi)
     const QString iva_bolli = session().settings.iva_bolli.str();
     if (!attempt([&] {
             e = Documents::Fatture::caltot(db, t_.rif, bolliw->text(), iva_bolli, scrivi);
+            if (preimposta && !e.refusal && !t_.nuovo && !chiusa_) {
+                if (const std::optional<QString> b =
+                        bolliPreimpostati(e.totali, bolli_cliente_, bolliw->text(), bolli_proposti_)) {
+                    bolliw->setText(*b);
+                    bolli_proposti_ = *b;
+                    e = Documents::Fatture::caltot(db, t_.rif, *b, iva_bolli, true);
+                }
+            }
             rows = leggiRighe(db, t_.rif);
         }))
         return;
@@ -511,7 +526,7 @@ bool Fat02::eventFilter(QObject* watched, QEvent* event)
         } else {
             r.handBack = HandBack(this, [this, party](const Choice& c) {
                 party(c, u"codcliente"_s, u"dsccliente"_s);
-                sconto_cliente_ = c.value(u"sconto"_s).toDouble();
+                sconto_cliente_ = currencyFromVariant(c.value(u"sconto"_s)).toDouble();   // stored in ten-thousandths
             });
             r.values.insert(u"cod_cliente"_s, qint32(leadingWhole(codcliw->text())));
         }

@@ -65,7 +65,9 @@ private:
     void confermaSede();
     void dear();
     void caricaRiga();   // `carica` of the line row
-    void caltot(bool scrivi);
+    // The totals; with `preimposta` the stamp-duty box follows the rule
+    // first (Documents::Fatture::bolliPreimpostati) and the totals take it.
+    void caltot(bool scrivi, bool preimposta = true);
     void mostraTotali(const Documents::Fatture::Totali& t);
     void svuotaRiga();
     void selezionaRiga(int line);
@@ -94,5 +96,7 @@ private:
     QString cod_articolo_, cod_ean_;
     qint32 riga_sel_ = 0;
     double sconto_cliente_ = 0;
+    Currency bolli_cliente_;   // the customer's stamp duty, where type and customer carry it
+    QString bolli_proposti_;   // what the stamp-duty box was last preset to
     QString ultimaData_;
 };

@@ -590,7 +590,7 @@ bool Fat04::eventFilter(QObject* watched, QEvent* event)
             codcliw->setText(QString::number(t_.cliente));
             descliw->setText(c.text(u"dsccliente"_s));
             t_.dsccliente = c.text(u"dsccliente"_s).left(45);
-            sconto_cliente_ = c.value(u"sconto"_s).toDouble();
+            sconto_cliente_ = currencyFromVariant(c.value(u"sconto"_s)).toDouble();   // stored in ten-thousandths
             if (!c.text(u"codlis"_s).trimmed().isEmpty()) {
                 codlisw->setText(c.text(u"codlis"_s).left(2));
                 cod_listino_ = codlisw->text();

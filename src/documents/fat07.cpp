@@ -342,7 +342,7 @@ void Fat07::codiceArticolo()
             descrw->setText(r->value(u"Descrizione"_s).toString());
             quanw->setText(QString::number(r->value(u"Quantita"_s).toLongLong()));
             prezzow->setText(money(r->value(u"Prezzo"_s).toLongLong()));
-            scow->setText(QString::number(r->value(u"Sconto"_s).toDouble()).replace(u'.', u','));
+            scow->setText(boxText(r->value(u"Sconto"_s).toDouble(), NumberKind::Discount));
             Ivaw->setText(r->value(u"iva"_s).toString());
             umw->setText(r->value(u"UM"_s).toString());
             tipo_riga_ = r->value(u"tipmov"_s).toString().trimmed() == u"NO" ? u"NO"_s : u"AR"_s;
@@ -469,7 +469,7 @@ void Fat07::scegliRiga(int line)
     if (const qint64 q = r.value(u"Quantita"_s).toLongLong(); q != 0) quanw->setText(QString::number(q));
     if (const qint64 p = r.value(u"Prezzo"_s).toLongLong(); p != 0) prezzow->setText(money(p));
     if (const double sc = r.value(u"Sconto"_s).toDouble(); sc != 0)
-        scow->setText(QString::number(sc).replace(u'.', u','));
+        scow->setText(boxText(sc, NumberKind::Discount));
     if (!text(u"iva"_s).trimmed().isEmpty() && !readsZero(text(u"iva"_s).trimmed())) Ivaw->setText(text(u"iva"_s));
     if (!text(u"UM"_s).isEmpty()) umw->setText(text(u"UM"_s));
     if (!text(u"tipmov"_s).trimmed().isEmpty()) tipo_riga_ = text(u"tipmov"_s).trimmed();

@@ -23,7 +23,10 @@ Restituzione::Restituzione(Database& db, AggiornaMagazzino& stock, qint16 codute
                     "descrizione, quantita, colli, prezzo, costof, cosmp, sconto, scopro, codafo, commesso, iva, "
                     "tipmov, bflag1, bflag2, totrig, imballo, przpro) VALUES (:u, :a, :n, :s, :b, :bdator, :articoli, "
                     ":eanrig, :unitam, :descrizione, :quantita, 0, :prezzo, :costof, :cosmp, :sconto, :scopro, "
-                    ":codafo, :commesso, :iva, :tipmov, :bflag1, 'B', :totrig, 0, 0)"_s)
+                    ":codafo, :commesso, :iva, :tipmov, :bflag1, 'B', :totrig, 0, 0)"_s),
+      // The old quantity decides the parcels: SET reads the row as it was.
+      riapri_(db, u"UPDATE bolmo SET bflag2 = :f, colli = CASE WHEN quantita = :q THEN colli ELSE 0 END, "
+                  "quantita = :q WHERE "_s + kRigheBolla + u" AND bns = :b AND bflag2 = 'F'"_s)
 {
 }
 
@@ -45,6 +48,7 @@ Restituzione::Bolla& Restituzione::bolla(const QVariantMap& key)
         b.trovata = true;
         const std::optional<Tables::TipoDoc> t = Tables::leggiTipoDoc(db_, tipo.toString());
         b.contoDeposito = t && t->conto_dep == u"SI";
+        b.muove = t && t->movimento().flag_magazzino;
         // Again to invoice: once for all its lines.
         run(db_, u"UPDATE bolte SET flagfa = 'B' WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s,
             key);
@@ -52,17 +56,39 @@ Restituzione::Bolla& Restituzione::bolla(const QVariantMap& key)
     return *bolle_.insert(id, b);
 }
 
-void Restituzione::restituisci(const QVariantMap& r)
+QVariantMap Restituzione::chiave(const QVariantMap& r) const
 {
-    const QVariantMap key{{u"u"_s, codutente_},
-                          {u"a"_s, r.value(u"annobo"_s)},
-                          {u"n"_s, r.value(u"numbo"_s)},
-                          {u"s"_s, fixedText(r.value(u"codtipdocbo"_s).toString(), 2)}};
+    return {{u"u"_s, codutente_},
+            {u"a"_s, r.value(u"annobo"_s)},
+            {u"n"_s, r.value(u"numbo"_s)},
+            {u"s"_s, fixedText(r.value(u"codtipdocbo"_s).toString(), 2)}};
+}
+
+void Restituzione::riapri(const QVariantMap& r, const QVariant& bflag2)
+{
+    const QVariantMap key = chiave(r);
+    bolla(key);   // the note is again to invoice
+    riapri_.bind(key)
+        .bind(u"b"_s, r.value(u"bnsbo"_s).toLongLong())
+        .bind(u"q"_s, r.value(u"Quantita"_s).toLongLong())
+        .bind(u"f"_s, bflag2.isNull() ? QVariant(QMetaType::fromType<QString>()) : bflag2)
+        .exec();
+    if (riapri_.rowsAffected() == 0) restituisci(r, false);
+}
+
+bool Restituzione::notaMuove(const QVariantMap& r)
+{
+    return bolla(chiave(r)).muove;
+}
+
+void Restituzione::restituisci(const QVariantMap& r, bool deposito)
+{
+    const QVariantMap key = chiave(r);
     const QString codice = r.value(u"Codice"_s).toString();
     const qint64 quantita = r.value(u"Quantita"_s).toLongLong();
     Bolla& b = bolla(key);
     // A note not found still gets its line back, with no mark and no consignment.
-    if (b.contoDeposito && !TitleCode::of(codice).blank)
+    if (deposito && b.contoDeposito && !TitleCode::of(codice).blank)
         stock_.agg_vendita(TipoMovimento::daTipoDoc(QString(), u"SI"_s), codice, qint32(quantita), QDate());
     const qint64 invoiced = r.value(u"bnsbo"_s).toLongLong();
     cancella_.bind(key).bind(u"b"_s, invoiced).exec();

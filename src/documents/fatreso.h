@@ -1,8 +1,9 @@
 #pragma once
 // An invoice being deleted gives the lines it made from delivery-note lines
 // back to their notes, as lines still to invoice after each note's last
-// line; the note is again to invoice and, on consignment, the title's
-// consignment counter rises again. No widgets.
+// line; the note is again to invoice and, when the invoice took the copies
+// out of consignment, the title's consignment counter rises again. No
+// widgets.
 
 #include "db/query.h"
 
@@ -21,23 +22,35 @@ class Restituzione {
 public:
     Restituzione(Database& db, AggiornaMagazzino& stock, qint16 codutente);
     // A line as leggiRighe gives it, with its note line's key (`annobo`,
-    // `numbo`, `codtipdocbo`, `bnsbo`).
-    void restituisci(const QVariantMap& riga);
+    // `numbo`, `codtipdocbo`, `bnsbo`); `deposito`: the invoice took its
+    // copies out of the note's consignment.
+    void restituisci(const QVariantMap& riga, bool deposito = true);
+    // The line of a deferred invoice: the note line it closed is open again
+    // as it stood (`bflag2` as the invoice line copied it), holding the
+    // copies the invoice took (a line invoiced in part keeps those, its
+    // remainder stays the open line it became); a line no longer there comes
+    // back as restituisci gives it, without consignment.
+    void riapri(const QVariantMap& riga, const QVariant& bflag2);
+    // The note's own type moves stock: its copies left when the note was
+    // made, not when it was invoiced (false for a note not found).
+    bool notaMuove(const QVariantMap& riga);
 
 private:
     struct Bolla {
         bool trovata = false;
+        bool muove = false;
         bool contoDeposito = false;
         QSet<qint64> righe;   // the note's line numbers, as they stand
         qint64 ultima = 0;    // the highest of them
     };
     Bolla& bolla(const QVariantMap& key);
+    QVariantMap chiave(const QVariantMap& riga) const;
 
     Database& db_;
     AggiornaMagazzino& stock_;
     qint16 codutente_;
     QHash<QString, Bolla> bolle_;
-    Query cancella_, aggiungi_;
+    Query cancella_, aggiungi_, riapri_;
 };
 
 } // namespace Documents::Fatture

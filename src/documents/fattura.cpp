@@ -1,5 +1,6 @@
 #include "documents/fattura.h"
 
+#include "documents/deferredinvoicing.h"
 #include "documents/fatreso.h"
 #include "documents/righe.h"
 
@@ -9,6 +10,7 @@
 #include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "common/bollo.h"
 #include "common/counters.h"
 #include "common/lookups.h"
 #include "tables/tipodoc.h"
@@ -42,12 +44,10 @@ std::optional<Currency> amount(const QString& text)
     return typedAmountOrZero(text.trimmed());
 }
 
-// A typed quantity: a whole number; an empty box is no number.
+// A typed quantity: a whole number the line's column holds; an empty box is no number.
 std::optional<qint64> whole(const QString& text)
 {
-    const std::optional<Currency> c = typedAmount(text.trimmed());
-    if (!c || c->units() % Currency::Scale != 0) return std::nullopt;
-    return c->units() / Currency::Scale;
+    return readWhole(text);
 }
 
 QString slot(const QString& name, int n, int digits)
@@ -90,6 +90,8 @@ Marche leggiMarche(Database& db, const RifFattura& rif)
 std::optional<QString> bloccaSblocca(Database& db, const RifFattura& rif)
 {
     Transaction tx(db);
+    // Held: the mark changes from what is stored when it is changed.
+    lockRows(db, u"fatte"_s, kKey, chiaveDocumento(rif));
     const Marche m = leggiMarche(db, rif);
     if (!m.trovata) return std::nullopt;
     const QString fl1ts = m.fl1ts == u"T" ? u"F"_s : u"T"_s;
@@ -188,7 +190,7 @@ Anagrafica anagr(Database& db, qint32 cliente, qint16 sede, qint32 codpagamento,
         } else {
             a.cliente = true;
             a.dsccliente = c.text(u"dsccliente"_s);
-            a.sconto = c.number(u"sconto"_s);
+            a.sconto = c.currency(u"sconto"_s).toDouble();   // stored in ten-thousandths
             a.agente = qint32(c.integer(u"agente"_s));
             a.codfat = qint32(c.integer(u"codfat"_s));
             a.codlis = c.text(u"codlis"_s);
@@ -336,8 +338,8 @@ Predefiniti dear(Database& db, qint16 codutente, qint32 cliente, const QString& 
     p.sconto = sconto.trimmed().isEmpty() ? u"0"_s : sconto;
     if (!codice.blank) {
         if (const auto last = Documents::ultimoPrezzo(db, codutente, cliente, codice.trimmed)) {
-            if (!last->first.isZero() && zero(p.prezzo)) p.prezzo = last->first.format(u"###0.00");
-            if (last->second != 0 && zero(p.sconto)) p.sconto = QString::number(last->second).replace(u'.', u',');
+            if (!last->first.isZero() && zero(p.prezzo)) p.prezzo = boxText(last->first, NumberKind::Price);
+            if (last->second != 0 && zero(p.sconto)) p.sconto = boxText(last->second, NumberKind::Discount);
         }
     }
     p.cod_ean = cod_articolo.left(13);
@@ -348,10 +350,9 @@ Predefiniti dear(Database& db, qint16 codutente, qint32 cliente, const QString& 
     if (!q.next()) return p;
     p.trovato = true;
     p.descrizione = q.text(u"desart"_s);
-    if (zero(p.prezzo)) p.prezzo = q.currency(u"prezzo"_s).format(u"###0.00");
-    if (zero(p.sconto) && q.number(u"sconto"_s) != 0)
-        p.sconto = QString::number(q.number(u"sconto"_s)).replace(u'.', u',');
-    if (zero(p.sconto) && sconto_cliente != 0) p.sconto = QString::number(sconto_cliente).replace(u'.', u',');
+    if (zero(p.prezzo)) p.prezzo = boxText(q.currency(u"prezzo"_s), NumberKind::Price);
+    if (zero(p.sconto) && q.number(u"sconto"_s) != 0) p.sconto = boxText(q.number(u"sconto"_s), NumberKind::Discount);
+    if (zero(p.sconto) && sconto_cliente != 0) p.sconto = boxText(sconto_cliente, NumberKind::Discount);
     p.iva = q.text(u"ivart"_s);
     p.unitam = q.value(u"umart"_s).isNull() ? u"PZ"_s : q.text(u"umart"_s);
     return p;
@@ -361,9 +362,7 @@ Predefiniti dear(Database& db, qint16 codutente, qint32 cliente, const QString& 
 
 Currency totaleRiga(Currency prezzo, qint64 colli, double sconto)
 {
-    Currency totale = prezzo * colli;
-    if (sconto != 0) totale -= (totale * Currency::fromDouble(sconto)).mulDiv(1, 100);
-    return totale;
+    return importoRiga(prezzo, colli, sconto);
 }
 
 EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFattura& tipo, const Riga& r,
@@ -527,17 +526,33 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifFattur
     if (!h) return std::nullopt;
     if (chiusa(h->value(u"fl1ts"_s).toString(), h->value(u"gxml"_s).toString())) return refusal(QString(), kNonModificabile);
     const QDate data = h->value(u"dataor"_s).toDate();
+    // The deferred run moves no stock and closes the note lines it copies.
+    const bool differita = h->value(u"tipodoc"_s).toString().trimmed() == Documents::Differita::kTipoDifferita;
     run(db, u"DELETE FROM fatte WHERE "_s + kKey, chiaveDocumento(rif));
     NumberCounters::documents(db).release(CounterKey{rif.codutente, rif.serie, rif.anno}, rif.numero);
     const QList<QVariantMap> righe = leggiRighe(db, rif);
+    // The state each copied note line had (the deferred run copies it).
+    QHash<qint64, QVariant> statiBolla;
+    if (differita) {
+        Query q = run(db, u"SELECT bns, bflag2 FROM fatmo WHERE "_s + kRowKey + u" AND numbo <> 0"_s, rowKeyValues(rif));
+        while (q.next()) statiBolla.insert(q.integer(u"bns"_s), q.value(u"bflag2"_s));
+    }
     AggiornaMagazzino stock(db, clock);
     Restituzione reso(db, stock, rif.codutente);
     for (int i = 0; i < righe.size(); ++i) {
         const QVariantMap& r = righe[i];
         const QString codice = r.value(u"Codice"_s).toString();
-        if (r.value(u"tipmov"_s).toString() != u"NO" && !TitleCode::of(codice).blank)
+        const bool daBolla = r.value(u"numbo"_s).toLongLong() != 0;
+        const bool rigaBolla = daBolla && r.value(u"bnsbo"_s).toLongLong() != 0;
+        // What this invoice did, undone: a line made from a note moved the
+        // copies only when the note's own type had not (the deferred run
+        // never); any other line as the invoice's type moves stock.
+        const bool mossa = !(daBolla && differita) && !(rigaBolla && reso.notaMuove(r));
+        if (mossa && r.value(u"tipmov"_s).toString() != u"NO" && !TitleCode::of(codice).blank)
             stock.agg_vendita(tipo.movimento, codice, qint32(-r.value(u"Quantita"_s).toLongLong()), data);
-        if (r.value(u"bnsbo"_s).toLongLong() != 0 && r.value(u"numbo"_s).toLongLong() != 0)
+        if (rigaBolla && differita)
+            reso.riapri(r, statiBolla.value(r.value(u"Ns"_s).toLongLong()));
+        else if (rigaBolla)
             reso.restituisci(r);
         if (avanzamento) avanzamento(i + 1, int(righe.size()));
     }
@@ -552,57 +567,33 @@ Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Cur
                Currency spese, Currency imspes, bool omaggiDedotti)
 {
     Totali t;
-    CastellettoIva c(aliquote);
+    QList<RigaImporto> importi;
     for (const QVariantMap& r : righe) {
         const qint64 quantita = r.value(u"Quantita"_s).toLongLong();
         t.quantita += quantita;
-        if (r.value(u"Totale"_s).toLongLong() != 0) {
-            const Currency importo = Currency::fromUnits(r.value(u"Prezzo"_s).toLongLong()) * quantita;
-            const Currency agg = (importo * Currency::fromDouble(r.value(u"Sconto"_s).toDouble())).mulDiv(1, 100);
-            const QString stato = r.value(u"Stato"_s).toString();
-            const QChar kind = stato.isEmpty() ? u'V' : stato.front();
-            c.aggiungi(r.value(u"Iva"_s).toString(), importo, kind, agg);
-        }
+        importi.append(RigaImporto::di(r.value(u"Iva"_s).toString(), r.value(u"Stato"_s).toString(),
+                                       currencyFromVariant(r.value(u"Totale"_s)),
+                                       currencyFromVariant(r.value(u"Prezzo"_s)), quantita));
         t.prossimaRiga = qint32(r.value(u"Ns"_s).toLongLong()) + 1;
     }
-    t.errore = c.errore();
-    t.vendite = c.vendite();
-    t.omaggi = c.omaggi();
-    for (SlotIva& s : t.vendite) {
-        t.lordo += s.imponibile;
-        s.imponibile -= s.altri;
-        if (omaggiDedotti && !s.libero())
-            for (const SlotIva& o : t.omaggi)
-                if (!o.libero() && o.codice == s.codice) s.imponibile -= o.imponibile;
-        const AliquoteIva::Aliquota* a = s.libero() ? nullptr : aliquote.trova(s.codice);
-        // Every figure to the cent by the VAT summary's own rule, as the runs do.
-        s.imposta = CastellettoIva::impostaAlCentesimo(s.imponibile, a ? a->perce : 0);
-        s.imponibile = CastellettoIva::alCentesimo(s.imponibile);
-        s.altri = CastellettoIva::alCentesimo(s.altri);
-        t.imponibile += s.imponibile;
-        t.imposta += s.imposta;
-        t.sconti += s.altri;
-    }
-    for (SlotIva& s : t.omaggi) {
-        s.imposta = CastellettoIva::alCentesimo(s.imposta);
-        s.imponibile = CastellettoIva::alCentesimo(s.imponibile);
-        t.imposta += s.imposta;
-        t.omaggiTotale += s.imponibile;
-    }
-    t.totale = t.imponibile + t.imposta;
-    t.bolli = bolli;
-    if (!bolli.isZero() && !iva_bolli.trimmed().isEmpty()) {
-        const AliquoteIva::Aliquota* a = aliquote.trova(fixedText(iva_bolli, 2));
-        t.imsbol = CastellettoIva::impostaAlCentesimo(bolli, a ? a->perce : 0);
-        t.imposta += t.imsbol;
-    }
-    t.totale += bolli + t.imsbol;
-    t.spese = spese;
-    t.imspes = imspes;
-    if (!spese.isZero()) {
-        t.totale += spese + imspes;
-        t.imposta += imspes;
-    }
+    // The charge and its VAT as the header stores them.
+    t.figure = figureDocumento(aliquote, importi, OneriDocumento{bolli, iva_bolli, spese, QString(), imspes},
+                               omaggiDedotti);
+    const FigureDocumento& f = t.figure;
+    t.errore = f.errore;
+    t.vendite = f.vendite;
+    t.omaggi = f.omaggi;
+    t.lordo = f.lordo;
+    t.sconti = f.sconti;
+    t.omaggiTotale = f.omaggiTotale;
+    t.imponibile = f.imponibile;
+    t.imposta = f.imposta;
+    t.totale = f.totale;
+    t.bolli = f.bolli;
+    t.imsbol = f.imsbol;
+    t.spese = f.spese;
+    t.imspes = f.imspes;
+    t.senzaIva = ImpostaBollo::importiSoggetti(aliquote, t.vendite, t.omaggi);
     // Rows 1 to 3 for the first three sale codes; free copies fill the rows left.
     for (int i = 0; i < 3; ++i) {
         const SlotIva& s = t.vendite[i];
@@ -633,6 +624,13 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, const QString& bolli, co
 EsitoTotali caltot(Database& db, const RifFattura& rif, Currency bolli, const QString& iva_bolli, bool scrivi)
 {
     EsitoTotali out;
+    // Totals written are those of the lines as stored then: the header is
+    // held before the lines are read, as a line save holds it.
+    std::optional<Transaction> tx;
+    if (scrivi) {
+        tx.emplace(db);
+        lockRows(db, u"fatte"_s, kKey, chiaveDocumento(rif));
+    }
     const QList<QVariantMap> righe = leggiRighe(db, rif);
     const std::optional<QVariantMap> h = leggiTestata(db, rif);
     const AliquoteIva aliquote = AliquoteIva::carica(db);
@@ -643,8 +641,14 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, Currency bolli, const QS
         out.totali.prossimaRiga = all.prossimaRiga;
         return out;
     }
-    out.totali = calcola(aliquote, righe, bolli, iva_bolli, currencyFromVariant(h->value(u"spese"_s)),
-                         currencyFromVariant(h->value(u"imspes"_s)));
+    const Currency spese = currencyFromVariant(h->value(u"spese"_s)), imspes = currencyFromVariant(h->value(u"imspes"_s));
+    out.totali = calcola(aliquote, righe, bolli, iva_bolli, spese, imspes);
+    out.totali.senzaIva += ImpostaBollo::soggetto(aliquote, h->value(u"ivaspe"_s).toString(), spese);
+    if (!bolli.isZero() && !ImpostaBollo::dovuta(out.totali.senzaIva)) {
+        const Currency senzaIva = out.totali.senzaIva;
+        out.totali = calcola(aliquote, righe, Currency(), iva_bolli, spese, imspes);
+        out.totali.senzaIva = senzaIva;
+    }
     if (!out.totali.errore.isEmpty()) {
         out.refusal = refusal(u"iva"_s, out.totali.errore);
         return out;
@@ -652,33 +656,31 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, Currency bolli, const QS
     if (!scrivi || chiusa(h->value(u"fl1ts"_s).toString(), h->value(u"gxml"_s).toString())) return out;
     QVariantMap v = campiTotali(out.totali, iva_bolli);
     v.insert(chiaveDocumento(rif));
-    Transaction tx(db);
     Documents::scriviRiga(db, u"fatte"_s, kKey, v, true);
-    tx.commit();
+    tx->commit();
     return out;
+}
+
+std::optional<QString> bolliPreimpostati(const Totali& t, Currency delCliente, const QString& casella,
+                                         const QString& proposto)
+{
+    const std::optional<Currency> scritto = amount(casella);
+    const bool vuota = !scritto || scritto->isZero();
+    if (!ImpostaBollo::dovuta(t.senzaIva)) {
+        if (vuota) return std::nullopt;
+        return u"0"_s;
+    }
+    if (delCliente.isZero() || !(vuota || casella == proposto)) return std::nullopt;
+    const QString voluto = delCliente.format(u"###0.00");
+    if (voluto == casella) return std::nullopt;
+    return voluto;
 }
 
 QVariantMap campiTotali(const Totali& t, const QString& iva_bolli)
 {
-    QVariantMap v;
-    for (int i = 0; i < CastellettoIva::Slots; ++i) {
-        v.insert(slot(u"imp"_s, i + 1, 2), QVariant::fromValue(t.vendite[i].imponibile));
-        v.insert(slot(u"ims"_s, i + 1, 2), QVariant::fromValue(t.vendite[i].imposta));
-        v.insert(slot(u"iva"_s, i + 1, 2), t.vendite[i].codice);
-    }
-    for (int i = 0; i < 3; ++i) {
-        v.insert(slot(u"impom"_s, i + 1, 1), QVariant::fromValue(t.omaggi[i].imponibile));
-        v.insert(slot(u"imsm"_s, i + 1, 1), QVariant::fromValue(t.omaggi[i].imposta));
-        v.insert(slot(u"ivam"_s, i + 1, 1), t.omaggi[i].codice);
-    }
-    v.insert(u"totale"_s, QVariant::fromValue(t.totale));
-    v.insert(u"totimp"_s, QVariant::fromValue(t.imponibile));
-    v.insert(u"totiva"_s, QVariant::fromValue(t.imposta));
-    v.insert(u"sconto"_s, QVariant::fromValue(t.sconti));
-    v.insert(u"bolli"_s, QVariant::fromValue(t.bolli));
-    v.insert(u"ivabol"_s, fixedText(iva_bolli, 2));
-    v.insert(u"imsbol"_s, QVariant::fromValue(t.imsbol));
-    return v;
+    FigureDocumento f = t.figure;
+    f.ivaBolli = fixedText(iva_bolli, 2);
+    return campiFigure(f, false);
 }
 
 Totali memorizzati(const QVariantMap& h, const QList<QVariantMap>& righe)

@@ -216,7 +216,8 @@ struct EsitoRiga : Outcome {
 // meanwhile is refused (kModificatoAltrove), nothing written.
 EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFattura& tipo, const Riga& riga,
                     const QString& iva_bolli);
-// The line amount: price x quantity less the discount, not rounded.
+// The line amount as every document stores it (importoRiga): price x
+// quantity to the cent, less the discount to the cent.
 Currency totaleRiga(Currency prezzo, qint64 colli, double sconto);
 
 // The selected line deleted, its copies given back, the totals rewritten;
@@ -246,19 +247,22 @@ struct Totali {
     Currency sconti, omaggiTotale, imponibile, imposta, totale;
     Currency bolli, imsbol;  // stamp duty and its VAT
     Currency spese, imspes;  // transport charge and its VAT, as stored
+    Currency senzaIva;       // the amounts the stamp duty is reckoned on (common/bollo.h)
     qint64 quantita = 0;
     std::array<RigaPannello, 5> pannello;
     qint32 prossimaRiga = 1;
     QString errore;          // the first line the VAT summary refused
+    FigureDocumento figure;  // the figures all of the above come from
 };
-// `caltot` on the lines: the VAT summary (seven sale and seven free-copy
-// codes in order of first appearance), each slot to the cent by the
-// summary's rule (CastellettoIva::alCentesimo, a half cent to the even cent),
-// the stamp duty with its VAT to the cent (code `iva_bolli`), the transport
-// charge and its VAT as stored. Every invoice total comes from here: the
-// editor's, the header confirmation's, the returns'. With `omaggiDedotti` each free-copy amount is
-// taken off the taxable amount of the sale code it shares (none when no sale
-// line has its code) before that code's VAT is worked out.
+// `caltot` on the lines: the document's figures (figureDocumento: each line
+// to the cent as stored, each code's taxable amount the sum of its lines and
+// its VAT to the cent, free copies' VAT charged), the stamp duty with its VAT
+// (code `iva_bolli`), the transport charge and its VAT as stored. Every
+// invoice total comes from here: the editor's, the header confirmation's,
+// the returns'; the runs store the same figures. With `omaggiDedotti` each
+// free-copy amount is taken off the taxable amount of the sale code it
+// shares (none when no sale line has its code) before that code's VAT is
+// worked out.
 Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Currency bolli, const QString& iva_bolli,
                Currency spese, Currency imspes, bool omaggiDedotti = false);
 // The header fields the totals are stored in (imp01.., ims01.., iva01..,
@@ -266,13 +270,21 @@ Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Cur
 QVariantMap campiTotali(const Totali& t, const QString& iva_bolli);
 // The totals of the stored invoice; with `scrivi` the header takes them
 // (never on a closed invoice). Refused for a stamp duty that is no amount
-// and for a line the VAT summary cannot take.
+// and for a line the VAT summary cannot take. An invoice that owes no stamp
+// duty (common/bollo.h) is charged none, whatever `bolli` says.
 struct EsitoTotali : Outcome {
     Totali totali;
 };
 EsitoTotali caltot(Database& db, const RifFattura& rif, const QString& bolli, const QString& iva_bolli, bool scrivi);
 // The same with the stamp duty as an amount.
 EsitoTotali caltot(Database& db, const RifFattura& rif, Currency bolli, const QString& iva_bolli, bool scrivi);
+// The editor's stamp-duty box after a recalculation `t`: "0" for an invoice
+// that owes no stamp duty (it is charged none); for one that owes it, the
+// customer's amount `delCliente` (0: the customer is not charged) while the
+// box holds nothing, 0 or what the last preset left there (`proposto`), an
+// amount typed staying. nullopt: the box stays as it is.
+std::optional<QString> bolliPreimpostati(const Totali& t, Currency delCliente, const QString& casella,
+                                         const QString& proposto);
 // An invoice whose stored totals are final (`trxbloc` "S"), as stored.
 Totali memorizzati(const QVariantMap& testata, const QList<QVariantMap>& righe);
 // The panel's boxes (iva1w..iva5w, divaw1.., impo1w.., imps1w.., timplw,

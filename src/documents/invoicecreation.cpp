@@ -2,6 +2,7 @@
 #include "documents/fattura.h"
 #include "documents/noteinvoice.h"
 
+#include "common/bollo.h"
 #include "common/castelletto.h"
 #include "core/boxvalues.h"
 #include "core/fixedtext.h"
@@ -62,6 +63,7 @@ TotaliMerce totaliFattura(Database& db, const FonteTotali& f)
         return out;
     }
     out.imponibile = t.imponibile;
+    out.senzaIva = t.senzaIva;
     out.ivaBolli = t.imsbol;
     out.iva = t.imposta - t.imsbol;
     return out;
@@ -97,29 +99,28 @@ TotaliMerce caltot(Database& db, const FonteTotali& f)
     case FonteRighe::Fattura:
         return totaliFattura(db, f);
     }
-    const AliquoteIva aliquote = AliquoteIva::carica(db);
-    CastellettoIva castelletto(aliquote);
     TotaliMerce t;
+    QList<RigaImporto> importi;
     Query q = run(db, sql, values);
     while (q.next()) {
         t.righe = true;
-        const Currency totrig = q.currency(u"totrig"_s);
-        t.imponibile += totrig;
-        if (totrig == Currency()) continue;
-        const QString kind = q.text(u"bflag1"_s).trimmed();
-        const QChar tipo = kind.isEmpty() ? u'V' : kind.at(0);
-        castelletto.aggiungi(q.text(u"iva"_s), totrig, tipo);
+        importi.append(RigaImporto::di(q.text(u"iva"_s), q.text(u"bflag1"_s), q.currency(u"totrig"_s)));
     }
-    if (!castelletto.ok()) {
+    // The figures the run will store: free copies' VAT charged, the stamp
+    // duty's VAT apart (the window adds the charge and the stamp duty).
+    const AliquoteIva aliquote = AliquoteIva::carica(db);
+    const FigureDocumento figure = figureDocumento(aliquote, importi, OneriDocumento{f.bolli, f.iva_bolli});
+    if (!figure.ok()) {
         // A line left out of the summary would give a wrong total: none is shown.
         TotaliMerce refused;
         refused.righe = t.righe;
-        refused.errore = castelletto.errore();
+        refused.errore = figure.errore;
         return refused;
     }
-    for (const SlotIva& s : castelletto.vendite()) t.iva += s.imposta;
-    t.imponibile = CastellettoIva::alCentesimo(t.imponibile);
-    t.iva = CastellettoIva::alCentesimo(t.iva);
+    t.imponibile = figure.imponibile;
+    t.senzaIva = ImpostaBollo::importiSoggetti(aliquote, figure.vendite, figure.omaggi);
+    t.ivaBolli = figure.imsbol;
+    t.iva = figure.imposta - figure.imsbol;
     return t;
 }
 
@@ -130,6 +131,14 @@ Currency ivaSpese(Database& db, const QString& iva_trasporto, Currency spese)
                                   {{u"c"_s, fixedText(iva_trasporto, 2)}});
     if (!perce.isValid() || perce.isNull()) return {};
     return CastellettoIva::impostaAlCentesimo(spese, perce.toLongLong());
+}
+
+Currency speseSenzaIva(Database& db, const QString& iva_trasporto, Currency spese)
+{
+    if (spese == Currency() || vuoto(iva_trasporto)) return {};
+    const QVariant natura = scalar(db, u"SELECT natura FROM aliquote WHERE codali = :c"_s,
+                                   {{u"c"_s, fixedText(iva_trasporto, 2)}});
+    return ImpostaBollo::naturaSoggetta(natura.toString().toUpper()) ? spese : Currency();
 }
 
 // --- Main button --------------------------------------------------------------------------

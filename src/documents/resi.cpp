@@ -70,9 +70,7 @@ TipoMovimento movimento(const TipoReso& tipo)
 // A box's whole number: an empty box is no number.
 std::optional<qint64> whole(const QString& text)
 {
-    const std::optional<Currency> c = typedAmount(text.trimmed());
-    if (!c || c->units() % Currency::Scale != 0) return std::nullopt;
-    return c->units() / Currency::Scale;
+    return readWhole(text);
 }
 
 const QString kTipoSelect = u"SELECT coddoc, dscdoc, numeratore, maga, segno, stafi, archi, bolli FROM tipodoc"_s;
@@ -268,6 +266,8 @@ std::optional<Refusal> creot(Database& db, Testata& t)
             return refusal(u"numero"_s, counters.missingMessage(key));
     }
     if (exists) {
+        // Held: a return blocked at another workstation meanwhile stays blocked.
+        lockRows(db, u"reste"_s, kKey, chiaveDocumento(rif));
         const QVariant fl1ts = scalar(db, u"SELECT fl1ts FROM reste WHERE "_s + kKey, chiaveDocumento(rif));
         if (fl1ts.toString() == u"T") return refusal(QString(), kNonModificabile);
     }
@@ -336,7 +336,7 @@ Predefiniti dear(Database& db, qint16 codutente, qint32 coddistrib, const QStrin
     p.trovato = true;
     p.descrizione = q.text(u"desart"_s);
     if (zero(p.prezzo)) {
-        p.prezzo = q.currency(u"prezzo"_s).format(u"###,##0.00");
+        p.prezzo = boxText(q.currency(u"prezzo"_s), NumberKind::Price);
         p.sconto = formatNumber(q.number(u"sco1"_s), u"##0.00");
     }
     p.iva = q.text(u"ivart"_s);
@@ -516,7 +516,8 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifReso& 
 std::optional<QString> bloccaSblocca(Database& db, const RifReso& rif)
 {
     Transaction tx(db);
-    Query q = run(db, u"SELECT fl1ts FROM reste WHERE "_s + kKey, chiaveDocumento(rif));
+    // Held: the mark changes from what is stored when it is changed.
+    Query q = readHeld(db, u"SELECT fl1ts FROM reste WHERE "_s + kKey, chiaveDocumento(rif));
     if (!q.next()) return std::nullopt;
     const bool era = q.text(u"fl1ts"_s) == u"T";
     QVariantMap v = chiaveDocumento(rif);
@@ -531,12 +532,11 @@ std::optional<QString> bloccaSblocca(Database& db, const RifReso& rif)
 Documents::Fatture::Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Currency bolli,
                         const QString& iva_bolli, Currency spese, Currency imspes)
 {
-    // The invoice's totals read the price and the VAT code under their own names.
+    // The invoice's totals read the VAT code under its own name; a line
+    // counts at its stored amount.
     QList<QVariantMap> viste;
     viste.reserve(righe.size());
     for (QVariantMap r : righe) {
-        const qint64 secondo = r.value(u"PrezzoP"_s).toLongLong();
-        if (secondo != 0) r.insert(u"Prezzo"_s, secondo);
         r.insert(u"Iva"_s, r.value(u"iva"_s));
         viste.append(r);
     }
@@ -553,6 +553,13 @@ Documents::Fatture::EsitoTotali caltot(Database& db, const RifReso& rif, const Q
         out.refusal->style = Msg::Information;
         return out;
     }
+    // Totals written are those of the lines as stored then: the header is
+    // held before the lines are read, as a line save holds it.
+    std::optional<Transaction> tx;
+    if (scrivi) {
+        tx.emplace(db);
+        lockRows(db, u"reste"_s, kKey, chiaveDocumento(rif));
+    }
     const QList<QVariantMap> righe = leggiRighe(db, rif);
     const std::optional<QVariantMap> h = leggiTestata(db, rif);
     const AliquoteIva aliquote = AliquoteIva::carica(db);
@@ -568,9 +575,8 @@ Documents::Fatture::EsitoTotali caltot(Database& db, const RifReso& rif, const Q
     if (!scrivi || h->value(u"fl1ts"_s).toString() == u"T") return out;
     QVariantMap v = Documents::Fatture::campiTotali(out.totali, iva_bolli);
     v.insert(chiaveDocumento(rif));
-    Transaction tx(db);
     Documents::scriviRiga(db, u"reste"_s, kKey, v, true);
-    tx.commit();
+    tx->commit();
     return out;
 }
 

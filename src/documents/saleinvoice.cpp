@@ -279,7 +279,7 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
     say(u"Creo movimenti"_s);
 
     const AliquoteIva rates = AliquoteIva::carica(db);
-    CastellettoIva summary(rates);
+    QList<RigaImporto> importi;
     // Remainders go above the sale's highest line, open or not.
     qint32 nextRemainder =
         qint32(scalar(db, r.tables.sql(u"SELECT MAX(bns) FROM {righe} WHERE codute = :codutente AND bannoc = :anno "
@@ -303,11 +303,8 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
         if (!l.articoli.isEmpty() && !l.articoli.startsWith(u' ')) managed.bind(u"c"_s, l.articoli).exec();
         if (stock && !l.articoli.isEmpty())
             stock->agg_vendita(*movimento, l.articoli, l.quantita, r.testata.dataor);
-        if (std::optional<Refusal> refused =
-                Documents::InvoiceRun::addToSummary(summary, l.iva, l.totrig, l.bflag1.isEmpty() ? QChar() : l.bflag1.at(0))) {
-            out.refusal = refused;
-            return out;
-        }
+        // As the invoice's editor takes the line written.
+        importi.append(RigaImporto::di(l.iva, l.bflag1, l.totrig, l.prezzo.rounded(2), l.quantita));
         if (l.colli - l.quantita != 0) {
             w.insert(r.tables.righe, remainderLine(r, l, ++nextRemainder));
             ++out.residui;
@@ -336,7 +333,10 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
     }
 
     const Documents::InvoiceRun::TotalsResult t =
-        Documents::InvoiceRun::totals(summary, Documents::InvoiceRun::Charges{r.testata.bolli, r.testata.spese, r.testata.ivaspe}, rates);
+        Documents::InvoiceRun::totals(importi,
+                                      Documents::InvoiceRun::Charges{r.testata.bolli, r.testata.spese, r.testata.ivaspe,
+                                                                     r.testata.ivabol},
+                                      rates);
     if (!t.ok()) {
         out.refusal = t.refusal;
         return out;

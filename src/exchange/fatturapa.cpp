@@ -1,6 +1,7 @@
 #include "exchange/fatturapa.h"
 #include "exchange/fatturapa_p.h"
 
+#include "common/bollo.h"
 #include "common/castelletto.h"
 #include "core/codes.h"
 #include "core/currency.h"
@@ -162,11 +163,46 @@ public:
     void chiudi(const QString& tag) { righe_ << u"</"_s + tag + u'>'; }
     void elemento(const QString& tag, const QString& valore) { righe_ << u'<' + tag + u'>' + escaped(valore) + u"</"_s + tag + u'>'; }
     void riga(const QString& testo) { righe_ << testo; }
+    // Where the next line goes, and lines put in there afterwards.
+    qsizetype posto() const { return righe_.size(); }
+    void inserisci(qsizetype posto, const Righe& altre)
+    {
+        for (qsizetype i = 0; i < altre.righe_.size(); ++i) righe_.insert(posto + i, altre.righe_[i]);
+    }
     QByteArray testo() const { return (righe_.join(u"\r\n"_s) + u"\r\n"_s).toUtf8(); }
 
 private:
     QStringList righe_;
 };
+
+// A text in pieces of at most `massimo` characters, each broken at a blank
+// where one falls within it.
+QStringList pezzi(const QString& testo, int massimo)
+{
+    QStringList out;
+    QString resto = testo.trimmed();
+    while (!resto.isEmpty()) {
+        if (resto.size() <= massimo) {
+            out << resto;
+            break;
+        }
+        qsizetype taglio = resto.lastIndexOf(u' ', massimo);
+        if (taglio <= 0) taglio = massimo;
+        out << resto.left(taglio).trimmed();
+        resto = resto.mid(taglio).trimmed();
+    }
+    return out;
+}
+
+// A customer's VAT number as IdCodice holds it: without the letters of its
+// country (Greece's are EL), when any number is left.
+QString senzaPrefisso(const QString& piva, const QString& nazione)
+{
+    const QString p = piva.trimmed();
+    const QString lettere = p.left(2).toUpper();
+    if (p.size() > 2 && (lettere == nazione || (nazione == u"GR"_s && lettere == u"EL"_s))) return p.mid(2).trimmed();
+    return p;
+}
 
 // The letters of a text, each counted once ("Œ" is one letter, written "OE").
 int lettere(QStringView t)
@@ -499,7 +535,7 @@ TestoFatturaXml Compositore::componi()
         if (!pivaCliente.isEmpty()) {
             r_.apri(u"IdFiscaleIVA"_s);
             scrivi(u"IdPaese"_s, nazione, Regola::Nazione);
-            scrivi(u"IdCodice"_s, pivaCliente, Regola::Codice28);
+            scrivi(u"IdCodice"_s, nazione == u"IT"_s ? pivaCliente : senzaPrefisso(pivaCliente, nazione), Regola::Codice28);
             r_.chiudi(u"IdFiscaleIVA"_s);
         }
         if (!codfisCliente.isEmpty()) scrivi(u"CodiceFiscale"_s, codfisCliente, Regola::CodiceFiscale);
@@ -528,8 +564,9 @@ TestoFatturaXml Compositore::componi()
         const auto diTesto = [&](int i) {
             return !conPrezzo(i) && righe[i].value(u"tipmov"_s).toString().trimmed() == u"NO"_s;
         };
-        // The delivery note of a line of a deferred invoice; 0 elsewhere.
-        const auto bolla = [&](int i) { return differita ? righe[i].value(u"numbo"_s).toLongLong() : 0; };
+        // The delivery note a line came from; 0 for a line of none (one
+        // added in the invoice editor).
+        const auto bolla = [&](int i) { return qMax<qint64>(0, righe[i].value(u"numbo"_s).toLongLong()); };
 
         // Each text row is a note of the line it belongs to: the line before
         // it in its delivery note, or, for the reference row that opens a
@@ -549,21 +586,23 @@ TestoFatturaXml Compositore::componi()
             if (linea >= 0) note[linea].append(i);
         }
 
-        // The delivery notes of a deferred invoice, in the order of their lines.
+        // The delivery notes the goods travelled with, in the order of their
+        // lines: an invoice made from notes (the deferred run, the invoice
+        // from one note) names each note's number and date and the lines it
+        // covers (art. 21, c. 4, lett. a DPR 633/72). A line outside any note
+        // is named by none.
         struct Ddt {
             qint64 numero = 0;
             QDate data;
             QStringList linee;
         };
         QList<Ddt> ddt;
-        if (differita) {
+        if (!notaCredito_) {
             for (int i = 0; i < righe.size(); ++i) {
                 if (!conPrezzo(i)) continue;
                 const qint64 numero = bolla(i);
-                const QDate data = righe[i].value(u"databo"_s).toDate();
-                if (numero <= 0 || !data.isValid())
-                    throw Refusal{{}, u"ATTENZIONE !!!! Fattura differita %1: la riga %2 non ha numero e data del DDT ..."_s.arg(
-                        documento()).arg(i + 1)};
+                const QDate data = dateFromVariant(righe[i].value(u"databo"_s));
+                if (numero <= 0 || !data.isValid()) continue;
                 Ddt* d = nullptr;
                 for (Ddt& x : ddt)
                     if (x.numero == numero && x.data == data) d = &x;
@@ -579,20 +618,17 @@ TestoFatturaXml Compositore::componi()
         QDate data = h.date(u"datafa"_s);
         if (!data.isValid()) data = h.date(u"dataor"_s);
         if (!data.isValid()) throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1 senza data ..."_s.arg(documento())};
+        out.data = data;
         const Currency bolli = h.currency(u"bolli"_s);
         r_.apri(u"FatturaElettronicaBody"_s);
         r_.apri(u"DatiGenerali"_s);
         r_.apri(u"DatiGeneraliDocumento"_s);
-        r_.elemento(u"TipoDocumento"_s, notaCredito_ ? u"TD04"_s : differita ? u"TD24"_s : u"TD01"_s);
+        r_.elemento(u"TipoDocumento"_s, notaCredito_ ? u"TD04"_s : differita || !ddt.isEmpty() ? u"TD24"_s : u"TD01"_s);
         r_.elemento(u"Divisa"_s, u"EUR"_s);
         r_.elemento(u"Data"_s, data.toString(u"yyyy-MM-dd"_s));
         scrivi(u"Numero"_s, k_.serie.leftJustified(2, u' ') + QString::number(k_.numero), Regola::Base20);
-        if (!bolli.isZero()) {
-            r_.apri(u"DatiBollo"_s);
-            r_.elemento(u"BolloVirtuale"_s, u"SI"_s);
-            r_.elemento(u"ImportoBollo"_s, importo(bolli < Currency() ? -bolli : bolli));
-            r_.chiudi(u"DatiBollo"_s);
-        }
+        // The stamp duty, once the summary tells whether it is due.
+        const qsizetype postoBollo = r_.posto();
         r_.elemento(u"ImportoTotaleDocumento"_s, importo(segno(h.currency(u"totale"_s))));
         r_.elemento(u"Causale"_s, u"Vendita"_s);
         r_.chiudi(u"DatiGeneraliDocumento"_s);
@@ -670,8 +706,9 @@ TestoFatturaXml Compositore::componi()
             p = segno(p);
             const QString tipo = riga.value(u"bflag1"_s).toString().trimmed();
             const double sconto = riga.value(u"sconto"_s).toDouble();
+            // The e-invoice is the invoice: it carries the whole description.
             dettaglio(contatore, riga.value(u"articoli"_s).toString().left(15).trimmed(),
-                      testo(u"Descrizione"_s, riga.value(u"descrizione"_s).toString(), 50), q,
+                      testo(u"Descrizione"_s, riga.value(u"descrizione"_s).toString()), q,
                       riga.value(u"unitam"_s).toString().trimmed(), p);
             Currency totale;
             if (tipo == u"S"_s) {
@@ -706,13 +743,15 @@ TestoFatturaXml Compositore::componi()
             aliquota(tipoBlocco);
             natura(tipoBlocco);
             tipiRighe << tipoBlocco;
-            for (int n : note.value(i)) {
-                r_.apri(u"AltriDatiGestionali"_s);
-                r_.elemento(u"TipoDato"_s, u"Note"_s);
-                scrivi(u"RiferimentoTesto"_s, testo(u"RiferimentoTesto"_s, righe[n].value(u"descrizione"_s).toString(), 50),
-                       Regola::Latino60);
-                r_.chiudi(u"AltriDatiGestionali"_s);
-            }
+            // Each text row whole, in as many notes of 60 characters as it takes.
+            for (int n : note.value(i))
+                for (const QString& pezzo :
+                     pezzi(testo(u"RiferimentoTesto"_s, righe[n].value(u"descrizione"_s).toString()), 60)) {
+                    r_.apri(u"AltriDatiGestionali"_s);
+                    r_.elemento(u"TipoDato"_s, u"Note"_s);
+                    scrivi(u"RiferimentoTesto"_s, pezzo, Regola::Latino60);
+                    r_.chiudi(u"AltriDatiGestionali"_s);
+                }
             r_.chiudi(u"DettaglioLinee"_s);
             ++scritte;
         }
@@ -737,6 +776,47 @@ TestoFatturaXml Compositore::componi()
             b.imponibile += spese;
             b.imposta += h.currency(u"imspes"_s);
         }
+        // The free copies' rows as the header stores them (the invoice's
+        // figures), each in the block of its rate; a header of before every
+        // writer stored them has them valued from the lines as before.
+        const FigureDocumento memorizzate = figureMemorizzate(testata);
+        bool omaggiMemorizzati = false;
+        for (const SlotIva& o : memorizzate.omaggi) {
+            if (o.libero() || o.imponibile.isZero()) continue;
+            omaggiMemorizzati = true;
+            const int valore = valoreIva(o.codice);
+            if (valore == 0)
+                throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per AliquotaIVA: \"%2\" (omaggi)"_s
+                                  .arg(documento(), o.codice.trimmed())};
+            Blocco& b = blocco(bloccoDi(o.codice, valore));
+            b.imponibile += o.imponibile;
+            b.imposta += o.imposta;
+        }
+        for (Blocco& b : blocchi) {
+            if (omaggiMemorizzati || b.omaggiImponibile.isZero()) continue;
+            const Currency imposta = CastellettoIva::alCentesimo(b.omaggiImponibile.percent(b.aliquota));
+            b.imponibile += CastellettoIva::alCentesimo(b.omaggiImponibile);
+            b.imposta += imposta;
+        }
+        // The stamp duty is due on the amounts without VAT the summary holds
+        // (the stamp duty charged not among them); the customer is charged
+        // it only where it is due.
+        Currency soggetti;
+        for (const Blocco& b : blocchi)
+            if (ImpostaBollo::naturaSoggetta(b.natura)) soggetti += b.imponibile;
+        const bool bolloDovuto = ImpostaBollo::dovuta(soggetti);
+        if (!bolli.isZero() && !bolloDovuto)
+            throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: addebita %2 di imposta di bollo, che non è dovuta (importi senza "
+                              "Iva fino a 77,47): togliere i bolli dalla fattura, file non creato ..."_s
+                              .arg(documento(), bolli.format(u"###0.00"))};
+        if (bolloDovuto) {
+            Righe b;
+            b.apri(u"DatiBollo"_s);
+            b.elemento(u"BolloVirtuale"_s, u"SI"_s);
+            b.elemento(u"ImportoBollo"_s, importo(ImpostaBollo::kImporto));
+            b.chiudi(u"DatiBollo"_s);
+            r_.inserisci(postoBollo, b);
+        }
         if (!bolli.isZero()) {
             const QString codice = h.text(u"ivabol"_s);
             const int valore = valoreIva(codice);
@@ -755,14 +835,6 @@ TestoFatturaXml Compositore::componi()
         // Every rate of a line has its block, if only of zeros.
         for (const Blocco& t : tipiRighe) blocco(t);
 
-        // The summary: the free copies' taxable amount and VAT recomputed as the
-        // invoice's totals do, to the cent by the VAT summary's rule.
-        for (Blocco& b : blocchi) {
-            if (b.omaggiImponibile.isZero()) continue;
-            const Currency imposta = CastellettoIva::alCentesimo(b.omaggiImponibile.percent(b.aliquota));
-            b.imponibile += CastellettoIva::alCentesimo(b.omaggiImponibile);
-            b.imposta += imposta;
-        }
         if (blocchi.isEmpty())
             throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1 senza imponibile nel castelletto Iva: file non creato ..."_s.arg(documento())};
         for (const Blocco& b : blocchi) {
@@ -902,9 +974,10 @@ struct DaScrivere {
 };
 
 // Composes and checks the document's file and writes it aside: the message
-// that refuses it, or empty.
+// that refuses it, or empty. The exchange system refuses a file dated after
+// the day it receives it: a document dated after `oggi` waits for its day.
 QString scriviAParte(Letture& letture, const ChiaveFatturaXml& chiave, const ImpostazioniFatturaXml& impostazioni,
-                     const QString& cartella, const std::function<void(const QString&)>& status,
+                     const QString& cartella, QDate oggi, const std::function<void(const QString&)>& status,
                      std::vector<DaScrivere>& file, bool& senzaSocieta)
 {
     TestoFatturaXml testo;
@@ -912,6 +985,9 @@ QString scriviAParte(Letture& letture, const ChiaveFatturaXml& chiave, const Imp
         senzaSocieta = testo.senzaSocieta;
         return errore;
     }
+    if (testo.data > oggi)
+        return kDataFutura.arg(chiave.serie.trimmed() + QString::number(chiave.numero) + u'/' + QString::number(chiave.anno),
+                               testo.data.toString(u"dd/MM/yyyy"_s));
     auto temporaneo = std::make_unique<QTemporaryFile>(QDir(cartella).filePath(u"fatturaXXXXXX.tmp"_s));
     temporaneo->setAutoRemove(true);
     if (!temporaneo->open() || temporaneo->write(testo.xml) != testo.xml.size() || !temporaneo->flush())
@@ -1019,7 +1095,8 @@ EsitoFatturaXml creaxml(Database& db, const ChiaveFatturaXml& chiave, const Impo
     status(u"Inizio elaborazione... Attendere"_s);
     Letture letture(db);
     std::vector<DaScrivere> file;
-    if (const QString errore = scriviAParte(letture, chiave, impostazioni, cartella, status, file, esito.senzaSocieta);
+    if (const QString errore =
+            scriviAParte(letture, chiave, impostazioni, cartella, adesso.date(), status, file, esito.senzaSocieta);
         !errore.isEmpty())
         return fine(errore);
     if (const QString errore = mettiAPosto(db, cartella, impostazioni.trasmittente.trimmed(), file, adesso);
@@ -1063,8 +1140,8 @@ EsitoFattureXml creaxmlIntervallo(Database& db, qint16 codutente, qint16 anno, c
     file.reserve(numeri.size());
     Letture letture(db);
     for (const qint32 numero : std::as_const(numeri))
-        if (const QString errore = scriviAParte(letture, {codutente, anno, numero, serie}, impostazioni, cartella, status,
-                                                file, esito.senzaSocieta);
+        if (const QString errore = scriviAParte(letture, {codutente, anno, numero, serie}, impostazioni, cartella,
+                                                adesso.date(), status, file, esito.senzaSocieta);
             !errore.isEmpty())
             return fine(errore);
     if (const QString errore = mettiAPosto(db, cartella, impostazioni.trasmittente.trimmed(), file, adesso);

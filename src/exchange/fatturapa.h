@@ -45,6 +45,7 @@ struct TestoFatturaXml : Outcome {
     QByteArray xml;          // UTF-8, CR LF line ends
     QString tipodoc;         // the document's type, blanks removed
     QString cliente;         // the customer's name, for the status line
+    QDate data;              // the document's date, as the file gives it
     bool senzaSocieta = false;  // no company row: the window closes
 };
 
@@ -67,8 +68,10 @@ QString schemaFatturaPAMancante();
 // for a document of type `tipodoc`: each line's figures multiply out to its
 // total, each summary agrees with its lines and its rate, every line's rate
 // has its summary, a nature only on 0 % and only a detailed one, the document
-// type (TD04 for a credit note, TD24 with its delivery notes for a deferred
-// invoice, else TD01), a certified-mail address only with the code 0000000,
+// type (TD04 for a credit note; TD24 for a deferred invoice, and for an
+// invoice that names the delivery notes its goods travelled with, each
+// DatiDDT naming lines of the file; else TD01, with no DatiDDT), a
+// certified-mail address only with the code 0000000,
 // XXXXXXX only for a customer abroad and always for one. Empty when the file
 // passes, otherwise the first reason, in Italian.
 QString controllaFatturaXml(const QByteArray& xml, const QString& tipodoc);
@@ -89,7 +92,8 @@ struct EsitoFatturaXml : Outcome {
     QString progressivo;
 };
 
-// The run behind "Crea file XML". `stato` receives the status lines.
+// The run behind "Crea file XML". `stato` receives the status lines. A
+// document dated after `adesso` is refused (kDataFutura) until its day.
 EsitoFatturaXml creaxml(Database& db, const ChiaveFatturaXml& chiave, const ImpostazioniFatturaXml& impostazioni,
                         const QDateTime& adesso, const std::function<void(const QString&)>& stato = {});
 
@@ -114,6 +118,12 @@ void declareEInvoiceTables(Schema& s);
 inline const QString kPubblicaAmministrazione = QStringLiteral(
     "ATTENZIONE !!!! Il cliente %1 è una Pubblica Amministrazione (codice ufficio %2): le fatture elettroniche "
     "alla Pubblica Amministrazione (formato FPA12) non si creano con questo programma, file non creato ...");
+
+// The refusal of a document dated after today (document, its date): the
+// exchange system refuses a file dated after the day it receives it.
+inline const QString kDataFutura = QStringLiteral(
+    "ATTENZIONE !!!! La fattura %1 ha la data %2, successiva a oggi: il file XML si potrà creare da quel giorno, "
+    "file non creato ...");
 
 // The message of a document that is not there.
 inline const QString kFatturaInesistente = QStringLiteral("ATTENZIONE !!!! Il numero Fattura inserito non esiste  ...");

@@ -90,10 +90,14 @@ QString controllaFatturaXml(const QByteArray& xml, const QString& tipodoc)
         return std::optional<QString>();
     };
 
-    // The document's type.
+    // The document's type: an invoice whose goods travelled with delivery
+    // notes may be TD24 (then with its notes, below) as a deferred one is.
     const QString tipo = QString(tipodoc).remove(u' ');
-    const QString atteso = tipo == u"NCREDCLI"_s ? u"TD04"_s : tipo == kTipoDifferita ? u"TD24"_s : u"TD01"_s;
     const QString scritto = valore(u"DatiGeneraliDocumento/TipoDocumento"_s).value_or(QString());
+    const QString atteso = tipo == u"NCREDCLI"_s    ? u"TD04"_s
+                           : tipo == kTipoDifferita ? u"TD24"_s
+                           : scritto == u"TD24"_s   ? u"TD24"_s
+                                                    : u"TD01"_s;
     if (scritto != atteso) return u"tipo documento %1 invece di %2"_s.arg(scritto, atteso);
 
     // Destination: a certified-mail address only with 0000000, XXXXXXX for a
@@ -159,8 +163,9 @@ QString controllaFatturaXml(const QByteArray& xml, const QString& tipodoc)
             return u"riepilogo Iva %1: l'imponibile non è la somma delle righe (%2)"_s.arg(i.key().trimmed(),
                                                                                          decimale(perAliquota.value(i.key()), 2));
 
-    // A deferred invoice names its delivery notes, and each of its lines
-    // belongs to one; no other document names any.
+    // A deferred invoice names its delivery notes and the lines each covers
+    // (a line added outside the notes belongs to none); no other document
+    // names any.
     if (atteso == u"TD24"_s) {
         if (c.ddt.isEmpty()) return u"fattura differita senza i dati dei DDT (DatiDDT)"_s;
         for (const Contenuto::Blocco& d : c.ddt) {

@@ -384,7 +384,8 @@ int stampaPagineDdtValorizzato(Page& page, const SocietaDdt* societa, const DdtS
     fineRiga(page, 200, 598, d.dataus.isValid() ? dateItem(d.dataus) : QString());
     fineRiga(page, 350, 598, d.oraus.isValid() ? d.oraus.time().toString(u"hh:mm"_s) : QString());
 
-    // The VAT rows by the invoice's placement, then the totals.
+    // The VAT rows by the invoice's placement, the free copies' after the
+    // sold ones and marked, then the totals.
     QList<int> numeri;
     QList<const SlotIva*> righeIva;
     for (int n = 0; n < CastellettoIva::Slots; ++n)
@@ -392,23 +393,30 @@ int stampaPagineDdtValorizzato(Page& page, const SocietaDdt* societa, const DdtS
             numeri << n + 1;
             righeIva << &riepilogo.vendite[n];
         }
+    const qsizetype vendute = righeIva.size();
+    for (int n = 0; n < CastellettoIva::Slots; ++n)
+        if (riepilogo.omaggi[n].imponibile != Currency()) {
+            numeri << CastellettoIva::Slots + 1 + n;
+            righeIva << &riepilogo.omaggi[n];
+        }
     const QList<PostoRiepilogo> posti = posizioniRiepilogo(numeri);
     for (qsizetype i = 0; i < righeIva.size(); ++i) {
         page.setFontSize(posti[i].size);
         fineRiga(page, 5, posti[i].y, righeIva[i]->codice);
+        if (i >= vendute) fineRiga(page, 35, posti[i].y, righeIva[i]->descrizione.trimmed());
         fineRiga(page, 141, posti[i].y, righeIva[i]->imponibile.format(importo));
         fineRiga(page, 241, posti[i].y, righeIva[i]->imposta.format(importo));
     }
     page.setFontSize(10);
     // The totals from the same figures as the rows above them: the taxable
-    // total is the rows' sum, the amount to pay that total with its VAT
-    // and the charge.
+    // total is the sold rows' sum, the VAT every row's, the amount to pay
+    // the two with the charge.
     const Currency spese = d.spese.value_or(Currency());
     page.printWhole(410, 516, 448, riepilogo.imponibile().format(importo));
     page.printWhole(380, 536, 428, riepilogo.imposta().format(importo));
     page.printWhole(471, 520, 508, spese.format(importo));
     page.setBold(true);
-    page.printWhole(410, 556, 508, (riepilogo.imponibile() + riepilogo.imposta() + spese).format(importo));
+    page.printWhole(410, 556, 508, riepilogo.daPagare(spese).format(importo));
     page.setBold(false);
     if (!d.notaNulla) {
         fineRiga(page, 205, 618, d.note.left(45));
@@ -483,9 +491,12 @@ int stampaPagineDdtModulo(Page& page, const SocietaDdt& societa, const DdtStampa
             if (r.bflag1 == u"O"_s) at(page, 402, y, u"OM"_s);
             else if (r.bflag1 == u"S"_s) at(page, 402, y, u"SM"_s);
         }
+        // A free copy's amount is in no total: the row says what it is instead.
         if (totali && r.totrig != Currency())
             at(page, 410, y,
-               r.bflag1 == u"S"_s ? u"Sconto Merce"_s : numeroInColonna(r.totrig.toDouble(), importo, 10));
+               r.bflag1 == u"S"_s   ? u"Sconto Merce"_s
+               : r.bflag1 == u"O"_s ? u"OMAGGIO"_s
+                                    : numeroInColonna(r.totrig.toDouble(), importo, 10));
         if (totali) at(page, 480, y, r.iva);
         if (++righe == kRigheDdtModuloPagina) {
             page.newPage();

@@ -52,7 +52,8 @@ struct TotaliDdt {
 
 // `caltot`: the summary is cleared and rebuilt from the lines; the totals
 // are replaced only when there are lines (no lines: they keep their values,
-// or become 0 when `zeroSenzaRighe`, as the continuous form wants).
+// or become 0 when `zeroSenzaRighe`, as the continuous form wants). The
+// totals are the note's figures (riepilogoStampato).
 void caltot(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, TotaliDdt& totali,
             bool zeroSenzaRighe = false);
 // `caltoti`: the summary built again from each counted line's price
@@ -63,12 +64,17 @@ struct RiepilogoDdt {
     std::array<SlotIva, CastellettoIva::Slots> vendite, omaggi;
     Currency imponibile() const;   // the sold slots' taxable amounts
     Currency imposta() const;      // the VAT of sold slots and free copies
+    // NETTO A PAGARE: the taxable amount with all its VAT and the note's
+    // charge (which carries no VAT); what the shipping label asks for.
+    Currency daPagare(Currency spese) const { return imponibile() + imposta() + spese; }
 };
 RiepilogoDdt caltoti(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, bool testata = true);
-// The summary the valued print shows: each counted line's stored amount
-// (the amount its row prints), slots rounded to cents, so the VAT rows and
-// totals add up to the rows above them.
-RiepilogoDdt riepilogoStampato(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe);
+// The summary the valued print shows: the note's figures by the documents'
+// one arithmetic (figureDocumento: each counted line's stored amount, the
+// amount its row prints, each code's VAT on the sum of its lines to the
+// cent, free copies apart), so the VAT rows and totals add up to the rows
+// above them.
+RiepilogoDdt riepilogoStampato(const AliquoteIva& aliquote, const QList<RigaTotaliDdt>& righe);
 // The lines of a note as `caltot` and `caltoti` take them.
 QList<RigaTotaliDdt> righeTotaliDdt(Database& db, qint16 codutente, qint32 numero, qint16 anno, const QString& serie);
 
@@ -133,7 +139,7 @@ struct DdtStampa {
     std::optional<IndirizzoDdt> distributore;
     std::optional<Currency> totale, spese;
     bool notaNulla = false;              // a Null note: no notes lines
-    Currency daPagare() const;           // totale + spese, a Null one counting 0
+    Currency daPagare() const;           // totale + spese as stored, a Null one counting 0
 };
 
 inline constexpr int kRigheDdtPagina = 28;

@@ -390,21 +390,16 @@ private:
         }
     }
 
-    // VAT summary and transport charge.
+    // VAT summary: sold slots, free copies, transport charge, stamp duty.
     void riepilogo(const FatturaA4& f)
     {
         QList<int> numbers;
         QList<const RiepilogoA4*> rows;
-        for (qsizetype n = 0; n < f.slot.size() && n < 7; ++n)
-            if (f.slot[n]) {
-                numbers.append(int(n) + 1);
-                rows.append(&*f.slot[n]);
-            }
-        if (f.spese) {
-            numbers.append(8);
-            rows.append(&*f.spese);
-            if (f.spese->descrizione && !v_.precedente) at(470, 521, f.spese->imponibile.format(u"##0.00"));
+        for (const FatturaA4::RigaStampata& r : f.righeRiepilogo()) {
+            numbers.append(r.numero);
+            rows.append(r.riga);
         }
+        if (f.spese && f.spese->descrizione && !v_.precedente) at(470, 521, f.spese->imponibile.format(u"##0.00"));
         const QList<PostoRiepilogo> places = posizioniRiepilogo(numbers);
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const RiepilogoA4& r = *rows[i];
@@ -428,6 +423,18 @@ private:
 };
 
 } // namespace
+
+QList<FatturaA4::RigaStampata> FatturaA4::righeRiepilogo() const
+{
+    QList<RigaStampata> out;
+    for (qsizetype n = 0; n < slot.size() && n < 7; ++n)
+        if (slot[n]) out.append({int(n) + 1, &*slot[n]});
+    int dopo = 8;
+    for (const RiepilogoA4& o : omaggi) out.append({dopo++, &o, true});
+    if (spese) out.append({dopo++, &*spese});
+    if (bolli_iva) out.append({dopo++, &*bolli_iva});
+    return out;
+}
 
 VarianteA4 variantePrecedente()
 {

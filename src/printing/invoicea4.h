@@ -85,7 +85,18 @@ struct FatturaA4 {
     QDate dataus;
     Currency totimp, totiva, bolli, totale;
     QList<std::optional<RiepilogoA4>> slot;   // the seven slots; none where the taxable amount is 0
+    QList<RiepilogoA4> omaggi;          // the free copies' slots whose taxable amount is not 0
     std::optional<RiepilogoA4> spese;   // the transport charge, when not 0
+    std::optional<RiepilogoA4> bolli_iva;   // the stamp duty, when it carries VAT
+    // The rows of the VAT summary in print order: sold slots, free copies,
+    // the charge, the stamp duty; their VAT adds up to `totiva`. `numero` is
+    // the slot (1-7) of a sold row, higher for the rows after them.
+    struct RigaStampata {
+        int numero = 0;
+        const RiepilogoA4* riga = nullptr;
+        bool omaggio = false;   // a free copies' row
+    };
+    QList<RigaStampata> righeRiepilogo() const;
     QString note;
     std::optional<VettoreA4> vettore;
     QList<RigaA4> righe;
@@ -129,8 +140,9 @@ VarianteA4 variantePrecedente();
 // Where the rows of a VAT summary print: slots 1-3 in their own places
 // (Y 520, 530, 540), the rows after them (slots 4-7, then the transport
 // charge) at Y 550 and 560; with more rows than that, every row at size 8,
-// 7 units apart from Y 520. `rows` are the slot numbers of the rows that
-// print, in order (1-7; 8 for the transport charge).
+// 7 units apart from Y 520. `rows` are the numbers of the rows that print,
+// in order (FatturaA4::righeRiepilogo: 1-7 a sold slot; higher a row after
+// them: free copies, the transport charge, the stamp duty).
 struct PostoRiepilogo {
     double y = 0;
     double size = 10;

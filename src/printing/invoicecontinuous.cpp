@@ -12,6 +12,7 @@ namespace {
 
 const QString kImporto = u"###,##0.00"_s;
 const QString kTotale = u"###,###,##0.00"_s;
+const QString kOmaggioModulo = u"OMAGGIO"_s;
 
 QString blanks(int n)
 {
@@ -135,35 +136,37 @@ private:
         else if (r.bflag1 == u"O"_s) lineAt(415, y_, u"OM"_s);
         else if (r.bflag1 == u"S"_s) lineAt(415, y_, u"SM"_s);
         if (r.totrig != Currency()) {
+            // A free copy's amount is in no total: the row says what it is instead.
             if (r.bflag1 == u"S"_s) lineAt(410, y_, u"Sconto Merce"_s);
+            else if (r.bflag1 == u"O"_s) lineAt(410, y_, u"OMAGGIO"_s);
             else at(410, y_, numeroInColonna(r.totrig.toDouble(), kImporto, 10));
         }
         lineAt(480, y_, r.iva);
     }
 
-    // Only the form's four slots print.
+    // The form's four rows: the summary's rows in order (rifiutoModulo
+    // refuses a document with more), every amount to two decimals, a free
+    // copies' row marked.
     void riepilogo()
     {
-        const auto slot = [&](int n) -> const std::optional<RiepilogoA4>& {
-            static const std::optional<RiepilogoA4> none;
-            return n < f_.slot.size() ? f_.slot[n] : none;
-        };
-        const auto stampaSlot = [&](int n, double y) {
-            const RiepilogoA4& r = *slot(n);
+        const QList<FatturaA4::RigaStampata> righe = f_.righeRiepilogo();
+        const auto stampaRiga = [&](qsizetype n, double y) {
+            const RiepilogoA4& r = *righe[n].riga;
             at(150, y, r.codice);
-            at(200, y, n <= 1 ? r.imponibile.format(kImporto) : numberItem(r.imponibile.toDouble()));
+            at(200, y, r.imponibile.format(kImporto));
             at(260, y, r.codice);
-            at(290, y, n == 0 ? r.imposta.format(kImporto) : numberItem(r.imposta.toDouble()));
-            if (r.descrizione && r.codice.trimmed().toInt() > 49) p_.print(*r.descrizione);
+            at(290, y, r.imposta.format(kImporto));
+            if (righe[n].omaggio) p_.print(blanks(2) + kOmaggioModulo);
+            else if (r.descrizione && r.codice.trimmed().toInt() > 49) p_.print(*r.descrizione);
         };
         p_.setBold(false);
         p_.moveTo(150, 550);
-        if (slot(0)) stampaSlot(0, 550);
+        if (!righe.isEmpty()) stampaRiga(0, 550);
         p_.moveTo(435, p_.currentY());
         if (f_.porto.trimmed().isEmpty()) p_.printLine(u" "_s);
-        for (int n = 1; n < 4; ++n) {
+        for (int n = 1; n < kRigheRiepilogoModulo; ++n) {
             const double y = base() + 10;
-            if (slot(n)) stampaSlot(n, y);
+            if (n < righe.size()) stampaRiga(n, y);
             else if (n > 1) p_.moveTo(150, y);
         }
     }
@@ -205,6 +208,13 @@ private:
 };
 
 } // namespace
+
+std::optional<QString> rifiutoModulo(const FatturaA4& fattura)
+{
+    const qsizetype righe = fattura.righeRiepilogo().size();
+    if (righe <= kRigheRiepilogoModulo) return std::nullopt;
+    return kTroppeRigheModulo.arg(fattura.numero).arg(righe).arg(kRigheRiepilogoModulo);
+}
 
 void stampaFatturaModulo(Page& page, const SocietaA4& societa, const FatturaA4& fattura)
 {

@@ -190,11 +190,13 @@ int stampaPagineResa(Page& page, const SocietaDdt* societa, const ResaStampa& d)
         }
     };
 
-    // Codes the company does not hold count at rate 0.
-    AliquoteIva aliquote = d.aliquote;
-    for (const RigaResa& r : d.righe)
-        if (!aliquote.trova(r.iva)) aliquote.aggiungi({r.iva, QString(), 0, QString()});
-    CastellettoIva castelletto(aliquote);
+    const FigureDocumento figure = figureResa(d);
+    // A free copy taken off its sold code prints as what it takes off.
+    const auto dedotto = [&](const RigaResa& r) {
+        for (const SlotIva& v : figure.vendite)
+            if (!v.libero() && v.codice == fixedText(r.iva, 2)) return true;
+        return false;
+    };
 
     Currency valoreGruppo;
     double quantitaGruppo = 0;
@@ -254,16 +256,15 @@ int stampaPagineResa(Page& page, const SocietaDdt* societa, const ResaStampa& d)
             importo = r.totrig;
             valoreGruppo += importo;
             if (importo != Currency()) {
-                page.printWhole(430, y, 489, r.bflag1 == u"S"_s ? u"Sconto Merce"_s : importoInColonna(importo, r.totrig));
+                QString testo = importoInColonna(importo, r.totrig);
+                if (r.bflag1 == u"S"_s) testo = u"Sconto Merce"_s;
+                else if (r.bflag1 == u"O"_s) testo = dedotto(r) ? importoInColonna(-importo, -r.totrig) : u"OMAGGIO"_s;
+                page.printWhole(430, y, 489, testo);
                 page.printLine();
             }
             fineRiga(page, 492, y, r.totrig != Currency() ? r.iva : blanks(2));
             quantitaTotale += r.quantita;
             quantitaGruppo += r.quantita;
-        }
-        if (r.quantita != 0 && r.totrig != Currency()) {
-            const QString tipo = r.bflag1.trimmed().isEmpty() ? u"V"_s : r.bflag1;
-            castelletto.aggiungi(r.iva, importo, tipo.at(0));
         }
         contaRiga();
     }
@@ -283,41 +284,45 @@ int stampaPagineResa(Page& page, const SocietaDdt* societa, const ResaStampa& d)
     fineRiga(page, 320, 578, d.porto);
     fineRiga(page, 30, 598, d.acura);
 
-    // The VAT of each slot again from its taxable amount and rate; every
-    // slot that holds an amount is listed, placed as on the invoice.
-    Currency imponibile, imposta;
+    // The return's figures: every row of its summary (sold slots, free
+    // copies, charge), placed as on the invoice; their VAT adds up to the
+    // total VAT, the lines to the taxable total.
+    fineRiga(page, 410, 516, figure.imponibile.format(kImporto));
+    const QList<RigaRiepilogo> riepilogo = figure.righe();
     QList<int> numeri;
-    QList<SlotIva> slot;
-    const auto& vendite = castelletto.vendite();
-    for (int n = 0; n < CastellettoIva::Slots; ++n) {
-        SlotIva v = vendite[n];
-        const AliquoteIva::Aliquota* a = v.libero() ? nullptr : aliquote.trova(v.codice);
-        v.imposta = v.imponibile.percent(a ? a->perce : 0);
-        imponibile += v.imponibile;
-        imposta += v.imposta;
-        if (!v.libero() && v.imponibile != Currency()) {
-            numeri << n + 1;
-            slot << v;
-        }
-    }
-    fineRiga(page, 410, 516, imponibile.format(kImporto));
+    int dopo = CastellettoIva::Slots + 1;
+    for (const RigaRiepilogo& r : riepilogo) numeri << (r.tipo == RigaRiepilogo::Vendita ? r.slot : dopo++);
     const QList<PostoRiepilogo> posti = posizioniRiepilogo(numeri);
-    for (qsizetype i = 0; i < slot.size(); ++i) {
+    for (qsizetype i = 0; i < riepilogo.size(); ++i) {
         page.setFontSize(posti[i].size);
         const double y = posti[i].y;
-        at(page, 5, y, slot[i].codice);
-        if (const AliquoteIva::Aliquota* a = d.aliquote.trova(slot[i].codice)) at(page, 35, y, a->dscbreve);
-        at(page, 141, y, slot[i].imponibile.format(kImporto));
-        fineRiga(page, 241, y, slot[i].imposta.format(kImporto));
+        at(page, 5, y, riepilogo[i].codice);
+        if (riepilogo[i].tipo == RigaRiepilogo::Omaggio) at(page, 35, y, riepilogo[i].descrizione.trimmed());
+        else if (const AliquoteIva::Aliquota* a = d.aliquote.trova(riepilogo[i].codice)) at(page, 35, y, a->dscbreve);
+        at(page, 141, y, riepilogo[i].imponibile.format(kImporto));
+        fineRiga(page, 241, y, riepilogo[i].imposta.format(kImporto));
     }
     page.setFontSize(10);
-    fineRiga(page, 370, 538, imposta.format(kImporto));
+    fineRiga(page, 370, 538, figure.imposta.format(kImporto));
     fineRiga(page, 450, 538, formatNumber(quantitaTotale, kQuantita));
     page.setBold(true);
-    fineRiga(page, 410, 556, (imponibile + imposta).format(kImporto));
+    fineRiga(page, 410, 556, figure.totale.format(kImporto));
     page.setBold(false);
     if (!d.note.isEmpty()) fineRiga(page, 205, 618, d.note);
     return pagina;
+}
+
+FigureDocumento figureResa(const ResaStampa& d)
+{
+    // Codes the company does not hold count at rate 0.
+    AliquoteIva aliquote = d.aliquote;
+    QList<RigaImporto> importi;
+    for (const RigaResa& r : d.righe) {
+        if (!aliquote.trova(r.iva)) aliquote.aggiungi({r.iva, QString(), 0, QString()});
+        if (r.quantita == 0 || r.totrig == Currency()) continue;
+        importi.append(RigaImporto::di(r.iva, r.bflag1, r.totrig, r.prezzo, qint64(r.quantita)));
+    }
+    return figureDocumento(aliquote, importi, OneriDocumento{d.bolli, d.ivabol, d.spese, d.ivaspe, d.imspes}, true);
 }
 
 // ---- reading ----
@@ -352,6 +357,11 @@ std::optional<ResaStampa> leggiResa(Database& db, qint16 codutente, qint32 numer
     const QString tipodoc = h.text(u"tipodoc"_s);
     const std::optional<qint64> codpagamento =
         h.isNull(u"codpagamento"_s) ? std::nullopt : std::optional<qint64>(h.integer(u"codpagamento"_s));
+    d.bolli = h.currency(u"bolli"_s);
+    d.ivabol = h.text(u"ivabol"_s);
+    d.spese = h.currency(u"spese"_s);
+    d.ivaspe = h.text(u"ivaspe"_s);
+    d.imspes = h.currency(u"imspes"_s);
     h.raw().finish();
 
     bool distributore = false;

@@ -21,7 +21,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QStandardItemModel>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -40,12 +39,18 @@ const QStringList kColonne{u"Ns"_s,       u"Codice"_s,   u"CodiceEan"_s, u"Descr
 
 QString numero(double v)
 {
-    return v == 0 ? u"0"_s : QString::number(v, 'f', 4).remove(QRegularExpression(u"\\.?0+$"_s)).replace(u'.', u',');
+    return boxText(v, NumberKind::Quantity);
 }
 
+// A cost as the grid shows it, and as its box takes it.
 QString importo(Currency c)
 {
-    return c.toPlainText().replace(u'.', u',');
+    return shownFigure(c, NumberKind::Price);
+}
+
+QString costo(Currency c)
+{
+    return boxText(c, NumberKind::Price);
 }
 
 } // namespace
@@ -261,7 +266,7 @@ void Inv02::leggiRighe()
         QList<QStandardItem*> items;
         for (const QString& t :
              {QString::number(r.bns), r.articoli, r.eanrig, r.descrizione, numero(r.quantita), importo(r.prezzo), r.iva,
-              r.unitam, importo(r.totrig), QString::number(doc_.anno), QString::number(doc_.numero),
+              r.unitam, shownFigure(r.totrig, NumberKind::Amount), QString::number(doc_.anno), QString::number(doc_.numero),
               QString::number(doc_.codutente), numero(r.colli), importo(r.costof), importo(r.cosmp), QString(),
               QString(), r.dsccolore, r.taglia, r.tipmov, QString(), QString(), r.bflag1, r.bflag2})
             items.append(new QStandardItem(t));
@@ -385,7 +390,7 @@ void Inv02::scegliRiga(int row)
     eanw->setText(r.eanrig);
     descrw->setText(r.descrizione);
     if (r.quantita != 0) quanw->setText(numero(r.quantita));
-    if (!r.prezzo.isZero()) prezzow->setText(importo(r.prezzo));
+    if (!r.prezzo.isZero()) prezzow->setText(costo(r.prezzo));
     ivaw->setText(r.iva);
     umw->setText(r.unitam);
     tipo_riga_ = r.tipmov.isEmpty() ? u"AR"_s : r.tipmov;
@@ -403,7 +408,7 @@ void Inv02::dear()
     std::optional<TitoloInventario> t;
     if (!attempt([&] { t = Purchasing::Inventari::dear(*session().dati(), codarw->text()); }) || !t) return;
     descrw->setText(t->desart);
-    prezzow->setText(t->costo ? importo(*t->costo) : QString());
+    prezzow->setText(t->costo ? costo(*t->costo) : QString());
     ivaw->setText(t->ivart);
     umw->setText(t->umart);
     giacew->setText(t->qgia ? numero(*t->qgia) : QString());
@@ -425,7 +430,8 @@ void Inv02::nota()
 
 void Inv02::aggiornaCosti()
 {
-    if (!attempt([&] { Purchasing::Inventari::aggiornaCosti(*session().dati(), doc_.codutente, doc_.anno, doc_.numero); })) return;
+    if (!attempt([&] { Purchasing::Inventari::aggiornaCosti(*session().dati(), session().clock, doc_.codutente, doc_.anno,
+                                                                  doc_.numero); })) return;
     // As the window opened afresh on the document.
     apri();
 }
@@ -476,11 +482,13 @@ void Inv02::conferma()
 
 void Inv02::cancellaRiga()
 {
+    Purchasing::Inventari::EsitoCancellaRiga e;
     if (!attempt([&] {
-            Purchasing::Inventari::cancellaRiga(*session().dati(), session().clock, doc_.codutente, doc_.anno, doc_.numero,
-                                    riga_sel_);
+            e = Purchasing::Inventari::cancellaRiga(*session().dati(), session().clock, doc_.codutente, doc_.anno,
+                                                    doc_.numero, riga_sel_);
         }))
         return;
+    if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
     leggiRighe();
     if (!righe_.isEmpty()) {
         const QModelIndex last = lines_->index(int(righe_.size()) - 1, 0);
@@ -503,7 +511,9 @@ void Inv02::cancellaTutto()
     if (mostra_msg(kCancellaDocumento, Msg::YesNo | Msg::Critical | Msg::DefaultButton2, kTitoloCancellazione)
         != Msg::AnswerYes)
         return;
-    if (!attempt([&] { Purchasing::Inventari::cancellaDocumento(*session().dati(), session().clock, doc_); })) return;
+    Purchasing::Inventari::EsitoCancellazione e;
+    if (!attempt([&] { e = Purchasing::Inventari::cancellaDocumento(*session().dati(), session().clock, doc_); })) return;
+    if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
     changesSaved();
     creato_ = false;
     doc_.numero = 0;

@@ -114,6 +114,9 @@ void declareSupplierOrders(Schema& s)
               .date(u"datbol"_s)
               .text(u"numbol"_s, 10)
               .int16(u"commesso"_s)
+              // The copies that arrived of the line so far (loads, a note
+              // that moved stock): it stays open for the rest.
+              .real(u"ricevute"_s)
               .primaryKey({u"codutente"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s})
               .index(u"articoli"_s, {u"articoli"_s, u"bflag1"_s})
               // A load's posting closes a company's open lines of one title.
@@ -196,6 +199,11 @@ void declareLoadLines(Schema& s)
               .currency(u"prezzo"_s)
               .text(u"editorev"_s, 50)
               .currency(u"cofart"_s)
+              // A line imported from a supplier note: the note's line it
+              // came from, which its copies are received against first.
+              .int16(u"annord"_s)
+              .int32(u"numord"_s)
+              .int32(u"bnsord"_s)
               .primaryKey({u"codutente"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s})
               .index(u"articoli"_s, {u"articoli"_s})
               .index(u"bdator"_s, {u"codutente"_s, u"bdator"_s}));

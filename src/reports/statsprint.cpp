@@ -122,7 +122,7 @@ void stampaDistributori(Page& page, const TestataDistributori& t, const QList<Ri
 {
     page.setScale(650, 450);
     page.setOrientation(Page::Orientation::Landscape);
-    const std::optional<Currency> totale = typedAmountOrZero(mew[0]);
+    const std::optional<Currency> totale = mew[0].trimmed().isEmpty() ? Currency() : shownAmount(mew[0]);
     double bottom = testap(page, t);
     bottom = wholeUnits(page.currentY());
     Currency progressivo;
@@ -198,7 +198,7 @@ void stampaEditori(Page& page, const TestataEditori& t, const QList<RigaEditori>
         return c ? c->format(QString::fromLatin1(formato)) : QString();
     };
     const auto box = [&mew](int i, const char* formato) {
-        const std::optional<Currency> c = typedAmount(mew[i]);
+        const std::optional<Currency> c = shownAmount(mew[i]);
         return c ? c->format(QString::fromLatin1(formato)) : QString();
     };
     // Column edges: name, [publisher], author, copies, cover price, publisher's
@@ -220,7 +220,7 @@ void stampaEditori(Page& page, const TestataEditori& t, const QList<RigaEditori>
     const auto testap = [&] {
         return testata(page, t.oggi, u"FATTURATO  EDITORI"_s, 40, t.dal, t.al, celle(teste, true));
     };
-    const std::optional<Currency> totale = typedAmountOrZero(mew[0]);
+    const std::optional<Currency> totale = mew[0].trimmed().isEmpty() ? Currency() : shownAmount(mew[0]);
     testap();
     double bottom = wholeUnits(page.currentY());
     Currency progressivo;

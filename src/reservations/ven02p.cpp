@@ -1,5 +1,7 @@
 #include "reservations/ven02p.h"
 
+#include "db/claim.h"
+
 #include "core/boxvalues.h"
 #include "core/currency.h"
 #include "db/database.h"
@@ -338,7 +340,10 @@ void Ven02p::elimina()
     if (!db) return;
     Deleted d;
     if (!attempt([&] { d = remove(*db, {s.cod_utente, anno_, num_documento_}); })) return;
-    if (d.found) refreshOthers(d.articoli, d.qpreno);
+    if (d.found)
+        refreshOthers(d.articoli, d.qpreno);
+    else if (num_documento_ != 0)
+        mostra_msg(kModificatoAltrove, Msg::Critical);   // deleted meanwhile elsewhere: nothing written
     if (auto* list = qobject_cast<Ven01c*>(registry().find(u"ven01c"_s))) list->rilegge();
     changesSaved();
     close();

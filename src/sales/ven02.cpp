@@ -3,6 +3,7 @@
 #include "common/lookups.h"
 #include "core/boxvalues.h"
 #include "core/fixedtext.h"
+#include "db/query.h"
 #include "parties/customer.h"
 #include "session/session.h"
 #include "ui/changewatch.h"
@@ -321,7 +322,7 @@ void Ven02::clienteScelto(const Choice& c)
     cod_cliente_ = c.value(u"codcliente"_s).toInt();
     des_cliente_ = c.text(u"dsccliente"_s);
     cod_sede_sel_ = qint16(c.value(u"codsed"_s).toInt());
-    sconto_cliente_ = c.value(u"sconto"_s).toDouble();
+    sconto_cliente_ = currencyFromVariant(c.value(u"sconto"_s)).toDouble();   // stored in ten-thousandths
     cod_listino_ = c.text(u"codlis"_s);
     esito_scelta_anag_ = u"A"_s;
     codcliw->setText(QString::number(cod_cliente_));

@@ -59,17 +59,23 @@ RecordField optionalWholeField(QLineEdit* box, const QString& column)
 
 RecordField moneyField(QLineEdit* box, const QString& column, const QString& pattern)
 {
+    // A box to type in shows no points parting thousands, a point typed being
+    // the decimal sign; a read-only one shows the pattern whole.
+    const QString typed = QString(pattern).remove(u',');
     return RecordField{column, box,
-                       [box, pattern](const QVariant& v) {
+                       [box, pattern, typed](const QVariant& v) {
                            const Currency c = currencyFromVariant(v);
-                           box->setText(c.isZero() ? QStringLiteral("0") : c.format(pattern));
+                           box->setText(c.isZero() ? QStringLiteral("0") : c.format(box->isReadOnly() ? pattern : typed));
                        },
                        [box]() -> std::optional<QVariant> {
-                           const auto c = typedAmount(box->text());
+                           const auto c = box->isReadOnly() ? shownAmount(box->text()) : typedAmount(box->text());
                            return QVariant(qlonglong(c ? c->units() : 0));
                        },
                        [box] { box->setText(QStringLiteral("0")); },
-                       [box] { return box->text().trimmed().isEmpty() || typedAmount(box->text()); }};
+                       [box] {
+                           return box->text().trimmed().isEmpty()
+                                  || (box->isReadOnly() ? shownAmount(box->text()) : typedAmount(box->text()));
+                       }};
 }
 
 RecordField dateField(QLineEdit* box, const QString& column, QDate today, bool keepWhenEmpty)

@@ -55,8 +55,9 @@ RecordField wholeField(QLineEdit* box, const QString& column, const QString& whe
 // A whole number that may be missing: an empty column shows an empty box
 // and an emptied box writes no number (null).
 RecordField optionalWholeField(QLineEdit* box, const QString& column);
-// Money typed the Italian way ("1.234,50"), stored in ten-thousandths; an
-// empty column and 0 show "0"; a text that is no amount writes 0.
+// Money typed as every number box takes it ("1234,50", "12.5"), stored in
+// ten-thousandths; an empty column and 0 show "0"; a text that is no amount
+// writes 0. A box to type in shows the pattern without its thousands.
 RecordField moneyField(QLineEdit* box, const QString& column, const QString& pattern = QStringLiteral("#,###,##0.00##"));
 // A date "dd/MM/yyyy", typed with or without its slashes. An emptied box
 // leaves the stored date when `keepWhenEmpty`, otherwise it writes no date;

@@ -22,6 +22,7 @@
 #include "printing/ddtprint.h"
 #include "purchasing/loadconfirm.h"
 #include "purchasing/loadline.h"
+#include "purchasing/orderreceipts.h"
 #include "reports/publisherstats.h"
 #include "sales/dailyclosing.h"
 #include "sales/saleclosing.h"
@@ -65,6 +66,53 @@ private:
     Currency cost(const QString& code)
     {
         return money(u"SELECT costo FROM articoli WHERE codart = :c"_s, {{u"c"_s, code}});
+    }
+
+    // A load of the distributor, each title entered as the load's line
+    // window fills it from the title, then confirmed.
+    Purchasing::Carichi::EsitoConferma carica(qint32 distributore, const QString& nome,
+                                              const QList<std::pair<QString, qint32>>& righe)
+    {
+        Purchasing::Carichi::Carico carico;
+        carico.codutente = 1;
+        carico.anno = 2026;
+        carico.serie_num_doc = u"CF"_s;
+        carico.cod_tipo_doc = u"FATTACQIMM"_s;
+        carico.cod_distributore = distributore;
+        carico.des_distributore = nome;
+        const auto testo = [](const QVariant& v) {
+            return v.isNull() ? QString() : QString::number(v.toDouble()).replace(u'.', u',');
+        };
+        for (const auto& [code, copie] : righe) {
+            const std::optional<Purchasing::Carichi::TitoloCarico> t = Purchasing::Carichi::artico(db(), carico, code);
+            if (!t) return {};
+            Purchasing::Carichi::BoxRiga b;
+            b.codarw = code;
+            b.desarw = t->desart;
+            b.editorew = t->editore;
+            b.fisw = t->codlif;
+            b.costobw = currencyFromVariant(t->prezzo).toPlainText().replace(u'.', u',');
+            b.sco1w = testo(t->sco1);
+            b.sco2w = testo(t->sco2);
+            b.sco3w = testo(t->sco3);
+            b.smw = t->scomag;
+            const Purchasing::Carichi::EsitoCosto c = Purchasing::Carichi::calcos({b.costobw, b.sco1w, b.sco2w, b.sco3w, b.smw, b.fisw});
+            if (!c.ok()) return {};
+            b.costofw = c.costofw;
+            b.colliw = b.quanciw = QString::number(copie);
+            b.ivaw = t->ivart;
+            b.umw = t->umart;
+            const Purchasing::Carichi::EsitoRiga riga = Purchasing::Carichi::salvaRiga(db(), clock_, {carico, 0, u"AR"_s, b, kOggi});
+            if (!riga.ok()) return {};
+            carico = riga.carico;
+        }
+        Purchasing::Carichi::RichiestaConferma conferma;
+        conferma.carico = carico;
+        conferma.des_causale_trasp = u"ACQUISTO"_s;
+        conferma.iva_trasporto = u"22"_s;
+        conferma.box = {u"15/06/2026"_s, u"123"_s, u"2026"_s, u"14/06/2026"_s, u"2"_s, u"0"_s, QString(), u"0"_s,
+                        QString(),        u"0"_s,   u"0"_s,    u"0"_s};
+        return Purchasing::Carichi::elabora(db(), clock_, conferma);
     }
 
 private slots:
@@ -203,49 +251,7 @@ private slots:
         QCOMPARE(ordinate, (QList<std::pair<QString, qint32>>{{kPromessi, 3}, {kRosa, 2}}));
         const qint64 promessi = stock(kPromessi), rosa = stock(kRosa);
 
-        // Each title entered as the load's line window fills it from the title.
-        Purchasing::Carichi::Carico carico;
-        carico.codutente = 1;
-        carico.anno = 2026;
-        carico.serie_num_doc = u"CF"_s;
-        carico.cod_tipo_doc = u"FATTACQIMM"_s;
-        carico.cod_distributore = 1;
-        carico.des_distributore = u"MESSAGGERIE LIBRARIE EMILIANE"_s;
-        const auto testo = [](const QVariant& v) {
-            return v.isNull() ? QString() : QString::number(v.toDouble()).replace(u'.', u',');
-        };
-        for (const auto& [code, copie] : ordinate) {
-            const std::optional<Purchasing::Carichi::TitoloCarico> t = Purchasing::Carichi::artico(db(), code);
-            QVERIFY(t);
-            Purchasing::Carichi::BoxRiga b;
-            b.codarw = code;
-            b.desarw = t->desart;
-            b.editorew = t->editore;
-            b.fisw = t->codlif;
-            b.costobw = currencyFromVariant(t->prezzo).toPlainText().replace(u'.', u',');
-            b.sco1w = testo(t->sco1);
-            b.sco2w = testo(t->sco2);
-            b.sco3w = testo(t->sco3);
-            b.smw = t->scomag;
-            const Purchasing::Carichi::EsitoCosto c = Purchasing::Carichi::calcos({b.costobw, b.sco1w, b.sco2w, b.sco3w, b.smw, b.fisw});
-            QVERIFY2(c.ok(), qPrintable(c.refusal ? c.refusal->message : QString()));
-            b.costofw = c.costofw;
-            b.colliw = b.quanciw = QString::number(copie);
-            b.ivaw = t->ivart;
-            b.umw = t->umart;
-            const Purchasing::Carichi::EsitoRiga riga = Purchasing::Carichi::salvaRiga(db(), clock_, {carico, 0, u"AR"_s, b, kOggi});
-            QVERIFY2(riga.ok(), qPrintable(riga.refusal ? riga.refusal->message : QString()));
-            carico = riga.carico;
-        }
-        QVERIFY(carico.numero > 0);
-
-        Purchasing::Carichi::RichiestaConferma conferma;
-        conferma.carico = carico;
-        conferma.des_causale_trasp = u"ACQUISTO"_s;
-        conferma.iva_trasporto = u"22"_s;
-        conferma.box = {u"15/06/2026"_s, u"123"_s, u"2026"_s, u"14/06/2026"_s, u"2"_s, u"0"_s, QString(), u"0"_s,
-                        QString(),        u"0"_s,   u"0"_s,    u"0"_s};
-        const Purchasing::Carichi::EsitoConferma e = Purchasing::Carichi::elabora(db(), clock_, conferma);
+        const Purchasing::Carichi::EsitoConferma e = carica(1, u"MESSAGGERIE LIBRARIE EMILIANE"_s, ordinate);
         QVERIFY2(e.registrato, qPrintable(e.messaggio));
         // 3 x (12,00 - 30 %) = 25,20 and 2 x (14,00 - 30 %) = 19,60: 44,80.
         QCOMPARE(e.totali.imponibile, eur("44,80"));
@@ -258,6 +264,7 @@ private slots:
                        "AND bflag1 = 'E'"_s)
                      .toInt(),
                  2);
+        QCOMPARE(Purchasing::Ordini::copieInOrdine(db(), 1, 1, kPromessi), 0.0);
 
         // One "Promessi sposi" back to the distributor's returns depot, as the return editor enters it.
         const Documents::Resi::TipoReso tipo = Documents::Resi::leggiTipo(db(), Documents::Resi::kTipoIniziale);
@@ -294,6 +301,27 @@ private slots:
     }
 
     // Counter sale -> daily closing -> publisher statistics.
+    // I PROMESSI SPOSI loaded from the other distributor: the open order to
+    // MESSAGGERIE LIBRARIE EMILIANE still waits for its 3 copies and the 2 of
+    // IL NOME DELLA ROSA, and the other distributor's load proposed none.
+    void otherDistributorsLoadLeavesTheOrderOpen()
+    {
+        Purchasing::Carichi::Carico nord;
+        nord.codutente = 1;
+        nord.cod_distributore = 2;
+        QCOMPARE(Purchasing::Carichi::artico(db(), nord, kPromessi)->ordinata, 0.0);
+        const qint64 promessi = stock(kPromessi);
+        const Purchasing::Carichi::EsitoConferma e = carica(2, u"DISTRIBUZIONE LIBRI NORD"_s, {{kPromessi, 3}});
+        QVERIFY2(e.registrato, qPrintable(e.messaggio));
+        QCOMPARE(stock(kPromessi), promessi + 3);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ordini WHERE codutente = 1 AND bannoc = 2026 AND bnumer = 1 "
+                       "AND (bflag1 IS NULL OR bflag1 <> 'E') AND ricevute IS NULL"_s)
+                     .toInt(),
+                 2);
+        QCOMPARE(Purchasing::Ordini::copieInOrdine(db(), 1, 1, kPromessi), 3.0);
+        QCOMPARE(Purchasing::Ordini::copieInOrdine(db(), 1, 1, kRosa), 2.0);
+    }
+
     void saleClosedAndCounted()
     {
         const Sales::SaleTables giorno = Sales::SaleTables::per(1);

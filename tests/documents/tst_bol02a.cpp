@@ -90,10 +90,11 @@ private slots:
         QCOMPARE(w->desedew->text(), u"MAGAZZINO NORD"_s);
         QCOMPARE(w->cod_sede_sel, qint16(1));
         QCOMPARE(w->importo_bolli, Currency::fromWhole(2));
-        // 6 x 12,50 and the 4 never split; the text row is not invoiced.
+        // 6 x 12,50 and the 4 never split; the text row is not invoiced. Goods
+        // with VAT owe no stamp duty: the customer's is not charged.
         QCOMPARE(w->totimpw->text(), u"115,00"_s);
         QCOMPARE(w->totivaw->text(), u"4,60"_s);
-        QCOMPARE(w->totalew->text(), u"121,60"_s);   // with the customer's stamp duty, as the invoice
+        QCOMPARE(w->totalew->text(), u"119,60"_s);
         QCOMPARE(w->data1w->text(), u"15/06/2026"_s);
         QCOMPARE(w->spesew->text(), u"0,00"_s);
         QCOMPARE(w->DBCombo2->currentText(), u"Porto Franco"_s);
@@ -119,11 +120,34 @@ private slots:
         QCOMPARE(h.text(u"porto"_s), fixedText(u"Porto Franco", 25));
         QCOMPARE(h.text(u"causa"_s), fixedText(u"Vendita", 25));
         QCOMPARE(h.currency(u"spese"_s), Currency());
-        QCOMPARE(h.currency(u"totale"_s), *Currency::parse(u"121,60"));   // with the stamp duty
+        QCOMPARE(h.currency(u"totale"_s), *Currency::parse(u"119,60"));
+        QCOMPARE(h.currency(u"bolli"_s), Currency());
         QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 2);
         QCOMPARE(value(u"SELECT quantita FROM fatmo WHERE bnsbo = 2"_s).toInt(), 4);
         QCOMPARE(value(u"SELECT quantita FROM bolmo WHERE bns = 4"_s).toInt(), 4);   // the remainder of line 1
         QCOMPARE(session_->anno_contabile, qint16(2026));
+    }
+
+    // Exempt goods over 77,47 owe the stamp duty: the window shows the
+    // customer's in its total and the invoice charges it.
+    void stampDutyWhereOwed()
+    {
+        storeNote();
+        run(db(), u"UPDATE bolmo SET iva = '50'"_s);
+        Bol04* ed = openNote();
+        QVERIFY(ed);
+        ed->Command1->click();
+        Bol02a* w = invoiceWindow();
+        QVERIFY(w);
+        QCOMPARE(w->totimpw->text(), u"115,00"_s);
+        QCOMPARE(w->totivaw->text(), u"0,00"_s);
+        QCOMPARE(w->totalew->text(), u"117,00"_s);
+        w->Command2->click();
+        QVERIFY(!isOpen(u"bol02a"_s));
+        Query h = run(db(), u"SELECT bolli, totale FROM fatte WHERE anno = 2026 AND numero = 4 AND codtipdoc = 'FA'"_s);
+        QVERIFY(h.next());
+        QCOMPARE(h.currency(u"bolli"_s), Currency::fromWhole(2));
+        QCOMPARE(h.currency(u"totale"_s), Currency::fromWhole(117));
     }
 
     void invoiceYearIsTheBoxNotTheSession()

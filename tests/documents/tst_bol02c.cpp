@@ -158,7 +158,8 @@ private slots:
         QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo WHERE bnumer = 4"_s).toInt(), 3);
         QCOMPARE(value(u"SELECT flagfa FROM ddctes WHERE numero = 12"_s).toString(), u"F"_s);
         QCOMPARE(value(u"SELECT codfat FROM fatte WHERE numero = 4"_s).toInt(), 4);
-        QCOMPARE(currencyFromVariant(value(u"SELECT bolli FROM fatte WHERE numero = 4"_s)), *Currency::parse(u"2"_s));
+        // The customer pays stamp duty, but a 4 % invoice owes none.
+        QCOMPARE(currencyFromVariant(value(u"SELECT bolli FROM fatte WHERE numero = 4"_s)), Currency());
         QCOMPARE(value(u"SELECT porto FROM fatte WHERE numero = 4"_s).toString().trimmed(), u"Porto Assegnato"_s);
         // The print range names the new invoice; the window closes; the working year stays.
         QVERIFY(msgs_.lastPrompt().contains(u"numero 4"_s));

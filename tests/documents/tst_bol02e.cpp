@@ -530,11 +530,14 @@ private slots:
         QCOMPARE(w->cigw->text(), u"CIG123"_s);
         QCOMPARE(w->desedew->text(), u"SALA LETTURA"_s);
         QCOMPARE(w->DBCombo5->currentText(), u"Contanti"_s);
-        // 100 at 4% + the charge 10 at 22% + the stamp duty 2: 100 + 4 + 2,20 + 10 + 2.
+        // 100 at 4% + the charge 10 at 22%: 100 + 4 + 2,20 + 10; goods with
+        // VAT owe no stamp duty, so the customer's 2,00 is not charged.
         QCOMPARE(w->spesew->text(), u"10,00"_s);
         QCOMPARE(w->totimpw->text(), u"100,00"_s);
         QCOMPARE(w->totivaw->text(), u"6,20"_s);
-        QCOMPARE(w->totalew->text(), u"118,20"_s);
+        QCOMPARE(w->totalew->text(), u"116,20"_s);
+        QCOMPARE(w->importo_bolli, eur(u"2"_s));
+        QCOMPARE(w->bolliAddebitati(), Currency());
         if (qEnvironmentVariableIsSet("QUILLMAR_SHOTS")) w->grab().save(u"/tmp/bol02e.png"_s);
     }
 
@@ -549,21 +552,27 @@ private slots:
         QTest::addColumn<QString>("spese");       // stored charge, at 22%
         QTest::addColumn<QStringList>("shown");   // totimpw totivaw totalew, as stored
         QTest::addColumn<QString>("bolliStored");
-        // 10,05 + 2,21 + 0,60 (the free copy's VAT) + the customer's 2,00;
-        // the free copy's amount and the goods discount count nothing.
+        // 10,05 + 80 exempt (which owe the stamp duty) + 2,21 + 0,60 (the
+        // free copy's VAT) + the customer's 2,00; the free copy's amount and
+        // the goods discount count nothing.
         QTest::newRow("free copy and goods discount")
-            << QStringList{u"22 10,05 1 V"_s, u"04 15 1 O"_s, u"22 5 1 S"_s} << QVariant() << u"50"_s << u"0"_s
-            << QStringList{u"10,05"_s, u"2,81"_s, u"14,86"_s} << u"2"_s;
+            << QStringList{u"22 10,05 1 V"_s, u"04 15 1 O"_s, u"22 5 1 S"_s, u"50 80 1 V"_s} << QVariant() << u"50"_s
+            << u"0"_s << QStringList{u"90,05"_s, u"2,81"_s, u"94,86"_s} << u"2"_s;
         // The stamp duty typed in the editor, not the customer's 2,00.
         QTest::newRow("stamp duty of the invoice kept")
+            << QStringList{u"04 100 1 V"_s, u"50 80 1 V"_s} << QVariant(eur(u"1,50"_s).units()) << u"50"_s << u"0"_s
+            << QStringList{u"180,00"_s, u"4,00"_s, u"185,50"_s} << u"1,50"_s;
+        // Goods with VAT only owe no stamp duty: neither the invoice's nor
+        // the customer's is charged.
+        QTest::newRow("VAT only, no stamp duty")
             << QStringList{u"04 100 1 V"_s} << QVariant(eur(u"1,50"_s).units()) << u"50"_s << u"0"_s
-            << QStringList{u"100,00"_s, u"4,00"_s, u"105,50"_s} << u"1,50"_s;
-        // 3 x 3,35 = 10,05 at 22%: 2,211 -> 2,21; the stamp duty 2,01 at 22%:
-        // 0,4422 -> 0,44; the charge 10 at 22%: 2,20. VAT 4,85; total
-        // 10,05 + 4,85 + 2,01 + 10 = 26,91.
+            << QStringList{u"100,00"_s, u"4,00"_s, u"104,00"_s} << u"0"_s;
+        // 3 x 3,35 = 10,05 at 22%: 2,211 -> 2,21, and 80 exempt; the stamp
+        // duty 2,01 at 22%: 0,4422 -> 0,44; the charge 10 at 22%: 2,20. VAT
+        // 4,85; total 90,05 + 4,85 + 2,01 + 10 = 106,91.
         QTest::newRow("amounts that round")
-            << QStringList{u"22 3,35 3 V"_s} << QVariant(eur(u"2,01"_s).units()) << u"22"_s << u"10"_s
-            << QStringList{u"10,05"_s, u"4,85"_s, u"26,91"_s} << u"2,01"_s;
+            << QStringList{u"22 3,35 3 V"_s, u"50 80 1 V"_s} << QVariant(eur(u"2,01"_s).units()) << u"22"_s << u"10"_s
+            << QStringList{u"90,05"_s, u"4,85"_s, u"106,91"_s} << u"2,01"_s;
     }
     void confirmTotals()
     {
@@ -633,8 +642,9 @@ private slots:
         QCOMPARE(field(u"spese"_s).toLongLong(), 0);
         QCOMPARE(field(u"totimp"_s).toLongLong(), eur(u"100"_s).units());   // goods + an empty charge
         QCOMPARE(field(u"totiva"_s).toLongLong(), eur(u"4"_s).units());
-        QCOMPARE(field(u"totale"_s).toLongLong(), eur(u"106"_s).units());   // with the stamp duty
-        QCOMPARE(field(u"bolli"_s).toLongLong(), eur(u"2"_s).units());
+        // A 4 % invoice owes no stamp duty: the customer's is not charged.
+        QCOMPARE(field(u"totale"_s).toLongLong(), eur(u"104"_s).units());
+        QCOMPARE(field(u"bolli"_s).toLongLong(), 0);
         QCOMPARE(field(u"scontrino"_s).toString(), u"0"_s);
         QCOMPARE(field(u"aspetto"_s).toString(), u"Scatola di cartone grande"_s);
         QCOMPARE(field(u"causa"_s).toString(), u"Conto visione"_s.leftJustified(25));

@@ -4,7 +4,12 @@
 #include "columnsheetfixture.h"
 #include "db/transaction.h"
 #include "documents/columnsheet.h"
+#include "exchange/fatturapa.h"
+#include "fatturaxml.h"
 #include "workstations.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using namespace Documents::DdC;
@@ -32,7 +37,7 @@ private:
             run(db(), u"INSERT INTO ddctab (colonna, articolo) VALUES (:c, :a)"_s, {{u"c"_s, colonna}, {u"a"_s, articolo}});
     }
     // The line step for document 12 as invoice 50 of FA, dated today.
-    std::optional<Refusal> righe(CastellettoIva& c, bool magazzino = true)
+    std::optional<Refusal> righe(QList<RigaImporto>& c, bool magazzino = true)
     {
         RigheFattura f;
         f.codutente = 1;
@@ -51,7 +56,7 @@ private:
         const Titoli tit = mappaColonne(db());
         if (auto r = controllaTitoli(db(), tit, tot)) return r;
         Documents::InvoiceRun::InvoiceWriter writer(db());
-        auto r = scriviRighe(db(), writer, stock, c, f, tit, tot);
+        auto r = scriviRighe(db(), writer, stock, AliquoteIva::carica(db()), c, f, tit, tot);
         if (!r) t.commit();
         return r;
     }
@@ -168,7 +173,7 @@ private slots:
         rigaDdc(db(), 2, {2, 0, 0});
         const qint64 gia = value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong();
         const AliquoteIva aliquote = AliquoteIva::carica(db());
-        CastellettoIva c(aliquote);
+        QList<RigaImporto> c;
         QVERIFY(!righe(c));
         // Reference at 1, column 1 at 2, column 3 at 4 (C from its cost), none for column 2.
         QCOMPARE(lines(), (QStringList{u"1::0:0,00:0,00"_s, u"2:9788804668237:5:15,00:75,00"_s,
@@ -186,15 +191,15 @@ private slots:
                                            {{u"c"_s, kTitoloC}})),
                  eur("7,20"));
         // The summary: 75,00 + 36,00 at 4%.
-        QCOMPARE(c.vendite()[0].codice, u"04"_s);
-        QCOMPARE(c.vendite()[0].imponibile, eur("111"));
+        const FigureDocumento figure = figureDocumento(aliquote, c);
+        QCOMPARE(figure.vendite[0].codice, u"04"_s);
+        QCOMPARE(figure.vendite[0].imponibile, eur("111"));
     }
 
     void noStockWhenTypeMovesNone()
     {
         rigaDdc(db(), 1, {2});
-        const AliquoteIva aliquote = AliquoteIva::carica(db());
-        CastellettoIva c(aliquote);
+        QList<RigaImporto> c;
         QVERIFY(!righe(c, false));
         QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong(), 10);
     }
@@ -233,8 +238,7 @@ private slots:
         run(db(), u"DELETE FROM listi01 WHERE codart = :c"_s, {{u"c"_s, kTitoloA}});
         run(db(), u"UPDATE articoli SET cofart = 99000 WHERE codart = :c"_s, {{u"c"_s, kTitoloA}});
         rigaDdc(db(), 1, {0, 2, 0, 0, 3});
-        const AliquoteIva aliquote = AliquoteIva::carica(db());
-        CastellettoIva c(aliquote);
+        QList<RigaImporto> c;
         QVERIFY(!righe(c));
         QCOMPARE(lines(), (QStringList{u"1::0:0,00:0,00"_s, u"3:9788804668237:2:9,90:19,80"_s,
                                        u"6:9788804668237:3:9,90:29,70"_s}));
@@ -249,8 +253,7 @@ private slots:
         run(db(), u"UPDATE listi01 SET przart = 8350 WHERE codart = :c"_s, {{u"c"_s, kTitoloA}});
         run(db(), u"UPDATE listi01 SET przart = 8450 WHERE codart = :c"_s, {{u"c"_s, kTitoloB}});
         rigaDdc(db(), 1, {3, 3});
-        const AliquoteIva aliquote = AliquoteIva::carica(db());
-        CastellettoIva c(aliquote);
+        QList<RigaImporto> c;
         QVERIFY(!righe(c));
         QCOMPARE(currencyFromVariant(value(u"SELECT totrig FROM fatmo WHERE bns = 2"_s)), eur("2,50"));
         QCOMPARE(currencyFromVariant(value(u"SELECT totrig FROM fatmo WHERE bns = 3"_s)), eur("2,54"));
@@ -323,10 +326,41 @@ private slots:
         QCOMPARE(value(u"SELECT COUNT(*) FROM numeri WHERE tipo = 'FA'"_s).toInt(), caso == u"nocounter" ? 0 : 1);
     }
 
+    // The e-invoice of a column-sheet invoice names the document its goods
+    // travelled with, as an invoice from a delivery note does: TD24, its
+    // number and date over the lines that came from it.
+    void electronicInvoiceNamesTheDocument()
+    {
+        rigaDdc(db(), 1, {2, 1});
+        QVERIFY(!elabora(db(), clock_, richiesta(4)).refusal);
+        run(db(), u"UPDATE utenti SET piva = '1234567897', indirizzo = 'VIA ROMA 1', cap = '00100', pr = 'RM' "
+                  "WHERE codutente = 1"_s);
+        run(db(), u"UPDATE utenti SET \"località\" = 'ROMA' WHERE codutente = 1"_s);
+        run(db(), u"UPDATE clienti SET indirizzo = 'VIA VERDI 3', cap = '20100', citta = 'MILANO', piva = '12345678903' "
+                  "WHERE codcliente IN (2, 4)"_s);
+        QTemporaryDir cartella;
+        const Exchange::EsitoFatturaXml e = Exchange::creaxml(db(), {1, 2026, 4, u"FA"_s},
+                                                              {u"01234567897"_s, cartella.path(), QString()},
+                                                              QDateTime(kOggi, QTime(10, 0)));
+        QVERIFY2(e.ok(), qPrintable(e.refusal ? e.refusal->message : QString()));
+        QFile f(e.percorso);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray xml = f.readAll();
+        QCOMPARE(Exchange::validaFatturaXml(xml), QString());
+        QCOMPARE(Exchange::controllaFatturaXml(xml, u"FATTIMM"_s), QString());
+        QCOMPARE(valori(xml, u"TipoDocumento"_s), QStringList{u"TD24"_s});
+        QCOMPARE(valori(xml, u"NumeroDDT"_s), QStringList{u"12"_s});
+        QCOMPARE(valori(xml, u"DataDDT"_s), QStringList{u"2026-03-15"_s});
+        QCOMPARE(valori(xml, u"RiferimentoNumeroLinea"_s), (QStringList{u"2"_s, u"3"_s}));
+        QCOMPARE(valori(xml, u"RiferimentoTesto"_s), QStringList{u"RIF. DDC N° 12  DEL  15/03/2026"_s});
+    }
+
     void headerAndTotals()
     {
-        // 10 x 10,00 at 4% and 10 x 5,00 at 22%: 100,00 + 4,00 and 50,00 + 11,00.
+        // 10 x 10,00 exempt and 10 x 5,00 at 22%: 100,00 and 50,00 + 11,00;
+        // the exempt 100,00 owe the stamp duty.
         run(db(), u"UPDATE listi01 SET przart = 100000 WHERE codart = :c"_s, {{u"c"_s, kTitoloA}});
+        run(db(), u"UPDATE articoli SET ivart = '50' WHERE codart = :c"_s, {{u"c"_s, kTitoloA}});
         run(db(), u"UPDATE listi01 SET przart = 50000 WHERE codart = :c"_s, {{u"c"_s, kTitoloB}});
         run(db(), u"UPDATE articoli SET ivart = '22' WHERE codart = :c"_s, {{u"c"_s, kTitoloB}});
         run(db(), u"UPDATE ddctes SET dscsede = :s"_s, {{u"s"_s, QString(40, u'S') + QString(20, u'X')}});
@@ -339,8 +373,10 @@ private slots:
         QVERIFY(!e.refusal);
         QCOMPARE(e.numero, 4);
         QCOMPARE(currencyFromVariant(header(u"totimp"_s, 4)), eur("150"));
-        QCOMPARE(currencyFromVariant(header(u"totiva"_s, 4)), eur("15"));
-        QCOMPARE(currencyFromVariant(header(u"totale"_s, 4)), eur("179,20"));
+        // The charge's VAT in the VAT total, as the invoice's editor counts it.
+        QCOMPARE(currencyFromVariant(header(u"totiva"_s, 4)), eur("13,20"));
+        QCOMPARE(currencyFromVariant(header(u"bolli"_s, 4)), eur("2"));
+        QCOMPARE(currencyFromVariant(header(u"totale"_s, 4)), eur("175,20"));
         QCOMPARE(currencyFromVariant(header(u"spese"_s, 4)), eur("10"));
         QCOMPARE(currencyFromVariant(header(u"imspes"_s, 4)), eur("2,20"));
         QCOMPARE(currencyFromVariant(header(u"imp02"_s, 4)), eur("50"));
@@ -405,8 +441,7 @@ private slots:
         // A title missing from the catalogue is named; an unknown VAT code stops the lines.
         mappa({{1, u"NONESISTE"_s}});
         rigaDdc(db(), 1, {1});
-        const AliquoteIva aliquote = AliquoteIva::carica(db());
-        CastellettoIva c(aliquote);
+        QList<RigaImporto> c;
         const auto r = righe(c);
         QVERIFY(r);
         QCOMPARE(r->message, titoloMancante(u"NONESISTE"_s, 1));

@@ -206,11 +206,64 @@ private slots:
         QCOMPARE(msgs_.shown[1].prompt, kClienteInesistente);
         QCOMPARE(s->focusWidget(), s->codcliw);
         QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 0);
-        // Stamp duty preset when type and customer carry it.
+        // Type and customer carry the stamp duty; with no line it is not owed yet.
         enter(s->codcliw, u"4"_s);
-        QCOMPARE(s->bolliw->text(), u"2,00"_s);
+        QCOMPARE(s->bolliw->text(), u"0"_s);
         QCOMPARE(s->codpagw->text(), u"12"_s);
         QCOMPARE(s->despagw->text(), u"Contanti"_s);
+    }
+
+    // The stamp duty is preset, for a customer and type that carry it, once
+    // the lines owe it (exempt 77,48), and taken off when they no longer do;
+    // an amount typed where it is owed stays.
+    void stampDutyPresetWhereOwed()
+    {
+        Fat02* w = open(6);
+        enter(w->codcliw, u"4"_s);
+        const auto line = [&](const QString& prezzo, const QString& iva) {
+            enter(w->codarw, kTitoloA);
+            w->prezzow->setText(prezzo);
+            w->scow->setText(u"0"_s);
+            w->Ivaw->setText(iva);
+            enter(w->quanw, u"1"_s);
+            w->Command7->click();
+            QCoreApplication::processEvents();
+        };
+        const auto bolli = [&] { return currencyFromVariant(value(u"SELECT bolli FROM fatte WHERE numero = 6"_s)); };
+        line(u"77,47"_s, u"50"_s);
+        QCOMPARE(w->bolliw->text(), u"0"_s);
+        QCOMPARE(bolli(), Currency());
+        QCOMPARE(w->totalew->text(), u"77,47"_s);
+        line(u"0,01"_s, u"50"_s);
+        QCOMPARE(w->bolliw->text(), u"2,00"_s);
+        QCOMPARE(bolli(), Currency::fromWhole(2));
+        QCOMPARE(w->totalew->text(), u"79,48"_s);
+        // Deleted again: owed no longer.
+        emit w->lines()->linePicked(1);   // the line clicked in the grid
+        w->Command3->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(w->bolliw->text(), u"0"_s);
+        QCOMPARE(bolli(), Currency());
+        QCOMPARE(w->totalew->text(), u"77,47"_s);
+        // Typed where owed: kept.
+        line(u"10"_s, u"50"_s);
+        QCOMPARE(w->bolliw->text(), u"2,00"_s);
+        enter(w->bolliw, u"1,50"_s);
+        line(u"5"_s, u"50"_s);
+        QCOMPARE(w->bolliw->text(), u"1,50"_s);
+        QCOMPARE(bolli(), *Currency::parse(u"1,50"_s));
+        // A customer who pays none: owed, but not charged.
+        Fat02* d = open(7);
+        enter(d->codcliw, u"2"_s);
+        enter(d->codarw, kTitoloA);
+        d->prezzow->setText(u"100"_s);
+        d->scow->setText(u"0"_s);
+        d->Ivaw->setText(u"50"_s);
+        enter(d->quanw, u"1"_s);
+        d->Command7->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(d->bolliw->text(), u"0"_s);
+        QCOMPARE(currencyFromVariant(value(u"SELECT bolli FROM fatte WHERE numero = 7"_s)), Currency());
     }
 
     void lockRefusesChanges()

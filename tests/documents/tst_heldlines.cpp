@@ -52,6 +52,69 @@ void afterTheFirstWaits(Database& db)
     }
 }
 
+// The title line of 3 copies of kTitoloA each kind of document starts with.
+Documents::Ddt::Riga rigaBolla()
+{
+    Documents::Ddt::Riga r;
+    r.codice = kTitoloA;
+    r.eanrig = kTitoloA;
+    r.descrizione = u"I PROMESSI SPOSI"_s;
+    r.quantita = u"3"_s;
+    r.prezzo = u"12,00"_s;
+    r.iva = u"04"_s;
+    r.unitam = u"PZ"_s;
+    r.stato = u"V"_s;
+    return r;
+}
+
+// An invoice's or a return's line (the same record), at `prezzo`.
+Documents::Fatture::Riga rigaFattura(const QString& prezzo)
+{
+    Documents::Fatture::Riga r;
+    r.cod_articolo = kTitoloA;
+    r.cod_ean = kTitoloA;
+    r.descrizione = u"I PROMESSI SPOSI"_s;
+    r.quantita = u"3"_s;
+    r.prezzo = prezzo;
+    r.sconto = u"0"_s;
+    r.iva = u"04"_s;
+    r.unitam = u"PZ"_s;
+    r.stato = u"V"_s;
+    return r;
+}
+
+// Customer order 5 of 2026 to customer 2, its line 1 of `copie` copies of kTitoloA at 12,00.
+const Sales::OrdiniClienti::OrderKey kOrdine{1, 2026, 5};
+void storeOrder(Database& db, qint64 copie)
+{
+    insertRow(db, u"testa"_s, {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, 5}, {u"cliente"_s, 2},
+                               {u"dsccliente"_s, u"ROSSI MARIO"_s}, {u"flagfa"_s, u"L"_s}, {u"dataor"_s, kOggi}});
+    insertRow(db, u"movimenti"_s,
+              {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 5}, {u"bns"_s, 1}, {u"articoli"_s, kTitoloA},
+               {u"colli"_s, copie}, {u"quantita"_s, QVariant::fromValue(Currency::fromWhole(copie))},
+               {u"prezzo"_s, QVariant::fromValue(Currency::fromWhole(12))},
+               {u"totrig"_s, QVariant::fromValue(Currency::fromWhole(12 * copie))}, {u"iva"_s, u"04"_s},
+               {u"bflag1"_s, u"V"_s}, {u"bflag2"_s, u"O"_s}, {u"tipmov"_s, u"AR"_s}});
+}
+// Its line as the order editor hands it back: `copie` copies at `prezzo`.
+Sales::OrdiniClienti::RigaDigitata rigaOrdine(const QString& copie, const QString& prezzo)
+{
+    Sales::OrdiniClienti::RigaDigitata r;
+    r.riga_sel = 1;
+    r.codarw = kTitoloA;
+    r.descrw = u"I PROMESSI SPOSI"_s;
+    r.umw = u"PZ"_s;
+    r.colliw = copie;
+    r.quanw = copie;
+    r.prezzow = prezzo;
+    r.Ivaw = u"04"_s;
+    r.Statow = u"V"_s;
+    r.codcliw = u"2"_s;
+    r.dataw = u"15/06/2026"_s;
+    r.stato_cliente = u"A"_s;
+    return r;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Caso)
@@ -88,7 +151,13 @@ private slots:
     void creditNotes();
     void returns_data() { cases(); }
     void returns();
-    void creditNoteSettledOnce();
+    void blockToggledAtBoth_data();
+    void blockToggledAtBoth();
+    void totalsRecountedWhileALineChanges_data();
+    void totalsRecountedWhileALineChanges();
+    void paymentRegisteredOnce_data();
+    void paymentRegisteredOnce();
+    void orderDiscountedWhileALineChanges();
     void noteLineChangedWhileInvoiced();
     void orderDelivered_data();
     void orderDelivered();
@@ -143,15 +212,7 @@ void TestHeldLines::deliveryNotes()
     fillCreditNoteData(db());
     run(db(), u"DELETE FROM bolte"_s);
     const TipoBolla tipo = leggiTipo(db(), u"DDTVEN"_s);
-    Riga r;
-    r.codice = kTitoloA;
-    r.eanrig = kTitoloA;
-    r.descrizione = u"I PROMESSI SPOSI"_s;
-    r.quantita = u"3"_s;
-    r.prezzo = u"12,00"_s;
-    r.iva = u"04"_s;
-    r.unitam = u"PZ"_s;
-    r.stato = u"V"_s;
+    Riga r = rigaBolla();
     Testata t = testata(0);
     QVERIFY(!salvaRiga(db(), clock_, t, tipo, r).refusal);
     r.riga_sel = 1;
@@ -176,16 +237,7 @@ void TestHeldLines::invoices()
     using namespace Documents::Fatture;
     fillCreditNoteData(db());
     const TipoFattura tipo = leggiTipo(db(), u"FATTIMM"_s);
-    Riga r;
-    r.cod_articolo = kTitoloA;
-    r.cod_ean = kTitoloA;
-    r.descrizione = u"I PROMESSI SPOSI"_s;
-    r.quantita = u"3"_s;
-    r.prezzo = u"12,00"_s;
-    r.sconto = u"0"_s;
-    r.iva = u"04"_s;
-    r.unitam = u"PZ"_s;
-    r.stato = u"V"_s;
+    Riga r = rigaFattura(u"12,00"_s);
     Testata t = testataFattura(12);
     QVERIFY(!salvaRiga(db(), clock_, t, tipo, r, QString()).refusal);
     r.riga_sel = 1;
@@ -225,25 +277,195 @@ void TestHeldLines::creditNotes()
     runCase(caso, act, u"fatmo"_s, u"fatte"_s, -1, "qven", {kModificatoAltrove});
 }
 
-void TestHeldLines::creditNoteSettledOnce()
+void TestHeldLines::paymentRegisteredOnce_data()
 {
-    // "Salda con assegno" at two workstations: one due date and one journal row.
-    using namespace Documents::NoteCredito;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("delivery note") << u"ddt"_s;
+    QTest::newRow("older credit note, by cheque") << u"nota"_s;
+}
+
+void TestHeldLines::paymentRegisteredOnce()
+{
+    // The payment registered at two workstations: one due date (and for the
+    // credit note one journal row), the other told it was registered.
+    QFETCH(QString, kind);
     fillCreditNoteData(db());
-    Testata t = testataNota(12);
-    QVERIFY(!salvaRiga(db(), clock_, t, rigaNota(kTitoloA, u"-3"_s)).refusal);
-    EsitoSaldo got[2];
-    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM fatte WHERE numero = 12 FOR UPDATE"_s,
+    run(db(), u"DELETE FROM bolte"_s);
+    const bool ddt = kind == u"ddt";
+    Documents::RifDocumento rif;
+    if (ddt) {
+        Documents::Ddt::Testata t = testata(0);
+        QVERIFY(!Documents::Ddt::salvaRiga(db(), clock_, t, Documents::Ddt::leggiTipo(db(), u"DDTVEN"_s), rigaBolla()).refusal);
+        rif = t.rif;
+    } else {
+        Documents::NoteCredito::Testata t = testataNota(12);
+        QVERIFY(!Documents::NoteCredito::salvaRiga(db(), clock_, t, rigaNota(kTitoloA, u"-3"_s)).refusal);
+        rif = t.rif;
+    }
+    std::optional<Refusal> got[2];
+    const QString hold = ddt ? u"SELECT 1 FROM bolte FOR UPDATE"_s : u"SELECT 1 FROM fatte FOR UPDATE"_s;
+    const auto errors = atOnceHeld(inst_->address(), hold, [&](Database& own, int which) {
+        const FixedClock clock(kOggi);
+        got[which] = ddt ? Documents::Ddt::registra(own, clock, rif, Documents::Ddt::Registrazione{2, 0, 12, 0})
+                         : Documents::NoteCredito::saldaAssegno(own, clock, rif, 2, 12).refusal;
+    });
+    QVERIFY2(errors[0].isEmpty(), qPrintable(errors[0]));
+    QVERIFY2(errors[1].isEmpty(), qPrintable(errors[1]));
+    QCOMPARE(int(got[0].has_value()) + int(got[1].has_value()), 1);
+    QCOMPARE((got[0] ? got[0] : got[1])->message,
+             ddt ? Documents::Ddt::kGiaRegistrata : Documents::NoteCredito::kGiaRegistrata);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM scadenze"_s), 1);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM pnota"_s), ddt ? 0 : 1);
+}
+
+// --- The lock and the totals --------------------------------------------------------------
+
+void TestHeldLines::blockToggledAtBoth_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("delivery note") << u"ddt"_s;
+    QTest::newRow("invoice") << u"fattura"_s;
+    QTest::newRow("return") << u"reso"_s;
+}
+
+void TestHeldLines::blockToggledAtBoth()
+{
+    // "Blocca/Sblocca" pressed at two workstations: each turns the mark as
+    // stored when it turns it, so the second undoes the first.
+    QFETCH(QString, kind);
+    QString table, mark, before;
+    std::function<void(Database&)> toggle;
+    if (kind == u"reso") {
+        fillReturnData(db());
+        fillReturnTitles(db());
+        Documents::Resi::Testata t = resoNuovo(8, true);
+        QVERIFY(!Documents::Resi::creot(db(), t));
+        table = u"reste"_s, mark = u"fl1ts"_s, before = u"F"_s;
+        toggle = [rif = t.rif](Database& own) { Documents::Resi::bloccaSblocca(own, rif); };
+    } else {
+        fillCreditNoteData(db());
+        run(db(), u"DELETE FROM bolte"_s);
+        if (kind == u"ddt") {
+            Documents::Ddt::Testata t = testata(0);
+            QVERIFY(!Documents::Ddt::creot(db(), t));
+            table = u"bolte"_s, mark = u"flagfa"_s, before = u"B"_s;
+            toggle = [rif = t.rif](Database& own) { Documents::Ddt::bloccaSblocca(own, rif); };
+        } else {
+            Documents::Fatture::Testata t = testataFattura(12);
+            QVERIFY(!Documents::Fatture::creot(db(), t));
+            table = u"fatte"_s, mark = u"fl1ts"_s, before = u"F"_s;
+            toggle = [rif = t.rif](Database& own) { Documents::Fatture::bloccaSblocca(own, rif); };
+        }
+    }
+    QCOMPARE(value(u"SELECT %1 FROM %2"_s.arg(mark, table)).toString(), before);
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM %1 FOR UPDATE"_s.arg(table),
+                                   [&](Database& own, int) { toggle(own); });
+    QVERIFY2(errors[0].isEmpty(), qPrintable(errors[0]));
+    QVERIFY2(errors[1].isEmpty(), qPrintable(errors[1]));
+    QCOMPARE(value(u"SELECT %1 FROM %2"_s.arg(mark, table)).toString(), before);
+}
+
+void TestHeldLines::totalsRecountedWhileALineChanges_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("invoice") << u"fattura"_s;
+    QTest::newRow("older credit note") << u"nota"_s;
+    QTest::newRow("return") << u"reso"_s;
+}
+
+void TestHeldLines::totalsRecountedWhileALineChanges()
+{
+    // "Ricalcolo" at one workstation while the other changes the line from 3
+    // to 5 copies: the stored totals are those of the stored lines.
+    QFETCH(QString, kind);
+    std::function<std::optional<Refusal>(Database&)> change;
+    std::function<Currency(Database&, bool)> recount;
+    QString table = u"fatte"_s;
+    if (kind == u"reso") {
+        using namespace Documents::Resi;
+        fillReturnData(db());
+        fillReturnTitles(db());
+        Riga r = rigaFattura(u"12,50"_s);
+        Testata t = resoNuovo(8, true);
+        const TipoReso tipo = leggiTipo(db(), kTipoIniziale);
+        QVERIFY(!salvaRiga(db(), clock_, t, tipo, r, u"0"_s, u"  "_s).refusal);
+        r.riga_sel = 1;
+        r.quantita = u"5"_s;
+        table = u"reste"_s;
+        change = [=](Database& own) {
+            Testata mine = t;
+            return salvaRiga(own, FixedClock(kOggi), mine, tipo, r, u"0"_s, u"  "_s).refusal;
+        };
+        recount = [rif = t.rif](Database& own, bool scrivi) { return caltot(own, rif, u"0"_s, u"  "_s, scrivi).totali.totale; };
+    } else if (kind == u"nota") {
+        using namespace Documents::NoteCredito;
+        fillCreditNoteData(db());
+        Testata t = testataNota(12);
+        QVERIFY(!salvaRiga(db(), clock_, t, rigaNota(kTitoloA, u"-3"_s)).refusal);
+        Riga r = rigaNota(kTitoloA, u"-5"_s);
+        r.riga_sel = 1;
+        change = [=](Database& own) {
+            Testata mine = t;
+            return salvaRiga(own, FixedClock(kOggi), mine, r).refusal;
+        };
+        recount = [rif = t.rif](Database& own, bool scrivi) { return caltot(own, rif, scrivi).totali.totale; };
+    } else {
+        using namespace Documents::Fatture;
+        fillCreditNoteData(db());
+        Riga r = rigaFattura(u"12,00"_s);
+        Testata t = testataFattura(12);
+        const TipoFattura tipo = leggiTipo(db(), u"FATTIMM"_s);
+        QVERIFY(!salvaRiga(db(), clock_, t, tipo, r, QString()).refusal);
+        r.riga_sel = 1;
+        r.quantita = u"5"_s;
+        change = [=](Database& own) {
+            Testata mine = t;
+            return salvaRiga(own, FixedClock(kOggi), mine, tipo, r, QString()).refusal;
+        };
+        recount = [rif = t.rif](Database& own, bool scrivi) { return caltot(own, rif, QString(), QString(), scrivi).totali.totale; };
+    }
+    std::optional<Refusal> got;
+    const auto errors = atOnceHeld(inst_->address(), kHoldTitle, [&](Database& own, int which) {
+        if (which == 0) {
+            got = change(own);
+        } else {
+            afterTheFirstWaits(own);
+            recount(own, true);
+        }
+    });
+    QVERIFY2(errors[0].isEmpty(), qPrintable(errors[0]));
+    QVERIFY2(errors[1].isEmpty(), qPrintable(errors[1]));
+    QVERIFY(!got);
+    QCOMPARE(qAbs(count(u"SELECT quantita FROM %1"_s.arg(table == u"reste" ? u"resmo"_s : u"fatmo"_s))), 5);
+    const Currency stored = currencyFromVariant(value(u"SELECT totale FROM "_s + table));
+    QVERIFY(!stored.isZero());
+    QCOMPARE(stored, recount(db(), false));
+}
+
+void TestHeldLines::orderDiscountedWhileALineChanges()
+{
+    // The discount put on the whole order while a line's price is changed
+    // from 12,00 to 20,00: each line's total is its own price's.
+    fillCreditNoteData(db());
+    storeOrder(db(), 2);
+    Sales::OrdiniClienti::RigaDigitata change = rigaOrdine(u"2"_s, u"20,00"_s);
+    change.scow = u"10"_s;
+    std::optional<Refusal> got[2];
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM movimenti WHERE bns = 1 FOR UPDATE"_s,
                                    [&](Database& own, int which) {
                                        const FixedClock clock(kOggi);
-                                       got[which] = saldaAssegno(own, clock, t.rif, 2, 12);
+                                       if (which == 0) {
+                                           got[0] = Sales::OrdiniClienti::carica(own, clock, kOrdine, change).refusal;
+                                       } else {
+                                           afterTheFirstWaits(own);
+                                           got[1] = Sales::OrdiniClienti::scontoOrdine(own, kOrdine, u"10"_s);
+                                       }
                                    });
     QVERIFY2(errors[0].isEmpty(), qPrintable(errors[0]));
     QVERIFY2(errors[1].isEmpty(), qPrintable(errors[1]));
-    QCOMPARE(int(got[0].refusal.has_value()) + int(got[1].refusal.has_value()), 1);
-    QCOMPARE((got[0].refusal ? got[0] : got[1]).refusal->message, kGiaRegistrata);
-    QCOMPARE(count(u"SELECT COUNT(*) FROM scadenze"_s), 1);
-    QCOMPARE(count(u"SELECT COUNT(*) FROM pnota"_s), 1);
+    QVERIFY(!got[0] && !got[1]);
+    QCOMPARE(currencyFromVariant(value(u"SELECT prezzo FROM movimenti"_s)), Currency::fromWhole(20));
+    QCOMPARE(currencyFromVariant(value(u"SELECT totrig FROM movimenti"_s)), Currency::fromWhole(36));
 }
 
 // --- Returns ------------------------------------------------------------------------------
@@ -255,16 +477,7 @@ void TestHeldLines::returns()
     fillReturnData(db());
     fillReturnTitles(db());
     const TipoReso tipo = leggiTipo(db(), kTipoIniziale);
-    Riga r;
-    r.cod_articolo = kResoA;
-    r.cod_ean = kResoA;
-    r.descrizione = u"I PROMESSI SPOSI"_s;
-    r.quantita = u"3"_s;
-    r.prezzo = u"12,50"_s;
-    r.sconto = u"0"_s;
-    r.iva = u"04"_s;
-    r.unitam = u"PZ"_s;
-    r.stato = u"V"_s;
+    Riga r = rigaFattura(u"12,50"_s);
     Testata t = resoNuovo(8, true);
     QVERIFY(!salvaRiga(db(), clock_, t, tipo, r, u"0"_s, u"  "_s).refusal);
     r.riga_sel = 1;
@@ -292,15 +505,7 @@ void TestHeldLines::noteLineChangedWhileInvoiced()
     run(db(), u"DELETE FROM bolte"_s);
     using namespace Documents::Ddt;
     const TipoBolla tipo = leggiTipo(db(), u"DDTVEN"_s);
-    Riga r;
-    r.codice = kTitoloA;
-    r.eanrig = kTitoloA;
-    r.descrizione = u"I PROMESSI SPOSI"_s;
-    r.quantita = u"3"_s;
-    r.prezzo = u"12,00"_s;
-    r.iva = u"04"_s;
-    r.unitam = u"PZ"_s;
-    r.stato = u"V"_s;
+    Riga r = rigaBolla();
     Testata t = testata(0);
     QVERIFY(!salvaRiga(db(), clock_, t, tipo, r).refusal);
     r.riga_sel = 1;
@@ -366,13 +571,7 @@ void TestHeldLines::orderDelivered()
     QFETCH(QString, hold);
     fillCreditNoteData(db());
     run(db(), u"DELETE FROM bolte"_s);
-    insertRow(db(), u"testa"_s, {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, 5}, {u"cliente"_s, 2},
-                                {u"dsccliente"_s, u"ROSSI MARIO"_s}, {u"flagfa"_s, u"L"_s}, {u"dataor"_s, kOggi}});
-    insertRow(db(), u"movimenti"_s,
-              {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 5}, {u"bns"_s, 1}, {u"articoli"_s, kTitoloA},
-               {u"colli"_s, 4}, {u"quantita"_s, QVariant::fromValue(Currency::fromWhole(4))},
-               {u"prezzo"_s, QVariant::fromValue(Currency::fromWhole(12))}, {u"totrig"_s, QVariant::fromValue(Currency::fromWhole(48))},
-               {u"iva"_s, u"04"_s}, {u"bflag1"_s, u"V"_s}, {u"bflag2"_s, u"O"_s}, {u"tipmov"_s, u"AR"_s}});
+    storeOrder(db(), 4);
     Documents::Ddt::Elabora e;
     e.codutente = 1;
     e.anno = 2026;
@@ -380,20 +579,7 @@ void TestHeldLines::orderDelivered()
     e.cod_tipo_doc = u"DDTVEN"_s;
     e.tipo = Documents::Ddt::leggiTipo(db(), u"DDTVEN"_s);
     e.trasporto.data_doc = kOggi;
-    const Sales::OrdiniClienti::OrderKey key{1, 2026, 5};
-    Sales::OrdiniClienti::RigaDigitata change;
-    change.riga_sel = 1;
-    change.codarw = kTitoloA;
-    change.descrw = u"I PROMESSI SPOSI"_s;
-    change.umw = u"PZ"_s;
-    change.colliw = u"2"_s;
-    change.quanw = u"2"_s;
-    change.prezzow = u"12,00"_s;
-    change.Ivaw = u"04"_s;
-    change.Statow = u"V"_s;
-    change.codcliw = u"2"_s;
-    change.dataw = u"15/06/2026"_s;
-    change.stato_cliente = u"A"_s;
+    const Sales::OrdiniClienti::RigaDigitata change = rigaOrdine(u"2"_s, u"12,00"_s);
     std::optional<Refusal> got[2];
     const auto errors = atOnceHeld(inst_->address(), hold, [&](Database& own, int which) {
         const FixedClock clock(kOggi);
@@ -401,11 +587,11 @@ void TestHeldLines::orderDelivered()
         if (action == u"deliver")
             got[which] = Documents::Ddt::elabora(own, clock, e).refusal;
         else if (action == u"change")
-            got[which] = Sales::OrdiniClienti::carica(own, clock, key, change).refusal;
+            got[which] = Sales::OrdiniClienti::carica(own, clock, kOrdine, change).refusal;
         else if (action == u"deleteLine")
-            Sales::OrdiniClienti::eliminaRiga(own, key, 1);
+            Sales::OrdiniClienti::eliminaRiga(own, kOrdine, 1);
         else
-            Sales::OrdiniClienti::eliminaOrdine(own, key);
+            Sales::OrdiniClienti::eliminaOrdine(own, kOrdine);
     });
     QVERIFY2(errors[0].isEmpty(), qPrintable(errors[0]));
     QVERIFY2(errors[1].isEmpty(), qPrintable(errors[1]));
@@ -418,7 +604,8 @@ void TestHeldLines::orderDelivered()
     if (line.next()) {
         QCOMPARE(line.text(u"bflag2"_s), delivered > 0 ? u"F"_s : u"O"_s);
         if (delivered > 0) QCOMPARE(line.currency(u"quantita"_s), Currency::fromWhole(delivered));
-    } else {
+    } else if (other != u"delete") {
+        // A delivered line is never deleted alone; a delivered order may be deleted whole.
         QCOMPARE(delivered, 0);
     }
     if (other == u"deliver") {

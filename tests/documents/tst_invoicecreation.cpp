@@ -62,9 +62,10 @@ private slots:
 
     void goodsTotalsPerSource()
     {
-        // A counter sale: a line without quantity is left out; a free copy
-        // counts in the taxable amount but not in the VAT; an empty kind is a
-        // sale; a line of 0 with an unknown code reaches no summary.
+        // A counter sale: a line without quantity is left out; a free copy's
+        // VAT is charged, its amount is in no taxable total (as the invoice
+        // made of it stores them); an empty kind is a sale; a line of 0 with
+        // an unknown code reaches no summary.
         line(u"venmot"_s, {}, 1, u"100"_s, u"22"_s, u"V"_s);
         line(u"venmot"_s, {}, 2, u"50"_s, u"22"_s, u"V"_s, {}, 0);
         line(u"venmot"_s, {}, 3, u"20"_s, u"04"_s, u"O"_s);
@@ -73,8 +74,8 @@ private slots:
         TotaliMerce t = caltot(db(), {FonteRighe::VenditaBanco, 1, 2026, 10, {}});
         QVERIFY(t.errore.isEmpty());
         QVERIFY(t.righe);
-        QCOMPARE(t.imponibile, eur(u"130"_s));
-        QCOMPARE(t.iva, eur(u"24,20"_s));
+        QCOMPARE(t.imponibile, eur(u"110"_s));
+        QCOMPARE(t.iva, eur(u"25"_s));   // 24,20 + 0,80
 
         // A delivery note: only its series, the lines its run invoices (open,
         // also without a quantity to invoice; a text row has no state).
@@ -123,10 +124,10 @@ private slots:
         line(u"bolmo"_s, u"B1"_s, 1, u"0,125"_s, u"50"_s, u"V"_s, u"B"_s);
         line(u"bolmo"_s, u"B1"_s, 2, u"0,25"_s, u"10"_s, u"V"_s, u"B"_s);   // 0,025 of VAT
         t = caltot(db(), {FonteRighe::Bolla, 1, 2026, 10, u"B1"_s});
-        QCOMPARE(t.imponibile, eur(u"0,38"_s));   // 0,375
+        QCOMPARE(t.imponibile, eur(u"0,37"_s));   // 0,12 + 0,25: each line to the cent
         QCOMPARE(t.iva, eur(u"0,02"_s));
         const Riquadro r{t.imponibile, t.iva, eur(u"10"_s), ivaSpese(db(), u"22"_s, eur(u"10"_s)), eur(u"2"_s)};
-        QCOMPARE(r.totale(), eur(u"14,60"_s));
+        QCOMPARE(r.totale(), eur(u"14,59"_s));
     }
 
     void refusedLineTotalsNothing()
@@ -308,6 +309,7 @@ private slots:
                   "totale) VALUES (1, 2026, 4, 'FA', 'FATTIMM', '2026-06-10', 4, 'F', ' ', 999)"_s);
         invoiceLine(4, u"FA"_s, 1, u"10,05"_s, 1, u"22"_s, u"V"_s);
         invoiceLine(4, u"FA"_s, 2, u"15"_s, 1, u"04"_s, u"O"_s);
+        invoiceLine(4, u"FA"_s, 3, u"80"_s, 1, u"50"_s, u"V"_s);   // exempt: the invoice owes the stamp duty
         Documents::ConfermaFattura::Conferma c;
         c.rif = fattura(4);
         c.dati.dataor = QDate(2026, 6, 12);
@@ -321,15 +323,15 @@ private slots:
             return scalar(db(), u"SELECT %1 FROM fatte WHERE numero = 4"_s.arg(column));
         };
         auto money = [&](const QString& column) { return currencyFromVariant(field(column)); };
-        // Open: everything written. Goods 10,05; VAT 2,21 + the free copy's
-        // 0,60 + the stamp duty's 0,44 + the charge's 2,20 = 5,45; total
-        // 10,05 + 5,45 + 2 + 10 = 27,50.
+        // Open: everything written. Goods 10,05 + 80 exempt; VAT 2,21 + the
+        // free copy's 0,60 + the stamp duty's 0,44 + the charge's 2,20 = 5,45;
+        // total 90,05 + 5,45 + 2 + 10 = 107,50.
         Documents::ConfermaFattura::EsitoConferma e = Documents::ConfermaFattura::conferma(db(), c);
         QVERIFY(!e.refusal);
         QCOMPARE(e.esito, Documents::ConfermaFattura::Esito::Confermata);
-        QCOMPARE(money(u"totimp"_s), eur(u"10,05"_s));
+        QCOMPARE(money(u"totimp"_s), eur(u"90,05"_s));
         QCOMPARE(money(u"totiva"_s), eur(u"5,45"_s));
-        QCOMPARE(money(u"totale"_s), eur(u"27,50"_s));
+        QCOMPARE(money(u"totale"_s), eur(u"107,50"_s));
         QCOMPARE(money(u"spese"_s), eur(u"10"_s));
         QCOMPARE(money(u"imspes"_s), eur(u"2,20"_s));
         QCOMPARE(money(u"bolli"_s), eur(u"2"_s));
@@ -357,7 +359,7 @@ private slots:
         QCOMPARE(e.esito, Documents::ConfermaFattura::Esito::SoloCentroStampa);
         QCOMPARE(field(u"fl1ts"_s).toString(), u"T"_s);
         QCOMPARE(field(u"trxsta"_s).toString().trimmed(), u"S"_s);
-        QCOMPARE(money(u"totale"_s), eur(u"27,50"_s));
+        QCOMPARE(money(u"totale"_s), eur(u"107,50"_s));
         QCOMPARE(money(u"spese"_s), eur(u"10"_s));
 
         // Not there: refused, nothing written.
@@ -366,6 +368,24 @@ private slots:
         QVERIFY(e.refusal);
         QCOMPARE(e.refusal->message, kFatturaInesistente);
         QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM fatte"_s).toInt(), 1);
+    }
+
+    // An invoice that owes no stamp duty (goods with VAT only) is charged
+    // none, whatever the window hands.
+    void confirmationChargesNoStampDutyNotOwed()
+    {
+        run(db(), u"INSERT INTO fatte (codutente, anno, numero, codtipdoc, tipodoc, dataor, cliente, fl1ts, gxml) "
+                  "VALUES (1, 2026, 4, 'FA', 'FATTIMM', '2026-06-10', 4, 'F', ' ')"_s);
+        invoiceLine(4, u"FA"_s, 1, u"100"_s, 1, u"04"_s, u"V"_s);
+        Documents::ConfermaFattura::Conferma c;
+        c.rif = fattura(4);
+        c.dati.dataor = QDate(2026, 6, 12);
+        c.dati.bolli = eur(u"2"_s);
+        c.iva_bolli = u"22"_s;
+        QVERIFY(!Documents::ConfermaFattura::conferma(db(), c).refusal);
+        QCOMPARE(currencyFromVariant(scalar(db(), u"SELECT bolli FROM fatte WHERE numero = 4"_s)), Currency());
+        QCOMPARE(currencyFromVariant(scalar(db(), u"SELECT imsbol FROM fatte WHERE numero = 4"_s)), Currency());
+        QCOMPARE(currencyFromVariant(scalar(db(), u"SELECT totale FROM fatte WHERE numero = 4"_s)), eur(u"104"_s));
     }
 
     // A line whose VAT code the summary cannot take: the invoice cannot be

@@ -269,7 +269,7 @@ private slots:
             QCOMPARE(f.value(u"numbo"_s).toLongLong(), 1);
             QCOMPARE(f.value(u"annobo"_s).toLongLong(), 2026);
             QCOMPARE(f.value(u"codtipdocbo"_s).toString(), u"B6"_s);
-            QVERIFY(f.value(u"databo"_s).isNull());
+            QCOMPARE(f.value(u"databo"_s).toDate(), kOggi);   // the note's date, which the invoice names
             QCOMPARE(f.value(u"bdator"_s).toDate(), kOggi);
             QCOMPARE(f.value(u"colli"_s).toLongLong(), 10);
         }
@@ -544,15 +544,37 @@ private slots:
         QVERIFY(!invoice(r).refusal);
         Query h = run(db(), u"SELECT * FROM fatte WHERE numero = 4"_s);
         QVERIFY(h.next());
-        QCOMPARE(h.currency(u"imp01"_s), eur("40,005"));
+        // Each line to the cent, each code's VAT on their sum; the free
+        // copy's VAT charged in its own slot, the charge's in the VAT total.
+        QCOMPARE(h.currency(u"imp01"_s), eur("40"));   // 40,005 to the even cent
         QCOMPARE(h.currency(u"imp02"_s), eur("60"));
         QCOMPARE(h.text(u"iva02"_s), u"22"_s);
+        QCOMPARE(h.currency(u"impom1"_s), eur("5"));
+        QCOMPARE(h.currency(u"imsm1"_s), eur("0,20"));
         QCOMPARE(h.currency(u"totimp"_s), eur("100"));
-        QCOMPARE(h.currency(u"totiva"_s), eur("14,80"));   // 1,6002 + 13,20
+        QCOMPARE(h.currency(u"totiva"_s), eur("17,20"));   // 1,60 + 13,20 + 0,20 + 2,20
         QCOMPARE(h.currency(u"imspes"_s), eur("2,20"));
         QCOMPARE(h.currency(u"spese"_s), eur("10"));
+        // Goods with VAT owe no stamp duty: the customer's 2,00 is not charged.
+        QCOMPARE(h.currency(u"bolli"_s), Currency());
+        QCOMPARE(h.currency(u"totale"_s), eur("127,20"));   // 100 + 17,20 + 10
+    }
+
+    // Exempt goods over 77,47 owe the stamp duty: the customer's is charged.
+    void stampDutyWhereOwed()
+    {
+        storeNote(1);
+        Linea a;
+        a.iva = u"50"_s;
+        a.prezzo = "8";   // 10 x 8,00
+        storeLine(1, a);
+        Richiesta r = request(1);
+        r.testata.bolli = eur("2");
+        QVERIFY(!invoice(r).refusal);
+        Query h = run(db(), u"SELECT * FROM fatte WHERE numero = 4"_s);
+        QVERIFY(h.next());
         QCOMPARE(h.currency(u"bolli"_s), eur("2"));
-        QCOMPARE(h.currency(u"totale"_s), eur("129"));   // 100 + 14,80 + 2 + 10 + 2,20
+        QCOMPARE(h.currency(u"totale"_s), eur("82"));
     }
 
     // --- Stock -------------------------------------------------------------------------
@@ -599,6 +621,65 @@ private slots:
                      .arg(a.integer(u"qcont"_s)),
                  expected);
         QCOMPARE(count(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloB}}), 10);
+    }
+
+    // Deleting the invoice undoes what it did, however often it is made and
+    // deleted again: the copies it took out of stock (none when the note's
+    // own type moved them), the consignment it lowered, the note lines it took.
+    void deleteUndoesWhatItDid_data()
+    {
+        QTest::addColumn<QString>("noteType");
+        QTest::addColumn<QString>("serie");
+        QTest::addColumn<QString>("first");    // qgia qven qp qcont with the invoice of 4 of 10
+        QTest::addColumn<QString>("second");   // ... with the one of all 10, once the first is deleted
+        QTest::newRow("note without stock, invoice with") << u"DDTSEMPL"_s << u"B6"_s << u"6 4 4 0"_s << u"0 10 10 0"_s;
+        QTest::newRow("note with stock: moved already") << u"DDTVEN"_s << u"B1"_s << u"10 0 0 0"_s << u"10 0 0 0"_s;
+        QTest::newRow("consignment, invoice with stock") << u"DDTCONDEP"_s << u"B4"_s << u"6 4 4 -4"_s
+                                                         << u"0 10 10 -10"_s;
+    }
+    void deleteUndoesWhatItDid()
+    {
+        QFETCH(QString, noteType);
+        QFETCH(QString, serie);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        storeNote(1, noteType, serie);
+        Linea l;
+        l.colli = 4;
+        storeLine(1, l, serie);
+        const auto stock = [&] {
+            Query a = run(db(), u"SELECT qgia, qven, qp, qcont FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}});
+            return a.next() ? u"%1 %2 %3 %4"_s.arg(a.integer(u"qgia"_s)).arg(a.integer(u"qven"_s)).arg(a.integer(u"qp"_s))
+                                  .arg(a.integer(u"qcont"_s))
+                            : QString();
+        };
+        const QVariantMap nota{{u"s"_s, serie}};
+        const auto aperte = [&] {
+            return count(u"SELECT SUM(quantita) FROM bolmo WHERE bnumer = 1 AND codtipdoc = :s AND bflag2 = 'B'"_s, nota);
+        };
+        QCOMPARE(stock(), u"10 0 0 0"_s);
+        const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(db(), u"FATTIMM"_s);
+        // The 4 copies typed to invoice; the 6 left stay open on the note.
+        Esito e = invoice(request(1, serie));
+        QVERIFY(e.ok());
+        QCOMPARE(stock(), first);
+        QCOMPARE(aperte(), 6);
+        QVERIFY(!Documents::Fatture::elimina(db(), clock_, fattura(e.numero), tipo));
+        QCOMPARE(stock(), u"10 0 0 0"_s);
+        QCOMPARE(flagfa(1, serie), u"B"_s);
+        QCOMPARE(aperte(), 10);
+        // Again: the 4 given back and the 6 left, all of them; deleted again.
+        e = invoice(request(1, serie));
+        QVERIFY(e.ok());
+        QCOMPARE(stock(), second);
+        QCOMPARE(flagfa(1, serie), u"F"_s);
+        QCOMPARE(aperte(), 0);
+        QVERIFY(!Documents::Fatture::elimina(db(), clock_, fattura(e.numero), tipo));
+        QCOMPARE(stock(), u"10 0 0 0"_s);
+        QCOMPARE(flagfa(1, serie), u"B"_s);
+        QCOMPARE(aperte(), 10);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM bolmo WHERE bnumer = 1 AND codtipdoc = :s AND bflag2 = 'F'"_s, nota), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM fatte"_s), 0);
     }
 
     // --- Two workstations, failures --------------------------------------------------

@@ -197,13 +197,16 @@ private slots:
         QCOMPARE(invoiceLine(3).value(u"articoli"_s).toString(), u" 123"_s);
         QCOMPARE(value(u"SELECT tipges FROM articoli WHERE codart = ' 123'"_s).toString(), u"D"_s);   // no look-up
         QCOMPARE(invoiceLine(4).value(u"quantita"_s).toInt(), 0);
-        // The free copy is in no total: 2,345 + 10 + 0 at 4%.
-        Query h = run(db(), u"SELECT totimp, totiva, totale, iva01, imp01 FROM fatte WHERE numero = 4"_s);
+        // Each line to the cent (2,34 + 10 + 0 at 4%); the free copy's VAT
+        // charged, in its own slot, its amount in no taxable total.
+        Query h = run(db(), u"SELECT totimp, totiva, totale, iva01, imp01, impom1, imsm1 FROM fatte WHERE numero = 4"_s);
         QVERIFY(h.next());
-        QCOMPARE(h.currency(u"imp01"_s), eur(u"12,345"_s));
+        QCOMPARE(h.currency(u"imp01"_s), eur(u"12,34"_s));
+        QCOMPARE(h.currency(u"impom1"_s), eur(u"12"_s));
+        QCOMPARE(h.currency(u"imsm1"_s), eur(u"0,48"_s));
         QCOMPARE(h.currency(u"totimp"_s), eur(u"12,34"_s));
-        QCOMPARE(h.currency(u"totiva"_s), eur(u"0,49"_s));   // 0,4938
-        QCOMPARE(h.currency(u"totale"_s), eur(u"12,83"_s));
+        QCOMPARE(h.currency(u"totiva"_s), eur(u"0,97"_s));   // 0,49 + 0,48
+        QCOMPARE(h.currency(u"totale"_s), eur(u"13,31"_s));
     }
 
     void numbering()
@@ -269,7 +272,8 @@ private slots:
         QTest::addColumn<QString>("totimp");
         QTest::addColumn<QString>("imspes");
         QTest::addColumn<QString>("totale");
-        QTest::newRow("stamp duty") << u"100,005"_s << u"00"_s << u"2"_s << u"0"_s << u"22"_s << u"100"_s << u"0"_s << u"102"_s;
+        // Exempt goods over 77,47 owe the stamp duty; goods with VAT owe none.
+        QTest::newRow("stamp duty") << u"100,005"_s << u"50"_s << u"2"_s << u"0"_s << u"22"_s << u"100"_s << u"0"_s << u"102"_s;
         QTest::newRow("charge at 22") << u"100"_s << u"00"_s << u"0"_s << u"10"_s << u"22"_s << u"100"_s << u"2,20"_s
                                       << u"112,20"_s;
         QTest::newRow("charge without VAT") << u"100"_s << u"00"_s << u"0"_s << u"10"_s << u"  "_s << u"100"_s << u"0"_s

@@ -9,6 +9,7 @@
 #include "db/query.h"
 #include "exchange/fatturapa.h"
 #include "faults.h"
+#include "fatturaxml.h"
 #include "golden.h"
 #include "testinstallation.h"
 
@@ -63,47 +64,10 @@ QVariant soldi(const QString& t)
     return QVariant::fromValue(*Currency::parse(t));
 }
 
-// Values of every element of one name, in file order.
-QStringList valori(const QByteArray& xml, const QString& nome)
-{
-    QStringList out;
-    QXmlStreamReader r(xml);
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement() && r.name() == nome) out << r.readElementText(QXmlStreamReader::IncludeChildElements);
-    }
-    return out;
-}
-
-// The leaf elements (name -> text) inside each element of one name.
-QList<QMultiMap<QString, QString>> blocchi(const QByteArray& xml, const QString& nome)
-{
-    QList<QMultiMap<QString, QString>> out;
-    QXmlStreamReader r(xml);
-    bool dentro = false;
-    QString testo;
-    bool foglia = false;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement()) {
-            if (r.name() == nome) {
-                out.append(QMultiMap<QString, QString>());
-                dentro = true;
-            }
-            testo.clear();
-            foglia = true;
-        } else if (r.isCharacters()) {
-            testo += r.text();
-        } else if (r.isEndElement()) {
-            if (r.name() == nome) dentro = false;
-            else if (dentro && foglia) out.last().insert(r.name().toString(), testo);
-            foglia = false;
-        }
-    }
-    return out;
-}
-
 double num(const QString& s) { return s.toDouble(); }
+
+// The leading number of a VAT code.
+int valoreCodice(const QString& codice) { return codice.trimmed().toInt(); }
 
 // The exchange system's checks on the file's arithmetic and codes; empty when
 // the file passes them.
@@ -416,46 +380,154 @@ private slots:
     {
         Testata t;
         // Sold 20,00 at 22; a free copy of 10,00 at 22 (VAT 2,20 in the
-        // totals); a goods discount; transport 10,00 + 2,20; stamp duty 2,00.
-        t.slot = {{u"22"_s, u"20,00"_s, u"4,40"_s}};
+        // totals); a goods discount; 80,00 exempt, which owe the stamp duty;
+        // transport 10,00 + 2,20; stamp duty 2,00.
+        t.slot = {{u"22"_s, u"20,00"_s, u"4,40"_s}, {u"50"_s, u"80,00"_s, u"0"_s}};
         t.totiva = u"8,80"_s;
         t.spese = u"10,00"_s;
         t.ivaspe = u"22"_s;
         t.imspes = u"2,20"_s;
         t.bolli = u"2,00"_s;
         t.ivabol = u"  "_s;
-        t.totale = u"40,80"_s;   // 20 + 4,40 + 2,20 (free copy's VAT) + 10 + 2,20 + 2
+        t.totale = u"120,80"_s;   // 20 + 4,40 + 2,20 (free copy's VAT) + 80 + 10 + 2,20 + 2
         salva(t, {{u"9788804668237"_s, u"VENDUTO"_s, 2, u"10,00"_s, 0, u"20,00"_s},
                   {u"9788806219352"_s, u"OMAGGIO"_s, 1, u"10,00"_s, 0, u"0"_s, u"22"_s, u"O"_s},
-                  {u"9788806219352"_s, u"SCONTO MERCE"_s, 1, u"10,00"_s, 0, u"0"_s, u"22"_s, u"S"_s}});
+                  {u"9788806219352"_s, u"SCONTO MERCE"_s, 1, u"10,00"_s, 0, u"0"_s, u"22"_s, u"S"_s},
+                  {u"9788806219353"_s, u"ESENTE"_s, 1, u"80,00"_s, 0, u"80,00"_s, u"50"_s}});
         const QByteArray xml = testo(t);
         const auto l = blocchi(xml, u"DettaglioLinee"_s);
-        QCOMPARE(l.size(), 5);
+        QCOMPARE(l.size(), 6);
         QCOMPARE(l[1].value(u"PrezzoTotale"_s), u"10.00"_s);
         QCOMPARE(l[2].value(u"Percentuale"_s), u"100.00"_s);
         QCOMPARE(l[2].value(u"PrezzoTotale"_s), u"0.00"_s);
-        QCOMPARE(l[3].value(u"Descrizione"_s), u"SPESE DI TRASPORTO"_s);
-        QCOMPARE(l[3].value(u"AliquotaIVA"_s), u"22.00"_s);
-        QCOMPARE(l[4].value(u"PrezzoTotale"_s), u"2.00"_s);
-        QCOMPARE(l[4].value(u"Natura"_s), u"N1"_s);
+        QCOMPARE(l[4].value(u"Descrizione"_s), u"SPESE DI TRASPORTO"_s);
+        QCOMPARE(l[4].value(u"AliquotaIVA"_s), u"22.00"_s);
+        QCOMPARE(l[5].value(u"PrezzoTotale"_s), u"2.00"_s);
+        QCOMPARE(l[5].value(u"Natura"_s), u"N1"_s);
         QCOMPARE(valori(xml, u"BolloVirtuale"_s), QStringList{u"SI"_s});
         QCOMPARE(valori(xml, u"ImportoBollo"_s), QStringList{u"2.00"_s});
         const auto r = blocchi(xml, u"DatiRiepilogo"_s);
-        QCOMPARE(r.size(), 2);
+        QCOMPARE(r.size(), 3);
         QCOMPARE(r[0].value(u"ImponibileImporto"_s), u"40.00"_s);   // 20 + 10 transport + 10 free copy
         QCOMPARE(r[0].value(u"Imposta"_s), u"8.80"_s);              // = totiva
-        QCOMPARE(r[1].value(u"Natura"_s), u"N1"_s);
-        QCOMPARE(r[1].value(u"ImponibileImporto"_s), u"2.00"_s);
+        QCOMPARE(r[1].value(u"Natura"_s), u"N4"_s);
+        QCOMPARE(r[2].value(u"Natura"_s), u"N1"_s);
+        QCOMPARE(r[2].value(u"ImponibileImporto"_s), u"2.00"_s);
 
         // Without the free copy, lines and summary add up to the total.
         Testata s = t;
         s.numero = 58;
-        s.totale = u"38,60"_s;
-        salva(s, {{u"9788804668237"_s, u"VENDUTO"_s, 2, u"10,00"_s, 0, u"20,00"_s}});
+        s.totale = u"118,60"_s;
+        salva(s, {{u"9788804668237"_s, u"VENDUTO"_s, 2, u"10,00"_s, 0, u"20,00"_s},
+                  {u"9788806219353"_s, u"ESENTE"_s, 1, u"80,00"_s, 0, u"80,00"_s, u"50"_s}});
         double somma = 0;
         for (const auto& b : blocchi(testo(s), u"DatiRiepilogo"_s))
             somma += num(b.value(u"ImponibileImporto"_s)) + num(b.value(u"Imposta"_s));
-        QCOMPARE(QString::number(somma, 'f', 2), u"38.60"_s);
+        QCOMPARE(QString::number(somma, 'f', 2), u"118.60"_s);
+    }
+
+    // The stamp duty follows the amounts without VAT, not the customer: due
+    // above 77,47 of exempt (N4), not subject (N2.2) or excluded amounts, in
+    // a credit note too; never on VAT or exports (N3.1). Where due, DatiBollo
+    // is written whether or not the customer is charged; a charge where it
+    // is not due is refused.
+    void bollo_data()
+    {
+        QTest::addColumn<QString>("tipodoc");
+        QTest::addColumn<QString>("codice");
+        QTest::addColumn<QString>("importo");
+        QTest::addColumn<QString>("bolli");   // charged to the customer
+        QTest::addColumn<bool>("dovuto");
+        QTest::addColumn<QString>("rifiuto");
+        QTest::newRow("exempt 77,48, charged") << u"FATTIMM"_s << u"50"_s << u"77,48"_s << u"2,00"_s << true << QString();
+        QTest::newRow("exempt 77,47") << u"FATTIMM"_s << u"50"_s << u"77,47"_s << QString() << false << QString();
+        QTest::newRow("exempt 77,47, charged") << u"FATTIMM"_s << u"50"_s << u"77,47"_s << u"2,00"_s << false
+                                               << u"non è dovuta"_s;
+        QTest::newRow("VAT only, charged") << u"FATTIMM"_s << u"04"_s << u"100,00"_s << u"2,00"_s << false
+                                           << u"non è dovuta"_s;
+        QTest::newRow("export") << u"FATTIMM"_s << u"74"_s << u"100,00"_s << QString() << false << QString();
+        QTest::newRow("art. 74, not charged") << u"FATTIMM"_s << u"51"_s << u"120,00"_s << QString() << true << QString();
+        QTest::newRow("credit note, exempt") << u"NCREDCLI"_s << u"50"_s << u"-100,00"_s << QString() << true << QString();
+    }
+    void bollo()
+    {
+        QFETCH(QString, tipodoc);
+        QFETCH(QString, codice);
+        QFETCH(QString, importo);
+        QFETCH(QString, bolli);
+        QFETCH(bool, dovuto);
+        QFETCH(QString, rifiuto);
+        Testata t;
+        t.tipodoc = tipodoc;
+        const Currency imp = *Currency::parse(importo);
+        const Currency iva = imp.percent(valoreCodice(codice) < 50 ? valoreCodice(codice) : 0);
+        t.slot = {{codice, importo, iva.format(u"###0.00")}};
+        t.bolli = bolli;
+        t.totale = (imp + iva + (bolli.isEmpty() ? Currency() : *Currency::parse(bolli))).format(u"###0.00");
+        const bool reso = imp < Currency();
+        salva(t, {{u"9788804668237"_s, u"A"_s, reso ? -1 : 1, (reso ? -imp : imp).format(u"###0.00"), 0, importo, codice}});
+        if (!rifiuto.isEmpty()) {
+            const EsitoFatturaXml e = creaxml(db(), {1, t.anno, t.numero, t.serie}, impostazioni(), kAdesso);
+            QVERIFY(e.refusal);
+            QVERIFY2(e.refusal->message.contains(rifiuto), qPrintable(e.refusal->message));
+            QCOMPARE(gxml(t), QString());
+            return;
+        }
+        const QByteArray xml = testo(t);
+        QCOMPARE(valori(xml, u"BolloVirtuale"_s), dovuto ? QStringList{u"SI"_s} : QStringList());
+        QCOMPARE(valori(xml, u"ImportoBollo"_s), dovuto ? QStringList{u"2.00"_s} : QStringList());
+        QCOMPARE(valori(xml, u"Descrizione"_s).contains(u"IMPOSTA DI BOLLO"_s), !bolli.isEmpty());
+    }
+
+    // A foreign VAT number is written without its country's letters.
+    void partitaIvaEstera_data()
+    {
+        QTest::addColumn<QString>("nazione");
+        QTest::addColumn<QString>("piva");
+        QTest::addColumn<QString>("idcodice");
+        QTest::newRow("Germany") << u"DE"_s << u"DE123456789"_s << u"123456789"_s;
+        QTest::newRow("Austria") << u"AT"_s << u"ATU12345678"_s << u"U12345678"_s;
+        QTest::newRow("Greece") << u"GR"_s << u"EL123456789"_s << u"123456789"_s;
+        QTest::newRow("without letters") << u"FR"_s << u"12345678901"_s << u"12345678901"_s;
+        QTest::newRow("another country's letters") << u"ES"_s << u"FRX1234567"_s << u"FRX1234567"_s;
+    }
+    void partitaIvaEstera()
+    {
+        QFETCH(QString, nazione);
+        QFETCH(QString, piva);
+        QFETCH(QString, idcodice);
+        const Testata t = semplice();
+        run(db(), u"UPDATE clienti SET siglanazione = :n, piva = :p, codfis = NULL, codiceae = NULL, cap = '10115' "
+                  "WHERE codcliente = 2"_s,
+            {{u"n"_s, nazione}, {u"p"_s, piva}});
+        const QByteArray xml = testo(t);
+        QCOMPARE(valori(xml, u"IdPaese"_s).value(2), nazione);
+        QCOMPARE(valori(xml, u"IdCodice"_s).value(2), idcodice);
+    }
+
+    // The e-invoice is the legal invoice: a description of 100 characters is
+    // written whole, and a text row of 100 characters whole across notes of
+    // at most 60.
+    void testiInteri()
+    {
+        const QString descrizione = u"STORIA DELLA LETTERATURA ITALIANA DALLE ORIGINI AL NOVECENTO, VOLUME SECONDO: "
+                                    "EDIZIONE RIVEDUTA 2026"_s;
+        const QString nota = u"CONSEGNARE AL MAGAZZINO DI VIA ROMA 12, SCALA B, PIANO TERRA, CITOFONO ROSSI, "
+                             "ENTRO LE ORE 12 GRAZIE"_s;
+        QCOMPARE(descrizione.size(), 100);
+        QCOMPARE(nota.size(), 100);
+        Testata t;
+        t.slot = {{u"22"_s, u"10,00"_s, u"2,20"_s}};
+        t.totale = u"12,20"_s;
+        salva(t, {{u"9788804668237"_s, descrizione, 1, u"10,00"_s, 0, u"10,00"_s},
+                  {u" "_s, nota, 0, u""_s, 0, u""_s, u"22"_s, u""_s, u"NO"_s}});
+        const QByteArray xml = testo(t);
+        QCOMPARE(valori(xml, u"Descrizione"_s), QStringList{descrizione});
+        const QStringList note = valori(xml, u"RiferimentoTesto"_s);
+        QCOMPARE(note.size(), 2);
+        for (const QString& n : note) QVERIFY2(n.size() <= 60, qPrintable(n));
+        QCOMPARE(note.join(u' '), nota);
+        QCOMPARE(valori(xml, u"TipoDato"_s), (QStringList{u"Note"_s, u"Note"_s}));
     }
 
     void prezzoAQuattroDecimali()
@@ -593,13 +665,13 @@ private slots:
             QTest::newRow("deferred, one note") << c;
         }
         {
-            // 60,00 exempt + stamp duty 2,00 outside VAT.
+            // 80,00 exempt + stamp duty 2,00 outside VAT.
             Caso c = caso({{u"ImportoBollo"_s, u"2.00"_s}, {u"Natura"_s, u"N4|N1|N4|N1"_s},
-                           {u"ImponibileImporto"_s, u"60.00|2.00"_s}});
-            c.testata.slot = {{u"50"_s, u"60,00"_s, u"0"_s}};
+                           {u"ImponibileImporto"_s, u"80.00|2.00"_s}});
+            c.testata.slot = {{u"50"_s, u"80,00"_s, u"0"_s}};
             c.testata.bolli = u"2,00"_s;
-            c.testata.totale = u"62,00"_s;
-            c.righe = {{u"9788804668237"_s, u"A"_s, 6, u"10,00"_s, 0, u"60,00"_s, u"50"_s}};
+            c.testata.totale = u"82,00"_s;
+            c.righe = {{u"9788804668237"_s, u"A"_s, 8, u"10,00"_s, 0, u"80,00"_s, u"50"_s}};
             QTest::newRow("stamp duty") << c;
         }
         {

@@ -356,13 +356,16 @@ private slots:
         const SocietaDdt s = societa();
         const QString all = record(d, &s, rie);
         QUILLMAR_COMPARE_GOLDEN(all, u"printing/ddt_valorizzato.txt"_s);
-        // Five codes: slots 1-3 in place, 4 and 5 at 550 and 560.
+        // Five codes
+        // with the free copies' row after them, marked: six rows, 7 apart.
         QCOMPARE(linesAt(all, 5, 520), QStringList{u"\"22\""_s});
-        QCOMPARE(linesAt(all, 5, 540), QStringList{u"\"05\""_s});
-        QCOMPARE(linesAt(all, 5, 550), QStringList{u"\"04\""_s});
-        QCOMPARE(linesAt(all, 5, 560), QStringList{u"\"50\""_s});
-        QCOMPARE(linesAt(all, 141, 560), QStringList{u"\"5,00\""_s});
-        QCOMPARE(linesAt(all, 241, 560), QStringList{u"\"0,00\""_s});
+        QCOMPARE(linesAt(all, 5, 534), QStringList{u"\"05\""_s});
+        QCOMPARE(linesAt(all, 5, 541), QStringList{u"\"04\""_s});
+        QCOMPARE(linesAt(all, 5, 548), QStringList{u"\"50\""_s});
+        QCOMPARE(linesAt(all, 141, 548), QStringList{u"\"5,00\""_s});
+        QCOMPARE(linesAt(all, 241, 548), QStringList{u"\"0,00\""_s});
+        QCOMPARE(linesAt(all, 35, 555), QStringList{u"\"Omaggio\""_s});
+        QCOMPARE(linesAt(all, 241, 555), QStringList{u"\"2,20\""_s});
         QCOMPARE(linesAt(all, 141, 520), QStringList{u"\"100,00\""_s});
         QCOMPARE(linesAt(all, 241, 520), QStringList{u"\"22,00\""_s});
         // Totals: taxable 185,00; VAT 22 + 1 + 1 + 2 + 0 and the free copy's 2,20.
@@ -473,7 +476,9 @@ private slots:
         // Two lines of 20,00 at 4 %: 40,00 + 1,60 + the charge 8,50.
         QCOMPARE(linesAt(texts[0], 410, 556), QStringList{u"\"50,10\""_s});
         QCOMPARE(linesAt(texts[0], 141, 520), QStringList{u"\"40,00\""_s});   // slot 1: 04
-        QCOMPARE(linesAt(texts[1], 55, 60), QStringList{u"\"€  108,50\""_s});
+        // The label asks for what the note says is to be paid (its stored
+        // total, 100,00 with the charge, would be 108,50).
+        QCOMPARE(linesAt(texts[1], 55, 60), QStringList{u"\"€  50,10\""_s});
         QCOMPARE(printers.current(), u"HP Ufficio"_s);
         QCOMPARE(QFileInfo(r.nomefile).fileName(), u"ABCDD57.pdf"_s);
         const QString pdf = pdfText(r.nomefile);

@@ -181,6 +181,37 @@ private slots:
         QVERIFY(has(empty, u"text 80 520 \"MITTENTE\""_s));
         QVERIFY(has(empty, u"text 10 550 \"CORRIERE VELOCE\""_s));
     }
+
+    // The form's four rows take the free copies' and the charge's rows too,
+    // every amount to two decimals, the free copies' row marked; a document
+    // with more rows than the form holds is refused for it, naming the A4.
+    void freeCopiesChargeAndTooManyRows()
+    {
+        FatturaA4 f = fattura(2);
+        f.righe[1].bflag1 = u"O"_s;
+        f.slot = {slot(u"04"_s, 100), {}, {}, {}, {}, {}, {}};
+        f.omaggi = {RiepilogoA4{u"04"_s, u"Omaggio"_s, Currency::fromDouble(12.5), Currency::fromDouble(0.5)}};
+        f.spese = RiepilogoA4{u"22"_s, u"IVA 22%"_s, Currency::fromWhole(5), Currency::fromDouble(1.1)};
+        QVERIFY(!rifiutoModulo(f));
+        const QString all = record(f);
+        QVERIFY(has(all, u"text 200 550 \"100,00\""_s));
+        QVERIFY(has(all, u"text 290 550 \"4,00\""_s));
+        QVERIFY(has(all, u"text 200 560 \"12,50\""_s));
+        QVERIFY(has(all, u"text 290 560 \"0,50\""_s));
+        QVERIFY(all.contains(u"\"  OMAGGIO\""_s));
+        QVERIFY(has(all, u"text 150 570 \"22\""_s));
+        QVERIFY(has(all, u"text 290 570 \"1,10\""_s));
+        // The free copy's row in the body: marked, its amount in no total.
+        QVERIFY(has(all, u"text 410 275 \"OMAGGIO\""_s));
+        QVERIFY(has(all, u"text 410 265 \"        12,50\""_s));
+        f.slot[1] = slot(u"10"_s, 10);
+        QVERIFY(!rifiutoModulo(f));
+        f.slot[2] = slot(u"22"_s, 10);
+        const std::optional<QString> rifiuto = rifiutoModulo(f);
+        QVERIFY(rifiuto);
+        QCOMPARE(*rifiuto, kTroppeRigheModulo.arg(31).arg(5).arg(4));
+        QVERIFY(rifiuto->contains(u"Stampa su Foglio A4"_s));
+    }
 };
 
 QTEST_MAIN(TestInvoiceContinuous)

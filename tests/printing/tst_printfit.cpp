@@ -187,8 +187,7 @@ private slots:
             t.sconto = r.sconto;
             totali << t;
         }
-        CastellettoIva castelletto(aliquote);
-        const RiepilogoDdt riepilogo = riepilogoStampato(castelletto, totali);
+        const RiepilogoDdt riepilogo = riepilogoStampato(aliquote, totali);
         const SocietaDdt s = societaDdt();
         const RecordedPrint p = readRecording(
             registra([&](Page& page) { stampaPagineDdtValorizzato(page, &s, d, riepilogo); }));
@@ -198,16 +197,20 @@ private slots:
         QVERIFY2(fuori.isEmpty(), qPrintable(fuori.join(u'\n')));
         // Hand count: the sold rows' amounts make the taxable total and the
         // VAT rows; the amount to pay is taxable + VAT + the charge.
-        qint64 venduto = 0;
-        for (const RigaDdt& r : d.righe)
+        qint64 venduto = 0, omaggi = 0;
+        for (const RigaDdt& r : d.righe) {
             if (r.bflag1 == u"V"_s) venduto += r.totrig.units() / 100;
+            if (r.bflag1 == u"O"_s) omaggi += r.totrig.units() / 100;
+        }
         QCOMPARE(colonna(p, 420, 490, 222, 512), venduto);
         const auto imponibile = valoreA(p, 330, 514, 450, 530);
         QCOMPARE(imponibile, std::optional<qint64>(venduto));
-        QCOMPARE(sumOfColumn(p, p.pages, 130, 516, 230, 572), venduto);
+        // The VAT rows: the sold ones and the free copies' own.
+        QCOMPARE(sumOfColumn(p, p.pages, 130, 516, 230, 572), venduto + omaggi);
         const auto iva = valoreA(p, 330, 534, 430, 550);
         QVERIFY(iva);
-        QVERIFY(*iva >= sumOfColumn(p, p.pages, 230, 516, 330, 572));   // and the free copies' VAT
+        // A VAT summary's rows add up to its total, exactly.
+        QCOMPARE(*iva, sumOfColumn(p, p.pages, 230, 516, 330, 572));
         QCOMPARE(valoreA(p, 330, 554, 510, 570), std::optional<qint64>(*imponibile + *iva + 850));
     }
 

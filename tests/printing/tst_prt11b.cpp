@@ -471,8 +471,9 @@ private slots:
         QTest::newRow("goods discount valued") << true << u"S"_s << 0.0 << u"3.50"_s << u"SM"_s << u"Sconto Merce"_s;
         QTest::newRow("goods discount unvalued") << false << u"S"_s << 0.0 << u"3.50"_s << u"SM"_s << QString();
         QTest::newRow("goods discount no amount") << true << u"S"_s << 0.0 << u"0"_s << u"SM"_s << QString();
-        QTest::newRow("free copy") << true << u"O"_s << 0.0 << u"10.00"_s << u"OM"_s << u"        10,00"_s;
-        QTest::newRow("discounted free copy") << true << u"O"_s << 20.0 << u"8.00"_s << QString() << u"         8,00"_s;
+        // A free copy's amount is in no total: marked instead of a sold row's amount.
+        QTest::newRow("free copy") << true << u"O"_s << 0.0 << u"10.00"_s << u"OM"_s << u"OMAGGIO"_s;
+        QTest::newRow("discounted free copy") << true << u"O"_s << 20.0 << u"8.00"_s << QString() << u"OMAGGIO"_s;
         QTest::newRow("amount 5") << true << u"V"_s << 0.0 << u"5.00"_s << QString() << u"         5,00"_s;
         QTest::newRow("amount 1200") << true << u"V"_s << 0.0 << u"1200.00"_s << QString() << u"     1.200,00"_s;
     }

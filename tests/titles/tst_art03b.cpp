@@ -250,7 +250,7 @@ void TestArt03b::showsAStoredTitle()
         {u"sco2w"_s, u"0"_s},
         {u"sco3w"_s, u"10"_s},
         {u"addizw"_s, u"0,500"_s},
-        {u"cosfiw"_s, u"1.234,50"_s},
+        {u"cosfiw"_s, u"1234,50"_s},
         {u"cosmpw"_s, u"14,20"_s},
         {u"dtregw"_s, u"14/03/2026"_s},
         {u"datacrew"_s, u"01/09/2020"_s},
@@ -339,7 +339,7 @@ void TestArt03b::fillRules_data()
     QTest::newRow("load zero date shown") << "dultcar" << QVariant(QDate(1899, 12, 30)) << "dultcarw" << "30/12/1899";
     QTest::newRow("return zero date shown") << "dultres" << QVariant(QDate(1899, 12, 30)) << "dultresw" << "30/12/1899";
     // Amounts and percentages.
-    QTest::newRow("price beyond the box") << "prezzo" << QVariant(qlonglong(12345675000)) << "przcow" << "1.234.567,50";
+    QTest::newRow("price beyond the box") << "prezzo" << QVariant(qlonglong(12345675000)) << "przcow" << "1234567,50";
     QTest::newRow("cost copy of the price") << "prezzo" << QVariant(qlonglong(95000)) << "cosbaw" << "9,50";
     QTest::newRow("whole discount") << "sco1" << QVariant(30.0) << "sco1w" << "30";
     QTest::newRow("sale discount") << "sconto" << QVariant(32.5) << "scontow" << "32,50";

@@ -213,7 +213,7 @@ void TestRecordForm::showThenValues_data()
     QTest::newRow("memo") << "note" << QVariant(u"riga 1\nriga 2"_s) << "riga 1\nriga 2" << QVariant(u"riga 1\nriga 2"_s);
     QTest::newRow("whole") << "giorni" << QVariant(60) << "60" << QVariant(qint64(60));
     QTest::newRow("whole, empty column shows its default") << "giorni" << QVariant() << "1" << QVariant(qint64(1));
-    QTest::newRow("money") << "fido" << QVariant(qint64(12345000)) << "1.234,50" << QVariant(qlonglong(12345000));
+    QTest::newRow("money") << "fido" << QVariant(qint64(12345000)) << "1234,50" << QVariant(qlonglong(12345000));
     QTest::newRow("money, four decimals") << "fido" << QVariant(qint64(12345)) << "1,2345" << QVariant(qlonglong(12345));
     QTest::newRow("money, negative") << "fido" << QVariant(qint64(-5000)) << "-0,50" << QVariant(qlonglong(-5000));
     QTest::newRow("money, empty column") << "fido" << QVariant() << "0" << QVariant(qlonglong(0));
@@ -271,7 +271,8 @@ void TestRecordForm::typedInput_data()
     QTest::newRow("whole, no number") << "giorni" << "gg" << QVariant(qint64(0)) << true;
     QTest::newRow("whole, beyond 16 bits") << "giorni" << "99999" << QVariant(qint64(32767)) << true;
     QTest::newRow("money, empty") << "fido" << "" << QVariant(qlonglong(0)) << true;
-    QTest::newRow("money, Italian") << "fido" << "1.234,5" << QVariant(qlonglong(12345000)) << true;
+    QTest::newRow("money, comma") << "fido" << "1234,5" << QVariant(qlonglong(12345000)) << true;
+    QTest::newRow("money, points parting thousands") << "fido" << "1.234,5" << QVariant(qlonglong(0)) << false;
     QTest::newRow("money, no amount") << "fido" << "12,3x" << QVariant(qlonglong(0)) << false;
     QTest::newRow("money, decimal point") << "fido" << "12.50" << QVariant(qlonglong(125000)) << true;
     QTest::newRow("money, point and comma mixed") << "fido" << "12.5,0" << QVariant(qlonglong(0)) << false;
@@ -302,10 +303,11 @@ void TestRecordForm::numberBoxWritesAPastedPointAsComma()
     w->fidow->setFocus();
     QTest::keyClicks(w->fidow, u"12.5"_s);
     QCOMPARE(w->fidow->text(), u"12,5"_s);
-    // Shown by the window, the dots part thousands and stay.
+    // Set by the window, the text stays as it is, and its point is still the
+    // decimal sign: the windows show no points parting thousands in a box.
     w->fidow->setText(u"1.250"_s);
     QCOMPARE(w->fidow->text(), u"1.250"_s);
-    QCOMPARE(w->form->values().value(u"fido"_s), QVariant(qlonglong(12500000)));
+    QCOMPARE(w->form->values().value(u"fido"_s), QVariant(qlonglong(12500)));
 }
 
 void TestRecordForm::typedInput()

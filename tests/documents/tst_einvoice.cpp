@@ -1,0 +1,328 @@
+// The electronic invoice of the documents the program makes, on both
+// engines: each invoice made by the program's own runs and editor (the
+// deferred run, the invoice from one delivery note, the invoice editor's
+// line save), its file written by "Crea file XML", validated against the
+// official schema and the exchange system's content checks, and read back:
+// a note's text rows, a line added to a deferred invoice, the note an
+// invoice came from, a date after today, the stamp duty, whole texts and a
+// foreign VAT number.
+
+#include "deferredfixture.h"
+#include "fatturaxml.h"
+#include "documents/noteinvoice.h"
+#include "exchange/fatturapa.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kTrasmittente = u"01234567897"_s;
+const QString kConsegna = u"CONSEGNA PRESSO IL MAGAZZINO DI VIA ROMA"_s;
+
+QDateTime alle(QDate giorno)
+{
+    return QDateTime(giorno, QTime(10, 0));
+}
+
+} // namespace
+
+class TestEInvoice : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestInstallation> inst_;
+    std::unique_ptr<QTemporaryDir> cartella_;
+    FixedClock clock_{kOggi};
+    Database& db() { return inst_->db(); }
+    QVariant value(const QString& sql, const QVariantMap& v = {}) { return scalar(db(), sql, v); }
+    Exchange::ImpostazioniFatturaXml impostazioni() const
+    {
+        return {kTrasmittente, cartella_->path(), u"fatture@pec.libreria.it"_s};
+    }
+
+    // A delivery note of series B1 written by the note editor's saves: its
+    // header, then each row (a text row for a description without a code).
+    struct Riga {
+        QString codice, descrizione, quantita, prezzo, iva;
+    };
+    void nota(qint32 numero, qint32 cliente, QDate data, const QList<Riga>& righe)
+    {
+        Documents::Ddt::Testata t = testata(numero);
+        t.cliente = cliente;
+        t.dsccliente = nomeCliente(cliente);
+        t.dataor = data;
+        const Documents::Ddt::TipoBolla tipo = Documents::Ddt::leggiTipo(db(), u"DDTVEN"_s);
+        for (const Riga& r : righe) {
+            Documents::Ddt::Riga riga;
+            riga.tipo_riga = r.codice.isEmpty() ? u"NO"_s : u"AR"_s;
+            riga.codice = r.codice;
+            riga.descrizione = r.descrizione;
+            riga.quantita = r.quantita;
+            riga.prezzo = r.prezzo;
+            riga.iva = r.iva;
+            riga.unitam = u"PZ"_s;
+            riga.sconto = u"0"_s;
+            riga.stato = u"V"_s;
+            const Documents::Ddt::EsitoRiga e = Documents::Ddt::salvaRiga(db(), clock_, t, tipo, riga);
+            QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
+        }
+    }
+    // The deferred run over the notes of 2026, its invoices dated `data`.
+    Documents::Differita::EsitoFatture differita(const QString& data = u"15/06/2026"_s)
+    {
+        Documents::Differita::Selezione s = selezione(4);
+        s.datafa = data;
+        const Documents::Differita::EsitoFatture e = Documents::Differita::creaFatture(db(), clock_, s);
+        [&] { QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString())); }();
+        return e;
+    }
+    // A line saved in the invoice editor on a stored invoice of series FA.
+    void rigaFattura(qint32 numero, const Documents::Fatture::Riga& r)
+    {
+        Documents::Fatture::Testata t;
+        t.rif = fattura(numero);
+        const std::optional<QVariantMap> h = Documents::Fatture::leggiTestata(db(), t.rif);
+        QVERIFY(h);
+        Documents::Fatture::caricaTestata(t, *h);
+        t.nuovo = false;
+        t.cod_tipo_doc = h->value(u"tipodoc"_s).toString().trimmed();
+        const Documents::Fatture::EsitoRiga e = Documents::Fatture::salvaRiga(
+            db(), clock_, t, Documents::Fatture::leggiTipo(db(), t.cod_tipo_doc), r, QString());
+        QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
+    }
+    static Documents::Fatture::Riga titolo(const QString& codice, const QString& descrizione, const QString& quantita,
+                                           const QString& prezzo, const QString& iva = u"04"_s)
+    {
+        Documents::Fatture::Riga r;
+        r.cod_articolo = codice;
+        r.cod_ean = codice.left(13);
+        r.descrizione = descrizione;
+        r.quantita = quantita;
+        r.prezzo = prezzo;
+        r.sconto = u"0"_s;
+        r.iva = iva;
+        r.unitam = u"PZ"_s;
+        r.stato = u"V"_s;
+        return r;
+    }
+    // "Crea file XML" on invoice `numero` of series FA on the day `oggi`: the
+    // file written, checked by the schema and the content checks.
+    QByteArray scrivi(qint32 numero, QDate oggi = kOggi)
+    {
+        const Exchange::EsitoFatturaXml e = Exchange::creaxml(db(), {1, 2026, numero, u"FA"_s}, impostazioni(), alle(oggi));
+        [&] { QVERIFY2(e.ok(), qPrintable(e.refusal ? e.refusal->message : QString())); }();
+        QFile f(e.percorso);
+        [&] { QVERIFY(f.open(QIODevice::ReadOnly)); }();
+        const QByteArray xml = f.readAll();
+        const QString schema = Exchange::validaFatturaXml(xml);
+        [&] { QVERIFY2(schema.isEmpty(), qPrintable(schema)); }();
+        const QString tipo = value(u"SELECT tipodoc FROM fatte WHERE numero = :n"_s, {{u"n"_s, numero}}).toString();
+        const QString contenuto = Exchange::controllaFatturaXml(xml, tipo);
+        [&] { QVERIFY2(contenuto.isEmpty(), qPrintable(contenuto)); }();
+        return xml;
+    }
+    QString gxml(qint32 numero)
+    {
+        return value(u"SELECT gxml FROM fatte WHERE numero = :n"_s, {{u"n"_s, numero}}).toString().trimmed();
+    }
+    // The lines of the file each delivery note names, as "number date: lines".
+    static QStringList ddt(const QByteArray& xml)
+    {
+        QStringList out;
+        for (const auto& d : blocchi(xml, u"DatiDDT"_s)) {
+            QStringList linee = d.values(u"RiferimentoNumeroLinea"_s);
+            std::reverse(linee.begin(), linee.end());   // QMultiMap gives the last first
+            out << d.value(u"NumeroDDT"_s) + u' ' + d.value(u"DataDDT"_s) + u": "_s + linee.join(u',');
+        }
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        inst_ = std::make_unique<TestInstallation>(App::companySchema());
+        if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
+        cartella_ = std::make_unique<QTemporaryDir>();
+        fillDeferredData(db());
+        run(db(), u"UPDATE utenti SET piva = '1234567897', codfis = '01234567897', indirizzo = 'VIA ROMA 1', "
+                  "cap = '00100', pr = 'RM' WHERE codutente = 1"_s);
+        run(db(), u"UPDATE utenti SET \"località\" = 'ROMA' WHERE codutente = 1"_s);
+        run(db(), u"UPDATE clienti SET indirizzo = 'VIA VERDI 3', cap = '20100', citta = 'MILANO', provincia = 'MI', "
+                  "codiceae = 'ABC1234' WHERE codcliente IN (2, 3, 4)"_s);
+        run(db(), u"UPDATE clienti SET piva = '12345678903' WHERE codcliente = 2"_s);
+        run(db(), u"UPDATE clienti SET piva = '07654321004' WHERE codcliente = 3"_s);
+        run(db(), u"UPDATE clienti SET piva = '02345678904' WHERE codcliente = 4"_s);
+    }
+    void cleanup()
+    {
+        cartella_.reset();
+        inst_.reset();
+    }
+
+    // A note's text row stays a text row in the deferred invoice and reaches
+    // the file whole, as a note of the line it goes with.
+    void testoDellaBolla()
+    {
+        nota(11, 2, QDate(2026, 3, 2), {{QString(), kConsegna, u"0"_s, u"0"_s, QString()},
+                                        {kTitoloA, u"I PROMESSI SPOSI"_s, u"2"_s, u"10"_s, u"04"_s}});
+        differita();
+        QCOMPARE(value(u"SELECT tipmov FROM fatmo WHERE descrizione = :d"_s, {{u"d"_s, kConsegna}}).toString(), u"NO"_s);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo WHERE bnumer = 4 AND tipmov = 'AR'"_s).toInt(), 1);
+        const QByteArray xml = scrivi(4);
+        QCOMPARE(valori(xml, u"TipoDocumento"_s), QStringList{u"TD24"_s});
+        QCOMPARE(valori(xml, u"RiferimentoTesto"_s), (QStringList{u"RIF. DDT N° 11  DEL  02/03/2026"_s, kConsegna}));
+        const auto linee = blocchi(xml, u"DettaglioLinee"_s);
+        QCOMPARE(linee.size(), 1);
+        QCOMPARE(linee[0].value(u"NumeroLinea"_s), u"3"_s);
+        QCOMPARE(ddt(xml), QStringList{u"11 2026-03-02: 3"_s});
+    }
+
+    // A line added in the invoice editor to a deferred invoice belongs to no
+    // note: the file is written with it outside every DatiDDT.
+    void rigaAggiunta()
+    {
+        nota(11, 2, QDate(2026, 3, 2), {{kTitoloA, u"I PROMESSI SPOSI"_s, u"2"_s, u"10"_s, u"04"_s}});
+        nota(12, 2, QDate(2026, 3, 4), {{kTitoloB, u"IL GATTOPARDO"_s, u"1"_s, u"12"_s, u"04"_s}});
+        differita();
+        rigaFattura(4, titolo(kTitoloB, u"IL GATTOPARDO"_s, u"1"_s, u"12"_s));
+        const QByteArray xml = scrivi(4);
+        QCOMPARE(valori(xml, u"TipoDocumento"_s), QStringList{u"TD24"_s});
+        QCOMPARE(valori(xml, u"NumeroLinea"_s), (QStringList{u"2"_s, u"4"_s, u"5"_s}));
+        QCOMPARE(ddt(xml), (QStringList{u"11 2026-03-02: 2"_s, u"12 2026-03-04: 4"_s}));
+        QCOMPARE(gxml(4), u"S"_s);
+    }
+
+    // The invoice made from one note names it: TD24 with the note's number
+    // and date over its lines; the transport charge is outside the note.
+    void fatturaDaUnaBolla()
+    {
+        nota(12, 2, QDate(2026, 3, 2), {{kTitoloA, u"I PROMESSI SPOSI"_s, u"2"_s, u"10"_s, u"04"_s},
+                                        {kTitoloB, u"IL GATTOPARDO"_s, u"1"_s, u"12"_s, u"04"_s}});
+        Documents::FatturaBolla::Richiesta r;
+        r.bolla = Documents::RifDocumento{1, 2026, 12, u"B1"_s};
+        r.cod_tipo_doc = u"FATTIMM"_s;
+        r.serie = u"FA"_s;
+        r.anno = 2026;
+        r.magazzino = true;
+        r.testata.dataor = kOggi;
+        r.testata.codpagamento = 12;
+        r.testata.spese = Currency::fromWhole(5);
+        r.testata.ivaspe = u"22"_s;
+        const Documents::FatturaBolla::Esito e = Documents::FatturaBolla::elabora(db(), clock_, r);
+        QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo WHERE bnumer = 4 AND numbo = 12 AND databo = :d"_s,
+                       {{u"d"_s, QDate(2026, 3, 2)}})
+                     .toInt(),
+                 2);
+        const QByteArray xml = scrivi(4);
+        QCOMPARE(valori(xml, u"TipoDocumento"_s), QStringList{u"TD24"_s});
+        QCOMPARE(ddt(xml), QStringList{u"12 2026-03-02: 1,2"_s});
+        QCOMPARE(valori(xml, u"Descrizione"_s).last(), u"SPESE DI TRASPORTO"_s);
+        QCOMPARE(valori(xml, u"NumeroLinea"_s).last(), u"3"_s);
+    }
+
+    // An invoice dated after today waits for its day: refused with nothing
+    // written or marked, by one file and by a range; written on the day.
+    void dataFutura()
+    {
+        nota(11, 2, QDate(2026, 3, 2), {{kTitoloA, u"I PROMESSI SPOSI"_s, u"2"_s, u"10"_s, u"04"_s}});
+        differita(u"30/06/2026"_s);
+        const Exchange::EsitoFatturaXml uno =
+            Exchange::creaxml(db(), {1, 2026, 4, u"FA"_s}, impostazioni(), alle(QDate(2026, 6, 15)));
+        QVERIFY(uno.refusal);
+        QCOMPARE(uno.refusal->message, Exchange::kDataFutura.arg(u"FA4/2026"_s, u"30/06/2026"_s));
+        const Exchange::EsitoFattureXml tutti =
+            Exchange::creaxmlIntervallo(db(), 1, 2026, u"FA"_s, 1, 99, impostazioni(), alle(QDate(2026, 6, 29)));
+        QVERIFY(tutti.refusal);
+        QCOMPARE(tutti.refusal->message, uno.refusal->message);
+        QCOMPARE(QDir(cartella_->path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(gxml(4), QString());
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatturexml"_s).toInt(), 0);
+        const QByteArray xml = scrivi(4, QDate(2026, 6, 30));
+        QCOMPARE(valori(xml, u"Data"_s), QStringList{u"2026-06-30"_s});
+        QCOMPARE(gxml(4), u"S"_s);
+    }
+
+    // The stamp duty follows the amounts without VAT: DatiBollo above 77,47
+    // of exempt or not-subject amounts, charged (an N1 line, the total) only
+    // to a customer who pays it; none on VAT alone or an export.
+    void bollo_data()
+    {
+        QTest::addColumn<qint32>("cliente");   // 4 pays stamp duty, 2 does not
+        QTest::addColumn<QString>("iva");
+        QTest::addColumn<QString>("prezzo");
+        QTest::addColumn<bool>("dovuto");
+        QTest::addColumn<bool>("addebitato");
+        QTest::newRow("77,48 exempt") << 4 << u"50"_s << u"77,48"_s << true << true;
+        QTest::newRow("77,47 exempt") << 4 << u"50"_s << u"77,47"_s << false << false;
+        QTest::newRow("VAT only") << 4 << u"04"_s << u"100"_s << false << false;
+        QTest::newRow("export") << 4 << u"74"_s << u"100"_s << false << false;
+        QTest::newRow("art. 74, customer without stamp duty") << 2 << u"51"_s << u"120"_s << true << false;
+    }
+    void bollo()
+    {
+        QFETCH(qint32, cliente);
+        QFETCH(QString, iva);
+        QFETCH(QString, prezzo);
+        QFETCH(bool, dovuto);
+        QFETCH(bool, addebitato);
+        nota(11, cliente, QDate(2026, 3, 2), {{kTitoloA, u"I PROMESSI SPOSI"_s, u"1"_s, prezzo, iva}});
+        differita();
+        const Currency bolli = currencyFromVariant(value(u"SELECT bolli FROM fatte WHERE numero = 4"_s));
+        QCOMPARE(bolli, addebitato ? Currency::fromWhole(2) : Currency());
+        const QByteArray xml = scrivi(4);
+        QCOMPARE(valori(xml, u"BolloVirtuale"_s), dovuto ? QStringList{u"SI"_s} : QStringList());
+        QCOMPARE(valori(xml, u"ImportoBollo"_s), dovuto ? QStringList{u"2.00"_s} : QStringList());
+        QCOMPARE(valori(xml, u"Descrizione"_s).contains(u"IMPOSTA DI BOLLO"_s), addebitato);
+        QCOMPARE(valori(xml, u"Natura"_s).contains(u"N1"_s), addebitato);
+        const Currency merce = *Currency::parse(prezzo);
+        const Currency totale = merce + (iva == u"04" ? merce.percent(4) : Currency()) + bolli;
+        QCOMPARE(valori(xml, u"ImportoTotaleDocumento"_s), QStringList{totale.format(u"###0.00").replace(u',', u'.')});
+    }
+
+    // The whole description of a line (100 characters) and the whole text
+    // of a text row (100 characters, in notes of at most 60), as the invoice
+    // editor stores them.
+    void testiInteri()
+    {
+        const QString descrizione = u"STORIA DELLA LETTERATURA ITALIANA DALLE ORIGINI AL NOVECENTO, VOLUME SECONDO: "
+                                    "EDIZIONE RIVEDUTA 2026"_s;
+        const QString testo = u"CONSEGNARE AL MAGAZZINO DI VIA ROMA 12, SCALA B, PIANO TERRA, CITOFONO ROSSI, "
+                             "ENTRO LE ORE 12 GRAZIE"_s;
+        QCOMPARE(descrizione.size(), 100);
+        QCOMPARE(testo.size(), 100);
+        Documents::Fatture::Testata t = testataFattura(4);
+        QVERIFY(!Documents::Fatture::creot(db(), t));
+        rigaFattura(4, titolo(kTitoloA, descrizione, u"1"_s, u"10"_s));
+        Documents::Fatture::Riga r = titolo(QString(), testo, u"0"_s, u"0"_s, u"0"_s);
+        r.tipo_riga = u"NO"_s;
+        rigaFattura(4, r);
+        QCOMPARE(value(u"SELECT descrizione FROM fatmo WHERE bns = 2"_s).toString(), testo);
+        const QByteArray xml = scrivi(4);
+        QCOMPARE(valori(xml, u"Descrizione"_s), QStringList{descrizione});
+        const QStringList note = valori(xml, u"RiferimentoTesto"_s);
+        QCOMPARE(note.size(), 2);
+        for (const QString& n : note) QVERIFY2(n.size() <= 60, qPrintable(n));
+        QCOMPARE(note.join(u' '), testo);
+    }
+
+    // A foreign customer's VAT number is written without its country letters.
+    void partitaIvaEstera()
+    {
+        run(db(), u"UPDATE clienti SET siglanazione = 'DE', piva = 'DE123456789', codiceae = NULL, cap = '10115', "
+                  "citta = 'BERLIN', provincia = NULL WHERE codcliente = 2"_s);
+        Documents::Fatture::Testata t = testataFattura(4);
+        QVERIFY(!Documents::Fatture::creot(db(), t));
+        rigaFattura(4, titolo(kTitoloA, u"I PROMESSI SPOSI"_s, u"1"_s, u"10"_s));
+        const QByteArray xml = scrivi(4);
+        QCOMPARE(valori(xml, u"IdPaese"_s), (QStringList{u"IT"_s, u"IT"_s, u"DE"_s}));
+        QCOMPARE(valori(xml, u"IdCodice"_s), (QStringList{kTrasmittente, u"01234567897"_s, u"123456789"_s}));
+        QCOMPARE(valori(xml, u"CodiceDestinatario"_s), QStringList{u"XXXXXXX"_s});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEInvoice)
+#include "tst_einvoice.moc"
