@@ -159,7 +159,16 @@ void demoNoteInvoicing(Database& db, qint16 year)
     const Documents::Ddt::RifBolla rif{1, year, numero.toInt(), QStringLiteral("B1")};
     QVariantMap key = Documents::chiaveDocumento(rif);
     key.insert(QStringLiteral("c"), QStringLiteral("9788804668237"));
-    run(db, QStringLiteral("UPDATE bolmo SET colli = 1, totrig = prezzo WHERE ") + Documents::kChiaveRighe
+    // One copy of the title billed: its total as the note's own line total makes it.
+    Query line = run(db, QStringLiteral("SELECT prezzo, quantita, sconto FROM bolmo WHERE ") + Documents::kChiaveRighe
+                             + QStringLiteral(" AND articoli = :c"),
+                     key);
+    if (!line.next()) return;
+    key.insert(QStringLiteral("t"), QVariant::fromValue(Documents::Ddt::totaleRiga(
+                                        line.currency(QStringLiteral("prezzo")), line.integer(QStringLiteral("quantita")), 1,
+                                        line.number(QStringLiteral("sconto")))));
+    line.raw().finish();
+    run(db, QStringLiteral("UPDATE bolmo SET colli = 1, totrig = :t WHERE ") + Documents::kChiaveRighe
                 + QStringLiteral(" AND articoli = :c"),
         key);
     Documents::Ddt::salvaTotale(db, rif, Documents::Ddt::caltot(Documents::Ddt::leggiRighe(db, rif)).netto);
