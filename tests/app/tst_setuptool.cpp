@@ -125,6 +125,10 @@ private slots:
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(!(r.out + r.err).contains(u"Segreto-DB-42"_s));
         QVERIFY(!stored(first.path()).contains(u"Segreto-DB-42"_s));
+        // Both answers reached it: the second one is the database's, stored encrypted.
+        QCOMPARE(QUrl(clearAddress(SecretBox::forInstallation(Paths(first.path())), stored(first.path())))
+                     .password(QUrl::FullyDecoded),
+                 u"Segreto-DB-42"_s);
         // An address with its password is refused, as add-company refuses it.
         url.setPassword(u"x"_s);
         QCOMPARE(setup(first.path(), {u"demo"_s, u"--company"_s, url.toString()}, "demo\n").code, 1);
@@ -139,6 +143,9 @@ private slots:
         QCOMPARE(setup(second.path(), {u"import-key"_s}, key.out.toUtf8()).code, 0);
         r = setup(second.path(), {u"add-company"_s, u"1"_s, u"LIBRERIA QUILLMAR"_s, address}, "Segreto-DB-42\n");
         QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(QUrl(clearAddress(SecretBox::forInstallation(Paths(second.path())), stored(second.path())))
+                     .password(QUrl::FullyDecoded),
+                 u"Segreto-DB-42"_s);
 
         // Each logs in with its own operator's password and reads the same demo.
         qint64 customers = -1;

@@ -36,7 +36,9 @@ QString readPassword(const QString& prompt)
         silent.c_lflag &= ~tcflag_t(ECHO);
         tcsetattr(STDIN_FILENO, TCSANOW, &silent);
     }
-    QTextStream in(stdin);
+    // One stream for every answer: a stream of its own would read ahead the
+    // next answers of a pipe and leave them to nobody.
+    static QTextStream in(stdin);
     const QString line = in.readLine();
     if (tty) {
         tcsetattr(STDIN_FILENO, TCSANOW, &old);
@@ -163,7 +165,7 @@ int run(const QStringList& args)
         return 0;
     }
     if (cmd == u"import-key" && a.isEmpty()) {
-        SecretBox::importKey(paths, QTextStream(stdin).readLine());
+        SecretBox::importKey(paths, readPassword(QStringLiteral("Chiave: ")));
         out << "Chiave installata in " << SecretBox::keyFile(paths) << Qt::endl;
         return 0;
     }
