@@ -310,7 +310,3 @@ bool DocumentLines::save(const Save& save)
     return true;
 }
 
-bool DocumentLines::linesModified() const
-{
-    return watch_->changed();
-}

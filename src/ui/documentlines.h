@@ -12,7 +12,8 @@
 //
 // In the grid Enter moves through a line's editable cells, then to the next
 // line, adding one at the end; Insert adds a line before the current one,
-// Delete removes it, Ctrl+Up and Ctrl+Down move it.
+// Delete removes it, Ctrl+Up and Ctrl+Down move it. A line typed, removed or
+// moved and not saved is asked about before the window closes (FormWindow).
 
 #include "ui/linesmodel.h"
 
@@ -75,11 +76,6 @@ public:
 
     // A refusal of a line goes to its cell (marked, cursor on it); of the header, to its box.
     void refuse(const Refusal& refusal);
-
-    // A line typed, removed or moved since the document was shown or saved
-    // (the header's boxes are its form's); closing the window asks before
-    // dropping them (FormWindow).
-    bool linesModified() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
