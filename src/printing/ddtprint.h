@@ -92,6 +92,9 @@ struct CasellaCornice {
 void disegnaCaselle(Page& page, std::span<const CasellaCornice> elenco);
 // The transport and signature boxes that close every document frame (y 572-652).
 std::span<const CasellaCornice> caselleTrasporto();
+// A value of those boxes printed at (x, y), whole inside the box it starts
+// in (smaller when long); the position is left after it, as Page::print.
+void valoreTrasporto(Page& page, double x, double y, const QString& text);
 
 // ---- the note as the print draws it ----
 
@@ -139,6 +142,9 @@ struct DdtStampa {
     std::optional<IndirizzoDdt> distributore;
     std::optional<Currency> totale, spese;
     bool notaNulla = false;              // a Null note: no notes lines
+    // The carrier (`trasportatori` of `codtra`); none when the note names
+    // none or its code is not found.
+    std::optional<IndirizzoDdt> vettore;
     Currency daPagare() const;           // totale + spese as stored, a Null one counting 0
 };
 
