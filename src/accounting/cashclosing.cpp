@@ -168,10 +168,9 @@ Loaded load(Database& db, qint16 company, QDate oggi, const Account& cassa)
     // closing's own rows left out).
     QVariantMap onCash = day;
     onCash.insert({{u"g"_s, cassa.gruppo}, {u"c"_s, cassa.conto}, {u"s"_s, cassa.sottoco}});
-    const QString manual = u"codutente = :u AND datare = :d AND tipoiva = ' ' AND (tipodoc IS NULL OR tipodoc <> 'INCASSO')"_s;
-    l.figures.pagamenti = currencyFromVariant(
-        scalar(db, u"SELECT SUM(importoa) FROM pnota WHERE "_s + manual + u" AND gruppo = :g AND conto = :c AND sottoco = :s"_s,
-               onCash));
+    const QString pnota = u"FROM pnota WHERE codutente = :u AND datare = :d AND tipoiva = ' ' "
+                          "AND (tipodoc IS NULL OR tipodoc <> 'INCASSO') AND gruppo = :g AND conto = :c AND sottoco = :s"_s;
+    l.figures.pagamenti = currencyFromVariant(scalar(db, u"SELECT SUM(importoa) "_s + pnota, onCash));
     // Of each registration's money into the cash account, what it settled on
     // instalments of the day's publishing documents is those documents' cash
     // (`editoria` less `fatture`); the rest is a collection. What a
