@@ -1,6 +1,7 @@
 #include "documents/ddt.h"
 
 #include "documents/righe.h"
+#include "documents/saleinvoice.h"
 
 #include "core/boxvalues.h"
 #include "core/clock.h"
@@ -80,6 +81,25 @@ bool aperta(const QString& flagfa)
 void recalcTotal(Database& db, const RifBolla& rif)
 {
     salvaTotale(db, rif, caltot(leggiRighe(db, rif)).netto);
+}
+
+// The order lines the order run delivered into the note (all its rows, or
+// row `bns`): each row keeps its order line's number and the remainder it
+// left there; rows the editor added keep none.
+QList<SaleInvoice::RigaPresa> righeDaOrdine(Database& db, const RifBolla& rif, qint32 bns = 0)
+{
+    QList<SaleInvoice::RigaPresa> out;
+    const qint32 ordine = qint32(scalar(db, u"SELECT numord FROM bolte WHERE "_s + kKey, chiaveDocumento(rif)).toLongLong());
+    if (ordine == 0) return out;
+    QVariantMap v = chiaveDocumento(rif);
+    v.insert(u"b"_s, bns);
+    Query q = run(db, u"SELECT bns, bnsres FROM bolmo WHERE "_s + kRowKey
+                          + u" AND bnsres IS NOT NULL AND (:b = 0 OR bns = :b) ORDER BY bns"_s,
+                  v);
+    while (q.next())
+        out.append(SaleInvoice::RigaPresa{SaleInvoice::kDaOrdine, ordine, qint32(q.integer(u"bns"_s)),
+                                          qint32(q.integer(u"bnsres"_s)), u"O"_s});
+    return out;
 }
 
 } // namespace
@@ -227,6 +247,32 @@ void salvaTotale(Database& db, const RifBolla& rif, Currency netto)
     QVariantMap v = chiaveDocumento(rif);
     v.insert(u"t"_s, QVariant::fromValue(netto));
     run(db, u"UPDATE bolte SET totale = :t WHERE "_s + kKey, v);
+}
+
+RigaImporto importoNota(const QString& iva, const std::optional<QString>& bflag1, const std::optional<Currency>& totrig)
+{
+    const QChar tipo = !bflag1 ? QChar(u'V') : bflag1->isEmpty() ? QChar(u' ') : bflag1->at(0);
+    return RigaImporto{iva, tipo, totrig.value_or(Currency())};
+}
+
+RigaImporto importoNota(const QVariant& iva, const QVariant& bflag1, const QVariant& totrig)
+{
+    return importoNota(iva.toString(), bflag1.isNull() ? std::nullopt : std::optional<QString>(bflag1.toString()),
+                       totrig.isNull() ? std::nullopt : std::optional<Currency>(currencyFromVariant(totrig)));
+}
+
+FigureDocumento figureNota(const AliquoteIva& aliquote, const QList<RigaImporto>& righe, Currency spese)
+{
+    return figureDocumento(aliquote, righe, OneriDocumento{Currency(), QString(), spese, QString(), std::nullopt});
+}
+
+FigureDocumento figureNota(Database& db, const RifBolla& rif)
+{
+    QList<RigaImporto> righe;
+    Query q = run(db, u"SELECT iva, bflag1, totrig FROM bolmo WHERE "_s + kRowKey + u" ORDER BY bns"_s, chiaveDocumento(rif));
+    while (q.next()) righe.append(importoNota(q.value(u"iva"_s), q.value(u"bflag1"_s), q.value(u"totrig"_s)));
+    const Currency spese = currencyFromVariant(scalar(db, u"SELECT spese FROM bolte WHERE "_s + kKey, chiaveDocumento(rif)));
+    return figureNota(AliquoteIva::carica(db), righe, spese);
 }
 
 void caricaTestata(Testata& t, const QVariantMap& s)
@@ -463,6 +509,8 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifB
         if (const auto h = leggiTestata(db, rif)) date = h->value(u"dataor"_s).toDate();
         AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, row->codice, qint32(-row->quantita), date);
     }
+    // A row the order run delivered gives its order line back.
+    SaleInvoice::restituisci(db, rif.codutente, rif.anno, righeDaOrdine(db, rif, bns));
     QVariantMap v = chiaveDocumento(rif);
     v.insert(u"b"_s, bns);
     run(db, u"DELETE FROM bolmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
@@ -494,6 +542,8 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifBolla&
         if (!rows.text(u"articoli"_s).trimmed().isEmpty() && rows.text(u"tipmov"_s) != u"NO")
             moves.append({rows.text(u"articoli"_s), rows.integer(u"quantita"_s)});
     for (const auto& [code, q] : moves) stock.agg_vendita(tipo.movimento, code, qint32(-q), date);
+    // A note of the order run gives the order the lines it delivered.
+    SaleInvoice::restituisci(db, rif.codutente, rif.anno, righeDaOrdine(db, rif));
     run(db, u"DELETE FROM bolmo WHERE "_s + kRowKey, chiaveDocumento(rif));
     if (header) {
         run(db, u"DELETE FROM bolte WHERE "_s + kKey, chiaveDocumento(rif));
@@ -531,8 +581,8 @@ qint32 creocli(Database& db, const Clock& clock, const RifBolla& rif, const Regi
     Transaction tx(db);
     lockNumbering(db, u"scadenze", 0);
     const qint32 code = qint32(scalar(db, u"SELECT COALESCE(MAX(codscadenza), 0) + 1 FROM scadenze"_s).toLongLong());
-    Currency totale;
-    if (const auto h = leggiTestata(db, rif)) totale = currencyFromVariant(h->value(u"totale"_s));
+    // What the note asks to be paid, as its valued print says it.
+    const Currency totale = figureNota(db, rif).totale;
     const QDate today = clock.today();
     insertRow(db, u"scadenze"_s,
               {{u"codscadenza"_s, code},
@@ -569,6 +619,8 @@ std::optional<Refusal> registra(Database& db, const Clock& clock, const RifBolla
                    chiaveDocumento(rif)))
             return refusal(QString(), kGiaRegistrata);
     }
+    // A payment of a figure the note cannot show is not registered.
+    if (const FigureDocumento f = figureNota(db, rif); !f.ok()) return refusal(QString(), f.errore);
     creocli(db, clock, rif, r, 1, u"ASSEGNO"_s);
     tx.commit();
     return std::nullopt;

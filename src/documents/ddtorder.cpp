@@ -23,19 +23,13 @@ QString lookup(Database& db, const QString& sql, qint32 code)
     return v.isValid() ? v.toString() : QString();
 }
 
-struct LineaIva {
-    Currency totrig;
-    QString iva, bflag1;
-};
-
-TotaliMerce totali(const QList<LineaIva>& lines, Database& db)
+// The goods of an order's open lines, or of a stored note's lines, as the
+// note's figures take them (figureNota), without the charge.
+TotaliMerce totali(const QList<RigaImporto>& importi, Database& db)
 {
     TotaliMerce t;
-    t.righe = !lines.isEmpty();
-    QList<RigaImporto> importi;
-    for (const LineaIva& l : lines) importi.append(RigaImporto::di(l.iva, l.bflag1, l.totrig));
-    // The note's figures, as its valued print shows them.
-    const FigureDocumento f = figureDocumento(AliquoteIva::carica(db), importi);
+    t.righe = !importi.isEmpty();
+    const FigureDocumento f = figureNota(AliquoteIva::carica(db), importi);
     if (!f.ok()) {
         t.errore = f.errore;
         return t;
@@ -46,10 +40,18 @@ TotaliMerce totali(const QList<LineaIva>& lines, Database& db)
     return t;
 }
 
-QList<LineaIva> lineeIva(Query q)
+// An order's lines: an empty kind is a sale, as the order editor keeps it.
+QList<RigaImporto> righeOrdine(Query q)
 {
-    QList<LineaIva> out;
-    while (q.next()) out.append({q.currency(u"totrig"_s), q.text(u"iva"_s), q.text(u"bflag1"_s)});
+    QList<RigaImporto> out;
+    while (q.next()) out.append(RigaImporto::di(q.text(u"iva"_s), q.text(u"bflag1"_s), q.currency(u"totrig"_s)));
+    return out;
+}
+
+QList<RigaImporto> righeNota(Query q)
+{
+    QList<RigaImporto> out;
+    while (q.next()) out.append(importoNota(q.value(u"iva"_s), q.value(u"bflag1"_s), q.value(u"totrig"_s)));
     return out;
 }
 
@@ -108,7 +110,7 @@ ProposteTipo leggoTab(Database& db, qint16 codutente, qint16 anno, const QString
 
 TotaliMerce totaliOrdine(Database& db, qint16 codutente, qint16 anno, qint32 ordine)
 {
-    return totali(lineeIva(run(db,
+    return totali(righeOrdine(run(db,
                                u"SELECT totrig, iva, bflag1 FROM movimenti WHERE "_s + kOrderLines
                                    + u" AND bflag2 = 'O' AND quantita <> 0 ORDER BY bannoc, bnumer, bns"_s,
                                {{u"u"_s, codutente}, {u"a"_s, anno}, {u"n"_s, ordine}})),
@@ -117,7 +119,7 @@ TotaliMerce totaliOrdine(Database& db, qint16 codutente, qint16 anno, qint32 ord
 
 TotaliMerce totaliBolla(Database& db, const RifBolla& rif)
 {
-    return totali(lineeIva(run(db,
+    return totali(righeNota(run(db,
                                u"SELECT totrig, iva, bflag1 FROM bolmo WHERE codute = :u AND bannoc = :a AND "
                                "bnumer = :n AND codtipdoc = :s ORDER BY bns"_s,
                                {{u"u"_s, rif.codutente}, {u"a"_s, rif.anno}, {u"n"_s, rif.numero},
@@ -247,6 +249,7 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
         ultimi.sovrascrivi({e.codutente, out.cliente, code.trimmed, t.data_doc, quantita, l});
         stock.agg_vendita(e.tipo.movimento, code.trimmed, quantita, t.data_doc);
         const qint64 rest = l.value(u"colli"_s).toLongLong() - quantita;
+        const qint64 restLine = rest != 0 ? nextLine + 1 : 0;
         if (rest != 0) {
             ++nextLine;
             insertRow(db, u"movimenti"_s,
@@ -287,6 +290,8 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
         row.insert(u"colli"_s, 0);
         row.insert(u"imballo"_s, 0);
         row.insert(u"bflag2"_s, u"B"_s);
+        // Deleting the note gives the order exactly this line and remainder back.
+        row.insert(u"bnsres"_s, restLine);
         insertRow(db, u"bolmo"_s, row);
     }
     if (!scalar(db, u"SELECT 1 FROM movimenti WHERE "_s + kOrderLines + u" AND bflag2 = 'O'"_s, order).isValid())

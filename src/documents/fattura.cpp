@@ -2,6 +2,7 @@
 
 #include "documents/deferredinvoicing.h"
 #include "documents/fatreso.h"
+#include "documents/saleinvoice.h"
 #include "documents/righe.h"
 
 #include "core/boxvalues.h"
@@ -503,12 +504,19 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifF
     const QString codice = q.text(u"articoli"_s);
     const bool titolo = q.text(u"tipmov"_s) != u"NO";
     if (titolo && q.integer(u"numbo"_s) != 0) return refusal(QString(), kDaDdt);
-    if (titolo && !TitleCode::of(codice).blank) {
+    const qint64 quantita = q.integer(u"quantita"_s);
+    q.raw().finish();
+    // A line taken from a counter sale moved no copies (the sale did) and
+    // gives its sale line back; one from an order as any other line.
+    const QHash<qint64, SaleInvoice::RigaPresa> presa = SaleInvoice::righePrese(db, kRowKey + u" AND bns = :b"_s, v);
+    const bool daVendita = presa.contains(bns) && presa.value(bns).daVendita();
+    if (titolo && !daVendita && !TitleCode::of(codice).blank) {
         QDate data;
         if (const auto h = leggiTestata(db, rif)) data = h->value(u"dataor"_s).toDate();
-        AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, codice, qint32(-q.integer(u"quantita"_s)), data);
+        AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, codice, qint32(-quantita), data);
     }
     run(db, u"DELETE FROM fatmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
+    SaleInvoice::restituisci(db, rif.codutente, rif.anno, presa.values());
     if (const EsitoTotali t = caltot(db, rif, bolli, iva_bolli, true); t.refusal) return t.refusal;
     tx.commit();
     return std::nullopt;
@@ -531,6 +539,9 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifFattur
     run(db, u"DELETE FROM fatte WHERE "_s + kKey, chiaveDocumento(rif));
     NumberCounters::documents(db).release(CounterKey{rif.codutente, rif.serie, rif.anno}, rif.numero);
     const QList<QVariantMap> righe = leggiRighe(db, rif);
+    // The counter-sale and order lines the invoice took.
+    const QHash<qint64, SaleInvoice::RigaPresa> prese = SaleInvoice::righePrese(db, kRowKey, rowKeyValues(rif));
+    QList<SaleInvoice::RigaPresa> daRestituire;
     // The state each copied note line had (the deferred run copies it).
     QHash<qint64, QVariant> statiBolla;
     if (differita) {
@@ -544,10 +555,14 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifFattur
         const QString codice = r.value(u"Codice"_s).toString();
         const bool daBolla = r.value(u"numbo"_s).toLongLong() != 0;
         const bool rigaBolla = daBolla && r.value(u"bnsbo"_s).toLongLong() != 0;
+        const auto presa = prese.constFind(r.value(u"Ns"_s).toLongLong());
+        const bool daVendita = presa != prese.cend() && presa->daVendita();
+        if (presa != prese.cend()) daRestituire.append(*presa);
         // What this invoice did, undone: a line made from a note moved the
         // copies only when the note's own type had not (the deferred run
-        // never); any other line as the invoice's type moves stock.
-        const bool mossa = !(daBolla && differita) && !(rigaBolla && reso.notaMuove(r));
+        // never), one from a counter sale never (the sale did); any other
+        // line (an order's too) as the invoice's type moves stock.
+        const bool mossa = !daVendita && !(daBolla && differita) && !(rigaBolla && reso.notaMuove(r));
         if (mossa && r.value(u"tipmov"_s).toString() != u"NO" && !TitleCode::of(codice).blank)
             stock.agg_vendita(tipo.movimento, codice, qint32(-r.value(u"Quantita"_s).toLongLong()), data);
         if (rigaBolla && differita)
@@ -556,6 +571,7 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifFattur
             reso.restituisci(r);
         if (avanzamento) avanzamento(i + 1, int(righe.size()));
     }
+    SaleInvoice::restituisci(db, rif.codutente, rif.anno, daRestituire);
     run(db, u"DELETE FROM fatmo WHERE "_s + kRowKey, rowKeyValues(rif));
     tx.commit();
     return std::nullopt;

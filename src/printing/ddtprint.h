@@ -92,6 +92,9 @@ struct CasellaCornice {
 void disegnaCaselle(Page& page, std::span<const CasellaCornice> elenco);
 // The transport and signature boxes that close every document frame (y 572-652).
 std::span<const CasellaCornice> caselleTrasporto();
+// A value of those boxes printed at (x, y), whole inside the box it starts
+// in (smaller when long); the position is left after it, as Page::print.
+void valoreTrasporto(Page& page, double x, double y, const QString& text);
 
 // ---- the note as the print draws it ----
 
@@ -137,9 +140,13 @@ struct DdtStampa {
     // A type whose party is a distributor: the distributor of code `cliente`
     // (empty when not found) takes the recipient's place.
     std::optional<IndirizzoDdt> distributore;
+    // As stored: `totale` is the goods' value the editor keeps (no VAT);
+    // what the note asks to be paid is its figures' (Documents::Ddt::figureNota).
     std::optional<Currency> totale, spese;
     bool notaNulla = false;              // a Null note: no notes lines
-    Currency daPagare() const;           // totale + spese as stored, a Null one counting 0
+    // The carrier (`trasportatori` of `codtra`); none when the note names
+    // none or its code is not found.
+    std::optional<IndirizzoDdt> vettore;
 };
 
 inline constexpr int kRigheDdtPagina = 28;

@@ -2,6 +2,7 @@
 
 #include "core/fixedtext.h"
 #include "db/query.h"
+#include "documents/ddt.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,10 +15,15 @@ QString codiceRiga(const RigaTotaliDdt& r)
     return r.iva.isEmpty() ? u"  "_s : r.iva;
 }
 
-// A Null kind is a sale; an empty one is no kind the summary sums.
+// The line as the note's figures take it.
+RigaImporto importo(const RigaTotaliDdt& r)
+{
+    return Documents::Ddt::importoNota(codiceRiga(r), r.bflag1, r.totrig);
+}
+
 QChar tipoRiga(const RigaTotaliDdt& r)
 {
-    return !r.bflag1 ? QChar(u'V') : r.bflag1->isEmpty() ? QChar(u' ') : r.bflag1->at(0);
+    return importo(r).tipo;
 }
 
 } // namespace
@@ -80,9 +86,8 @@ RiepilogoDdt caltoti(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& ri
 RiepilogoDdt riepilogoStampato(const AliquoteIva& aliquote, const QList<RigaTotaliDdt>& righe)
 {
     QList<RigaImporto> importi;
-    for (const RigaTotaliDdt& r : righe)
-        importi.append(RigaImporto{codiceRiga(r), tipoRiga(r), r.totrig.value_or(Currency())});
-    const FigureDocumento f = figureDocumento(aliquote, importi);
+    for (const RigaTotaliDdt& r : righe) importi.append(importo(r));
+    const FigureDocumento f = Documents::Ddt::figureNota(aliquote, importi);
     return RiepilogoDdt{f.vendite, f.omaggi};
 }
 

@@ -42,7 +42,9 @@ void testataModulo(Page& page, const SocietaA4& s, const FatturaA4& f, int pagin
     page.setBold(false);
     atPos(page, 15, 110, sede ? sede->desede : u"I D E M"_s);
     page.setBold(true);
-    lineAtPos(page, 275, 112, d.nome + blanks(1) + numberItem(f.cliente));
+    // The name whole on the page (smaller when long).
+    page.printWhole(275, 112, 515, d.nome + blanks(1) + numberItem(f.cliente));
+    page.printLine();
     page.setBold(false);
     double y = wholeUnits(page.currentY()) + 2;
     if (sede) atPos(page, 15, y, sede->indirizzo);
@@ -65,9 +67,10 @@ void testataModulo(Page& page, const SocietaA4& s, const FatturaA4& f, int pagin
     atPos(page, 115, g, f.pagamento);
     lineAtPos(page, 430, g + 2, dateItem(f.dataor));
     const double h = wholeUnits(page.currentY()) + 10;
-    atPos(page, 80, h,
-       s.banca + blanks(1) + u"Cin:"_s + blanks(1) + s.cin + blanks(1) + u"C/C:"_s + blanks(1) + s.conto_bancario
-           + blanks(35) + s.abi + blanks(10) + s.cab);
+    // The bank row ends before the page number (smaller when long).
+    page.printWhole(80, h, 445,
+                    s.banca + blanks(1) + u"Cin:"_s + blanks(1) + s.cin + blanks(1) + u"C/C:"_s + blanks(1)
+                        + s.conto_bancario + blanks(35) + s.abi + blanks(10) + s.cab);
     lineAtPos(page, 450, h, numberItem(pagina));
     page.setBold(false);
     page.setPenWidth(1);
@@ -131,16 +134,23 @@ private:
         p_.setBold(false);
         at(259, y_, r.unitam);
         if (!r.senzaQuantita) at(280, y_, numeroInColonna(r.quantita, kImporto, 7));
-        if (r.prezzo != Currency()) at(360, y_, r.prezzo.format(u"###,##0.000"));
-        if (r.sconto != 0) at(415, y_, formatNumber(r.sconto, u"##0.00"));
-        else if (r.bflag1 == u"O"_s) lineAt(415, y_, u"OM"_s);
-        else if (r.bflag1 == u"S"_s) lineAt(415, y_, u"SM"_s);
-        if (r.totrig != Currency()) {
-            // A free copy's amount is in no total: the row says what it is instead.
-            if (r.bflag1 == u"S"_s) lineAt(410, y_, u"Sconto Merce"_s);
-            else if (r.bflag1 == u"O"_s) lineAt(410, y_, u"OMAGGIO"_s);
-            else at(410, y_, numeroInColonna(r.totrig.toDouble(), kImporto, 10));
+        double sinistra = 360;
+        if (r.prezzo != Currency()) {
+            at(360, y_, r.prezzo.format(u"###,##0.000"));
+            sinistra = p_.currentX() + 3;
         }
+        // A free copy's amount is in no total: the row says what it is instead.
+        QString importo;
+        if (r.totrig != Currency())
+            importo = r.bflag1 == u"S"_s   ? u"Sconto Merce"_s
+                      : r.bflag1 == u"O"_s ? kOmaggioModulo
+                                           : numeroInColonna(r.totrig.toDouble(), kImporto, 10);
+        const QString segno = r.sconto != 0   ? formatNumber(r.sconto, u"##0.00")
+                              : r.bflag1 == u"O"_s ? u"OM"_s
+                              : r.bflag1 == u"S"_s ? u"SM"_s
+                                                   : QString();
+        segnoModulo(p_, 415, y_, sinistra, segno, importo);
+        if (!importo.isEmpty()) at(410, y_, importo);
         lineAt(480, y_, r.iva);
     }
 
@@ -156,8 +166,12 @@ private:
             at(200, y, r.imponibile.format(kImporto));
             at(260, y, r.codice);
             at(290, y, r.imposta.format(kImporto));
-            if (righe[n].omaggio) p_.print(blanks(2) + kOmaggioModulo);
-            else if (r.descrizione && r.codice.trimmed().toInt() > 49) p_.print(*r.descrizione);
+            // The description before the totals.
+            if (righe[n].omaggio)
+                p_.printCut(p_.currentX(), y, 398, blanks(2) + kOmaggioModulo);
+            else if (r.descrizione && r.codice.trimmed().toInt() > 49)
+                p_.printCut(p_.currentX(), y, 398, *r.descrizione);
+            fondoRiepilogo_ = y;
         };
         p_.setBold(false);
         p_.moveTo(150, 550);
@@ -186,17 +200,20 @@ private:
     {
         at(80, 520, f_.acura);
         const VettoreA4 v = f_.vettore.value_or(VettoreA4());
-        at(10, 550, v.dsctraspo);
-        at(10, 560, v.indirizzo);
-        at(10, 570, v.cap + blanks(1) + v.citta + blanks(1) + v.provincia);
-        at(95, 500, f_.aspetto);
+        // The carrier's lines end before the VAT rows (smaller when long).
+        p_.printWhole(10, 550, 148, v.dsctraspo);
+        p_.printWhole(10, 560, 148, v.indirizzo);
+        p_.printWhole(10, 570, 148, v.cap + blanks(1) + v.citta + blanks(1) + v.provincia);
+        p_.printWhole(95, 500, 158, f_.aspetto);
         at(160, 500, f_.colli ? numberItem(*f_.colli) : QString());
         at(300, 500, f_.peso ? numberItem(*f_.peso) : QString());
         at(400, 510, f_.dataus.isValid() ? dateItem(f_.dataus) : QString());
         QTime ora = QTime::fromString(f_.oraus.trimmed(), u"HH:mm:ss"_s);
         if (!ora.isValid()) ora = QTime::fromString(f_.oraus.trimmed(), u"HH:mm"_s);
         lineAt(450, 510, ora.isValid() ? ora.toString(u"HH:mm"_s) : f_.oraus);
-        lineAt(150, 580, f_.note);
+        // The notes below the VAT rows and before the totals' column.
+        p_.printWrapped(150, qMax(580.0, fondoRiepilogo_ + 10), 395, 620, 10, f_.note);
+        p_.printLine();
     }
 
     Page& p_;
@@ -205,9 +222,24 @@ private:
     int num_pagina_ = 0;
     int righe_pagina_ = 0;
     double y_ = 255;
+    double fondoRiepilogo_ = 0;   // the last VAT row printed
 };
 
 } // namespace
+
+void segnoModulo(Page& page, double x, double y, double sinistra, const QString& segno, const QString& importo)
+{
+    if (segno.isEmpty()) return;
+    qsizetype blanks = 0;
+    while (blanks < importo.size() && importo.at(blanks).isSpace()) ++blanks;
+    const double fine = importo.trimmed().isEmpty() ? 478 : 410 + page.textWidth(importo.left(blanks)) - 3;
+    if (x + page.textWidth(segno.trimmed()) <= fine) {
+        page.moveTo(x, y);
+        page.print(segno);
+    } else {
+        page.printWholeRight(sinistra, fine, y, segno);
+    }
+}
 
 std::optional<QString> rifiutoModulo(const FatturaA4& fattura)
 {

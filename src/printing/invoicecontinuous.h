@@ -30,4 +30,11 @@ void stampaFatturaModulo(Page& page, const SocietaA4& societa, const FatturaA4& 
 // the number. The delivery note's form shares it.
 void testataModulo(Page& page, const SocietaA4& societa, const FatturaA4& documento, int pagina, bool dpr = true);
 
+// A row's discount or mark (`segno`) at x, unless the amount printed after
+// it at 410 (`importo` as printed, its leading blanks included; empty: none)
+// begins first: then it ends 3 units before the amount's figures, never
+// starting before `sinistra` (where the price ends), smaller when there is
+// no room. The forms carry no columns, so nothing else keeps them apart.
+void segnoModulo(Page& page, double x, double y, double sinistra, const QString& segno, const QString& importo);
+
 } // namespace Printing

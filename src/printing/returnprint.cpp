@@ -89,7 +89,8 @@ void societa(Page& page, const SocietaDdt& s)
     page.setFontName(u"times new roman"_s);
     page.setFontSize(15);
     page.setBold(true);
-    at(page, 15, 22, s.dscutente);
+    // A long name prints smaller rather than on the heading.
+    page.printWhole(15, 22, 298, s.dscutente);
     page.setBold(false);
     page.setFontSize(10);
     fineRiga(page, 15, wholeUnits(page.currentY()) + 20, s.indirizzo);
@@ -104,16 +105,21 @@ void destinazione(Page& page, const ResaStampa& d)
 {
     page.setFontName(u"times new roman"_s);
     page.setFontSize(10);
+    // Each whole inside its box (smaller when long).
+    const auto parte = [&](double y, const QString& text) {
+        page.printWhole(280, y, 508, text);
+        page.printLine();
+    };
     page.setBold(true);
-    at(page, 15, 112, d.sede ? d.sede->nome : u"I D E M"_s);
-    fineRiga(page, 280, 112, d.destinatario.nome);
+    page.printWhole(15, 112, 248, d.sede ? d.sede->nome : u"I D E M"_s);
+    parte(112, d.destinatario.nome);
     page.setBold(false);
     const IndirizzoDdt sede = d.sede.value_or(IndirizzoDdt());
     const IndirizzoDdt& p = d.destinatario;
     const auto riga = [&](const QString& diSede, const QString& diParte) {
         const double y = prossimaRiga(page);
-        if (d.sede) at(page, 15, y, diSede);
-        fineRiga(page, 280, y, diParte);
+        if (d.sede) page.printWhole(15, y, 248, diSede);
+        parte(y, diParte);
     };
     riga(sede.indirizzo, p.indirizzo);
     riga(sede.cap + blanks(5) + sede.citta, p.cap + blanks(5) + p.citta);
@@ -154,15 +160,18 @@ void testap2Resa(Page& page, const SocietaDdt* s, const ResaStampa& d, int pagin
     // Code row; "COD.AG." stays empty.
     at(page, 5, 177, numberItem(d.cliente));
     at(page, 85, 177, d.piva);
-    fineRiga(page, 220, 177, d.causa);
+    page.printWhole(220, 177, 298, d.causa);
+    page.printLine();
     at(page, 325, 177, d.dataor.isValid() ? dateItem(d.dataor) : QString());
     at(page, 425, 177, numberItem(d.numero));
     fineRiga(page, 485, 177, numberItem(pagina));
 
     // Terms, then the bank with its coordinates stepped from where its name ends.
-    fineRiga(page, 5, 197, d.pagamento);
+    page.printWhole(5, 197, 168, d.pagamento);
+    page.printLine();
     if (s) {
-        at(page, 175, 197, s->banca);
+        // The bank's name leaves room for its coordinates (smaller when long).
+        page.printWhole(175, 197, 508 - 150 - page.textWidth(u"C/C: "_s + s->conto_bancario), s->banca);
         const double x = wholeUnits(page.currentX()) + 10;
         at(page, x, 197, u"Abi: "_s + s->abi);
         at(page, x + 50, 197, u"Cab: "_s + s->cab);
@@ -278,11 +287,11 @@ int stampaPagineResa(Page& page, const SocietaDdt* societa, const ResaStampa& d)
 
     page.setFontSize(10);
     page.setBold(false);
-    fineRiga(page, 10, 578, d.aspetto);
-    fineRiga(page, 150, 578, d.colli ? numberItem(*d.colli) : QString());
-    fineRiga(page, 260, 578, d.peso ? numberItem(*d.peso) : QString());
-    fineRiga(page, 320, 578, d.porto);
-    fineRiga(page, 30, 598, d.acura);
+    valoreTrasporto(page, 10, 578, d.aspetto);
+    valoreTrasporto(page, 150, 578, d.colli ? numberItem(*d.colli) : QString());
+    valoreTrasporto(page, 260, 578, d.peso ? numberItem(*d.peso) : QString());
+    valoreTrasporto(page, 320, 578, d.porto);
+    valoreTrasporto(page, 30, 598, d.acura);
 
     // The return's figures: every row of its summary (sold slots, free
     // copies, charge), placed as on the invoice; their VAT adds up to the
@@ -308,7 +317,7 @@ int stampaPagineResa(Page& page, const SocietaDdt* societa, const ResaStampa& d)
     page.setBold(true);
     fineRiga(page, 410, 556, figure.totale.format(kImporto));
     page.setBold(false);
-    if (!d.note.isEmpty()) fineRiga(page, 205, 618, d.note);
+    if (!d.note.isEmpty()) page.printWrapped(205, 618, 398, 650, 10, d.note);
     return pagina;
 }
 

@@ -6,6 +6,7 @@
 #include "db/query.h"
 #include "print/page.h"
 
+#include <QRegularExpression>
 #include <QVariantMap>
 
 using namespace Qt::StringLiterals;
@@ -76,12 +77,15 @@ double testap(Page& page, const TestataDistributori& t)
 
 void rigaCelle(Page& page, double top, double bottom, const QList<CellaStampa>& celle)
 {
+    // Each text ends inside its cell: a figure whole (smaller when long),
+    // a name cut at the cell's edge.
+    static const QRegularExpression figura(u"^[\\s\\d.,%+-]*$"_s);
     const bool bold = page.font().bold;
     for (const CellaStampa& c : celle) {
         page.box(c.left, top, c.right, bottom);
         page.setBold(c.bold);
-        page.moveTo(c.left + 2, top + 2);
-        page.print(c.text);
+        if (figura.match(c.text).hasMatch()) page.printWhole(c.left + 2, top + 2, c.right, c.text);
+        else page.printCut(c.left + 2, top + 2, c.right, c.text);
     }
     page.setBold(bold);
 }

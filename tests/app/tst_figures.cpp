@@ -1,11 +1,13 @@
 // One figure, every output: a table of documents made through the program's
 // own logic on the demo company (invoices typed in the editor and confirmed,
 // deferred invoices of one and of three notes, a credit note, a return, a
-// valued delivery note with a charge), each read back from every output it
-// has: the editor's panel, the stored header, the A4 print's VAT rows, body
-// rows and totals, the continuous form, the shipping label, the e-invoice's
-// lines and DatiRiepilogo, the posted instalments. Every output agrees to
-// the cent with the hand count written beside the document, on both engines.
+// valued delivery note with a charge, a note invoiced in part and its
+// invoice), each read back from every output it has: the editor's panel, the
+// stored header, the A4 print's VAT rows, body rows and totals, the
+// continuous form, the shipping label, the e-invoice's lines and
+// DatiRiepilogo, the posted instalments (a note's: what its valued print
+// asks, less what its invoice took). Every output agrees to the cent with
+// the hand count written beside the document, on both engines.
 
 #include "accounting/posting.h"
 #include "app/schema.h"
@@ -18,6 +20,7 @@
 #include "documents/deferredinvoicing.h"
 #include "documents/fattura.h"
 #include "documents/invoiceconfirm.h"
+#include "documents/noteinvoice.h"
 #include "documents/resi.h"
 #include "documents/windows.h"
 #include "exchange/fatturapa.h"
@@ -236,6 +239,9 @@ private:
     Documents::Ddt::RifBolla nota_;
     Conto contoNota_;
     Currency speseNota_;
+    // The note invoiced in part: what its print asks, what it is owed.
+    Documents::Ddt::RifBolla notaInParte_;
+    Currency nettoInParte_, dovutoInParte_;
 
     qint32 prossimo() { return NumberCounters::documents(db()).last(CounterKey{1, u"FA"_s, 2026}).value_or(0) + 1; }
 
@@ -285,6 +291,42 @@ private:
                     return v;
                 }());
         return t.rif;
+    }
+
+    // A note of the school made by the order run from order `ordine` (its
+    // lines: copies, price, code, kind), dated `data`, with a charge: the
+    // notes the posting posts.
+    Documents::Ddt::RifBolla bollaDaOrdine(qint32 ordine, QDate data,
+                                          const QList<std::tuple<int, QString, QString, QString>>& righe,
+                                          Currency spese = Currency())
+    {
+        insertRow(db(), u"testa"_s,
+                  {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, ordine}, {u"dataor"_s, data},
+                   {u"cliente"_s, kCliente}, {u"dsccliente"_s, u"LICEO CLASSICO GALVANI"_s}, {u"flagfa"_s, u"L"_s},
+                   {u"codpagamento"_s, 12}});
+        int bns = 0;
+        for (const auto& [copie, prezzo, iva, tipo] : righe) {
+            const Currency p = eur(prezzo);
+            insertRow(db(), u"movimenti"_s,
+                      {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, ordine}, {u"bns"_s, ++bns},
+                       {u"articoli"_s, kTitolo}, {u"descrizione"_s, u"I PROMESSI SPOSI"_s}, {u"unitam"_s, u"PZ"_s},
+                       {u"colli"_s, copie}, {u"quantita"_s, QVariant::fromValue(Currency::fromWhole(copie))},
+                       {u"prezzo"_s, QVariant::fromValue(p)},
+                       {u"totrig"_s, QVariant::fromValue(importoRiga(p, copie, 0))}, {u"iva"_s, iva},
+                       {u"bflag1"_s, tipo}, {u"bflag2"_s, u"O"_s}, {u"tipmov"_s, u"AR"_s}, {u"bdator"_s, data}});
+        }
+        const FixedClock clock(data);
+        Documents::Ddt::Elabora e;
+        e.codutente = 1;
+        e.anno = 2026;
+        e.ordine = ordine;
+        e.cod_tipo_doc = u"DDTVEN"_s;
+        e.tipo = Documents::Ddt::leggiTipo(db(), u"DDTVEN"_s);
+        e.trasporto.data_doc = data;
+        e.trasporto.spese = spese;
+        const Documents::Ddt::EsitoElabora out = Documents::Ddt::elabora(db(), clock, e);
+        if (out.refusal) qFatal("%s", qPrintable(out.refusal->message));
+        return Documents::Ddt::RifBolla{1, 2026, out.numero, e.tipo.numeratore};
     }
 
     // The deferred run over the school's notes of the days from `dal` to `al`.
@@ -471,12 +513,47 @@ private slots:
         }
         // A valued note of 2 x 20,00 and a free copy of 5,00 at 4 %, with a
         // charge of 8,50: 40,00 + 1,60 + the free copy's 0,20; to pay 50,30.
+        // Made by the order run, it is posted: for 50,30 (its stored total
+        // is the goods' 45,00).
         {
-            nota_ = bolla(QDate(2026, 6, 8), {rigaBolla(u"2"_s, u"20"_s, u"04"_s), rigaBolla(u"1"_s, u"5"_s, u"04"_s, u"O"_s)},
-                          eur(u"8,50"_s));
+            nota_ = bollaDaOrdine(90, QDate(2026, 6, 8), {{2, u"20"_s, u"04"_s, u"V"_s}, {1, u"5"_s, u"04"_s, u"O"_s}},
+                                  eur(u"8,50"_s));
             speseNota_ = eur(u"8,50"_s);
             contoNota_ = {eur(u"40"_s), eur(u"1,80"_s), eur(u"50,30"_s),
                           {r(u"04"_s, "40,00", "1,60"), r(u"04"_s, "5,00", "0,20", true)}, imp({"40"})};
+        }
+        // A note of the order run of 2 x 10,13 at 4 %, one copy to invoice
+        // (typed in the note editor), invoiced from the note: the invoice
+        // 10,13 + 0,41 = 10,54; the note keeps the other copy open and asks
+        // 20,26 + 0,81 = 21,07 in all, so 10,53 is left owed on it.
+        {
+            const QDate data(2026, 6, 9);
+            notaInParte_ = bollaDaOrdine(91, data, {{2, u"10,13"_s, u"04"_s, u"V"_s}});
+            Documents::Ddt::Testata t;
+            t.rif = notaInParte_;
+            t.nuovo = false;
+            t.cod_tipo_doc = u"DDTVEN"_s;
+            Documents::Ddt::caricaTestata(t, *Documents::Ddt::leggiTestata(db(), notaInParte_));
+            Documents::Ddt::Riga riga = rigaBolla(u"2"_s, u"10,13"_s, u"04"_s, u"V"_s, u"1"_s);
+            riga.riga_sel = 1;
+            const FixedClock clock(data);
+            const Documents::Ddt::EsitoRiga e =
+                Documents::Ddt::salvaRiga(db(), clock, t, Documents::Ddt::leggiTipo(db(), u"DDTVEN"_s), riga);
+            if (e.refusal) qFatal("%s", qPrintable(e.refusal->message));
+            Documents::FatturaBolla::Richiesta q;
+            q.bolla = Documents::RifDocumento{1, 2026, notaInParte_.numero, notaInParte_.serie};
+            q.cod_tipo_doc = u"FATTIMM"_s;
+            q.serie = u"FA"_s;
+            q.anno = 2026;
+            q.magazzino = true;
+            q.testata.dataor = kOggi;
+            q.testata.codpagamento = 12;
+            const Documents::FatturaBolla::Esito f = Documents::FatturaBolla::elabora(db(), FixedClock(kOggi), q);
+            if (f.refusal) qFatal("%s", qPrintable(f.refusal->message));
+            aggiungi(u"invoice of a note in part"_s, f.numero, u"FATTIMM"_s,
+                     {eur(u"10,13"_s), eur(u"0,41"_s), eur(u"10,54"_s), {r(u"04"_s, "10,13", "0,41")}, imp({"10,13"})});
+            nettoInParte_ = eur(u"21,07"_s);
+            dovutoInParte_ = eur(u"10,53"_s);
         }
     }
     void cleanupTestCase() { stop(); }
@@ -699,7 +776,24 @@ private slots:
         QCOMPARE(m.totale + speseNota_, contoNota_.totale);
     }
 
-    // Posting last: each invoice falls due for its total.
+    // The note invoiced in part: its print asks for both copies, the one
+    // invoiced and the one still open.
+    void noteInPartEveryOutput()
+    {
+        QTemporaryDir tmp;
+        Printers printers(tmp.path());
+        QStringList jobs;
+        Printing::RichiestaStampaDdt r{1, notaInParte_.numero, 2026, notaInParte_.serie};
+        r.stampante = u"carta"_s;
+        r.nomefile = tmp.filePath(u"nota.pdf"_s);
+        r.apri = [&](const QString&) { return std::make_unique<KeptRecording>(jobs); };
+        QVERIFY(Printing::stampaDdtValorizzato(db(), printers, r).stampato);
+        QCOMPARE(importoA(testi(jobs[0]), 410, 556), nettoInParte_);
+        QCOMPARE(Documents::Ddt::figureNota(db(), notaInParte_).totale, nettoInParte_);
+    }
+
+    // Posting last: each invoice falls due for its total, each note of the
+    // order run for what its valued print asks less what its invoice took.
     void postedInstalments()
     {
         Accounting::Posting::Parametri p;
@@ -720,6 +814,16 @@ private slots:
                       {{u"p"_s, u"FA/%1"_s.arg(f.numero)}}));
             QVERIFY2(dovuto == f.conto.totale, qPrintable(nome + u": "_s + dovuto.format(u"0.00")));
         }
+        const auto dellaBolla = [&](const Documents::Ddt::RifBolla& b) {
+            return currencyFromVariant(
+                value(u"SELECT SUM(importo) FROM scadenze WHERE tipmov = 'C' AND tipodoc = 'DDTVEN       ' "
+                      "AND TRIM(numpa) = :p"_s,
+                      {{u"p"_s, u"%1/%2"_s.arg(b.serie.trimmed()).arg(b.numero)}}));
+        };
+        QCOMPARE(dellaBolla(nota_), contoNota_.totale);
+        QCOMPARE(dellaBolla(notaInParte_), dovutoInParte_);
+        // Over the note and its invoice the school owes what the note asks, once.
+        QCOMPARE(dovutoInParte_ + fattura(u"invoice of a note in part"_s).conto.totale, nettoInParte_);
     }
 };
 

@@ -492,7 +492,15 @@ private slots:
         r.totrig = euro(totrig.toLatin1().constData());
         const TotaliDdt t{euro("1.00"), euro("0.04"), euro("1.04")};
         const QString all = recordModulo(d, valorizzata ? &t : nullptr);
-        QCOMPARE(linesAt(all, 402, 265), mark.isEmpty() ? QStringList() : QStringList{u"\""_s + mark + u"\""_s});
+        if (!mark.isEmpty() && !amount.isEmpty() && !amount.startsWith(u' ')) {
+            // Before "Sconto Merce" or "OMAGGIO" (at 410), not on it.
+            const QStringList sm =
+                all.split(u'\n').filter(QRegularExpression(u"^text \\S+ 265 \"%1\"$"_s.arg(mark)));
+            QCOMPARE(sm.size(), 1);
+            QVERIFY(sm[0].split(u' ')[1].toDouble() < 402);
+        } else {
+            QCOMPARE(linesAt(all, 402, 265), mark.isEmpty() ? QStringList() : QStringList{u"\""_s + mark + u"\""_s});
+        }
         QCOMPARE(linesAt(all, 410, 265), amount.isEmpty() ? QStringList() : QStringList{u"\""_s + amount + u"\""_s});
         QCOMPARE(linesAt(all, 360, 265), valorizzata ? QStringList{u"\"10,000\""_s} : QStringList());
         QCOMPARE(linesAt(all, 480, 265), valorizzata ? QStringList{u"\"04\""_s} : QStringList());

@@ -935,13 +935,16 @@ void TestFiscalReceipt::twoTillsCloseOneSale()
                                            got[which] = closeSale(own, *tills[which], r[which], u"CONTANTI"_s);
                                        });
         QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
-        QList<int> statuses{int(got[0].status), int(got[1].status)};
-        std::sort(statuses.begin(), statuses.end());
-        QList<int> expected{int(ClosingResult::Status::Registered), int(ClosingResult::Status::ClosingElsewhere)};
-        std::sort(expected.begin(), expected.end());
-        QCOMPARE(statuses, expected);
-        for (const ClosingResult& c : got)
-            if (c.status == ClosingResult::Status::ClosingElsewhere) QCOMPARE(c.message, kInChiusuraAltraCassa);
+        // The other till is refused: while the first still holds the sale
+        // ("in chiusura su un'altra cassa"), or, when the first has already
+        // printed and registered it by the time it looks, as registered.
+        const int winner = got[0].status == ClosingResult::Status::Registered ? 0 : 1;
+        QCOMPARE(int(got[winner].status), int(ClosingResult::Status::Registered));
+        const ClosingResult& loser = got[1 - winner];
+        QVERIFY2(loser.status == ClosingResult::Status::ClosingElsewhere
+                     || loser.status == ClosingResult::Status::AlreadyRegistered,
+                 qPrintable(u"esito %1"_s.arg(int(loser.status))));
+        if (loser.status == ClosingResult::Status::ClosingElsewhere) QCOMPARE(loser.message, kInChiusuraAltraCassa);
         QCOMPARE(regis(key), u"R"_s);
         QCOMPARE(receiptsOf("30"), round);
     }
