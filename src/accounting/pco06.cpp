@@ -221,6 +221,7 @@ void Pco06::load(const Accounting::Journal::Opening& opening)
     numerw->setText(QString::number(reg_.number));
     Command3->setEnabled(false);
     caltot();
+    form_->markSaved();
     importaw->setFocus();
 }
 
@@ -359,6 +360,7 @@ void Pco06::cpnota()
         return;
     }
     isNew_ = false;
+    form_->markSaved();
     reg_.number = saved.number;
     numerw->setText(QString::number(reg_.number));
     chosenRow_ = saved.lastRow;
@@ -386,6 +388,7 @@ void Pco06::cancellaRiga()
     importaw->setText(u"0"_s);
     for (QLineEdit* box : {grdw, codw, sodw, desdw, graw, coaw, soaw, desaw, annopaw, numpaw, nrdocw, dtdocw, notew})
         box->clear();
+    form_->markSaved();
     Command3->setEnabled(false);
     caltot();
     ledgerChanged();
@@ -398,6 +401,7 @@ void Pco06::cancellaPrimaNota()
     if (!attempt([&] { Accounting::Journal::deleteRegistration(*session().dati(), reg_); })) return;
     if (FormWindow* list = registry().find(u"pco05"_s)) list->reload();
     ledgerChanged();
+    form_->markSaved();
     // Closing weighs the totals shown before the deletion.
     close();
 }

@@ -44,6 +44,7 @@ Sca09::Sca09(Session& session, WindowRegistry& registry) : FormWindow(session, r
         cw = Form::lineBox(this, QString::fromLatin1(co), 2);
         sw = Form::lineBox(this, QString::fromLatin1(so), 6);
         dw = Form::lineBox(this, QString::fromLatin1(des), 30);
+        Form::fitText(dw, 30);   // the account's description, whole
         for (QLineEdit* b : {gw, cw, sw}) {
             b->setToolTip(tip);
             b->setStyleSheet(u"color: blue"_s);
@@ -185,6 +186,8 @@ Sca09::Sca09(Session& session, WindowRegistry& registry) : FormWindow(session, r
     connect(Command2, &QPushButton::clicked, this, &Sca09::conferma);
     connect(Command1, &QPushButton::clicked, this, &Sca09::stampa);
     connect(Command6, &QPushButton::clicked, this, &QWidget::close);
+    // The figures typed are the closing's until it is registered or confirmed.
+    watchChanges({fotow, stampew, bancomatw, versaw, importow, arrotaw, notew, datarew});
     setTabOrder(importow, arrotaw);
     setTabOrder(arrotaw, Command4);
     setTabOrder(Command4, datarew);
@@ -258,6 +261,7 @@ void Sca09::prepare(const OpenRequest& request)
     Fnonpaw->setText(u"Fatture e DDT non pagate"_s);
     desvew->setText(u"Versamento"_s);
     calc_tot();
+    changesSaved();
     importow->setFocus();
 }
 
@@ -339,6 +343,7 @@ void Sca09::registra()
         return;
     }
     flag_registrato_ = u"S"_s;
+    changesSaved();
     mostra_msg(u"Operazione terminata con successo !!!"_s, Msg::Information);
     if (mostra_msg(u"La chiusura è stata registrata vuoi stamparla ?"_s, Msg::YesNo) == Msg::AnswerYes) {
         OpenRequest req;
@@ -358,8 +363,10 @@ void Sca09::conferma()
     }
     calc_tot();
     if (!f) return;
-    if (attempt([&] { confirm(*session().dati(), session().cod_utente, *f); }))
+    if (attempt([&] { confirm(*session().dati(), session().cod_utente, *f); })) {
+        changesSaved();
         mostra_msg(u"Operazione terminata con successo !!!"_s, Msg::Information);
+    }
 }
 
 void Sca09::stampa()

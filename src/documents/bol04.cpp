@@ -40,6 +40,9 @@ Bol04::Bol04(Session& session, WindowRegistry& registry) : FormWindow(session, r
 
 void Bol04::prepare(const OpenRequest& request)
 {
+    // Another note in place of this one: as if this one closed.
+    if (!mayDiscard()) return;
+    togliSeVuota();
     carica(request.documento, request.values.value(u"da_bol05"_s).toBool());
 }
 
@@ -70,6 +73,7 @@ void Bol04::carica(const RifDocumento& d, bool daSelezione)
     row_->clear();
     Form::fillChoices(DBCombo5, terms);
     t_.nuovo = !stored;
+    creata_ = false;
     codtraw->clear();
     codpagw->clear();
     if (stored) {
@@ -178,11 +182,14 @@ bool Bol04::creot()
         return false;
     }
     std::optional<Refusal> r;
+    const bool nuovo = t_.nuovo;
     if (!attempt([&] { r = Documents::Ddt::creot(*session().dati(), t_); })) return false;
     if (r) {
         doc_->header()->refuse(*r);
         return false;
     }
+    if (nuovo && !t_.nuovo) creata_ = true;
+    doc_->header()->markSaved();
     numerw->setText(QString::number(t_.rif.numero));
     numerw->setReadOnly(true);
     return true;
@@ -194,17 +201,15 @@ void Bol04::dear()
 {
     const QString code = codarw->text();
     if (code.startsWith(u"  "_s) || code.trimmed().isEmpty()) return;
-    std::optional<QVariantMap> title;
-    if (!attempt([&] { title = titolo(*session().dati(), code); })) return;
-    if (!title) return;
-    descrw->setText(title->value(u"desart"_s).toString());
-    ivaw->setText(title->value(u"ivart"_s).toString());
-    umw->setText(u"PZ"_s);
-    statow->setText(u"V"_s);
-    const auto zero = [](const QString& t) { return readsZero(t); };
-    if (zero(scow->text())) scow->setText(boxText(title->value(u"sconto"_s).toDouble(), NumberKind::Discount));
-    if (zero(scow->text()) && sconto_cliente_ != 0) scow->setText(boxText(sconto_cliente_, NumberKind::Discount));
-    prezzow->setText(money(title->value(u"prezzo"_s).toLongLong()));
+    std::optional<PredefinitiRiga> p;
+    if (!attempt([&] { p = Documents::Ddt::dear(*session().dati(), code, scow->text(), sconto_cliente_); })) return;
+    if (!p) return;
+    descrw->setText(p->descrizione);
+    ivaw->setText(p->iva);
+    umw->setText(p->unitam);
+    statow->setText(p->stato);
+    scow->setText(p->sconto);
+    prezzow->setText(p->prezzo);
 }
 
 void Bol04::caricaRiga()
@@ -232,7 +237,9 @@ void Bol04::caricaRiga()
     r.unitam = umw->text();
     r.stato = statow->text();
     EsitoRiga e;
+    const bool nuovo = t_.nuovo;
     const bool ok = attempt([&] { e = salvaRiga(*session().dati(), session().clock, t_, tipo_, r); });
+    if (nuovo && !t_.nuovo) creata_ = true;
     caltot();
     if (!ok) return;
     if (e.refusal) {
@@ -245,6 +252,7 @@ void Bol04::caricaRiga()
     }
     numerw->setText(QString::number(t_.rif.numero));
     numerw->setReadOnly(true);
+    doc_->header()->markSaved();
     svuotaRiga(false);
     (tipo_riga_ == u"NO" ? descrw : codarw)->setFocus();
 }
@@ -353,6 +361,9 @@ void Bol04::titleChosen(const Choice& c)
 
 void Bol04::closeToList()
 {
+    // Blocked or deleted: what the editor held is settled.
+    changesSaved();
+    creata_ = false;
     WindowRegistry& windows = registry();
     close();
     if (FormWindow* list = windows.find(u"bol10"_s)) list->reload();
@@ -393,6 +404,8 @@ void Bol04::fattura()
         return;
     }
     // The invoice takes the note, and the customer, terms and site shown here.
+    if (!mayDiscard()) return;
+    creata_ = false;
     headerFromBoxes();
     OpenRequest r;
     r.documento = RifDocumento{t_.cod_tipo_doc, t_.rif.serie, t_.rif.anno, t_.rif.numero, false};
@@ -404,6 +417,18 @@ void Bol04::fattura()
     WindowRegistry& windows = registry();
     close();
     windows.open(u"bol02a"_s, r);
+}
+
+void Bol04::leaving()
+{
+    togliSeVuota();
+}
+
+void Bol04::togliSeVuota()
+{
+    if (!creata_) return;
+    creata_ = false;
+    leaveEmpty(Documents::documentoVuoto(u"bolte"_s, u"bolmo"_s, t_.rif), u"bol10"_s);
 }
 
 void Bol04::nonDisponibile()
@@ -521,8 +546,7 @@ bool Bol04::eventFilter(QObject* watched, QEvent* event)
     if (watched == codarw && key == Qt::Key_F12) {
         const bool back = da_bol05_;
         WindowRegistry& windows = registry();
-        close();
-        if (back) windows.open(u"bol05"_s);
+        if (close() && back) windows.open(u"bol05"_s);
         return true;
     }
     if (watched == ivaw && key == Qt::Key_F3) {

@@ -206,6 +206,22 @@ std::optional<QVariantMap> titolo(Database& db, const QString& codice)
                        {u"prezzo"_s, q.currency(u"prezzo"_s).units()}, {u"sconto"_s, q.number(u"sconto"_s)}};
 }
 
+std::optional<PredefinitiRiga> dear(Database& db, const QString& codice, const QString& sconto, double sconto_cliente)
+{
+    const std::optional<QVariantMap> t = titolo(db, codice);
+    if (!t) return std::nullopt;
+    PredefinitiRiga p;
+    p.descrizione = t->value(u"desart"_s).toString();
+    p.iva = t->value(u"ivart"_s).toString();
+    p.unitam = u"PZ"_s;
+    p.stato = u"V"_s;
+    p.sconto = sconto;
+    if (readsZero(p.sconto)) p.sconto = boxText(t->value(u"sconto"_s).toDouble(), NumberKind::Discount);
+    if (readsZero(p.sconto) && sconto_cliente != 0) p.sconto = boxText(sconto_cliente, NumberKind::Discount);
+    p.prezzo = boxText(Currency::fromUnits(t->value(u"prezzo"_s).toLongLong()), NumberKind::Price);
+    return p;
+}
+
 QString noteCliente(Database& db, qint32 cliente)
 {
     return scalar(db, u"SELECT note FROM clienti WHERE codcliente = :c"_s, {{u"c"_s, cliente}}).toString();

@@ -111,6 +111,13 @@ QString listinoDi(const Anagrafica& a, const QString& current);
 // The title of a row code (`dear`): desart, ivart, prezzo (ten-thousandths),
 // sconto; nullopt when missing.
 std::optional<QVariantMap> titolo(Database& db, const QString& codice);
+// `dear`: what a title's code brings into the row's boxes: its description,
+// VAT, price, "PZ" and "V"; the discount typed stays, else the title's, else
+// the customer's (`sconto_cliente`). Nothing when the title is missing.
+struct PredefinitiRiga {
+    QString descrizione, iva, unitam, stato, prezzo, sconto;
+};
+std::optional<PredefinitiRiga> dear(Database& db, const QString& codice, const QString& sconto, double sconto_cliente);
 // The customer's note shown by the order-to-note window.
 QString noteCliente(Database& db, qint32 cliente);
 

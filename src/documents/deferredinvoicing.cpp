@@ -185,6 +185,12 @@ int passoAvanzamento(int contatore)
     return contatore >= 1000 ? 1 : contatore;
 }
 
+QString fattureCreate(int fatture, qint32 num_da, qint32 num_a)
+{
+    if (fatture == 1) return u"Creata 1 fattura, n. %1"_s.arg(num_da);
+    return u"Create %1 fatture, dal n. %2 al n. %3"_s.arg(fatture).arg(num_da).arg(num_a);
+}
+
 QString rigaRiferimento(qint32 numero, const QDate& data)
 {
     return u"Rif. DDT N° "_s + QString::number(numero) + u"  Del  "_s + data.toString(u"dd/MM/yyyy"_s);

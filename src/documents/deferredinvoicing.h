@@ -133,6 +133,10 @@ struct EsitoFatture : Outcome {
 EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
                          const std::function<void(int, int)>& avanzamento = {});
 
+// What the run made, said to the workstation that ran it: "Create 3 fatture,
+// dal n. 4 al n. 6" ("Creata 1 fattura, n. 4" for one).
+QString fattureCreate(int fatture, qint32 num_da, qint32 num_a);
+
 // "Rif. DDT N° 57  Del  03/03/2024"
 QString rigaRiferimento(qint32 numero, const QDate& data);
 

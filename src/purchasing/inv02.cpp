@@ -3,6 +3,7 @@
 #include "purchasing/prt14.h"
 
 #include "agents/commissions.h"
+#include "common/emptydocument.h"
 #include "core/boxvalues.h"
 #include "core/currency.h"
 #include "core/dates.h"
@@ -10,6 +11,7 @@
 #include "session/session.h"
 #include "tables/aliquote.h"
 #include "titles/art14.h"
+#include "ui/changewatch.h"
 #include "ui/formkit.h"
 #include "ui/listing.h"
 #include "ui/recordform.h"
@@ -175,6 +177,8 @@ Inv02::Inv02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     form->setEntryChain({descrw, quanw, prezzow});
     for (QLineEdit* b : {prezzow, ivaw, umw, eanw}) form->onEnter(b, [this] { carica(); });
     for (QWidget* w : QList<QWidget*>{codtraw, codarw, ivaw}) w->installEventFilter(this);
+    testata_ = watchChanges({numerw, dataw, codtraw});
+    riga_ = watchChanges({eanw, codarw, descrw, quanw, ivaw, umw, prezzow});
     dbgrid1->installEventFilter(this);
     dbgrid1->viewport()->installEventFilter(this);
     connect(dbgrid1, &QTableView::clicked, this, [this](const QModelIndex& i) { scegliRiga(i.row()); });
@@ -193,6 +197,9 @@ Inv02::Inv02(Session& session, WindowRegistry& registry) : FormWindow(session, r
 
 void Inv02::prepare(const OpenRequest& request)
 {
+    // Another document in place of this one: as if this one closed.
+    if (!mayDiscard()) return;
+    leaving();
     const RifDocumento& d = request.documento;
     doc_ = Documento{session().cod_utente, d.anno_documento != 0 ? d.anno_documento : session().anno_contabile,
                      d.num_documento, d.cod_tipo_doc.trimmed(), d.serie_num_doc.trimmed()};
@@ -217,6 +224,8 @@ void Inv02::apri()
             tipi = tipiDocumento(*session().dati());
         }))
         return;
+    nuovo_ = !t;
+    creato_ = false;
     numerw->setText(QString::number(doc_.numero));
     if (t) {
         doc_.tipodoc = t->tipodoc.trimmed();
@@ -245,6 +254,7 @@ void Inv02::apri()
             tipdocw->setText(td.dscdoc);
             if (doc_.serie.isEmpty()) doc_.serie = td.numeratore;
         }
+    changesSaved();
 }
 
 void Inv02::leggiRighe()
@@ -288,6 +298,8 @@ bool Inv02::creot()
         rifiuta(*e.refusal);
         return false;
     }
+    if (nuovo_) creato_ = true;
+    testata_->settle();
     if (e.numero != doc_.numero) {
         doc_.numero = e.numero;
         leggiRighe();
@@ -317,6 +329,8 @@ void Inv02::carica()
         return;
     }
     doc_.numero = e.numero;
+    if (nuovo_) creato_ = true;
+    testata_->settle();
     svuota();
     leggiRighe();
     posiziona();
@@ -341,6 +355,7 @@ void Inv02::svuota()
         Command8->setText(u"Note"_s);
     }
     tipo_vendita_riga_ = u"V"_s;
+    if (riga_) riga_->settle();
 }
 
 void Inv02::caltot()
@@ -431,6 +446,17 @@ void Inv02::rifiuta(const Refusal& r)
     }
 }
 
+void Inv02::leaving()
+{
+    if (!creato_) return;
+    creato_ = false;
+    const QVariantMap key{{u"u"_s, doc_.codutente}, {u"a"_s, doc_.anno}, {u"n"_s, doc_.numero}};
+    leaveEmpty(EmptyDocument{u"invte"_s, u"codutente = :u AND anno = :a AND numero = :n"_s, key, u"invmo"_s,
+                             u"codute = :u AND bannoc = :a AND bnumer = :n"_s, key,
+                             CounterKey{doc_.codutente, doc_.serie.trimmed(), doc_.anno}, doc_.numero},
+               u"inv01"_s);
+}
+
 void Inv02::nonDisponibile()
 {
     notYetAvailable();
@@ -443,7 +469,7 @@ void Inv02::tornaAllElenco()
     OpenRequest r;
     r.documento = RifDocumento{doc_.tipodoc, doc_.serie, doc_.anno, 0, false};
     r.values.insert(u"ritorno"_s, true);
-    close();
+    if (!close()) return;
     if (FormWindow* list = windows.open(u"inv01"_s, r)) list->reload();
 }
 
@@ -488,6 +514,8 @@ void Inv02::cancellaTutto()
     Purchasing::Inventari::EsitoCancellazione e;
     if (!attempt([&] { e = Purchasing::Inventari::cancellaDocumento(*session().dati(), session().clock, doc_); })) return;
     if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
+    changesSaved();
+    creato_ = false;
     doc_.numero = 0;
     tornaAllElenco();
 }

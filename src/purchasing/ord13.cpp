@@ -146,6 +146,7 @@ Ord13::Ord13(Session& session, WindowRegistry& registry) : FormWindow(session, r
     form_->onEnter(quanciw, [this] { salva(Avvio::InvioQuantita); });
     form_->onEnter(ivaw, [this] { salva(Avvio::InvioIva); });
     for (QLineEdit* b : {codarw, desarw, costobw, quanciw, ivaw}) b->installEventFilter(this);
+    watchChanges({codarw, desarw, editorew, autorew, distribw, costobw, sco1w, sco2w, sco3w, smw, costofw, quanciw});
     connect(codarw, &QLineEdit::textEdited, this, [this](const QString& t) { riga_.cod_articolo = t; });
     connect(Command3, &QPushButton::clicked, this, [this] { salva(Avvio::Bottone); });
     connect(Command2, &QPushButton::clicked, this, &Ord13::elimina);
@@ -198,6 +199,7 @@ void Ord13::apri(const RigaDaAprire& riga)
     }
     umw->setText(u"PZ"_s);
     didascalia();
+    changesSaved();
     codarw->setFocus();
 }
 
@@ -348,6 +350,7 @@ void Ord13::salva(Avvio avvio)
         a.quantita_arrivata = e.quantita_arrivata;
         a.editore = riga_.editore;
         lasciaEditore_ = true;
+        changesSaved();
         close();
         if (auto* w = qobject_cast<Ord13a*>(registry().open(u"Ord13a"_s))) w->apri(a);
         return;
@@ -376,6 +379,7 @@ void Ord13::elimina()
         riga_.editore->rigaEliminata(riga_.riga_griglia_sel);
     }
     num_riga_ = 0;
+    changesSaved();
     close();
 }
 

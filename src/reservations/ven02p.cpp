@@ -222,6 +222,7 @@ void Ven02p::load(const OpenRequest& r)
         if (!codArticolo.startsWith(u"  "_s)) caricaTitolo();
     }
     setWindowTitle(u"Righe Prenotazioni Clienti  "_s + s.des_utente.str() + u"  "_s + QString::number(anno_));
+    changesSaved();
     codcliw->setFocus();
 }
 
@@ -315,6 +316,7 @@ void Ven02p::carica()
         return;
     }
     const Saved& saved = result.saved;
+    changesSaved();
     num_documento_ = saved.numero;
     numerw->setText(QString::number(saved.numero));
     refreshOthers(codarw->text().trimmed(), saved.qpreno);
@@ -343,6 +345,7 @@ void Ven02p::elimina()
     else if (num_documento_ != 0)
         mostra_msg(kModificatoAltrove, Msg::Critical);   // deleted meanwhile elsewhere: nothing written
     if (auto* list = qobject_cast<Ven01c*>(registry().find(u"ven01c"_s))) list->rilegge();
+    changesSaved();
     close();
 }
 
@@ -502,8 +505,7 @@ void Ven02p::keyPressEvent(QKeyEvent* event)
     // F12: from the reservation to the sales selection.
     if (event->key() == Qt::Key_F12) {
         WindowRegistry& windows = registry();
-        close();
-        windows.open(u"ven03"_s);
+        if (close()) windows.open(u"ven03"_s);
         return;
     }
     FormWindow::keyPressEvent(event);

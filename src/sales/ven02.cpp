@@ -6,6 +6,7 @@
 #include "db/query.h"
 #include "parties/customer.h"
 #include "session/session.h"
+#include "ui/changewatch.h"
 #include "ui/formkit.h"
 #include "ui/registry.h"
 
@@ -120,6 +121,8 @@ Ven02::Ven02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     for (QWidget* w : std::initializer_list<QWidget*>{numerw, dataw, codcliw, descliw, codsedw, codtraw})
         w->installEventFilter(this);
     connect(DBCombo5, &QComboBox::activated, this, &Ven02::scegliPagamento);
+    testata_ = watchChanges({dataw, codcliw, codsedw, codtraw});
+    riga_ = watchChanges({eanw, codarw, descrw, quanw, Ivaw, umw, prezzow, scow, sco2w, colliw, lottow, Statow, perscow});
     connect(Command6, &QPushButton::clicked, this, &Ven02::elimina);
     collegaStampe();
     connect(immlis, &QPushButton::clicked, this, [this] {
@@ -190,6 +193,7 @@ void Ven02::prepare(const OpenRequest& request)
     }
     setWindowTitle(u"Ordini Clienti  %1  %2"_s.arg(fixedText(session().des_utente.str(), 30)).arg(key_.anno));
     apriLinee();
+    changesSaved();
 }
 
 void Ven02::pagamentoMostrato(const QString& tdsc, const QString& tip_doc)
@@ -272,6 +276,7 @@ bool Ven02::creot()
     key_.numero = r.numero;
     numerw->setText(QString::number(key_.numero));
     nuovo_ = false;
+    testata_->settle();
     return true;
 }
 
@@ -292,6 +297,7 @@ void Ven02::elimina()
 {
     if (mostra_msg(kEliminaDomanda, kYesNoStop, kEliminaTitolo) != Msg::AnswerYes) return;
     if (!attempt([&] { eliminaOrdine(*session().dati(), key_); })) return;
+    changesSaved();
     torna(false);
 }
 
@@ -307,7 +313,7 @@ void Ven02::torna(bool senzaCliente)
         r.values.insert(u"des_cliente"_s, QString());
     }
     WindowRegistry& windows = registry();
-    close();
+    if (!close()) return;
     windows.open(u"ven06"_s, r);
 }
 

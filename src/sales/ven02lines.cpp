@@ -9,6 +9,7 @@
 #include "core/textconv.h"
 #include "session/session.h"
 #include "tables/aliquote.h"
+#include "ui/changewatch.h"
 #include "ui/formkit.h"
 #include "ui/registry.h"
 
@@ -201,6 +202,7 @@ void Ven02::svuotaRiga()
     riga_sel_ = 0;
     Command3->setEnabled(false);
     Command7->setEnabled(false);
+    if (riga_) riga_->settle();
 }
 
 void Ven02::modoTitolo(bool nota)
@@ -352,6 +354,7 @@ void Ven02::cancellaRiga()
     riga_sel_ = 0;
     Command3->setEnabled(false);
     Command7->setEnabled(false);
+    riga_->settle();
     caltot();
 }
 
@@ -373,6 +376,7 @@ void Ven02::scontoOrdine()
     }
     leggiRighe(prima_);
     caltot();
+    riga_->settle();
     codarw->setFocus();
 }
 
@@ -415,7 +419,7 @@ void Ven02::fattura()
                 {u"des_cliente"_s, rightTrimmed(des_cliente_)},
                 {u"cod_pagamento"_s, cod_pagamento_}};
     WindowRegistry& windows = registry();
-    close();
+    if (!close()) return;
     windows.open(u"bol02"_s, r);
 }
 
@@ -448,8 +452,7 @@ bool Ven02::filtroLinee(QObject* watched, QEvent* event)
         if (key == Qt::Key_F4) return true;
         if (key == Qt::Key_F12) {
             WindowRegistry& windows = registry();
-            close();
-            windows.open(u"ven03"_s, OpenRequest{});
+            if (close()) windows.open(u"ven03"_s, OpenRequest{});
             return true;
         }
         if (isEnter(key)) {

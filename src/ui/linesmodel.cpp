@@ -268,5 +268,6 @@ bool LinesModel::setData(const QModelIndex& index, const QVariant& value, int ro
         emit refused(*r);
         return false;
     }
+    emit edited();
     return true;
 }

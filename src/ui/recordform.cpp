@@ -5,6 +5,7 @@
 #include "db/query.h"
 #include "db/schema.h"
 #include "session/session.h"
+#include "ui/changewatch.h"
 #include "ui/entrymanners.h"
 #include "ui/formkit.h"
 #include "ui/formwindow.h"
@@ -122,7 +123,8 @@ RecordField optionField(QAbstractButton* first, QAbstractButton* second, const Q
                                b->setAutoExclusive(exclusive);
                            }
                        },
-                       {}};
+                       {},
+                       second};
 }
 
 RecordField choiceField(QComboBox* box, const QString& column)
@@ -176,12 +178,17 @@ QString textOf(const QWidget* box)
 
 } // namespace
 
-RecordForm::RecordForm(FormWindow* window, const QString& table) : QObject(window), window_(window), table_(table) {}
+RecordForm::RecordForm(FormWindow* window, const QString& table)
+    : QObject(window), window_(window), watch_(new ChangeWatch(window, this)), table_(table)
+{
+}
 
 void RecordForm::add(RecordField field)
 {
     if (auto* line = qobject_cast<QLineEdit*>(field.box)) limitToColumn(line, field.column);
     addBox(field.column, field.box);
+    watch_->watch(field.box);
+    if (field.also) watch_->watch(field.also);
     fields_.append(std::move(field));
 }
 
@@ -196,6 +203,11 @@ void RecordForm::addBox(const QString& column, QWidget* box)
 {
     Place& p = places_[column.toLower()];
     if (!p.box) p.box = box;
+}
+
+void RecordForm::watch(QWidget* box)
+{
+    watch_->watch(box);
 }
 
 void RecordForm::onRefused(const QString& column, std::function<void()> show)
@@ -314,6 +326,7 @@ void RecordForm::show(const QVariantMap& row)
 {
     unmarkAll();
     for (const RecordField& f : fields_) f.show(row.contains(f.column) ? row.value(f.column) : row.value(f.column.toLower()));
+    watch_->settle();
 }
 
 void RecordForm::showValues(const QVariantMap& values)
@@ -334,6 +347,22 @@ void RecordForm::clear()
 {
     unmarkAll();
     for (const RecordField& f : fields_) f.clear();
+    watch_->settle();
+}
+
+bool RecordForm::modified() const
+{
+    return watch_->changed();
+}
+
+void RecordForm::markSaved()
+{
+    watch_->settle();
+}
+
+void RecordForm::setGuarded(bool guarded)
+{
+    watch_->setGuarding(guarded);
 }
 
 std::optional<Refusal> RecordForm::firstFailure() const

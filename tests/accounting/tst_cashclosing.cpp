@@ -445,7 +445,8 @@ private slots:
     }
 
     // On the demo as a clerk goes through the windows' logic: the day's
-    // second invoice (26,00 cash) made, the posting the due-date windows run
+    // second invoice (23,40 cash: the school's last discount, 10 %, on both
+    // titles) made, the posting the due-date windows run
     // before they list, its instalment collected with "Salda" (the ledger
     // hands the journal's entry window what the instalment owes), and the
     // evening's closing. The demo's journal holds the float (+200,00), a
@@ -474,7 +475,7 @@ private slots:
         // The demo's journal rows carry the mark the entry window gives them.
         QCOMPARE(marks(d), (QStringList{u"1 1 E"_s, u"1 2 -"_s, u"2 1 E"_s, u"2 2 -"_s, u"3 1 F"_s, u"3 2 -"_s}));
 
-        // FA/2: a title of 12,00 and one of 14,00 to the school, cash.
+        // FA/2: a title of 12,00 and one of 14,00 to the school at its 10 %, cash.
         invoice(d, year, day, 3, 12, {{"9788804668237", "1"}, {"9788817106405", "1"}});
         Accounting::Posting::Parametri p;
         p.codutente = 1;
@@ -485,56 +486,56 @@ private slots:
         p.gruppo_trasporti = conti->gruppo_trasporti;
         const Accounting::Posting::Esito posted = Accounting::Posting::registra(d, p);
         QVERIFY2(posted.completo(), qPrintable(posted.messaggi.join(u'\n')));
-        // FA/1 (24,00 on terms 2) in two instalments, FA/2 in one.
-        QCOMPARE(owed(d, u"FA/1"_s), (QStringList{u"1 12,00 0,00 No"_s, u"2 12,00 0,00 No"_s}));
-        QCOMPARE(owed(d, u"FA/2"_s), (QStringList{u"1 26,00 0,00 No"_s}));
+        // FA/1 (2 x 12,00 less the school's 10 %: 21,60, on terms 2) in two instalments, FA/2 in one.
+        QCOMPARE(owed(d, u"FA/1"_s), (QStringList{u"1 10,80 0,00 No"_s, u"2 10,80 0,00 No"_s}));
+        QCOMPARE(owed(d, u"FA/2"_s), (QStringList{u"1 23,40 0,00 No"_s}));
         const Currency before = customerBalance(d, 3);
 
         QVERIFY(!salda(d, *conti, day, u"FA/2"_s, 1));
-        QCOMPARE(owed(d, u"FA/2"_s), (QStringList{u"1 26,00 26,00 Si"_s}));
-        QCOMPARE(customerBalance(d, 3), before - eur("26"));
-        // The cash account's rows of the day: in 200,00 + 35,50 + 26,00, out 120,00.
+        QCOMPARE(owed(d, u"FA/2"_s), (QStringList{u"1 23,40 23,40 Si"_s}));
+        QCOMPARE(customerBalance(d, 3), before - eur("23,40"));
+        // The cash account's rows of the day: in 200,00 + 35,50 + 23,40, out 120,00.
         QCOMPARE(cashRows(d, day, cassa), (QStringList{u"1 200,00 0,00"_s, u"2 35,50 0,00"_s, u"3 0,00 120,00"_s,
-                                                        u"4 26,00 0,00"_s}));
+                                                        u"4 23,40 0,00"_s}));
         Loaded l = load(d, 1, day, cassa);
-        const Currency otherDocuments = l.figures.editoria - eur("50");   // the day's notes, posted as documents too
+        const Currency otherDocuments = l.figures.editoria - eur("45");   // the day's notes, posted as documents too
         QCOMPARE(l.figures.fondoi, Currency());
-        QCOMPARE(l.figures.editoria - l.figures.fatture, eur("26"));   // FA/2 paid, FA/1 owed whole
-        QCOMPARE(l.figures.fatture, eur("24") + otherDocuments);
-        QCOMPARE(l.figures.incassi, eur("235,50"));   // the float and the collection; FA/2's 26,00 is in editoria
+        QCOMPARE(l.figures.editoria - l.figures.fatture, eur("23,40"));   // FA/2 paid, FA/1 owed whole
+        QCOMPARE(l.figures.fatture, eur("21,60") + otherDocuments);
+        QCOMPARE(l.figures.incassi, eur("235,50"));   // the float and the collection; FA/2's 23,40 is in editoria
         QCOMPARE(l.figures.pagamenti, eur("120"));
-        l.figures.fondof = eur("141,50");
+        l.figures.fondof = eur("138,90");
         Totals t = Accounting::CashClosing::totals(l.figures);
         QCOMPARE(t.gtg, l.figures.editoria);
-        QCOMPARE(t.saldocassa, eur("141,50"));   // CASSA CONTANTI
+        QCOMPARE(t.saldocassa, eur("138,90"));   // CASSA CONTANTI
         QCOMPARE(t.differenza, Currency());
 
         // FA/1: 10,00 typed with its Nr.Partita, then "Salda" of what its
         // instalments still owe, and a supplier paid 20,00 in cash.
         QVERIFY(!save(d, day, "10", u"12/30/1"_s, u"12/10/3"_s, u"E"_s, u"FA/1"_s, qint16(year)));
-        QCOMPARE(owed(d, u"FA/1"_s), (QStringList{u"1 12,00 10,00 No"_s, u"2 12,00 0,00 No"_s}));
+        QCOMPARE(owed(d, u"FA/1"_s), (QStringList{u"1 10,80 10,00 No"_s, u"2 10,80 0,00 No"_s}));
         QVERIFY(!salda(d, *conti, day, u"FA/1"_s, 1));
         QVERIFY(!salda(d, *conti, day, u"FA/1"_s, 2));
-        QCOMPARE(owed(d, u"FA/1"_s), (QStringList{u"1 12,00 12,00 Si"_s, u"2 12,00 12,00 Si"_s}));
-        QCOMPARE(customerBalance(d, 3), before - eur("50"));
+        QCOMPARE(owed(d, u"FA/1"_s), (QStringList{u"1 10,80 10,80 Si"_s, u"2 10,80 10,80 Si"_s}));
+        QCOMPARE(customerBalance(d, 3), before - eur("45"));
         QVERIFY(!save(d, day, "20", u"40/10/1"_s, u"12/30/1"_s, u"F"_s));
         l = load(d, 1, day, cassa);
-        QCOMPARE(l.figures.editoria - l.figures.fatture, eur("50"));
+        QCOMPARE(l.figures.editoria - l.figures.fatture, eur("45"));
         QCOMPARE(l.figures.fatture, otherDocuments);
-        QCOMPARE(l.figures.incassi, eur("235,50"));   // 10,00 + 2,00 + 12,00 stay in editoria
+        QCOMPARE(l.figures.incassi, eur("235,50"));   // 10,00 + 0,80 + 10,80 stay in editoria
         QCOMPARE(l.figures.pagamenti, eur("140"));
         l.figures.data = day;
-        l.figures.fondof = eur("140");
+        l.figures.fondof = eur("135");
         l.figures.versamento = eur("5");
         t = Accounting::CashClosing::totals(l.figures);
-        QCOMPARE(t.saldocassa, eur("145,50"));   // 141,50 + 24,00 - 20,00
+        QCOMPARE(t.saldocassa, eur("140,50"));   // 138,90 + 21,60 - 20,00
         QCOMPARE(t.differenza, eur("0,50"));
         // Registered, the closing stores the same figures and its rows change nothing.
         Accounts a = accounts();
         QVERIFY(registerClosing(d, 1, l.figures, a).ok());
         const auto s = stored(d, 1, day);
         QVERIFY(s);
-        QCOMPARE(s->totals.saldocassa, eur("145,50"));
+        QCOMPARE(s->totals.saldocassa, eur("140,50"));
         QCOMPARE(s->totals.differenza, eur("0,50"));
         QCOMPARE(load(d, 1, day, cassa).figures.incassi, eur("235,50"));
         QCOMPARE(load(d, 1, day, cassa).figures.pagamenti, eur("140"));

@@ -672,7 +672,7 @@ void TestPosting::demoNoteInvoicedIsOwedOnce()
                                           {{u"n"_s, numpa.leftJustified(12)}}));
     };
     QCOMPARE(owes(u"FA/2"_s), eur("49"));
-    QCOMPARE(owes(u"FA/3"_s), eur("26"));
+    QCOMPARE(owes(u"FA/3"_s), eur("23,40"));   // 12,00 + 14,00 less the school's 10 %
     // The school owes its three invoices, each once.
     const Currency invoices =
         currencyFromVariant(scalar(d, u"SELECT SUM(totale) FROM fatte WHERE cliente = 3 AND anno = :a"_s, {{u"a"_s, year}}));

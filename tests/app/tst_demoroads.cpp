@@ -177,6 +177,10 @@ private slots:
                                   "AND codtipdoc = 'B1' AND cliente = 3"_s)
                                 .toInt();
         QVERIFY(nota > 0);
+        // The school's 10 % on each title line, as the editor gives a line typed for it, and on its open invoice.
+        QCOMPARE(value(u"SELECT COUNT(*) FROM bolmo WHERE bnumer = :n AND codtipdoc = 'B1' AND tipmov = 'AR' "
+                       "AND sconto = 10"_s, {{u"n"_s, nota}}).toInt(), 2);
+        QCOMPARE(value(u"SELECT sconto FROM fatmo WHERE bnumer = 1 AND codtipdoc = 'FA'"_s).toDouble(), 10.0);
         // The invoice window's customer checks: address, VAT number, town, postcode.
         const std::optional<Refusal> cliente = Documents::FatturaCreazione::controllaCliente(db(), 3);
         QVERIFY2(!cliente, qPrintable(cliente ? cliente->message : QString()));
@@ -199,9 +203,10 @@ private slots:
         QCOMPARE(fattura.numero, 2);   // the demo's open invoice is 1
         const QVariantMap chiave{{u"n"_s, fattura.numero}};
         // One of the two "Promessi sposi" the note delivered (1 x 12,00) and
-        // the "Nome della rosa" (1 x 14,00); VAT paid by the publisher: 26,00.
+        // the "Nome della rosa" (1 x 14,00), each less the school's 10 %
+        // (10,80 + 12,60); VAT paid by the publisher: 23,40.
         QCOMPARE(money(u"SELECT totale FROM fatte WHERE anno = 2026 AND codtipdoc = 'FA' AND numero = :n"_s, chiave),
-                 eur("26"));
+                 eur("23,40"));
         // The note moved the stock: the invoice does not move it again.
         QCOMPARE(stock(kPromessi), promessi);
         QCOMPARE(stock(kRosa), rosa);
@@ -219,7 +224,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
         QVERIFY(text.contains("<IdCodice>80074550379</IdCodice>"));
-        QVERIFY(text.contains("<ImportoTotaleDocumento>26.00</ImportoTotaleDocumento>"));
+        QVERIFY(text.contains("<ImportoTotaleDocumento>23.40</ImportoTotaleDocumento>"));
         QCOMPARE(Exchange::validaFatturaXml(text), QString());
 
         // The posting of receivables, as opening the customer due dates runs it.
@@ -236,7 +241,7 @@ private slots:
         const Accounting::Posting::Esito posted = Accounting::Posting::registra(db(), p);
         QVERIFY2(posted.completo(), qPrintable(posted.messaggi.join(u'\n')));
         // Cash terms: the invoice falls due whole, on its date.
-        QCOMPARE(money(u"SELECT SUM(importo) FROM scadenze WHERE tipmov = 'C' AND TRIM(numpa) = 'FA/2'"_s), eur("26"));
+        QCOMPARE(money(u"SELECT SUM(importo) FROM scadenze WHERE tipmov = 'C' AND TRIM(numpa) = 'FA/2'"_s), eur("23,40"));
         QCOMPARE(value(u"SELECT fl1ts FROM fatte WHERE anno = 2026 AND codtipdoc = 'FA' AND numero = 2"_s).toString(),
                  u"T"_s);
     }

@@ -16,6 +16,7 @@
 #include "windowfixture.h"
 
 #include <QRegularExpression>
+#include <QWindow>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -308,6 +309,9 @@ private slots:
         QCOMPARE(a->copie_da_assegnare(), 5);
         Ord13c* c = pick(a, 1);
         QVERIFY(c);
+        // The confirmation stands in front of the list it answers, whatever a click there does.
+        QVERIFY(c->windowHandle() && a->windowHandle());
+        QCOMPARE(c->windowHandle()->transientParent(), a->windowHandle());
         QCOMPARE(c->quanciw->text(), u"3"_s);
         QCOMPARE(c->Label1->text(), u"I PROMESSI SPOSI"_s);
         c->Command2->click();

@@ -36,7 +36,9 @@ QString readPassword(const QString& prompt)
         silent.c_lflag &= ~tcflag_t(ECHO);
         tcsetattr(STDIN_FILENO, TCSANOW, &silent);
     }
-    QTextStream in(stdin);
+    // One stream for every answer: a stream of its own would read ahead the
+    // next answers of a pipe and leave them to nobody.
+    static QTextStream in(stdin);
     const QString line = in.readLine();
     if (tty) {
         tcsetattr(STDIN_FILENO, TCSANOW, &old);
@@ -78,7 +80,10 @@ int usage()
            "  add-company CODICE NOME [INDIRIZZO]   aggiunge una società e crea il suo archivio\n"
            "                                        (file SQLite o indirizzo postgresql:// senza password:\n"
            "                                        la password è chiesta da standard input)\n"
-           "  demo                                  crea l'installazione dimostrativa (password da standard input)\n"
+           "  demo [--company INDIRIZZO]            crea l'installazione dimostrativa (password da standard input);\n"
+           "                                        con --company la sua società è nel database PostgreSQL indicato\n"
+           "                                        (postgresql:// senza password: la password è chiesta dopo\n"
+           "                                        quella dell'operatore)\n"
            "  export-key                            scrive la chiave delle password esterne (per un'altra postazione)\n"
            "  import-key                            installa la chiave letta da standard input\n"
            "La cartella base è QUILLMAR_HOME o ~/quillmar, se --base non la indica.\n";
@@ -132,13 +137,21 @@ int run(const QStringList& args)
         out << "Società " << code << " creata: " << Database::shownAddress(*address) << Qt::endl;
         return 0;
     }
-    if (cmd == u"demo" && a.isEmpty()) {
+    if (cmd == u"demo" && (a.isEmpty() || (a.size() == 2 && a[0] == u"--company"))) {
+        if (a.size() == 2 && !Database::isPostgresAddress(a[1])) {
+            err << "--company vuole un indirizzo postgresql://utente@host:porta/database" << Qt::endl;
+            return 2;
+        }
         const QString password = readPassword(QStringLiteral("Password dell'operatore MASTER: "));
         if (password.isEmpty()) {
             err << "La password non può essere vuota." << Qt::endl;
             return 1;
         }
-        App::createDemo(paths, password, QDate::currentDate().year());
+        std::optional<QString> address = QString();
+        if (a.size() == 2) address = databaseAddress(a[1]);
+        if (!address) return 1;
+        App::createDemo(paths, password, QDate::currentDate().year(), *address);
+        if (!address->isEmpty()) out << "Società 1 creata: " << Database::shownAddress(*address) << Qt::endl;
         out << "Installazione dimostrativa pronta in " << paths.base() << Qt::endl;
         return 0;
     }
@@ -152,7 +165,7 @@ int run(const QStringList& args)
         return 0;
     }
     if (cmd == u"import-key" && a.isEmpty()) {
-        SecretBox::importKey(paths, QTextStream(stdin).readLine());
+        SecretBox::importKey(paths, readPassword(QStringLiteral("Chiave: ")));
         out << "Chiave installata in " << SecretBox::keyFile(paths) << Qt::endl;
         return 0;
     }
