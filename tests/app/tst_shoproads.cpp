@@ -192,31 +192,32 @@ private slots:
 
         // The school's note B1/1: 2 I PROMESSI SPOSI of which 1 to invoice
         // now, 1 IL NOME DELLA ROSA, a text row of 1; all at the publisher's
-        // art. 74 code (no VAT). Copies 2 + 1 + 1 = 4, to invoice 2: 12,00 +
-        // 14,00 = 26,00.
+        // art. 74 code (no VAT), with the school's 10 %. Copies 2 + 1 + 1 =
+        // 4, to invoice 2: 12,00 + 14,00 = 26,00, less 1,20 + 1,40 = 2,60:
+        // 10,80 + 12,60 = 23,40.
         OpenRequest r;
         r.documento = RifDocumento{u"DDTVEN"_s, u"B1"_s, 2026, 1, false};
         auto* nota = qobject_cast<Bol04*>(registry_->open(u"bol04"_s, r));
         QVERIFY(nota);
         QCOMPARE((QStringList{nota->quantiw->text(), nota->qfatw->text(), nota->imporw->text(), nota->totscw->text(),
                               nota->impnew->text()}),
-                 (QStringList{u"4"_s, u"2"_s, u"26,00"_s, u"0,00"_s, u"26,00"_s}));
+                 (QStringList{u"4"_s, u"2"_s, u"26,00"_s, u"2,60"_s, u"23,40"_s}));
 
         // "Fattura": invoice 2 (the demo's open invoice is 1), cash as the
-        // customer pays, no charge, no stamp duty (26,00 is under 77,47).
+        // customer pays, no charge, no stamp duty (23,40 is under 77,47).
         nota->Command1->click();
         auto* inv = found<Bol02a>("bol02a");
         QVERIFY(inv);
         QCOMPARE((QStringList{inv->numerow->text(), inv->totimpw->text(), inv->totivaw->text(), inv->spesew->text(),
                               inv->totalew->text(), inv->DBCombo5->currentText()}),
-                 (QStringList{u"2"_s, u"26,00"_s, u"0,00"_s, u"0,00"_s, u"26,00"_s, u"Contanti"_s}));
+                 (QStringList{u"2"_s, u"23,40"_s, u"0,00"_s, u"0,00"_s, u"23,40"_s, u"Contanti"_s}));
         inv->Command2->click();
         Query h = run(db(), u"SELECT totimp, totiva, totale, bolli, fl1ts FROM fatte WHERE anno = 2026 "
                             "AND codtipdoc = 'FA' AND numero = 2"_s);
         QVERIFY(h.next());
-        QCOMPARE(h.currency(u"totimp"_s).format(u"0.00"), u"26,00"_s);
+        QCOMPARE(h.currency(u"totimp"_s).format(u"0.00"), u"23,40"_s);
         QCOMPARE(h.currency(u"totiva"_s).format(u"0.00"), u"0,00"_s);
-        QCOMPARE(h.currency(u"totale"_s).format(u"0.00"), u"26,00"_s);
+        QCOMPARE(h.currency(u"totale"_s).format(u"0.00"), u"23,40"_s);
         QCOMPARE(h.currency(u"bolli"_s).format(u"0.00"), u"0,00"_s);
         h.raw().finish();
         QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo WHERE bannoc = 2026 AND bnumer = 2 AND codtipdoc = 'FA'"_s).toInt(), 2);
@@ -240,13 +241,16 @@ private slots:
         const QString xml = QString::fromUtf8(file.readAll()).remove(u'\r').remove(u'\n');
         QCOMPARE(Exchange::validaFatturaXml(xml.toUtf8()), QString());
         // The invoice of goods that travelled with note 1 of 15/06: TD24,
-        // the note naming both lines; 26,00 not subject (N2.2), no stamp duty.
+        // the note naming both lines; 23,40 not subject (N2.2), no stamp duty.
         for (const QString& part :
-             {u"<TipoDocumento>TD24</TipoDocumento>"_s, u"<ImportoTotaleDocumento>26.00</ImportoTotaleDocumento>"_s,
+             {u"<TipoDocumento>TD24</TipoDocumento>"_s, u"<ImportoTotaleDocumento>23.40</ImportoTotaleDocumento>"_s,
               u"<DatiDDT><NumeroDDT>1</NumeroDDT><DataDDT>2026-06-15</DataDDT><RiferimentoNumeroLinea>1"
               "</RiferimentoNumeroLinea><RiferimentoNumeroLinea>2</RiferimentoNumeroLinea></DatiDDT>"_s,
-              u"<PrezzoTotale>12.00</PrezzoTotale>"_s, u"<PrezzoTotale>14.00</PrezzoTotale>"_s,
-              u"<Natura>N2.2</Natura><ImponibileImporto>26.00</ImponibileImporto><Imposta>0.00</Imposta>"_s})
+              u"<PrezzoUnitario>12.00</PrezzoUnitario><ScontoMaggiorazione><Tipo>SC</Tipo><Percentuale>10.00"
+              "</Percentuale></ScontoMaggiorazione><PrezzoTotale>10.80</PrezzoTotale>"_s,
+              u"<PrezzoUnitario>14.00</PrezzoUnitario><ScontoMaggiorazione><Tipo>SC</Tipo><Percentuale>10.00"
+              "</Percentuale></ScontoMaggiorazione><PrezzoTotale>12.60</PrezzoTotale>"_s,
+              u"<Natura>N2.2</Natura><ImponibileImporto>23.40</ImponibileImporto><Imposta>0.00</Imposta>"_s})
             QVERIFY2(xml.contains(part), qPrintable(part));
         QVERIFY(!xml.contains(u"DatiBollo"_s));
         QCOMPARE(value(u"SELECT gxml FROM fatte WHERE anno = 2026 AND codtipdoc = 'FA' AND numero = 2"_s).toString(), u"S"_s);
@@ -254,13 +258,15 @@ private slots:
         print->Command1->click();
         QVERIFY(!isOpen(u"prt10"_s));
         const QString page = printed(u"Fatture salvate"_s);
-        for (const QString& part : {u"I PROMESSI SPOSI PZ 1,00 12,000 12,00 51"_s, u"IL NOME DELLA ROSA PZ 1,00 14,000 14,00 51"_s,
-                                    u"51 Art.74 c.1 lett.c 26,00 0,00 26,00"_s, u"NETTO A PAGARE 26,00"_s})
+        // The discount column prints only with "Stampa sconto" ticked, which the window leaves unticked.
+        for (const QString& part : {u"I PROMESSI SPOSI PZ 1,00 12,000 10,80 51"_s, u"IL NOME DELLA ROSA PZ 1,00 14,000 12,60 51"_s,
+                                    u"51 Art.74 c.1 lett.c 23,40 0,00 23,40"_s, u"NETTO A PAGARE 23,40"_s})
             QVERIFY2(page.contains(part), qPrintable(part + u" / "_s + page));
 
         // "Saldaconto Clienti": the posting run, then the ledger of what is
-        // unpaid. Invoice 2 in cash, due today: 26,00; the demo's invoice 1
-        // (24,00 on terms 2, RI.BA. 30/60 end of month): 12,00 + 12,00.
+        // unpaid. Invoice 2 in cash, due today: 23,40; the demo's invoice 1
+        // (2 x 12,00 less the school's 10 %: 21,60 on terms 2, RI.BA. 30/60
+        // end of month): 10,80 + 10,80.
         msgs_.shown.clear();
         auto* sel = qobject_cast<Sca06*>(registry_->open(u"sca06"_s));
         QVERIFY(sel);
@@ -268,15 +274,15 @@ private slots:
         QVERIFY2(msgs_.shown.isEmpty(), qPrintable(prompts().join(u'\n')));
         auto* ledger = found<Sca07>("sca07");
         QVERIFY(ledger);
-        QCOMPARE(instalments(u"FA/2"_s), QStringList{u"1 26,00 0,00 No 15/06/2026"_s});
-        QCOMPARE(instalments(u"FA/1"_s), (QStringList{u"1 12,00 0,00 No 31/07/2026"_s, u"2 12,00 0,00 No 31/08/2026"_s}));
-        QCOMPARE(ledgerRows(ledger), (QStringList{u"FA/2 26,00 26,00"_s, u"FA/1 12,00 12,00"_s, u"FA/1 12,00 12,00"_s}));
+        QCOMPARE(instalments(u"FA/2"_s), QStringList{u"1 23,40 0,00 No 15/06/2026"_s});
+        QCOMPARE(instalments(u"FA/1"_s), (QStringList{u"1 10,80 0,00 No 31/07/2026"_s, u"2 10,80 0,00 No 31/08/2026"_s}));
+        QCOMPARE(ledgerRows(ledger), (QStringList{u"FA/2 23,40 23,40"_s, u"FA/1 10,80 10,80"_s, u"FA/1 10,80 10,80"_s}));
         // Settled, due, to fall due, to settle.
         QCOMPARE((QStringList{ledger->totsal->text(), ledger->totsca->text(), ledger->totasc->text(), ledger->totaw->text()}),
-                 (QStringList{u"0,00"_s, u"26,00"_s, u"24,00"_s, u"50,00"_s}));
+                 (QStringList{u"0,00"_s, u"23,40"_s, u"21,60"_s, u"45,00"_s}));
         QCOMPARE(value(u"SELECT fl1ts FROM fatte WHERE anno = 2026 AND codtipdoc = 'FA' AND numero = 2"_s).toString(), u"T"_s);
 
-        // "Salda" on invoice 2: cash to the school's account, 26,00.
+        // "Salda" on invoice 2: cash to the school's account, 23,40.
         int row = -1;
         for (int i = 0; i < ledger->rowCount(); ++i)
             if (ledger->cell(i, u"NrDoc"_s).toString().trimmed() == u"FA/2") row = i;
@@ -288,20 +294,20 @@ private slots:
                                   + u'/' + entry->sodw->text(), entry->desdw->text(),
                               entry->graw->text() + u'/' + entry->coaw->text() + u'/' + entry->soaw->text(),
                               entry->desaw->text()}),
-                 (QStringList{u"26,00"_s, u"FA/2"_s, u"12/30/1"_s, u"CASSA CONTANTI"_s, u"12/10/3"_s,
+                 (QStringList{u"23,40"_s, u"FA/2"_s, u"12/30/1"_s, u"CASSA CONTANTI"_s, u"12/10/3"_s,
                               u"LICEO CLASSICO GALVANI"_s}));
         msgs_.shown.clear();
         entry->Command5->click();
         QVERIFY2(msgs_.shown.isEmpty(), qPrintable(prompts().join(u'\n')));
         QCOMPARE((QStringList{entry->totdaw->text(), entry->totavw->text(), entry->diffew->text()}),
-                 (QStringList{u"26,00"_s, u"26,00"_s, u"0,00"_s}));
+                 (QStringList{u"23,40"_s, u"23,40"_s, u"0,00"_s}));
         entry->Command2->click();
-        QCOMPARE(instalments(u"FA/2"_s), QStringList{u"1 26,00 26,00 Si 15/06/2026"_s});
-        QCOMPARE(ledgerRows(ledger), (QStringList{u"FA/1 12,00 12,00"_s, u"FA/1 12,00 12,00"_s}));
+        QCOMPARE(instalments(u"FA/2"_s), QStringList{u"1 23,40 23,40 Si 15/06/2026"_s});
+        QCOMPARE(ledgerRows(ledger), (QStringList{u"FA/1 10,80 10,80"_s, u"FA/1 10,80 10,80"_s}));
         QCOMPARE((QStringList{ledger->totsal->text(), ledger->totsca->text(), ledger->totasc->text(), ledger->totaw->text()}),
-                 (QStringList{u"0,00"_s, u"0,00"_s, u"24,00"_s, u"24,00"_s}));
+                 (QStringList{u"0,00"_s, u"0,00"_s, u"21,60"_s, u"21,60"_s}));
         // The journal: every row of the day on an account of the chart; the
-        // school's account credited with the counter's 35,50 and today's 26,00.
+        // school's account credited with the counter's 35,50 and today's 23,40.
         QCOMPARE(value(u"SELECT COUNT(*) FROM pnota p WHERE NOT EXISTS (SELECT 1 FROM pconti c WHERE c.codutente = "
                        "p.codutente AND c.gruppo = p.gruppo AND c.conto = p.conto AND c.sottoco = p.sottoco "
                        "AND c.stato = 'S')"_s)
@@ -310,7 +316,7 @@ private slots:
         QCOMPARE(currencyFromVariant(value(u"SELECT SUM(importoa) - SUM(importod) FROM pnota WHERE gruppo = 12 "
                                            "AND conto = 10 AND sottoco = 3"_s))
                      .format(u"0.00"),
-                 u"61,50"_s);
+                 u"58,90"_s);
         // The distributor's account carries the payment only: the float is the float account's.
         QCOMPARE(currencyFromVariant(value(u"SELECT SUM(importod) - SUM(importoa) FROM pnota WHERE gruppo = 40 "
                                            "AND conto = 10 AND sottoco = 1"_s))
@@ -318,17 +324,17 @@ private slots:
                  u"120,00"_s);
 
         // "Chiusura Cassa": no closing before, so no opening float; the
-        // day's documents 24,00 + 26,00, of which invoice 1's 24,00 unpaid;
+        // day's documents 21,60 + 23,40, of which invoice 1's 21,60 unpaid;
         // the journal's float 200,00 and counter collection 35,50 in, the
-        // supplier's 120,00 out. The drawer: 200,00 + 35,50 + 26,00 -
-        // 120,00 = 141,50.
+        // supplier's 120,00 out. The drawer: 200,00 + 35,50 + 23,40 -
+        // 120,00 = 138,90.
         msgs_.shown.clear();
         auto* cassa = qobject_cast<Sca09*>(registry_->open(u"sca09"_s));
         QVERIFY(cassa);
         QCOMPARE((QStringList{cassa->impselw->text(), cassa->editw->text(), cassa->GTGW->text(), cassa->edituw->text(),
                               cassa->Inc_varCw->text(), cassa->pagacw->text(), cassa->importow->text()}),
-                 (QStringList{u"0,00"_s, u"50,00"_s, u"50,00"_s, u"24,00"_s, u"235,50"_s, u"120,00"_s, u"141,50"_s}));
-        enter(cassa->arrotaw, u"141,50"_s);
+                 (QStringList{u"0,00"_s, u"45,00"_s, u"45,00"_s, u"21,60"_s, u"235,50"_s, u"120,00"_s, u"138,90"_s}));
+        enter(cassa->arrotaw, u"138,90"_s);
         QCOMPARE(cassa->diffew->text(), u"0,00"_s);
         msgs_.answers = {Msg::AnswerYes, Msg::AnswerOk, Msg::AnswerYes};
         cassa->Command4->click();
@@ -341,13 +347,13 @@ private slots:
                               c.currency(u"incassi"_s).format(u"0.00"), c.currency(u"pagamenti"_s).format(u"0.00"),
                               c.currency(u"saldocassa"_s).format(u"0.00"), c.currency(u"differenza"_s).format(u"0.00"),
                               c.text(u"registra"_s)}),
-                 (QStringList{u"50,00"_s, u"24,00"_s, u"235,50"_s, u"120,00"_s, u"141,50"_s, u"0,00"_s, u"S"_s}));
+                 (QStringList{u"45,00"_s, u"21,60"_s, u"235,50"_s, u"120,00"_s, u"138,90"_s, u"0,00"_s, u"S"_s}));
         c.raw().finish();
 
         // The day's cash journal the closing offers to print: in 200,00 +
-        // 35,50 + 26,00 (the collection) + 50,00 (the day's documents), out
-        // 120,00 + the documents' instalments 12,00 + 12,00 + 26,00; invoice
-        // 2's 26,00 came in once, as its collection: the drawer again.
+        // 35,50 + 23,40 (the collection) + 45,00 (the day's documents), out
+        // 120,00 + the documents' instalments 10,80 + 10,80 + 23,40; invoice
+        // 2's 23,40 came in once, as its collection: the drawer again.
         auto* giornale = found<FormWindow>("prt09a");
         QVERIFY(giornale);
         auto* printers = giornale->findChild<QComboBox*>(u"DBCombo1"_s);
@@ -357,7 +363,7 @@ private slots:
         giornale->findChild<QPushButton*>(u"Command1"_s)->click();
         const QString journal = printed(u"Stampa salvata"_s);
         for (const QString& part :
-             {u"ENTRATE = 311,50"_s, u"USCITE = 170,00"_s, u"Saldo Cassa Finale = 141,50"_s})
+             {u"ENTRATE = 303,90"_s, u"USCITE = 165,00"_s, u"Saldo Cassa Finale = 138,90"_s})
             QVERIFY2(journal.contains(part), qPrintable(part + u" / "_s + journal));
     }
 
