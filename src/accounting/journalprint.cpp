@@ -154,9 +154,17 @@ Cassa righeCassa(Database& db, qint16 company, QDate day)
     for (Riga& r : c.righe)
         if (r.causale == 5 || r.causale == 10) std::swap(r.importod, r.importoa);
     c.registrazioni = int(c.righe.size());
-    Query s(db, u"SELECT datadocumento, codclifor, ragsoc, numdocumento, importo, impsal, tipodoc FROM scadenze "
-                "WHERE codutente = :c AND datadocumento = :d AND tipmov = 'C' ORDER BY codscadenza"_s);
-    s.bind(u"c"_s, company).bind(u"d"_s, day).exec();
+    // What a registration of the day settled on an instalment is printed as
+    // that registration's line already: the instalment's income is only the
+    // rest of what it has settled, so the balance counts each collection once,
+    // as the cash closing does.
+    Query s(db, u"SELECT z.datadocumento, z.codclifor, z.ragsoc, z.numdocumento, z.importo, z.impsal, z.tipodoc, "
+                "(SELECT CAST(SUM(p.importoa) AS BIGINT) FROM pnota p WHERE p.codutente = z.codutente "
+                "AND p.datare = :d2 AND p.tipoiva = ' ' AND p.codscadenza = z.codscadenza AND p.nrata = z.nrata "
+                "AND p.codscadenza <> 0 AND p.annopa <> 0) AS oggi "
+                "FROM scadenze z WHERE z.codutente = :c AND z.datadocumento = :d AND z.tipmov = 'C' "
+                "ORDER BY z.codscadenza"_s);
+    s.bind(u"c"_s, company).bind(u"d"_s, day).bind(u"d2"_s, day).exec();
     while (s.next()) {
         Riga r;
         r.datare = s.date(u"datadocumento"_s);
@@ -169,7 +177,8 @@ Cassa righeCassa(Database& db, qint16 company, QDate day)
         r.numdocumento = s.text(u"numdocumento"_s).trimmed();
         r.datadocumento = r.datare;
         r.importoa = s.currency(u"importo"_s);
-        r.importod = s.currency(u"impsal"_s);
+        const Currency settled = s.currency(u"impsal"_s) - s.currency(u"oggi"_s);
+        r.importod = settled > Currency() ? settled : Currency();
         r.causale = s.text(u"tipodoc"_s).startsWith(u"DDTVEN"_s) ? 51 : 1;
         c.righe.append(r);
     }

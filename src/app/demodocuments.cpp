@@ -252,7 +252,10 @@ void demoSupplierPriceList(Database& db)
 void demoOrderFills(Database& db, qint16 year, QDate today)
 {
     run(db, QStringLiteral("UPDATE articoli SET qtario = 4, qtatre = 1 WHERE codart = '9788804668237'"));
-    run(db, QStringLiteral("UPDATE articoli SET qtario = 2 WHERE codart = '9788817106405'"));
+    // The reservation below waits for a copy: the title counts it reserved,
+    // as saving it in the reservation window does.
+    run(db, QStringLiteral("UPDATE articoli SET qtario = 2, qpreno = COALESCE(qpreno, 0) + 1 "
+                           "WHERE codart = '9788817106405'"));
     insertRow(db, QStringLiteral("prenotazioni"),
               {{QStringLiteral("codute"), 1}, {QStringLiteral("bannoc"), year}, {QStringLiteral("bnumer"), 2},
                {QStringLiteral("bns"), 1}, {QStringLiteral("bdator"), today},
@@ -530,8 +533,10 @@ void demoJournal(Database& db, QDate today)
         qint64 cents;
         Side dare, avere;
     };
-    const Demo regs[] = {{11, 20000, {12, 30, 1, "FONDO CASSA"}, {40, 10, 1, "APERTURA"}},
-                         {12, 3550, {12, 30, 1, "INCASSO BANCO"}, {10, 10, 3, "LICEO CLASSICO GALVANI"}},
+    // The float comes from the float's own account, the school's collection
+    // goes to the school's sub-account: each side on an account of the chart.
+    const Demo regs[] = {{11, 20000, {12, 30, 1, "FONDO CASSA"}, {12, 30, 8, "APERTURA"}},
+                         {12, 3550, {12, 30, 1, "INCASSO BANCO"}, {12, 10, 3, "LICEO CLASSICO GALVANI"}},
                          {5, 12000, {40, 10, 1, "PAGAMENTO FORNITORE"}, {12, 30, 1, "PAGAMENTO FORNITORE"}}};
     int numero = 0;
     for (const Demo& d : regs) {

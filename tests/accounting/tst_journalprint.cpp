@@ -142,6 +142,7 @@ private slots:
     void selectionSeparatorsAndBreaks();
     void selectionTotalsNeverPassTheFoot();
     void cashLinesGathered();
+    void cashCollectionOfTheDayCountedOnce();
     void cashPrint();
     void cashTotalsNeverPassTheFoot();
     void printWindowsCopies_data();
@@ -496,6 +497,37 @@ void TestJournalPrint::cashLinesGathered()
     const QList<Drawn> d = cassa(c.righe, rec);
     QVERIFY(texts(d, u"SOCIETA 2"_s).isEmpty());
     QCOMPARE(texts(d, u"ROSSI MARIO"_s).size(), 1);
+}
+
+// An invoice of the day collected the same day by a journal entry: the
+// entry's line is the income, the instalment's line takes nothing in again,
+// so the balance is the drawer's. What an instalment settled otherwise (no
+// entry of the day names it) still counts as income on its line.
+void TestJournalPrint::cashCollectionOfTheDayCountedOnce()
+{
+    if (!startPrint()) QSKIP(qPrintable(skipReason()));
+    journalRow(kToday, 1, 1, 12, 30, 1, {{u"importod"_s, 2000000}, {u"descrizione"_s, u"FONDO"_s}, {u"causale"_s, 11}});
+    journalRow(kToday, 1, 2, 12, 30, 8, {{u"importoa"_s, 2000000}, {u"da"_s, u"A"_s}, {u"causale"_s, 11}});
+    // "Salda" of FA/2: the cash debited, the customer credited on the instalment.
+    journalRow(kToday, 2, 1, 12, 30, 1, {{u"importod"_s, 260000}, {u"descrizione"_s, u"CASSA"_s}, {u"causale"_s, 12}});
+    journalRow(kToday, 2, 2, 12, 10, 3,
+               {{u"importoa"_s, 260000}, {u"da"_s, u"A"_s}, {u"causale"_s, 12}, {u"codscadenza"_s, 6}, {u"nrata"_s, 1},
+                {u"annopa"_s, 2026}, {u"numpa"_s, u"FA/2"_s}});
+    instalment(6, 3, u"FA/2"_s, 2026, 1, 2600, 2600, 2600);
+    instalment(7, 3, u"FA/3"_s, 2026, 1, 3000, 3000, 1000);
+    for (int code : {6, 7})
+        run(db(), u"UPDATE scadenze SET datadocumento = :d, tipodoc = 'FATTIMM' WHERE codscadenza = :k"_s,
+            {{u"d"_s, kToday}, {u"k"_s, code}});
+    const Accounting::JournalPrint::Cassa c = Accounting::JournalPrint::righeCassa(db(), 1, kToday);
+    QCOMPARE(c.righe.size(), 4);
+    QCOMPARE(c.righe.at(1).importod, eur(26));
+    QCOMPARE(c.righe.at(2).importoa, eur(26));
+    QVERIFY(c.righe.at(2).importod.isZero());
+    QCOMPARE(c.righe.at(3).importod, eur(10));
+    // 200,00 + 26,00 + 10,00 in, 26,00 + 30,00 out.
+    RecordingDevice rec;
+    const QList<Drawn> d = cassa(c.righe, rec);
+    QCOMPARE(firstOf(d, u"Saldo Cassa Finale = "_s).text, u"Saldo Cassa Finale = "_s + u"180,00"_s.rightJustified(14));
 }
 
 void TestJournalPrint::cashPrint()

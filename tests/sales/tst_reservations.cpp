@@ -63,6 +63,7 @@ private slots:
     void twoWorkstationsConfirmOneReservation();
     void twoWorkstationsTakeOverOnce_data();
     void twoWorkstationsTakeOverOnce();
+    void twoTillsScanTheReservedTitle();
     void takenOverWhileItsCopiesChange_data();
     void takenOverWhileItsCopiesChange();
     void quantityChange_data();
@@ -694,6 +695,38 @@ void TestReservations::twoWorkstationsTakeOverOnce()
     QCOMPARE(int(took[0]) + int(took[1]), 1);
     QCOMPARE(figures(), once);
     QCOMPARE(stateOf(db, 12).left(1), u"V"_s);
+}
+
+// The customer's reserved title scanned at two tills at once (its stock row
+// held until both wait): each till sells a copy, one of them sells the
+// reservation with its deposit, the other a plain copy; the deposit comes
+// off once and the reserved copies go down once.
+void TestReservations::twoTillsScanTheReservedTitle()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    Database& db = inst_->db();
+    reserve(db, {.numero = 12, .colli = 1, .acconto = "5"});
+    run(db, u"UPDATE articoli SET qpreno = 1 WHERE codart = :c"_s, {{u"c"_s, kUno}});
+    const ClienteVendita rossi = customer(2);
+    EsitoRiga scans[2];
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM articoli WHERE codart = '9788800000020' FOR UPDATE"_s,
+                                   [&](Database& own, int which) {
+                                       RichiestaRiga r;
+                                       r.tabelle = kDay;
+                                       r.chiave = key(0);
+                                       r.testata.dataor = kToday;
+                                       r.testata.cliente = rossi;
+                                       r.codice = kUno;
+                                       r.ora = kOra;
+                                       scans[which] = carica(own, r);
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    for (const EsitoRiga& e : scans) QCOMPARE(int(e.esito), int(EsitoRiga::Esito::Aggiunta));
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE articoli = :c"_s, {{u"c"_s, kUno}}).toInt(), 2);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE bnumer IS NOT NULL AND numabb = 12"_s).toInt(), 1);
+    QCOMPARE(currencyFromVariant(value(u"SELECT SUM(acconto) FROM venmot"_s)), eur("5"));
+    QCOMPARE(stateOf(db, 12).left(1), u"V"_s);
+    QCOMPARE(value(u"SELECT qpreno FROM articoli WHERE codart = :c"_s, {{u"c"_s, kUno}}).toInt(), 0);
 }
 
 void TestReservations::takenOverWhileItsCopiesChange_data()
