@@ -301,9 +301,9 @@ double restituisci(Database& db, qint16 codutente, const RigaOrdine& carico, std
         const double ricevute = std::max(0.0, l->ricevute - it.value());
         QVariant stato = l->bflag1;
         // Short again of what it ordered: open again as it was before the
-        // receipt that closed it, whichever load it came with (one taken
-        // back now is still there to read, or gone with the state kept
-        // above); a line closed by hand has no such receipt and stays closed.
+        // receipt that closed it (one taken back now, or one another load
+        // keeps, which closes it no longer); a line closed by hand has no
+        // such receipt and stays closed.
         if (l->chiusa() && ricevute < l->quantita - kMezzaCopia) {
             const auto presa = std::find_if(ricezioni.cbegin(), ricezioni.cend(), [&](const Ricezione& r) {
                 return r.chiusa && r.resa > 0 && stessa(r.ordine, o);
