@@ -71,7 +71,7 @@ void bench(TestInstallation& inst, const char* engine, const Sizes& n)
                 n.instalments, n.rows, ms(t));
 
     t.start();
-    const Accounting::JournalPrint::Cassa cassa = Accounting::JournalPrint::righeCassa(db, 1, kDay);
+    const Accounting::JournalPrint::Cassa cassa = Accounting::JournalPrint::righeCassa(db, 1, kDay, {12, 30, 1, {}});
     const Accounting::JournalPrint::Causali causes = Accounting::JournalPrint::causali(db);
     std::printf("%s: prt09a lines gathered (%lld): %.1f ms\n", engine, qint64(cassa.righe.size()), ms(t));
     t.start();

@@ -5,6 +5,7 @@
 #include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "session/settings.h"
 
 #include <QList>
 
@@ -103,6 +104,11 @@ void writeRow(Database& db, qint16 company, const Figures& f, qint32 numero, qin
 
 } // namespace
 
+Account cashAccount(const CompanySettings& settings)
+{
+    return {settings.gruppo_cassa, settings.conto_cassa, qint32(settings.sottoconto_cassa), {}};
+}
+
 Currency difference(Currency saldocassa, Currency fondof, Currency versamento)
 {
     return (saldocassa - fondof - versamento).rounded(2);
@@ -160,46 +166,59 @@ Loaded load(Database& db, qint16 company, QDate oggi, const Account& cassa)
     // document's total, one per document.
     l.figures.editoria = currencyFromVariant(
         scalar(db,
-               u"SELECT SUM(t) FROM (SELECT MAX(timporto) AS t FROM scadenze WHERE codutente = :u "
-               "AND datadocumento = :d AND tipmov = 'C' AND tipo = 'E' GROUP BY tipodoc, codtipdoc, annopa, numpa) d"_s,
+               u"SELECT SUM(t) FROM (SELECT MAX(z.timporto) AS t FROM scadenze z WHERE z.codutente = :u "
+               "AND z.datadocumento = :d AND "_s
+                   + kPublishingInstalments + u" GROUP BY z.tipodoc, z.codtipdoc, z.annopa, z.numpa) d"_s,
                day));
-    // The drawer's money in and out: the day's rows on the company's cash
-    // account, debits in and credits out, whatever their movement mark (the
-    // closing's own rows left out).
-    QVariantMap onCash = day;
-    onCash.insert({{u"g"_s, cassa.gruppo}, {u"c"_s, cassa.conto}, {u"s"_s, cassa.sottoco}});
-    const QString pnota = u"FROM pnota WHERE codutente = :u AND datare = :d AND tipoiva = ' ' "
-                          "AND (tipodoc IS NULL OR tipodoc <> 'INCASSO') AND gruppo = :g AND conto = :c AND sottoco = :s"_s;
-    l.figures.pagamenti = currencyFromVariant(scalar(db, u"SELECT SUM(importoa) "_s + pnota, onCash));
-    // Of each registration's money into the cash account, what it settled on
-    // instalments of the day's publishing documents is those documents' cash
-    // (`editoria` less `fatture`); the rest is a collection. What a
-    // registration settled on them beyond its cash went to another account
-    // (a transfer, a card): not in the drawer.
-    QVariantMap registrations = onCash;
-    registrations.insert(u"d2"_s, oggi);
-    Query q = run(
-        db,
-        u"SELECT CAST(SUM(u.documenti) AS BIGINT) AS documenti, CAST(SUM(u.cassa - u.documenti) AS BIGINT) AS incassi "
-        "FROM (SELECT t.cassa, CASE WHEN t.cassa > 0 AND t.saldato > 0 THEN CASE WHEN t.cassa < t.saldato THEN t.cassa "
-        "ELSE t.saldato END WHEN t.cassa < 0 AND t.saldato < 0 THEN CASE WHEN t.cassa > t.saldato THEN t.cassa "
-        "ELSE t.saldato END ELSE 0 END AS documenti FROM ("
-        "SELECT p.codpnota, SUM(CASE WHEN p.gruppo = :g AND p.conto = :c AND p.sottoco = :s "
-        "THEN COALESCE(p.importod, 0) ELSE 0 END) AS cassa, "
-        "SUM(CASE WHEN z.codscadenza IS NULL THEN 0 ELSE COALESCE(p.importoa, 0) END) AS saldato "
-        "FROM pnota p LEFT JOIN scadenze z ON z.codutente = p.codutente AND z.codscadenza = p.codscadenza "
-        "AND z.nrata = p.nrata AND p.codscadenza <> 0 AND p.annopa <> 0 AND z.tipmov = 'C' AND z.tipo = 'E' "
-        "AND z.datadocumento = :d2 "
-        "WHERE p.codutente = :u AND p.datare = :d AND p.tipoiva = ' ' AND (p.tipodoc IS NULL OR p.tipodoc <> 'INCASSO') "
-        "GROUP BY p.codpnota) t) u"_s,
-        registrations);
-    q.next();
-    const Currency contanti = q.currency(u"documenti"_s);
-    l.figures.incassi = q.currency(u"incassi"_s);
+    // The drawer's money in and out: each registration's rows on the cash
+    // account (the closing's own entries left out). What a registration put
+    // in and settled on the day's publishing documents is their cash
+    // (`editoria` less `fatture`); the rest is a collection.
+    Currency contanti;
+    for (const Movement& m : movements(db, company, oggi, cassa)) {
+        if (m.chiusura) continue;
+        contanti += m.documenti;
+        l.figures.incassi += m.entrate - m.documenti;
+        l.figures.pagamenti += m.uscite;
+    }
     // Not taken in cash: what the documents still owe and what was paid on
     // them other than into the cash account.
     l.figures.fatture = l.figures.editoria - contanti;
     return l;
+}
+
+const QString kPublishingInstalments = u"z.tipmov = 'C' AND z.tipo = 'E'"_s;
+
+QList<Movement> movements(Database& db, qint16 company, QDate day, const Account& cassa)
+{
+    // Debits and credits on the cash account, whatever the rows' movement
+    // mark. Of a registration's debits, what it settled on the day's
+    // publishing documents, up to its cash (same sign): what it settled on
+    // them beyond its cash went to another account (a transfer, a card).
+    Query q = run(
+        db,
+        u"SELECT t.codpnota, CAST(t.entrate AS BIGINT) AS entrate, CAST(t.uscite AS BIGINT) AS uscite, t.chiusura, "
+        "CAST(CASE WHEN t.entrate > 0 AND t.saldato > 0 THEN CASE WHEN t.entrate < t.saldato THEN t.entrate "
+        "ELSE t.saldato END WHEN t.entrate < 0 AND t.saldato < 0 THEN CASE WHEN t.entrate > t.saldato THEN t.entrate "
+        "ELSE t.saldato END ELSE 0 END AS BIGINT) AS documenti FROM ("
+        "SELECT p.codpnota, SUM(CASE WHEN p.gruppo = :g AND p.conto = :c AND p.sottoco = :s "
+        "THEN COALESCE(p.importod, 0) ELSE 0 END) AS entrate, "
+        "SUM(CASE WHEN p.gruppo = :g2 AND p.conto = :c2 AND p.sottoco = :s2 THEN COALESCE(p.importoa, 0) ELSE 0 END) "
+        "AS uscite, SUM(CASE WHEN z.codscadenza IS NULL THEN 0 ELSE COALESCE(p.importoa, 0) END) AS saldato, "
+        "MAX(CASE WHEN p.tipodoc = 'INCASSO' THEN 1 ELSE 0 END) AS chiusura "
+        "FROM pnota p LEFT JOIN scadenze z ON z.codutente = p.codutente AND z.codscadenza = p.codscadenza "
+        "AND z.nrata = p.nrata AND p.codscadenza <> 0 AND p.annopa <> 0 AND "_s
+            + kPublishingInstalments
+            + u" AND z.datadocumento = :d2 "
+              "WHERE p.codutente = :u AND p.datare = :d AND p.tipoiva = ' ' "
+              "GROUP BY p.codpnota) t ORDER BY t.codpnota"_s,
+        {{u"u"_s, company}, {u"d"_s, day}, {u"d2"_s, day}, {u"g"_s, cassa.gruppo}, {u"c"_s, cassa.conto},
+         {u"s"_s, cassa.sottoco}, {u"g2"_s, cassa.gruppo}, {u"c2"_s, cassa.conto}, {u"s2"_s, cassa.sottoco}});
+    QList<Movement> out;
+    while (q.next())
+        out.append({qint32(q.integer(u"codpnota"_s)), q.currency(u"entrate"_s), q.currency(u"uscite"_s),
+                    q.currency(u"documenti"_s), q.integer(u"chiusura"_s) != 0});
+    return out;
 }
 
 bool registered(Database& db, qint16 company, QDate data)
@@ -220,6 +239,20 @@ QString alreadyRegistered(QDate data)
 
 QString invalidDate() { return u"La data di registrazione inserita non è corretta !!!"_s; }
 
+QString noCashAccount()
+{
+    return u"ATTENZIONE !!! Il conto di Cassa della società non è impostato: nessuna registrazione eseguita"_s;
+}
+
+QString ownAccountIsCash(const QString& riga, const Account& a)
+{
+    return u"ATTENZIONE !!! Il conto %1/%2/%3 della riga %4 è il conto di Cassa: nessuna registrazione eseguita"_s
+        .arg(a.gruppo)
+        .arg(a.conto)
+        .arg(a.sottoco)
+        .arg(riga);
+}
+
 void confirm(Database& db, qint16 company, const Figures& f)
 {
     Transaction tx(db);
@@ -234,6 +267,26 @@ Registered registerClosing(Database& db, qint16 company, const Figures& f, const
         out.refusal = Refusal{u"datarew"_s, invalidDate(), Msg::Information};
         return out;
     }
+    if (a.cassa.gruppo == 0 && a.cassa.conto == 0 && a.cassa.sottoco == 0) {
+        out.refusal = Refusal{u"sagrw"_s, noCashAccount()};
+        return out;
+    }
+    const auto same = [&](const Account& x) {
+        return x.gruppo == a.cassa.gruppo && x.conto == a.cassa.conto && x.sottoco == a.cassa.sottoco;
+    };
+    struct Own {
+        const Account& account;
+        QString riga, box;
+        bool written;
+    };
+    for (const Own& o : {Own{a.fondo, u"Fondo Cassa Iniziale"_s, u"grfiw"_s, true},
+                         Own{a.fotocopie, u"Fotocopie"_s, u"grcw"_s, true}, Own{a.editoria, u"Editoria"_s, u"grcaw"_s, true},
+                         Own{a.stampe, u"Stampe"_s, u"grstw"_s, true}, Own{a.bancomat, u"Bancomat"_s, u"grbcw"_s, true},
+                         Own{a.versamento, u"Versamento"_s, u"vegrw"_s, !f.versamento.isZero()}})
+        if (o.written && same(o.account)) {
+            out.refusal = Refusal{o.box, ownAccountIsCash(o.riga, o.account)};
+            return out;
+        }
     Transaction tx(db);
     if (registered(db, company, f.data)) {
         out.refusal = Refusal{u"datarew"_s, alreadyRegistered(f.data)};
@@ -251,17 +304,20 @@ Registered registerClosing(Database& db, qint16 company, const Figures& f, const
     struct Entry {
         Row account, second;
     };
-    QList<Entry> entries{
-        {{a.fondo, f.fondoi, zero, u"D"_s, 11}, {a.cassa, zero, f.fondoi, u"A"_s, a.causale_incasso, true}},
-        {{a.fotocopie, f.fotocopie, zero, u"D"_s, a.causale}, {a.cassa, zero, f.fotocopie, u"A"_s, a.causale_incasso, true}},
-        {{a.editoria, f.editoria, zero, u"D"_s, a.causale}, {a.cassa, zero, f.editoria, u"A"_s, a.causale_incasso, true}},
-        {{a.stampe, f.stampe, zero, u"D"_s, a.causale}, {a.cassa, zero, f.stampe, u"A"_s, a.causale_incasso, true}},
-        {{a.bancomat, zero, f.bancomat, u"A"_s, a.causale}, {a.cassa, f.bancomat, zero, u"D"_s, a.causale_incasso, true}},
+    // The cash row takes in what came into the drawer and gives out what
+    // left it; the entry's own row is its other side.
+    const auto in = [&](const Account& own, Currency amount, qint16 causale) {
+        return Entry{{own, zero, amount, u"A"_s, causale}, {a.cassa, amount, zero, u"D"_s, a.causale_incasso, true}};
     };
-    // The deposit's sides as the daily cash journal expects them: it shows
-    // the two amounts of a cause-10 entry's first row exchanged.
+    QList<Entry> entries{
+        in(a.fondo, f.fondoi, 11),
+        in(a.fotocopie, f.fotocopie, a.causale),
+        in(a.editoria, f.editoria, a.causale),
+        in(a.stampe, f.stampe, a.causale),
+        {{a.bancomat, f.bancomat, zero, u"D"_s, a.causale}, {a.cassa, zero, f.bancomat, u"A"_s, a.causale_incasso, true}},
+    };
     if (!f.versamento.isZero())
-        entries.append(Entry{{a.versamento, f.versamento, zero, u"A"_s, 10}, {a.saldo, zero, f.versamento, u"D"_s, 10, false}});
+        entries.append(Entry{{a.versamento, f.versamento, zero, u"D"_s, 10}, {a.cassa, zero, f.versamento, u"A"_s, 10, false}});
     for (const Entry& e : entries) {
         const qint32 numero = Accounting::Journal::apnota(db, company, f.data);
         if (out.first == 0) out.first = numero;

@@ -4,15 +4,20 @@
 // journal entries of two rows each (initial float, photocopies, publishing,
 // prints, card payments, and the deposit when there is one), numbered after
 // the day's manual entries, and the day's row marked "S", in one transaction.
+// Each entry's second row is on the company's cash account, the one the
+// drawer is counted on: debited with what came into the drawer (the float,
+// the takings), credited with what left it (card payments, the deposit).
 
 #include "core/currency.h"
 #include "core/outcome.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <optional>
 
 class Database;
+struct CompanySettings;
 
 namespace Accounting::CashClosing {
 
@@ -37,16 +42,20 @@ struct Account {
     QString descrizione;
 };
 
-// The window's accounts and the descriptions it shows.
+// The company's cash account, as its settings name it ("Cassa").
+Account cashAccount(const CompanySettings& settings);
+
+// The closing's accounts and the descriptions its rows carry: each entry's
+// own account on the closing's chart, the cash rows on the company's cash
+// account (the settings' "Cassa"; none set: nothing can be registered).
 struct Accounts {
     Account fondo{12, 30, 8, {}};        // initial float
     Account fotocopie{12, 30, 2, {}};
     Account editoria{12, 30, 3, {}};
-    Account stampe{12, 30, 4, {}};
+    Account stampe{12, 30, 10, {}};
     Account bancomat{12, 30, 5, {}};
     Account versamento{12, 30, 7, {}};   // the bank side of the deposit
-    Account saldo{12, 30, 1, {}};        // the cash side of the deposit
-    Account cassa{12, 30, 2, {}};        // the cash rows
+    Account cassa;                       // the cash rows, the deposit's cash side too
     qint16 causale = 0;                  // the window's collection cause
     qint16 causale_incasso = 0;          // the company's, on the cash rows
 };
@@ -78,6 +87,21 @@ struct Loaded {
 };
 Loaded load(Database& db, qint16 company, QDate oggi, const Account& cassa);
 
+// One registration of the day as the drawer sees it, the one reading that
+// the closing and the day's cash journal print share: what it put into the
+// cash account (its debits there) and took out of it (its credits there),
+// and of what it put in, what it settled on instalments of the day's
+// publishing documents (counted among those documents' takings).
+struct Movement {
+    qint32 codpnota = 0;
+    Currency entrate, uscite, documenti;
+    bool chiusura = false;   // one of the closing's own entries
+};
+QList<Movement> movements(Database& db, qint16 company, QDate day, const Account& cassa);
+// The day's publishing documents, as `editoria` counts them: the
+// conditions on `scadenze` (alias `z`) beside company and date.
+extern const QString kPublishingInstalments;
+
 // Whether the day's closing entries are already in the journal.
 bool registered(Database& db, qint16 company, QDate data);
 
@@ -87,9 +111,11 @@ void confirm(Database& db, qint16 company, const Figures& f);
 
 // "Registra": the entries and the day's row marked "S", in one transaction.
 // Refused, writing nothing, when the day is registered already or the date
-// is not valid (the refusal names `datarew`), or when another workstation
-// registered the day while this one was deciding (kPresoAltrove): the day's
-// row is claimed first.
+// is not valid (the refusal names `datarew`), when no cash account is given
+// or an entry's own account is the cash account (that entry would debit and
+// credit one account; the refusal names the row's group box), or when
+// another workstation registered the day while this one was deciding
+// (kPresoAltrove): the day's row is claimed first.
 struct Registered : Outcome {
     qint32 first = 0;   // the first entry's number
 };
@@ -97,5 +123,7 @@ Registered registerClosing(Database& db, qint16 company, const Figures& f, const
 
 QString alreadyRegistered(QDate data);
 QString invalidDate();
+QString noCashAccount();
+QString ownAccountIsCash(const QString& riga, const Account& a);
 
 } // namespace Accounting::CashClosing

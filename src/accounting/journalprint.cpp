@@ -1,5 +1,6 @@
 #include "accounting/journalprint.h"
 
+#include "accounting/cashclosing.h"
 #include "db/query.h"
 #include "print/page.h"
 
@@ -142,29 +143,42 @@ QList<Riga> righeSelezione(Database& db, qint16 company, const Accounting::Journ
     return righe(q);
 }
 
-Cassa righeCassa(Database& db, qint16 company, QDate day)
+Cassa righeCassa(Database& db, qint16 company, QDate day, const Accounting::CashClosing::Account& cassa)
 {
     Cassa c;
+    // Each registration's line is its first row; its amounts are what it
+    // moved in the drawer, as the cash closing reads it.
+    QHash<qint32, Accounting::CashClosing::Movement> mossi;
+    bool chiusa = false;
+    for (const Accounting::CashClosing::Movement& m : Accounting::CashClosing::movements(db, company, day, cassa)) {
+        mossi.insert(m.codpnota, m);
+        chiusa = chiusa || m.chiusura;
+    }
     Query q(db, u"SELECT "_s + kRowColumns
-                    + u" FROM pnota WHERE codutente = :c AND datare = :d AND nriga = 1 "
-                      "ORDER BY datare, codpnota, nriga"_s);
+                    + u" FROM pnota WHERE codutente = :c AND datare = :d AND tipoiva = ' ' "
+                      "ORDER BY codpnota, nriga"_s);
     q.bind(u"c"_s, company).bind(u"d"_s, day).exec();
-    c.righe = righe(q);
-    // A payment and a deposit are read from the cash's side.
-    for (Riga& r : c.righe)
-        if (r.causale == 5 || r.causale == 10) std::swap(r.importod, r.importoa);
+    const LettoreRighe read(q);
+    while (q.next()) {
+        Riga r = read.riga();
+        if (!c.righe.isEmpty() && c.righe.last().codpnota == r.codpnota) continue;
+        const Accounting::CashClosing::Movement m = mossi.value(r.codpnota);
+        r.importod = m.entrate;
+        r.importoa = m.uscite;
+        c.righe.append(r);
+    }
     c.registrazioni = int(c.righe.size());
-    // What a registration of the day settled on an instalment is printed as
-    // that registration's line already: the instalment's income is only the
-    // rest of what it has settled, so the balance counts each collection once,
-    // as the cash closing does.
-    Query s(db, u"SELECT z.datadocumento, z.codclifor, z.ragsoc, z.numdocumento, z.importo, z.impsal, z.tipodoc, "
-                "(SELECT CAST(SUM(p.importoa) AS BIGINT) FROM pnota p WHERE p.codutente = z.codutente "
-                "AND p.datare = :d2 AND p.tipoiva = ' ' AND p.codscadenza = z.codscadenza AND p.nrata = z.nrata "
-                "AND p.codscadenza <> 0 AND p.annopa <> 0) AS oggi "
-                "FROM scadenze z WHERE z.codutente = :c AND z.datadocumento = :d AND z.tipmov = 'C' "
-                "ORDER BY z.codscadenza"_s);
-    s.bind(u"c"_s, company).bind(u"d"_s, day).bind(u"d2"_s, day).exec();
+    // The day's instalments. The closing's publishing entry took in each
+    // publishing document's total, and a collection's line its cash: once
+    // the day is closed, the instalment's line gives its amount back.
+    // Documents of another kind, and every document before the closing,
+    // show without amounts.
+    Query s(db, u"SELECT z.datadocumento, z.codclifor, z.ragsoc, z.numdocumento, z.importo, z.tipodoc, "
+                "CASE WHEN "_s
+                    + Accounting::CashClosing::kPublishingInstalments
+                    + u" THEN 1 ELSE 0 END AS editoria FROM scadenze z WHERE z.codutente = :c "
+                      "AND z.datadocumento = :d AND z.tipmov = 'C' ORDER BY z.codscadenza"_s);
+    s.bind(u"c"_s, company).bind(u"d"_s, day).exec();
     while (s.next()) {
         Riga r;
         r.datare = s.date(u"datadocumento"_s);
@@ -176,9 +190,7 @@ Cassa righeCassa(Database& db, qint16 company, QDate day)
         r.descrizione = s.text(u"ragsoc"_s);
         r.numdocumento = s.text(u"numdocumento"_s).trimmed();
         r.datadocumento = r.datare;
-        r.importoa = s.currency(u"importo"_s);
-        const Currency settled = s.currency(u"impsal"_s) - s.currency(u"oggi"_s);
-        r.importod = settled > Currency() ? settled : Currency();
+        if (chiusa && s.integer(u"editoria"_s) != 0) r.importoa = s.currency(u"importo"_s);
         r.causale = s.text(u"tipodoc"_s).startsWith(u"DDTVEN"_s) ? 51 : 1;
         c.righe.append(r);
     }

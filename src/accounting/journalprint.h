@@ -8,6 +8,7 @@
 // Dates and amounts print in the Italian forms (dd/mm/yyyy, 1.234,50)
 // whatever the machine's locale.
 
+#include "accounting/cashclosing.h"
 #include "accounting/journal.h"
 #include "core/currency.h"
 
@@ -63,19 +64,22 @@ QList<Riga> righeRegistrazione(Database& db, const Accounting::Journal::Registra
 // `prt09`: the selection's rows as the journal list shows them.
 QList<Riga> righeSelezione(Database& db, qint16 company, const Accounting::Journal::Selection& sel);
 
-// `prt09a`: the day's lines, row 1 of each registration of the day (debit
-// and credit swapped for causes 5 and 10), then each customer instalment of
-// a document of the day (number 1, account 10/10/customer, the customer's
-// name, the instalment as credit, what is settled as debit, cause 1, or 51
-// for a delivery note). What a registration of the day settled on an
-// instalment is that registration's line: the instalment's debit leaves it
-// out, so a collection counts once. `registrazioni` is how many lines are
-// registrations.
+// `prt09a`: the day's lines, one per registration of the day (its first
+// row) with what it put into the company's cash account `cassa` as debit
+// and took out of it as credit (nothing when it did not touch the cash),
+// then each customer instalment of a document of the day (number 1, account
+// 10/10/customer, the customer's name, cause 1, or 51 for a delivery note):
+// once the day's closing is registered, an instalment of a publishing
+// document has its amount as credit, giving back what the closing's
+// publishing entry took in beyond the collections' cash. The balance is
+// the cash closing's CASSA CONTANTI less its deposit, from the same reading
+// of the cash account (`Accounting::CashClosing::movements`).
+// `registrazioni` is how many lines are registrations.
 struct Cassa {
     QList<Riga> righe;
     int registrazioni = 0;
 };
-Cassa righeCassa(Database& db, qint16 company, QDate day);
+Cassa righeCassa(Database& db, qint16 company, QDate day, const Accounting::CashClosing::Account& cassa);
 
 struct TestataRegistrazione {
     QDate oggi;

@@ -188,7 +188,10 @@ void Prt09a::prepare(const OpenRequest& request)
     giorno_ = handed.isValid() ? handed : s.clock.today();
     datarew->setText(dateItem(giorno_));
     cassa_ = {};
-    attempt([&] { cassa_ = Accounting::JournalPrint::righeCassa(*s.dati(), s.cod_utente, giorno_); });
+    attempt([&] {
+        cassa_ = Accounting::JournalPrint::righeCassa(*s.dati(), s.cod_utente, giorno_,
+                                                      Accounting::CashClosing::cashAccount(s.settings));
+    });
     cntw->setText(QString::number(cassa_.registrazioni));
     npagiw->setText(QString::number(Accounting::JournalPrint::estimatedPages(cassa_.registrazioni)));
     prepareCommon();

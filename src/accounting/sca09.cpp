@@ -207,7 +207,7 @@ void Sca09::prepare(const OpenRequest& request)
     scfiw->setText(u"8"_s);
     attempt([&] {
         Database& db = *s.dati();
-        const Account cassa{s.settings.gruppo_cassa, s.settings.conto_cassa, qint32(s.settings.sottoconto_cassa), {}};
+        const Account cassa = cashAccount(s.settings);
         const Loaded l = load(db, s.cod_utente, oggi, cassa);
         const Figures& f = l.figures;
         impselw->setText(amountText(f.fondoi));
@@ -230,30 +230,34 @@ void Sca09::prepare(const OpenRequest& request)
         descauw->setText(scalar(db, u"SELECT dsccausale FROM pcausa WHERE codcau = :c"_s,
                                 {{u"c"_s, s.settings.causale_incasso}})
                              .toString());
-        // The rows' accounts: "if found" ones show 0/0/0 when the chart lacks them.
-        const auto settle = [&](qint32 sub, bool always, bool subLevel, QLineEdit* gw, QLineEdit* cw, QLineEdit* sw,
-                                QLineEdit* dw) {
+        // The rows' accounts: "if found" ones show 0/0/0 when the chart lacks
+        // them. The rows the registration writes show the accounts it writes
+        // on: the card payments on 12/30/5, the cash on the company's.
+        const auto settle = [&](const Account& a, bool always, bool subLevel, QLineEdit* gw, QLineEdit* cw,
+                                QLineEdit* sw, QLineEdit* dw) {
             Query q = run(db,
-                          u"SELECT descrizione FROM pconti WHERE codutente = :u AND gruppo = 12 AND conto = 30 "
+                          u"SELECT descrizione FROM pconti WHERE codutente = :u AND gruppo = :g AND conto = :c "
                           "AND sottoco = :s"_s
                               + (subLevel ? u" AND stato = 'S'"_s : QString()),
-                          {{u"u"_s, s.cod_utente}, {u"s"_s, sub}});
+                          {{u"u"_s, s.cod_utente}, {u"g"_s, a.gruppo}, {u"c"_s, a.conto}, {u"s"_s, a.sottoco}});
             const bool found = q.next();
             if (found && dw) dw->setText(q.text(u"descrizione"_s).trimmed());
             const bool preset = always || found;
-            gw->setText(preset ? u"12"_s : u"0"_s);
-            cw->setText(preset ? u"30"_s : u"0"_s);
-            sw->setText(preset ? QString::number(sub) : u"0"_s);
+            gw->setText(preset ? QString::number(a.gruppo) : u"0"_s);
+            cw->setText(preset ? QString::number(a.conto) : u"0"_s);
+            sw->setText(preset ? QString::number(a.sottoco) : u"0"_s);
         };
-        settle(2, false, true, grcw, cocw, socw, descriw);
-        settle(3, false, true, grcaw, cocaw, socaw, descasaw);
-        settle(5, false, true, graw, coaw, soaw, desabw);
-        settle(4, false, true, grbw, cobw, sobw, nullptr);
-        settle(1, false, true, sagrw, sacow, sasow, dessaw);
-        settle(6, true, true, grbcw, cobcw, sobcbw, nullptr);
-        settle(9, true, false, grvaw, covaw, sovaw, desvaw);
-        settle(10, true, false, grstw, costw, sostw, desstaw);
-        settle(7, false, false, vegrw, vecow, vesow, desvew);
+        const Accounts a;
+        const auto closing = [](qint32 sub) { return Account{12, 30, sub, {}}; };
+        settle(a.fotocopie, false, true, grcw, cocw, socw, descriw);
+        settle(a.editoria, false, true, grcaw, cocaw, socaw, descasaw);
+        settle(closing(5), false, true, graw, coaw, soaw, nullptr);
+        settle(closing(4), false, true, grbw, cobw, sobw, nullptr);
+        settle(cassa, true, true, sagrw, sacow, sasow, dessaw);
+        settle(a.bancomat, true, true, grbcw, cobcw, sobcbw, desabw);
+        settle(closing(9), true, false, grvaw, covaw, sovaw, desvaw);
+        settle(a.stampe, true, false, grstw, costw, sostw, desstaw);
+        settle(a.versamento, false, false, vegrw, vecow, vesow, desvew);
     });
     setWindowTitle(u"Chiusura Cassa   %1  %2  %3"_s.arg(s.cod_utente).arg(s.des_utente.str()).arg(s.anno_contabile2));
     gtgdw->setText(u"G T G"_s);
@@ -313,12 +317,12 @@ Accounts Sca09::accounts() const
     const auto whole = [](QLineEdit* b) { return qint32(leadingNumber(b->text())); };
     a.fondo = {qint16(whole(grfiw)), qint16(whole(cofiw)), whole(scfiw), fondow->text()};
     a.fotocopie.descrizione = descriw->text();
+    a.cassa = cashAccount(session().settings);
     a.cassa.descrizione = dessaw->text();
     a.editoria.descrizione = descasaw->text();
     a.stampe.descrizione = desstaw->text();
     a.bancomat.descrizione = desabw->text();
     a.versamento = {qint16(whole(vegrw)), qint16(whole(vecow)), whole(vesow), desvew->text()};
-    a.saldo.descrizione = dessaw->text();
     a.causale = qint16(whole(causaw));
     a.causale_incasso = session().settings.causale_incasso;
     return a;

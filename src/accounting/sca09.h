@@ -4,8 +4,9 @@
 // the figures confirmed with Enter. "Registra" writes the day's entries and
 // closing, "Conferma" stores the closing alone, "Stampa" opens the daily
 // journal print. The window's 12/30 accounts are its own: the company's
-// settings are left as they are; the day's money in and out is read on the
-// company's cash account of the settings.
+// settings are left as they are; the day's money in and out is read, and
+// the closing's cash rows written, on the company's cash account of the
+// settings, which the balance row shows.
 
 #include "accounting/cashclosing.h"
 #include "ui/formwindow.h"

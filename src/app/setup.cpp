@@ -95,18 +95,20 @@ void demoLedger(Database& db, int company)
 {
     chartRow(db, company, 12, 30, QStringLiteral("CASSA E BANCHE"));
     chartSubAccount(db, company, 12, 30, 1, QStringLiteral("CASSA CONTANTI"), QStringLiteral("P"));
-    chartSubAccount(db, company, 12, 30, 2, QStringLiteral("BANCA DI BOLOGNA C/C"), QStringLiteral("P"));
-    // The rows of the day's cash closing.
-    const char* closing[] = {"INCASSI EDITORIA", "BANCA C/VERSAMENTI POS", "INCASSI POS", "CARTE DI CREDITO",
-                             "VERSAMENTI IN BANCA", "FONDO CASSA", "INCASSI E PAGAMENTI VARI", "INCASSI STAMPE"};
-    for (int sub = 3; sub <= 10; ++sub)
-        chartSubAccount(db, company, 12, 30, sub, QString::fromLatin1(closing[sub - 3]), QStringLiteral("P"));
+    // The rows of the day's cash closing, whose cash rows go to the cash
+    // above: 12/30/2 is its photocopies' account, so the bank is after them.
+    const char* closing[] = {"INCASSI FOTOCOPIE", "INCASSI EDITORIA", "BANCA C/VERSAMENTI POS", "INCASSI POS",
+                             "CARTE DI CREDITO", "VERSAMENTI IN BANCA", "FONDO CASSA", "INCASSI E PAGAMENTI VARI",
+                             "INCASSI STAMPE"};
+    for (int sub = 2; sub <= 10; ++sub)
+        chartSubAccount(db, company, 12, 30, sub, QString::fromLatin1(closing[sub - 2]), QStringLiteral("P"));
+    chartSubAccount(db, company, 12, 30, 11, QStringLiteral("BANCA DI BOLOGNA C/C"), QStringLiteral("P"));
     chartRow(db, company, 60, 0, QStringLiteral("RICAVI"));
     chartRow(db, company, 60, 10, QStringLiteral("RICAVI DELLE VENDITE"));
     chartSubAccount(db, company, 60, 10, 1, QStringLiteral("VENDITE LIBRI"), QStringLiteral("R"));
     chartSubAccount(db, company, 60, 10, 2, QStringLiteral("RIMBORSO SPESE DI TRASPORTO"), QStringLiteral("R"));
     chartSubAccount(db, company, 60, 10, 3, QStringLiteral("RIMBORSO IMPOSTA DI BOLLO"), QStringLiteral("R"));
-    run(db, QStringLiteral("UPDATE utenti SET grcas = 12, cocas = 30, socas = 1, grban = 12, coban = 30, soban = 2, "
+    run(db, QStringLiteral("UPDATE utenti SET grcas = 12, cocas = 30, socas = 1, grban = 12, coban = 30, soban = 11, "
                            "grric = 60, coric = 10, soric = 1, grtra = 60, cotra = 10, sotra = 2, "
                            "grbol = 60, cobol = 10, sobol = 3 WHERE codutente = :u"),
         {{QStringLiteral("u"), company}});

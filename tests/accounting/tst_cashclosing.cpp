@@ -4,6 +4,7 @@
 #include "accounting/cashclosing.h"
 #include "accounting/duedateledger.h"
 #include "accounting/journal.h"
+#include "accounting/journalprint.h"
 #include "accounting/posting.h"
 #include "common/counters.h"
 #include "core/clock.h"
@@ -14,6 +15,8 @@
 #include "db/database.h"
 #include "db/query.h"
 #include "faults.h"
+#include "print/page.h"
+#include "print/recordingdevice.h"
 #include "core/paths.h"
 #include "session/secrets.h"
 #include "session/settings.h"
@@ -56,6 +59,10 @@ Accounts accounts()
     Accounts a;
     a.fondo.descrizione = u"Fondo Cassa Iniziale"_s;
     a.fotocopie.descrizione = u"FOTOCOPIE"_s;
+    a.editoria.descrizione = u"EDITORIA"_s;
+    a.stampe.descrizione = u"STAMPE"_s;
+    a.bancomat.descrizione = u"POS"_s;
+    a.cassa = kCassa;
     a.cassa.descrizione = u"CASSA"_s;
     a.versamento.descrizione = u"Versamento"_s;
     a.causale = 12;
@@ -98,6 +105,14 @@ private:
                            .arg(q.currency(u"importoa"_s).format(u"0.00"))
                            .arg(q.text(u"da"_s))
                            .arg(q.integer(u"causale"_s)));
+        return out;
+    }
+
+    QStringList descriptions()
+    {
+        Query q = run(db(), u"SELECT descrizione FROM pnota WHERE tipodoc = 'INCASSO' ORDER BY codpnota, nriga"_s);
+        QStringList out;
+        while (q.next()) out.append(q.text(u"descrizione"_s).trimmed());
         return out;
     }
 
@@ -197,6 +212,20 @@ private:
                        .arg(q.currency(u"importod"_s).format(u"0.00"), q.currency(u"importoa"_s).format(u"0.00"));
         return out;
     }
+    // "Saldo Cassa Finale" of the day's cash journal print.
+    static Currency printedBalance(Database& on, QDate day, const Account& cassa)
+    {
+        RecordingDevice rec;
+        Page page(rec);
+        Accounting::JournalPrint::stampaCassa(page, {day, u"DEMO"_s, day},
+                                              Accounting::JournalPrint::righeCassa(on, 1, day, cassa).righe, {});
+        page.endDoc();
+        const QString text = rec.text();
+        const qsizetype at = text.indexOf(u"Saldo Cassa Finale = "_s);
+        if (at < 0) qFatal("no balance printed");
+        const QString figure = text.mid(at + 21, 14).trimmed();
+        return *Currency::parse(figure);
+    }
     // The journal's movement marks: "registration row mark" ("-" none).
     static QStringList marks(Database& on)
     {
@@ -286,12 +315,16 @@ private slots:
                    {u"codpnota"_s, 7}, {u"nriga"_s, 1}});
         Figures f = sample();
         QCOMPARE(registerOk(f), 8);
-        const QStringList r = rows();
-        QCOMPARE(r.size(), 10);
-        QCOMPARE(r.mid(0, 4), (QStringList{u"8 1 12/30/8 50,00 0,00 D 11"_s, u"8 2 12/30/2 0,00 50,00 A 12"_s,
-                                           u"9 1 12/30/2 100,00 0,00 D 12"_s, u"9 2 12/30/2 0,00 100,00 A 12"_s}));
-        QCOMPARE(r.mid(6), (QStringList{u"11 1 12/30/4 50,00 0,00 D 12"_s, u"11 2 12/30/2 0,00 50,00 A 12"_s,
-                                        u"12 1 12/30/5 0,00 40,00 A 12"_s, u"12 2 12/30/2 40,00 0,00 D 12"_s}));
+        // Each entry on its own account with its description, its cash row
+        // on the company's cash account: in the float and the takings, out
+        // the card payments.
+        QCOMPARE(rows(), (QStringList{u"8 1 12/30/8 0,00 50,00 A 11"_s, u"8 2 12/30/1 50,00 0,00 D 12"_s,
+                                      u"9 1 12/30/2 0,00 100,00 A 12"_s, u"9 2 12/30/1 100,00 0,00 D 12"_s,
+                                      u"10 1 12/30/3 0,00 200,00 A 12"_s, u"10 2 12/30/1 200,00 0,00 D 12"_s,
+                                      u"11 1 12/30/10 0,00 50,00 A 12"_s, u"11 2 12/30/1 50,00 0,00 D 12"_s,
+                                      u"12 1 12/30/5 40,00 0,00 D 12"_s, u"12 2 12/30/1 0,00 40,00 A 12"_s}));
+        QCOMPARE(descriptions(), (QStringList{u"Fondo Cassa Iniziale"_s, u"CASSA"_s, u"FOTOCOPIE"_s, u"CASSA"_s,
+                                              u"EDITORIA"_s, u"CASSA"_s, u"STAMPE"_s, u"CASSA"_s, u"POS"_s, u"CASSA"_s}));
         QCOMPARE(value(u"SELECT registra FROM cassab"_s).toString(), u"S"_s);
         QCOMPARE(value(u"SELECT numdocumento FROM pnota WHERE codpnota = 8 AND nriga = 1"_s).toString().trimmed(),
                  u"14"_s);
@@ -312,12 +345,104 @@ private slots:
         QCOMPARE(registerOk(f), 1);
         const QStringList r = rows();
         QCOMPARE(r.size(), 12);
-        QCOMPARE(r.mid(2, 1), QStringList{u"2 1 12/30/2 123456,78 0,00 D 12"_s});
-        QCOMPARE(r.mid(10), (QStringList{u"6 1 12/30/7 30,00 0,00 A 10"_s, u"6 2 12/30/1 0,00 30,00 D 10"_s}));
+        QCOMPARE(r.mid(2, 1), QStringList{u"2 1 12/30/2 0,00 123456,78 A 12"_s});
+        // The deposit from the cash account to the bank's.
+        QCOMPARE(r.mid(10), (QStringList{u"6 1 12/30/7 30,00 0,00 D 10"_s, u"6 2 12/30/1 0,00 30,00 A 10"_s}));
+        QCOMPARE(descriptions().mid(10), (QStringList{u"Versamento"_s, u"CASSA"_s}));
         const auto s = stored(db(), 1, kDay);
         QVERIFY(s);
         QCOMPARE(s->figures.fotocopie, eur("123.456,78"));
         QCOMPARE(s->totals.differenza, Accounting::CashClosing::totals(f).differenza);
+    }
+
+    // What the registration cannot write is refused before anything is:
+    // no cash account, or an entry whose own account is the cash account
+    // (it would debit and credit one account, and the drawer would lose it).
+    void registrationRefusesWhatItCannotWrite_data()
+    {
+        QTest::addColumn<QString>("row");        // the entry moved onto the cash account ("" none)
+        QTest::addColumn<bool>("cash");          // a cash account given
+        QTest::addColumn<QString>("deposit");
+        QTest::addColumn<QString>("column");     // the refusal's box ("" written)
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no cash account") << QString() << false << u"0"_s << u"sagrw"_s << noCashAccount();
+        QTest::newRow("photocopies on the cash") << u"fotocopie"_s << true << u"0"_s << u"grcw"_s
+                                                 << u"ATTENZIONE !!! Il conto 12/30/1 della riga Fotocopie è il conto di "
+                                                    "Cassa: nessuna registrazione eseguita"_s;
+        QTest::newRow("float on the cash") << u"fondo"_s << true << u"0"_s << u"grfiw"_s
+                                           << ownAccountIsCash(u"Fondo Cassa Iniziale"_s, kCassa);
+        QTest::newRow("deposit on the cash") << u"versamento"_s << true << u"30"_s << u"vegrw"_s
+                                             << ownAccountIsCash(u"Versamento"_s, kCassa);
+        QTest::newRow("no deposit: its account unused") << u"versamento"_s << true << u"0"_s << QString() << QString();
+    }
+    void registrationRefusesWhatItCannotWrite()
+    {
+        QFETCH(QString, row);
+        QFETCH(bool, cash);
+        QFETCH(QString, deposit);
+        QFETCH(QString, column);
+        Accounts a = accounts();
+        if (!cash) a.cassa = Account{};
+        if (row == u"fotocopie") a.fotocopie = kCassa;
+        if (row == u"fondo") a.fondo = kCassa;
+        if (row == u"versamento") a.versamento = kCassa;
+        Figures f = sample();
+        f.versamento = *Currency::parse(deposit);
+        const Registered r = registerClosing(db(), 1, f, a);
+        if (column.isEmpty()) {
+            QVERIFY(r.ok());
+            QCOMPARE(journalRows(), 10);
+            return;
+        }
+        QVERIFY(r.refusal);
+        QCOMPARE(r.refusal->column, column);
+        QTEST(r.refusal->message, "message");
+        QCOMPARE(journalRows(), 0);
+        QCOMPARE(closingRows(), 0);
+    }
+
+    // Registered, the closing's own rows are on the cash account the next
+    // load reads, and it leaves them out: the day loaded again gives the
+    // same figures and the same CASSA CONTANTI. The float 80,00 carried
+    // over, a collection of 50,00 and a supplier paid 30,00 in cash;
+    // photocopies 12,00, prints 8,00, card payments 5,00, a deposit of 60,00.
+    void aSecondLoadAfterRegisteringGivesTheSame()
+    {
+        chart(1, 12, 30, 1, "E");
+        chart(1, 12, 10, 7, "C");
+        chart(1, 40, 10, 3, "F");
+        Figures before;
+        before.data = kDay.addDays(-1);
+        before.fondoi = eur("80");
+        before.fondof = eur("80");
+        confirm(db(), 1, before);
+        entry(db(), 1, kDay, "50", u"12/30/1"_s, u"12/10/7"_s, u"E"_s);
+        entry(db(), 1, kDay, "30", u"40/10/3"_s, u"12/30/1"_s, u"F"_s);
+        Loaded l = load(db(), 1, kDay, kCassa);
+        l.figures.fotocopie = eur("12");
+        l.figures.stampe = eur("8");
+        l.figures.bancomat = eur("5");
+        l.figures.versamento = eur("60");
+        l.figures.fondof = eur("55");
+        const Totals t = Accounting::CashClosing::totals(l.figures);
+        QCOMPARE(t.saldocassa, eur("115"));   // 80 + 12 + 8 - 5 - 30 + 50
+        QCOMPARE(t.differenza, Currency());
+        QCOMPARE(registerOk(l.figures), 3);
+        // In the float and the takings, out the card payments and the deposit.
+        QCOMPARE(cashRows(db(), kDay, kCassa),
+                 (QStringList{u"1 50,00 0,00"_s, u"2 0,00 30,00"_s, u"3 80,00 0,00"_s, u"4 12,00 0,00"_s,
+                              u"5 0,00 0,00"_s, u"6 8,00 0,00"_s, u"7 0,00 5,00"_s, u"8 0,00 60,00"_s}));
+        const Loaded again = load(db(), 1, kDay, kCassa);
+        QCOMPARE(again.registra, u"S"_s);
+        QCOMPARE(again.figures.fondoi, eur("80"));
+        QCOMPARE(again.figures.incassi, eur("50"));
+        QCOMPARE(again.figures.pagamenti, eur("30"));
+        QCOMPARE(again.figures.editoria, Currency());
+        QCOMPARE(again.figures.fatture, Currency());
+        const Totals t2 = Accounting::CashClosing::totals(again.figures);
+        QCOMPARE(t2.saldocassa, eur("115"));
+        QCOMPARE(t2.differenza, Currency());
+        QCOMPARE(stored(db(), 1, kDay)->totals.saldocassa, eur("115"));
     }
 
     void confirmThenRegisterKeepsOneRow()
@@ -546,6 +671,21 @@ private slots:
         const QDate day = scalar(d, u"SELECT MAX(dataor) FROM fatte WHERE codutente = 1 AND anno = :a"_s, {{u"a"_s, year}})
                               .toDate();
         QVERIFY(day.isValid());
+        // The demo's chart holds the closing's accounts, none of them the
+        // cash or the bank the settings name.
+        const auto named = [&](const Account& a) {
+            return scalar(d, u"SELECT descrizione FROM pconti WHERE codutente = 1 AND gruppo = :g AND conto = :c "
+                             "AND sottoco = :s AND stato = 'S'"_s,
+                          {{u"g"_s, a.gruppo}, {u"c"_s, a.conto}, {u"s"_s, a.sottoco}})
+                .toString()
+                .trimmed();
+        };
+        const Accounts chart;
+        QCOMPARE((QStringList{named(cassa), named(chart.fondo), named(chart.fotocopie), named(chart.editoria),
+                              named(chart.stampe), named(chart.bancomat), named(chart.versamento),
+                              named({conti->gruppo_banca, conti->conto_banca, qint32(conti->sottoconto_banca), {}})}),
+                 (QStringList{u"CASSA CONTANTI"_s, u"FONDO CASSA"_s, u"INCASSI FOTOCOPIE"_s, u"INCASSI EDITORIA"_s,
+                              u"INCASSI STAMPE"_s, u"INCASSI POS"_s, u"VERSAMENTI IN BANCA"_s, u"BANCA DI BOLOGNA C/C"_s}));
         // The demo's journal rows carry the mark the entry window gives them.
         QCOMPARE(marks(d), (QStringList{u"1 1 E"_s, u"1 2 -"_s, u"2 1 E"_s, u"2 2 -"_s, u"3 1 F"_s, u"3 2 -"_s}));
 
@@ -604,15 +744,54 @@ private slots:
         t = Accounting::CashClosing::totals(l.figures);
         QCOMPARE(t.saldocassa, eur("140,50"));   // 138,90 + 21,60 - 20,00
         QCOMPARE(t.differenza, eur("0,50"));
-        // Registered, the closing stores the same figures and its rows change nothing.
+        // The day's cash journal before the closing: the journal's cash, in
+        // 200,00 + 35,50 + 23,40 + 10,00 + 0,80 + 10,80, out 120,00 + 20,00;
+        // the day's documents without amounts: CASSA CONTANTI, nothing typed.
+        QCOMPARE(printedBalance(d, day, cassa), eur("140,50"));
+        // Registered on the demo's chart (the descriptions the window shows),
+        // the closing stores the same figures and its rows change nothing.
         Accounts a = accounts();
+        a.cassa = cassa;
+        for (Account* own : {&a.cassa, &a.fotocopie, &a.editoria, &a.stampe, &a.bancomat}) own->descrizione = named(*own);
         QVERIFY(registerClosing(d, 1, l.figures, a).ok());
         const auto s = stored(d, 1, day);
         QVERIFY(s);
         QCOMPARE(s->totals.saldocassa, eur("140,50"));
         QCOMPARE(s->totals.differenza, eur("0,50"));
-        QCOMPARE(load(d, 1, day, cassa).figures.incassi, eur("235,50"));
-        QCOMPARE(load(d, 1, day, cassa).figures.pagamenti, eur("140"));
+        // Each entry of the closing on an account of the chart, its cash row
+        // on the cash account, nothing on the bank; the rows described as
+        // their accounts are (the float and the deposit by their captions).
+        Query closing = run(d, u"SELECT p.nriga, p.gruppo, p.conto, p.sottoco, p.descrizione, c.descrizione AS nome "
+                               "FROM pnota p LEFT JOIN pconti c ON c.codutente = p.codutente AND c.gruppo = p.gruppo "
+                               "AND c.conto = p.conto AND c.sottoco = p.sottoco AND c.stato = 'S' "
+                               "WHERE p.codutente = 1 AND p.datare = :d AND p.tipodoc = 'INCASSO' "
+                               "ORDER BY p.codpnota, p.nriga"_s,
+                           {{u"d"_s, day}});
+        QStringList entries;
+        while (closing.next())
+            entries << u"%1 %2/%3/%4 %5%6"_s.arg(closing.integer(u"nriga"_s))
+                           .arg(closing.integer(u"gruppo"_s))
+                           .arg(closing.integer(u"conto"_s))
+                           .arg(closing.integer(u"sottoco"_s))
+                           .arg(closing.text(u"descrizione"_s).trimmed(),
+                                closing.text(u"descrizione"_s).trimmed() == closing.text(u"nome"_s).trimmed()
+                                    ? QString()
+                                    : u" / "_s + closing.text(u"nome"_s).trimmed());
+        closing.raw().finish();
+        QCOMPARE(entries, (QStringList{u"1 12/30/8 Fondo Cassa Iniziale / FONDO CASSA"_s, u"2 12/30/1 CASSA CONTANTI"_s,
+                                       u"1 12/30/2 INCASSI FOTOCOPIE"_s, u"2 12/30/1 CASSA CONTANTI"_s,
+                                       u"1 12/30/3 INCASSI EDITORIA"_s, u"2 12/30/1 CASSA CONTANTI"_s,
+                                       u"1 12/30/10 INCASSI STAMPE"_s, u"2 12/30/1 CASSA CONTANTI"_s,
+                                       u"1 12/30/5 INCASSI POS"_s, u"2 12/30/1 CASSA CONTANTI"_s,
+                                       u"1 12/30/7 Versamento / VERSAMENTI IN BANCA"_s, u"2 12/30/1 CASSA CONTANTI"_s}));
+        Loaded again = load(d, 1, day, cassa);
+        QCOMPARE(again.figures.incassi, eur("235,50"));
+        QCOMPARE(again.figures.pagamenti, eur("140"));
+        QCOMPARE(Accounting::CashClosing::totals(again.figures).saldocassa, eur("140,50"));
+        // The print after the closing: the documents' 45,00 and the notes'
+        // in with the publishing entry, given back by their instalments, the
+        // deposit's 5,00 out: CASSA CONTANTI less the deposit.
+        QCOMPARE(printedBalance(d, day, cassa), eur("135,50"));
 
         // FA/3 (the title of 12,00 at the school's 10 %: 10,80), posted and
         // paid the same day by a transfer: "Salda" with the bank (the

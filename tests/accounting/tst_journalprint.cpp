@@ -2,6 +2,7 @@
 // layouts recorded (page breaks, separators, positions, totals), the lines
 // read for each, and the print windows (printers, copies, openers).
 
+#include "accounting/cashclosing.h"
 #include "accounting/journalprint.h"
 #include "accounting/journalprintwindows.h"
 #include "accounting/pco05.h"
@@ -142,7 +143,7 @@ private slots:
     void selectionSeparatorsAndBreaks();
     void selectionTotalsNeverPassTheFoot();
     void cashLinesGathered();
-    void cashCollectionOfTheDayCountedOnce();
+    void cashBalanceIsTheClosings();
     void cashPrint();
     void cashTotalsNeverPassTheFoot();
     void printWindowsCopies_data();
@@ -448,14 +449,25 @@ void TestJournalPrint::selectionTotalsNeverPassTheFoot()
 void TestJournalPrint::cashLinesGathered()
 {
     if (!startPrint()) QSKIP(qPrintable(skipReason()));
-    // Today's registration 1 (two rows), a cause-5 one, a cause-11 one; another day's.
+    const Accounting::CashClosing::Account cash{12, 30, 1, {}};
+    // Today's registrations: a collection (the cash its first row), a
+    // supplier paid in cash (the supplier's debit its first row), the float,
+    // a supplier paid by bank (12/30/11: no cash); another day's, another
+    // company's, a VAT register row.
     journalRow(kToday, 1, 1, 12, 30, 1, {{u"importod"_s, 50000}, {u"descrizione"_s, u"INCASSO"_s}, {u"causale"_s, 12}});
-    journalRow(kToday, 1, 2, 40, 10, 1, {{u"importoa"_s, 50000}, {u"descrizione"_s, u"CONTRO"_s}});
-    journalRow(kToday, 2, 1, 12, 30, 1, {{u"importod"_s, 20000}, {u"descrizione"_s, u"PAGATO"_s}, {u"causale"_s, 5}});
+    journalRow(kToday, 1, 2, 12, 10, 7, {{u"importoa"_s, 50000}, {u"descrizione"_s, u"CONTRO"_s}, {u"da"_s, u"A"_s}});
+    journalRow(kToday, 2, 1, 40, 10, 1, {{u"importod"_s, 20000}, {u"descrizione"_s, u"PAGATO"_s}, {u"causale"_s, 5}});
+    journalRow(kToday, 2, 2, 12, 30, 1, {{u"importoa"_s, 20000}, {u"da"_s, u"A"_s}, {u"causale"_s, 5}});
     journalRow(kToday, 3, 1, 12, 30, 1, {{u"importod"_s, 30000}, {u"descrizione"_s, u"FONDO"_s}, {u"causale"_s, 11}});
+    journalRow(kToday, 3, 2, 12, 30, 8, {{u"importoa"_s, 30000}, {u"da"_s, u"A"_s}, {u"causale"_s, 11}});
+    journalRow(kToday, 4, 1, 40, 10, 1, {{u"importod"_s, 70000}, {u"descrizione"_s, u"BONIFICO"_s}, {u"causale"_s, 5}});
+    journalRow(kToday, 4, 2, 12, 30, 11, {{u"importoa"_s, 70000}, {u"da"_s, u"A"_s}, {u"causale"_s, 5}});
     journalRow(kToday.addDays(-1), 1, 1, 12, 30, 1, {{u"importod"_s, 1}, {u"descrizione"_s, u"IERI"_s}});
     journalRow(kToday, 1, 1, 12, 30, 1, {{u"codutente"_s, 2}, {u"descrizione"_s, u"SOCIETA 2"_s}});
-    // Instalments: a delivery note of today, an invoice of today, another day's, a supplier's.
+    journalRow(kToday, 9, 1, 12, 30, 1,
+               {{u"tipoiva"_s, u"I"_s}, {u"registro"_s, u"RV"_s}, {u"importod"_s, 990000}, {u"descrizione"_s, u"REGISTRO IVA"_s}});
+    // Instalments: a delivery note of today, an invoice of today of the
+    // other kind ("S"), another day's, a supplier's.
     instalment(1, 7, u"5"_s, 2026, 1, 100, 100, 40);
     instalment(2, 8, u"6"_s, 2026, 1, 60, 60, 0);
     instalment(3, 9, u"7"_s, 2026, 1, 70, 70, 0);
@@ -466,68 +478,109 @@ void TestJournalPrint::cashLinesGathered()
                 {{u"v"_s, it.value()}, {u"k"_s, code}});
     };
     setI(1, {{u"datadocumento"_s, kToday}, {u"tipodoc"_s, u"DDTVEN01"_s}, {u"ragsoc"_s, u"ROSSI MARIO"_s},
-             {u"numdocumento"_s, u"5"_s}});
-    setI(2, {{u"datadocumento"_s, kToday}, {u"tipodoc"_s, u"FATVEN"_s}, {u"ragsoc"_s, u"BIANCHI"_s}});
-    setI(3, {{u"datadocumento"_s, kToday.addDays(-1)}});
-    setI(4, {{u"datadocumento"_s, kToday}, {u"tipmov"_s, u"F"_s}});
+             {u"numdocumento"_s, u"5"_s}, {u"tipo"_s, u"E"_s}});
+    setI(2, {{u"datadocumento"_s, kToday}, {u"tipodoc"_s, u"FATVEN"_s}, {u"ragsoc"_s, u"BIANCHI"_s}, {u"tipo"_s, u"S"_s}});
+    setI(3, {{u"datadocumento"_s, kToday.addDays(-1)}, {u"tipo"_s, u"E"_s}});
+    setI(4, {{u"datadocumento"_s, kToday}, {u"tipmov"_s, u"F"_s}, {u"tipo"_s, u"E"_s}});
 
-    const Accounting::JournalPrint::Cassa c = Accounting::JournalPrint::righeCassa(db(), 1, kToday);
-    QCOMPARE(c.registrazioni, 3);
-    QCOMPARE(c.righe.size(), 5);
-    QCOMPARE(c.righe.at(0).descrizione, u"INCASSO"_s);
-    QCOMPARE(c.righe.at(0).importod, eur(5));
-    // Cause 5: the credit side under "Entrate"; cause 11 as it stands.
-    QCOMPARE(c.righe.at(1).importoa, eur(2));
-    QVERIFY(c.righe.at(1).importod.isZero());
-    QCOMPARE(c.righe.at(2).importod, eur(3));
-    const Riga& ddt = c.righe.at(3);
+    Accounting::JournalPrint::Cassa c = Accounting::JournalPrint::righeCassa(db(), 1, kToday, cash);
+    QCOMPARE(c.registrazioni, 4);
+    QCOMPARE(c.righe.size(), 6);
+    // Each registration's line is its first row, with what it moved in the drawer.
+    const auto amounts = [](const Riga& r) {
+        return u"%1 %2 %3"_s.arg(r.descrizione, r.importod.format(u"0.00"), r.importoa.format(u"0.00"));
+    };
+    QCOMPARE(amounts(c.righe.at(0)), u"INCASSO 5,00 0,00"_s);
+    QCOMPARE(amounts(c.righe.at(1)), u"PAGATO 0,00 2,00"_s);
+    QCOMPARE(amounts(c.righe.at(2)), u"FONDO 3,00 0,00"_s);
+    QCOMPARE(amounts(c.righe.at(3)), u"BONIFICO 0,00 0,00"_s);
+    // The day not closed yet: the instalments show without amounts.
+    const Riga& ddt = c.righe.at(4);
     QCOMPARE(ddt.codpnota, 1);
     QCOMPARE(ddt.descrizione, u"ROSSI MARIO"_s);
     QCOMPARE(ddt.causale, qint16(51));
-    QCOMPARE(ddt.importoa, eur(1));
-    QCOMPARE(ddt.importod, eur(0.4));
     QCOMPARE(ddt.sottoco, 7);
-    QCOMPARE(c.righe.at(4).causale, qint16(1));
-    QCOMPARE(c.righe.at(4).descrizione, u"BIANCHI"_s);
+    QCOMPARE(amounts(ddt), u"ROSSI MARIO 0,00 0,00"_s);
+    QCOMPARE(c.righe.at(5).causale, qint16(1));
+    QCOMPARE(amounts(c.righe.at(5)), u"BIANCHI 0,00 0,00"_s);
+    // The closing's publishing entry took in the delivery note's 1,00: its
+    // instalment gives it back; the other kind's was never taken in.
+    journalRow(kToday, 5, 1, 12, 30, 3,
+               {{u"importoa"_s, 10000}, {u"descrizione"_s, u"INCASSI EDITORIA"_s}, {u"tipodoc"_s, u"INCASSO"_s}});
+    journalRow(kToday, 5, 2, 12, 30, 1, {{u"importod"_s, 10000}, {u"tipodoc"_s, u"INCASSO"_s}});
+    c = Accounting::JournalPrint::righeCassa(db(), 1, kToday, cash);
+    QCOMPARE(c.registrazioni, 5);
+    QCOMPARE(amounts(c.righe.at(4)), u"INCASSI EDITORIA 1,00 0,00"_s);
+    QCOMPARE(amounts(c.righe.at(5)), u"ROSSI MARIO 0,00 1,00"_s);
+    QCOMPARE(amounts(c.righe.at(6)), u"BIANCHI 0,00 0,00"_s);
     // Company 2 gathers its own lines, and company 1's stay as gathered.
-    const Accounting::JournalPrint::Cassa other = Accounting::JournalPrint::righeCassa(db(), 2, kToday);
+    const Accounting::JournalPrint::Cassa other = Accounting::JournalPrint::righeCassa(db(), 2, kToday, cash);
     QCOMPARE(other.righe.size(), 1);
     QCOMPARE(other.righe.first().descrizione, u"SOCIETA 2"_s);
     RecordingDevice rec;
     const QList<Drawn> d = cassa(c.righe, rec);
     QVERIFY(texts(d, u"SOCIETA 2"_s).isEmpty());
+    QVERIFY(texts(d, u"REGISTRO IVA"_s).isEmpty());
     QCOMPARE(texts(d, u"ROSSI MARIO"_s).size(), 1);
+    // 5,00 + 3,00 + 1,00 in, 2,00 + 1,00 out.
+    QCOMPARE(firstOf(d, u"Saldo Cassa Finale = "_s).text, u"Saldo Cassa Finale = "_s + u"6,00"_s.rightJustified(14));
 }
 
-// An invoice of the day collected the same day by a journal entry: the
-// entry's line is the income, the instalment's line takes nothing in again,
-// so the balance is the drawer's. What an instalment settled otherwise (no
-// entry of the day names it) still counts as income on its line.
-void TestJournalPrint::cashCollectionOfTheDayCountedOnce()
+// The day's cash journal and the cash closing count the drawer alike. The
+// float (200,00), "Salda" of FA/2 (26,00 in cash), FA/3 (30,00) marked
+// settled 10,00 by no registration of the day (not cash), FA/4 (15,00)
+// collected by a transfer to the bank, a supplier paid 40,00 by bank and
+// one paid 12,00 in cash. Before the closing: in 200,00 + 26,00, out 12,00:
+// 214,00, the closing's CASSA CONTANTI with nothing typed (documents 71,00
+// less 45,00 not in cash, plus 200,00, less 12,00). Registered with
+// photocopies 5,00, card payments 3,00 and a deposit of 100,00: in 5,00 and
+// the documents' 71,00 more, out 3,00 + 100,00 and the instalments given
+// back 26,00 + 30,00 + 15,00: 116,00, CASSA CONTANTI 216,00 less the deposit.
+void TestJournalPrint::cashBalanceIsTheClosings()
 {
     if (!startPrint()) QSKIP(qPrintable(skipReason()));
+    const Accounting::CashClosing::Account cash{12, 30, 1, {}};
     journalRow(kToday, 1, 1, 12, 30, 1, {{u"importod"_s, 2000000}, {u"descrizione"_s, u"FONDO"_s}, {u"causale"_s, 11}});
     journalRow(kToday, 1, 2, 12, 30, 8, {{u"importoa"_s, 2000000}, {u"da"_s, u"A"_s}, {u"causale"_s, 11}});
-    // "Salda" of FA/2: the cash debited, the customer credited on the instalment.
-    journalRow(kToday, 2, 1, 12, 30, 1, {{u"importod"_s, 260000}, {u"descrizione"_s, u"CASSA"_s}, {u"causale"_s, 12}});
-    journalRow(kToday, 2, 2, 12, 10, 3,
-               {{u"importoa"_s, 260000}, {u"da"_s, u"A"_s}, {u"causale"_s, 12}, {u"codscadenza"_s, 6}, {u"nrata"_s, 1},
-                {u"annopa"_s, 2026}, {u"numpa"_s, u"FA/2"_s}});
+    const auto collected = [&](int number, int g, int c, int s, qint64 units, int code, const char* numpa) {
+        journalRow(kToday, number, 1, g, c, s, {{u"importod"_s, units}, {u"descrizione"_s, u"INCASSO"_s}, {u"causale"_s, 12}});
+        journalRow(kToday, number, 2, 12, 10, 3,
+                   {{u"importoa"_s, units}, {u"da"_s, u"A"_s}, {u"causale"_s, 12}, {u"codscadenza"_s, code},
+                    {u"nrata"_s, 1}, {u"annopa"_s, 2026}, {u"numpa"_s, QString::fromLatin1(numpa)}});
+    };
+    collected(2, 12, 30, 1, 260000, 6, "FA/2");
+    collected(3, 12, 30, 11, 150000, 8, "FA/4");
+    const auto paid = [&](int number, int g, int c, int s, qint64 units) {
+        journalRow(kToday, number, 1, 40, 10, 1, {{u"importod"_s, units}, {u"descrizione"_s, u"FORNITORE"_s}, {u"causale"_s, 5}});
+        journalRow(kToday, number, 2, g, c, s, {{u"importoa"_s, units}, {u"da"_s, u"A"_s}, {u"causale"_s, 5}});
+    };
+    paid(4, 12, 30, 11, 400000);
+    paid(5, 12, 30, 1, 120000);
     instalment(6, 3, u"FA/2"_s, 2026, 1, 2600, 2600, 2600);
     instalment(7, 3, u"FA/3"_s, 2026, 1, 3000, 3000, 1000);
-    for (int code : {6, 7})
-        run(db(), u"UPDATE scadenze SET datadocumento = :d, tipodoc = 'FATTIMM' WHERE codscadenza = :k"_s,
+    instalment(8, 3, u"FA/4"_s, 2026, 1, 1500, 1500, 1500);
+    for (int code : {6, 7, 8})
+        run(db(), u"UPDATE scadenze SET datadocumento = :d, tipodoc = 'FATTIMM', tipo = 'E' WHERE codscadenza = :k"_s,
             {{u"d"_s, kToday}, {u"k"_s, code}});
-    const Accounting::JournalPrint::Cassa c = Accounting::JournalPrint::righeCassa(db(), 1, kToday);
-    QCOMPARE(c.righe.size(), 4);
-    QCOMPARE(c.righe.at(1).importod, eur(26));
-    QCOMPARE(c.righe.at(2).importoa, eur(26));
-    QVERIFY(c.righe.at(2).importod.isZero());
-    QCOMPARE(c.righe.at(3).importod, eur(10));
-    // 200,00 + 26,00 + 10,00 in, 26,00 + 30,00 out.
-    RecordingDevice rec;
-    const QList<Drawn> d = cassa(c.righe, rec);
-    QCOMPARE(firstOf(d, u"Saldo Cassa Finale = "_s).text, u"Saldo Cassa Finale = "_s + u"180,00"_s.rightJustified(14));
+    const auto saldo = [&] {
+        RecordingDevice rec;
+        const QList<Drawn> d = cassa(Accounting::JournalPrint::righeCassa(db(), 1, kToday, cash).righe, rec);
+        return firstOf(d, u"Saldo Cassa Finale = "_s).text.mid(21).trimmed();
+    };
+    Accounting::CashClosing::Loaded l = Accounting::CashClosing::load(db(), 1, kToday, cash);
+    QCOMPARE(Accounting::CashClosing::totals(l.figures).saldocassa.format(u"0.00"), u"214,00"_s);
+    QCOMPARE(saldo(), u"214,00"_s);
+
+    l.figures.fotocopie = Currency::fromDouble(5);
+    l.figures.bancomat = Currency::fromDouble(3);
+    l.figures.versamento = Currency::fromDouble(100);
+    Accounting::CashClosing::Accounts a;
+    a.cassa = cash;
+    QVERIFY(Accounting::CashClosing::registerClosing(db(), 1, l.figures, a).ok());
+    // Loaded again, the closing gives the same; the print is it less the deposit.
+    l = Accounting::CashClosing::load(db(), 1, kToday, cash);
+    QCOMPARE(Accounting::CashClosing::totals(l.figures).saldocassa.format(u"0.00"), u"216,00"_s);
+    QCOMPARE(saldo(), u"116,00"_s);
 }
 
 void TestJournalPrint::cashPrint()

@@ -2,6 +2,7 @@
 // "Registra" writing the day and opening the print on its date.
 
 #include "accounting/journal.h"
+#include "db/query.h"
 #include "accounting/sca09.h"
 #include "ledgerfixture.h"
 
@@ -199,6 +200,58 @@ private slots:
         QCOMPARE(w->diffew->text().trimmed(), u"0,00"_s);
     }
 
+    // "Registra" today, the window opened again: the closing's own rows, on
+    // the cash account it counts, add nothing; the same balance. The float
+    // 100,00 carried over, a collection of 50,00; photocopies 20,00, card
+    // payments 5,00: 165,00.
+    void reopenedAfterRegistraShowsTheSame()
+    {
+        sub(12, 10, 7, u"LIBRERIA BLU"_s, u"C"_s);
+        insertRow(db(), u"cassab"_s,
+                  {{u"codutente"_s, 1}, {u"data"_s, QDate(2026, 3, 19)}, {u"fondoi"_s, 1000000}, {u"fondof"_s, 1000000},
+                   {u"registra"_s, u"S"_s}});
+        const QVariantMap typed{{u"nriga"_s, u"1"_s},   {u"importo"_s, u"50"_s}, {u"causale"_s, u"12"_s},
+                                {u"gruppod"_s, u"12"_s}, {u"contod"_s, u"30"_s},  {u"sottocod"_s, u"1"_s},
+                                {u"gruppoa"_s, u"12"_s}, {u"contoa"_s, u"10"_s},  {u"sottocoa"_s, u"7"_s}};
+        Accounting::Journal::Registration reg{1, QDate(2026, 3, 20), 0};
+        QVERIFY(!Accounting::Journal::cpnota(db(), reg, true, Accounting::Journal::Entry{typed, u"E"_s, {}}, QDate(2026, 3, 20)));
+        auto* w = open<Sca09>("sca09");
+        QVERIFY(w);
+        enter(w->fotow, u"20"_s);
+        enter(w->bancomatw, u"5"_s);
+        QCOMPARE(w->importow->text().trimmed(), u"165,00"_s);
+        enter(w->arrotaw, u"165"_s);
+        msgs_.answers = {Msg::AnswerYes, Msg::AnswerOk, Msg::AnswerNo};
+        w->Command4->click();
+        QCOMPARE(value(u"SELECT COUNT(*) FROM pnota WHERE tipodoc = 'INCASSO' AND gruppo = 12 AND conto = 30 "
+                       "AND sottoco = 1"_s)
+                     .toInt(),
+                 5);
+        w = open<Sca09>("sca09");
+        QVERIFY(w);
+        QCOMPARE((QStringList{w->impselw->text().trimmed(), w->fotow->text().trimmed(), w->bancomatw->text().trimmed(),
+                              w->Inc_varCw->text().trimmed(), w->pagacw->text().trimmed(), w->importow->text().trimmed(),
+                              w->diffew->text().trimmed()}),
+                 (QStringList{u"100,00"_s, u"20,00"_s, u"5,00"_s, u"50,00"_s, u"0,00"_s, u"165,00"_s, u"0,00"_s}));
+    }
+
+    // A company whose cash account is the closing's photocopies account
+    // (12/30/2): "Registra" says so and writes nothing.
+    void refusesTheCashAsAnEntrysAccount()
+    {
+        session_->settings.sottoconto_cassa = 2;
+        auto* w = open<Sca09>("sca09");
+        QVERIFY(w);
+        msgs_.answers = {Msg::AnswerYes, Msg::AnswerOk};
+        msgs_.shown.clear();
+        w->Command4->click();
+        QCOMPARE(msgs_.lastPrompt(),
+                 u"ATTENZIONE !!! Il conto 12/30/2 della riga Fotocopie è il conto di Cassa: nessuna registrazione eseguita"_s);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 0);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM cassab"_s).toInt(), 0);
+        QVERIFY(w->isVisible());
+    }
+
     // Another workstation posts the day's invoice while this one's posting
     // run, started by the window, waits on it: the window says so.
     void toldOfDocumentsPostedElsewhere()
@@ -246,16 +299,46 @@ private slots:
 
     void registersAndOpensThePrint()
     {
+        sub(12, 30, 3, u"INCASSI EDITORIA"_s);
+        sub(12, 30, 5, u"INCASSI POS"_s);
+        sub(12, 30, 10, u"INCASSI STAMPE"_s);
         auto* w = open<Sca09>("sca09");
         QVERIFY(w);
+        // The rows the registration writes show the accounts it writes on:
+        // the balance the company's cash account, the card payments 12/30/5.
+        const auto shown = [](QLineEdit* g, QLineEdit* c, QLineEdit* s, QLineEdit* d) {
+            return u"%1/%2/%3 %4"_s.arg(g->text(), c->text(), s->text(), d->text());
+        };
+        QCOMPARE(shown(w->sagrw, w->sacow, w->sasow, w->dessaw), u"12/30/1 CASSA CONTANTI"_s);
+        QCOMPARE(shown(w->grbcw, w->cobcw, w->sobcbw, w->desabw), u"12/30/5 INCASSI POS"_s);
+        QCOMPARE(shown(w->grstw, w->costw, w->sostw, w->desstaw), u"12/30/10 INCASSI STAMPE"_s);
         type(w->fotow, u"100"_s);   // typed without Enter: still counted
+        type(w->stampew, u"7"_s);
+        type(w->bancomatw, u"3"_s);
         type(w->datarew, u"18/03/2026"_s);
         msgs_.answers = {Msg::AnswerYes, Msg::AnswerOk, Msg::AnswerYes};
         w->Command4->click();
         QCOMPARE(value(u"SELECT COUNT(*) FROM pnota WHERE tipodoc = 'INCASSO'"_s).toInt(), 10);
+        // Each entry on the account its row shows, with that account's
+        // description; its cash row on the cash account.
+        Query q = run(db(), u"SELECT gruppo, conto, sottoco, descrizione, importod, importoa FROM pnota "
+                            "WHERE tipodoc = 'INCASSO' ORDER BY codpnota, nriga"_s);
+        QStringList rows;
+        while (q.next())
+            rows << u"%1/%2/%3 %4 %5 %6"_s.arg(q.integer(u"gruppo"_s))
+                        .arg(q.integer(u"conto"_s))
+                        .arg(q.integer(u"sottoco"_s))
+                        .arg(q.text(u"descrizione"_s).trimmed(), q.currency(u"importod"_s).format(u"0.00"),
+                             q.currency(u"importoa"_s).format(u"0.00"));
+        q.raw().finish();
+        QCOMPARE(rows, (QStringList{u"12/30/8 Fondo Cassa Iniziale 0,00 0,00"_s, u"12/30/1 CASSA CONTANTI 0,00 0,00"_s,
+                                    u"12/30/2 FOTOCOPIE 0,00 100,00"_s, u"12/30/1 CASSA CONTANTI 100,00 0,00"_s,
+                                    u"12/30/3 INCASSI EDITORIA 0,00 0,00"_s, u"12/30/1 CASSA CONTANTI 0,00 0,00"_s,
+                                    u"12/30/10 INCASSI STAMPE 0,00 7,00"_s, u"12/30/1 CASSA CONTANTI 7,00 0,00"_s,
+                                    u"12/30/5 INCASSI POS 3,00 0,00"_s, u"12/30/1 CASSA CONTANTI 0,00 3,00"_s}));
         QCOMPARE(value(u"SELECT fotocopie FROM cassab WHERE data = :d"_s, {{u"d"_s, QDate(2026, 3, 18)}}).toLongLong(),
                  1000000);
-        QCOMPARE(value(u"SELECT gtg FROM cassab"_s).toLongLong(), 1000000);
+        QCOMPARE(value(u"SELECT gtg FROM cassab"_s).toLongLong(), 1070000);   // 100,00 + 7,00
         QCOMPARE(PrintStandIn::received.toDate(), QDate(2026, 3, 18));
 
         // The same day again: refused, nothing more written.
