@@ -73,6 +73,9 @@ QVariant money(Currency c)
     return QVariant::fromValue(c);
 }
 
+// A line no invoice has taken.
+const QString kDaFatturare = u"COALESCE(numfa, 0) = 0"_s;
+
 } // namespace
 
 QString titoloMancante(const QString& codice, int colonna)
@@ -123,7 +126,8 @@ Totali totaliColonne(Database& db, qint16 codutente, qint16 anno, qint32 numero)
     for (int k = 0; k < Colonne; ++k) sums.append(u"SUM(%1)"_s.arg(qta(k)));
     // SUM leaves the empty quantities out; a document without lines sums to nothing.
     Query q = run(db,
-                  u"SELECT %1 FROM ddcmov WHERE codute = :u AND bnumer = :n AND bannoc = :a"_s.arg(sums.join(u", "_s)),
+                  u"SELECT %1 FROM ddcmov WHERE codute = :u AND bnumer = :n AND bannoc = :a AND "_s.arg(sums.join(u", "_s))
+                      + kDaFatturare,
                   {{u"u"_s, codutente}, {u"n"_s, numero}, {u"a"_s, anno}});
     if (q.next())
         for (int k = 0; k < Colonne; ++k) t[k] = q.value(k).toLongLong();
@@ -257,16 +261,24 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
     if (n.refusal) return stop(*n.refusal);
     if (r.numero < 1) return refuse(kNumeroNonValido, u"numbow"_s);
     if (auto used = Documents::InvoiceRun::checkFree(db, key, n.first, n.last)) return stop(*used);
+    // Taken once: another workstation invoicing it meanwhile rolls this run
+    // back. Its lines not yet invoiced are counted once it is held, and
+    // each records this invoice, so deleting it reopens just those.
+    const QVariantMap documento{{u"u"_s, r.codutente}, {u"a"_s, r.anno}, {u"n"_s, r.documento}};
+    if (auto taken = Documents::InvoiceRun::markOnce(db, u"ddctes"_s, u"flagfa"_s,
+                                          u"codutente = :u AND anno = :a AND numero = :n"_s, documento, 1))
+        return stop(*taken);
     const Titoli titoli = mappaColonne(db);
     const Totali totali = totaliColonne(db, r.codutente, r.anno, r.documento);
     if (auto missing = controllaTitoli(db, titoli, totali)) return stop(*missing);
-    // Taken once: another workstation invoicing it meanwhile rolls this run back.
-    if (auto taken = Documents::InvoiceRun::markOnce(db, u"ddctes"_s, u"flagfa"_s,
-                                          u"codutente = :u AND anno = :a AND numero = :n"_s,
-                                          {{u"u"_s, r.codutente}, {u"a"_s, r.anno}, {u"n"_s, r.documento}}, 1))
-        return stop(*taken);
 
     const QString serie = fixedText(tipo.numeratore, 2);
+    QVariantMap presa = documento;
+    presa.insert(u"f"_s, n.first);
+    presa.insert(u"s"_s, serie);
+    run(db, u"UPDATE ddcmov SET numfa = :f, codtipdocfa = :s WHERE codute = :u AND bannoc = :a AND bnumer = :n AND "_s
+                + kDaFatturare,
+        presa);
     Documents::InvoiceRun::InvoiceWriter writer(db);
     writer.header({{u"numero"_s, n.first},
                    {u"anno"_s, r.anno},
@@ -324,6 +336,23 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
     e.serie = serie;
     e.anno = r.anno;
     return e;
+}
+
+void riapri(Database& db, const RifDocumento& fattura)
+{
+    const QVariantMap presa{{u"u"_s, fattura.codutente}, {u"a"_s, fattura.anno}, {u"f"_s, fattura.numero},
+                            {u"s"_s, fixedText(fattura.serie, 2)}};
+    const QString sue = u"codute = :u AND bannoc = :a AND numfa = :f AND codtipdocfa = :s"_s;
+    QList<qint32> documenti;
+    for (Query q = run(db, u"SELECT DISTINCT bnumer FROM ddcmov WHERE "_s + sue + u" ORDER BY bnumer"_s, presa); q.next();)
+        documenti.append(qint32(q.integer(u"bnumer"_s)));
+    // Each document's header first, then its lines, as the run takes them.
+    for (const qint32 numero : std::as_const(documenti)) {
+        QVariantMap v = presa;
+        v.insert(u"n"_s, numero);
+        run(db, u"UPDATE ddctes SET flagfa = ' ' WHERE codutente = :u AND anno = :a AND numero = :n"_s, v);
+        run(db, u"UPDATE ddcmov SET numfa = NULL, codtipdocfa = NULL WHERE bnumer = :n AND "_s + sue, v);
+    }
 }
 
 } // namespace Documents::DdC

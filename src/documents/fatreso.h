@@ -6,6 +6,7 @@
 // widgets.
 
 #include "db/query.h"
+#include "tables/tipodoc.h"
 
 #include <QHash>
 #include <QSet>
@@ -16,6 +17,11 @@ class AggiornaMagazzino;
 
 namespace Documents::Fatture {
 
+// The type of the note an invoice line was made from (the line's `annobo`,
+// `numbo`, `codtipdocbo`, as leggiRighe names them); none when the note or
+// its type is gone.
+std::optional<Tables::TipoDoc> tipoNota(Database& db, qint16 codutente, const QVariantMap& riga);
+
 // One per deleted invoice, inside its transaction: each note is looked up
 // and marked once, and the statements are prepared once for all the lines.
 class Restituzione {
@@ -23,7 +29,9 @@ public:
     Restituzione(Database& db, AggiornaMagazzino& stock, qint16 codutente);
     // A line as leggiRighe gives it, with its note line's key (`annobo`,
     // `numbo`, `codtipdocbo`, `bnsbo`); `deposito`: the invoice took its
-    // copies out of the note's consignment.
+    // copies out of the note's consignment. A note line the order run
+    // delivered comes back under its own number with its order remainder
+    // (`bnsres`), so the note still gives the order that line back.
     void restituisci(const QVariantMap& riga, bool deposito = true);
     // The line of a deferred invoice: the note line it closed is open again
     // as it stood (`bflag2` as the invoice line copied it), holding the
@@ -42,6 +50,7 @@ private:
         bool contoDeposito = false;
         QSet<qint64> righe;   // the note's line numbers, as they stand
         qint64 ultima = 0;    // the highest of them
+        QHash<qint64, qint64> daOrdine;   // lines the order run delivered: the remainder each left (`bnsres`)
     };
     Bolla& bolla(const QVariantMap& key);
     QVariantMap chiave(const QVariantMap& riga) const;

@@ -1,5 +1,6 @@
 #include "documents/fattura.h"
 
+#include "documents/columnsheet.h"
 #include "documents/deferredinvoicing.h"
 #include "documents/fatreso.h"
 #include "documents/saleinvoice.h"
@@ -163,16 +164,73 @@ const QStringList& colonneRighe()
     return c;
 }
 
-QList<QVariantMap> leggiRighe(Database& db, const RifFattura& rif)
+namespace {
+
+const QStringList& campiRighe()
 {
     static const QStringList fields{u"bns"_s,    u"articoli"_s, u"descrizione"_s, u"quantita"_s, u"prezzo"_s, u"sconto"_s,
                                     u"iva"_s,    u"unitam"_s,   u"totrig"_s,      u"bflag1"_s,   u"bannoc"_s, u"bnumer"_s,
                                     u"codute"_s, u"colli"_s,    u"costof"_s,      u"cosmp"_s,    u"scopro"_s, u"commesso"_s,
                                     u"dsccolore"_s, u"taglia"_s, u"tipmov"_s,     u"numbo"_s,    u"annobo"_s, u"codtipdoc"_s,
                                     u"codtipdocbo"_s, u"eanrig"_s, u"bdator"_s,   u"bnsbo"_s,    u"codafo"_s};
-    static const QString sql = u"SELECT "_s + fields.join(u", "_s) + u" FROM fatmo WHERE "_s + kRowKey
+    return fields;
+}
+
+// Line `bns` as leggiRighe gives it; nullopt when it is not stored.
+std::optional<QVariantMap> leggiRiga(Database& db, const RifFattura& rif, qint32 bns)
+{
+    static const QString sql = u"SELECT "_s + campiRighe().join(u", "_s) + u" FROM fatmo WHERE "_s + kRowKey
+                               + u" AND bns = :b"_s;
+    QVariantMap v = rowKeyValues(rif);
+    v.insert(u"b"_s, bns);
+    const QList<QVariantMap> r = Documents::leggiVista(db, sql, v, campiRighe(), colonneRighe());
+    if (r.isEmpty()) return std::nullopt;
+    return r.first();
+}
+
+// The deferred run moves no stock and closes the note lines it copies.
+bool eDifferita(const QVariantMap& testata)
+{
+    return testata.value(u"tipodoc"_s).toString().trimmed() == Documents::Differita::kTipoDifferita;
+}
+
+// Whether this invoice moved the copies of its stored line `r` (as
+// leggiRighe reads it), by where the line came from: one taken from a
+// counter sale never (the sale did), one of a deferred invoice never, one
+// made from a note line only when the note's own type had not (`notaMuove`),
+// one of a column sheet only when it has an EAN (as its run moves stock);
+// any other line (an order's, one typed here) as the invoice's type moves
+// stock. A change or a deletion of the line moves stock only so.
+bool mossaDallaFattura(const QVariantMap& r, bool daVendita, bool differita, const std::function<bool()>& notaMuove)
+{
+    if (daVendita) return false;
+    if (r.value(u"numbo"_s).toLongLong() == 0) return true;
+    if (differita) return false;
+    if (r.value(u"bnsbo"_s).toLongLong() != 0) return !notaMuove();
+    return !r.value(u"CodiceEan"_s).toString().trimmed().isEmpty();
+}
+
+// The same of line `bns`, read as stored (the caller holds it).
+bool rigaMossa(Database& db, const RifFattura& rif, qint32 bns, const QVariantMap& testata)
+{
+    const std::optional<QVariantMap> r = leggiRiga(db, rif, bns);
+    if (!r) return true;
+    QVariantMap v = rowKeyValues(rif);
+    v.insert(u"b"_s, bns);
+    const QHash<qint64, SaleInvoice::RigaPresa> presa = SaleInvoice::righePrese(db, kRowKey + u" AND bns = :b"_s, v);
+    return mossaDallaFattura(*r, presa.contains(bns) && presa.value(bns).daVendita(), eDifferita(testata), [&] {
+        const std::optional<Tables::TipoDoc> t = tipoNota(db, rif.codutente, *r);
+        return t && t->movimento().flag_magazzino;
+    });
+}
+
+} // namespace
+
+QList<QVariantMap> leggiRighe(Database& db, const RifFattura& rif)
+{
+    static const QString sql = u"SELECT "_s + campiRighe().join(u", "_s) + u" FROM fatmo WHERE "_s + kRowKey
                                + u" ORDER BY bannoc, bnumer, bns"_s;
-    return Documents::leggiVista(db, sql, rowKeyValues(rif), fields, colonneRighe());
+    return Documents::leggiVista(db, sql, rowKeyValues(rif), campiRighe(), colonneRighe());
 }
 
 // --- Party --------------------------------------------------------------------------
@@ -416,6 +474,11 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
     const std::optional<Documents::RigaPrecedente> before =
         r.riga_sel != 0 ? Documents::rigaMemorizzata(db, u"fatmo"_s, rowKeyValues(rif), r.riga_sel) : std::nullopt;
     if (r.riga_sel != 0 && !before) return refuse(QString(), kModificatoAltrove);
+    // A stored line moves stock as this invoice moved its copies (a counter
+    // sale's line none, the sale did); a new line as the type moves stock.
+    bool mossa = true;
+    if (before)
+        if (const std::optional<QVariantMap> h = leggiTestata(db, rif)) mossa = rigaMossa(db, rif, r.riga_sel, *h);
     qint32 bns = r.riga_sel;
     if (!before)
         bns = qint32(scalar(db, u"SELECT COALESCE(MAX(bns), 0) + 1 FROM fatmo WHERE "_s + kRowKey, rowKeyValues(rif))
@@ -473,9 +536,11 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
     if (titolo && !codice.blank) {
         Documents::aggiornaUltimoPrezzo(db, {rif.codutente, t.cliente, codice.trimmed, t.dataor, *quantita,
                                              r.descrizione.left(100), r.iva, r.cod_ean, r.unitam, sconto, *prezzo});
-        AggiornaMagazzino stock(db, clock);
-        Documents::muoviRiga(stock, tipo.movimento, before, codice.trimmed, *quantita, t.dataor);
-    } else if (before && before->tipmov != u"NO" && !TitleCode::of(before->codice).blank) {
+        if (mossa) {
+            AggiornaMagazzino stock(db, clock);
+            Documents::muoviRiga(stock, tipo.movimento, before, codice.trimmed, *quantita, t.dataor);
+        }
+    } else if (mossa && before && before->tipmov != u"NO" && !TitleCode::of(before->codice).blank) {
         // A title line turned into a line without a title gives its copies back.
         AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, before->codice, qint32(-before->quantita), t.dataor);
     }
@@ -509,12 +574,9 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifF
     // A line taken from a counter sale moved no copies (the sale did) and
     // gives its sale line back; one from an order as any other line.
     const QHash<qint64, SaleInvoice::RigaPresa> presa = SaleInvoice::righePrese(db, kRowKey + u" AND bns = :b"_s, v);
-    const bool daVendita = presa.contains(bns) && presa.value(bns).daVendita();
-    if (titolo && !daVendita && !TitleCode::of(codice).blank) {
-        QDate data;
-        if (const auto h = leggiTestata(db, rif)) data = h->value(u"dataor"_s).toDate();
-        AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, codice, qint32(-quantita), data);
-    }
+    const std::optional<QVariantMap> h = leggiTestata(db, rif);
+    if (titolo && !TitleCode::of(codice).blank && h && rigaMossa(db, rif, bns, *h))
+        AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, codice, qint32(-quantita), h->value(u"dataor"_s).toDate());
     run(db, u"DELETE FROM fatmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
     SaleInvoice::restituisci(db, rif.codutente, rif.anno, presa.values());
     if (const EsitoTotali t = caltot(db, rif, bolli, iva_bolli, true); t.refusal) return t.refusal;
@@ -534,10 +596,11 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifFattur
     if (!h) return std::nullopt;
     if (chiusa(h->value(u"fl1ts"_s).toString(), h->value(u"gxml"_s).toString())) return refusal(QString(), kNonModificabile);
     const QDate data = h->value(u"dataor"_s).toDate();
-    // The deferred run moves no stock and closes the note lines it copies.
-    const bool differita = h->value(u"tipodoc"_s).toString().trimmed() == Documents::Differita::kTipoDifferita;
+    const bool differita = eDifferita(*h);
     run(db, u"DELETE FROM fatte WHERE "_s + kKey, chiaveDocumento(rif));
     NumberCounters::documents(db).release(CounterKey{rif.codutente, rif.serie, rif.anno}, rif.numero);
+    // The column-sheet lines it took are to invoice again.
+    DdC::riapri(db, rif);
     const QList<QVariantMap> righe = leggiRighe(db, rif);
     // The counter-sale and order lines the invoice took.
     const QHash<qint64, SaleInvoice::RigaPresa> prese = SaleInvoice::righePrese(db, kRowKey, rowKeyValues(rif));
@@ -558,11 +621,8 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifFattur
         const auto presa = prese.constFind(r.value(u"Ns"_s).toLongLong());
         const bool daVendita = presa != prese.cend() && presa->daVendita();
         if (presa != prese.cend()) daRestituire.append(*presa);
-        // What this invoice did, undone: a line made from a note moved the
-        // copies only when the note's own type had not (the deferred run
-        // never), one from a counter sale never (the sale did); any other
-        // line (an order's too) as the invoice's type moves stock.
-        const bool mossa = !daVendita && !(daBolla && differita) && !(rigaBolla && reso.notaMuove(r));
+        // What this invoice did, undone.
+        const bool mossa = mossaDallaFattura(r, daVendita, differita, [&] { return reso.notaMuove(r); });
         if (mossa && r.value(u"tipmov"_s).toString() != u"NO" && !TitleCode::of(codice).blank)
             stock.agg_vendita(tipo.movimento, codice, qint32(-r.value(u"Quantita"_s).toLongLong()), data);
         if (rigaBolla && differita)

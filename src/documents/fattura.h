@@ -212,8 +212,11 @@ struct EsitoRiga : Outcome {
     qint32 bns = 0;                   // the line written
 };
 // `carica`: the checks, then in one transaction the header save, the line,
-// its last price and its stock movement, and the totals. A chosen line gone
-// meanwhile is refused (kModificatoAltrove), nothing written.
+// its last price and its stock movement, and the totals. A stored line
+// changed moves stock only as this invoice moved its copies, as its
+// deletion gives them back (a line taken from a counter sale, one of a
+// deferred invoice or of a note whose type moved stock: none). A chosen
+// line gone meanwhile is refused (kModificatoAltrove), nothing written.
 EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFattura& tipo, const Riga& riga,
                     const QString& iva_bolli);
 // The line amount as every document stores it (importoRiga): price x
@@ -226,11 +229,12 @@ Currency totaleRiga(Currency prezzo, qint64 colli, double sconto);
 std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifFattura& rif, const TipoFattura& tipo,
                                     qint32 bns, const QString& bolli, const QString& iva_bolli);
 
-// `elimina`: the header and every line with its copies given back; a line
-// made from a delivery-note line (`numbo` and `bnsbo` not 0) goes back to its
-// note as a line still to invoice with its quantity and amount, the note
-// again "B" and, for a consignment note, the consignment counter raised;
-// the counter lowered when it held the number. All or nothing; refused on a
+// `elimina`: the header and every line with the copies this invoice moved
+// given back; a line made from a delivery-note line (`numbo` and `bnsbo` not
+// 0) goes back to its note as a line still to invoice with its quantity and
+// amount, the note again "B" and, for a consignment note, the consignment
+// counter raised; the column-sheet lines it took to invoice again; the
+// counter lowered when it held the number. All or nothing; refused on a
 // closed invoice; an invoice no longer stored changes nothing. `avanzamento`
 // hears each line done (done, of).
 std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifFattura& rif, const TipoFattura& tipo,

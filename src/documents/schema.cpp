@@ -342,7 +342,9 @@ void declareDeferredCheck(Schema& s)
 
 // Column-sheet documents, written by another program: a header, lines of
 // nine quantity columns and one map of the columns to their titles. Only
-// `flagfa` is written here, when the document is invoiced.
+// `flagfa` and the invoice that took each line (`numfa`, `codtipdocfa`: the
+// invoice's number and series, its year the document's) are written here,
+// when the document is invoiced or its invoice deleted.
 void declareColumnSheets(Schema& s)
 {
     s.add(Table(u"ddctes"_s)
@@ -367,6 +369,7 @@ void declareColumnSheets(Schema& s)
     Table lines(u"ddcmov"_s);
     lines.int16(u"codute"_s).int16(u"bannoc"_s).int32(u"bnumer"_s).int32(u"bns"_s);
     for (int n = 1; n <= 9; ++n) lines.int32(slot(u"qta"_s, n, 2));
+    lines.int32(u"numfa"_s).text(u"codtipdocfa"_s, 2).index(u"fattura"_s, {u"codute"_s, u"bannoc"_s, u"numfa"_s});
     s.add(std::move(lines.primaryKey({u"codute"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s})));
     s.add(Table(u"ddctab"_s).int32(u"colonna"_s).text(u"articolo"_s, 15).primaryKey({u"colonna"_s}));
 }

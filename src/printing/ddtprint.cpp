@@ -532,6 +532,14 @@ int stampaPagineDdtModulo(Page& page, const SocietaDdt& societa, const DdtStampa
     page.printWrapped(118, yNote, 395, 580, 10, d.note);
     page.printLine();
     if (totali) {
+        // The charge above the totals, with a caption (the form has none for
+        // it): the total below is the amount to pay, the sum of the three.
+        if (totali->spese != Currency()) {
+            page.setFontSize(7);
+            at(page, 400, 524, u"TRASPORTO"_s);
+            page.setFontSize(12);
+            page.printWhole(400, 533, 518, totali->spese.format(importo));
+        }
         page.setFontSize(12);
         at(page, 400, 555, totali->totale_calc2.format(importo));
         at(page, 400, 580, totali->iva_spese.format(importo));

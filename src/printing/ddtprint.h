@@ -47,15 +47,17 @@ struct RigaTotaliDdt {
 struct TotaliDdt {
     Currency totale_calc2;   // taxable total of the sold lines, 2 decimals
     Currency iva_spese;      // VAT of sold lines and free copies, 2 decimals
-    Currency totale_calc3;
+    Currency totale_calc3;   // what the note asks to be paid: the two with the charge
+    Currency spese;          // the note's charge (no VAT)
 };
 
 // `caltot`: the summary is cleared and rebuilt from the lines; the totals
 // are replaced only when there are lines (no lines: they keep their values,
-// or become 0 when `zeroSenzaRighe`, as the continuous form wants). The
-// totals are the note's figures (riepilogoStampato).
+// or become the charge alone when `zeroSenzaRighe`, as the continuous form
+// wants). The totals are the note's figures (riepilogoStampato) with the
+// note's charge `spese`: the total is the valued print's NETTO A PAGARE.
 void caltot(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, TotaliDdt& totali,
-            bool zeroSenzaRighe = false);
+            bool zeroSenzaRighe = false, Currency spese = Currency());
 // `caltoti`: the summary built again from each counted line's price
 // (`przpro`, else `prezzo`) x quantity less its discount; a line counts when
 // its stored total is not zero. Slots are rounded to cents when the note's
@@ -194,7 +196,8 @@ int stampaPagineDdt(Page& page, const SocietaDdt* societa, const DdtStampa& ddt,
 // The note on the pre-printed continuous form: the form's header on every
 // page, rows 23 a page from Y 265, the transport data and notes where the
 // rows end; valued (`totali` given): prices, amounts, VAT codes and the
-// totals. Returns the number of pages.
+// totals, a charge with its caption above them, so the total is their sum.
+// Returns the number of pages.
 inline constexpr int kRigheDdtModuloPagina = 23;
 int stampaPagineDdtModulo(Page& page, const SocietaDdt& societa, const DdtStampa& ddt, const TotaliDdt* totali);
 

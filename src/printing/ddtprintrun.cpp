@@ -174,7 +174,7 @@ EsitoStampaDdt stampaDdtModulo(Database& db, Printers& printers, const Richiesta
                               const AliquoteIva aliquote = AliquoteIva::carica(db);
                               CastellettoIva castelletto(aliquote);
                               caltot(castelletto, righeTotaliDdt(db, r.codutente, r.numero, r.anno, r.serie), totali,
-                                     true);
+                                     true, d.spese.value_or(Currency()));
                           }
                           return stampaPagineDdtModulo(page, s.value_or(SocietaDdt()), d,
                                                        valorizzata ? &totali : nullptr);

@@ -28,11 +28,12 @@ QChar tipoRiga(const RigaTotaliDdt& r)
 
 } // namespace
 
-void caltot(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, TotaliDdt& totali, bool zeroSenzaRighe)
+void caltot(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, TotaliDdt& totali, bool zeroSenzaRighe,
+            Currency spese)
 {
     castelletto.azzera();
     if (righe.isEmpty()) {
-        if (zeroSenzaRighe) totali = TotaliDdt();
+        if (zeroSenzaRighe) totali = TotaliDdt{Currency(), Currency(), RiepilogoDdt().daPagare(spese), spese};
         return;
     }
     for (const RigaTotaliDdt& r : righe) {
@@ -43,7 +44,8 @@ void caltot(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, Tota
     const RiepilogoDdt f = riepilogoStampato(castelletto.aliquote(), righe);
     totali.totale_calc2 = f.imponibile();
     totali.iva_spese = f.imposta();
-    totali.totale_calc3 = totali.totale_calc2 + totali.iva_spese;
+    totali.spese = spese;
+    totali.totale_calc3 = f.daPagare(spese);
 }
 
 Currency RiepilogoDdt::imponibile() const

@@ -399,7 +399,8 @@ EsitoConferma elabora(Database& db, const Clock& clock, const RichiestaConferma&
     // The supplier-order lines receive what came, before the stock moves
     // (every posting takes order lines, then titles).
     QList<Purchasing::Ordini::Arrivo> arrivi;
-    for (const RigaPosting* l : postate) arrivi.append({l->articoli, l->quanci, l->propria});
+    for (const RigaPosting* l : postate)
+        arrivi.append({l->articoli, l->quanci, l->propria, Purchasing::Ordini::RigaOrdine{c.anno, c.numero, l->bns}});
     Purchasing::Ordini::ricevi(db, c.codutente, c.cod_distributore, arrivi);
 
     AggiornaMagazzino stock(db, clock);

@@ -8,6 +8,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "purchasing/loaddoc.h"
+#include "purchasing/orderreceipts.h"
 #include "purchasing/supplierddt.h"
 
 #include <cmath>
@@ -301,6 +302,8 @@ EsitoEliminazione eliminaCarico(Database& db, const Clock& clock, const Carico& 
                       q.number(u"quanci"_s), q.currency(u"costof"_s), qint32(q.integer(u"numbol"_s)),
                       qint16(q.integer(u"annobo"_s))});
 
+    // What its posted lines received on the order lines is given back, before the stock.
+    Purchasing::Ordini::restituisci(db, c.codutente, {c.anno, c.numero, 0});
     AggiornaMagazzino stock(db, clock);
     TipoMovimento tipo;
     tipo.flag_magazzino = c.flag_magazzino;

@@ -397,6 +397,23 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
         if (!claim(db, u"UPDATE ordinif SET "_s + sets.join(u", "_s) + kWhereLine, row))
             return refuse(QString(), kModificatoAltrove);
     }
+    // A posted line received its copies on the distributor's order lines:
+    // more copies are received too (its note's line first), fewer give back
+    // what it received last. The order lines before the stock.
+    if (posted) {
+        const double d = quanci->toDouble() - stored.value(u"quanci"_s).toDouble();
+        const Purchasing::Ordini::RigaOrdine riga{carico.anno, carico.numero, bns};
+        if (d > 0) {
+            std::optional<Purchasing::Ordini::RigaOrdine> propria;
+            if (stored.value(u"numord"_s).toLongLong() != 0)
+                propria = Purchasing::Ordini::RigaOrdine{qint16(stored.value(u"annord"_s).toLongLong()),
+                                                         qint32(stored.value(u"numord"_s).toLongLong()),
+                                                         qint32(stored.value(u"bnsord"_s).toLongLong())};
+            Purchasing::Ordini::ricevi(db, carico.codutente, carico.cod_distributore, {{code, d, propria, riga}});
+        } else if (d < 0) {
+            Purchasing::Ordini::restituisci(db, carico.codutente, riga, -d);
+        }
+    }
     // A posted line's copies are in stock: the change of them goes there now.
     if (posted && carico.flag_magazzino) {
         const qint32 prima = qint32(std::llround(stored.value(u"quanci"_s).toDouble()));
@@ -448,7 +465,10 @@ EsitoElimina eliminaRiga(Database& db, const Clock& clock, const Carico& carico,
         if (stored.isEmpty()) return sparita();
         code = rightTrimmed(stored.value(u"articoli"_s).toString());
     }
-    if (carico.flag_magazzino && stored.value(u"bflag1"_s).toString().trimmed() == u"E") {
+    // A posted line gives back what it received on the order lines, then its copies.
+    const bool postata = stored.value(u"bflag1"_s).toString().trimmed() == u"E";
+    if (postata) Purchasing::Ordini::restituisci(db, carico.codutente, {carico.anno, carico.numero, bns});
+    if (carico.flag_magazzino && postata) {
         AggiornaMagazzino stock(db, clock);
         TipoMovimento tipo;
         tipo.flag_magazzino = true;

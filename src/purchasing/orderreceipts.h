@@ -7,6 +7,12 @@
 // it ordered came; "Evaso" closes a rest that will not come. The copies on
 // order are what the open lines still wait for.
 //
+// Each receipt by a load line is recorded (`ricezioni`: the load line, the
+// order line, the copies, and the state of an order line it closed), so
+// that deleting the load or the line, or lowering its copies, gives back
+// exactly what it received. Loads confirmed before their receipts were
+// recorded give nothing back.
+//
 // Every routine writes inside the caller's transaction.
 
 #include "purchasing/orders.h"
@@ -38,6 +44,9 @@ struct Arrivo {
     // note that put its copies into stock received them when it was made, so
     // a load line of it receives nothing again.
     std::optional<RigaOrdine> propria;
+    // The load line they came with (year, number, line of the load): what
+    // it receives is recorded under it. None: nothing recorded.
+    std::optional<RigaOrdine> carico;
 };
 
 // The arrivals from `codfor`, in their order, received by the open lines of
@@ -47,6 +56,15 @@ struct Arrivo {
 // the order of their key, so two postings never wait on each other
 // crosswise; the caller moves the stock after it. Returns the lines closed.
 int ricevi(Database& db, qint16 codutente, qint32 codfor, const QList<Arrivo>& arrivi);
+
+// The receipts of the load line `carico` (of every line of the load when
+// its `bns` is 0) taken back, the newest first, for `copie` copies (all of
+// them when none): each order line gives back what it received of them, and
+// a line a receipt closed that falls short of what it ordered is open again
+// in the state it had; one closed by "Evaso" stays closed. The order lines
+// are held first, in the order of their key, before the caller moves the
+// stock. Returns the copies taken back.
+double restituisci(Database& db, qint16 codutente, const RigaOrdine& carico, std::optional<double> copie = std::nullopt);
 
 // A note whose making put its copies into stock: every line of it receives
 // the copies it delivered (`segno` 1); its cancellation takes them back

@@ -209,6 +209,24 @@ void declareLoadLines(Schema& s)
               .index(u"bdator"_s, {u"codutente"_s, u"bdator"_s}));
     s.reference(u"ordinif"_s, u"articoli"_s, u"articoli"_s, u"codart"_s);
     s.reference(u"ordinif"_s, u"iva"_s, u"aliquote"_s, u"codali"_s);
+
+    // What each posted load line received of which supplier-order line, in
+    // the order received (`progr`), and the state of a line it closed
+    // (`chiusa` 1, `bflag1` as it was), so the receipts can be taken back.
+    s.add(Table(u"ricezioni"_s)
+              .int16(u"codutente"_s)
+              .int16(u"bannoc"_s)
+              .int32(u"bnumer"_s)
+              .int32(u"bns"_s)
+              .int32(u"progr"_s)
+              .int16(u"annord"_s)
+              .int32(u"numord"_s)
+              .int32(u"bnsord"_s)
+              .real(u"copie"_s)
+              .int16(u"chiusa"_s)
+              .text(u"bflag1"_s, 1)
+              .primaryKey({u"codutente"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s, u"progr"_s})
+              .index(u"ordine"_s, {u"codutente"_s, u"annord"_s, u"numord"_s, u"bnsord"_s}));
 }
 
 // The inventory documents: counted inventories and the title editor's stock

@@ -816,17 +816,30 @@ private slots:
         QCOMPARE(righeCheNonSommano(p, 220, 512), QStringList());
         // The label asks for the note's NETTO A PAGARE.
         QCOMPARE(linesAt(jobs[1], 55, 60), QStringList{u"\"€  50,30\""_s});
-        // The continuous form and the transport window: the goods with their VAT.
+        // The continuous form: the goods, their VAT, the charge and the
+        // amount to pay, which is their sum.
+        QStringList modulo;
+        r.apri = [&](const QString&) { return std::make_unique<KeptRecording>(modulo); };
+        QVERIFY(Printing::stampaDdtModulo(db(), printers, r, true).stampato);
+        QCOMPARE(modulo.size(), 1);
+        const QList<Testo> m4 = testi(modulo[0]);
+        QCOMPARE(importoA(m4, 400, 555), contoNota_.imponibile);
+        QCOMPARE(importoA(m4, 400, 580), contoNota_.iva);
+        QCOMPARE(importoA(m4, 400, 533), speseNota_);
+        QCOMPARE(importoA(m4, 400, 600), contoNota_.totale);
+        QCOMPARE(contoNota_.imponibile + contoNota_.iva + speseNota_, contoNota_.totale);
+        // The continuous form's figures and the transport window: the goods with their VAT.
         const AliquoteIva a = AliquoteIva::carica(db());
         CastellettoIva c(a);
         Printing::TotaliDdt t;
-        Printing::caltot(c, Printing::righeTotaliDdt(db(), 1, nota_.numero, 2026, nota_.serie), t);
+        Printing::caltot(c, Printing::righeTotaliDdt(db(), 1, nota_.numero, 2026, nota_.serie), t, false, speseNota_);
         QCOMPARE(t.totale_calc2, contoNota_.imponibile);
         QCOMPARE(t.iva_spese, contoNota_.iva);
-        const Documents::Ddt::TotaliMerce m = Documents::Ddt::totaliBolla(db(), nota_);
-        QCOMPARE(m.imponibile, contoNota_.imponibile);
-        QCOMPARE(m.iva, contoNota_.iva);
-        QCOMPARE(m.totale + speseNota_, contoNota_.totale);
+        QCOMPARE(t.totale_calc3, contoNota_.totale);
+        const Documents::Ddt::TotaliMerce merce = Documents::Ddt::totaliBolla(db(), nota_);
+        QCOMPARE(merce.imponibile, contoNota_.imponibile);
+        QCOMPARE(merce.iva, contoNota_.iva);
+        QCOMPARE(merce.totale + speseNota_, contoNota_.totale);
     }
 
     // The note invoiced in part: its print asks for both copies, the one

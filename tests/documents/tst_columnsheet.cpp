@@ -425,6 +425,95 @@ private slots:
         QCOMPARE(counter(), 4);
     }
 
+    // Invoice `numero` as "bns:code:quantity" lines.
+    QStringList invoiceLines(qint32 numero)
+    {
+        QStringList out;
+        Query q = run(db(), u"SELECT bns, articoli, quantita FROM fatmo WHERE bnumer = :n ORDER BY bns"_s, {{u"n"_s, numero}});
+        while (q.next())
+            out.append(u"%1:%2:%3"_s.arg(q.integer(u"bns"_s)).arg(q.text(u"articoli"_s).trimmed()).arg(q.integer(u"quantita"_s)));
+        return out;
+    }
+    QString stock()
+    {
+        QStringList out;
+        for (const QString& c : {kTitoloA, kTitoloB, kTitoloC})
+            out << value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, c}}).toString();
+        return out.join(u' ');
+    }
+    // The document's lines no invoice holds.
+    int openLines() { return value(u"SELECT COUNT(*) FROM ddcmov WHERE COALESCE(numfa, 0) = 0"_s).toInt(); }
+
+    // A document invoiced, then a line added by its filler and invoiced on
+    // its own; the first invoice deleted reopens just the lines it took, so
+    // the document is invoiced again for exactly them, and deleted again
+    // the same. Title C has no EAN: its copies never left stock and never
+    // come back.
+    void deletedInvoiceReopensWhatItTook()
+    {
+        rigaDdc(db(), 1, {3, 2, 1});
+        rigaDdc(db(), 2, {1, 0, 4});
+        const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(db(), u"FATTIMM"_s);
+        QVERIFY(!elabora(db(), clock_, richiesta(4)).refusal);
+        const QStringList first = invoiceLines(4);
+        QCOMPARE(first.mid(1), (QStringList{u"2:%1:4"_s.arg(kTitoloA), u"3:%1:2"_s.arg(kTitoloB), u"4:%1:5"_s.arg(kTitoloC)}));
+        QCOMPARE(stock(), u"6 8 10"_s);
+        // The filler adds a line and makes the document to invoice again:
+        // the next invoice takes that line alone.
+        rigaDdc(db(), 3, {2, 2});
+        run(db(), u"UPDATE ddctes SET flagfa = ' '"_s);
+        QVERIFY(!elabora(db(), clock_, richiesta(5)).refusal);
+        QCOMPARE(invoiceLines(5).mid(1), (QStringList{u"2:%1:2"_s.arg(kTitoloA), u"3:%1:2"_s.arg(kTitoloB)}));
+        QCOMPARE(stock(), u"4 6 10"_s);
+        for (int round = 1; round <= 2; ++round) {
+            QVERIFY(!Documents::Fatture::elimina(db(), clock_, fattura(4), tipo));
+            QCOMPARE(stock(), u"8 8 10"_s);
+            QCOMPARE(openLines(), 2);
+            QCOMPARE(value(u"SELECT flagfa FROM ddctes WHERE numero = 12"_s).toString(), u" "_s);
+            // The number typed again, below the counter: the same invoice.
+            const Esito again = elabora(db(), clock_, richiesta(4));
+            QVERIFY2(!again.refusal, qPrintable(again.refusal ? again.refusal->message : QString()));
+            QCOMPARE(invoiceLines(4), first);
+            QCOMPARE(stock(), u"4 6 10"_s);
+            QCOMPARE(openLines(), 0);
+            QCOMPARE(value(u"SELECT flagfa FROM ddctes WHERE numero = 12"_s).toString(), u"F"_s);
+        }
+        // The second invoice deleted gives back its line alone.
+        QVERIFY(!Documents::Fatture::elimina(db(), clock_, fattura(5), tipo));
+        QCOMPARE(stock(), u"6 8 10"_s);
+        QCOMPARE(value(u"SELECT bns FROM ddcmov WHERE COALESCE(numfa, 0) = 0"_s).toInt(), 3);
+        // An invoice made before its lines recorded it reopens nothing.
+        run(db(), u"UPDATE ddcmov SET numfa = NULL, codtipdocfa = NULL"_s);
+        run(db(), u"UPDATE ddctes SET flagfa = 'F'"_s);
+        QVERIFY(!Documents::Fatture::elimina(db(), clock_, fattura(4), tipo));
+        QCOMPARE(value(u"SELECT flagfa FROM ddctes WHERE numero = 12"_s).toString(), u"F"_s);
+    }
+
+    // The invoice of document 12 deleted at two workstations, the document
+    // held until both wait: one deletes it and reopens the lines, the other
+    // finds it gone; the copies come back once and the document is invoiced
+    // again for what it was.
+    void deletedAtTwoWorkstations()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        rigaDdc(db(), 1, {3, 2});
+        QVERIFY(!elabora(db(), clock_, richiesta(4)).refusal);
+        const QStringList made = invoiceLines(4);
+        const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(db(), u"FATTIMM"_s);
+        std::optional<Refusal> got[2];
+        const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM ddctes FOR UPDATE"_s, [&](Database& own, int which) {
+            const FixedClock clock(kOggi);
+            got[which] = Documents::Fatture::elimina(own, clock, fattura(4), tipo);
+        });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QVERIFY(!got[0] && !got[1]);
+        QCOMPARE(stock(), u"10 10 10"_s);
+        QCOMPARE(openLines(), 1);
+        QCOMPARE(value(u"SELECT flagfa FROM ddctes WHERE numero = 12"_s).toString(), u" "_s);
+        QVERIFY(!elabora(db(), clock_, richiesta(4)).refusal);
+        QCOMPARE(invoiceLines(4), made);
+    }
+
     void chargeVat()
     {
         // 12,50 at 22%: 2,75 (2,75 exactly); a charge of 0 has none.

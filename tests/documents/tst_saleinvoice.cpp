@@ -670,6 +670,74 @@ private slots:
         QCOMPARE(value(u"SELECT numfa FROM ventet WHERE numero = 8"_s).toInt(), 5);
     }
 
+    void lineChangedMovesWhatTheInvoiceMoved_data()
+    {
+        QTest::addColumn<QString>("kind");    // "vendita", "archivio", "ordine", "senza riferimento"
+        QTest::addColumn<int>("invoiced");   // the first title's stock with the invoice (10 before)
+        QTest::addColumn<int>("changed");    // ... once its line holds 3 copies
+        // The counter sale moved its copies: a change of its line on the
+        // invoice moves none, and the deletion gives none back.
+        QTest::newRow("counter sale") << u"vendita"_s << 10 << 10;
+        QTest::newRow("archived sale") << u"archivio"_s << 10 << 10;
+        // The order's invoice moved them, by its type: its change too.
+        QTest::newRow("customer order") << u"ordine"_s << 9 << 7;
+        // An invoice stored before its lines kept their sale line: as a
+        // line typed in the editor, by the type.
+        QTest::newRow("no reference") << u"senza riferimento"_s << 10 << 8;
+    }
+
+    // The first line of the invoice (title A, 1 copy) changed to 3 copies in
+    // the invoice editor, then the invoice deleted: the stock moves only by
+    // what the invoice moved of it.
+    void lineChangedMovesWhatTheInvoiceMoved()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, invoiced);
+        QFETCH(int, changed);
+        const FixedClock clock(QDateTime(kOggi, QTime(10, 0)));
+        Request r = request(kind == u"archivio"_s ? kind : QString());
+        if (kind == u"ordine"_s) {
+            storeOrder({{1, kTitoloA, 1, 1, u"O"_s}, {2, kTitoloB, 1, 1, u"O"_s}});
+            r.tables = tabelleOrdine();
+            r.ordine = true;
+            r.clock = &clock;
+        } else if (kind == u"archivio"_s) {
+            storeCounterSale(false, u"venmo"_s, u"vente"_s);
+        } else {
+            storeCounterSale(false);
+        }
+        QVERIFY(crea(db(), r).ok());
+        if (kind == u"senza riferimento"_s) run(db(), u"UPDATE fatmo SET origve = NULL, numve = NULL, bnsve = NULL"_s);
+        QCOMPARE(stockOf(kTitoloA), invoiced);
+        const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(db(), u"FATTIMM"_s);
+        Documents::Fatture::Testata t;
+        t.rif = fattura(4);
+        Documents::Fatture::caricaTestata(t, *Documents::Fatture::leggiTestata(db(), t.rif));
+        t.nuovo = false;
+        t.cod_tipo_doc = u"FATTIMM"_s;
+        Documents::Fatture::Riga riga;
+        riga.riga_sel = 1;
+        riga.cod_articolo = kTitoloA;
+        riga.cod_ean = kTitoloA;
+        riga.descrizione = u"TITOLO"_s;
+        riga.quantita = u"3"_s;
+        riga.prezzo = u"12"_s;
+        riga.sconto = u"0"_s;
+        riga.iva = u"04"_s;
+        riga.unitam = u"NR"_s;
+        riga.stato = u"V"_s;
+        const Documents::Fatture::EsitoRiga e = Documents::Fatture::salvaRiga(db(), clock, t, tipo, riga, u"  "_s);
+        QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
+        QCOMPARE(invoiceLine(1).value(u"quantita"_s).toInt(), 3);
+        QCOMPARE(stockOf(kTitoloA), changed);
+        if (kind == u"senza riferimento"_s) return;
+        // The line keeps where it came from: the deletion undoes what the invoice did.
+        QVERIFY(!Documents::Fatture::elimina(db(), clock, fattura(4), tipo));
+        QCOMPARE(stockOf(kTitoloA), 10);
+        QCOMPARE(stockOf(kTitoloB), 10);
+        QCOMPARE(value(r.tables.sql(u"SELECT flagfa FROM {testata} WHERE numero = 8"_s)).toString(), u"L"_s);
+    }
+
     void deletedAtTwoWorkstations_data()
     {
         QTest::addColumn<bool>("ordine");

@@ -534,7 +534,9 @@ private slots:
     void ddtContinuous()
     {
         QFETCH(bool, valorizzato);
-        TotaliDdt totali{kImportoMassimo, kImportoMassimo, kImportoMassimo};
+        // 9 digits each; the charge above the totals, the amount to pay their sum.
+        const Currency iva = euro(1876543.21), spese = euro(1765432.10);
+        TotaliDdt totali{kImportoMassimo, iva, kImportoMassimo + iva + spese, spese};
         RecordedPrint p = readRecording(registra([&](Page& page) {
             page.setScale(520, 680);
             stampaPagineDdtModulo(page, societaDdt(), ddtStampa(), valorizzato ? &totali : nullptr);
@@ -542,6 +544,14 @@ private slots:
         // Price, discount and amount share the form's space from 360 to 480.
         p = conCelle(p, colonne({17, 77, 259, 280, 360, 480, 520}, 260, 496));
         VERIFICA(p);
+        if (!valorizzato) return;
+        // The totals' column: the charge, the taxable amount and the VAT add
+        // up to the amount to pay printed below them.
+        const auto at = [&](double y1, double y2) { return valoreA(p, 398, y1, 520, y2); };
+        QCOMPARE(at(530, 548), std::optional<qint64>(spese.units() / 100));
+        QCOMPARE(at(552, 570), std::optional<qint64>(kImportoMassimo.units() / 100));
+        QCOMPARE(at(577, 595), std::optional<qint64>(iva.units() / 100));
+        QCOMPARE(at(597, 615), std::optional<qint64>(*at(530, 548) + *at(552, 570) + *at(577, 595)));
     }
 
     // The shipping label of an invoice or a note.

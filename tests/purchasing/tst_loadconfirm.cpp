@@ -8,6 +8,7 @@
 #include "db/claim.h"
 #include "loadfixture.h"
 #include "purchasing/loadconfirm.h"
+#include "purchasing/loadimport.h"
 #include "purchasing/loadnotices.h"
 #include "purchasing/orderreceipts.h"
 #include "workstations.h"
@@ -77,6 +78,10 @@ private slots:
     void blankCodeLine();
     void orderLinesReceived_data();
     void orderLinesReceived();
+    void receiptsTakenBack_data();
+    void receiptsTakenBack();
+    void loadDeletedAtTwoWorkstations();
+    void lineLoweredAtTwoWorkstations();
     void headerTakesAllSlots();
     void failureMidwayLeavesAll();
     void lockedOnTheStoredHeader();
@@ -187,7 +192,8 @@ void TestLoadConfirm::initTestCase()
 void TestLoadConfirm::init()
 {
     if (!inst_ || !inst_->ok()) return;
-    for (const char* t : {"ordinif", "testaof", "ordini", "testao"}) run(db(), u"DELETE FROM "_s + QString::fromLatin1(t));
+    for (const char* t : {"ordinif", "testaof", "ordini", "testao", "ricezioni"})
+        run(db(), u"DELETE FROM "_s + QString::fromLatin1(t));
     run(db(), u"UPDATE articoli SET qgia = 10, valgia = 800000, qacq = 10, costo = 140000, addiziona = NULL, "
               "prezzo = 200000 WHERE codart = '9788804668237'"_s);
     run(db(), u"UPDATE articoli SET qgia = 4, valgia = 280000, qacq = 4, costo = 70000, addiziona = NULL "
@@ -515,6 +521,151 @@ void TestLoadConfirm::orderLinesReceived()
     QVERIFY(posta(r).registrato);
     QCOMPARE(received(), expected);
     QCOMPARE(Purchasing::Ordini::copieInOrdine(db(), 1, 1, kTitoloUno), owed);
+}
+
+// A confirmed load whose receipts are taken back: the load or a line
+// deleted, a line's copies lowered (the newest receipts first) or raised
+// (received too). Orders as in orderLinesReceived; line 1 of load 8 brings
+// `copies` of T1 from distributor 1. The action: "elimina" the load,
+// "cancella" its line 1, "riga:N" line 1 saved with N copies, "evaso" the
+// order closed by hand first, "prima" the receipts left unrecorded (a load
+// confirmed before they were), "nove:N" a load 9 of N copies confirmed after
+// it, then load 8 deleted.
+void TestLoadConfirm::receiptsTakenBack_data()
+{
+    QTest::addColumn<QString>("orders");
+    QTest::addColumn<double>("copies");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("confirmed");   // received() once load 8 is confirmed
+    QTest::addColumn<QString>("expected");    // ... after the action
+    QTest::addColumn<double>("owed");         // T1 still owed then
+    const QString treLinee = u"1:2026:1:1:1:T1:3:O;1:2026:2:1:1:T1:10:O;1:2026:3:1:1:T1:2:O"_s;
+    const QString ricevute = u"1/2026/1/1=3E;1/2026/2/1=5O"_s;
+    QTest::newRow("load deleted: every line as it was") << treLinee << 8.0 << u"elimina"_s << ricevute
+                                                        << u"1/2026/1/1=0O;1/2026/2/1=0O"_s << 15.0;
+    QTest::newRow("line deleted") << treLinee << 8.0 << u"cancella"_s << ricevute
+                                  << u"1/2026/1/1=0O;1/2026/2/1=0O"_s << 15.0;
+    QTest::newRow("8 lowered to 5: the newest receipt first")
+        << treLinee << 8.0 << u"riga:5"_s << ricevute << u"1/2026/1/1=3E;1/2026/2/1=2O"_s << 10.0;
+    QTest::newRow("8 lowered to 1: the line it closed opens again")
+        << treLinee << 8.0 << u"riga:1"_s << ricevute << u"1/2026/1/1=1O;1/2026/2/1=0O"_s << 14.0;
+    QTest::newRow("8 raised to 12: the copies added are received")
+        << treLinee << 8.0 << u"riga:12"_s << ricevute << u"1/2026/1/1=3E;1/2026/2/1=9O"_s << 3.0;
+    QTest::newRow("a line without a state opens again without one")
+        << u"1:2026:1:1:1:T1:2:-"_s << 2.0 << u"elimina"_s << u"1/2026/1/1=2E"_s << u"1/2026/1/1=0-"_s << 2.0;
+    QTest::newRow("a line closed by hand stays closed")
+        << u"1:2026:1:1:1:T1:10:O"_s << 6.0 << u"evaso"_s << u"1/2026/1/1=6O"_s << u"1/2026/1/1=0E"_s << 0.0;
+    QTest::newRow("a load confirmed before gives nothing back")
+        << treLinee << 8.0 << u"prima"_s << ricevute << ricevute << 7.0;
+    QTest::newRow("a later load closed the line: it opens again")
+        << u"1:2026:1:1:1:T1:10:O"_s << 6.0 << u"nove:4"_s << u"1/2026/1/1=6O"_s << u"1/2026/1/1=4O"_s << 6.0;
+}
+
+void TestLoadConfirm::receiptsTakenBack()
+{
+    QFETCH(QString, orders);
+    QFETCH(double, copies);
+    QFETCH(QString, action);
+    QFETCH(QString, confirmed);
+    QFETCH(QString, expected);
+    QFETCH(double, owed);
+    for (const QString& o : orders.split(u';')) order(o);
+    line(1, kTitoloUno, copies, u"10"_s, u"8"_s);
+    QVERIFY(posta(richiesta()).registrato);
+    QCOMPARE(received(), confirmed);
+    const int qgia = value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt();
+    const Carico c = r8();
+    if (action == u"elimina"_s || action == u"prima"_s || action == u"evaso"_s) {
+        if (action == u"prima"_s) run(db(), u"DELETE FROM ricezioni"_s);
+        if (action == u"evaso"_s) run(db(), u"UPDATE ordini SET bflag1 = 'E'"_s);
+        const EsitoEliminazione e = eliminaCarico(db(), clock_, c);
+        QVERIFY(e.ok());
+        QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt(), qgia - int(copies));
+    } else if (action == u"cancella"_s) {
+        QVERIFY(eliminaRiga(db(), clock_, c, 1));
+    } else if (action.startsWith(u"riga:"_s)) {
+        RichiestaRiga cambio;
+        cambio.carico = c;
+        cambio.num_riga = 1;
+        cambio.esistente = true;
+        cambio.box = rigaTitolo(kTitoloUno, action.mid(5), u"8"_s);
+        cambio.oggi = kOggiCarico;
+        const EsitoRiga e = salvaRiga(db(), clock_, cambio);
+        QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
+        QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt(),
+                 qgia + action.mid(5).toInt() - int(copies));
+    } else if (action.startsWith(u"nove:"_s)) {
+        run(db(), u"INSERT INTO testaof (codutente, anno, numero, tipodoc, dataor, codfor, dscfornitore) VALUES "
+                  "(1, 2026, 9, 'FATTACQIMM', '2026-06-12', 1, 'MESSAGGERIE LIBRARIE')"_s);
+        line(1, kTitoloUno, action.mid(5).toDouble(), u"10"_s, u"8"_s, u"04"_s, 9);
+        RichiestaConferma nove = richiesta();
+        nove.carico.numero = 9;
+        QVERIFY(posta(nove).registrato);
+        QCOMPARE(received(), u"1/2026/1/1=10E"_s);
+        QVERIFY(eliminaCarico(db(), clock_, c).ok());
+    }
+    QCOMPARE(received(), expected);
+    QCOMPARE(Purchasing::Ordini::copieInOrdine(db(), 1, 1, kTitoloUno), owed);
+    if (action == u"nove:4"_s) {
+        // Load 9 deleted too: nothing was ever received.
+        Carico nove = c;
+        nove.numero = 9;
+        QVERIFY(eliminaCarico(db(), clock_, nove).ok());
+        QCOMPARE(received(), u"1/2026/1/1=0O"_s);
+    }
+    if (action != u"prima"_s && action != u"nove:4"_s && !action.startsWith(u"riga:"_s))
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ricezioni"_s).toInt(), 0);
+    if (orders.endsWith(u":-"_s)) QVERIFY(value(u"SELECT bflag1 FROM ordini"_s).isNull());
+}
+
+// Load 8 deleted at two workstations, the order lines held until both
+// wait: one deletes it and gives the order lines back what they received,
+// the other finds it gone; the lines get their copies back once.
+void TestLoadConfirm::loadDeletedAtTwoWorkstations()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    order(u"1:2026:1:1:1:T1:3:O"_s);
+    order(u"1:2026:2:1:1:T1:10:O"_s);
+    line(1, kTitoloUno, 8, u"10"_s, u"8"_s);
+    QVERIFY(posta(richiesta()).registrato);
+    const Carico c = r8();
+    EsitoEliminazione got[2];
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM ordini FOR UPDATE"_s, [&](Database& own, int which) {
+        const FixedClock clock(kOggiCarico);
+        got[which] = eliminaCarico(own, clock, c);
+    });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QCOMPARE(int(got[0].testata) + int(got[1].testata), 1);
+    QCOMPARE(received(), u"1/2026/1/1=0O;1/2026/2/1=0O"_s);
+    QCOMPARE(Purchasing::Ordini::copieInOrdine(db(), 1, 1, kTitoloUno), 13.0);
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt(), 10);
+}
+
+// Line 1 of load 8 lowered from 8 to 5 copies at two workstations at once:
+// the second finds 5 stored and changes nothing; the order gets 3 copies
+// back once, from the newest receipt.
+void TestLoadConfirm::lineLoweredAtTwoWorkstations()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    order(u"1:2026:1:1:1:T1:3:O"_s);
+    order(u"1:2026:2:1:1:T1:10:O"_s);
+    line(1, kTitoloUno, 8, u"10"_s, u"8"_s);
+    QVERIFY(posta(richiesta()).registrato);
+    RichiestaRiga cambio;
+    cambio.carico = r8();
+    cambio.num_riga = 1;
+    cambio.esistente = true;
+    cambio.box = rigaTitolo(kTitoloUno, u"5"_s, u"8"_s);
+    cambio.oggi = kOggiCarico;
+    EsitoRiga got[2];
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM ordini FOR UPDATE"_s, [&](Database& own, int which) {
+        const FixedClock clock(kOggiCarico);
+        got[which] = salvaRiga(own, clock, cambio);
+    });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QVERIFY(!got[0].refusal && !got[1].refusal);
+    QCOMPARE(received(), u"1/2026/1/1=3E;1/2026/2/1=2O"_s);
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt(), 15);
 }
 
 // The header takes the computation of the posting, all seven slots; stale
