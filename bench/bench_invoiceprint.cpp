@@ -44,7 +44,7 @@ void bench(TestInstallation& inst, const char* engine, int invoices)
     RecordingDevice rec;
     {
         Page page(rec);
-        Printing::stampaFattureA4(page, corsa.societa, corsa.fatture, {});
+        Printing::stampaFattureA4(page, corsa.societa, corsa.fatture);
         const PrintReport report = page.endDoc();
         std::printf("%s: run recorded (%d pages): %.1f ms\n", engine, report.pages, ms(t));
     }
@@ -53,7 +53,7 @@ void bench(TestInstallation& inst, const char* engine, int invoices)
     t.restart();
     auto device = Printers(dir.path()).openPdf(dir.filePath(u"fatture.pdf"_s));
     Page page(*device);
-    Printing::stampaFattureA4(page, corsa.societa, corsa.fatture, {});
+    Printing::stampaFattureA4(page, corsa.societa, corsa.fatture);
     const PrintReport report = page.endDoc();
     std::printf("%s: run drawn to PDF (%d pages, %lld KB): %.1f ms\n", engine, report.pages,
                 qint64(QFileInfo(report.pdfFile.isEmpty() ? dir.filePath(u"fatture.pdf"_s) : report.pdfFile).size() / 1024),

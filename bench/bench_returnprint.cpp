@@ -79,7 +79,7 @@ void bench(TestInstallation& inst, const char* engine, int lines)
     r.apri = [&](const QString&) -> std::unique_ptr<PageDevice> { return printers.openPdf(file); };
     t.restart();
     const Printing::EsitoStampaResi e = Printing::stampaResi(inst.db(), r);
-    std::printf("%s: read and drawn to PDF (%s, %lld KB): %.1f ms\n", engine, e.lavori == 1 ? "written" : "FAILED",
+    std::printf("%s: read and drawn to PDF (%s, %lld KB): %.1f ms\n", engine, e.resi == 1 && e.stampa.ok ? "written" : "FAILED",
                 qint64(QFileInfo(file).size() / 1024), ms(t));
 }
 

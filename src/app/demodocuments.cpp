@@ -48,7 +48,7 @@ void demoDeliveryNotes(Database& db, qint16 year, QDate today)
         QList<std::pair<const char*, const char*>> righe;
         bool bloccata;
     } notes[] = {
-        {3, "LICEO CLASSICO GALVANI", {{"9788804668237", "2"}, {"9788817106405", "1"}, {"", "1"}}, false},
+        {3, "LICEO CLASSICO GALVANI", {{"9788804668237", "2"}, {"9788817106405", "1"}, {nullptr, nullptr}}, false},
         {2, "ROSSI MARIO", {{"9788806219352", "1"}}, true},
     };
     for (const auto& n : notes) {
@@ -63,14 +63,15 @@ void demoDeliveryNotes(Database& db, qint16 year, QDate today)
         // The customer's discount reaches each line as it does a line typed in the editor.
         const double sconto = Documents::Ddt::anagr(db, t.cliente, 0, QString(), 0, 0).sconto;
         for (const auto& [code, q] : n.righe) {
-            Documents::Ddt::Riga r;
-            r.codice = QString::fromLatin1(code);
-            r.tipo_riga = r.codice.isEmpty() ? QStringLiteral("NO") : QStringLiteral("AR");
-            if (r.codice.isEmpty()) r.descrizione = QStringLiteral("Consegna presso la segreteria");
-            r.unitam = QStringLiteral("PZ");
-            if (const auto p = Documents::Ddt::dear(db, r.codice, QString(), sconto))
-                demoLine(r, *p);
-            r.quantita = QString::fromLatin1(q);
+            // A text row as the editor's "Note" makes it; a title with its defaults.
+            Documents::Ddt::Riga r = Documents::Ddt::rigaTesto(QStringLiteral("Consegna presso la segreteria"));
+            if (code) {
+                r = Documents::Ddt::Riga();
+                r.codice = QString::fromLatin1(code);
+                r.unitam = QStringLiteral("PZ");
+                if (const auto p = Documents::Ddt::dear(db, r.codice, QString(), sconto)) demoLine(r, *p);
+                r.quantita = QString::fromLatin1(q);
+            }
             Documents::Ddt::salvaRiga(db, clock, t, tipo, r);
         }
         if (n.bloccata) Documents::Ddt::bloccaSblocca(db, t.rif);

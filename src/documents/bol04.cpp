@@ -333,12 +333,13 @@ void Bol04::annulla()
 void Bol04::note()
 {
     if (tipo_riga_ == u"AR") {
-        tipo_riga_ = u"NO"_s;
+        const Riga testo = Documents::Ddt::rigaTesto();
+        tipo_riga_ = testo.tipo_riga;
         descrw->setFocus();
-        ivaw->setText(u"0"_s);
-        prezzow->setText(u"0"_s);
-        quanw->setText(u"0"_s);
-        umw->setText(u".."_s);
+        ivaw->setText(testo.iva);
+        prezzow->setText(testo.prezzo);
+        quanw->setText(testo.quantita);
+        umw->setText(testo.unitam);
         Form::paint(Command8, kYellow);
         eanw->clear();
     } else {

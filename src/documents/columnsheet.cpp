@@ -179,14 +179,9 @@ std::optional<Refusal> scriviRighe(Database& db, Documents::InvoiceRun::InvoiceW
                              {u"numbo"_s, f.documento},  {u"databo"_s, f.dataDocumento},
                              // The document has no series of its own.
                              {u"codtipdocbo"_s, u"  "_s}};
-    QVariantMap rif = chiave;
-    rif.insert(u"bns"_s, 1);
-    rif.insert(u"tipmov"_s, u"NO"_s);
-    rif.insert(u"descrizione"_s, rigaRiferimento(f.documento, f.dataDocumento));
-    rif.insert(u"articoli"_s, u" "_s);
-    rif.insert(u"iva"_s, u"0"_s);
-    rif.insert(u"unitam"_s, u"  "_s);
-    writer.line(rif);
+    writer.line(Documents::InvoiceRun::rigaRiferimento({f.codutente, f.anno, f.numero, serie}, 1, f.data,
+                                                       {f.codutente, f.anno, f.documento, u"  "_s}, f.dataDocumento,
+                                                       rigaRiferimento(f.documento, f.dataDocumento)));
 
     for (int k = 0; k < Colonne; ++k) {
         if (!colonnaFatturata(titoli, totali, k)) continue;

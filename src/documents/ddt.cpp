@@ -1,5 +1,7 @@
 #include "documents/ddt.h"
 
+#include "documents/noteinvoice.h"
+
 #include "documents/righe.h"
 #include "documents/saleinvoice.h"
 
@@ -245,10 +247,12 @@ Totali caltot(const QList<QVariantMap>& righe)
         const Currency pp = Currency::fromUnits(r.value(u"PrezzoP"_s).toLongLong());
         const Currency p = pp.isZero() ? Currency::fromUnits(r.value(u"Prezzo"_s).toLongLong()) : pp;
         const qint64 qcons = r.value(u"Q_cons"_s).toLongLong();
-        const qint64 qfatt = r.value(u"Q_fatt"_s).toLongLong();
+        // The copies the row invoices: those typed, else all those delivered,
+        // as its amount and its invoice take them.
+        const qint64 qfatt = Documents::FatturaBolla::quantitaDaFatturare(r.value(u"Q_fatt"_s), qcons);
         t.quantita += qcons;
         t.qfatt += qfatt;
-        const Currency valore = p * (qfatt != 0 ? qfatt : qcons);
+        const Currency valore = p * qfatt;
         lordo += CastellettoIva::alCentesimo(valore);
         if (r.value(u"Sconto"_s).toDouble() != 0) sconto += valore - totale;
     }
@@ -383,6 +387,18 @@ std::optional<Refusal> creot(Database& db, Testata& t)
 Currency totaleRiga(Currency prezzo, qint64 quantita, qint64 colli, double sconto)
 {
     return importoRiga(prezzo, colli != 0 ? colli : quantita, sconto);
+}
+
+Riga rigaTesto(const QString& descrizione)
+{
+    Riga r;
+    r.tipo_riga = u"NO"_s;
+    r.descrizione = descrizione;
+    r.iva = u"0"_s;
+    r.prezzo = u"0"_s;
+    r.quantita = u"0"_s;
+    r.unitam = u".."_s;
+    return r;
 }
 
 EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBolla& tipo, const Riga& r)

@@ -123,12 +123,13 @@ QString noteCliente(Database& db, qint32 cliente);
 
 // --- Totals ---------------------------------------------------------------------
 struct Totali {
-    qint64 quantita = 0, qfatt = 0;   // delivered, to invoice
+    qint64 quantita = 0, qfatt = 0;   // delivered, to invoice (what the rows' invoices will take)
     Currency lordo, sconto, netto;    // rounded to cents
     int righe = 0;                    // rows counted ("S" rows are not)
 };
 // The totals of the rows: a row's price is PrezzoP when not zero, its
-// quantity Q_fatt when not zero; "S" rows count for nothing.
+// quantity to invoice Q_fatt when not zero, else Q_cons (valued and counted
+// so); "S" rows count for nothing.
 Totali caltot(const QList<QVariantMap>& righe);
 // The net total stored in the header of the note (0 for a note without rows).
 // It is the goods' value the editor shows ("Importo Netto": the lines'
@@ -192,6 +193,9 @@ struct Riga {
     QString codice, eanrig, descrizione, lotto;
     QString quantita, colli, prezzo, sconto, iva, unitam, stato;
 };
+// The text row as the editor's "Note" prepares it: no title, no copies, no
+// price, VAT code 0, unit "..", the text typed as its description.
+Riga rigaTesto(const QString& descrizione = QString());
 struct EsitoRiga : Outcome {
     // the refusal's column: a row column or a header column
     qint32 bns = 0;                   // the row written

@@ -193,7 +193,7 @@ QString fattureCreate(int fatture, qint32 num_da, qint32 num_a)
 
 QString rigaRiferimento(qint32 numero, const QDate& data)
 {
-    return u"Rif. DDT N° "_s + QString::number(numero) + u"  Del  "_s + data.toString(u"dd/MM/yyyy"_s);
+    return Documents::InvoiceRun::testoRiferimentoBolla(numero, data);
 }
 
 // --- Check -------------------------------------------------------------------------
@@ -296,8 +296,6 @@ enum Impronta { Aperte, SommaBns, SommaQuantita, SommaColli, SommaTotali, ConRes
 // The fields an invoice line takes from the run, after the copied ones.
 const QStringList kDellaFattura{u"bnumer"_s, u"bannoc"_s, u"bns"_s,   u"codtipdoc"_s,   u"bdator"_s,
                                 u"tipmov"_s, u"annobo"_s, u"numbo"_s, u"codtipdocbo"_s, u"databo"_s};
-// The reference row that opens each note's lines: its own fields.
-const QStringList kRiferimento{u"descrizione"_s, u"codute"_s, u"articoli"_s, u"iva"_s, u"unitam"_s};
 
 struct Bolla {
     qint16 anno = 0;
@@ -633,7 +631,7 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
     };
     QList<Posto> posti(bolle.size());
     const QString serieFattura = fixedText(out.serie, 2);
-    Scrittura riferimenti(db, u"fatmo"_s, kRiferimento + kDellaFattura);
+    std::optional<Scrittura> riferimenti;   // its columns are the reference row's
     std::optional<Scrittura> testate;
     QStringList colonneTestata;
     const AliquoteIva aliquote = AliquoteIva::carica(db);
@@ -651,9 +649,12 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
         for (int k = i; k < j; ++k) {
             const Bolla& b = bolle[k];
             posti[k] = Posto{numero, ++num_riga};
-            riferimenti.add({rigaRiferimento(b.numero, b.dataor), b.testata.value(u"codutente"_s), u" "_s, u"0"_s, u"  "_s,
-                             numero, out.anno, num_riga, serieFattura, *datafa, u"NO"_s, b.anno, b.numero, serieBolle,
-                             b.dataor});
+            const qint16 codutente = qint16(b.testata.value(u"codutente"_s).toInt());
+            const QVariantMap rif = Documents::InvoiceRun::rigaRiferimento(
+                {codutente, out.anno, numero, serieFattura}, num_riga, *datafa, {codutente, b.anno, b.numero, serieBolle},
+                b.dataor, rigaRiferimento(b.numero, b.dataor));
+            if (!riferimenti) riferimenti.emplace(db, u"fatmo"_s, rif.keys());
+            riferimenti->add(rif.values());
             num_riga += qint32(campo(righe[k], Aperte));
             righeFattura += importi[k];
             ++done;
@@ -698,7 +699,7 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
     // each line to invoice (its quantity to invoice, what was delivered when
     // none is typed) at its total, numbered after its note's reference row.
     testate->flush();
-    riferimenti.flush();
+    if (riferimenti) riferimenti->flush();
     {
         QStringList copia;
         for (const QString& c : kCopiati)

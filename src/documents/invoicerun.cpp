@@ -129,6 +129,32 @@ void InvoiceWriter::line(const QVariantMap& fields)
     insert(u"fatmo"_s, fields);
 }
 
+QVariantMap rigaRiferimento(const Documents::RifDocumento& fattura, qint32 bns, const QDate& dataFattura,
+                            const Documents::RifDocumento& documento, const QDate& dataDocumento, const QString& testo)
+{
+    const auto data = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>()); };
+    return {{u"codute"_s, fattura.codutente},
+            {u"bannoc"_s, fattura.anno},
+            {u"bnumer"_s, fattura.numero},
+            {u"codtipdoc"_s, fixedText(fattura.serie, 2)},
+            {u"bns"_s, bns},
+            {u"bdator"_s, data(dataFattura)},
+            {u"tipmov"_s, u"NO"_s},
+            {u"descrizione"_s, testo},
+            {u"articoli"_s, u" "_s},
+            {u"iva"_s, u"0"_s},
+            {u"unitam"_s, u"  "_s},
+            {u"annobo"_s, documento.anno},
+            {u"numbo"_s, documento.numero},
+            {u"codtipdocbo"_s, fixedText(documento.serie, 2)},
+            {u"databo"_s, data(dataDocumento)}};
+}
+
+QString testoRiferimentoBolla(qint32 numero, const QDate& data)
+{
+    return u"Rif. DDT N° "_s + QString::number(numero) + u"  Del  "_s + data.toString(u"dd/MM/yyyy"_s);
+}
+
 void InvoiceWriter::update(const Documents::RifDocumento& rif, const QVariantMap& fields)
 {
     const Bound b = bound(fields, u"v"_s);

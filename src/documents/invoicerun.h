@@ -27,6 +27,7 @@
 #include "core/refusal.h"
 #include "documents/documentkey.h"
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QVariantMap>
@@ -104,6 +105,18 @@ private:
     Database& db_;
     QHash<QString, std::shared_ptr<Query>> statements_;
 };
+
+// The text row that opens the lines a delivery note (or another document
+// the goods travelled with) gives an invoice, as every run that invoices one
+// writes it: `testo` (testoRiferimentoBolla for a note), no title, copies,
+// price or VAT (`tipmov` "NO"), so that no total, summary or statistic
+// counts it; the prints show it bold and the e-invoice as a note of the
+// lines after it. It names the document as those lines do (`annobo`,
+// `numbo`, `codtipdocbo`, `databo`) and no line of it (`bnsbo`).
+QVariantMap rigaRiferimento(const Documents::RifDocumento& fattura, qint32 bns, const QDate& dataFattura,
+                            const Documents::RifDocumento& documento, const QDate& dataDocumento, const QString& testo);
+// "Rif. DDT N° 57  Del  03/03/2024"
+QString testoRiferimentoBolla(qint32 numero, const QDate& data);
 
 // --- Totals ---------------------------------------------------------------------------
 

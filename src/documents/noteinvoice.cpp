@@ -245,7 +245,12 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
     Scrittura scrittura(db, clock, aliquote);
     scrittura.w.header(campiTestata(r, *bolla, c.numero));
     Documents::InvoiceRun::raiseCounter(db, counter, c.numero);
-    qint32 riga = 0;
+    // The invoice names its note (number and date) above the lines it
+    // took, as a deferred invoice names each of its notes.
+    qint32 riga = 1;
+    scrittura.w.line(Documents::InvoiceRun::rigaRiferimento(
+        {r.bolla.codutente, r.anno, c.numero, r.serie}, riga, r.testata.dataor, r.bolla, c.dataBolla,
+        Documents::InvoiceRun::testoRiferimentoBolla(r.bolla.numero, c.dataBolla)));
     for (const QVariantMap& l : righe) fatturaRiga(scrittura, c, l, ++riga);
     // The lines taken are closed only while still open: one that another
     // workstation invoiced meanwhile undoes the whole run. The remainders,

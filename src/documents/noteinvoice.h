@@ -19,9 +19,11 @@
 // note's highest line, and the note's stored total takes it in. The deferred
 // run invoices the lines of a note the same way: both invoice what remains.
 //
-// Each invoice line names the note it came from: its number, its date and
-// the note line (`numbo`, `databo`, `bnsbo`), so the electronic invoice
-// names the note as a deferred invoice does. The stamp duty the window hands
+// The invoice opens with the note's reference row ("Rif. DDT N° 57  Del
+// 03/03/2024", Documents::InvoiceRun::rigaRiferimento), its lines follow;
+// each names the note it came from: its number, its date and the note line
+// (`numbo`, `databo`, `bnsbo`), so the prints and the electronic invoice
+// name the note as a deferred invoice does. The stamp duty the window hands
 // is charged only where the invoice owes it (common/bollo.h).
 //
 // Stock moves once: a note whose own type moves stock has already moved it;

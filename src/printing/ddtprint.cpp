@@ -332,18 +332,16 @@ void rigaValorizzata(Page& page, const RigaDdt& r, const OpzioniDdtValorizzato& 
     fineRiga(page, 272, y, page.fitText(r.unitam, 17));
     if (r.quantita == 0) return;
     const QString importo = u"###,##0.00"_s;
-    page.printWhole(300, y, 339, numeroInColonna(r.quantita, importo, 7));
+    const double sottoY = y + page.lineHeight();
+    page.printWhole(300, y, 339, numeroInColonna(r.daFatturare.value_or(r.quantita), importo, 7));
     if (r.prezzo != Currency()) page.printWhole(348, y, 399, r.prezzo.format(u"###,##0.000"));
     if (r.sconto != 0) {
         page.printWhole(402, y, 419, formatNumber(r.sconto, importo));
-    } else {
-        fineRiga(page, 402, y, u"0"_s);
+    } else if (o.segnoSottoRiga && (r.bflag1 == u"O"_s || r.bflag1 == u"S"_s)) {
         // Below the row, under its code; the next row starts below the mark.
-        if (o.segnoSottoRiga && (r.bflag1 == u"O"_s || r.bflag1 == u"S"_s)) {
-            page.moveTo(4, page.currentY());
-            page.printLine(r.bflag1 == u"O"_s ? u"Omaggio"_s : u"Sconto Merce"_s);
-            sotto = page.currentY();
-        }
+        page.moveTo(4, sottoY);
+        page.printLine(r.bflag1 == u"O"_s ? u"Omaggio"_s : u"Sconto Merce"_s);
+        sotto = page.currentY();
     }
     if (r.bflag1 == u"S"_s)
         fineRiga(page, 430, y, u"Sconto Merce"_s);
@@ -352,6 +350,11 @@ void rigaValorizzata(Page& page, const RigaDdt& r, const OpzioniDdtValorizzato& 
     else
         page.printWhole(430, y, 489, numeroInColonna(r.totrig.toDouble(), importo, 10));
     fineRiga(page, 492, y, r.totrig != Currency() ? r.iva : u"  "_s);
+    if (r.daFatturare) {
+        page.printCut(72, sottoY, 269, u"Quantità consegnata"_s);
+        page.printWhole(300, sottoY, 339, numeroInColonna(r.quantita, importo, 7));
+        sotto = sottoY + page.lineHeight();
+    }
     if (sotto) page.setCurrentY(*sotto);
 }
 
@@ -403,7 +406,6 @@ int stampaPagineDdtValorizzato(Page& page, const SocietaDdt* societa, const DdtS
             numeri << n + 1;
             righeIva << &riepilogo.vendite[n];
         }
-    const qsizetype vendute = righeIva.size();
     for (int n = 0; n < CastellettoIva::Slots; ++n)
         if (riepilogo.omaggi[n].imponibile != Currency()) {
             numeri << CastellettoIva::Slots + 1 + n;
@@ -413,7 +415,8 @@ int stampaPagineDdtValorizzato(Page& page, const SocietaDdt* societa, const DdtS
     for (qsizetype i = 0; i < righeIva.size(); ++i) {
         page.setFontSize(posti[i].size);
         fineRiga(page, 5, posti[i].y, righeIva[i]->codice);
-        if (i >= vendute) fineRiga(page, 35, posti[i].y, righeIva[i]->descrizione.trimmed());
+        page.printCut(35, posti[i].y, 128, righeIva[i]->descrizione.trimmed());
+        page.printLine();
         fineRiga(page, 141, posti[i].y, righeIva[i]->imponibile.format(importo));
         fineRiga(page, 241, posti[i].y, righeIva[i]->imposta.format(importo));
     }

@@ -63,6 +63,7 @@ void caltot(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, Tota
 // its stored total is not zero. Slots are rounded to cents when the note's
 // header exists. The slots come back as they stand after the call.
 struct RiepilogoDdt {
+    // Each row's `descrizione` is what the print shows beside its code.
     std::array<SlotIva, CastellettoIva::Slots> vendite, omaggi;
     Currency imponibile() const;   // the sold slots' taxable amounts
     Currency imposta() const;      // the VAT of sold slots and free copies
@@ -75,7 +76,8 @@ RiepilogoDdt caltoti(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& ri
 // one arithmetic (figureDocumento: each counted line's stored amount, the
 // amount its row prints, each code's VAT on the sum of its lines to the
 // cent, free copies apart), so the VAT rows and totals add up to the rows
-// above them.
+// above them; each sold row described by its code's short description, as
+// the invoice describes it, a free copies' row as "Omaggio".
 RiepilogoDdt riepilogoStampato(const AliquoteIva& aliquote, const QList<RigaTotaliDdt>& righe);
 // The lines of a note as `caltot` and `caltoti` take them.
 QList<RigaTotaliDdt> righeTotaliDdt(Database& db, qint16 codutente, qint32 numero, qint16 anno, const QString& serie);
@@ -119,6 +121,9 @@ struct RigaDdt {
     double sconto = 0;
     QString iva;
     bool senzaQuantita = false;   // stored empty: the continuous form prints none
+    // The copies to invoice where they differ from those delivered: the
+    // amount is on them (Documents::FatturaBolla::quantitaDaFatturare).
+    std::optional<double> daFatturare;
 };
 
 struct DdtStampa {
@@ -168,9 +173,13 @@ void testap4(Page& page, const SocietaDdt& societa, const DdtStampa& ddt, int pa
 // data, VAT rows, totals, the amount to pay and the notes. Returns the pages.
 // No company (nullptr): the pages carry no heading.
 inline constexpr int kRigheDdtValorizzatoPagina = 23;
-// What differs in the print centre's file: no "Omaggio"/"Sconto Merce" at
-// the left edge below a line without discount (the amount column says it),
-// and each line handed on as it prints (the summary of printed titles).
+// A valued row adds up: the quantity its amount is on (the copies to
+// invoice, when typed), the price, the discount when it has one, the amount;
+// copies delivered that differ from those go on the line below the row
+// ("Quantità consegnata"), where a free copy's or goods discount's word goes
+// too. What differs in the print centre's file: no "Omaggio"/"Sconto Merce"
+// at the left edge below a line without discount (the amount column says
+// it), and each line handed on as it prints (the summary of printed titles).
 struct OpzioniDdtValorizzato {
     bool segnoSottoRiga = true;
     std::function<void(const RigaDdt&)> perRiga;

@@ -28,7 +28,7 @@ std::unique_ptr<PageDevice> apri(Printers& printers, const RichiestaStampaDdt& r
 
 // The note's label on the label printer; none for a note not found. The
 // valued print gives the amount to pay.
-bool etichetta(Database& db, Printers& printers, const RichiestaStampaDdt& r,
+bool etichetta(Database& db, Printers& printers, const RichiestaStampaDdt& r, EsitoStampaDdt& esito,
                std::optional<Currency> importo = std::nullopt)
 {
     auto e = leggiEtichettaDdt(db, r.codutente, r.numero, r.anno, r.serie);
@@ -41,9 +41,9 @@ bool etichetta(Database& db, Printers& printers, const RichiestaStampaDdt& r,
     auto device = apri(printers, r, r.stampante2);
     Page page(*device);
     stampaEtichetta(page, *e, r.contoPostale, r.desUtente);
-    const PrintReport report = page.endDoc();
-    if (!report.ok) mostra(r, stampaDdtFallita(report.error));
-    return report.ok;
+    esito.stampaEtichetta = page.endDoc();
+    if (!esito.stampaEtichetta.ok) mostra(r, stampaDdtFallita(esito.stampaEtichetta.error));
+    return esito.stampaEtichetta.ok;
 }
 
 // A note's job: its copies, the page scale, its name.
@@ -132,7 +132,7 @@ EsitoStampaDdt stampaDdtValorizzato(Database& db, Printers& printers, const Rich
         return esito;
     }
     esito.pdf = stampaDdtPdf(db, printers, r);
-    if (r.etichetta) esito.etichetta = etichetta(db, printers, r, importo);
+    if (r.etichetta) esito.etichetta = etichetta(db, printers, r, esito, importo);
     printers.makeCurrent(nome);
     return esito;
 }
@@ -147,7 +147,7 @@ EsitoStampaDdt stampaDdtNonValorizzato(Database& db, Printers& printers, const R
                                           return stampaPagineDdt(page, s ? &*s : nullptr, d);
                                       });
     try {
-        if (r.etichetta) esito.etichetta = etichetta(db, printers, r);
+        if (r.etichetta) esito.etichetta = etichetta(db, printers, r, esito);
     } catch (const DbError& e) {
         mostra(r, stampaDdtFallita(e.fullText()));
     }

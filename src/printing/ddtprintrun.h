@@ -49,7 +49,8 @@ struct EsitoStampaDdt {
     int pagine = 0;
     bool etichetta = false;
     bool pdf = false;           // the PDF copy written
-    PrintReport carta;          // the valued paper job's (no printer installed: its PDF file)
+    PrintReport carta;          // the paper job's (no printer installed: its PDF file)
+    PrintReport stampaEtichetta;   // the label's, when it printed
 };
 
 // `stampa2`: one job of `copie` copies on `stampante` (as trovastampante finds

@@ -2,6 +2,7 @@
 
 #include "core/fixedtext.h"
 #include "db/query.h"
+#include "documents/noteinvoice.h"
 #include "printing/printutils.h"
 #include "tables/tipodoc.h"
 
@@ -102,14 +103,19 @@ std::optional<DdtStampa> leggiDdt(Database& db, qint16 codutente, qint32 numero,
         if (f.next()) d.distributore = indirizzo(f, u"dscdistrib"_s);
     }
 
-    Query r(db, u"SELECT articoli, descrizione, unitam, bflag1, quantita, prezzo, sconto, totrig, iva FROM bolmo "
+    Query r(db, u"SELECT articoli, descrizione, unitam, bflag1, quantita, colli, prezzo, sconto, totrig, iva FROM bolmo "
                 "WHERE codute = :u AND "
                 "bnumer = :n AND bannoc = :y AND codtipdoc = :s ORDER BY bnumer, bns"_s);
     r.bind(u"u"_s, codutente).bind(u"n"_s, numero).bind(u"y"_s, anno).bind(u"s"_s, s2).exec();
-    while (r.next())
-        d.righe << RigaDdt{r.text(u"articoli"_s), r.text(u"descrizione"_s), r.text(u"unitam"_s), r.text(u"bflag1"_s),
-                           r.number(u"quantita"_s),    r.currency(u"prezzo"_s),     r.currency(u"totrig"_s),
-                           r.number(u"sconto"_s),      r.text(u"iva"_s),            r.isNull(u"quantita"_s)};
+    while (r.next()) {
+        RigaDdt riga{r.text(u"articoli"_s), r.text(u"descrizione"_s), r.text(u"unitam"_s), r.text(u"bflag1"_s),
+                     r.number(u"quantita"_s),    r.currency(u"prezzo"_s),     r.currency(u"totrig"_s),
+                     r.number(u"sconto"_s),      r.text(u"iva"_s),            r.isNull(u"quantita"_s)};
+        const qint64 consegnate = r.integer(u"quantita"_s);
+        const qint64 daFatturare = Documents::FatturaBolla::quantitaDaFatturare(r.value(u"colli"_s), consegnate);
+        if (daFatturare != consegnate) riga.daFatturare = double(daFatturare);
+        d.righe << riga;
+    }
     return d;
 }
 

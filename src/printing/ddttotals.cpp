@@ -90,7 +90,10 @@ RiepilogoDdt riepilogoStampato(const AliquoteIva& aliquote, const QList<RigaTota
     QList<RigaImporto> importi;
     for (const RigaTotaliDdt& r : righe) importi.append(importo(r));
     const FigureDocumento f = Documents::Ddt::figureNota(aliquote, importi);
-    return RiepilogoDdt{f.vendite, f.omaggi};
+    RiepilogoDdt out{f.vendite, f.omaggi};
+    for (SlotIva& v : out.vendite)
+        if (const AliquoteIva::Aliquota* a = v.libero() ? nullptr : aliquote.trova(v.codice)) v.descrizione = a->dscbreve;
+    return out;
 }
 
 QList<RigaTotaliDdt> righeTotaliDdt(Database& db, qint16 codutente, qint32 numero, qint16 anno, const QString& serie)

@@ -89,8 +89,7 @@ const QList<Riquadro>& riquadriPiede()
 // One run: the page and its counters.
 class Run {
 public:
-    Run(Page& page, const SocietaA4& societa, const OpzioniA4& opzioni, const VarianteA4& variante)
-        : p_(page), s_(societa), o_(opzioni), v_(variante)
+    Run(Page& page, const SocietaA4& societa, const VarianteA4& variante) : p_(page), s_(societa), v_(variante)
     {
     }
 
@@ -338,8 +337,7 @@ private:
         p_.printWhole(300, y, 339, numeroInColonna(r.quantita, kImporto, 7));
         if (r.prezzo != Currency()) p_.printWhole(348, y, 399, r.prezzo.format(u"###,##0.000"));
         if (r.sconto != 0) {
-            if (v_.precedente) p_.printWhole(402, y, 419, formatNumber(r.sconto, kImporto));
-            else if (o_.stampaSconto || v_.scontoSempre) p_.printWhole(402, y, 419, formatNumber(r.sconto, u"#,##0.00"));
+            p_.printWhole(402, y, 419, formatNumber(r.sconto, v_.precedente ? kImporto : u"#,##0.00"_s));
         } else if (r.bflag1 == u"O"_s) {
             at(402, y, u"OM"_s);
         } else if (r.bflag1 == u"S"_s) {
@@ -431,7 +429,6 @@ private:
 
     Page& p_;
     const SocietaA4& s_;
-    const OpzioniA4& o_;
     const VarianteA4& v_;
     int num_pagina_ = 0;
     int righe_pagina_ = 0;
@@ -495,7 +492,6 @@ namespace {
 VarianteA4 varianteCentro()
 {
     VarianteA4 v;
-    v.scontoSempre = true;
     v.riferimenti = false;
     return v;
 }
@@ -505,24 +501,21 @@ VarianteA4 varianteCentro()
 void rigaCentroStampa(Page& page, const RigaA4& riga)
 {
     static const SocietaA4 societa;
-    static const OpzioniA4 opzioni;
     static const VarianteA4 variante = varianteCentro();
-    Run(page, societa, opzioni, variante).rigaSola(riga);
+    Run(page, societa, variante).rigaSola(riga);
 }
 
 void piedeCentroStampa(Page& page, const FatturaA4& fattura)
 {
     static const SocietaA4 societa;
-    static const OpzioniA4 opzioni;
     static const VarianteA4 variante = varianteCentro();
-    Run(page, societa, opzioni, variante).piedeSolo(fattura);
+    Run(page, societa, variante).piedeSolo(fattura);
 }
 
-void stampaFattureA4(Page& page, const SocietaA4& societa, const QList<FatturaA4>& fatture, const OpzioniA4& opzioni,
-                     const VarianteA4& variante)
+void stampaFattureA4(Page& page, const SocietaA4& societa, const QList<FatturaA4>& fatture, const VarianteA4& variante)
 {
     page.setScale(520, 680);
-    Run run(page, societa, opzioni, variante);
+    Run run(page, societa, variante);
     for (qsizetype i = 0; i < fatture.size(); ++i) run.fattura(fatture[i], i == 0);
 }
 

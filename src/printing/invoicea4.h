@@ -102,16 +102,11 @@ struct FatturaA4 {
     QList<RigaA4> righe;
 };
 
-struct OpzioniA4 {
-    bool stampaSconto = false;   // "Stampa sconto"
-};
-
 // How the windows printing this layout differ.
 struct VarianteA4 {
     int righePagina = 23;          // body lines to a page
     bool pagineDellaRun = true;    // pages numbered across the run (else from 1 for each invoice)
     bool controlloPiede = true;    // footer values below Y 480 go to a new page
-    bool scontoSempre = false;     // the discount prints whenever not 0, whatever the option
     bool riferimenti = true;       // the CUU/IPA/CIG/CUP lines above the footer
     bool riquadroRiferimenti = true;   // their box (2,485)-(510,510); without it the columns reach Y 510
     bool nome2Sempre = false;      // the second name line ends its line even when empty
@@ -126,7 +121,6 @@ inline VarianteA4 variantePdfIntervallo()
     VarianteA4 v;
     v.pagineDellaRun = false;
     v.controlloPiede = false;
-    v.scontoSempre = true;
     v.riferimenti = false;
     v.riquadroRiferimenti = false;
     v.nome2Sempre = true;
@@ -152,11 +146,14 @@ struct PostoRiepilogo {
 QList<PostoRiepilogo> posizioniRiepilogo(const QList<int>& rows);
 
 // The run on the page: each invoice from a new page, in the order given.
+// A row's discount prints whenever it has one, so that every row the
+// customer receives adds up: quantity x price less the discount is the
+// amount beside them.
 void stampaFattureA4(Page& page, const SocietaA4& societa, const QList<FatturaA4>& fatture,
-                     const OpzioniA4& opzioni, const VarianteA4& variante = VarianteA4());
+                     const VarianteA4& variante = VarianteA4());
 
 // The print centre's invoice file draws its own frame and label around the
-// layout's body row and foot: every discount prints, no reference lines.
+// layout's body row and foot: no reference lines.
 void rigaCentroStampa(Page& page, const RigaA4& riga);
 void piedeCentroStampa(Page& page, const FatturaA4& fattura);
 

@@ -55,7 +55,7 @@ PdfIntervallo stampaIntervalloPdf(Database& db, const Printers& printers, Interv
     auto device = printers.openPdf(esito.file);
     Page page(*device);
     page.setDocumentName(QFileInfo(esito.file).fileName());
-    stampaFattureA4(page, corsa.societa, corsa.fatture, OpzioniA4{false}, variantePdfIntervallo());
+    stampaFattureA4(page, corsa.societa, corsa.fatture, variantePdfIntervallo());
     const PrintReport report = page.endDoc();
     if (!report.ok) {
         esito.errore = report.error;

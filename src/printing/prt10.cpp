@@ -47,6 +47,9 @@ Prt10::Prt10(Session& session, WindowRegistry& registry) : FormWindow(session, r
     DBCombo1 = Form::comboBox(this, u"DBCombo1"_s);
     DBCombo2 = Form::comboBox(this, u"DBCombo2"_s);
     ssco = Form::checkBox(this, u"ssco"_s, u"Stampa sconto"_s);
+    // A row's discount always prints: the row the customer receives adds up.
+    ssco->setChecked(true);
+    ssco->setEnabled(false);
     spedi = Form::checkBox(this, u"spedi"_s, u"Stampa etichetta spedizione"_s);
     scontri = Form::checkBox(this, u"scontri"_s, u"Stampa Scontrino"_s);
     nomefile = Form::shownBox(this, u"nomefile"_s);
@@ -156,7 +159,6 @@ void Prt10::prepare(const OpenRequest& request)
                                                 : qint16(s.clock.today().year());
     Annow->setText(QString::number(anno));
 
-    ssco->setChecked(false);
     spedi->setChecked(false);
     scontri->setChecked(false);
     // The company's printer 1; the workstation's default when it is not listed.
@@ -249,7 +251,7 @@ void Prt10::stampa()
                 Page page(*device);
                 page.setCopies(copies);
                 page.setDocumentName(u"Fatture"_s);
-                stampaFattureA4(page, corsa.societa, corsa.fatture, OpzioniA4{ssco->isChecked()});
+                stampaFattureA4(page, corsa.societa, corsa.fatture);
                 showPrintReport(page.endDoc(), u"Fatture salvate nel file "_s);
                 // After a label the receipt is for the label's invoice.
                 qint32 scontrino = corsa.fatture.last().numero;

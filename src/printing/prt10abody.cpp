@@ -66,7 +66,7 @@ bool stampaFatturaPrt10a(FormWindow& window, const CorpoPrt10a& c)
             stampaFatturaModulo(page, lette.societa, f);
         } else {
             page.setCopies(qMax(1, c.copie));
-            stampaFattureA4(page, lette.societa, {f}, {}, variantePrecedente());
+            stampaFattureA4(page, lette.societa, {f}, variantePrecedente());
         }
         window.showPrintReport(page.endDoc(), u"Fattura salvata nel file "_s);
     }

@@ -120,11 +120,11 @@ bool Prt10Posta::disegnaFattura()
         logstato(pdfErrore(1, u"la fattura %1 non esiste"_s.arg(doc_.num_documento)));
         return false;
     }
-    // A mailed copy: no discount column asked for, no mark written.
+    // A mailed copy: no mark written.
     auto device = s.printers.openPdf(nomefile->text());
     Page page(*device);
     page.setDocumentName(QFileInfo(nomefile->text()).fileName());
-    stampaFattureA4(page, corsa.societa, corsa.fatture, OpzioniA4{false});
+    stampaFattureA4(page, corsa.societa, corsa.fatture);
     const PrintReport report = page.endDoc();
     if (!report.ok) {
         logstato(pdfErrore(2, report.error));

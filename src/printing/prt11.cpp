@@ -157,12 +157,11 @@ void Prt11::stampa()
         r.messaggio = [this](const QString& m) { mostra_msg(m, Msg::Critical); };
         r.stato = [this](const QString& t) { logstato(t); };
         r.adesso = [&s] { return s.clock.now(); };
-        if (valorizzata_) {
-            const EsitoStampaDdt e = stampaDdtValorizzato(*s.dati(), s.printers, r);
-            if (e.stampato) showPrintReport(e.carta, u"DDT salvato nel file "_s);
-        } else {
-            stampaDdtNonValorizzato(*s.dati(), s.printers, r);
-        }
+        // Each job says where it went when it became a PDF file.
+        const EsitoStampaDdt e = valorizzata_ ? stampaDdtValorizzato(*s.dati(), s.printers, r)
+                                              : stampaDdtNonValorizzato(*s.dati(), s.printers, r);
+        if (e.stampato) showPrintReport(e.carta, u"DDT salvato nel file "_s);
+        if (e.etichetta) showPrintReport(e.stampaEtichetta, u"Etichetta salvata nel file "_s);
     }
     close();
 }

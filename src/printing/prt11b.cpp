@@ -79,6 +79,24 @@ void perOgniNumero(const QLineEdit* da, const QLineEdit* a, const std::function<
     for (qint64 n = primo; n <= ultimo; ++n) stampa(qint32(n));
 }
 
+// The jobs of a range, one per note, said once: the PDF files they became.
+struct FileDellaSerie {
+    PrintReport tutti;
+    void aggiungi(const EsitoStampaDdt& e)
+    {
+        if (!e.stampato) return;
+        if (tutti.pages == 0) tutti.warnings = e.carta.warnings;
+        tutti.pages += e.carta.pages;
+        if (!e.carta.pdfFile.isEmpty())
+            tutti.pdfFile += (tutti.pdfFile.isEmpty() ? QString() : u", "_s) + e.carta.pdfFile;
+    }
+    void mostra(FormWindow& w) const
+    {
+        if (tutti.pages > 0)
+            w.showPrintReport(tutti, tutti.pdfFile.contains(u", "_s) ? u"DDT salvati nei file "_s : u"DDT salvato nel file "_s);
+    }
+};
+
 } // namespace
 
 void Prt11b::stampaA4()
@@ -95,12 +113,14 @@ void Prt11b::stampaA4()
         s.cod_utente != 1 ||
         mostra_msg(kDomandaA4, Msg::YesNo | Msg::Critical | Msg::DefaultButton2, u"Stampa Fattura"_s) == Msg::AnswerYes;
     if (conferma && s.dati()) {
+        FileDellaSerie file;
         perOgniNumero(ninizw, Nfiniw, [&](qint32 numero) {
             RichiestaStampaDdt r{s.cod_utente, numero, anno_, serie_};
             r.copie = s.num_copie;
             r.messaggio = [this](const QString& m) { mostra_msg(m, Msg::Critical); };
-            stampaDdtA4(*s.dati(), s.printers, r);
+            file.aggiungi(stampaDdtA4(*s.dati(), s.printers, r));
         });
+        file.mostra(*this);
     }
     close();
 }
@@ -111,11 +131,13 @@ void Prt11b::moduloContinuo()
     if (s.cod_utente > 1) {
         mostra_msg(kNoModulo, Msg::Critical);
     } else if (s.dati()) {
+        FileDellaSerie file;
         perOgniNumero(ninizw, Nfiniw, [&](qint32 numero) {
             RichiestaStampaDdt r{s.cod_utente, numero, anno_, serie_};
             r.messaggio = [this](const QString& m) { mostra_msg(m, Msg::Critical); };
-            stampaDdtModulo(*s.dati(), s.printers, r, valorizzata_);
+            file.aggiungi(stampaDdtModulo(*s.dati(), s.printers, r, valorizzata_));
         });
+        file.mostra(*this);
     }
     close();
 }

@@ -9,7 +9,9 @@
 #include "ui/formkit.h"
 #include "ui/registry.h"
 
+#include <QDir>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QStyle>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +27,7 @@ Prt13::Prt13(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Annow = Form::lineBox(this, u"Annow"_s, 4);
     Annow->setReadOnly(true);   // the year handed over is the one printed
     copiew = Form::lineBox(this, u"copiew"_s, 4);
+    nomefile = Form::shownBox(this, u"nomefile"_s);
     // Its text names the printer, listed or not.
     DBCombo1 = Form::comboBox(this, u"DBCombo1"_s, true);
     Command1 = Form::button(this, u"Command1"_s, u"Stampa su Foglio A4"_s);
@@ -35,8 +38,9 @@ Prt13::Prt13(Session& session, WindowRegistry& registry) : FormWindow(session, r
 
     QGridLayout* g = grigliaStampaDdt(this, Label1, Label4, ninizw, Nfiniw, Annow, copiew);
     Form::place(g, 4, 0, u"Selezionare Stampante"_s, DBCombo1, 3);
-    g->addLayout(Form::buttonRow({Command1, Command6}), 5, 0, 1, 4);
-    resize(520, 260);
+    g->addWidget(Form::frame(this, u"Percorso/Nome File PDF"_s, {nomefile}), 5, 0, 1, 4);
+    g->addLayout(Form::buttonRow({Command1, Command6}), 6, 0, 1, 4);
+    resize(520, 300);
 
     connect(DBCombo1, &QComboBox::activated, this, [this](int index) {
         if (index >= 0) this->session().num_stampante1 = qint16(DBCombo1->itemData(index).toInt());
@@ -67,6 +71,9 @@ void Prt13::prepare(const OpenRequest& request)
     const int listed = DBCombo1->findText(predefinita, Qt::MatchFixedString);
     if (listed >= 0) DBCombo1->setCurrentIndex(listed);
     else DBCombo1->setCurrentText(predefinita);
+    // The file the print writes when it goes to a PDF, as the box shows it.
+    pdf_ = s.printers.newPdfPath(u"Resi"_s, s.clock.now());
+    nomefile->setText(QDir::toNativeSeparators(pdf_));
 }
 
 void Prt13::stampa()
@@ -81,14 +88,16 @@ void Prt13::stampa()
     r.copie = int(leadingWhole(copiew->text(), 16));
     s.nome_stampante1 = DBCombo1->currentText();
     r.stampante = s.nome_stampante1;
-    // The printer chosen stays the application's.
-    r.apri = [&s](const QString& nome) -> std::unique_ptr<PageDevice> {
-        return s.printers.open(nome, AfterJob::KeepPrinter);
+    // The printer chosen stays the application's; a PDF goes to the file the box names.
+    r.apri = [this, &s](const QString& nome) -> std::unique_ptr<PageDevice> {
+        return s.printers.open(nome, AfterJob::KeepPrinter, pdf_);
     };
     if (r.copie > 0 && s.dati()) {
         EsitoStampaResi esito;
-        if (attempt([&] { esito = stampaResi(*s.dati(), r); }) && !esito.messaggio().isEmpty())
-            mostra_msg(esito.messaggio(), Msg::Information);
+        if (attempt([&] { esito = stampaResi(*s.dati(), r); })) {
+            if (!esito.messaggio().isEmpty()) mostra_msg(esito.messaggio(), Msg::Information);
+            if (esito.resi > 0 && esito.stampa.ok) showPrintReport(esito.stampa, u"Resi salvati nel file "_s);
+        }
     }
     WindowRegistry& windows = registry();
     const bool fat05 = apriFat05_;

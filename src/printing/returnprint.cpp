@@ -260,6 +260,10 @@ int stampaPagineResa(Page& page, const SocietaDdt* societa, const ResaStampa& d)
             if (r.sconto == 0) {
                 if (r.bflag1 == u"O"_s) fineRiga(page, 402, y, u"OM"_s);
                 else if (r.bflag1 == u"S"_s) fineRiga(page, 402, y, u"SM"_s);
+            } else {
+                // The row adds up: its quantity by its price less this is its amount.
+                page.printWhole(402, y, 419, formatNumber(r.sconto, kImporto));
+                page.printLine();
             }
             // The stored line amount, its discount taken: the return as saved.
             importo = r.totrig;
@@ -420,32 +424,33 @@ QString EsitoStampaResi::messaggio() const
         for (qint32 n : mancanti) numeri << QString::number(n);
         parti << u"Attenzione !!!, resi non presenti in archivio: "_s + numeri.join(u", "_s);
     }
-    if (!errore.isEmpty()) parti << u"Stampa del reso non riuscita: "_s + errore;
+    if (resi > 0 && !stampa.ok) parti << u"Stampa del reso non riuscita: "_s + stampa.error;
     return parti.join(u"\n"_s);
 }
 
 EsitoStampaResi stampaResi(Database& db, const RichiestaStampaResi& r)
 {
     EsitoStampaResi esito;
-    if (r.num_da > r.num_a) return esito;
-    const std::optional<SocietaDdt> societa = leggiSocietaDdt(db, r.codutente);
+    if (r.num_da > r.num_a || r.copie < 1) return esito;
+    QList<ResaStampa> rese;
     for (qint64 n = r.num_da; n <= r.num_a; ++n) {
-        const std::optional<ResaStampa> resa = leggiResa(db, r.codutente, qint32(n), r.anno, r.serie);
-        if (!resa) {
-            esito.mancanti << qint32(n);
-            continue;
-        }
-        for (int copia = 0; copia < r.copie; ++copia) {
-            std::unique_ptr<PageDevice> device = r.apri(r.stampante);
-            Page page(*device);
-            page.setScale(520, 680);
-            page.setDocumentName(u"Resa %1"_s.arg(n));
-            stampaPagineResa(page, societa ? &*societa : nullptr, *resa);
-            const PrintReport report = page.endDoc();
-            if (report.ok) ++esito.lavori;
-            else if (esito.errore.isEmpty()) esito.errore = report.error;
-        }
+        std::optional<ResaStampa> resa = leggiResa(db, r.codutente, qint32(n), r.anno, r.serie);
+        if (resa) rese.append(std::move(*resa));
+        else esito.mancanti << qint32(n);
     }
+    if (rese.isEmpty()) return esito;
+    const std::optional<SocietaDdt> societa = leggiSocietaDdt(db, r.codutente);
+    std::unique_ptr<PageDevice> device = r.apri(r.stampante);
+    Page page(*device);
+    page.setCopies(r.copie);
+    page.setScale(520, 680);
+    page.setDocumentName(u"Resi"_s);
+    for (qsizetype i = 0; i < rese.size(); ++i) {
+        if (i > 0) page.newPage();
+        stampaPagineResa(page, societa ? &*societa : nullptr, rese[i]);
+    }
+    esito.stampa = page.endDoc();
+    esito.resi = int(rese.size());
     return esito;
 }
 

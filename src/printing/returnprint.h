@@ -2,11 +2,11 @@
 // The print of a return to a distributor (`stampa2` with its page frame
 // `testap2`): the lines grouped by publisher with a total per publisher,
 // 23 counted rows a page, and on the last page the transport data, the VAT
-// rows, the totals and the note. Read once, drawn for every copy:
+// rows, the totals and the note. The range is one job; the device makes the copies:
 //
 //   RichiestaStampaResi r{codutente, anno, serie, 7, 9};
-//   r.copie = 2; r.stampante = "HP"; r.apri = ...;   // one device per job
-//   EsitoStampaResi e = stampaResi(db, r);            // jobs 7, 7, 8, 8, 9, 9
+//   r.copie = 2; r.stampante = "HP"; r.apri = ...;   // the run's device
+//   EsitoStampaResi e = stampaResi(db, r);            // one job: 7, 8, 9, two copies
 //
 // The renderer (stampaPagineResa) reads nothing: the return comes as values.
 
@@ -81,20 +81,22 @@ struct RichiestaStampaResi {
     qint32 num_da = 0, num_a = 0;
     int copie = 2;
     QString stampante;   // `nome_stampante1`
-    // One device per job, by printer name.
+    // The run's device, by printer name.
     std::function<std::unique_ptr<PageDevice>(const QString& printer)> apri;
 };
 
 struct EsitoStampaResi {
-    int lavori = 0;                // jobs sent
+    int resi = 0;                  // returns printed
     QList<qint32> mancanti;        // numbers of the range without a return
-    QString errore;                // the first job that failed, as the device said
+    PrintReport stampa;            // the run's job (no printer installed: its PDF file); none printed: empty
     // The message for the user: the numbers skipped, the failure; empty when none.
     QString messaggio() const;
 };
 
-// Every number from `num_da` to `num_a` (none when `num_da` is greater),
-// each copy its own job with pages from 1.
+// Every number from `num_da` to `num_a` (none when `num_da` is greater) in
+// one job of `copie` copies, as the invoice print runs its range: each
+// return from a new page, its pages numbered from 1. No copies or no return
+// of the range: no job.
 EsitoStampaResi stampaResi(Database& db, const RichiestaStampaResi& r);
 
 } // namespace Printing

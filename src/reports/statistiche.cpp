@@ -178,11 +178,12 @@ EsitoStatistica fatturato(Database& db, const SceltaFatturato& s, const Osservat
     Totali totali;
     if (testate > 0) {
         // The lines of each invoice, matched with its series too: invoices of
-        // two series may share a number.
+        // two series may share a number. A text row (a note's reference
+        // among them) sells nothing and is no title of the turnover.
         Query q = run(db,
                       u"SELECT m.articoli, m.descrizione, m.unitam, m.desfor, m.desgru, m.quantita, m.totrig, m.costof "
                       "FROM fatte h JOIN fatmo m ON m.codute = h.codutente AND m.bannoc = h.anno "
-                      "AND m.bnumer = h.numero AND m.codtipdoc = h.codtipdoc"_s +
+                      "AND m.bnumer = h.numero AND m.codtipdoc = h.codtipdoc AND COALESCE(m.tipmov, '') <> 'NO'"_s +
                           where + u" ORDER BY h.anno, h.numero, h.codtipdoc, m.bns"_s,
                       valori);
         Avanzamento bar(testate, o.barra);

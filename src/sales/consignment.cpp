@@ -170,16 +170,18 @@ struct Costruzione {
     }
 };
 
+// Goods only: a text row (an invoice's reference to its note among them)
+// delivered and invoiced nothing.
 const QString kNote = u"SELECT m.bannoc, m.bdator, m.articoli, m.descrizione, m.prezzo, m.quantita, m.colli, m.totrig, "
                       "m.bnumer, t.codtipdoc AS serie, m.unitam, m.sconto, m.iva, m.tipmov, m.codute, t.dsccliente, "
                       "t.cliente, a.autore FROM bolmo m JOIN bolte t ON t.codutente = m.codute AND t.anno = m.bannoc "
                       "AND t.numero = m.bnumer AND t.codtipdoc = m.codtipdoc LEFT JOIN articoli a ON a.codart = m.articoli "
-                      "WHERE m.codute = :u AND m.bannoc = :a AND m.codtipdoc = :s"_s;
+                      "WHERE m.codute = :u AND m.bannoc = :a AND m.codtipdoc = :s AND COALESCE(m.tipmov, '') <> 'NO'"_s;
 const QString kFatture = u"SELECT m.bannoc, m.bdator, m.articoli, m.descrizione, m.prezzo, m.quantita, m.totrig, "
                          "m.bnumer, m.codtipdocbo AS serie, m.unitam, m.sconto, m.iva, m.tipmov, m.codute, t.dsccliente, "
                          "t.cliente FROM fatmo m JOIN fatte t ON t.codutente = m.codute AND t.anno = m.bannoc "
                          "AND t.numero = m.bnumer AND t.codtipdoc = m.codtipdoc "
-                         "WHERE m.codute = :u AND m.codtipdocbo = :s"_s;
+                         "WHERE m.codute = :u AND m.codtipdocbo = :s AND COALESCE(m.tipmov, '') <> 'NO'"_s;
 
 } // namespace
 

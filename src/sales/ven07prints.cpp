@@ -126,4 +126,5 @@ void Ven07::stampa2()
         }))
         return;
     if (!e.message.isEmpty()) mostra_msg(e.message, Msg::Critical);
+    else if (e.esito == EsitoRicevuta::Esito::Stampata) showPrintReport(e.report, u"Ricevuta salvata nel file "_s);
 }

@@ -76,6 +76,7 @@ void Art03bCard::stampa()
     stampaEtichetta(page, label);
     const PrintReport report = page.endDoc();
     if (!report.ok) w_.mostra_msg(report.error, Msg::Critical, u"Error!"_s);
+    else w_.showPrintReport(report, u"Etichetta salvata nel file "_s);
 }
 
 bool Art03bCard::stampa_pdf(bool ask)

@@ -181,6 +181,19 @@ private slots:
         QCOMPARE(value(u"SELECT COUNT(*) FROM bolmo WHERE bnumer = :n AND codtipdoc = 'B1' AND tipmov = 'AR' "
                        "AND sconto = 10"_s, {{u"n"_s, nota}}).toInt(), 2);
         QCOMPARE(value(u"SELECT sconto FROM fatmo WHERE bnumer = 1 AND codtipdoc = 'FA'"_s).toDouble(), 10.0);
+        // Its text row as the editor's "Note" writes one: no copies, no price, unit "..".
+        Query testo = run(db(), u"SELECT descrizione, quantita, colli, prezzo, totrig, unitam, iva, bflag2 FROM bolmo "
+                                "WHERE bnumer = :n AND codtipdoc = 'B1' AND tipmov = 'NO'"_s,
+                          {{u"n"_s, nota}});
+        QVERIFY(testo.next());
+        QCOMPARE((QStringList{testo.text(u"descrizione"_s), QString::number(testo.integer(u"quantita"_s)),
+                              QString::number(testo.integer(u"colli"_s)), testo.currency(u"prezzo"_s).format(u"0.00"),
+                              testo.currency(u"totrig"_s).format(u"0.00"), testo.text(u"unitam"_s),
+                              testo.text(u"iva"_s).trimmed()}),
+                 (QStringList{u"Consegna presso la segreteria"_s, u"0"_s, u"0"_s, u"0,00"_s, u"0,00"_s, u".."_s, u"0"_s}));
+        QVERIFY(testo.isNull(u"bflag2"_s));
+        QVERIFY(!testo.next());
+        testo.raw().finish();
         // The invoice window's customer checks: address, VAT number, town, postcode.
         const std::optional<Refusal> cliente = Documents::FatturaCreazione::controllaCliente(db(), 3);
         QVERIFY2(!cliente, qPrintable(cliente ? cliente->message : QString()));

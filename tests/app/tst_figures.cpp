@@ -3,7 +3,8 @@
 // deferred invoices of one and of three notes, a credit note, a return, a
 // valued delivery note with a charge, a note invoiced in part and its
 // invoice), each read back from every output it has: the editor's panel, the
-// stored header, the A4 print's VAT rows, body rows and totals, the
+// stored header, the A4 print's VAT rows, body rows (each adding up) and
+// totals, the reference to the note an invoice was made from, the
 // continuous form, the shipping label, the e-invoice's lines and
 // DatiRiepilogo, the posted instalments (a note's: what its valued print
 // asks, less what its invoice took). Every output agrees to the cent with
@@ -143,6 +144,29 @@ QList<RigaIva> righeStampate(const QList<Testo>& t, double xCodice, double xImp,
         for (const Testo& m : t)
             if (m.y == s.y && m.x >= xMarca && m.x < xImp && m.s.contains(u"maggio"_s, Qt::CaseInsensitive)) r.omaggio = true;
         out << r;
+    }
+    return out;
+}
+
+// The body rows between `y1` and `y2` whose amount (at 430) is not their
+// quantity (at 300) by their price (at 348) less their discount (at 402),
+// by the documents' arithmetic; a free copy's or goods discount's row (its
+// mark at 402) says what it is instead.
+QStringList righeCheNonSommano(const QList<Testo>& t, double y1, double y2)
+{
+    QStringList out;
+    for (const Testo& a : t) {
+        if (a.x != 430 || a.y <= y1 || a.y >= y2) continue;
+        const std::optional<Currency> importo = Currency::parse(a.s.trimmed());
+        const std::optional<Currency> q = importoA(t, 300, a.y), p = importoA(t, 348, a.y);
+        if (!importo || !q || !p) continue;
+        QString sconto;
+        for (const Testo& m : t)
+            if (m.x == 402 && m.y == a.y) sconto = m.s.trimmed();
+        if (sconto == u"OM"_s || sconto == u"SM"_s) continue;
+        const Currency atteso = importoRiga(*p, qint64(q->toDouble()), sconto.isEmpty() ? 0 : Currency::parse(sconto)->toDouble());
+        if (atteso != *importo)
+            out << u"%1 x %2 - %3 %% = %4"_s.arg(q->format(u"0.00"), p->format(u"0.000"), sconto, importo->format(u"0.00"));
     }
     return out;
 }
@@ -624,7 +648,7 @@ private slots:
         const Printing::CorsaFatture c = Printing::preparaStampaFatture(db(), {1, 2026, u"FA"_s, f.numero, f.numero, false});
         QVERIFY(c.ok());
         QCOMPARE(c.fatture.size(), 1);
-        const QList<Testo> t = testi(recorded([&](Page& p) { Printing::stampaFattureA4(p, c.societa, c.fatture, {}); }));
+        const QList<Testo> t = testi(recorded([&](Page& p) { Printing::stampaFattureA4(p, c.societa, c.fatture); }));
         QCOMPARE(importoA(t, 350, 521), f.conto.imponibile);   // TOTALE IMPONIBILE
         QCOMPARE(importoA(t, 380, 536), f.conto.iva);          // TOTALE IVA
         QCOMPARE(importoA(t, 410, 556), f.conto.totale);       // NETTO A PAGARE
@@ -636,6 +660,33 @@ private slots:
         const QList<Currency> importi = colonna(t, 430, 220, 512);
         QCOMPARE(ordinati(importi), ordinati(f.conto.importi));
         QCOMPARE(somma(importi), f.conto.imponibile);
+        // Every row the customer receives adds up, its discount printed.
+        QCOMPARE(righeCheNonSommano(t, 220, 512), QStringList());
+    }
+
+    // The invoice made from a note names it above its lines, bold, as a
+    // deferred invoice names each of its notes; its e-invoice carries the
+    // reference as a note of the first line and the note in DatiDDT. The
+    // reference is in none of the figures above.
+    void noteNamedOnItsInvoice()
+    {
+        const Fattura& f = fattura(u"invoice of a note in part"_s);
+        const QString riferimento = Documents::Differita::rigaRiferimento(notaInParte_.numero, QDate(2026, 6, 9));
+        const Printing::CorsaFatture c = Printing::preparaStampaFatture(db(), {1, 2026, u"FA"_s, f.numero, f.numero, false});
+        QVERIFY(c.ok());
+        const QString a4 = recorded([&](Page& p) { Printing::stampaFattureA4(p, c.societa, c.fatture); });
+        const QStringList righe = a4.split(u'\n');
+        const qsizetype at = righe.indexOf(QRegularExpression(u"^text 72 \\S+ \""_s + QRegularExpression::escape(riferimento) + u"\"$"_s));
+        QVERIFY2(at > 0, qPrintable(a4));
+        QVERIFY(righe[at - 2].endsWith(u" bold"_s) || righe[at - 1].endsWith(u" bold"_s));
+        const Exchange::TestoFatturaXml x =
+            Exchange::componiFatturaXml(db(), {1, 2026, f.numero, u"FA"_s}, {u"01234567890"_s, QString(), QString()});
+        QVERIFY(x.ok());
+        const QString xml = QString::fromUtf8(x.xml);
+        QVERIFY2(xml.contains(u"<RiferimentoTesto>"_s + riferimento.toUpper() + u"</RiferimentoTesto>"_s), qPrintable(xml));
+        QVERIFY(xml.contains(u"<TipoDocumento>TD24</TipoDocumento>"_s));
+        QVERIFY(xml.contains(u"<NumeroDDT>%1</NumeroDDT><DataDDT>2026-06-09</DataDDT>"_s.arg(notaInParte_.numero))
+                || xml.contains(u"<NumeroDDT>%1</NumeroDDT>"_s.arg(notaInParte_.numero)));
     }
 
     // The continuous form: four VAT rows; a document with more goes to A4.
@@ -735,6 +786,7 @@ private slots:
         const QList<Currency> importi = colonna(p, 430, 220, 512);
         QCOMPARE(ordinati(importi), ordinati(contoReso_.importi));
         QCOMPARE(somma(importi), contoReso_.imponibile);
+        QCOMPARE(righeCheNonSommano(p, 220, 512), QStringList());
     }
 
     // The valued note: its print's rows and amount to pay, its label, its
@@ -761,6 +813,7 @@ private slots:
         const QList<RigaIva> righe = righeStampate(p, 5, 141, 241, 35, 516, 572);
         QVERIFY2(righe == contoNota_.righe, qPrintable(mostra(righe) + u" / "_s + mostra(contoNota_.righe)));
         QCOMPARE(ordinati(colonna(p, 430, 220, 512)), ordinati(contoNota_.importi));
+        QCOMPARE(righeCheNonSommano(p, 220, 512), QStringList());
         // The label asks for the note's NETTO A PAGARE.
         QCOMPARE(linesAt(jobs[1], 55, 60), QStringList{u"\"€  50,30\""_s});
         // The continuous form: the goods, their VAT, the charge and the
@@ -802,6 +855,11 @@ private slots:
         r.apri = [&](const QString&) { return std::make_unique<KeptRecording>(jobs); };
         QVERIFY(Printing::stampaDdtValorizzato(db(), printers, r).stampato);
         QCOMPARE(importoA(testi(jobs[0]), 410, 556), nettoInParte_);
+        // Each row on the copies its amount is on: the one invoiced (the two
+        // delivered said below it) and the one still open, 10,13 each.
+        QCOMPARE(righeCheNonSommano(testi(jobs[0]), 220, 512), QStringList());
+        QCOMPARE(colonna(testi(jobs[0]), 430, 220, 512), (QList<Currency>{eur(u"10,13"_s), eur(u"10,13"_s)}));
+        QVERIFY(jobs[0].contains(u"\"Quantità consegnata\""_s));
         QCOMPARE(Documents::Ddt::figureNota(db(), notaInParte_).totale, nettoInParte_);
     }
 

@@ -191,17 +191,17 @@ private slots:
         QCOMPARE(stock(kRosa), u"5 49,00 9,80"_s);
 
         // The school's note B1/1: 2 I PROMESSI SPOSI of which 1 to invoice
-        // now, 1 IL NOME DELLA ROSA, a text row of 1; all at the publisher's
-        // art. 74 code (no VAT), with the school's 10 %. Copies 2 + 1 + 1 =
-        // 4, to invoice 2: 12,00 + 14,00 = 26,00, less 1,20 + 1,40 = 2,60:
-        // 10,80 + 12,60 = 23,40.
+        // now, 1 IL NOME DELLA ROSA, a text row (no copies); all at the
+        // publisher's art. 74 code (no VAT), with the school's 10 %. Copies
+        // 2 + 1 = 3, to invoice 1 + 1 = 2: 12,00 + 14,00 = 26,00, less 1,20 +
+        // 1,40 = 2,60: 10,80 + 12,60 = 23,40.
         OpenRequest r;
         r.documento = RifDocumento{u"DDTVEN"_s, u"B1"_s, 2026, 1, false};
         auto* nota = qobject_cast<Bol04*>(registry_->open(u"bol04"_s, r));
         QVERIFY(nota);
         QCOMPARE((QStringList{nota->quantiw->text(), nota->qfatw->text(), nota->imporw->text(), nota->totscw->text(),
                               nota->impnew->text()}),
-                 (QStringList{u"4"_s, u"2"_s, u"26,00"_s, u"2,60"_s, u"23,40"_s}));
+                 (QStringList{u"3"_s, u"2"_s, u"26,00"_s, u"2,60"_s, u"23,40"_s}));
 
         // "Fattura": invoice 2 (the demo's open invoice is 1), cash as the
         // customer pays, no charge, no stamp duty (23,40 is under 77,47).
@@ -220,7 +220,8 @@ private slots:
         QCOMPARE(h.currency(u"totale"_s).format(u"0.00"), u"23,40"_s);
         QCOMPARE(h.currency(u"bolli"_s).format(u"0.00"), u"0,00"_s);
         h.raw().finish();
-        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo WHERE bannoc = 2026 AND bnumer = 2 AND codtipdoc = 'FA'"_s).toInt(), 2);
+        // The note's reference row, then its two lines.
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo WHERE bannoc = 2026 AND bnumer = 2 AND codtipdoc = 'FA'"_s).toInt(), 3);
         // The copy not invoiced stays open on the note; the note moved the stock, the invoice does not.
         QCOMPARE(value(u"SELECT SUM(quantita) FROM bolmo WHERE bnumer = 1 AND codtipdoc = 'B1' AND articoli = :c "
                        "AND bflag2 <> 'F'"_s,
@@ -241,11 +242,13 @@ private slots:
         const QString xml = QString::fromUtf8(file.readAll()).remove(u'\r').remove(u'\n');
         QCOMPARE(Exchange::validaFatturaXml(xml.toUtf8()), QString());
         // The invoice of goods that travelled with note 1 of 15/06: TD24,
-        // the note naming both lines; 23,40 not subject (N2.2), no stamp duty.
+        // the note naming both lines (after its reference row, which goes
+        // as a note of the first); 23,40 not subject (N2.2), no stamp duty.
         for (const QString& part :
              {u"<TipoDocumento>TD24</TipoDocumento>"_s, u"<ImportoTotaleDocumento>23.40</ImportoTotaleDocumento>"_s,
-              u"<DatiDDT><NumeroDDT>1</NumeroDDT><DataDDT>2026-06-15</DataDDT><RiferimentoNumeroLinea>1"
-              "</RiferimentoNumeroLinea><RiferimentoNumeroLinea>2</RiferimentoNumeroLinea></DatiDDT>"_s,
+              u"<DatiDDT><NumeroDDT>1</NumeroDDT><DataDDT>2026-06-15</DataDDT><RiferimentoNumeroLinea>2"
+              "</RiferimentoNumeroLinea><RiferimentoNumeroLinea>3</RiferimentoNumeroLinea></DatiDDT>"_s,
+              u"<RiferimentoTesto>RIF. DDT N° 1  DEL  15/06/2026</RiferimentoTesto>"_s,
               u"<PrezzoUnitario>12.00</PrezzoUnitario><ScontoMaggiorazione><Tipo>SC</Tipo><Percentuale>10.00"
               "</Percentuale></ScontoMaggiorazione><PrezzoTotale>10.80</PrezzoTotale>"_s,
               u"<PrezzoUnitario>14.00</PrezzoUnitario><ScontoMaggiorazione><Tipo>SC</Tipo><Percentuale>10.00"
@@ -258,8 +261,9 @@ private slots:
         print->Command1->click();
         QVERIFY(!isOpen(u"prt10"_s));
         const QString page = printed(u"Fatture salvate"_s);
-        // The discount column prints only with "Stampa sconto" ticked, which the window leaves unticked.
-        for (const QString& part : {u"I PROMESSI SPOSI PZ 1,00 12,000 10,80 51"_s, u"IL NOME DELLA ROSA PZ 1,00 14,000 12,60 51"_s,
+        // The note named above its lines; each row adds up, its discount printed.
+        for (const QString& part : {u"Rif. DDT N° 1 Del 15/06/2026"_s, u"I PROMESSI SPOSI PZ 1,00 12,000 10,00 10,80 51"_s,
+                                    u"IL NOME DELLA ROSA PZ 1,00 14,000 10,00 12,60 51"_s,
                                     u"51 Art.74 c.1 lett.c 23,40 0,00 23,40"_s, u"NETTO A PAGARE 23,40"_s})
             QVERIFY2(page.contains(part), qPrintable(part + u" / "_s + page));
 

@@ -122,7 +122,12 @@ private slots:
         QCOMPARE(h.currency(u"spese"_s), Currency());
         QCOMPARE(h.currency(u"totale"_s), *Currency::parse(u"119,60"));
         QCOMPARE(h.currency(u"bolli"_s), Currency());
-        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 2);
+        // The note's reference row first, then its two lines; the reference
+        // is in no figure (115,00 is the lines').
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 3);
+        QCOMPARE(value(u"SELECT descrizione FROM fatmo WHERE bns = 1"_s).toString(), u"Rif. DDT N° 7  Del  15/06/2026"_s);
+        QCOMPARE(value(u"SELECT tipmov FROM fatmo WHERE bns = 1"_s).toString(), u"NO"_s);
+        QCOMPARE(value(u"SELECT bnsbo FROM fatmo WHERE bns = 2"_s).toInt(), 1);
         QCOMPARE(value(u"SELECT quantita FROM fatmo WHERE bnsbo = 2"_s).toInt(), 4);
         QCOMPARE(value(u"SELECT quantita FROM bolmo WHERE bns = 4"_s).toInt(), 4);   // the remainder of line 1
         QCOMPARE(session_->anno_contabile, qint16(2026));

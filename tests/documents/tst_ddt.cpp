@@ -178,15 +178,16 @@ private slots:
         QTest::addColumn<QList<QVariantMap>>("rows");
         QTest::addColumn<QString>("expected");   // quantities, gross, discount, net, rows counted
         QTest::newRow("PrezzoP before Prezzo") << QList<QVariantMap>{row("V", "10", "8", 2, 0, 0, "16")}
-                                               << u"2/0 16,00 0,00 16,00 1"_s;
+                                               << u"2/2 16,00 0,00 16,00 1"_s;
+        // Q_fatt 0 invoices all Q_cons: the row is valued and counted to invoice so.
         QTest::newRow("Q_fatt 0 values Q_cons") << QList<QVariantMap>{row("V", "10", "0", 3, 0, 0, "30"),
                                                                       row("V", "10", "0", 3, 5, 0, "50")}
-                                                << u"6/5 80,00 0,00 80,00 2"_s;
+                                                << u"6/8 80,00 0,00 80,00 2"_s;
         QTest::newRow("S rows count for nothing") << QList<QVariantMap>{row("S", "10", "0", 3, 0, 0, "30"),
                                                                         row("V", "5", "0", 1, 0, 0, "5")}
-                                                  << u"1/0 5,00 0,00 5,00 1"_s;
+                                                  << u"1/1 5,00 0,00 5,00 1"_s;
         QTest::newRow("10,005 adds 10,00") << QList<QVariantMap>{row("V", "3,335", "0", 3, 0, 10, "9,00")}
-                                           << u"3/0 10,00 1,00 9,00 1"_s;
+                                           << u"3/3 10,00 1,00 9,00 1"_s;
         QTest::newRow("no rows") << QList<QVariantMap>{} << u"0/0 0,00 0,00 0,00 0"_s;
     }
     void totals()

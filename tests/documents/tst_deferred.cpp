@@ -850,7 +850,7 @@ private slots:
             // The invoice from the note: its copies out of stock, what it left open on the note.
             QCOMPARE(outcome[1], kPresoAltrove);
             QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 1);
-            QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 2);
+            QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 3);   // the reference and both lines
             QCOMPARE(invoiced, colli + 5);
             QCOMPARE(moved, colli + 5);
             QCOMPARE(value(u"SELECT flagfa FROM bolte"_s).toString(), leftOpen ? u"B"_s : u"F"_s);
@@ -870,7 +870,7 @@ private slots:
             // from the note then takes those 4 (out of stock) and closes it.
             QCOMPARE(outcome[0], u"ok"_s);
             QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 2);
-            QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 4);
+            QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 5);   // each invoice's reference and lines
             QCOMPARE(invoiced, 15);
             QCOMPARE(moved, 10 - colli);
             QCOMPARE(value(u"SELECT flagfa FROM bolte"_s).toString(), u"F"_s);

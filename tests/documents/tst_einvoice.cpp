@@ -195,8 +195,10 @@ private slots:
         QCOMPARE(gxml(4), u"S"_s);
     }
 
-    // The invoice made from one note names it: TD24 with the note's number
-    // and date over its lines; the transport charge is outside the note.
+    // The invoice made from one note names it: its reference row as the
+    // deferred run writes one, then TD24 with the note's number and date
+    // over its lines, the reference a note of the first; the transport
+    // charge is outside the note.
     void fatturaDaUnaBolla()
     {
         nota(12, 2, QDate(2026, 3, 2), {{kTitoloA, u"I PROMESSI SPOSI"_s, u"2"_s, u"10"_s, u"04"_s},
@@ -213,15 +215,28 @@ private slots:
         r.testata.ivaspe = u"22"_s;
         const Documents::FatturaBolla::Esito e = Documents::FatturaBolla::elabora(db(), clock_, r);
         QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
-        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo WHERE bnumer = 4 AND numbo = 12 AND databo = :d"_s,
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo WHERE bnumer = 4 AND numbo = 12 AND databo = :d AND tipmov = 'AR'"_s,
                        {{u"d"_s, QDate(2026, 3, 2)}})
                      .toInt(),
                  2);
+        Query rif = run(db(), u"SELECT descrizione, tipmov, articoli, quantita, prezzo, totrig, numbo, databo, bnsbo "
+                              "FROM fatmo WHERE bnumer = 4 AND bns = 1"_s);
+        QVERIFY(rif.next());
+        QCOMPARE(rif.text(u"descrizione"_s), Documents::Differita::rigaRiferimento(12, QDate(2026, 3, 2)));
+        QCOMPARE(rif.text(u"tipmov"_s), u"NO"_s);
+        QCOMPARE(rif.text(u"articoli"_s), u" "_s);
+        QVERIFY(rif.isNull(u"quantita"_s) && rif.isNull(u"prezzo"_s) && rif.isNull(u"totrig"_s) && rif.isNull(u"bnsbo"_s));
+        QCOMPARE(rif.integer(u"numbo"_s), 12);
+        QCOMPARE(rif.date(u"databo"_s), QDate(2026, 3, 2));
+        rif.raw().finish();
         const QByteArray xml = scrivi(4);
         QCOMPARE(valori(xml, u"TipoDocumento"_s), QStringList{u"TD24"_s});
-        QCOMPARE(ddt(xml), QStringList{u"12 2026-03-02: 1,2"_s});
+        QCOMPARE(ddt(xml), QStringList{u"12 2026-03-02: 2,3"_s});
+        QCOMPARE(valori(xml, u"RiferimentoTesto"_s), QStringList{u"RIF. DDT N° 12  DEL  02/03/2026"_s});
+        QCOMPARE(valori(xml, u"NumeroLinea"_s), (QStringList{u"2"_s, u"3"_s, u"4"_s}));
         QCOMPARE(valori(xml, u"Descrizione"_s).last(), u"SPESE DI TRASPORTO"_s);
-        QCOMPARE(valori(xml, u"NumeroLinea"_s).last(), u"3"_s);
+        // The reference is no line of the invoice's figures: 2 x 10,00 + 12,00 + the charge.
+        QCOMPARE(valori(xml, u"ImportoTotaleDocumento"_s), QStringList{u"39.38"_s});
     }
 
     // An invoice dated after today waits for its day: refused with nothing

@@ -108,7 +108,8 @@ private:
                       {{u"a"_s, anno}, {u"n"_s, numero}, {u"s"_s, serie}, {u"b"_s, bns}});
         return q.next() ? q.row() : QVariantMap();
     }
-    QVariantMap invoiceLine(qint32 numero, qint32 bns) { return line(u"fatmo"_s, numero, bns, u"FA"_s); }
+    // The k-th line a note gave its invoice: the invoice's line 1 is the note's reference row.
+    QVariantMap invoiceLine(qint32 numero, qint32 k) { return line(u"fatmo"_s, numero, k + 1, u"FA"_s); }
     QVariantMap noteLine(qint32 bns, qint32 numero = 1) { return line(u"bolmo"_s, numero, bns, u"B6"_s); }
     QString flagfa(qint32 numero = 1, const QString& serie = u"B6"_s)
     {
@@ -262,7 +263,15 @@ private slots:
         text.bflag2 = QString();
         storeLine(1, text);
         QVERIFY(!invoice(request(1)).refusal);
-        QCOMPARE(count(u"SELECT COUNT(*) FROM fatmo"_s), 3);
+        // The note's reference row first, as the deferred run writes it, then its three lines.
+        QCOMPARE(count(u"SELECT COUNT(*) FROM fatmo"_s), 4);
+        const QVariantMap rif = line(u"fatmo"_s, 4, 1, u"FA"_s);
+        QCOMPARE(rif.value(u"descrizione"_s).toString(), Documents::InvoiceRun::testoRiferimentoBolla(1, kOggi));
+        QCOMPARE(rif.value(u"tipmov"_s).toString(), u"NO"_s);
+        QCOMPARE(rif.value(u"numbo"_s).toLongLong(), 1);
+        QCOMPARE(rif.value(u"codtipdocbo"_s).toString(), u"B6"_s);
+        QCOMPARE(rif.value(u"databo"_s).toDate(), kOggi);
+        QVERIFY(rif.value(u"bnsbo"_s).isNull() && rif.value(u"quantita"_s).isNull() && rif.value(u"totrig"_s).isNull());
         for (int k = 0; k < 3; ++k) {
             const QVariantMap f = invoiceLine(4, k + 1);
             QCOMPARE(f.value(u"bnsbo"_s).toLongLong(), bns[k]);
@@ -320,8 +329,8 @@ private slots:
 
         const Esito e = invoice(request(nota.numero, u"B1"_s));
         QVERIFY(!e.refusal);
-        QCOMPARE(line(u"fatmo"_s, e.numero, 1, u"FA"_s).value(u"quantita"_s).toLongLong(), 3);
-        QCOMPARE(line(u"fatmo"_s, e.numero, 2, u"FA"_s).value(u"quantita"_s).toLongLong(), 6);
+        QCOMPARE(invoiceLine(e.numero, 1).value(u"quantita"_s).toLongLong(), 3);
+        QCOMPARE(invoiceLine(e.numero, 2).value(u"quantita"_s).toLongLong(), 6);
         QCOMPARE(count(u"SELECT COUNT(*) FROM bolmo"_s), 2);
         QCOMPARE(flagfa(nota.numero, u"B1"_s), u"F"_s);
         QCOMPARE(money(value(u"SELECT totimp FROM fatte"_s)), eur("90"));
@@ -402,7 +411,8 @@ private slots:
         Richiesta r = request(numero, u"B1"_s);
         const Esito e = elabora(*dati, clock_, r);
         QVERIFY(!e.refusal);
-        QCOMPARE(scalar(*dati, u"SELECT COUNT(*) FROM fatmo WHERE bnumer = :n"_s, {{u"n"_s, e.numero}}).toInt(), 2);
+        // The note's reference row and its two titles (the text row carries no state).
+        QCOMPARE(scalar(*dati, u"SELECT COUNT(*) FROM fatmo WHERE bnumer = :n"_s, {{u"n"_s, e.numero}}).toInt(), 3);
         QCOMPARE(scalar(*dati, u"SELECT COUNT(*) FROM bolmo WHERE bnumer = :n AND codtipdoc = 'B1' AND bflag2 = 'B'"_s, {{u"n"_s, numero}})
                      .toInt(),
                  1);
@@ -496,7 +506,7 @@ private slots:
         QCOMPARE(counter(2027), 1);
         QCOMPARE(counter(2026), 3);
         QCOMPARE(count(u"SELECT COUNT(*) FROM fatte WHERE anno = 2027 AND numero = 1"_s), 1);
-        const QVariantMap f = line(u"fatmo"_s, 1, 1, u"FA"_s, 2027);
+        const QVariantMap f = line(u"fatmo"_s, 1, 2, u"FA"_s, 2027);
         QCOMPARE(f.value(u"annobo"_s).toLongLong(), 2026);
         QCOMPARE(noteLine(2).value(u"bannoc"_s).toLongLong(), 2026);   // the remainder stays on the note
     }
@@ -844,7 +854,7 @@ private slots:
         QVERIFY(refused.refusal->message == kNienteDaElaborare
                 || refused.refusal->message == Documents::InvoiceRun::kPresoDaAltraPostazione);
         QCOMPARE(count(u"SELECT COUNT(*) FROM fatte"_s), 1);
-        QCOMPARE(count(u"SELECT COUNT(*) FROM fatmo"_s), 2);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM fatmo"_s), 3);   // the reference and the two lines
         QCOMPARE(count(u"SELECT COUNT(*) FROM bolmo"_s), 2);
         QCOMPARE(counter(), 4);
         QCOMPARE(flagfa(), u"F"_s);
@@ -870,13 +880,14 @@ private slots:
         Linea l;
         l.bns = 2;
         storeLine(1, l);
-        // Another workstation invoices line 2 while this run is writing line 1.
+        // Another workstation invoices line 2 while this run is writing line 1
+        // (the invoice's line 2, after the note's reference row).
         if (db().engine() == Engine::Sqlite) {
-            db().execute(u"CREATE TRIGGER presa AFTER INSERT ON fatmo WHEN NEW.bns = 1 "
+            db().execute(u"CREATE TRIGGER presa AFTER INSERT ON fatmo WHEN NEW.bns = 2 "
                          "BEGIN UPDATE bolmo SET bflag2 = 'F' WHERE bns = 2; END"_s);
         } else {
             db().execute(u"CREATE FUNCTION presa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                         "IF NEW.bns = 1 THEN UPDATE bolmo SET bflag2 = 'F' WHERE bns = 2; END IF; RETURN NEW; END $$"_s);
+                         "IF NEW.bns = 2 THEN UPDATE bolmo SET bflag2 = 'F' WHERE bns = 2; END IF; RETURN NEW; END $$"_s);
             db().execute(u"CREATE TRIGGER presa AFTER INSERT ON fatmo FOR EACH ROW EXECUTE FUNCTION presa()"_s);
         }
         const QString before = snapshot();
@@ -898,7 +909,8 @@ private slots:
         b.bns = 2;
         b.codice = kTitoloB;
         storeLine(1, b);
-        injectFailure(db(), u"fatmo"_s, u"INSERT"_s, u"NEW.bns = 2"_s);
+        // Writing the second line (after the reference and the first line) fails.
+        injectFailure(db(), u"fatmo"_s, u"INSERT"_s, u"NEW.bns = 3"_s);
         const QString before = snapshot();
         QVERIFY_THROWS_EXCEPTION(DbError, elabora(db(), clock_, request(1)));
         removeFailure(db(), u"fatmo"_s);

@@ -69,12 +69,12 @@ inline FatturaA4 fattura(qint32 numero, int lines)
     return f;
 }
 
-inline QString record(const QList<FatturaA4>& fatture, const OpzioniA4& opzioni = {}, int* pages = nullptr,
-               const VarianteA4& variante = VarianteA4(), const SocietaA4& s = societa())
+inline QString record(const QList<FatturaA4>& fatture, int* pages = nullptr, const VarianteA4& variante = VarianteA4(),
+                      const SocietaA4& s = societa())
 {
     RecordingDevice rec;
     Page page(rec);
-    stampaFattureA4(page, s, fatture, opzioni, variante);
+    stampaFattureA4(page, s, fatture, variante);
     const PrintReport report = page.endDoc();
     if (pages) *pages = report.pages;
     return rec.text();

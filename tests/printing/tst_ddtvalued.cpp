@@ -108,11 +108,13 @@ QStringList riga1(const QString& all)
     QStringList out;
     for (const QString& t : l)
         if (t.startsWith(u"text "_s) && t.split(u' ').value(2) == y) out << t.section(u' ', 1, 1) + u" "_s + t.section(u' ', 3);
-    // The mark below the row, under its code.
-    for (const QString& t : l)
-        if (t.startsWith(u"text 4 "_s) && t.split(u' ').value(2).toDouble() > y.toDouble()
-            && !t.contains(u"\"97888"_s))
+    // The line below the row (its mark under the code, the copies
+    // delivered), above the foot.
+    for (const QString& t : l) {
+        const double at = t.split(u' ').value(2).toDouble();
+        if (t.startsWith(u"text "_s) && at > y.toDouble() && at < 500 && !t.contains(u"\"97888"_s))
             out << t.section(u' ', 1, 1) + u" "_s + t.section(u' ', 3);
+    }
     return out;
 }
 
@@ -241,10 +243,22 @@ private slots:
         QTest::addColumn<RigaDdt>("riga");
         QTest::addColumn<QStringList>("printed");
         RigaDdt r = riga(1);
+        // No discount: nothing under "SC.".
         QTest::newRow("sale") << r
                               << QStringList{u"4 \"9788800000001\""_s, u"72 \"TITOLO 1\""_s, u"272 \"PZ\""_s,
-                                             u"300 \"      2,00\""_s, u"348 \"10,000\""_s, u"402 \"0\""_s,
+                                             u"300 \"      2,00\""_s, u"348 \"10,000\""_s,
                                              u"430 \"        20,00\""_s, u"492 \"04\""_s};
+        // 2 delivered, 1 to invoice at 10,00 less 10 %: the row adds up on the
+        // copy it invoices, the copies delivered said below it.
+        r = riga(1);
+        r.daFatturare = 1;
+        r.sconto = 10;
+        r.totrig = euro("9.00");
+        QTest::newRow("to invoice in part")
+            << r << QStringList{u"4 \"9788800000001\""_s, u"72 \"TITOLO 1\""_s, u"272 \"PZ\""_s,
+                                u"300 \"      1,00\""_s, u"348 \"10,000\""_s, u"402 \"10,00\""_s,
+                                u"430 \"         9,00\""_s, u"492 \"04\""_s, u"72 \"Quantità consegnata\""_s,
+                                u"300 \"      2,00\""_s};
         r = riga(1);
         r.quantita = 0;
         QTest::newRow("quantity 0") << r
@@ -263,20 +277,20 @@ private slots:
         r.quantita = 3;
         QTest::newRow("free copy") << r
                                    << QStringList{u"4 \"9788800000001\""_s, u"72 \"TITOLO 1\""_s, u"272 \"PZ\""_s,
-                                                  u"300 \"      3,00\""_s, u"348 \"10,000\""_s, u"402 \"0\""_s,
+                                                  u"300 \"      3,00\""_s, u"348 \"10,000\""_s,
                                                   u"430 \"OMAGGIO\""_s, u"492 \"04\""_s, u"4 \"Omaggio\""_s};
         r = riga(1);
         r.bflag1 = u"S"_s;
         QTest::newRow("goods discount")
             << r << QStringList{u"4 \"9788800000001\""_s, u"72 \"TITOLO 1\""_s, u"272 \"PZ\""_s, u"300 \"      2,00\""_s,
-                                u"348 \"10,000\""_s, u"402 \"0\""_s, u"430 \"Sconto Merce\""_s, u"492 \"04\""_s,
+                                u"348 \"10,000\""_s, u"430 \"Sconto Merce\""_s, u"492 \"04\""_s,
                                 u"4 \"Sconto Merce\""_s};
         r = riga(1);
         r.totrig = Currency();
         r.prezzo = Currency();
         QTest::newRow("amount 0: blank VAT")
             << r << QStringList{u"4 \"9788800000001\""_s, u"72 \"TITOLO 1\""_s, u"272 \"PZ\""_s, u"300 \"      2,00\""_s,
-                                u"402 \"0\""_s, u"430 \"         0,00\""_s, u"492 \"  \""_s};
+                                u"430 \"         0,00\""_s, u"492 \"  \""_s};
     }
     void rows()
     {
@@ -469,6 +483,12 @@ private slots:
         QVERIFY(!d->spese);
         QCOMPARE(d->righe[0].prezzo, euro("10.00"));
         QCOMPARE(d->righe[0].iva, u"04"_s);
+        QVERIFY(!d->righe[0].daFatturare);
+        // A line with copies to invoice typed apart from those delivered.
+        run(db(), u"UPDATE bolmo SET colli = 1 WHERE bnumer = 57"_s);
+        QCOMPARE(leggiDdt(db(), 1, 57, 2026, u"BO"_s)->righe[0].daFatturare, std::optional<double>(1));
+        run(db(), u"UPDATE bolmo SET colli = 2 WHERE bnumer = 57"_s);
+        QVERIFY(!leggiDdt(db(), 1, 57, 2026, u"BO"_s)->righe[0].daFatturare);
         run(db(), u"UPDATE bolte SET tipodoc = 'DDTDIS', note = 'X' WHERE numero = 57"_s);
         d = leggiDdt(db(), 1, 57, 2026, u"BO"_s);
         QVERIFY(d->distributore && d->distributore->nome == u"DISTRIBUZIONE NORD"_s);
@@ -509,6 +529,8 @@ private slots:
         // Two lines of 20,00 at 4 %: 40,00 + 1,60 + the charge 8,50.
         QCOMPARE(linesAt(texts[0], 410, 556), QStringList{u"\"50,10\""_s});
         QCOMPARE(linesAt(texts[0], 141, 520), QStringList{u"\"40,00\""_s});   // slot 1: 04
+        // Described as the invoice describes it.
+        QCOMPARE(linesAt(texts[0], 35, 520), QStringList{u"\"IVA 4%\""_s});
         // The label asks for what the note says is to be paid (its stored
         // total, 100,00 with the charge, would be 108,50).
         QCOMPARE(linesAt(texts[1], 55, 60), QStringList{u"\"€  50,10\""_s});

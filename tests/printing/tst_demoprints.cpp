@@ -88,7 +88,7 @@ private slots:
         const QString file = dir.filePath(u"fattura.pdf"_s);
         auto device = Printers(dir.path()).openPdf(file);
         Page page(*device);
-        stampaFattureA4(page, corsa.societa, corsa.fatture, {});
+        stampaFattureA4(page, corsa.societa, corsa.fatture);
         QVERIFY(page.endDoc().ok);
         const QString text = pdfText(file).simplified();
         QVERIFY2(text.contains(u"LICEO CLASSICO GALVANI"_s), qPrintable(text));

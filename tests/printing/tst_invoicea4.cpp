@@ -76,7 +76,7 @@ private slots:
         b.numord = u"77"_s;
         FatturaA4 c = fattura(59, 22);
         int pages = 0;
-        const QString all = record({a, b, c}, {}, &pages);
+        const QString all = record({a, b, c}, &pages);
         QUILLMAR_COMPARE_GOLDEN(all, u"printing/fatture_a4_tre.txt"_s);
         QCOMPARE(pages, 5);
 
@@ -112,15 +112,8 @@ private slots:
         QCOMPARE(countMatching(all.split(u'\n'), u"^box 2 210 70 220 pen 4 #010000$"_s), 5);
     }
 
-    void bodyColumns_data()
-    {
-        QTest::addColumn<bool>("stampaSconto");
-        QTest::newRow("with discounts") << true;
-        QTest::newRow("without discounts") << false;
-    }
     void bodyColumns()
     {
-        QFETCH(bool, stampaSconto);
         FatturaA4 f = fattura(60, 0);
         RigaA4 text;
         text.articoli = u"NOTA"_s;
@@ -139,8 +132,8 @@ private slots:
         goods.bflag1 = u"S"_s;
         goods.totrig = Currency();
         f.righe = {text, twelve, many, free, goods};
-        const QString all = record({f}, OpzioniA4{stampaSconto});
-        if (stampaSconto) QUILLMAR_COMPARE_GOLDEN(all, u"printing/fattura_a4_righe.txt"_s);
+        const QString all = record({f});
+        QUILLMAR_COMPARE_GOLDEN(all, u"printing/fattura_a4_righe.txt"_s);
 
         // A text line: code and 45 characters of description in bold, and
         // no unit (it has no copies).
@@ -157,8 +150,11 @@ private slots:
         QVERIFY(all.contains(u" \"  1.234,00\"\n"_s));
         QVERIFY(all.contains(u" \"       114,00\"\n"_s));
         QVERIFY(all.contains(u" \"    12.340,00\"\n"_s));
-        // The discount only when asked for; free copies and goods discounts.
-        QCOMPARE(all.contains(u"\"5,00\""_s), stampaSconto);
+        // The discount whenever a row has one (the row adds up: 12 x 10,000
+        // less 5 % is 114,00); free copies and goods discounts.
+        const qsizetype dodici = lines.indexOf(QRegularExpression(u"^text 300 \\d+ \"     12,00\"$"_s));
+        QVERIFY(dodici > 0);
+        QVERIFY(lines.contains(u"text 402 %1 \"5,00\""_s.arg(lines[dodici].split(u' ')[2])));
         QVERIFY(all.contains(u"\"OM\"\ntext 430 "_s));
         QVERIFY(all.contains(u"\"OMAGGIO\"\ntext 492 "_s));
         QVERIFY(all.contains(u"\"SM\"\ntext 430 "_s));
@@ -245,7 +241,7 @@ private slots:
         // Without the references box the columns reach 510: the rows that
         // filled the other page leave room for the totals.
         pdf.riquadroRiferimenti = false;
-        stampaFattureA4(page, societa(), {fattura(68, lines), fattura(69, 1)}, {}, pdf);
+        stampaFattureA4(page, societa(), {fattura(68, lines), fattura(69, 1)}, pdf);
         QCOMPARE(page.endDoc().pages, 2);
         const QString all = rec.text();
         QCOMPARE(countMatching(pageLines(all, 1), u"^text 410 556 "_s), 1);
@@ -334,7 +330,7 @@ private slots:
         Page page(*device);
         FatturaA4 a = fattura(57, 30);
         a.totale = *Currency::parse(u"1234,50"_s);
-        stampaFattureA4(page, societa(), {a, fattura(58, 1)}, {});
+        stampaFattureA4(page, societa(), {a, fattura(58, 1)});
         const PrintReport report = page.endDoc();
         QVERIFY2(report.ok, qPrintable(report.error));
         QCOMPARE(report.pages, 3);

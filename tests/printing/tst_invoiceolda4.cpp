@@ -92,7 +92,7 @@ QString record(const FatturaA4& f, const SocietaA4& s = societa(), int* pages = 
 {
     RecordingDevice rec;
     Page page(rec);
-    stampaFattureA4(page, s, {f}, {}, variantePrecedente());
+    stampaFattureA4(page, s, {f}, variantePrecedente());
     const PrintReport report = page.endDoc();
     if (pages) *pages = report.pages;
     return rec.text();

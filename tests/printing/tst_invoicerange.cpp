@@ -18,7 +18,7 @@ namespace {
 
 QString recordRange(const QList<FatturaA4>& fatture, int* pages = nullptr, const SocietaA4& s = societa())
 {
-    return record(fatture, OpzioniA4{false}, pages, variantePdfIntervallo(), s);
+    return record(fatture, pages, variantePdfIntervallo(), s);
 }
 
 int rows(const QStringList& page)

@@ -232,6 +232,9 @@ DdtStampa ddtStampa()
         r.sconto = l.sconto;
         r.totrig = l.totrig;
         r.iva = u"22"_s;
+        // Some rows invoice fewer copies than they deliver: the copies
+        // delivered go on a line below the row.
+        if (n % 3 == 0) r.daFatturare = r.quantita - 1000;
         d.righe << r;
     }
     return d;
@@ -346,9 +349,7 @@ private slots:
         QFETCH(bool, nota);
         const FatturaA4 f = fatturaA4(nota);
         const VarianteA4 v = variante == 1 ? variantePrecedente() : variante == 2 ? variantePdfIntervallo() : VarianteA4();
-        OpzioniA4 o;
-        o.stampaSconto = true;
-        const RecordedPrint p = readRecording(registra([&](Page& page) { stampaFattureA4(page, societaA4(), {f}, o, v); }));
+        const RecordedPrint p = readRecording(registra([&](Page& page) { stampaFattureA4(page, societaA4(), {f}, v); }));
         VERIFICA(p);
         QVERIFY(stampato(p, kNome));   // the buyer's name whole, smaller
         QCOMPARE(colonna(p, 420, 490, 222, 512), f.totimp.units() / 100);

@@ -7,6 +7,7 @@
 #include "documents/fat03.h"
 #include "documents/invoiceprint.h"
 #include "documents/windows.h"
+#include "golden.h"
 #include "printfixture.h"
 #include "printing/invoicerun.h"
 #include "printing/prt10.h"
@@ -103,9 +104,12 @@ private slots:
         QVERIFY(w->spedi->isEnabled());
         QVERIFY(w->scontri->isEnabled());
 
-        // Options unticked at every opening.
-        w->ssco->setChecked(true);
-        QCOMPARE(static_cast<Prt10*>(registry_->open(u"prt10"_s))->ssco->isChecked(), false);
+        // The label and the receipt unticked at every opening; the discount
+        // always printed, its box ticked and not to be changed.
+        w->spedi->setChecked(true);
+        QCOMPARE(static_cast<Prt10*>(registry_->open(u"prt10"_s))->spedi->isChecked(), false);
+        QVERIFY(w->ssco->isChecked());
+        QVERIFY(!w->ssco->isEnabled());
         // No e-invoice folder set: the XML file is refused with its message.
         w->Command3->click();
         QVERIFY(msgs_.lastPrompt().contains(u"XML"_s));
@@ -153,6 +157,20 @@ private slots:
         QCOMPARE(marca(57), u"F"_s);
         QCOMPARE(marca(58), QString());
         QVERIFY(!isOpen(u"prt10"_s));
+    }
+
+    // A discounted row adds up on the paper the window prints as it opens:
+    // 2 x 10,000 less 10 % = 18,00.
+    void discountedRowAddsUp()
+    {
+        storeInvoice(inst_->db(), 57, 2026);
+        run(inst_->db(), u"UPDATE fatmo SET sconto = 10, totrig = 180000 WHERE bnumer = 57"_s);
+        Prt10* w = open(57);
+        const QString shown = w->nomefile->text();
+        w->Command1->click();
+        QVERIFY(printed());
+        const QString text = pdfText(QDir::fromNativeSeparators(shown)).simplified();
+        QVERIFY2(text.contains(u"TITOLO 1 PZ 2,00 10,000 10,00 18,00 04"_s), qPrintable(text));
     }
 
     void theYearInAnno()

@@ -154,10 +154,16 @@ private slots:
         w->ninizw->setText(u"99"_s);
         w->Annow->setText(u"2026"_s);
         w->Command1->click();
-        // No failure said: only where the paper job was saved.
-        for (const auto& m : msgs_.shown)
-            QVERIFY2(m.prompt.contains(u"DDT salvato nel file "_s) || m.prompt == Documents::Ddt::kSelezionaDocumento,
+        // No failure said: only where the paper job and the label were saved.
+        bool carta = false, etichetta = false;
+        for (const auto& m : msgs_.shown) {
+            carta = carta || m.prompt.contains(u"DDT salvato nel file "_s);
+            etichetta = etichetta || m.prompt.contains(u"Etichetta salvata nel file "_s);
+            QVERIFY2(m.prompt.contains(u"DDT salvato nel file "_s) || m.prompt.contains(u"Etichetta salvata nel file "_s)
+                         || m.prompt == Documents::Ddt::kSelezionaDocumento,
                      qPrintable(m.prompt));
+        }
+        QVERIFY(carta && etichetta);
         QCOMPARE(session_->anno_contabile, qint16(2026));
         QVERIFY(!prt11());
         const QString pdf = pdfText(QDir(session_->paths.base()).filePath(u"ABCDD57.pdf"_s));
@@ -192,12 +198,16 @@ private slots:
         QVERIFY(w);
         w->Check2->click();
         w->Command1->click();
-        // One job, one label, no PDF copy.
+        // One job, one label, no PDF copy; each file said where (no printer here).
         const QStringList j = jobs();
         QCOMPARE(j.size(), 2);
         QCOMPARE(j.filter(u"DOCUMENTO"_s).size(), 1);
         QVERIFY(j.filter(u"NETTO A PAGARE"_s).isEmpty());
         QVERIFY(!QFile::exists(QDir(session_->paths.base()).filePath(u"ABCDD57.pdf"_s)));
+        QStringList said;
+        for (const auto& m : msgs_.shown) said << m.prompt;
+        QCOMPARE(said.filter(u"DDT salvato nel file "_s + session_->printers.pdfFolder()).size(), 1);
+        QCOMPARE(said.filter(u"Etichetta salvata nel file "_s + session_->printers.pdfFolder()).size(), 1);
     }
 
     void orderRunOpener()

@@ -129,6 +129,15 @@ public:
 
 private:
     // The jobs printed, as their PDF files' text, oldest first.
+    // The files the jobs became, said once after the range.
+    void saidWhere()
+    {
+        const QStringList files = QDir(session_->printers.pdfFolder()).entryList({u"*.pdf"_s}, QDir::Files);
+        QVERIFY(!files.isEmpty());
+        const QString said = msgs_.lastPrompt();
+        QVERIFY2(said.contains(files.size() > 1 ? u"DDT salvati nei file "_s : u"DDT salvato nel file "_s), qPrintable(said));
+        for (const QString& f : files) QVERIFY2(said.contains(f), qPrintable(said));
+    }
     QStringList jobs() const
     {
         QDir d(session_->printers.pdfFolder());
@@ -257,10 +266,11 @@ private slots:
         w->ninizw->setText(da);
         w->Nfiniw->setText(a);
         w->Command1->click();
-        // No question for company 2.
+        // No question for company 2; the notes missing named, then once where the files are.
         QCOMPARE(jobs().size(), stampati);
-        QCOMPARE(msgs_.shown.size(), mancanti);
-        for (const auto& m : msgs_.shown) QCOMPARE(m.prompt, kDdtNonEsiste);
+        QCOMPARE(msgs_.shown.size(), mancanti + (stampati > 0 ? 1 : 0));
+        for (int i = 0; i < mancanti; ++i) QCOMPARE(msgs_.shown[i].prompt, kDdtNonEsiste);
+        if (stampati > 0) saidWhere();
         QVERIFY(closed());
     }
 
@@ -285,7 +295,8 @@ private slots:
         w->Command1->click();
         QCOMPARE(jobs().size(), valide ? 1 : 0);
         if (valide) {
-            QVERIFY(msgs_.shown.isEmpty());
+            QCOMPARE(msgs_.shown.size(), 1);
+            saidWhere();
             QCOMPARE(session_->num_copie, qint16(2));
         } else {
             QCOMPARE(msgs_.lastPrompt(), u"Dati numerici non validi !!!"_s);
@@ -308,7 +319,8 @@ private slots:
         w->copiew->setText(u"abc"_s);
         w->Check1->click();
         w->Command2->click();
-        QVERIFY(msgs_.shown.isEmpty());
+        QCOMPARE(msgs_.shown.size(), 1);
+        saidWhere();
         QVERIFY(closed());
         QStringList j = jobs();
         QCOMPARE(j.size(), 1);

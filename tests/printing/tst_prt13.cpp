@@ -1,7 +1,8 @@
 // The returns print window as the clerk uses it: its opening state with the
-// return handed over, the print of the range in the copies typed (each copy
-// a job), a number without a return named, copies that read 0, and the
-// returns selection shown after a print opened by the return's completion.
+// return handed over and the file it will write, the print of the range in
+// one job of the copies typed, said where it went, a number without a
+// return named, copies that read 0, and the returns selection shown after a
+// print opened by the return's completion.
 
 #include "documents/windows.h"
 #include "print/printers.h"
@@ -12,6 +13,7 @@
 #include "windowfixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -75,6 +77,7 @@ private slots:
         session_->cod_utente = 1;
         session_->anno_contabile = 2026;
         session_->des_utente = u"LIBRERIA DI PROVA"_s;
+        clock_.set(QDateTime(QDate(2026, 6, 15), QTime(9, 30, 5)));
         storeResa(inst_->db(), 7, 2025);
         storeResa(inst_->db(), 9, 2025);
     }
@@ -92,13 +95,23 @@ private slots:
         QCOMPARE(w->copiew->text(), u"2"_s);
         QCOMPARE(w->Command1->text(), u"Stampa su Foglio A4"_s);
         QVERIFY(w->width() <= 1366 && w->height() <= 768);
+        // The box names the file the print writes, no printer being installed.
+        const QString shown = QDir::fromNativeSeparators(w->nomefile->text());
+        QCOMPARE(shown, session_->printers.pdfFolder() + u"/Resi_20260615_093005.pdf"_s);
+        QVERIFY(!QFile::exists(shown));
         w->Nfiniw->setText(u"9"_s);
         w->Command1->click();
-        // 7 and 9 twice each; 8 has no return and is named.
+        // 7 and 9 in one file (the copies are the printer's); 8 has no
+        // return and is named; the window says where the file is.
         const QStringList printed = jobs();
-        QCOMPARE(printed.size(), 4);
-        for (const QString& t : printed) QVERIFY2(t.contains(u"RESA"_s) && t.contains(u"NETTO A PAGARE"_s), qPrintable(t));
-        QVERIFY(!msgs_.shown.isEmpty() && msgs_.shown.last().prompt.contains(u"presenti in archivio: 8"_s));
+        QCOMPARE(printed.size(), 1);
+        QVERIFY(QFile::exists(shown));
+        QCOMPARE(printed[0].count(u"NETTO A PAGARE"_s), 2);
+        QVERIFY2(printed[0].contains(u"RESA"_s), qPrintable(printed[0]));
+        QCOMPARE(msgs_.shown.size(), 2);
+        QCOMPARE(msgs_.shown[0].prompt, u"Attenzione !!!, resi non presenti in archivio: 8"_s);
+        QVERIFY2(msgs_.shown[1].prompt.contains(u"Resi salvati nel file "_s + QDir::toNativeSeparators(shown)),
+                 qPrintable(msgs_.shown[1].prompt));
         QVERIFY(!isOpen(u"prt13"_s));
         QVERIFY(!isOpen(u"fat05"_s));
         QCOMPARE(session_->anno_contabile, qint16(2026));

@@ -173,6 +173,7 @@ private slots:
     {
         RigaResa sconto = riga(u"ALFA EDIZIONI"_s, 2, 3, "12.50");
         sconto.sconto = 10;
+        sconto.totrig = euro("33.75");
         RigaResa merce = riga(u"ALFA EDIZIONI"_s, 3, 1, "8.00");
         merce.bflag1 = u"S"_s;
         RigaResa omaggio = riga(u"BETA LIBRI"_s, 4, 1, "9.00");
@@ -187,6 +188,7 @@ private slots:
     {
         RigaResa sconto = riga(u"A"_s, 1, 3, "12.50");
         sconto.sconto = 10;
+        sconto.totrig = euro("33.75");   // 3 x 12,50 less 10 %, as the editor stores it
         RigaResa merce = riga(u"A"_s, 2, 1, "8.00");
         merce.bflag1 = u"S"_s;
         RigaResa omaggio = riga(u"A"_s, 3, 1, "9.00");
@@ -194,9 +196,11 @@ private slots:
         const QString all = record(resa({sconto, merce, omaggio, riga(u"A"_s, 4, 0)}));
         // Heading at 226; rows 4 units below where the last line ended.
         const QStringList l = all.split(u'\n');
-        // Discount 10: nothing under "SC.", quantity x price in full.
-        QVERIFY(has(all, u"text 430 %1 \"        37,50\""_s.arg(texts(all, u"^text 4 \\d+ \"9788800000001\""_s)[0].section(u' ', 2, 2))));
-        QCOMPARE(texts(all, u"^text 402 "_s).size(), 3);   // the caption "SC.", "SM", "OM"
+        // Discount 10: the row adds up, 3 x 12,50 less 10,00 % is 33,75.
+        const QString y1 = texts(all, u"^text 4 \\d+ \"9788800000001\""_s)[0].section(u' ', 2, 2);
+        QVERIFY(has(all, u"text 402 %1 \"10,00\""_s.arg(y1)));
+        QVERIFY(has(all, u"text 430 %1 \"        33,75\""_s.arg(y1)));
+        QCOMPARE(texts(all, u"^text 402 "_s).size(), 4);   // the caption "SC.", "10,00", "SM", "OM"
         QCOMPARE(texts(all, u"\"SM\"$"_s).size(), 1);
         QCOMPARE(texts(all, u"\"OM\"$"_s).size(), 1);
         QCOMPARE(texts(all, u"\"Sconto Merce\"$"_s).size(), 1);
@@ -205,19 +209,19 @@ private slots:
         // Quantity 0: code, description, unit only.
         const QString y4 = texts(all, u"^text 4 \\d+ \"9788800000004\""_s)[0].section(u' ', 2, 2);
         QCOMPARE(texts(all, u"^text \\d+ %1 "_s.arg(y4)).size(), 3);
-        // Group: 37,50 + 8,00 + 9,00; copies 3 + 1 + 1 (the goods discount counted).
-        QVERIFY(!texts(all, u"^text 440 \\d+ \"54,50  --------\"$"_s).isEmpty());
+        // Group: 33,75 + 8,00 + 9,00; copies 3 + 1 + 1 (the goods discount counted).
+        QVERIFY(!texts(all, u"^text 440 \\d+ \"50,75  --------\"$"_s).isEmpty());
         QCOMPARE(linesAt(all, 450, 538), QStringList{u"\"5\""_s});
-        // The return's figures, as its editor stores them: 37,50 less the free
-        // copy's 9,00 at 4 % (1,14), the free copy's VAT in a row of its own
+        // The return's figures, as its editor stores them: 33,75 less the free
+        // copy's 9,00 at 4 % (0,99), the free copy's VAT in a row of its own
         // (0,36); the rows add up to the totals.
-        QCOMPARE(linesAt(all, 410, 516), QStringList{u"\"28,50\""_s});
-        QCOMPARE(linesAt(all, 141, 520), QStringList{u"\"28,50\""_s});
-        QCOMPARE(linesAt(all, 241, 520), QStringList{u"\"1,14\""_s});
+        QCOMPARE(linesAt(all, 410, 516), QStringList{u"\"24,75\""_s});
+        QCOMPARE(linesAt(all, 141, 520), QStringList{u"\"24,75\""_s});
+        QCOMPARE(linesAt(all, 241, 520), QStringList{u"\"0,99\""_s});
         QCOMPARE(linesAt(all, 35, 550), QStringList{u"\"Omaggio\""_s});
         QCOMPARE(linesAt(all, 241, 550), QStringList{u"\"0,36\""_s});
-        QCOMPARE(linesAt(all, 370, 538), QStringList{u"\"1,50\""_s});
-        QCOMPARE(linesAt(all, 410, 556), QStringList{u"\"30,00\""_s});
+        QCOMPARE(linesAt(all, 370, 538), QStringList{u"\"1,35\""_s});
+        QCOMPARE(linesAt(all, 410, 556), QStringList{u"\"26,10\""_s});
         Q_UNUSED(l);
     }
 
@@ -430,7 +434,7 @@ private slots:
         RichiestaStampaResi r{1, 2026, u"B2"_s, 7, 7};
         r.copie = 1;
         r.apri = [&](const QString&) { return std::make_unique<KeptRecording>(jobs); };
-        QCOMPARE(stampaResi(db(), r).lavori, 1);
+        QCOMPARE(stampaResi(db(), r).resi, 1);
         QCOMPARE(jobs.size(), 1);
         const QString& all = jobs[0];
         const auto quoted = [](const QString& t) { return QStringList{u'"' + t + u'"'}; };
@@ -446,14 +450,18 @@ private slots:
         QTest::addColumn<int>("da");
         QTest::addColumn<int>("a");
         QTest::addColumn<int>("copie");
-        QTest::addColumn<QStringList>("numeri");   // the number on each job, in order
+        QTest::addColumn<QStringList>("numeri");   // the return's number on each page of the job (none: no job)
+        QTest::addColumn<QStringList>("pagine");   // the page number printed on each page
         QTest::addColumn<QList<qint32>>("mancanti");
-        QTest::newRow("7-9 x2") << 7 << 9 << 2 << QStringList{u"7"_s, u"7"_s, u"8"_s, u"8"_s, u"9"_s, u"9"_s}
-                                << QList<qint32>{};
-        QTest::newRow("9-7") << 9 << 7 << 2 << QStringList{} << QList<qint32>{};
-        QTest::newRow("mancante") << 9 << 11 << 1 << QStringList{u"9"_s, u"11"_s} << QList<qint32>{10};
-        QTest::newRow("copie 0") << 7 << 7 << 0 << QStringList{} << QList<qint32>{};
-        QTest::newRow("oltre 32767") << 40000 << 40000 << 1 << QStringList{u"40000"_s} << QList<qint32>{};
+        // One job of two copies; 8 has 30 lines: two pages, each return's from 1.
+        QTest::newRow("7-9 x2") << 7 << 9 << 2 << QStringList{u"7"_s, u"8"_s, u"8"_s, u"9"_s}
+                                << QStringList{u"1"_s, u"1"_s, u"2"_s, u"1"_s} << QList<qint32>{};
+        QTest::newRow("9-7") << 9 << 7 << 2 << QStringList{} << QStringList{} << QList<qint32>{};
+        QTest::newRow("mancante") << 9 << 11 << 1 << QStringList{u"9"_s, u"11"_s} << QStringList{u"1"_s, u"1"_s}
+                                  << QList<qint32>{10};
+        QTest::newRow("copie 0") << 7 << 7 << 0 << QStringList{} << QStringList{} << QList<qint32>{};
+        QTest::newRow("oltre 32767") << 40000 << 40000 << 1 << QStringList{u"40000"_s} << QStringList{u"1"_s}
+                                     << QList<qint32>{};
     }
 
     void runs()
@@ -462,6 +470,7 @@ private slots:
         QFETCH(int, a);
         QFETCH(int, copie);
         QFETCH(QStringList, numeri);
+        QFETCH(QStringList, pagine);
         QFETCH(QList<qint32>, mancanti);
         if (!openDb()) QSKIP("no database");
         for (int n : {7, 8, 9, 11, 40000}) storeResa(n, n == 8 ? 30 : 1);
@@ -475,19 +484,20 @@ private slots:
             return std::make_unique<KeptRecording>(jobs);
         };
         const EsitoStampaResi e = stampaResi(db(), r);
-        QStringList got;
-        for (const QString& j : jobs) {
-            got << linesAt(j, 425, 177).value(0).remove(u'"').trimmed();
-            // Every job's pages from 1.
-            QVERIFY(j.contains(u"text 485 177 \" 1 \""_s));
+        QCOMPARE(jobs.size(), numeri.isEmpty() ? 0 : 1);
+        QCOMPARE(opened, numeri.isEmpty() ? QStringList{} : QStringList{u"HP Ufficio"_s});
+        QStringList got, numerate;
+        for (const QString& l : jobs.value(0).split(u'\n')) {
+            if (l.startsWith(u"text 425 177 "_s)) got << l.section(u' ', 3).remove(u'"').trimmed();
+            if (l.startsWith(u"text 485 177 "_s)) numerate << l.section(u' ', 3).remove(u'"').trimmed();
         }
         QCOMPARE(got, numeri);
-        QCOMPARE(e.lavori, numeri.size());
+        QCOMPARE(numerate, pagine);
+        if (!jobs.isEmpty()) QVERIFY(jobs[0].contains(u"copies %1"_s.arg(copie)));
+        QCOMPARE(e.resi, int(QSet<QString>(numeri.begin(), numeri.end()).size()));
         QCOMPARE(e.mancanti, mancanti);
-        QCOMPARE(opened.size(), numeri.size());
         if (!mancanti.isEmpty()) QVERIFY(e.messaggio().contains(u"10"_s));
         else QVERIFY(e.messaggio().isEmpty());
-        if (da == 7 && a == 9) QVERIFY(jobs[2].contains(u"text 485 177 \" 2 \""_s));   // 30 lines: two pages
     }
 
     void pdf()
@@ -500,7 +510,7 @@ private slots:
         RichiestaStampaResi r{1, 2026, u"B2"_s, 7, 7};
         r.copie = 1;
         r.apri = [&](const QString&) -> std::unique_ptr<PageDevice> { return printers.openPdf(file); };
-        QCOMPARE(stampaResi(db(), r).lavori, 1);
+        QCOMPARE(stampaResi(db(), r).resi, 1);
         const QString text = pdfText(file);
         QVERIFY2(text.contains(u"RESA"_s) && text.contains(u"NETTO A PAGARE"_s), qPrintable(text));
         QVERIFY2(text.contains(u"EDITORE: ALFA"_s) && text.contains(u"MAGAZZINO TORINO"_s), qPrintable(text));

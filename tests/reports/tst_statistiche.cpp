@@ -85,11 +85,15 @@ private:
                           {{u"codutente"_s, ute}, {u"anno"_s, 2026}, {u"numero"_s, f[1].toInt()}, {u"codtipdoc"_s, f[0]},
                            {u"dataor"_s, QDate::fromString(f[2], u"yyyy-MM-dd"_s)}, {u"bflag1"_s, f[3]}});
             }
+            // A quantity "-": a text row, as the runs write a note's reference.
+            const bool testo = f[5] == u"-"_s;
             insertRow(db(), u"fatmo"_s,
                       {{u"codute"_s, ute}, {u"bannoc"_s, 2026}, {u"bnumer"_s, f[1].toInt()}, {u"codtipdoc"_s, f[0]},
                        {u"bns"_s, ++bns}, {u"articoli"_s, QString(f[4]).replace(u'_', u' ')},
-                       {u"descrizione"_s, u"DESCR "_s + f[4] + u" "_s + f[1]}, {u"unitam"_s, u"PZ"_s},
-                       {u"quantita"_s, f[5].toInt()}, {u"costof"_s, importo(f[6])}, {u"totrig"_s, importo(f[7])}});
+                       {u"descrizione"_s, u"DESCR "_s + f[4] + u" "_s + f[1]}, {u"unitam"_s, testo ? u"  "_s : u"PZ"_s},
+                       {u"quantita"_s, testo ? QVariant() : QVariant(f[5].toInt())},
+                       {u"costof"_s, testo ? QVariant() : importo(f[6])}, {u"totrig"_s, testo ? QVariant() : importo(f[7])},
+                       {u"tipmov"_s, testo ? u"NO"_s : u"AR"_s}});
         }
     }
 
@@ -209,6 +213,12 @@ void TestStatistiche::fatturatoCasi_data()
                                                  "przven=1.120 cofart=0.000 ricarica=100.00"_s,
                                                  u"[TITOLOB        ] DESCR TITOLOB 1 qua=1.00 valven=1.14 valcos=0.00 "
                                                  "przven=1.140 cofart=0.000 ricarica=100.00"_s};
+    // A note's reference row and a text row are no titles: nothing for the blank code.
+    QTest::newRow("righe di testo") << QStringList{u"F1 1 2026-02-01 1 _ - - -"_s, u"F1 1 2026-02-01 1 TITOLOA 1 1.00 2.00"_s,
+                                                   u"F1 1 2026-02-01 1 _ - - -"_s}
+                                    << QString() << QString() << u" "_s
+                                    << QStringList{u"[TITOLOA        ] DESCR TITOLOA 1 qua=1.00 valven=2.00 valcos=1.00 "
+                                                   "przven=2.000 cofart=1.000 ricarica=50.00"_s};
     QTest::newRow("listino") << QStringList{u"F1 1 2026-02-01 1 TITOLOA 1 1.00 2.00"_s,
                                             u"F1 2 2026-02-01 2 TITOLOA 2 1.00 2.00"_s}
                              << QString() << QString() << u"1"_s

@@ -177,6 +177,29 @@ private slots:
                                      u"FATT5"_s, u"FATT6"_s}));
     }
 
+    // The invoice of a consignment note opens with the note's reference row,
+    // and the note may hold a text row: neither is a line of the statement.
+    void righeDiTestoEscluse()
+    {
+        nota(u"B4"_s, 2026, 10, 2, u"ROSSI MARIO"_s, {{kA, 0, 3, "2,00"}});
+        insertRow(db(), u"bolmo"_s,
+                  {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 10}, {u"codtipdoc"_s, u"B4"_s}, {u"bns"_s, 2},
+                   {u"bdator"_s, QDate(2026, 3, 1)}, {u"articoli"_s, QString()}, {u"descrizione"_s, u"CONSEGNA IN SEGRETERIA"_s},
+                   {u"quantita"_s, 0}, {u"tipmov"_s, u"NO"_s}, {u"unitam"_s, u".."_s}});
+        fattura(2026, 20, 2, u"ROSSI MARIO"_s, {{kA, 3, "2,00"}});
+        insertRow(db(), u"fatmo"_s,
+                  {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 20}, {u"codtipdoc"_s, u"FA"_s}, {u"bns"_s, 0},
+                   {u"bdator"_s, QDate(2026, 4, 1)}, {u"articoli"_s, u" "_s},
+                   {u"descrizione"_s, u"Rif. DDT N° 10  Del  01/03/2026"_s}, {u"tipmov"_s, u"NO"_s}, {u"iva"_s, u"0"_s},
+                   {u"unitam"_s, u"  "_s}, {u"numbo"_s, 10}, {u"annobo"_s, 2026}, {u"codtipdocbo"_s, u"B4"_s}});
+        for (bool dettaglio : {true, false}) {
+            const QList<Riga> r = costruiti(sel(dettaglio));
+            QStringList codici;
+            for (const Riga& x : r) codici << x.articoli;
+            QCOMPARE(codici, dettaglio ? (QStringList{kA, kA}) : QStringList{kA});
+        }
+    }
+
     void filtri()
     {
         // An earlier year's invoice is read, its note is not.

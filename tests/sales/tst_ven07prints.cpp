@@ -410,7 +410,9 @@ void TestVen07Prints::usedCopyReceiptOfTheSaleClosedLast()
     QCOMPARE(w->vendita_chiusa().numero, 1);
     w->stampa2();
     w->stampa2();
-    QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
+    // No printer here: each receipt a file, said where.
+    QCOMPARE(msgs_.shown.size(), 2);
+    for (const auto& m : msgs_.shown) QVERIFY2(m.prompt.contains(u"Ricevuta salvata nel file "_s), qPrintable(m.prompt));
     QCOMPARE(value(u"SELECT ultnum FROM numeri WHERE tipo = 'US' AND anno = 2026"_s).toInt(), 2);
     QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE bflag2 = 'C'"_s).toInt(), 2);
     QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE bflag2 = 'C' AND usato = 'N'"_s).toInt(), 0);

@@ -293,13 +293,18 @@ void TestTitleCard::labelButton()
     Art03b* w = open();
     QAction* bar = w->toolButton(u"bar"_s);
     QVERIFY(bar->isEnabled());
-    // With no printer installed the label becomes a PDF file in the print folder.
+    // With no printer installed the label becomes a PDF file in the print
+    // folder, and the window says which.
     if (!session_->printers.names().isEmpty()) return;
     const QDir folder(session_->printers.pdfFolder());
-    const qsizetype before = folder.entryList({u"*.pdf"_s}).size();
+    const QStringList before = folder.entryList({u"*.pdf"_s});
     bar->trigger();
-    QVERIFY(msgs_.shown.isEmpty());
-    QCOMPARE(QDir(session_->printers.pdfFolder()).entryList({u"*.pdf"_s}).size(), before + 1);
+    QStringList after = QDir(session_->printers.pdfFolder()).entryList({u"*.pdf"_s});
+    QCOMPARE(after.size(), before.size() + 1);
+    for (const QString& f : before) after.removeOne(f);
+    QCOMPARE(msgs_.shown.size(), 1);
+    QVERIFY2(msgs_.lastPrompt().contains(u"Etichetta salvata nel file "_s + folder.filePath(after.value(0))),
+             qPrintable(msgs_.lastPrompt()));
 }
 
 // ---- The card ---------------------------------------------------------------------
