@@ -27,6 +27,9 @@ struct TitoloBanco {
     Currency prezzo, przpub, costo, cosmp;
     double sconto = 0;
     qint32 qgia = 0, qtario = 0, qultord = 0;
+    // Read with the title by the line that moves it, in the same
+    // transaction: its stock moves from them without reading the row again.
+    std::optional<ContatoriBanco> contatori;
 };
 
 // The title with that code, looked up whole (up to 15 characters); inside a
