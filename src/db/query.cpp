@@ -20,12 +20,12 @@ bool readsForwardOnly(const Database& db, bool asked)
 
 } // namespace
 
-QSqlQuery Query::statement(Database& db, const QString& sql, bool forwardOnly)
+Query::Prepared Query::statement(Database& db, const QString& sql, bool forwardOnly)
 {
     StatementCache& cache = *db.statements_;
     if (StatementCache::changesSchema(sql)) {
         cache.clear();
-    } else if (std::optional<QSqlQuery> kept = cache.take(sql, forwardOnly)) {
+    } else if (std::optional<Prepared> kept = cache.take(sql, forwardOnly)) {
         return std::move(*kept);
     }
     QSqlQuery q(db.connection());
@@ -35,19 +35,24 @@ QSqlQuery Query::statement(Database& db, const QString& sql, bool forwardOnly)
         throw DbError(QStringLiteral("Errore del database nella preparazione dell'istruzione."), sql, e.text(),
                       e.nativeErrorCode());
     }
-    return q;
+    return {std::move(q), StatementCache::placeholders(sql)};
 }
 
 Query::Query(Database& db, const QString& sql, bool forwardOnly)
-    : q_(statement(db, sql, readsForwardOnly(db, forwardOnly))), sql_(sql),
+    : Query(db, sql, readsForwardOnly(db, forwardOnly), statement(db, sql, readsForwardOnly(db, forwardOnly)))
+{
+}
+
+Query::Query(Database& db, const QString& sql, bool forwardOnly, Prepared&& prepared)
+    : q_(std::move(prepared.first)), sql_(sql), names_(std::move(prepared.second)),
       cache_(StatementCache::changesSchema(sql) ? std::weak_ptr<StatementCache>() : db.statements_),
-      forwardOnly_(readsForwardOnly(db, forwardOnly))
+      forwardOnly_(forwardOnly)
 {
 }
 
 Query::Query(Query&& other) noexcept
     : q_(std::move(other.q_)), sql_(std::move(other.sql_)), record_(std::move(other.record_)),
-      bound_(std::move(other.bound_)), compactAt_(other.compactAt_), cache_(std::move(other.cache_)),
+      names_(std::move(other.names_)), cache_(std::move(other.cache_)),
       forwardOnly_(other.forwardOnly_)
 {
     other.cache_.reset();
@@ -60,8 +65,7 @@ Query& Query::operator=(Query&& other) noexcept
         q_ = std::move(other.q_);
         sql_ = std::move(other.sql_);
         record_ = std::move(other.record_);
-        bound_ = std::move(other.bound_);
-        compactAt_ = other.compactAt_;
+        names_ = std::move(other.names_);
         cache_ = std::move(other.cache_);
         other.cache_.reset();
         forwardOnly_ = other.forwardOnly_;
@@ -79,7 +83,7 @@ void Query::giveBack()
     const std::shared_ptr<StatementCache> cache = cache_.lock();
     cache_.reset();
     // Not a statement run with another text through raw().
-    if (cache && q_.lastQuery() == sql_) cache->give(sql_, forwardOnly_, std::move(q_), bound_);
+    if (cache && q_.lastQuery() == sql_) cache->give(sql_, forwardOnly_, {std::move(q_), names_});
 }
 
 QSqlQuery Query::release()
@@ -91,13 +95,6 @@ QSqlQuery Query::release()
 Query& Query::bind(const QString& name, const QVariant& value)
 {
     const QString placeholder = name.startsWith(u':') ? name : u':' + name;
-    bound_.append(placeholder);
-    if (bound_.size() >= compactAt_) {
-        // A statement bound again and again in a loop names the same values.
-        std::sort(bound_.begin(), bound_.end());
-        bound_.erase(std::unique(bound_.begin(), bound_.end()), bound_.end());
-        compactAt_ = 2 * bound_.size() + 32;
-    }
     if (value.metaType() == QMetaType::fromType<Currency>())
         q_.bindValue(placeholder, QVariant(qlonglong(value.value<Currency>().units())));
     else
@@ -191,16 +188,19 @@ Query run(Database& db, const QString& sql, const QVariantMap& values)
 
 void insertRow(Database& db, const QString& table, const QVariantMap& values)
 {
-    QStringList cols, params;
-    QVariantMap bound;
-    int i = 0;
-    for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) {
-        cols.append(u'"' + it.key() + u'"');
-        const QString p = QStringLiteral("v%1").arg(i);
-        params.append(u':' + p);
-        bound.insert(p, it.value());
+    // Each value bound by its column's name (the code's own, never typed text).
+    QString columns, params;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!columns.isEmpty()) {
+            columns += u',';
+            params += u',';
+        }
+        columns += u'"' + it.key() + u'"';
+        params += u':' + it.key();
     }
-    run(db, QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, cols.join(u','), params.join(u',')), bound);
+    Query q(db, QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, columns, params));
+    q.bind(values);
+    q.exec();
 }
 
 QVariant scalar(Database& db, const QString& sql, const QVariantMap& values)
@@ -234,30 +234,58 @@ QDate dateFromVariant(const QVariant& v)
 
 // --- StatementCache ------------------------------------------------------------
 
-std::optional<QSqlQuery> StatementCache::take(const QString& sql, bool forwardOnly)
+std::optional<StatementCache::Prepared> StatementCache::take(const QString& sql, bool forwardOnly)
 {
     auto& idle = idle_[forwardOnly ? 1 : 0];
     const auto it = idle.find(sql);
     if (it == idle.end()) return std::nullopt;
-    QSqlQuery q = std::move(it->second.back().q);
+    Prepared p = std::move(it->second.back().prepared);
     it->second.pop_back();
     if (it->second.empty()) idle.erase(it);
     --count_;
-    return q;
+    return p;
 }
 
-void StatementCache::give(const QString& sql, bool forwardOnly, QSqlQuery&& q, const QStringList& bound)
+void StatementCache::give(const QString& sql, bool forwardOnly, Prepared&& p)
 {
-    // Its result let go (SQLite resets the statement and ends its read), the
-    // values bound by name cleared: the next use binds its own, and a value
-    // it leaves out is NULL as on a statement just prepared. (Values bound
-    // by position through raw() stay: such a statement binds every position.)
+    // Its result let go (SQLite resets the statement and ends its read), its
+    // values cleared: the next use binds its own, and a value it leaves out
+    // is NULL as on a statement just prepared. (A statement of "?" marks
+    // binds every position, by position.)
+    QSqlQuery& q = p.first;
     q.finish();
-    for (const QString& name : bound) q.bindValue(name, QVariant());
+    for (const QString& name : std::as_const(p.second)) q.bindValue(name, QVariant());
     std::vector<Idle>& same = idle_[forwardOnly ? 1 : 0][sql];
     if (same.size() >= size_t(kPerText)) return;
-    same.push_back(Idle{std::move(q), ++tick_});
+    same.push_back(Idle{std::move(p), ++tick_});
     if (++count_ > kKept) evictOldest();
+}
+
+QStringList StatementCache::placeholders(const QString& sql)
+{
+    // As Qt reads them: ":name" outside quotes, not the second colon of a
+    // PostgreSQL cast ("::text").
+    QStringList names;
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            quote = c;
+            continue;
+        }
+        if (c != u':' || (i > 0 && sql.at(i - 1) == u':') || i + 1 >= sql.size()) continue;
+        qsizetype end = i + 1;
+        while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == u'_')) ++end;
+        if (end == i + 1) continue;
+        const QString name = sql.mid(i, end - i);
+        if (!names.contains(name)) names.append(name);
+        i = end - 1;
+    }
+    return names;
 }
 
 void StatementCache::evictOldest()

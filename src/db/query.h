@@ -18,6 +18,7 @@
 #include <QVariantMap>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class Query {
 public:
@@ -64,14 +65,16 @@ private:
     QString sql_;
     // The result's columns, read once a run (a column looked up by name).
     mutable std::optional<QSqlRecord> record_;
-    // The names values were bound to, cleared when the statement goes back.
-    QStringList bound_;
-    qsizetype compactAt_ = 64;
+    // The names the statement's values go by, cleared when it goes back.
+    QStringList names_;
     // Where the statement goes back to; expired once the connection is gone.
     std::weak_ptr<StatementCache> cache_;
     bool forwardOnly_ = true;
 
-    static QSqlQuery statement(Database& db, const QString& sql, bool forwardOnly);
+    // The statement and the names of its values.
+    using Prepared = std::pair<QSqlQuery, QStringList>;
+    static Prepared statement(Database& db, const QString& sql, bool forwardOnly);
+    Query(Database& db, const QString& sql, bool forwardOnly, Prepared&& prepared);
     void giveBack();
 };
 

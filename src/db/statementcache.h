@@ -10,18 +10,22 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
 class StatementCache {
 public:
+    // A statement and the names of its values (placeholders).
+    using Prepared = std::pair<QSqlQuery, QStringList>;
     // A statement prepared before with this text, now free; none when there
     // is no such statement.
-    std::optional<QSqlQuery> take(const QString& sql, bool forwardOnly);
+    std::optional<Prepared> take(const QString& sql, bool forwardOnly);
     // Keeps a statement done with. It must be prepared with `sql` and
-    // `forwardOnly`; its result and the values of the names `bound` are let
-    // go here.
-    void give(const QString& sql, bool forwardOnly, QSqlQuery&& q, const QStringList& bound);
+    // `forwardOnly`; its result and values are let go here.
+    void give(const QString& sql, bool forwardOnly, Prepared&& p);
+    // The names of the values of `sql`, each once.
+    static QStringList placeholders(const QString& sql);
     // Every statement let go: before the connection closes, and when the
     // schema changes (on PostgreSQL a statement prepared before a column was
     // added would refuse to run).
@@ -38,7 +42,7 @@ public:
 
 private:
     struct Idle {
-        QSqlQuery q;
+        Prepared prepared;
         quint64 used = 0;
     };
     std::unordered_map<QString, std::vector<Idle>> idle_[2];   // by forward-only

@@ -259,31 +259,28 @@ void proposeForReorder(Database& db, const SaleLine& l, const TitoloBanco& t, qi
                        bool ultimoOrdine)
 {
     const auto code = TitleCode::of(t.codart);
-    QVariantMap v{{u"desart"_s, t.desart},  {u"autore"_s, t.autore}, {u"editore"_s, t.editore},
-                  {u"distrib"_s, t.distrib}, {u"qtario"_s, t.qtario}, {u"q"_s, l.usata() ? 0 : l.quantita},
-                  {u"bdator"_s, l.bdator},   {u"bora"_s, ora},         {u"qgia"_s, qgia},
-                  {u"prezzo"_s, QVariant::fromValue(t.prezzo)}};
-    if (ultimoOrdine) v.insert(u"qultord"_s, t.qultord);
+    const auto bindValues = [&](Query& q) {
+        q.bind(u":desart"_s, t.desart).bind(u":autore"_s, t.autore).bind(u":editore"_s, t.editore);
+        q.bind(u":distrib"_s, t.distrib).bind(u":qtario"_s, t.qtario).bind(u":q"_s, l.usata() ? 0 : l.quantita);
+        q.bind(u":bdator"_s, l.bdator).bind(u":bora"_s, ora).bind(u":qgia"_s, qgia).bind(u":prezzo"_s, t.prezzo);
+        if (ultimoOrdine) q.bind(u":qultord"_s, t.qultord);
+    };
     // The proposal as it stands, brought up to date; a title without one
     // gets it with the same values (its quantity from 0).
-    QVariantMap where = v;
-    where.insert(storedForms(code));
-    const bool updated =
-        run(db,
-            u"UPDATE scelta SET desart = :desart, autore = :autore, editore = :editore, distrib = :distrib, "
-            "qtario = :qtario, quantita = COALESCE(quantita, 0) + :q, aster = 'S', bdator = :bdator, bora = :bora, "
-            "qgia = :qgia, prezzo = :prezzo"_s
-                + (ultimoOrdine ? u", qultord = :qultord"_s : QString()) + u" WHERE codart IN (:padded, :trimmed)"_s,
-            where)
-            .rowsAffected()
-        > 0;
-    if (updated) return;
-    QVariantMap row = v;
-    row.remove(u"q"_s);
-    row.insert(u"codart"_s, code.trimmed);
-    row.insert(u"quantita"_s, v.value(u"q"_s));
-    row.insert(u"aster"_s, u"S"_s);
-    insertRow(db, u"scelta"_s, row);
+    Query update(db, u"UPDATE scelta SET desart = :desart, autore = :autore, editore = :editore, distrib = :distrib, "
+                     "qtario = :qtario, quantita = COALESCE(quantita, 0) + :q, aster = 'S', bdator = :bdator, bora = :bora, "
+                     "qgia = :qgia, prezzo = :prezzo"_s
+                         + (ultimoOrdine ? u", qultord = :qultord"_s : QString()) + u" WHERE codart IN (:padded, :trimmed)"_s);
+    bindValues(update);
+    if (update.bind(u":padded"_s, code.padded()).bind(u":trimmed"_s, code.trimmed).exec().rowsAffected() > 0) return;
+    Query insert(db, u"INSERT INTO scelta (codart, desart, autore, editore, distrib, qtario, quantita, aster, bdator, bora, "
+                     "qgia, prezzo"_s
+                         + (ultimoOrdine ? u", qultord) VALUES (:codart, :desart, :autore, :editore, :distrib, :qtario, :q, "
+                                           "'S', :bdator, :bora, :qgia, :prezzo, :qultord)"_s
+                                         : u") VALUES (:codart, :desart, :autore, :editore, :distrib, :qtario, :q, 'S', "
+                                           ":bdator, :bora, :qgia, :prezzo)"_s));
+    bindValues(insert);
+    insert.bind(u":codart"_s, code.trimmed).exec();
 }
 
 namespace {
