@@ -24,7 +24,6 @@
 #include "db/transaction.h"
 #include "db/upgrade.h"
 #include "engines.h"
-#include "titles/schema.h"
 #include "titles/titlesearch.h"
 #include "ui/listing.h"
 
@@ -202,13 +201,14 @@ void bench(TestInstallation& inst, const char* engine)
             db.execute(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger)));
         db.execute(QStringLiteral("DROP TABLE articoli_fts"));
         db.execute(QStringLiteral("DROP TABLE ") + Titles::kTitleWordStats);
-        db.execute(QStringLiteral("DROP TRIGGER %1_ai").arg(Titles::kTitleWalk));
-        db.execute(QStringLiteral("DROP TRIGGER %1_au").arg(Titles::kTitleWalk));
-        db.execute(QStringLiteral("DROP INDEX ") + Titles::kTitleWalk);
+        db.execute(QStringLiteral("DROP TRIGGER IF EXISTS articoli_fold_ai"));
+        db.execute(QStringLiteral("DROP TRIGGER IF EXISTS articoli_fold_au"));
+        db.execute(QStringLiteral("DROP INDEX IF EXISTS articoli_fold"));
     } else {
-        db.execute(QStringLiteral("DROP INDEX articoli_desart_fold_gin"));
-        db.execute(QStringLiteral("DROP INDEX articoli_autore_fold_gin"));
-        db.execute(QStringLiteral("DROP TRIGGER articoli_fold ON articoli"));
+        for (const char* index : {"articoli_desart_fold_gin", "articoli_autore_fold_gin", "articoli_desart_fold_trgm",
+                                  "articoli_autore_fold_trgm"})
+            db.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(index)));
+        db.execute(QStringLiteral("DROP TRIGGER IF EXISTS articoli_fold ON articoli"));
     }
     QElapsedTimer timer;
     timer.start();
@@ -237,10 +237,14 @@ void bench(TestInstallation& inst, const char* engine)
                 "%.1f s, fa gli indici di parole (%s) in %.1f s\n",
                 titles, engine, filled, qPrintable(folded.join(u", ")), foldSeconds,
                 qPrintable(report.createdIndexes.join(u", ")), indexed);
-    const qint64 unfolded = scalar(db, QStringLiteral("SELECT COUNT(*) FROM articoli WHERE %1 IS NULL OR %2 IS NULL")
-                                           .arg(Titles::kFoldedTitle, Titles::kFoldedAuthor))
-                                .toLongLong();
-    if (unfolded > 0) std::printf("  ATTENZIONE: %lld titoli senza il testo piegato\n", unfolded);
+    try {
+        const qint64 unfolded =
+            scalar(db, QStringLiteral("SELECT COUNT(*) FROM articoli WHERE desart_fold IS NULL OR autore_fold IS NULL"))
+                .toLongLong();
+        if (unfolded > 0) std::printf("  ATTENZIONE: %lld titoli senza il testo piegato\n", unfolded);
+    } catch (const DbError&) {
+        std::printf("  (titolo e autore non piegati in colonne: ricerca di prima)\n");
+    }
     // PostgreSQL: the plain trigram indexes of the bare queries.
     if (db.engine() == Engine::Postgres) {
         timer.restart();

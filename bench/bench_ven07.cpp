@@ -20,8 +20,8 @@
 //
 //   bench_ven07 [titles] [sales]   (default 1000000 titles, 5 sales of 200 lines each way)
 //   BENCH_ENGINE=sqlite|postgresql one engine; BENCH_TRACE=1 says every
-//   statement of the logic's lines; BENCH_SENZA_DISEGNO=1 paints nothing
-//   between the window's lines.
+//   statement of the logic's lines; BENCH_CODA=1 lists its slowest lines;
+//   BENCH_SENZA_DISEGNO=1 paints nothing between the window's lines.
 
 #include "app/setup.h"
 #include "core/clock.h"
@@ -301,8 +301,11 @@ struct Bare {
     Bare(Database& d, bool f) : db(d), full(f)
     {
         const bool pg = db.engine() == Engine::Postgres;
-        begin = prepared(db, pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
-        commit = prepared(db, QStringLiteral("COMMIT"));
+        // PostgreSQL prepares no transaction statement: they go as text there.
+        if (!pg) {
+            begin = prepared(db, QStringLiteral("BEGIN IMMEDIATE"));
+            commit = prepared(db, QStringLiteral("COMMIT"));
+        }
         title = prepared(db, QStringLiteral("SELECT codart, desart, autore, docente, settore, editore, distrib, ivart, "
                                             "prezzo, przpub, costo, cosmp, sconto, qgia, qtario, qultord, qven, qp, "
                                             "qultven, usato, qpreno, valgia, dultven FROM articoli WHERE codart = :c")
@@ -356,7 +359,12 @@ struct Bare {
             const double cpu = cpuMs();
             QElapsedTimer timer;
             timer.start();
-            exec(begin);
+            if (sqlite) {
+                exec(begin);
+            } else {
+                db.execute(QStringLiteral("BEGIN"));
+                db.execute(QStringLiteral("SET LOCAL synchronous_commit = off"));
+            }
             if (full) {
                 title.bindValue(QStringLiteral(":c"), c);
                 exec(title);
@@ -425,7 +433,10 @@ struct Bare {
                 line.bindValue(QStringLiteral(":c"), c);
                 exec(line);
             }
-            exec(commit);
+            if (sqlite)
+                exec(commit);
+            else
+                db.execute(QStringLiteral("COMMIT"));
             t.add(l, double(timer.nsecsElapsed()) / 1e6);
             t.cpu.append(cpuMs() - cpu);
         }
@@ -542,12 +553,14 @@ void bench(TestInstallation& inst, const char* engine, int titles, int sales)
     print("logica (carica):", logic);
     if (qEnvironmentVariableIsSet("BENCH_CODA")) {
         // The slowest lines of the logic: sale, line, time.
-        QList<std::tuple<double, int, int>> slow;
+        QList<std::tuple<double, int, int, double>> slow;
         for (int s = 0; s < logic.sales.size(); ++s)
-            for (int l = 0; l < logic.sales[s].size(); ++l) slow.append({logic.sales[s][l], s, l});
+            for (int l = 0; l < logic.sales[s].size(); ++l)
+                slow.append({logic.sales[s][l], s, l, logic.cpu.value(s * kLinesPerSale + l)});
         std::sort(slow.begin(), slow.end(), std::greater<>());
-        for (int k = 0; k < std::min<qsizetype>(15, slow.size()); ++k)
-            std::printf("    lenta: vendita %d riga %d: %.3f ms\n", std::get<1>(slow[k]), std::get<2>(slow[k]), std::get<0>(slow[k]));
+        for (int k = 0; k < std::min<qsizetype>(20, slow.size()); ++k)
+            std::printf("    lenta: vendita %d riga %d: %.3f ms (CPU %.3f ms)\n", std::get<1>(slow[k]), std::get<2>(slow[k]),
+                        std::get<0>(slow[k]), std::get<3>(slow[k]));
     }
     print("ancora: istruzioni della riga:", needed);
     print("ancora: update+insert:", updateInsert);

@@ -44,6 +44,10 @@ Transaction::Transaction(Database& db, Durability durability) : db_(db), level_(
             endRelaxed();
             throw;
         }
+        // PostgreSQL: the step's commit does not wait for its journal to
+        // reach the disk; the next durable commit waits for it too.
+        if (durability == Durability::UntilNextFull && db_.engine() == Engine::Postgres)
+            db_.execute(QStringLiteral("SET LOCAL synchronous_commit = off"));
     } else {
         step(db_, QStringLiteral("SAVEPOINT qm_sp%1").arg(level_));
     }

@@ -543,9 +543,17 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
     {
         // The state set from the row as it stands when it is changed (not
         // from a join's copy of it), so a note taken meanwhile stays taken.
-        const QList<int> prese = perBolle(db, u"UPDATE bolte SET flagfa = flagfa WHERE (anno, numero) IN %1 "
-                                              "AND codutente = ? AND codtipdoc = ? AND flagfa = 'B'"_s,
-                                          {}, bolle, notaFissa);
+        // SQLite finds each note by its key only through the join (a list
+        // of keys would read every note for each batch).
+        const QList<int> prese = perBolle(
+            db,
+            db.engine() == Engine::Sqlite
+                ? u"UPDATE bolte SET flagfa = flagfa WHERE rowid IN (SELECT t.rowid FROM %1 v JOIN bolte t "
+                  "ON t.anno = v.column1 AND t.numero = v.column2 WHERE t.codutente = ? AND t.codtipdoc = ?) "
+                  "AND flagfa = 'B'"_s
+                : u"UPDATE bolte SET flagfa = flagfa WHERE (anno, numero) IN %1 AND codutente = ? AND codtipdoc = ? "
+                  "AND flagfa = 'B'"_s,
+            {}, bolle, notaFissa);
         for (int k = 0; k < prese.size(); ++k)
             if (prese[k] != lotto(k, bolle.size())) {
                 out.refusal = refusal(QString(), kPresoAltrove, Msg::Critical);

@@ -112,8 +112,9 @@ struct EsitoRiga {
 // of the sale: numbers the sale when it has none, closes at most one
 // reservation of the title for the customer, moves the title's counters,
 // records the title among the reorder proposals and rewrites the totals.
-// One transaction of nineteen statements on SQLite for a line of an open
-// sale with the totals handed in (bench_ven07 counts them).
+// One transaction of sixteen statements on SQLite for a line of an open
+// sale with the totals handed in, each prepared once per connection; the
+// title is read once, with its counters (bench_ven07 counts them).
 EsitoRiga carica(Database& db, const RichiestaRiga& richiesta);
 
 // ---- What a line moves --------------------------------------------------------
