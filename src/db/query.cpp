@@ -188,18 +188,21 @@ Query run(Database& db, const QString& sql, const QVariantMap& values)
 
 void insertRow(Database& db, const QString& table, const QVariantMap& values)
 {
-    // Each value bound by its column's name (the code's own, never typed text).
+    // The values go by number (":v0", ...): a column's name may hold
+    // letters a placeholder cannot ("attività").
     QString columns, params;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (!columns.isEmpty()) {
+    int i = 0;
+    for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) {
+        if (i > 0) {
             columns += u',';
             params += u',';
         }
         columns += u'"' + it.key() + u'"';
-        params += u':' + it.key();
+        params += QStringLiteral(":v%1").arg(i);
     }
     Query q(db, QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, columns, params));
-    q.bind(values);
+    i = 0;
+    for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) q.bind(QStringLiteral(":v%1").arg(i), it.value());
     q.exec();
 }
 
