@@ -129,6 +129,13 @@ double bench(TestInstallation& inst, const char* engine, const Size& size, doubl
     const Documents::Differita::EsitoControllo c = Documents::Differita::controlla(db, clock, s, u"BENCH"_s);
     *check = ms(t);
     if (c.errate > 0) std::printf("%s: check of %d notes: %d ERRATA\n", engine, c.bolle, c.errate);
+    // BENCH_EXPLAIN=ms (PostgreSQL): the plans of the run's statements slower
+    // than that go to the server's log, with their times.
+    if (db.engine() == Engine::Postgres && qEnvironmentVariableIsSet("BENCH_EXPLAIN")) {
+        db.execute(u"LOAD 'auto_explain'"_s);
+        db.execute(u"SET auto_explain.log_min_duration = %1"_s.arg(qEnvironmentVariableIntValue("BENCH_EXPLAIN")));
+        db.execute(u"SET auto_explain.log_analyze = on"_s);
+    }
     t.start();
     const Documents::Differita::EsitoFatture made = Documents::Differita::creaFatture(db, clock, s);
     const double elapsed = ms(t);
